@@ -1,0 +1,25 @@
+// Process-wide basics: the per-thread last error and critical sections.
+#pragma once
+#include "wintypes.h"
+#include "winerror.h"
+
+WINBASEAPI DWORD WINAPI GetLastError(void);
+WINBASEAPI void WINAPI SetLastError(DWORD dwErrCode);
+
+// A critical section is recursive for its owning thread; the spin count is
+// accepted and kept but plays no part in the waiting.
+typedef struct _RTL_CRITICAL_SECTION {
+  void* Impl;
+  LONG LockCount;
+  LONG RecursionCount;
+  HANDLE OwningThread;
+  HANDLE LockSemaphore;
+  ULONG_PTR SpinCount;
+} CRITICAL_SECTION, *LPCRITICAL_SECTION, *PCRITICAL_SECTION;
+
+WINBASEAPI void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION cs);
+WINBASEAPI BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION cs, DWORD spin);
+WINBASEAPI void WINAPI EnterCriticalSection(LPCRITICAL_SECTION cs);
+WINBASEAPI BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION cs);
+WINBASEAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION cs);
+WINBASEAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION cs);

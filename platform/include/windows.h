@@ -1,0 +1,5 @@
+// The Windows stand-in as the driver code sees it: one header, Windows names.
+#pragma once
+#include "wintypes.h"
+#include "winerror.h"
+#include "winbase.h"

@@ -1,0 +1,23 @@
+// A fresh machine root per test, named by ZOLP_WINROOT while the test runs.
+#pragma once
+#include <string>
+#include <gtest/gtest.h>
+
+class MachineRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Host path of the machine root folder.
+  const std::string& root() const { return root_; }
+  // Host path of a file inside the root.
+  std::string rootPath(const std::string& relative) const { return root_ + "/" + relative; }
+
+ private:
+  std::string root_;
+  std::string previous_;
+  bool hadPrevious_ = false;
+};
+
+// Path of a file in the source tree (fixtures) and of the build tree.
+std::string SourcePath(const std::string& relative);
+std::string BinaryPath(const std::string& relative);

@@ -1,0 +1,141 @@
+#include "path_map.h"
+#include <dirent.h>
+#include <mutex>
+#include <strings.h>
+#include <vector>
+#include "machine.h"
+#include "utf.h"
+
+namespace zolp {
+
+namespace {
+
+std::mutex g_cwdLock;
+std::u16string g_cwd = u"C:\\";
+
+char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+
+bool BadNameChar(char16_t c) {
+  return c < 32 || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'?' || c == u'*' || c == u':';
+}
+
+// Splits into a prefix ("C:" or "\\server\share") and folded components.
+bool Split(std::u16string_view in, std::u16string& prefix, std::vector<std::u16string>& parts) {
+  std::u16string path(in);
+  for (auto& c : path) if (c == u'/') c = u'\\';
+  if (path.rfind(u"\\\\?\\", 0) == 0) path.erase(0, 4);
+  if (path.empty()) return false;
+
+  std::u16string rest;
+  if (path.size() >= 2 && path[1] == u':') {
+    char16_t d = Upper(path[0]);
+    if (d < u'A' || d > u'Z') return false;
+    prefix = std::u16string(1, d) + u":";
+    rest = path.substr(2);
+    if (rest.empty() || rest[0] != u'\\') {
+      // drive-relative: only meaningful against the current directory's drive
+      std::u16string cwd = CurrentDirectory();
+      if (Upper(cwd[0]) != d) rest = u"\\" + rest;
+      else rest = cwd.substr(2) + u"\\" + rest;
+    }
+  } else if (path.rfind(u"\\\\", 0) == 0) {
+    size_t s1 = path.find(u'\\', 2);
+    if (s1 == std::u16string::npos || s1 == 2) return false;
+    size_t s2 = path.find(u'\\', s1 + 1);
+    std::u16string server = path.substr(2, s1 - 2);
+    std::u16string share = path.substr(s1 + 1, s2 == std::u16string::npos ? std::u16string::npos : s2 - s1 - 1);
+    if (share.empty()) return false;
+    for (char16_t c : server + share) if (BadNameChar(c)) return false;
+    if (server == u"." || server == u".." || share == u"." || share == u"..") return false;
+    prefix = u"\\\\" + server + u"\\" + share;
+    rest = s2 == std::u16string::npos ? u"" : path.substr(s2);
+  } else if (path[0] == u'\\') {
+    prefix = CurrentDirectory().substr(0, 2);
+    rest = path;
+  } else {
+    std::u16string cwd = CurrentDirectory();
+    return Split(cwd + (cwd.back() == u'\\' ? u"" : u"\\") + path, prefix, parts);
+  }
+
+  size_t i = 0;
+  while (i <= rest.size()) {
+    size_t j = rest.find(u'\\', i);
+    if (j == std::u16string::npos) j = rest.size();
+    std::u16string part = rest.substr(i, j - i);
+    i = j + 1;
+    if (part.empty() || part == u".") continue;
+    if (part == u"..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    for (char16_t c : part) if (BadNameChar(c)) return false;
+    // Windows drops trailing dots and spaces of a name.
+    while (!part.empty() && (part.back() == u'.' || part.back() == u' ')) part.pop_back();
+    if (part.empty()) return false;
+    parts.push_back(part);
+  }
+  return true;
+}
+
+// The existing entry of dir whose name equals name case-insensitively, else name.
+std::string MatchEntry(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return name;
+  std::string found = name;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      if (found == name) break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+}  // namespace
+
+bool MapPath(std::u16string_view windowsPath, std::string& hostPath) {
+  std::u16string prefix;
+  std::vector<std::u16string> parts;
+  if (MachineRoot().empty() || !Split(windowsPath, prefix, parts)) return false;
+  std::string host = MachineRoot();
+  if (prefix.size() == 2) {
+    host += "/";
+    host += char(prefix[0] - u'A' + 'a');
+  } else {
+    size_t s = prefix.find(u'\\', 2);
+    std::string server = Utf16ToUtf8(prefix.substr(2, s - 2));
+    std::string share = Utf16ToUtf8(prefix.substr(s + 1));
+    host += "/unc";
+    host += "/" + MatchEntry(host, server);
+    host += "/" + MatchEntry(host, share);
+  }
+  for (const auto& p : parts) host += "/" + MatchEntry(host, Utf16ToUtf8(p));
+  hostPath = host;
+  return true;
+}
+
+bool FullWindowsPath(std::u16string_view windowsPath, std::u16string& full) {
+  std::u16string prefix;
+  std::vector<std::u16string> parts;
+  if (!Split(windowsPath, prefix, parts)) return false;
+  full = prefix;
+  for (const auto& p : parts) full += u"\\" + p;
+  if (parts.empty()) full += u"\\";
+  return true;
+}
+
+std::u16string CurrentDirectory() {
+  std::lock_guard<std::mutex> guard(g_cwdLock);
+  return g_cwd;
+}
+
+bool SetCurrentDirectoryPath(std::u16string_view windowsPath) {
+  std::u16string full;
+  if (!FullWindowsPath(windowsPath, full)) return false;
+  std::lock_guard<std::mutex> guard(g_cwdLock);
+  g_cwd = full;
+  return true;
+}
+
+}  // namespace zolp

@@ -23,3 +23,6 @@ WINBASEAPI void WINAPI EnterCriticalSection(LPCRITICAL_SECTION cs);
 WINBASEAPI BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION cs);
 WINBASEAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION cs);
 WINBASEAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION cs);
+
+// Closes any kernel handle (file, mapping, mutex, token, ...).
+WINBASEAPI BOOL WINAPI CloseHandle(HANDLE hObject);

@@ -126,3 +126,9 @@ typedef const GUID& REFKNOWNFOLDERID;
 static_assert(sizeof(WCHAR) == 2);
 static_assert(sizeof(DWORD) == 4 && sizeof(LONG) == 4 && sizeof(ULONG) == 4);
 static_assert(sizeof(FILETIME) == 8 && sizeof(LARGE_INTEGER) == 8);
+
+typedef struct _SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;

@@ -3,3 +3,5 @@
 #include "wintypes.h"
 #include "winerror.h"
 #include "winbase.h"
+#include "winprofile.h"
+#include "winreg.h"

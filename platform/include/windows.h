@@ -5,3 +5,4 @@
 #include "winbase.h"
 #include "winprofile.h"
 #include "winreg.h"
+#include "winnls.h"

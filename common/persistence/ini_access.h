@@ -1,0 +1,51 @@
+// INI files: single keys through the private-profile functions with cleaned
+// section names, whole sections through an in-memory text engine, and the
+// names of the sections that stored settings are filed under.
+// Files are 8-bit text in the ANSI code page with CR LF line ends.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+// A section name is cut to this many characters before any use.
+inline constexpr DWORD kIniSectionNameMax = 260;
+// The section-text buffer that settings-file transfers build a section in.
+inline constexpr DWORD kIniSectionTextSize = 32768;
+// Fill offset of a section text that ran out of room. Once set, every later
+// append fails and WriteIniSectionToFile refuses the text, so a section that
+// lost entries is never written over a good one.
+inline constexpr DWORD kIniSectionTextOverflow = 0xFFFFFFFFu;
+
+// Private-profile wrappers.
+UINT ReadIniInt(const WCHAR* section, const WCHAR* key, INT defaultValue, const WCHAR* file);
+DWORD ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defaultText, WCHAR* dest,
+                    DWORD capacity, const WCHAR* file);
+BOOL WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
+// Replaces every "[" and "]" by "," in place; returns the text.
+WCHAR* SanitizeIniSectionName(WCHAR* text);
+
+// Section names of a context.
+WCHAR* GetPrinterSection(SettingsContext* ctx);
+WCHAR* GetDriverName(SettingsContext* ctx);
+WCHAR* GetLanguageSection(SettingsContext* ctx);
+WCHAR* GetSharedSection(SettingsContext* ctx);
+const WCHAR* GetColorProfileSection(SettingsContext* ctx);
+WCHAR* LoadHelpLanguageCode(SettingsContext* ctx);
+
+// INI text engine. An image is the whole file as 8-bit text plus one zero
+// byte; a section pointer points just after a section's header line; a read
+// position is a byte offset from the section pointer kept by the caller.
+char* LoadIniImage(const WCHAR* path);
+int FreeIniImage(char* image);
+char* FindIniImageSection(const WCHAR* name, char* image);
+DWORD ReadIniImageString(const WCHAR* key, const WCHAR* defaultText, WCHAR* dest, DWORD capacity,
+                         const char* section, DWORD* readPosition);
+INT ReadIniImageInt(const WCHAR* key, INT defaultValue, const char* section, DWORD* readPosition);
+// Section text: fill is the number of bytes written so far (in and out);
+// capacity is the size of the text buffer, which was zeroed by its owner.
+// An entry is written whole, with a zero byte left after it, or not at all.
+int AppendIniSectionHeader(DWORD* fill, const WCHAR* name, char* text, DWORD capacity);
+int AppendIniKeyValue(DWORD* fill, const WCHAR* key, const WCHAR* value, char* text, DWORD capacity);
+int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* name, const char* text,
+                          DWORD length);
+const char* SkipTextLine(const char* text, DWORD* count);

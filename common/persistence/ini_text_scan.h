@@ -1,0 +1,28 @@
+// The byte-level half of the INI text engine: section and key scanning over a
+// zero-terminated 8-bit image, and bounded appends to a section text. The wide
+// entry points convert names with the ANSI code page and call these.
+#pragma once
+#include <windows.h>
+#include <string_view>
+
+namespace persistence {
+
+// Position just after the header line "[name]" (compared without regard to
+// ASCII case), or null when no line opens that section.
+const char* FindSectionInImage(const char* image, std::string_view name);
+
+// Looks for "key=" at the line starts of the section, beginning at
+// section + *readPosition and wrapping once to the section's start; never
+// crosses a line that starts with "[". On a match: the value (up to CR, LF or
+// the end) and the new read position (the line after the value); returns
+// true. Without a match: false, and *readPosition is 0 when the whole section
+// was scanned, unchanged when the scan stopped where it had begun.
+bool ScanSectionForKey(const char* section, std::string_view key, DWORD* readPosition,
+                       std::string_view* value);
+
+// Appends bytes to a section text when they fit with a zero byte after them;
+// otherwise writes nothing and marks the text overflowed (fill becomes
+// kIniSectionTextOverflow). Returns whether they were appended.
+bool AppendSectionBytes(DWORD* fill, char* text, DWORD capacity, std::string_view bytes);
+
+}  // namespace persistence

@@ -6,3 +6,4 @@
 #include "winprofile.h"
 #include "winreg.h"
 #include "winnls.h"
+#include "winsync.h"

@@ -1,0 +1,116 @@
+// The wide private-profile calls and their win.ini twins.
+#include <string>
+#include <vector>
+#include "profile_access.h"
+#include "winbase.h"
+#include "winerror.h"
+#include "winprofile.h"
+
+using namespace zolp::profile;
+
+namespace {
+
+// The integer at the start of a value, as Windows reads it: blanks, a sign,
+// then decimal digits or "0x" and hex digits; no digits give 0. Wraps at 32 bits.
+UINT LeadingInteger(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  UINT base = 10;
+  if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  UINT value = 0;
+  for (; i < text.size(); ++i) {
+    char16_t c = text[i];
+    UINT digit;
+    if (c >= u'0' && c <= u'9') digit = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    else break;
+    value = value * base + digit;
+  }
+  return negative ? 0u - value : value;
+}
+
+BOOL Finish(DWORD error) {
+  if (error) {
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::vector<std::u16string> SplitList(LPCWSTR list) {
+  std::vector<std::u16string> items;
+  for (const WCHAR* p = list; *p;) {
+    std::u16string item(p);
+    p += item.size() + 1;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+}  // namespace
+
+DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
+                                      LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName) {
+  if (!lpReturnedString || nSize == 0) return 0;
+  Answer answer = QueryString(lpAppName, lpKeyName, lpDefault, lpFileName);
+  return CopyAnswer(answer.text, answer.list, lpReturnedString, nSize);
+}
+
+UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName) {
+  if (!lpAppName || !lpKeyName) return UINT(nDefault);
+  Answer answer = QueryString(lpAppName, lpKeyName, u"", lpFileName);
+  if (answer.text.empty()) return UINT(nDefault);
+  return LeadingInteger(answer.text);
+}
+
+BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString,
+                                       LPCWSTR lpFileName) {
+  // Every write reaches the disk at once, so a flush (no section) has nothing left to do.
+  if (!lpAppName) return TRUE;
+  std::u16string section(lpAppName);
+  if (!lpKeyName) return Finish(EditFile(lpFileName, [&](Document& doc) { return DeleteSection(doc, section); }));
+  std::u16string key(lpKeyName);
+  if (!lpString) return Finish(EditFile(lpFileName, [&](Document& doc) { return DeleteKey(doc, section, key); }));
+  std::u16string value(lpString);
+  return Finish(EditFile(lpFileName, [&](Document& doc) { return SetValue(doc, section, key, value); }));
+}
+
+DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize,
+                                       LPCWSTR lpFileName) {
+  if (!lpReturnedString || nSize == 0) return 0;
+  Answer answer = QuerySection(lpAppName, lpFileName);
+  return CopyAnswer(answer.text, true, lpReturnedString, nSize);
+}
+
+BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPCWSTR lpFileName) {
+  if (!lpAppName) return TRUE;
+  std::u16string section(lpAppName);
+  if (!lpString) return Finish(EditFile(lpFileName, [&](Document& doc) { return DeleteSection(doc, section); }));
+  std::vector<std::u16string> entries = SplitList(lpString);
+  return Finish(EditFile(lpFileName, [&](Document& doc) { return ReplaceSection(doc, section, entries); }));
+}
+
+DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR lpszReturnBuffer, DWORD nSize, LPCWSTR lpFileName) {
+  if (!lpszReturnBuffer || nSize == 0) return 0;
+  Answer answer = QuerySectionNames(lpFileName);
+  return CopyAnswer(answer.text, true, lpszReturnBuffer, nSize);
+}
+
+DWORD WINAPI GetProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault, LPWSTR lpReturnedString,
+                               DWORD nSize) {
+  return GetPrivateProfileStringW(lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize, u"win.ini");
+}
+
+UINT WINAPI GetProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault) {
+  return GetPrivateProfileIntW(lpAppName, lpKeyName, nDefault, u"win.ini");
+}
+
+BOOL WINAPI WriteProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString) {
+  return WritePrivateProfileStringW(lpAppName, lpKeyName, lpString, u"win.ini");
+}

@@ -1,0 +1,16 @@
+// ANSI <-> UTF-16 for INI text and the A forms of the profile and registry
+// calls, in one place (internal).
+#pragma once
+#include <string>
+#include <string_view>
+#include "wintypes.h"
+
+namespace zolp::profile {
+
+// The machine's ANSI code page.
+UINT AnsiCodePage();
+std::u16string DecodeAnsi(std::string_view bytes, UINT codePage);
+// Characters the code page lacks become '?', as Windows writes them.
+std::string EncodeAnsi(std::u16string_view text, UINT codePage);
+
+}  // namespace zolp::profile

@@ -1,0 +1,52 @@
+// The text of an INI file as a list of lines (internal). Lines that are not
+// edited are written back byte for byte, so text the code page cannot
+// represent survives a rewrite. Sections and keys match without regard to
+// case; the first match wins; lines before the first section belong to none.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+#include "wintypes.h"
+
+namespace zolp::profile {
+
+enum class Encoding { Ansi, Utf16 };
+
+struct Line {
+  std::string raw;      // the bytes as stored, without the end of line
+  std::u16string text;  // the decoded text
+  bool edited = false;  // written from text instead of raw
+};
+
+struct Document {
+  Encoding encoding = Encoding::Ansi;
+  UINT codePage = 1252;
+  std::vector<Line> lines;
+};
+
+// Reads ANSI text in codePage, or UTF-16LE after a byte-order mark; lines end
+// with LF or CR LF.
+Document Parse(std::string_view bytes, UINT codePage);
+// Writes the lines back in the document's encoding, each ended by CR LF.
+std::string Serialize(const Document& doc);
+
+// Blanks and tabs trimmed from both ends.
+std::u16string Trim(std::u16string_view text);
+// The value as a read returns it: quotes around it removed.
+std::u16string Unquote(std::u16string_view value);
+
+// Lookups in the first section of that name.
+bool Lookup(const Document& doc, std::u16string_view section, std::u16string_view key, std::u16string& value);
+std::vector<std::u16string> SectionNames(const Document& doc);
+std::vector<std::u16string> KeyNames(const Document& doc, std::u16string_view section);
+// Every line of the section that is neither blank nor a comment, a key line
+// as "key=value".
+std::vector<std::u16string> SectionEntries(const Document& doc, std::u16string_view section);
+
+// Edits; each returns true when the document changed.
+bool SetValue(Document& doc, std::u16string_view section, std::u16string_view key, std::u16string_view value);
+bool DeleteKey(Document& doc, std::u16string_view section, std::u16string_view key);
+bool DeleteSection(Document& doc, std::u16string_view section);
+bool ReplaceSection(Document& doc, std::u16string_view section, const std::vector<std::u16string>& entries);
+
+}  // namespace zolp::profile

@@ -1,0 +1,255 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include "test_root.h"
+#include "windows.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+class Profile : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    std::filesystem::create_directories(rootPath("c/cfg"));
+    std::filesystem::create_directories(rootPath("c/Windows"));
+  }
+  void Put(const std::string& relative, const std::string& bytes) {
+    std::ofstream(rootPath(relative), std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& relative) {
+    std::ifstream in(rootPath(relative), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void SetCodePage(int cp) {
+    std::ofstream(rootPath("machine.ini")) << "[locale]\nACP=" << cp << "\n";
+  }
+};
+
+const char kSample[] =
+    "; settings\n"
+    "[Alpha]\r\n"
+    "Key1=Value1\r\n"
+    "  key2  =  spaced value  \n"
+    "Key1=second\n"
+    "quoted=\"  inside  \"\n"
+    "single='x'\n"
+    "half=\"open\n"
+    "num=42abc\n"
+    "hex=0x1F\n"
+    "neg=-5\n"
+    "empty=\n"
+    "text=abc\n"
+    "noequals\n"
+    "[beta]\n"
+    "only=beta\n"
+    "[ALPHA]\n"
+    "late=in a second Alpha\n";
+
+const char16_t kFile[] = u"C:\\CFG\\sample.ini";
+
+}  // namespace
+
+TEST_F(Profile, ReadsStringsAndListsWithWindowsCounts) {
+  Put("c/cfg/sample.ini", kSample);
+  struct Case {
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* fallback;
+    DWORD size;
+    std::u16string expect;
+    DWORD count;
+  } cases[] = {
+      {u"alpha", u"KEY1", u"d", 64, u"Value1", 6},                 // case-insensitive, first match wins
+      {u"Alpha", u"key2", u"d", 64, u"spaced value", 12},          // key and value trimmed
+      {u"Alpha", u"quoted", u"", 64, u"  inside  ", 10},           // quotes stripped, inside kept
+      {u"Alpha", u"single", u"", 64, u"x", 1},
+      {u"Alpha", u"half", u"", 64, u"\"open", 5},                  // one quote alone stays
+      {u"Alpha", u"empty", u"d", 64, u"", 0},                      // present but empty: no default
+      {u"Alpha", u"late", u"dflt \t ", 64, u"dflt", 4},            // only the first [Alpha] counts
+      {u"Alpha", u"missing", nullptr, 64, u"", 0},
+      {u"Alpha", u"noequals", u"d", 64, u"d", 1},
+      {u"Alpha", u"only", u"d", 64, u"d", 1},                      // never looks into the next section
+      {u"BETA", u"Only", u"", 64, u"beta", 4},
+      {u"Alpha", u"Key1", u"", 4, u"Val", 3},                      // cut to size - 1
+      {u"Alpha", u"Key1", u"", 1, u"", 0},
+      {u"gamma", u"x", u"abcdefghij", 5, u"abcd", 4},              // a long default is cut too
+      {nullptr, u"ignored", u"", 64, u"Alpha\0beta\0"s, 11},       // section names, double zero
+      {nullptr, nullptr, u"", 8, u"Alpha\0\0"s, 6},                // cut list: two zeros, size - 2
+      {u"beta", nullptr, u"", 64, u"only\0"s, 5},
+      {u"alpha", nullptr, u"", 64, u"Key1\0key2\0quoted\0single\0half\0num\0hex\0neg\0empty\0text\0"s, 52},
+      {u"alpha", nullptr, u"", 12, u"Key1\0key2\0\0\0"s, 10},
+      {u"nothere", nullptr, u"", 64, u"\0"s, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    WCHAR buf[64];
+    std::fill(std::begin(buf), std::end(buf), u'#');
+    DWORD n = GetPrivateProfileStringW(c.section, c.key, c.fallback, buf, c.size, kFile);
+    EXPECT_EQ(n, c.count);
+    size_t shown = std::min<size_t>(c.expect.size() + 1, c.size);
+    EXPECT_EQ(std::u16string(buf, shown), (c.expect + u'\0').substr(0, shown));
+  }
+}
+
+TEST_F(Profile, IntegersAreTheLeadingNumber) {
+  Put("c/cfg/sample.ini", kSample);
+  struct Case { const char16_t* key; INT fallback; UINT expect; } cases[] = {
+      {u"num", 7, 42}, {u"hex", 7, 31}, {u"neg", 7, UINT(-5)}, {u"empty", 7, 7},
+      {u"text", 7, 0}, {u"missing", 9, 9}, {u"missing", -1, UINT(-1)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileIntW(u"ALPHA", c.key, c.fallback, kFile), c.expect) << std::string(c.key, c.key + 3);
+}
+
+TEST_F(Profile, WritesCreateReplaceAndDelete) {
+  const char16_t* file = u"C:\\cfg\\new.ini";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"One", u"a", u"1", file));  // creates file and section
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Two", u"b", u"2", file));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"ONE", u"c", u"3", file));  // joins the existing section
+  ASSERT_TRUE(WritePrivateProfileStringW(u"one", u"A", u"x y", file)); // replaces, keeps the stored key name
+  EXPECT_EQ(Get("c/cfg/new.ini"), "[One]\r\na=x y\r\nc=3\r\n[Two]\r\nb=2\r\n");
+
+  ASSERT_TRUE(WritePrivateProfileStringW(u"one", u"C", nullptr, file));   // null value deletes the key
+  ASSERT_TRUE(WritePrivateProfileStringW(u"two", nullptr, nullptr, file)); // null key deletes the section
+  ASSERT_TRUE(WritePrivateProfileStringW(u"nope", u"k", nullptr, file));   // deleting nothing succeeds
+  ASSERT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file)); // flush
+  EXPECT_EQ(Get("c/cfg/new.ini"), "[One]\r\na=x y\r\n");
+
+  // Deleting from a missing file succeeds and creates nothing.
+  EXPECT_TRUE(WritePrivateProfileStringW(u"s", u"k", nullptr, u"C:\\cfg\\absent.ini"));
+  EXPECT_FALSE(std::filesystem::exists(rootPath("c/cfg/absent.ini")));
+}
+
+TEST_F(Profile, NewKeysGoAtTheEndOfTheirSectionAndOtherLinesStay) {
+  Put("c/cfg/keep.ini", "; top\n[A]\nx=1\n; note\n\n[B]\ny=2\n");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"a", u"z", u"9", u"C:\\cfg\\keep.ini"));
+  EXPECT_EQ(Get("c/cfg/keep.ini"), "; top\r\n[A]\r\nx=1\r\n; note\r\nz=9\r\n\r\n[B]\r\ny=2\r\n");
+}
+
+TEST_F(Profile, SectionsReadAndWriteAsDoubleZeroLists) {
+  Put("c/cfg/sample.ini", kSample);
+  WCHAR buf[128];
+  DWORD n = GetPrivateProfileSectionW(u"beta", buf, 128, kFile);
+  EXPECT_EQ(n, 10u);
+  EXPECT_EQ(std::u16string(buf, n + 1), u"only=beta\0\0"s);
+  n = GetPrivateProfileSectionW(u"alpha", buf, 20, kFile);  // cut: size - 2 and two zeros
+  EXPECT_EQ(n, 18u);
+  EXPECT_EQ(std::u16string(buf, 20), u"Key1=Value1\0key2=s\0\0"s);
+  EXPECT_EQ(GetPrivateProfileSectionW(u"missing", buf, 128, kFile), 0u);
+  EXPECT_EQ(buf[0], 0);
+
+  ASSERT_TRUE(WritePrivateProfileSectionW(u"BETA", u"k1=v1\0k2=v2\0"s.c_str(), kFile));
+  ASSERT_TRUE(WritePrivateProfileSectionW(u"Gamma", u"g=1\0"s.c_str(), kFile));
+  n = GetPrivateProfileSectionW(u"beta", buf, 128, kFile);
+  EXPECT_EQ(std::u16string(buf, n), u"k1=v1\0k2=v2\0"s);
+  EXPECT_EQ(GetPrivateProfileIntW(u"gamma", u"g", 0, kFile), 1u);
+  ASSERT_TRUE(WritePrivateProfileSectionW(u"alpha", nullptr, kFile));  // no data deletes every [Alpha]
+  n = GetPrivateProfileSectionNamesW(buf, 128, kFile);
+  EXPECT_EQ(std::u16string(buf, n), u"beta\0Gamma\0"s);
+}
+
+TEST_F(Profile, Utf16FilesStayUtf16) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : u"[S]\r\nk=\u00e9\u4e2d\r\nother=1\n") {
+    if (!c) break;
+    bytes += char(c & 0xFF);
+    bytes += char(c >> 8);
+  }
+  Put("c/cfg/wide.ini", bytes);
+  WCHAR buf[16];
+  EXPECT_EQ(GetPrivateProfileStringW(u"s", u"K", u"", buf, 16, u"c:\\cfg\\WIDE.ini"), 2u);
+  EXPECT_EQ(std::u16string(buf), u"\u00e9\u4e2d");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"new", u"\u65e5", u"c:\\cfg\\wide.ini"));
+  std::string expect = "\xFF\xFE";
+  for (char16_t c : u"[S]\r\nk=\u00e9\u4e2d\r\nother=1\r\nnew=\u65e5\r\n") {
+    if (!c) break;
+    expect += char(c & 0xFF);
+    expect += char(c >> 8);
+  }
+  EXPECT_EQ(Get("c/cfg/wide.ini"), expect);
+}
+
+TEST_F(Profile, RelativeNamesMeanTheWindowsFolder) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", u"relative.ini"));
+  EXPECT_EQ(Get("c/Windows/relative.ini"), "[S]\r\nk=v\r\n");
+  ASSERT_TRUE(WriteProfileStringW(u"W", u"k", u"w"));
+  WCHAR buf[8];
+  EXPECT_EQ(GetProfileStringW(u"w", u"K", u"", buf, 8), 1u);
+  EXPECT_EQ(Get("c/Windows/win.ini"), "[W]\r\nk=w\r\n");
+}
+
+TEST_F(Profile, ErrorsAreReportedAndOldFilesStayWhole) {
+  WCHAR buf[16];
+  SetLastError(0);
+  EXPECT_EQ(GetPrivateProfileStringW(u"s", u"k", u"def", buf, 16, u"C:\\cfg\\none.ini"), 3u);
+  EXPECT_EQ(GetLastError(), 2u);
+  EXPECT_EQ(std::u16string(buf), u"def");
+
+  EXPECT_FALSE(WritePrivateProfileStringW(u"s", u"k", u"v", u"C:\\nofolder\\x.ini"));
+  EXPECT_EQ(GetLastError(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(rootPath("c/nofolder")));
+
+  Put("c/cfg/ro.ini", "[s]\nk=old\n");
+  chmod(rootPath("c/cfg/ro.ini").c_str(), 0444);
+  EXPECT_FALSE(WritePrivateProfileStringW(u"s", u"k", u"new", u"C:\\cfg\\ro.ini"));
+  EXPECT_EQ(GetLastError(), 5u);
+  EXPECT_EQ(Get("c/cfg/ro.ini"), "[s]\nk=old\n");
+  // No temporary file is left behind in the folder.
+  size_t entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(rootPath("c/cfg"))) entries += bool(e.path().filename().string().size());
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(Profile, AnsiFormsConvertAndCountInBytes) {
+  ASSERT_TRUE(WritePrivateProfileStringA("Sec", "Key", "caf\xe9", "C:\\cfg\\a.ini"));
+  EXPECT_EQ(Get("c/cfg/a.ini"), "[Sec]\r\nKey=caf\xe9\r\n");
+  char buf[16];
+  EXPECT_EQ(GetPrivateProfileStringA("SEC", "key", "", buf, 16, "C:\\cfg\\a.ini"), 4u);
+  EXPECT_EQ(std::string(buf), "caf\xe9");
+  EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buf, 16, "C:\\cfg\\a.ini"), 4u);
+  EXPECT_EQ(std::string(buf, 5), "Sec\0\0"s);
+  ASSERT_TRUE(WritePrivateProfileSectionA("Two", "n=12\0", "C:\\cfg\\a.ini"));
+  EXPECT_EQ(GetPrivateProfileIntA("two", "N", 0, "C:\\cfg\\a.ini"), 12u);
+  EXPECT_EQ(GetPrivateProfileSectionA("two", buf, 16, "C:\\cfg\\a.ini"), 5u);
+  EXPECT_EQ(std::string(buf, 6), "n=12\0\0"s);
+}
+
+TEST_F(Profile, TwoProcessesWritingAtOnceLoseNoKey) {
+  const int kKeys = 150;
+  const char16_t* file = u"C:\\cfg\\shared.ini";
+  pid_t children[2];
+  for (int p = 0; p < 2; ++p) {
+    children[p] = fork();
+    ASSERT_GE(children[p], 0);
+    if (children[p] == 0) {
+      bool ok = true;
+      for (int i = 0; i < kKeys; ++i) {
+        std::string key = "p" + std::to_string(p) + "k" + std::to_string(i);
+        std::u16string wkey(key.begin(), key.end());
+        ok = WritePrivateProfileStringW(i % 2 ? u"Odd" : u"Even", wkey.c_str(), u"v", file) && ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  int found = 0;
+  WCHAR buf[4];
+  for (int p = 0; p < 2; ++p)
+    for (int i = 0; i < kKeys; ++i) {
+      std::string key = "p" + std::to_string(p) + "k" + std::to_string(i);
+      std::u16string wkey(key.begin(), key.end());
+      found += GetPrivateProfileStringW(i % 2 ? u"odd" : u"even", wkey.c_str(), u"", buf, 4, file) == 1;
+    }
+  EXPECT_EQ(found, 2 * kKeys);
+}

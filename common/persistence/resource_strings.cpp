@@ -1,0 +1,8 @@
+// Resource strings. The model's resource library is bound with the printer
+// description; a context without it gets the empty text.
+#include "persistence/resource_strings.h"
+
+WCHAR* LoadResourceString(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacity, int decorate) {
+  if (buffer && capacity > 0) buffer[0] = 0;
+  return buffer;
+}

@@ -1,0 +1,179 @@
+// The catalogue's tables, built from the table files beside this file.
+#include "settings/catalogue.h"
+#include <array>
+#include "settings/context.h"
+
+namespace {
+
+// ---- Value maps: value_maps.def flattened into one item array and an index.
+struct MapRow {
+  uint8_t kind;  // 0 map start, 1 item, 2 list end
+  uint32_t a;
+  uint32_t b;
+};
+
+constexpr MapRow kMapRows[] = {
+#define ZOLP_VALUE_MAP(id) {0, uint32_t(id), 0},
+#define ZOLP_VALUE_ITEM(v, c) {1, uint32_t(v), uint32_t(c)},
+#define ZOLP_VALUE_END() {2, 0, 0},
+#include "settings/value_maps.def"
+#undef ZOLP_VALUE_MAP
+#undef ZOLP_VALUE_ITEM
+#undef ZOLP_VALUE_END
+};
+
+constexpr size_t CountMapItems() {
+  size_t n = 0;
+  for (const MapRow& r : kMapRows) n += r.kind != 0;
+  return n;
+}
+
+constexpr std::array<ValueMapItem, CountMapItems()> kMapItems = [] {
+  std::array<ValueMapItem, CountMapItems()> items{};
+  size_t n = 0;
+  for (const MapRow& r : kMapRows) {
+    if (r.kind == 1) items[n++] = {r.a, uint16_t(r.b), 0};
+    else if (r.kind == 2) items[n++] = {0, 0, 0};
+  }
+  return items;
+}();
+
+constexpr const ValueMapItem* ValueMapFor(uint32_t fieldId) {
+  size_t n = 0;
+  for (const MapRow& r : kMapRows) {
+    if (r.kind == 0 && r.a == fieldId) return &kMapItems[n];
+    n += r.kind != 0;
+  }
+  return nullptr;
+}
+
+// ---- Fields.
+constexpr FieldDescriptor kFieldRows[] = {
+#define ZOLP_FIELD(id, symbolId, type, offset, storageClass, iniSection, iniKey, selector, groups, name) \
+  {id, symbolId, type, offset, storageClass, iniSection, iniKey, ValueMapFor(id), selector, groups, name},
+#include "settings/fields.def"
+#undef ZOLP_FIELD
+};
+static_assert(std::size(kFieldRows) == kFieldCount);
+static_assert(kFieldRows[1599].id == 10001 && kFieldRows[2032].id == 10434);
+
+// The symbol of a field's descriptor, 0 when none.
+constexpr uint16_t FIELD_SYMBOL(uint32_t fieldId) {
+  for (const FieldDescriptor& f : kFieldRows)
+    if (f.id == fieldId) return uint16_t(f.symbolId);
+  return 0;
+}
+
+// ---- Symbols: those of the fields first, then the others.
+constexpr SymbolEntry kSymbolRows[] = {
+#define ZOLP_SYMBOL(symbolId, fieldId, name) {uint16_t(fieldId), uint16_t(symbolId), 0, name},
+#include "settings/field_symbols.def"
+#include "settings/symbols.def"
+#undef ZOLP_SYMBOL
+};
+
+// ---- Value names. A row with a field and symbol 0 takes the field's symbol.
+constexpr uint16_t ValueNameSymbol(uint32_t fieldId, uint32_t symbolId) {
+  return symbolId != 0 || fieldId == 0 ? uint16_t(symbolId) : FIELD_SYMBOL(fieldId);
+}
+
+#define ZOLP_VALUE_NAME(fieldId, symbolId, choiceId, hasValue, name, value) \
+  {uint16_t(fieldId), ValueNameSymbol(fieldId, symbolId), uint32_t(choiceId), hasValue, name, uint64_t(value)},
+constexpr ValueNameEntry kValueNameRows1[] = {
+#include "settings/value_names_1.def"
+};
+constexpr ValueNameEntry kValueNameRows2[] = {
+#include "settings/value_names_2.def"
+};
+#undef ZOLP_VALUE_NAME
+
+// ---- Messages.
+constexpr MessageEntry kMessageRows[] = {
+#define ZOLP_MESSAGE(symbolId, stringId, name) {uint16_t(symbolId), uint16_t(stringId), 0, name, 0},
+#include "settings/messages.def"
+#undef ZOLP_MESSAGE
+};
+static_assert(std::size(kMessageRows) == 62);
+
+// ---- Pages and their controls. Contexts copy both; the catalogue's rows are
+// never written.
+constexpr uint16_t kControlPageIds[] = {
+#define ZOLP_CONTROL(pageId, symbolId, controlId) uint16_t(pageId),
+#include "settings/controls.def"
+#undef ZOLP_CONTROL
+};
+
+ControlRecord kControlRows[] = {
+#define ZOLP_CONTROL(pageId, symbolId, controlId) {uint16_t(symbolId), uint16_t(controlId), 0, {}},
+#include "settings/controls.def"
+#undef ZOLP_CONTROL
+};
+
+constexpr size_t FirstControl(uint16_t pageId) {
+  for (size_t i = 0; i < std::size(kControlPageIds); ++i)
+    if (kControlPageIds[i] == pageId) return i;
+  return std::size(kControlPageIds);
+}
+
+constexpr uint16_t ControlCount(uint16_t pageId) {
+  uint16_t n = 0;
+  for (uint16_t p : kControlPageIds) n += p == pageId;
+  return n;
+}
+
+PageRecord kPageRows[] = {
+#define ZOLP_PAGE(pageId, symbolId, flags, name) \
+  {uint16_t(pageId), uint16_t(symbolId), uint32_t(flags), name, \
+   ControlCount(pageId) ? &kControlRows[FirstControl(pageId)] : nullptr, ControlCount(pageId), 0, 0, {}},
+#include "settings/pages.def"
+#undef ZOLP_PAGE
+};
+
+// ---- Model information.
+constexpr ModelTableRow kModelRows[] = {
+#define ZOLP_MODEL(name, capabilities) {name, 0, uint32_t(capabilities), 0},
+#include "settings/models.def"
+#undef ZOLP_MODEL
+};
+static_assert(std::size(kModelRows) == 6);
+
+template <class T, size_t N>
+CatalogueTable MakeTable(const T (&rows)[N]) {
+  return {N, const_cast<T*>(rows)};
+}
+
+const CatalogueTable kModelTable = MakeTable(kModelRows);
+
+const ModelInfo kModelInfo = {
+    0x401, 0x400, u"KQ5CE170.ini", u"ZA5ZE124.DLL", 0x7F03, 999, 1, 4, 90, 600, 0,
+    {1, 9, 0, 0, 100, 1, 7, 600, 1, 1, 600, 3, 0},
+    u"A4",
+    {1, 1, 1, 1},
+    {1, 1000, 1, 999},
+    0x76697270, 0, 330, 109, 1,
+    {600, 600, 1, 1, 1, 1, 0, 16},
+    32,
+    u"01.00", u"01.00", u"US", "", u"KQ5CE172.ini", u"KQ00C140.dll", u"zolpexc.DLL", 0, u"VT470d64.dll", "",
+    u"7.72", 330,
+    {4250, 14408, 6992, 28346},
+    u"KQINST.INI",
+    &kModelTable,
+    0x100000001ull, 0x100000001ull,
+};
+
+const CatalogueTable kFieldTable = MakeTable(kFieldRows);
+const CatalogueTable kPageTable = MakeTable(kPageRows);
+const CatalogueTable kSymbolTable = MakeTable(kSymbolRows);
+const CatalogueTable kValueNameTable1 = MakeTable(kValueNameRows1);
+const CatalogueTable kValueNameTable2 = MakeTable(kValueNameRows2);
+const CatalogueTable kMessageTable = MakeTable(kMessageRows);
+const ContextWorkArea kWorkAreaTemplate{};
+
+const SettingsCatalogue kCatalogue = {
+    nullptr, nullptr, 0, &kFieldTable, &kPageTable, &kSymbolTable, &kValueNameTable1, &kValueNameTable2,
+    &kMessageTable, &kModelInfo, nullptr, nullptr, &kWorkAreaTemplate, nullptr, nullptr,
+};
+
+}  // namespace
+
+const SettingsCatalogue* GetSettingsCatalogue() { return &kCatalogue; }

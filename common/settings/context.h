@@ -1,0 +1,158 @@
+// The settings context: everything the system knows about one printer for
+// one call, cloned from the catalogue, and the two caches that park released
+// contexts for 500 ms.
+#pragma once
+#include "settings/catalogue.h"
+
+// The settings buffer: the DEVMODE (0), block 2 (1236) and block 3 (6500).
+struct SettingsRecord {
+  BYTE bytes[kSettingsRecordSize];
+};
+static_assert(sizeof(SettingsRecord) == 10684);
+
+// Owned by a FieldEntry: the value map and the field name of its descriptor.
+struct FieldEntryExtra {
+  const ValueMapItem* valueMap;
+  const WCHAR* name;
+};
+
+// A context's copy of one FieldDescriptor: eleven 64-bit members.
+struct FieldEntry {
+  uint64_t id;
+  uint64_t symbolId;
+  uint64_t type;
+  uint64_t offset;
+  uint64_t storageClass;
+  const WCHAR* iniSection;
+  const WCHAR* iniKey;
+  uint64_t selector;
+  uint64_t state;          // bits 0-9: the membership groups; bits 0-1 the changed state
+  FieldEntryExtra* extra;
+  uint64_t updateMask;     // 32 bits used; bits under 0x11F0000 become pending update flags
+};
+static_assert(sizeof(FieldEntry) == 88);
+static_assert(offsetof(FieldEntry, state) == 64 && offsetof(FieldEntry, updateMask) == 80);
+
+// Update-mask bits that a write adds to the pending update flags.
+constexpr uint32_t kPendingUpdateBits = 0x11F0000;
+
+struct SettingsContext;
+struct FeatureModule;
+struct QueryApiBuffer;
+
+// The context's option modules: its copy of the module rows.
+struct ModuleList {
+  FeatureModule* rows;
+  int32_t count;
+};
+
+constexpr int kIniPathChars = 260;
+constexpr int kNameChars = 260;
+constexpr int kSectionChars = 261;
+constexpr int kTextBufferChars = 1025;
+constexpr int kLanguageCodeChars = 16;
+constexpr int kPresetBuffers = 16;
+
+// The context's 18552-byte work area. Members in their order in the block; the
+// tail is kept for members of the user interface and later services.
+struct ContextWorkArea {
+  WCHAR iniPath[kIniPathChars];          // user-settings INI path
+  SettingsRecord* undo[3];               // newest first
+  DWORD docPropertiesMode;               // mode of the request that opened the context
+  DWORD dirty;                           // 1 after any field write, 0 after an undo restore
+  WORD openMode;                         // low 8 bits of the open flags
+  WCHAR languageCode[kLanguageCodeChars];// help / language code
+  WCHAR driverName[kNameChars];
+  WCHAR textBuffer[kTextBufferChars];    // scratch text
+  WCHAR printerName[kNameChars];         // also the printer's INI section
+  WCHAR savedSection[kSectionChars];     // printer section while another is in use
+  DWORD updateFlags[4];                  // undo levels 0, 1, 2 and the current state
+  void* pendingFontList;
+  DWORD loadFlags;                       // flags of the last DEVMODE load
+  void* presets[kPresetBuffers];         // preset snapshots
+  SettingsRecord* initialCopy;
+  void* chapterCache;
+  DWORD useMutex;                        // 0 when opened with flag 0x100
+  DWORD checkAdministrator;              // 0 when opened with flag 0x200
+  DWORD kind;                            // the opener's kind
+  ModuleList* modules;
+  SettingsRecord* defaultCopy;
+  DWORD modelCapabilities;
+  DWORD remote;                          // 0 unknown, 1 through a server, 2 local
+  DWORD attributes;                      // PRINTER_INFO_2 Attributes
+  DWORD attributesCached;
+  DWORD chapterLoaded;
+  QueryApiBuffer* queryApi;              // set only by the query interface
+  HANDLE dialogObjects[2];               // graphics objects of the dialogs
+  BYTE reserved[18552 - 4456];
+};
+static_assert(offsetof(ContextWorkArea, reserved) == 4456);
+static_assert(sizeof(ContextWorkArea) == 18552);
+
+// A settings context: the catalogue's fifteen members, with private copies of
+// the field and page tables and of the ModelInfo.
+struct SettingsContext {
+  HANDLE printer;                 // the caller's; never closed here
+  HANDLE secondHandle;            // the caller's
+  uint64_t currentPageId;         // low 16 bits: the page the dialogs show
+  CatalogueTable* fields;         // FieldEntry rows
+  CatalogueTable* pages;          // PageRecord rows with their own ControlRecord rows
+  const CatalogueTable* symbols;  // shared with the catalogue
+  const CatalogueTable* valueNames1;
+  const CatalogueTable* valueNames2;
+  const CatalogueTable* messages;
+  ModelInfo* modelInfo;
+  SettingsRecord* record;         // none for open modes above 3
+  DescriptionBlock* optionModel;  // owned by the description cache
+  ContextWorkArea* workArea;
+  HMODULE resourceModule1;
+  HMODULE resourceModule2;
+};
+static_assert(sizeof(SettingsContext) == 120);
+static_assert(offsetof(SettingsContext, record) == offsetof(SettingsCatalogue, record));
+static_assert(offsetof(SettingsContext, workArea) == offsetof(SettingsCatalogue, workArea));
+
+// Open flags.
+constexpr DWORD kOpenModeMask = 0xFF;
+constexpr DWORD kOpenNoMutex = 0x100;
+constexpr DWORD kOpenNoAdminCheck = 0x200;
+constexpr DWORD kOpenLoadStored = 0x400;
+constexpr DWORD kOpenReuseAnyFlags = 0x800;
+constexpr DWORD kOpenReuseByName = 0x1000;
+
+// Kinds of openers.
+constexpr DWORD kKindUserInterface = 0x80000000;
+constexpr DWORD kKindDocumentProperties = 0x2000000;
+constexpr DWORD kKindDeviceCapabilities = 0x1000000;
+constexpr DWORD kKindConstraintSession = 0x100000;
+constexpr DWORD kKindQueryInterface = 0x200000;
+constexpr DWORD kKindGraphics = 0x20000000;
+constexpr DWORD kKindGraphicsAsPassed = 0x10000;
+constexpr DWORD kKindSharedDirectory = 0x40000;
+
+// Destroy modes.
+constexpr int kDestroyPark = 0;
+constexpr int kDestroyParkCapabilities = 4;
+constexpr int kDestroyNow = 5;
+
+// Context lifecycle.
+SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void* ignored, DWORD openFlags,
+                                       DWORD kind, DWORD subKind, const struct _PRINTER_INFO_2W* printerInfo);
+SettingsContext* OpenSettingsContext(HANDLE printer, HANDLE secondHandle, void* ignored, DWORD kind);
+void CloseSettingsContext(SettingsContext* ctx);
+void DestroySettingsContext(SettingsContext* ctx, int how);
+int PurgeContextCache(int force);
+void ResetContextCaches();
+int SaveInitialSettings(SettingsContext* ctx);
+void FreeInitialSettingsLists(SettingsContext* ctx);
+const ModelTableRow* FindModelEntry(const SettingsContext* ctx, const WCHAR* driverName);
+int GetModelTableCount(const SettingsContext* ctx);
+const ModelTableRow* GetModelTableRow(const SettingsContext* ctx, int index);
+WCHAR* CopyPrinterName(HANDLE printer);
+void* AllocZeroed(SIZE_T bytes);
+void FreeZeroed(void* block);
+
+// The process-wide switch that makes every kind carry 0x40000 (set only by the
+// user-interface library).
+void SetSharedDirectorySwitch(DWORD on);
+DWORD GetSharedDirectorySwitch();

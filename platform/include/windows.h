@@ -13,3 +13,4 @@
 #include "winsecurity.h"
 #include "userenv.h"
 #include "shlobj.h"
+#include "winmem.h"

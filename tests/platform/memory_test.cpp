@@ -1,0 +1,81 @@
+#include <cstring>
+#include <gtest/gtest.h>
+#include "windows.h"
+
+TEST(Memory, ZeroInitFillsAndFixedBlocksAreTheirOwnAddress) {
+  struct Case { UINT flags; bool zero; bool moveable; } cases[] = {
+      {GMEM_FIXED, false, false}, {GPTR, true, false}, {GMEM_MOVEABLE, false, true}, {GHND, true, true}};
+  for (const auto& c : cases) {
+    HGLOBAL h = GlobalAlloc(c.flags, 4096);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GlobalSize(h), 4096u);
+    auto* p = static_cast<unsigned char*>(GlobalLock(h));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p == h, !c.moveable) << c.flags;
+    if (c.zero) {
+      size_t nonZero = 0;
+      for (int i = 0; i < 4096; ++i) nonZero += p[i] != 0;
+      EXPECT_EQ(nonZero, 0u);
+    }
+    std::memset(p, 0xAB, 4096);
+    if (c.moveable) {
+      EXPECT_FALSE(GlobalUnlock(h));
+      EXPECT_EQ(GetLastError(), DWORD(NO_ERROR));
+      EXPECT_FALSE(GlobalUnlock(h));
+      EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_LOCKED));
+    }
+    EXPECT_EQ(GlobalFree(h), nullptr);
+    // A freed block is no longer known.
+    EXPECT_EQ(GlobalFree(h), h);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+  }
+}
+
+TEST(Memory, ReAllocKeepsContentAndZeroFillsGrowth) {
+  HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, 16);
+  std::memset(fixed, 7, 16);
+  // A fixed block grows only when it may move.
+  EXPECT_EQ(GlobalReAlloc(fixed, 1 << 20, GMEM_ZEROINIT), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+  HGLOBAL grown = GlobalReAlloc(fixed, 1 << 20, GMEM_MOVEABLE | GMEM_ZEROINIT);
+  ASSERT_NE(grown, nullptr);
+  auto* p = static_cast<unsigned char*>(grown);
+  EXPECT_EQ(p[15], 7);
+  EXPECT_EQ(p[16], 0);
+  EXPECT_EQ(p[(1 << 20) - 1], 0);
+  EXPECT_EQ(GlobalSize(grown), size_t(1 << 20));
+  EXPECT_EQ(GlobalFree(grown), nullptr);
+
+  HGLOBAL moveable = GlobalAlloc(GHND, 8);
+  std::memset(GlobalLock(moveable), 9, 8);
+  GlobalUnlock(moveable);
+  EXPECT_EQ(GlobalReAlloc(moveable, 100000, GMEM_ZEROINIT), moveable);
+  auto* q = static_cast<unsigned char*>(GlobalLock(moveable));
+  EXPECT_EQ(q[7], 9);
+  EXPECT_EQ(q[8], 0);
+  GlobalUnlock(moveable);
+  EXPECT_EQ(LocalFree(moveable), nullptr);
+}
+
+TEST(Memory, ForeignPointersAndHeapsAreRefused) {
+  int onStack = 0;
+  EXPECT_EQ(GlobalSize(&onStack), 0u);
+  EXPECT_EQ(GlobalLock(&onStack), nullptr);
+  EXPECT_EQ(GlobalFree(nullptr), nullptr);
+  void* h = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, 32);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(static_cast<char*>(h)[31], 0);
+  EXPECT_EQ(HeapSize(GetProcessHeap(), 0, h), 32u);
+  // Heap blocks and global blocks do not mix.
+  EXPECT_EQ(GlobalFree(h), h);
+  EXPECT_EQ(HeapAlloc(&onStack, 0, 8), nullptr);
+  void* r = HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, h, 64);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(static_cast<char*>(r)[63], 0);
+  EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, r));
+  EXPECT_FALSE(HeapFree(GetProcessHeap(), 0, r));
+  HLOCAL l = LocalAlloc(LPTR, 0);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(LocalSize(l), 0u);
+  EXPECT_EQ(LocalFree(l), nullptr);
+}

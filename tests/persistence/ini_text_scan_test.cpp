@@ -121,3 +121,21 @@ TEST(IniSectionName, BracketsBecomeCommasAndLongNamesAreCut) {
   WCHAR inPlace[] = u"[x]]";
   EXPECT_EQ(std::u16string(SanitizeIniSectionName(inPlace)), u",x,,");
 }
+
+#include "description/condition_rules.h"
+
+TEST(IniTextScan, SectionSpanInALengthBoundedImage) {
+  const std::string image = "[A]\r\na=1\r\n[b]\r\nx=2\r\ny=3\r\n[C]\r\nc=1\r\n";
+  DWORD length = 0;
+  const char* b = FindSectionInIniImage("B", image.data(), DWORD(image.size()), &length);
+  ASSERT_EQ(b, image.data() + 10);
+  EXPECT_EQ(std::string(b, length), "[b]\r\nx=2\r\ny=3\r\n");
+  const char* c = FindSectionInIniImage("c", image.data(), DWORD(image.size()), &length);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(std::string(c, length), "[C]\r\nc=1\r\n");
+  // Nothing past the given length is looked at: a header cut short is no header.
+  std::string cut = image.substr(0, 27);  // ends inside "[C"
+  EXPECT_EQ(FindSectionInIniImage("C", cut.data(), DWORD(cut.size()), &length), nullptr);
+  EXPECT_EQ(FindSectionInIniImage("b", image.data(), 12, &length), nullptr);
+  EXPECT_EQ(FindSectionInIniImage("Bx", image.data(), DWORD(image.size()), &length), nullptr);
+}

@@ -1,0 +1,46 @@
+// 8-bit and wide text through the ANSI code page.
+#include "settings/ansi_text.h"
+#include <cstring>
+#include <string>
+#include <vector>
+#include <winnls.h>
+
+WCHAR* AnsiToWide(WCHAR* buffer, const char* text, int length) {
+  if (!buffer) return buffer;
+  if (!text) text = "";
+  size_t source = length < 1 ? std::strlen(text) + 1 : strnlen(text, size_t(length));
+  if (length < 1) length = int(source);
+  buffer[0] = 0;
+  if (source == 0) return buffer;
+  int needed = MultiByteToWideChar(CP_ACP, 0, text, int(source), nullptr, 0);
+  if (needed <= 0) return buffer;
+  std::vector<WCHAR> wide(size_t(needed) + 1, 0);
+  MultiByteToWideChar(CP_ACP, 0, text, int(source), wide.data(), needed);
+  int n = std::min(needed, length - 1);
+  std::memcpy(buffer, wide.data(), size_t(n) * sizeof(WCHAR));
+  buffer[n] = 0;
+  return buffer;
+}
+
+char* WideToAnsi(char* buffer, const WCHAR* text, int bytes) {
+  if (!buffer) return buffer;
+  if (!text) text = u"";
+  size_t chars = std::char_traits<WCHAR>::length(text);
+  if (bytes <= 0) bytes = int(chars) + 1;
+  std::memset(buffer, 0, size_t(bytes));
+  if (chars == 0) return buffer;
+  int needed = WideCharToMultiByte(CP_ACP, 0, text, int(chars), nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return buffer;
+  std::string ansi(size_t(needed), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, int(chars), ansi.data(), needed, nullptr, nullptr);
+  // Keep whole characters only: a lead byte never stands without its trail byte.
+  UINT acp = GetACP();
+  size_t keep = 0;
+  while (keep < ansi.size()) {
+    size_t step = IsDBCSLeadByteEx(acp, BYTE(ansi[keep])) ? 2 : 1;
+    if (keep + step > size_t(bytes)) break;
+    keep += step;
+  }
+  std::memcpy(buffer, ansi.data(), keep);
+  return buffer;
+}

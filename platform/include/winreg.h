@@ -38,9 +38,6 @@ typedef DWORD REGSAM;
 #ifndef WRITE_OWNER
 #define WRITE_OWNER 0x00080000L
 #endif
-#ifndef SYNCHRONIZE
-#define SYNCHRONIZE 0x00100000L
-#endif
 #ifndef MAXIMUM_ALLOWED
 #define MAXIMUM_ALLOWED 0x02000000L
 #endif

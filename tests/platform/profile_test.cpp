@@ -176,6 +176,21 @@ TEST_F(Profile, Utf16FilesStayUtf16) {
   EXPECT_EQ(Get("c/cfg/wide.ini"), expect);
 }
 
+TEST_F(Profile, Cp932TextReadsAndRewritesInItsCodePage) {
+  SetCodePage(932);
+  // Trail bytes 0x5B "[" and 0x5C "\\" must not be taken for syntax.
+  const std::string section = "\x90\xdd\x92\xe8\x81\x5b";  // U+8A2D U+5B9A U+30FC
+  Put("c/cfg/jp.ini", "[" + section + "]\r\n\x83\x4c\x81\x5b=\x92\x6c\x95\x5c\r\n");
+  WCHAR buf[8];
+  EXPECT_EQ(GetPrivateProfileStringW(u"\u8a2d\u5b9a\u30fc", u"\u30ad\u30fc", u"", buf, 8, u"C:\\cfg\\jp.ini"), 2u);
+  EXPECT_EQ(std::u16string(buf), u"\u5024\u8868");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"\u8a2d\u5b9a\u30fc", u"k", u"\u30bd", u"C:\\cfg\\jp.ini"));
+  EXPECT_EQ(Get("c/cfg/jp.ini"), "[" + section + "]\r\n\x83\x4c\x81\x5b=\x92\x6c\x95\x5c\r\nk=\x83\x5c\r\n");
+  char ansi[8];
+  EXPECT_EQ(GetPrivateProfileStringA(section.c_str(), "K", "", ansi, 8, "C:\\cfg\\jp.ini"), 2u);
+  EXPECT_EQ(std::string(ansi), "\x83\x5c");
+}
+
 TEST_F(Profile, RelativeNamesMeanTheWindowsFolder) {
   ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", u"relative.ini"));
   EXPECT_EQ(Get("c/Windows/relative.ini"), "[S]\r\nk=v\r\n");

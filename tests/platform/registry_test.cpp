@@ -1,0 +1,238 @@
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include "../../platform/src/registry_hive.h"
+#include "test_root.h"
+#include "windows.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+class Registry : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    SetUser("admin", "Administrators,Users");
+  }
+  void SetUser(const std::string& name, const std::string& groups) {
+    std::ofstream(rootPath("machine.ini")) << "[user]\nName=" << name << "\nGroups=" << groups << "\n";
+  }
+  HKEY Create(HKEY root, const char16_t* path) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+    return key;
+  }
+};
+
+struct Stored {
+  const char16_t* name;
+  DWORD type;
+  std::string data;
+};
+
+std::string Wide(std::u16string_view s) { return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2); }
+
+std::vector<Stored> Samples() {
+  return {
+      {u"Text", REG_SZ, Wide(u"C:\\_zolp\0"s)},
+      {u"Unterminated", REG_SZ, Wide(u"ab")},
+      {u"OddBytes", REG_SZ, "abc"},
+      {u"Expand", REG_EXPAND_SZ, Wide(u"%SYSTEMROOT%\\x\0"s)},
+      {u"List", REG_MULTI_SZ, Wide(u"one\0two\0\0"s)},
+      {u"Count", REG_DWORD, "\x03\x00\x00\x00"s},
+      {u"Blob", REG_BINARY, "\x00\xff\n\r %"s},
+      {u"Empty", REG_BINARY, ""},
+      {u"Big", REG_QWORD, "\x01\x02\x03\x04\x05\x06\x07\x08"s},
+      {u"", REG_SZ, Wide(u"default\0"s)},
+      {u"Odd name %\u00e9\n", 0x1234, "z"},
+  };
+}
+
+}  // namespace
+
+TEST_F(Registry, TypesAndExactSizesSurviveAReopen) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KESTO\\ZolpDrv");
+  for (const auto& s : Samples())
+    ASSERT_EQ(RegSetValueExW(key, s.name, 0, s.type, reinterpret_cast<const BYTE*>(s.data.data()), DWORD(s.data.size())), 0);
+  ASSERT_EQ(RegCloseKey(key), 0);
+
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\kesto\\ZOLPDRV", 0, KEY_READ, &key), 0);
+  for (const auto& s : Samples()) {
+    DWORD type = 0, size = 64;
+    BYTE buf[64];
+    ASSERT_EQ(RegQueryValueExW(key, s.name, nullptr, &type, buf, &size), 0);
+    EXPECT_EQ(type, s.type);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), size), s.data);
+  }
+  RegCloseKey(key);
+
+  // The stored form alone, read as another process would, holds the same.
+  std::ifstream in(rootPath("registry/HKLM.hive"), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  zolp::registry::Key root;
+  ASSERT_TRUE(zolp::registry::ParseHive(text.str(), root));
+  const zolp::registry::Key* stored = zolp::registry::FindKey(root, {u"Software", u"kesto", u"zolpdrv"});
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->values.size(), Samples().size());
+  for (size_t i = 0; i < Samples().size(); ++i) {
+    EXPECT_EQ(stored->values[i].name, Samples()[i].name);
+    EXPECT_EQ(stored->values[i].type, Samples()[i].type);
+    EXPECT_EQ(stored->values[i].data, Samples()[i].data);
+  }
+}
+
+TEST_F(Registry, TwoCallSizeProtocol) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\KESTO");
+  const char16_t text[] = u"hello";
+  ASSERT_EQ(RegSetValueExW(key, u"v", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), 0);
+  DWORD type = 0, size = 0;
+  EXPECT_EQ(RegQueryValueExW(key, u"V", nullptr, &type, nullptr, &size), 0);  // no buffer: the size
+  EXPECT_EQ(type, DWORD(REG_SZ));
+  EXPECT_EQ(size, 12u);
+  BYTE buf[12];
+  size = 11;
+  EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, buf, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 12u);
+  EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, buf, &size), 0);
+  EXPECT_EQ(memcmp(buf, text, 12), 0);
+  EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, buf, nullptr), ERROR_INVALID_PARAMETER);
+
+  // The ANSI form counts its own bytes.
+  char ansi[8];
+  size = 5;
+  EXPECT_EQ(RegQueryValueExA(key, "V", nullptr, &type, reinterpret_cast<BYTE*>(ansi), &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(RegQueryValueExA(key, "V", nullptr, &type, reinterpret_cast<BYTE*>(ansi), &size), 0);
+  EXPECT_EQ(std::string(ansi), "hello");
+
+  // RegGetValueW ends strings with their zero and restricts types.
+  ASSERT_EQ(RegSetValueExW(key, u"raw", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"ab"), 4), 0);
+  WCHAR wide[8];
+  size = sizeof wide;
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, u"software\\kesto", u"raw", RRF_RT_REG_SZ, &type, wide, &size), 0);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(std::u16string(wide), u"ab");
+  EXPECT_EQ(RegGetValueW(key, nullptr, u"raw", RRF_RT_REG_DWORD, &type, wide, &size), ERROR_UNSUPPORTED_TYPE);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, ErrorCodes) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\KESTO\\TaskBlend\\Liaset");
+  RegCloseKey(key);
+  HKEY h = nullptr;
+  DWORD size = 4, value = 0;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Missing", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(h, nullptr);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\KESTO\\TaskBlend\\Liaset", 0, KEY_READ, &h), 0);
+  EXPECT_EQ(RegQueryValueExW(h, u"INSTALL_COUNT", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegSetValueExW(h, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCloseKey(h), 0);
+  EXPECT_EQ(RegCloseKey(h), ERROR_INVALID_HANDLE);  // handles are never reused
+  EXPECT_EQ(RegQueryValueExW(h, u"x", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"\\Software", 0, KEY_READ, &h), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\KESTO"), ERROR_ACCESS_DENIED);  // has subkeys
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Nope"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteValueW(HKEY_LOCAL_MACHINE, u"nope"), ERROR_FILE_NOT_FOUND);
+
+  // A user outside the administrators reads the machine keys but cannot change them.
+  SetUser("alice", "Users");
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\KESTO", 0, KEY_READ, &h), 0);
+  RegCloseKey(h);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\KESTO", 0, KEY_WRITE, &h), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\New", 0, nullptr, 0, KEY_READ, nullptr, &h, nullptr),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\KESTO\\TaskBlend\\Liaset"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"Software\\KESTO", &h), 0);  // opens what exists, for reading
+  RegCloseKey(h);
+  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, u"Software\\KESTO", &h), 0);  // the user's own hive is writable
+  EXPECT_EQ(RegSetValueExW(h, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), 0);
+  RegCloseKey(h);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Nope"), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(Registry, EnumerationIsSortedForKeysAndInSetOrderForValues) {
+  HKEY base = Create(HKEY_CLASSES_ROOT, u"CLSID");
+  DWORD disposition = 0;
+  HKEY h = nullptr;
+  for (const char16_t* name : {u"beta", u"Alpha", u"gamma", u"ALPHA", u"Delta"}) {
+    ASSERT_EQ(RegCreateKeyExW(base, name, 0, nullptr, 0, KEY_READ, nullptr, &h, &disposition), 0);
+    EXPECT_EQ(disposition, std::u16string(name) == u"ALPHA" ? DWORD(REG_OPENED_EXISTING_KEY) : DWORD(REG_CREATED_NEW_KEY));
+    RegCloseKey(h);
+  }
+  DWORD one = 1;
+  for (const char16_t* name : {u"z", u"a", u"M"})
+    ASSERT_EQ(RegSetValueExW(base, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), 0);
+  RegCloseKey(base);
+
+  for (int pass = 0; pass < 2; ++pass) {  // the same order on every open
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"clsid", 0, KEY_READ, &base), 0);
+    std::u16string keys, values;
+    WCHAR name[16];
+    DWORD n = 16, i = 0;
+    for (; RegEnumKeyExW(base, i, name, &(n = 16), nullptr, nullptr, nullptr, nullptr) == 0; ++i) keys += std::u16string(name) + u",";
+    EXPECT_EQ(RegEnumKeyExW(base, i, name, &(n = 16), nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    for (i = 0; RegEnumValueW(base, i, name, &(n = 16), nullptr, nullptr, nullptr, nullptr) == 0; ++i) values += std::u16string(name) + u",";
+    EXPECT_EQ(RegEnumValueW(base, i, name, &(n = 16), nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(keys, u"Alpha,beta,Delta,gamma,");
+    EXPECT_EQ(values, u"z,a,M,");
+    EXPECT_EQ(RegEnumKeyExW(base, 0, name, &(n = 5), nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);  // "Alpha" needs 6
+
+    DWORD subkeys = 0, maxSub = 0, count = 0, maxName = 0, maxData = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(base, nullptr, nullptr, nullptr, &subkeys, &maxSub, nullptr, &count, &maxName, &maxData,
+                               nullptr, nullptr), 0);
+    EXPECT_EQ(subkeys, 4u);
+    EXPECT_EQ(maxSub, 5u);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(maxName, 1u);
+    EXPECT_EQ(maxData, 4u);
+    RegCloseKey(base);
+  }
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u"CLSID\\delta"), 0);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\Delta", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, CurrentUserFollowsTheMachineSettings) {
+  DWORD value = 7, size = 4;
+  ASSERT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"mine", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), 0);
+  SetUser("bob", "Users");
+  EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"mine", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+            ERROR_FILE_NOT_FOUND);
+  SetUser("ADMIN", "Administrators");
+  EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"mine", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), 0);
+  EXPECT_EQ(value, 7u);
+}
+
+TEST_F(Registry, TwoProcessesSettingValuesAtOnceLoseNone) {
+  const int kValues = 100;
+  pid_t children[2];
+  for (int p = 0; p < 2; ++p) {
+    children[p] = fork();
+    ASSERT_GE(children[p], 0);
+    if (children[p] == 0) {
+      bool ok = true;
+      for (int i = 0; i < kValues; ++i) {
+        std::string name = "p" + std::to_string(p) + "v" + std::to_string(i);
+        ok = RegSetValueExA(HKEY_LOCAL_MACHINE, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) == 0 && ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  DWORD count = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
+                             nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(count, 2u * kValues);
+}

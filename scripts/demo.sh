@@ -2,9 +2,28 @@
 # Installs the sample printer in a temporary machine root and shows what the system made of it.
 set -euo pipefail
 build=${1:-build}
-root=$(cd "$(dirname "$0")/.." && pwd)
+src=$(cd "$(dirname "$0")/.." && pwd)
 host="$build/bin/zolphost"
-export ZOLP_WINROOT=$(mktemp -d /tmp/zolp-demo-XXXXXX)
-trap 'rm -rf "$ZOLP_WINROOT"' EXIT
-echo "machine root: $ZOLP_WINROOT"
-"$host" --help || true
+root=$(mktemp -d /tmp/zolp-demo-XXXXXX)
+trap 'rm -rf "$root"' EXIT
+
+# The sample description once it is in the tree, the placeholder until then.
+description="$src/tests/fixtures/placeholder.zpd"
+for f in "$src"/common/description/samples/*.zpd "$src"/common/description/samples/*; do
+  if [ -f "$f" ]; then description=$f; break; fi
+done
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "zolphost machine init"
+"$host" machine init "$root"
+export ZOLP_WINROOT="$root"
+
+step "zolphost printer add \"ZOLP Demo\" --description $(basename "$description")"
+"$host" printer add "ZOLP Demo" --description "$description"
+
+step "zolphost printer list"
+"$host" printer list
+
+step "zolphost printer data \"ZOLP Demo\""
+"$host" printer data "ZOLP Demo"

@@ -14,3 +14,5 @@
 #include "userenv.h"
 #include "shlobj.h"
 #include "winmem.h"
+#include "wingdi.h"
+#include "winspool.h"

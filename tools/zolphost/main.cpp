@@ -1,12 +1,85 @@
-// zolphost: plays the spooler and the machine for a person.
+// zolphost: plays the spooler and the machine for a person. The machine root
+// comes from --root DIR or the environment variable ZOLP_WINROOT.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include "commands.h"
+#include "../../platform/src/machine.h"
+
+namespace zolphost {
+
+namespace {
+
+const char kUsage[] =
+    "usage: zolphost [--root DIR] <command>\n"
+    "  machine init DIR                               create a machine root in DIR\n"
+    "  printer add NAME --description FILE [--driver NAME]\n"
+    "                                                 install a printer with its description\n"
+    "  printer list                                   list the installed printers\n"
+    "  printer data NAME                              show a printer's printer data\n"
+    "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";
+
+struct Command {
+  const char* group;
+  const char* name;
+  int (*run)(const Args&);
+};
+
+const Command kCommands[] = {
+    {"machine", "init", MachineInit},
+    {"printer", "add", PrinterAdd},
+    {"printer", "list", PrinterList},
+    {"printer", "data", PrinterData},
+};
+
+}  // namespace
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "zolphost: %s\n", message.c_str());
+  return 1;
+}
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "zolphost: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+bool RequireMachineRoot() {
+  std::string root = zolp::MachineRoot();
+  struct stat st {};
+  if (root.empty()) {
+    Fail("no machine root: pass --root DIR or set ZOLP_WINROOT");
+    return false;
+  }
+  if (::stat(zolp::RootPath("machine.ini").c_str(), &st) != 0) {
+    Fail("'" + root + "' is not a machine root (create one with: zolphost machine init DIR)");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zolphost
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-    std::fprintf(stderr, "usage: zolphost <command> ...\n");
-    return argc < 2 ? 2 : 0;
+  using namespace zolphost;
+  Args words;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--root" || a.rfind("--root=", 0) == 0) {
+      std::string dir = a == "--root" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
+      if (dir.empty()) return Usage("--root needs a folder");
+      setenv("ZOLP_WINROOT", dir.c_str(), 1);
+      continue;
+    }
+    words.push_back(a);
   }
-  std::fprintf(stderr, "zolphost: unknown command '%s'\n", argv[1]);
-  return 2;
+  if (words.size() < 2) return Usage(words.empty() ? "no command given" : "incomplete command '" + words[0] + "'");
+  for (const auto& c : kCommands)
+    if (words[0] == c.group && words[1] == c.name) return c.run(Args(words.begin() + 2, words.end()));
+  return Usage("unknown command '" + words[0] + " " + words[1] + "'");
 }

@@ -1,0 +1,557 @@
+// The spooler's storage in the machine root: printers, their stored DEVMODE,
+// printer data and jobs. Files are small; every write replaces a whole file.
+#include "printer_store.h"
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "machine.h"
+#include "path_map.h"
+#include "utf.h"
+#include "wingdi.h"
+#include "winspool.h"
+
+namespace fs = std::filesystem;
+
+namespace zolp {
+
+namespace {
+
+// Values larger than this are refused; no printer-data value comes near it.
+constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr size_t kMaxStorageName = 120;
+constexpr char kValueMagic[4] = {'Z', 'P', 'D', 'V'};
+constexpr uint32_t kValueVersion = 1;
+constexpr size_t kValueHeader = 24;  // magic, version, type, key length, name length, data size
+
+char16_t FoldChar(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char16_t(c + 32);
+  return c;
+}
+
+bool HasControlChars(std::u16string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char16_t c) { return c < 32 || c == 0x7F; });
+}
+
+// A file name inside the driver folder: a single name Windows accepts.
+bool IsPlainFileName(std::u16string_view s) {
+  if (s.empty() || s.size() > 255 || s == u"." || s == u"..") return false;
+  for (char16_t c : s)
+    if (c < 32 || c == u'\\' || c == u'/' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
+        c == u'>' || c == u'|')
+      return false;
+  return true;
+}
+
+std::string PrintersRoot() { return RootPath("printers"); }
+
+bool ReadWholeFile(const std::string& path, std::vector<BYTE>& out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  BYTE chunk[8192];
+  size_t n;
+  bool ok = true;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (out.size() + n > kMaxFileBytes) {
+      ok = false;
+      break;
+    }
+    out.insert(out.end(), chunk, chunk + n);
+  }
+  if (std::ferror(f)) ok = false;
+  std::fclose(f);
+  return ok;
+}
+
+// "Key=Value" lines, UTF-8; values never hold line ends (the writers refuse them).
+std::vector<std::pair<std::string, std::string>> ParseKeyValues(const std::vector<BYTE>& bytes) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string text(bytes.begin(), bytes.end());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    out.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return out;
+}
+
+DWORD ParseNumber(const std::string& s) { return DWORD(std::strtoul(s.c_str(), nullptr, 0)); }
+
+std::string Hex(DWORD v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", unsigned(v));
+  return buf;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  return WriteFileAtomically(path, std::span<const BYTE>(reinterpret_cast<const BYTE*>(text.data()), text.size()));
+}
+
+bool PrinterStringsClean(const PrinterRecord& r) {
+  for (const auto* s : {&r.name, &r.serverName, &r.driverName, &r.driverFolder, &r.dataFile, &r.driverFile,
+                        &r.configFile, &r.helpFile, &r.portName, &r.shareName, &r.comment, &r.location})
+    if (HasControlChars(*s)) return false;
+  return true;
+}
+
+std::string PrinterIni(const PrinterRecord& r) {
+  std::string out;
+  auto put = [&](const char* key, const std::u16string& v) { out += std::string(key) + "=" + Utf16ToUtf8(v) + "\n"; };
+  put("Name", r.name);
+  put("ServerName", r.serverName);
+  put("DriverName", r.driverName);
+  put("DriverFolder", r.driverFolder);
+  put("DataFile", r.dataFile);
+  put("DriverFile", r.driverFile);
+  put("ConfigFile", r.configFile);
+  put("HelpFile", r.helpFile);
+  put("PortName", r.portName);
+  put("ShareName", r.shareName);
+  put("Comment", r.comment);
+  put("Location", r.location);
+  out += "Attributes=" + Hex(r.attributes) + "\n";
+  out += "Status=" + Hex(r.status) + "\n";
+  out += "Priority=" + std::to_string(r.priority) + "\n";
+  return out;
+}
+
+bool LoadPrinterFromFolder(const std::string& folder, PrinterRecord& r) {
+  std::vector<BYTE> bytes;
+  if (!ReadWholeFile(folder + "/printer.ini", bytes)) return false;
+  r = PrinterRecord{};
+  for (const auto& [k, v] : ParseKeyValues(bytes)) {
+    std::u16string w = Utf8ToUtf16(v);
+    if (k == "Name") r.name = w;
+    else if (k == "ServerName") r.serverName = w;
+    else if (k == "DriverName") r.driverName = w;
+    else if (k == "DriverFolder") r.driverFolder = w;
+    else if (k == "DataFile") r.dataFile = w;
+    else if (k == "DriverFile") r.driverFile = w;
+    else if (k == "ConfigFile") r.configFile = w;
+    else if (k == "HelpFile") r.helpFile = w;
+    else if (k == "PortName") r.portName = w;
+    else if (k == "ShareName") r.shareName = w;
+    else if (k == "Comment") r.comment = w;
+    else if (k == "Location") r.location = w;
+    else if (k == "Attributes") r.attributes = ParseNumber(v);
+    else if (k == "Status") r.status = ParseNumber(v);
+    else if (k == "Priority") r.priority = ParseNumber(v);
+  }
+  return !r.name.empty();
+}
+
+std::string ValueFilePath(std::u16string_view printer, std::u16string_view key, std::u16string_view name) {
+  return PrinterFolderPath(printer) + "/data/k_" + EscapeStorageName(key) + "/v_" + EscapeStorageName(name);
+}
+
+void PutU32(std::vector<BYTE>& out, uint32_t v) {
+  BYTE b[4];
+  std::memcpy(b, &v, 4);
+  out.insert(out.end(), b, b + 4);
+}
+
+uint32_t GetU32(const BYTE* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void PutText16(std::vector<BYTE>& out, std::u16string_view s) {
+  size_t at = out.size();
+  out.resize(at + s.size() * 2);
+  if (!s.empty()) std::memcpy(out.data() + at, s.data(), s.size() * 2);
+}
+
+// Decodes a value file; false for anything that is not one (a torn or foreign file).
+bool DecodeValue(const std::vector<BYTE>& bytes, PrinterDataValue& v) {
+  if (bytes.size() < kValueHeader || std::memcmp(bytes.data(), kValueMagic, 4) != 0) return false;
+  if (GetU32(bytes.data() + 4) != kValueVersion) return false;
+  uint64_t keyLen = GetU32(bytes.data() + 12), nameLen = GetU32(bytes.data() + 16), size = GetU32(bytes.data() + 20);
+  if (kValueHeader + 2 * keyLen + 2 * nameLen + size != bytes.size()) return false;
+  v.type = GetU32(bytes.data() + 8);
+  const BYTE* p = bytes.data() + kValueHeader;
+  v.key.resize(keyLen);
+  if (keyLen) std::memcpy(v.key.data(), p, keyLen * 2);
+  p += keyLen * 2;
+  v.name.resize(nameLen);
+  if (nameLen) std::memcpy(v.name.data(), p, nameLen * 2);
+  p += nameLen * 2;
+  v.data.assign(p, p + size);
+  return true;
+}
+
+bool MakeDirs(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+std::string JobsFolder(std::u16string_view printer) { return PrinterFolderPath(printer) + "/jobs"; }
+
+bool JobStringsClean(const JobRecord& j) {
+  for (const auto* s : {&j.document, &j.userName, &j.machineName, &j.notifyName, &j.datatype, &j.statusText})
+    if (HasControlChars(*s)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::u16string FoldName(std::u16string_view name) {
+  std::u16string out(name);
+  for (auto& c : out) c = FoldChar(c);
+  return out;
+}
+
+std::string EscapeStorageName(std::u16string_view name) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string utf8 = Utf16ToUtf8(FoldName(name));
+  std::string out;
+  for (unsigned char c : utf8) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (out.empty()) return "%";  // the empty name ("" is a valid value name)
+  if (out.size() <= kMaxStorageName) return out;
+  // Too long for one file name: keep a readable prefix (not cutting an escape)
+  // and tell names apart by a hash of the whole; the stored record holds the
+  // full name, which readers compare.
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : out) h = (h ^ c) * 1099511628211ull;
+  size_t cut = 96;
+  while (cut > 0 && (out[cut - 1] == '%' || (cut > 1 && out[cut - 2] == '%'))) --cut;
+  char tail[24];
+  std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(h));
+  return out.substr(0, cut) + tail;
+}
+
+bool IsValidPrinterName(std::u16string_view name) {
+  if (name.empty() || name.size() > 220 || HasControlChars(name)) return false;
+  if (name.find(u',') != std::u16string_view::npos) return false;
+  if (name.size() >= 2 && name[0] == u'\\' && name[1] == u'\\') {
+    size_t sep = name.find(u'\\', 2);
+    if (sep == std::u16string_view::npos || sep == 2 || sep + 1 >= name.size()) return false;
+    if (name.find(u'\\', sep + 1) != std::u16string_view::npos) return false;
+  }
+  return true;
+}
+
+std::string PrinterFolderPath(std::u16string_view name) { return PrintersRoot() + "/" + EscapeStorageName(name); }
+
+bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> bytes) {
+  static std::atomic<unsigned> counter{0};
+  size_t slash = hostPath.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash);
+  std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  std::string temp = dir + "/.tmp-" + base.substr(0, 64) + "-" + std::to_string(getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1));
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += size_t(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), hostPath.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::string* error) {
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  if (MachineRoot().empty()) return fail("no machine root (ZOLP_WINROOT is not set)");
+  if (!IsValidPrinterName(r.name)) return fail("invalid printer name");
+  bool connection = r.name.size() > 2 && r.name[0] == u'\\' && r.name[1] == u'\\';
+  if (connection) r.serverName = r.name.substr(0, r.name.find(u'\\', 2));
+  if (r.driverName.empty() || r.driverName.size() > 220) return fail("invalid driver name");
+  if (r.driverFolder.empty()) r.driverFolder = kDefaultDriverFolder;
+  while (r.driverFolder.size() > 3 && (r.driverFolder.back() == u'\\' || r.driverFolder.back() == u'/'))
+    r.driverFolder.pop_back();
+  std::u16string fullFolder;
+  if (!FullWindowsPath(r.driverFolder, fullFolder)) return fail("invalid driver folder");
+  r.driverFolder = fullFolder;
+  if (r.dataFile.empty() && !descriptionHostFile.empty()) {
+    size_t slash = descriptionHostFile.rfind('/');
+    r.dataFile = Utf8ToUtf16(slash == std::string::npos ? descriptionHostFile : descriptionHostFile.substr(slash + 1));
+  }
+  if (r.driverFile.empty()) r.driverFile = u"zolpgr.dll";
+  if (r.configFile.empty()) r.configFile = u"zolpui.dll";
+  if (r.portName.empty()) r.portName = u"FILE:";
+  if (r.attributes == 0) r.attributes = connection ? PRINTER_ATTRIBUTE_NETWORK : PRINTER_ATTRIBUTE_LOCAL;
+  if (!IsPlainFileName(r.dataFile)) return fail("invalid description file name");
+  if (!IsPlainFileName(r.driverFile) || !IsPlainFileName(r.configFile) ||
+      (!r.helpFile.empty() && !IsPlainFileName(r.helpFile)))
+    return fail("invalid driver file name");
+  if (!PrinterStringsClean(r)) return fail("control characters in a printer setting");
+
+  std::string folder = PrinterFolderPath(r.name);
+  struct stat existing {};
+  if (::stat((folder + "/printer.ini").c_str(), &existing) == 0) return fail("printer already exists");
+
+  std::string hostFolder;
+  if (!MapPath(r.driverFolder, hostFolder) || !MakeDirs(hostFolder)) return fail("cannot create the driver folder");
+  if (!descriptionHostFile.empty()) {
+    std::vector<BYTE> description;
+    struct stat st {};
+    if (::stat(descriptionHostFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !ReadWholeFile(descriptionHostFile, description))
+      return fail("cannot read the description file " + descriptionHostFile);
+    std::string target;
+    if (!MapPath(r.driverFolder + u"\\" + r.dataFile, target) || !WriteFileAtomically(target, description))
+      return fail("cannot copy the description file into the driver folder");
+  }
+
+  if (!MakeDirs(PrintersRoot())) return fail("cannot create the printers folder");
+  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return fail("cannot create the printer folder");
+  if (!WriteText(folder + "/printer.ini", PrinterIni(r))) return fail("cannot write the printer settings");
+  return true;
+}
+
+bool LoadPrinter(std::u16string_view name, PrinterRecord& record) {
+  if (MachineRoot().empty() || name.empty()) return false;
+  PrinterRecord r;
+  if (!LoadPrinterFromFolder(PrinterFolderPath(name), r) || FoldName(r.name) != FoldName(name)) return false;
+  record = std::move(r);
+  return true;
+}
+
+bool SavePrinter(const PrinterRecord& record) {
+  PrinterRecord existing;
+  if (!LoadPrinter(record.name, existing) || !PrinterStringsClean(record)) return false;
+  return WriteText(PrinterFolderPath(record.name) + "/printer.ini", PrinterIni(record));
+}
+
+std::vector<PrinterRecord> ListPrinters() {
+  std::vector<PrinterRecord> out;
+  std::error_code ec;
+  if (MachineRoot().empty()) return out;
+  for (const auto& entry : fs::directory_iterator(PrintersRoot(), ec)) {
+    PrinterRecord r;
+    if (entry.is_directory(ec) && LoadPrinterFromFolder(entry.path().string(), r) &&
+        PrinterFolderPath(r.name) == entry.path().string())
+      out.push_back(std::move(r));
+  }
+  std::sort(out.begin(), out.end(),
+            [](const PrinterRecord& a, const PrinterRecord& b) { return FoldName(a.name) < FoldName(b.name); });
+  return out;
+}
+
+bool IsWellFormedDevmode(std::span<const BYTE> devmode) {
+  constexpr size_t kLeast = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+  if (devmode.size() < kLeast) return false;
+  WORD size, extra;
+  std::memcpy(&size, devmode.data() + offsetof(DEVMODEW, dmSize), 2);
+  std::memcpy(&extra, devmode.data() + offsetof(DEVMODEW, dmDriverExtra), 2);
+  return size >= kLeast && size_t(size) + extra == devmode.size();
+}
+
+bool LoadPrinterDevmode(std::u16string_view printer, std::vector<BYTE>& devmode) {
+  PrinterRecord r;
+  std::vector<BYTE> bytes;
+  if (!LoadPrinter(printer, r) || !ReadWholeFile(PrinterFolderPath(printer) + "/devmode.bin", bytes) ||
+      !IsWellFormedDevmode(bytes))
+    return false;
+  devmode = std::move(bytes);
+  return true;
+}
+
+bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmode) {
+  PrinterRecord r;
+  if (!LoadPrinter(printer, r)) return false;
+  std::string path = PrinterFolderPath(printer) + "/devmode.bin";
+  if (devmode.empty()) return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  return IsWellFormedDevmode(devmode) && WriteFileAtomically(path, devmode);
+}
+
+DWORD ReadPrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name,
+                      PrinterDataValue& value) {
+  std::vector<BYTE> bytes;
+  PrinterDataValue v;
+  if (!ReadWholeFile(ValueFilePath(printer, key, name), bytes)) return ERROR_FILE_NOT_FOUND;
+  if (!DecodeValue(bytes, v) || FoldName(v.key) != FoldName(key) || FoldName(v.name) != FoldName(name))
+    return ERROR_FILE_NOT_FOUND;
+  value = std::move(v);
+  return ERROR_SUCCESS;
+}
+
+DWORD WritePrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name, DWORD type,
+                       std::span<const BYTE> data) {
+  if (data.size() > kMaxFileBytes / 2) return ERROR_NOT_ENOUGH_MEMORY;
+  std::string path = ValueFilePath(printer, key, name);
+  std::string dir = path.substr(0, path.rfind('/'));
+  // A different name that shares the hashed storage name keeps its place.
+  PrinterDataValue existing;
+  std::vector<BYTE> old;
+  if (ReadWholeFile(path, old) && DecodeValue(old, existing) &&
+      (FoldName(existing.key) != FoldName(key) || FoldName(existing.name) != FoldName(name)))
+    return ERROR_ACCESS_DENIED;
+  std::vector<BYTE> out(kValueMagic, kValueMagic + 4);
+  PutU32(out, kValueVersion);
+  PutU32(out, type);
+  PutU32(out, uint32_t(key.size()));
+  PutU32(out, uint32_t(name.size()));
+  PutU32(out, uint32_t(data.size()));
+  PutText16(out, key);
+  PutText16(out, name);
+  out.insert(out.end(), data.begin(), data.end());
+  if (!MakeDirs(dir) || !WriteFileAtomically(path, out)) return ERROR_WRITE_FAULT;
+  return ERROR_SUCCESS;
+}
+
+DWORD DeletePrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name) {
+  PrinterDataValue v;
+  if (ReadPrinterData(printer, key, name, v) != ERROR_SUCCESS) return ERROR_FILE_NOT_FOUND;
+  if (::unlink(ValueFilePath(printer, key, name).c_str()) != 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
+std::vector<PrinterDataValue> ListPrinterData(std::u16string_view printer, const std::u16string* key) {
+  std::vector<PrinterDataValue> out;
+  std::error_code ec;
+  std::string dataDir = PrinterFolderPath(printer) + "/data";
+  std::vector<std::string> keyDirs;
+  if (key) {
+    keyDirs.push_back(dataDir + "/k_" + EscapeStorageName(*key));
+  } else {
+    for (const auto& e : fs::directory_iterator(dataDir, ec))
+      if (e.path().filename().string().rfind("k_", 0) == 0) keyDirs.push_back(e.path().string());
+  }
+  for (const auto& dir : keyDirs) {
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+      if (e.path().filename().string().rfind("v_", 0) != 0) continue;
+      std::vector<BYTE> bytes;
+      PrinterDataValue v;
+      if (ReadWholeFile(e.path().string(), bytes) && DecodeValue(bytes, v) &&
+          (!key || FoldName(v.key) == FoldName(*key)))
+        out.push_back(std::move(v));
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const PrinterDataValue& a, const PrinterDataValue& b) {
+    auto ka = FoldName(a.key), kb = FoldName(b.key);
+    return ka != kb ? ka < kb : FoldName(a.name) < FoldName(b.name);
+  });
+  return out;
+}
+
+bool AddJob(std::u16string_view printer, JobRecord& job) {
+  PrinterRecord r;
+  if (!LoadPrinter(printer, r) || !JobStringsClean(job)) return false;
+  if (!job.devmode.empty() && !IsWellFormedDevmode(job.devmode)) return false;
+  std::string dir = JobsFolder(printer);
+  if (!MakeDirs(dir)) return false;
+  if (job.submittedMs == 0) {
+    timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    job.submittedMs = int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
+  auto ids = ListJobIds(printer);
+  DWORD id = ids.empty() ? 1 : ids.back() + 1;
+  // Claim the id with an exclusive create, so two writers never share one.
+  for (;; ++id) {
+    int fd = ::open((dir + "/" + std::to_string(id) + ".job").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
+    if (errno != EEXIST) return false;
+  }
+  job.id = id;
+  std::string text;
+  auto put = [&](const char* k, const std::u16string& v) { text += std::string(k) + "=" + Utf16ToUtf8(v) + "\n"; };
+  put("Document", job.document);
+  put("UserName", job.userName);
+  put("MachineName", job.machineName);
+  put("NotifyName", job.notifyName);
+  put("Datatype", job.datatype);
+  put("StatusText", job.statusText);
+  text += "Status=" + Hex(job.status) + "\nPriority=" + std::to_string(job.priority) +
+          "\nTotalPages=" + std::to_string(job.totalPages) + "\nPagesPrinted=" + std::to_string(job.pagesPrinted) +
+          "\nSize=" + std::to_string(job.size) + "\nSubmitted=" + std::to_string(job.submittedMs) + "\n";
+  std::string base = dir + "/" + std::to_string(id);
+  if (!job.devmode.empty() && !WriteFileAtomically(base + ".dm", job.devmode)) return false;
+  return WriteText(base + ".job", text);
+}
+
+bool LoadJob(std::u16string_view printer, DWORD id, JobRecord& job) {
+  std::string base = JobsFolder(printer) + "/" + std::to_string(id);
+  std::vector<BYTE> bytes;
+  if (id == 0 || !ReadWholeFile(base + ".job", bytes) || bytes.empty()) return false;
+  JobRecord j;
+  j.id = id;
+  for (const auto& [k, v] : ParseKeyValues(bytes)) {
+    std::u16string w = Utf8ToUtf16(v);
+    if (k == "Document") j.document = w;
+    else if (k == "UserName") j.userName = w;
+    else if (k == "MachineName") j.machineName = w;
+    else if (k == "NotifyName") j.notifyName = w;
+    else if (k == "Datatype") j.datatype = w;
+    else if (k == "StatusText") j.statusText = w;
+    else if (k == "Status") j.status = ParseNumber(v);
+    else if (k == "Priority") j.priority = ParseNumber(v);
+    else if (k == "TotalPages") j.totalPages = ParseNumber(v);
+    else if (k == "PagesPrinted") j.pagesPrinted = ParseNumber(v);
+    else if (k == "Size") j.size = ParseNumber(v);
+    else if (k == "Submitted") j.submittedMs = std::strtoll(v.c_str(), nullptr, 10);
+  }
+  std::vector<BYTE> devmode;
+  if (ReadWholeFile(base + ".dm", devmode) && IsWellFormedDevmode(devmode)) j.devmode = std::move(devmode);
+  job = std::move(j);
+  return true;
+}
+
+std::vector<DWORD> ListJobIds(std::u16string_view printer) {
+  std::vector<DWORD> ids;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(JobsFolder(printer), ec)) {
+    std::string file = e.path().filename().string();
+    if (file.size() < 5 || file.compare(file.size() - 4, 4, ".job") != 0) continue;
+    std::string digits = file.substr(0, file.size() - 4);
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) continue;
+    ids.push_back(DWORD(std::stoul(digits)));
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+void RemoveAllJobs(std::u16string_view printer) {
+  std::error_code ec;
+  fs::remove_all(JobsFolder(printer), ec);
+}
+
+}  // namespace zolp

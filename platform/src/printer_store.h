@@ -1,0 +1,117 @@
+// The spooler's storage in the machine root (internal; zolphost and tests
+// provision printers through it, the spooler calls read and write it).
+//
+// <root>/printers/<escaped name>/       one folder per printer
+//   printer.ini                         names, driver files, attributes ("Key=Value", UTF-8)
+//   devmode.bin                         the stored default DEVMODE, when there is one
+//   data/k_<escaped key>/v_<escaped value name>   one printer-data value per file
+//   jobs/<id>.job, jobs/<id>.dm         registered jobs and their DEVMODEs
+// Every name becomes a storage name through EscapeStorageName, so no printer,
+// key or value name reaches outside its folder; names compare without regard
+// to case, as the spooler's do. Each file is replaced atomically.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "wintypes.h"
+
+namespace zolp {
+
+// Driver folder under which printers are provisioned unless told otherwise.
+inline constexpr char16_t kDefaultDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+inline constexpr char16_t kDriverEnvironment[] = u"Windows x64";
+inline constexpr char16_t kDefaultDataKey[] = u"PrinterDriverData";
+
+struct PrinterRecord {
+  std::u16string name;          // "\\Server\Name" for a connection
+  std::u16string serverName;    // "\\Server" for a connection, else empty
+  std::u16string driverName;
+  std::u16string driverFolder;  // Windows path, no trailing backslash
+  std::u16string dataFile;      // file names inside the driver folder
+  std::u16string driverFile;
+  std::u16string configFile;
+  std::u16string helpFile;      // may be empty
+  std::u16string portName;
+  std::u16string shareName;
+  std::u16string comment;
+  std::u16string location;
+  DWORD attributes = 0;
+  DWORD status = 0;
+  DWORD priority = 1;
+};
+
+struct PrinterDataValue {
+  std::u16string key;
+  std::u16string name;
+  DWORD type = 0;
+  std::vector<BYTE> data;
+};
+
+struct JobRecord {
+  DWORD id = 0;                 // given by AddJob
+  std::u16string document;
+  std::u16string userName;
+  std::u16string machineName;
+  std::u16string notifyName;
+  std::u16string datatype;      // "RAW" when empty
+  std::u16string statusText;
+  DWORD status = 0;
+  DWORD priority = 1;
+  DWORD totalPages = 0;
+  DWORD pagesPrinted = 0;
+  DWORD size = 0;
+  int64_t submittedMs = 0;      // milliseconds since 1970 (UTC); AddJob stamps it when 0
+  std::vector<BYTE> devmode;    // empty: the job has none
+};
+
+// Lower-case form used to compare names (ASCII and Latin-1 letters).
+std::u16string FoldName(std::u16string_view name);
+
+// Storage name of a printer, key or value name: the folded name in UTF-8 with
+// every byte outside [a-z0-9_-] written as %XX; over-long results are cut and
+// completed by a hash. Never empty, never "." or "..", never has "/".
+std::string EscapeStorageName(std::u16string_view name);
+
+// A printer name the store accepts: 1 to 220 characters, no control
+// characters, no ','; a name starting with "\\" must be "\\Server\Name".
+bool IsValidPrinterName(std::u16string_view name);
+
+// Host path of a printer's folder (whether or not it exists).
+std::string PrinterFolderPath(std::u16string_view name);
+
+// Writes bytes to a file through a temporary file in the same folder and a
+// rename, so a reader sees the old or the new content, never a mix.
+bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> bytes);
+
+// Provisioning. AddPrinter fills serverName from a "\\Server\Name" name and
+// copies the description file (a host path; may be empty to copy nothing) into
+// the driver folder as the printer's data file. false with a message in *error.
+bool AddPrinter(PrinterRecord record, const std::string& descriptionHostFile, std::string* error);
+bool LoadPrinter(std::u16string_view name, PrinterRecord& record);
+bool SavePrinter(const PrinterRecord& record);
+std::vector<PrinterRecord> ListPrinters();  // ordered by folded name
+
+// The stored default DEVMODE: dmSize + dmDriverExtra bytes. Saving refuses a
+// block whose length does not match its own sizes; an empty span deletes it.
+bool LoadPrinterDevmode(std::u16string_view printer, std::vector<BYTE>& devmode);
+bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmode);
+bool IsWellFormedDevmode(std::span<const BYTE> devmode);
+
+// Printer data; results are Windows codes (0, ERROR_FILE_NOT_FOUND, ...).
+DWORD ReadPrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name,
+                      PrinterDataValue& value);
+DWORD WritePrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name, DWORD type,
+                       std::span<const BYTE> data);
+DWORD DeletePrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name);
+// Every value of a key (all keys when key is null), ordered by folded key and name.
+std::vector<PrinterDataValue> ListPrinterData(std::u16string_view printer, const std::u16string* key);
+
+// Jobs registered for a printer (by a test or the host program).
+bool AddJob(std::u16string_view printer, JobRecord& job);
+bool LoadJob(std::u16string_view printer, DWORD id, JobRecord& job);
+std::vector<DWORD> ListJobIds(std::u16string_view printer);  // ascending
+void RemoveAllJobs(std::u16string_view printer);
+
+}  // namespace zolp

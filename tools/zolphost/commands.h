@@ -1,0 +1,24 @@
+// zolphost commands: each takes its own arguments (after the command words)
+// and returns the process exit code: 0 done, 1 failed, 2 bad usage.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zolphost {
+
+using Args = std::vector<std::string>;
+
+int MachineInit(const Args& args);
+int PrinterAdd(const Args& args);
+int PrinterList(const Args& args);
+int PrinterData(const Args& args);
+
+// Messages: errors go to stderr with the program name, results to stdout.
+int Fail(const std::string& message);   // exit code 1
+int Usage(const std::string& message);  // exit code 2, with the usage text
+
+// True when ZOLP_WINROOT names a machine root made by `machine init`;
+// otherwise prints why not.
+bool RequireMachineRoot();
+
+}  // namespace zolphost

@@ -1,0 +1,196 @@
+// zolphost printer add | list | data.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include "commands.h"
+#include "../../platform/src/printer_store.h"
+#include "../../platform/src/utf.h"
+#include "windows.h"
+
+namespace zolphost {
+
+namespace {
+
+const char kDefaultDriverName[] = "ZOLP Printer";
+
+// Text for a terminal: control characters shown as \xNN, never sent raw.
+std::string Printable(std::u16string_view s) {
+  std::string out;
+  for (unsigned char c : zolp::Utf16ToUtf8(s)) {
+    if (c < 32 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+std::u16string Text16(const std::vector<BYTE>& data, size_t from, size_t* next) {
+  std::u16string s;
+  size_t i = from;
+  for (; i + 1 < data.size(); i += 2) {
+    char16_t c;
+    std::memcpy(&c, data.data() + i, 2);
+    if (c == 0) {
+      i += 2;
+      break;
+    }
+    s += c;
+  }
+  if (next) *next = i;
+  return s;
+}
+
+const char* TypeName(DWORD type) {
+  switch (type) {
+    case REG_NONE: return "REG_NONE";
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    default: return "type";
+  }
+}
+
+std::string HexBytes(const std::vector<BYTE>& data) {
+  constexpr size_t kShown = 32;
+  std::string out;
+  char buf[8];
+  for (size_t i = 0; i < data.size() && i < kShown; ++i) {
+    std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", data[i]);
+    out += buf;
+  }
+  if (data.size() > kShown) out += " ...";
+  return out + " (" + std::to_string(data.size()) + " bytes)";
+}
+
+std::string ValueText(const zolp::PrinterDataValue& v) {
+  switch (v.type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+      return "\"" + Printable(Text16(v.data, 0, nullptr)) + "\"";
+    case REG_MULTI_SZ: {
+      std::string out;
+      size_t at = 0;
+      while (at + 1 < v.data.size()) {
+        std::u16string s = Text16(v.data, at, &at);
+        if (s.empty()) break;
+        out += (out.empty() ? "\"" : ", \"") + Printable(s) + "\"";
+      }
+      return out.empty() ? "(empty list)" : out;
+    }
+    case REG_DWORD:
+      if (v.data.size() == 4) {
+        uint32_t n;
+        std::memcpy(&n, v.data.data(), 4);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%u (0x%08X)", n, n);
+        return buf;
+      }
+      break;
+    case REG_QWORD:
+      if (v.data.size() == 8) {
+        uint64_t n;
+        std::memcpy(&n, v.data.data(), 8);
+        return std::to_string(n);
+      }
+      break;
+  }
+  return v.data.empty() ? "(empty)" : HexBytes(v.data);
+}
+
+std::string AttributeNames(DWORD a) {
+  static const struct { DWORD bit; const char* name; } kNames[] = {
+      {PRINTER_ATTRIBUTE_DEFAULT, "default"},     {PRINTER_ATTRIBUTE_SHARED, "shared"},
+      {PRINTER_ATTRIBUTE_NETWORK, "network"},     {PRINTER_ATTRIBUTE_LOCAL, "local"},
+      {PRINTER_ATTRIBUTE_ENABLE_BIDI, "bidi"},    {PRINTER_ATTRIBUTE_WORK_OFFLINE, "offline"},
+      {PRINTER_ATTRIBUTE_PUBLISHED, "published"},
+  };
+  std::string out;
+  for (const auto& n : kNames)
+    if (a & n.bit) out += (out.empty() ? "" : ", ") + std::string(n.name);
+  return out;
+}
+
+}  // namespace
+
+int PrinterAdd(const Args& args) {
+  std::string name, description, driver = kDefaultDriverName;
+  bool haveName = false, haveDescription = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--description" || args[i] == "--driver") {
+      if (i + 1 >= args.size()) return Usage(args[i] + " needs a value");
+      (args[i] == "--driver" ? driver : description) = args[i + 1];
+      if (args[i] == "--description") haveDescription = true;
+      ++i;
+    } else if (args[i].rfind("--", 0) == 0) {
+      return Usage("unknown option '" + args[i] + "'");
+    } else if (haveName) {
+      return Usage("printer add takes one printer name (quote a name with spaces)");
+    } else {
+      name = args[i];
+      haveName = true;
+    }
+  }
+  if (!haveName) return Usage("printer add needs a printer name");
+  if (!haveDescription || description.empty()) return Usage("printer add needs --description FILE");
+  if (!RequireMachineRoot()) return 1;
+  struct stat st {};
+  if (::stat(description.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return Fail("description file '" + description + "' not found");
+
+  zolp::PrinterRecord record;
+  record.name = zolp::Utf8ToUtf16(name);
+  record.driverName = zolp::Utf8ToUtf16(driver);
+  std::string error;
+  if (!zolp::AddPrinter(record, description, &error)) return Fail("cannot add printer '" + name + "': " + error);
+  zolp::PrinterRecord added;
+  zolp::LoadPrinter(record.name, added);
+  std::printf("printer added: %s\n", Printable(added.name).c_str());
+  std::printf("  driver:      %s\n", Printable(added.driverName).c_str());
+  std::printf("  data file:   %s\\%s\n", Printable(added.driverFolder).c_str(), Printable(added.dataFile).c_str());
+  return 0;
+}
+
+int PrinterList(const Args& args) {
+  if (!args.empty()) return Usage("printer list takes no arguments");
+  if (!RequireMachineRoot()) return 1;
+  auto printers = zolp::ListPrinters();
+  if (printers.empty()) {
+    std::printf("no printers\n");
+    return 0;
+  }
+  for (const auto& p : printers) {
+    std::printf("%s\n", Printable(p.name).c_str());
+    if (!p.serverName.empty()) std::printf("  server:      %s\n", Printable(p.serverName).c_str());
+    std::printf("  driver:      %s\n", Printable(p.driverName).c_str());
+    std::printf("  data file:   %s\\%s\n", Printable(p.driverFolder).c_str(), Printable(p.dataFile).c_str());
+    std::printf("  port:        %s\n", Printable(p.portName).c_str());
+    std::printf("  attributes:  0x%08X (%s)\n", unsigned(p.attributes), AttributeNames(p.attributes).c_str());
+  }
+  return 0;
+}
+
+int PrinterData(const Args& args) {
+  if (args.size() != 1) return Usage("printer data takes one printer name");
+  if (!RequireMachineRoot()) return 1;
+  zolp::PrinterRecord printer;
+  if (!zolp::LoadPrinter(zolp::Utf8ToUtf16(args[0]), printer)) return Fail("no printer named '" + args[0] + "'");
+  auto values = zolp::ListPrinterData(printer.name, nullptr);
+  std::printf("printer data of %s:\n", Printable(printer.name).c_str());
+  if (values.empty()) std::printf("  (none)\n");
+  for (const auto& v : values) {
+    std::u16string name = zolp::FoldName(v.key) == zolp::FoldName(zolp::kDefaultDataKey) ? v.name : v.key + u"\\" + v.name;
+    std::printf("  %-28s %-13s %s\n", Printable(name).c_str(), TypeName(v.type), ValueText(v).c_str());
+  }
+  return 0;
+}
+
+}  // namespace zolphost

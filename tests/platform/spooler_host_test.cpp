@@ -1,0 +1,112 @@
+// zolphost run as a separate program: exit codes, messages and what it leaves
+// in the machine root.
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include "spooler_fixture.h"
+
+namespace {
+
+struct HostRun {
+  int code;
+  std::string output;  // stdout and stderr together
+};
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+HostRun Host(const std::vector<std::string>& args, const std::string& env = "") {
+  std::string command = env + " " + Quote(BinaryPath("bin/zolphost"));
+  for (const auto& a : args) command += " " + Quote(a);
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  HostRun run{-1, {}};
+  if (!p) return run;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
+  int status = pclose(p);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+}  // namespace
+
+using HostProgram = MachineRootTest;
+
+TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
+  const std::string machine = root() + "/machine";
+  const std::string description = SourcePath("tests/fixtures/placeholder.zpd");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {{}, 2, "usage: zolphost"},
+      {{"printer", "frobnicate"}, 2, "unknown command"},
+      {{"--root", machine + "-missing", "printer", "list"}, 1, "is not a machine root"},
+      {{"machine", "init"}, 2, "machine init takes one folder"},
+      {{"machine", "init", machine}, 0, "machine root ready"},
+      {{"machine", "init", machine}, 0, "machine root ready"},  // again: keeps what is there
+      {{"--root", machine, "printer", "list"}, 0, "no printers"},
+      {{"--root", machine, "printer", "add", "Office A4"}, 2, "needs --description"},
+      {{"--root", machine, "printer", "add", "Office A4", "--description"}, 2, "needs a value"},
+      {{"--root", machine, "printer", "add", "Office A4", "--description", root() + "/none.zpd"}, 1, "not found"},
+      {{"--root", machine, "printer", "add", "Office A4", "--description", description, "--colour"}, 2, "unknown option"},
+      {{"--root", machine, "printer", "add", "Office A4", "--description", description, "--driver", "ZOLP Test"}, 0,
+       "printer added: Office A4"},
+      {{"--root", machine, "printer", "add", "office a4", "--description", description}, 1, "already exists"},
+      {{"--root", machine, "printer", "add", "bad,name", "--description", description}, 1, "invalid printer name"},
+      {{"--root", machine, "printer", "list"}, 0, "driver:      ZOLP Test"},
+      {{"--root", machine, "printer", "data", "Office A4"}, 0, "(none)"},
+      {{"--root", machine, "printer", "data", "Office A5"}, 1, "no printer named 'Office A5'"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    HostRun r = Host(c.args, "ZOLP_WINROOT=");
+    EXPECT_EQ(r.code, c.code) << shown << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << shown << "\n" << r.output;
+  }
+  // The machine root: settings, Windows folders, the description in the
+  // driver folder, and the settings mutex's lock file open to every user in a
+  // folder only its owner may change.
+  EXPECT_TRUE(std::filesystem::is_regular_file(machine + "/machine.ini"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(machine + "/c/Windows/System32/spool/drivers/x64/3/placeholder.zpd"));
+  EXPECT_EQ(Mode(machine + "/objects"), 0755u);
+  EXPECT_EQ(Mode(machine + "/objects/Global%5CZolpMutexTse.lock"), 0666u);
+  HostRun none = Host({"printer", "list"}, "ZOLP_WINROOT=");
+  EXPECT_EQ(none.code, 1);
+  EXPECT_NE(none.output.find("no machine root"), std::string::npos);
+}
+
+// What the library writes in one process, the host program shows in another.
+TEST_F(HostProgram, ShowsPrinterDataWrittenThroughTheSpooler) {
+  HostRun init = Host({"machine", "init", root()});
+  ASSERT_EQ(init.code, 0) << init.output;
+  ASSERT_EQ(Host({"printer", "add", "Office A4", "--description", SourcePath("tests/fixtures/placeholder.zpd")},
+                 "ZOLP_WINROOT=" + Quote(root())).code, 0);
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(u"Office A4", &h, &all));
+  DWORD duplex = 1;
+  BYTE lock[3] = {0xAB, 0x00, 0x7F};
+  ASSERT_EQ(SetPrinterDataW(h, u"Duplex", REG_DWORD, reinterpret_cast<BYTE*>(&duplex), 4), 0u);
+  ASSERT_EQ(SetPrinterDataW(h, u"HelpFileName", REG_SZ, (BYTE*)u"zolp\x1b[2J.chm", sizeof(u"zolp\x1b[2J.chm")), 0u);
+  ASSERT_EQ(SetPrinterDataW(h, u"LockDefaultData", REG_BINARY, lock, 3), 0u);
+  ClosePrinter(h);
+  HostRun data = Host({"printer", "data", "OFFICE A4"}, "ZOLP_WINROOT=" + Quote(root()));
+  EXPECT_EQ(data.code, 0);
+  for (const char* line : {"Duplex", "REG_DWORD", "1 (0x00000001)", "HelpFileName", "\"zolp\\x1B[2J.chm\"",
+                           "LockDefaultData", "AB 00 7F (3 bytes)"})
+    EXPECT_NE(data.output.find(line), std::string::npos) << line << "\n" << data.output;
+  EXPECT_EQ(data.output.find('\x1b'), std::string::npos);  // control characters never reach the terminal
+}

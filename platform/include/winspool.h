@@ -7,35 +7,10 @@
 #include "wintypes.h"
 #include "winerror.h"
 #include "wingdi.h"
+#include "winreg.h"  // the registry value types printer data keeps
 
 #ifndef ERROR_INVALID_ENVIRONMENT
 #define ERROR_INVALID_ENVIRONMENT 1805L
-#endif
-
-// Registry value types (printer data keeps each value's type).
-#ifndef REG_NONE
-#define REG_NONE 0
-#endif
-#ifndef REG_SZ
-#define REG_SZ 1
-#endif
-#ifndef REG_EXPAND_SZ
-#define REG_EXPAND_SZ 2
-#endif
-#ifndef REG_BINARY
-#define REG_BINARY 3
-#endif
-#ifndef REG_DWORD
-#define REG_DWORD 4
-#endif
-#ifndef REG_DWORD_BIG_ENDIAN
-#define REG_DWORD_BIG_ENDIAN 5
-#endif
-#ifndef REG_MULTI_SZ
-#define REG_MULTI_SZ 7
-#endif
-#ifndef REG_QWORD
-#define REG_QWORD 11
 #endif
 
 #ifndef STANDARD_RIGHTS_REQUIRED

@@ -14,6 +14,7 @@
 #include "machine.h"
 #include "path_map.h"
 #include "utf.h"
+#include "wide_case.h"
 #include "wingdi.h"
 #include "winspool.h"
 
@@ -30,11 +31,7 @@ constexpr char kValueMagic[4] = {'Z', 'P', 'D', 'V'};
 constexpr uint32_t kValueVersion = 1;
 constexpr size_t kValueHeader = 24;  // magic, version, type, key length, name length, data size
 
-char16_t FoldChar(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char16_t(c + 32);
-  return c;
-}
+char16_t FoldChar(char16_t c) { return UpperCase(c); }
 
 bool HasControlChars(std::u16string_view s) {
   return std::any_of(s.begin(), s.end(), [](char16_t c) { return c < 32 || c == 0x7F; });
@@ -221,7 +218,7 @@ std::string EscapeStorageName(std::u16string_view name) {
   std::string utf8 = Utf16ToUtf8(FoldName(name));
   std::string out;
   for (unsigned char c : utf8) {
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
       out += char(c);
     } else {
       out += '%';

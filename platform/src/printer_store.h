@@ -66,11 +66,11 @@ struct JobRecord {
   std::vector<BYTE> devmode;    // empty: the job has none
 };
 
-// Lower-case form used to compare names (ASCII and Latin-1 letters).
+// Case-folded form used to compare names (the stand-in's simple case folding).
 std::u16string FoldName(std::u16string_view name);
 
 // Storage name of a printer, key or value name: the folded name in UTF-8 with
-// every byte outside [a-z0-9_-] written as %XX; over-long results are cut and
+// every byte outside [A-Z0-9_-] written as %XX; over-long results are cut and
 // completed by a hash. Never empty, never "." or "..", never has "/".
 std::string EscapeStorageName(std::u16string_view name);
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include "commands.h"
 #include "../../platform/src/machine.h"
+#include "../../platform/src/mutex_store.h"
 #include "../../platform/src/path_map.h"
 #include "../../platform/src/printer_store.h"
 
@@ -28,26 +29,6 @@ const char16_t* const kWindowsFolders[] = {
 const char16_t* const kMutexNames[] = {
     u"Global\\ZolpMutexTse",
 };
-
-// The lock file of a named mutex: "<root>/objects/<name>.lock", every byte
-// other than a letter, digit, '-', '_' or '.' written as %XX.
-std::string MutexLockFile(std::u16string_view name) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (char16_t c : name) {
-    if (c >= 0x80) return {};
-    bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' ||
-                 c == u'_' || c == u'.';
-    if (plain) {
-      escaped += char(c);
-    } else {
-      escaped += '%';
-      escaped += kHex[(c >> 4) & 15];
-      escaped += kHex[c & 15];
-    }
-  }
-  return zolp::RootPath("objects/" + escaped + ".lock");
-}
 
 }  // namespace
 
@@ -73,11 +54,11 @@ int MachineInit(const Args& args) {
   // Named objects: the folder belongs to the machine's owner (the
   // administrator) and only the owner may create or remove objects in it;
   // every user may open, lock and release the lock files made here.
-  std::string objects = zolp::RootPath("objects");
+  std::string objects = zolp::MutexObjectFolder();
   if (::mkdir(objects.c_str(), 0755) != 0 && errno != EEXIST) return Fail("cannot create " + objects);
   if (::chmod(objects.c_str(), 0755) != 0) return Fail("cannot set the permissions of " + objects);
   for (const char16_t* name : kMutexNames) {
-    std::string file = MutexLockFile(name);
+    std::string file = zolp::MutexLockPath(name);
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return Fail("cannot create " + file);
     bool ok = ::fchmod(fd, 0666) == 0;

@@ -1,0 +1,208 @@
+// File and folder operations by name: attributes, folders, delete, copy, move.
+#include <cerrno>
+#include <dirent.h>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include "file_store.h"
+#include "winbase.h"
+#include "winfile.h"
+
+namespace {
+
+BOOL Fail(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
+
+// Resolves a path and stats it; on failure sets the Windows code of a
+// missing file or folder.
+bool StatPath(LPCWSTR path, std::string& host, struct stat& st) {
+  if (!zolp::ResolveFilePath(path, host)) return false;
+  if (stat(host.c_str(), &st) != 0) {
+    SetLastError(errno == ENOENT ? zolp::MissingFileCode(host) : zolp::ErrorFromErrno(errno));
+    return false;
+  }
+  return true;
+}
+
+// True when a folder holds nothing but the stand-in's own side files.
+bool FolderIsEmpty(const std::string& host) {
+  DIR* d = opendir(host.c_str());
+  if (!d) return false;
+  bool empty = true;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == ".." || zolp::IsAttributeStoreName(name)) continue;
+    empty = false;
+    break;
+  }
+  closedir(d);
+  return empty;
+}
+
+// Copies the bytes and the times of a file to a new temporary file beside
+// the target and renames it over the target, so a failed copy leaves the
+// old target whole.
+DWORD CopyContents(const std::string& from, const std::string& to, const struct stat& st) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return zolp::ErrorFromErrno(errno);
+  // A side-file name, so that no listing shows the half-made copy.
+  std::string temp = to.substr(0, to.find_last_of('/')) + "/.zolpattr.copy." + std::to_string(getpid()) + "." +
+                     std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
+  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    close(in);
+    return zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+  }
+  std::vector<char> buffer(1 << 16);
+  DWORD error = ERROR_SUCCESS;
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) { error = ERROR_READ_FAULT; break; }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = write(out, buffer.data() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) { error = ERROR_WRITE_FAULT; break; }
+      done += w;
+    }
+    if (error) break;
+  }
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (!error && futimens(out, times) != 0) error = ERROR_WRITE_FAULT;
+  if (!error && fsync(out) != 0) error = ERROR_WRITE_FAULT;
+  close(in);
+  close(out);
+  if (!error && rename(temp.c_str(), to.c_str()) != 0) error = zolp::ErrorFromErrno(errno);
+  if (error) unlink(temp.c_str());
+  return error;
+}
+
+}  // namespace
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
+  std::string host;
+  struct stat st {};
+  if (!StatPath(lpFileName, host, st)) return INVALID_FILE_ATTRIBUTES;
+  return zolp::ReadAttributes(host, st);
+}
+
+BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
+  std::string host;
+  struct stat st {};
+  if (!StatPath(lpFileName, host, st)) return FALSE;
+  if (!zolp::WriteAttributes(host, dwFileAttributes)) return Fail(ERROR_ACCESS_DENIED);
+  return TRUE;
+}
+
+BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation) {
+  if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation) return Fail(ERROR_INVALID_PARAMETER);
+  std::string host;
+  struct stat st {};
+  if (!StatPath(lpFileName, host, st)) return FALSE;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  data.dwFileAttributes = zolp::ReadAttributes(host, st);
+  data.ftCreationTime = zolp::FileTimeFromTimespec(st.st_mtim);
+  struct statx sx {};
+  if (statx(AT_FDCWD, host.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+    data.ftCreationTime = zolp::FileTimeFromTimespec(timespec{time_t(sx.stx_btime.tv_sec), long(sx.stx_btime.tv_nsec)});
+  data.ftLastAccessTime = zolp::FileTimeFromTimespec(st.st_atim);
+  data.ftLastWriteTime = zolp::FileTimeFromTimespec(st.st_mtim);
+  if (!S_ISDIR(st.st_mode)) {
+    data.nFileSizeHigh = DWORD(uint64_t(st.st_size) >> 32);
+    data.nFileSizeLow = DWORD(uint64_t(st.st_size) & 0xFFFFFFFF);
+  }
+  std::memcpy(lpFileInformation, &data, sizeof data);
+  return TRUE;
+}
+
+BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) {
+  std::string host;
+  if (!zolp::ResolveFilePath(lpPathName, host)) return FALSE;
+  if (mkdir(host.c_str(), 0777) != 0) {
+    return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND));
+  }
+  zolp::DropAttributes(host);
+  return TRUE;
+}
+
+BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
+  std::string host;
+  struct stat st {};
+  if (!StatPath(lpPathName, host, st)) return FALSE;
+  if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
+  if (zolp::ReadAttributes(host, st) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
+  if (!FolderIsEmpty(host)) return Fail(ERROR_DIR_NOT_EMPTY);
+  DIR* d = opendir(host.c_str());
+  if (d) {
+    while (dirent* e = readdir(d))
+      if (zolp::IsAttributeStoreName(e->d_name)) unlink((host + "/" + e->d_name).c_str());
+    closedir(d);
+  }
+  if (rmdir(host.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno));
+  zolp::DropAttributes(host);
+  return TRUE;
+}
+
+BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
+  std::string host;
+  struct stat st {};
+  if (!StatPath(lpFileName, host, st)) return FALSE;
+  if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (zolp::ReadAttributes(host, st) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
+  if (unlink(host.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno));
+  zolp::DropAttributes(host);
+  return TRUE;
+}
+
+BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
+  std::string from, to;
+  struct stat st {};
+  if (!StatPath(lpExistingFileName, from, st)) return FALSE;
+  if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (!zolp::ResolveFilePath(lpNewFileName, to)) return FALSE;
+  struct stat target {};
+  if (stat(to.c_str(), &target) == 0) {
+    if (bFailIfExists) return Fail(ERROR_FILE_EXISTS);
+    if (S_ISDIR(target.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    DWORD attributes = zolp::ReadAttributes(to, target);
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) return Fail(ERROR_ACCESS_DENIED);
+    if (target.st_dev == st.st_dev && target.st_ino == st.st_ino) return Fail(ERROR_SHARING_VIOLATION);
+  }
+  if (DWORD error = CopyContents(from, to, st)) return Fail(error);
+  // The copy keeps the source's attributes and gains the archive mark.
+  zolp::WriteAttributes(to, zolp::ReadAttributes(from, st) | FILE_ATTRIBUTE_ARCHIVE);
+  return TRUE;
+}
+
+BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
+  std::string from, to;
+  struct stat st {};
+  if (!StatPath(lpExistingFileName, from, st)) return FALSE;
+  if (!lpNewFileName) return Fail(ERROR_INVALID_PARAMETER);  // deletion at restart is not offered
+  if (!zolp::ResolveFilePath(lpNewFileName, to)) return FALSE;
+  struct stat target {};
+  bool sameFile = false;
+  if (stat(to.c_str(), &target) == 0) {
+    sameFile = target.st_dev == st.st_dev && target.st_ino == st.st_ino;
+    if (!sameFile) {
+      if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
+      if (S_ISDIR(target.st_mode) || S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+      if (zolp::ReadAttributes(to, target) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
+    }
+  }
+  if (rename(from.c_str(), to.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND));
+  if (from != to) {
+    zolp::CarryAttributes(from, to);
+    zolp::DropAttributes(from);
+  }
+  return TRUE;
+}
+
+BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
+  return MoveFileExW(lpExistingFileName, lpNewFileName, 0);
+}

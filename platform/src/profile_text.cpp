@@ -118,6 +118,7 @@ std::string Serialize(const Document& doc) {
     for (const auto& line : doc.lines) {
       if (line.edited) AppendUnits(out, line.text);
       else out += line.raw;
+      if (out.size() % 2) out += '\0';  // a stray odd byte becomes a whole unit, keeping the rest aligned
       AppendUnits(out, u"\r\n");
     }
     return out;

@@ -191,6 +191,25 @@ TEST_F(Profile, Cp932TextReadsAndRewritesInItsCodePage) {
   EXPECT_EQ(std::string(ansi), "\x83\x5c");
 }
 
+TEST_F(Profile, MalformedFilesReadSafelyAndKeepTheirLines) {
+  struct Case { std::string stored, rewritten; } cases[] = {
+      {"\xFF\xFE", "\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0"s},
+      {"\xFF\xFE[\0s\0]\0\n\0x"s, "\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0x\0\r\0\n\0"s},
+      {"[s\nk=old", "[s\r\nk=v\r\n"},
+      {"k=top\r\r\n[s]", "k=top\r\r\n[s]\r\nk=v\r\n"},
+      {"\0\0\n[s]\n\x81\n"s, "\0\0\r\n[s]\r\n\x81\r\nk=v\r\n"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    Put("c/cfg/bad.ini", c.stored);
+    WCHAR buf[8];
+    GetPrivateProfileStringW(u"s", u"k", u"", buf, 8, u"C:\\cfg\\bad.ini");
+    GetPrivateProfileSectionW(u"s", buf, 8, u"C:\\cfg\\bad.ini");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"v", u"C:\\cfg\\bad.ini"));
+    EXPECT_EQ(Get("c/cfg/bad.ini"), c.rewritten);
+  }
+}
+
 TEST_F(Profile, RelativeNamesMeanTheWindowsFolder) {
   ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", u"relative.ini"));
   EXPECT_EQ(Get("c/Windows/relative.ini"), "[S]\r\nk=v\r\n");

@@ -52,6 +52,7 @@ constexpr int kSectionChars = 261;
 constexpr int kTextBufferChars = 1025;
 constexpr int kLanguageCodeChars = 16;
 constexpr int kPresetBuffers = 16;
+constexpr int kModelNameChars = 33;
 
 // The context's 18552-byte work area. Members in their order in the block; the
 // tail is kept for members of the user interface and later services.
@@ -84,9 +85,17 @@ struct ContextWorkArea {
   DWORD chapterLoaded;
   QueryApiBuffer* queryApi;              // set only by the query interface
   HANDLE dialogObjects[2];               // graphics objects of the dialogs
-  BYTE reserved[18552 - 4456];
+  WCHAR driverDirectory[kIniPathChars];  // driver folder with its "\", rebuilt at every use
+  WCHAR modelListIniPath[kIniPathChars];
+  WCHAR modelName[kModelNameChars];      // from the model-list INI
+  WORD defaultPaper;                     // DMPAPER_LETTER or DMPAPER_A4, from the user's country
+  WORD defaultUnit;                      // 1 inch, 0 millimetre
+  WORD localeZone;                       // 0, 1, 2 or 5
+  DWORD lastError;                       // error code of the last failed operation
+  BYTE reserved[18552 - 5572];
 };
-static_assert(offsetof(ContextWorkArea, reserved) == 4456);
+static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
+static_assert(offsetof(ContextWorkArea, reserved) == 5572);
 static_assert(sizeof(ContextWorkArea) == 18552);
 
 // A settings context: the catalogue's fifteen members, with private copies of

@@ -1,0 +1,11 @@
+// Option helpers of the settings context: the context's own last error.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+// Stores or reads an error code in the context's work area (callers store
+// the Windows last error after a failed file write). A null context keeps
+// nothing and reads 0.
+void SetContextLastError(SettingsContext* ctx, DWORD code);
+DWORD GetContextLastError(const SettingsContext* ctx);

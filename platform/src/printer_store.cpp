@@ -361,7 +361,7 @@ std::vector<PrinterRecord> ListPrinters() {
   for (const auto& entry : fs::directory_iterator(PrintersRoot(), ec)) {
     PrinterRecord r;
     if (entry.is_directory(ec) && LoadPrinterFromFolder(entry.path().string(), r) &&
-        PrinterFolderPath(r.name) == entry.path().string())
+        entry.path().filename().string() == EscapeStorageName(r.name))
       out.push_back(std::move(r));
   }
   std::sort(out.begin(), out.end(),

@@ -1,6 +1,7 @@
 // Printer handles, printer and driver information, forms, jobs.
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 #include "spooler_fixture.h"
 
 namespace {
@@ -309,5 +310,41 @@ TEST_F(SpoolerTest, JobsRegisteredForThePrinterAnswerGetJob) {
   DWORD needed = 0;
   EXPECT_FALSE(GetJobW(h, 999, 1, nullptr, 0, &needed));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, PrinterCommandsAndPublishing) {
+  zolp::JobRecord job;
+  ASSERT_TRUE(zolp::AddJob(kPrinter, job));
+  HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
+  auto read = [&] {
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> block(needed);
+    PRINTER_INFO_2W info{};
+    EXPECT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
+    std::memcpy(&info, block.data(), sizeof info);
+    return std::make_tuple(info.Status, info.Attributes, info.cJobs);
+  };
+  EXPECT_EQ(read(), std::make_tuple(0u, DWORD(PRINTER_ATTRIBUTE_LOCAL), 1u));
+  EXPECT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  EXPECT_EQ(std::get<0>(read()), DWORD(PRINTER_STATUS_PAUSED));
+  EXPECT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_RESUME));
+  EXPECT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PURGE));
+  EXPECT_EQ(read(), std::make_tuple(0u, DWORD(PRINTER_ATTRIBUTE_LOCAL), 0u));
+  EXPECT_FALSE(SetPrinterW(h, 0, nullptr, 99));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PRINTER_COMMAND);
+
+  struct Case { DWORD action; BOOL ok; DWORD attributes; } cases[] = {
+      {DSPRINT_PUBLISH, TRUE, PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_PUBLISHED},
+      {DSPRINT_UPDATE, TRUE, PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_PUBLISHED},
+      {DSPRINT_UNPUBLISH, TRUE, PRINTER_ATTRIBUTE_LOCAL},
+      {0x40, FALSE, PRINTER_ATTRIBUTE_LOCAL},
+  };
+  for (const auto& c : cases) {
+    PRINTER_INFO_7W info{nullptr, c.action};
+    EXPECT_EQ(SetPrinterW(h, 7, reinterpret_cast<BYTE*>(&info), 0), c.ok) << c.action;
+    EXPECT_EQ(std::get<1>(read()), c.attributes) << c.action;
+  }
   ClosePrinter(h);
 }

@@ -1,0 +1,5 @@
+// The printer-data settings store. Stored settings are loaded with the store's
+// passes; until then a new context keeps its default settings.
+#include "persistence/printer_data_store.h"
+
+int InitPrinterState(SettingsContext* ctx) { return 1; }

@@ -1,0 +1,27 @@
+// The printer description compiler: description text -> parse context ->
+// compiled DescriptionBlock (see description_block.h for the block).
+#pragma once
+#include <windows.h>
+#include <cstddef>
+#include <cstdint>
+
+struct ParseContext;
+
+ParseContext* CreateParseContext();
+void FreeParseContext(ParseContext* context);
+
+// Compiles the description file at path; null when the file cannot be opened
+// or memory ran out.
+ParseContext* CompileDescriptionFile(LPCWSTR path);
+// The same over text in memory (tests, tools and the fuzzer).
+ParseContext* CompileDescriptionText(const void* text, size_t size);
+
+// Writes the version text of the file's first "FileVersion" statement to
+// version (16 units) when there is one; always 1.
+BOOL ProbeDescriptionFileVersion(LPCWSTR path, WCHAR* version);
+
+// The printer driver's data-file path, a new allocation (free()), or null.
+WCHAR* GetDriverDataFilePath(HANDLE printer);
+
+// Maps a whole file read-only; 1 with the view (unmap with UnmapViewOfFile).
+BOOL MapFileReadOnly(LPCWSTR path, const BYTE** view, const BYTE** cursor, DWORD* size);

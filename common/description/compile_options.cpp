@@ -384,8 +384,8 @@ int HandlePageValue(ParseContext* context, StatementTokens* tokens) {
     entry.conditionSymbolId = symbol.symbolId;
     word = NextValueWord(value, &term);
     if (!word) return 1;
-    UnreadTerminator(value, term);
     entry.conditionValue = int16_t(ValueName(word, &choice) ? int32_t(choice) : ParseTrueFalse(word));
+    UnreadTerminator(value, term);
   }
   if (SkipPastChar(value, '"')) {
     int32_t* numbers[6] = {&entry.x, &entry.y, &entry.width, &entry.height, &entry.size1, &entry.size2};

@@ -81,8 +81,8 @@ ParsedItem* ParseCommandTypeItem(TemplateParse* p) {
   }
   if (type == 2) {
     word = NextValueWord(value, &term);
-    UnreadTerminator(value, term);
     uint32_t number = word ? uint32_t(ParseLooseNumber(word)) : 0;
+    UnreadTerminator(value, term);
     if (number == 0) return nullptr;
     ParsedItem* item = NewItem(p, kItemText);
     if (item) item->stringNumber = number;

@@ -14,7 +14,7 @@
 // A statement that passes one is dropped like any statement the compiler
 // cannot use; the memory bound fails the compile like running out of memory.
 constexpr uint32_t kMaxStatementBytes = 1u << 20;  // one token of a statement
-constexpr int kMaxExpressionDepth = 64;            // nested parentheses of a Judge
+constexpr int kMaxExpressionDepth = 256;           // nested parentheses of a Judge
 constexpr int kMaxTemplateDepth = 64;              // nested Command/ElseIf blocks
 constexpr uint32_t kMaxJudgeCells = 8192;          // code of one Judge, inlined Judges included
 constexpr uint32_t kMaxListCount = 4096;           // values of an option, entries of one list statement
@@ -85,7 +85,8 @@ inline BYTE CurrentByte(const TokenBuffer* b) { return b->length < b->capacity ?
 inline void PassBlanks(TokenBuffer* b) { while (CurrentByte(b) && IsClass(CurrentByte(b), kClassBlank)) b->length++; }
 inline void PassBlanksAndLineEnds(TokenBuffer* b) { while (CurrentByte(b) && IsBlankOrLineEnd(CurrentByte(b))) b->length++; }
 // Puts back the separator that NextValueWord consumed, so that the caller
-// can act on it ("name}" or "name\"text\"").
+// can act on it ("name}" or "name\"text\""). The word loses its terminator:
+// use it before.
 inline void UnreadTerminator(TokenBuffer* b, BYTE terminator) {
   if (terminator && b->length > 0) b->text[--b->length] = char(terminator);
 }

@@ -66,6 +66,10 @@ int ReadDescriptionByte(DescriptionReader* reader, BYTE* out);
 // A reader over text in memory (not copied); lead bytes of the machine's
 // ANSI code page.
 DescriptionReader* OpenMemoryDescriptionReader(const void* text, size_t size);
+// A reader over a whole data file mapped read-only; null when the file
+// cannot be opened, sized or mapped.
+DescriptionReader* OpenDescriptionReader(LPCWSTR path);
+void CloseDescriptionReader(DescriptionReader* reader);
 StatementTokens* CreateStatementTokens();
 void FreeStatementTokens(StatementTokens* tokens);
 int ReadStatement(StatementTokens* tokens, DescriptionReader* reader);

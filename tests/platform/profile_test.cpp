@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "test_root.h"
@@ -286,4 +287,21 @@ TEST_F(Profile, TwoProcessesWritingAtOnceLoseNoKey) {
       found += GetPrivateProfileStringW(i % 2 ? u"odd" : u"even", wkey.c_str(), u"", buf, 4, file) == 1;
     }
   EXPECT_EQ(found, 2 * kKeys);
+}
+
+TEST_F(Profile, TwoThreadsWritingAtOnceLoseNoKey) {
+  const int kKeys = 100;
+  const char16_t* file = u"C:\\cfg\\threads.ini";
+  auto writer = [&](char16_t tag) {
+    for (int i = 0; i < kKeys; ++i) {
+      std::u16string key = std::u16string(1, tag) + char16_t(u'0' + i / 10) + char16_t(u'0' + i % 10);
+      WritePrivateProfileStringW(u"S", key.c_str(), u"1", file);
+    }
+  };
+  std::thread a(writer, u'a'), b(writer, u'b');
+  a.join();
+  b.join();
+  WCHAR buf[8192];
+  DWORD n = GetPrivateProfileSectionW(u"s", buf, 8192, file);
+  EXPECT_EQ(n, 2u * kKeys * 6);  // "a07=1" and its zero, per key
 }

@@ -16,3 +16,4 @@
 #include "winmem.h"
 #include "wingdi.h"
 #include "winspool.h"
+#include "winmodule.h"

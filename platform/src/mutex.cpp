@@ -28,6 +28,7 @@
 #include "mutex_store.h"
 #include "wait_object.h"
 #include "winbase.h"
+#include "winnls.h"
 
 namespace zolp {
 
@@ -319,16 +320,13 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitia
 
 HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName) {
   if (!lpName) return CreateMutexW(lpMutexAttributes, bInitialOwner, nullptr);
-  std::u16string wide;
-  for (const char* p = lpName; *p; ++p) {
-    // Object names are ASCII in this system; other bytes are refused
-    // rather than guessed at.
-    if (static_cast<unsigned char>(*p) >= 0x80) {
-      SetLastError(ERROR_INVALID_NAME);
-      return nullptr;
-    }
-    wide += char16_t(*p);
+  int n = MultiByteToWideChar(CP_ACP, 0, lpName, -1, nullptr, 0);
+  if (n <= 0) {
+    SetLastError(ERROR_INVALID_NAME);
+    return nullptr;
   }
+  std::u16string wide(size_t(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, lpName, -1, wide.data(), n);
   return CreateMutexW(lpMutexAttributes, bInitialOwner, wide.c_str());
 }
 

@@ -1,0 +1,124 @@
+#include <filesystem>
+#include <string>
+#include "../../platform/src/path_map.h"
+#include "companions.h"
+#include "test_root.h"
+#include "windows.h"
+
+using Module = MachineRootTest;
+
+namespace {
+
+const char kProbe[] = "_IsTSE_WMICOM_ZOLP_Printer_Driver";
+const char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+
+typedef INT_PTR (*ProbeProc)(void);
+
+std::u16string FileName(HMODULE h) {
+  WCHAR buffer[MAX_PATH];
+  DWORD n = GetModuleFileNameW(h, buffer, MAX_PATH);
+  return std::u16string(buffer, n);
+}
+
+}  // namespace
+
+TEST_F(Module, ProbeCompanionAnswersWhatTheMachineScripts) {
+  ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", kDriverFolder));
+  struct Case { const char* script; INT_PTR answer; } cases[] = {{nullptr, 0}, {"1", 1}, {"0", 0}, {"2", 2}};
+  for (const auto& c : cases) {
+    if (c.script) {
+      ASSERT_TRUE(ScriptCompanionAnswer("KQ00C150", c.script));
+    }
+    HMODULE h = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ00C150.dll");
+    ASSERT_NE(h, nullptr) << GetLastError();
+    auto probe = reinterpret_cast<ProbeProc>(reinterpret_cast<void*>(GetProcAddress(h, kProbe)));
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe(), c.answer) << (c.script ? c.script : "no script");
+    EXPECT_TRUE(FreeLibrary(h));
+  }
+}
+
+TEST_F(Module, SameFileGivesSameHandleCountedUntilLastFree) {
+  ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", kDriverFolder));
+  HMODULE a = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ00C150.dll");
+  HMODULE b = LoadLibraryExW(u"c:\\windows\\SYSTEM32\\spool\\drivers\\x64\\3\\..\\3\\kq00c150", nullptr,
+                             LOAD_LIBRARY_SEARCH_SYSTEM32);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(FileName(a), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ00C150.dll");
+  EXPECT_EQ(GetModuleHandleW(u"kq00c150.dll"), a);
+  EXPECT_TRUE(FreeLibrary(a));
+  EXPECT_NE(GetProcAddress(a, kProbe), nullptr);
+  EXPECT_TRUE(FreeLibrary(b));
+  EXPECT_EQ(GetProcAddress(a, kProbe), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+  EXPECT_FALSE(FreeLibrary(a));
+  EXPECT_EQ(GetModuleHandleW(u"kq00c150.dll"), nullptr);
+}
+
+TEST_F(Module, MissingLibrariesAndExportsFailWithTheirCodes) {
+  ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", kDriverFolder));
+  for (const char16_t* missing : {u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VIDUZ64.DLL", u"DUVEDIRE.dll",
+                                  u"C:\\nowhere\\x.dll", u"", u"C:\\bad|name.dll"}) {
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(missing), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+  }
+  HMODULE h = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ00C150.dll");
+  ASSERT_NE(h, nullptr);
+  // Only the library's own exports: not the stand-in's, which it links.
+  for (const char* name : {"KSGetPrinterData", "GetTickCount", "LoadLibraryW"}) {
+    EXPECT_EQ(GetProcAddress(h, name), nullptr) << name;
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+  }
+  FreeLibrary(h);
+  // A file that is neither a library nor a resource bundle is not loaded.
+  std::string host;
+  ASSERT_TRUE(zolp::MapPath(u"C:\\text.dll", host));
+  FILE* f = std::fopen(host.c_str(), "w");
+  std::fputs("MZ not really", f);
+  std::fclose(f);
+  EXPECT_EQ(LoadLibraryW(u"C:\\text.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
+}
+
+TEST_F(Module, SystemNamesAreTheStandInNeverAFileInTheCurrentFolder) {
+  // A planted "shell32.dll" in the current folder and in the system folder.
+  ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", u"C:\\work", "shell32.dll"));
+  ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", u"C:\\Windows\\System32", "shell32.dll"));
+  ASSERT_TRUE(zolp::SetCurrentDirectoryPath(u"C:\\work"));
+  for (const char16_t* name : {u"shell32.dll", u"SHELL32", u"C:\\Windows\\System32\\Shell32.dll"}) {
+    HMODULE h = LoadLibraryW(name);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetProcAddress(h, kProbe), nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(h, "LoadLibraryW")), reinterpret_cast<void*>(&LoadLibraryW));
+    EXPECT_EQ(FileName(h), u"C:\\Windows\\System32\\shell32.dll");
+    EXPECT_TRUE(FreeLibrary(h));
+  }
+  HMODULE kernel = LoadLibraryA("kernel32.dll");
+  ASSERT_NE(kernel, nullptr);
+  EXPECT_EQ(GetModuleHandleW(u"KERNEL32.DLL"), kernel);
+  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(kernel, "GetTickCount")), reinterpret_cast<void*>(&GetTickCount));
+  EXPECT_EQ(GetProcAddress(LoadLibraryW(u"UserEnv.dll"), "NoSuchExport"), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+  // A bare name that is not a system library is looked for in the system
+  // folder only.
+  ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", u"C:\\work"));
+  EXPECT_EQ(LoadLibraryW(u"KQ00C150.dll"), nullptr);
+  ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", u"C:\\Windows\\System32"));
+  HMODULE probe = LoadLibraryW(u"KQ00C150.dll");
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(FileName(probe), u"C:\\Windows\\System32\\KQ00C150.dll");
+  FreeLibrary(probe);
+}
+
+TEST_F(Module, ModuleFileNameTruncatesAndTerminates) {
+  HMODULE h = LoadLibraryW(u"ole32.dll");
+  WCHAR small[8];
+  EXPECT_EQ(GetModuleFileNameW(h, small, 8), 8u);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(std::u16string(small), u"C:\\Wind");
+  EXPECT_NE(GetModuleHandleW(nullptr), nullptr);
+  EXPECT_EQ(GetModuleFileNameW(reinterpret_cast<HMODULE>(0x1234), small, 8), 0u);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+}

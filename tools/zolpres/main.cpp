@@ -1,0 +1,185 @@
+// zolpres: builds a resource bundle (the data file that stands for a
+// resource-only library) from a text source.
+//
+//   zolpres SOURCE OUTPUT
+//
+// The source is UTF-8, one resource per line:
+//   <id>, <text>          a string of the string table (id 0 to 65535); the
+//                         text runs to the end of the line, or is written in
+//                         double quotes to keep outer blanks; escapes \n \t
+//                         \" and \\ are understood
+//   @rcdata <id>, <file>  the bytes of a file (relative to the source's
+//                         folder) as RT_RCDATA resource <id> (1 to 65535)
+//   # or ;                a comment; blank lines are skipped
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "../../platform/src/resource_bundle.h"
+#include "../../platform/src/utf.h"
+
+namespace {
+
+struct Source {
+  std::map<uint32_t, std::u16string> strings;
+  std::map<uint32_t, std::string> rcdata;
+};
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+bool ParseId(const std::string& text, uint32_t& id) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  id = uint32_t(std::stoul(text));
+  return id <= 0xFFFF;
+}
+
+bool Unescape(const std::string& in, std::string& out, std::string& error) {
+  std::string text = in;
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) {
+      error = "a lone \\ ends the text";
+      return false;
+    }
+    switch (text[i]) {
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      default: error = std::string("unknown escape \\") + text[i]; return false;
+    }
+  }
+  return true;
+}
+
+bool ParseLine(const std::string& raw, const std::string& folder, Source& src, std::string& error) {
+  std::string line = Trim(raw);
+  if (line.empty() || line[0] == '#' || line[0] == ';') return true;
+  bool rcdata = line.compare(0, 8, "@rcdata ") == 0;
+  if (rcdata) line = Trim(line.substr(8));
+  size_t comma = line.find(',');
+  uint32_t id = 0;
+  if (comma == std::string::npos || !ParseId(Trim(line.substr(0, comma)), id)) {
+    error = "expected \"<id>, <text>\" with an id from 0 to 65535";
+    return false;
+  }
+  std::string value = Trim(line.substr(comma + 1));
+  if (rcdata) {
+    if (id == 0 || value.empty()) {
+      error = "@rcdata needs an id from 1 to 65535 and a file";
+      return false;
+    }
+    std::ifstream in(folder + value, std::ios::binary);
+    if (!in) {
+      error = "cannot read " + value;
+      return false;
+    }
+    if (!src.rcdata.emplace(id, std::string(std::istreambuf_iterator<char>(in), {})).second) {
+      error = "resource " + std::to_string(id) + " given twice";
+      return false;
+    }
+    return true;
+  }
+  std::string text;
+  if (!Unescape(value, text, error)) return false;
+  std::u16string wide = zolp::Utf8ToUtf16(text);
+  if (zolp::Utf16ToUtf8(wide) != text) {
+    error = "the text is not UTF-8";
+    return false;
+  }
+  if (wide.size() > 0xFFFF) {
+    error = "the text is longer than 65535 units";
+    return false;
+  }
+  if (!src.strings.emplace(id, wide).second) {
+    error = "string " + std::to_string(id) + " given twice";
+    return false;
+  }
+  return true;
+}
+
+void Put16(std::string& out, uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); }
+
+std::string Build(const Source& src) {
+  // String blocks: name (id / 16) + 1, sixteen counted strings each.
+  std::map<uint32_t, std::string> blocks;
+  for (const auto& [id, text] : src.strings) blocks[(id >> 4) + 1];
+  for (auto& [name, data] : blocks) {
+    for (uint32_t i = 0; i < 16; ++i) {
+      auto it = src.strings.find(((name - 1) << 4) | i);
+      std::u16string text = it == src.strings.end() ? std::u16string() : it->second;
+      Put16(data, uint16_t(text.size()));
+      for (char16_t c : text) Put16(data, uint16_t(c));
+    }
+  }
+  std::vector<std::pair<zolp::BundleEntry, const std::string*>> rows;
+  for (const auto& [name, data] : blocks) rows.push_back({{zolp::kResourceString, name, 0, uint32_t(data.size())}, &data});
+  for (const auto& [id, data] : src.rcdata) rows.push_back({{zolp::kResourceRcData, id, 0, uint32_t(data.size())}, &data});
+
+  zolp::BundleHeader header{};
+  std::memcpy(header.magic, zolp::kBundleMagic, sizeof header.magic);
+  header.version = zolp::kBundleVersion;
+  header.count = uint32_t(rows.size());
+  size_t at = sizeof header + rows.size() * sizeof(zolp::BundleEntry);
+  for (auto& row : rows) {
+    at = (at + 3) & ~size_t(3);
+    row.first.offset = uint32_t(at);
+    at += row.second->size();
+  }
+  std::string out(reinterpret_cast<const char*>(&header), sizeof header);
+  for (const auto& row : rows) out.append(reinterpret_cast<const char*>(&row.first), sizeof row.first);
+  for (const auto& row : rows) {
+    out.resize(row.first.offset, '\0');
+    out += *row.second;
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: zolpres SOURCE OUTPUT\n";
+    return 2;
+  }
+  std::string path = argv[1];
+  std::ifstream in(path);
+  if (!in) {
+    std::cerr << "zolpres: cannot read " << path << "\n";
+    return 1;
+  }
+  size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  Source src;
+  std::string line, error;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!ParseLine(line, folder, src, error)) {
+      std::cerr << path << ":" << number << ": " << error << "\n";
+      return 1;
+    }
+  }
+  std::string bundle = Build(src);
+  if (bundle.size() > 0xFFFFFFFFu) {
+    std::cerr << "zolpres: the bundle is larger than 4 GB\n";
+    return 1;
+  }
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  if (!out.write(bundle.data(), std::streamsize(bundle.size())) || !out.flush()) {
+    std::cerr << "zolpres: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  return 0;
+}

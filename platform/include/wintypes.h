@@ -26,6 +26,7 @@ typedef unsigned int UINT;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
 typedef uint64_t DWORD64;
+typedef uint64_t DWORDLONG;
 typedef char CHAR;
 typedef char16_t WCHAR;
 typedef float FLOAT;

@@ -7,8 +7,10 @@
 
 namespace zolp {
 
-std::u16string UserProfilePath() {
-  std::u16string name = Utf8ToUtf16(Machine().userName);
+std::u16string UserProfilePath() { return UserProfilePath(Machine().userName); }
+
+std::u16string UserProfilePath(const std::string& userName) {
+  std::u16string name = Utf8ToUtf16(userName);
   for (auto& c : name)
     if (c < 32 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) c = u'_';
   if (name.empty() || name == u"." || name == u"..") name = std::u16string(1, u'_');

@@ -9,8 +9,10 @@ namespace zolp {
 inline constexpr char16_t kWindowsFolder[] = u"C:\\Windows";
 inline constexpr char16_t kSystemFolder[] = u"C:\\Windows\\System32";
 
-// "C:\Users\<user name>"; characters a file name cannot hold become "_".
+// "C:\Users\<user name>" of the machine settings' user, or of the name
+// given; characters a file name cannot hold become "_".
 std::u16string UserProfilePath();
+std::u16string UserProfilePath(const std::string& userName);
 
 // Creates a folder and its parents inside the machine root.
 bool EnsureFolder(const std::u16string& windowsPath);

@@ -41,6 +41,7 @@ struct Module {
   void* dl = nullptr;          // dlopen handle: the library, the stand-in, or the program
   std::shared_ptr<ResourceBundle> bundle;
   unsigned refs = 0;
+  bool attached = false;  // DllMain ran for the attach
 };
 
 typedef BOOL (*DllEntry)(HINSTANCE, DWORD, LPVOID);
@@ -243,6 +244,7 @@ HMODULE Load(LPCWSTR fileName, DWORD flags) {
   }
 
   void* dl = m->dl;
+  Module* record = m.get();
   HMODULE h = Register(std::move(m));
   if (dl && !(flags & DONT_RESOLVE_DLL_REFERENCES)) {
     if (auto entry = reinterpret_cast<DllEntry>(OwnSymbol(dl, "DllMain"))) {
@@ -251,6 +253,7 @@ HMODULE Load(LPCWSTR fileName, DWORD flags) {
         dlclose(dl);
         return Fail(ERROR_DLL_INIT_FAILED);
       }
+      record->attached = true;
     }
   }
   SetLastError(ERROR_SUCCESS);
@@ -320,7 +323,7 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   // The program and the system modules stay for the life of the process.
   if (m->kind == ModuleKind::Program || m->kind == ModuleKind::System || --m->refs > 0) return TRUE;
   if (m->kind == ModuleKind::Shared) {
-    if (auto entry = reinterpret_cast<DllEntry>(OwnSymbol(m->dl, "DllMain")))
+    if (auto entry = m->attached ? reinterpret_cast<DllEntry>(OwnSymbol(m->dl, "DllMain")) : nullptr)
       entry(reinterpret_cast<HINSTANCE>(hLibModule), DLL_PROCESS_DETACH, nullptr);
     dlclose(m->dl);
   }

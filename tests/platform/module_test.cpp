@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include "../../platform/src/path_map.h"
 #include "companions.h"
@@ -121,4 +123,34 @@ TEST_F(Module, ModuleFileNameTruncatesAndTerminates) {
   EXPECT_NE(GetModuleHandleW(nullptr), nullptr);
   EXPECT_EQ(GetModuleFileNameW(reinterpret_cast<HMODULE>(0x1234), small, 8), 0u);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+}
+
+TEST_F(Module, DllMainSeesAttachAndDetachAndMayRefuse) {
+  ASSERT_TRUE(PlaceCompanion("EntryProbe.dll", u"C:\\drivers"));
+  std::filesystem::create_directories(rootPath("companions"));
+  auto log = [&] {
+    std::ifstream in(rootPath("companions/EntryProbe.log"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  HMODULE h = LoadLibraryW(u"C:\\drivers\\EntryProbe.dll");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(LoadLibraryW(u"C:\\drivers\\EntryProbe.dll"), h);
+  typedef HINSTANCE (*InstanceProc)(void);
+  auto instance = reinterpret_cast<InstanceProc>(reinterpret_cast<void*>(GetProcAddress(h, "EntryProbeInstance")));
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(instance(), h);
+  EXPECT_EQ(log(), "1\n");  // one attach for two loads
+  FreeLibrary(h);
+  FreeLibrary(h);
+  EXPECT_EQ(log(), "1\n0\n");
+
+  ASSERT_TRUE(ScriptCompanionAnswer("EntryProbe", "refuse"));
+  EXPECT_EQ(LoadLibraryW(u"C:\\drivers\\EntryProbe.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_DLL_INIT_FAILED));
+  EXPECT_EQ(GetModuleHandleW(u"EntryProbe.dll"), nullptr);
+  // Loaded without running its entry point.
+  h = LoadLibraryExW(u"C:\\drivers\\EntryProbe.dll", nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  EXPECT_NE(h, nullptr);
+  EXPECT_TRUE(FreeLibrary(h));
+  EXPECT_EQ(log(), "1\n0\n1\n");
 }

@@ -1,0 +1,24 @@
+// A test library with a DllMain: it logs each call's reason to
+// <root>/companions/EntryProbe.log and refuses the attach when
+// <root>/companions/EntryProbe.answer says "refuse".
+#include <fstream>
+#include <string>
+#include "../src/machine.h"
+#include "wintypes.h"
+
+namespace {
+HINSTANCE g_instance = nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  std::ofstream(zolp::RootPath("companions/EntryProbe.log"), std::ios::app) << reason << "\n";
+  std::string answer;
+  std::ifstream in(zolp::RootPath("companions/EntryProbe.answer"));
+  std::getline(in, answer);
+  if (reason == 1 && answer == "refuse") return FALSE;
+  g_instance = instance;
+  return TRUE;
+}
+
+// The module handle that DllMain received.
+extern "C" __attribute__((visibility("default"))) HINSTANCE EntryProbeInstance(void) { return g_instance; }

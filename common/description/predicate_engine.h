@@ -1,10 +1,17 @@
-// The computed predicate fields 743 to 934 of the constraint rules.
+// The computed predicate fields 743 to 934 of the constraint rules: fields the
+// printer description reads like any other, computed from the current settings
+// on every read and never stored.
 #pragma once
 #include <cstdint>
 
 struct SettingsContext;
 
+constexpr uint16_t kPredicateFieldFirst = 743;
+constexpr uint16_t kPredicateFieldLast = 934;
+
 // The value (0 or 1) of a predicate field; 0 for ids without a predicate.
+// Takes no lock and allocates nothing; only ZPD_ResolutionOverCheck (855)
+// changes settings.
 int32_t EvaluatePredicateField(SettingsContext* ctx, uint16_t id);
-// ZPD_PrintPaperOrient (839): the page lies across the paper's feed direction.
+// ZPD_PrintPaperOrient (839): the page lies landscape on the printed sheet.
 int32_t EvaluatePrintPaperOrient(SettingsContext* ctx);

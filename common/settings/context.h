@@ -53,6 +53,7 @@ constexpr int kTextBufferChars = 1025;
 constexpr int kLanguageCodeChars = 16;
 constexpr int kPresetBuffers = 16;
 constexpr int kModelNameChars = 33;
+constexpr int kPredicateFieldSlotCount = 96;
 
 // The context's 18552-byte work area. Members in their order in the block; the
 // tail is kept for members of the user interface and later services.
@@ -92,10 +93,12 @@ struct ContextWorkArea {
   WORD defaultUnit;                      // 1 inch, 0 millimetre
   WORD localeZone;                       // 0, 1, 2 or 5
   DWORD lastError;                       // error code of the last failed operation
-  BYTE reserved[18552 - 5572];
+  FieldEntry* predicateFieldSlots[kPredicateFieldSlotCount];  // field entries the predicates cache
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
-static_assert(offsetof(ContextWorkArea, reserved) == 5572);
+static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);
+static_assert(offsetof(ContextWorkArea, reserved) == 5576 + 8 * kPredicateFieldSlotCount);
 static_assert(sizeof(ContextWorkArea) == 18552);
 
 // A settings context: the catalogue's fifteen members, with private copies of

@@ -1,0 +1,158 @@
+// Tray and orientation predicates.
+#include "description/predicate_trays.h"
+
+#include <iterator>
+
+#include "description/predicate_engine.h"
+#include "description/predicate_finisher.h"
+#include "description/predicate_helpers.h"
+
+namespace {
+
+constexpr uint16_t kFieldOrientation = 7;
+constexpr uint16_t kFieldDefaultSource = 13;
+constexpr uint16_t kFieldMachineId = 35;
+constexpr uint16_t kFieldFuncSelectNup = 56;
+constexpr uint16_t kFieldFuncSelectDuplex = 58;
+constexpr uint16_t kFieldNupType = 92;
+constexpr uint16_t kFieldDuplexType = 94;
+constexpr uint16_t kFieldChapterTray = 1023;  // wdmChapterTray
+
+constexpr int32_t kPortrait = 1;
+
+// A source field that only counts while its on/off bit is set.
+struct SwitchedSource {
+  uint16_t sourceField;
+  uint16_t switchField;
+};
+constexpr SwitchedSource kSwitchedSources[] = {
+    {125, 65},  // zdmCoverInputTray, zdmFuncSelectCover
+    {123, 64},  // zdmMPInputTray, zdmFuncSelectMark
+    {127, 66},  // zdmBackCoverInputTray, zdmFuncSelectBack
+    {408, 70},  // zdmReverseCoverInputTray, zdmFuncSelectReverseCover
+};
+constexpr uint16_t kFieldFuncSelectChapter = 69;
+// wdmChapterUseTray1 to wdmChapterUseTray7.
+constexpr uint16_t kChapterSourceFields[] = {1017, 1018, 1019, 1025, 1026, 1027, 1028};
+
+enum SizeClassTable : uint8_t { kTableCommon, kTableMachine162 };
+
+struct SizeClassRow {
+  SizeClassTable table;
+  int16_t paper;
+  uint8_t sizeClass;
+};
+constexpr SizeClassRow kSizeClasses[] = {
+#define ZOLP_SIZE_CLASS(table, paper, cls) {kTable##table, paper, cls},
+#include "description/predicate_size_classes.def"
+#undef ZOLP_SIZE_CLASS
+};
+
+struct MachineRow {
+  uint32_t machineId;
+  SizeClassTable table;
+  uint32_t sources[8];  // ended by 0
+};
+constexpr MachineRow kMachines[] = {
+#define ZOLP_MACHINE(id, table, ...) {id, kTable##table, {__VA_ARGS__, 0}},
+#include "description/predicate_machines.def"
+#undef ZOLP_MACHINE
+};
+
+const MachineRow* CurrentMachine(SettingsContext* ctx) {
+  uint32_t id = uint32_t(ReadPredicateField(ctx, kFieldMachineId));
+  for (const MachineRow& row : kMachines)
+    if (row.machineId == id) return &row;
+  return nullptr;
+}
+
+int ClassInTable(SizeClassTable table, uint16_t size) {
+  for (const SizeClassRow& row : kSizeClasses)
+    if (row.table == table && uint16_t(row.paper) == size) return row.sizeClass;
+  return 0;
+}
+
+bool IsSourceField(SettingsContext* ctx, uint16_t id, uint32_t source) {
+  return uint32_t(ReadPredicateField(ctx, id)) == source;
+}
+
+}  // namespace
+
+int32_t EvaluatePrintPaperOrient(SettingsContext* ctx) {
+  int32_t orientation = int16_t(ReadPredicateField(ctx, kFieldOrientation));
+  if (ReadPredicateField(ctx, kFieldFuncSelectNup) == 1) {
+    // Layouts that turn the page on the sheet.
+    uint32_t type = uint32_t(ReadPredicateField(ctx, kFieldNupType));
+    if ((type >= 1 && type <= 18) || (type >= 161 && type <= 164) || (type >= 129 && type <= 130))
+      return orientation == kPortrait;
+  }
+  // Booklets (duplex types 17 to 22) turn the page too.
+  if (ReadPredicateField(ctx, kFieldFuncSelectDuplex) == 1 && uint32_t(ReadPredicateField(ctx, kFieldDuplexType)) > 16)
+    return orientation == kPortrait;
+  return orientation != kPortrait;
+}
+
+int EvaluateSameSize(SettingsContext* ctx, uint32_t source) {
+  return SourceHoldsSize(ctx, source, PredicateOutputPaperSize(ctx));
+}
+
+int EvaluateSamePaper(SettingsContext* ctx, uint16_t sourceField) {
+  int32_t paper = 0, feedBit = 0;
+  GetSourceContents(ctx, uint32_t(ReadPredicateField(ctx, sourceField)), &paper, &feedBit);
+  return MainSourceHoldsPaper(ctx, paper, feedBit);
+}
+
+int GetPaperSizeClass(SettingsContext* ctx, uint16_t size) {
+  const MachineRow* machine = CurrentMachine(ctx);
+  return machine && size != 0 ? ClassInTable(machine->table, size) : 0;
+}
+
+int EvaluateSizeClass(SettingsContext* ctx, int sizeClass) {
+  return GetPaperSizeClass(ctx, PredicateOutputPaperSize(ctx)) == sizeClass;
+}
+
+int IsManualFeedUnused(SettingsContext* ctx) {
+  if (IsSourceField(ctx, kFieldDefaultSource, kSourceManual)) return 0;
+  for (const SwitchedSource& s : kSwitchedSources)
+    if (IsSourceField(ctx, s.sourceField, kSourceManual) && ReadPredicateField(ctx, s.switchField) == 1) return 0;
+  if (ReadPredicateField(ctx, kFieldFuncSelectChapter) == 1) {
+    if (IsSourceField(ctx, kFieldChapterTray, kSourceManual)) return 0;
+    for (uint16_t id : kChapterSourceFields)
+      if (IsSourceField(ctx, id, kSourceManual)) return 0;
+  }
+  return 1;
+}
+
+int AnySourceHoldsPaper(SettingsContext* ctx, uint16_t size, int32_t feedBit) {
+  const MachineRow* machine = CurrentMachine(ctx);
+  if (!machine || size == 0) return 0;
+  for (int i = 0; i < int(std::size(machine->sources)) && machine->sources[i] != 0; ++i) {
+    int32_t paper = 0, bit = 0;
+    GetSourceContents(ctx, machine->sources[i], &paper, &bit);
+    if (paper == size && bit == feedBit) return 1;
+  }
+  return 0;
+}
+
+int AnySourceHoldsSizeClass(SettingsContext* ctx, int sizeClass, int32_t feedBit) {
+  const MachineRow* machine = CurrentMachine(ctx);
+  if (!machine) return 0;
+  for (int i = 0; i < int(std::size(machine->sources)) && machine->sources[i] != 0; ++i) {
+    int32_t paper = 0, bit = 0;
+    GetSourceContents(ctx, machine->sources[i], &paper, &bit);
+    if (paper > 0 && bit == feedBit && ClassInTable(machine->table, uint16_t(paper)) == sizeClass) return 1;
+  }
+  return 0;
+}
+
+int EvaluateClassFeedCheck(SettingsContext* ctx, int orientation) {
+  if (!IsManualFeedUnused(ctx)) return 0;
+  int o = EvaluatePrintPaperOrient(ctx);
+  uint16_t size = PredicateOutputPaperSize(ctx);
+  switch (GetPaperSizeClass(ctx, size)) {
+    case 1: return orientation == o ? AnySourceHoldsPaper(ctx, size, 0) : 0;
+    case 2: return orientation == o ? AnySourceHoldsPaper(ctx, size, 0) : AnySourceHoldsSizeClass(ctx, 1, 0);
+    case 3: return AnySourceHoldsSizeClass(ctx, 1, 0) || AnySourceHoldsSizeClass(ctx, 2, 0);
+    default: return 0;
+  }
+}

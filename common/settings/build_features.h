@@ -1,0 +1,13 @@
+// The compiled-in build feature set and the model capability bits.
+#pragma once
+#include <cstdint>
+
+struct SettingsContext;
+
+// The build feature set of this system.
+constexpr uint32_t kBuildFeatureSet = 0x117884;
+
+// 1 when bit `bit` of the build feature set is set.
+int IsBuildFeatureEnabled(uint32_t bit);
+// 1 when the context's model capability bits share a bit with the mask.
+int HasModelCapability(const SettingsContext* ctx, uint32_t mask);

@@ -1,0 +1,8 @@
+// Administrator lock tests.
+#include "settings/lock_tests.h"
+
+#include "settings/field_access.h"
+
+int IsDefaultLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, 10418) != 0; }
+
+int IsResolutionLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, 10425) != 0; }

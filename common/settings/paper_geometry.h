@@ -1,0 +1,34 @@
+// Paper geometry: which paper the output really has, the propagation of the
+// print quality to the resolution fields, and the paper dot fields.
+#pragma once
+#include <cstdint>
+#include <windows.h>
+
+struct SettingsContext;
+
+// zdmOutPaperSize codes with a meaning of their own.
+constexpr uint32_t kOutPaperSameAsInput = 1024;
+constexpr uint32_t kOutPaperFitFirst = 1025;
+constexpr uint32_t kOutPaperFitLast = 1028;
+
+// The paper the output really has: zdmOutPaperSize with "same as the input"
+// and the fit codes resolved.
+uint32_t ResolveOutputPaperSize(SettingsContext* ctx);
+// True when the output must be fitted to the default fit size.
+int NeedsOutputPaperFit(SettingsContext* ctx);
+// The Letter-region rule: zdmDriverType and zdmLocaleID both set, inverted by
+// zdmHiddenFunc16.
+int IsLetterRegion(SettingsContext* ctx);
+// The default fit size: Letter or A4, or in its large form Tabloid or A3.
+uint32_t GetDefaultFitPaperSize(SettingsContext* ctx);
+
+// dmPrintQuality into dmYResolution, zdmDstResolutionW and zdmDstResolutionH,
+// then the balance macro for it.
+void PropagatePrintQuality(DEVMODEW* devmode, SettingsContext* ctx);
+// zdmDstResolutionW into zdmDstResolutionH, dmPrintQuality and dmYResolution.
+void PropagateDestinationResolution(DEVMODEW* devmode, SettingsContext* ctx);
+
+// The source and destination paper dot fields (40 to 45, 47 to 52).
+void ComputeFreeSizePaperDots(DEVMODEW* devmode, SettingsContext* ctx);
+void ComputeSourcePaperGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, DEVMODEW* devmode);
+void ComputeDestinationPaperGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, DEVMODEW* devmode);

@@ -152,6 +152,7 @@ TEST(ValueMaps, PunchAndStapleUseThePlainListWhileThePageIsNotRotated) {
   BareContext c;
   FieldEntry* punch = c.Define(kFieldPunchType, FT(1, K_U8, 1), 512);
   FieldEntry* staple = c.Define(kFieldStapleType, FT(1, K_U8, 1), 513);
+  SetOptionValue(c.get(), kFieldOrientation, 1);  // a portrait page lies portrait on the sheet
   EXPECT_EQ(FieldValueToChoice(c.get(), punch, 2), 3302u);
   EXPECT_EQ(FieldValueToChoice(c.get(), staple, 4), 3404u);
 }

@@ -1,6 +1,9 @@
 // Option-model access.
 #include "description/option_model_access.h"
+#include "description/description_block.h"
+#include "settings/context.h"
 
-// The compiled description does not carry the resource library's name yet:
-// no name is known, and callers treat the library as absent.
-const WCHAR* GetUIResDLLName(SettingsContext*) { return nullptr; }
+const WCHAR* GetUIResDLLName(SettingsContext* ctx) {
+  if (!ctx || !ctx->optionModel) return nullptr;
+  return ctx->optionModel->uiResDllName;
+}

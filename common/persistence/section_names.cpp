@@ -1,0 +1,46 @@
+// The sections stored settings are filed under: the printer's name, the
+// driver's name and the two-letter language code.
+#include "persistence/ini_access.h"
+#include "persistence/printer_info.h"
+#include "persistence/wide_text.h"
+#include "settings/context.h"
+#include "settings/language_tables.h"
+
+using namespace persistence;
+
+namespace {
+
+// Names are fetched once per context; a name already present is kept.
+void FetchPrinterNames(SettingsContext* ctx) {
+  auto* info = static_cast<PRINTER_INFO_2W*>(GetPrinterInfo(ctx->printer, 2));
+  if (!info) return;
+  CachePrinterInfo(info, ctx);
+  GlobalFree(info);
+}
+
+WCHAR* KeepLanguageCode(SettingsContext* ctx, const WCHAR* code) {
+  WideCopy(ctx->workArea->languageCode, kLanguageCodeChars, code);
+  return ctx->workArea->languageCode;
+}
+
+}  // namespace
+
+WCHAR* GetPrinterSection(SettingsContext* ctx) {
+  if (!ctx->workArea->printerName[0]) FetchPrinterNames(ctx);
+  return ctx->workArea->printerName;
+}
+
+WCHAR* GetDriverName(SettingsContext* ctx) {
+  ContextWorkArea* area = ctx->workArea;
+  if (!area->driverName[0]) FetchPrinterNames(ctx);
+  if (!area->driverName[0]) WideCopy(area->driverName, kNameChars, ctx->modelInfo->defaultDriverName);
+  return area->driverName;
+}
+
+WCHAR* GetLanguageSection(SettingsContext* ctx) { return KeepLanguageCode(ctx, GetLanguageCode(ctx)); }
+
+WCHAR* GetSharedSection(SettingsContext* ctx) { return GetLanguageSection(ctx); }
+
+const WCHAR* GetColorProfileSection(SettingsContext* ctx) { return GetLanguageCode(ctx); }
+
+WCHAR* LoadHelpLanguageCode(SettingsContext* ctx) { return KeepLanguageCode(ctx, GetHelpFileLanguageCode(ctx)); }

@@ -1,0 +1,28 @@
+// INI files are outside input: section lookup and key scans over any bytes
+// stay inside the image, and the length-bounded lookup inside its length.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include "description/condition_rules.h"
+#include "persistence/ini_access.h"
+#include "persistence/ini_text_scan.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The bounded lookup reads exactly the given bytes.
+  std::string bounded(reinterpret_cast<const char*>(data), size);
+  DWORD length = 0;
+  FindSectionInIniImage("P,1,", bounded.data(), DWORD(bounded.size()), &length);
+  FindSectionInIniImage("", bounded.data(), DWORD(bounded.size()), &length);
+  // The image engine reads a zero-terminated image, as LoadIniImage makes it.
+  std::string image = bounded + '\0';
+  for (const char* name : {"P,1,", "A", ""}) {
+    const char* section = persistence::FindSectionInImage(image.c_str(), name);
+    if (!section) continue;
+    DWORD position = 0;
+    std::string_view value;
+    for (const char* key : {"K1", "k2", "", "K1", "Z"}) persistence::ScanSectionForKey(section, key, &position, &value);
+  }
+  DWORD count = 0;
+  for (const char* p = image.c_str(); *p;) p = SkipTextLine(p, &count);
+  return 0;
+}

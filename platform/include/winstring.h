@@ -1,6 +1,8 @@
 // UTF-16 and 8-bit string helpers with their Windows names and results.
-// Comparisons fold case per character and then compare code units; the
-// linguistic ordering of a Windows locale is not reproduced.
+// Comparisons order text as Windows word sorting orders plain text: symbols
+// and spaces before digits before letters, letters alphabetically whatever
+// their case, and lowercase before uppercase only when the texts differ in
+// nothing else. The full ordering rules of a locale are not reproduced.
 #pragma once
 #include <cstdarg>
 #include "wintypes.h"

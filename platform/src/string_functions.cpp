@@ -15,15 +15,31 @@ size_t WideLength(LPCWSTR s, int count) {
   return n;
 }
 
-// -1, 0 or 1, comparing code units (after folding when ignoreCase).
+// Sort weight of a character in the order Windows word sorting gives plain
+// text: symbols and spaces, then digits, then letters alphabetically without
+// regard to case.
+uint32_t Weight(char16_t c) {
+  char16_t u = zolp::UpperCase(c);
+  uint32_t group = (u >= u'0' && u <= u'9') ? 1 : ((u >= u'A' && u <= u'Z') || u >= 0x80) ? 2 : 0;
+  return (group << 16) | u;
+}
+
+bool IsLower(char16_t c) { return zolp::UpperCase(c) != c; }
+
+// -1, 0 or 1. Text equal but for case orders lowercase first unless
+// ignoreCase.
 int Compare(LPCWSTR a, size_t na, LPCWSTR b, size_t nb, bool ignoreCase) {
   size_t n = na < nb ? na : nb;
   for (size_t i = 0; i < n; ++i) {
-    char16_t x = ignoreCase ? zolp::UpperCase(a[i]) : a[i];
-    char16_t y = ignoreCase ? zolp::UpperCase(b[i]) : b[i];
+    uint32_t x = Weight(a[i]), y = Weight(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
-  return na == nb ? 0 : (na < nb ? -1 : 1);
+  if (na != nb) return na < nb ? -1 : 1;
+  if (!ignoreCase) {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return IsLower(a[i]) ? -1 : 1;
+  }
+  return 0;
 }
 
 // ANSI text as UTF-16; a code page without a table takes bytes as Latin-1.

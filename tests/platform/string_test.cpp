@@ -56,8 +56,9 @@ TEST(WideString, CopyCompareAndLength) {
   EXPECT_EQ(std::u16string(lstrcpyW(buf, u"xyz")), u"xyz");
 
   struct Case { const char16_t* a; const char16_t* b; int cmp; int cmpi; } cases[] = {
-      {u"abc", u"abc", 0, 0}, {u"abc", u"ABC", 1, 0}, {u"ab", u"abc", -1, -1},
-      {u"\u00E9t\u00E9", u"\u00C9T\u00C9", 1, 0}, {u"\u0434\u0430", u"\u0414\u0410", 1, 0}, {u"b", u"A", 1, 1},
+      {u"abc", u"abc", 0, 0}, {u"abc", u"ABC", -1, 0}, {u"ABC", u"abc", 1, 0}, {u"ab", u"abc", -1, -1},
+      {u"\u00E9t\u00E9", u"\u00C9T\u00C9", -1, 0}, {u"\u0434\u0430", u"\u0414\u0410", -1, 0},
+      {u"b", u"A", 1, 1}, {u"a", u"B", -1, -1}, {u"a_b", u"ab", -1, -1}, {u"9", u"a", -1, -1}, {u"Ab", u"aC", -1, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(lstrcmpW(c.a, c.b), c.cmp);

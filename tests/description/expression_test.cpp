@@ -49,6 +49,8 @@ struct ExpressionCase {
   std::string code;
 };
 
+void PrintTo(const ExpressionCase& c, std::ostream* os) { *os << c.what; }
+
 class JudgeExpressions : public MachineRootTest, public ::testing::WithParamInterface<ExpressionCase> {};
 
 const char* kA = "ZPD_zdmLiaset";        // field 724

@@ -130,6 +130,8 @@ const MalformedCase kCases[] = {
      }},
 };
 
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.file; }
+
 class MalformedDescription : public MachineRootTest, public ::testing::WithParamInterface<MalformedCase> {};
 
 TEST_P(MalformedDescription, DropsOnlyTheFault) {

@@ -1,0 +1,275 @@
+// Checks a stored block before it is relocated. A cache file is written by the
+// layout, but a damaged or planted one could hold any bytes: every offset
+// must lie inside the block, every list must end, every condition must end
+// with its end cell, and no member that relocation rewrites may be reached
+// twice (it would be relocated twice) or lie inside another record.
+#include <cstring>
+#include <map>
+#include <vector>
+#include "description/compiler_private.h"
+
+namespace {
+
+constexpr int kMaxCheckDepth = 2 * kMaxTemplateDepth + 8;
+
+enum RecordKind : int {
+  kCode = 1, kText, kWideText, kNode, kCommandRecord, kValue, kGeometry, kPapers, kNameArray, kTypeRecord,
+  kSet, kValueEntry, kActionEntryKind, kRuleKind, kAnswerKind, kAlertKind2, kBlock, kItem, kFontEntry, kFontArray,
+};
+
+struct BlockChecker {
+  const BYTE* block;
+  uint64_t size;
+  // Records met so far by start: length and kind. Records that relocation
+  // rewrites inside are "owned": they may be reached once only.
+  std::map<uint64_t, std::pair<uint64_t, int>> records;
+  bool sound = true;
+
+  uint64_t U64(uint64_t at) const { return LoadRecord<uint64_t>(block + at); }
+  bool Fits(uint64_t at, uint64_t length) const {
+    return at >= kDescriptionHeaderSize && at < size && length <= size - at;
+  }
+
+  // Notes a record; false when it overlaps another one, or is met a second
+  // time while owned. Shared, non-owned records met again are fine.
+  bool Note(uint64_t at, uint64_t length, int kind, bool owned, bool* seen = nullptr) {
+    if (seen) *seen = false;
+    if (!Fits(at, length)) return sound = false;
+    if (length == 0) return true;
+    auto next = records.lower_bound(at);
+    if (next != records.end() && next->first == at) {
+      if (next->second.first == length && next->second.second == kind && !owned) {
+        if (seen) *seen = true;
+        return true;
+      }
+      return sound = false;
+    }
+    if (next != records.end() && next->first < at + length) return sound = false;
+    if (next != records.begin()) {
+      auto prev = std::prev(next);
+      if (prev->first + prev->second.first > at) return sound = false;
+    }
+    records.emplace(at, std::make_pair(length, kind));
+    return true;
+  }
+
+  bool IsRecord(uint64_t at, int kind) const {
+    auto found = records.find(at);
+    return found != records.end() && found->second.second == kind;
+  }
+
+  bool Text(uint64_t at) {
+    if (!at) return true;
+    if (!Fits(at, 1)) return sound = false;
+    const void* end = std::memchr(block + at, 0, size - at);
+    if (!end) return sound = false;
+    uint64_t n = uint64_t(static_cast<const BYTE*>(end) - (block + at));
+    return Note(at, (n + 8) / 8 * 8 <= size - at ? (n + 8) / 8 * 8 : n + 1, kText, false);
+  }
+
+  bool WideText(uint64_t at) {
+    if (!at) return true;
+    for (uint64_t n = 0; Fits(at + 2 * n, 2); ++n)
+      if (LoadRecord<WCHAR>(block + at + 2 * n) == 0) return Note(at, 2 * n + 2, kWideText, false);
+    return sound = false;
+  }
+
+  // A tagged member: 0, or offset * 16 + 1 of a record.
+  bool Untag(uint64_t tagged, uint64_t* at) {
+    *at = 0;
+    if (!tagged) return true;
+    if ((tagged & 0xF) != 1 || tagged >> 32) return sound = false;
+    *at = tagged >> 4;
+    return true;
+  }
+
+  bool Code(uint64_t tagged) {
+    uint64_t at;
+    if (!Untag(tagged, &at) || !at) return sound;
+    for (uint64_t n = 1;; ++n) {
+      if (!Fits(at, 4 * n)) return sound = false;
+      auto cell = LoadRecord<ConstraintCell>(block + at + 4 * (n - 1));
+      if (cell.kind == kCellOperator && cell.value == kOperatorEnd) return Note(at, 4 * n, kCode, false);
+    }
+  }
+
+  // Walks a list whose next member is at offset 0 of each record; calls
+  // visit for each record met for the first time.
+  template <class Visit>
+  bool List(uint64_t first, bool tagged, uint64_t length, int kind, bool owned, Visit visit) {
+    uint64_t at = first;
+    if (tagged && !Untag(first, &at)) return false;
+    for (uint64_t count = 0; at; ++count) {
+      if (count > size / 16) return sound = false;
+      bool seen = false;
+      if (!Note(at, length, kind, owned, &seen)) return false;
+      if (seen) return true;  // a shared tail, checked when first met
+      if (!visit(at)) return false;
+      uint64_t next = U64(at);
+      if (tagged && !Untag(next, &at)) return false;
+      if (!tagged) at = next;
+    }
+    return true;
+  }
+
+  bool ActionRules(uint64_t tagged) {
+    return List(tagged, true, sizeof(ActionRule), kRuleKind, false, [&](uint64_t r) {
+      return Code(U64(r + offsetof(ActionRule, condition))) &&
+             List(U64(r + offsetof(ActionRule, actions)), true, sizeof(ActionEntry), kActionEntryKind, false,
+                  [](uint64_t) { return true; });
+    });
+  }
+
+  bool Set(uint64_t at) {
+    return Code(U64(at + offsetof(ConstraintSet, disable))) && Code(U64(at + offsetof(ConstraintSet, hide))) &&
+           Code(U64(at + offsetof(ConstraintSet, information))) &&
+           List(U64(at + offsetof(ConstraintSet, values)), true, sizeof(ValueConstraintEntry), kValueEntry, false,
+                [&](uint64_t e) {
+                  return Code(U64(e + offsetof(ValueConstraintEntry, disable))) &&
+                         Code(U64(e + offsetof(ValueConstraintEntry, hide))) &&
+                         Code(U64(e + offsetof(ValueConstraintEntry, information)));
+                }) &&
+           List(U64(at + offsetof(ConstraintSet, alerts)), true, sizeof(AlertRecord), kAlertKind2, false,
+                [&](uint64_t a) {
+                  return Code(U64(a + offsetof(AlertRecord, condition))) &&
+                         List(U64(a + offsetof(AlertRecord, answers)), true, sizeof(AlertAnswer), kAnswerKind, false,
+                              [&](uint64_t r) { return ActionRules(U64(r + offsetof(AlertAnswer, rules))); });
+                }) &&
+           ActionRules(U64(at + offsetof(ConstraintSet, rules))) &&
+           ActionRules(U64(at + offsetof(ConstraintSet, rules2)));
+  }
+
+  bool ValueData(const OptionNode& node, uint64_t at) {
+    uint16_t low = node.type & 0xFF, base = BaseUiType(node.type);
+    if (low == kUiBoolean) {
+      return Note(at, sizeof(BooleanRecord), kTypeRecord, true) &&
+             Text(U64(at + offsetof(BooleanRecord, trueCommand))) &&
+             Text(U64(at + offsetof(BooleanRecord, falseCommand)));
+    }
+    if (low == kUiNumeric) return Note(at, sizeof(RangeValue), kTypeRecord, true);
+    if (low == kUiString) return Note(at, sizeof(StringRecord), kTypeRecord, true);
+    if (low != kUiPickOne && low != kUiPickMany) return Fits(at, 1) || (sound = false);
+    return List(at, false, GetOptionValueRecordSize(node.type), kValue, true, [&](uint64_t v) {
+      if (!Text(U64(v + offsetof(OptionValue, command)))) return false;
+      if (base == kUiPickPage)
+        return List(U64(v + offsetof(PageOptionValue, geometry)), false, sizeof(PageGeometryEntry), kGeometry, true,
+                    [](uint64_t) { return true; });
+      if (base == kUiPickSlot) {
+        auto count = LoadRecord<int32_t>(block + v + offsetof(SlotOptionValue, paperCount));
+        uint64_t papers = U64(v + offsetof(SlotOptionValue, papers));
+        return count >= 0 && (!papers || Note(papers, 2 * uint64_t(count), kPapers, false));
+      }
+      if (base == kUiFontTbl) {
+        auto count = LoadRecord<int32_t>(block + v + offsetof(FontOptionValue, pairCount));
+        if (count < 0) return sound = false;
+        for (size_t member : {offsetof(FontOptionValue, faceNames), offsetof(FontOptionValue, deviceNames)}) {
+          uint64_t array = U64(v + member);
+          if (!array) continue;
+          if (!Note(array, 8 * uint64_t(count), kNameArray, true)) return false;
+          for (int32_t i = 0; i < count; ++i)
+            if (!Text(U64(array + 8 * uint64_t(i)))) return false;
+        }
+      }
+      return true;
+    });
+  }
+
+  bool Options() {
+    uint64_t at = U64(offsetof(DescriptionBlock, firstNode));
+    std::vector<uint64_t> shared;  // value data of indexed nodes, checked once all are known
+    for (uint64_t count = 0; at; ++count) {
+      if (count > size / sizeof(OptionNode) || !Note(at, sizeof(OptionNode), kNode, true)) return sound = false;
+      auto node = LoadRecord<OptionNode>(block + at);
+      uint64_t command = U64(at + offsetof(OptionNode, command));
+      if (command && !(Note(command, sizeof(OptionCommandRecord), kCommandRecord, true) &&
+                       Text(U64(command + offsetof(OptionCommandRecord, first))) &&
+                       Text(U64(command + offsetof(OptionCommandRecord, second)))))
+        return false;
+      uint64_t set = U64(at + offsetof(OptionNode, constraints));
+      if (set && !IsRecord(set, kSet)) return sound = false;
+      uint64_t data = U64(at + offsetof(OptionNode, valueData));
+      if (data && node.index == 0 && !ValueData(node, data)) return false;
+      if (data && node.index != 0) shared.push_back(data);
+      at = U64(at + offsetof(OptionNode, next));
+    }
+    for (uint64_t data : shared)
+      if (!IsRecord(data, kValue) && !IsRecord(data, kTypeRecord)) return sound = false;
+    for (uint32_t i = 0; i < kDescriptionSlotCount; ++i) {
+      uint64_t slot = U64(offsetof(DescriptionBlock, slots) + 8 * uint64_t(i));
+      if (slot && !IsRecord(slot, kNode)) return sound = false;
+    }
+    return true;
+  }
+
+  bool Constraints() {
+    uint64_t at = U64(offsetof(DescriptionBlock, firstConstraintSet));
+    while (at) {
+      if (!Note(at, sizeof(ConstraintSet), kSet, true) || !Set(at)) return false;
+      uint64_t next = U64(at + offsetof(ConstraintSet, next));
+      if (next && next != at + sizeof(ConstraintSet)) return sound = false;  // sets are contiguous
+      at = next;
+    }
+    return true;
+  }
+
+  bool Block(uint64_t at, int depth) {
+    if (depth > kMaxCheckDepth || !Note(at, sizeof(CommandBlock), kBlock, true)) return sound = false;
+    if (!Code(U64(at + offsetof(CommandBlock, condition)))) return false;
+    for (size_t part : {offsetof(CommandBlock, thenPart), offsetof(CommandBlock, elsePart)}) {
+      uint64_t item = U64(at + part);
+      for (uint64_t count = 0; item; ++count) {
+        if (count > size / 16 || !Fits(item, sizeof(CommandItem))) return sound = false;
+        uint64_t kind = U64(item + offsetof(CommandItem, kind));
+        static const uint64_t kSize[] = {0, 24, 32, 24, 16};
+        if (kind < 1 || kind > 4 || !Note(item, kSize[kind], kItem, true)) return sound = false;
+        if (kind == kItemText && !Text(U64(item + offsetof(TextCommandItem, text)))) return false;
+        if (kind == kItemBlock) {
+          uint64_t inner = U64(item + offsetof(BlockCommandItem, block));
+          if (inner && !Block(inner, depth + 1)) return false;
+        }
+        item = U64(item + offsetof(CommandItem, next));
+      }
+    }
+    return true;
+  }
+
+  bool Fonts(size_t member, size_t countMember) {
+    auto count = LoadRecord<int32_t>(block + countMember);
+    uint64_t array = U64(member);
+    if (count == 0 || !array) return true;
+    if (count < 0 || !Note(array, 8 * uint64_t(count), kFontArray, true)) return sound = false;
+    for (int32_t i = 0; i < count; ++i) {
+      uint64_t entry = U64(array + 8 * uint64_t(i));
+      if (!entry) break;
+      if (!Note(entry, sizeof(DescriptionFontEntry), kFontEntry, true) ||
+          !Text(U64(entry + offsetof(DescriptionFontEntry, name))))
+        return false;
+    }
+    return true;
+  }
+
+  bool Commands() {
+    if (!WideText(U64(offsetof(DescriptionBlock, uiResDllName))) ||
+        !WideText(U64(offsetof(DescriptionBlock, excDepDllName))))
+      return false;
+    for (int t = 0; t < kTemplateCount; ++t) {
+      uint64_t at = U64(offsetof(DescriptionBlock, templates) + 8 * uint64_t(t));
+      if (at && !Block(at, 0)) return false;
+    }
+    return Fonts(offsetof(DescriptionBlock, deviceFonts), offsetof(DescriptionBlock, deviceFontCount)) &&
+           Fonts(offsetof(DescriptionBlock, fontCartridges), offsetof(DescriptionBlock, fontCartridgeCount));
+  }
+};
+
+}  // namespace
+
+BOOL IsStoredDescriptionBlockSound(const BYTE* block, uint64_t size) {
+  if (!block || size <= kDescriptionHeaderSize || size >= kMaxBlockBytes) return FALSE;
+  if (LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, totalSize)) != size) return FALSE;
+  bool versionEnds = false;
+  for (int i = 0; i < 16; ++i) versionEnds = versionEnds || LoadRecord<WCHAR>(block + 2 * i) == 0;
+  if (!versionEnds) return FALSE;
+  BlockChecker checker{block, size, {}, true};
+  // Constraint records first: option nodes refer to sets that must exist.
+  return checker.Constraints() && checker.Options() && checker.Commands() && checker.sound;
+}

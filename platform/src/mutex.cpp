@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,7 @@
 #include "wait_object.h"
 #include "winbase.h"
 #include "winnls.h"
+#include "winsecurity.h"
 
 namespace zolp {
 
@@ -290,6 +292,20 @@ std::shared_ptr<MutexState> OpenNamed(std::u16string_view name, bool create, boo
   return s;
 }
 
+// True for a security descriptor whose DACL is present and null: every
+// caller may open the object.
+bool HasNullDacl(const SECURITY_ATTRIBUTES* sa) {
+  if (!sa || !sa->lpSecurityDescriptor) return false;
+  // The head first: a self-relative descriptor may be shorter than the
+  // absolute layout.
+  SECURITY_DESCRIPTOR sd{};
+  std::memcpy(&sd, sa->lpSecurityDescriptor, offsetof(SECURITY_DESCRIPTOR, Owner));
+  if (sd.Revision != SECURITY_DESCRIPTOR_REVISION || (sd.Control & SE_SELF_RELATIVE) || !(sd.Control & SE_DACL_PRESENT))
+    return false;
+  std::memcpy(&sd, sa->lpSecurityDescriptor, sizeof sd);
+  return sd.Dacl == nullptr;
+}
+
 std::shared_ptr<MutexHandle> LookupMutex(HANDLE h) {
   auto m = LookupHandleAs<MutexHandle>(h);
   if (!m) SetLastError(ERROR_INVALID_HANDLE);
@@ -305,8 +321,7 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitia
   std::shared_ptr<MutexState> state;
   bool existed = false;
   if (lpName && *lpName) {
-    bool openToAll = lpMutexAttributes && lpMutexAttributes->lpSecurityDescriptor;
-    state = OpenNamed(lpName, true, openToAll, existed);
+    state = OpenNamed(lpName, true, HasNullDacl(lpMutexAttributes), existed);
     if (!state) return nullptr;
   } else {
     state = std::make_shared<MutexState>();

@@ -125,16 +125,26 @@ TEST_F(Mutex, ExistenceFollowsOpenHandlesNotTheLockFile) {
 }
 
 TEST_F(Mutex, NullDaclMakesTheLockFileOpenToEveryUser) {
-  char descriptor[64] = {};
-  SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
-  mode_t old = umask(022);
-  HANDLE h = CreateMutexW(&sa, FALSE, kSettingsMutex);
-  umask(old);
-  ASSERT_NE(h, nullptr);
-  struct stat st {};
-  ASSERT_EQ(stat(rootPath("objects/Global%5CZolpMutexTse.lock").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0666u);
-  CloseHandle(h);
+  SECURITY_DESCRIPTOR open{}, plain{};
+  ASSERT_TRUE(InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION));
+  ASSERT_TRUE(SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE));
+  ASSERT_TRUE(InitializeSecurityDescriptor(&plain, SECURITY_DESCRIPTOR_REVISION));
+  struct Case { const char16_t* name; SECURITY_DESCRIPTOR* sd; const char* file; mode_t mode; } cases[] = {
+      {kSettingsMutex, &open, "Global%5CZolpMutexTse.lock", 0666},
+      {u"Global\\Plain", &plain, "Global%5CPlain.lock", 0644},
+      {u"Global\\NoAttributes", nullptr, "Global%5CNoAttributes.lock", 0644},
+  };
+  for (const auto& c : cases) {
+    SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), c.sd, FALSE};
+    mode_t old = umask(022);
+    HANDLE h = CreateMutexW(c.sd ? &sa : nullptr, FALSE, c.name);
+    umask(old);
+    ASSERT_NE(h, nullptr);
+    struct stat st {};
+    ASSERT_EQ(stat(rootPath(std::string("objects/") + c.file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << c.file;
+    CloseHandle(h);
+  }
 }
 
 TEST_F(Mutex, OwnerThreadMayTakeItAgainAndOthersCannotRelease) {

@@ -345,8 +345,12 @@ int EvaluateGemmaSupportSize(SettingsContext* ctx) {
 int EvaluateStapleRule(SettingsContext* ctx, FinisherFamily family) {
   if (family == kFamilyGemma) return EvaluateGemmaStapleRule(ctx);
   const StapleRuleRow* rule = nullptr;
-  for (const StapleRuleRow& row : kStapleRules)
-    if (row.family == family) rule = &row;
+  for (const StapleRuleRow& row : kStapleRules) {
+    if (row.family == family) {
+      rule = &row;
+      break;
+    }
+  }
   if (!rule || !IsFinisherInstalled(ctx, family)) return 0;
   uint16_t size = PredicateOutputPaperSize(ctx);
   if (!IsSizeInFinisherList(ctx, family, kSizeListPlain, size)) return 0;
@@ -375,8 +379,12 @@ int EvaluateGemmaStapleRule(SettingsContext* ctx) {
 
 int EvaluatePunchRule(SettingsContext* ctx, FinisherFamily family) {
   const PunchFamilyRow* rule = nullptr;
-  for (const PunchFamilyRow& row : kPunchFamilies)
-    if (row.family == family) rule = &row;
+  for (const PunchFamilyRow& row : kPunchFamilies) {
+    if (row.family == family) {
+      rule = &row;
+      break;
+    }
+  }
   if (!rule) return 0;
   for (int i = 0; i < kListCapacity && rule->noPunchBits[i] != 0; ++i)
     if (FieldSet(ctx, rule->noPunchBits[i])) return 0;

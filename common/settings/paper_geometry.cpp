@@ -3,6 +3,7 @@
 #include "settings/paper_geometry.h"
 
 #include "settings/derived_defaults.h"
+#include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/static_tables.h"
 
@@ -21,6 +22,7 @@ constexpr uint16_t kFieldFrontFunc = 348;
 constexpr uint16_t kFieldHiddenFunc16 = 365;
 constexpr uint16_t kFieldExtOutput2A4Fit = 383;
 
+constexpr int kModuleEventDefaultFitPaperSize = 54;
 constexpr uint32_t kFrontFuncFit = 0x8;
 constexpr uint32_t kScaleToPaper = 2;
 
@@ -36,9 +38,10 @@ int IsLetterRegion(SettingsContext* ctx) {
 }
 
 uint32_t GetDefaultFitPaperSize(SettingsContext* ctx) {
-  // The general option module answers event 54 with 1 (the small size); the
-  // module broadcast is not wired here yet, so that answer is taken directly.
-  uint32_t answer = 1;
+  // The general option module answers 1 (the small size); the word starts
+  // with that answer so that a context without modules gets the same.
+  DWORD answer = 1;
+  BroadcastModuleEvent(ctx, kModuleEventDefaultFitPaperSize, &answer);
   bool letter = IsLetterRegion(ctx) != 0;
   if (answer == 1) return letter ? kPaperLetter : kPaperA4;
   return letter ? kPaperTabloid : kPaperA3;

@@ -133,7 +133,7 @@ bool EncodeUtf8(std::u16string_view s, std::string& out, bool strict) {
 }  // namespace
 
 UINT ResolveCodePage(UINT codePage) {
-  if (codePage == CP_ACP || codePage == CP_THREAD_ACP) return Machine().ansiCodePage;
+  if (codePage == CP_ACP || codePage == CP_THREAD_ACP) return MachineAnsiCodePage();
   return codePage;
 }
 

@@ -38,13 +38,16 @@ int Deliver(const S& result, C* out, int capacity) {
 
 }  // namespace
 
-UINT WINAPI GetACP(void) { return zolp::Machine().ansiCodePage; }
+UINT WINAPI GetACP(void) { return zolp::MachineAnsiCodePage(); }
 
 BOOL WINAPI IsValidCodePage(UINT CodePage) {
   return CodePage != CP_ACP && CodePage != CP_THREAD_ACP && zolp::IsSupportedCodePage(CodePage);
 }
 
+// Each call resolves CP_ACP once: reading the machine settings costs a file
+// status query.
 BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
+  CodePage = zolp::ResolveCodePage(CodePage);
   if (!zolp::IsSupportedCodePage(CodePage)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -56,12 +59,13 @@ BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) { return zolp::IsLeadByte(CP_ACP, Test
 
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar) {
+  CodePage = zolp::ResolveCodePage(CodePage);
   if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
       (cchWideChar > 0 && !lpWideCharStr) || !zolp::IsSupportedCodePage(CodePage)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (zolp::ResolveCodePage(CodePage) == CP_UTF8 && (dwFlags & ~DWORD(MB_ERR_INVALID_CHARS))) {
+  if (CodePage == CP_UTF8 && (dwFlags & ~DWORD(MB_ERR_INVALID_CHARS))) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
@@ -77,12 +81,13 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                                LPBOOL lpUsedDefaultChar) {
+  CodePage = zolp::ResolveCodePage(CodePage);
   if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
       (cbMultiByte > 0 && !lpMultiByteStr) || !zolp::IsSupportedCodePage(CodePage)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  bool utf8 = zolp::ResolveCodePage(CodePage) == CP_UTF8;
+  bool utf8 = CodePage == CP_UTF8;
   if (utf8 && (lpDefaultChar || lpUsedDefaultChar)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

@@ -69,16 +69,22 @@ MachineSettings Parse(std::istream& in) {
 
 }  // namespace
 
-MachineSettings Machine() {
+namespace {
+
+// Runs read on the current settings (the file read anew when it changed)
+// under the cache lock, so callers that need one member copy nothing else.
+template <class Read>
+auto WithMachine(Read read) {
   static std::mutex lock;
   static std::string cachedPath;
   static struct timespec cachedTime {};
   static off_t cachedSize = -1;
   static MachineSettings cached;
+  static const MachineSettings defaults;
   std::string path = RootPath("machine.ini");
   struct stat st {};
   std::lock_guard<std::mutex> guard(lock);
-  if (MachineRoot().empty() || stat(path.c_str(), &st) != 0) return MachineSettings{};
+  if (MachineRoot().empty() || stat(path.c_str(), &st) != 0) return read(defaults);
   if (path != cachedPath || st.st_mtim.tv_sec != cachedTime.tv_sec ||
       st.st_mtim.tv_nsec != cachedTime.tv_nsec || st.st_size != cachedSize) {
     std::ifstream in(path);
@@ -87,7 +93,17 @@ MachineSettings Machine() {
     cachedTime = st.st_mtim;
     cachedSize = st.st_size;
   }
-  return cached;
+  return read(cached);
+}
+
+}  // namespace
+
+MachineSettings Machine() {
+  return WithMachine([](const MachineSettings& m) { return m; });
+}
+
+UINT MachineAnsiCodePage() {
+  return WithMachine([](const MachineSettings& m) { return m.ansiCodePage; });
 }
 
 bool CurrentUserIsAdministrator() {

@@ -34,6 +34,8 @@ struct MachineSettings {
 };
 
 MachineSettings Machine();
+// The ANSI code page alone, for the per-character code page calls.
+UINT MachineAnsiCodePage();
 bool CurrentUserIsAdministrator();
 
 // Writes a default machine settings file when none exists.

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 #include "../src/machine.h"
-#include "wintypes.h"
+#include "winmodule.h"
 
 namespace {
 HINSTANCE g_instance = nullptr;
@@ -15,7 +15,8 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instanc
   std::string answer;
   std::ifstream in(zolp::RootPath("companions/EntryProbe.answer"));
   std::getline(in, answer);
-  if (reason == 1 && answer == "refuse") return FALSE;
+  if (reason == DLL_PROCESS_ATTACH && answer == "refuse") return FALSE;
+  if (reason == DLL_PROCESS_ATTACH && !DisableThreadLibraryCalls(instance)) return FALSE;
   g_instance = instance;
   return TRUE;
 }

@@ -82,7 +82,10 @@ typedef struct HGLOBAL__* HGLOBAL_;
 typedef HANDLE HGLOBAL;
 typedef HANDLE HLOCAL;
 typedef HANDLE HRSRC;
-typedef int (*FARPROC)();
+// A procedure from GetProcAddress. Callers cast it to the procedure's own
+// type; void (*)(void) is the one function type that such casts may take
+// without -Wcast-function-type warnings.
+typedef void (*FARPROC)(void);
 
 #define TRUE 1
 #define FALSE 0

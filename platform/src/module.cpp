@@ -331,6 +331,13 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   return TRUE;
 }
 
+BOOL WINAPI DisableThreadLibraryCalls(HMODULE hLibModule) {
+  std::lock_guard<std::recursive_mutex> guard(zolp::g_loader);
+  if (zolp::Find(hLibModule)) return TRUE;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
+}
+
 HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
   using namespace zolp;
   std::lock_guard<std::recursive_mutex> guard(g_loader);

@@ -33,7 +33,7 @@ TEST_F(Module, ProbeCompanionAnswersWhatTheMachineScripts) {
     }
     HMODULE h = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ00C150.dll");
     ASSERT_NE(h, nullptr) << GetLastError();
-    auto probe = reinterpret_cast<ProbeProc>(reinterpret_cast<void*>(GetProcAddress(h, kProbe)));
+    auto probe = reinterpret_cast<ProbeProc>(GetProcAddress(h, kProbe));
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe(), c.answer) << (c.script ? c.script : "no script");
     EXPECT_TRUE(FreeLibrary(h));
@@ -136,7 +136,7 @@ TEST_F(Module, DllMainSeesAttachAndDetachAndMayRefuse) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(LoadLibraryW(u"C:\\drivers\\EntryProbe.dll"), h);
   typedef HINSTANCE (*InstanceProc)(void);
-  auto instance = reinterpret_cast<InstanceProc>(reinterpret_cast<void*>(GetProcAddress(h, "EntryProbeInstance")));
+  auto instance = reinterpret_cast<InstanceProc>(GetProcAddress(h, "EntryProbeInstance"));
   ASSERT_NE(instance, nullptr);
   EXPECT_EQ(instance(), h);
   EXPECT_EQ(log(), "1\n");  // one attach for two loads

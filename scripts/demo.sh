@@ -19,8 +19,9 @@ step "zolphost machine init"
 "$host" machine init "$root"
 export ZOLP_WINROOT="$root"
 
-step "zolphost printer add \"ZOLP Demo\" --description $(basename "$description")"
-"$host" printer add "ZOLP Demo" --description "$description"
+# The sample describes one model of the family: install it under that model's driver name.
+step "zolphost printer add \"ZOLP Demo\" --description $(basename "$description") --driver \"ZOLP Office 4570\""
+"$host" printer add "ZOLP Demo" --description "$description" --driver "ZOLP Office 4570"
 
 step "zolphost printer list"
 "$host" printer list

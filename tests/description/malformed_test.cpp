@@ -123,6 +123,15 @@ const MalformedCase kCases[] = {
        EXPECT_EQ(NodeOfField(b, 724).index, 0);
        EXPECT_EQ(Commands(NodeOfField(b, 724)).size(), 1u);
      }},
+    // A list type combined with Boolean: the value list is never taken for a
+    // Boolean record (nor the other way round); the block has no value data
+    // for a type it does not know.
+    {"combined_types.dat",
+     [](auto b) {
+       OptionNode node = NodeOfField(b, 724);
+       EXPECT_EQ(node.type, kUiPickMany | kUiBoolean);
+       EXPECT_EQ(node.valueData, nullptr);
+     }},
     {"forward_reference.dat",
      [](auto b) {
        EXPECT_EQ(FirstSet(b).disable, nullptr);  // by name, before the Judge: empty

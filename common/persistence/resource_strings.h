@@ -8,3 +8,5 @@ struct SettingsContext;
 // current settings when `decorate` is set; the empty text when the library is
 // not available. Returns the buffer.
 WCHAR* LoadResourceString(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacity, int decorate);
+// Frees both resource modules of the context and clears their handles.
+void UnloadResourceModules(SettingsContext* ctx);

@@ -7,6 +7,7 @@
 #include "persistence/font_tables.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/printer_info.h"
+#include "persistence/resource_strings.h"
 #include "settings/context_cache.h"
 #include "settings/default_devmode.h"
 #include "settings/field_access.h"
@@ -188,6 +189,7 @@ void DestroySettingsContext(SettingsContext* ctx, int how) {
     work->defaultCopy = nullptr;
   }
   if (how == kDestroyPark || how == kDestroyParkCapabilities || how == kDestroyNow) FreeFontTables(ctx);
+  UnloadResourceModules(ctx);
   FreeFieldTable(ctx->fields);
   ctx->fields = nullptr;
   FreePageTable(ctx->pages);

@@ -1,6 +1,7 @@
 // Resource strings. The model's resource library is bound with the printer
 // description; a context without it gets the empty text.
 #include "persistence/resource_strings.h"
+#include <initializer_list>
 #include "settings/context.h"
 
 WCHAR* LoadResourceString(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacity, int decorate) {

@@ -154,6 +154,15 @@ TEST_F(Files, AttributesPersistAndReadOnlyProtects) {
 
   ASSERT_TRUE(SetFileAttributesW(u"C:\\Data\\ro.txt", FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(GetFileAttributesW(u"C:\\Data\\ro.txt"), DWORD(FILE_ATTRIBUTE_NORMAL));
+  // Replacing a hidden file must ask for a hidden file again.
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\Data\\ro.txt", FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(Open(u"C:\\Data\\ro.txt", GENERIC_WRITE, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  HANDLE hidden = CreateFileW(u"C:\\Data\\ro.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  ASSERT_NE(hidden, INVALID_HANDLE_VALUE);
+  CloseHandle(hidden);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Data\\ro.txt"), DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\Data\\ro.txt", FILE_ATTRIBUTE_NORMAL));
   EXPECT_TRUE(DeleteFileW(u"C:\\Data\\ro.txt"));
   EXPECT_FALSE(DeleteFileW(u"C:\\Data\\ro.txt"));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));

@@ -84,7 +84,6 @@ WCHAR* NextQuotedTextWide(ParseContext* context, TokenBuffer* buffer, BYTE* foll
 int32_t ParseSignedDecimal(const char* text, uint32_t* used);
 int32_t ParseLooseNumber(const char* word);
 int ParseTrueFalse(const char* word);
-BOOL IsDigitString(const char* text);
 inline BYTE CurrentByte(const TokenBuffer* b) { return b->length < b->capacity ? BYTE(b->text[b->length]) : 0; }
 inline void PassBlanks(TokenBuffer* b) { while (CurrentByte(b) && IsClass(CurrentByte(b), kClassBlank)) b->length++; }
 inline void PassBlanksAndLineEnds(TokenBuffer* b) { while (CurrentByte(b) && IsBlankOrLineEnd(CurrentByte(b))) b->length++; }

@@ -23,5 +23,8 @@ BOOL ProbeDescriptionFileVersion(LPCWSTR path, WCHAR* version);
 // The printer driver's data-file path, a new allocation (free()), or null.
 WCHAR* GetDriverDataFilePath(HANDLE printer);
 
+// 1 when every byte of the text is a decimal digit (also for an empty text).
+BOOL IsDigitString(const char* text);
+
 // Maps a whole file read-only; 1 with the view (unmap with UnmapViewOfFile).
 BOOL MapFileReadOnly(LPCWSTR path, const BYTE** view, const BYTE** cursor, DWORD* size);

@@ -263,6 +263,12 @@ TEST_F(SampleDescription, TwoCompilesGiveTheSameBlock) {
   EXPECT_EQ(DumpDescriptionBlock(again.header()), DumpDescriptionBlock(block));
 }
 
+TEST_F(SampleDescription, CarriageReturnLineEndsGiveTheSameBlock) {
+  std::string text = ReadTextFile(SampleDescriptionPath()), crlf;
+  for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  EXPECT_EQ(CompileForTest(crlf).stored, compiled.stored);
+}
+
 // The stored form written to a file and loaded by another process gives the
 // same model after relocation there.
 TEST_F(SampleDescription, StoredBlockLoadsInAnotherProcess) {

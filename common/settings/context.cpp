@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include "persistence/font_tables.h"
+#include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/printer_info.h"
 #include "persistence/resource_strings.h"
@@ -148,8 +149,10 @@ SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void
     work->checkAdministrator = (openFlags & kOpenNoAdminCheck) ? 0 : 1;
     work->openMode = WORD(mode);
     work->kind = kind;
+    if ((mode == 0 || mode == 1 || mode == 3) && ctx->modelInfo) GetDriverName(ctx);
     const ModelTableRow* model = FindModelEntry(ctx, work->driverName);
     work->modelCapabilities = model ? model->capabilities : 0;
+    LoadHelpLanguageCode(ctx);
     work->initialCopy = AllocRecord();
     work->defaultCopy = AllocRecord();
   }

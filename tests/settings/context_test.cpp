@@ -84,6 +84,17 @@ TEST_F(ContextTest, UnknownDriverGetsNoModelCapabilities) {
   DestroySettingsContext(c, kDestroyNow);
 }
 
+TEST_F(ContextTest, WithoutPrinterInformationTheDriverNameIsTheModelDefault) {
+  SettingsContext* c = Create(nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(std::u16string(c->workArea->driverName), u"US");
+  EXPECT_EQ(c->workArea->modelCapabilities, 0u);
+  DestroySettingsContext(c, kDestroyNow);
+  SettingsContext* mode2 = Create(nullptr, 2);
+  EXPECT_EQ(mode2->workArea->driverName[0], 0);
+  DestroySettingsContext(mode2, kDestroyNow);
+}
+
 TEST_F(ContextTest, ReopenWithin500msGivesTheParkedContext) {
   HANDLE h = Open();
   SettingsContext* first = Create(h);

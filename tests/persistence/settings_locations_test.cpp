@@ -65,6 +65,14 @@ class SettingsLocations : public MachineRootTest {
 
 TEST_F(SettingsLocations, DefaultFolderAndRegistryValue) {
   EXPECT_EQ(IniPath(), u"C:\\_zolp\\KQ5CE170.ini");
+  // Without a context: the shared folder, or the per-user one in mode 1.
+  WCHAR built[MAX_PATH];
+  ASSERT_EQ(BuildIniFileName(built, 0, nullptr), 1);
+  EXPECT_EQ(std::u16string(built), u"C:\\_zolp\\KQ5CE170.ini");
+  WCHAR low[MAX_PATH];
+  ASSERT_EQ(GetLocalAppDataLowDir(low, MAX_PATH), 1);
+  ASSERT_EQ(BuildIniFileName(built, 1, nullptr), 1);
+  EXPECT_EQ(std::u16string(built), std::u16string(low) + u"\\_zolp\\KQ5CE170.ini");
   SetRegistryDirectory(u"D:\\Shared");
   EXPECT_EQ(IniPath(AddPrinter(u"Office A4")), u"D:\\Shared\\KQ5CE170.ini");  // as stored, no "_zolp"
 }

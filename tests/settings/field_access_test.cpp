@@ -222,6 +222,13 @@ TEST(FieldTableRows, DuplexSelectIsBitThreeOfTheUnitAtByte436) {
   EXPECT_EQ(e->offset, 436u);
   EXPECT_EQ(FindFieldDescriptor(c.get(), 1)->type, 0x4B000040u);
   EXPECT_EQ(FindFieldDescriptor(c.get(), 10425)->type, 0x97000001u);
+  EXPECT_EQ(FindFieldDescriptor(c.get(), 1145)->type, 0xC70000E5u);  // wdmJOBPassword
+  // Field 58 through the real row: only bit 3 of the unit at DEVMODE byte 436 changes.
+  std::memset(c.record()->bytes + 436, 0xFF, 4);
+  SetOptionValue(c.get(), 58, 0);
+  EXPECT_EQ(c.record()->bytes[436], 0xF7);
+  EXPECT_EQ(c.record()->bytes[437], 0xFF);
+  EXPECT_EQ(GetOptionValue(c.get(), 58), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "test_root.h"
 #include <cstdlib>
 #include <filesystem>
+#include <windows.h>
 
 void MachineRootTest::SetUp() {
   if (const char* prev = std::getenv("ZOLP_WINROOT")) {
@@ -15,6 +16,8 @@ void MachineRootTest::SetUp() {
 }
 
 void MachineRootTest::TearDown() {
+  // The current directory is process-wide: the next test starts at C:\ again.
+  SetCurrentDirectoryW(u"C:\\");
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
   if (hadPrevious_) setenv("ZOLP_WINROOT", previous_.c_str(), 1);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include "description/cache.h"
+#include "description/evaluator.h"
 #include "persistence/font_tables.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
@@ -159,7 +161,15 @@ SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void
   CreateModuleList(ctx);
 
   if (mode <= 3) {
-    // The option model comes from the description cache once it is wired in.
+    ctx->optionModel = GetDescriptionBlock(ctx);
+    if (!ctx->optionModel) {
+      // Never parked: nothing may reuse a context without its option model.
+      DestroySettingsContext(ctx, kDestroyNow);
+      FreeZeroed(fetched);
+      return nullptr;
+    }
+    // Creation goes on without the stack; the evaluator copes.
+    AllocConstraintStack(ctx);
     ctx->record = BuildDefaultDevmode(ctx, int(mode));
     if (mode == 0 || (openFlags & kOpenLoadStored)) InitPrinterState(ctx);
     SaveInitialSettings(ctx);
@@ -193,6 +203,8 @@ void DestroySettingsContext(SettingsContext* ctx, int how) {
   }
   if (how == kDestroyPark || how == kDestroyParkCapabilities || how == kDestroyNow) FreeFontTables(ctx);
   UnloadResourceModules(ctx);
+  // The option model itself belongs to the description cache.
+  if (ctx->optionModel) FreeConstraintStack(ctx);
   FreeFieldTable(ctx->fields);
   ctx->fields = nullptr;
   FreePageTable(ctx->pages);

@@ -94,11 +94,14 @@ struct ContextWorkArea {
   WORD localeZone;                       // 0, 1, 2 or 5
   DWORD lastError;                       // error code of the last failed operation
   FieldEntry* predicateFieldSlots[kPredicateFieldSlotCount];  // field entries the predicates cache
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount];
+  int16_t constraintStackTop;            // values held by the evaluator's stack
+  int32_t* constraintStack;              // the evaluator's 256 values, or none
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);
-static_assert(offsetof(ContextWorkArea, reserved) == 5576 + 8 * kPredicateFieldSlotCount);
+static_assert(offsetof(ContextWorkArea, constraintStack) == 5576 + 8 * kPredicateFieldSlotCount + 8);
+static_assert(offsetof(ContextWorkArea, reserved) == 5576 + 8 * kPredicateFieldSlotCount + 16);
 static_assert(sizeof(ContextWorkArea) == 18552);
 
 // A settings context: the catalogue's fifteen members, with private copies of

@@ -15,3 +15,20 @@ const ResolutionEntry* GetResolutionTable();
 // 1 when a paper size is in the fit-paper list of a default fit size. The
 // list of this model is empty, so the answer is always 0.
 int IsSizeInFitPaperList(uint16_t fitSize, uint16_t paperSize);
+
+// A custom-media slot: medium n (1 to 16), its choice id (13707 + n) and its
+// base-type (quota), name and name character-set fields.
+struct CustomMediaSlot {
+  uint16_t number;
+  uint16_t choiceId;
+  uint16_t quotField;
+  uint16_t nameField;
+  uint16_t nameCharSetField;
+};
+static_assert(sizeof(CustomMediaSlot) == 10);
+
+// The sixteen custom-media slots, ended by a row of zeros.
+const CustomMediaSlot* GetCustomMediaFieldTableS1();
+// The slot whose choice id is the given one (a search that stops at the
+// end row), or none.
+const CustomMediaSlot* FindCustomMediaSlotByChoice(uint32_t choiceId);

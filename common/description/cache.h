@@ -1,0 +1,60 @@
+// The compiled-description cache: a settings context gets its option model
+// from the process list of loaded blocks, else from the cache file beside
+// the printer's data file (extension "BCS"), else from the compiler, which
+// then writes the cache file for the next process.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include "description/description_block.h"
+
+struct SettingsContext;
+
+// Wide characters of the cache-file name buffer.
+constexpr int kCacheFileNameChars = 264;
+// Characters of the process-list key, taken this many before the path's end.
+constexpr int kCacheKeyChars = 8;
+constexpr int kCacheKeyBackChars = 12;
+
+// One loaded block of the process list.
+struct DescriptionCacheEntry {
+  DescriptionCacheEntry* next;
+  uint16_t useMark;       // 1 from the entry's making on
+  DescriptionBlock* block;
+  // The 8 characters before the last 4 of the data-file path (the file's
+  // 8.3 base name), or the whole path when it is shorter than 12.
+  WCHAR key[kCacheKeyBackChars];
+  uint16_t wholePathKey;
+};
+
+// The context's option model (relocated, owned by the process list), or null
+// when the printer has no data file or it cannot be compiled. Runs under the
+// settings mutex (unless the context skips it) and the list's own lock.
+DescriptionBlock* GetDescriptionBlock(SettingsContext* ctx);
+// Frees every listed block and entry; at process detach.
+void FreeDescriptionCache();
+
+// Inner steps. The list ones expect the caller to hold the list's lock.
+DescriptionBlock* LookupDescriptionCache(const WCHAR* path);
+// 1 when listed; 0 without memory (the caller still owns the block).
+int AddDescriptionCacheEntry(DescriptionBlock* block, const WCHAR* path);
+// The cache file's path: the text after the path's last "." replaced by
+// "BCS" (or ".BCS" appended); FALSE when it does not fit the buffer.
+BOOL MakeDescriptionCacheFileName(WCHAR out[kCacheFileNameChars], const WCHAR* path);
+// The stored (unrelocated) block of a fresh, sound cache file of the data
+// file, a new allocation (free()); null for a missing, stale or unsound file.
+BYTE* LoadDescriptionCacheFile(const WCHAR* path);
+void DeleteDescriptionCacheFile(const WCHAR* path);
+// Writes a stored block to the cache file of the data file: into a new file
+// of its own in the same folder, then renamed over the cache file.
+void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path);
+// Compiles the data file into a relocated block; writes the cache file when
+// allowed and the block carries the expected version (any version without a
+// context). Null when the compile fails.
+DescriptionBlock* CompileDescription(SettingsContext* ctx, const WCHAR* path, BOOL writeAllowed);
+
+// A copy of bytes that hold a sound stored block (sizes, offsets, lists,
+// texts, counts and constraint code checked), or null. Not relocated.
+BYTE* CopySoundStoredBlock(const BYTE* bytes, uint64_t size);
+// The constraint code the block's sets, alerts, rules and templates name
+// validates: whole cells, an end cell, operands for every operator.
+BOOL IsStoredConstraintCodeSound(const BYTE* block, uint64_t size);

@@ -1,0 +1,87 @@
+// The cache file beside the data file: its name, its freshness by
+// modification time, loading it through one read-only mapping, deleting it,
+// and writing it so that no reader ever sees half a file.
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "description/cache.h"
+#include "description/description_compiler.h"
+
+namespace {
+
+size_t WideLength(const WCHAR* text) {
+  size_t n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+// The last-write time of an existing file opened for shared reading.
+bool ReadLastWriteTime(const WCHAR* path, FILETIME* time) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = GetFileTime(file, nullptr, nullptr, time) != 0;
+  CloseHandle(file);
+  return ok;
+}
+
+// Counts the temporary files this process makes, so that two threads of one
+// process never pick the same name.
+std::atomic<uint32_t> gTemporaryCount{0};
+
+}  // namespace
+
+BOOL MakeDescriptionCacheFileName(WCHAR out[kCacheFileNameChars], const WCHAR* path) {
+  if (!out || !path) return FALSE;
+  size_t n = WideLength(path);
+  size_t dot = n;
+  for (size_t i = n; i-- > 0;)
+    if (path[i] == u'.') {
+      dot = i;
+      break;
+    }
+  // Up to and with the dot, then "BCS" and the terminator.
+  if (dot + 1 + 3 + 1 > size_t(kCacheFileNameChars)) return FALSE;
+  std::memcpy(out, path, dot * sizeof(WCHAR));
+  out[dot] = u'.';
+  std::memcpy(out + dot + 1, u"BCS", 4 * sizeof(WCHAR));
+  return TRUE;
+}
+
+BYTE* LoadDescriptionCacheFile(const WCHAR* path) {
+  WCHAR cacheName[kCacheFileNameChars];
+  if (!MakeDescriptionCacheFileName(cacheName, path)) return nullptr;
+  FILETIME dataTime{}, cacheTime{};
+  if (!ReadLastWriteTime(path, &dataTime) || !ReadLastWriteTime(cacheName, &cacheTime)) return nullptr;
+  // Older than the data file: stale. Equal times count as fresh.
+  if (CompareFileTime(&cacheTime, &dataTime) < 0) return nullptr;
+  const BYTE* view = nullptr;
+  DWORD size = 0;
+  if (!MapFileReadOnly(cacheName, &view, nullptr, &size)) return nullptr;
+  BYTE* block = CopySoundStoredBlock(view, size);
+  UnmapViewOfFile(view);
+  return block;
+}
+
+void DeleteDescriptionCacheFile(const WCHAR* path) {
+  WCHAR cacheName[kCacheFileNameChars];
+  if (MakeDescriptionCacheFileName(cacheName, path)) DeleteFileW(cacheName);
+}
+
+void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path) {
+  WCHAR cacheName[kCacheFileNameChars];
+  if (!block || !MakeDescriptionCacheFileName(cacheName, path)) return;
+  uint32_t size = LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, totalSize));
+  // A new file of this process's own (never an existing one, nor what a link
+  // planted under the name points to), renamed over the cache file once whole.
+  std::u16string temporary(cacheName);
+  temporary += u"." + std::u16string(u"~");
+  for (char c : std::to_string(GetCurrentProcessId()) + "-" + std::to_string(gTemporaryCount.fetch_add(1)))
+    temporary += char16_t(c);
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  bool whole = WriteFile(file, block, size, &written, nullptr) && written == size;
+  CloseHandle(file);
+  if (!whole || !MoveFileExW(temporary.c_str(), cacheName, MOVEFILE_REPLACE_EXISTING)) DeleteFileW(temporary.c_str());
+}

@@ -25,8 +25,9 @@ struct CodeChecker {
   bool Fits(uint64_t at, uint64_t length) const {
     return at >= kDescriptionHeaderSize && at <= size && length <= size - at;
   }
+  // A member of the header or of a record.
   uint64_t U64(uint64_t at) {
-    if (!Fits(at, 8)) {
+    if (at > size || size - at < 8) {
       sound = false;
       return 0;
     }

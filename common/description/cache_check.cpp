@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
 #include <unordered_set>
 #include "description/cache.h"
 #include "description/compiler_private.h"
@@ -135,7 +136,59 @@ struct CodeChecker {
   }
 };
 
+// How the readers of the option model take a node's value data: as a value
+// list, or as the type record of a Boolean, Numeric or String option.
+enum DataKind { kNoData, kListData, kBooleanData, kRangeData, kStringData };
+
+DataKind ReadAs(uint16_t type) {
+  switch (BaseUiType(type)) {
+    case kUiBoolean: return kBooleanData;
+    case kUiNumeric: return kRangeData;
+    case kUiString: return kStringData;
+    default: return kListData;
+  }
+}
+
+// What the layout stores for a plain node of the type; none for types
+// without value data.
+DataKind StoredAs(uint16_t type) {
+  switch (BaseUiType(type)) {
+    case kUiPickOne: case kUiPickMany: case kUiPickPage: case kUiPickSlot: case kUiFontTbl: return kListData;
+    case kUiBoolean: return kBooleanData;
+    case kUiNumeric: return kRangeData;
+    case kUiString: return kStringData;
+    default: return kNoData;
+  }
+}
+
 }  // namespace
+
+BOOL IsStoredValueDataConsistent(const BYTE* block, uint64_t size) {
+  if (!block || size < kDescriptionHeaderSize) return FALSE;
+  auto node = [&](uint64_t at) { return LoadRecord<OptionNode>(block + at); };
+  auto next = [&](uint64_t at) { return LoadRecord<uint64_t>(block + at + offsetof(OptionNode, next)); };
+  auto data = [&](uint64_t at) { return LoadRecord<uint64_t>(block + at + offsetof(OptionNode, valueData)); };
+  uint64_t first = LoadRecord<uint64_t>(block + offsetof(DescriptionBlock, firstNode));
+  uint64_t limit = size / sizeof(OptionNode) + 1;
+  std::unordered_map<uint64_t, DataKind> owner;  // value data of plain nodes, by offset
+  uint64_t count = 0;
+  for (uint64_t at = first; at; at = next(at)) {
+    if (++count > limit || at > size || size - at < sizeof(OptionNode)) return FALSE;
+    OptionNode n = node(at);
+    if (n.index != 0 || !data(at)) continue;
+    DataKind kind = StoredAs(n.type);
+    if (kind == kNoData || ReadAs(n.type) != kind) return FALSE;
+    owner[data(at)] = kind;
+  }
+  // A node that shares its data must read it as what it is.
+  for (uint64_t at = first; at; at = next(at)) {
+    OptionNode n = node(at);
+    if (n.index == 0 || !data(at)) continue;
+    auto found = owner.find(data(at));
+    if (found == owner.end() || found->second != ReadAs(n.type)) return FALSE;
+  }
+  return TRUE;
+}
 
 BOOL IsStoredConstraintCodeSound(const BYTE* block, uint64_t size) {
   if (!block || size < kDescriptionHeaderSize) return FALSE;
@@ -154,7 +207,8 @@ BYTE* CopySoundStoredBlock(const BYTE* bytes, uint64_t size) {
   auto* block = static_cast<BYTE*>(std::calloc(1, size_t(size)));
   if (!block) return nullptr;
   std::memcpy(block, bytes, size_t(size));
-  if (!IsStoredDescriptionBlockSound(block, size) || !IsStoredConstraintCodeSound(block, size)) {
+  if (!IsStoredDescriptionBlockSound(block, size) || !IsStoredValueDataConsistent(block, size) ||
+      !IsStoredConstraintCodeSound(block, size)) {
     std::free(block);
     return nullptr;
   }

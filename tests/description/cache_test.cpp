@@ -341,6 +341,22 @@ TEST(DescriptionCacheCheck, ASoundBlockIsTakenAndCodeThatDoesNotValidateIsNot) {
   }
 }
 
+TEST(DescriptionCacheCheck, ValueDataIsReadAsWhatItIs) {
+  CompiledDescription c = CompileForTest(ReadTextFile(SampleDescriptionPath()));
+  const OptionNode* copies = c.header()->slots[DescriptionSlotIndex(FieldIdOf("ZPD_IDC_PRESET_EDIT_COPIES"))];
+  ASSERT_NE(copies, nullptr);
+  uint64_t at = uint64_t(reinterpret_cast<const BYTE*>(copies) - c.block.get());
+  ASSERT_TRUE(IsStoredValueDataConsistent(c.stored.data(), c.stored.size()));
+  // A type that has no value data holding some (readers would walk it as a
+  // value list).
+  for (uint16_t type : {uint16_t(0x103), kUiTypeUnknown, uint16_t(0)}) {
+    std::vector<BYTE> bytes = c.stored;
+    std::memcpy(bytes.data() + at + offsetof(OptionNode, type), &type, 2);
+    EXPECT_FALSE(IsStoredValueDataConsistent(bytes.data(), bytes.size())) << type;
+    EXPECT_EQ(CopySoundStoredBlock(bytes.data(), bytes.size()), nullptr) << type;
+  }
+}
+
 TEST(DescriptionCacheList, KeysAndNames) {
   // The key is the 8 characters before the last 4: the 8.3 base name.
   auto* shared = static_cast<DescriptionBlock*>(std::calloc(1, 16));

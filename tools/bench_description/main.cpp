@@ -35,6 +35,9 @@ bool ReadWhole(const std::string& path, std::string* out) {
 
 }  // namespace
 
+// The cached option model in use (bench_cache.cpp).
+void BenchCachedModel(const std::vector<BYTE>& stored, int rounds);
+
 int main(int argc, char** argv) {
   std::string path = argc > 1 ? argv[1] : std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat";
   int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
@@ -84,5 +87,6 @@ int main(int argc, char** argv) {
   std::printf("block         %.1f KB\n", double(stored.size()) / 1024.0);
   std::printf("compile       %.3f ms per compile, %.4f ms per KB (%d rounds)\n", perCompile, perCompile / kb, rounds);
   std::printf("load          %.3f ms per load of the stored block\n", Ms(load) / rounds);
+  BenchCachedModel(stored, rounds);
   return 0;
 }

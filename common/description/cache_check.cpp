@@ -1,9 +1,10 @@
 // The checks a cache file passes before its block is relocated. The file is
 // outside input: anything could have written it. The structure (sizes,
 // offsets, records, texts, list ends, counts) is checked by the block's own
-// check; the constraint code is checked here the way the compiler checks a
-// condition before it accepts it, so that the evaluator only ever runs code
-// the compiler could have made.
+// check; here the constraint section's tagged offsets are held to what
+// relocation needs, value data to what its readers take it for, and the
+// constraint code to what the compiler accepts, so that the evaluator only
+// ever runs code the compiler could have made.
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -34,14 +35,18 @@ struct CodeChecker {
     }
     return LoadRecord<uint64_t>(block + at);
   }
-  // A tagged member's offset; 0 for none or a malformed tag.
+  // A tagged member's offset; 0 for none or a malformed tag. Relocation
+  // tells a member it has already turned into a pointer by its bit 0, so a
+  // record at an odd offset (which the layout never makes: every record and
+  // text has an even size) would be relocated twice where lists are shared.
   uint64_t Untag(uint64_t tagged) {
     if (!tagged) return 0;
-    if ((tagged & 0xF) != 1 || (tagged >> 32) != 0) {
+    uint64_t at = tagged >> 4;
+    if ((tagged & 0xF) != 1 || (tagged >> 32) != 0 || (at & 1) != 0 || at < kDescriptionHeaderSize) {
       sound = false;
       return 0;
     }
-    return tagged >> 4;
+    return at;
   }
   // True the first time a record is met.
   bool First(uint64_t at) { return seen.insert(at).second; }
@@ -88,7 +93,10 @@ struct CodeChecker {
   }
 
   void Rules(uint64_t tagged) {
-    TaggedList(tagged, sizeof(ActionRule), [&](uint64_t r) { Code(U64(r + offsetof(ActionRule, condition))); });
+    TaggedList(tagged, sizeof(ActionRule), [&](uint64_t r) {
+      Code(U64(r + offsetof(ActionRule, condition)));
+      TaggedList(U64(r + offsetof(ActionRule, actions)), sizeof(ActionEntry), [](uint64_t) {});
+    });
   }
 
   void Sets() {

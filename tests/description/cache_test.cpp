@@ -216,6 +216,12 @@ TEST_F(DescriptionCache, DamagedCachesGiveTheFreshModelAndAreRewritten) {
       {"a chain that loops", [&](auto& b) { put(b, u64(firstNode) + offsetof(OptionNode, next), firstNode); }},
       {"a condition without its tag bit",
        [&](auto& b) { put(b, firstSet + offsetof(ConstraintSet, disable), kDescriptionHeaderSize); }},
+      {"a tag that names offset 0 (the header)", [&](auto& b) { put(b, firstSet + offsetof(ConstraintSet, rules), 1); }},
+      {"a record at an odd offset",
+       [&](auto& b) {
+         uint64_t values = u64(firstSet + offsetof(ConstraintSet, values));
+         put(b, firstSet + offsetof(ConstraintSet, values), values + 16);
+       }},
       {"condition code that does not validate",
        [](auto& b) {
          ConstraintCell lone{kCellOperator, kOpAnd};  // the first cell of the first Judge

@@ -5,6 +5,7 @@
 #include <thread>
 #include <gtest/gtest.h>
 #include "../persistence/printer_fixture.h"
+#include "persistence/ini_access.h"
 #include "settings/context_cache.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
@@ -85,14 +86,17 @@ TEST_F(ContextTest, UnknownDriverGetsNoModelCapabilities) {
 }
 
 TEST_F(ContextTest, WithoutPrinterInformationTheDriverNameIsTheModelDefault) {
-  SettingsContext* c = Create(nullptr);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(std::u16string(c->workArea->driverName), u"US");
-  EXPECT_EQ(c->workArea->modelCapabilities, 0u);
-  DestroySettingsContext(c, kDestroyNow);
-  SettingsContext* mode2 = Create(nullptr, 2);
-  EXPECT_EQ(mode2->workArea->driverName[0], 0);
-  DestroySettingsContext(mode2, kDestroyNow);
+  // Without a printer there is no description: the modes that need the
+  // option model make no context.
+  EXPECT_EQ(Create(nullptr), nullptr);
+  EXPECT_EQ(Create(nullptr, 2), nullptr);
+  // A bare context asks for no driver name at creation; asked later, it is
+  // the model's default.
+  SettingsContext* bare = Create(nullptr, 4);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->workArea->driverName[0], 0);
+  EXPECT_EQ(std::u16string(GetDriverName(bare)), u"US");
+  DestroySettingsContext(bare, kDestroyNow);
 }
 
 TEST_F(ContextTest, ReopenWithin500msGivesTheParkedContext) {

@@ -21,7 +21,9 @@ class ContextLocations : public PrinterTest {
  protected:
   void SetUp() override {
     PrinterTest::SetUp();
-    ctx = CreateSettingsContext(Open(), nullptr, nullptr, 0, kKindConstraintSession, 0, nullptr);
+    // The option model comes through the second handle.
+    HANDLE printer = Open();
+    ctx = CreateSettingsContext(printer, printer, nullptr, 0, kKindConstraintSession, 0, nullptr);
     ASSERT_NE(ctx, nullptr);
   }
   void TearDown() override {

@@ -5,6 +5,7 @@
 #include <string>
 #include "../../platform/src/printer_store.h"
 #include "persistence/registry_access.h"
+#include "persistence/settings_locations.h"
 #include "test_root.h"
 
 namespace {
@@ -77,6 +78,12 @@ TEST_F(PrinterData, ClientDirectoryForms) {
     EXPECT_EQ(result, row.result) << std::string(row.value.begin(), row.value.end());
     EXPECT_EQ(dest, row.directory) << std::string(row.value.begin(), row.value.end());
   }
+  // The user-profile form is the per-user settings folder, whatever follows.
+  WCHAR perUser[MAX_PATH];
+  ASSERT_GT(ComputePerUserSettingsDir(perUser, MAX_PATH), 0u);
+  int result = -2;
+  EXPECT_EQ(Resolve(u"%userprofile%\\ignored\\", &result), perUser);
+  EXPECT_EQ(result, 1);
   // No value at all.
   WCHAR dest[MAX_PATH] = {};
   EXPECT_EQ(ResolvePrinterDataDirectory(printer, u"NoValue", dest, MAX_PATH), 0);

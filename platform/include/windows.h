@@ -2,6 +2,7 @@
 #pragma once
 #include "wintypes.h"
 #include "winerror.h"
+#include "winnt.h"
 #include "winbase.h"
 #include "winprofile.h"
 #include "winreg.h"

@@ -3,6 +3,7 @@
 #pragma once
 #include "wintypes.h"
 #include "winerror.h"
+#include "winnt.h"  // standard and generic access rights
 
 typedef DWORD REGSAM;
 
@@ -26,21 +27,6 @@ typedef DWORD REGSAM;
 #define REG_QWORD_LITTLE_ENDIAN 11
 
 // Access rights of a key handle.
-#ifndef DELETE
-#define DELETE 0x00010000L
-#endif
-#ifndef READ_CONTROL
-#define READ_CONTROL 0x00020000L
-#endif
-#ifndef WRITE_DAC
-#define WRITE_DAC 0x00040000L
-#endif
-#ifndef WRITE_OWNER
-#define WRITE_OWNER 0x00080000L
-#endif
-#ifndef MAXIMUM_ALLOWED
-#define MAXIMUM_ALLOWED 0x02000000L
-#endif
 #define KEY_QUERY_VALUE 0x0001
 #define KEY_SET_VALUE 0x0002
 #define KEY_CREATE_SUB_KEY 0x0004

@@ -6,24 +6,12 @@
 #include <cstddef>
 #include "wintypes.h"
 #include "winerror.h"
+#include "winnt.h"  // standard and generic access rights
 #include "wingdi.h"
 #include "winreg.h"  // the registry value types printer data keeps
 
 #ifndef ERROR_INVALID_ENVIRONMENT
 #define ERROR_INVALID_ENVIRONMENT 1805L
-#endif
-
-#ifndef STANDARD_RIGHTS_REQUIRED
-#define STANDARD_RIGHTS_REQUIRED 0x000F0000L
-#endif
-#ifndef STANDARD_RIGHTS_READ
-#define STANDARD_RIGHTS_READ 0x00020000L
-#endif
-#ifndef STANDARD_RIGHTS_WRITE
-#define STANDARD_RIGHTS_WRITE 0x00020000L
-#endif
-#ifndef STANDARD_RIGHTS_EXECUTE
-#define STANDARD_RIGHTS_EXECUTE 0x00020000L
 #endif
 
 // Access rights of a printer handle.

@@ -2,15 +2,13 @@
 #pragma once
 #include "wintypes.h"
 #include "winerror.h"
+#include "winnt.h"  // standard and generic access rights
 
 #define WAIT_OBJECT_0 0x00000000u
 #define WAIT_ABANDONED 0x00000080u
 #define WAIT_ABANDONED_0 WAIT_ABANDONED
 #define WAIT_FAILED 0xFFFFFFFFu
 
-#ifndef SYNCHRONIZE
-#define SYNCHRONIZE 0x00100000L
-#endif
 #define MUTEX_MODIFY_STATE 0x0001u
 #define MUTEX_ALL_ACCESS 0x001F0001u
 #define EVENT_MODIFY_STATE 0x0002u

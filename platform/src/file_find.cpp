@@ -55,18 +55,14 @@ bool NameMatches(std::u16string pattern, const std::u16string& name) {
 bool Fill(WIN32_FIND_DATAW& data, const std::string& hostPath, const std::u16string& name) {
   struct stat st {};
   if (name.size() >= MAX_PATH || stat(hostPath.c_str(), &st) != 0) return false;
+  WIN32_FILE_ATTRIBUTE_DATA info = zolp::AttributeData(hostPath, st);
   data = WIN32_FIND_DATAW{};
-  data.dwFileAttributes = zolp::ReadAttributes(hostPath, st);
-  data.ftCreationTime = zolp::FileTimeFromTimespec(st.st_mtim);
-  struct statx sx {};
-  if (statx(AT_FDCWD, hostPath.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
-    data.ftCreationTime = zolp::FileTimeFromTimespec(timespec{time_t(sx.stx_btime.tv_sec), long(sx.stx_btime.tv_nsec)});
-  data.ftLastAccessTime = zolp::FileTimeFromTimespec(st.st_atim);
-  data.ftLastWriteTime = zolp::FileTimeFromTimespec(st.st_mtim);
-  if (!S_ISDIR(st.st_mode)) {
-    data.nFileSizeHigh = DWORD(uint64_t(st.st_size) >> 32);
-    data.nFileSizeLow = DWORD(uint64_t(st.st_size) & 0xFFFFFFFF);
-  }
+  data.dwFileAttributes = info.dwFileAttributes;
+  data.ftCreationTime = info.ftCreationTime;
+  data.ftLastAccessTime = info.ftLastAccessTime;
+  data.ftLastWriteTime = info.ftLastWriteTime;
+  data.nFileSizeHigh = info.nFileSizeHigh;
+  data.nFileSizeLow = info.nFileSizeLow;
   std::memcpy(data.cFileName, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
   return true;
 }

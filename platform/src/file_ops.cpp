@@ -104,18 +104,7 @@ BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInf
   std::string host;
   struct stat st {};
   if (!StatPath(lpFileName, host, st)) return FALSE;
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  data.dwFileAttributes = zolp::ReadAttributes(host, st);
-  data.ftCreationTime = zolp::FileTimeFromTimespec(st.st_mtim);
-  struct statx sx {};
-  if (statx(AT_FDCWD, host.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
-    data.ftCreationTime = zolp::FileTimeFromTimespec(timespec{time_t(sx.stx_btime.tv_sec), long(sx.stx_btime.tv_nsec)});
-  data.ftLastAccessTime = zolp::FileTimeFromTimespec(st.st_atim);
-  data.ftLastWriteTime = zolp::FileTimeFromTimespec(st.st_mtim);
-  if (!S_ISDIR(st.st_mode)) {
-    data.nFileSizeHigh = DWORD(uint64_t(st.st_size) >> 32);
-    data.nFileSizeLow = DWORD(uint64_t(st.st_size) & 0xFFFFFFFF);
-  }
+  WIN32_FILE_ATTRIBUTE_DATA data = zolp::AttributeData(host, st);
   std::memcpy(lpFileInformation, &data, sizeof data);
   return TRUE;
 }

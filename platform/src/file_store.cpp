@@ -212,3 +212,23 @@ FileObject::~FileObject() {
 }
 
 }  // namespace zolp
+
+namespace zolp {
+
+WIN32_FILE_ATTRIBUTE_DATA AttributeData(const std::string& hostPath, const struct stat& st) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  data.dwFileAttributes = ReadAttributes(hostPath, st);
+  data.ftCreationTime = FileTimeFromTimespec(st.st_mtim);
+  struct statx sx {};
+  if (statx(AT_FDCWD, hostPath.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+    data.ftCreationTime = FileTimeFromTimespec(timespec{time_t(sx.stx_btime.tv_sec), long(sx.stx_btime.tv_nsec)});
+  data.ftLastAccessTime = FileTimeFromTimespec(st.st_atim);
+  data.ftLastWriteTime = FileTimeFromTimespec(st.st_mtim);
+  if (!S_ISDIR(st.st_mode)) {
+    data.nFileSizeHigh = DWORD(uint64_t(st.st_size) >> 32);
+    data.nFileSizeLow = DWORD(uint64_t(st.st_size) & 0xFFFFFFFF);
+  }
+  return data;
+}
+
+}  // namespace zolp

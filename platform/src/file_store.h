@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include "handles.h"
 #include "wintypes.h"
+#include "winfile.h"
 
 namespace zolp {
 
@@ -27,6 +28,9 @@ struct timespec TimespecFromFileTime(const FILETIME& ft);
 // A name without an entry has FILE_ATTRIBUTE_ARCHIVE (a file) or none (a
 // folder); FILE_ATTRIBUTE_DIRECTORY is added from the host.
 DWORD ReadAttributes(const std::string& hostPath, const struct stat& st);
+// Attributes, times (creation from the host's birth time when it keeps one)
+// and size of a path whose stat the caller already holds.
+WIN32_FILE_ATTRIBUTE_DATA AttributeData(const std::string& hostPath, const struct stat& st);
 bool WriteAttributes(const std::string& hostPath, DWORD attributes);
 void DropAttributes(const std::string& hostPath);
 // Carries the entry of from over to to (a rename or a copy).

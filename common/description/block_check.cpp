@@ -80,6 +80,8 @@ struct BlockChecker {
     if (!tagged) return true;
     if ((tagged & 0xF) != 1 || tagged >> 32) return sound = false;
     *at = tagged >> 4;
+    // Records lie behind the header: relocating into it would corrupt it.
+    if (*at < kDescriptionHeaderSize) return sound = false;
     return true;
   }
 

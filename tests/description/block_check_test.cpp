@@ -51,6 +51,7 @@ TEST_F(StoredBlockCheck, DamagedBlocksAreRefused) {
       {"a slot that is no node", [&](auto& b) { SetU64(b, offsetof(DescriptionBlock, slots), set + 8); }},
       {"two nodes sharing one value list",
        [&](auto& b) { SetU64(b, other + offsetof(OptionNode, valueData), U64(plain + offsetof(OptionNode, valueData))); }},
+      {"a tagged offset into the header", [&](auto& b) { SetU64(b, set + offsetof(ConstraintSet, hide), 1); }},
       {"an untagged condition", [&](auto& b) { SetU64(b, set + offsetof(ConstraintSet, hide), kDescriptionHeaderSize); }},
       {"a set that is not next to the previous one", [&](auto& b) { SetU64(b, set, set + 8); }},
       {"a template item of unknown kind",

@@ -47,9 +47,9 @@ const BYTE kDescriptionCharClass[256] = {
 #undef R
 };
 
-static_assert(kTable.value['\t'] == 0x19 && kTable.value['\r'] == 0x21 && kTable.value['*'] == 0x0D);
-static_assert(kTable.value['C'] == 0x4E && kTable.value['7'] == 0x8E && kTable.value['z'] == 0x0E);
-static_assert(kTable.value[0x7F] == 0 && kTable.value[0x80] == 0 && kTable.value['~'] == 0x0C);
+static_assert(kTable.value[uint8_t('\t')] == 0x19 && kTable.value[uint8_t('\r')] == 0x21 && kTable.value[uint8_t('*')] == 0x0D);
+static_assert(kTable.value[uint8_t('C')] == 0x4E && kTable.value[uint8_t('7')] == 0x8E && kTable.value[uint8_t('z')] == 0x0E);
+static_assert(kTable.value[0x7F] == 0 && kTable.value[0x80] == 0 && kTable.value[uint8_t('~')] == 0x0C);
 
 // ---- word lists ----
 

@@ -187,7 +187,9 @@ TEST_F(DescriptionCache, FileVersionRules) {
     // The printer works whatever the versions say.
     EXPECT_EQ(ModelOfANewContext(), ModelOf(c.data));
     EXPECT_EQ(fs::exists(CachePath()), c.cacheAfterwards);
-    if (c.cacheAfterwards) EXPECT_EQ(ReadBytes(CachePath()), StoredOf(c.data));
+    if (c.cacheAfterwards) {
+      EXPECT_EQ(ReadBytes(CachePath()), StoredOf(c.data));
+    }
   }
 }
 

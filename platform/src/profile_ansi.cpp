@@ -10,15 +10,6 @@ using namespace zolp::profile;
 
 namespace {
 
-// A wide copy of an optional ANSI argument; null stays null.
-struct Wide {
-  explicit Wide(LPCSTR text) {
-    if (text) value = DecodeAnsi(text, AnsiCodePage());
-  }
-  LPCWSTR get() const { return value ? value->c_str() : nullptr; }
-  std::optional<std::u16string> value;
-};
-
 // Lists of "key=value" strings end with an empty one.
 std::optional<std::u16string> WideList(LPCSTR list) {
   if (!list) return std::nullopt;
@@ -39,28 +30,28 @@ DWORD CopyAnsi(const Answer& answer, LPSTR buf, DWORD size) {
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
                                       DWORD nSize, LPCSTR lpFileName) {
   if (!lpReturnedString || nSize == 0) return 0;
-  Wide section(lpAppName), key(lpKeyName), fallback(lpDefault), file(lpFileName);
+  WideArgument section(lpAppName), key(lpKeyName), fallback(lpDefault), file(lpFileName);
   return CopyAnsi(QueryString(section.get(), key.get(), fallback.get(), file.get()), lpReturnedString, nSize);
 }
 
 UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
-  Wide section(lpAppName), key(lpKeyName), file(lpFileName);
+  WideArgument section(lpAppName), key(lpKeyName), file(lpFileName);
   return GetPrivateProfileIntW(section.get(), key.get(), nDefault, file.get());
 }
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
-  Wide section(lpAppName), key(lpKeyName), value(lpString), file(lpFileName);
+  WideArgument section(lpAppName), key(lpKeyName), value(lpString), file(lpFileName);
   return WritePrivateProfileStringW(section.get(), key.get(), value.get(), file.get());
 }
 
 DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
   if (!lpReturnedString || nSize == 0) return 0;
-  Wide section(lpAppName), file(lpFileName);
+  WideArgument section(lpAppName), file(lpFileName);
   return CopyAnsi(QuerySection(section.get(), file.get()), lpReturnedString, nSize);
 }
 
 BOOL WINAPI WritePrivateProfileSectionA(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFileName) {
-  Wide section(lpAppName), file(lpFileName);
+  WideArgument section(lpAppName), file(lpFileName);
   std::optional<std::u16string> list = WideList(lpString);
   return WritePrivateProfileSectionW(section.get(), list ? list->c_str() : nullptr, file.get());
 }

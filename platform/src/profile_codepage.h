@@ -1,6 +1,7 @@
 // ANSI <-> UTF-16 for INI text and the A forms of the profile and registry
 // calls, in one place (internal).
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include "wintypes.h"
@@ -12,5 +13,14 @@ UINT AnsiCodePage();
 std::u16string DecodeAnsi(std::string_view bytes, UINT codePage);
 // Characters the code page lacks become '?', as Windows writes them.
 std::string EncodeAnsi(std::u16string_view text, UINT codePage);
+
+// A wide copy of an optional ANSI argument of an A call; null stays null.
+struct WideArgument {
+  explicit WideArgument(LPCSTR text) {
+    if (text) value = DecodeAnsi(text, AnsiCodePage());
+  }
+  LPCWSTR get() const { return value ? value->c_str() : nullptr; }
+  std::optional<std::u16string> value;
+};
 
 }  // namespace zolp::profile

@@ -10,27 +10,19 @@ using namespace zolp::profile;
 
 namespace {
 
-struct Wide {
-  explicit Wide(LPCSTR text) {
-    if (text) value = DecodeAnsi(text, AnsiCodePage());
-  }
-  LPCWSTR get() const { return value ? value->c_str() : nullptr; }
-  std::optional<std::u16string> value;
-};
-
 bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 }  // namespace
 
 LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
-  Wide sub(lpSubKey);
+  WideArgument sub(lpSubKey);
   return RegOpenKeyExW(hKey, sub.get(), ulOptions, samDesired, phkResult);
 }
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR, DWORD dwOptions, REGSAM samDesired,
                                const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
                                LPDWORD lpdwDisposition) {
-  Wide sub(lpSubKey);
+  WideArgument sub(lpSubKey);
   return RegCreateKeyExW(hKey, sub.get(), Reserved, nullptr, dwOptions, samDesired, lpSecurityAttributes, phkResult,
                          lpdwDisposition);
 }
@@ -38,7 +30,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR
 LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                                 LPDWORD lpcbData) {
   if (lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
-  Wide name(lpValueName);
+  WideArgument name(lpValueName);
   DWORD type = 0, length = 0;
   if (LSTATUS error = RegQueryValueExW(hKey, name.get(), nullptr, &type, nullptr, &length)) return error;
   std::string data(length, '\0');
@@ -63,7 +55,7 @@ LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserve
 LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                               DWORD cbData) {
   if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
-  Wide name(lpValueName);
+  WideArgument name(lpValueName);
   if (!IsText(dwType) || !cbData) return RegSetValueExW(hKey, name.get(), Reserved, dwType, lpData, cbData);
   std::u16string wide = DecodeAnsi(std::string_view(reinterpret_cast<const char*>(lpData), cbData), AnsiCodePage());
   return RegSetValueExW(hKey, name.get(), Reserved, dwType, reinterpret_cast<const BYTE*>(wide.data()),
@@ -71,11 +63,11 @@ LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWO
 }
 
 LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
-  Wide name(lpValueName);
+  WideArgument name(lpValueName);
   return RegDeleteValueW(hKey, name.get());
 }
 
 LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
-  Wide sub(lpSubKey);
+  WideArgument sub(lpSubKey);
   return RegDeleteKeyW(hKey, sub.get());
 }

@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all build test asan demo fuzz clean
+.PHONY: all build test asan demo fuzz fuzz-build clean
 
 all: build
 
@@ -26,10 +26,17 @@ demo: build
 
 # libFuzzer targets need clang; each runs for FUZZ_SECONDS over its seed corpus.
 FUZZ_SECONDS ?= 60
-fuzz:
+fuzz-build:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOLP_FUZZ=ON
+
+fuzz: fuzz-build
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# One target alone, e.g. `make fuzz-description` runs fuzz_description.
+fuzz-%: fuzz-build
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_$*
+	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) fuzz_$*
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a while over its seed corpus (fuzz/corpus/<target>).
 set -euo pipefail
-build=$1; seconds=${2:-60}
+# A third argument names one target to run alone.
+build=$1; seconds=${2:-60}; only=${3:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 for bin in "$build"/bin/fuzz_*; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin")
+  [ -z "$only" ] || [ "$name" = "$only" ] || continue
   corpus="$root/fuzz/corpus/$name"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/

@@ -17,6 +17,7 @@
 #include "description_support.h"
 #include "settings/context.h"
 #include "test_root.h"
+#include "child_process.h"
 
 namespace {
 
@@ -280,11 +281,7 @@ TEST_F(DescriptionCache, SeveralProcessesAtOnceLeaveOneValidCache) {
   }
   close(gate[0]);
   close(gate[1]);
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (pid_t pid : children) EXPECT_TRUE(WaitForCleanExit(pid));
   EXPECT_EQ(ReadBytes(CachePath()), StoredOf(sample_));
   // Nothing but the data file and its cache: no temporary file is left.
   int files = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include "description_support.h"
 #include "test_root.h"
+#include "child_process.h"
 
 namespace {
 
@@ -294,8 +295,6 @@ TEST_F(SampleDescription, StoredBlockLoadsInAnotherProcess) {
     std::fclose(f);
     _exit(0);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(WaitForCleanExit(pid));
   EXPECT_EQ(ReadTextFile(childDump), expected);
 }

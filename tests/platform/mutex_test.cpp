@@ -8,6 +8,7 @@
 #include "../../platform/src/tick.h"
 #include "test_root.h"
 #include "windows.h"
+#include "child_process.h"
 
 using Mutex = MachineRootTest;
 
@@ -77,9 +78,7 @@ TEST_F(Mutex, WaiterInAnotherProcessGetsTheMutexOnRelease) {
   ASSERT_EQ(read(waiting[0], &byte, 1), 1);
   Sleep(50);
   EXPECT_TRUE(ReleaseMutex(h));
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(WaitForCleanExit(pid));
   // The child released it: no abandonment is reported.
   EXPECT_EQ(WaitForSingleObject(h, 1000), DWORD(WAIT_OBJECT_0));
   EXPECT_TRUE(ReleaseMutex(h));

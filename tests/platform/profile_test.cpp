@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include "test_root.h"
 #include "windows.h"
+#include "child_process.h"
 
 using namespace std::string_literals;
 
@@ -273,11 +274,7 @@ TEST_F(Profile, TwoProcessesWritingAtOnceLoseNoKey) {
       _exit(ok ? 0 : 1);
     }
   }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (pid_t child : children) EXPECT_TRUE(WaitForCleanExit(child));
   int found = 0;
   WCHAR buf[4];
   for (int p = 0; p < 2; ++p)

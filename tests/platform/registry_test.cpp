@@ -8,6 +8,7 @@
 #include "../../platform/src/registry_hive.h"
 #include "test_root.h"
 #include "windows.h"
+#include "child_process.h"
 
 using namespace std::string_literals;
 
@@ -226,11 +227,7 @@ TEST_F(Registry, TwoProcessesSettingValuesAtOnceLoseNone) {
       _exit(ok ? 0 : 1);
     }
   }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (pid_t child : children) EXPECT_TRUE(WaitForCleanExit(child));
   DWORD count = 0;
   ASSERT_EQ(RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
                              nullptr, nullptr, nullptr), 0);

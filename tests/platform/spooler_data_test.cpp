@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "spooler_fixture.h"
+#include "child_process.h"
 
 namespace {
 
@@ -172,9 +173,7 @@ TEST_F(SpoolerTest, ReadersInAnotherProcessNeverSeeHalfAValue) {
         std::any_of(buffer.begin(), buffer.begin() + needed, [&](BYTE b) { return b != expect; }))
       ++torn;
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(WaitForCleanExit(child));
   EXPECT_EQ(torn, 0);
   // No temporary file is left behind.
   for (const auto& e : std::filesystem::recursive_directory_iterator(zolp::PrinterFolderPath(kPrinter)))

@@ -49,10 +49,15 @@ constexpr const ValueMapItem* ValueMapFor(uint32_t fieldId) {
 
 // ---- Fields.
 constexpr FieldDescriptor kFieldRows[] = {
+#define ZOLP_FIELD_UNNAMED(id, symbolId, type, offset, storageClass, iniSection, iniKey, selector, groups) \
+  {id, symbolId, type, offset, storageClass, iniSection, iniKey, ValueMapFor(id), selector, groups, nullptr},
 #define ZOLP_FIELD(id, symbolId, type, offset, storageClass, iniSection, iniKey, selector, groups, name) \
-  {id, symbolId, type, offset, storageClass, iniSection, iniKey, ValueMapFor(id), selector, groups, name},
+  {id, symbolId, type, offset, storageClass, iniSection, iniKey, ValueMapFor(id), selector, groups, u"" #name},
+#define ZOLP_FIELD_ALIAS ZOLP_FIELD
 #include "settings/fields.def"
+#undef ZOLP_FIELD_ALIAS
 #undef ZOLP_FIELD
+#undef ZOLP_FIELD_UNNAMED
 };
 static_assert(std::size(kFieldRows) == kFieldCount);
 static_assert(kFieldRows[1599].id == 10001 && kFieldRows[2032].id == 10434);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "settings/catalogue.h"
 #include "settings/field_access.h"
+#include "settings/field_ids.h"
 
 namespace {
 
@@ -17,6 +18,30 @@ TEST(Catalogue, FieldTableHasTwoDenseRuns) {
   const FieldDescriptor* rows = RowsOf<FieldDescriptor>(t);
   for (int pos = 1; pos <= 1599; ++pos) ASSERT_EQ(rows[pos - 1].id, uint64_t(pos));
   for (int pos = 1600; pos <= 2033; ++pos) ASSERT_EQ(rows[pos - 1].id, uint64_t(10001 + pos - 1600));
+}
+
+// The generated id names and the catalogue's names come from one table: a few rows
+// by name, and the count of named rows, so the header cannot drift from it.
+TEST(Catalogue, GeneratedFieldIdsAgreeWithTheCatalogue) {
+  const CatalogueTable* t = GetSettingsCatalogue()->fields;
+  const FieldDescriptor* rows = RowsOf<FieldDescriptor>(t);
+  auto nameOf = [&](uint16_t id) {
+    for (size_t i = 0; i < size_t(TableCount(t)); ++i)
+      if (rows[i].id == id) return rows[i].name ? std::u16string(rows[i].name) : std::u16string();
+    return std::u16string(u"?");
+  };
+  EXPECT_EQ(nameOf(kField_dmDeviceName), u"dmDeviceName");
+  EXPECT_EQ(nameOf(kField_dmOrientation), u"dmOrientation");
+  EXPECT_EQ(uint16_t(kField_dmOrientation), 7);
+  EXPECT_EQ(uint16_t(kField_zdmPBindNotCutNotCutFore), 711);
+  EXPECT_EQ(nameOf(kField_zdmPBindNotCutNotCutFore), u"zdmPBindNotCutNotCutFore");
+  std::set<std::u16string> names;
+  size_t named = 0;
+  for (size_t i = 0; i < size_t(TableCount(t)); ++i)
+    if (rows[i].name) { ++named; names.insert(rows[i].name); }
+  EXPECT_EQ(uint32_t(TableCount(t)), kFieldRowCount);
+  EXPECT_EQ(named, kFieldNamedRowCount);
+  EXPECT_EQ(names.size(), kFieldNamedRowCount - 5);  // 712 to 716 repeat 711's name
 }
 
 TEST(Catalogue, TypeWordsDecode) {

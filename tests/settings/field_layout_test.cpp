@@ -34,12 +34,17 @@ struct Symbol {
   const char* name;
 };
 
+#define ZOLP_FIELD_UNNAMED(id, symbolId, type, offset, storageClass, section, key, selector, groups) \
+  {id, symbolId, type, offset, storageClass, section, key, selector, groups, nullptr},
 #define ZOLP_FIELD(id, symbolId, type, offset, storageClass, section, key, selector, groups, name) \
-  {id, symbolId, type, offset, storageClass, section, key, selector, groups, name},
+  {id, symbolId, type, offset, storageClass, section, key, selector, groups, u"" #name},
+#define ZOLP_FIELD_ALIAS ZOLP_FIELD
 constexpr Row kRows[] = {
 #include "settings/fields.def"
 };
+#undef ZOLP_FIELD_ALIAS
 #undef ZOLP_FIELD
+#undef ZOLP_FIELD_UNNAMED
 
 #define ZOLP_SYMBOL(symbolId, fieldId, name) {symbolId, fieldId, name},
 constexpr Symbol kSymbols[] = {

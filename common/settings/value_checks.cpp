@@ -1,0 +1,170 @@
+// Value checks against the option model and the public DEVMODE member checks.
+#include "settings/value_checks.h"
+
+#include <iterator>
+#include "description/evaluator.h"
+#include "description/option_model_access.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/user_size_table.h"
+
+namespace {
+// The option's value record whose choice id is `choice`, or null.
+const OptionValue* FindValueOfChoice(const OptionNode* node, uint32_t choice) {
+  OptionNode record = LoadRecord<OptionNode>(node);
+  if (!(record.type & (kUiPickOne | kUiPickMany))) return nullptr;
+  for (const void* v = record.valueData; v;) {
+    OptionValue value = LoadRecord<OptionValue>(v);
+    if (uint16_t(value.choiceId) == uint16_t(choice)) return static_cast<const OptionValue*>(v);
+    v = value.next;
+  }
+  return nullptr;
+}
+
+// 2 or 3 when the option model cannot judge the field, else 0.
+int CannotJudge(uint16_t fieldId, SettingsContext* ctx) {
+  FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
+  if (!entry || !entry->symbolId) return kCheckNoField;
+  const OptionNode* node = GetOptionNode(fieldId, ctx);
+  if (!node || (LoadRecord<OptionNode>(node).type & 0xCFFF) == kUiTypeUnknown) return kCheckNoOption;
+  return 0;
+}
+
+bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+
+// The model's answer, or the fallback when it cannot judge.
+template <class Fallback>
+int ModelOr(uint16_t fieldId, int32_t value, SettingsContext* ctx, Fallback fallback) {
+  int answer = IsOptionValueAllowed(fieldId, uint32_t(value), ctx);
+  if (answer == kCheckNoField || answer == kCheckNoOption) return fallback() ? 1 : 0;
+  return answer;
+}
+}  // namespace
+
+int CheckOptionValueState(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
+  FieldEntry* entry = nullptr;
+  GetOptionValue(ctx, fieldId, &entry);
+  const OptionNode* node = GetOptionNode(fieldId, ctx);
+  if (!entry || !node) return kValueInvalid;
+  OptionNode record = LoadRecord<OptionNode>(node);
+  uint16_t type = BaseUiType(record.type);
+  if (type == kUiNumeric) {
+    if (!record.valueData) return kValueInvalid;
+    RangeValue range = LoadRecord<RangeValue>(record.valueData);
+    return InRange(int32_t(value), range.minimum, range.maximum) ? kValueValid : kValueInvalid;
+  }
+  if (type == kUiBoolean || type == kUiString) return kValueValid;
+  uint32_t choice = FieldValueToChoice(ctx, entry, value);
+  if (!FindValueOfChoice(node, choice)) return kValueInvalid;
+  if (IsOptionValueDisabled(node, uint16_t(choice), ctx)) return kValueDisabled;
+  if (IsOptionValueHidden(node, uint16_t(choice), ctx)) return kValueHidden;
+  return kValueValid;
+}
+
+int IsOptionValueAcceptable(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
+  int state = CheckOptionValueState(fieldId, value, ctx);
+  return state == kValueValid || state == kValueHidden;
+}
+
+int IsOptionValueSelectable(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
+  if (int no = CannotJudge(fieldId, ctx)) return no;
+  int state = CheckOptionValueState(fieldId, value, ctx);
+  return state == kValueValid || state == kValueHidden;
+}
+
+int IsOptionValueAllowed(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
+  if (int no = CannotJudge(fieldId, ctx)) return no;
+  return IsOptionValueAcceptable(fieldId, value, ctx);
+}
+
+void ResetFieldToDefault(SettingsContext* ctx, FieldEntry* entry) {
+  if (!entry) return;
+  SetFieldChoice(ctx, entry, uint32_t(GetOptionDefaultValue(uint16_t(entry->id), ctx)));
+}
+
+int CheckAndRepairOptionValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
+  if (int no = CannotJudge(fieldId, ctx)) return no;
+  if (IsOptionValueAcceptable(fieldId, value, ctx)) return 1;
+  FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
+  uint16_t type = GetOptionType(fieldId, ctx);
+  if (entry->extra && entry->extra->valueMap && (type & (kUiPickOne | kUiPickMany)))
+    return IsFieldValueOffered(ctx, entry, value);
+  ResetFieldToDefault(ctx, entry);
+  return 1;
+}
+
+int IsDefaultSourceValid(int32_t v, SettingsContext* ctx) {
+  return ModelOr(kField_dmDefaultSource, v, ctx,
+                 [&] { return InRange(v, 1, 15) || IsValueInOptionList(kField_dmDefaultSource, v); });
+}
+int IsOrientationValid(int32_t v, SettingsContext* ctx) {
+  int answer = CheckAndRepairOptionValue(kField_dmOrientation, uint32_t(v), ctx);
+  if (answer == kCheckNoField || answer == kCheckNoOption) return InRange(v, 1, 2);
+  return answer;
+}
+int IsPaperSizeAllowed(int32_t v, SettingsContext* ctx) {
+  return IsOptionValueAllowed(kField_dmPaperSize, uint32_t(v), ctx) == 1;
+}
+int IsPrintQualityValid(int32_t v, SettingsContext* ctx) {
+  return ModelOr(kField_dmPrintQuality, v, ctx, [&] { return IsValueInOptionList(kField_dmPrintQuality, v); });
+}
+int IsPrintQualityDraftLevel(int32_t v) { return InRange(v, -4, -1); }
+int IsDuplexValid(int32_t v, SettingsContext* ctx) {
+  return ModelOr(kField_dmDuplex, v, ctx, [&] { return InRange(v, 1, 3); });
+}
+int IsColorValid(int32_t v, SettingsContext* ctx) {
+  return ModelOr(kField_dmColor, v, ctx, [&] { return InRange(v, 1, 2); });
+}
+int IsTTOptionValid(int32_t v, SettingsContext* ctx) {
+  return ModelOr(kField_dmTTOption, v, ctx, [&] { return InRange(v, 1, 4); });
+}
+int IsICMMethodValid(int32_t v, SettingsContext* ctx) {
+  return ModelOr(kField_dmICMMethod, v, ctx,
+                 [&] { return InRange(v, 1, 4) || IsValueInOptionList(kField_dmICMMethod, v); });
+}
+int IsICMIntentValid(int32_t v, SettingsContext* ctx) {
+  return ModelOr(kField_dmICMIntent, v, ctx,
+                 [&] { return InRange(v, 1, 2) || IsValueInOptionList(kField_dmICMIntent, v); });
+}
+int IsMediaTypeValid(int32_t v, SettingsContext* ctx) {
+  return ModelOr(kField_dmMediaType, v, ctx,
+                 [&] { return InRange(v, 1, 3) || IsValueInOptionList(kField_dmMediaType, v); });
+}
+int IsDitherTypeValid(int32_t v, SettingsContext* ctx) {
+  return ModelOr(kField_dmDitherType, v, ctx,
+                 [&] { return InRange(v, 1, 4) || v == 10 || IsValueInOptionList(kField_dmDitherType, v); });
+}
+int AcceptAnyValue(const void*, SettingsContext*) { return 1; }
+
+int IsUserDefinedPaperSize(uint32_t paper) {
+  return paper == kPaperFreeSize || paper == kPaperOutputFreeSize || IsUserPaperSize(paper);
+}
+
+int IsUserSizeSlotPaper(uint32_t paper, SettingsContext* ctx) {
+  if (!paper) return 0;
+  for (int slot = 0; slot < GetUserSizeSlotCount(ctx); ++slot)
+    if (GetUserSizeCodeOfSlot(slot, GetUserSizeSlotCount(ctx), ctx) == paper) return 1;
+  return 0;
+}
+
+namespace {
+struct SupportedRange {
+  uint16_t fieldId;
+  int32_t first, last;
+};
+// The supported values of the public members that the fallbacks consult.
+constexpr SupportedRange kSupported[] = {
+    {kField_dmPaperSize, 256, 256},     {kField_dmPaperSize, 267, 271},     {kField_dmPaperSize, 512, 515},
+    {kField_dmPaperSize, 517, 562},     {kField_dmDefaultSource, 256, 272}, {kField_dmDefaultSource, 281, 300},
+    {kField_dmPrintQuality, 150, 150},  {kField_dmPrintQuality, 200, 200},  {kField_dmPrintQuality, 300, 300},
+    {kField_dmPrintQuality, 400, 400},  {kField_dmPrintQuality, 600, 600},  {kField_dmPrintQuality, 1200, 1200},
+    {kField_dmPrintQuality, 2400, 2400}, {kField_dmMediaType, 257, 276},    {kField_dmMediaType, 279, 303},
+    {kField_dmMediaType, 385, 387},     {kField_dmMediaType, 513, 520},     {kField_dmMediaType, 1025, 1040},
+};
+}  // namespace
+
+int IsValueInOptionList(uint16_t fieldId, int32_t value) {
+  for (const SupportedRange& r : kSupported)
+    if (r.fieldId == fieldId && InRange(value, r.first, r.last)) return 1;
+  return 0;
+}

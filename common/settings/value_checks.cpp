@@ -3,6 +3,7 @@
 
 #include <iterator>
 #include "description/evaluator.h"
+#include "settings/context.h"
 #include "description/option_model_access.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -90,6 +91,47 @@ int CheckAndRepairOptionValue(uint16_t fieldId, uint32_t value, SettingsContext*
   if (entry->extra && entry->extra->valueMap && (type & (kUiPickOne | kUiPickMany)))
     return IsFieldValueOffered(ctx, entry, value);
   ResetFieldToDefault(ctx, entry);
+  return 1;
+}
+
+namespace {
+constexpr DWORD kLoadKeepDisabled = 0x80000;
+constexpr DWORD kLoadClampScale = 0x40000000;
+constexpr uint32_t kNoPreset = 255;
+
+// Description values 119 to 134 are presets 0 to 15, 118 is none.
+void RepairPresetNumber(SettingsContext* ctx, uint32_t value) {
+  uint32_t mapped = value;
+  if (value >= 119 && value <= 134) mapped = value - 119;
+  else if (value == 118) mapped = kNoPreset;
+  if (mapped > 127 && (mapped & 0xFF) != 0xFF) SetOptionChoice(ctx, kField_zdmPresetNo, 0);
+}
+
+void ClampScaleOrReset(SettingsContext* ctx, FieldEntry* entry, uint16_t fieldId, uint32_t value) {
+  if ((fieldId == kField_zdmScaleH || fieldId == kField_zdmScaleV) && GetOptionType(fieldId, ctx) == kUiNumeric) {
+    if (const void* list = GetOptionValueList(fieldId, ctx, nullptr)) {
+      RangeValue range = LoadRecord<RangeValue>(list);
+      if (int32_t(value) < range.minimum) return void(SetFieldChoice(ctx, entry, uint32_t(range.minimum)));
+      if (int32_t(value) > range.maximum) return void(SetFieldChoice(ctx, entry, uint32_t(range.maximum)));
+    }
+  }
+  ResetFieldToDefault(ctx, entry);
+}
+}  // namespace
+
+int CheckAndRepairFieldValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
+  if (int no = CannotJudge(fieldId, ctx)) return no;
+  int state = CheckOptionValueState(fieldId, value, ctx);
+  if (state == kValueValid || state == kValueHidden) return 1;
+  if (fieldId == kField_zdmPresetNo) {
+    RepairPresetNumber(ctx, value);
+    return 1;
+  }
+  DWORD flags = ctx->workArea ? ctx->workArea->loadFlags : 0;
+  if (state == kValueDisabled && (flags & kLoadKeepDisabled)) return 1;
+  FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
+  if (flags & kLoadClampScale) ClampScaleOrReset(ctx, entry, fieldId, value);
+  else ResetFieldToDefault(ctx, entry);
   return 1;
 }
 

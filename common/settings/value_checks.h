@@ -22,6 +22,9 @@ int IsOptionValueAcceptable(uint16_t fieldId, uint32_t value, SettingsContext* c
 int IsOptionValueSelectable(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
 // 2, 3, or 1 when acceptable, else 0.
 int IsOptionValueAllowed(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
+// 2, 3, or 1 after the value was kept or the field repaired (preset numbers
+// mapped, others reset to the description's default).
+int CheckAndRepairFieldValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
 // 2, 3, or 1 when acceptable or offered by a list option's value map; 0 when
 // a list option's map does not offer it; otherwise the field is reset to the
 // description's default and 1 is answered.

@@ -1,0 +1,7 @@
+// The identification text of the driver type.
+#pragma once
+
+struct SettingsContext;
+
+// Stores the identification text of zdmDriverType into zdmOther.
+void SetDefaultOtherText(SettingsContext* ctx);

@@ -34,6 +34,16 @@ uint32_t SourceDpi(SettingsContext* ctx) {
   return uint32_t(int32_t(GetDefaultOptionValue(ctx, kField_zdmDstResolutionW)));
 }
 
+// The six dot fields of a paper from `first` on (source 40, destination 47):
+// length, width, printable length and width, left and top offsets.
+struct PaperDots {
+  int32_t length, width, printableLength, printableWidth, left, top;
+};
+void WriteDotFields(SettingsContext* ctx, uint16_t first, const PaperDots& p) {
+  const int32_t values[] = {p.length, p.width, p.printableLength, p.printableWidth, p.left, p.top};
+  for (int i = 0; i < 6; ++i) Write(ctx, uint16_t(first + i), values[i]);
+}
+
 // A length in 1200-dpi dots held to the model's free-size range of a field.
 int32_t ClampToFreeSizeRange(SettingsContext* ctx, uint16_t rangeField, int32_t dots) {
   int32_t least = 0, greatest = 0;
@@ -80,12 +90,8 @@ void SourceGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, D
     Write(ctx, kField_zdmFuncSelectFreeShortOver, shortOver);
     int32_t lengthDots = int32_t(RescaleDots(uint32_t(length), kBaseDpi, dpi));
     int32_t widthDots = int32_t(RescaleDots(uint32_t(width), kBaseDpi, dpi));
-    Write(ctx, kField_zdmSrcPaperLengthDot, lengthDots);
-    Write(ctx, kField_zdmSrcPaperWidthDot, widthDots);
-    Write(ctx, kField_zdmSrcPaperPrnLengthDot, lengthDots - 2 * rect.top);
-    Write(ctx, kField_zdmSrcPaperPrnWidthDot, widthDots - 2 * rect.left);
-    Write(ctx, kField_zdmSrcXOffset, rect.left);
-    Write(ctx, kField_zdmSrcYOffset, rect.top);
+    WriteDotFields(ctx, kField_zdmSrcPaperLengthDot,
+                   {lengthDots, widthDots, lengthDots - 2 * rect.top, widthDots - 2 * rect.left, rect.left, rect.top});
     // The other libraries hand the turned size on to the DEVMODE.
     if (turn && library == kLibrarySettings) std::swap(length, width);
     if (shortOver) {
@@ -103,12 +109,8 @@ void SourceGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, D
     }
   } else {
     if (!IsPaperSizeAllowed(int32_t(paper), ctx) || !found) return;
-    Write(ctx, kField_zdmSrcPaperLengthDot, size.length);
-    Write(ctx, kField_zdmSrcPaperWidthDot, size.width);
-    Write(ctx, kField_zdmSrcPaperPrnLengthDot, rect.bottom - rect.top);
-    Write(ctx, kField_zdmSrcPaperPrnWidthDot, rect.right - rect.left);
-    Write(ctx, kField_zdmSrcXOffset, rect.left);
-    Write(ctx, kField_zdmSrcYOffset, rect.top);
+    WriteDotFields(ctx, kField_zdmSrcPaperLengthDot,
+                   {size.length, size.width, rect.bottom - rect.top, rect.right - rect.left, rect.left, rect.top});
     PaperPair option;
     if (GetPaperSizeOfOption(ctx, &option, 0)) {
       devmode->dmPaperLength = short(option.length);
@@ -165,19 +167,13 @@ void DestinationFields(uint32_t paper, uint16_t paperField, SettingsContext* ctx
     if (turn) std::swap(length, width);
     int32_t lengthDots = int32_t(RescaleDots(uint32_t(length), kBaseDpi, uint32_t(Read(ctx, kField_zdmDstResolutionH))));
     int32_t widthDots = int32_t(RescaleDots(uint32_t(width), kBaseDpi, uint32_t(Read(ctx, kField_zdmDstResolutionW))));
-    Write(ctx, kField_zdmDstPaperLengthDot, lengthDots);
-    Write(ctx, kField_zdmDstPaperWidthDot, widthDots);
-    Write(ctx, kField_zdmDstPaperPrnLengthDot, lengthDots - 2 * rect.top);
-    Write(ctx, kField_zdmDstPaperPrnWidthDot, widthDots - 2 * rect.left);
+    WriteDotFields(ctx, kField_zdmDstPaperLengthDot,
+                   {lengthDots, widthDots, lengthDots - 2 * rect.top, widthDots - 2 * rect.left, rect.left, rect.top});
   } else {
     if (!IsPaperSizeAllowed(int32_t(paper), ctx) || !found) return;
-    Write(ctx, kField_zdmDstPaperLengthDot, size.length);
-    Write(ctx, kField_zdmDstPaperWidthDot, size.width);
-    Write(ctx, kField_zdmDstPaperPrnLengthDot, rect.bottom - rect.top);
-    Write(ctx, kField_zdmDstPaperPrnWidthDot, rect.right - rect.left);
+    WriteDotFields(ctx, kField_zdmDstPaperLengthDot,
+                   {size.length, size.width, rect.bottom - rect.top, rect.right - rect.left, rect.left, rect.top});
   }
-  Write(ctx, kField_zdmDstXOffset, rect.left);
-  Write(ctx, kField_zdmDstYOffset, rect.top);
 }
 
 void DestinationGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, bool rotate) {
@@ -196,12 +192,8 @@ void ComputeFreeSizePaperDots(DEVMODEW* devmode, SettingsContext* ctx) {
   PrintableArea(ctx, ChoiceOfField(ctx, kField_dmPaperSize, kPaperFreeSize), &rect, &size);
   int32_t length = int32_t(DisplayUnitsToDots(kUnitTenthMm, uint32_t(uint16_t(devmode->dmPaperLength)), dpi));
   int32_t width = int32_t(DisplayUnitsToDots(kUnitTenthMm, uint32_t(uint16_t(devmode->dmPaperWidth)), dpi));
-  Write(ctx, kField_zdmSrcPaperLengthDot, length);
-  Write(ctx, kField_zdmSrcPaperWidthDot, width);
-  Write(ctx, kField_zdmSrcPaperPrnLengthDot, length - 2 * rect.top);
-  Write(ctx, kField_zdmSrcPaperPrnWidthDot, width - 2 * rect.left);
-  Write(ctx, kField_zdmSrcXOffset, rect.left);
-  Write(ctx, kField_zdmSrcYOffset, rect.top);
+  WriteDotFields(ctx, kField_zdmSrcPaperLengthDot,
+                 {length, width, length - 2 * rect.top, width - 2 * rect.left, rect.left, rect.top});
 }
 
 void ComputeSourcePaperGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, DEVMODEW* devmode) {

@@ -7,7 +7,7 @@
 
 namespace {
 #define F(name) kField_##name
-constexpr uint32_t LAST = kPjlJoinLast, AND = kPjlJoinAnd;
+constexpr uint32_t LAST = kPjlJoinLast;
 constexpr uint64_t OFF = kPjlValueOff, NEVER = kPjlValueNever;
 constexpr uint64_t J = kPjlJobCommand, O = kPjlPrinterOption, V = kPjlPrinterValue, JO = J | O;
 constexpr uint64_t L = kPjlTypeWords, N = kPjlTypeNumber, T = kPjlTypeText;
@@ -20,6 +20,7 @@ constexpr SettingRow kSettingRows[] = {
 
 // ALT is a join in the conditions and a value flag in the value lists.
 #define ALT kPjlJoinAlternative
+#define AND kPjlJoinAnd
 struct TestRow { int condition; uint32_t join; uint16_t field; uint32_t value; };
 constexpr TestRow kTestRows[] = {
 #define PJL_TEST(condition, join, field, value) {condition, join, kField_##field, value},
@@ -31,6 +32,7 @@ constexpr TestRow kRangeTestRows[] = {
 #include "settings/pjl_commands.def"
 #undef PJL_RANGE_TEST
 };
+#undef AND
 #undef ALT
 
 #define ALT kPjlValueAlternative

@@ -8,6 +8,7 @@
 #include "persistence/free_size_list.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/library_hooks.h"
 #include "settings/units.h"
 #include "settings/user_size_table.h"
 #include "settings/value_checks.h"
@@ -63,10 +64,17 @@ PaperPair SlotSize(SettingsContext* ctx, int slot) {
 
 PaperPair Turned(PaperPair p, bool turn) { return turn ? PaperPair{p.length, p.width} : p; }
 
+// The graphics library turns a slot's size by the slot's own orientation.
+PaperPair TurnedBySlot(SettingsContext* ctx, int slot, PaperPair p) {
+  bool turn = GetLibraryKind() == kLibraryGraphics && ctx->workArea->userSizes[slot].orientation == kLandscape;
+  return Turned(p, turn);
+}
+
 int CustomFinishingSize(SettingsContext* ctx, PaperPair* out, uint16_t fieldId) {
   uint32_t code = uint32_t(GetOptionValue(ctx, fieldId));
   if (!IsUserDefinedPaperSize(code)) return 0;
-  *out = code == kPaperOutputFreeSize ? PaperPair{0, 0} : LoadedFreeSize(ctx, GetUserSizeSlot(code, ctx));
+  int slot = GetUserSizeSlot(code, ctx);
+  *out = code == kPaperOutputFreeSize ? PaperPair{0, 0} : TurnedBySlot(ctx, slot, LoadedFreeSize(ctx, slot));
   return 1;
 }
 }  // namespace
@@ -121,8 +129,9 @@ int GetUserPaperSize(SettingsContext* ctx, PaperPair* out, uint32_t paper, int f
       StoreFreeSizeInSlot(ctx, paper, slot);
       *out = Turned(LoadedFreeSize(ctx, slot), turn);
     } else if (GetOptionValue(ctx, kField_zdmFuncSelectFreeShortOver) == 1) {
+      // The user-interface library keeps the slot's size as it stands.
       StoreFreeSizeInSlot(ctx, paper, slot);
-      *out = Turned(SlotSize(ctx, slot), turn);
+      *out = Turned(SlotSize(ctx, slot), turn && GetLibraryKind() != kLibraryUserInterface);
     } else {
       *out = {int16_t(GetOptionValue(ctx, kField_dmPaperWidth)), int16_t(GetOptionValue(ctx, kField_dmPaperLength))};
     }
@@ -130,9 +139,9 @@ int GetUserPaperSize(SettingsContext* ctx, PaperPair* out, uint32_t paper, int f
   }
   if (paper == kPaperOutputFreeSize) {
     StoreFreeSizeInSlot(ctx, paper, slot);
-    *out = SlotSize(ctx, slot);
+    *out = TurnedBySlot(ctx, slot, SlotSize(ctx, slot));
   } else {
-    *out = LoadedFreeSize(ctx, slot);
+    *out = TurnedBySlot(ctx, slot, LoadedFreeSize(ctx, slot));
   }
   return 1;
 }

@@ -4,6 +4,7 @@
 #include "description/page_geometry.h"
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
+#include "settings/library_hooks.h"
 #include "settings/user_size_table.h"
 
 namespace {
@@ -103,9 +104,16 @@ TEST_F(PageGeometry, UserPaperSizesComeFromTheSlotsAndTheDevmode) {
   EXPECT_EQ(p.width, 2970);
   EXPECT_EQ(p.length, 2100);
   EXPECT_EQ(GetOptionChoice(ctx, kField_wdmFreeSizeWidth), 9920u);
-  // The output form is never turned.
+  // The output form is not turned by the page; the graphics library turns
+  // it by the slot's own orientation.
+  slot.orientation = 2;
   ASSERT_EQ(GetUserPaperSize(ctx, &p, 386, 0), 1);
   EXPECT_EQ(p.width, 2100);
+  static const LibraryHooks graphics = {kLibraryGraphics, nullptr};
+  SetLibraryHooks(&graphics);
+  ASSERT_EQ(GetUserPaperSize(ctx, &p, 386, 0), 1);
+  SetLibraryHooks(nullptr);
+  EXPECT_EQ(p.width, 2970);
 }
 
 TEST_F(PageGeometry, StandardPaperBySizeWithItsTolerance) {

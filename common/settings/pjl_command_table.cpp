@@ -69,6 +69,43 @@ static_assert(CommandsInOrder(), "the command rows are numbered 0 to 47 in order
 constexpr int kSetCount = 14;
 constexpr int kConditionCount = 20;
 
+// Every set and condition that a value names exists, and each is numbered
+// 1 to its count with no gap.
+template <class Rows, class Number>
+constexpr bool NumberedOneToCount(const Rows& rows, Number number, int count) {
+  for (int n = 1; n <= count; ++n) {
+    bool seen = false;
+    for (const auto& r : rows) seen = seen || number(r) == n;
+    if (!seen) return false;
+  }
+  for (const auto& r : rows)
+    if (number(r) < 1 || number(r) > count) return false;
+  return true;
+}
+static_assert(NumberedOneToCount(kSettingRows, [](const SettingRow& r) { return r.set; }, kSetCount));
+static_assert(NumberedOneToCount(kTestRows, [](const TestRow& r) { return r.condition; }, kConditionCount));
+constexpr bool ValuesNameKnownSets() {
+  for (const ValueRow& r : kValueRows)
+    if (r.implied < 0 || r.implied > kSetCount || r.condition < 0 || r.condition > kConditionCount) return false;
+  return true;
+}
+static_assert(ValuesNameKnownSets());
+
+constexpr bool SameName(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+// The rows of one list stand together, as the linked form takes them.
+constexpr bool ListsStandTogether() {
+  for (size_t i = 1; i < std::size(kValueRows); ++i) {
+    if (SameName(kValueRows[i].list, kValueRows[i - 1].list)) continue;
+    for (size_t j = 0; j + 1 < i; ++j)
+      if (SameName(kValueRows[j].list, kValueRows[i].list)) return false;
+  }
+  return true;
+}
+static_assert(ListsStandTogether());
+
 bool Same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 // The linked form of the table, made once and never changed.

@@ -18,8 +18,8 @@ void LoadChapterLimits(SettingsContext* ctx) {
   const WCHAR* path = GetUserSettingsIniPath(ctx);
   if (!section || !path) return;
   for (uint16_t id : {uint16_t(kField_wdmChapterMax), uint16_t(kField_wdmChapterTrayMax)}) {
-    const WCHAR* key = GetFieldIniKey(ctx, id);
-    if (key) SetOptionValue(ctx, id, ReadIniInt(section, key, 0, path));
+    const FieldEntry* entry = FindFieldDescriptor(ctx, id);
+    if (entry && entry->iniKey) SetOptionValue(ctx, id, ReadIniInt(section, entry->iniKey, 0, path));
   }
 }
 

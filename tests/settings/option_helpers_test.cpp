@@ -1,11 +1,14 @@
 // Option helpers: update flags, the input filter, the user-size table, sort
 // availability, the environment presets and the print-notification probe.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <gtest/gtest.h>
 #include "bare_context.h"
 #include "companions.h"
+#include "persistence/ini_access.h"
+#include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
 #include "settings/lock_tests.h"
 #include "settings/option_helpers.h"
@@ -127,6 +130,26 @@ TEST_F(PrintNotification, SupportAndNotificationBitsFromTheLibrary) {
   QueryPrintNotification(ctx, 0);  // a failed capability answer
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmSupportFunc2SelectJobErr), 0u);
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmFunc2SelectJobComplete), 1u);  // kept
+}
+
+}  // namespace
+
+namespace {
+
+using ChapterLimits = MachineRootTest;
+
+TEST_F(ChapterLimits, ReadFromThePrintersSectionOfTheUserSettings) {
+  BareContext c;
+  SettingsContext* ctx = c.get();
+  std::memcpy(ctx->workArea->printerName, u"Office Printer", sizeof(u"Office Printer"));
+  std::filesystem::create_directories(rootPath("c/_zolp"));  // the default settings folder
+  const WCHAR* path = GetUserSettingsIniPath(ctx);
+  ASSERT_NE(path, nullptr);
+  SetOptionValue(ctx, kField_wdmChapterTrayMax, 9);
+  ASSERT_TRUE(WriteIniString(u"Office Printer", u"ChapterMax", u"12", path));
+  LoadChapterLimits(ctx);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterMax), 12u);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterTrayMax), 0u);  // absent: 0
 }
 
 }  // namespace

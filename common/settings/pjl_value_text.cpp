@@ -55,6 +55,21 @@ bool NodeRange(const OptionNode* node, RangeValue* range) {
   return true;
 }
 
+// A number the field can hold without losing bits; fields that are not plain
+// integers take any 32-bit number.
+bool FitsField(SettingsContext* ctx, uint32_t fieldId, uint64_t number) {
+  const FieldEntry* entry = ctx ? FindFieldDescriptor(ctx, uint16_t(fieldId)) : nullptr;
+  if (!entry) return number <= UINT32_MAX;
+  switch (FieldTypeKind(uint32_t(entry->type))) {
+    case K_S8: return number <= INT8_MAX;
+    case K_U8: return number <= UINT8_MAX;
+    case K_S16: return number <= INT16_MAX;
+    case K_U16: return number <= UINT16_MAX;
+    case K_I32: return number <= INT32_MAX;
+    default: return number <= UINT32_MAX;
+  }
+}
+
 bool IsResolutionScaled(SettingsContext* ctx, const OptionNode* node) {
   OptionNode record = LoadRecord<OptionNode>(node);
   const FieldEntry* entry = FindFieldDescriptor(ctx, record.fieldId);
@@ -163,7 +178,7 @@ int FormatTableValue(const PjlOptionEntry* row, uint32_t value, int size, char* 
   return Deliver(text, size, out);
 }
 
-int ParseTableValue(SettingsContext*, const PjlOptionEntry* row, const char* text, uint32_t* value) {
+int ParseTableValue(SettingsContext* ctx, const PjlOptionEntry* row, const char* text, uint32_t* value) {
   *value = 0;
   if (!row || !text) return 0;
   if (row->valueType == kPjlTypeWords || row->valueType == kPjlTypeTwoWords) {
@@ -182,7 +197,7 @@ int ParseTableValue(SettingsContext*, const PjlOptionEntry* row, const char* tex
     number = number * block->scaleB / block->scaleA;
     if (block->maximum && (number < block->minimum || number > block->maximum)) return 0;
   }
-  if (number > UINT32_MAX) return 0;
+  if (!FitsField(ctx, uint32_t(row->fieldId), number)) return 0;
   *value = uint32_t(number);
   return 1;
 }
@@ -287,6 +302,7 @@ int ParseNodeValue(SettingsContext* ctx, const OptionNode* node, uint64_t type, 
         if (!number) number = 1;
       }
       if (int64_t(number) < range.minimum || int64_t(number) > range.maximum) return 0;
+      if (!FitsField(ctx, record.fieldId, number)) return 0;
       *value = uint32_t(number);
       return 1;
     }

@@ -191,10 +191,11 @@ TEST(PjlValueText, NumbersAreRefusedRatherThanTruncated) {
   uint32_t v = 7;
   EXPECT_TRUE(ParseTableValue(c.get(), scale, "250", &v));
   EXPECT_EQ(v, 250u);
-  for (const char* bad : {"", "-5", "12a", "4294967296", "99999999999999999999999", " 5"})
+  // zdmScaleH holds 16 bits: a larger number is refused, not cut.
+  for (const char* bad : {"", "-5", "12a", "65536", "4294967296", "99999999999999999999999", " 5"})
     EXPECT_FALSE(ParseTableValue(c.get(), scale, bad, &v)) << bad;
-  EXPECT_TRUE(ParseTableValue(c.get(), scale, "4294967295", &v));
-  EXPECT_EQ(v, 4294967295u);
+  EXPECT_TRUE(ParseTableValue(c.get(), scale, "65535", &v));
+  EXPECT_EQ(v, 65535u);
 }
 
 }  // namespace

@@ -88,3 +88,25 @@ TEST_F(PaperDotFields, FittingA3OntoA4ScalesTo70) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaperDotFields, SizesPastTheShortLimitZeroTheDevmodeLength) {
+  // Limits that admit sizes past the short-paper limit.
+  ctx->modelInfo->customPaperLimits[1] = 200000;
+  ctx->modelInfo->customPaperLimits[3] = 200000;
+  FreeSizeSlot& slot = ctx->workArea->userSizes[GetUserSizeSlot(385, ctx)];
+  slot.width = 9920;
+  struct Case { int32_t length; int over; };
+  for (const Case& k : {Case{154771, 0}, Case{154772, 1}}) {
+    slot.length = k.length;
+    devmode()->dmFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
+    devmode()->dmPaperLength = 77;
+    ComputeSourcePaperGeometry(385, kField_dmPaperSize, ctx, devmode());
+    EXPECT_EQ(GetOptionValue(ctx, kField_zdmFuncSelectFreeShortOver), uint64_t(k.over)) << k.length;
+    EXPECT_EQ(devmode()->dmPaperLength == 0, k.over == 1) << k.length;
+    EXPECT_EQ((devmode()->dmFields & DM_PAPERLENGTH) == 0, k.over == 1) << k.length;
+  }
+}
+
+}  // namespace

@@ -9,12 +9,11 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/library_hooks.h"
-#include "settings/units.h"
+#include "settings/display_units.h"
 #include "settings/user_size_table.h"
 #include "settings/value_checks.h"
 
 namespace {
-constexpr uint32_t kBaseDpi = 1200;
 constexpr int32_t kLandscape = 2;
 constexpr uint32_t kSameAsInput = 1024;
 constexpr int32_t kStandardTolerance = 17;
@@ -48,7 +47,7 @@ bool ConditionHolds(SettingsContext* ctx, const PageGeometryEntry& e) {
   return field && GetFieldChoice(ctx, field) == uint32_t(uint16_t(e.conditionValue));
 }
 
-int32_t ToTenthMm(int32_t dots) { return int32_t(DotsToDisplayUnits(kUnitTenthMm, uint32_t(dots), kBaseDpi)); }
+int32_t ToTenthMm(int32_t dots) { return int32_t(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(dots), kBaseDpi)); }
 
 // The free size of a slot loaded into wdmFreeSizeWidth and wdmFreeSizeLength.
 PaperPair LoadedFreeSize(SettingsContext* ctx, int slot) {

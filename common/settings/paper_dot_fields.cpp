@@ -11,12 +11,11 @@
 #include "settings/field_ids.h"
 #include "settings/library_hooks.h"
 #include "settings/paper_geometry.h"
-#include "settings/units.h"
+#include "settings/display_units.h"
 #include "settings/user_size_table.h"
 #include "settings/value_checks.h"
 
 namespace {
-constexpr uint32_t kBaseDpi = 1200;
 constexpr int32_t kShortOverLimit = 154771;
 constexpr int16_t kLandscape = 2;
 
@@ -102,8 +101,8 @@ void SourceGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, D
       FreeSizeDevmodeEvent event{devmode, 0};
       BroadcastModuleEvent(ctx, kModuleEventFreeSizeDevmode, &event);
       if (!event.handled) {
-        devmode->dmPaperLength = short(DotsToDisplayUnits(kUnitTenthMm, uint32_t(length), kBaseDpi));
-        devmode->dmPaperWidth = short(DotsToDisplayUnits(kUnitTenthMm, uint32_t(width), kBaseDpi));
+        devmode->dmPaperLength = short(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(length), kBaseDpi));
+        devmode->dmPaperWidth = short(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(width), kBaseDpi));
       }
       devmode->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
     }
@@ -190,8 +189,8 @@ void ComputeFreeSizePaperDots(DEVMODEW* devmode, SettingsContext* ctx) {
   PaperRect rect;
   PaperPair size;
   PrintableArea(ctx, ChoiceOfField(ctx, kField_dmPaperSize, kPaperFreeSize), &rect, &size);
-  int32_t length = int32_t(DisplayUnitsToDots(kUnitTenthMm, uint32_t(uint16_t(devmode->dmPaperLength)), dpi));
-  int32_t width = int32_t(DisplayUnitsToDots(kUnitTenthMm, uint32_t(uint16_t(devmode->dmPaperWidth)), dpi));
+  int32_t length = int32_t(DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(devmode->dmPaperLength)), dpi));
+  int32_t width = int32_t(DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(devmode->dmPaperWidth)), dpi));
   WriteDotFields(ctx, kField_zdmSrcPaperLengthDot,
                  {length, width, length - 2 * rect.top, width - 2 * rect.left, rect.left, rect.top});
 }

@@ -17,16 +17,15 @@
 #include "settings/field_validators.h"
 #include "settings/library_hooks.h"
 #include "settings/option_helpers.h"
-#include "settings/other_text.h"
+#include "settings/derived_defaults.h"
 #include "settings/paper_geometry.h"
 #include "settings/settings_undo.h"
 #include "settings/static_tables.h"
-#include "settings/units.h"
+#include "settings/display_units.h"
 #include "settings/user_size_table.h"
 #include "settings/value_checks.h"
 
 namespace {
-constexpr uint32_t kBaseDpi = 1200;
 constexpr int kModuleEventFreeSizeTaken = 44;
 constexpr int kModuleEventAfterMerge = 36;
 constexpr int kModuleEventMergeNotify = 13;
@@ -69,9 +68,9 @@ void MemberRange(SettingsContext* ctx, uint16_t id, int modelSlot, int32_t* low,
 
 void StoreFreeSizeFields(SettingsContext* ctx, const DEVMODEW* d) {
   SetOptionChoice(ctx, kField_zdmPaperFreeSizeLength,
-                  DisplayUnitsToDots(kUnitTenthMm, uint32_t(uint16_t(d->dmPaperLength)), kBaseDpi));
+                  DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(d->dmPaperLength)), kBaseDpi));
   SetOptionChoice(ctx, kField_zdmPaperFreeSizeWidth,
-                  DisplayUnitsToDots(kUnitTenthMm, uint32_t(uint16_t(d->dmPaperWidth)), kBaseDpi));
+                  DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(d->dmPaperWidth)), kBaseDpi));
 }
 
 void TakeOptionPaperSize(SettingsContext* ctx, DEVMODEW* d) {
@@ -112,8 +111,8 @@ void MergePaper(DEVMODEW* d, const DEVMODEW* in, DWORD f, SettingsContext* ctx) 
         int slot = GetUserSizeSlot(code, ctx);
         StoreFreeSizeInSlot(ctx, code, slot);
         const FreeSizeSlot& s = ctx->workArea->userSizes[slot];
-        d->dmPaperLength = short(DotsToDisplayUnits(kUnitTenthMm, uint32_t(s.length), kBaseDpi));
-        d->dmPaperWidth = short(DotsToDisplayUnits(kUnitTenthMm, uint32_t(s.width), kBaseDpi));
+        d->dmPaperLength = short(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(s.length), kBaseDpi));
+        d->dmPaperWidth = short(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(s.width), kBaseDpi));
         if (graphics && landscape) std::swap(d->dmPaperLength, d->dmPaperWidth);
         d->dmPaperSize = in->dmPaperSize;
         d->dmFields |= kLengthAndWidth;

@@ -51,6 +51,3 @@ int AcceptAnyValue(const void* value, SettingsContext* ctx);
 // Paper codes: 384 to 393, 448 and 256; and the codes of the user-size table.
 int IsUserDefinedPaperSize(uint32_t paper);
 int IsUserSizeSlotPaper(uint32_t paper, SettingsContext* ctx);
-
-// 1 when the value is in the field's supported-value row.
-int IsValueInOptionList(uint16_t fieldId, int32_t value);

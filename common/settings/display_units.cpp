@@ -1,13 +1,12 @@
 // Unit conversions. Every product is split as q*(a/b) + q*(a%b)/b so that it
 // cannot overflow; the result equals the truncated exact quotient.
-#include "settings/units.h"
+#include "settings/display_units.h"
 
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 
 namespace {
-constexpr uint32_t kBaseDpi = 1200;
 constexpr uint32_t kTenthMmPerInch = 254;
 
 uint32_t MulDiv(uint32_t q, uint32_t a, uint32_t b) {
@@ -15,12 +14,12 @@ uint32_t MulDiv(uint32_t q, uint32_t a, uint32_t b) {
 }
 
 uint32_t ToUnit(uint32_t unit, uint32_t dots) {
-  return unit == kUnitTenthMm ? DotsToTenthsMmAt(dots, kBaseDpi) : DotsToHundredthsInchAt(dots, kBaseDpi);
+  return unit == kUnitTenthsMm ? DotsToTenthsMmAt(dots, kBaseDpi) : DotsToHundredthsInchAt(dots, kBaseDpi);
 }
 uint32_t FromUnit(uint32_t unit, uint32_t length) {
-  return unit == kUnitTenthMm ? TenthsMmToDotsAt(length, kBaseDpi) : HundredthsInchToDotsAt(length, kBaseDpi);
+  return unit == kUnitTenthsMm ? TenthsMmToDotsAt(length, kBaseDpi) : HundredthsInchToDotsAt(length, kBaseDpi);
 }
-uint32_t ContextUnit(SettingsContext* ctx) { return IsMetricDisplayUnit(ctx) ? kUnitTenthMm : kUnitHundredthInch; }
+uint32_t ContextUnit(SettingsContext* ctx) { return IsMetricDisplayUnit(ctx) ? kUnitTenthsMm : kUnitHundredthsInch; }
 }  // namespace
 
 uint32_t DotsToTenthsMmAt(uint32_t dots, uint32_t dpi) { return dpi ? MulDiv(dots, kTenthMmPerInch, dpi) : 0; }
@@ -38,14 +37,14 @@ int32_t TenthMmToDots(int32_t length, int32_t dpi) { return int32_t(int64_t(leng
 int32_t MulDivOrMinusOne(int32_t a, int32_t b, int32_t c) { return c ? int32_t(int64_t(a) * b / c) : -1; }
 
 uint32_t DisplayUnitsToDots(uint32_t unit, uint32_t length, uint32_t dpi) {
-  if (unit != kUnitTenthMm && unit != kUnitHundredthInch) return 0;
+  if (unit != kUnitTenthsMm && unit != kUnitHundredthsInch) return 0;
   uint32_t n = FromUnit(unit, length);
   while (n && (ToUnit(unit, n) > length || (n & 1))) --n;
   return RescaleDots(n, kBaseDpi, dpi);
 }
 
 uint32_t DotsToDisplayUnits(uint32_t unit, uint32_t dots, uint32_t dpi) {
-  if (unit != kUnitTenthMm && unit != kUnitHundredthInch) return 0;
+  if (unit != kUnitTenthsMm && unit != kUnitHundredthsInch) return 0;
   uint32_t c = RescaleDots(dots, dpi, kBaseDpi);
   uint32_t i = ToUnit(unit, c);
   while (i < UINT32_MAX && FromUnit(unit, i) < c) ++i;

@@ -6,8 +6,10 @@
 struct SettingsContext;
 
 // Unit flags of the display conversions.
-constexpr uint32_t kUnitTenthMm = 1;
-constexpr uint32_t kUnitHundredthInch = 2;
+constexpr uint32_t kUnitTenthsMm = 1;
+constexpr uint32_t kUnitHundredthsInch = 2;
+// The resolution of lengths kept in dots.
+constexpr uint32_t kBaseDpi = 1200;
 
 uint32_t DotsToTenthsMmAt(uint32_t dots, uint32_t dpi);
 uint32_t DotsToHundredthsInchAt(uint32_t dots, uint32_t dpi);

@@ -1,7 +1,0 @@
-// The identification text of the driver type.
-#pragma once
-
-struct SettingsContext;
-
-// Stores the identification text of zdmDriverType into zdmOther.
-void SetDefaultOtherText(SettingsContext* ctx);

@@ -17,15 +17,7 @@ struct OptionValue;
 // `value` is null) for the list types PickOne and PickMany; otherwise null.
 const OptionValue* GetNextValueOfListOption(const OptionNode* node, const OptionValue* value);
 
-// The page and control that show a field.
-struct FieldPageBinding {
-  uint16_t fieldId;
-  uint16_t pageId;
-  uint16_t controlId;
-};
-static_assert(sizeof(FieldPageBinding) == 6);
-const FieldPageBinding* GetFieldPageBindings();
-int GetFieldPageBindingCount();
+struct FieldPageBinding;
 // The binding row of the field, or null.
 const FieldPageBinding* FindFieldPageControl(uint16_t fieldId);
 // True for the fields whose values are paper sources.

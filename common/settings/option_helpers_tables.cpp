@@ -4,6 +4,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
+#include "settings/static_tables.h"
 
 namespace {
 constexpr uint16_t kTrayFields[] = {
@@ -12,20 +13,12 @@ constexpr uint16_t kTrayFields[] = {
 #undef ZOLP_TRAY_FIELD
 };
 
-constexpr FieldPageBinding kBindings[] = {
-#define ZOLP_FIELD_PAGE(field, page, control) {kField_##field, page, control},
-#include "settings/option_helpers_table.def"
-#undef ZOLP_FIELD_PAGE
-};
-static_assert(std::size(kBindings) == 11);
 }  // namespace
 
-const FieldPageBinding* GetFieldPageBindings() { return kBindings; }
-int GetFieldPageBindingCount() { return int(std::size(kBindings)); }
-
 const FieldPageBinding* FindFieldPageControl(uint16_t fieldId) {
-  for (const FieldPageBinding& row : kBindings)
-    if (row.fieldId == fieldId) return &row;
+  const FieldPageBinding* rows = GetFieldPageBindings();
+  for (int i = 0; i < GetFieldPageBindingCount(); ++i)
+    if (rows[i].fieldId == fieldId) return &rows[i];
   return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "settings/field_ids.h"
 #include "settings/lock_tests.h"
 #include "settings/option_helpers.h"
+#include "settings/static_tables.h"
 #include "settings/user_size_table.h"
 #include "test_root.h"
 

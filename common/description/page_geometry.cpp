@@ -71,7 +71,7 @@ PaperPair TurnedBySlot(SettingsContext* ctx, int slot, PaperPair p) {
 
 int CustomFinishingSize(SettingsContext* ctx, PaperPair* out, uint16_t fieldId) {
   uint32_t code = uint32_t(GetOptionValue(ctx, fieldId));
-  if (!IsUserDefinedPaperSize(code)) return 0;
+  if (!IsUserDefinedPaperSize(int32_t(code))) return 0;
   int slot = GetUserSizeSlot(code, ctx);
   *out = code == kPaperOutputFreeSize ? PaperPair{0, 0} : TurnedBySlot(ctx, slot, LoadedFreeSize(ctx, slot));
   return 1;
@@ -147,14 +147,14 @@ int GetUserPaperSize(SettingsContext* ctx, PaperPair* out, uint32_t paper, int f
 
 int GetCurrentPaperSize(SettingsContext* ctx, PaperPair* out) {
   uint32_t paper = uint32_t(int16_t(GetOptionValue(ctx, kField_dmPaperSize)));
-  if (IsUserDefinedPaperSize(paper)) return GetUserPaperSize(ctx, out, paper, 1);
+  if (IsUserDefinedPaperSize(int32_t(paper))) return GetUserPaperSize(ctx, out, paper, 1);
   return GetPaperSizeOfOption(ctx, out, kField_dmPaperSize);
 }
 
 int GetOutputPaperSize(SettingsContext* ctx, PaperPair* out) {
   uint32_t code = uint32_t(int16_t(GetOptionValue(ctx, kField_zdmOutPaperSize)));
   if (code == kSameAsInput) return GetCurrentPaperSize(ctx, out);
-  if (IsUserDefinedPaperSize(code)) return GetUserPaperSize(ctx, out, code, 0);
+  if (IsUserDefinedPaperSize(int32_t(code))) return GetUserPaperSize(ctx, out, code, 0);
   // The output paper stands in for the input paper while its size is read;
   // the bytes are written directly so that no change is recorded.
   FieldEntry* entry = FindFieldDescriptor(ctx, kField_dmPaperSize);

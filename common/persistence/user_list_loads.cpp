@@ -5,5 +5,3 @@
 void ReloadSelectedStamp(SettingsContext*) {}
 
 int LoadQualityFileByIndex(SettingsContext*, int) { return 0; }
-
-int ApplySelectedQualityList(SettingsContext*) { return 0; }

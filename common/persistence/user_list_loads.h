@@ -1,5 +1,5 @@
 // Loading entries of the user lists into the settings: the selected stamp and
-// the user quality sets. Both read settings files, which come with the
+// the user quality files. Both read settings files, which come with the
 // settings-file transfer; until it is present nothing is loaded.
 #pragma once
 
@@ -9,5 +9,3 @@ struct SettingsContext;
 void ReloadSelectedStamp(SettingsContext* ctx);
 // Restores the quality file of list entry `index`; 1 when loaded, 0 when not.
 int LoadQualityFileByIndex(SettingsContext* ctx, int index);
-// Applies the quality file that zdmUserPrintMacro selects; 1 when applied.
-int ApplySelectedQualityList(SettingsContext* ctx);

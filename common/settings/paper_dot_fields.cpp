@@ -73,7 +73,7 @@ void SourceGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, D
   bool found = PrintableArea(ctx, ChoiceOfField(ctx, paperField, paper), &rect, &size);
   Write(ctx, kField_zdmFuncSelectFreeShortOver, 0);
   LibraryKind library = GetLibraryKind();
-  if (IsUserSizeSlotPaper(paper, ctx)) {
+  if (IsUserSizeSlotPaper(int32_t(paper))) {
     LoadFreeSizeList(ctx);
     uint32_t dpi = SourceDpi(ctx);
     int slot = GetUserSizeSlot(paper, ctx);
@@ -136,7 +136,7 @@ void DestinationFields(uint32_t paper, uint16_t paperField, SettingsContext* ctx
     paper = uint32_t(ReadShort(ctx, kField_dmPaperSize));
     if (library == kLibraryGraphics) {
       CopySourceToDestination(ctx);
-      if (IsUserSizeSlotPaper(paper, ctx)) {
+      if (IsUserSizeSlotPaper(int32_t(paper))) {
         LoadFreeSizeList(ctx);
         int slot = GetUserSizeSlot(paper, ctx);
         SelectFreeSizeSlot(ctx, slot);
@@ -144,7 +144,7 @@ void DestinationFields(uint32_t paper, uint16_t paperField, SettingsContext* ctx
       }
       return;
     }
-    if (IsUserSizeSlotPaper(paper, ctx)) {
+    if (IsUserSizeSlotPaper(int32_t(paper))) {
       CopySourceToDestination(ctx);
       return;
     }
@@ -155,7 +155,7 @@ void DestinationFields(uint32_t paper, uint16_t paperField, SettingsContext* ctx
   PaperRect rect;
   PaperPair size;
   bool found = PrintableArea(ctx, choice, &rect, &size);
-  if (IsUserSizeSlotPaper(paper, ctx)) {
+  if (IsUserSizeSlotPaper(int32_t(paper))) {
     LoadFreeSizeList(ctx);
     int slot = GetUserSizeSlot(paper, ctx);
     StoreFreeSizeInSlot(ctx, paper, slot);

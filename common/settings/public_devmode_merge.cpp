@@ -17,6 +17,7 @@
 #include "settings/field_validators.h"
 #include "settings/library_hooks.h"
 #include "settings/option_helpers.h"
+#include "settings/option_value_state.h"
 #include "settings/derived_defaults.h"
 #include "settings/paper_geometry.h"
 #include "settings/settings_undo.h"
@@ -85,7 +86,7 @@ void MergePaper(DEVMODEW* d, const DEVMODEW* in, DWORD f, SettingsContext* ctx) 
   bool graphics = GetLibraryKind() == kLibraryGraphics;
   bool landscape = d->dmOrientation == 2;
   bool shortOver = Read(ctx, kField_zdmFuncSelectFreeShortOver) == 1;
-  bool userCode = IsUserDefinedPaperSize(uint32_t(uint16_t(in->dmPaperSize)));
+  bool userCode = IsUserDefinedPaperSize(in->dmPaperSize);
   bool lengthAndWidth = (f & kLengthAndWidth) == kLengthAndWidth && in->dmPaperLength >= 1 && in->dmPaperWidth >= 1;
   // The graphics library also takes the pair of a user-defined paper code.
   if (lengthAndWidth && (!(f & DM_PAPERSIZE) || (graphics && userCode))) {
@@ -102,7 +103,7 @@ void MergePaper(DEVMODEW* d, const DEVMODEW* in, DWORD f, SettingsContext* ctx) 
   }
   if (f & DM_PAPERSIZE) {
     uint32_t code = uint32_t(uint16_t(in->dmPaperSize));
-    if (IsUserSizeSlotPaper(code, ctx)) {
+    if (IsUserSizeSlotPaper(int32_t(code))) {
       if (shortOver) {
         d->dmPaperSize = in->dmPaperSize;
         d->dmFields &= ~kLengthAndWidth;
@@ -129,7 +130,7 @@ void MergePaper(DEVMODEW* d, const DEVMODEW* in, DWORD f, SettingsContext* ctx) 
     return;
   }
   if (f & DM_ORIENTATION) {
-    if ((d->dmFields & DM_PAPERSIZE) && !IsUserSizeSlotPaper(uint32_t(uint16_t(d->dmPaperSize)), ctx)) {
+    if ((d->dmFields & DM_PAPERSIZE) && !IsUserSizeSlotPaper(d->dmPaperSize)) {
       TakeOptionPaperSize(ctx, d);
     } else if (graphics && uint32_t(uint16_t(d->dmPaperSize)) == kPaperFreeSize) {
       std::swap(d->dmPaperLength, d->dmPaperWidth);
@@ -190,7 +191,7 @@ int32_t ResolutionCodeFor(SettingsContext* ctx, int32_t quality) {
   const ResolutionEntry* row = FindResolutionEntry(uint32_t(current));
   if (Read(ctx, kField_zdmUseUserMacro) == 1 && row && row->xDpi == quality) return current;
   for (const ResolutionEntry* r = GetResolutionTable(); r->code; ++r)
-    if (r->xDpi == quality && IsOptionValueAcceptable(kField_zdmDstResolutionBoth, r->code, ctx)) return r->code;
+    if (r->xDpi == quality && IsOptionValueAcceptable(nullptr, kField_zdmDstResolutionBoth, r->code, ctx)) return r->code;
   return quality;
 }
 
@@ -211,7 +212,7 @@ void ZeroField(SettingsContext* ctx, uint16_t id) {
 
 void MergePrintQuality(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx) {
   short q = in->dmPrintQuality;
-  if (IsPrintQualityDraftLevel(q)) {
+  if (IsPrintQualityDraftLevel(q, ctx)) {
     ResetOrFallback(ctx, kField_dmPrintQuality, &d->dmPrintQuality, kQualityFallback);
   } else if (IsPrintQualityValid(q, ctx)) {
     d->dmPrintQuality = q;
@@ -225,7 +226,7 @@ void MergePrintQuality(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx) {
   bool both = GetOptionType(kField_zdmDstResolutionW, ctx) == kUiNumeric;
   uint16_t field = both ? uint16_t(kField_zdmDstResolutionBoth) : uint16_t(kField_zdmDstResolutionW);
   int32_t candidate = both ? ResolutionCodeFor(ctx, d->dmPrintQuality) : d->dmPrintQuality;
-  if (!IsOptionValueAcceptable(field, uint32_t(candidate), ctx)) {
+  if (!IsOptionValueAcceptable(nullptr, field, uint32_t(candidate), ctx)) {
     ReplacementValueEvent event{d, FindFieldDescriptor(ctx, field), candidate};
     BroadcastModuleEvent(ctx, kModuleEventReplacementValue, &event);
     if (!both) {

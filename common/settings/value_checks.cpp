@@ -7,22 +7,11 @@
 #include "description/option_model_access.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/option_value_state.h"
 #include "settings/supported_values.h"
 #include "settings/user_size_table.h"
 
 namespace {
-// The option's value record whose choice id is `choice`, or null.
-const OptionValue* FindValueOfChoice(const OptionNode* node, uint32_t choice) {
-  OptionNode record = LoadRecord<OptionNode>(node);
-  if (!(record.type & (kUiPickOne | kUiPickMany))) return nullptr;
-  for (const void* v = record.valueData; v;) {
-    OptionValue value = LoadRecord<OptionValue>(v);
-    if (uint16_t(value.choiceId) == uint16_t(choice)) return static_cast<const OptionValue*>(v);
-    v = value.next;
-  }
-  return nullptr;
-}
-
 // 2 or 3 when the option model cannot judge the field, else 0.
 int CannotJudge(uint16_t fieldId, SettingsContext* ctx) {
   FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
@@ -43,40 +32,15 @@ int ModelOr(uint16_t fieldId, int32_t value, SettingsContext* ctx, Fallback fall
 }
 }  // namespace
 
-int CheckOptionValueState(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
-  FieldEntry* entry = nullptr;
-  GetOptionValue(ctx, fieldId, &entry);
-  const OptionNode* node = GetOptionNode(fieldId, ctx);
-  if (!entry || !node) return kValueInvalid;
-  OptionNode record = LoadRecord<OptionNode>(node);
-  uint16_t type = BaseUiType(record.type);
-  if (type == kUiNumeric) {
-    if (!record.valueData) return kValueInvalid;
-    RangeValue range = LoadRecord<RangeValue>(record.valueData);
-    return InRange(int32_t(value), range.minimum, range.maximum) ? kValueValid : kValueInvalid;
-  }
-  if (type == kUiBoolean || type == kUiString) return kValueValid;
-  uint32_t choice = FieldValueToChoice(ctx, entry, value);
-  if (!FindValueOfChoice(node, choice)) return kValueInvalid;
-  if (IsOptionValueDisabled(node, uint16_t(choice), ctx)) return kValueDisabled;
-  if (IsOptionValueHidden(node, uint16_t(choice), ctx)) return kValueHidden;
-  return kValueValid;
-}
-
-int IsOptionValueAcceptable(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
-  int state = CheckOptionValueState(fieldId, value, ctx);
-  return state == kValueValid || state == kValueHidden;
-}
-
 int IsOptionValueSelectable(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
   if (int no = CannotJudge(fieldId, ctx)) return no;
-  int state = CheckOptionValueState(fieldId, value, ctx);
+  int state = GetOptionValueState(nullptr, fieldId, value, ctx);
   return state == kValueValid || state == kValueHidden;
 }
 
 int IsOptionValueAllowed(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
   if (int no = CannotJudge(fieldId, ctx)) return no;
-  return IsOptionValueAcceptable(fieldId, value, ctx);
+  return IsOptionValueAcceptable(nullptr, fieldId, value, ctx);
 }
 
 void ResetFieldToDefault(SettingsContext* ctx, FieldEntry* entry) {
@@ -86,7 +50,7 @@ void ResetFieldToDefault(SettingsContext* ctx, FieldEntry* entry) {
 
 int CheckAndRepairOptionValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
   if (int no = CannotJudge(fieldId, ctx)) return no;
-  if (IsOptionValueAcceptable(fieldId, value, ctx)) return 1;
+  if (IsOptionValueAcceptable(nullptr, fieldId, value, ctx)) return 1;
   FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
   uint16_t type = GetOptionType(fieldId, ctx);
   if (entry->extra && entry->extra->valueMap && (type & (kUiPickOne | kUiPickMany)))
@@ -108,6 +72,8 @@ void RepairPresetNumber(SettingsContext* ctx, uint32_t value) {
   if (mapped > 127 && (mapped & 0xFF) != 0xFF) SetOptionChoice(ctx, kField_zdmPresetNo, 0);
 }
 
+}  // namespace
+
 void ClampScaleOrReset(SettingsContext* ctx, FieldEntry* entry, uint16_t fieldId, uint32_t value) {
   if ((fieldId == kField_zdmScaleH || fieldId == kField_zdmScaleV) && GetOptionType(fieldId, ctx) == kUiNumeric) {
     if (const void* list = GetOptionValueList(fieldId, ctx, nullptr)) {
@@ -118,11 +84,10 @@ void ClampScaleOrReset(SettingsContext* ctx, FieldEntry* entry, uint16_t fieldId
   }
   ResetFieldToDefault(ctx, entry);
 }
-}  // namespace
 
 int CheckAndRepairFieldValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
   if (int no = CannotJudge(fieldId, ctx)) return no;
-  int state = CheckOptionValueState(fieldId, value, ctx);
+  int state = GetOptionValueState(nullptr, fieldId, value, ctx);
   if (state == kValueValid || state == kValueHidden) return 1;
   if (fieldId == kField_zdmPresetNo) {
     RepairPresetNumber(ctx, value);
@@ -151,7 +116,7 @@ int IsPaperSizeAllowed(int32_t v, SettingsContext* ctx) {
 int IsPrintQualityValid(int32_t v, SettingsContext* ctx) {
   return ModelOr(kField_dmPrintQuality, v, ctx, [&] { return IsValueInOptionList(kField_dmPrintQuality, v); });
 }
-int IsPrintQualityDraftLevel(int32_t v) { return InRange(v, -4, -1); }
+int IsPrintQualityDraftLevel(int32_t v, SettingsContext*) { return InRange(v, -4, -1); }
 int IsDuplexValid(int32_t v, SettingsContext* ctx) {
   return ModelOr(kField_dmDuplex, v, ctx, [&] { return InRange(v, 1, 3); });
 }
@@ -177,15 +142,18 @@ int IsDitherTypeValid(int32_t v, SettingsContext* ctx) {
   return ModelOr(kField_dmDitherType, v, ctx,
                  [&] { return InRange(v, 1, 4) || v == 10 || IsValueInOptionList(kField_dmDitherType, v); });
 }
-int AcceptAnyValue(const void*, SettingsContext*) { return 1; }
+int AcceptAnyValue(int32_t, SettingsContext*) { return 1; }
 
-int IsUserDefinedPaperSize(uint32_t paper) {
-  return paper == kPaperFreeSize || paper == kPaperOutputFreeSize || IsUserPaperSize(paper);
+int IsUserDefinedPaperSize(int32_t paper) {
+  uint32_t code = uint32_t(paper);
+  return code == kPaperFreeSize || code == kPaperOutputFreeSize || IsUserPaperSize(code);
 }
 
-int IsUserSizeSlotPaper(uint32_t paper, SettingsContext* ctx) {
+// The user-size table is the same for every context.
+int IsUserSizeSlotPaper(int32_t paper) {
   if (!paper) return 0;
-  for (int slot = 0; slot < GetUserSizeSlotCount(ctx); ++slot)
-    if (GetUserSizeCodeOfSlot(slot, GetUserSizeSlotCount(ctx), ctx) == paper) return 1;
+  int rows = GetUserSizeSlotCount(nullptr);
+  for (int slot = 0; slot < rows; ++slot)
+    if (GetUserSizeCodeOfSlot(slot, rows, nullptr) == uint32_t(paper)) return 1;
   return 0;
 }

@@ -6,18 +6,10 @@
 struct SettingsContext;
 struct FieldEntry;
 
-// Value states of a value against its option.
-constexpr int kValueInvalid = 0;
-constexpr int kValueValid = 1;
-constexpr int kValueDisabled = 4;
-constexpr int kValueHidden = 5;
 // Answers of the checks when the option model cannot judge.
 constexpr int kCheckNoField = 2;
 constexpr int kCheckNoOption = 3;
 
-int CheckOptionValueState(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
-// 1 when valid or hidden, 0 otherwise (a disabled value counts as 0).
-int IsOptionValueAcceptable(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
 // 2, 3, or 1 when the state is valid or hidden, else 0.
 int IsOptionValueSelectable(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
 // 2, 3, or 1 when acceptable, else 0.
@@ -31,6 +23,8 @@ int CheckAndRepairFieldValue(uint16_t fieldId, uint32_t value, SettingsContext* 
 int CheckAndRepairOptionValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
 // The field's choice := the description's default of its option.
 void ResetFieldToDefault(SettingsContext* ctx, FieldEntry* entry);
+// A scale outside its range option held to the range; any other field reset.
+void ClampScaleOrReset(SettingsContext* ctx, FieldEntry* entry, uint16_t fieldId, uint32_t value);
 
 // The public DEVMODE members: the option model first, a fixed test when it
 // cannot judge.
@@ -38,7 +32,7 @@ int IsDefaultSourceValid(int32_t value, SettingsContext* ctx);
 int IsOrientationValid(int32_t value, SettingsContext* ctx);
 int IsPaperSizeAllowed(int32_t value, SettingsContext* ctx);
 int IsPrintQualityValid(int32_t value, SettingsContext* ctx);
-int IsPrintQualityDraftLevel(int32_t value);
+int IsPrintQualityDraftLevel(int32_t value, SettingsContext* ctx);
 int IsDuplexValid(int32_t value, SettingsContext* ctx);
 int IsColorValid(int32_t value, SettingsContext* ctx);
 int IsTTOptionValid(int32_t value, SettingsContext* ctx);
@@ -46,8 +40,8 @@ int IsICMMethodValid(int32_t value, SettingsContext* ctx);
 int IsICMIntentValid(int32_t value, SettingsContext* ctx);
 int IsMediaTypeValid(int32_t value, SettingsContext* ctx);
 int IsDitherTypeValid(int32_t value, SettingsContext* ctx);
-int AcceptAnyValue(const void* value, SettingsContext* ctx);
+int AcceptAnyValue(int32_t value, SettingsContext* ctx);
 
 // Paper codes: 384 to 393, 448 and 256; and the codes of the user-size table.
-int IsUserDefinedPaperSize(uint32_t paper);
-int IsUserSizeSlotPaper(uint32_t paper, SettingsContext* ctx);
+int IsUserDefinedPaperSize(int32_t paper);
+int IsUserSizeSlotPaper(int32_t paper);

@@ -8,7 +8,7 @@
 #include "persistence/free_size_list.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/display_units.h"
 #include "settings/user_size_table.h"
 #include "settings/value_checks.h"
@@ -65,7 +65,7 @@ PaperPair Turned(PaperPair p, bool turn) { return turn ? PaperPair{p.length, p.w
 
 // The graphics library turns a slot's size by the slot's own orientation.
 PaperPair TurnedBySlot(SettingsContext* ctx, int slot, PaperPair p) {
-  bool turn = GetLibraryKind() == kLibraryGraphics && ctx->workArea->userSizes[slot].orientation == kLandscape;
+  bool turn = GetLibraryVariant().graphicsUserSizes && ctx->workArea->userSizes[slot].orientation == kLandscape;
   return Turned(p, turn);
 }
 
@@ -130,7 +130,7 @@ int GetUserPaperSize(SettingsContext* ctx, PaperPair* out, uint32_t paper, int f
     } else if (GetOptionValue(ctx, kField_zdmFuncSelectFreeShortOver) == 1) {
       // The user-interface library keeps the slot's size as it stands.
       StoreFreeSizeInSlot(ctx, paper, slot);
-      *out = Turned(SlotSize(ctx, slot), turn && GetLibraryKind() != kLibraryUserInterface);
+      *out = Turned(SlotSize(ctx, slot), turn && !GetLibraryVariant().keepsShortOverSlotUnturned);
     } else {
       *out = {int16_t(GetOptionValue(ctx, kField_dmPaperWidth)), int16_t(GetOptionValue(ctx, kField_dmPaperLength))};
     }

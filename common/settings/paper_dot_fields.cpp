@@ -9,7 +9,7 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/paper_geometry.h"
 #include "settings/display_units.h"
 #include "settings/user_size_table.h"
@@ -29,7 +29,7 @@ bool IsLandscape(SettingsContext* ctx) { return ReadShort(ctx, kField_dmOrientat
 // The destination resolution as the library reads it: the user-interface and
 // graphics libraries take it from the default settings copy.
 uint32_t SourceDpi(SettingsContext* ctx) {
-  if (GetLibraryKind() == kLibrarySettings) return uint32_t(Read(ctx, kField_zdmDstResolutionW));
+  if (!GetLibraryVariant().geometryFromDefaultCopy) return uint32_t(Read(ctx, kField_zdmDstResolutionW));
   return uint32_t(int32_t(GetDefaultOptionValue(ctx, kField_zdmDstResolutionW)));
 }
 
@@ -72,7 +72,7 @@ void SourceGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, D
   PaperPair size;
   bool found = PrintableArea(ctx, ChoiceOfField(ctx, paperField, paper), &rect, &size);
   Write(ctx, kField_zdmFuncSelectFreeShortOver, 0);
-  LibraryKind library = GetLibraryKind();
+  const LibraryVariant& library = GetLibraryVariant();
   if (IsUserSizeSlotPaper(int32_t(paper))) {
     LoadFreeSizeList(ctx);
     uint32_t dpi = SourceDpi(ctx);
@@ -83,7 +83,7 @@ void SourceGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, D
     int32_t width = ctx->workArea->userSizes[slot].width;
     width = ClampToFreeSizeRange(ctx, kField_wdmFreeSizeWidth, width);
     length = ClampToFreeSizeRange(ctx, kField_wdmFreeSizeLength, length);
-    bool turn = IsLandscape(ctx) && (rotate || library == kLibraryGraphics);
+    bool turn = IsLandscape(ctx) && (rotate || library.graphicsUserSizes);
     if (turn) std::swap(length, width);
     bool shortOver = length > kShortOverLimit || width > kShortOverLimit;
     Write(ctx, kField_zdmFuncSelectFreeShortOver, shortOver);
@@ -92,7 +92,7 @@ void SourceGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, D
     WriteDotFields(ctx, kField_zdmSrcPaperLengthDot,
                    {lengthDots, widthDots, lengthDots - 2 * rect.top, widthDots - 2 * rect.left, rect.left, rect.top});
     // The other libraries hand the turned size on to the DEVMODE.
-    if (turn && library == kLibrarySettings) std::swap(length, width);
+    if (turn && !library.geometryFromDefaultCopy) std::swap(length, width);
     if (shortOver) {
       devmode->dmPaperLength = 0;
       devmode->dmPaperWidth = 0;
@@ -131,10 +131,10 @@ void DestinationFields(uint32_t paper, uint16_t paperField, SettingsContext* ctx
     Write(ctx, kField_zdmDstPaperLengthMM, output.length);
     Write(ctx, kField_zdmDstPaperWidthMM, output.width);
   }
-  LibraryKind library = GetLibraryKind();
+  bool graphics = GetLibraryVariant().graphicsUserSizes != 0;
   if (paper == kOutPaperSameAsInput) {
     paper = uint32_t(ReadShort(ctx, kField_dmPaperSize));
-    if (library == kLibraryGraphics) {
+    if (graphics) {
       CopySourceToDestination(ctx);
       if (IsUserSizeSlotPaper(int32_t(paper))) {
         LoadFreeSizeList(ctx);
@@ -162,7 +162,7 @@ void DestinationFields(uint32_t paper, uint16_t paperField, SettingsContext* ctx
     SelectFreeSizeSlot(ctx, slot);
     const FreeSizeSlot& s = ctx->workArea->userSizes[slot];
     int32_t length = s.length, width = s.width;
-    bool turn = library == kLibraryGraphics ? s.orientation == kLandscape : rotate && IsLandscape(ctx);
+    bool turn = graphics ? s.orientation == kLandscape : rotate && IsLandscape(ctx);
     if (turn) std::swap(length, width);
     int32_t lengthDots = int32_t(RescaleDots(uint32_t(length), kBaseDpi, uint32_t(Read(ctx, kField_zdmDstResolutionH))));
     int32_t widthDots = int32_t(RescaleDots(uint32_t(width), kBaseDpi, uint32_t(Read(ctx, kField_zdmDstResolutionW))));

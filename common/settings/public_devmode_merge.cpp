@@ -15,7 +15,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_validators.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/option_helpers.h"
 #include "settings/option_value_state.h"
 #include "settings/derived_defaults.h"
@@ -83,7 +83,7 @@ void TakeOptionPaperSize(SettingsContext* ctx, DEVMODEW* d) {
 }
 
 void MergePaper(DEVMODEW* d, const DEVMODEW* in, DWORD f, SettingsContext* ctx) {
-  bool graphics = GetLibraryKind() == kLibraryGraphics;
+  bool graphics = GetLibraryVariant().graphicsUserSizes != 0;
   bool landscape = d->dmOrientation == 2;
   bool shortOver = Read(ctx, kField_zdmFuncSelectFreeShortOver) == 1;
   bool userCode = IsUserDefinedPaperSize(in->dmPaperSize);

@@ -4,7 +4,7 @@
 #include "description/page_geometry.h"
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/user_size_table.h"
 
 namespace {
@@ -109,10 +109,9 @@ TEST_F(PageGeometry, UserPaperSizesComeFromTheSlotsAndTheDevmode) {
   slot.orientation = 2;
   ASSERT_EQ(GetUserPaperSize(ctx, &p, 386, 0), 1);
   EXPECT_EQ(p.width, 2100);
-  static const LibraryHooks graphics = {kLibraryGraphics, nullptr};
-  SetLibraryHooks(&graphics);
+  SetLibraryVariant(&kGraphicsLibraryVariant);
   ASSERT_EQ(GetUserPaperSize(ctx, &p, 386, 0), 1);
-  SetLibraryHooks(nullptr);
+  SetLibraryVariant(nullptr);
   EXPECT_EQ(p.width, 2970);
 }
 

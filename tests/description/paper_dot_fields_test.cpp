@@ -1,8 +1,10 @@
 // Source and destination paper dot fields, user sizes and the fit scale over
 // the sample description's page tables.
+#include <cstring>
 #include <gtest/gtest.h>
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
+#include "settings/library_variant.h"
 #include "settings/paper_geometry.h"
 #include "settings/user_size_table.h"
 
@@ -107,6 +109,32 @@ TEST_F(PaperDotFields, SizesPastTheShortLimitZeroTheDevmodeLength) {
     EXPECT_EQ(devmode()->dmPaperLength == 0, k.over == 1) << k.length;
     EXPECT_EQ((devmode()->dmFields & DM_PAPERLENGTH) == 0, k.over == 1) << k.length;
   }
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(PaperDotFields, TheOtherLibrariesHandTheTurnedUserSizeToTheDevmode) {
+  FreeSizeSlot& slot = ctx->workArea->userSizes[GetUserSizeSlot(385, ctx)];
+  slot.width = 9920;
+  slot.length = 14030;
+  SetRaw(kField_dmOrientation, 2);
+  ComputeSourcePaperGeometryOriented(385, kField_dmPaperSize, ctx, devmode());
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmSrcPaperLengthDot), 4960u);  // turned for the page
+  EXPECT_EQ(devmode()->dmPaperLength, 2970);                         // the DEVMODE as the slot holds it
+  // The user-interface library reads the resolution of the default copy and
+  // keeps the turned size.
+  SetLibraryVariant(&kUserInterfaceLibraryVariant);
+  FieldEntry* w = FindFieldDescriptor(ctx, kField_zdmDstResolutionW);
+  uint16_t defaultDpi = 1200;
+  std::memcpy(GetDefaultFieldAddress(ctx, w), &defaultDpi, sizeof defaultDpi);
+  ComputeSourcePaperGeometryOriented(385, kField_dmPaperSize, ctx, devmode());
+  SetLibraryVariant(nullptr);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmSrcPaperLengthDot), 9920u);
+  EXPECT_EQ(devmode()->dmPaperLength, 2100);
+  EXPECT_EQ(IsUserCodeSwitchOn(), 0);
 }
 
 }  // namespace

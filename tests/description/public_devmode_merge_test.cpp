@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/public_devmode_merge.h"
 
 namespace {
@@ -20,7 +20,7 @@ class PublicDevmodeMerge : public ModelContextTest {
     d->dmFields = DM_ORIENTATION | DM_PAPERSIZE;
   }
   void TearDown() override {
-    SetLibraryHooks(nullptr);
+    SetLibraryVariant(nullptr);
     ModelContextTest::TearDown();
   }
   void Merge() {
@@ -45,8 +45,7 @@ TEST_F(PublicDevmodeMerge, AFreeSizeIsTakenAsItsLengthAndWidth) {
 }
 
 TEST_F(PublicDevmodeMerge, TheGraphicsLibraryTurnsAFreeSizeInLandscape) {
-  static const LibraryHooks graphics = {kLibraryGraphics, nullptr};
-  SetLibraryHooks(&graphics);
+  SetLibraryVariant(&kGraphicsLibraryVariant);
   d->dmOrientation = 2;
   in.dmFields = DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
   in.dmPaperSize = 256;

@@ -92,3 +92,21 @@ TEST_F(PublicDevmodeCheck, HeaderMembersWithoutOptionsTakeTheModelValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PublicDevmodeCheck, CollateFollowsTheSortSwitchWhenSortingIsAvailable) {
+  SetRaw(kField_zdmPrinterMemory, 512);
+  SetRaw(kField_zdmFuncSelectSort, 1);
+  *d = DEVMODEW{};
+  CheckPublicDevmodeFields(ctx->record, 1, ctx);
+  EXPECT_EQ(d->dmCollate, 1);
+  EXPECT_TRUE(d->dmFields & DM_COLLATE);
+  // A dmFields with the bit already set keeps the member: the reset of
+  // dmFields (no option) does not carry DM_COLLATE, so the switch decides again.
+  SetRaw(kField_zdmFuncSelectSort, 0);
+  CheckPublicDevmodeFields(ctx->record, 1, ctx);
+  EXPECT_EQ(d->dmCollate, 0);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The writing half of the INI text engine: a new section built as text, then
 // written in place of the old one. The file is rewritten beside the old one
-// and swapped in whole, so a failure at any point leaves the old file intact.
+// and swapped in whole (the stand-in's one routine for that), so a failure at
+// any point leaves the old file intact.
+#include <zolp_file_replace.h>
 #include <string>
 #include "description/condition_rules.h"
 #include "persistence/ansi_text.h"
@@ -56,17 +58,6 @@ bool ReadWholeFile(const WCHAR* path, std::string& content) {
   return ok;
 }
 
-bool WriteAll(HANDLE file, const char* bytes, size_t count) {
-  while (count > 0) {
-    DWORD chunk = count > 0x40000000u ? 0x40000000u : DWORD(count);
-    DWORD written = 0;
-    if (!WriteFile(file, bytes, chunk, &written, nullptr) || written != chunk) return false;
-    bytes += chunk;
-    count -= chunk;
-  }
-  return true;
-}
-
 }  // namespace
 
 int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* name, const char* text,
@@ -89,24 +80,11 @@ int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* 
   const size_t before = found ? size_t(found - old.data()) : old.size();
   const size_t after = found ? before + oldLength : old.size();
 
-  const std::u16string temporary = std::u16string(path) + u".~new";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  std::string content;
+  content.reserve(length + before + (old.size() - after));
+  content.append(text, length).append(old, 0, before).append(old, after, std::string::npos);
+  if (!ZolpReplaceFileContentW(path, content.data(), DWORD(content.size()))) {
     SetContextLastError(ctx, GetLastError());
-    return 0;
-  }
-  bool ok = WriteAll(file, text, length) && WriteAll(file, old.data(), before) &&
-            WriteAll(file, old.data() + after, old.size() - after);
-  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-  CloseHandle(file);
-  if (ok && !MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ok = false;
-    error = GetLastError();
-  }
-  if (!ok) {
-    DeleteFileW(temporary.c_str());
-    SetContextLastError(ctx, error ? error : ERROR_WRITE_FAULT);
     return 0;
   }
   return 1;

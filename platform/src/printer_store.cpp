@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include "machine.h"
 #include "path_map.h"
+#include "profile_rewrite.h"
 #include "utf.h"
 #include "wide_case.h"
 #include "wingdi.h"
@@ -254,37 +255,7 @@ bool IsValidPrinterName(std::u16string_view name) {
 std::string PrinterFolderPath(std::u16string_view name) { return PrintersRoot() + "/" + EscapeStorageName(name); }
 
 bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> bytes) {
-  static std::atomic<unsigned> counter{0};
-  size_t slash = hostPath.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash);
-  std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-  std::string temp = dir + "/.tmp-" + base.substr(0, 64) + "-" + std::to_string(getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1));
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += size_t(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), hostPath.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  return ReplaceHostFile(hostPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) == 0;
 }
 
 bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::string* error) {

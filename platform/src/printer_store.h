@@ -81,8 +81,9 @@ bool IsValidPrinterName(std::u16string_view name);
 // Host path of a printer's folder (whether or not it exists).
 std::string PrinterFolderPath(std::u16string_view name);
 
-// Writes bytes to a file through a temporary file in the same folder and a
-// rename, so a reader sees the old or the new content, never a mix.
+// Writes bytes to a file through the stand-in's one "write beside, flush,
+// rename" routine (ReplaceHostFile), so a reader sees the old or the new
+// content, never a mix, and no planted link is written through.
 bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> bytes);
 
 // Provisioning. AddPrinter fills serverName from a "\\Server\Name" name and

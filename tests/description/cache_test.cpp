@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 #include "../../platform/src/printer_store.h"
+#include "../../platform/src/profile_rewrite.h"
 #include "description/cache.h"
 #include "description_support.h"
 #include "settings/context.h"
@@ -282,6 +283,7 @@ TEST_F(DescriptionCache, APlantedLinkIsReplacedNotFollowed) {
   Install(sample_);
   std::ofstream(rootPath("victim")) << "keep";
   fs::create_symlink(rootPath("victim"), CachePath());
+  fs::create_symlink(rootPath("victim"), zolp::TemporaryFileBeside(CachePath()));
   EXPECT_EQ(ModelOfANewContext(), ModelOf(sample_));
   EXPECT_FALSE(fs::is_symlink(CachePath()));
   EXPECT_EQ(ReadBytes(CachePath()), StoredOf(sample_));

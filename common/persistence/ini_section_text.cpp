@@ -4,6 +4,7 @@
 // any point leaves the old file intact.
 #include <zolp_file_replace.h>
 #include <string>
+#include <utility>
 #include "description/condition_rules.h"
 #include "persistence/ansi_text.h"
 #include "persistence/ini_access.h"
@@ -58,6 +59,37 @@ bool ReadWholeFile(const WCHAR* path, std::string& content) {
   return ok;
 }
 
+// A file that starts with the UTF-16 byte-order mark.
+bool IsUtf16Text(const std::string& content) {
+  return content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0xFF &&
+         static_cast<unsigned char>(content[1]) == 0xFE;
+}
+
+// A UTF-16 file keeps its encoding: the section's entries (the lines after
+// its header, ANSI text) go through the profile writer, which rewrites the
+// file in its own encoding, instead of 8-bit text being spliced into it.
+bool WriteUtf16Section(const WCHAR* path, const WCHAR* name, const char* text, DWORD length) {
+  std::u16string entries;
+  std::string_view rest(text, length);
+  bool header = true;
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (std::exchange(header, false) && !line.empty() && line.front() == '[') continue;
+    if (line.empty()) continue;
+    std::u16string wide(line.size() + 1, u'\0');
+    wide.resize(FromAnsi(line, wide.data(), DWORD(wide.size())));
+    entries += wide;
+    entries += u'\0';
+  }
+  entries += u'\0';
+  CleanSectionName clean;
+  MakeCleanSectionName(name, clean);
+  return WritePrivateProfileSectionW(clean.text, entries.c_str(), path) != 0;
+}
+
 }  // namespace
 
 int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* name, const char* text,
@@ -70,6 +102,11 @@ int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* 
   }
   std::string old;
   if (!ReadWholeFile(path, old)) return 0;
+  if (IsUtf16Text(old)) {
+    if (WriteUtf16Section(path, name, text, length)) return 1;
+    SetContextLastError(ctx, GetLastError());
+    return 0;
+  }
 
   CleanSectionName clean;
   MakeCleanSectionName(name, clean);

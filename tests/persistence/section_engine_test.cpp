@@ -107,6 +107,29 @@ TEST_F(SectionEngine, FailedRewriteLeavesTheOldFileWhole) {
   EXPECT_EQ(GetContextLastError(ctx.get()), DWORD(ERROR_ACCESS_DENIED));
 }
 
+// A file in UTF-16 (after its byte-order mark) is rewritten in UTF-16: every
+// section reads back, the rewritten one with its new entries.
+TEST_F(SectionEngine, AUtf16FileStaysUtf16) {
+  const std::u16string wide = u"[A]\r\na=\u00e91\r\n[B]\r\nold=1\r\n[C]\r\nc=3\r\n";
+  Put("\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2));
+  char text[kIniSectionTextSize] = {};
+  DWORD fill = 0;
+  ASSERT_EQ(AppendIniSectionHeader(&fill, u"B", text, sizeof text), 1);
+  ASSERT_EQ(AppendIniKeyValue(&fill, u"K", u"n\u00e9w", text, sizeof text), 1);
+  ASSERT_EQ(WriteIniSectionToFile(ctx.get(), path, u"B", text, fill), 1);
+  EXPECT_EQ(Get().substr(0, 2), "\xFF\xFE");
+  const struct {
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* value;
+  } reads[] = {{u"A", u"a", u"\u00e91"}, {u"B", u"K", u"n\u00e9w"}, {u"B", u"old", u""}, {u"C", u"c", u"3"}};
+  for (const auto& r : reads) {
+    WCHAR value[16] = {};
+    GetPrivateProfileStringW(r.section, r.key, u"", value, 16, path);
+    EXPECT_EQ(std::u16string(value), r.value) << std::string(r.key, r.key + 1);
+  }
+}
+
 // A link planted beside the file, at the old fixed temporary name or at the
 // file itself, is never written through.
 TEST_F(SectionEngine, APlantedLinkIsNotWrittenThrough) {

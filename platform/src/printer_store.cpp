@@ -2,7 +2,6 @@
 // printer data and jobs. Files are small; every write replaces a whole file.
 #include "printer_store.h"
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -258,7 +257,23 @@ bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> byte
   return ReplaceHostFile(hostPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) == 0;
 }
 
-bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::string* error) {
+namespace {
+
+// The name of a printer whose data file is the one at target (driver folder
+// and file name compared without regard to case) when that file holds other
+// bytes than description; empty when there is none.
+std::u16string PrinterUsingOtherData(const std::u16string& driverFolder, const std::u16string& dataFile,
+                                     const std::string& target, const std::vector<BYTE>& description) {
+  std::vector<BYTE> current;
+  if (!ReadWholeFile(target, current) || current == description) return {};
+  for (const PrinterRecord& p : ListPrinters())
+    if (FoldName(p.driverFolder) == FoldName(driverFolder) && FoldName(p.dataFile) == FoldName(dataFile)) return p.name;
+  return {};
+}
+
+}  // namespace
+
+bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::string* error, bool replaceDescription) {
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
     return false;
@@ -288,6 +303,10 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
     return fail("invalid driver file name");
   if (!PrinterStringsClean(r)) return fail("control characters in a printer setting");
 
+  // The check that the printer is new and the writes that make it are one
+  // step: adds in other processes wait.
+  PathLock lock("printer-add", PrintersRoot());
+  if (lock.error()) return fail("cannot lock the printers folder");
   std::string folder = PrinterFolderPath(r.name);
   struct stat existing {};
   if (::stat((folder + "/printer.ini").c_str(), &existing) == 0) return fail("printer already exists");
@@ -301,8 +320,13 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
         !ReadWholeFile(descriptionHostFile, description))
       return fail("cannot read the description file " + descriptionHostFile);
     std::string target;
-    if (!MapPath(r.driverFolder + u"\\" + r.dataFile, target) || !WriteFileAtomically(target, description))
+    if (!MapPath(r.driverFolder + u"\\" + r.dataFile, target))
       return fail("cannot copy the description file into the driver folder");
+    if (std::u16string user = PrinterUsingOtherData(r.driverFolder, r.dataFile, target, description);
+        !user.empty() && !replaceDescription)
+      return fail("the description file name " + Utf16ToUtf8(r.dataFile) + " is already used by printer '" +
+                  Utf16ToUtf8(user) + "' with a different description");
+    if (!WriteFileAtomically(target, description)) return fail("cannot copy the description file into the driver folder");
   }
 
   if (!MakeDirs(PrintersRoot())) return fail("cannot create the printers folder");

@@ -89,7 +89,11 @@ bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> byte
 // Provisioning. AddPrinter fills serverName from a "\\Server\Name" name and
 // copies the description file (a host path; may be empty to copy nothing) into
 // the driver folder as the printer's data file. false with a message in *error.
-bool AddPrinter(PrinterRecord record, const std::string& descriptionHostFile, std::string* error);
+// Adds are one step each across processes: of several adds of one name, one
+// succeeds. A data file that another printer uses with other content is not
+// replaced unless replaceDescription is set.
+bool AddPrinter(PrinterRecord record, const std::string& descriptionHostFile, std::string* error,
+                bool replaceDescription = false);
 bool LoadPrinter(std::u16string_view name, PrinterRecord& record);
 bool SavePrinter(const PrinterRecord& record);
 std::vector<PrinterRecord> ListPrinters();  // ordered by folded name

@@ -14,8 +14,10 @@ namespace {
 const char kUsage[] =
     "usage: zolphost [--root DIR] <command>\n"
     "  machine init DIR                               create a machine root in DIR\n"
-    "  printer add NAME --description FILE [--driver NAME]\n"
-    "                                                 install a printer with its description\n"
+    "  printer add NAME --description FILE [--driver NAME] [--replace]\n"
+    "                                                 install a printer with its description;\n"
+    "                                                 --replace lets it replace the description\n"
+    "                                                 another printer uses under that file name\n"
     "  printer list                                   list the installed printers\n"
     "  printer data NAME                              show a printer's printer data\n"
     "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";

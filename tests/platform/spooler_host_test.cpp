@@ -164,6 +164,7 @@ TEST_F(HostProgram, AddRefusesClashingDescriptionsAndNonDescriptions) {
       {{"printer", "add", "C", "--description", second}, 1, "already used by printer 'A'"},
       {{"printer", "add", "C", "--description", noise}, 1, "is not a printer description"},
       {{"printer", "add", "bad,\x1b[2J", "--description", first}, 1, "cannot add printer 'bad,\\x1B[2J'"},
+      {{"printer", "data", "x\x1b[2J"}, 1, "no printer named 'x\\x1B[2J'"},
       {{"printer", "add", "C", "--description", second, "--replace"}, 0, "printer added: C"},
   };
   for (const auto& c : cases) {

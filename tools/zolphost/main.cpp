@@ -37,13 +37,27 @@ const Command kCommands[] = {
 
 }  // namespace
 
+std::string Printable(std::string_view utf8) {
+  std::string out;
+  for (unsigned char c : utf8) {
+    if (c < 32 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "zolphost: %s\n", message.c_str());
+  std::fprintf(stderr, "zolphost: %s\n", Printable(message).c_str());
   return 1;
 }
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "zolphost: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "zolphost: %s\n%s", Printable(message).c_str(), kUsage);
   return 2;
 }
 

@@ -18,22 +18,7 @@ namespace {
 
 const char kDefaultDriverName[] = "ZOLP Printer";
 
-// Text for a terminal: control characters shown as \xNN, never sent raw.
-std::string Printable(std::string_view utf8) {
-  std::string out;
-  for (unsigned char c : utf8) {
-    if (c < 32 || c == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
-
-std::string Printable(std::u16string_view s) { return Printable(zolp::Utf16ToUtf8(s)); }
+std::string Printable(std::u16string_view s) { return zolphost::Printable(zolp::Utf16ToUtf8(s)); }
 
 // True when the bytes read as a printer description: they hold a
 // "FileVersion" statement.
@@ -153,7 +138,7 @@ int PrinterAdd(const Args& args) {
       if (args[i] == "--description") haveDescription = true;
       ++i;
     } else if (args[i].rfind("--", 0) == 0) {
-      return Usage("unknown option '" + Printable(args[i]) + "'");
+      return Usage("unknown option '" + args[i] + "'");
     } else if (haveName) {
       return Usage("printer add takes one printer name (quote a name with spaces)");
     } else {
@@ -167,10 +152,10 @@ int PrinterAdd(const Args& args) {
   struct stat st {};
   std::vector<BYTE> bytes;
   if (::stat(description.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !ReadHostFile(description, bytes))
-    return Fail("description file '" + Printable(description) + "' not found");
+    return Fail("description file '" + description + "' not found");
   // A printer made from a file that is no description would offer no options.
   if (!IsDescription(bytes))
-    return Fail("'" + Printable(description) + "' is not a printer description (it has no *FileVersion)");
+    return Fail("'" + description + "' is not a printer description (it has no *FileVersion)");
 
   zolp::PrinterRecord record;
   record.name = zolp::Utf8ToUtf16(name);
@@ -178,7 +163,7 @@ int PrinterAdd(const Args& args) {
   std::string error;
   if (!zolp::AddPrinter(record, description, &error, replace)) {
     if (error.find("already used by printer") != std::string::npos) error += " (--replace replaces it)";
-    return Fail("cannot add printer '" + Printable(name) + "': " + Printable(error));
+    return Fail("cannot add printer '" + name + "': " + error);
   }
   zolp::PrinterRecord added;
   zolp::LoadPrinter(record.name, added);

@@ -248,9 +248,10 @@ struct BlockChecker {
     for (int32_t i = 0; i < count; ++i) {
       uint64_t entry = U64(array + 8 * uint64_t(i));
       if (!entry) break;
+      if (!Note(entry, sizeof(DescriptionFontEntry), kFontEntry, true)) return false;
       // Every entry the layout writes has a name; readers take it as text.
       uint64_t name = U64(entry + offsetof(DescriptionFontEntry, name));
-      if (!Note(entry, sizeof(DescriptionFontEntry), kFontEntry, true) || !name || !Text(name)) return sound = false;
+      if (!name || !Text(name)) return sound = false;
     }
     return true;
   }

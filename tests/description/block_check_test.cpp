@@ -67,6 +67,7 @@ TEST_F(StoredBlockCheck, DamagedBlocksAreRefused) {
       {"an action-rule list that loops back", [&](auto& b) { SetU64(b, rule, rule << 4 | 1); }},
       {"a value-entry list that loops back", [&](auto& b) { SetU64(b, entry, entry << 4 | 1); }},
       {"a device font without a name", [&](auto& b) { SetU64(b, U64(fonts) + offsetof(DescriptionFontEntry, name), 0); }},
+      {"a device font entry running off the end", [&](auto& b) { SetU64(b, fonts, b.size() - 8); }},
       {"an unterminated version", [&](auto& b) { std::memset(b.data(), 'x', 32); }},
   };
   for (const Damage& d : damages) {

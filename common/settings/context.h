@@ -108,7 +108,8 @@ struct ContextWorkArea {
   int16_t constraintStackTop;            // values held by the evaluator's stack
   int32_t* constraintStack;              // the evaluator's 256 values, or none
   JobControlBinding jobControl;
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - sizeof(JobControlBinding)];
+  int32_t signedNumberFormat;            // non-zero: numbers are shown with a leading minus sign
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - sizeof(JobControlBinding) - 4];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

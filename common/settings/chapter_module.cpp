@@ -291,6 +291,10 @@ int ChapterModuleCommand(SettingsContext* ctx, uint16_t code, void*) {
 }
 
 int ChapterModuleEvent(SettingsContext* ctx, int event, void* data, void*) {
+  // Events that carry a record answer nothing without one.
+  bool needsData = event == 4 || event == 5 || event == 6 || event == 8 || event == 9 || event == 12 ||
+                   event == 18 || event == 23 || event == 24;
+  if (needsData && !data) return 0;
   switch (event) {
     case 4:
     case 5: {

@@ -6,9 +6,8 @@
 #include <vector>
 #include "persistence/ini_access.h"
 #include "persistence/settings_locations.h"
-#include "printer_fixture.h"
+#include "printer_context_fixture.h"
 #include "settings/chapter_module.h"
-#include "settings/context_cache.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -27,23 +26,18 @@ struct StoredEntry {
   const char16_t* range;
 };
 
-class ChapterList : public PrinterTest {
+class ChapterList : public PrinterContextTest {
  protected:
   void SetUp() override {
-    PrinterTest::SetUp();
-    HANDLE printer = Open();
-    ctx = CreateSettingsContext(printer, printer, nullptr, 0, kKindQueryInterface, 0, nullptr);
-    ASSERT_NE(ctx, nullptr);
+    PrinterContextTest::SetUp();
     ctx->workArea->queryApi = &query;
     // The settings folder that holds the user-settings INI.
     std::u16string folder = GetUserSettingsIniPath(ctx);
     CreateDirectoryW(folder.substr(0, folder.rfind(u'\\')).c_str(), nullptr);
   }
   void TearDown() override {
-    if (ctx) DestroySettingsContext(ctx, kDestroyNow);
-    PurgeContextCache(1);
     SetHostLibrary(kHostUserInterface);
-    PrinterTest::TearDown();
+    PrinterContextTest::TearDown();
   }
 
   void Write(const std::u16string& key, const std::u16string& value) {
@@ -98,7 +92,6 @@ class ChapterList : public PrinterTest {
     return record.words[3];
   }
 
-  SettingsContext* ctx = nullptr;
   QueryApiBuffer query{};
 };
 

@@ -11,26 +11,14 @@
 #include "companions.h"
 #include "persistence/job_control.h"
 #include "persistence/settings_locations.h"
-#include "printer_fixture.h"
-#include "settings/context_cache.h"
+#include "printer_context_fixture.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 
 namespace {
 
-class JobControl : public PrinterTest {
+class JobControl : public PrinterContextTest {
  protected:
-  void SetUp() override {
-    PrinterTest::SetUp();
-    printer = Open();
-    ctx = CreateSettingsContext(printer, printer, nullptr, 0, kKindQueryInterface, 0, nullptr);
-    ASSERT_NE(ctx, nullptr);
-  }
-  void TearDown() override {
-    if (ctx) DestroySettingsContext(ctx, kDestroyNow);
-    PurgeContextCache(1);
-    PrinterTest::TearDown();
-  }
   void Place() { ASSERT_TRUE(PlaceCompanion("VIDUZ64.dll", zolp::kDefaultDriverFolder, "VIDUZ64.DLL")); }
   // The companion's item file of this printer.
   void Hold(const std::string& lines) {
@@ -59,9 +47,6 @@ class JobControl : public PrinterTest {
     return buffer;
   }
   void SetText(uint16_t id, const char16_t* text) { SetFieldString(ctx, FindFieldDescriptor(ctx, id), text); }
-
-  HANDLE printer = nullptr;
-  SettingsContext* ctx = nullptr;
 };
 
 }  // namespace

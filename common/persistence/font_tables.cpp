@@ -12,3 +12,7 @@ int FreeFontTables(SettingsContext* ctx) {
     }
   return 1;
 }
+
+// The tables themselves are not kept yet: the record keeps no font list, which
+// is what a printer without stored tables gives.
+int LoadFontTableSet(HANDLE, SettingsContext*) { return 1; }

@@ -2,6 +2,9 @@
 #include "settings/derived_defaults.h"
 
 #include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include <cstring>
+#include <memory>
 
 namespace {
 constexpr uint16_t kFieldUseUserMacro = 176;
@@ -16,4 +19,19 @@ void DefaultBalanceMacro(int32_t resolution, SettingsContext* ctx) {
   if (GetOptionValue(ctx, kFieldUseUserMacro) != 0) return;
   bool fast = resolution == 200 || resolution == 300 || resolution == 400 || resolution == 600;
   SetOptionValue(ctx, kFieldBalanceMacro, fast ? kBalanceFast : kBalanceFine);
+}
+
+const char* GetDriverTypeIdText(uint32_t driverType) {
+  return driverType == 0 ? "5A4F4C5044525630" : "5A4F4C5044525631";
+}
+
+void SetDefaultOtherText(SettingsContext* ctx) {
+  FieldEntry* other = FindFieldDescriptor(ctx, kField_zdmOther);
+  if (!other) return;
+  uint32_t size = FieldTypeSize(uint32_t(other->type));
+  std::unique_ptr<char[]> text(new (std::nothrow) char[size]());
+  if (!text) return;
+  const char* id = GetDriverTypeIdText(uint32_t(GetOptionValue(ctx, kField_zdmDriverType)));
+  std::strncpy(text.get(), id, size - 1);
+  SetOptionValue(ctx, kField_zdmOther, uint64_t(reinterpret_cast<uintptr_t>(text.get())));
 }

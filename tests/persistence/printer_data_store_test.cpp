@@ -10,6 +10,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
+#include "settings/default_settings.h"
 #include "printer_fixture.h"
 #include "settings/context_cache.h"
 #include "settings/field_access.h"
@@ -269,4 +270,32 @@ TEST_F(PrinterDataStore, TwoProcessesSavingDifferentFieldsLoseNeither) {
   ASSERT_NE(OpenContext(), nullptr);
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Paper), 9u);
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray2Paper), 11u);
+}
+
+TEST_F(PrinterDataStore, DefaultSectionRoundTrip) {
+  ASSERT_NE(OpenContext(kOddName), nullptr);
+  EXPECT_EQ(LoadDefaultSection(ctx), 0);  // none yet
+  SetOptionValue(ctx, kField_zdmDuplexType, 2);
+  SetOptionValue(ctx, kField_zdmTray1Paper, 13);
+  SetFieldString(ctx, Entry(kField_zdmJOBPassword), u"1234");
+  ASSERT_EQ(SaveDefaultSection(ctx), 1);
+  WCHAR text[32] = {};
+  const WCHAR* ini = kUserIni;
+  GetPrivateProfileStringW(u"Office ,2F,.DefaultSection", u"zdmDuplexType", u"", text, 32, ini);
+  EXPECT_EQ(std::u16string(text), u"2");
+  GetPrivateProfileStringW(u"Office ,2F,.DefaultSection", u"zdmTray1Paper", u"", text, 32, ini);
+  EXPECT_EQ(std::u16string(text), u"13");
+  // Passwords never go into the section.
+  EXPECT_EQ(GetPrivateProfileStringW(u"Office ,2F,.DefaultSection", u"zdmJOBPassword", u"none", text, 32, ini), 4u);
+  SetOptionValue(ctx, kField_zdmDuplexType, 0);
+  SetOptionValue(ctx, kField_zdmTray1Paper, 0);
+  EXPECT_EQ(LoadDefaultSection(ctx), 1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmDuplexType), 2u);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Paper), 13u);
+  EXPECT_EQ(std::u16string(GetPrinterSection(ctx)), std::u16string(kOddName));
+  // Refreshing keeps the current record and fills the default copy.
+  SetOptionValue(ctx, kField_zdmDuplexType, 1);
+  EXPECT_EQ(RefreshDefaultSettings(ctx), 1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmDuplexType), 1u);
+  EXPECT_EQ(GetDefaultOptionValue(ctx, kField_zdmDuplexType), 2u);
 }

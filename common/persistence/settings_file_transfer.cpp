@@ -19,19 +19,31 @@ constexpr int kUnnamedRowsKept = 34;
 
 bool In(uint16_t id, uint16_t first, uint16_t last) { return id >= first && id <= last; }
 
+// The private header, the environment bytes and the computed predicate fields
+// (from zdmIniFileName to the last predicate, the field before wdmFreeSizeName).
+bool IsHeaderOrComputed(uint16_t id) { return In(id, kField_zdmIniFileName, kField_wdmFreeSizeName - 1); }
+
 // Fields with passwords, stored file names and disk space: never in a plain save.
 bool IsPlainSaveExcluded(uint16_t id) {
-  return id == 207 || id == 208 || In(id, 608, 610) || In(id, 681, 683) || id == 1145 || id == 1146;
+  return id == kField_zdmJOBPassword || id == kField_zdmStoredPassword ||
+         In(id, kField_zdmPausePrintFileName, kField_zdmSavePrintPassword) ||
+         In(id, kField_zdmDiskSpace, kField_zdmPrintAndSaveFileName) || id == kField_wdmJOBPassword ||
+         id == kField_wdmStoredPassword;
 }
 
 bool IsNeverStored(uint16_t id) {
-  return id == 1142 || id == 1143 || id == 1144 || id == 1147 || In(id, 1232, 1247);
+  return In(id, kField_wdmAuthenticationPassword, kField_wdmChkAuthenticationPassword) ||
+         id == kField_wdmChkAuthenticationNetworkKey || In(id, kField_wdmLock000Info, kField_wdmLock015Info);
 }
 
 bool IsPlainReadExcluded(uint16_t id) {
-  return In(id, 1, 5) || In(id, 717, 934) || In(id, 1291, 1584) || In(id, 10001, 10434) || id == 207 ||
-         id == 208 || In(id, 608, 610) || id == 682 || id == 683 || id == 1145 || id == 1146 || id == 562 ||
-         id == 563;
+  return In(id, kField_dmDeviceName, kField_dmDriverExtra) || IsHeaderOrComputed(id) ||
+         In(id, kField_wdmDriverVersion, kField_wdmMedia16NameCharSet) ||
+         In(id, kField_zdmServerLogCode, kField_zdmLockDstResolutionBoth) || id == kField_zdmJOBPassword ||
+         id == kField_zdmStoredPassword || In(id, kField_zdmPausePrintFileName, kField_zdmSavePrintPassword) ||
+         id == kField_zdmPrintAndSavePassword || id == kField_zdmPrintAndSaveFileName ||
+         id == kField_wdmJOBPassword || id == kField_wdmStoredPassword ||
+         id == kField_zdmSupportFunc2SelectJobComplete || id == kField_zdmSupportFunc2SelectJobErr;
 }
 
 // For the length of one call the entry lives in the given section under its name.
@@ -82,7 +94,7 @@ int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flag
   for (int row = 0; row < count; ++row) {
     FieldEntry* e = &rows[row];
     uint16_t id = uint16_t(e->id);
-    if (In(id, 717, 934)) continue;
+    if (IsHeaderOrComputed(id)) continue;
     struct { FieldEntry* entry; uint64_t skip; } data{e, 0};
     BroadcastModuleEvent(ctx, kModuleEventSettingsFileField, &data);
     if (data.skip == 1) continue;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include "child_process.h"
+#include "persistence/bidi_settings.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
@@ -298,4 +299,20 @@ TEST_F(PrinterDataStore, DefaultSectionRoundTrip) {
   EXPECT_EQ(RefreshDefaultSettings(ctx), 1);
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmDuplexType), 1u);
   EXPECT_EQ(GetDefaultOptionValue(ctx, kField_zdmDuplexType), 2u);
+}
+
+TEST_F(PrinterDataStore, ABidiCopyThatCannotBeRestoredStaysInItsFile) {
+  // A copy left by a caller who could not write printer data.
+  const char16_t* bidiIni = u"C:\\_zolp\\KQ00C171.ini";
+  ASSERT_TRUE(WritePrivateProfileStringW(kPrinter, u"BidiFlag", u"1", bidiIni));
+  ASSERT_NE(OpenContext(), nullptr);
+  const DWORD flag = 1;
+  ASSERT_EQ(SetPrinterDataW(handle, u"BidiFlag", REG_BINARY, (BYTE*)&flag, 4), 0u);
+  Close();
+  ASSERT_NE(OpenContext(), nullptr);
+  EXPECT_EQ(IsBidiSettingsFlagOn(ctx), 1);
+  EXPECT_EQ(RewriteBidiFlag(ctx), 1);
+  WCHAR text[8] = {};
+  GetPrivateProfileStringW(kPrinter, u"BidiFlag", u"", text, 8, bidiIni);
+  EXPECT_EQ(std::u16string(text), u"1");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include "child_process.h"
 #include "persistence/bidi_settings.h"
+#include "persistence/config_transfer.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
@@ -315,4 +316,44 @@ TEST_F(PrinterDataStore, ABidiCopyThatCannotBeRestoredStaysInItsFile) {
   WCHAR text[8] = {};
   GetPrivateProfileStringW(kPrinter, u"BidiFlag", u"", text, 8, bidiIni);
   EXPECT_EQ(std::u16string(text), u"1");
+}
+
+namespace {
+
+// A stand-in for the configuration-transfer service: one value on the server.
+int gTransferCalls = 0;
+int ServerSize(HANDLE, BYTE, const char*, const char* key, const char* value, DWORD* size) {
+  ++gTransferCalls;
+  if (std::string(key) != "PrinterDriverData") return 1;
+  if (std::string(value) == "RAM") *size = 4;
+  else if (std::string(value) == "Tray1Paper") *size = 4;  // not the field's size
+  else return 2;
+  return 0;
+}
+int ServerData(HANDLE, BYTE, const char*, const char*, const char* value, DWORD size, BYTE* buffer) {
+  const DWORD memory = 512;
+  if (std::string(value) == "RAM" || std::string(value) == "Tray1Paper") std::memcpy(buffer, &memory, size);
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(PrinterDataStore, BlockTwoThroughTheTransferBinding) {
+  ASSERT_NE(OpenContext(), nullptr);
+  SetOptionValue(ctx, kField_zdmTray1Paper, 9);
+  ConfigTransferApi api{};
+  api.getPrinterDataSize = ServerSize;
+  api.getPrinterData = ServerData;
+  gTransferCalls = 0;
+  EXPECT_EQ(LoadSettingsFromPrinterData(handle, ctx, 2, kStoreModeTransfer, &api), 1);
+  EXPECT_GT(gTransferCalls, 0);
+  EXPECT_STREQ(api.keyText, "PrinterDriverData");
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmPrinterMemory), 512u);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Paper), 9u);  // the server's value has the wrong size
+  // The value that came through is kept in the local printer data as well.
+  BYTE data[8] = {};
+  DWORD type = 0, size = 0;
+  ASSERT_TRUE(Stored(u"RAM", &type, &size, data));
+  EXPECT_EQ(size, 4u);
+  EXPECT_FALSE(Stored(u"Tray1Paper", &type, &size));
 }

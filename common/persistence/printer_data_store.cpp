@@ -340,6 +340,13 @@ int LoadFieldWithStorage(HANDLE printer, SettingsContext* ctx, FieldEntry* entry
   for (uint32_t id = firstId; id <= lastId; ++id)
     if (FieldEntry* e = FindFieldDescriptor(ctx, uint16_t(id))) readOne(e);
   packed.Apply(packedName, unitKind);
+  // Libraries whose writers take the default-settings copy would store that
+  // copy's unit, which never saw the bits just gathered: give it them first.
+  if (GetLibraryVariant().storeWritesDefaultCopy) {
+    const BYTE* from = GetFieldAddress(ctx, entry);
+    BYTE* to = GetDefaultFieldAddress(ctx, entry);
+    if (from && to) std::memcpy(to, from, FieldTypeSize(TypeOf(entry)));
+  }
   WriteSettingField(printer, ctx, entry, nullptr);
   return 1;
 }

@@ -17,6 +17,7 @@
 #include "settings/context_cache.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/library_variant.h"
 
 namespace {
 
@@ -356,4 +357,21 @@ TEST_F(PrinterDataStore, BlockTwoThroughTheTransferBinding) {
   ASSERT_TRUE(Stored(u"RAM", &type, &size, data));
   EXPECT_EQ(size, 4u);
   EXPECT_FALSE(Stored(u"Tray1Paper", &type, &size));
+}
+
+TEST_F(PrinterDataStore, MigrationInALibraryThatWritesTheDefaultCopyKeepsTheBits) {
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE admin = nullptr;
+  ASSERT_TRUE(OpenPrinterW(kPrinter, &admin, &all));
+  const DWORD on = 1;
+  ASSERT_EQ(SetPrinterDataW(admin, u"LockDuplex", REG_BINARY, (BYTE*)&on, 4), 0u);
+  ClosePrinter(admin);
+  SetLibraryVariant(&kGraphicsLibraryVariant);
+  ASSERT_NE(OpenContext(), nullptr);
+  SetLibraryVariant(nullptr);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmLock000InfoBitDuplex), 1u);
+  BYTE data[4] = {};
+  DWORD type = 0, size = 0;
+  ASSERT_TRUE(Stored(u"zdmLock000InfoBit", &type, &size, data));
+  EXPECT_EQ(data[0], 0x20);
 }

@@ -5,7 +5,7 @@
 
 #include "description/predicate_helpers.h"
 #include "settings/field_access.h"
-#include "settings/lock_tests.h"
+#include "settings/lock_checks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "description/capability_queries.h"
 #include "settings/field_access.h"
-#include "settings/lock_tests.h"
+#include "settings/lock_checks.h"
 #include "settings/paper_geometry.h"
 #include "settings/static_tables.h"
 

@@ -3,7 +3,7 @@
 // printer handle.
 #include <string>
 #include "persistence/location_environments.h"
-#include "persistence/platform_tests.h"
+#include "persistence/system_checks.h"
 #include "persistence/printer_info.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <thread>
 #include <vector>
-#include "../../platform/src/printer_store.h"
+#include "printer_store.h"
 #include "description/cache.h"
 #include "description_support.h"
 #include "settings/context.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <sys/stat.h>
 #include "commands.h"
-#include "../../platform/src/printer_store.h"
-#include "../../platform/src/utf.h"
+#include "printer_store.h"
+#include "utf.h"
 #include "windows.h"
 
 namespace zolphost {

@@ -1,5 +1,5 @@
-// Administrator lock tests.
-#include "settings/lock_tests.h"
+// Administrator lock checks.
+#include "settings/lock_checks.h"
 
 #include "settings/field_access.h"
 

@@ -3,11 +3,9 @@
 // on every read and never stored.
 #pragma once
 #include <cstdint>
+#include "settings/field_ranges.h"
 
 struct SettingsContext;
-
-constexpr uint16_t kPredicateFieldFirst = 743;
-constexpr uint16_t kPredicateFieldLast = 934;
 
 // The value (0 or 1) of a predicate field; 0 for ids without a predicate.
 // Takes no lock and allocates nothing; only ZPD_ResolutionOverCheck (855)

@@ -6,7 +6,7 @@
 
 int FreeFontTables(SettingsContext* ctx) {
   if (!ctx || !ctx->record) return 1;
-  for (uint16_t id : {uint16_t(10007), uint16_t(10009), uint16_t(10005)})
+  for (uint16_t id : {kField_zdmDeviceFont, kField_zdmOptionFont, kField_zdmFontTable})
     if (FieldEntry* entry = FindFieldDescriptor(ctx, id)) {
       if (BYTE* p = GetFieldAddress(ctx, entry)) std::fill(p, p + FieldTypeSize(uint32_t(entry->type)), BYTE(0));
     }

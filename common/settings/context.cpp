@@ -233,8 +233,8 @@ int SaveInitialSettings(SettingsContext* ctx) {
   // yet, so the copy holds none of its own.
   SettingsContext view = *ctx;
   view.record = ctx->workArea->initialCopy;
-  for (uint16_t id : {uint16_t(10004), uint16_t(10005), uint16_t(10006), uint16_t(10007), uint16_t(10008),
-                      uint16_t(10009)})
+  for (uint16_t id : {kField_zdmFontTableNum, kField_zdmFontTable, kField_zdmDeviceFontNum, kField_zdmDeviceFont,
+                      kField_zdmOptionFontNum, kField_zdmOptionFont})
     if (FieldEntry* entry = FindFieldDescriptor(&view, id))
       if (BYTE* p = GetRecordFieldAddress(view.record, entry))
         std::memset(p, 0, FieldTypeSize(uint32_t(entry->type)));

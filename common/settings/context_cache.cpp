@@ -71,7 +71,7 @@ int ParkContext(SettingsContext* ctx, int how, SettingsContext** evicted) {
   *evicted = nullptr;
   // Pass-through job-binding modes and bare contexts are never kept.
   if (!ctx || !ctx->record || !ctx->workArea) return 0;
-  if (GetOptionValue(ctx, kFieldLiaset) & 1) return 0;
+  if (GetOptionValue(ctx, kField_zdmLiaset) & 1) return 0;
   int cache = how == kDestroyParkCapabilities ? 0 : 1;
   CacheLockScope lock(cache);
   DWORD now = GetTickCount();

@@ -142,8 +142,8 @@ uint32_t SetFieldValue(SettingsContext* ctx, FieldEntry* entry, uint64_t value) 
   entry->state = (entry->state & ~uint64_t(3)) | 1;
   if (ctx->workArea) ctx->workArea->dirty = 1;
   // In uniform scaling the vertical scale follows the horizontal one.
-  if (uint16_t(entry->id) == kFieldScaleH && GetOptionValue(ctx, kFieldScaleType) == 1)
-    SetOptionValue(ctx, kFieldScaleV, value);
+  if (uint16_t(entry->id) == kField_zdmScaleH && GetOptionValue(ctx, kField_zdmScaleType) == 1)
+    SetOptionValue(ctx, kField_zdmScaleV, value);
   uint32_t pending = uint32_t(entry->updateMask) & kPendingUpdateBits;
   if (!pending || !ctx->workArea) return 0;
   ctx->workArea->updateFlags[3] |= pending;
@@ -168,9 +168,9 @@ const ValueMapItem* GetActiveValueList(const SettingsContext* ctx, const FieldEn
   const ValueMapItem* list = entry->extra->valueMap;
   uint16_t id = uint16_t(entry->id);
   bool second = false;
-  if (id == kFieldNupType || id == kFieldDuplexType)
-    second = GetOptionValue(ctx, kFieldOrientation) == 2;
-  else if (id == kFieldPunchType || id == kFieldStapleType)
+  if (id == kField_zdmNUPType || id == kField_zdmDuplexType)
+    second = GetOptionValue(ctx, kField_dmOrientation) == 2;
+  else if (id == kField_zdmPunchType || id == kField_zdmStapleType)
     second = EvaluatePrintPaperOrient(const_cast<SettingsContext*>(ctx)) == 1;
   if (second) {
     while (list->choice != 0) ++list;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kLanguageIdField = 169;  // zdmLanguageID
-
 constexpr LanguageCodeEntry kLanguages[] = {
 #define LANGUAGE(id, code, primary, sub) {id, primary, sub, code},
 #include "settings/language_codes.def"
@@ -19,7 +17,7 @@ constexpr LanguageCodeEntry kLanguages[] = {
 }  // namespace
 
 const WCHAR* GetLanguageCode(SettingsContext* ctx) {
-  uint64_t id = ctx ? GetOptionValue(ctx, kLanguageIdField) : kDefaultLanguageId;
+  uint64_t id = ctx ? GetOptionValue(ctx, kField_zdmLanguageID) : kDefaultLanguageId;
   for (const LanguageCodeEntry* row = kLanguages; row->code; ++row)
     if (row->languageId == id) return row->code;
   return kDefaultLanguageCode;

@@ -3,6 +3,6 @@
 
 #include "settings/field_access.h"
 
-int IsDefaultLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, 10418) != 0; }
+int IsDefaultLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, kField_zdmLock000InfoBitDefault) != 0; }
 
-int IsResolutionLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, 10425) != 0; }
+int IsResolutionLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, kField_zdmLock000InfoBitResolution) != 0; }

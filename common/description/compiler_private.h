@@ -21,11 +21,8 @@ constexpr uint32_t kMaxListCount = 4096;           // values of an option, entri
 constexpr uint32_t kMaxOptionNodes = 65535;
 constexpr uint64_t kMaxBlockBytes = uint64_t(1) << 28;  // tagged offsets hold offset * 16 in 32 bits
 
-// Reader results.
-constexpr int kReadStatement = 0;
-constexpr int kReadEnd = 1;
-constexpr int kReadSyntaxError = 3;
-constexpr int kReadNoMemory = 4;
+// Results of the reader and of the statement handlers.
+enum ReadResult : int { kReadStatement = 0, kReadEnd = 1, kReadSyntaxError = 3, kReadNoMemory = 4 };
 
 // Character classes of the description text.
 constexpr BYTE kClassSeparator = 0x01;

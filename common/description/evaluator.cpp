@@ -21,13 +21,6 @@ struct StackView {
   int16_t* top;
 };
 
-bool IsTextKind(uint32_t kind) {
-  switch (kind) {
-    case 7: case 8: case 10: case 11: case 13: case 14: case 15: return true;
-    default: return false;
-  }
-}
-
 // Length in characters of a text field, read into a zero-filled wide buffer
 // of the field's size in characters.
 uint32_t TextFieldLength(SettingsContext* ctx, const FieldEntry* entry) {
@@ -60,7 +53,7 @@ bool ReadFieldOperand(SettingsContext* ctx, uint16_t id, uint32_t* value) {
     *value = uint32_t(IsModuleConditionTrue(ctx, id));
   } else if (id >= kJudgeHookCoreFirst && id <= kJudgeHookCoreLast) {
     *value = id == kJudgeHookPreviewPrint ? PreviewPrintHook(ctx) : 0;
-  } else if (IsTextKind(FieldTypeKind(uint32_t(entry->type)))) {
+  } else if (FieldKindIsText(FieldTypeKind(uint32_t(entry->type)))) {
     *value = TextFieldLength(ctx, entry);
   } else {
     *value = GetOptionChoice(ctx, id);

@@ -146,9 +146,7 @@ constexpr DWORD kKindGraphicsAsPassed = 0x10000;
 constexpr DWORD kKindSharedDirectory = 0x40000;
 
 // Destroy modes.
-constexpr int kDestroyPark = 0;
-constexpr int kDestroyParkCapabilities = 4;
-constexpr int kDestroyNow = 5;
+enum DestroyMode : int { kDestroyPark = 0, kDestroyParkCapabilities = 4, kDestroyNow = 5 };
 
 // Context lifecycle.
 SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void* ignored, DWORD openFlags,

@@ -16,7 +16,7 @@ struct ByteKind {
 };
 
 ByteKind Reduce(uint32_t kind) {
-  if (kind >= 16 && kind <= 47) return {(kind - 16) / 8, 16 + (kind - 16) % 8};
+  if (FieldKindIsBit(kind)) return {(kind - K_BIT(0)) / 8, K_BIT((kind - K_BIT(0)) % 8)};
   return {0, kind};
 }
 
@@ -31,7 +31,7 @@ uint64_t ReadTyped(const BYTE* p, uint32_t type) {
     case K_U8: return p[0];
     case K_U16: { uint16_t v; std::memcpy(&v, p, 2); return v; }
     default:
-      if (k.kind >= 16 && k.kind <= 23) return (p[0] >> (k.kind - 16)) & 1u;
+      if (k.kind >= K_BIT(0) && k.kind <= K_BIT(7)) return (p[0] >> (k.kind - K_BIT(0))) & 1u;
       return uint64_t(reinterpret_cast<uintptr_t>(p));
   }
 }
@@ -47,8 +47,8 @@ void WriteTyped(BYTE* p, uint32_t type, uint64_t value) {
     case K_I32:
     case K_U32: { uint32_t v = uint32_t(value); std::memcpy(at, &v, 4); return; }
     default:
-      if (k.kind >= 16 && k.kind <= 23) {
-        BYTE mask = BYTE(1u << (k.kind - 16));
+      if (k.kind >= K_BIT(0) && k.kind <= K_BIT(7)) {
+        BYTE mask = BYTE(1u << (k.kind - K_BIT(0)));
         at[0] = value ? BYTE(at[0] | mask) : BYTE(at[0] & ~mask);
         return;
       }

@@ -20,8 +20,8 @@ void FreeLayoutState(LayoutState* state) { delete state; }
 namespace {
 
 LayoutState* StateOf(ParseContext* context) {
-  if (!context->layout) context->layout = new LayoutState();
-  return context->layout;
+  if (!context->layout) context->layout.reset(new LayoutState());
+  return context->layout.get();
 }
 
 uint64_t Tagged(uint64_t offset) { return offset ? offset * 16 + 1 : 0; }
@@ -139,8 +139,8 @@ void WriteEntry(BlockWriter& w, int kind, const ParsedEntry* e, uint64_t next, L
 const void* StoredValueData(ParseContext* context, const OptionNode* node, uint16_t* base) {
   *base = BaseUiType(node->type);
   if (!node->valueData) return nullptr;
-  auto found = context->valueDataKind->find(node->valueData);
-  uint32_t kind = found == context->valueDataKind->end() ? 0 : found->second;
+  auto found = context->valueDataKind.find(node->valueData);
+  uint32_t kind = found == context->valueDataKind.end() ? 0 : found->second;
   switch (*base) {
     case kUiPickOne:
     case kUiPickMany:

@@ -20,8 +20,8 @@ DescriptionCacheList gCacheList;
 // Null until the first entry is added.
 DescriptionCacheList* gCacheListInUse = nullptr;
 
-// The list and the compiler's name registries are shared by every thread of
-// the process. The settings mutex serializes processes, but a context opened
+// The list is shared by every thread of the process (compiles run under the
+// same lock, though each has its own parse context). The settings mutex serializes processes, but a context opened
 // without it (flag 0x100) must still not meet another thread in them.
 std::mutex& CacheListLock() {
   static std::mutex lock;

@@ -8,6 +8,7 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ranges.h"
+#include "settings/global_memory.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "persistence/wide_text.h"
 #include "settings/context.h"
 #include "settings/language_tables.h"
+#include "settings/global_memory.h"
 
 using namespace persistence;
 
@@ -15,7 +16,7 @@ void FetchPrinterNames(SettingsContext* ctx) {
   auto* info = static_cast<PRINTER_INFO_2W*>(GetPrinterInfo(ctx->printer, 2));
   if (!info) return;
   CachePrinterInfo(info, ctx);
-  GlobalFree(info);
+  FreeZeroed(info);
 }
 
 WCHAR* KeepLanguageCode(SettingsContext* ctx, const WCHAR* code) {

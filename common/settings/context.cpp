@@ -1,7 +1,6 @@
 // Creating and destroying settings contexts.
 #include "settings/context.h"
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 #include "description/cache.h"
@@ -15,11 +14,10 @@
 #include "settings/default_devmode.h"
 #include "settings/field_access.h"
 #include "settings/feature_modules.h"
+#include "settings/global_memory.h"
+#include "settings/shared_directory.h"
 
 namespace {
-
-// Set only by the user-interface library; read without a lock.
-std::atomic<DWORD> gSharedDirectorySwitch{0};
 
 template <class T>
 T* AllocArray(size_t count) {
@@ -101,15 +99,6 @@ bool SameWide(const WCHAR* a, const WCHAR* b) {
 }
 
 }  // namespace
-
-void* AllocZeroed(SIZE_T bytes) { return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes); }
-
-void FreeZeroed(void* block) {
-  if (block) GlobalFree(block);
-}
-
-void SetSharedDirectorySwitch(DWORD on) { gSharedDirectorySwitch.store(on); }
-DWORD GetSharedDirectorySwitch() { return gSharedDirectorySwitch.load(); }
 
 SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void*, DWORD openFlags, DWORD kind,
                                        DWORD subKind, const PRINTER_INFO_2W* printerInfo) {

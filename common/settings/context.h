@@ -161,11 +161,5 @@ void FreeInitialSettingsLists(SettingsContext* ctx);
 const ModelTableRow* FindModelEntry(const SettingsContext* ctx, const WCHAR* driverName);
 int GetModelTableCount(const SettingsContext* ctx);
 const ModelTableRow* GetModelTableRow(const SettingsContext* ctx, int index);
+// The printer's name as a new block (FreeZeroed), or null.
 WCHAR* CopyPrinterName(HANDLE printer);
-void* AllocZeroed(SIZE_T bytes);
-void FreeZeroed(void* block);
-
-// The process-wide switch that makes every kind carry 0x40000 (set only by the
-// user-interface library).
-void SetSharedDirectorySwitch(DWORD on);
-DWORD GetSharedDirectorySwitch();

@@ -5,6 +5,7 @@
 #include <winspool.h>
 #include "persistence/process_locks.h"
 #include "settings/field_access.h"
+#include "settings/global_memory.h"
 
 namespace {
 

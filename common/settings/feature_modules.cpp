@@ -5,6 +5,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ranges.h"
 #include "settings/module_hooks.h"
+#include "settings/global_memory.h"
 
 namespace {
 

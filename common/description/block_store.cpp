@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 #include "description/compiler_private.h"
+#include "settings/wide_text.h"
 
 // What the layouts pass on to one another: the places of statements by
 // number and of constraint sets by symbol.
@@ -36,8 +37,7 @@ uint64_t TextSize(const char* text) { return text ? (std::strlen(text) + 8) / 8 
 
 uint64_t WideTextSize(const WCHAR* text) {
   if (!text) return 0;
-  uint64_t n = 0;
-  while (text[n]) ++n;
+  uint64_t n = WideLength(text);
   return (2 * n + 9) / 8 * 8;
 }
 
@@ -64,8 +64,7 @@ struct BlockWriter {
   }
   uint64_t WideText(const WCHAR* text) {
     if (!text) return 0;
-    uint64_t at = pos, n = 0;
-    while (text[n]) ++n;
+    uint64_t at = pos, n = WideLength(text);
     std::memcpy(base + pos, text, (n + 1) * sizeof(WCHAR));
     pos += (2 * n + 9) / 8 * 8;
     return at;

@@ -7,6 +7,7 @@
 #include "description/description_compiler.h"
 #include "persistence/process_locks.h"
 #include "settings/context.h"
+#include "settings/wide_text.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ std::mutex& CacheListLock() {
   return lock;
 }
 
-size_t WideLength(const WCHAR* text) {
-  size_t n = 0;
-  while (text[n]) ++n;
-  return n;
-}
-
 // The list key of a data-file path. A path too short to have 8 characters
 // before its last 4 is keyed by all of it, so that its block is listed (and
 // freed at the end) like any other instead of being compiled at every open.
@@ -52,8 +47,6 @@ void MakeKey(const WCHAR* path, WCHAR key[kCacheKeyBackChars], uint16_t* wholePa
 bool SameKey(const DescriptionCacheEntry* entry, const WCHAR key[kCacheKeyBackChars], uint16_t wholePath) {
   return entry->wholePathKey == wholePath && std::memcmp(entry->key, key, sizeof(entry->key)) == 0;
 }
-
-WCHAR FoldAscii(WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - u'a' + u'A') : c; }
 
 // Version texts compared without regard to case (at most 16 units each).
 bool SameVersion(const WCHAR* a, const WCHAR* b) {

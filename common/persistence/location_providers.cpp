@@ -7,7 +7,7 @@
 #include "persistence/printer_info.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/context.h"
 #include "settings/global_memory.h"
 

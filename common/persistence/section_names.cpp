@@ -2,12 +2,10 @@
 // driver's name and the two-letter language code.
 #include "persistence/ini_access.h"
 #include "persistence/printer_info.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/context.h"
 #include "settings/language_tables.h"
 #include "settings/global_memory.h"
-
-using namespace persistence;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "settings/feature_modules.h"
 #include "settings/global_memory.h"
 #include "settings/shared_directory.h"
+#include "settings/wide_text.h"
 
 namespace {
 
@@ -90,12 +91,6 @@ void FreePageTable(CatalogueTable* table) {
   for (int i = 0; rows && i < TableCount(table); ++i) FreeZeroed(rows[i].controls);
   FreeZeroed(rows);
   FreeZeroed(table);
-}
-
-bool SameWide(const WCHAR* a, const WCHAR* b) {
-  if (!a || !b) return false;
-  while (*a && *a == *b) ++a, ++b;
-  return *a == *b;
 }
 
 }  // namespace
@@ -235,7 +230,7 @@ void FreeInitialSettingsLists(SettingsContext* ctx) {}
 const ModelTableRow* FindModelEntry(const SettingsContext* ctx, const WCHAR* driverName) {
   for (int i = 0; i < GetModelTableCount(ctx); ++i) {
     const ModelTableRow* row = GetModelTableRow(ctx, i);
-    if (SameWide(row->name, driverName)) return row;
+    if (WideEquals(row->name, driverName)) return row;
   }
   return nullptr;
 }
@@ -254,7 +249,7 @@ WCHAR* CopyPrinterName(HANDLE printer) {
   if (!info) return nullptr;
   WCHAR* copy = nullptr;
   if (info->pPrinterName) {
-    size_t n = std::char_traits<WCHAR>::length(info->pPrinterName);
+    size_t n = WideLength(info->pPrinterName);
     copy = AllocArray<WCHAR>(n + 1);
     if (copy) std::memcpy(copy, info->pPrinterName, n * sizeof(WCHAR));
   }

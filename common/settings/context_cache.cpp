@@ -6,6 +6,7 @@
 #include "persistence/process_locks.h"
 #include "settings/field_access.h"
 #include "settings/global_memory.h"
+#include "settings/wide_text.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ class CacheLockScope {
   int lock_;
 };
 
-bool SameWide(const WCHAR* a, const WCHAR* b) {
-  if (!a || !b) return false;
-  while (*a && *a == *b) ++a, ++b;
-  return *a == *b;
-}
-
 }  // namespace
 
 SettingsContext* FindCachedContext(HANDLE printer, DWORD openFlags, DWORD kind, DWORD subKind,
@@ -57,7 +52,7 @@ SettingsContext* FindCachedContext(HANDLE printer, DWORD openFlags, DWORD kind, 
       if (!ctx || !ctx->workArea) continue;
       if (!(openFlags & kOpenReuseByName) && ctx->printer != printer) continue;
       if (ctx->workArea->kind != kind) continue;
-      if (!SameWide(ctx->workArea->printerName, name)) continue;
+      if (!WideEquals(ctx->workArea->printerName, name)) continue;
       if (kind == kKindDocumentProperties && subKind == 2 && ctx->workArea->docPropertiesMode != 2) continue;
       found = ctx;
       slot = {};

@@ -1,9 +1,9 @@
 // Language ids and their two-letter codes.
 #include "settings/language_tables.h"
 #include "persistence/registry_access.h"
-#include "persistence/wide_text.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
+#include "settings/wide_text.h"
 
 namespace {
 
@@ -26,22 +26,22 @@ const WCHAR* GetLanguageCode(SettingsContext* ctx) {
 uint16_t GetLanguageIdOfCode(const WCHAR* text) {
   if (!text) return kDefaultLanguageId;
   for (const LanguageCodeEntry* row = kLanguages; row->code; ++row)
-    if (persistence::WideEqualsNoCase(row->code, text)) return row->languageId;
+    if (WideEqualsNoCase(row->code, text)) return row->languageId;
   return kDefaultLanguageId;
 }
 
 const WCHAR* GetCanonicalLanguageCode(const WCHAR* text) {
   if (!text) return kDefaultLanguageCode;
   for (const LanguageCodeEntry* row = kLanguages; row->code; ++row)
-    if (persistence::WideEqualsNoCase(row->code, text)) return row->code;
+    if (WideEqualsNoCase(row->code, text)) return row->code;
   return kDefaultLanguageCode;
 }
 
 const WCHAR* GetInitialLanguageSection(const WCHAR* fileName, SettingsContext*) {
   if (!fileName) return kDefaultLanguageCode;
-  const WCHAR* slash = persistence::WideFindLast(fileName, u'\\');
+  const WCHAR* slash = WideFindLast(fileName, u'\\');
   const WCHAR* name = slash ? slash + 1 : fileName;
-  const WCHAR* dot = persistence::WideFindLast(name, u'.');
+  const WCHAR* dot = WideFindLast(name, u'.');
   // Without two characters in front of a dot there is no code to take.
   if (!dot || dot - name < 2) return kDefaultLanguageCode;
   const WCHAR code[3] = {dot[-2], dot[-1], 0};

@@ -7,15 +7,13 @@
 #include <unistd.h>
 #include <vector>
 #include "file_store.h"
+#include "last_error.h"
 #include "winbase.h"
 #include "winfile.h"
 
-namespace {
+using zolp::Fail;
 
-BOOL Fail(DWORD code) {
-  SetLastError(code);
-  return FALSE;
-}
+namespace {
 
 // Resolves a path and stats it; on failure sets the Windows code of a
 // missing file or folder.

@@ -8,7 +8,6 @@
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
-#include "settings/option_helpers.h"
 #include "settings/static_tables.h"
 
 namespace {

@@ -130,3 +130,12 @@ const WCHAR* GetUIResDLLName(SettingsContext* ctx) {
   const DescriptionBlock* block = BlockOf(ctx);
   return block ? block->uiResDllName : nullptr;
 }
+
+const OptionValue* GetNextValueOfListOption(const OptionNode* node, const OptionValue* value) {
+  if (!node) return nullptr;
+  auto record = LoadRecord<OptionNode>(node);
+  uint16_t low = record.type & 0xFF;
+  if (low != kUiPickOne && low != kUiPickMany) return nullptr;
+  if (!value) return static_cast<const OptionValue*>(record.valueData);
+  return LoadRecord<OptionValue>(value).next;
+}

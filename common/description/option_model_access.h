@@ -49,3 +49,6 @@ const WCHAR* GetUIResDLLName(SettingsContext* ctx);
 // The default of a node read from its value data (shared by the context and
 // the block forms of the default lookup).
 LONG GetOptionNodeDefaultValue(const OptionNode* node);
+// The value after `value` in the node's value list (the first value when
+// `value` is null) for the list types PickOne and PickMany; otherwise null.
+const OptionValue* GetNextValueOfListOption(const OptionNode* node, const OptionValue* value);

@@ -11,5 +11,3 @@ struct SettingsContext;
 // Takes no lock and allocates nothing; only ZPD_ResolutionOverCheck (855)
 // changes settings.
 int32_t EvaluatePredicateField(SettingsContext* ctx, uint16_t id);
-// ZPD_PrintPaperOrient (839): the page lies landscape on the printed sheet.
-int32_t EvaluatePrintPaperOrient(SettingsContext* ctx);

@@ -6,10 +6,10 @@
 #include "description/predicate_engine.h"
 #include "description/predicate_finisher.h"
 #include "description/predicate_helpers.h"
+#include "settings/paper_geometry.h"
+#include "settings/field_ids.h"
 
 namespace {
-
-constexpr int32_t kPortrait = 1;
 
 // A source field that only counts while its on/off bit is set.
 struct SwitchedSource {
@@ -69,20 +69,6 @@ bool IsSourceField(SettingsContext* ctx, uint16_t id, uint32_t source) {
 }
 
 }  // namespace
-
-int32_t EvaluatePrintPaperOrient(SettingsContext* ctx) {
-  int32_t orientation = int16_t(ReadPredicateField(ctx, kField_dmOrientation));
-  if (ReadPredicateField(ctx, kField_zdmFuncSelectNup) == 1) {
-    // Layouts that turn the page on the sheet.
-    uint32_t type = uint32_t(ReadPredicateField(ctx, kField_zdmNUPType));
-    if ((type >= 1 && type <= 18) || (type >= 161 && type <= 164) || (type >= 129 && type <= 130))
-      return orientation == kPortrait;
-  }
-  // Booklets (duplex types 17 to 22) turn the page too.
-  if (ReadPredicateField(ctx, kField_zdmFuncSelectDuplex) == 1 && uint32_t(ReadPredicateField(ctx, kField_zdmDuplexType)) > 16)
-    return orientation == kPortrait;
-  return orientation != kPortrait;
-}
 
 int EvaluateSameSize(SettingsContext* ctx, uint32_t source) {
   return SourceHoldsSize(ctx, source, PredicateOutputPaperSize(ctx));

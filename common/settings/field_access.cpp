@@ -1,7 +1,7 @@
 // Typed reads and writes of settings fields, value maps and text fields.
 #include "settings/field_access.h"
 #include <cstring>
-#include "description/predicate_engine.h"
+#include "settings/paper_geometry.h"
 #include "settings/private_header.h"
 
 namespace {

@@ -14,6 +14,7 @@ constexpr uint32_t kFrontFuncFit = 0x8;
 constexpr uint32_t kScaleToPaper = 2;
 
 constexpr uint32_t kPaperLetter = 1, kPaperTabloid = 3, kPaperA3 = 8, kPaperA4 = 9;
+constexpr int32_t kOrientationPortrait = 1;  // dmOrientation
 
 int32_t ReadShort(SettingsContext* ctx, uint16_t id) { return int16_t(GetOptionValue(ctx, id)); }
 }  // namespace
@@ -77,3 +78,17 @@ void PropagateDestinationResolution(DEVMODEW*, SettingsContext* ctx) {
 void ComputeFreeSizePaperDots(DEVMODEW*, SettingsContext*) {}
 void ComputeSourcePaperGeometry(uint32_t, uint16_t, SettingsContext*, DEVMODEW*) {}
 void ComputeDestinationPaperGeometry(uint32_t, uint16_t, SettingsContext*, DEVMODEW*) {}
+
+int32_t EvaluatePrintPaperOrient(SettingsContext* ctx) {
+  int32_t orientation = int16_t(GetOptionValue(ctx, kField_dmOrientation));
+  if (GetOptionValue(ctx, kField_zdmFuncSelectNup) == 1) {
+    // Layouts that turn the page on the sheet.
+    uint32_t type = uint32_t(GetOptionValue(ctx, kField_zdmNUPType));
+    if ((type >= 1 && type <= 18) || (type >= 161 && type <= 164) || (type >= 129 && type <= 130))
+      return orientation == kOrientationPortrait;
+  }
+  // Booklets (duplex types 17 to 22) turn the page too.
+  if (GetOptionValue(ctx, kField_zdmFuncSelectDuplex) == 1 && uint32_t(GetOptionValue(ctx, kField_zdmDuplexType)) > 16)
+    return orientation == kOrientationPortrait;
+  return orientation != kOrientationPortrait;
+}

@@ -48,7 +48,8 @@ const OptionNode* FindActiveOptionNode(uint16_t fieldId, SettingsContext* ctx, i
 }
 
 const OptionNode* GetOptionNode(uint16_t fieldId, SettingsContext* ctx) {
-  if (fieldId != kField_zdmPaperFreeSizeWidth && fieldId != kField_zdmPaperFreeSizeLength) return FindOptionNode(fieldId, ctx);
+  if (fieldId != kField_zdmPaperFreeSizeWidth && fieldId != kField_zdmPaperFreeSizeLength)
+    return FindOptionNode(fieldId, ctx);
   // The free size's declarations differ by the input free-size type: the one
   // that holds for type 1 is the one the system works with.
   uint64_t saved = GetOptionValue(ctx, kField_wdmInputFreeSizeType);

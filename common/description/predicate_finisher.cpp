@@ -423,7 +423,8 @@ int GetForcedFeedDirection(SettingsContext* ctx) {
       default: return 0;
     }
   }
-  if (IsFinisherInstalled(ctx, kFamilyDuna)) return PunchOrStapleFeedDirection(ctx, kFamilyDuna, kField_zdmOutputOption2TypeFIN2NoPunch, false);
+  if (IsFinisherInstalled(ctx, kFamilyDuna))
+    return PunchOrStapleFeedDirection(ctx, kFamilyDuna, kField_zdmOutputOption2TypeFIN2NoPunch, false);
   if (IsFinisherInstalled(ctx, kFamilyTamsivel))
     return PunchOrStapleFeedDirection(ctx, kFamilyTamsivel, kField_zdmOutputOption2TypeFIN4NoPunch, true);
   return 0;

@@ -32,7 +32,8 @@ DEVMODEW* ContextDevmode(SettingsContext* ctx) {
 }  // namespace
 
 int IsDstPaperWithinDotLimit(SettingsContext* ctx) {
-  return ReadU32(ctx, kField_zdmDstPaperWidthDot) <= kDotLimit && ReadU32(ctx, kField_zdmDstPaperLengthDot) <= kDotLimit;
+  return ReadU32(ctx, kField_zdmDstPaperWidthDot) <= kDotLimit &&
+         ReadU32(ctx, kField_zdmDstPaperLengthDot) <= kDotLimit;
 }
 
 int IsDstPaperWithinWideDotLimit(SettingsContext* ctx) {
@@ -98,7 +99,8 @@ uint16_t ComputeForcedResolution(SettingsContext* ctx, int destination, int atMo
     ComputeFreeSizePaperDots(devmode, ctx);
   else
     ComputeSourcePaperGeometry(uint32_t(ReadShort(ctx, kField_dmPaperSize)), kField_dmPaperSize, ctx, devmode);
-  ComputeDestinationPaperGeometry(uint32_t(ReadShort(ctx, kField_zdmOutPaperSize)), kField_zdmOutPaperSize, ctx, devmode);
+  ComputeDestinationPaperGeometry(uint32_t(ReadShort(ctx, kField_zdmOutPaperSize)), kField_zdmOutPaperSize, ctx,
+                                  devmode);
 
   bool fits = true;
   if (ReadShort(ctx, kField_dmPrintQuality) > kHighestFreeQuality) {

@@ -110,8 +110,10 @@ int BroadcastModuleEvent(SettingsContext* ctx, int event, void* data) {
 }
 
 int IsModuleConditionTrue(SettingsContext* ctx, uint16_t fieldId) {
-  if (fieldId >= kJudgeHookColorProfileFirst && fieldId <= kJudgeHookColorProfileLast) return IsColorProfileConditionTrue(ctx, fieldId);
-  if (fieldId >= kJudgeHookGeneralFirst && fieldId <= kJudgeHookGeneralLast) return IsGeneralConditionTrue(ctx, fieldId);
+  if (fieldId >= kJudgeHookColorProfileFirst && fieldId <= kJudgeHookColorProfileLast)
+    return IsColorProfileConditionTrue(ctx, fieldId);
+  if (fieldId >= kJudgeHookGeneralFirst && fieldId <= kJudgeHookGeneralLast)
+    return IsGeneralConditionTrue(ctx, fieldId);
   return 0;
 }
 

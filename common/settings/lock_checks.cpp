@@ -5,4 +5,6 @@
 
 int IsDefaultLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, kField_zdmLock000InfoBitDefault) != 0; }
 
-int IsResolutionLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, kField_zdmLock000InfoBitResolution) != 0; }
+int IsResolutionLocked(const SettingsContext* ctx) {
+  return GetOptionValue(ctx, kField_zdmLock000InfoBitResolution) != 0;
+}

@@ -42,7 +42,8 @@ int NeedsOutputPaperFit(SettingsContext* ctx) {
   if (out < kOutPaperSameAsInput || out > kOutPaperFitLast) return 0;
   uint32_t method = uint32_t(GetOptionValue(ctx, kField_zdmPrnMethod));
   if (method == 5 || method == 7) return 0;
-  if (GetOptionValue(ctx, kField_zdmFuncSelectScale) && GetOptionValue(ctx, kField_zdmScaleType) != kScaleToPaper) return 0;
+  if (GetOptionValue(ctx, kField_zdmFuncSelectScale) && GetOptionValue(ctx, kField_zdmScaleType) != kScaleToPaper)
+    return 0;
   uint32_t fit = GetDefaultFitPaperSize(ctx);
   uint32_t paper = uint32_t(ReadShort(ctx, kField_dmPaperSize));
   if (fit == paper) return 0;

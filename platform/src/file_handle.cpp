@@ -36,11 +36,13 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
                           DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
   std::string host;
   if (!zolp::ResolveFilePath(lpFileName, host)) return INVALID_HANDLE_VALUE;
-  if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING) return zolp::Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING)
+    return zolp::Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   bool wantRead = dwDesiredAccess & kReadRights;
   bool wantWrite = dwDesiredAccess & kWriteRights;
   bool truncates = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING;
-  if (dwCreationDisposition == TRUNCATE_EXISTING && !wantWrite) return zolp::Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  if (dwCreationDisposition == TRUNCATE_EXISTING && !wantWrite)
+    return zolp::Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
 
   auto file = std::make_shared<FileObject>();
   file->hostPath = host;
@@ -55,7 +57,8 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
   if (exists && S_ISDIR(st.st_mode)) {
     // A folder opens only for its metadata, and only when asked that way.
     if (dwCreationDisposition == CREATE_NEW) return zolp::Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
-    if (!(dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) || truncates) return zolp::Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+    if (!(dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) || truncates)
+      return zolp::Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
     file->fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (file->fd < 0) return zolp::Fail(zolp::ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
     file->directory = true;

@@ -61,7 +61,14 @@ struct StatementTokens {
   TokenBuffer value;
 };
 
-int ReadDescriptionByte(DescriptionReader* reader, BYTE* out);
+// The next byte of the text into out: 0, or 1 at the end. Inline: it runs
+// once per byte of the description.
+inline int ReadDescriptionByte(DescriptionReader* reader, BYTE* out) {
+  if (reader->remaining == 0) return 1;
+  *out = *reader->cursor++;
+  reader->remaining--;
+  return 0;
+}
 // A reader over text in memory (not copied); lead bytes of the machine's
 // ANSI code page.
 DescriptionReader* OpenMemoryDescriptionReader(const void* text, size_t size);

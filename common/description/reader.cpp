@@ -101,13 +101,6 @@ uint32_t ClassifyReference(const char* word) {
 // ---- the reader ----
 
 // Next byte of the text: 0 with the byte, 1 at the end (out unchanged).
-int ReadDescriptionByte(DescriptionReader* reader, BYTE* out) {
-  if (reader->remaining == 0) return 1;
-  *out = *reader->cursor++;
-  reader->remaining--;
-  return 0;
-}
-
 DescriptionReader* OpenMemoryDescriptionReader(const void* text, size_t size) {
   auto* reader = static_cast<DescriptionReader*>(std::calloc(1, sizeof(DescriptionReader)));
   if (!reader) return nullptr;
@@ -156,7 +149,8 @@ static void EmptyToken(TokenBuffer* buffer) {
 
 // Appends a byte, doubling the buffer when full. A token that passes the
 // statement bound stops growing and is marked; false only when out of memory.
-static bool AppendByte(TokenBuffer* buffer, BYTE b) {
+// The rare half of AppendByte: past the statement bound, or a full buffer.
+static bool AppendByteSlow(TokenBuffer* buffer, BYTE b) {
   if (buffer->length >= kMaxStatementBytes) {
     buffer->overflow = TRUE;
     return true;
@@ -172,6 +166,15 @@ static bool AppendByte(TokenBuffer* buffer, BYTE b) {
   }
   buffer->text[buffer->length++] = char(b);
   return true;
+}
+
+// Called for every byte of a token: the common case stays inline.
+static inline bool AppendByte(TokenBuffer* buffer, BYTE b) {
+  if (buffer->length < buffer->capacity && buffer->length < kMaxStatementBytes) {
+    buffer->text[buffer->length++] = char(b);
+    return true;
+  }
+  return AppendByteSlow(buffer, b);
 }
 
 static void Terminate(TokenBuffer* buffer) { buffer->text[buffer->length] = 0; }

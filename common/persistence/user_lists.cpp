@@ -17,3 +17,7 @@ int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op)
 int GetStampCount(SettingsContext* ctx) { return 0; }
 
 int SaveStampByIndex(SettingsContext* ctx, int index) { return 0; }
+
+int LoadFreeSizeList(SettingsContext* ctx) { return 1; }
+
+void SelectSourceFreeSizeSlot(SettingsContext* ctx, int slot) {}

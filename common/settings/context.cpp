@@ -15,6 +15,7 @@
 #include "settings/default_devmode.h"
 #include "settings/field_access.h"
 #include "settings/feature_modules.h"
+#include "settings/library_hooks.h"
 
 namespace {
 
@@ -154,7 +155,9 @@ SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void
     if ((mode == 0 || mode == 1 || mode == 3) && ctx->modelInfo) GetDriverName(ctx);
     const ModelTableRow* model = FindModelEntry(ctx, work->driverName);
     work->modelCapabilities = model ? model->capabilities : 0;
-    LoadHelpLanguageCode(ctx);
+    const LibraryHooks& hooks = GetLibraryHooks();
+    if (hooks.loadHelpLanguageCode) hooks.loadHelpLanguageCode(ctx);
+    else LoadHelpLanguageCode(ctx);
     work->initialCopy = AllocRecord();
     work->defaultCopy = AllocRecord();
   }
@@ -172,6 +175,7 @@ SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void
     AllocConstraintStack(ctx);
     ctx->record = BuildDefaultDevmode(ctx, int(mode));
     if (mode == 0 || (openFlags & kOpenLoadStored)) InitPrinterState(ctx);
+    if (mode == 0 && GetLibraryHooks().freshContextLoaded) GetLibraryHooks().freshContextLoaded(ctx);
     SaveInitialSettings(ctx);
   }
   FreeZeroed(fetched);

@@ -40,6 +40,18 @@ struct SettingsContext;
 struct FeatureModule;
 struct QueryApiBuffer;
 
+// The job-control companion bound to a context: module, session (null when
+// none is open), its two entry points, its table of operations and the
+// interface version it accepted.
+struct JobControlBinding {
+  HMODULE module;
+  HANDLE session;
+  void* getInterface;
+  void* disposeInterface;
+  void** operations;
+  WORD version;
+};
+
 // The context's option modules: its copy of the module rows.
 struct ModuleList {
   FeatureModule* rows;
@@ -96,12 +108,13 @@ struct ContextWorkArea {
   FieldEntry* predicateFieldSlots[kPredicateFieldSlotCount];  // field entries the predicates cache
   int16_t constraintStackTop;            // values held by the evaluator's stack
   int32_t* constraintStack;              // the evaluator's 256 values, or none
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16];
+  JobControlBinding jobControl;
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - sizeof(JobControlBinding)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);
 static_assert(offsetof(ContextWorkArea, constraintStack) == 5576 + 8 * kPredicateFieldSlotCount + 8);
-static_assert(offsetof(ContextWorkArea, reserved) == 5576 + 8 * kPredicateFieldSlotCount + 16);
+static_assert(offsetof(ContextWorkArea, jobControl) == 5576 + 8 * kPredicateFieldSlotCount + 16);
 static_assert(sizeof(ContextWorkArea) == 18552);
 
 // A settings context: the catalogue's fifteen members, with private copies of

@@ -57,3 +57,15 @@ const WCHAR* GetHelpFileLanguageCode(SettingsContext* ctx) {
   if (!ReadHelpFileName(buffer, (kTextBufferChars - 1) * sizeof(WCHAR), ctx)) return kDefaultLanguageCode;
   return GetInitialLanguageSection(buffer, ctx);
 }
+
+const LanguageCodeEntry* GetLanguageCodeTable() { return kLanguages; }
+
+uint16_t FindLanguageEntry(uint16_t languageId, uint16_t* subLanguage) {
+  if (subLanguage) *subLanguage = 0;
+  for (const LanguageCodeEntry* row = kLanguages; row->code; ++row) {
+    if (row->languageId != languageId) continue;
+    if (subLanguage && row->subLanguage) *subLanguage = row->subLanguage;
+    return row->primaryLanguage;
+  }
+  return 0;
+}

@@ -27,3 +27,8 @@ const WCHAR* GetCanonicalLanguageCode(const WCHAR* text);
 const WCHAR* GetInitialLanguageSection(const WCHAR* fileName, SettingsContext* ctx);
 // The language code of the printer's help file; "us" when it cannot be read.
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* ctx);
+// The Windows primary language of the row with the id, 0 when none; the
+// out value (may be null) is set to 0 first and takes the row's sublanguage.
+uint16_t FindLanguageEntry(uint16_t languageId, uint16_t* subLanguage);
+// The table's rows, ended by the row with id 0xFFFF.
+const LanguageCodeEntry* GetLanguageCodeTable();

@@ -2,7 +2,10 @@
 #include "settings/lock_tests.h"
 
 #include "settings/field_access.h"
+#include "settings/field_ids.h"
 
 int IsDefaultLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, 10418) != 0; }
 
 int IsResolutionLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, 10425) != 0; }
+
+int IsPrintTypeLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, kField_zdmLock000InfoBitPrintType) != 0; }

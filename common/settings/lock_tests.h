@@ -7,3 +7,5 @@ struct SettingsContext;
 int IsDefaultLocked(const SettingsContext* ctx);
 // The resolution is locked (zdmLock000InfoBitResolution).
 int IsResolutionLocked(const SettingsContext* ctx);
+// The print type is locked (zdmLock000InfoBitPrintType).
+int IsPrintTypeLocked(const SettingsContext* ctx);

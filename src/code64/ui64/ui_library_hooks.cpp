@@ -1,0 +1,33 @@
+// The hook table of the user-interface library: the help-language step and
+// the batch hand-over of context creation, the compact settings block, the
+// job-control pull and the user-code steps of the DEVMODE merge, and the
+// library's reset and identification of the default settings.
+#include "ui64/ui_library_hooks.h"
+#include "settings/devmode_load.h"
+#include "settings/library_hooks.h"
+#include "ui64/compact_block.h"
+#include "ui64/devmode_merge.h"
+#include "ui64/job_items.h"
+#include "ui64/locale_defaults.h"
+#include "ui64/settings_contexts.h"
+#include "ui64/user_codes.h"
+
+namespace {
+
+int ApplyCompactBlock(SettingsContext* ctx, BYTE* scratch) {
+  return ApplyCompactSettingsBlock(ctx, reinterpret_cast<DEVMODEW*>(scratch));
+}
+
+void AfterCompanionApps(SettingsContext* ctx, DWORD flags) {
+  UpdateUserCodeProviderFlags(ctx);
+  if (flags & kLoadPrompt) PullJobControlItems(ctx, kJobItemsAll);
+}
+
+const LibraryHooks kUiHooks = {
+    UiLoadHelpLanguageCode,       DeliverBatchInstallIdentity,  ApplyCompactBlock,          AfterCompanionApps,
+    LoadUserCodeIfEnabledUi,      ResetPrivateFieldsToDefaults, WritePrivateIdentification,
+};
+
+}  // namespace
+
+void InstallUiLibraryHooks() { InstallLibraryHooks(&kUiHooks); }

@@ -80,6 +80,8 @@ int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags
     } else if (state == 2) {
       std::memcpy(scratch + kPublicDevmodeSize, current + kPublicDevmodeSize, kPrivateDevmodeSize);
     }
+    // The blocks are found through positions of our own, never an outside part's.
+    SetSettingsBlockOffsets(reinterpret_cast<SettingsRecord*>(scratch));
   }
 
   if (hooks.applyCompactBlock) {
@@ -95,8 +97,6 @@ int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags
   NotifyUnit(ctx, &notify);
 
   std::memcpy(current + kPublicDevmodeSize, scratch + kPublicDevmodeSize, kPrivateDevmodeSize);
-  // Blocks 2 and 3 are found through the header: never through positions
-  // that came with an outside private part.
   SetSettingsBlockOffsets(ctx->record);
 
   for (int i = 0; i < kKeptCount; ++i) SetOptionValue(ctx, kKeptEnvironment[i], kept[i]);

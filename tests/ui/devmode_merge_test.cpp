@@ -72,6 +72,9 @@ struct MergeCase {
 
 const MergeCase kCases[] = {
     {"same driver, current version", [](SettingsContext*, Record&) {}, 0x8, true, 2, 150, 1, 1, 5},
+    {"crafted block positions are replaced",
+     [](SettingsContext*, Record& r) { std::memset(&r[kHeaderBlockPositionsAt], 0xFF, 6); }, 0x8, true, 2, 150, 1, 1,
+     5},
     {"another driver: public part only",
      [](SettingsContext*, Record& r) { reinterpret_cast<DEVMODEW*>(r.data())->dmDriverVersion ^= 0x100; }, 0x8, true,
      2, 100, 1, 1, 3},

@@ -138,6 +138,21 @@ TEST_F(JobItemsTest, RestoredUserCodeIsPushed) {
   EXPECT_EQ(CompanionItems(), "1\t4321\n");
 }
 
+TEST_F(JobItemsTest, CentralUserCodeEndsInItsField) {
+  HANDLE h = Open();
+  StoreCentralUserCode(h);
+  const char nine[9] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  SetPrinterDataW(h, const_cast<LPWSTR>(u"UserCode"), REG_BINARY, (BYTE*)nine, 9);
+  SettingsContext* c = Context(h);
+  EXPECT_EQ(LoadUserCodeForPrinter(c), 1);
+  EXPECT_EQ(Text(c, kField_zdmLogCode), u"12345678");
+  EXPECT_EQ(GetOptionValue(c, kField_zdmLogCodeUse), 1u);
+  DeletePrinterDataW(h, u"UserCode");
+  SetText(c, kField_zdmLogCode, u"old");
+  EXPECT_EQ(LoadUserCodeForPrinter(c), 1);
+  EXPECT_EQ(Text(c, kField_zdmLogCode), u"");  // unreadable: empty
+}
+
 TEST_F(JobItemsTest, UserCodeFromTheIniWhenNotSetCentrally) {
   HANDLE h = Open();
   SettingsContext* c = Context(h);

@@ -23,11 +23,12 @@ int LoadUserCodeForPrinter(SettingsContext* ctx) {
   BYTE use = 0;
   GetPrinterDataValue(ctx->printer, &use, 1, u"UserCodeUse");
   SetOptionValue(ctx, kField_zdmLogCodeUse, use);
-  char code[kUserCodeBytes + 1] = {};
+  // The code ends within its 9 bytes, whatever the stored value holds.
+  char code[kUserCodeBytes] = {};
   if (!GetPrinterDataValue(ctx->printer, code, kUserCodeBytes, u"UserCode")) std::memset(code, 0, sizeof code);
-  code[kUserCodeBytes] = 0;
-  WCHAR text[kUserCodeBytes + 1] = {};
-  AnsiToWide(text, code, kUserCodeBytes + 1);
+  code[kUserCodeBytes - 1] = 0;
+  WCHAR text[kUserCodeBytes] = {};
+  AnsiToWide(text, code, kUserCodeBytes);
   SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), text);
   return 1;
 }

@@ -1,5 +1,5 @@
 // Font tables. No table is loaded into a record yet, so there is nothing to
-// free but the references.
+// free but the references, and nothing is written to printer data.
 #include "persistence/font_tables.h"
 #include <algorithm>
 #include "settings/field_access.h"
@@ -12,3 +12,7 @@ int FreeFontTables(SettingsContext* ctx) {
     }
   return 1;
 }
+
+int SaveDeviceFonts(HANDLE, SettingsContext*, DWORD) { return 0; }
+int SaveOptionFonts(HANDLE, SettingsContext*, DWORD) { return 0; }
+int SaveFontTables(HANDLE, SettingsContext*, DWORD) { return 0; }

@@ -68,3 +68,11 @@ int WriteFieldToPrinterData(HANDLE printer, SettingsContext* ctx, FieldEntry* en
 int LoadSettingsFieldClass(HANDLE, SettingsContext*, int, int) { return 1; }
 
 int LoadSettingsByClass(HANDLE, int, SettingsContext*) { return 1; }
+
+// The store's save passes come with the store; nothing is stored yet.
+int SaveSettingsToPrinterData(HANDLE, SettingsContext*, int, DWORD) { return 0; }
+
+int SavePrinterSettings(HANDLE printer, SettingsContext* ctx) {
+  int stored = SaveSettingsToPrinterData(printer, ctx, 3, 0);
+  return SaveSettingsToPrinterData(printer, ctx, 1, 0) && stored;
+}

@@ -19,3 +19,7 @@ int WriteFieldToPrinterData(HANDLE printer, SettingsContext* ctx, FieldEntry* en
 // Loads the fields of a storage block from printer data; 1.
 int LoadSettingsFieldClass(HANDLE printer, SettingsContext* ctx, int block, int mode);
 int LoadSettingsByClass(HANDLE printer, int block, SettingsContext* ctx);
+// Writes the fields of a storage class to printer data; SavePrinterSettings
+// stores classes 3 and 1. 1 when everything was stored.
+int SaveSettingsToPrinterData(HANDLE printer, SettingsContext* ctx, int storageClass, DWORD flags);
+int SavePrinterSettings(HANDLE printer, SettingsContext* ctx);

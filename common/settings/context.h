@@ -40,6 +40,19 @@ struct SettingsContext;
 struct FeatureModule;
 struct QueryApiBuffer;
 
+// What a property sheet of the user interface hands its commit: the sheet
+// kind (1 document, 2 device), the caller's input and output DEVMODE, the
+// common property-sheet callback with its handle, and the apply mark. The
+// caller's fMode is the work area's docPropertiesMode.
+struct SheetCommitState {
+  WORD kind;
+  const DEVMODEW* input;
+  DEVMODEW* output;
+  void* callback;
+  HANDLE callbackHandle;
+  DWORD applying;
+};
+
 // The job-control companion bound to a context: module, session (null when
 // none is open), its two entry points, its table of operations and the
 // interface version it accepted.
@@ -109,7 +122,9 @@ struct ContextWorkArea {
   int16_t constraintStackTop;            // values held by the evaluator's stack
   int32_t* constraintStack;              // the evaluator's 256 values, or none
   JobControlBinding jobControl;
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - sizeof(JobControlBinding)];
+  SheetCommitState sheet;
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - sizeof(JobControlBinding) -
+                sizeof(SheetCommitState)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

@@ -25,6 +25,8 @@ struct LibraryHooks {
   void (*resetFieldsToModel)(SettingsContext* ctx);
   // Default settings: the identification area of the private part.
   void (*writeIdentification)(SettingsContext* ctx);
+  // Font tables: run before the values of a user table are written.
+  int (*beforeUserFontTableWrite)(HANDLE printer);
 };
 
 // Installs the library's table (kept by address; null restores the common

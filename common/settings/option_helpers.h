@@ -15,3 +15,6 @@ struct OptionValue;
 // The value after `value` in the node's value list (the first value when
 // `value` is null) for the list types PickOne and PickMany; otherwise null.
 const OptionValue* GetNextValueOfListOption(const OptionNode* node, const OptionValue* value);
+
+// Sorting is available unless the printer allows no sort type, or only 0.
+int IsSortTypeAvailable(SettingsContext* ctx);

@@ -2,6 +2,8 @@
 // putting back snapshots and the stamp list come with the INI lists, until
 // then a printer has no stamps.
 #include "persistence/user_lists.h"
+#include "persistence/ini_access.h"
+#include "persistence/settings_locations.h"
 #include "settings/context.h"
 
 int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op) {
@@ -21,3 +23,11 @@ int SaveStampByIndex(SettingsContext* ctx, int index) { return 0; }
 int LoadFreeSizeList(SettingsContext* ctx) { return 1; }
 
 void SelectSourceFreeSizeSlot(SettingsContext* ctx, int slot) {}
+
+int GetPresetCount(SettingsContext* ctx) {
+  return int(ReadIniInt(GetPrinterSection(ctx), u"Count", 0, GetUserSettingsIniPath(ctx)));
+}
+
+int GetQualityListCount(SettingsContext* ctx) {
+  return int(ReadIniInt(GetPrinterSection(ctx), u"QualityCount", 0, GetUserSettingsIniPath(ctx)));
+}

@@ -17,3 +17,6 @@ int SaveStampByIndex(SettingsContext* ctx, int index);
 int LoadFreeSizeList(SettingsContext* ctx);
 // Copies a user-size slot into the source free-size options.
 void SelectSourceFreeSizeSlot(SettingsContext* ctx, int slot);
+// "Count" and "QualityCount" of the printer section of the user-settings INI.
+int GetPresetCount(SettingsContext* ctx);
+int GetQualityListCount(SettingsContext* ctx);

@@ -9,3 +9,5 @@ int IsDefaultLocked(const SettingsContext* ctx);
 int IsResolutionLocked(const SettingsContext* ctx);
 // The print type is locked (zdmLock000InfoBitPrintType).
 int IsPrintTypeLocked(const SettingsContext* ctx);
+// Any administrator lock bit (fields 10418 to 10433) is set.
+int IsAnySettingLocked(const SettingsContext* ctx);

@@ -22,11 +22,7 @@ class MergeTest : public UiPrinterTest {
   SettingsContext* Fresh() {
     SettingsContext* c = Context(Open(), 2);
     // A DEVMODE of this driver and model.
-    auto* dm = reinterpret_cast<DEVMODEW*>(c->record->bytes);
-    dm->dmSpecVersion = 0x401;
-    dm->dmSize = 220;
-    dm->dmDriverExtra = 1016;
-    dm->dmDriverVersion = WORD(c->modelInfo->driverVersion);
+    StampOwnDevmode(c);
     SetOptionValue(c, kField_zdmMachineID, c->modelInfo->modelCode);
     SetOptionValue(c, kField_zdmDriverType, c->modelInfo->driverType);
     // The context's own environment and settings.

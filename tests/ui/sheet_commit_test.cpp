@@ -15,11 +15,7 @@ class SheetCommitTest : public UiPrinterTest {
  protected:
   SettingsContext* Sheet(DWORD fMode, const DEVMODEW* input, DEVMODEW* output, WORD kind = kSheetDocument) {
     SettingsContext* c = Context(Open(), 2);
-    auto* dm = reinterpret_cast<DEVMODEW*>(c->record->bytes);
-    dm->dmSpecVersion = 0x401;
-    dm->dmSize = 220;
-    dm->dmDriverExtra = 1016;
-    dm->dmDriverVersion = WORD(c->modelInfo->driverVersion);
+    StampOwnDevmode(c);
     c->workArea->docPropertiesMode = fMode;
     c->workArea->sheet.kind = kind;
     c->workArea->sheet.input = input;

@@ -77,6 +77,15 @@ class UiPrinterTest : public MachineRootTest {
     std::ofstream(rootPath("companions/JobControlProbe/" + printer + ".txt"), std::ios::trunc) << lines;
   }
 
+  // The public header of this driver's DEVMODE in the context's record (the
+  // default record of a new context does not carry it yet).
+  static void StampOwnDevmode(SettingsContext* c) {
+    auto* dm = reinterpret_cast<DEVMODEW*>(c->record->bytes);
+    dm->dmSpecVersion = 0x401;
+    dm->dmSize = 220;
+    dm->dmDriverExtra = 1016;
+    dm->dmDriverVersion = WORD(c->modelInfo->driverVersion);
+  }
   static std::u16string Text(SettingsContext* c, uint16_t id) {
     WCHAR buffer[260] = {};
     GetFieldString(c, FindFieldDescriptor(c, id), buffer);

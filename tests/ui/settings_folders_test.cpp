@@ -80,12 +80,15 @@ TEST_F(FoldersTest, SweepTakesTheFilesDirectlyInTheFolderOnly) {
   for (const char16_t* file : {u"C:\\_zolp\\top.ini", u"C:\\_zolp\\sub\\inner.ini", u"C:\\outside.ini"})
     ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"v", file));
   symlink(Host(u"C:\\outside.ini").c_str(), Host(u"C:\\_zolp\\link.ini").c_str());
+  ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"v", u"C:\\other.ini"));
+  ASSERT_EQ(link(Host(u"C:\\other.ini").c_str(), Host(u"C:\\_zolp\\hard.ini").c_str()), 0);
   EXPECT_EQ(SecureSharedSettingsFolder(h), 1);
   EXPECT_EQ(Read(u"C:\\_zolp\\top.ini").owner, kAdministrators);
   EXPECT_EQ(Read(u"C:\\_zolp\\top.ini").aces, 1);
   EXPECT_EQ(Read(u"C:\\_zolp\\sub\\inner.ini").aces, -1);
   EXPECT_NE(Read(u"C:\\_zolp\\sub").owner, kAdministrators);
   EXPECT_NE(Read(u"C:\\outside.ini").owner, kAdministrators);  // never secured through the link
+  EXPECT_NE(Read(u"C:\\other.ini").owner, kAdministrators);    // nor through a second name
 }
 
 TEST_F(FoldersTest, OnlyAnAdministratorGivesAnotherOwner) {

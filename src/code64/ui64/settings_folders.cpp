@@ -34,6 +34,17 @@ bool ForEachEntry(const std::u16string& folder, Work work) {
   return true;
 }
 
+// A file that no other name shares: securing it secures nothing else.
+bool IsSingleLinkFile(const WCHAR* path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool single = GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1;
+  CloseHandle(file);
+  return single;
+}
+
 // Applies a descriptor to the path and, with scope 0, to the files directly
 // in it; a link is never secured through.
 void ApplyDescriptor(const WCHAR* path, int scope, SECURITY_INFORMATION what, PSECURITY_DESCRIPTOR descriptor) {
@@ -41,6 +52,7 @@ void ApplyDescriptor(const WCHAR* path, int scope, SECURITY_INFORMATION what, PS
   if (scope != 0) return;
   ForEachEntry(path, [&](const std::u16string& entry, const WIN32_FIND_DATAW& found) {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return;
+    if (!IsSingleLinkFile(entry.c_str())) return;
     SetFileSecurityW(entry.c_str(), what, descriptor);
   });
 }

@@ -20,10 +20,6 @@ int GetStampCount(SettingsContext* ctx) { return 0; }
 
 int SaveStampByIndex(SettingsContext* ctx, int index) { return 0; }
 
-int LoadFreeSizeList(SettingsContext* ctx) { return 1; }
-
-void SelectSourceFreeSizeSlot(SettingsContext* ctx, int slot) {}
-
 int GetPresetCount(SettingsContext* ctx) {
   return int(ReadIniInt(GetPrinterSection(ctx), u"Count", 0, GetUserSettingsIniPath(ctx)));
 }

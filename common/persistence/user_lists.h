@@ -12,11 +12,6 @@ int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op)
 int GetStampCount(SettingsContext* ctx);
 // Keeps the current watermark settings as stamp `index`.
 int SaveStampByIndex(SettingsContext* ctx, int index);
-// Loads the ten free-size sections into the work area's user-size slots once
-// per context; 1.
-int LoadFreeSizeList(SettingsContext* ctx);
-// Copies a user-size slot into the source free-size options.
-void SelectSourceFreeSizeSlot(SettingsContext* ctx, int slot);
 // "Count" and "QualityCount" of the printer section of the user-settings INI.
 int GetPresetCount(SettingsContext* ctx);
 int GetQualityListCount(SettingsContext* ctx);

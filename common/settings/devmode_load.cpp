@@ -9,7 +9,7 @@
 #include "persistence/printer_info.h"
 #include "persistence/registry_access.h"
 #include "persistence/user_code.h"
-#include "persistence/user_lists.h"
+#include "persistence/free_size_list.h"
 #include "settings/constraint_refresh.h"
 #include "settings/context.h"
 #include "settings/devmode_identity.h"
@@ -23,7 +23,8 @@
 #include "settings/private_header.h"
 #include "settings/public_devmode_merge.h"
 #include "settings/record_sizes.h"
-#include "settings/user_size_slots.h"
+#include "settings/user_size_table.h"
+#include "settings/value_checks.h"
 
 namespace {
 

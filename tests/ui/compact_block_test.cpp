@@ -167,9 +167,10 @@ TEST_F(CompactTest, CapabilitiesOfTheSamplePrinter) {
   std::memset(c->record->bytes + kCompactMemberAt, 0x55, 32);
   EXPECT_EQ(PublishCompactCapabilities(c), 1);
   const BYTE* caps = c->record->bytes + kCompactCapsAt;
-  // No duplex unit; punches 1 and 3; the sample's staple values 2 and 1
-  // (bits 4 and 5); trays: bit 1 alone; 600 and 1200 dpi.
-  const BYTE expected[32] = {0, 0, 0, 3, 5, 0x30, 0, 2, 0, 0, 6, 1, 0x3F, 0, 0, 0, 0, 1};
+  // No duplex unit; no punch or staple without a finisher; trays: bit 1
+  // alone; 600 and 1200 dpi; the output sizes the command table allows:
+  // 8, 9, 11, 70, 12, 13, 88, 1 (byte 13) and 5, 6, 3 (byte 14).
+  const BYTE expected[32] = {0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 6, 1, 0x3F, 0xFF, 0x0D, 0, 0, 1};
   for (int i = 0; i < 32; ++i) EXPECT_EQ(caps[i], expected[i]) << i;
   EXPECT_EQ(std::vector<BYTE>(c->record->bytes + kCompactMemberAt, c->record->bytes + kCompactMemberAt + 32),
             std::vector<BYTE>(32, 0));
@@ -181,16 +182,16 @@ TEST_F(CompactTest, CapabilitiesOfTheSamplePrinter) {
 TEST_F(CompactTest, ARequestLastsUntilCapabilitiesArePublished) {
   SettingsContext* c = Fresh();
   c->record->bytes[kCompactMemberAt + 1] = 1;
-  c->record->bytes[kCompactMemberAt + 7] = 3;  // 1200 dpi
+  c->record->bytes[kCompactMemberAt + 2] = 2;  // duplex on
   for (int merge = 0; merge < 2; ++merge) {
-    SetOptionValue(c, kField_zdmDstResolutionW, 600);
+    SetOptionValue(c, kField_zdmFuncSelectDuplex, 0);
     MergeDevmode(c, nullptr, 0x04000008);
-    EXPECT_EQ(GetOptionValue(c, kField_zdmDstResolutionW), 1200u) << merge;
+    EXPECT_EQ(GetOptionValue(c, kField_zdmFuncSelectDuplex), 1u) << merge;
   }
   PublishCompactCapabilities(c);
-  SetOptionValue(c, kField_zdmDstResolutionW, 600);
+  SetOptionValue(c, kField_zdmFuncSelectDuplex, 0);
   MergeDevmode(c, nullptr, 0x04000008);
-  EXPECT_EQ(GetOptionValue(c, kField_zdmDstResolutionW), 600u);
+  EXPECT_EQ(GetOptionValue(c, kField_zdmFuncSelectDuplex), 0u);
 }
 
 TEST_F(CompactTest, OfferedValuesAndTheOptionList) {

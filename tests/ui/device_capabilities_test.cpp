@@ -38,8 +38,9 @@ TEST(ColorDeviceTest, TestBitReadsTheLowByte) {
 
 TEST_F(DeviceCapsTest, SelectableValuesNotCountingOff) {
   SettingsContext* c = Context(Open(), 2);
-  EXPECT_EQ(HasSelectableOptionValue(c, kField_zdmStapleType), 1);
-  EXPECT_EQ(HasSelectableOptionValue(c, kField_zdmOutputTrayID), 0);  // no such option
+  // Without a finisher the command table allows no staple; trays it allows.
+  EXPECT_EQ(HasSelectableOptionValue(c, kField_zdmStapleType), 0);
+  EXPECT_EQ(HasSelectableOptionValue(c, kField_zdmOutputTrayID), 1);
 }
 
 TEST_F(DeviceCapsTest, SwitchedOffBehaviour) {

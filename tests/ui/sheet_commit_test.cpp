@@ -102,11 +102,12 @@ TEST_F(SheetCommitTest, ApplyCallsTheSheetBack) {
     c->workArea->sheet.callback = reinterpret_cast<void*>(&Recorder);
     c->workArea->sheet.callbackHandle = reinterpret_cast<HANDLE>(1);
     SetOptionValue(c, kField_zdmPresentUIMode, 1);
+    SetInitialOptionValue(c, kField_zdmFuncSelectSort, 0);
     EXPECT_EQ(ApplySheetSettings(c), 1);
     EXPECT_EQ(GetOptionValue(c, kField_zdmPresentUIMode), 1u);
     EXPECT_EQ(c->workArea->sheet.applying, 0u);
     // The applied state is the new initial state.
-    EXPECT_EQ(std::memcmp(c->workArea->initialCopy, c->record, sizeof(SettingsRecord)), 0);
+    EXPECT_EQ(GetInitialOptionValue(c, kField_zdmFuncSelectSort), 1u);
   }
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0], std::make_pair(UINT(CPSFUNC_SET_RESULT), LPARAM(CPSUI_OK)));

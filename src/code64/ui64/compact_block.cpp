@@ -3,7 +3,7 @@
 #include "ui64/compact_block.h"
 #include <cstring>
 #include "description/actions.h"
-#include "description/allowed_values.h"
+#include "settings/pjl_allowed_values.h"
 #include "description/capability_queries.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"

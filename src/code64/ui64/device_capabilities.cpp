@@ -1,6 +1,6 @@
 // Device-capability helpers.
 #include "ui64/device_capabilities.h"
-#include "description/allowed_values.h"
+#include "settings/pjl_allowed_values.h"
 #include "settings/feature_modules.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "ui64/ui_library_hooks.h"
 #include "settings/devmode_load.h"
 #include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "ui64/compact_block.h"
 #include "ui64/devmode_merge.h"
 #include "ui64/font_table_data.h"
@@ -32,4 +33,7 @@ const LibraryHooks kUiHooks = {
 
 }  // namespace
 
-void InstallUiLibraryHooks() { InstallLibraryHooks(&kUiHooks); }
+void InstallUiLibraryHooks() {
+  InstallLibraryHooks(&kUiHooks);
+  SetLibraryVariant(&kUserInterfaceLibraryVariant);
+}

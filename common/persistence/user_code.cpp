@@ -6,6 +6,7 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/library_variant.h"
 
 namespace {
 
@@ -49,4 +50,4 @@ int LoadLocalUserCode(SettingsContext* ctx) {
   return LoadUserCode(ctx);
 }
 
-int LoadUserCodeIfEnabled(SettingsContext*) { return 1; }
+int LoadUserCodeIfEnabled(SettingsContext* ctx) { return IsUserCodeSwitchOn() ? LoadLocalUserCode(ctx) : 1; }

@@ -10,6 +10,6 @@ int LoadUserCode(SettingsContext* ctx);
 // 1 without loading for a printer reached through a server that supplies the
 // code (zdmServerLogCode); else LoadUserCode.
 int LoadLocalUserCode(SettingsContext* ctx);
-// The user-code load of a DEVMODE load: only when the library's user-code
-// switch is on, which it is in no library of this build; 1.
+// The user-code load of a DEVMODE load: LoadLocalUserCode when the library's
+// user-code switch is on (in no library of this build), else 1.
 int LoadUserCodeIfEnabled(SettingsContext* ctx);

@@ -55,10 +55,10 @@ TEST_F(LocaleTest, ContextLanguageCodeByOpenMode) {
   EXPECT_EQ(std::u16string(Context(h, 2)->workArea->languageCode), u"it");
 }
 
-std::vector<BYTE> Devmode(WORD size, WORD extra, WORD spec = 0x401) {
+std::vector<BYTE> Devmode(WORD size, WORD extra, WORD specVersion = 0x401) {
   std::vector<BYTE> bytes(size_t(size) + extra, 0);
   auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
-  dm->dmSpecVersion = spec;
+  dm->dmSpecVersion = specVersion;
   dm->dmSize = size;
   dm->dmDriverExtra = extra;
   dm->dmDriverVersion = 0x600;

@@ -8,6 +8,8 @@ struct SettingsContext;
 
 constexpr uint16_t kPredicateFieldFirst = 743;
 constexpr uint16_t kPredicateFieldLast = 934;
+// ZPD_CustomMedia13QuotCheck: the custom paper cannot be taken.
+constexpr uint16_t kPredicateCustomMedia13QuotCheck = 883;
 
 // The value (0 or 1) of a predicate field; 0 for ids without a predicate.
 // Takes no lock and allocates nothing; only ZPD_ResolutionOverCheck (855)

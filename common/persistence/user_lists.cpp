@@ -3,6 +3,7 @@
 // then a printer has no stamps.
 #include "persistence/user_lists.h"
 #include "settings/context.h"
+#include "persistence/ini_access.h"
 
 int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op) {
   if (!ctx || !ctx->workArea) return 0;
@@ -17,3 +18,18 @@ int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op)
 int GetStampCount(SettingsContext* ctx) { return 0; }
 
 int SaveStampByIndex(SettingsContext* ctx, int index) { return 0; }
+
+WCHAR* GetSettingsSectionName(SettingsContext* ctx) { return GetPrinterSection(ctx); }
+
+WCHAR* FormatStampSection(WCHAR* buffer, int index, int, SettingsContext* ctx) {
+  if (!buffer) return buffer;
+  const WCHAR* language = GetLanguageSection(ctx);
+  wsprintfW(buffer, u"Stamp%d%s", index, language ? language : u"");
+  return buffer;
+}
+
+int LoadStampByIndex(SettingsContext* ctx, int index) { return 0; }
+
+int LoadQualityFileByIndex(SettingsContext* ctx, int index) { return 0; }
+
+int SaveQualityFileByIndex(SettingsContext* ctx, int index) { return 0; }

@@ -7,3 +7,8 @@ struct SettingsContext;
 int IsDefaultLocked(const SettingsContext* ctx);
 // The resolution is locked (zdmLock000InfoBitResolution).
 int IsResolutionLocked(const SettingsContext* ctx);
+// The N-up kind, duplex, colour and header-footer locks.
+int IsNupKindLocked(const SettingsContext* ctx);
+int IsDuplexLocked(const SettingsContext* ctx);
+int IsColorLocked(const SettingsContext* ctx);
+int IsHeaderFooterLocked(const SettingsContext* ctx);

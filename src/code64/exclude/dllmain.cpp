@@ -1,11 +1,24 @@
-// Module entry point: records the module handle for the library's own use.
+// Module entry point: the common library's process-wide locks live from
+// attach to detach; at detach the loaded descriptions and every parked
+// context go with them.
 #include <windows.h>
 #include "description/cache.h"
+#include "persistence/process_locks.h"
+#include "query_api.h"
 
 static HINSTANCE g_module = nullptr;
 
-extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == 1) g_module = instance;  // process attach
-  if (reason == 0) FreeDescriptionCache();  // process detach: the loaded descriptions go
+// This library never loads the user code.
+int IsUserCodeSwitchOn() { return 0; }
+
+ZOLP_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_module = instance;
+    InitProcessLocks();
+  } else if (reason == DLL_PROCESS_DETACH) {
+    FreeDescriptionCache();
+    PurgeContextCache(1);
+    DeleteProcessLocks();
+  }
   return TRUE;
 }

@@ -117,6 +117,12 @@ int32_t CopyOut(SettingsContext* ctx, DEVMODEW* out) {
 
 }  // namespace
 
+int RebuildDevmodeFromModel(SettingsContext* ctx, HANDLE printer) {
+  if (!ctx || !ctx->record) return 0;
+  FullRebuild(ctx, printer, kFullRebuild);
+  return 1;
+}
+
 bool IsAcceptableInputDevmode(const DEVMODEW* devmode) {
   if (!devmode) return false;
   WORD size = devmode->dmSize;

@@ -106,5 +106,7 @@ void ReapplyFieldActions(SettingsContext* ctx, uint16_t fieldId);
 int GetResolutionOptionForm(SettingsContext* ctx);
 // A description default written as a choice.
 void SetFieldToDescriptionDefault(SettingsContext* ctx, uint16_t fieldId);
+// The full rebuild of the DEVMODE calls (flags 0x1) on a context; 1 when done.
+int RebuildDevmodeFromModel(SettingsContext* ctx, HANDLE printer);
 // An incoming DEVMODE whose sizes and private header can be trusted.
 bool IsAcceptableInputDevmode(const DEVMODEW* devmode);

@@ -1,0 +1,457 @@
+// The command-base engine: "@PJL SET" commands applied to a session's
+// settings, the settings written back as PJL lines, the change lines against
+// the client's base and the base rewritten in canonical form.
+#include <cstdio>
+#include <cstring>
+#include "description/evaluator.h"
+#include "description/option_model_access.h"
+#include "description/option_value_checks.h"
+#include "description/predicate_engine.h"
+#include "description/predicate_resolution.h"
+#include "description/actions.h"
+#include "exc_session.h"
+#include "query_support.h"
+#include "settings/field_access.h"
+#include "settings/paper_geometry.h"
+
+namespace {
+
+constexpr uint16_t kLastContextSlot = 742;
+
+// Punch and binding variants: {kind, base value}.
+struct Variant {
+  int32_t kind, base;
+};
+constexpr Variant kPunchVariants[] = {{1, 1}, {2, 1}, {3, 17}, {4, 33}, {5, 49}, {6, 66}, {7, 67}};
+constexpr Variant kBindingVariants[] = {{0, 1}, {1, 17}, {2, 20}};
+constexpr const char* kForceFeedWords[] = {"SEF", "LEF", "ALL"};
+constexpr char kForceFeedName[] = "FORCEFEED";
+
+bool SlotSet(const ExcSession* s, uint16_t field) {
+  return s && s->setFlags && field >= 1 && field <= s->slotCount && s->setFlags[field - 1];
+}
+int32_t SlotValue(const ExcSession* s, uint16_t field) { return s->slotValues[field - 1]; }
+
+bool IsOneOf(int32_t v, std::initializer_list<int32_t> values) {
+  for (int32_t x : values)
+    if (x == v) return true;
+  return false;
+}
+
+int32_t RebasePunchPosition(const ExcSession* s, int32_t punch) {
+  if (punch == 0 || !SlotSet(s, kPjlPunchHoleSlot)) return punch;
+  int32_t kind = SlotValue(s, kPjlPunchHoleSlot);
+  if (kind == 6) return 66;
+  int32_t position = IsOneOf(punch, {2, 18, 34, 50, 68}) ? 1 : IsOneOf(punch, {3, 19, 35, 51, 66, 69}) ? 2 : 0;
+  for (const Variant& v : kPunchVariants)
+    if (v.kind == kind) return v.base + position;
+  return punch;
+}
+
+int32_t PunchHoleKindOf(const ExcSession* s, int32_t punch) {
+  int32_t current = SlotSet(s, kPjlPunchHoleSlot) ? SlotValue(s, kPjlPunchHoleSlot) : 0;
+  int32_t base = IsOneOf(punch, {2, 18, 34, 50, 68}) ? punch - 1 : IsOneOf(punch, {3, 19, 35, 51, 69}) ? punch - 2 : punch;
+  for (const Variant& v : kPunchVariants)
+    if (v.base == base) return base == 1 && (current == 2 || current == 3) ? 2 : v.kind;
+  return current;
+}
+
+int32_t RebaseBindingPosition(const ExcSession* s, int32_t value) {
+  if (!SlotSet(s, kPjlBindingSlot)) return value;
+  int32_t position = IsOneOf(value, {2, 18, 21}) ? 1 : IsOneOf(value, {3, 19, 22}) ? 2 : 0;
+  for (const Variant& v : kBindingVariants)
+    if (v.kind == SlotValue(s, kPjlBindingSlot)) return v.base + position;
+  return value;
+}
+
+void RecordList(ExcSession* s, PjlList list, int update) {
+  for (uint32_t i = 0; i < list.count; ++i) SetCommandField(s, list.nodes[i].fieldId, int32_t(list.nodes[i].value), update);
+}
+
+const PjlValueEntry* FirstAllowedValue(SettingsContext* ctx, const PjlOptionEntry* row) {
+  for (uint32_t i = 0; i < row->valueCount; ++i)
+    if (ConditionListHolds(ctx, row->values[i].conditions)) return &row->values[i];
+  return nullptr;
+}
+
+bool ForceFeedApplies(ExcSession* s, int kind) {
+  if (!SlotSet(s, kField_zdmFuncSelectStaple) && !SlotSet(s, kField_zdmFuncSelectPunch)) return false;
+  bool port = EvaluateForceFeedPort(s->context) != 0, land = EvaluateForceFeedLand(s->context) != 0;
+  return kind == 0 ? port : kind == 1 ? land : (!port && !land);
+}
+
+// A text field's 8-bit text, read no further than the field's size.
+uint64_t BoundedFieldText(SettingsContext* ctx, uint16_t fieldId, char (&copy)[kPjlTokenMax + 1]) {
+  copy[0] = 0;
+  FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
+  const BYTE* text = entry ? GetFieldAddress(ctx, entry) : nullptr;
+  if (text && FieldTypeKind(uint32_t(entry->type)) == K_TEXT) {
+    size_t n = 0, size = FieldTypeSize(uint32_t(entry->type));
+    while (n < size && n < kPjlTokenMax && text[n]) copy[n] = char(text[n]), ++n;
+    copy[n] = 0;
+  }
+  return reinterpret_cast<uint64_t>(copy);
+}
+
+// Rolls the buffer back to a line's start.
+void RollBack(TextBuffer* buffer, int32_t start) {
+  buffer->length = start;
+  buffer->text[start] = 0;
+}
+
+void FormatCommand(TextBuffer* buffer, ExcSession* s, const PjlOptionEntry* row, int32_t value) {
+  int32_t start = buffer->length;
+  char text[kPjlTokenMax + 3] = {};
+  bool ok = false;
+  if (row->flags & kPjlFromNode) {
+    const OptionNode* node = FindCommandNode(s->context, row->fieldId, row->subKey);
+    char copy[kPjlTokenMax + 1];
+    uint64_t shown = row->valueType == kPjlQuotedText ? BoundedFieldText(s->context, row->fieldId, copy)
+                     : row->valueType == kPjlList     ? GetOptionChoice(s->context, row->fieldId)
+                                                      : uint64_t(uint32_t(value));
+    ok = node && FormatNodeValue(s->context, node, shown, row->valueType, sizeof text, text) > 1;
+  } else if (row->valueType == kPjlNumber) {
+    ok = std::snprintf(text, sizeof text, "%d", value) > 0;
+  } else {
+    PjlSlots slots = SessionSlots(s);
+    ok = FindValueWord(&slots, row, uint32_t(value), sizeof text, text, nullptr) > 1;
+  }
+  if (!ok || !AppendPjlSetLine(buffer, row->name, text)) RollBack(buffer, start);
+}
+
+// The new block: every set slot's job command once, in field-id order.
+int FormatSessionCommands(TextBuffer* buffer, ExcSession* s) {
+  if (!s->setFlags) return -1;
+  const PjlOptionEntry* written[kPjlCommandCount] = {};
+  int writtenCount = 0;
+  for (uint16_t field = 1; field <= s->slotCount; ++field) {
+    if (!SlotSet(s, field)) continue;
+    uint16_t source = field;
+    const PjlOptionEntry* row = FindPjlCommandByField(field, kPjlJobCommand);
+    if (!row) {
+      uint16_t partner = GetSortPartnerField(field);
+      if (!partner || !SlotSet(s, partner)) continue;
+      row = FindPjlCommandByField(partner, kPjlJobCommand);
+      source = partner;
+    }
+    if (!row) continue;
+    bool done = false;
+    for (int i = 0; i < writtenCount; ++i) done = done || written[i] == row;
+    if (done) continue;
+    written[writtenCount++] = row;
+    FormatCommand(buffer, s, row, SlotValue(s, source));
+  }
+  return AppendByte(buffer, 0) ? 0 : -1;
+}
+
+int AppendForceFeed(TextBuffer* buffer, ExcSession* s, const char* update, int append) {
+  char baseValue[kPjlTokenMax + 1] = {};
+  if (!SlotSet(s, kField_zdmFuncSelectStaple) && !SlotSet(s, kField_zdmFuncSelectPunch)) return 1;
+  if (!s->baseText) return 1;
+  FindPjlLineValue(s->baseText, kForceFeedName, baseValue);
+  if (!baseValue[0]) return 1;
+  char name[kPjlTokenMax + 1] = {}, value[kPjlTokenMax + 1] = {};
+  if (update && ParsePjlSetLine(update, name, value) > 0 && std::strcmp(name, kForceFeedName) == 0) {
+    if (std::strcmp(value, baseValue) != 0) AppendPjlSetLine(buffer, kForceFeedName, baseValue);
+    return 0;
+  }
+  if (append) {
+    for (int kind = 0; kind < 3; ++kind) {
+      if (!ForceFeedApplies(s, kind)) continue;
+      if (buffer->length > 0 && buffer->text[buffer->length - 1] == 0) --buffer->length;
+      AppendPjlSetLine(buffer, kForceFeedName, kForceFeedWords[kind]);
+      break;
+    }
+  }
+  return 1;
+}
+
+void UpdateValueOf(const char* update, const char* name, char* out) {
+  out[0] = 0;
+  char n[kPjlTokenMax + 1], v[kPjlTokenMax + 1];
+  if (update && ParsePjlSetLine(update, n, v) > 0 && std::strcmp(n, name) == 0) std::strcpy(out, v);
+}
+
+void DiffCommandBlocks(TextBuffer* buffer, const char* base, const char* block, const char* update) {
+  if (!base) return;
+  char name[kPjlTokenMax + 1], value[kPjlTokenMax + 1], baseValue[kPjlTokenMax + 1], asked[kPjlTokenMax + 1];
+  for (const char* p = block;;) {
+    int used = ParsePjlSetLine(p, name, value);
+    if (used <= 0) break;
+    p += used;
+    char probe[kPjlTokenMax + 1];
+    FindPjlLineValue(base, name, probe);
+    if (!probe[0]) continue;
+    std::strcpy(baseValue, probe);
+    UpdateValueOf(update, name, asked);
+    bool moved = std::strcmp(value, baseValue) != 0;
+    if ((moved && std::strcmp(asked, value) != 0) || (!moved && asked[0] && std::strcmp(asked, value) != 0))
+      AppendPjlSetLine(buffer, name, value);
+  }
+}
+
+void MergeIntoBase(TextBuffer* buffer, ExcSession* s, const char* base, const char* block, const char* update) {
+  char name[kPjlTokenMax + 1], value[kPjlTokenMax + 1], now[kPjlTokenMax + 1], asked[kPjlTokenMax + 1];
+  for (const char* p = base;;) {
+    int used = ParsePjlSetLine(p, name, value);
+    if (used <= 0) break;
+    p += used;
+    FindPjlLineValue(block, name, now);
+    if (now[0]) {
+      AppendPjlSetLine(buffer, name, now);
+    } else if (FindPjlCommand(s->context, name, kPjlJobCommand) && update) {
+      UpdateValueOf(update, name, asked);
+      AppendPjlSetLine(buffer, name, asked[0] ? asked : value);
+    }
+  }
+}
+
+char* CopyText(const TextBuffer& buffer, int32_t* length) {
+  auto* text = static_cast<char*>(AllocZeroed(SIZE_T(buffer.length) + 1));
+  if (text) std::memcpy(text, buffer.text, size_t(buffer.length));
+  *length = text ? buffer.length + 1 : 0;
+  return text;
+}
+
+}  // namespace
+
+PjlSlots SessionSlots(const ExcSession* session) {
+  return {session->setFlags, session->slotValues, session->slotCount};
+}
+
+int SetSessionValue(ExcSession* session, uint16_t fieldId, int32_t value) {
+  if (!session || !session->setFlags || fieldId < 1 || fieldId > session->slotCount) return -1;
+  session->setFlags[fieldId - 1] = 1;
+  session->slotValues[fieldId - 1] = value;
+  return 0;
+}
+
+bool IsSessionValueDifferent(const ExcSession* session, uint16_t fieldId, int32_t value) {
+  if (!session || !session->setFlags || fieldId < 1 || fieldId > session->slotCount) return false;
+  return !session->setFlags[fieldId - 1] || session->slotValues[fieldId - 1] != value;
+}
+
+void SetCommandField(ExcSession* session, uint16_t fieldId, int32_t value, int update) {
+  if (update && !IsSessionValueDifferent(session, fieldId, value)) return;
+  SetSessionValue(session, fieldId, value);
+  if (fieldId > kLastContextSlot) return;
+  SetOptionValue(session->context, fieldId, uint32_t(value));
+  if (!update) return;
+  if (const OptionNode* node = FindCommandNode(session->context, fieldId, 0)) ApplyOptionActions(node, session->context);
+  CaptureSessionValues(session, 0);
+}
+
+int CaptureSessionValues(ExcSession* session, int derive) {
+  if (!session || !session->setFlags || !session->context) return -1;
+  for (uint16_t field = 1; field <= kLastContextSlot && field <= session->slotCount; ++field)
+    if (session->setFlags[field - 1])
+      session->slotValues[field - 1] = int32_t(GetOptionValue(session->context, field));
+  if (SlotSet(session, kField_zdmDuplexType) && SlotSet(session, kPjlBindingSlot)) {
+    int32_t value = SlotValue(session, kField_zdmDuplexType);
+    int32_t base = IsOneOf(value, {2, 18, 21}) ? value - 1 : IsOneOf(value, {3, 19, 22}) ? value - 2 : value;
+    for (const Variant& v : kBindingVariants)
+      if (v.base == base) session->slotValues[kPjlBindingSlot - 1] = v.kind;
+  }
+  if (derive && SlotSet(session, kField_zdmPunchType) && SlotSet(session, kPjlPunchHoleSlot))
+    session->slotValues[kPjlPunchHoleSlot - 1] = PunchHoleKindOf(session, SlotValue(session, kField_zdmPunchType));
+  return 0;
+}
+
+int RefreshDerivedSettings(SettingsContext* ctx) {
+  if (!ctx || !ctx->record) return 0;
+  auto* devmode = reinterpret_cast<DEVMODEW*>(ctx->record->bytes);
+  if (uint16_t forced = GetForcedPrintQuality(ctx, 0)) devmode->dmPrintQuality = short(forced);
+  devmode->dmFields |= DM_PRINTQUALITY;
+  PropagatePrintQuality(devmode, ctx);
+  ComputeSourcePaperGeometry(uint32_t(devmode->dmPaperSize), kField_dmPaperSize, ctx, devmode);
+  ComputeDestinationPaperGeometry(uint32_t(GetOptionValue(ctx, kField_zdmOutPaperSize)), kField_zdmOutPaperSize, ctx,
+                                  devmode);
+  return 0;
+}
+
+int ApplyPjlCommand(ExcSession* session, const PjlOptionEntry* row, const char* name, const char* text, int update) {
+  SettingsContext* ctx = session->context;
+  RecordList(session, row->linked, update);
+  if (row->flags & kPjlFromNode) {
+    const OptionNode* node = FindCommandNode(ctx, row->fieldId, row->subKey);
+    if (!node) return 0;
+    uint32_t choice = ParseNodeValue(ctx, node, row->valueType, text);
+    // A number outside the option's range is refused, never cut to the field.
+    int32_t minimum, maximum;
+    if (row->valueType == kPjlNumber && GetNumericOptionLimits(row->fieldId, ctx, &minimum, &maximum) &&
+        (int32_t(choice) < minimum || int32_t(choice) > maximum))
+      return 0;
+    SetOptionChoice(ctx, row->fieldId, choice);
+    SetSessionValue(session, row->fieldId, int32_t(GetOptionValue(ctx, row->fieldId)));
+    return 0;
+  }
+  if (row->fieldId == 0) return 0;
+  if (row->valueType == kPjlNumber || row->valueType == kPjlQuotedText) {
+    SetCommandField(session, row->fieldId, int32_t(ParseTableValue(row, text)), update);
+    return 0;
+  }
+  const PjlValueEntry* value = FindValueRowByWord(ctx, row, name, text);
+  if (!value) return 0;
+  RecordList(session, value->implied, update);
+  if (value->flags & kPjlValueOff) {
+    if (row->fieldId <= kLastContextSlot)
+      SetSessionValue(session, row->fieldId, int32_t(GetOptionValue(ctx, row->fieldId)));
+    return 0;
+  }
+  int32_t recorded = int32_t(value->fieldValue);
+  int result = 0;
+  if (row->flags & kPjlPunchPosition) {
+    recorded = RebasePunchPosition(session, recorded);
+    result = 3;
+  } else if (row->flags & kPjlHoleKind) {
+    const PjlValueEntry* allowed = ConditionListHolds(ctx, value->conditions) ? value : FirstAllowedValue(ctx, row);
+    int32_t kind = allowed ? int32_t(allowed->fieldValue) : recorded;
+    if (SlotSet(session, kField_zdmPunchType)) {
+      SetCommandField(session, kPjlPunchHoleSlot, kind, update);
+      SetCommandField(session, kField_zdmPunchType, RebasePunchPosition(session, SlotValue(session, kField_zdmPunchType)),
+                      update);
+    }
+    return 2;
+  } else if (row->flags & kPjlBindingPosition) {
+    recorded = RebaseBindingPosition(session, recorded);
+  }
+  SetCommandField(session, row->fieldId, recorded, update);
+  return result;
+}
+
+bool IsCommandChangeable(const ExcSession* session, const PjlOptionEntry* row) {
+  if (!row) return false;
+  if (row->fieldId == 0) return (row->flags & kPjlSpecial) != 0;
+  if (!SlotSet(session, row->fieldId)) return false;
+  for (uint32_t i = 0; i < row->linked.count; ++i)
+    if (!SlotSet(session, row->linked.nodes[i].fieldId)) return false;
+  return true;
+}
+
+bool IsPjlValueAllowed(SettingsContext* ctx, const PjlOptionEntry* row, const PjlValueEntry* value) {
+  if (!ctx || !row || !value) return false;
+  if (value->flags & kPjlValueNever) return false;
+  if ((value->flags & kPjlValueAlternative) && value->conditions.count == 0) return false;
+  return ConditionListHolds(ctx, value->conditions);
+}
+
+void ClearPendingChanges(ExcSession* session) {
+  FreeZeroed(session->changeText);
+  session->changeText = nullptr;
+  session->changeLength = 0;
+}
+
+int RebuildCommandBase(ExcSession* session, const char* update, int mode) {
+  if (mode != 2) {
+    RefreshDerivedSettings(session->context);
+    if (mode == 3 && SlotSet(session, kPjlPunchHoleSlot)) {
+      int32_t punch = int32_t(GetOptionValue(session->context, kField_zdmPunchType));
+      if (PunchHoleKindOf(session, punch) != SlotValue(session, kPjlPunchHoleSlot)) {
+        SetOptionValue(session->context, kField_zdmPunchType, uint32_t(RebasePunchPosition(session, punch)));
+        SetOptionValue(session->context, kField_zdmFuncSelectPunch, 0);
+      }
+    }
+    CaptureSessionValues(session, 1);
+  }
+  TextBuffer block{}, changes{}, merged{};
+  int result = -1;
+  if (InitTextBuffer(&block) && InitTextBuffer(&changes) && InitTextBuffer(&merged) &&
+      FormatSessionCommands(&block, session) == 0) {
+    AppendForceFeed(&block, session, update, 1);
+    DiffCommandBlocks(&changes, session->baseText, block.text, update);
+    bool forceFeedUpdate = AppendForceFeed(&changes, session, update, 0) == 0;
+    result = 0;
+    if (changes.length > 0) {
+      int32_t length = 0;
+      char* text = CopyText(changes, &length);
+      if (text) {
+        ClearPendingChanges(session);
+        session->changeText = text;
+        session->changeLength = length;
+        result = 1;
+      } else {
+        result = -1;
+      }
+    }
+    if (!forceFeedUpdate && result != -1 && session->baseText) {
+      MergeIntoBase(&merged, session, session->baseText, block.text, update);
+      FreeZeroed(session->baseText);
+      session->baseText = nullptr;
+      session->baseLength = 0;
+      if (merged.length > 0) session->baseText = CopyText(merged, &session->baseLength);
+    }
+  }
+  FreeTextBuffer(&block);
+  FreeTextBuffer(&changes);
+  FreeTextBuffer(&merged);
+  return result;
+}
+
+int ListCommandValues(ExcSession* session, const PjlOptionEntry* row, const char*, int onlyChangeable,
+                      TextBuffer* buffer) {
+  int listed = 0;
+  if (row->fieldId == 0 && (row->flags & kPjlForceFeed)) {
+    for (int kind = 0; kind < 3; ++kind)
+      if (!onlyChangeable || ForceFeedApplies(session, kind)) {
+        AppendText(buffer, kForceFeedWords[kind]);
+        AppendByte(buffer, 0);
+        ++listed;
+      }
+  } else {
+    for (uint32_t i = 0; i < row->valueCount; ++i) {
+      const PjlValueEntry& value = row->values[i];
+      bool shown = onlyChangeable ? IsPjlValueAllowed(session->context, row, &value)
+                                  : !(value.flags & kPjlValueAlternative) &&
+                                        (!(row->classMask & kPjlPrinterOption) ||
+                                         ConditionListHolds(session->context, value.conditions));
+      if (!shown) continue;
+      AppendText(buffer, value.word);
+      AppendByte(buffer, 0);
+      ++listed;
+    }
+  }
+  if (listed) AppendByte(buffer, 0);
+  return 0;
+}
+
+int ListToggleWords(ExcSession* session, const PjlOptionEntry* row, const char* name, int onlyChangeable,
+                    TextBuffer* buffer) {
+  return ListCommandValues(session, row, name, onlyChangeable, buffer);
+}
+
+int ListNumberRange(ExcSession* session, const PjlOptionEntry* row, const char*, int onlyChangeable,
+                    TextBuffer* buffer) {
+  int32_t minimum = 0, maximum = 0;
+  if (!GetNumericOptionLimits(row->fieldId, session->context, &minimum, &maximum)) return 0;
+  const OptionNode* node = FindCommandNode(session->context, row->fieldId, row->subKey);
+  int32_t fallback = node ? int32_t(GetOptionNodeDefaultValue(node)) : minimum;
+  char text[32];
+  for (int32_t value : {minimum, maximum, fallback}) {
+    std::snprintf(text, sizeof text, "%d", value);
+    AppendText(buffer, text);
+    AppendByte(buffer, 0);
+  }
+  AppendByte(buffer, 0);
+  (void)onlyChangeable;
+  return 0;
+}
+
+int FormatPrinterValue(SettingsContext* ctx, const PjlOptionEntry* row, int size, char* buffer, int* needed) {
+  int length = 0;
+  if (ConditionListHolds(ctx, row->linked)) {
+    if (row->flags & kPjlFromNode) {
+      const OptionNode* node = FindCommandNode(ctx, row->fieldId, row->subKey);
+      char copy[kPjlTokenMax + 1];
+      uint64_t shown = row->valueType == kPjlQuotedText ? BoundedFieldText(ctx, row->fieldId, copy)
+                                                        : GetOptionChoice(ctx, row->fieldId);
+      length = FormatNodeValue(ctx, node, shown, row->valueType, size, buffer);
+    } else {
+      length = FindValueWord(nullptr, row, uint32_t(GetOptionValue(ctx, row->fieldId)), size, buffer, nullptr);
+    }
+  }
+  if (needed) *needed = length;
+  return size < length ? 1 : 0;
+}
+
+// The stamp lines come with the stamp lists; a printer without stamps has none.
+int FormatWatermarkCommands(TextBuffer* buffer, SettingsContext* ctx, int kind) { return ctx ? 0 : -1; }

@@ -3,15 +3,8 @@
 
 namespace {
 
-class DevmodeTest : public QueryTest {
+class DevmodeTest : public OpenedQueryTest {
  protected:
-  void SetUp() override {
-    QueryTest::SetUp();
-    SetDriverIniVersion(18);
-    h = Open(18);
-    ASSERT_NE(h, 0u);
-  }
-  uint32_t h = 0;
   BYTE out[1236] = {};
   DEVMODEW* Out() { return reinterpret_cast<DEVMODEW*>(out); }
 };

@@ -142,3 +142,15 @@ class QueryTest : public MachineRootTest {
   HMODULE module_ = nullptr;
   std::vector<uint32_t> handles_;
 };
+
+// A handle open at version 18 for every test.
+class OpenedQueryTest : public QueryTest {
+ protected:
+  void SetUp() override {
+    QueryTest::SetUp();
+    SetDriverIniVersion(18);
+    h = Open(18);
+    ASSERT_NE(h, 0u);
+  }
+  uint32_t h = 0;
+};

@@ -4,16 +4,7 @@
 
 namespace {
 
-class StatusTest : public QueryTest {
- protected:
-  void SetUp() override {
-    QueryTest::SetUp();
-    SetDriverIniVersion(18);
-    h = Open(18);
-    ASSERT_NE(h, 0u);
-  }
-  uint32_t h = 0;
-};
+using StatusTest = OpenedQueryTest;
 
 TEST_F(StatusTest, SetAndGetBack) {
   EXPECT_EQ(Get(h, kItemDirection), 0u);

@@ -38,10 +38,7 @@ int32_t DispatchCapsQuery(SettingsContext* ctx, uint32_t id, void* buffer) {
   const ApiItemEntry* row = FindCapsRow(id);
   if (!row || !row->enabled || !row->caps) return 0;
   CallPrinter printer(ctx);
-  if (!printer.Open(nullptr)) {
-    SetContextApiLastError(ctx, kApiErrorFailed);
-    return -1;
-  }
+  if (!printer.OpenOrRecordFailure(nullptr)) return -1;
   if (IsGuardedCapability(id) && !IsOptionControlEnabled(ctx, uint16_t(row->mainField))) return 0;
   if (IsTerminalServerCapability(id) && IsTerminalServerMode(ctx)) return 0;
   int32_t saved = GetContextApiLastError(ctx);

@@ -32,12 +32,6 @@ bool SlotSet(const ExcSession* s, uint16_t field) {
 }
 int32_t SlotValue(const ExcSession* s, uint16_t field) { return s->slotValues[field - 1]; }
 
-bool IsOneOf(int32_t v, std::initializer_list<int32_t> values) {
-  for (int32_t x : values)
-    if (x == v) return true;
-  return false;
-}
-
 int32_t RebasePunchPosition(const ExcSession* s, int32_t punch) {
   if (punch == 0 || !SlotSet(s, kPjlPunchHoleSlot)) return punch;
   int32_t kind = SlotValue(s, kPjlPunchHoleSlot);

@@ -39,8 +39,6 @@ constexpr DWORD kOwnDevmodeFlags = 0x2260000A;
 constexpr DWORD kUpdateFlagDevmode = 0x4000000;
 constexpr int kApiQualityEntry = 128;
 
-DEVMODEW* OwnDevmode(SettingsContext* ctx) { return reinterpret_cast<DEVMODEW*>(ctx->record->bytes); }
-
 void CompanionSteps(SettingsContext* ctx, uint32_t flags) {
   if (GetCurrentApiVersion() >= 10 && (flags & kWithNotification)) QueryPrintNotification(ctx, 1);
   if (GetCurrentApiVersion() >= 11 && (flags & kWithDefaultPresets)) InstallDefaultPresets(ctx, 0);
@@ -104,7 +102,7 @@ void LightRefresh(SettingsContext* ctx, uint32_t flags) {
     SetOptionValue(ctx, kField_zdmDstResolutionW, 600);
     SetOptionValue(ctx, kField_zdmDstResolutionH, 600);
     SetOptionValue(ctx, kField_zdmDstResolutionBoth, 3);
-    RecomputeDerivedSettings(OwnDevmode(ctx), ctx, 3);
+    RecomputeDerivedSettings(ContextDevmode(ctx), ctx, 3);
   }
   RebuildSettingsKeepingHiddenTypes(ctx, nullptr);
   if (IsUserPrintMacro160(ctx)) SaveQualityFileByIndex(ctx, kApiQualityEntry);
@@ -224,7 +222,7 @@ void ReloadSettingsFromDevmode(SettingsContext* ctx, const DEVMODEW* devmode) {
   short width = devmode->dmPaperWidth, length = devmode->dmPaperLength;
   DevmodeToSettings(ctx, devmode, flags);
   if (customSize) {
-    DEVMODEW* target = OwnDevmode(ctx);
+    DEVMODEW* target = ContextDevmode(ctx);
     target->dmFields = (target->dmFields | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~DWORD(DM_PAPERSIZE);
     target->dmPaperWidth = width;
     target->dmPaperLength = length;
@@ -264,10 +262,7 @@ ZOLP_EXPORT int32_t ZOLPDrvGetDevmode(QueryApiHandle handle, uint32_t flags, DEV
   SettingsContext* ctx = GetHandleContext(handle);
   if (!ctx || !GetQueryApiBuffer(ctx) || !ctx->record) return -1;
   CallPrinter printer(ctx);
-  if (!printer.Open(nullptr)) {
-    SetContextApiLastError(ctx, kApiErrorFailed);
-    return -1;
-  }
+  if (!printer.OpenOrRecordFailure(nullptr)) return -1;
   uint64_t uiModeChange = GetOptionValue(ctx, kField_zdmUIModeChange);
   ctx->workArea->chapterLoaded = 0;
   if (flags & kFullRebuild) FullRebuild(ctx, printer.handle(), flags);
@@ -286,10 +281,7 @@ ZOLP_EXPORT int32_t ZOLPDrvGetDevmodeEx(QueryApiHandle handle, uint32_t flags, D
   SettingsContext* ctx = GetHandleContext(handle);
   if (!ctx || !GetQueryApiBuffer(ctx) || !ctx->record) return -1;
   CallPrinter printer(ctx);
-  if (!printer.Open(nullptr)) {
-    SetContextApiLastError(ctx, kApiErrorFailed);
-    return -1;
-  }
+  if (!printer.OpenOrRecordFailure(nullptr)) return -1;
   ctx->workArea->chapterLoaded = 0;
   if (flags != kMergeCaller) {
     SetContextApiLastError(ctx, kApiErrorBadFlags);

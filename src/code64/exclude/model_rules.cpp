@@ -37,10 +37,6 @@ constexpr PerObjectFields kPerObjectFields[] = {
     {kField_zdmColorBalanceB, {kField_wdmColorBalanceBText, kField_wdmColorBalanceBLine, kField_wdmColorBalanceBImage}},
 };
 
-DEVMODEW* OwnDevmode(SettingsContext* ctx) {
-  return ctx && ctx->record ? reinterpret_cast<DEVMODEW*>(ctx->record->bytes) : nullptr;
-}
-
 // The geometry steps that the dot-limit and custom-paper tests share.
 void RecomputePaperGeometry(SettingsContext* ctx, DEVMODEW* devmode) {
   bool custom = (devmode->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH)) == (DM_PAPERLENGTH | DM_PAPERWIDTH);
@@ -56,7 +52,7 @@ void RecomputePaperGeometry(SettingsContext* ctx, DEVMODEW* devmode) {
 bool DuplexTypeHasMargins(uint32_t duplexType) { return duplexType >= 1 && duplexType <= 3; }
 
 bool IsPaperWithinDotLimits(SettingsContext* ctx) {
-  DEVMODEW* devmode = OwnDevmode(ctx);
+  DEVMODEW* devmode = ContextDevmode(ctx);
   if (!devmode) return false;
   RecomputePaperGeometry(ctx, devmode);
   if (devmode->dmPrintQuality == 600) return true;
@@ -75,14 +71,14 @@ bool NeedsResolutionFallback(SettingsContext* ctx) {
 }
 
 bool IsCustomPaperRejected(SettingsContext* ctx) {
-  DEVMODEW* devmode = OwnDevmode(ctx);
+  DEVMODEW* devmode = ContextDevmode(ctx);
   if (!devmode) return false;
   RecomputePaperGeometry(ctx, devmode);
   return EvaluatePredicateField(ctx, kPredicateCustomMedia13QuotCheck) != 0;
 }
 
 void ApplyCustomPaperItem(SettingsContext* ctx, const void* item) {
-  DEVMODEW* devmode = OwnDevmode(ctx);
+  DEVMODEW* devmode = ContextDevmode(ctx);
   if (!devmode || !item) return;
   const BYTE* bytes = static_cast<const BYTE*>(item);
   int32_t paper;

@@ -159,6 +159,8 @@ class CallPrinter {
   CallPrinter& operator=(const CallPrinter&) = delete;
   ~CallPrinter() { Close(); }
   bool Open(PRINTER_DEFAULTSW* defaults);
+  // Open, or record last error 100 when the printer cannot be opened.
+  bool OpenOrRecordFailure(PRINTER_DEFAULTSW* defaults);
   void Close();
   HANDLE handle() const { return printer_; }
 

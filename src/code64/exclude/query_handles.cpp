@@ -210,6 +210,12 @@ bool CallPrinter::Open(PRINTER_DEFAULTSW* defaults) {
   return true;
 }
 
+bool CallPrinter::OpenOrRecordFailure(PRINTER_DEFAULTSW* defaults) {
+  if (Open(defaults)) return true;
+  SetContextApiLastError(ctx_, kApiErrorFailed);
+  return false;
+}
+
 void CallPrinter::Close() {
   if (!printer_) return;
   ClosePrinterForHandle(printer_);

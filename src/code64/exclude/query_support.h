@@ -5,6 +5,8 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include "query_api.h"
 
 struct OptionNode;
@@ -12,6 +14,24 @@ struct FieldEntry;
 
 // Bytes of one chapter entry of the context's chapter cache.
 constexpr int kChapterEntryBytes = 38;
+
+// The 32-bit word at byte `at` of a caller's record.
+inline uint32_t RecordWord(const void* record, size_t at) {
+  uint32_t word;
+  std::memcpy(&word, static_cast<const BYTE*>(record) + at, 4);
+  return word;
+}
+
+inline bool IsOneOf(int64_t value, std::initializer_list<int64_t> values) {
+  for (int64_t v : values)
+    if (v == value) return true;
+  return false;
+}
+
+// The DEVMODE at the start of the context's settings record.
+inline DEVMODEW* ContextDevmode(SettingsContext* ctx) {
+  return ctx && ctx->record ? reinterpret_cast<DEVMODEW*>(ctx->record->bytes) : nullptr;
+}
 
 // The stamp slot that the query interface edits.
 constexpr int kApiStampSlot = 256;

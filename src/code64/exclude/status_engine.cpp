@@ -21,18 +21,6 @@ struct SavedError {
   int32_t code;
 };
 
-uint32_t RecordWord(const void* record, size_t at) {
-  uint32_t word;
-  std::memcpy(&word, static_cast<const BYTE*>(record) + at, 4);
-  return word;
-}
-
-bool IsOneOf(uint32_t id, std::initializer_list<uint32_t> ids) {
-  for (uint32_t i : ids)
-    if (i == id) return true;
-  return false;
-}
-
 // The rollback state of one set.
 struct Rollback {
   BYTE* devmode = nullptr;
@@ -135,10 +123,7 @@ int32_t SetStatusItem(SettingsContext* ctx, uint32_t id, const void* record, BYT
   }
   CallPrinter printer(ctx);
   PRINTER_DEFAULTSW allAccess = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!printer.Open(&allAccess) && !printer.Open(nullptr)) {
-    SetContextApiLastError(ctx, kApiErrorFailed);
-    return -1;
-  }
+  if (!printer.Open(&allAccess) && !printer.OpenOrRecordFailure(nullptr)) return -1;
   bool newer = RecordWord(record, 0) > row->structVersion;
   if (newer && versionMode == 2) return int32_t(row->structVersion);
 
@@ -188,10 +173,7 @@ int32_t GetStatusItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t 
   }
   if (!row->get) return -1;
   CallPrinter printer(ctx);
-  if (!printer.Open(nullptr)) {
-    SetContextApiLastError(ctx, kApiErrorFailed);
-    return -1;
-  }
+  if (!printer.OpenOrRecordFailure(nullptr)) return -1;
   SavedError saved(ctx);
   SetContextApiLastError(ctx, kApiErrorFailed);
   if (version > row->structVersion) {

@@ -15,20 +15,6 @@
 
 namespace {
 
-uint32_t RecordWord(const void* record, size_t at) {
-  uint32_t word;
-  std::memcpy(&word, static_cast<const BYTE*>(record) + at, 4);
-  return word;
-}
-
-bool IsOneOf(uint32_t value, std::initializer_list<uint32_t> values) {
-  for (uint32_t v : values)
-    if (v == value) return true;
-  return false;
-}
-
-DEVMODEW* OwnDevmode(SettingsContext* ctx) { return reinterpret_cast<DEVMODEW*>(ctx->record->bytes); }
-
 // A field value written for the length of one step.
 class ScopedField {
  public:
@@ -184,7 +170,7 @@ bool OtherFieldMoves(SettingsContext* ctx, uint32_t id, int k, uint16_t field) {
 bool OtherRowMoved(SettingsContext* ctx, const ApiItemEntry* row) {
   uint32_t id = row->id;
   int variants = IsOneOf(id, {39, 40, 41, 42, 43, 46, 267, 269}) ? 4 : 1;
-  DEVMODEW* devmode = OwnDevmode(ctx);
+  DEVMODEW* devmode = ContextDevmode(ctx);
   for (int k = 0; k < kRelatedFieldCount && row->related[k]; ++k) {
     for (int v = 0; v < variants; ++v) {
       uint16_t field = v == 0 ? row->related[k] : GetPerObjectFieldId(ctx, row->related[k], v - 1);
@@ -313,7 +299,7 @@ void PropagateStatusChange(SettingsContext* ctx, const ApiItemEntry* row, const 
     ReapplyByItem(ctx, row->id, record);
     WriteSettingField(ctx->printer, ctx, FindFieldDescriptor(ctx, kField_zdmPrnMethod), GetUserSettingsIniPath(ctx));
 
-    DEVMODEW* devmode = OwnDevmode(ctx);
+    DEVMODEW* devmode = ContextDevmode(ctx);
     bool customSize = devmode->dmPaperSize == 256;
     short width = devmode->dmPaperWidth, length = devmode->dmPaperLength;
     RecomputeDerivedSettings(devmode, ctx, 3);

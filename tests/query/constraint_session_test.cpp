@@ -43,21 +43,18 @@ class SessionTest : public QueryTest {
     r.name = u"Session Printer";
     r.driverName = u"ZOLP Office 3570";
     std::string error;
-    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/query/fixtures/session_printer.zpd"), &error)) << error;
-    HMODULE module = LoadLibraryW(u"zolpexc");
-    ASSERT_NE(module, nullptr);
-    s.open = reinterpret_cast<decltype(s.open)>(GetProcAddress(module, "ExcGetExclusive"));
-    s.free = reinterpret_cast<decltype(s.free)>(GetProcAddress(module, "ExcFreeExclusive"));
-    s.setBase = reinterpret_cast<decltype(s.setBase)>(GetProcAddress(module, "ExcSetCommandBase"));
-    s.getBase = reinterpret_cast<decltype(s.getBase)>(GetProcAddress(module, "ExcGetCommandBase"));
-    s.update = reinterpret_cast<decltype(s.update)>(GetProcAddress(module, "ExcUpdateCommand"));
-    s.change = reinterpret_cast<decltype(s.change)>(GetProcAddress(module, "ExcGetCommandChange"));
-    s.value = reinterpret_cast<decltype(s.value)>(GetProcAddress(module, "ExcGetCommandValue"));
-    s.option = reinterpret_cast<decltype(s.option)>(GetProcAddress(module, "ExcGetPrinterOption"));
-    s.printerValue = reinterpret_cast<decltype(s.printerValue)>(GetProcAddress(module, "ExcGetPrinterValue"));
-    s.iniName = reinterpret_cast<decltype(s.iniName)>(GetProcAddress(module, "ExcGetIniFileName"));
-    s.driverDevmode = reinterpret_cast<decltype(s.driverDevmode)>(GetProcAddress(module, "ExcGetDriverDevmode"));
-    FreeLibrary(module);  // the fixture keeps its own reference
+    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/query/fixtures/SESSN001.zpd"), &error)) << error;
+    Bind(s.open, "ExcGetExclusive");
+    Bind(s.free, "ExcFreeExclusive");
+    Bind(s.setBase, "ExcSetCommandBase");
+    Bind(s.getBase, "ExcGetCommandBase");
+    Bind(s.update, "ExcUpdateCommand");
+    Bind(s.change, "ExcGetCommandChange");
+    Bind(s.value, "ExcGetCommandValue");
+    Bind(s.option, "ExcGetPrinterOption");
+    Bind(s.printerValue, "ExcGetPrinterValue");
+    Bind(s.iniName, "ExcGetIniFileName");
+    Bind(s.driverDevmode, "ExcGetDriverDevmode");
     session = s.open("Session Printer");
     ASSERT_NE(session, nullptr);
   }

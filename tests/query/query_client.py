@@ -3,7 +3,11 @@
 ctypes, agrees on an API version, opens a handle on a printer by name, sets and
 reads status items, reads last errors and closes the handle.
 
-usage: query_client.py LIBRARY ZOLPHOST DESCRIPTION
+It also drives a constraint session as a print workflow would: a job's
+"@PJL SET" lines with an unknown one, a change that the printer's rules force,
+an update of a command the job did not carry, and the values a command offers.
+
+usage: query_client.py LIBRARY ZOLPHOST DESCRIPTION SESSION_DESCRIPTION
 """
 import ctypes
 import os
@@ -58,6 +62,52 @@ def open_handle(lib, version):
     return handle
 
 
+def bind_sessions(lib):
+    p, i32, cp = ctypes.c_void_p, ctypes.c_int, ctypes.c_char_p
+    pi = ctypes.POINTER(ctypes.c_int)
+    lib.ExcGetExclusive.argtypes, lib.ExcGetExclusive.restype = [cp], p
+    lib.ExcFreeExclusive.argtypes, lib.ExcFreeExclusive.restype = [p], None
+    lib.ExcSetCommandBase.argtypes, lib.ExcSetCommandBase.restype = [p, cp, pi], i32
+    lib.ExcUpdateCommand.argtypes, lib.ExcUpdateCommand.restype = [p, cp, pi], i32
+    for name in ("ExcGetCommandBase", "ExcGetCommandChange"):
+        getattr(lib, name).argtypes, getattr(lib, name).restype = [p, i32, p, pi], i32
+    lib.ExcGetPrinterOption.argtypes, lib.ExcGetPrinterOption.restype = [p, cp, i32, p, pi], i32
+
+
+def fetch(getter, *args):
+    """The two-call size protocol: ask for the size, then for the text."""
+    needed = ctypes.c_int(-1)
+    expect("size asked", getter(*args, 0, None, ctypes.byref(needed)) in (0, 1), True)
+    if needed.value == 0:
+        return b""
+    buffer = ctypes.create_string_buffer(needed.value)
+    expect("copied", getter(*args, needed.value, buffer, ctypes.byref(needed)), 0)
+    return buffer.raw[:needed.value]
+
+
+def constraint_session(library):
+    lib = bind(library)
+    bind_sessions(lib)
+    session = lib.ExcGetExclusive(b"Session Printer")
+    expect("session opened", bool(session), True)
+    job = (b"@PJL SET APLPAGESIZE = A4 \r\n@PJL SET JOBNAME = REPORT \r\n"
+           b"@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n@PJL SET TRAY = TRAY1 \r\n"
+           b"@PJL SET STAPLE = LEFTTOP \r\n@PJL SET DUPLEX = OFF \r\n")
+    change_length = ctypes.c_int(-1)
+    expect("base taken", lib.ExcSetCommandBase(session, job, ctypes.byref(change_length)), 0)
+    base = fetch(lib.ExcGetCommandBase, session)
+    expect("unknown name dropped", b"JOBNAME" in base, False)
+    expect("base in client order", base.split(b"\r\n")[0], b"@PJL SET APLPAGESIZE = A4 ")
+    expect("duplex forces staple off",
+           lib.ExcUpdateCommand(session, b"@PJL SET DUPLEX = ON \r\n", ctypes.byref(change_length)), 1)
+    expect("change reported", fetch(lib.ExcGetCommandChange, session), b"@PJL SET STAPLE = OFF \r\n\0")
+    expect("reported once", fetch(lib.ExcGetCommandChange, session), b"")
+    expect("command not in the base",
+           lib.ExcUpdateCommand(session, b"@PJL SET COPIES = 2 \r\n", ctypes.byref(change_length)), 0)
+    expect("trays offered", fetch(lib.ExcGetPrinterOption, session, b"TRAY"), b"ALL\0TRAY1\0TRAY2\0\0")
+    lib.ExcFreeExclusive(session)
+
+
 def session(library, role):
     """One process's use of the interface."""
     lib = bind(library)
@@ -91,11 +141,13 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--session":
         session(sys.argv[2], "child")
         return
-    library, zolphost, description = sys.argv[1:4]
+    library, zolphost, description, session_description = sys.argv[1:5]
     with tempfile.TemporaryDirectory() as root:
         subprocess.run([zolphost, "machine", "init", root], check=True, stdout=subprocess.DEVNULL)
         subprocess.run([zolphost, "--root", root, "printer", "add", PRINTER.decode(), "--description", description,
                         "--driver", "ZOLP Office 3570"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([zolphost, "--root", root, "printer", "add", "Session Printer", "--description",
+                        session_description, "--driver", "ZOLP Office 3570"], check=True, stdout=subprocess.DEVNULL)
         driver_folder = os.path.join(root, "c", "Windows", "System32", "spool", "drivers", "x64", "3")
         with open(os.path.join(driver_folder, "KQ5CE170.ini"), "w", newline="\r\n") as ini:
             ini.write("[ZOLPAPI]\nZOLPAPIVer=12\n")
@@ -104,6 +156,8 @@ def main():
         child = subprocess.Popen([sys.executable, __file__, "--session", library])
         session(library, "parent")
         expect("child process", child.wait(), 0)
+        constraint_session(library)
+        print("constraint session: ok")
 
 
 if __name__ == "__main__":

@@ -54,7 +54,7 @@ class QueryTest : public MachineRootTest {
     r.name = u"Office A4";
     r.driverName = u"ZOLP Office 3570";
     std::string error;
-    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/query/fixtures/query_printer.zpd"), &error)) << error;
+    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/query/fixtures/QUERY001.zpd"), &error)) << error;
     ASSERT_TRUE(PlaceLibrary());
     module_ = LoadLibraryW(u"zolpexc");
     ASSERT_NE(module_, nullptr) << GetLastError();
@@ -121,12 +121,14 @@ class QueryTest : public MachineRootTest {
   QueryLibrary api{};
   static constexpr const WCHAR* kDriverIni = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CE170.ini";
 
- private:
+  // An export of the loaded library.
   template <class F>
   void Bind(F& f, const char* name) {
     f = reinterpret_cast<F>(GetProcAddress(module_, name));
     ASSERT_NE(f, nullptr) << name;
   }
+
+ private:
 
   // The built library goes where the machine finds a library by name.
   static bool PlaceLibrary() {

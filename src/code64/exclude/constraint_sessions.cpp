@@ -22,8 +22,8 @@ constexpr int kAnsiDevmodeShrink = 64;  // two 32-character names become 8-bit
 
 // Sessions handed out and not freed yet: a freed or forged handle names none.
 std::set<ExcSession*>& LiveSessions() {
-  static auto* sessions = new std::set<ExcSession*>();
-  return *sessions;
+  static std::set<ExcSession*> sessions;
+  return sessions;
 }
 
 ExcSession* LiveSession(void* handle) {

@@ -25,8 +25,8 @@ struct HandleTable {
 };
 
 HandleTable& Handles() {
-  static auto* table = new HandleTable();
-  return *table;
+  static HandleTable table;
+  return table;
 }
 
 constexpr int kQualityEntryOfQueryInterface = 128;

@@ -168,6 +168,24 @@ TEST_F(SessionTest, AllowedValuesFollowTheInstalledOptions) {
   EXPECT_EQ(Words(list), (std::vector<std::string>{"1", "999", "1"}));
 }
 
+TEST_F(SessionTest, ChangeableValuesOnly) {
+  std::string base = std::string(kBase) + "@PJL SET COPIES = 5 \r\n";
+  ASSERT_EQ(s.setBase(session, base.c_str(), nullptr), 0);
+  char list[256];
+  int needed = 0;
+  // Without a finisher only the off value of stapling can be taken cleanly.
+  ASSERT_EQ(s.value(session, "STAPLE", 1, sizeof list, list, &needed), 0);
+  EXPECT_EQ(Words(list), (std::vector<std::string>{"OFF"}));
+  ASSERT_EQ(s.value(session, "COPIES", 1, sizeof list, list, &needed), 0);
+  EXPECT_EQ(Words(list), (std::vector<std::string>{"1", "999", "1"}));
+  // Listing changes nothing.
+  EXPECT_NE(Base().find("@PJL SET STAPLE = LEFTTOP \r\n"), std::string::npos);
+  EXPECT_NE(Base().find("@PJL SET COPIES = 5 \r\n"), std::string::npos);
+  // A command the base does not hold is not changeable.
+  EXPECT_EQ(s.value(session, "NUP", 1, sizeof list, list, &needed), 0);
+  EXPECT_EQ(needed, 0);
+}
+
 TEST_F(SessionTest, BufferConventionsAndHandles) {
   ASSERT_EQ(s.setBase(session, kBase, nullptr), 0);
   char small[8];

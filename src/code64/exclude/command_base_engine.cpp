@@ -381,6 +381,72 @@ int RebuildCommandBase(ExcSession* session, const char* update, int mode) {
   return result;
 }
 
+// A value is a clean change when setting it moves no other command of the
+// base; the session's slots and DEVMODE are as before afterwards.
+bool IsCleanValueChange(ExcSession* session, const PjlOptionEntry* row, const PjlValueEntry* value) {
+  SettingsContext* ctx = session->context;
+  if (!session->baseText || !IsPjlValueAllowed(ctx, row, value)) return false;
+  size_t slots = size_t(session->slotCount);
+  auto* flags = static_cast<BYTE*>(AllocZeroed(slots));
+  auto* values = static_cast<int32_t*>(AllocZeroed(slots * sizeof(int32_t)));
+  BYTE* devmode = SnapshotDevmode(ctx);
+  bool clean = false;
+  TextBuffer block{}, changes{}, probe{};
+  if (flags && values && devmode && InitTextBuffer(&block) && InitTextBuffer(&changes) && InitTextBuffer(&probe)) {
+    std::memcpy(flags, session->setFlags, slots);
+    std::memcpy(values, session->slotValues, slots * sizeof(int32_t));
+    auto record = [&](uint16_t field, int32_t v) {
+      if (field <= kLastContextSlot) SetOptionValue(ctx, field, uint32_t(v));
+      SetSessionValue(session, field, v);
+    };
+    if (!(value->flags & kPjlValueOff)) record(row->fieldId, int32_t(value->fieldValue));
+    for (PjlList list : {row->linked, value->implied})
+      for (uint32_t i = 0; i < list.count; ++i) record(list.nodes[i].fieldId, int32_t(list.nodes[i].value));
+    AppendPjlSetLine(&probe, row->name ? row->name : value->ownName, value->word);
+    if ((row->flags & (kPjlSpecial | kPjlBindingKind)) == (kPjlSpecial | kPjlBindingKind) &&
+        SlotSet(session, kField_zdmDuplexType))
+      SetOptionValue(ctx, kField_zdmDuplexType, uint32_t(RebaseBindingPosition(session, SlotValue(session, kField_zdmDuplexType))));
+    if ((row->flags & (kPjlSpecial | kPjlHoleKind)) == (kPjlSpecial | kPjlHoleKind) && SlotSet(session, kField_zdmPunchType)) {
+      int32_t left = RebasePunchPosition(session, 3);
+      SetOptionValue(ctx, kField_zdmPunchType, uint32_t(left));
+      if (const OptionNode* node = FindCommandNode(ctx, kField_zdmPunchType, 0)) ApplyOptionActions(node, ctx);
+      if (int32_t(GetOptionValue(ctx, kField_zdmPunchType)) != left)
+        SetOptionValue(ctx, kField_zdmPunchType, uint32_t(RebasePunchPosition(session, 1)));
+    }
+    RefreshDerivedSettings(ctx);
+    bool keepKind = SlotSet(session, kPjlPunchHoleSlot) && SlotSet(session, kField_zdmPunchType) &&
+                    SlotSet(session, kField_zdmFuncSelectPunch);
+    CaptureSessionValues(session, keepKind ? 0 : 1);
+    if (FormatSessionCommands(&block, session) == 0) {
+      DiffCommandBlocks(&changes, session->baseText, block.text, probe.text);
+      clean = changes.length == 0;
+    }
+    std::memcpy(session->setFlags, flags, slots);
+    std::memcpy(session->slotValues, values, slots * sizeof(int32_t));
+  }
+  RestoreDevmodeSnapshot(ctx, devmode, 1);
+  FreeTextBuffer(&block);
+  FreeTextBuffer(&changes);
+  FreeTextBuffer(&probe);
+  FreeZeroed(flags);
+  FreeZeroed(values);
+  return clean;
+}
+
+// The value a number field holds when set to `value` and resolved; the
+// settings are as before afterwards.
+int32_t TrialNumberValue(SettingsContext* ctx, const PjlOptionEntry* row, int32_t value) {
+  if (!(row->flags & (kPjlFromValueList | kPjlFromNode))) return value;
+  BYTE* devmode = SnapshotDevmode(ctx);
+  if (!devmode) return value;
+  if (row->flags & kPjlFromNode) SetOptionChoice(ctx, row->fieldId, uint32_t(value));
+  else SetOptionValue(ctx, row->fieldId, uint32_t(value));
+  RefreshDerivedSettings(ctx);
+  int32_t held = int32_t(GetOptionValue(ctx, row->fieldId));
+  RestoreDevmodeSnapshot(ctx, devmode, 1);
+  return held;
+}
+
 int ListCommandValues(ExcSession* session, const PjlOptionEntry* row, const char*, int onlyChangeable,
                       TextBuffer* buffer) {
   int listed = 0;
@@ -394,7 +460,8 @@ int ListCommandValues(ExcSession* session, const PjlOptionEntry* row, const char
   } else {
     for (uint32_t i = 0; i < row->valueCount; ++i) {
       const PjlValueEntry& value = row->values[i];
-      bool shown = onlyChangeable ? IsPjlValueAllowed(session->context, row, &value)
+      bool unconditionedAlternative = (value.flags & kPjlValueAlternative) && value.conditions.count == 0;
+      bool shown = onlyChangeable ? !unconditionedAlternative && IsCleanValueChange(session, row, &value)
                                   : !(value.flags & kPjlValueAlternative) &&
                                         (!(row->classMask & kPjlPrinterOption) ||
                                          ConditionListHolds(session->context, value.conditions));
@@ -419,6 +486,10 @@ int ListNumberRange(ExcSession* session, const PjlOptionEntry* row, const char*,
   if (!GetNumericOptionLimits(row->fieldId, session->context, &minimum, &maximum)) return 0;
   const OptionNode* node = FindCommandNode(session->context, row->fieldId, row->subKey);
   int32_t fallback = node ? int32_t(GetOptionNodeDefaultValue(node)) : minimum;
+  if (onlyChangeable) {
+    minimum = TrialNumberValue(session->context, row, minimum);
+    maximum = TrialNumberValue(session->context, row, maximum);
+  }
   char text[32];
   for (int32_t value : {minimum, maximum, fallback}) {
     std::snprintf(text, sizeof text, "%d", value);
@@ -426,7 +497,6 @@ int ListNumberRange(ExcSession* session, const PjlOptionEntry* row, const char*,
     AppendByte(buffer, 0);
   }
   AppendByte(buffer, 0);
-  (void)onlyChangeable;
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "settings/field_access.h"
 #include "settings/private_header.h"
 #include "settings/text_classes.h"
+#include "query_fixture.h"
 #include "test_root.h"
 #include "../settings/bare_context.h"
 
@@ -132,6 +133,36 @@ TEST(QueryTables, RowsVisibleByVersion) {
   g.currentVersion = saved;
   EXPECT_NE(FindCapsRow(0x50000), nullptr);
   EXPECT_EQ(FindExtraCapsRow(0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A call nested in another gives the outer call its printer handle back.
+class NestedCallTest : public QueryTest {};
+
+TEST_F(NestedCallTest, InnerCallLeavesTheOuterPrinterOpen) {
+  SetDriverIniVersion(18);
+  QueryApiHandle handle = ::ZOLPDrvEnable(kPrinter);
+  ASSERT_NE(handle, 0u);
+  SettingsContext* ctx = GetHandleContext(handle);
+  ASSERT_NE(ctx, nullptr);
+  QueryApiInitRecord init{0, 18};
+  ASSERT_EQ(::ZOLPDrvInit(handle, &init), 1);
+  {
+    CallPrinter outer(ctx);
+    ASSERT_TRUE(outer.Open(nullptr));
+    HANDLE before = ctx->printer;
+    // The capability opens and closes a printer of its own.
+    EXPECT_GE(GetCapsOfContext(ctx, 34, nullptr), 0);
+    EXPECT_EQ(ctx->printer, before);
+    EXPECT_EQ(ctx->secondHandle, before);
+    DWORD needed = 0;
+    GetPrinterW(ctx->printer, 2, nullptr, 0, &needed);
+    EXPECT_GT(needed, 0u) << "the outer handle is still open";
+  }
+  EXPECT_EQ(::ZOLPDrvDisable(handle), 1);
 }
 
 }  // namespace

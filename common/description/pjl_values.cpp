@@ -154,6 +154,12 @@ int FormatNodeValue(SettingsContext* ctx, const OptionNode* node, uint64_t value
     }
     return 0;
   }
+  if (type == kPjlTwoWords) {
+    if (!record.valueData || (record.type & 0xFF) != kUiBoolean) return 0;
+    auto words = LoadRecord<BooleanRecord>(record.valueData);
+    const char* word = value ? words.trueCommand : words.falseCommand;
+    return word && *word ? CopyOut(word, size, out) : 0;
+  }
   if (type == kPjlNumber) {
     // The node's scale pair is not read here: values are written unscaled.
     std::snprintf(text, sizeof text, "%d", int32_t(uint32_t(value)));
@@ -183,6 +189,11 @@ uint32_t ParseNodeValue(SettingsContext* ctx, const OptionNode* node, uint64_t t
       v = item.next;
     }
     return 0;
+  }
+  if (type == kPjlTwoWords) {
+    if (!record.valueData || (record.type & 0xFF) != kUiBoolean) return 0;
+    auto words = LoadRecord<BooleanRecord>(record.valueData);
+    return words.trueCommand && std::strcmp(words.trueCommand, text) == 0 ? 1 : 0;
   }
   if (type == kPjlNumber) {
     int64_t v = 0;

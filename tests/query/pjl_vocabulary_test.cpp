@@ -109,3 +109,37 @@ TEST(PjlConditions, GroupsAndAlternatives) {
 }
 
 }  // namespace
+
+namespace {
+
+class WatermarkLinesTest : public MachineRootTest {};
+
+TEST_F(WatermarkLinesTest, StampTextCannotEndItsLine) {
+  zolp::PrinterRecord r;
+  r.name = u"Stamp Printer";
+  r.driverName = u"ZOLP Office 3570";
+  std::string error;
+  ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/query/fixtures/WATERM01.zpd"), &error)) << error;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"Stamp Printer", &printer, nullptr));
+  SettingsContext* ctx = OpenSettingsContext(printer, printer, nullptr, kKindConstraintSession);
+  ASSERT_NE(ctx, nullptr);
+  char text[33] = "A\"B\r\n@PJL SET X = 1";
+  SetFieldValue(ctx, FindFieldDescriptor(ctx, kField_wdmWmChar), reinterpret_cast<uint64_t>(text));
+  SetOptionValue(ctx, kField_wdmWmDensity, 40);
+  TextBuffer lines{};
+  ASSERT_TRUE(InitTextBuffer(&lines));
+  ASSERT_EQ(FormatWatermarkCommands(&lines, ctx, 0), 0);
+  std::string expected =
+      "@PJL SET WMKTEXT = \"A B  @PJL SET X = 1\" \r\n"
+      "@PJL SET WMKORDER = PAPER \r\n"
+      "@PJL SET WMKDENSITY = 40 \r\n";
+  expected.push_back('\0');
+  EXPECT_EQ(std::string(lines.text, size_t(lines.length)), expected);
+  FreeTextBuffer(&lines);
+  CloseSettingsContext(ctx);
+  PurgeContextCache(1);
+  ClosePrinter(printer);
+}
+
+}  // namespace

@@ -517,5 +517,46 @@ int FormatPrinterValue(SettingsContext* ctx, const PjlOptionEntry* row, int size
   return size < length ? 1 : 0;
 }
 
-// The stamp lines come with the stamp lists; a printer without stamps has none.
-int FormatWatermarkCommands(TextBuffer* buffer, SettingsContext* ctx, int kind) { return ctx ? 0 : -1; }
+int FormatWatermarkCommands(TextBuffer* buffer, SettingsContext* ctx, int kind) {
+  if (!ctx) return -1;
+  uint32_t stampKind = kind == 0 ? 0 : 1;
+  int32_t blockStart = buffer->length;
+  int count = 0;
+  const WatermarkLayoutRow* rows = GetWatermarkListLayout(&count);
+  for (int i = 0; i < count; ++i) {
+    const WatermarkLayoutRow& row = rows[i];
+    if (row.stampKind != stampKind && row.stampKind != 16) continue;
+    if (row.valueType == kPjlKeywordPair) {
+      AppendPjlSetLine(buffer, GetWatermarkListKeyword(row.fieldId), GetWatermarkListKeyword(row.fieldId + 1));
+      continue;
+    }
+    const OptionNode* node = FindCommandNode(ctx, row.fieldId, 0);
+    if (!node) continue;
+    auto record = LoadRecord<OptionNode>(node);
+    int32_t start = buffer->length;
+    char before[kPjlTokenMax + 1] = {}, after[kPjlTokenMax + 1] = {};
+    if (record.command) {
+      auto command = LoadRecord<OptionCommandRecord>(record.command);
+      // The node's texts around the value, without the quotes the value brings.
+      if (command.first) std::snprintf(before, sizeof before, "%s", command.first);
+      if (command.second) std::snprintf(after, sizeof after, "%s", command.second);
+      size_t n = std::strlen(before);
+      if (n && before[n - 1] == '"') before[n - 1] = 0;
+    }
+    char copy[kPjlTokenMax + 1];
+    uint64_t shown = row.valueType == kPjlQuotedText ? BoundedFieldText(ctx, row.fieldId, copy)
+                                                      : GetOptionChoice(ctx, row.fieldId);
+    char text[kPjlTokenMax + 3] = {};
+    if (FormatNodeValue(ctx, node, shown, row.valueType, sizeof text, text) <= 1) {
+      RollBack(buffer, start);
+      continue;
+    }
+    AppendText(buffer, before);
+    AppendText(buffer, text);
+    AppendText(buffer, after[0] == '"' ? after + 1 : after);
+    bool pageRangeShown = row.fieldId == kField_wdmWmPage && GetOptionChoice(ctx, row.fieldId) != 0;
+    if (row.skip && !pageRangeShown) i += int(row.skip);
+  }
+  if (buffer->length > blockStart) AppendByte(buffer, 0);
+  return 0;
+}

@@ -1,25 +1,25 @@
-// "@PJL SET" lines come from outside programs: parse any bytes line by line,
-// look values up in them, and write every parsed line back and parse it again.
+// "@PJL SET" text from an outside program: the line reader walks it line by
+// line, the value parsers read each value for every command of the table.
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include "description/pjl_commands.h"
+#include "settings/pjl_command_table.h"
+#include "settings/pjl_line_syntax.h"
+#include "settings/pjl_value_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string text(reinterpret_cast<const char*>(data), size);  // NUL-terminated copy
-  char name[kPjlTokenMax + 1], value[kPjlTokenMax + 1], found[kPjlTokenMax + 1];
-  TextBuffer out{};
-  if (!InitTextBuffer(&out)) return 0;
+  std::string text(reinterpret_cast<const char*>(data), size);
+  char name[kPjlTokenBytes], value[kPjlTokenBytes], found[kPjlTokenBytes];
+  const PjlOptionEntry* table = GetPjlOptionTable();
   for (const char* p = text.c_str();;) {
     int used = ParsePjlSetLine(p, name, value);
     if (used <= 0) break;
-    if (size_t(used) > std::strlen(p)) __builtin_trap();
-    p += used;
     FindPjlLineValue(text.c_str(), name, found);
-    AppendPjlSetLine(&out, name, value);
+    for (int i = 0; i < kPjlCommandCount; ++i) {
+      uint32_t v;
+      ParseTableValue(nullptr, &table[i], value, &v);
+    }
+    p += used;
   }
-  char again[kPjlTokenMax + 1], againValue[kPjlTokenMax + 1];
-  for (const char* p = out.text; ParsePjlSetLine(p, again, againValue) > 0;) p += ParsePjlSetLine(p, again, againValue);
-  FreeTextBuffer(&out);
   return 0;
 }

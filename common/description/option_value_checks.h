@@ -1,19 +1,11 @@
-// Whether the printer description offers an option and allows a value of it
-// under the current settings.
+// Whether the printer description offers an option, and the ranges of its
+// numeric options.
 #pragma once
 #include <windows.h>
 #include <cstdint>
 
 struct SettingsContext;
 
-// 1 when the constraints allow the value (a value that is only hidden counts
-// as allowed), 0 when it is disabled or not a value of the option, 2 when the
-// catalogue has no such field, 3 when the description has no option node for
-// it or the node's type is TypeUnknown.
-int IsOptionValueSelectable(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
-// The disable condition of the option (value 0) of an item id; false for id
-// 0 or no node.
-int IsOptionDisabled(SettingsContext* ctx, uint16_t optionId);
 // 1 when the compiled description has an option node for the field.
 int IsOptionPresent(SettingsContext* ctx, void* ignored, uint16_t fieldId);
 // True when the duplex unit is installed (zdmSourceOptionTypeDuplex set).

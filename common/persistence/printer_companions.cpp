@@ -5,9 +5,4 @@
 int IsBidiSettingsFlagOn(SettingsContext* ctx) { return 0; }
 int LoadBidiSettings(SettingsContext* ctx) { return 0; }
 int RefreshBidiStatus(SettingsContext* ctx) { return 0; }
-int QueryPrintNotification(SettingsContext* ctx, int what) { return 0; }
 int InstallDefaultPresets(SettingsContext* ctx, int ask) { return 0; }
-int IsJobControlEnabled() { return 1; }
-int PullJobControlItemsIfEnabled(SettingsContext* ctx, DWORD itemMask) { return 0; }
-int PushJobControlItemsIfEnabled(SettingsContext* ctx, DWORD itemMask) { return 0; }
-int QueryJobControlItem(HANDLE printer, int item, int kind, WCHAR* buffer) { return 0; }

@@ -19,8 +19,6 @@ int GetStampCount(SettingsContext* ctx) { return 0; }
 
 int SaveStampByIndex(SettingsContext* ctx, int index) { return 0; }
 
-WCHAR* GetSettingsSectionName(SettingsContext* ctx) { return GetPrinterSection(ctx); }
-
 WCHAR* FormatStampSection(WCHAR* buffer, int index, int, SettingsContext* ctx) {
   if (!buffer) return buffer;
   const WCHAR* language = GetLanguageSection(ctx);
@@ -29,7 +27,5 @@ WCHAR* FormatStampSection(WCHAR* buffer, int index, int, SettingsContext* ctx) {
 }
 
 int LoadStampByIndex(SettingsContext* ctx, int index) { return 0; }
-
-int LoadQualityFileByIndex(SettingsContext* ctx, int index) { return 0; }
 
 int SaveQualityFileByIndex(SettingsContext* ctx, int index) { return 0; }

@@ -12,12 +12,9 @@ int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op)
 int GetStampCount(SettingsContext* ctx);
 // Keeps the current watermark settings as stamp `index`.
 int SaveStampByIndex(SettingsContext* ctx, int index);
-// The INI section of the printer's user settings: the printer's name.
-WCHAR* GetSettingsSectionName(SettingsContext* ctx);
 // "Stamp%d%s" with the language code.
 WCHAR* FormatStampSection(WCHAR* buffer, int index, int unused, SettingsContext* ctx);
 // Loads the stamp of that index into the watermark fields; 1 when loaded.
 int LoadStampByIndex(SettingsContext* ctx, int index);
-// Loads or saves the quality settings of quality-list entry `index`; 1 when done.
-int LoadQualityFileByIndex(SettingsContext* ctx, int index);
+// Saves the quality settings as quality-list entry `index`; 1 when done.
 int SaveQualityFileByIndex(SettingsContext* ctx, int index);

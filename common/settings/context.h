@@ -46,6 +46,17 @@ struct ModuleList {
   int32_t count;
 };
 
+// The job-control companion bound to a context: its module, entry points,
+// operation table, negotiated version and open session.
+struct JobControlBinding {
+  HMODULE module;
+  void* session;            // null when no session is open
+  FARPROC getInterface;     // "JCGetInterface"
+  FARPROC disposeInterface; // "JCDisposeInterface"
+  void* const* operations;  // the JobControlInterface the companion handed out
+  WORD version;
+};
+
 constexpr int kIniPathChars = 260;
 constexpr int kNameChars = 260;
 constexpr int kSectionChars = 261;
@@ -54,6 +65,20 @@ constexpr int kLanguageCodeChars = 16;
 constexpr int kPresetBuffers = 16;
 constexpr int kModelNameChars = 33;
 constexpr int kPredicateFieldSlotCount = 96;
+
+// A user paper size: the ten registered sizes, the free size and the output
+// free size, in 1200-dpi dots.
+struct FreeSizeSlot {
+  char defaultName[64];
+  char defaultNameCopy[64];
+  char name[64];
+  int32_t width;
+  int32_t length;
+  uint16_t tray;
+  uint16_t orientation;
+};
+static_assert(sizeof(FreeSizeSlot) == 204);
+constexpr int kUserSizeSlotCount = 12;
 
 // The context's 18552-byte work area. Members in their order in the block; the
 // tail is kept for members of the user interface and later services.
@@ -96,12 +121,17 @@ struct ContextWorkArea {
   FieldEntry* predicateFieldSlots[kPredicateFieldSlotCount];  // field entries the predicates cache
   int16_t constraintStackTop;            // values held by the evaluator's stack
   int32_t* constraintStack;              // the evaluator's 256 values, or none
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16];
+  FreeSizeSlot userSizes[kUserSizeSlotCount];  // slots of the user-size table
+  JobControlBinding jobControl;
+  int32_t signedNumberFormat;            // non-zero: numbers are shown with a leading minus sign
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount - sizeof(JobControlBinding) - 4];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);
 static_assert(offsetof(ContextWorkArea, constraintStack) == 5576 + 8 * kPredicateFieldSlotCount + 8);
-static_assert(offsetof(ContextWorkArea, reserved) == 5576 + 8 * kPredicateFieldSlotCount + 16);
+static_assert(offsetof(ContextWorkArea, userSizes) == 5576 + 8 * kPredicateFieldSlotCount + 16);
+static_assert(offsetof(ContextWorkArea, jobControl) == 5576 + 8 * kPredicateFieldSlotCount + 16 + 204 * kUserSizeSlotCount);
+static_assert(sizeof(JobControlBinding) == 48);
 static_assert(sizeof(ContextWorkArea) == 18552);
 
 // A settings context: the catalogue's fifteen members, with private copies of

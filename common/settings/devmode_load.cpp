@@ -42,8 +42,6 @@ int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags
   return 1;
 }
 
-void RecomputeDerivedSettings(DEVMODEW* devmode, SettingsContext* ctx, int mode) {}
-
 int BuildModelDefaultSettings(SettingsContext* ctx) {
   if (!ctx || !ctx->record) return 0;
   SettingsRecord* defaults = BuildDefaultDevmode(ctx, 3);
@@ -54,5 +52,3 @@ int BuildModelDefaultSettings(SettingsContext* ctx) {
 }
 
 int RefreshDefaultSettings(SettingsContext* ctx) { return 0; }
-
-int ApplyPaperSizeChange(SettingsContext* ctx, int what) { return 0; }

@@ -9,11 +9,7 @@ struct SettingsContext;
 // part, that too into the settings record, keeping the record's own size and
 // version members; 1 when copied, 0 for a missing or malformed DEVMODE.
 int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags);
-// Recomputes the settings derived from the DEVMODE (mode 2 after a merge).
-void RecomputeDerivedSettings(DEVMODEW* devmode, SettingsContext* ctx, int mode);
 // Replaces the settings with the model's default settings.
 int BuildModelDefaultSettings(SettingsContext* ctx);
 // Rebuilds the work area's default-settings copy; the current settings stay.
 int RefreshDefaultSettings(SettingsContext* ctx);
-// what 1: recomputes the paper-derived fields and the fit scale.
-int ApplyPaperSizeChange(SettingsContext* ctx, int what);

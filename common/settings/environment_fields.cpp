@@ -5,6 +5,7 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/option_helpers.h"
 
 void SetEnvironmentFields(SettingsContext* ctx) {
   if (!ctx || !ctx->record) return;
@@ -14,19 +15,9 @@ void SetEnvironmentFields(SettingsContext* ctx) {
   SetAdmin(ctx, BYTE(IsUserAdministrator() ? 1 : 0));
 }
 
-void SetOSKind2000(SettingsContext* ctx) { SetOptionValue(ctx, kField_zdmOSKind, 2); }
-void SetOSKindNT40(SettingsContext* ctx) { SetOptionValue(ctx, kField_zdmOSKind, 1); }
 uint32_t GetOSKind(const SettingsContext* ctx) { return uint32_t(GetOptionValue(ctx, kField_zdmOSKind)); }
 uint32_t GetTse(const SettingsContext* ctx) { return uint32_t(GetOptionValue(ctx, kField_zdmTSE)); }
 uint32_t GetAdmin(const SettingsContext* ctx) { return uint32_t(GetOptionValue(ctx, kField_zdmAdmin)); }
 void SetTse(SettingsContext* ctx, BYTE value) { SetOptionValue(ctx, kField_zdmTSE, value); }
 void SetAdmin(SettingsContext* ctx, BYTE value) { SetOptionValue(ctx, kField_zdmAdmin, value); }
-void SetPresentUIModeOff(SettingsContext* ctx) { SetOptionValue(ctx, kField_zdmPresentUIMode, 0); }
 
-void ClearUpdateFlags(SettingsContext* ctx, DWORD flags) {
-  if (!ctx || !ctx->workArea) return;
-  DWORD* words = ctx->workArea->updateFlags;
-  words[3] &= ~flags;
-  DWORD undoFlags = flags & 0xF0000000u;
-  for (int level = 0; level < 3; ++level) words[level] &= ~undoFlags;
-}

@@ -1,38 +1,52 @@
-// Undo levels: the buffers rotate, so a push copies one record and a pop
-// copies at most one back.
+// Undo levels: whole settings records with their update words. A context
+// without its undo records keeps none.
 #include "settings/settings_undo.h"
+
 #include <cstring>
 #include "settings/context.h"
+#include "settings/feature_modules.h"
 
-void PushSettingsUndo(SettingsContext* ctx) {
-  if (!ctx || !ctx->workArea || !ctx->record) return;
-  ContextWorkArea* work = ctx->workArea;
-  SettingsRecord* oldest = work->undo[2];
-  work->undo[2] = work->undo[1];
-  work->undo[1] = work->undo[0];
-  work->undo[0] = oldest;
-  work->updateFlags[2] = work->updateFlags[1];
-  work->updateFlags[1] = work->updateFlags[0];
-  work->updateFlags[0] = work->updateFlags[3];
-  if (oldest) std::memcpy(oldest, ctx->record, sizeof(SettingsRecord));
+namespace {
+constexpr int kModuleEventUndoPushed = 26;
+constexpr int kModuleEventUndoRestored = 27;
+constexpr int kCurrentFlags = 3;
+
+bool HasLevels(SettingsContext* ctx) {
+  return ctx && ctx->record && ctx->workArea && ctx->workArea->undo[0] && ctx->workArea->undo[1] &&
+         ctx->workArea->undo[2];
+}
+}  // namespace
+
+int PushSettingsUndo(SettingsContext* ctx) {
+  if (!HasLevels(ctx)) return 0;
+  ContextWorkArea* w = ctx->workArea;
+  SettingsRecord* oldest = w->undo[2];
+  w->undo[2] = w->undo[1];
+  w->undo[1] = w->undo[0];
+  w->undo[0] = oldest;
+  std::memcpy(w->undo[0], ctx->record, sizeof(SettingsRecord));
+  w->updateFlags[2] = w->updateFlags[1];
+  w->updateFlags[1] = w->updateFlags[0];
+  w->updateFlags[0] = w->updateFlags[kCurrentFlags];
+  return BroadcastModuleEvent(ctx, kModuleEventUndoPushed, nullptr);
 }
 
 void PopSettingsUndo(SettingsContext* ctx, int restore) {
-  if (!ctx || !ctx->workArea) return;
-  ContextWorkArea* work = ctx->workArea;
-  SettingsRecord* newest = work->undo[0];
-  if (restore && newest && ctx->record) {
-    std::memcpy(ctx->record, newest, sizeof(SettingsRecord));
-    work->updateFlags[3] = work->updateFlags[0];
-    FieldEntry* rows = ctx->fields ? static_cast<FieldEntry*>(ctx->fields->rows) : nullptr;
-    for (int i = 0; rows && i < TableCount(ctx->fields); ++i) rows[i].state &= ~uint64_t(3);
-    work->dirty = 0;
+  if (!HasLevels(ctx)) return;
+  ContextWorkArea* w = ctx->workArea;
+  if (restore) {
+    std::memcpy(ctx->record, w->undo[0], sizeof(SettingsRecord));
+    w->updateFlags[kCurrentFlags] = w->updateFlags[0];
+    w->dirty = 0;
+    auto* entries = static_cast<FieldEntry*>(ctx->fields->rows);
+    for (int i = 0; i < TableCount(ctx->fields); ++i) entries[i].state &= ~uint64_t(3);
+    BroadcastModuleEvent(ctx, kModuleEventUndoRestored, nullptr);
   }
-  work->undo[0] = work->undo[1];
-  work->undo[1] = work->undo[2];
-  work->undo[2] = newest;
-  work->updateFlags[0] = work->updateFlags[1];
-  work->updateFlags[1] = work->updateFlags[2];
-  work->updateFlags[2] = 0;
-  if (newest) std::memset(newest, 0, sizeof(SettingsRecord));
+  // Level 2 is copied into level 1 and stays as it was.
+  SettingsRecord* level0 = w->undo[0];
+  w->undo[0] = w->undo[1];
+  w->undo[1] = level0;
+  std::memcpy(w->undo[1], w->undo[2], sizeof(SettingsRecord));
+  w->updateFlags[0] = w->updateFlags[1];
+  w->updateFlags[1] = w->updateFlags[2];
 }

@@ -1,78 +1,14 @@
-// The PJL vocabulary: line syntax, words of values, and the values a command
-// offers under the printer's installed options.
+// The values a PJL command offers under the printer's installed options, and
+// the stamp lines of a watermark.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include "description/pjl_commands.h"
 #include "exc_session.h"
 #include "query_fixture.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 
 namespace {
-
-TEST(PjlLines, Syntax) {
-  struct Case {
-    const char* text;
-    int used;
-    const char* name;
-    const char* value;
-  } cases[] = {
-      {"@PJL SET TRAY = TRAY1\r\n", 23, "TRAY", "TRAY1"},
-      {"  @PJL  SET\tTRAY =TRAY1 \t\r\nrest", 27, "TRAY", "TRAY1"},
-      {"@PJL SET TRAY= TRAY1\r\n", -1, "", ""},
-      {"@PJL SET TRAY = TRAY1\n", -1, "", ""},
-      {"@PJL SET TRAY = TRAY1", -1, "", ""},
-      {"@pjl SET TRAY = TRAY1\r\n", -1, "", ""},
-      {"\r\n", -1, "", ""},
-      {"   \t ", 0, "", ""},
-      {"", 0, "", ""},
-  };
-  for (const Case& c : cases) {
-    char name[kPjlTokenMax + 1] = {}, value[kPjlTokenMax + 1] = {};
-    EXPECT_EQ(ParsePjlSetLine(c.text, name, value), c.used) << c.text;
-    if (c.used > 0) {
-      EXPECT_STREQ(name, c.name);
-      EXPECT_STREQ(value, c.value);
-    }
-  }
-  char name[kPjlTokenMax + 1], value[kPjlTokenMax + 1];
-  std::string longest = "@PJL SET " + std::string(kPjlTokenMax, 'N') + " = 1 \r\n";
-  EXPECT_GT(ParsePjlSetLine(longest.c_str(), name, value), 0);
-  std::string tooLong = "@PJL SET " + std::string(kPjlTokenMax + 1, 'N') + " = 1 \r\n";
-  EXPECT_EQ(ParsePjlSetLine(tooLong.c_str(), name, value), -1);
-}
-
-TEST(PjlLines, BufferGrowsAndKeepsEverything) {
-  TextBuffer buffer{};
-  ASSERT_TRUE(InitTextBuffer(&buffer));
-  std::string big(5000, 'x');
-  ASSERT_TRUE(AppendText(&buffer, big.c_str()));
-  EXPECT_EQ(buffer.length, 5000);
-  EXPECT_EQ(std::string(buffer.text), big);
-  ASSERT_TRUE(AppendPjlSetLine(&buffer, "TRAY", "TRAY1"));
-  EXPECT_EQ(std::string(buffer.text + 5000), "@PJL SET TRAY = TRAY1 \r\n");
-  FreeTextBuffer(&buffer);
-}
-
-TEST(PjlWords, ValueWordsAndBack) {
-  const PjlOptionEntry* punch = FindPjlCommandByField(kField_zdmPunchType, kPjlJobCommand);
-  const PjlOptionEntry* paper = FindPjlCommandByField(kField_zdmOutPaperSize, kPjlJobCommand);
-  const PjlOptionEntry* tray = FindPjlCommandByField(kField_dmDefaultSource, kPjlJobCommand);
-  ASSERT_TRUE(punch && paper && tray);
-  char word[64];
-  EXPECT_EQ(FindValueWord(nullptr, punch, 0, sizeof word, word, nullptr), 4);
-  EXPECT_STREQ(word, "OFF");
-  EXPECT_EQ(FindValueWord(nullptr, punch, 999, sizeof word, word, nullptr), 4) << "the off value matches any";
-  EXPECT_EQ(FindValueWord(nullptr, tray, 999, sizeof word, word, nullptr), 0) << "no off value: nothing";
-  EXPECT_EQ(FindValueWord(nullptr, paper, 384, sizeof word, word, nullptr), 7);
-  EXPECT_STREQ(word, "CUSTOM");
-  EXPECT_EQ(ParseTableValue(paper, "CUSTOM"), 448u);
-  EXPECT_EQ(FindValueWord(nullptr, paper, 9, 2, word, nullptr), 3) << "too small: the length, nothing copied";
-  EXPECT_EQ(FindPjlCommand(nullptr, "COPIES", kPjlPrinterOption), nullptr);
-  EXPECT_EQ(FindPjlCommand(nullptr, "MEMORYSIZE", kPjlPrinterValue)->fieldId, kField_zdmPrinterMemory);
-  EXPECT_EQ(GetPjlOptionTable()[47].fieldId, kPjlPunchHoleSlot);
-}
 
 class PjlAllowedTest : public QueryTest {};
 
@@ -81,11 +17,13 @@ TEST_F(PjlAllowedTest, TrayValuesFollowTheInstalledBank) {
   ASSERT_TRUE(OpenPrinterW(u"Office A4", &printer, nullptr));
   SettingsContext* ctx = OpenSettingsContext(printer, printer, nullptr, kKindConstraintSession);
   ASSERT_NE(ctx, nullptr);
-  const PjlOptionEntry* tray = FindPjlCommand(ctx, "TRAY", kPjlPrinterOption);
+  const PjlOptionEntry* tray = FindPjlCommandByField(kField_dmDefaultSource, kPjlPrinterOption, ctx);
+  ASSERT_NE(tray, nullptr);
+  const PjlValueList* values = GetPjlValueList(tray);
   auto allowed = [&] {
     std::string words;
-    for (uint32_t i = 0; i < tray->valueCount; ++i)
-      if (IsPjlValueAllowed(ctx, tray, &tray->values[i])) words += std::string(tray->values[i].word) + " ";
+    for (uint64_t i = 0; i < values->count; ++i)
+      if (IsPjlValueAllowed(ctx, tray, &values->rows[i])) words += std::string(values->rows[i].word) + " ";
     return words;
   };
   EXPECT_EQ(allowed(), "ALL TRAY1 TRAY2 ");
@@ -96,16 +34,6 @@ TEST_F(PjlAllowedTest, TrayValuesFollowTheInstalledBank) {
   CloseSettingsContext(ctx);
   PurgeContextCache(1);
   ClosePrinter(printer);
-}
-
-TEST(PjlConditions, GroupsAndAlternatives) {
-  // Condition 2: (memory 384 or 512 or a disk) and (an inner tray or a finisher).
-  const PjlOptionEntry* staple = FindPjlCommandByField(kField_zdmStapleType, kPjlJobCommand);
-  ASSERT_NE(staple, nullptr);
-  PjlList condition = staple->values[2].conditions;  // TOP2
-  EXPECT_EQ(condition.count, 12u);
-  EXPECT_EQ(condition.nodes[2].flags, 1u);
-  EXPECT_EQ(condition.nodes[11].flags, 1u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "description/option_value_checks.h"
 #include "description/predicate_engine.h"
 #include "description/predicate_resolution.h"
+#include "settings/public_devmode_merge.h"
+#include "settings/watermark_layout.h"
 #include "description/actions.h"
 #include "exc_session.h"
 #include "query_support.h"
@@ -18,55 +20,60 @@ namespace {
 
 constexpr uint16_t kLastContextSlot = 742;
 
-// Punch and binding variants: {kind, base value}.
-struct Variant {
-  int32_t kind, base;
-};
-constexpr Variant kPunchVariants[] = {{1, 1}, {2, 1}, {3, 17}, {4, 33}, {5, 49}, {6, 66}, {7, 67}};
-constexpr Variant kBindingVariants[] = {{0, 1}, {1, 17}, {2, 20}};
-constexpr const char* kForceFeedWords[] = {"SEF", "LEF", "ALL"};
 constexpr char kForceFeedName[] = "FORCEFEED";
 
-bool SlotSet(const ExcSession* s, uint16_t field) {
-  return s && s->setFlags && field >= 1 && field <= s->slotCount && s->setFlags[field - 1];
+bool SlotSet(const ExcSession* s, uint16_t field) { return IsSessionSlotSet(s, field); }
+int32_t SlotValue(const ExcSession* s, uint16_t field) { return GetSessionSlotValue(s, field); }
+
+// The base of the variant row of that kind, or -1.
+int64_t VariantBase(const PjlVariant* rows, int32_t kind) {
+  for (; rows && rows->kind != -1; ++rows)
+    if (rows->kind == kind) return rows->base;
+  return -1;
 }
-int32_t SlotValue(const ExcSession* s, uint16_t field) { return s->slotValues[field - 1]; }
+// The kind of the variant row with that base, or -1.
+int32_t VariantKind(const PjlVariant* rows, int64_t base) {
+  for (; rows && rows->kind != -1; ++rows)
+    if (rows->base == base) return rows->kind;
+  return -1;
+}
 
 int32_t RebasePunchPosition(const ExcSession* s, int32_t punch) {
   if (punch == 0 || !SlotSet(s, kPjlPunchHoleSlot)) return punch;
   int32_t kind = SlotValue(s, kPjlPunchHoleSlot);
   if (kind == 6) return 66;
   int32_t position = IsOneOf(punch, {2, 18, 34, 50, 68}) ? 1 : IsOneOf(punch, {3, 19, 35, 51, 66, 69}) ? 2 : 0;
-  for (const Variant& v : kPunchVariants)
-    if (v.kind == kind) return v.base + position;
-  return punch;
+  int64_t base = VariantBase(GetPunchVariants(), kind);
+  return base < 0 ? punch : int32_t(base) + position;
 }
 
 int32_t PunchHoleKindOf(const ExcSession* s, int32_t punch) {
   int32_t current = SlotSet(s, kPjlPunchHoleSlot) ? SlotValue(s, kPjlPunchHoleSlot) : 0;
   int32_t base = IsOneOf(punch, {2, 18, 34, 50, 68}) ? punch - 1 : IsOneOf(punch, {3, 19, 35, 51, 69}) ? punch - 2 : punch;
-  for (const Variant& v : kPunchVariants)
-    if (v.base == base) return base == 1 && (current == 2 || current == 3) ? 2 : v.kind;
-  return current;
+  int32_t kind = VariantKind(GetPunchVariants(), base);
+  if (kind < 0) return current;
+  return base == 1 && (current == 2 || current == 3) ? 2 : kind;
 }
 
 int32_t RebaseBindingPosition(const ExcSession* s, int32_t value) {
   if (!SlotSet(s, kPjlBindingSlot)) return value;
   int32_t position = IsOneOf(value, {2, 18, 21}) ? 1 : IsOneOf(value, {3, 19, 22}) ? 2 : 0;
-  for (const Variant& v : kBindingVariants)
-    if (v.kind == SlotValue(s, kPjlBindingSlot)) return v.base + position;
-  return value;
+  int64_t base = VariantBase(GetBindingVariants(), SlotValue(s, kPjlBindingSlot));
+  return base < 0 ? value : int32_t(base) + position;
 }
 
-void RecordList(ExcSession* s, PjlList list, int update) {
-  for (uint32_t i = 0; i < list.count; ++i) SetCommandField(s, list.nodes[i].fieldId, int32_t(list.nodes[i].value), update);
+void RecordList(ExcSession* s, const PjlListNode* list, int update) {
+  for (; list; list = list->next) SetCommandField(s, uint16_t(list->fieldId), int32_t(list->value), update);
 }
 
 const PjlValueEntry* FirstAllowedValue(SettingsContext* ctx, const PjlOptionEntry* row) {
-  for (uint32_t i = 0; i < row->valueCount; ++i)
-    if (ConditionListHolds(ctx, row->values[i].conditions)) return &row->values[i];
+  const PjlValueList* list = GetPjlValueList(row);
+  for (uint64_t i = 0; list && i < list->count; ++i)
+    if (ConditionListHolds(ctx, list->rows[i].conditions)) return &list->rows[i];
   return nullptr;
 }
+
+uint16_t RowField(const PjlOptionEntry* row) { return uint16_t(row->fieldId); }
 
 bool ForceFeedApplies(ExcSession* s, int kind) {
   if (!SlotSet(s, kField_zdmFuncSelectStaple) && !SlotSet(s, kField_zdmFuncSelectPunch)) return false;
@@ -74,41 +81,25 @@ bool ForceFeedApplies(ExcSession* s, int kind) {
   return kind == 0 ? port : kind == 1 ? land : (!port && !land);
 }
 
-// A text field's 8-bit text, read no further than the field's size.
-uint64_t BoundedFieldText(SettingsContext* ctx, uint16_t fieldId, char (&copy)[kPjlTokenMax + 1]) {
-  copy[0] = 0;
-  FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
-  const BYTE* text = entry ? GetFieldAddress(ctx, entry) : nullptr;
-  if (text && FieldTypeKind(uint32_t(entry->type)) == K_TEXT) {
-    size_t n = 0, size = FieldTypeSize(uint32_t(entry->type));
-    while (n < size && n < kPjlTokenMax && text[n]) copy[n] = char(text[n]), ++n;
-    copy[n] = 0;
-  }
-  return reinterpret_cast<uint64_t>(copy);
-}
-
 // Rolls the buffer back to a line's start.
-void RollBack(TextBuffer* buffer, int32_t start) {
-  buffer->length = start;
-  buffer->text[start] = 0;
+void RollBack(TextBuffer* buffer, int32_t start) { TruncateTextBuffer(buffer, start); }
+
+// The text of a value for a command node: lists by choice, texts by the field.
+uint32_t NodeShownValue(SettingsContext* ctx, const PjlOptionEntry* row, int32_t value) {
+  if (row->valueType == kPjlTypeWords) return GetOptionChoice(ctx, RowField(row));
+  return row->valueType == kPjlTypeText ? 0 : uint32_t(value);
 }
 
 void FormatCommand(TextBuffer* buffer, ExcSession* s, const PjlOptionEntry* row, int32_t value) {
   int32_t start = buffer->length;
   char text[kPjlTokenMax + 3] = {};
   bool ok = false;
-  if (row->flags & kPjlFromNode) {
-    const OptionNode* node = FindCommandNode(s->context, row->fieldId, row->subKey);
-    char copy[kPjlTokenMax + 1];
-    uint64_t shown = row->valueType == kPjlQuotedText ? BoundedFieldText(s->context, row->fieldId, copy)
-                     : row->valueType == kPjlList     ? GetOptionChoice(s->context, row->fieldId)
-                                                      : uint64_t(uint32_t(value));
-    ok = node && FormatNodeValue(s->context, node, shown, row->valueType, sizeof text, text) > 1;
-  } else if (row->valueType == kPjlNumber) {
-    ok = std::snprintf(text, sizeof text, "%d", value) > 0;
+  if (row->flags & kPjlFromDescription) {
+    const OptionNode* node = FindCommandNode(s->context, RowField(row), row->nodeSubKey);
+    ok = node && FormatNodeValue(s->context, node, NodeShownValue(s->context, row, value), row->valueType,
+                                 sizeof text, text) > 1;
   } else {
-    PjlSlots slots = SessionSlots(s);
-    ok = FindValueWord(&slots, row, uint32_t(value), sizeof text, text, nullptr) > 1;
+    ok = FormatTableValue(row, uint32_t(value), sizeof text, text, s) > 1;
   }
   if (!ok || !AppendPjlSetLine(buffer, row->name, text)) RollBack(buffer, start);
 }
@@ -121,11 +112,14 @@ int FormatSessionCommands(TextBuffer* buffer, ExcSession* s) {
   for (uint16_t field = 1; field <= s->slotCount; ++field) {
     if (!SlotSet(s, field)) continue;
     uint16_t source = field;
-    const PjlOptionEntry* row = FindPjlCommandByField(field, kPjlJobCommand);
+    const PjlOptionEntry* row = FindPjlCommandByField(field, kPjlJobCommand, s->context);
     if (!row) {
-      uint16_t partner = GetSortPartnerField(field);
+      uint16_t partner = 0;
+      const PjlFieldPairs* pairs = GetPjlSortFieldPairs();
+      for (uint64_t k = 0; pairs && k < pairs->count; ++k)
+        if (pairs->pairs[k].field == field) partner = pairs->pairs[k].commandField;
       if (!partner || !SlotSet(s, partner)) continue;
-      row = FindPjlCommandByField(partner, kPjlJobCommand);
+      row = FindPjlCommandByField(partner, kPjlJobCommand, s->context);
       source = partner;
     }
     if (!row) continue;
@@ -153,7 +147,7 @@ int AppendForceFeed(TextBuffer* buffer, ExcSession* s, const char* update, int a
     for (int kind = 0; kind < 3; ++kind) {
       if (!ForceFeedApplies(s, kind)) continue;
       if (buffer->length > 0 && buffer->text[buffer->length - 1] == 0) --buffer->length;
-      AppendPjlSetLine(buffer, kForceFeedName, kForceFeedWords[kind]);
+      AppendPjlSetLine(buffer, kForceFeedName, GetForceFeedWord(kind));
       break;
     }
   }
@@ -193,7 +187,7 @@ void MergeIntoBase(TextBuffer* buffer, ExcSession* s, const char* base, const ch
     FindPjlLineValue(block, name, now);
     if (now[0]) {
       AppendPjlSetLine(buffer, name, now);
-    } else if (FindPjlCommand(s->context, name, kPjlJobCommand) && update) {
+    } else if (FindPjlCommand(s, name, kPjlJobCommand) && update) {
       UpdateValueOf(update, name, asked);
       AppendPjlSetLine(buffer, name, asked[0] ? asked : value);
     }
@@ -208,10 +202,6 @@ char* CopyText(const TextBuffer& buffer, int32_t* length) {
 }
 
 }  // namespace
-
-PjlSlots SessionSlots(const ExcSession* session) {
-  return {session->setFlags, session->slotValues, session->slotCount};
-}
 
 int SetSessionValue(ExcSession* session, uint16_t fieldId, int32_t value) {
   if (!session || !session->setFlags || fieldId < 1 || fieldId > session->slotCount) return -1;
@@ -243,8 +233,8 @@ int CaptureSessionValues(ExcSession* session, int derive) {
   if (SlotSet(session, kField_zdmDuplexType) && SlotSet(session, kPjlBindingSlot)) {
     int32_t value = SlotValue(session, kField_zdmDuplexType);
     int32_t base = IsOneOf(value, {2, 18, 21}) ? value - 1 : IsOneOf(value, {3, 19, 22}) ? value - 2 : value;
-    for (const Variant& v : kBindingVariants)
-      if (v.base == base) session->slotValues[kPjlBindingSlot - 1] = v.kind;
+    int32_t kind = VariantKind(GetBindingVariants(), base);
+    if (kind >= 0) session->slotValues[kPjlBindingSlot - 1] = kind;
   }
   if (derive && SlotSet(session, kField_zdmPunchType) && SlotSet(session, kPjlPunchHoleSlot))
     session->slotValues[kPjlPunchHoleSlot - 1] = PunchHoleKindOf(session, SlotValue(session, kField_zdmPunchType));
@@ -265,31 +255,28 @@ int RefreshDerivedSettings(SettingsContext* ctx) {
 
 int ApplyPjlCommand(ExcSession* session, const PjlOptionEntry* row, const char* name, const char* text, int update) {
   SettingsContext* ctx = session->context;
+  uint16_t field = RowField(row);
   RecordList(session, row->linked, update);
-  if (row->flags & kPjlFromNode) {
-    const OptionNode* node = FindCommandNode(ctx, row->fieldId, row->subKey);
-    if (!node) return 0;
-    uint32_t choice = ParseNodeValue(ctx, node, row->valueType, text);
+  if (row->flags & kPjlFromDescription) {
+    const OptionNode* node = FindCommandNode(ctx, field, row->nodeSubKey);
+    uint32_t choice = 0;
     // A number outside the option's range is refused, never cut to the field.
-    int32_t minimum, maximum;
-    if (row->valueType == kPjlNumber && GetNumericOptionLimits(row->fieldId, ctx, &minimum, &maximum) &&
-        (int32_t(choice) < minimum || int32_t(choice) > maximum))
-      return 0;
-    SetOptionChoice(ctx, row->fieldId, choice);
-    SetSessionValue(session, row->fieldId, int32_t(GetOptionValue(ctx, row->fieldId)));
+    if (!node || !ParseNodeValue(ctx, node, row->valueType, text, &choice)) return 0;
+    SetOptionChoice(ctx, field, choice);
+    SetSessionValue(session, field, int32_t(GetOptionValue(ctx, field)));
     return 0;
   }
-  if (row->fieldId == 0) return 0;
-  if (row->valueType == kPjlNumber || row->valueType == kPjlQuotedText) {
-    SetCommandField(session, row->fieldId, int32_t(ParseTableValue(row, text)), update);
+  if (field == 0) return 0;
+  if (row->valueType == kPjlTypeNumber || row->valueType == kPjlTypeText) {
+    uint32_t number = 0;
+    if (ParseTableValue(ctx, row, text, &number)) SetCommandField(session, field, int32_t(number), update);
     return 0;
   }
   const PjlValueEntry* value = FindValueRowByWord(ctx, row, name, text);
   if (!value) return 0;
   RecordList(session, value->implied, update);
   if (value->flags & kPjlValueOff) {
-    if (row->fieldId <= kLastContextSlot)
-      SetSessionValue(session, row->fieldId, int32_t(GetOptionValue(ctx, row->fieldId)));
+    if (field <= kLastContextSlot) SetSessionValue(session, field, int32_t(GetOptionValue(ctx, field)));
     return 0;
   }
   int32_t recorded = int32_t(value->fieldValue);
@@ -297,7 +284,7 @@ int ApplyPjlCommand(ExcSession* session, const PjlOptionEntry* row, const char* 
   if (row->flags & kPjlPunchPosition) {
     recorded = RebasePunchPosition(session, recorded);
     result = 3;
-  } else if (row->flags & kPjlHoleKind) {
+  } else if (row->flags & kPjlPunchHoleKind) {
     const PjlValueEntry* allowed = ConditionListHolds(ctx, value->conditions) ? value : FirstAllowedValue(ctx, row);
     int32_t kind = allowed ? int32_t(allowed->fieldValue) : recorded;
     if (SlotSet(session, kField_zdmPunchType)) {
@@ -309,23 +296,23 @@ int ApplyPjlCommand(ExcSession* session, const PjlOptionEntry* row, const char* 
   } else if (row->flags & kPjlBindingPosition) {
     recorded = RebaseBindingPosition(session, recorded);
   }
-  SetCommandField(session, row->fieldId, recorded, update);
+  SetCommandField(session, field, recorded, update);
   return result;
 }
 
 bool IsCommandChangeable(const ExcSession* session, const PjlOptionEntry* row) {
   if (!row) return false;
   if (row->fieldId == 0) return (row->flags & kPjlSpecial) != 0;
-  if (!SlotSet(session, row->fieldId)) return false;
-  for (uint32_t i = 0; i < row->linked.count; ++i)
-    if (!SlotSet(session, row->linked.nodes[i].fieldId)) return false;
+  if (!SlotSet(session, RowField(row))) return false;
+  for (const PjlListNode* node = row->linked; node; node = node->next)
+    if (!SlotSet(session, uint16_t(node->fieldId))) return false;
   return true;
 }
 
 bool IsPjlValueAllowed(SettingsContext* ctx, const PjlOptionEntry* row, const PjlValueEntry* value) {
   if (!ctx || !row || !value) return false;
   if (value->flags & kPjlValueNever) return false;
-  if ((value->flags & kPjlValueAlternative) && value->conditions.count == 0) return false;
+  if ((value->flags & kPjlValueAlternative) && !value->conditions) return false;
   return ConditionListHolds(ctx, value->conditions);
 }
 
@@ -399,14 +386,15 @@ bool IsCleanValueChange(ExcSession* session, const PjlOptionEntry* row, const Pj
       if (field <= kLastContextSlot) SetOptionValue(ctx, field, uint32_t(v));
       SetSessionValue(session, field, v);
     };
-    if (!(value->flags & kPjlValueOff)) record(row->fieldId, int32_t(value->fieldValue));
-    for (PjlList list : {row->linked, value->implied})
-      for (uint32_t i = 0; i < list.count; ++i) record(list.nodes[i].fieldId, int32_t(list.nodes[i].value));
+    if (!(value->flags & kPjlValueOff)) record(RowField(row), int32_t(value->fieldValue));
+    for (const PjlListNode* list : {row->linked, value->implied})
+      for (; list; list = list->next) record(uint16_t(list->fieldId), int32_t(list->value));
     AppendPjlSetLine(&probe, row->name ? row->name : value->ownName, value->word);
     if ((row->flags & (kPjlSpecial | kPjlBindingKind)) == (kPjlSpecial | kPjlBindingKind) &&
         SlotSet(session, kField_zdmDuplexType))
       SetOptionValue(ctx, kField_zdmDuplexType, uint32_t(RebaseBindingPosition(session, SlotValue(session, kField_zdmDuplexType))));
-    if ((row->flags & (kPjlSpecial | kPjlHoleKind)) == (kPjlSpecial | kPjlHoleKind) && SlotSet(session, kField_zdmPunchType)) {
+    if ((row->flags & (kPjlSpecial | kPjlPunchHoleKind)) == (kPjlSpecial | kPjlPunchHoleKind) &&
+        SlotSet(session, kField_zdmPunchType)) {
       int32_t left = RebasePunchPosition(session, 3);
       SetOptionValue(ctx, kField_zdmPunchType, uint32_t(left));
       if (const OptionNode* node = FindCommandNode(ctx, kField_zdmPunchType, 0)) ApplyOptionActions(node, ctx);
@@ -436,13 +424,13 @@ bool IsCleanValueChange(ExcSession* session, const PjlOptionEntry* row, const Pj
 // The value a number field holds when set to `value` and resolved; the
 // settings are as before afterwards.
 int32_t TrialNumberValue(SettingsContext* ctx, const PjlOptionEntry* row, int32_t value) {
-  if (!(row->flags & (kPjlFromValueList | kPjlFromNode))) return value;
+  if (!(row->flags & (kPjlFromValueList | kPjlFromDescription))) return value;
   BYTE* devmode = SnapshotDevmode(ctx);
   if (!devmode) return value;
-  if (row->flags & kPjlFromNode) SetOptionChoice(ctx, row->fieldId, uint32_t(value));
-  else SetOptionValue(ctx, row->fieldId, uint32_t(value));
+  if (row->flags & kPjlFromDescription) SetOptionChoice(ctx, RowField(row), uint32_t(value));
+  else SetOptionValue(ctx, RowField(row), uint32_t(value));
   RefreshDerivedSettings(ctx);
-  int32_t held = int32_t(GetOptionValue(ctx, row->fieldId));
+  int32_t held = int32_t(GetOptionValue(ctx, RowField(row)));
   RestoreDevmodeSnapshot(ctx, devmode, 1);
   return held;
 }
@@ -453,14 +441,15 @@ int ListCommandValues(ExcSession* session, const PjlOptionEntry* row, const char
   if (row->fieldId == 0 && (row->flags & kPjlForceFeed)) {
     for (int kind = 0; kind < 3; ++kind)
       if (!onlyChangeable || ForceFeedApplies(session, kind)) {
-        AppendText(buffer, kForceFeedWords[kind]);
+        AppendText(buffer, GetForceFeedWord(kind));
         AppendByte(buffer, 0);
         ++listed;
       }
   } else {
-    for (uint32_t i = 0; i < row->valueCount; ++i) {
-      const PjlValueEntry& value = row->values[i];
-      bool unconditionedAlternative = (value.flags & kPjlValueAlternative) && value.conditions.count == 0;
+    const PjlValueList* values = GetPjlValueList(row);
+    for (uint64_t i = 0; values && i < values->count; ++i) {
+      const PjlValueEntry& value = values->rows[i];
+      bool unconditionedAlternative = (value.flags & kPjlValueAlternative) && !value.conditions;
       bool shown = onlyChangeable ? !unconditionedAlternative && IsCleanValueChange(session, row, &value)
                                   : !(value.flags & kPjlValueAlternative) &&
                                         (!(row->classMask & kPjlPrinterOption) ||
@@ -483,8 +472,8 @@ int ListToggleWords(ExcSession* session, const PjlOptionEntry* row, const char* 
 int ListNumberRange(ExcSession* session, const PjlOptionEntry* row, const char*, int onlyChangeable,
                     TextBuffer* buffer) {
   int32_t minimum = 0, maximum = 0;
-  if (!GetNumericOptionLimits(row->fieldId, session->context, &minimum, &maximum)) return 0;
-  const OptionNode* node = FindCommandNode(session->context, row->fieldId, row->subKey);
+  if (!GetNumericOptionLimits(RowField(row), session->context, &minimum, &maximum)) return 0;
+  const OptionNode* node = FindCommandNode(session->context, RowField(row), row->nodeSubKey);
   int32_t fallback = node ? int32_t(GetOptionNodeDefaultValue(node)) : minimum;
   if (onlyChangeable) {
     minimum = TrialNumberValue(session->context, row, minimum);
@@ -503,14 +492,11 @@ int ListNumberRange(ExcSession* session, const PjlOptionEntry* row, const char*,
 int FormatPrinterValue(SettingsContext* ctx, const PjlOptionEntry* row, int size, char* buffer, int* needed) {
   int length = 0;
   if (ConditionListHolds(ctx, row->linked)) {
-    if (row->flags & kPjlFromNode) {
-      const OptionNode* node = FindCommandNode(ctx, row->fieldId, row->subKey);
-      char copy[kPjlTokenMax + 1];
-      uint64_t shown = row->valueType == kPjlQuotedText ? BoundedFieldText(ctx, row->fieldId, copy)
-                                                        : GetOptionChoice(ctx, row->fieldId);
-      length = FormatNodeValue(ctx, node, shown, row->valueType, size, buffer);
+    if (row->flags & kPjlFromDescription) {
+      const OptionNode* node = FindCommandNode(ctx, RowField(row), row->nodeSubKey);
+      length = node ? FormatNodeValue(ctx, node, NodeShownValue(ctx, row, 0), row->valueType, size, buffer) : 0;
     } else {
-      length = FindValueWord(nullptr, row, uint32_t(GetOptionValue(ctx, row->fieldId)), size, buffer, nullptr);
+      length = FindValueWord(nullptr, row, uint32_t(GetOptionValue(ctx, RowField(row))), size, buffer, 0, nullptr);
     }
   }
   if (needed) *needed = length;
@@ -526,7 +512,7 @@ int FormatWatermarkCommands(TextBuffer* buffer, SettingsContext* ctx, int kind) 
   for (int i = 0; i < count; ++i) {
     const WatermarkLayoutRow& row = rows[i];
     if (row.stampKind != stampKind && row.stampKind != 16) continue;
-    if (row.valueType == kPjlKeywordPair) {
+    if (row.valueType == kWatermarkKeywordPair) {
       AppendPjlSetLine(buffer, GetWatermarkListKeyword(row.fieldId), GetWatermarkListKeyword(row.fieldId + 1));
       continue;
     }
@@ -543,9 +529,7 @@ int FormatWatermarkCommands(TextBuffer* buffer, SettingsContext* ctx, int kind) 
       size_t n = std::strlen(before);
       if (n && before[n - 1] == '"') before[n - 1] = 0;
     }
-    char copy[kPjlTokenMax + 1];
-    uint64_t shown = row.valueType == kPjlQuotedText ? BoundedFieldText(ctx, row.fieldId, copy)
-                                                      : GetOptionChoice(ctx, row.fieldId);
+    uint32_t shown = row.valueType == kPjlTypeText ? 0 : GetOptionChoice(ctx, row.fieldId);
     char text[kPjlTokenMax + 3] = {};
     if (FormatNodeValue(ctx, node, shown, row.valueType, sizeof text, text) <= 1) {
       RollBack(buffer, start);

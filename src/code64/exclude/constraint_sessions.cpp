@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include "description/pjl_commands.h"
 #include "exc_session.h"
 #include "persistence/platform_tests.h"
+#include "persistence/job_control.h"
 #include "persistence/printer_companions.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
@@ -83,10 +83,9 @@ void FreeSession(ExcSession* session) {
 }
 
 bool RequiredFieldsSet(const ExcSession* session) {
-  int count = 0;
-  const uint16_t* fields = GetPjlPaperFieldList(&count);
-  for (int i = 0; i < count; ++i)
-    if (!session->setFlags[fields[i] - 1]) return false;
+  const PjlFieldList* fields = GetPjlPaperFieldList();
+  for (uint64_t i = 0; fields && i < fields->count; ++i)
+    if (!IsSessionSlotSet(session, fields->fields[i])) return false;
   return true;
 }
 
@@ -161,10 +160,10 @@ ZOLP_EXPORT void* ExcGetExclusive(const char* printerName) {
   auto* session = static_cast<ExcSession*>(AllocZeroed(sizeof(ExcSession)));
   if (!session) return nullptr;
   if (!OpenPrinterW(name, &session->printer, nullptr)) session->printer = nullptr;
-  session->slotCount = kPjlSlotCount;
+  session->slotCount = kExcSessionSlots;
   if (!session->printer || ResetSessionContext(session, 1) != 0 ||
-      !(session->setFlags = static_cast<BYTE*>(AllocZeroed(size_t(kPjlSlotCount)))) ||
-      !(session->slotValues = static_cast<int32_t*>(AllocZeroed(sizeof(int32_t) * kPjlSlotCount)))) {
+      !(session->setFlags = static_cast<BYTE*>(AllocZeroed(size_t(kExcSessionSlots)))) ||
+      !(session->slotValues = static_cast<int32_t*>(AllocZeroed(sizeof(int32_t) * kExcSessionSlots)))) {
     FreeSession(session);
     return nullptr;
   }
@@ -191,7 +190,7 @@ ZOLP_EXPORT int ExcSetCommandBase(void* handle, const char* text, int* changeLen
     if (used < 0) return -1;
     if (used == 0) break;
     p += used;
-    const PjlOptionEntry* row = FindPjlCommand(session->context, name, kPjlJobCommand | kPjlPrinterOption);
+    const PjlOptionEntry* row = FindPjlCommand(session, name, kPjlJobCommand | kPjlPrinterOption);
     if (row) ApplyPjlCommand(session, row, name, value, 0);
   }
   if (!*text || !RequiredFieldsSet(session)) {
@@ -223,7 +222,7 @@ ZOLP_EXPORT int ExcUpdateCommand(void* handle, const char* line, int* changeLeng
   ClearPendingChanges(session);
   char name[kPjlTokenMax + 1], value[kPjlTokenMax + 1];
   if (ParsePjlSetLine(line, name, value) <= 0) return -1;
-  const PjlOptionEntry* row = FindPjlCommand(session->context, name, kPjlJobCommand);
+  const PjlOptionEntry* row = FindPjlCommand(session, name, kPjlJobCommand);
   if (!row || !IsCommandChangeable(session, row)) return 0;
   int mode = ApplyPjlCommand(session, row, name, value, 1);
   int result = RebuildCommandBase(session, line, mode);
@@ -244,11 +243,11 @@ ZOLP_EXPORT int ExcGetCommandValue(void* handle, const char* name, int onlyChang
   ExcSession* session = LiveSession(handle);
   if (!session) return -1;
   if (needed) *needed = 0;
-  const PjlOptionEntry* row = FindPjlCommand(session->context, name, kPjlJobCommand);
+  const PjlOptionEntry* row = FindPjlCommand(session, name, kPjlJobCommand);
   if (!row || (onlyChangeable && !IsCommandChangeable(session, row))) return 0;
-  auto* list = row->valueType == kPjlList       ? ListCommandValues
-               : row->valueType == kPjlTwoWords ? ListToggleWords
-               : row->valueType == kPjlNumber   ? ListNumberRange
+  auto* list = row->valueType == kPjlTypeWords    ? ListCommandValues
+               : row->valueType == kPjlTypeTwoWords ? ListToggleWords
+               : row->valueType == kPjlTypeNumber   ? ListNumberRange
                                                 : nullptr;
   if (!list) return 0;
   return ListToCaller(size, buffer, needed,
@@ -259,13 +258,14 @@ ZOLP_EXPORT int ExcGetPrinterOption(void* handle, const char* name, int size, ch
   ExcSession* session = LiveSession(handle);
   if (!session) return -1;
   if (needed) *needed = 0;
-  const PjlOptionEntry* row = FindPjlCommand(session->context, name, kPjlPrinterOption);
-  if (!row || row->valueCount == 0) return 0;
+  const PjlOptionEntry* row = FindPjlCommand(session, name, kPjlPrinterOption);
+  const PjlValueList* values = row ? GetPjlValueList(row) : nullptr;
+  if (!values || values->count == 0) return 0;
   return ListToCaller(size, buffer, needed, [&](TextBuffer* text) {
     int listed = 0;
-    for (uint32_t i = 0; i < row->valueCount; ++i) {
-      if (!IsPjlValueAllowed(session->context, row, &row->values[i])) continue;
-      AppendText(text, row->values[i].word);
+    for (uint64_t i = 0; i < values->count; ++i) {
+      if (!IsPjlValueAllowed(session->context, row, &values->rows[i])) continue;
+      AppendText(text, values->rows[i].word);
       AppendByte(text, 0);
       ++listed;
     }
@@ -277,7 +277,7 @@ ZOLP_EXPORT int ExcGetPrinterValue(void* handle, const char* name, int size, cha
   ExcSession* session = LiveSession(handle);
   if (!session) return -1;
   if (needed) *needed = 0;
-  const PjlOptionEntry* row = FindPjlCommand(session->context, name, kPjlPrinterValue);
+  const PjlOptionEntry* row = FindPjlCommand(session, name, kPjlPrinterValue);
   if (!row) return 0;
   int length = 0;
   int result = FormatPrinterValue(session->context, row, size > 0 ? size : 0, size > 0 ? buffer : nullptr, &length);

@@ -8,6 +8,8 @@
 #include "persistence/font_tables.h"
 #include "persistence/platform_tests.h"
 #include "persistence/printer_companions.h"
+#include "persistence/user_list_loads.h"
+#include "settings/public_devmode_merge.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
@@ -16,7 +18,8 @@
 #include "settings/devmode_load.h"
 #include "settings/environment_fields.h"
 #include "settings/field_access.h"
-#include "settings/field_page_bindings.h"
+#include "settings/option_helpers.h"
+#include "settings/static_tables.h"
 #include "settings/lock_tests.h"
 #include "settings/private_header.h"
 #include "settings/settings_undo.h"
@@ -102,7 +105,7 @@ void LightRefresh(SettingsContext* ctx, uint32_t flags) {
     SetOptionValue(ctx, kField_zdmDstResolutionW, 600);
     SetOptionValue(ctx, kField_zdmDstResolutionH, 600);
     SetOptionValue(ctx, kField_zdmDstResolutionBoth, 3);
-    RecomputeDerivedSettings(ContextDevmode(ctx), ctx, 3);
+    RecomputeDerivedSettings(ctx->record, ctx, 3);
   }
   RebuildSettingsKeepingHiddenTypes(ctx, nullptr);
   if (IsUserPrintMacro160(ctx)) SaveQualityFileByIndex(ctx, kApiQualityEntry);

@@ -5,15 +5,14 @@
 #include "description/cache.h"
 #include "persistence/process_locks.h"
 #include "query_api.h"
+#include "settings/host_library.h"
 
 static HINSTANCE g_module = nullptr;
-
-// This library never loads the user code.
-int IsUserCodeSwitchOn() { return 0; }
 
 ZOLP_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
+    SetHostLibrary(kHostSettingsLibrary);
     InitProcessLocks();
   } else if (reason == DLL_PROCESS_DETACH) {
     FreeDescriptionCache();

@@ -3,23 +3,14 @@
 // lines; and the command-base engine behind them.
 #pragma once
 #include <windows.h>
-#include "description/pjl_commands.h"
+#include "settings/pjl_allowed_values.h"
+#include "settings/pjl_command_table.h"
+#include "settings/pjl_line_syntax.h"
+#include "settings/pjl_session.h"
+#include "settings/pjl_text_buffer.h"
+#include "settings/pjl_value_text.h"
 #include "settings/context.h"
 
-struct ExcSession {
-  SettingsContext* context;
-  HANDLE printer;
-  int32_t slotCount;
-  BYTE* setFlags;      // slot n-1: field id n was set by a command
-  int32_t* slotValues;
-  int32_t baseLength;  // with its NUL; 0 without a base
-  char* baseText;
-  int32_t changeLength;
-  char* changeText;
-};
-
-// The slots as the common value rules read them.
-PjlSlots SessionSlots(const ExcSession* session);
 
 // Recording values.
 int SetSessionValue(ExcSession* session, uint16_t fieldId, int32_t value);

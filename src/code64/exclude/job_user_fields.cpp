@@ -1,6 +1,6 @@
 // Job-user fields travel to and from the job-control companion.
 #include "persistence/platform_tests.h"
-#include "persistence/printer_companions.h"
+#include "persistence/job_control.h"
 #include "persistence/printer_info.h"
 #include "persistence/settings_locations.h"
 #include "query_support.h"

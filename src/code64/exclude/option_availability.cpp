@@ -5,7 +5,8 @@
 #include "description/option_value_checks.h"
 #include "query_support.h"
 #include "settings/field_access.h"
-#include "settings/field_page_bindings.h"
+#include "settings/option_helpers.h"
+#include "settings/static_tables.h"
 #include "settings/option_helpers.h"
 
 namespace {

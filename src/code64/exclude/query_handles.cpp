@@ -13,6 +13,7 @@
 #include "settings/environment_fields.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
+#include "settings/option_helpers.h"
 #include "settings/settings_undo.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Status items that carry one setting in the common 32-byte value record:
 // the value of the row's main field at byte 4.
 #include <cstring>
-#include "description/option_value_checks.h"
+#include "settings/value_checks.h"
 #include "item_handlers.h"
 #include "settings/field_access.h"
 

@@ -9,6 +9,7 @@
 #include "persistence/settings_locations.h"
 #include "query_support.h"
 #include "settings/devmode_load.h"
+#include "settings/public_devmode_merge.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "status_engine.h"
@@ -302,7 +303,7 @@ void PropagateStatusChange(SettingsContext* ctx, const ApiItemEntry* row, const 
     DEVMODEW* devmode = ContextDevmode(ctx);
     bool customSize = devmode->dmPaperSize == 256;
     short width = devmode->dmPaperWidth, length = devmode->dmPaperLength;
-    RecomputeDerivedSettings(devmode, ctx, 3);
+    RecomputeDerivedSettings(ctx->record, ctx, 3);
     if (row->id == 7 && RecordWord(record, 4) == 256) {
       ApplyCustomPaperItem(ctx, record);
     } else if (devmode->dmPaperSize == 256 && customSize) {

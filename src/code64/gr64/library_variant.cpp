@@ -1,0 +1,9 @@
+// Registers the graphics library's variant of the common library when the
+// library is loaded.
+#include "settings/library_variant.h"
+
+namespace {
+struct RegisterVariant {
+  RegisterVariant() { SetLibraryVariant(&kGraphicsLibraryVariant); }
+} g_register;
+}  // namespace

@@ -2,7 +2,5 @@
 // every answer says so.
 #include "persistence/printer_companions.h"
 
-int IsBidiSettingsFlagOn(SettingsContext* ctx) { return 0; }
-int LoadBidiSettings(SettingsContext* ctx) { return 0; }
 int RefreshBidiStatus(SettingsContext* ctx) { return 0; }
 int InstallDefaultPresets(SettingsContext* ctx, int ask) { return 0; }

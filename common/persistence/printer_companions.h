@@ -7,10 +7,6 @@
 
 struct SettingsContext;
 
-// The printer-communication INI section holds settings ("BidiFlag" non-zero).
-int IsBidiSettingsFlagOn(SettingsContext* ctx);
-// Loads the printer-communication settings of that section; 1 when loaded.
-int LoadBidiSettings(SettingsContext* ctx);
 // Asks the printer for its configuration; 1 on success.
 int RefreshBidiStatus(SettingsContext* ctx);
 // Rebuilds the preset list against the default preset files; 1 when done.

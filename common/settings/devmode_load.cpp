@@ -50,5 +50,3 @@ int BuildModelDefaultSettings(SettingsContext* ctx) {
   FreeZeroed(defaults);
   return 1;
 }
-
-int RefreshDefaultSettings(SettingsContext* ctx) { return 0; }

@@ -11,5 +11,3 @@ struct SettingsContext;
 int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags);
 // Replaces the settings with the model's default settings.
 int BuildModelDefaultSettings(SettingsContext* ctx);
-// Rebuilds the work area's default-settings copy; the current settings stay.
-int RefreshDefaultSettings(SettingsContext* ctx);

@@ -6,6 +6,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
+#include "settings/record_members.h"
 
 void SetEnvironmentFields(SettingsContext* ctx) {
   if (!ctx || !ctx->record) return;
@@ -15,9 +16,4 @@ void SetEnvironmentFields(SettingsContext* ctx) {
   SetAdmin(ctx, BYTE(IsUserAdministrator() ? 1 : 0));
 }
 
-uint32_t GetOSKind(const SettingsContext* ctx) { return uint32_t(GetOptionValue(ctx, kField_zdmOSKind)); }
-uint32_t GetTse(const SettingsContext* ctx) { return uint32_t(GetOptionValue(ctx, kField_zdmTSE)); }
-uint32_t GetAdmin(const SettingsContext* ctx) { return uint32_t(GetOptionValue(ctx, kField_zdmAdmin)); }
-void SetTse(SettingsContext* ctx, BYTE value) { SetOptionValue(ctx, kField_zdmTSE, value); }
-void SetAdmin(SettingsContext* ctx, BYTE value) { SetOptionValue(ctx, kField_zdmAdmin, value); }
 

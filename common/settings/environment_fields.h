@@ -9,9 +9,3 @@ struct SettingsContext;
 // Writes the environment fields from the platform, terminal-server and
 // administrator tests.
 void SetEnvironmentFields(SettingsContext* ctx);
-uint32_t GetOSKind(const SettingsContext* ctx);
-// zdmTSE and zdmAdmin.
-uint32_t GetTse(const SettingsContext* ctx);
-uint32_t GetAdmin(const SettingsContext* ctx);
-void SetTse(SettingsContext* ctx, BYTE value);
-void SetAdmin(SettingsContext* ctx, BYTE value);

@@ -11,6 +11,7 @@
 #include "query_support.h"
 #include "settings/devmode_load.h"
 #include "settings/environment_fields.h"
+#include "settings/record_members.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/paper_geometry.h"

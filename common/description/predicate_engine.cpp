@@ -90,3 +90,7 @@ int32_t EvaluatePredicateField(SettingsContext* ctx, uint16_t id) {
   const PredicateRow& row = kPredicates[id - kPredicateFieldFirst];
   return row.rule(ctx, row.a, row.b) ? 1 : 0;
 }
+
+int32_t EvaluateForceFeedPort(SettingsContext* ctx) { return EvaluatePredicateField(ctx, kPredicateForceFeedPort); }
+
+int32_t EvaluateForceFeedLand(SettingsContext* ctx) { return EvaluatePredicateField(ctx, kPredicateForceFeedLand); }

@@ -535,3 +535,7 @@ int InitPrinterState(SettingsContext* ctx) {
   }
   return 1;
 }
+
+// The block's INI-kept fields go with the store's passes over the settings
+// files; until those exist nothing is written here.
+int SaveBlockCSettings(SettingsContext* ctx) { return 1; }

@@ -59,3 +59,5 @@ int SaveCombinedField(HANDLE printer, SettingsContext* ctx, FieldEntry* entry, u
 // kept in the local printer data as well; 1 when it came through.
 int ReadTransferredPrinterData(HANDLE printer, const WCHAR* valueName, DWORD* typeOut, BYTE* dest,
                                DWORD expectedSize, DWORD* sizeOut, DWORD valueType, ConfigTransferApi* transfer);
+// Stores the fields of the 4184-byte block in the user settings; 1.
+int SaveBlockCSettings(SettingsContext* ctx);

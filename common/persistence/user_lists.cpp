@@ -6,6 +6,7 @@
 #include "persistence/settings_locations.h"
 #include "settings/context.h"
 #include "settings/global_memory.h"
+#include "persistence/ini_access.h"
 
 int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op) {
   if (!ctx || !ctx->workArea) return 0;
@@ -28,3 +29,13 @@ int GetPresetCount(SettingsContext* ctx) {
 int GetQualityListCount(SettingsContext* ctx) {
   return int(ReadIniInt(GetPrinterSection(ctx), u"QualityCount", 0, GetUserSettingsIniPath(ctx)));
 }
+WCHAR* FormatStampSection(WCHAR* buffer, int index, int, SettingsContext* ctx) {
+  if (!buffer) return buffer;
+  const WCHAR* language = GetLanguageSection(ctx);
+  wsprintfW(buffer, u"Stamp%d%s", index, language ? language : u"");
+  return buffer;
+}
+
+int LoadStampByIndex(SettingsContext* ctx, int index) { return 0; }
+
+int SaveQualityFileByIndex(SettingsContext* ctx, int index) { return 0; }

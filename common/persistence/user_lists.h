@@ -15,3 +15,9 @@ int SaveStampByIndex(SettingsContext* ctx, int index);
 // "Count" and "QualityCount" of the printer section of the user-settings INI.
 int GetPresetCount(SettingsContext* ctx);
 int GetQualityListCount(SettingsContext* ctx);
+// "Stamp%d%s" with the language code.
+WCHAR* FormatStampSection(WCHAR* buffer, int index, int unused, SettingsContext* ctx);
+// Loads the stamp of that index into the watermark fields; 1 when loaded.
+int LoadStampByIndex(SettingsContext* ctx, int index);
+// Saves the quality settings as quality-list entry `index`; 1 when done.
+int SaveQualityFileByIndex(SettingsContext* ctx, int index);

@@ -60,6 +60,8 @@ void WriteTyped(BYTE* p, uint32_t type, uint64_t value) {
 
 }  // namespace
 
+uint64_t ReadTypedValue(const BYTE* p, uint32_t type) { return p ? ReadTyped(p, type) : 0; }
+
 BYTE* GetRecordFieldAddress(const SettingsRecord* record, const FieldEntry* entry) {
   if (!record || !entry) return nullptr;
   uint32_t type = TypeOf(entry);

@@ -21,6 +21,9 @@ BYTE* GetBlockC(const SettingsContext* ctx);
 // stored in the record's private header; none when it does not fit the record.
 BYTE* GetRecordFieldAddress(const SettingsRecord* record, const FieldEntry* entry);
 
+// The value of a field of that type at p (a text kind: its address).
+uint64_t ReadTypedValue(const BYTE* p, uint32_t type);
+
 // Typed values.
 uint64_t GetFieldValue(const SettingsContext* ctx, const FieldEntry* entry);
 uint64_t GetInitialFieldValue(const SettingsContext* ctx, const FieldEntry* entry);

@@ -250,6 +250,10 @@ int FormatNodeValue(SettingsContext* ctx, const OptionNode* node, uint32_t value
       GetFieldString(ctx, entry, wide.data());
       WideToAnsi(ansi.data(), wide.data(), int(ansi.size() - 1));
       if (!ansi[0]) return 0;
+      // Texts come from users and outside programs: a quote or a control byte
+      // would end the line early, so each is written as a blank.
+      for (char* c = ansi.data(); *c; ++c)
+        if (*c == '"' || static_cast<unsigned char>(*c) < 0x20) *c = ' ';
       std::string quoted = std::string("\"") + ansi.data() + "\"";
       return Deliver(quoted.c_str(), size, out);
     }

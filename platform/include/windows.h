@@ -18,3 +18,4 @@
 #include "wingdi.h"
 #include "winspool.h"
 #include "winmodule.h"
+#include "winuser.h"

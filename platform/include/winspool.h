@@ -257,5 +257,10 @@ WINSPOOLAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYT
                                LPDWORD pcbNeeded);
 
 // Acting as the printer's own account and back as the client.
+// The printer's DEVMODE: with fMode 0 its size; with DM_OUT_BUFFER a copy of
+// the printer's stored default (a bare public part when it has none). The
+// driver's own dialog is not shown here. IDOK, or a negative value on failure.
+WINSPOOLAPI LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
+                                            PDEVMODEW pDevModeInput, DWORD fMode);
 WINSPOOLAPI HANDLE WINAPI RevertToPrinterSelf(void);
 WINSPOOLAPI BOOL WINAPI ImpersonatePrinterClient(HANDLE hToken);

@@ -27,6 +27,20 @@ DWORD WINAPI GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lp
   return n;
 }
 
+DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer) {
+  if (!lpszLongPath || !*lpszLongPath) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (GetFileAttributesW(lpszLongPath) == INVALID_FILE_ATTRIBUTES) return 0;  // its last error stands
+  std::u16string full;
+  if (!zolp::FullWindowsPath(lpszLongPath, full)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
+  return zolp::CopyPathOut(full, lpszShortPath, cchBuffer);
+}
+
 UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) {
   return zolp::CopyPathOut(zolp::kSystemFolder, lpBuffer, uSize);
 }

@@ -1,13 +1,23 @@
-// Module entry point: records the module handle for the library's own use.
+// Module entry point: the common library's process-wide locks live from
+// attach to detach; at detach the loaded descriptions and every parked
+// context go with them.
 #include <windows.h>
 #include "description/cache.h"
+#include "persistence/process_locks.h"
+#include "query_api.h"
 #include "settings/host_library.h"
 
 static HINSTANCE g_module = nullptr;
 
-extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
-  if (reason == DLL_PROCESS_ATTACH) SetHostLibrary(kHostSettingsLibrary);
-  if (reason == DLL_PROCESS_DETACH) FreeDescriptionCache();  // the loaded descriptions go
+ZOLP_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_module = instance;
+    SetHostLibrary(kHostSettingsLibrary);
+    InitProcessLocks();
+  } else if (reason == DLL_PROCESS_DETACH) {
+    FreeDescriptionCache();
+    PurgeContextCache(1);
+    DeleteProcessLocks();
+  }
   return TRUE;
 }

@@ -1,0 +1,230 @@
+// Constraint sessions through the exports: a base of "@PJL SET" lines, the
+// lines the constraints change, updates, listings and buffer conventions.
+#include <string>
+#include "query_fixture.h"
+
+namespace {
+
+struct SessionApi {
+  void* (*open)(const char*);
+  void (*free)(void*);
+  int (*setBase)(void*, const char*, int*);
+  int (*getBase)(void*, int, char*, int*);
+  int (*update)(void*, const char*, int*);
+  int (*change)(void*, int, char*, int*);
+  int (*value)(void*, const char*, int, int, char*, int*);
+  int (*option)(void*, const char*, int, char*, int*);
+  int (*printerValue)(void*, const char*, int, char*, int*);
+  int (*iniName)(const char*, int, char*, int*);
+  int (*driverDevmode)(const char*, int, int, void*, int*);
+};
+
+constexpr char kBase[] =
+    "@PJL SET APLPAGESIZE = A4 \r\n"
+    "@PJL SET UNKNOWNWORD = 1 \r\n"
+    "@PJL SET APLPAGELAYOUT = PORTRAIT \r\n"
+    "@PJL SET PAPER = SAME \r\n"
+    "@PJL SET TRAY = TRAY1 \r\n"
+    "@PJL SET STAPLE = LEFTTOP \r\n"
+    "@PJL SET DUPLEX = OFF \r\n";
+
+// A NUL-separated list as words.
+std::vector<std::string> Words(const char* list) {
+  std::vector<std::string> words;
+  for (const char* p = list; *p; p += std::strlen(p) + 1) words.emplace_back(p);
+  return words;
+}
+
+class SessionTest : public QueryTest {
+ protected:
+  void SetUp() override {
+    QueryTest::SetUp();
+    zolp::PrinterRecord r;
+    r.name = u"Session Printer";
+    r.driverName = u"ZOLP Office 3570";
+    std::string error;
+    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/query/fixtures/SESSN001.zpd"), &error)) << error;
+    Bind(s.open, "ExcGetExclusive");
+    Bind(s.free, "ExcFreeExclusive");
+    Bind(s.setBase, "ExcSetCommandBase");
+    Bind(s.getBase, "ExcGetCommandBase");
+    Bind(s.update, "ExcUpdateCommand");
+    Bind(s.change, "ExcGetCommandChange");
+    Bind(s.value, "ExcGetCommandValue");
+    Bind(s.option, "ExcGetPrinterOption");
+    Bind(s.printerValue, "ExcGetPrinterValue");
+    Bind(s.iniName, "ExcGetIniFileName");
+    Bind(s.driverDevmode, "ExcGetDriverDevmode");
+    session = s.open("Session Printer");
+    ASSERT_NE(session, nullptr);
+  }
+  void TearDown() override {
+    if (session) s.free(session);
+    QueryTest::TearDown();
+  }
+
+  std::string Base() {
+    int needed = -1;
+    int sized = s.getBase(session, 0, nullptr, &needed);
+    EXPECT_EQ(sized, needed > 0 ? 1 : 0);
+    std::string text(size_t(std::max(needed, 1)), '\0');
+    EXPECT_EQ(s.getBase(session, needed, text.data(), &needed), 0);
+    return needed > 0 ? std::string(text.c_str()) : std::string();
+  }
+
+  std::string Changes() {
+    int needed = 0;
+    s.change(session, 0, nullptr, &needed);
+    if (needed == 0) return {};
+    std::string text(size_t(needed), '\0');
+    EXPECT_EQ(s.change(session, needed, text.data(), &needed), 0);
+    return std::string(text.c_str());
+  }
+
+  SessionApi s{};
+  void* session = nullptr;
+};
+
+TEST_F(SessionTest, CanonicalBaseDropsUnknownNames) {
+  int changeLength = -1;
+  EXPECT_EQ(s.setBase(session, kBase, &changeLength), 0);
+  EXPECT_EQ(changeLength, 0);
+  EXPECT_EQ(Base(),
+            "@PJL SET APLPAGESIZE = A4 \r\n"
+            "@PJL SET APLPAGELAYOUT = PORTRAIT \r\n"
+            "@PJL SET PAPER = SAME \r\n"
+            "@PJL SET TRAY = TRAY1 \r\n"
+            "@PJL SET STAPLE = LEFTTOP \r\n"
+            "@PJL SET DUPLEX = OFF \r\n");
+}
+
+TEST_F(SessionTest, BaseWithoutARequiredCommandOrMalformed) {
+  std::string noTray = kBase;
+  noTray.erase(noTray.find("@PJL SET TRAY"), std::strlen("@PJL SET TRAY = TRAY1 \r\n"));
+  EXPECT_EQ(s.setBase(session, noTray.c_str(), nullptr), -2);
+  int needed = -1;
+  EXPECT_EQ(s.getBase(session, 0, nullptr, &needed), 0);
+  EXPECT_EQ(needed, 0);
+  EXPECT_EQ(s.setBase(session, nullptr, nullptr), -2);
+  EXPECT_EQ(s.setBase(session, "", nullptr), -2);
+  const char* malformed[] = {
+      "@PJL SET TRAY= TRAY1 \r\n",        // no blank before "="
+      "@PJL SET TRAY = TRAY1\n",          // a line feed alone
+      "@PJL ENTER LANGUAGE = ZOLP \r\n",  // not a SET
+      "\r\n",                             // an empty line
+  };
+  for (const char* text : malformed) EXPECT_EQ(s.setBase(session, text, nullptr), -1) << text;
+  std::string longName = "@PJL SET " + std::string(300, 'N') + " = 1 \r\n";
+  EXPECT_EQ(s.setBase(session, longName.c_str(), nullptr), -1);
+}
+
+TEST_F(SessionTest, ConstraintChangeReportedOnce) {
+  ASSERT_EQ(s.setBase(session, kBase, nullptr), 0);
+  int changeLength = 0;
+  // Duplex turns stapling off: the staple line moved without being asked.
+  EXPECT_EQ(s.update(session, "@PJL SET DUPLEX = ON \r\n", &changeLength), 1);
+  std::string expected = "@PJL SET STAPLE = OFF \r\n";
+  EXPECT_EQ(changeLength, int(expected.size()) + 1);
+  EXPECT_EQ(Changes(), expected);
+  EXPECT_EQ(Changes(), "") << "a second call hands out nothing";
+  std::string base = Base();
+  EXPECT_NE(base.find("@PJL SET DUPLEX = ON \r\n"), std::string::npos);
+  EXPECT_NE(base.find("@PJL SET STAPLE = OFF \r\n"), std::string::npos);
+}
+
+TEST_F(SessionTest, UpdatesOfCommandsOutsideTheBase) {
+  ASSERT_EQ(s.setBase(session, kBase, nullptr), 0);
+  int changeLength = -1;
+  EXPECT_EQ(s.update(session, "@PJL SET COPIES = 3 \r\n", &changeLength), 0);
+  EXPECT_EQ(changeLength, 0);
+  EXPECT_EQ(s.update(session, "@PJL SET NOSUCH = 3 \r\n", &changeLength), 0);
+  EXPECT_EQ(s.update(session, "@PJL SET COPIES=3 \r\n", &changeLength), -1);
+  EXPECT_EQ(s.update(session, nullptr, &changeLength), 0);
+}
+
+TEST_F(SessionTest, NumbersOutsideTheRangeAreRefused) {
+  std::string base = std::string(kBase) + "@PJL SET COPIES = 5 \r\n";
+  ASSERT_EQ(s.setBase(session, base.c_str(), nullptr), 0);
+  EXPECT_NE(Base().find("COPIES = 5 "), std::string::npos);
+  // 65541 would be 5 in a 16-bit field; it is refused and the 5 stays.
+  s.update(session, "@PJL SET COPIES = 65541 \r\n", nullptr);
+  EXPECT_NE(Base().find("COPIES = 5 "), std::string::npos);
+  s.update(session, "@PJL SET COPIES = 7 \r\n", nullptr);
+  EXPECT_NE(Base().find("COPIES = 7 "), std::string::npos);
+}
+
+TEST_F(SessionTest, AllowedValuesFollowTheInstalledOptions) {
+  char list[256];
+  int needed = 0;
+  ASSERT_EQ(s.option(session, "TRAY", sizeof list, list, &needed), 0);
+  EXPECT_EQ(Words(list), (std::vector<std::string>{"ALL", "TRAY1", "TRAY2"}));
+  // A printer option only: COPIES is a job command.
+  EXPECT_EQ(s.option(session, "COPIES", sizeof list, list, &needed), 0);
+  EXPECT_EQ(needed, 0);
+  // The value lists of a job command, and a number range.
+  ASSERT_EQ(s.value(session, "APLPAGELAYOUT", 0, sizeof list, list, &needed), 0);
+  EXPECT_EQ(Words(list), (std::vector<std::string>{"PORTRAIT", "LANDSCAPE"}));
+  ASSERT_EQ(s.value(session, "COPIES", 0, sizeof list, list, &needed), 0);
+  EXPECT_EQ(Words(list), (std::vector<std::string>{"1", "999", "1"}));
+}
+
+TEST_F(SessionTest, ChangeableValuesOnly) {
+  std::string base = std::string(kBase) + "@PJL SET COPIES = 5 \r\n";
+  ASSERT_EQ(s.setBase(session, base.c_str(), nullptr), 0);
+  char list[256];
+  int needed = 0;
+  // Without a finisher only the off value of stapling can be taken cleanly.
+  ASSERT_EQ(s.value(session, "STAPLE", 1, sizeof list, list, &needed), 0);
+  EXPECT_EQ(Words(list), (std::vector<std::string>{"OFF"}));
+  ASSERT_EQ(s.value(session, "COPIES", 1, sizeof list, list, &needed), 0);
+  EXPECT_EQ(Words(list), (std::vector<std::string>{"1", "999", "1"}));
+  // Listing changes nothing.
+  EXPECT_NE(Base().find("@PJL SET STAPLE = LEFTTOP \r\n"), std::string::npos);
+  EXPECT_NE(Base().find("@PJL SET COPIES = 5 \r\n"), std::string::npos);
+  // A command the base does not hold is not changeable.
+  EXPECT_EQ(s.value(session, "NUP", 1, sizeof list, list, &needed), 0);
+  EXPECT_EQ(needed, 0);
+}
+
+TEST_F(SessionTest, BufferConventionsAndHandles) {
+  ASSERT_EQ(s.setBase(session, kBase, nullptr), 0);
+  char small[8];
+  int needed = 0;
+  EXPECT_EQ(s.getBase(session, sizeof small, small, &needed), 1);
+  EXPECT_GT(needed, 8);
+  EXPECT_EQ(s.getBase(session, -5, small, &needed), 1);
+  EXPECT_EQ(s.getBase(session, 0, small, nullptr), 1) << "a null needed pointer is tolerated";
+  EXPECT_EQ(s.getBase(nullptr, 100, small, &needed), -1);
+  int forged = 0;
+  EXPECT_EQ(s.getBase(&forged, 100, small, &needed), -1);
+  EXPECT_EQ(s.setBase(&forged, kBase, nullptr), -1);
+  s.free(&forged);  // ignored
+  s.free(nullptr);
+
+  void* other = s.open("Session Printer");
+  ASSERT_NE(other, nullptr);
+  s.free(other);
+  EXPECT_EQ(s.getBase(other, 100, small, &needed), -1) << "a freed session is refused";
+  s.free(other);  // freed once only
+  EXPECT_EQ(s.open("No Such Printer"), nullptr);
+}
+
+TEST_F(SessionTest, StandAloneCalls) {
+  char path[300];
+  int needed = 0;
+  ASSERT_EQ(s.iniName("Session Printer", sizeof path, path, &needed), 0);
+  EXPECT_EQ(needed, int(std::strlen(path)) + 1);
+  EXPECT_NE(std::string(path).find("KQ5CE170.ini"), std::string::npos);
+  EXPECT_EQ(s.iniName("Session Printer", 3, path, &needed), 1);
+  EXPECT_EQ(s.iniName("No Such Printer", sizeof path, path, &needed), -1);
+
+  BYTE devmode[1172];
+  EXPECT_EQ(s.driverDevmode("Session Printer", 1, 1171, devmode, &needed), 1);
+  EXPECT_EQ(needed, 1172);
+  EXPECT_EQ(s.driverDevmode("Session Printer", 1, sizeof devmode, nullptr, &needed), 1);
+  EXPECT_EQ(s.driverDevmode("Session Printer", 2, sizeof devmode, devmode, &needed), -1);
+  ASSERT_EQ(s.driverDevmode("Session Printer", 1, sizeof devmode, devmode, &needed), 0);
+  EXPECT_STREQ(reinterpret_cast<char*>(devmode), "Session Printer");
+}
+
+}  // namespace

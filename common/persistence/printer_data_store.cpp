@@ -2,4 +2,4 @@
 // passes; until then a new context keeps its default settings.
 #include "persistence/printer_data_store.h"
 
-int InitPrinterState(SettingsContext* ctx) { return 1; }
+ZOLP_LIBRARY_VARIANT int InitPrinterState(SettingsContext* ctx) { return 1; }

@@ -1,0 +1,22 @@
+// What the device record's creation and reset call in other parts of the
+// library.
+#pragma once
+#include "pdev.h"
+
+// Settings into the record, then the engine's descriptions (device_settings.cpp,
+// engine_description.cpp).
+void ReadDeviceSettings(Pdev* pdev);
+void ReadPaperGeometry(Pdev* pdev);
+void FillGdiInfo(Pdev* pdev, ULONG size, GDIINFO* gdiInfo);
+BOOL FillDevInfo(Pdev* pdev, ULONG size, DEVINFO* devInfo, ULONG halftonePatternSize);
+// The clip cache of the record (clip_cache.cpp).
+ClipCacheEntry* CreateClipCache(Pdev* pdev);
+void DestroyClipCache(Pdev* pdev);
+// The glyph cache of the record (glyph_cache.cpp).
+void ClearGlyphCache(Pdev* pdev);
+// Device-font tables (device_fonts.cpp).
+void FreeDeviceFontTables(Pdev* pdev);
+// Job information carried to a reset record, and the settings comparison of
+// a reset (job_control.cpp).
+void CarryJobInformation(SettingsContext* from, SettingsContext* to);
+int MergeResetDevmode(const DEVMODEW* oldDevmode, const DEVMODEW* newDevmode);

@@ -55,6 +55,15 @@ constexpr int kPresetBuffers = 16;
 constexpr int kModelNameChars = 33;
 constexpr int kPredicateFieldSlotCount = 96;
 
+// A paper save slot of the graphics library: {saved flag; zdmOutPaperSize;
+// zdmFuncSelectScale; zdmScaleType}.
+struct PaperSaveSlot {
+  uint32_t saved;
+  uint32_t outPaperSize;
+  uint32_t selectScale;
+  uint32_t scaleType;
+};
+
 // The context's 18552-byte work area. Members in their order in the block; the
 // tail is kept for members of the user interface and later services.
 struct ContextWorkArea {
@@ -96,12 +105,13 @@ struct ContextWorkArea {
   FieldEntry* predicateFieldSlots[kPredicateFieldSlotCount];  // field entries the predicates cache
   int16_t constraintStackTop;            // values held by the evaluator's stack
   int32_t* constraintStack;              // the evaluator's 256 values, or none
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16];
+  PaperSaveSlot paperSlots[2];           // paper settings the graphics library sets aside
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 2 * 16];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);
 static_assert(offsetof(ContextWorkArea, constraintStack) == 5576 + 8 * kPredicateFieldSlotCount + 8);
-static_assert(offsetof(ContextWorkArea, reserved) == 5576 + 8 * kPredicateFieldSlotCount + 16);
+static_assert(offsetof(ContextWorkArea, paperSlots) == 5576 + 8 * kPredicateFieldSlotCount + 16);
 static_assert(sizeof(ContextWorkArea) == 18552);
 
 // A settings context: the catalogue's fifteen members, with private copies of

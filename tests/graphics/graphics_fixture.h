@@ -15,6 +15,7 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "companions.h"
 #include "test_root.h"
 
 class GraphicsTest : public MachineRootTest {
@@ -34,6 +35,8 @@ class GraphicsTest : public MachineRootTest {
     std::string host;
     ASSERT_TRUE(zolp::MapPath(driverPath_, host));
     std::filesystem::copy_file(BinaryPath("lib/zolpgr.so"), host, std::filesystem::copy_options::overwrite_existing);
+    // The spool helper the stream leaves through.
+    ASSERT_TRUE(PlaceCompanion("ZA5ZE124.dll", r.driverFolder, "ZA5ZE124.DLL"));
     ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, nullptr));
   }
 

@@ -17,3 +17,7 @@ void DestroyClipCache(Pdev* pdev) {
   if (pdev->clipCache) DevicePoolFree(pdev->pool, pdev->clipCache);
   pdev->clipCache = nullptr;
 }
+
+void InvalidateClipCache(Pdev* pdev) {
+  if (pdev->clipCache) *pdev->clipCache = ClipCacheEntry{};
+}

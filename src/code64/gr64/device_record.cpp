@@ -136,11 +136,11 @@ GR_EXPORT BOOL WINAPI DrvResetPDEV(DHPDEV oldPdev, DHPDEV newPdev) {
   }
   to->colourTransform = from->colourTransform;
   to->colourProfile = from->colourProfile;
-  if (to->rasterMode) CarryJobInformation(from->settingsContext, to->settingsContext);
+  if (to->rasterMode) CarryJobInformation(to->settingsContext, from->settingsContext);
   ClearGlyphCache(from);
   to->glyphCacheGeneration = from->glyphCacheGeneration;
   to->takeOver = from->takeOver;
-  if (to->takeOver && MergeResetDevmode(from->devmodeCopy, to->devmodeCopy)) {
+  if (to->takeOver && MergeResetDevmode(from->devmodeCopy, to->devmodeCopy, to->settingsContext)) {
     to->passThrough = from->passThrough;
     to->printMethod = from->printMethod;
   }

@@ -16,7 +16,12 @@ void DestroyClipCache(Pdev* pdev);
 void ClearGlyphCache(Pdev* pdev);
 // Device-font tables (device_fonts.cpp).
 void FreeDeviceFontTables(Pdev* pdev);
+void InvalidateClipCache(Pdev* pdev);
 // Job information carried to a reset record, and the settings comparison of
-// a reset (job_control.cpp).
-void CarryJobInformation(SettingsContext* from, SettingsContext* to);
-int MergeResetDevmode(const DEVMODEW* oldDevmode, const DEVMODEW* newDevmode);
+// a reset: with the same size, colour, print quality and duplex, the new
+// DEVMODE copy becomes the old one with the new page-level settings; 1 then
+// (job_control.cpp).
+void CarryJobInformation(SettingsContext* to, SettingsContext* from);
+int MergeResetDevmode(const DEVMODEW* oldDevmode, DEVMODEW* newDevmode, SettingsContext* ctx);
+int IsResetCompatible(const DEVMODEW* a, const DEVMODEW* b, SettingsContext* ctx);
+void ApplyResetFields(DEVMODEW* target, const DEVMODEW* source, SettingsContext* ctx);

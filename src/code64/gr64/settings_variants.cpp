@@ -227,7 +227,13 @@ int GetOptionBaseType(uint16_t fieldId, SettingsContext* ctx) {
 
 const OptionNode* FindOptionNodeBySymbol(uint16_t symbolId, uint16_t index, SettingsContext* ctx) {
   if (!ctx || !ctx->optionModel) return nullptr;
-  for (const OptionNode* n = ctx->optionModel->firstNode; n; n = n->next)
-    if ((n->symbolId == symbolId && n->index == index) || (n->type & 0x1000)) return n;
-  return nullptr;
+  // The option's own declaration wherever it lies in the chain; only a
+  // reference that names none falls to the first identity option, so that an
+  // identity option early in the chain never answers for another option.
+  const OptionNode* identity = nullptr;
+  for (const OptionNode* n = ctx->optionModel->firstNode; n; n = n->next) {
+    if (n->symbolId == symbolId && (n->index == index || (n->type & kUiIdentity))) return n;
+    if (!identity && (n->type & kUiIdentity)) identity = n;
+  }
+  return identity;
 }

@@ -28,6 +28,7 @@ void RefreshBiDirectFlag(SettingsContext* ctx);
 int ReadLogFileName(void* buffer, DWORD size, SettingsContext* ctx);
 // The low 8 bits of the option's type flags; 0 without an option.
 int GetOptionBaseType(uint16_t fieldId, SettingsContext* ctx);
-// The first node of the chain with the symbol id and index, or with type
-// flag 0x1000; null when none.
+// The node of the chain with the symbol id and the index (an identity node,
+// type flag 0x1000, of the symbol matches any index); without one, the first
+// identity node of the chain; null when none.
 const OptionNode* FindOptionNodeBySymbol(uint16_t symbolId, uint16_t index, SettingsContext* ctx);

@@ -12,3 +12,7 @@ int FreeFontTables(SettingsContext* ctx) {
     }
   return 1;
 }
+
+// The references of the fields are kept with the font tables themselves;
+// while no table is loaded, no field refers to one.
+const void* GetFontTableAddress(SettingsContext* ctx, uint16_t fieldId) { return nullptr; }

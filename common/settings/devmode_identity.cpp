@@ -10,6 +10,7 @@ namespace {
 // public part).
 constexpr DWORD kTagAt = 349 - kPublicDevmodeSize;
 constexpr DWORD kSizeAt = 353 - kPublicDevmodeSize;
+constexpr DWORD kVersionAt = 357 - kPublicDevmodeSize;
 constexpr DWORD kMachineIdAt = 368 - kPublicDevmodeSize;
 constexpr DWORD kDriverTypeAt = 811 - kPublicDevmodeSize;
 
@@ -19,17 +20,42 @@ uint32_t Read32(const BYTE* at) {
   return value;
 }
 
+const BYTE* PrivatePart(const DEVMODEW* devmode) {
+  if (!devmode || devmode->dmDriverExtra <= kDriverTypeAt) return nullptr;
+  return reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
+}
+
+const ModelInfo* Model() { return GetSettingsCatalogue()->modelInfo; }
+
 // Build type 0 wants 0, 1 wants 1, any other accepts every type.
 bool DriverTypeFits(BYTE type, uint64_t build) { return build > 1 || type == build; }
 
 }  // namespace
 
+int IsPrivateDevmodeSameModel(const DEVMODEW* devmode) {
+  const BYTE* p = PrivatePart(devmode);
+  return p && Read32(p + kTagAt) == Model()->privateTag && p[kMachineIdAt] == Model()->modelCode &&
+         DriverTypeFits(p[kDriverTypeAt], Model()->driverType);
+}
+
 int IsPrivateDevmodeSameLayout(const DEVMODEW* devmode) {
-  if (!devmode || devmode->dmDriverExtra <= kDriverTypeAt) return 0;
-  const BYTE* privatePart = reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
-  const ModelInfo* model = GetSettingsCatalogue()->modelInfo;
-  return Read32(privatePart + kTagAt) == model->privateTag &&
-         Read32(privatePart + kSizeAt) == kPrivateDevmodeSize &&
-         privatePart[kMachineIdAt] == model->modelCode &&
-         DriverTypeFits(privatePart[kDriverTypeAt], model->driverType);
+  const BYTE* p = PrivatePart(devmode);
+  return p && IsPrivateDevmodeSameModel(devmode) && Read32(p + kSizeAt) == kPrivateDevmodeSize;
+}
+
+int IsPrivateDevmodeCurrent(const DEVMODEW* devmode) {
+  const BYTE* p = PrivatePart(devmode);
+  return p && IsPrivateDevmodeSameModel(devmode) && Read32(p + kSizeAt) == GetPrivateDevmodeSize() &&
+         Read32(p + kVersionAt) == Model()->privateVersion;
+}
+
+int CheckPrivateDevmodeVersion(const DEVMODEW* devmode) {
+  const BYTE* p = PrivatePart(devmode);
+  if (!p) return -1;
+  uint32_t v = Read32(p + kVersionAt), c = uint32_t(Model()->privateVersion);
+  if (v / 100 > 2 || c / 100 > 2) {
+    if (v / 100 == c / 100) return v % 100 < c % 100 ? 1 : 0;
+    return v / 100 > c / 100 ? 0 : 2;
+  }
+  return 2;
 }

@@ -1,39 +1,15 @@
-// Classes of an incoming DEVMODE and the merge of its parts into a settings
-// DEVMODE. The private header is read with byte copies (unaligned).
+// The merge of an incoming DEVMODE's parts into a settings DEVMODE.
 #include "settings/devmode_merge.h"
 #include <algorithm>
 #include <cstring>
-#include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/default_devmode.h"
+#include "settings/devmode_identity.h"
 #include "settings/devmode_versions.h"
 #include "settings/private_header.h"
 #include "settings/record_sizes.h"
 
 namespace {
-
-// Positions inside the private part (the DEVMODE position less the public part).
-constexpr DWORD kTagAt = kHeaderTagAt - kPublicDevmodeSize;
-constexpr DWORD kSizeAt = kHeaderPrivateSizeAt - kPublicDevmodeSize;
-constexpr DWORD kVersionAt = kHeaderPrivateVersionAt - kPublicDevmodeSize;
-constexpr DWORD kMachineIdAt = 368 - kPublicDevmodeSize;
-constexpr DWORD kDriverTypeAt = 811 - kPublicDevmodeSize;
-
-uint32_t Read32(const BYTE* at) {
-  uint32_t value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-const BYTE* PrivatePart(const DEVMODEW* devmode) {
-  if (!devmode || devmode->dmDriverExtra <= kDriverTypeAt) return nullptr;
-  return reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
-}
-
-const ModelInfo* Model() { return GetSettingsCatalogue()->modelInfo; }
-
-// Driver type 0 of the model wants 0, 1 wants 1, any other accepts all.
-bool DriverTypeFits(BYTE type, uint64_t model) { return model > 1 || type == model; }
 
 WORD SpecVersionOfSize(WORD size) {
   switch (size) {
@@ -45,29 +21,6 @@ WORD SpecVersionOfSize(WORD size) {
 }
 
 }  // namespace
-
-int IsPrivateDevmodeSameModel(const DEVMODEW* devmode) {
-  const BYTE* p = PrivatePart(devmode);
-  return p && Read32(p + kTagAt) == Model()->privateTag && p[kMachineIdAt] == Model()->modelCode &&
-         DriverTypeFits(p[kDriverTypeAt], Model()->driverType);
-}
-
-int IsPrivateDevmodeCurrent(const DEVMODEW* devmode) {
-  const BYTE* p = PrivatePart(devmode);
-  return p && IsPrivateDevmodeSameModel(devmode) && Read32(p + kSizeAt) == GetPrivateDevmodeSize() &&
-         Read32(p + kVersionAt) == Model()->privateVersion;
-}
-
-int CheckPrivateDevmodeVersion(const DEVMODEW* devmode) {
-  const BYTE* p = PrivatePart(devmode);
-  if (!p) return -1;
-  uint32_t v = Read32(p + kVersionAt), c = uint32_t(Model()->privateVersion);
-  if (v / 100 > 2 || c / 100 > 2) {
-    if (v / 100 == c / 100) return v % 100 < c % 100 ? 1 : 0;
-    return v / 100 > c / 100 ? 0 : 2;
-  }
-  return 2;
-}
 
 // The conversion items of the description run with the DEVMODE versions;
 // until then nothing is upgraded.

@@ -1,17 +1,11 @@
-// Telling an incoming DEVMODE's private part apart (current, same model,
-// upgradable) and merging an incoming DEVMODE into a settings DEVMODE.
+// Merging an incoming DEVMODE into a settings DEVMODE; the classes of its
+// private part are in devmode_identity.h.
 #pragma once
 #include <windows.h>
+#include "settings/devmode_identity.h"
 
 struct SettingsContext;
 
-// 1 when the private header carries this driver's tag, the private size, the
-// model's current version and machine id, and a driver type the model allows.
-int IsPrivateDevmodeCurrent(const DEVMODEW* devmode);
-// The same test without the private size and the version.
-int IsPrivateDevmodeSameModel(const DEVMODEW* devmode);
-// -1 without a DEVMODE; 1 upgradable, 0 not to be upgraded, 2 incompatible.
-int CheckPrivateDevmodeVersion(const DEVMODEW* devmode);
 // Runs the description's conversions up to the current version; 1 when done.
 int UpgradePrivateDevmode(DEVMODEW* devmode, SettingsContext* ctx);
 // The public part (and, for this driver's version and private size, the

@@ -37,6 +37,18 @@ EngineDevice* FindDevice(HDEV device) {
   return Devices().count(d) ? d : nullptr;
 }
 
+// A new surface of the size and format; null with the last error without memory.
+EngineSurface* NewSurface(SIZEL size, ULONG format) {
+  auto* s = new (std::nothrow) EngineSurface();
+  if (!s) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  s->so.sizlBitmap = size;
+  s->so.iBitmapFormat = format;
+  return s;
+}
+
 HSURF Register(EngineSurface* s) {
   std::lock_guard<std::mutex> hold(g_lock);
   Surfaces().insert(s);
@@ -88,11 +100,8 @@ HBITMAP WINAPI EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl,
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto* s = new (std::nothrow) EngineSurface();
-  if (!s) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  EngineSurface* s = zolp::NewSurface(sizl, iFormat);
+  if (!s) return nullptr;
   ULONGLONG size = ULONGLONG(lWidth) * ULONGLONG(sizl.cy);
   if (!pvBits && size) {
     try {
@@ -105,10 +114,8 @@ HBITMAP WINAPI EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl,
     pvBits = s->bits.data();
   }
   SURFOBJ& so = s->so;
-  so.sizlBitmap = sizl;
   so.cjBits = ULONG(size);
   so.pvBits = pvBits;
-  so.iBitmapFormat = iFormat;
   so.iType = STYPE_BITMAP;
   so.fjBitmap = USHORT(fl & BMF_TOPDOWN);
   // Rows run down from pvScan0 for a top-down bitmap, up from the last row otherwise.
@@ -127,14 +134,9 @@ HSURF WINAPI EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatComp
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto* s = new (std::nothrow) EngineSurface();
-  if (!s) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  EngineSurface* s = zolp::NewSurface(sizl, iFormatCompat);
+  if (!s) return nullptr;
   s->so.dhsurf = dhsurf;
-  s->so.sizlBitmap = sizl;
-  s->so.iBitmapFormat = iFormatCompat;
   s->so.iType = STYPE_DEVICE;
   return zolp::Register(s);
 }

@@ -11,6 +11,7 @@
 #include "description/description_block.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
+#include "persistence/font_tables.h"
 #include "persistence/ini_access.h"
 #include "persistence/resource_strings.h"
 #include "persistence/settings_locations.h"
@@ -175,7 +176,7 @@ void AppendSubstitutionLine(SettingsContext* ctx, const OptionNode* node, uint32
   const auto* value = reinterpret_cast<const FontOptionValue*>(FindValue(node, choice));
   if (!value || value->pairCount == 0) return;
   int64_t count = int64_t(GetOptionValue(ctx, kField_zdmFontTableNum));
-  const auto* table = reinterpret_cast<const WCHAR*>(GetOptionValue(ctx, kField_zdmFontTable));
+  const auto* table = static_cast<const WCHAR*>(GetFontTableAddress(ctx, kField_zdmFontTable));
   if (!table || count <= 0) return;
   out.Append("@PJL SET SUBFONTTABLE = \"");
   for (int64_t i = 0; i < count; ++i) {
@@ -192,7 +193,7 @@ void AppendSubstitutionLine(SettingsContext* ctx, const OptionNode* node, uint32
 // "@PJL SET DEVFONTID" from the device-font table.
 void AppendDeviceFontLine(SettingsContext* ctx, TextSink& out) {
   int64_t count = int64_t(int32_t(GetOptionValue(ctx, kField_zdmDeviceFontNum)));
-  const auto* table = reinterpret_cast<const BYTE*>(GetOptionValue(ctx, kField_zdmDeviceFont));
+  const auto* table = static_cast<const BYTE*>(GetFontTableAddress(ctx, kField_zdmDeviceFont));
   if (!table || count <= 0) return;
   out.Append("@PJL SET DEVFONTID = \"");
   for (int64_t i = 0; i < count; ++i) {

@@ -97,6 +97,22 @@ TEST_F(HeaderTextTest, ValueKindsAndTheirEdges) {
   EXPECT_EQ(Expand(ctx, &group), "");
 }
 
+TEST_F(HeaderTextTest, StringSettingsCannotEndTheirLine) {
+  char prefix[] = "@PJL SET OWNER=\"", suffix[] = "\"\r\n";
+  OptionCommandRecord affix{prefix, suffix};
+  StringRecord record{};
+  OptionNode owner{};
+  owner.symbolId = 282;  // zdmOwnerName
+  owner.type = kUiString;
+  owner.command = &affix;
+  owner.valueData = &record;
+  char name[17] = "a\"\r\n@PJL X";
+  Set(kField_zdmOwnerName, uint64_t(reinterpret_cast<uintptr_t>(name)));
+  FieldCommandItem item{{nullptr, kItemField}, 282, 0, 0};
+  CommandBlock group{nullptr, &item.head, nullptr};
+  EXPECT_EQ(Expand(WithNodes(&owner), &group), "@PJL SET OWNER=\"a'''@PJL X\"\r\n");
+}
+
 TEST_F(HeaderTextTest, FailuresStopTheTemplate) {
   OptionNode node{};
   node.symbolId = 176;

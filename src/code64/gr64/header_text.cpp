@@ -98,7 +98,16 @@ std::string Ansi(const WCHAR* text, int bytes = int(kAnsiTextBytes) - 2) {
   return buffer;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// Text from outside the description (settings, names, paths) inside a PJL
+// line: a double quote or a control byte would end the value or the line and
+// let the text say something of its own, so each becomes an apostrophe.
+std::string PjlSafe(std::string text) {
+  for (char& c : text)
+    if (c == '"' || static_cast<unsigned char>(c) < 0x20) c = '\'';
+  return text;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + PjlSafe(text) + "\""; }
 
 const OptionValue* FindValue(const OptionNode* node, uint32_t choice) {
   for (auto* v = static_cast<const OptionValue*>(node->valueData); v; v = v->next)
@@ -153,10 +162,10 @@ int StringValueText(SettingsContext* ctx, const OptionNode* node, const FieldEnt
     std::memcpy(wide.data(), at, chars * 2);
     std::string text(chars * 2 + 2, '\0');
     WideToAnsi(text.data(), wide.c_str(), int(chars * 2 + 2));
-    AppendAffixed(AffixOf(node), text.c_str(), out);
+    AppendAffixed(AffixOf(node), PjlSafe(text.c_str()), out);
   } else if (at[0]) {
     std::string text(reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), FieldTypeSize(type)));
-    AppendAffixed(AffixOf(node), text, out);
+    AppendAffixed(AffixOf(node), PjlSafe(text), out);
   }
   return 0;
 }
@@ -181,9 +190,9 @@ void AppendSubstitutionLine(SettingsContext* ctx, const OptionNode* node, uint32
   out.Append("@PJL SET SUBFONTTABLE = \"");
   for (int64_t i = 0; i < count; ++i) {
     const WCHAR* entry = table + 64 * i;
-    out.Append(Ansi(entry, 32));
+    out.Append(PjlSafe(Ansi(entry, 32)));
     out.Append("+");
-    out.Append(Ansi(entry + 32, 32));
+    out.Append(PjlSafe(Ansi(entry + 32, 32)));
     out.Append("/");
   }
   out.ReplaceLast('"');
@@ -205,7 +214,7 @@ void AppendDeviceFontLine(SettingsContext* ctx, TextSink& out) {
     std::memcpy(name, record + 4, 64);
     out.Append(std::to_string(uint16_t(word)));
     out.Append("+");
-    out.Append(Ansi(name, 32));
+    out.Append(PjlSafe(Ansi(name, 32)));
     out.Append("/");
   }
   out.ReplaceLast('"');
@@ -308,7 +317,7 @@ void AppendLocalizedValue(SettingsContext* ctx, const OptionNode* node, uint32_t
   for (EscapeStringRecord* row = GetEscapeStringTable(); row->key; ++row) {
     if (row->key != uint16_t(choice)) continue;
     LoadResourceString(ctx, row->stringId, row->text, 260, 0);
-    AppendAffixed(AffixOf(node), Ansi(row->text), out);
+    AppendAffixed(AffixOf(node), PjlSafe(Ansi(row->text)), out);
     return;
   }
   AppendAffixed(AffixOf(node), v->command, out);
@@ -354,7 +363,7 @@ bool AppendSpecialText(SettingsContext* ctx, const OptionNode* node, const Field
       return true;
     }
     case kSelectIniPath: {
-      std::string path = Ansi(GetUserSettingsIniPath(ctx));
+      std::string path = PjlSafe(Ansi(GetUserSettingsIniPath(ctx)));
       if (!path.empty()) AppendAffixed(affix, path, out);
       return true;
     }
@@ -364,7 +373,7 @@ bool AppendSpecialText(SettingsContext* ctx, const OptionNode* node, const Field
       if (!ReadLogFileName(name, sizeof name - sizeof(WCHAR), ctx)) return true;
       std::u16string text(name);
       if (entry->selector == kSelectDriverFile && text.size() > 3) text.replace(text.size() - 3, 3, u"DLL");
-      std::string ansi = Ansi(text.c_str());
+      std::string ansi = PjlSafe(Ansi(text.c_str()));
       if (!ansi.empty()) AppendAffixed(affix, ansi, out);
       return true;
     }
@@ -372,7 +381,7 @@ bool AppendSpecialText(SettingsContext* ctx, const OptionNode* node, const Field
       AppendChapterLines(ctx, node, choice, out);
       return true;
     case kSelectDriverDirectory: {
-      std::string dir = Ansi(GetDriverDirectory(ctx));
+      std::string dir = PjlSafe(Ansi(GetDriverDirectory(ctx)));
       if (!dir.empty()) AppendAffixed(affix, dir, out);
       return true;
     }

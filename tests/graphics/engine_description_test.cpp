@@ -202,6 +202,21 @@ TEST_F(EngineDescriptionTest, DefaultFontOfTheResidentFace) {
   EXPECT_EQ(dc->devInfo.lfAnsiFixFont.lfCharSet, 0);
 }
 
+TEST_F(EngineDescriptionTest, DefaultFontCharsetFromTheEngineCodePage) {
+  const struct {
+    int codePage;
+    BYTE charset;
+  } cases[] = {{932, 128}, {1251, 204}, {874, 222}, {437, 0}};
+  for (const auto& c : cases) {
+    std::ofstream(rootPath("machine.ini"), std::ios::trunc)
+        << "[user]\nName=admin\nGroups=Administrators,Users\n[locale]\nACP=" << c.codePage << "\n";
+    auto* dc = Device();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->devInfo.lfDefaultFont.lfCharSet, c.charset) << c.codePage;
+    EXPECT_EQ(dc->devInfo.lfAnsiVarFont.lfCharSet, 0);
+  }
+}
+
 TEST_F(EngineDescriptionTest, ImageScalingNeedsTheDestinationToFit) {
   Paper(4960, 7016, 4760, 6816, 100, 100);
   Set(kField_zdmDstPaperPrnLengthDot, 6816);

@@ -147,6 +147,41 @@ TEST_F(PrintJobTest, LongJobNameIsCut) {
   EXPECT_EQ(s.blocks[1].length, 255u);
 }
 
+TEST_F(PrintJobTest, LongJobNameNeverSplitsADoubleByteCharacter) {
+  std::ofstream(rootPath("machine.ini"), std::ios::trunc)
+      << "[user]\nName=admin\nGroups=Administrators,Users\n[locale]\nACP=932\n";
+  auto* dc = Device();
+  ASSERT_NE(dc, nullptr);
+  // Byte 232 of the name is the lead byte of a double-byte character.
+  ASSERT_TRUE(PrintJob(dc, 1, std::u16string(231, u'n') + u"\u3042\u3042"));
+  zolpstream::Stream s = Read();
+  EXPECT_EQ(s.blocks[1].length, 20u + 231u + 3u);
+}
+
+TEST_F(PrintJobTest, PageStartedTwiceHasOneHeader) {
+  auto* dc = Device();
+  ASSERT_NE(dc, nullptr);
+  ASSERT_TRUE(zolp::HostStartDoc(*dc, u"Report", AddJob(u"Report")));
+  ASSERT_TRUE(zolp::HostStartPage(*dc));
+  ASSERT_TRUE(zolp::HostStartPage(*dc));
+  ASSERT_TRUE(zolp::HostSendPage(*dc));
+  ASSERT_TRUE(zolp::HostEndDoc(*dc, 0));
+  zolpstream::Stream s = Read();
+  ASSERT_EQ(s.pages.size(), 1u);
+  EXPECT_EQ(s.pages[0].records.size(), 2u);
+}
+
+TEST_F(PrintJobTest, PassThroughJobDropsItsFirstPage) {
+  Set(kField_zdmLiaset, 1);
+  auto* dc = Device();
+  ASSERT_NE(dc, nullptr);
+  ASSERT_TRUE(PrintJob(dc, 2));
+  zolpstream::Stream s = Read();
+  std::vector<uint8_t> types;
+  for (const auto& b : s.blocks) types.push_back(b.type);
+  EXPECT_EQ(types, (std::vector<uint8_t>{0xF3, 0xF3, 0xF4, 0xF0, 0xF5, 0xF1}));
+}
+
 TEST_F(PrintJobTest, HelperWithoutWriteExportRefusesTheDocument) {
   zolp::PrinterRecord r;
   ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));

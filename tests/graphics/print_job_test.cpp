@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include "graphics_fixture.h"
+#include "persistence/plugins.h"
 #include "stream_reader.h"
 
 namespace {
@@ -180,6 +181,54 @@ TEST_F(PrintJobTest, PassThroughJobDropsItsFirstPage) {
   std::vector<uint8_t> types;
   for (const auto& b : s.blocks) types.push_back(b.type);
   EXPECT_EQ(types, (std::vector<uint8_t>{0xF3, 0xF3, 0xF4, 0xF0, 0xF5, 0xF1}));
+}
+
+// The printer's output-filter plug-ins as the plug-in registry would list them.
+PluginList* FilterPluginList(const std::string& installPath, uint32_t forceRaw) {
+  auto* list = static_cast<PluginList*>(AllocZeroed(sizeof(PluginList)));
+  list->count = 1;
+  list->items = static_cast<PluginDescriptor**>(AllocZeroed(sizeof(PluginDescriptor*)));
+  auto* d = static_cast<PluginDescriptor*>(AllocZeroed(sizeof(PluginDescriptor)));
+  d->installPath = static_cast<char*>(AllocZeroed(installPath.size() + 1));
+  std::memcpy(d->installPath, installPath.data(), installPath.size());
+  d->forceRaw = forceRaw;
+  list->items[0] = d;
+  return list;
+}
+
+TEST_F(PrintJobTest, StreamLeavesThroughAnOutputFilterPlugin) {
+  ASSERT_TRUE(PlaceCompanion("ZolpFilter.dll", u"C:\\Plugins"));
+  std::string filterOutput = rootPath("filter.zolp");
+  ASSERT_TRUE(ScriptCompanionAnswer("ZolpFilter", "output=" + filterOutput));
+  auto* dc = Device();
+  ASSERT_NE(dc, nullptr);
+  ASSERT_TRUE(PrintJob(dc, 2, u"Report", [](Pdev* pdev) {
+    pdev->filterPlugins = FilterPluginList("C:\\Plugins\\ZolpFilter.dll", 0);
+    pdev->useFilters = 1;
+  }));
+  zolpstream::Stream s;
+  ASSERT_TRUE(zolpstream::ReadStreamFile(filterOutput, s));
+  EXPECT_TRUE(s.faults.empty()) << ::testing::PrintToString(s.faults);
+  EXPECT_EQ(s.pages.size(), 2u);
+  std::ifstream in(filterOutput + ".calls");
+  std::string calls((std::istreambuf_iterator<char>(in)), {});
+  // The library list: the plug-in, then the spool helper's full path.
+  EXPECT_EQ(calls.rfind("Open C:\\Plugins\\ZolpFilter.dll C:\\", 0), 0u) << calls;
+  EXPECT_NE(calls.find("ZA5ZE124.DLL\nStartDoc "), std::string::npos) << calls;
+  EXPECT_NE(calls.find("EndDoc\nClose\n"), std::string::npos) << calls;
+  // Nothing reached the spool helper.
+  EXPECT_FALSE(std::filesystem::exists(output_));
+}
+
+TEST_F(PrintJobTest, PluginThatFailsItsPageEndFailsThePage) {
+  ASSERT_TRUE(PlaceCompanion("ZolpFilter.dll", u"C:\\Plugins"));
+  ASSERT_TRUE(ScriptCompanionAnswer("ZolpFilter", "output=" + rootPath("filter.zolp") + "\nfail_end_page=1"));
+  auto* dc = Device();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_FALSE(PrintJob(dc, 1, u"Report", [](Pdev* pdev) {
+    pdev->filterPlugins = FilterPluginList("C:\\Plugins\\ZolpFilter.dll", 0);
+    pdev->useFilters = 1;
+  }));
 }
 
 TEST_F(PrintJobTest, HelperWithoutWriteExportRefusesTheDocument) {

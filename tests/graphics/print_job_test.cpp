@@ -225,10 +225,13 @@ TEST_F(PrintJobTest, PluginThatFailsItsPageEndFailsThePage) {
   ASSERT_TRUE(ScriptCompanionAnswer("ZolpFilter", "output=" + rootPath("filter.zolp") + "\nfail_end_page=1"));
   auto* dc = Device();
   ASSERT_NE(dc, nullptr);
-  EXPECT_FALSE(PrintJob(dc, 1, u"Report", [](Pdev* pdev) {
-    pdev->filterPlugins = FilterPluginList("C:\\Plugins\\ZolpFilter.dll", 0);
-    pdev->useFilters = 1;
-  }));
+  RecordOf(dc)->filterPlugins = FilterPluginList("C:\\Plugins\\ZolpFilter.dll", 0);
+  RecordOf(dc)->useFilters = 1;
+  ASSERT_TRUE(zolp::HostStartDoc(*dc, u"Report", AddJob(u"Report")));
+  ASSERT_TRUE(zolp::HostStartPage(*dc));
+  EXPECT_FALSE(zolp::HostSendPage(*dc));
+  // The engine ends the document of a failed job all the same.
+  EXPECT_TRUE(zolp::HostEndDoc(*dc, 0));
 }
 
 TEST_F(PrintJobTest, HelperWithoutWriteExportRefusesTheDocument) {

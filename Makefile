@@ -24,19 +24,21 @@ asan:
 demo: build
 	bash scripts/demo.sh $(BUILD)
 
-# libFuzzer targets need clang; each runs for FUZZ_SECONDS over its seed corpus.
+# libFuzzer targets need clang; each runs for FUZZ_SECONDS over its seed corpus,
+# and an input that runs longer than FUZZ_INPUT_SECONDS is reported as a hang.
 FUZZ_SECONDS ?= 60
+FUZZ_INPUT_SECONDS ?= 10
 fuzz-build:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOLP_FUZZ=ON
 
 fuzz: fuzz-build
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	FUZZ_INPUT_SECONDS=$(FUZZ_INPUT_SECONDS) bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # One target alone, e.g. `make fuzz-description` runs fuzz_description.
 fuzz-%: fuzz-build
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_$*
-	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) fuzz_$*
+	FUZZ_INPUT_SECONDS=$(FUZZ_INPUT_SECONDS) bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) fuzz_$*
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

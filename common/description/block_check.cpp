@@ -5,6 +5,7 @@
 // twice (it would be relocated twice) or lie inside another record.
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 #include "description/compiler_private.h"
 
@@ -96,16 +97,20 @@ struct BlockChecker {
   }
 
   // Walks a list whose next member is at offset 0 of each record; calls
-  // visit for each record met for the first time.
+  // visit for each record met for the first time. A list may end in the tail
+  // of a list walked before (whose end was proven then), never in a record
+  // of its own walk: that list would loop for ever.
   template <class Visit>
   bool List(uint64_t first, bool tagged, uint64_t length, int kind, bool owned, Visit visit) {
     uint64_t at = first;
     if (tagged && !Untag(first, &at)) return false;
+    std::set<uint64_t> walked;
     for (uint64_t count = 0; at; ++count) {
       if (count > size / 16) return sound = false;
       bool seen = false;
       if (!Note(at, length, kind, owned, &seen)) return false;
-      if (seen) return true;  // a shared tail, checked when first met
+      if (seen) return walked.count(at) == 0 || (sound = false);
+      walked.insert(at);
       if (!visit(at)) return false;
       uint64_t next = U64(at);
       if (tagged && !Untag(next, &at)) return false;
@@ -243,9 +248,10 @@ struct BlockChecker {
     for (int32_t i = 0; i < count; ++i) {
       uint64_t entry = U64(array + 8 * uint64_t(i));
       if (!entry) break;
-      if (!Note(entry, sizeof(DescriptionFontEntry), kFontEntry, true) ||
-          !Text(U64(entry + offsetof(DescriptionFontEntry, name))))
-        return false;
+      if (!Note(entry, sizeof(DescriptionFontEntry), kFontEntry, true)) return false;
+      // Every entry the layout writes has a name; readers take it as text.
+      uint64_t name = U64(entry + offsetof(DescriptionFontEntry, name));
+      if (!name || !Text(name)) return sound = false;
     }
     return true;
   }

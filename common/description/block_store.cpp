@@ -403,13 +403,23 @@ BYTE* PointerAt(const BYTE* member) {
   return p;
 }
 
+// True when a record of a tagged list was relocated already: its link is a
+// pointer, no longer a tagged offset. Lists may share a tail, which is then
+// relocated once; a walk stops where it meets relocated records, so that a
+// list looping back on itself cannot hold relocation for ever.
+bool WasRelocated(const BYTE* record) {
+  uint64_t v;
+  std::memcpy(&v, record, 8);
+  return v != 0 && !(v & 1);
+}
+
 void RelocateActionRules(BYTE* block, BYTE* member) {
   RelocateTagged(block, member);
-  for (BYTE* rule = PointerAt(member); rule; rule = PointerAt(rule + offsetof(ActionRule, next))) {
+  for (BYTE* rule = PointerAt(member); rule && !WasRelocated(rule); rule = PointerAt(rule + offsetof(ActionRule, next))) {
     RelocateTagged(block, rule + offsetof(ActionRule, condition));
     BYTE* actions = rule + offsetof(ActionRule, actions);
     RelocateTagged(block, actions);
-    for (BYTE* a = PointerAt(actions); a; a = PointerAt(a + offsetof(ActionEntry, next)))
+    for (BYTE* a = PointerAt(actions); a && !WasRelocated(a); a = PointerAt(a + offsetof(ActionEntry, next)))
       RelocateTagged(block, a + offsetof(ActionEntry, next));
     RelocateTagged(block, rule + offsetof(ActionRule, next));
   }
@@ -644,7 +654,7 @@ void RelocateConstraintSets(BYTE* block, uint64_t firstSetOffset) {
     RelocateTagged(block, set + offsetof(ConstraintSet, information));
     BYTE* values = set + offsetof(ConstraintSet, values);
     RelocateTagged(block, values);
-    for (BYTE* e = PointerAt(values); e; e = PointerAt(e + offsetof(ValueConstraintEntry, next))) {
+    for (BYTE* e = PointerAt(values); e && !WasRelocated(e); e = PointerAt(e + offsetof(ValueConstraintEntry, next))) {
       RelocateTagged(block, e + offsetof(ValueConstraintEntry, disable));
       RelocateTagged(block, e + offsetof(ValueConstraintEntry, hide));
       RelocateTagged(block, e + offsetof(ValueConstraintEntry, information));
@@ -652,11 +662,11 @@ void RelocateConstraintSets(BYTE* block, uint64_t firstSetOffset) {
     }
     BYTE* alerts = set + offsetof(ConstraintSet, alerts);
     RelocateTagged(block, alerts);
-    for (BYTE* a = PointerAt(alerts); a; a = PointerAt(a + offsetof(AlertRecord, next))) {
+    for (BYTE* a = PointerAt(alerts); a && !WasRelocated(a); a = PointerAt(a + offsetof(AlertRecord, next))) {
       RelocateTagged(block, a + offsetof(AlertRecord, condition));
       BYTE* answers = a + offsetof(AlertRecord, answers);
       RelocateTagged(block, answers);
-      for (BYTE* r = PointerAt(answers); r; r = PointerAt(r + offsetof(AlertAnswer, next))) {
+      for (BYTE* r = PointerAt(answers); r && !WasRelocated(r); r = PointerAt(r + offsetof(AlertAnswer, next))) {
         RelocateActionRules(block, r + offsetof(AlertAnswer, rules));
         RelocateTagged(block, r + offsetof(AlertAnswer, next));
       }

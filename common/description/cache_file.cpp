@@ -1,7 +1,7 @@
 // The cache file beside the data file: its name, its freshness by
 // modification time, loading it through one read-only mapping, deleting it,
 // and writing it so that no reader ever sees half a file.
-#include <atomic>
+#include <zolp_file_replace.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,10 +24,6 @@ bool ReadLastWriteTime(const WCHAR* path, FILETIME* time) {
   CloseHandle(file);
   return ok;
 }
-
-// Counts the temporary files this process makes, so that two threads of one
-// process never pick the same name.
-std::atomic<uint32_t> gTemporaryCount{0};
 
 }  // namespace
 
@@ -72,16 +68,7 @@ void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path) {
   WCHAR cacheName[kCacheFileNameChars];
   if (!block || !MakeDescriptionCacheFileName(cacheName, path)) return;
   uint32_t size = LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, totalSize));
-  // A new file of this process's own (never an existing one, nor what a link
-  // planted under the name points to), renamed over the cache file once whole.
-  std::u16string temporary(cacheName);
-  temporary += u"." + std::u16string(u"~");
-  for (char c : std::to_string(GetCurrentProcessId()) + "-" + std::to_string(gTemporaryCount.fetch_add(1)))
-    temporary += char16_t(c);
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  bool whole = WriteFile(file, block, size, &written, nullptr) && written == size;
-  CloseHandle(file);
-  if (!whole || !MoveFileExW(temporary.c_str(), cacheName, MOVEFILE_REPLACE_EXISTING)) DeleteFileW(temporary.c_str());
+  // Written beside the cache file and renamed over it once whole; a link
+  // planted under either name is replaced, never written through.
+  ZolpReplaceFileContentW(cacheName, block, size);
 }

@@ -19,6 +19,9 @@ ParseContext* CompileDescriptionText(const void* text, size_t size);
 // Writes the version text of the file's first "FileVersion" statement to
 // version (16 units) when there is one; always 1.
 BOOL ProbeDescriptionFileVersion(LPCWSTR path, WCHAR* version);
+// The same over a description held in memory (text of size bytes, read
+// only); 0 only when the probe had no memory.
+BOOL ProbeDescriptionTextVersion(const BYTE* text, DWORD size, WCHAR* version);
 
 // The printer driver's data-file path, a new allocation (free()), or null.
 WCHAR* GetDriverDataFilePath(HANDLE printer);

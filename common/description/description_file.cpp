@@ -56,18 +56,39 @@ ParseContext* CompileDescriptionFile(LPCWSTR path) {
   return context;
 }
 
+namespace {
+
+// Reads statements up to the first "FileVersion" and converts its value into
+// version; version is left as it was when there is none.
+void ProbeReaderVersion(DescriptionReader* reader, StatementTokens* tokens, WCHAR* version) {
+  for (;;) {
+    int result = ReadStatement(tokens, reader);
+    if (result == kReadEnd || result == kReadNoMemory) break;
+    if (result == kReadStatement && std::strcmp(tokens->keyword.text, "FileVersion") == 0) {
+      ConvertVersionText(version, tokens->value.text);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 BOOL ProbeDescriptionFileVersion(LPCWSTR path, WCHAR* version) {
   StatementTokens* tokens = CreateStatementTokens();
   if (!tokens) return 1;
   if (DescriptionReader* reader = OpenDescriptionReader(path)) {
-    for (;;) {
-      int result = ReadStatement(tokens, reader);
-      if (result == kReadEnd || result == kReadNoMemory) break;
-      if (result == kReadStatement && std::strcmp(tokens->keyword.text, "FileVersion") == 0) {
-        ConvertVersionText(version, tokens->value.text);
-        break;
-      }
-    }
+    ProbeReaderVersion(reader, tokens, version);
+    CloseDescriptionReader(reader);
+  }
+  FreeStatementTokens(tokens);
+  return 1;
+}
+
+BOOL ProbeDescriptionTextVersion(const BYTE* text, DWORD size, WCHAR* version) {
+  StatementTokens* tokens = CreateStatementTokens();
+  if (!tokens) return 0;
+  if (DescriptionReader* reader = OpenMemoryDescriptionReader(text, size)) {
+    ProbeReaderVersion(reader, tokens, version);
     CloseDescriptionReader(reader);
   }
   FreeStatementTokens(tokens);

@@ -1,7 +1,10 @@
 // The writing half of the INI text engine: a new section built as text, then
 // written in place of the old one. The file is rewritten beside the old one
-// and swapped in whole, so a failure at any point leaves the old file intact.
+// and swapped in whole (the stand-in's one routine for that), so a failure at
+// any point leaves the old file intact.
+#include <zolp_file_replace.h>
 #include <string>
+#include <utility>
 #include "description/condition_rules.h"
 #include "persistence/ansi_text.h"
 #include "persistence/ini_access.h"
@@ -56,15 +59,35 @@ bool ReadWholeFile(const WCHAR* path, std::string& content) {
   return ok;
 }
 
-bool WriteAll(HANDLE file, const char* bytes, size_t count) {
-  while (count > 0) {
-    DWORD chunk = count > 0x40000000u ? 0x40000000u : DWORD(count);
-    DWORD written = 0;
-    if (!WriteFile(file, bytes, chunk, &written, nullptr) || written != chunk) return false;
-    bytes += chunk;
-    count -= chunk;
+// A file that starts with the UTF-16 byte-order mark.
+bool IsUtf16Text(const std::string& content) {
+  return content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0xFF &&
+         static_cast<unsigned char>(content[1]) == 0xFE;
+}
+
+// A UTF-16 file keeps its encoding: the section's entries (the lines after
+// its header, ANSI text) go through the profile writer, which rewrites the
+// file in its own encoding, instead of 8-bit text being spliced into it.
+bool WriteUtf16Section(const WCHAR* path, const WCHAR* name, const char* text, DWORD length) {
+  std::u16string entries;
+  std::string_view rest(text, length);
+  bool header = true;
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (std::exchange(header, false) && !line.empty() && line.front() == '[') continue;
+    if (line.empty()) continue;
+    std::u16string wide(line.size() + 1, u'\0');
+    wide.resize(FromAnsi(line, wide.data(), DWORD(wide.size())));
+    entries += wide;
+    entries += u'\0';
   }
-  return true;
+  entries += u'\0';
+  CleanSectionName clean;
+  MakeCleanSectionName(name, clean);
+  return WritePrivateProfileSectionW(clean.text, entries.c_str(), path) != 0;
 }
 
 }  // namespace
@@ -79,6 +102,11 @@ int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* 
   }
   std::string old;
   if (!ReadWholeFile(path, old)) return 0;
+  if (IsUtf16Text(old)) {
+    if (WriteUtf16Section(path, name, text, length)) return 1;
+    SetContextLastError(ctx, GetLastError());
+    return 0;
+  }
 
   CleanSectionName clean;
   MakeCleanSectionName(name, clean);
@@ -89,24 +117,11 @@ int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* 
   const size_t before = found ? size_t(found - old.data()) : old.size();
   const size_t after = found ? before + oldLength : old.size();
 
-  const std::u16string temporary = std::u16string(path) + u".~new";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  std::string content;
+  content.reserve(length + before + (old.size() - after));
+  content.append(text, length).append(old, 0, before).append(old, after, std::string::npos);
+  if (!ZolpReplaceFileContentW(path, content.data(), DWORD(content.size()))) {
     SetContextLastError(ctx, GetLastError());
-    return 0;
-  }
-  bool ok = WriteAll(file, text, length) && WriteAll(file, old.data(), before) &&
-            WriteAll(file, old.data() + after, old.size() - after);
-  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-  CloseHandle(file);
-  if (ok && !MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ok = false;
-    error = GetLastError();
-  }
-  if (!ok) {
-    DeleteFileW(temporary.c_str());
-    SetContextLastError(ctx, error ? error : ERROR_WRITE_FAULT);
     return 0;
   }
   return 1;

@@ -3,11 +3,10 @@
 #pragma once
 #include <windows.h>
 
-#include "settings/library_variants.h"
-
 struct SettingsContext;
 
-// Loads everything for a new context; 1.
+// Loads everything for a new context (a library variant's own build when it
+// has one); 1.
 int InitPrinterState(SettingsContext* ctx);
 // Loads the stored fields of the selected blocks (1: blocks 3 and 1; 2: block
 // 2 and the font tables; -1: all); 1.

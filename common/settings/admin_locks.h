@@ -1,11 +1,10 @@
-// Administrator locks as the DEVMODE merge applies them.
+// Administrator locks as the DEVMODE merge applies them (the lock tests are
+// in lock_tests.h).
 #pragma once
 #include <windows.h>
 
 struct SettingsContext;
 
-// 1 when the print type is locked (zdmLock000InfoBitPrintType), else 0.
-int IsPrintTypeLocked(const SettingsContext* ctx);
 // Forces the locked categories' fields to the values the printer data keeps;
 // 1 when every locked category was applied.
 int ApplyAdministratorLocks(HANDLE printer, SettingsContext* ctx);

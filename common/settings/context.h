@@ -64,6 +64,20 @@ struct PaperSaveSlot {
   uint32_t scaleType;
 };
 
+// A user paper size: the ten registered sizes, the free size and the output
+// free size, in 1200-dpi dots.
+struct FreeSizeSlot {
+  char defaultName[64];
+  char defaultNameCopy[64];
+  char name[64];
+  int32_t width;
+  int32_t length;
+  uint16_t tray;
+  uint16_t orientation;
+};
+static_assert(sizeof(FreeSizeSlot) == 204);
+constexpr int kUserSizeSlotCount = 12;
+
 // The context's 18552-byte work area. Members in their order in the block; the
 // tail is kept for members of the user interface and later services.
 struct ContextWorkArea {
@@ -105,13 +119,16 @@ struct ContextWorkArea {
   FieldEntry* predicateFieldSlots[kPredicateFieldSlotCount];  // field entries the predicates cache
   int16_t constraintStackTop;            // values held by the evaluator's stack
   int32_t* constraintStack;              // the evaluator's 256 values, or none
+  FreeSizeSlot userSizes[kUserSizeSlotCount];  // slots of the user-size table
   PaperSaveSlot paperSlots[2];           // paper settings the graphics library sets aside
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 2 * 16];
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount - 2 * 16];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);
 static_assert(offsetof(ContextWorkArea, constraintStack) == 5576 + 8 * kPredicateFieldSlotCount + 8);
-static_assert(offsetof(ContextWorkArea, paperSlots) == 5576 + 8 * kPredicateFieldSlotCount + 16);
+static_assert(offsetof(ContextWorkArea, userSizes) == 5576 + 8 * kPredicateFieldSlotCount + 16);
+static_assert(offsetof(ContextWorkArea, paperSlots) ==
+              5576 + 8 * kPredicateFieldSlotCount + 16 + 204 * kUserSizeSlotCount);
 static_assert(sizeof(ContextWorkArea) == 18552);
 
 // A settings context: the catalogue's fifteen members, with private copies of

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <winspool.h>
 #include "persistence/printer_info.h"
-#include "settings/devmode_merge.h"
+#include "settings/devmode_identity.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/paper_geometry.h"
+#include "settings/library_variant.h"
 #include "settings/record_sizes.h"
 
-ZOLP_LIBRARY_VARIANT SettingsRecord* BuildDefaultDevmode(SettingsContext* ctx, int mode) {
+SettingsRecord* BuildDefaultDevmode(SettingsContext* ctx, int mode) {
+  if (auto own = GetLibraryVariant().buildDefaultDevmode) return own(ctx, mode);
   SettingsRecord* record = static_cast<SettingsRecord*>(AllocZeroed(sizeof(SettingsRecord)));
   if (!record) return nullptr;
   if (!ctx) {
@@ -27,8 +28,8 @@ ZOLP_LIBRARY_VARIANT SettingsRecord* BuildDefaultDevmode(SettingsContext* ctx, i
 }
 
 // The model defaults from the description are set with the DEVMODE
-// construction; until then the record carries its sizes, versions and
-// private header.
+// construction; until then the record carries its sizes, versions, the
+// model's public defaults with their dmFields and its private header.
 void BuildModelDefaultSettings(SettingsContext* ctx) {
   if (!ctx || !ctx->record) return;
   const ModelInfo* model = ctx->modelInfo ? ctx->modelInfo : GetSettingsCatalogue()->modelInfo;
@@ -37,6 +38,7 @@ void BuildModelDefaultSettings(SettingsContext* ctx) {
   devmode->dmDriverVersion = WORD(model->driverVersion);
   devmode->dmSize = WORD(GetPublicDevmodeSize());
   devmode->dmDriverExtra = WORD(GetPrivateDevmodeSize());
+  devmode->dmFields = DWORD(model->defaultFields);
   // The public members in their order, dmOrientation to dmCollate.
   short* members[] = {&devmode->dmOrientation, &devmode->dmPaperSize,  &devmode->dmPaperLength,
                       &devmode->dmPaperWidth,  &devmode->dmScale,      &devmode->dmCopies,
@@ -61,14 +63,4 @@ void FinishDefaultDevmode(SettingsContext* ctx) {
       IsPrivateDevmodeCurrent(stored))
     std::memcpy(ctx->record->bytes, stored, GetDevmodeSize());
   FreeZeroed(info);
-}
-
-// The full derivation (presentation mode, bidirectional support, module
-// event 53) comes with the public DEVMODE merge; the resolution and paper
-// geometry are derived here.
-void DeriveDependentFields(DEVMODEW* devmode, SettingsContext* ctx, int mode) {
-  if (!devmode || !ctx) return;
-  ComputeSourcePaperGeometry(uint32_t(uint16_t(devmode->dmPaperSize)), kField_dmPaperSize, ctx, devmode);
-  ComputeDestinationPaperGeometry(uint32_t(GetOptionValue(ctx, kField_zdmOutPaperSize)), kField_zdmOutPaperSize, ctx,
-                                  devmode);
 }

@@ -8,3 +8,5 @@ struct SettingsContext;
 // dpi, 18 (fine) for any other; changes nothing while the resolution is locked
 // or the user's own quality macro is in use.
 void DefaultBalanceMacro(int32_t resolution, SettingsContext* ctx);
+// Stores the identification text of zdmDriverType into zdmOther.
+void SetDefaultOtherText(SettingsContext* ctx);

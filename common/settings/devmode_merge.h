@@ -1,5 +1,6 @@
 // Merging an incoming DEVMODE into a settings DEVMODE; the classes of its
-// private part are in devmode_identity.h.
+// private part are in devmode_identity.h, the public members' merge in
+// public_devmode_merge.h.
 #pragma once
 #include <windows.h>
 #include "settings/devmode_identity.h"
@@ -12,10 +13,3 @@ int UpgradePrivateDevmode(DEVMODEW* devmode, SettingsContext* ctx);
 // private part) of the source into the destination; -1 when refused or
 // either is missing, else the private bytes copied.
 int MergeDriverDevmode(const DEVMODEW* source, DEVMODEW* destination);
-// The incoming public fields that dmFields names, into the settings DEVMODE.
-void MergePublicDevmodeFields(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx);
-// The public choices mapped onto the private options, then the paper geometry.
-void MapPublicFieldsToOptions(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx);
-// DeriveDependentFields, then the public duplex and media members; returns
-// the DEVMODE.
-DEVMODEW* RecomputeDerivedSettings(DEVMODEW* devmode, SettingsContext* ctx, int mode);

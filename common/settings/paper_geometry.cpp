@@ -83,10 +83,3 @@ void PropagateDestinationResolution(DEVMODEW*, SettingsContext* ctx) {
   SetOptionValue(ctx, kFieldPrintQuality, uint32_t(resolution));
   SetOptionValue(ctx, kFieldYResolution, uint32_t(resolution));
 }
-
-// The dot fields come from the printable-area tables of the printer
-// description and from the user-size slots, neither of which is available
-// yet: until they are, these leave the dot fields as they stand.
-void ComputeFreeSizePaperDots(DEVMODEW*, SettingsContext*) {}
-void ComputeSourcePaperGeometry(uint32_t, uint16_t, SettingsContext*, DEVMODEW*) {}
-void ComputeDestinationPaperGeometry(uint32_t, uint16_t, SettingsContext*, DEVMODEW*) {}

@@ -48,7 +48,3 @@ void SetRecordSupportJobComplete(SettingsRecord* record, uint32_t flags) {
 void SetRecordSupportJobErr(SettingsRecord* record, uint32_t flags) {
   UpdateSet(record, kField_zdmSupportFunc2SelectJobComplete, 0x2, flags);
 }
-
-void SetBiDirectFlag(SettingsContext* ctx) { SetOptionValue(ctx, kField_zdmBiDirect, 1); }
-
-void ClearBiDirectFlag(SettingsContext* ctx) { SetOptionValue(ctx, kField_zdmBiDirect, 0); }

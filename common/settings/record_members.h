@@ -1,5 +1,4 @@
-// Whole-set writes of packed bit fields of a settings record, and the
-// environment byte of bidirectional communication.
+// Whole-set writes of packed bit fields of a settings record.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +11,3 @@ void SetRecordHidden2Func(SettingsRecord* record, uint32_t value);
 // follow the same bits of flags; the other bits stay.
 void SetRecordSupportJobComplete(SettingsRecord* record, uint32_t flags);
 void SetRecordSupportJobErr(SettingsRecord* record, uint32_t flags);
-// zdmBiDirect (730) of the context's settings := 1, or 0.
-void SetBiDirectFlag(SettingsContext* ctx);
-void ClearBiDirectFlag(SettingsContext* ctx);

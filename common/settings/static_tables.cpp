@@ -1,6 +1,9 @@
 // Small read-only tables of the settings model.
 #include "settings/static_tables.h"
 
+#include <iterator>
+#include "settings/field_ids.h"
+
 namespace {
 constexpr ResolutionEntry kResolutions[] = {
 #define ZOLP_RESOLUTION(code, x, y) {code, x, y},
@@ -32,3 +35,15 @@ const CustomMediaSlot* FindCustomMediaSlotByChoice(uint32_t choiceId) {
     if (row->choiceId == choiceId) return row;
   return nullptr;
 }
+
+namespace {
+constexpr FieldPageBinding kFieldPageBindings[] = {
+#define ZOLP_FIELD_PAGE(field, page, control) {kField_##field, page, control},
+#include "settings/option_helpers_table.def"
+#undef ZOLP_FIELD_PAGE
+};
+static_assert(std::size(kFieldPageBindings) == 11);
+}  // namespace
+
+const FieldPageBinding* GetFieldPageBindings() { return kFieldPageBindings; }
+int GetFieldPageBindingCount() { return int(std::size(kFieldPageBindings)); }

@@ -32,3 +32,13 @@ const CustomMediaSlot* GetCustomMediaFieldTableS1();
 // The slot whose choice id is the given one (a search that stops at the
 // end row), or none.
 const CustomMediaSlot* FindCustomMediaSlotByChoice(uint32_t choiceId);
+
+// A field's place in the dialogs: the page and control that show it.
+struct FieldPageBinding {
+  uint16_t fieldId;
+  uint16_t pageId;
+  uint16_t controlId;
+};
+static_assert(sizeof(FieldPageBinding) == 6);
+const FieldPageBinding* GetFieldPageBindings();
+int GetFieldPageBindingCount();

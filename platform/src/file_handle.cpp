@@ -56,6 +56,14 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
   struct stat st {};
   bool exists = stat(host.c_str(), &st) == 0;
   DWORD lastError = ERROR_SUCCESS;
+  // A file written or made through a link planted at its name would land
+  // wherever the link points, outside the root too: refused. Reading
+  // through one is left alone.
+  struct stat own {};
+  bool creates = dwCreationDisposition != OPEN_EXISTING && dwCreationDisposition != TRUNCATE_EXISTING;
+  if (lstat(host.c_str(), &own) == 0 && S_ISLNK(own.st_mode) && (wantWrite || truncates || (!exists && creates)))
+    return Fail(ERROR_ACCESS_DENIED);
+  const int noFollow = wantWrite || truncates ? O_NOFOLLOW : 0;
   if (exists && S_ISDIR(st.st_mode)) {
     // A folder opens only for its metadata, and only when asked that way.
     if (dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
@@ -84,7 +92,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
         (((attributes & FILE_ATTRIBUTE_HIDDEN) && !(dwFlagsAndAttributes & FILE_ATTRIBUTE_HIDDEN)) ||
          ((attributes & FILE_ATTRIBUTE_SYSTEM) && !(dwFlagsAndAttributes & FILE_ATTRIBUTE_SYSTEM))))
       return Fail(ERROR_ACCESS_DENIED);
-    file->fd = open(host.c_str(), mode | O_CLOEXEC | (truncates ? O_TRUNC : 0));
+    file->fd = open(host.c_str(), mode | O_CLOEXEC | noFollow | (truncates ? O_TRUNC : 0));
     if (file->fd < 0 && errno == EACCES && !wantRead && !wantWrite) file->fd = open(host.c_str(), O_PATH | O_CLOEXEC);
     if (file->fd < 0) return Fail(zolp::ErrorFromErrno(errno));
     if (dwCreationDisposition == CREATE_ALWAYS) zolp::WriteAttributes(host, newAttributes);

@@ -3,12 +3,13 @@
 #include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 #include "file_store.h"
+#include "profile_rewrite.h"
 #include "winbase.h"
 #include "winfile.h"
+#include "zolp_file_replace.h"
 
 namespace {
 
@@ -43,42 +44,29 @@ bool FolderIsEmpty(const std::string& host) {
   return empty;
 }
 
-// Copies the bytes and the times of a file to a new temporary file beside
-// the target and renames it over the target, so a failed copy leaves the
-// old target whole.
+// Copies the bytes and the times of a file to a new file written beside the
+// target and renamed over it, so a failed copy leaves the old target whole.
 DWORD CopyContents(const std::string& from, const std::string& to, const struct stat& st) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return zolp::ErrorFromErrno(errno);
-  // A side-file name, so that no listing shows the half-made copy.
-  std::string temp = to.substr(0, to.find_last_of('/')) + "/.zolpattr.copy." + std::to_string(getpid()) + "." +
-                     std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
-  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    close(in);
-    return zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
-  }
-  std::vector<char> buffer(1 << 16);
-  DWORD error = ERROR_SUCCESS;
-  for (;;) {
-    ssize_t n = read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) { error = ERROR_READ_FAULT; break; }
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buffer.data() + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) { error = ERROR_WRITE_FAULT; break; }
-      done += w;
+  DWORD error = zolp::WriteFileBeside(to, 0644, [&](int out) -> DWORD {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      ssize_t n = read(in, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return ERROR_READ_FAULT;
+      if (n == 0) break;
+      for (ssize_t done = 0; done < n;) {
+        ssize_t w = write(out, buffer.data() + done, size_t(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return ERROR_WRITE_FAULT;
+        done += w;
+      }
     }
-    if (error) break;
-  }
-  struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if (!error && futimens(out, times) != 0) error = ERROR_WRITE_FAULT;
-  if (!error && fsync(out) != 0) error = ERROR_WRITE_FAULT;
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    return futimens(out, times) == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+  });
   close(in);
-  close(out);
-  if (!error && rename(temp.c_str(), to.c_str()) != 0) error = zolp::ErrorFromErrno(errno);
-  if (error) unlink(temp.c_str());
   return error;
 }
 
@@ -194,4 +182,17 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
 
 BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
   return MoveFileExW(lpExistingFileName, lpNewFileName, 0);
+}
+
+BOOL WINAPI ZolpReplaceFileContentW(LPCWSTR lpFileName, LPCVOID lpBuffer, DWORD nNumberOfBytes) {
+  if (!lpBuffer && nNumberOfBytes) return Fail(ERROR_INVALID_PARAMETER);
+  std::string host;
+  if (!zolp::ResolveFilePath(lpFileName, host)) return FALSE;
+  struct stat st {};
+  if (lstat(host.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) &&
+      (S_ISDIR(st.st_mode) || (zolp::ReadAttributes(host, st) & FILE_ATTRIBUTE_READONLY)))
+    return Fail(ERROR_ACCESS_DENIED);
+  std::string_view bytes(static_cast<const char*>(lpBuffer), lpBuffer ? nNumberOfBytes : 0);
+  if (DWORD error = zolp::ReplaceHostFile(host, bytes)) return Fail(error);
+  return TRUE;
 }

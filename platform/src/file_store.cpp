@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include "machine.h"
 #include "path_map.h"
+#include "profile_rewrite.h"
 #include "winbase.h"
 #include "winfile.h"
 
@@ -18,7 +19,6 @@ namespace zolp {
 namespace {
 
 constexpr char kStoreName[] = ".zolpattr";
-constexpr char kStoreTemp[] = ".zolpattr.tmp";
 // 100 ns intervals between 1601-01-01 and 1970-01-01.
 constexpr int64_t kEpochDifference = 116444736000000000LL;
 // Attributes a caller may set; the rest are the host's to say.
@@ -52,14 +52,9 @@ Entries Load(const std::string& folder) {
 bool Save(const std::string& folder, const Entries& entries) {
   std::string store = folder + "/" + kStoreName;
   if (entries.empty()) return unlink(store.c_str()) == 0 || errno == ENOENT;
-  std::string temp = folder + "/" + kStoreTemp;
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    for (const auto& [name, attributes] : entries) out << name << '\t' << std::hex << attributes << '\n';
-    out.flush();
-    if (!out) return false;
-  }
-  return rename(temp.c_str(), store.c_str()) == 0;
+  std::ostringstream out;
+  for (const auto& [name, attributes] : entries) out << name << '\t' << std::hex << attributes << '\n';
+  return ReplaceHostFile(store, out.str()) == 0;
 }
 
 // Runs an edit of a folder's side file under a process lock and a host lock

@@ -1,12 +1,15 @@
 // Machine root and machine settings. The settings file is a small
 // "[section]" / "key=value" text; unknown keys are ignored.
 #include "machine.h"
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zolp {
 
@@ -117,12 +120,15 @@ bool EnsureMachineSettingsFile() {
   std::string path = RootPath("machine.ini");
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) return true;
-  std::ofstream out(path);
-  out << "[os]\nPlatformId=2\nMajor=10\nMinor=0\nBuild=19045\nSuiteMask=0x100\nProductType=1\n"
+  // Made new, never through a link planted at the name.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST && stat(path.c_str(), &st) == 0;  // another process made it
+  const std::string text = "[os]\nPlatformId=2\nMajor=10\nMinor=0\nBuild=19045\nSuiteMask=0x100\nProductType=1\n"
          "[locale]\nACP=1252\nCountry=1\nLanguage=0x0409\n"
          "[machine]\nComputerName=ZOLPHOST\n"
          "[user]\nName=admin\nGroups=Administrators,Users\nImpersonating=0\n";
-  return bool(out);
+  bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
+  return close(fd) == 0 && ok;
 }
 
 }  // namespace zolp

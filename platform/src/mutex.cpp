@@ -86,7 +86,7 @@ bool OpenElsewhere(int fd) {
 int OpenLockFile(const std::string& path, bool create, bool openToAll, bool& canWrite) {
   if (create) {
     mkdir(MutexObjectFolder().c_str(), 0755);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       // A descriptor with a null DACL lets every user open the mutex.
       if (openToAll) fchmod(fd, 0666);
@@ -94,9 +94,11 @@ int OpenLockFile(const std::string& path, bool create, bool openToAll, bool& can
       return fd;
     }
   }
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // The owner record is written into the file: a link planted at its name
+  // is never followed.
+  int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   canWrite = fd >= 0;
-  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   return fd;
 }
 

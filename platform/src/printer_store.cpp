@@ -2,7 +2,6 @@
 // printer data and jobs. Files are small; every write replaces a whole file.
 #include "printer_store.h"
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 #include "machine.h"
 #include "path_map.h"
+#include "profile_rewrite.h"
 #include "utf.h"
 #include "wide_case.h"
 #include "wingdi.h"
@@ -254,40 +254,26 @@ bool IsValidPrinterName(std::u16string_view name) {
 std::string PrinterFolderPath(std::u16string_view name) { return PrintersRoot() + "/" + EscapeStorageName(name); }
 
 bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> bytes) {
-  static std::atomic<unsigned> counter{0};
-  size_t slash = hostPath.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash);
-  std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-  std::string temp = dir + "/.tmp-" + base.substr(0, 64) + "-" + std::to_string(getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1));
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += size_t(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), hostPath.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  return ReplaceHostFile(hostPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) == 0;
 }
 
-bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::string* error) {
+namespace {
+
+// The name of a printer whose data file is the one at target (driver folder
+// and file name compared without regard to case) when that file holds other
+// bytes than description; empty when there is none.
+std::u16string PrinterUsingOtherData(const std::u16string& driverFolder, const std::u16string& dataFile,
+                                     const std::string& target, const std::vector<BYTE>& description) {
+  std::vector<BYTE> current;
+  if (!ReadWholeFile(target, current) || current == description) return {};
+  for (const PrinterRecord& p : ListPrinters())
+    if (FoldName(p.driverFolder) == FoldName(driverFolder) && FoldName(p.dataFile) == FoldName(dataFile)) return p.name;
+  return {};
+}
+
+}  // namespace
+
+bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::string* error, bool replaceDescription) {
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
     return false;
@@ -317,6 +303,10 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
     return fail("invalid driver file name");
   if (!PrinterStringsClean(r)) return fail("control characters in a printer setting");
 
+  // The check that the printer is new and the writes that make it are one
+  // step: adds in other processes wait.
+  PathLock lock("printer-add", PrintersRoot());
+  if (lock.error()) return fail("cannot lock the printers folder");
   std::string folder = PrinterFolderPath(r.name);
   struct stat existing {};
   if (::stat((folder + "/printer.ini").c_str(), &existing) == 0) return fail("printer already exists");
@@ -330,8 +320,13 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
         !ReadWholeFile(descriptionHostFile, description))
       return fail("cannot read the description file " + descriptionHostFile);
     std::string target;
-    if (!MapPath(r.driverFolder + u"\\" + r.dataFile, target) || !WriteFileAtomically(target, description))
+    if (!MapPath(r.driverFolder + u"\\" + r.dataFile, target))
       return fail("cannot copy the description file into the driver folder");
+    if (std::u16string user = PrinterUsingOtherData(r.driverFolder, r.dataFile, target, description);
+        !user.empty() && !replaceDescription)
+      return fail("the description file name " + Utf16ToUtf8(r.dataFile) + " is already used by printer '" +
+                  Utf16ToUtf8(user) + "' with a different description");
+    if (!WriteFileAtomically(target, description)) return fail("cannot copy the description file into the driver folder");
   }
 
   if (!MakeDirs(PrintersRoot())) return fail("cannot create the printers folder");

@@ -81,14 +81,19 @@ bool IsValidPrinterName(std::u16string_view name);
 // Host path of a printer's folder (whether or not it exists).
 std::string PrinterFolderPath(std::u16string_view name);
 
-// Writes bytes to a file through a temporary file in the same folder and a
-// rename, so a reader sees the old or the new content, never a mix.
+// Writes bytes to a file through the stand-in's one "write beside, flush,
+// rename" routine (ReplaceHostFile), so a reader sees the old or the new
+// content, never a mix, and no planted link is written through.
 bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> bytes);
 
 // Provisioning. AddPrinter fills serverName from a "\\Server\Name" name and
 // copies the description file (a host path; may be empty to copy nothing) into
 // the driver folder as the printer's data file. false with a message in *error.
-bool AddPrinter(PrinterRecord record, const std::string& descriptionHostFile, std::string* error);
+// Adds are one step each across processes: of several adds of one name, one
+// succeeds. A data file that another printer uses with other content is not
+// replaced unless replaceDescription is set.
+bool AddPrinter(PrinterRecord record, const std::string& descriptionHostFile, std::string* error,
+                bool replaceDescription = false);
 bool LoadPrinter(std::u16string_view name, PrinterRecord& record);
 bool SavePrinter(const PrinterRecord& record);
 std::vector<PrinterRecord> ListPrinters();  // ordered by folded name

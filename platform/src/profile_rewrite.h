@@ -1,10 +1,12 @@
 // Whole-file reads and locked, atomic rewrites of host files (internal).
-// INI files and registry hives are both kept this way: a rewrite goes to a
-// temporary file in the same folder, is flushed, then renamed over the old
-// one, so a crash or a failure never leaves half a file behind.
+// A rewrite goes to a temporary file in the same folder, is flushed, then
+// renamed over the old one, so a crash or a failure never leaves half a file
+// behind and a reader sees the old file or the new one.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include "wintypes.h"
 
 namespace zolp {
@@ -34,9 +36,25 @@ class PathLock {
   DWORD error_ = 0;
 };
 
-// Replaces hostPath with bytes atomically. The folder must exist (else 3);
-// an existing target that is read-only or a folder is refused (5) and left
-// as it was. Returns 0 or the Windows error.
+// The host paths of the lock file of a PathLock and of the temporary file
+// that WriteFileBeside makes for hostPath.
+std::string PathLockFile(std::string_view kind, const std::string& hostPath);
+std::string TemporaryFileBeside(const std::string& hostPath);
+
+// Writes a new file beside hostPath by fill (given the descriptor of the
+// temporary file; returns 0 or the Windows error), flushes it and renames it
+// over hostPath: every file the stand-in rewrites (INI files, registry
+// hives, printer data, attribute side files, copies) is written this way.
+// Writers of one file take turns under a lock named by the path. The
+// temporary file is created new, never opened through a link planted under
+// its name; one that a killed writer left is removed first. A link at
+// hostPath itself is replaced, not written through. The folder must exist
+// (else 3). Returns 0 or the Windows error; on failure hostPath is as it was.
+DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::function<DWORD(int fd)>& fill);
+
+// WriteFileBeside with bytes as the whole content. An existing target that
+// is read-only or a folder is refused (5) and left as it was; the new file
+// keeps the old one's permissions.
 DWORD ReplaceHostFile(const std::string& hostPath, std::string_view bytes);
 
 }  // namespace zolp

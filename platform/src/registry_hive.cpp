@@ -10,10 +10,6 @@
 #include "winerror.h"
 #include "winreg.h"
 
-#ifndef ERROR_BADDB
-#define ERROR_BADDB 1009L
-#endif
-
 namespace zolp::registry {
 
 namespace {
@@ -250,6 +246,8 @@ std::string SerializeHive(const Key& root) {
   return out;
 }
 
+// Every line must parse: a line skipped would move the values after it to
+// the key before it (or drop them), and the next write would store that.
 bool ParseHive(std::string_view text, Key& root) {
   root = Key{};
   size_t nl = text.find('\n');
@@ -259,16 +257,14 @@ bool ParseHive(std::string_view text, Key& root) {
     size_t start = nl + 1;
     nl = text.find('\n', start);
     std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (line.empty()) continue;
     std::vector<std::string_view> t = Tokens(line);
     uint64_t number = 0;
     std::u16string name;
     if (t.size() == 3 && t[0] == "K" && ParseNumber(t[1], number) && !t[2].empty() && t[2][0] == '\\' &&
         Unescape(t[2].substr(1), name)) {
       std::vector<std::u16string> path;
-      if (!name.empty() && SplitKeyPath(name.c_str(), path) != 0) {
-        current = nullptr;
-        continue;
-      }
+      if (!name.empty() && SplitKeyPath(name.c_str(), path) != 0) return false;
       bool created;
       current = &CreateKey(root, path, created, number);
       current->lastWrite = number;
@@ -284,11 +280,13 @@ bool ParseHive(std::string_view text, Key& root) {
         good = good && hi >= 0 && lo >= 0;
         v.data += char((hi << 4) | (lo & 0xF));
       }
-      if (!good) continue;
+      if (!good) return false;
       auto it = std::find_if(current->values.begin(), current->values.end(),
                              [&](const Value& o) { return EqualsNoCase(o.name, v.name); });
       if (it != current->values.end()) *it = std::move(v);
       else current->values.push_back(std::move(v));
+    } else {
+      return false;
     }
   }
   return true;

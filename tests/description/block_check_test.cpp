@@ -39,6 +39,12 @@ TEST_F(StoredBlockCheck, DamagedBlocksAreRefused) {
   uint64_t plain = node;
   while (LoadRecord<OptionNode>(stored.data() + plain).index != 0) plain = U64(plain);
   uint64_t other = U64(plain);
+  uint64_t rule = FirstStoredListRecord(stored, offsetof(ConstraintSet, rules));
+  uint64_t entry = FirstStoredListRecord(stored, offsetof(ConstraintSet, values));
+  uint64_t fonts = U64(offsetof(DescriptionBlock, deviceFonts));
+  ASSERT_NE(rule, 0u);
+  ASSERT_NE(entry, 0u);
+  ASSERT_NE(fonts, 0u);
   struct Damage {
     const char* what;
     std::function<void(std::vector<BYTE>&)> apply;
@@ -58,6 +64,10 @@ TEST_F(StoredBlockCheck, DamagedBlocksAreRefused) {
        [&](auto& b) { SetU64(b, U64(jobStart + offsetof(CommandBlock, thenPart)) + 8, 9); }},
       {"a template block within itself",
        [&](auto& b) { SetU64(b, jobStart + offsetof(CommandBlock, elsePart), U64(jobStart + offsetof(CommandBlock, thenPart))); }},
+      {"an action-rule list that loops back", [&](auto& b) { SetU64(b, rule, rule << 4 | 1); }},
+      {"a value-entry list that loops back", [&](auto& b) { SetU64(b, entry, entry << 4 | 1); }},
+      {"a device font without a name", [&](auto& b) { SetU64(b, U64(fonts) + offsetof(DescriptionFontEntry, name), 0); }},
+      {"a device font entry running off the end", [&](auto& b) { SetU64(b, fonts, b.size() - 8); }},
       {"an unterminated version", [&](auto& b) { std::memset(b.data(), 'x', 32); }},
   };
   for (const Damage& d : damages) {

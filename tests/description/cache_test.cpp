@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 #include "../../platform/src/printer_store.h"
+#include "../../platform/src/profile_rewrite.h"
 #include "description/cache.h"
 #include "description_support.h"
 #include "settings/context.h"
@@ -250,10 +251,39 @@ TEST_F(DescriptionCache, DamagedCachesGiveTheFreshModelAndAreRewritten) {
   }
 }
 
+// A cache file whose list loops back on itself is no cache: the open that
+// meets it compiles instead of relocating for ever under the settings
+// mutex, and a second process waiting on that mutex gets its turn.
+TEST_F(DescriptionCache, ALoopingListIsNoCacheAndHoldsNoOneUp) {
+  Install(sample_);
+  const std::vector<BYTE> good = StoredOf(sample_);
+  const std::string expected = ModelOf(sample_);
+  for (size_t member : {offsetof(ConstraintSet, rules), offsetof(ConstraintSet, values)}) {
+    SCOPED_TRACE(member);
+    uint64_t record = FirstStoredListRecord(good, member);
+    ASSERT_NE(record, 0u);
+    std::vector<BYTE> bytes = good;
+    const uint64_t self = record << 4 | 1;
+    std::memcpy(bytes.data() + record, &self, 8);
+    WriteBytes(CachePath(), bytes);
+    SetTimeAfterData(CachePath(), 10);
+    FreeDescriptionCache();
+    std::vector<pid_t> children;
+    for (int i = 0; i < 2; ++i) {
+      pid_t pid = fork();
+      if (pid == 0) _exit(ModelOfANewContext() == expected ? 0 : 1);
+      children.push_back(pid);
+    }
+    for (pid_t pid : children) EXPECT_TRUE(WaitForCleanExitWithin(pid, 20));
+    EXPECT_EQ(ReadBytes(CachePath()), good);
+  }
+}
+
 TEST_F(DescriptionCache, APlantedLinkIsReplacedNotFollowed) {
   Install(sample_);
   std::ofstream(rootPath("victim")) << "keep";
   fs::create_symlink(rootPath("victim"), CachePath());
+  fs::create_symlink(rootPath("victim"), zolp::TemporaryFileBeside(CachePath()));
   EXPECT_EQ(ModelOfANewContext(), ModelOf(sample_));
   EXPECT_FALSE(fs::is_symlink(CachePath()));
   EXPECT_EQ(ReadBytes(CachePath()), StoredOf(sample_));

@@ -28,6 +28,13 @@ CompiledDescription CompileForTest(const std::string& text) {
   return result;
 }
 
+uint64_t FirstStoredListRecord(const std::vector<BYTE>& stored, size_t member) {
+  auto u64 = [&](uint64_t at) { return LoadRecord<uint64_t>(stored.data() + at); };
+  for (uint64_t set = u64(offsetof(DescriptionBlock, firstConstraintSet)); set; set = u64(set + offsetof(ConstraintSet, next)))
+    if (uint64_t tagged = u64(set + member)) return tagged >> 4;
+  return 0;
+}
+
 OptionNode NodeOfField(const DescriptionBlock* block, uint16_t fieldId) {
   int slot = DescriptionSlotIndex(fieldId);
   if (slot < 0 || !block->slots[slot]) return OptionNode{};

@@ -34,6 +34,11 @@ std::vector<const OptionValue*> ValuesOf(const OptionNode& node);
 std::vector<ConstraintCell> CodeOf(const ConstraintCell* code);
 std::string Text(const char* text);
 
+// The offset of the first record of a tagged list held at `member` of a
+// constraint set of a stored (not relocated) block: the first set that has
+// such a list. 0 when no set has one.
+uint64_t FirstStoredListRecord(const std::vector<BYTE>& stored, size_t member);
+
 // A text form of everything the block holds, for comparing models.
 std::string DumpDescriptionBlock(const DescriptionBlock* block);
 

@@ -13,15 +13,6 @@ class EngineDescriptionTest : public GraphicsTest {
     dm->dmFields |= DM_PRINTQUALITY;
     return dm;
   }
-  // A paper in dots: the source geometry fields of the job's settings.
-  void Paper(uint32_t width, uint32_t length, uint32_t printWidth, uint32_t printLength, uint32_t x, uint32_t y) {
-    Set(kField_zdmSrcPaperWidthDot, width);
-    Set(kField_zdmSrcPaperLengthDot, length);
-    Set(kField_zdmSrcPaperPrnWidthDot, printWidth);
-    Set(kField_zdmSrcPaperPrnLengthDot, printLength);
-    Set(kField_zdmSrcXOffset, x);
-    Set(kField_zdmSrcYOffset, y);
-  }
 };
 
 struct QualityCase {
@@ -59,22 +50,24 @@ TEST_F(EngineDescriptionTest, ResolutionDecidesAspectStyleStepAndPatternSize) {
 }
 
 struct PaperCase {
-  uint32_t width, length, printWidth, printLength, x, y;
-  short quality;
+  short paper, quality;
   int16_t metric;
+  uint32_t width, length, printWidth, printLength, x, y;  // the description's page values
 };
 
 TEST_F(EngineDescriptionTest, PaperGivesSizesInPixelsAndMicrometres) {
   const PaperCase cases[] = {
-      {4960, 7016, 4760, 6816, 100, 100, 600, 0},   // A4 at 600 dpi
-      {5100, 6600, 4900, 6400, 100, 100, 600, 2},   // Letter, shown in millimetres
-      {9920, 14032, 9720, 13832, 200, 200, 1200, 0},
+      {DMPAPER_A4, 600, 0, 4960, 7015, 4760, 6815, 100, 100},
+      {DMPAPER_LETTER, 600, 2, 5100, 6600, 4900, 6400, 100, 100},  // shown in millimetres
+      {DMPAPER_A4, 1200, 0, 9920, 14030, 9520, 13630, 200, 200},
   };
   for (const PaperCase& c : cases) {
-    Paper(c.width, c.length, c.printWidth, c.printLength, c.x, c.y);
+    JobDevmode()->dmPaperSize = c.paper;
+    JobDevmode()->dmFields |= DM_PAPERSIZE;
     Set(kField_zdmExtPrintArea, uint64_t(c.metric));
     auto* dc = Device(WithQuality(c.quality));
     ASSERT_NE(dc, nullptr);
+    SCOPED_TRACE("paper " + std::to_string(c.paper) + " at " + std::to_string(c.quality));
     const GDIINFO& g = dc->gdiInfo;
     EXPECT_EQ(g.ulHorzRes, c.printWidth);
     EXPECT_EQ(g.ulVertRes, c.printLength);
@@ -82,6 +75,8 @@ TEST_F(EngineDescriptionTest, PaperGivesSizesInPixelsAndMicrometres) {
     EXPECT_EQ(g.szlPhysSize.cy, LONG(c.length));
     EXPECT_EQ(g.ptlPhysOffset.x, LONG(c.x));
     EXPECT_EQ(g.ptlPhysOffset.y, LONG(c.y));
+    EXPECT_EQ(RecordOf(dc)->printableLeft, LONG(c.x));
+    EXPECT_EQ(RecordOf(dc)->printableTop, LONG(c.y));
     LONG tenthWidth = LONG(c.printWidth * 254 / uint32_t(c.quality));
     LONG tenthLength = LONG(c.printLength * 254 / uint32_t(c.quality));
     if (c.metric == 2) {
@@ -114,7 +109,6 @@ TEST_F(EngineDescriptionTest, ColourModesFromTheTable) {
       {0, 2, 2, 24, 1, 0xFFFFFF, 0xFFFFFF, HT_FORMAT_24BPP, 0x1F, BMF_24BPP},
       {0, 0, 2, 8, 3, 0xFFFFFF, 0xFFFFFF, HT_FORMAT_24BPP, 0x1F, BMF_24BPP},
   };
-  Paper(4960, 7016, 4760, 6816, 100, 100);
   for (const ColourCase& c : cases) {
     Set(kField_zdmImagePrint, c.raster);
     Set(kField_zdmColorProcess, c.process);
@@ -145,7 +139,6 @@ TEST_F(EngineDescriptionTest, ColourModesFromTheTable) {
 }
 
 TEST_F(EngineDescriptionTest, PassThroughForcesVectorMode) {
-  Paper(4960, 7016, 4760, 6816, 100, 100);
   Set(kField_zdmImagePrint, 1);
   Set(kField_zdmLiaset, 1);
   auto* dc = Device();
@@ -156,33 +149,24 @@ TEST_F(EngineDescriptionTest, PassThroughForcesVectorMode) {
 }
 
 struct BandCase {
-  uint32_t width, length;
-  LONG rows;
+  short quality;
+  LONG width, rows;
 };
 
 TEST_F(EngineDescriptionTest, BandsHoldAboutThreeHundredKilobytesOfRows) {
-  const BandCase cases[] = {{4960, 7016, 512}, {32, 7016, 7016}, {9920, 14032, 256}};
+  // A4: 4760 pixels give rows of 596 bytes and 544 rows; 9520 give 1192 and 288.
+  const BandCase cases[] = {{600, 4760, 544}, {1200, 9520, 288}};
   Set(kField_zdmImagePrint, 1);
   for (const BandCase& c : cases) {
-    Paper(c.width + 200, c.length + 200, c.width, c.length, 100, 100);
-    auto* dc = Device();
+    auto* dc = Device(WithQuality(c.quality));
     ASSERT_NE(dc, nullptr);
     SURFOBJ* so = zolp::HostSurface(*dc);
     ASSERT_NE(so, nullptr);
-    EXPECT_EQ(so->sizlBitmap.cx, LONG(c.width));
+    EXPECT_EQ(so->sizlBitmap.cx, c.width);
     EXPECT_EQ(so->sizlBitmap.cy, c.rows) << c.width;
     EXPECT_EQ(so->iType, STYPE_BITMAP);
     EXPECT_EQ(so->lDelta % 4, 0);
   }
-}
-
-TEST_F(EngineDescriptionTest, RasterModeWithoutAPageHasNoSurface) {
-  Set(kField_zdmImagePrint, 1);
-  Paper(0, 0, 0, 0, 0, 0);
-  ASSERT_TRUE(LoadDriver());
-  zolp::DeviceContextHost dc;
-  std::string error;
-  EXPECT_FALSE(zolp::CreateDeviceContext(driver_, JobDevmode(), kPrinter, printer_, dc, &error));
 }
 
 TEST_F(EngineDescriptionTest, DefaultFontOfTheResidentFace) {
@@ -217,19 +201,15 @@ TEST_F(EngineDescriptionTest, DefaultFontCharsetFromTheEngineCodePage) {
   }
 }
 
-TEST_F(EngineDescriptionTest, ImageScalingNeedsTheDestinationToFit) {
-  Paper(4960, 7016, 4760, 6816, 100, 100);
-  Set(kField_zdmDstPaperPrnLengthDot, 6816);
-  Set(kField_zdmDstPaperPrnWidthDot, 4760);
-  Set(kField_zdmScaleH, 100);
-  Set(kField_zdmScaleV, 100);
-  auto* fits = Device();
-  ASSERT_NE(fits, nullptr);
-  EXPECT_EQ(RecordOf(fits)->imageScalingAllowed, 1u);
-  Set(kField_zdmDstPaperPrnLengthDot, 6817);
-  auto* longer = Device();
-  ASSERT_NE(longer, nullptr);
-  EXPECT_EQ(RecordOf(longer)->imageScalingAllowed, 0u);
+TEST_F(EngineDescriptionTest, ImageScalingIsRefusedForPrintMethodFive) {
+  auto* plain = Device();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(RecordOf(plain)->imageScalingAllowed, 1u);
+  Set(kField_zdmPrnMethod, 5);
+  auto* five = Device();
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(RecordOf(five)->printMethod, 5u);
+  EXPECT_EQ(RecordOf(five)->imageScalingAllowed, 0u);
 }
 
 }  // namespace

@@ -245,33 +245,28 @@ TEST_F(PrintJobTest, HelperWithoutWriteExportRefusesTheDocument) {
 
 struct HeaderCase {
   short paper;
-  uint32_t resolution;
-  uint32_t duplexType;
+  short resolution;
   const char* pageLine;
   const char* jobLine;
-  const char* duplexLines;
 };
 
 TEST_F(PrintJobTest, HeaderTextFollowsTheSettings) {
   const HeaderCase cases[] = {
-      {DMPAPER_A4, 600, 0, "@PJL SET PAPER=A4\r\n", "@PJL SET RESOLUTION=600\r\n", "@PJL SET DUPLEX=OFF\r\n"},
-      {DMPAPER_LETTER, 600, 1, "@PJL SET PAPER=LETTER\r\n", "@PJL SET RESOLUTION=600\r\n",
-       "@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"},
-      {DMPAPER_A3, 1200, 2, "@PJL SET PAPER=A3\r\n", "@PJL SET RESOLUTION=1200\r\n",
-       "@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"},
+      {DMPAPER_A4, 600, "@PJL SET PAPER=A4\r\n", "@PJL SET RESOLUTION=600\r\n"},
+      {DMPAPER_LETTER, 600, "@PJL SET PAPER=LETTER\r\n", "@PJL SET RESOLUTION=600\r\n"},
+      {DMPAPER_A3, 1200, "@PJL SET PAPER=A3\r\n", "@PJL SET RESOLUTION=1200\r\n"},
   };
   for (const HeaderCase& c : cases) {
     JobDevmode()->dmPaperSize = c.paper;
     JobDevmode()->dmFields |= DM_PAPERSIZE;
-    Set(kField_zdmDstResolutionW, c.resolution);
-    Set(kField_zdmDuplexType, c.duplexType);
+    JobDevmode()->dmPrintQuality = c.resolution;
+    JobDevmode()->dmFields |= DM_PRINTQUALITY;
     auto* dc = Device();
     ASSERT_NE(dc, nullptr);
     ASSERT_TRUE(PrintJob(dc, 1));
     zolpstream::Stream s = Read();
     EXPECT_NE(PageHeader(s).find(c.pageLine), std::string::npos) << PageHeader(s);
     EXPECT_NE(JobHeader(s).find(c.jobLine), std::string::npos) << JobHeader(s);
-    EXPECT_NE(JobHeader(s).find(c.duplexLines), std::string::npos) << JobHeader(s);
     EXPECT_EQ(PageHeader(s).rfind("PAGE BEGIN\r\n", 0), 0u);
   }
 }

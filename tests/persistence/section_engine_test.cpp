@@ -87,13 +87,16 @@ TEST_F(SectionEngine, RewrittenSectionMovesToTheTop) {
   AppendIniKeyValue(&fill, u"d", u"4", text, sizeof text);
   ASSERT_EQ(WriteIniSectionToFile(ctx.get(), path, u"D[x]", text, fill), 1);
   EXPECT_EQ(Get(), "[D,x,]\r\nd=4\r\n[B]\r\nK=new\r\nEmpty=\r\n[A]\r\na=1\r\n[C]\r\nc=3\r\n");
-  EXPECT_FALSE(std::filesystem::exists(rootPath(host + ".~new")));
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rootPath("c/_zolp")),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(SectionEngine, FailedRewriteLeavesTheOldFileWhole) {
   Put(kThree);
-  // The new file cannot be made beside the old one.
-  std::filesystem::create_directories(rootPath(host + ".~new"));
+  // The file is read-only: it cannot be replaced.
+  ASSERT_TRUE(SetFileAttributesW(path, FILE_ATTRIBUTE_READONLY));
   char text[64] = {};
   DWORD fill = 0;
   AppendIniSectionHeader(&fill, u"B", text, sizeof text);
@@ -101,7 +104,54 @@ TEST_F(SectionEngine, FailedRewriteLeavesTheOldFileWhole) {
   SetContextLastError(ctx.get(), 0);
   EXPECT_EQ(WriteIniSectionToFile(ctx.get(), path, u"B", text, fill), 0);
   EXPECT_EQ(Get(), kThree);
-  EXPECT_NE(GetContextLastError(ctx.get()), 0u);
+  EXPECT_EQ(GetContextLastError(ctx.get()), DWORD(ERROR_ACCESS_DENIED));
+}
+
+// A file in UTF-16 (after its byte-order mark) is rewritten in UTF-16: every
+// section reads back, the rewritten one with its new entries.
+TEST_F(SectionEngine, AUtf16FileStaysUtf16) {
+  const std::u16string wide = u"[A]\r\na=\u00e91\r\n[B]\r\nold=1\r\n[C]\r\nc=3\r\n";
+  Put("\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2));
+  char text[kIniSectionTextSize] = {};
+  DWORD fill = 0;
+  ASSERT_EQ(AppendIniSectionHeader(&fill, u"B", text, sizeof text), 1);
+  ASSERT_EQ(AppendIniKeyValue(&fill, u"K", u"n\u00e9w", text, sizeof text), 1);
+  ASSERT_EQ(WriteIniSectionToFile(ctx.get(), path, u"B", text, fill), 1);
+  EXPECT_EQ(Get().substr(0, 2), "\xFF\xFE");
+  const struct {
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* value;
+  } reads[] = {{u"A", u"a", u"\u00e91"}, {u"B", u"K", u"n\u00e9w"}, {u"B", u"old", u""}, {u"C", u"c", u"3"}};
+  for (const auto& r : reads) {
+    WCHAR value[16] = {};
+    GetPrivateProfileStringW(r.section, r.key, u"", value, 16, path);
+    EXPECT_EQ(std::u16string(value), r.value) << std::string(r.key, r.key + 1);
+  }
+}
+
+// A link planted beside the file, at the old fixed temporary name or at the
+// file itself, is never written through.
+TEST_F(SectionEngine, APlantedLinkIsNotWrittenThrough) {
+  const std::string outside = root() + ".outside";
+  std::filesystem::create_directories(outside);
+  for (const std::string& at : {host + ".~new", host}) {
+    SCOPED_TRACE(at);
+    std::ofstream(outside + "/victim", std::ios::trunc) << "keep";
+    Put(kThree);
+    std::filesystem::remove(rootPath(at));
+    std::filesystem::create_symlink(outside + "/victim", rootPath(at));
+    char text[64] = {};
+    DWORD fill = 0;
+    AppendIniSectionHeader(&fill, u"B", text, sizeof text);
+    AppendIniKeyValue(&fill, u"K", u"new", text, sizeof text);
+    WriteIniSectionToFile(ctx.get(), path, u"B", text, fill);
+    std::stringstream kept;
+    kept << std::ifstream(outside + "/victim").rdbuf();
+    EXPECT_EQ(kept.str(), "keep");
+    std::filesystem::remove(rootPath(at));
+  }
+  std::filesystem::remove_all(outside);
 }
 
 TEST_F(SectionEngine, FullSectionTextIsRefusedWhole) {

@@ -233,3 +233,41 @@ TEST_F(Registry, TwoProcessesSettingValuesAtOnceLoseNone) {
                              nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(count, 2u * kValues);
 }
+
+// A hive line that does not parse makes the whole hive unreadable: no value
+// moves to the key before it, and no write stores a hive that lost it.
+TEST_F(Registry, ADamagedLineRefusesTheHiveAndKeepsTheFile) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\KESTO\\A");
+  const DWORD one = 1;
+  ASSERT_EQ(RegSetValueExW(key, u"a", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), 0);
+  RegCloseKey(key);
+  key = Create(HKEY_LOCAL_MACHINE, u"Software\\KESTO\\B");
+  ASSERT_EQ(RegSetValueExW(key, u"b", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), 0);
+  RegCloseKey(key);
+  const std::string path = rootPath("registry/HKLM.hive");
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  std::string good = text.str();
+  const std::vector<std::pair<std::string, std::string>> damages = {
+      {"K ", "K x"},       // the key line of B loses its time
+      {"\\Software\\KESTO\\B", "Software\\KESTO\\B"},  // its path loses the leading backslash
+      {"V 4 x01000000 :b", "V 4 x0100000g :b"},        // a value with a bad hex digit
+  };
+  for (const auto& [from, to] : damages) {
+    SCOPED_TRACE(to);
+    std::string bad = good;
+    size_t at = from == "K " ? bad.rfind(from) : bad.find(from);
+    ASSERT_NE(at, std::string::npos);
+    bad.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bad;
+    zolp::registry::Key root;
+    EXPECT_FALSE(zolp::registry::ParseHive(bad, root));
+    HKEY other = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &other,
+                              nullptr),
+              ERROR_BADDB);
+    std::stringstream after;
+    after << std::ifstream(path, std::ios::binary).rdbuf();
+    EXPECT_EQ(after.str(), bad);
+  }
+}

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sstream>
+#include <thread>
 #include "spooler_fixture.h"
 
 namespace {
@@ -31,6 +33,12 @@ HostRun Host(const std::vector<std::string>& args, const std::string& env = "") 
   int status = pclose(p);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+std::string ReadTextOf(const std::string& path) {
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
 }
 
 mode_t Mode(const std::string& path) {
@@ -118,4 +126,67 @@ TEST_F(HostProgram, ShowsPrinterDataWrittenThroughTheSpooler) {
                            "LockDefaultData", "AB 00 7F (3 bytes)"})
     EXPECT_NE(data.output.find(line), std::string::npos) << line << "\n" << data.output;
   EXPECT_EQ(data.output.find('\x1b'), std::string::npos);  // control characters never reach the terminal
+}
+
+// Several processes adding one printer at once: one is told "printer added",
+// the others that it exists.
+TEST_F(HostProgram, ConcurrentAddsOfOneNameGiveOneSuccess) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  const std::string env = "ZOLP_WINROOT=" + Quote(root());
+  std::vector<HostRun> runs(8);
+  std::vector<std::thread> threads;
+  for (auto& run : runs)
+    threads.emplace_back([&] {
+      run = Host({"printer", "add", "Office A4", "--description", SourcePath("tests/fixtures/placeholder.zpd")}, env);
+    });
+  for (auto& t : threads) t.join();
+  int added = 0;
+  for (const auto& run : runs) {
+    if (run.code == 0) {
+      ++added;
+    } else {
+      EXPECT_NE(run.output.find("already exists"), std::string::npos) << run.output;
+    }
+  }
+  EXPECT_EQ(added, 1);
+}
+
+// A description is never replaced behind another printer's back, and a file
+// that is no description makes no printer.
+TEST_F(HostProgram, AddRefusesClashingDescriptionsAndNonDescriptions) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  const std::string env = "ZOLP_WINROOT=" + Quote(root());
+  const std::string first = SourcePath("tests/fixtures/placeholder.zpd");
+  std::filesystem::create_directories(root() + "/other");
+  const std::string second = root() + "/other/placeholder.zpd";
+  std::ofstream(second) << "*FileVersion: 7.72\n*% another model\n";
+  const std::string noise = root() + "/other/noise.zpd";
+  std::ofstream(noise) << std::string("\x01\x02\xff\x00 random bytes\n", 18);
+  const std::string data = root() + "/c/Windows/System32/spool/drivers/x64/3/placeholder.zpd";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {{"printer", "add", "A", "--description", first}, 0, "printer added: A"},
+      {{"printer", "add", "B", "--description", first}, 0, "printer added: B"},  // the same bytes: shared
+      {{"printer", "add", "C", "--description", second}, 1, "already used by printer 'A'"},
+      {{"printer", "add", "C", "--description", noise}, 1, "is not a printer description"},
+      {{"printer", "add", "bad,\x1b[2J", "--description", first}, 1, "cannot add printer 'bad,\\x1B[2J'"},
+      {{"printer", "data", "x\x1b[2J"}, 1, "no printer named 'x\\x1B[2J'"},
+      {{"printer", "add", "C", "--description", second, "--replace"}, 0, "printer added: C"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    if (c.code == 1) {
+      EXPECT_EQ(ReadTextOf(data), ReadTextOf(first)) << shown;
+    }
+    HostRun r = Host(c.args, env);
+    EXPECT_EQ(r.code, c.code) << shown << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << shown << "\n" << r.output;
+    EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << shown;
+  }
+  EXPECT_EQ(ReadTextOf(data), ReadTextOf(second));
+  EXPECT_EQ(Host({"printer", "list"}, env).output.find("\nC\n") != std::string::npos, true);
 }

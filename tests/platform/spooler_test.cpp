@@ -222,10 +222,12 @@ TEST_F(SpoolerTest, NamesThatTryToLeaveTheirFolderStayInside) {
     EXPECT_EQ(SetPrinterDataExW(h, u"../..", u"/", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), 0u);
     ClosePrinter(h);
   }
-  // Every file the store made is below a printer's folder; "%2E%2E" and ".." are two printers.
+  // Every file the store made is below a printer's folder (or is a lock
+  // file of its writers); "%2E%2E" and ".." are two printers.
   for (const auto& e : std::filesystem::recursive_directory_iterator(root())) {
     std::string p = e.path().string();
-    EXPECT_TRUE(p.rfind(root() + "/printers", 0) == 0 || p.rfind(root() + "/c", 0) == 0 || p == rootPath("machine.ini"))
+    EXPECT_TRUE(p.rfind(root() + "/printers", 0) == 0 || p.rfind(root() + "/c", 0) == 0 ||
+                p.rfind(root() + "/locks", 0) == 0 || p == rootPath("machine.ini"))
         << p;
   }
   EXPECT_EQ(zolp::ListPrinters().size(), std::size(names) + 1);

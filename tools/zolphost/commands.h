@@ -2,6 +2,7 @@
 // and returns the process exit code: 0 done, 1 failed, 2 bad usage.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zolphost {
@@ -15,8 +16,13 @@ int PrinterData(const Args& args);
 int Print(const Args& args);
 
 // Messages: errors go to stderr with the program name, results to stdout.
+// Control characters in a message (from names on the command line or in the
+// root) are shown escaped, never sent to the terminal raw.
 int Fail(const std::string& message);   // exit code 1
 int Usage(const std::string& message);  // exit code 2, with the usage text
+
+// Text for a terminal: control characters shown as \xNN.
+std::string Printable(std::string_view utf8);
 
 // True when ZOLP_WINROOT names a machine root made by `machine init`;
 // otherwise prints why not.

@@ -59,7 +59,7 @@ int MachineInit(const Args& args) {
   if (::chmod(objects.c_str(), 0755) != 0) return Fail("cannot set the permissions of " + objects);
   for (const char16_t* name : kMutexNames) {
     std::string file = zolp::MutexLockPath(name);
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return Fail("cannot create " + file);
     bool ok = ::fchmod(fd, 0666) == 0;
     ::close(fd);

@@ -14,8 +14,10 @@ namespace {
 const char kUsage[] =
     "usage: zolphost [--root DIR] <command>\n"
     "  machine init DIR                               create a machine root in DIR\n"
-    "  printer add NAME --description FILE [--driver NAME]\n"
-    "                                                 install a printer with its description\n"
+    "  printer add NAME --description FILE [--driver NAME] [--replace]\n"
+    "                                                 install a printer with its description;\n"
+    "                                                 --replace lets it replace the description\n"
+    "                                                 another printer uses under that file name\n"
     "  printer list                                   list the installed printers\n"
     "  printer data NAME                              show a printer's printer data\n"
     "  print NAME --pages N -o FILE [--copies C] [--paper NAME] [--orientation portrait|landscape]\n"
@@ -39,13 +41,27 @@ const Command kCommands[] = {
 
 }  // namespace
 
+std::string Printable(std::string_view utf8) {
+  std::string out;
+  for (unsigned char c : utf8) {
+    if (c < 32 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "zolphost: %s\n", message.c_str());
+  std::fprintf(stderr, "zolphost: %s\n", Printable(message).c_str());
   return 1;
 }
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "zolphost: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "zolphost: %s\n%s", Printable(message).c_str(), kUsage);
   return 2;
 }
 

@@ -1,11 +1,15 @@
 // zolphost printer add | list | data.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include "commands.h"
 #include "../../platform/src/printer_store.h"
 #include "../../platform/src/utf.h"
+#include "description/description_compiler.h"
 #include "windows.h"
 
 namespace zolphost {
@@ -14,19 +18,20 @@ namespace {
 
 const char kDefaultDriverName[] = "ZOLP Printer";
 
-// Text for a terminal: control characters shown as \xNN, never sent raw.
-std::string Printable(std::u16string_view s) {
-  std::string out;
-  for (unsigned char c : zolp::Utf16ToUtf8(s)) {
-    if (c < 32 || c == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
+std::string Printable(std::u16string_view s) { return zolphost::Printable(zolp::Utf16ToUtf8(s)); }
+
+// True when the bytes read as a printer description: they hold a
+// "FileVersion" statement.
+bool IsDescription(const std::vector<BYTE>& bytes) {
+  WCHAR version[16] = {};
+  return bytes.size() <= 0xFFFFFFFFu && ProbeDescriptionTextVersion(bytes.data(), DWORD(bytes.size()), version) &&
+         version[0] != 0;
+}
+
+bool ReadHostFile(const std::string& path, std::vector<BYTE>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
 }
 
 std::u16string Text16(const std::vector<BYTE>& data, size_t from, size_t* next) {
@@ -123,9 +128,11 @@ std::string AttributeNames(DWORD a) {
 
 int PrinterAdd(const Args& args) {
   std::string name, description, driver = kDefaultDriverName;
-  bool haveName = false, haveDescription = false;
+  bool haveName = false, haveDescription = false, replace = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--description" || args[i] == "--driver") {
+    if (args[i] == "--replace") {
+      replace = true;
+    } else if (args[i] == "--description" || args[i] == "--driver") {
       if (i + 1 >= args.size()) return Usage(args[i] + " needs a value");
       (args[i] == "--driver" ? driver : description) = args[i + 1];
       if (args[i] == "--description") haveDescription = true;
@@ -143,14 +150,21 @@ int PrinterAdd(const Args& args) {
   if (!haveDescription || description.empty()) return Usage("printer add needs --description FILE");
   if (!RequireMachineRoot()) return 1;
   struct stat st {};
-  if (::stat(description.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+  std::vector<BYTE> bytes;
+  if (::stat(description.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !ReadHostFile(description, bytes))
     return Fail("description file '" + description + "' not found");
+  // A printer made from a file that is no description would offer no options.
+  if (!IsDescription(bytes))
+    return Fail("'" + description + "' is not a printer description (it has no *FileVersion)");
 
   zolp::PrinterRecord record;
   record.name = zolp::Utf8ToUtf16(name);
   record.driverName = zolp::Utf8ToUtf16(driver);
   std::string error;
-  if (!zolp::AddPrinter(record, description, &error)) return Fail("cannot add printer '" + name + "': " + error);
+  if (!zolp::AddPrinter(record, description, &error, replace)) {
+    if (error.find("already used by printer") != std::string::npos) error += " (--replace replaces it)";
+    return Fail("cannot add printer '" + name + "': " + error);
+  }
   zolp::PrinterRecord added;
   zolp::LoadPrinter(record.name, added);
   std::printf("printer added: %s\n", Printable(added.name).c_str());

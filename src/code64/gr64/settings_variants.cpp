@@ -10,18 +10,23 @@
 #include "persistence/printer_info.h"
 #include "persistence/registry_access.h"
 #include "persistence/user_code.h"
-#include "persistence/user_size_slots.h"
+#include "persistence/free_size_list.h"
 #include "settings/admin_locks.h"
+#include "settings/lock_tests.h"
 #include "settings/context.h"
 #include "settings/default_devmode.h"
 #include "settings/devmode_merge.h"
+#include "settings/public_devmode_merge.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/paper_geometry.h"
 #include "settings/private_header.h"
+#include "settings/option_helpers.h"
 #include "settings/record_members.h"
 #include "settings/record_sizes.h"
+#include "settings/user_size_table.h"
+#include "settings/value_checks.h"
 
 namespace {
 
@@ -162,10 +167,10 @@ int GrDevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fla
 
   // 15. Derived settings, or the free size of a user-size paper.
   if (work->loadFlags & kOpenFullRecompute) {
-    RecomputeDerivedSettings(RecordDevmode(ctx), ctx, 2);
+    RecomputeDerivedSettings(ctx->record, ctx, 2);
   } else {
     uint32_t paper = uint32_t(GetOptionValue(ctx, kField_dmPaperSize));
-    if (IsUserSizeSlotPaper(paper, ctx)) {
+    if (IsUserSizeSlotPaper(int32_t(paper))) {
       LoadFreeSizeList(ctx);
       int slot = GetUserSizeSlot(paper, ctx);
       StoreFreeSizeInSlot(ctx, paper, slot);
@@ -186,7 +191,7 @@ SettingsRecord* GrBuildDefaultDevmode(SettingsContext* ctx, int kind) {
   ctx->record = record;
   if (LoadPrinterDefaultDevmode(ctx) && kind != 3) {
     SetSettingsBlockOffsets(record);
-    if (kind == 1) DeriveDependentFields(reinterpret_cast<DEVMODEW*>(record->bytes), ctx, 1);
+    if (kind == 1) DeriveDependentFields(record, ctx, 1);
   } else {
     BuildModelDefaultSettings(ctx);
     FinishDefaultDevmode(ctx);

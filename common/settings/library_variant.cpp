@@ -1,0 +1,25 @@
+// The variant of the deliverable that links the common library.
+#include "settings/library_variant.h"
+
+namespace {
+// The settings and the graphics library never load the user code.
+int UserCodeSwitchOff() { return 0; }
+
+const LibraryVariant* g_variant = nullptr;
+}  // namespace
+
+const LibraryVariant kSettingsLibraryVariant = {0, 0, 0, UserCodeSwitchOff, 0, nullptr, nullptr};
+const LibraryVariant kGraphicsLibraryVariant = {1, 1, 0, UserCodeSwitchOff, 0, nullptr, nullptr};
+// The user-interface library's own switch is not installed yet: it reads 0.
+const LibraryVariant kUserInterfaceLibraryVariant = {1, 0, 1, nullptr, 0, nullptr, nullptr};
+
+void SetLibraryVariant(const LibraryVariant* variant) { g_variant = variant; }
+
+const LibraryVariant& GetLibraryVariant() { return g_variant ? *g_variant : kSettingsLibraryVariant; }
+
+int IsUserCodeSwitchOn() {
+  const LibraryVariant& v = GetLibraryVariant();
+  return v.isUserCodeSwitchOn ? v.isUserCodeSwitchOn() : 0;
+}
+
+int IsJobControlFetchEnabled() { return GetLibraryVariant().fetchesJobControl; }

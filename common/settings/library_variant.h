@@ -1,0 +1,45 @@
+// What each deliverable does differently in the common library, and its own
+// answers to the common code's questions. Each library registers its variant
+// once when it is loaded; without one the common library behaves as the
+// settings and constraint library does.
+#pragma once
+
+struct SettingsContext;
+struct SettingsRecord;
+
+struct LibraryVariant {
+  // The source paper geometry reads the destination resolution from the
+  // default settings copy and hands a user size turned for landscape on to the
+  // DEVMODE (the user-interface and graphics libraries).
+  int geometryFromDefaultCopy;
+  // The graphics library's user sizes: turned whenever the page is landscape
+  // (or by a slot's own orientation), copied unchanged to the destination
+  // when the output follows the input, and taken from the DEVMODE as a pair.
+  int graphicsUserSizes;
+  // The size of a short-over user size is read as the slot holds it (the
+  // user-interface library).
+  int keepsShortOverSlotUnturned;
+  // The library's user-code switch; null answers 0.
+  int (*isUserCodeSwitchOn)();
+  // Job information is fetched from the job-control companion (the graphics
+  // library).
+  int fetchesJobControl;
+  // The library's own builds of the default record and of the stored
+  // settings load at context creation; null runs the common build.
+  SettingsRecord* (*buildDefaultDevmode)(SettingsContext* ctx, int mode);
+  int (*initPrinterState)(SettingsContext* ctx);
+};
+
+// The three variants.
+extern const LibraryVariant kSettingsLibraryVariant;
+extern const LibraryVariant kGraphicsLibraryVariant;
+extern const LibraryVariant kUserInterfaceLibraryVariant;
+
+// Registers the calling library's variant (kept by address; null restores the default).
+void SetLibraryVariant(const LibraryVariant* variant);
+const LibraryVariant& GetLibraryVariant();
+// The registered library's user-code switch.
+int IsUserCodeSwitchOn();
+// 1 when the registered library fetches job information from the
+// job-control companion.
+int IsJobControlFetchEnabled();

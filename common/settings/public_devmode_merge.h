@@ -1,0 +1,39 @@
+// An incoming DEVMODE's public members merged into the settings, the public
+// choices carried over to the private option fields, and the settings that
+// follow from paper, resolution and orientation.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+
+struct SettingsContext;
+struct SettingsRecord;
+struct FieldEntry;
+
+// The public members that the incoming dmFields names, each checked and
+// replaced by the model default when not acceptable. `settings` is the
+// settings DEVMODE (the public part of the context's record).
+void MergePublicDevmodeFields(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx);
+// The print-quality and resolution half of the merge.
+void MergePrintQuality(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx);
+// Duplex, media type and paper carried over to the private fields, module
+// reactions, paper geometry, environment flags and the validation in mode 2.
+void MapPublicFieldsToOptions(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx);
+// DeriveDependentFields, then dmDuplex and dmMediaType from the options.
+void RecomputeDerivedSettings(SettingsRecord* record, SettingsContext* ctx, int mode);
+void DeriveDependentFields(SettingsRecord* record, SettingsContext* ctx, int mode);
+void SyncDevmodeDuplex(DEVMODEW* devmode, SettingsContext* ctx);
+void SyncDevmodeMediaType(DEVMODEW* devmode, SettingsContext* ctx);
+void RunFieldValidation(SettingsRecord* record, SettingsContext* ctx, int mode);
+// RunFieldValidation mode 1, DeriveDependentFields mode 1 and the private
+// header's text members.
+void ApplyModelDefaultRules(SettingsRecord* record, SettingsContext* ctx);
+void WritePrivateHeaderStrings(SettingsContext* ctx);
+
+// The record of module event 32: a module answers a replacement for a value
+// the option does not accept by writing `value`.
+struct ReplacementValueEvent {
+  DEVMODEW* devmode;
+  FieldEntry* entry;
+  int32_t value;
+};
+constexpr int kModuleEventReplacementValue = 32;

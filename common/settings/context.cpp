@@ -228,20 +228,17 @@ void DestroySettingsContext(SettingsContext* ctx, int how) {
 
 int SaveInitialSettings(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea || !ctx->workArea->initialCopy) return 0;
+  // The font lists live outside the record: the copy gets lists of its own,
+  // and the ones it held before go.
+  FreeInitialSettingsLists(ctx);
   if (ctx->record) std::memcpy(ctx->workArea->initialCopy, ctx->record, sizeof(SettingsRecord));
-  // The font lists live outside the record; no list is loaded into a record
-  // yet, so the copy holds none of its own.
-  SettingsContext view = *ctx;
-  view.record = ctx->workArea->initialCopy;
-  for (uint16_t id : {uint16_t(10004), uint16_t(10005), uint16_t(10006), uint16_t(10007), uint16_t(10008),
-                      uint16_t(10009)})
-    if (FieldEntry* entry = FindFieldDescriptor(&view, id))
-      if (BYTE* p = GetRecordFieldAddress(view.record, entry))
-        std::memset(p, 0, FieldTypeSize(uint32_t(entry->type)));
+  CopyFontTablesInto(ctx, ctx->workArea->initialCopy);
   return 1;
 }
 
-void FreeInitialSettingsLists(SettingsContext* ctx) {}
+void FreeInitialSettingsLists(SettingsContext* ctx) {
+  if (ctx && ctx->workArea) FreeFontTablesOf(ctx, ctx->workArea->initialCopy);
+}
 
 const ModelTableRow* FindModelEntry(const SettingsContext* ctx, const WCHAR* driverName) {
   for (int i = 0; i < GetModelTableCount(ctx); ++i) {

@@ -46,6 +46,17 @@ struct ModuleList {
   int32_t count;
 };
 
+// The job-control companion bound to a context: its module, entry points,
+// operation table, negotiated version and open session.
+struct JobControlBinding {
+  HMODULE module;
+  void* session;            // null when no session is open
+  FARPROC getInterface;     // "JCGetInterface"
+  FARPROC disposeInterface; // "JCDisposeInterface"
+  void* const* operations;  // the JobControlInterface the companion handed out
+  WORD version;
+};
+
 constexpr int kIniPathChars = 260;
 constexpr int kNameChars = 260;
 constexpr int kSectionChars = 261;
@@ -120,15 +131,20 @@ struct ContextWorkArea {
   int16_t constraintStackTop;            // values held by the evaluator's stack
   int32_t* constraintStack;              // the evaluator's 256 values, or none
   FreeSizeSlot userSizes[kUserSizeSlotCount];  // slots of the user-size table
+  JobControlBinding jobControl;
+  int32_t signedNumberFormat;            // non-zero: numbers are shown with a leading minus sign
   PaperSaveSlot paperSlots[2];           // paper settings the graphics library sets aside
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount - 2 * 16];
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount - sizeof(JobControlBinding) - 4 -
+                2 * sizeof(PaperSaveSlot)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);
 static_assert(offsetof(ContextWorkArea, constraintStack) == 5576 + 8 * kPredicateFieldSlotCount + 8);
 static_assert(offsetof(ContextWorkArea, userSizes) == 5576 + 8 * kPredicateFieldSlotCount + 16);
+static_assert(offsetof(ContextWorkArea, jobControl) == 5576 + 8 * kPredicateFieldSlotCount + 16 + 204 * kUserSizeSlotCount);
+static_assert(sizeof(JobControlBinding) == 48);
 static_assert(offsetof(ContextWorkArea, paperSlots) ==
-              5576 + 8 * kPredicateFieldSlotCount + 16 + 204 * kUserSizeSlotCount);
+              5576 + 8 * kPredicateFieldSlotCount + 16 + 204 * kUserSizeSlotCount + 48 + 4);
 static_assert(sizeof(ContextWorkArea) == 18552);
 
 // A settings context: the catalogue's fifteen members, with private copies of

@@ -80,3 +80,11 @@ int GetFreeSizeRangeInDisplayUnits(SettingsContext* ctx, uint16_t fieldId, int32
   if (maximum) *maximum = high;
   return 1;
 }
+
+uint32_t GetDisplayUnitFlag(const SettingsContext* ctx) {
+  return IsMetricDisplayUnit(ctx) ? kUnitTenthsMm : kUnitHundredthsInch;
+}
+
+int IsSignedNumberFormat(const SettingsContext* ctx) {
+  return ctx && ctx->workArea && ctx->workArea->signedNumberFormat ? 1 : 0;
+}

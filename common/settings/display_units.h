@@ -35,3 +35,7 @@ int32_t SetLengthFromDisplayUnits(SettingsContext* ctx, uint16_t fieldId, int32_
 // The model's free-size limits of wdmFreeSizeWidth or wdmFreeSizeLength in
 // display units, rounded inward; 1, or 0 for another field.
 int GetFreeSizeRangeInDisplayUnits(SettingsContext* ctx, uint16_t fieldId, int32_t* minimum, int32_t* maximum);
+// The context's display unit flag.
+uint32_t GetDisplayUnitFlag(const SettingsContext* ctx);
+// The work area's signed-number switch of the number formatter.
+int IsSignedNumberFormat(const SettingsContext* ctx);

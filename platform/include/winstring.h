@@ -15,6 +15,10 @@ WINBASEAPI LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2);
 WINBASEAPI int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2);
 WINBASEAPI int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2);
 
+// The leading decimal number of a text (blanks and a sign allowed); the
+// nearest limit when it is out of range, 0 when there is none.
+int _wtoi(LPCWSTR text);
+
 WINBASEAPI int WINAPI lstrlenA(LPCSTR lpString);
 WINBASEAPI LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength);
 // Case-insensitive in the machine's ANSI code page.

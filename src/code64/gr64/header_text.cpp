@@ -16,7 +16,7 @@
 #include "persistence/resource_strings.h"
 #include "persistence/settings_locations.h"
 #include "settings/ansi_text.h"
-#include "settings/chapter_entries.h"
+#include "settings/chapter_module.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -185,7 +185,7 @@ void AppendSubstitutionLine(SettingsContext* ctx, const OptionNode* node, uint32
   const auto* value = reinterpret_cast<const FontOptionValue*>(FindValue(node, choice));
   if (!value || value->pairCount == 0) return;
   int64_t count = int64_t(GetOptionValue(ctx, kField_zdmFontTableNum));
-  const auto* table = static_cast<const WCHAR*>(GetFontTableAddress(ctx, kField_zdmFontTable));
+  const auto* table = static_cast<const WCHAR*>(GetFontTableArray(ctx, kField_zdmFontTable));
   if (!table || count <= 0) return;
   out.Append("@PJL SET SUBFONTTABLE = \"");
   for (int64_t i = 0; i < count; ++i) {
@@ -202,7 +202,7 @@ void AppendSubstitutionLine(SettingsContext* ctx, const OptionNode* node, uint32
 // "@PJL SET DEVFONTID" from the device-font table.
 void AppendDeviceFontLine(SettingsContext* ctx, TextSink& out) {
   int64_t count = int64_t(int32_t(GetOptionValue(ctx, kField_zdmDeviceFontNum)));
-  const auto* table = static_cast<const BYTE*>(GetFontTableAddress(ctx, kField_zdmDeviceFont));
+  const auto* table = static_cast<const BYTE*>(GetFontTableArray(ctx, kField_zdmDeviceFont));
   if (!table || count <= 0) return;
   out.Append("@PJL SET DEVFONTID = \"");
   for (int64_t i = 0; i < count; ++i) {
@@ -268,10 +268,10 @@ void AppendChapterLines(SettingsContext* ctx, const OptionNode* node, uint32_t c
     bool found = false;
     for (Tray& t : trays)
       if (t.tray == e.tray) {
-        if (e.printMode) t.mode = e.printMode;
+        if (e.print) t.mode = e.print;
         found = true;
       }
-    if (!found && trays.size() < m) trays.push_back({e.tray, e.printMode});
+    if (!found && trays.size() < m) trays.push_back({e.tray, e.print});
   }
   bool duplex = GetOptionValue(ctx, kField_zdmFuncSelectDuplex) != 0;
   for (size_t k = 0; k < trays.size(); ++k) {
@@ -290,9 +290,9 @@ void AppendChapterLines(SettingsContext* ctx, const OptionNode* node, uint32_t c
   for (size_t i = 0; i < entries.size(); ++i) {
     const ChapterEntry& e = entries[i];
     size_t k = i + 1;
-    if (e.kind != 3) AppendChapterLine(MakeChapterKey("CHAPTERPAGENUMBER", k), std::to_string(e.firstPage), out);
+    if (e.kind != 3) AppendChapterLine(MakeChapterKey("CHAPTERPAGENUMBER", k), std::to_string(e.page), out);
     if (e.kind == 3) {
-      std::string range = Ansi(e.range, 32);
+      std::string range = Ansi(e.pageRange, 32);
       unsigned a = 0, b = 0;
       int got = std::sscanf(range.c_str(), "%u-%u", &a, &b);
       if (got >= 1) {
@@ -302,7 +302,7 @@ void AppendChapterLines(SettingsContext* ctx, const OptionNode* node, uint32_t c
       }
       AppendChapterLine(MakeChapterKey("CHAPTERPAGETRAY", k), trayKey(e.tray), out);
     } else if (e.kind == 0) {
-      AppendChapterLine(MakeChapterKey("CHAPTERPAGE", k), e.printMode == 1 || e.printMode == 2 ? "COPY" : "BLANK", out);
+      AppendChapterLine(MakeChapterKey("CHAPTERPAGE", k), e.print == 1 || e.print == 2 ? "COPY" : "BLANK", out);
       AppendChapterLine(MakeChapterKey("CHAPTERPAGETRAY", k), trayKey(e.tray), out);
     } else {
       AppendChapterLine(MakeChapterKey("CHAPTERPAGE", k), "BREAK", out);

@@ -62,8 +62,8 @@ PluginIdList* MakeFilterLibraryList(const PluginList* plugins, const char* helpe
   uint32_t paths = 0;
   for (uint32_t i = 0; plugins && plugins->items && i < plugins->count; ++i)
     if (plugins->items[i] && plugins->items[i]->installPath) ++paths;
-  list->items = static_cast<char**>(AllocZeroed(sizeof(char*) * (paths + 2)));
-  if (!list->items) {
+  list->ids = static_cast<char**>(AllocZeroed(sizeof(char*) * (paths + 2)));
+  if (!list->ids) {
     FreeZeroed(list);
     return nullptr;
   }
@@ -71,8 +71,8 @@ PluginIdList* MakeFilterLibraryList(const PluginList* plugins, const char* helpe
   bool ok = true;
   for (uint32_t i = 0; plugins && plugins->items && i < plugins->count && ok; ++i)
     if (plugins->items[i] && plugins->items[i]->installPath)
-      ok = (list->items[at++] = CopyAnsi(plugins->items[i]->installPath)) != nullptr;
-  if (ok) ok = (list->items[at++] = CopyAnsi(helperPath ? helperPath : "")) != nullptr;
+      ok = (list->ids[at++] = CopyAnsi(plugins->items[i]->installPath)) != nullptr;
+  if (ok) ok = (list->ids[at++] = CopyAnsi(helperPath ? helperPath : "")) != nullptr;
   list->count = at + 1;  // the null entry counts
   if (!ok) {
     FreePluginIdList(list);
@@ -112,7 +112,7 @@ BOOL StartWriterDocument(Pdev* pdev) {
       }
     }
     if (pdev->useFilters) {
-      s.writerModule = LoadLibraryA(pdev->filterLibraries->items[0]);
+      s.writerModule = LoadLibraryA(pdev->filterLibraries->ids[0]);
       if (!s.writerModule) {
         DropFilterLists(pdev);
         s.writerModule = LoadLibraryW(helper);
@@ -129,7 +129,7 @@ BOOL StartWriterDocument(Pdev* pdev) {
     s.writeProc = FilterProc<StreamWriteProc>(pdev, kFilterWrite);
     ULONG_PTR handle = 0;
     auto open = FilterProc<FilterOpenProc>(pdev, kFilterOpen);
-    if (!open || !open(&handle, pdev->filterLibraries->items)) return FALSE;
+    if (!open || !open(&handle, pdev->filterLibraries->ids)) return FALSE;
     s.writerHandle = handle;
     if (auto start = FilterProc<FilterStartDocProc>(pdev, kFilterStartDoc)) start(handle, pdev->printer, pdev->jobId);
     return TRUE;

@@ -154,7 +154,7 @@ int GrDevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fla
   // 10 to 13. The public members, the stored class-1 fields, the user code and
   // the public choices mapped onto the options.
   MergePublicDevmodeFields(RecordDevmode(ctx), d, ctx);
-  if (!(flags & kMergeKeepPrompt) && (flags & kMergeLocks)) LoadSettingsFieldClass(ctx->printer, ctx, 1);
+  if (!(flags & kMergeKeepPrompt) && (flags & kMergeLocks)) LoadSettingsFieldClass(ctx->printer, ctx, 1, 0);
   LoadUserCodeIfEnabled(ctx);
   MapPublicFieldsToOptions(RecordDevmode(ctx), d, ctx);
   DWORD eventFlags = flags;

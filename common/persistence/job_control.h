@@ -1,0 +1,46 @@
+// The job-control companion ("VIDUZ64.DLL" in the driver directory): job-user
+// items fetched from it into the settings and sent to it from them.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+
+struct SettingsContext;
+struct JobControlBinding;
+
+// Answers of the companion and of this layer.
+constexpr DWORD kJobControlMoreData = 0x20000001;  // buffer too small; unknown item
+constexpr DWORD kJobControlNothing = 13;           // no value for the item
+
+// Commands of RunJobControlCommand.
+constexpr DWORD kJobControlBindOpen = 0x10004;
+constexpr DWORD kJobControlBindOpenPullAll = 0x10010;
+constexpr DWORD kJobControlCloseUnbind = 0x20008;
+constexpr DWORD kJobControlCloseUnbindToo = 0x20020;
+constexpr DWORD kJobControlClearFlags = 0x30001;
+constexpr DWORD kJobControlPullOnce = 0x30040;
+constexpr DWORD kJobControlPushOnce = 0x30080;
+constexpr DWORD kJobControlPull = 0x100;
+constexpr DWORD kJobControlPush = 0x200;
+constexpr DWORD kJobControlPushCleared = 0x400;
+
+// Mask bits of the authentication items 9, 10 and 11.
+constexpr DWORD kJobControlAuthenticationItems = 0x3800;
+
+DWORD OpenJobControlInterface(JobControlBinding* binding, SettingsContext* ctx);
+DWORD UnbindJobControlLibrary(JobControlBinding* binding, SettingsContext* ctx);
+DWORD OpenJobControlSession(SettingsContext* ctx);
+DWORD CloseJobControlSession(SettingsContext* ctx);
+DWORD PullJobControlItem(SettingsContext* ctx, DWORD item);
+DWORD PushJobControlItem(SettingsContext* ctx, DWORD item, DWORD mode);
+DWORD RunJobControlCommand(SettingsContext* ctx, DWORD command, DWORD itemMask);
+DWORD PullJobControlItemsIfEnabled(SettingsContext* ctx, DWORD itemMask);
+DWORD PushJobControlItemsIfEnabled(SettingsContext* ctx, DWORD itemMask);
+// Property 9 of the companion, read between the state changes (2, 0) and
+// (0, 2); 0 when it cannot be read.
+DWORD GetJobControlCapabilities(void* const* operations, void* session);
+// One item fetched in an exchange of its own; 1 when the buffer was filled.
+int QueryJobControlItem(HANDLE printer, DWORD item, DWORD kind, WCHAR* out);
+// PRINTER_INFO of the level in a new buffer (GlobalFree), or null.
+void* QueryPrinterInfo(HANDLE printer, DWORD level);
+// Job control is a build switch that is always on.
+int IsJobControlEnabled();

@@ -1,0 +1,32 @@
+// The list-valued settings the query interface edits: the user colour
+// profiles and the chapter list.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include "settings/chapter_module.h"
+
+struct SettingsContext;
+struct PageRecord;
+
+// The operation record: in/out words, and the two references that the
+// operations taking a buffer (op 1: the text buffer) or lists (op 6: the
+// first and the second list) use.
+struct ListSettingRecord {
+  int32_t words[8];
+  void* references[2];
+};
+
+// 1 when the operation (0 to 6) was carried out; 0 for another operation or
+// a missing item.
+int ProcessListSetting(SettingsContext* ctx, int op, ListSettingRecord* record);
+// Adds the zero-terminated pages with the dialog's kind, tray and print (texts:
+// one range text of 16 characters per page, or null); 0 accepted, 1 rejected
+// with the list unchanged.
+int AddChapterPages(SettingsContext* ctx, const PageRecord* page, const int32_t* pages, int ignored,
+                    const WCHAR (*texts)[kChapterRangeChars]);
+// Deletes the entry whose index the query record names; 0 done, 1 refused.
+int DeleteChapterEntry(SettingsContext* ctx);
+// Empties the list; 0.
+int ClearChapterEntries(SettingsContext* ctx);
+// 0 when the first wdmChapterNum entries agree in page, tray, kind and print.
+int CompareChapterEntries(SettingsContext* ctx, const ChapterEntry* first, const ChapterEntry* second);

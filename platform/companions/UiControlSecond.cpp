@@ -1,0 +1,5 @@
+// The second test user-interface control plug-in (see ui_control_plugin.h).
+#include <cstdint>
+#include "ui_control_plugin.h"
+
+UI_CONTROL_PLUGIN("UiControlSecond")

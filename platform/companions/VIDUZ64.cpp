@@ -1,0 +1,226 @@
+// The job-control companion as a test library. It keeps job items per
+// printer in <root>/companions/VIDUZ64/<printer>.txt, one "<item>=<text>"
+// line each (UTF-8; "property<n>=<number>" lines answer the property reads),
+// and appends every call to <root>/companions/VIDUZ64.log so a test can see
+// what the driver asked and sent.
+//
+// Interface versions: those listed in <root>/companions/VIDUZ64.answer
+// (blank- or comma-separated); without that file 257 and 517 (the job items)
+// and 642 (the authentication transforms). Any other version is refused with
+// ERROR_NOT_SUPPORTED.
+//
+// The authentication transform is the input XORed with the bytes given as
+// parameter 1 (repeated); without a parameter the input comes back unchanged.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "../src/machine.h"
+#include "../src/utf.h"
+#include "wintypes.h"
+
+namespace {
+
+constexpr DWORD kOk = 0;
+constexpr DWORD kTooSmall = 0x20000001;
+constexpr DWORD kNothing = 13;
+constexpr DWORD kRefused = 50;
+constexpr DWORD kBadSession = 6;
+constexpr WORD kDefaultVersions[] = {257, 517, 642};
+
+// The generic entry type; each slot is cast back to its own signature.
+typedef void (*Operation)();
+
+struct Session {
+  std::string file;  // host path of the printer's item file
+};
+
+struct Transform {
+  DWORD kind = 0;
+  std::string key;
+};
+
+void Log(const std::string& line) {
+  std::filesystem::create_directories(zolp::RootPath("companions"));
+  std::ofstream(zolp::RootPath("companions/VIDUZ64.log"), std::ios::app) << line << "\n";
+}
+
+std::string Utf8(const WCHAR* text) { return text ? zolp::Utf16ToUtf8(text) : std::string(); }
+
+std::string FileOf(const std::string& printer) {
+  std::string name = printer;
+  for (char& c : name)
+    if (c == '\\' || c == '/' || c == ':') c = '_';
+  return zolp::RootPath("companions/VIDUZ64/" + name + ".txt");
+}
+
+std::map<std::string, std::string> ReadValues(const std::string& file) {
+  std::map<std::string, std::string> values;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+void WriteValues(const std::string& file, const std::map<std::string, std::string>& values) {
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream out(file, std::ios::trunc);
+  for (const auto& [key, value] : values) out << key << "=" << value << "\n";
+}
+
+bool Accepts(WORD version) {
+  std::ifstream in(zolp::RootPath("companions/VIDUZ64.answer"));
+  if (!in) {
+    for (WORD v : kDefaultVersions)
+      if (v == version) return true;
+    return false;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (char& c : text)
+    if (c == ',') c = ' ';
+  std::istringstream words(text);
+  long v = 0;
+  while (words >> v)
+    if (v == version) return true;
+  return false;
+}
+
+// Job-control operations.
+DWORD Open(const WCHAR* printer, void** session) {
+  Log("open " + Utf8(printer));
+  if (!session) return kBadSession;
+  *session = new Session{FileOf(Utf8(printer))};
+  return kOk;
+}
+
+DWORD Close(void* session) {
+  Log("close");
+  delete static_cast<Session*>(session);
+  return kOk;
+}
+
+DWORD GetItem(void* session, DWORD item, DWORD kind, void* buffer, DWORD size, DWORD* needed) {
+  Log("get " + std::to_string(item) + " " + std::to_string(kind) + " " + std::to_string(size));
+  if (!session) return kBadSession;
+  auto values = ReadValues(static_cast<Session*>(session)->file);
+  auto it = values.find(std::to_string(item));
+  if (it == values.end()) return kNothing;
+  std::u16string text = zolp::Utf8ToUtf16(it->second);
+  DWORD bytes = DWORD((text.size() + 1) * sizeof(char16_t));
+  if (needed) *needed = bytes;
+  if (!buffer || size < bytes) return kTooSmall;
+  std::memcpy(buffer, text.c_str(), bytes);
+  return kOk;
+}
+
+DWORD SetItem(void* session, DWORD item, DWORD kind, const void* buffer, DWORD size) {
+  if (!session) return kBadSession;
+  std::string value;
+  if (kind == 4 && buffer && size >= 4) {
+    uint32_t number = 0;
+    std::memcpy(&number, buffer, 4);
+    value = std::to_string(number);
+  } else if (buffer) {
+    std::u16string text(static_cast<const char16_t*>(buffer), size / sizeof(char16_t));
+    value = zolp::Utf16ToUtf8(text.c_str());  // up to the terminator
+  }
+  Log("set " + std::to_string(item) + " " + std::to_string(kind) + " " + value);
+  const std::string& file = static_cast<Session*>(session)->file;
+  auto values = ReadValues(file);
+  values[std::to_string(item)] = value;
+  WriteValues(file, values);
+  return kOk;
+}
+
+DWORD ChangeState(void* session, DWORD first, DWORD second) {
+  Log("state " + std::to_string(first) + " " + std::to_string(second));
+  return session ? kOk : kBadSession;
+}
+
+DWORD GetProperty(void* session, DWORD property, DWORD, DWORD, void* buffer, DWORD size, DWORD* needed) {
+  Log("property " + std::to_string(property));
+  if (!session) return kBadSession;
+  auto values = ReadValues(static_cast<Session*>(session)->file);
+  auto it = values.find("property" + std::to_string(property));
+  if (it == values.end()) return kNothing;
+  if (needed) *needed = 4;
+  if (!buffer || size < 4) return kTooSmall;
+  uint32_t number = uint32_t(std::strtoul(it->second.c_str(), nullptr, 0));
+  std::memcpy(buffer, &number, 4);
+  return kOk;
+}
+
+DWORD QueryItem(void* session, DWORD item, DWORD* flags) {
+  Log("query " + std::to_string(item));
+  if (!session || !flags) return kBadSession;
+  *flags = ReadValues(static_cast<Session*>(session)->file).count(std::to_string(item)) ? 1 : 0;
+  return kOk;
+}
+
+// Authentication operations.
+DWORD CreateTransform(DWORD kind, void** context) {
+  Log("create " + std::to_string(kind));
+  if (!context) return kBadSession;
+  *context = new Transform{kind, {}};
+  return kOk;
+}
+
+DWORD DestroyTransform(void* context) {
+  delete static_cast<Transform*>(context);
+  return kOk;
+}
+
+DWORD SetParameter(void* context, DWORD id, const void* data, DWORD size) {
+  if (!context) return kBadSession;
+  if (id == 1 && data) static_cast<Transform*>(context)->key.assign(static_cast<const char*>(data), size);
+  return kOk;
+}
+
+DWORD RunTransform(void* context, const void* input, DWORD length, void* output, DWORD size, DWORD* outLength) {
+  if (!context || (!input && length)) return kBadSession;
+  Log("transform " + std::to_string(static_cast<Transform*>(context)->kind) + " " + std::to_string(length));
+  if (outLength) *outLength = length;
+  if (!output) return kOk;
+  if (size < length) return kTooSmall;
+  const std::string& key = static_cast<Transform*>(context)->key;
+  const auto* in = static_cast<const unsigned char*>(input);
+  auto* out = static_cast<unsigned char*>(output);
+  for (DWORD i = 0; i < length; ++i) out[i] = key.empty() ? in[i] : in[i] ^ static_cast<unsigned char>(key[i % key.size()]);
+  return kOk;
+}
+
+const Operation kJobControlTable[] = {
+    reinterpret_cast<Operation>(Open),        reinterpret_cast<Operation>(Close),
+    reinterpret_cast<Operation>(GetItem),     reinterpret_cast<Operation>(SetItem),
+    nullptr,                                  nullptr,
+    reinterpret_cast<Operation>(ChangeState), reinterpret_cast<Operation>(GetProperty),
+    reinterpret_cast<Operation>(QueryItem),
+};
+
+const Operation kAuthenticationTable[] = {
+    reinterpret_cast<Operation>(CreateTransform), reinterpret_cast<Operation>(DestroyTransform),
+    reinterpret_cast<Operation>(SetParameter), reinterpret_cast<Operation>(RunTransform),
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) DWORD JCGetInterface(WORD version, const void** table) {
+  Log("version " + std::to_string(version));
+  if (!table) return kBadSession;
+  if (!Accepts(version)) return kRefused;
+  *table = version == 642 ? static_cast<const void*>(kAuthenticationTable) : static_cast<const void*>(kJobControlTable);
+  return kOk;
+}
+
+extern "C" __attribute__((visibility("default"))) DWORD JCDisposeInterface(const void* table) {
+  Log("dispose");
+  return table ? kOk : kBadSession;
+}

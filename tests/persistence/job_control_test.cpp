@@ -1,0 +1,169 @@
+// Job-user items exchanged with the job-control companion, present and absent:
+// the order items are asked in, the cut to the field, cleared pushes, the
+// fixed words sent, scripted interface versions, and the one-shot query.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include "../../platform/src/machine.h"
+#include "../../platform/src/printer_store.h"
+#include "companions.h"
+#include "persistence/job_control.h"
+#include "persistence/settings_locations.h"
+#include "printer_context_fixture.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+
+namespace {
+
+class JobControl : public PrinterContextTest {
+ protected:
+  void Place() { ASSERT_TRUE(PlaceCompanion("VIDUZ64.dll", zolp::kDefaultDriverFolder, "VIDUZ64.DLL")); }
+  // The companion's item file of this printer.
+  void Hold(const std::string& lines) {
+    std::filesystem::create_directories(rootPath("companions/VIDUZ64"));
+    std::ofstream(rootPath("companions/VIDUZ64/Office A4.txt"), std::ios::trunc) << lines;
+  }
+  std::string Held() {
+    std::ifstream in(rootPath("companions/VIDUZ64/Office A4.txt"));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The calls the companion saw since the last look.
+  std::string Calls() {
+    std::string path = rootPath("companions/VIDUZ64.log");
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    in.close();
+    std::filesystem::remove(path);
+    return s.str();
+  }
+  std::u16string Text(uint16_t id) {
+    WCHAR buffer[260] = {};
+    GetFieldString(ctx, FindFieldDescriptor(ctx, id), buffer);
+    return buffer;
+  }
+  void SetText(uint16_t id, const char16_t* text) { SetFieldString(ctx, FindFieldDescriptor(ctx, id), text); }
+};
+
+}  // namespace
+
+TEST_F(JobControl, AbsentCompanionChangesNothing) {
+  SetText(kField_zdmUserCode, u"1234");
+  EXPECT_EQ(RunJobControlCommand(ctx, kJobControlPullOnce, 0x3FFF), DWORD(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(PushJobControlItemsIfEnabled(ctx, 0x1), DWORD(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(Text(kField_zdmUserCode), u"1234");
+  EXPECT_EQ(ctx->workArea->jobControl.module, nullptr);
+  // Without a session the single-item calls do nothing.
+  EXPECT_EQ(PullJobControlItem(ctx, 1), 0u);
+  WCHAR out[4] = u"abc";
+  EXPECT_EQ(QueryJobControlItem(printer, 1, 1, out), 0);
+  EXPECT_EQ(std::u16string(out), u"abc");
+}
+
+TEST_F(JobControl, PullAsksTheMaskedItemsInOrderAndCutsToTheField) {
+  Place();
+  Hold("9=alice\n11=net-key\n2=Owner name of forty characters, far too long\n7=3\n");
+  SetOptionValue(ctx, kField_zdmUserCodeGet, 1);
+  SetOptionValue(ctx, kField_zdmUserCodeDLL, 1);
+  Calls();
+  EXPECT_EQ(PullJobControlItemsIfEnabled(ctx, kJobControlAuthenticationItems), 0u);
+  std::string calls = Calls();
+  size_t q9 = calls.find("query 9"), q10 = calls.find("query 10"), q11 = calls.find("query 11");
+  ASSERT_NE(q9, std::string::npos);
+  EXPECT_LT(q9, q10);
+  EXPECT_LT(q10, q11);
+  EXPECT_EQ(calls.find("query 1\n"), std::string::npos);
+  EXPECT_NE(calls.find("dispose"), std::string::npos);
+  EXPECT_EQ(Text(kField_wdmAuthenticationUserName), u"alice");
+  EXPECT_EQ(Text(kField_wdmAuthenticationNetworkKey), u"net-key");
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmUserCodeGet), 0u);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmUserCodeDLL), 0u);
+
+  EXPECT_EQ(PullJobControlItemsIfEnabled(ctx, 0x42), 0u);
+  EXPECT_EQ(Text(kField_zdmOwnerName), u"Owner name of fo");  // 16 characters
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmTelLine), 3u);
+  EXPECT_EQ(ctx->workArea->jobControl.module, nullptr);  // released within the call
+}
+
+TEST_F(JobControl, PushSendsFieldsClearedItemsAndFixedWords) {
+  Place();
+  Hold("");
+  SetText(kField_zdmUserCode, u"5678");
+  SetText(kField_zdmOwnerName, u"Ann");
+  SetOptionValue(ctx, kField_zdmLanguageID, 17);  // Windows language 0x04, sublanguage 1
+  ASSERT_EQ(RunJobControlCommand(ctx, kJobControlBindOpen, 0), 0u);
+  EXPECT_EQ(RunJobControlCommand(ctx, kJobControlPush, 0x502), 0u);  // items 2, 256, 258
+  EXPECT_EQ(RunJobControlCommand(ctx, kJobControlPushCleared, 0x1), 0u);
+  EXPECT_EQ(RunJobControlCommand(ctx, kJobControlCloseUnbind, 0), 0u);
+  EXPECT_EQ(Text(kField_zdmUserCode), u"");
+  std::string held = Held();
+  EXPECT_NE(held.find("1=\n"), std::string::npos);
+  EXPECT_NE(held.find("2=Ann\n"), std::string::npos);
+  EXPECT_NE(held.find("256=ZOLP\n"), std::string::npos);
+  EXPECT_NE(held.find("258=" + std::to_string((1 << 10) | 0x04) + "\n"), std::string::npos);
+  // Unknown items are refused without a call.
+  ASSERT_EQ(RunJobControlCommand(ctx, kJobControlBindOpen, 0), 0u);
+  EXPECT_EQ(PushJobControlItem(ctx, 99, 0), kJobControlMoreData);
+  EXPECT_EQ(PullJobControlItem(ctx, 256), kJobControlMoreData);
+  EXPECT_EQ(RunJobControlCommand(ctx, kJobControlCloseUnbind, 0), 0u);
+}
+
+TEST_F(JobControl, VersionsCapabilitiesAndTheOneShotQuery) {
+  Place();
+  Hold("6=0123-4567\nproperty9=0x100\n");
+  ASSERT_EQ(RunJobControlCommand(ctx, kJobControlBindOpen, 0), 0u);
+  JobControlBinding& binding = ctx->workArea->jobControl;
+  EXPECT_EQ(binding.version, 517);
+  EXPECT_EQ(GetJobControlCapabilities(binding.operations, binding.session), 0x100u);
+  EXPECT_NE(Calls().find("state 2 0\nproperty 9\nstate 0 2\n"), std::string::npos);
+  RunJobControlCommand(ctx, kJobControlCloseUnbind, 0);
+
+  WCHAR out[65] = u"untouched";
+  EXPECT_EQ(QueryJobControlItem(printer, 6, 1, out), 1);
+  EXPECT_EQ(std::u16string(out), u"0123-4567");
+  WCHAR none[65] = u"untouched";
+  EXPECT_EQ(QueryJobControlItem(printer, 5, 1, none), 0);  // the companion answers 13
+  EXPECT_EQ(std::u16string(none), u"untouched");
+
+  // A companion that takes only other versions: its last answer comes back.
+  ASSERT_TRUE(ScriptCompanionAnswer("VIDUZ64", "257 642"));
+  EXPECT_EQ(RunJobControlCommand(ctx, kJobControlPullOnce, 0x1), DWORD(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(binding.module, nullptr);
+}
+
+TEST_F(JobControl, CompanionAnswersTheQueryAndAuthenticationVersions) {
+  Place();
+  WCHAR path[MAX_PATH] = {};
+  GetDriverDirectoryForPrinter(printer, path);
+  std::u16string file = std::u16string(path) + u"VIDUZ64.DLL";
+  HMODULE module = LoadLibraryW(file.c_str());
+  ASSERT_NE(module, nullptr);
+  typedef DWORD (*GetInterface)(WORD, void* const**);
+  auto get = reinterpret_cast<GetInterface>(GetProcAddress(module, "JCGetInterface"));
+  ASSERT_NE(get, nullptr);
+  void* const* table = nullptr;
+  EXPECT_EQ(get(257, &table), 0u);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(get(642, &table), 0u);
+  // The authentication table: create, destroy, set parameter, transform.
+  typedef DWORD (*Create)(DWORD, void**);
+  typedef DWORD (*Destroy)(void*);
+  typedef DWORD (*SetParameter)(void*, DWORD, const void*, DWORD);
+  typedef DWORD (*Transform)(void*, const void*, DWORD, void*, DWORD, DWORD*);
+  void* transform = nullptr;
+  ASSERT_EQ(reinterpret_cast<Create>(table[0])(1, &transform), 0u);
+  const char key = 0x20;
+  reinterpret_cast<SetParameter>(table[2])(transform, 1, &key, 1);
+  char out[4] = {};
+  DWORD length = 0;
+  EXPECT_EQ(reinterpret_cast<Transform>(table[3])(transform, "abc", 3, out, sizeof out, &length), 0u);
+  EXPECT_EQ(std::string(out, length), "ABC");
+  reinterpret_cast<Destroy>(table[1])(transform);
+  ASSERT_TRUE(ScriptCompanionAnswer("VIDUZ64", "517"));
+  EXPECT_NE(get(642, &table), 0u);
+  FreeLibrary(module);
+}

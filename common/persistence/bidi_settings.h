@@ -1,16 +1,23 @@
-// The bidirectional-communication state of a printer as the settings see it:
-// the bidirectional-settings INI and the printer data flag.
+// The bidirectional communication's settings copy in the bidi INI file and its
+// flag in printer data.
 #pragma once
 #include <windows.h>
 
 struct SettingsContext;
 
-// 1 when "BidiFlag" of the printer's section of the bidirectional-settings
-// INI is non-zero.
+inline constexpr WCHAR kBidiIniFileName[] = u"KQ00C171.ini";
+
+// 1 when "BidiFlag" of the printer's section of the bidi INI file is present and not 0.
 int IsBidiSettingsFlagOn(SettingsContext* ctx);
-// 1 when that section holds "BidiFlag" at all.
-int HasBidiSettings(SettingsContext* ctx);
-// Reads that section into the context; 0 without memory.
+// Restores the copy of the bidi INI file into the context; 1 when restored.
 int LoadBidiSettings(SettingsContext* ctx);
+// 1 when the printer's section of the bidirectional-settings INI holds
+// "BidiFlag" at all.
+int HasBidiSettings(SettingsContext* ctx);
 // 1 when printer data "BidiFlag" reads and has bit 0 set.
 int IsBidiFlagOn(HANDLE printer, SettingsContext* ctx);
+// 1 when printer data "BidiFlag" could be read and written back unchanged
+// (the caller can write printer data).
+int RewriteBidiFlag(SettingsContext* ctx);
+// Deletes the printer's section from the bidi INI file; 1.
+int ClearBidiSettings(SettingsContext* ctx);

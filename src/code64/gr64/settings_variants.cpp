@@ -3,7 +3,7 @@
 #include "settings_variants.h"
 #include <cstring>
 #include <winspool.h>
-#include "description/constraint_states.h"
+#include "settings/option_value_state.h"
 #include "description/option_model_access.h"
 #include "persistence/bidi_settings.h"
 #include "persistence/printer_data_store.h"

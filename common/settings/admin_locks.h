@@ -1,5 +1,5 @@
 // Administrator locks as the DEVMODE merge applies them (the lock tests are
-// in lock_tests.h).
+// in lock_checks.h).
 #pragma once
 #include <windows.h>
 

@@ -11,6 +11,7 @@
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
 #include "settings/record_sizes.h"
+#include "settings/global_memory.h"
 
 SettingsRecord* BuildDefaultDevmode(SettingsContext* ctx, int mode) {
   if (auto own = GetLibraryVariant().buildDefaultDevmode) return own(ctx, mode);

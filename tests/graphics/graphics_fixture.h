@@ -8,9 +8,9 @@
 #include <list>
 #include <windows.h>
 #include <winddi.h>
-#include "../../platform/src/driver_host.h"
-#include "../../platform/src/path_map.h"
-#include "../../platform/src/printer_store.h"
+#include "driver_host.h"
+#include "path_map.h"
+#include "printer_store.h"
 #include "../../src/code64/gr64/pdev.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

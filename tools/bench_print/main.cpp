@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "../../platform/src/driver_host.h"
-#include "../../platform/src/machine.h"
-#include "../../platform/src/path_map.h"
-#include "../../platform/src/printer_store.h"
+#include "driver_host.h"
+#include "machine.h"
+#include "path_map.h"
+#include "printer_store.h"
 #include "../../src/code64/gr64/pdev.h"
 #include "../../src/code64/gr64/records.h"
 #include "settings/context.h"

@@ -3,8 +3,8 @@
 #include <climits>
 #include <filesystem>
 #include <unistd.h>
-#include "../../platform/src/path_map.h"
-#include "../../platform/src/printer_store.h"
+#include "path_map.h"
+#include "printer_store.h"
 
 namespace zolphost {
 

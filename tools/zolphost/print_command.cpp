@@ -9,10 +9,10 @@
 #include <strings.h>
 #include <map>
 #include <string>
-#include "../../platform/src/driver_host.h"
-#include "../../platform/src/machine.h"
-#include "../../platform/src/printer_store.h"
-#include "../../platform/src/utf.h"
+#include "driver_host.h"
+#include "machine.h"
+#include "printer_store.h"
+#include "utf.h"
 #include "commands.h"
 #include "driver_files.h"
 #include "settings/context.h"

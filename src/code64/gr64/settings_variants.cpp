@@ -12,7 +12,7 @@
 #include "persistence/user_code.h"
 #include "persistence/free_size_list.h"
 #include "settings/admin_locks.h"
-#include "settings/lock_tests.h"
+#include "settings/lock_checks.h"
 #include "settings/context.h"
 #include "settings/default_devmode.h"
 #include "settings/devmode_merge.h"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the sample printer in a temporary machine root and shows what the system made of it.
+# Installs the sample printer in a temporary machine root, shows what the system made of it
+# and prints a two-page job to a ZOLP print stream.
 set -euo pipefail
 build=${1:-build}
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,3 +29,7 @@ step "zolphost printer list"
 
 step "zolphost printer data \"ZOLP Demo\""
 "$host" printer data "ZOLP Demo"
+
+# The job goes through the graphics library to the spool helper, which writes the stream.
+step "zolphost print \"ZOLP Demo\" --pages 2 --copies 2 --document Report -o report.zolp"
+"$host" print "ZOLP Demo" --pages 2 --copies 2 --document Report -o "$root/report.zolp"

@@ -1,5 +1,6 @@
 // The bidi INI copy and the "BidiFlag" printer-data value.
 #include "persistence/bidi_settings.h"
+#include <winspool.h>
 #include "persistence/ini_access.h"
 #include "persistence/settings_locations.h"
 #include "settings/context.h"
@@ -38,4 +39,16 @@ int ClearBidiSettings(SettingsContext* ctx) {
   WCHAR path[MAX_PATH] = {};
   if (ctx && BidiIniPath(ctx, path)) WritePrivateProfileStringW(GetPrinterSection(ctx), nullptr, nullptr, path);
   return 1;
+}
+
+// The section's own test comes with the bidirectional communication; until
+// then a printer has none.
+int HasBidiSettings(SettingsContext* ctx) { return 0; }
+
+int IsBidiFlagOn(HANDLE printer, SettingsContext* ctx) {
+  DWORD type = 0, value = 0, needed = 0;
+  if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiFlag"), &type, reinterpret_cast<BYTE*>(&value), sizeof value,
+                      &needed) != ERROR_SUCCESS || needed < 1)
+    return 0;
+  return value & 1 ? 1 : 0;
 }

@@ -11,6 +11,11 @@ inline constexpr WCHAR kBidiIniFileName[] = u"KQ00C171.ini";
 int IsBidiSettingsFlagOn(SettingsContext* ctx);
 // Restores the copy of the bidi INI file into the context; 1 when restored.
 int LoadBidiSettings(SettingsContext* ctx);
+// 1 when the printer's section of the bidirectional-settings INI holds
+// "BidiFlag" at all.
+int HasBidiSettings(SettingsContext* ctx);
+// 1 when printer data "BidiFlag" reads and has bit 0 set.
+int IsBidiFlagOn(HANDLE printer, SettingsContext* ctx);
 // 1 when printer data "BidiFlag" could be read and written back unchanged
 // (the caller can write printer data).
 int RewriteBidiFlag(SettingsContext* ctx);

@@ -2,6 +2,7 @@
 // lives: block-2 fields of class 1 in printer data under their INI key, class-2
 // fields in the user-settings INI. A field that cannot be read keeps its value.
 #include "persistence/printer_data_store.h"
+#include "settings/library_variant.h"
 #include <cstring>
 #include <memory>
 #include <string>
@@ -522,6 +523,8 @@ int SavePrinterSettings(HANDLE printer, SettingsContext* ctx) {
 }
 
 int InitPrinterState(SettingsContext* ctx) {
+  // A library with a build of its own (the graphics library) loads instead.
+  if (auto own = GetLibraryVariant().initPrinterState) return own(ctx);
   if (!ctx) return 1;
   HANDLE printer = ctx->printer;
   LoadSettingsByClass(printer, -1, ctx);

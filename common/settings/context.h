@@ -80,6 +80,15 @@ constexpr int kPresetBuffers = 16;
 constexpr int kModelNameChars = 33;
 constexpr int kPredicateFieldSlotCount = 96;
 
+// A paper save slot of the graphics library: {saved flag; zdmOutPaperSize;
+// zdmFuncSelectScale; zdmScaleType}.
+struct PaperSaveSlot {
+  uint32_t saved;
+  uint32_t outPaperSize;
+  uint32_t selectScale;
+  uint32_t scaleType;
+};
+
 // A user paper size: the ten registered sizes, the free size and the output
 // free size, in 1200-dpi dots.
 struct FreeSizeSlot {
@@ -139,8 +148,9 @@ struct ContextWorkArea {
   JobControlBinding jobControl;
   SheetCommitState sheet;
   int32_t signedNumberFormat;            // non-zero: numbers are shown with a leading minus sign
+  PaperSaveSlot paperSlots[2];           // paper settings the graphics library sets aside
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
-                sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4];
+                sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);
@@ -148,6 +158,8 @@ static_assert(offsetof(ContextWorkArea, constraintStack) == 5576 + 8 * kPredicat
 static_assert(offsetof(ContextWorkArea, userSizes) == 5576 + 8 * kPredicateFieldSlotCount + 16);
 static_assert(offsetof(ContextWorkArea, jobControl) == 5576 + 8 * kPredicateFieldSlotCount + 16 + 204 * kUserSizeSlotCount);
 static_assert(sizeof(JobControlBinding) == 48);
+static_assert(offsetof(ContextWorkArea, paperSlots) ==
+              offsetof(ContextWorkArea, signedNumberFormat) + 4);
 static_assert(sizeof(ContextWorkArea) == 18552);
 
 // A settings context: the catalogue's fifteen members, with private copies of

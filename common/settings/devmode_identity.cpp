@@ -20,27 +20,32 @@ uint32_t Read32(const BYTE* at) {
   return value;
 }
 
+const BYTE* PrivatePart(const DEVMODEW* devmode) {
+  if (!devmode || devmode->dmDriverExtra <= kDriverTypeAt) return nullptr;
+  return reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
+}
+
+const ModelInfo* Model() { return GetSettingsCatalogue()->modelInfo; }
+
 // Build type 0 wants 0, 1 wants 1, any other accepts every type.
 bool DriverTypeFits(BYTE type, uint64_t build) { return build > 1 || type == build; }
 
 }  // namespace
 
 int IsPrivateDevmodeSameModel(const DEVMODEW* devmode) {
-  if (!devmode || devmode->dmDriverExtra <= kDriverTypeAt) return 0;
-  const BYTE* privatePart = reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
-  const ModelInfo* model = GetSettingsCatalogue()->modelInfo;
-  return Read32(privatePart + kTagAt) == model->privateTag && privatePart[kMachineIdAt] == model->modelCode &&
-         DriverTypeFits(privatePart[kDriverTypeAt], model->driverType);
+  const BYTE* p = PrivatePart(devmode);
+  return p && Read32(p + kTagAt) == Model()->privateTag && p[kMachineIdAt] == Model()->modelCode &&
+         DriverTypeFits(p[kDriverTypeAt], Model()->driverType);
 }
 
 int IsPrivateDevmodeSameLayout(const DEVMODEW* devmode) {
-  if (!IsPrivateDevmodeSameModel(devmode)) return 0;
-  const BYTE* privatePart = reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
-  return Read32(privatePart + kSizeAt) == kPrivateDevmodeSize;
+  const BYTE* p = PrivatePart(devmode);
+  return p && IsPrivateDevmodeSameModel(devmode) && Read32(p + kSizeAt) == kPrivateDevmodeSize;
 }
 
 int IsPrivateDevmodeCurrent(const DEVMODEW* devmode) {
-  if (!IsPrivateDevmodeSameLayout(devmode)) return 0;
-  const BYTE* privatePart = reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
-  return Read32(privatePart + kVersionAt) == GetSettingsCatalogue()->modelInfo->privateVersion;
+  const BYTE* p = PrivatePart(devmode);
+  return p && IsPrivateDevmodeSameModel(devmode) && Read32(p + kSizeAt) == GetPrivateDevmodeSize() &&
+         Read32(p + kVersionAt) == Model()->privateVersion;
 }
+

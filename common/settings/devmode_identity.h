@@ -6,7 +6,8 @@
 // 1 when the private tag, the private size (1016) and the model (machine id
 // and driver type) match; the private version is not compared.
 int IsPrivateDevmodeSameLayout(const DEVMODEW* devmode);
-// 1 when the private tag and the model match (size and version not compared).
+// The tag, the machine id and a driver type the model allows (neither size
+// nor version).
 int IsPrivateDevmodeSameModel(const DEVMODEW* devmode);
-// 1 when tag, private size, private version (330) and model match.
+// The same model with the private size and the model's current version.
 int IsPrivateDevmodeCurrent(const DEVMODEW* devmode);

@@ -1,5 +1,6 @@
 // DEVMODE loading. The steps that differ between the libraries go through the
 // installed library hooks.
+#include "settings/devmode_versions.h"
 #include "settings/global_memory.h"
 #include "settings/devmode_load.h"
 #include <cstring>
@@ -11,7 +12,7 @@
 #include "persistence/registry_access.h"
 #include "persistence/user_code.h"
 #include "persistence/free_size_list.h"
-#include "settings/constraint_refresh.h"
+#include "settings/option_value_state.h"
 #include "settings/context.h"
 #include "settings/devmode_identity.h"
 #include "settings/feature_modules.h"
@@ -203,10 +204,3 @@ void ResetAllFieldsToModel(SettingsContext* ctx) {
   ResetFieldsToModel(ctx, true, GetLanguageIdOfCode(GetHelpFileLanguageCode(ctx)));
 }
 
-void BuildModelDefaultSettings(SettingsContext* ctx) {
-  const LibraryHooks& hooks = GetLibraryHooks();
-  if (hooks.resetFieldsToModel) hooks.resetFieldsToModel(ctx);
-  else ResetAllFieldsToModel(ctx);
-  SetDriverVersionText(ctx);
-  if (hooks.writeIdentification) hooks.writeIdentification(ctx);
-}

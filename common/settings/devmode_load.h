@@ -22,8 +22,6 @@ inline constexpr DWORD kLoadRefreshMask = 0x1D220004;
 // with the per-library steps of the installed hooks; 0 when the scratch copy
 // cannot be allocated, else 1.
 int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags);
-// Fills the context's record from the model and the description.
-void BuildModelDefaultSettings(SettingsContext* ctx);
 // Writes the header and sets every field to the description's default; with
 // skipLocked the fields whose administrator lock is on keep their values.
 // The language fields take languageId.

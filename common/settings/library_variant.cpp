@@ -9,10 +9,10 @@ int UserCodeSwitchOff() { return 0; }
 std::atomic<const LibraryVariant*> gVariant{nullptr};
 }  // namespace
 
-const LibraryVariant kSettingsLibraryVariant = {0, 0, 0, 0, 1, 1, 1, UserCodeSwitchOff};
-const LibraryVariant kGraphicsLibraryVariant = {1, 1, 0, 1, 1, 0, 0, UserCodeSwitchOff};
+const LibraryVariant kSettingsLibraryVariant = {0, 0, 0, 0, 1, 1, 1, UserCodeSwitchOff, 0, nullptr, nullptr};
+const LibraryVariant kGraphicsLibraryVariant = {1, 1, 0, 1, 1, 0, 0, UserCodeSwitchOff, 0, nullptr, nullptr};
 // The user-interface library's own switch is not installed yet: it reads 0.
-const LibraryVariant kUserInterfaceLibraryVariant = {1, 0, 1, 1, 0, 1, 1, nullptr};
+const LibraryVariant kUserInterfaceLibraryVariant = {1, 0, 1, 1, 0, 1, 1, nullptr, 0, nullptr, nullptr};
 
 void SetLibraryVariant(const LibraryVariant* variant) { gVariant.store(variant); }
 
@@ -25,3 +25,5 @@ int IsUserCodeSwitchOn() {
   const LibraryVariant& v = GetLibraryVariant();
   return v.isUserCodeSwitchOn ? v.isUserCodeSwitchOn() : 0;
 }
+
+int IsJobControlFetchEnabled() { return GetLibraryVariant().fetchesJobControl; }

@@ -4,6 +4,9 @@
 // settings and constraint library does.
 #pragma once
 
+struct SettingsContext;
+struct SettingsRecord;
+
 struct LibraryVariant {
   // The source paper geometry reads the destination resolution from the
   // default settings copy and hands a user size turned for landscape on to the
@@ -27,6 +30,13 @@ struct LibraryVariant {
   int savesLockData;
   // The library's user-code switch; null answers 0.
   int (*isUserCodeSwitchOn)();
+  // Job information is fetched from the job-control companion (the graphics
+  // library).
+  int fetchesJobControl;
+  // The library's own builds of the default record and of the stored
+  // settings load at context creation; null runs the common build.
+  SettingsRecord* (*buildDefaultDevmode)(SettingsContext* ctx, int mode);
+  int (*initPrinterState)(SettingsContext* ctx);
 };
 
 // The three variants.
@@ -39,3 +49,6 @@ void SetLibraryVariant(const LibraryVariant* variant);
 const LibraryVariant& GetLibraryVariant();
 // The registered library's user-code switch.
 int IsUserCodeSwitchOn();
+// 1 when the registered library fetches job information from the
+// job-control companion.
+int IsJobControlFetchEnabled();

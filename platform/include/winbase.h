@@ -26,3 +26,11 @@ WINBASEAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION cs);
 
 // Closes any kernel handle (file, mapping, mutex, token, ...).
 WINBASEAPI BOOL WINAPI CloseHandle(HANDLE hObject);
+
+// The process's Windows environment. PATH starts as the system folders of the
+// machine root; other names not set by the process read the host's variable.
+// GetEnvironmentVariableW returns the length without the terminator, or the
+// size needed (with it) when the buffer is too small; 0 with 203 when unset.
+WINBASEAPI DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize);
+// A null value removes the variable.
+WINBASEAPI BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);

@@ -76,6 +76,15 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
       {{"--root", machine, "printer", "list"}, 0, "driver:      ZOLP Test"},
       {{"--root", machine, "printer", "data", "Office A4"}, 0, "(none)"},
       {{"--root", machine, "printer", "data", "Office A5"}, 1, "no printer named 'Office A5'"},
+      {{"--root", machine, "print", "Office A5", "--pages", "1", "-o", root() + "/job.zolp"}, 1,
+       "no printer named 'Office A5'"},
+      {{"--root", machine, "print", "Office A4", "--pages", "1", "--paper", "B9", "-o", root() + "/job.zolp"}, 2,
+       "unknown paper 'B9'"},
+      {{"--root", machine, "print", "Office A4", "--pages", "0", "-o", root() + "/job.zolp"}, 2, "--pages takes"},
+      {{"--root", machine, "print", "Office A4", "--pages", "1", "-o", root() + "/none/job.zolp"}, 1,
+       "cannot write the output file"},
+      {{"--root", machine, "print", "Office A4", "--pages", "2", "--copies", "3", "-o", root() + "/job.zolp"}, 0,
+       "stream: 10 blocks, 2 pages"},
   };
   for (const auto& c : cases) {
     std::string shown;

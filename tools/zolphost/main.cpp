@@ -20,6 +20,9 @@ const char kUsage[] =
     "                                                 another printer uses under that file name\n"
     "  printer list                                   list the installed printers\n"
     "  printer data NAME                              show a printer's printer data\n"
+    "  print NAME --pages N -o FILE [--copies C] [--paper NAME] [--orientation portrait|landscape]\n"
+    "        [--resolution DPI] [--duplex on|off] [--collate on|off] [--document TEXT]\n"
+    "                                                 print a job through the graphics library\n"
     "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";
 
 struct Command {
@@ -33,6 +36,7 @@ const Command kCommands[] = {
     {"printer", "add", PrinterAdd},
     {"printer", "list", PrinterList},
     {"printer", "data", PrinterData},
+    {"print", "", Print},
 };
 
 }  // namespace
@@ -94,7 +98,11 @@ int main(int argc, char** argv) {
     }
     words.push_back(a);
   }
-  if (words.size() < 2) return Usage(words.empty() ? "no command given" : "incomplete command '" + words[0] + "'");
+  if (words.empty()) return Usage("no command given");
+  // One-word commands take everything after their word.
+  for (const auto& c : kCommands)
+    if (words[0] == c.group && !*c.name) return c.run(Args(words.begin() + 1, words.end()));
+  if (words.size() < 2) return Usage("incomplete command '" + words[0] + "'");
   for (const auto& c : kCommands)
     if (words[0] == c.group && words[1] == c.name) return c.run(Args(words.begin() + 2, words.end()));
   return Usage("unknown command '" + words[0] + " " + words[1] + "'");

@@ -1,5 +1,6 @@
 // Compact settings block: requests applied at the merge, capabilities
 // published when an output DEVMODE is committed.
+#include "settings/default_devmode.h"
 #include "settings/global_memory.h"
 #include "ui64/compact_block.h"
 #include <cstring>

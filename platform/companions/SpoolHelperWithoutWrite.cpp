@@ -1,0 +1,9 @@
+// A spool helper library that lacks its write export: the graphics library
+// must refuse to start a document on it rather than drop the stream.
+#include "wintypes.h"
+
+extern "C" __attribute__((visibility("default"))) HANDLE DrvSplStartDocEx(HANDLE, DWORD) {
+  static int job;
+  return &job;
+}
+extern "C" __attribute__((visibility("default"))) BOOL DrvSplClose(HANDLE) { return TRUE; }

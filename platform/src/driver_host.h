@@ -1,0 +1,63 @@
+// The engine's side of a printer graphics driver (internal): loads the
+// driver library, takes its function table and drives device contexts
+// through the calls the engine makes for a print job. Tests and zolphost
+// print through it.
+#pragma once
+#include <string>
+#include "winddi.h"
+
+namespace zolp {
+
+struct GraphicsDriver {
+  HMODULE module = nullptr;
+  DRVENABLEDATA enable{};
+  PFN hooks[INDEX_LAST + 1] = {};  // by INDEX_Drv value; null where the table has none
+};
+
+// Loads the library (a Windows path in the machine root, or a host path),
+// whose DllMain runs at the load, and enables it with the engine version
+// given. False with a message when the library, its entry or its table is
+// missing or refused.
+bool LoadGraphicsDriver(const std::u16string& path, GraphicsDriver& driver, std::string* error,
+                        ULONG engineVersion = DDI_DRIVER_VERSION_NT5_01_SP1);
+// DrvDisableDriver, then the library is freed.
+void UnloadGraphicsDriver(GraphicsDriver& driver);
+
+// One device context of a driver: its device, record and surface and what
+// the driver told the engine about it.
+struct DeviceContextHost {
+  GraphicsDriver* driver = nullptr;
+  HDEV device = nullptr;
+  DHPDEV record = nullptr;
+  HSURF surface = nullptr;
+  GDIINFO gdiInfo{};
+  DEVINFO devInfo{};
+  HSURF patterns[HS_DDI_MAX] = {};
+};
+
+// DrvEnablePDEV, DrvCompletePDEV and DrvEnableSurface; false with a message
+// (and nothing left over) when one fails.
+bool CreateDeviceContext(GraphicsDriver& driver, const DEVMODEW* devmode, const WCHAR* deviceName, HANDLE printer,
+                         DeviceContextHost& dc, std::string* error);
+// DrvDisableSurface and DrvDisablePDEV.
+void DeleteDeviceContext(DeviceContextHost& dc);
+// The reset path: a new record from the new DEVMODE, DrvResetPDEV from the
+// old one to it, the old surface and record go, the new surface is made.
+// On failure the context stays on its old record.
+bool ResetDeviceContext(DeviceContextHost& dc, const DEVMODEW* devmode, const WCHAR* deviceName, HANDLE printer,
+                        std::string* error);
+
+// The job calls on the context's surface; a hook the driver lacks succeeds.
+BOOL HostStartDoc(DeviceContextHost& dc, const WCHAR* documentName, DWORD jobId);
+BOOL HostStartPage(DeviceContextHost& dc);
+BOOL HostSendPage(DeviceContextHost& dc);
+BOOL HostEndDoc(DeviceContextHost& dc, FLONG flags);
+// ExtEscape: DrvEscape on the surface; 0 when the driver has no escape hook.
+ULONG HostEscape(DeviceContextHost& dc, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out);
+// The surface object of the context (for drawing calls), or null.
+SURFOBJ* HostSurface(DeviceContextHost& dc);
+// The hooks the driver asked for when it associated its surface.
+FLONG HostSurfaceHooks(const DeviceContextHost& dc);
+bool HostSurfaceIsBanding(const DeviceContextHost& dc);
+
+}  // namespace zolp

@@ -1,0 +1,53 @@
+// The device record's print stream: drawing records kept in a chain of
+// memory blocks and written as record-data blocks, text blocks written
+// straight through, all handed to the bound writer.
+#pragma once
+#include <windows.h>
+
+struct Pdev;
+
+constexpr DWORD kStreamBlockPayload = 10240;     // payload of the first block; later ones are multiples
+constexpr DWORD kStreamFlushThreshold = 0x100000;  // pending bytes that make a new block flush first
+constexpr DWORD kStreamWriteChunk = 4096;        // bytes per writer call
+
+struct StreamBlock {
+  StreamBlock* next;  // null at the end of the chain
+  BYTE* cursor;       // first free payload byte
+  BYTE* end;          // just past the payload
+};
+
+struct FirstStreamBlock {
+  StreamBlock block;
+  BYTE payload[kStreamBlockPayload];
+};
+
+// The writer's write procedure: (handle, bytes, length, out written),
+// non-zero on success.
+typedef BOOL (*StreamWriteProc)(ULONG_PTR handle, const void* bytes, DWORD length, DWORD* written);
+
+struct OutputStream {
+  HANDLE printer;
+  Pdev* device;
+  FirstStreamBlock firstBlock;
+  StreamBlock* head;  // always &firstBlock.block
+  StreamBlock* tail;  // receives the next record
+  DWORD pendingBytes;
+  HMODULE writerModule;
+  ULONG_PTR writerHandle;
+  StreamWriteProc writeProc;
+};
+
+// The chain back to the empty first block.
+void ResetStream(OutputStream* stream);
+// n contiguous bytes for a record, or null (no memory, or a failed flush).
+BYTE* ReserveRecord(OutputStream* stream, DWORD n);
+// The tail block's cursor back to `end`, rounded up to a multiple of 4.
+void TrimLastRecord(OutputStream* stream, BYTE* end);
+// Writes the pending records as record-data blocks; the blocks are freed and
+// the stream reset whatever the outcome.
+BOOL FlushStream(OutputStream* stream);
+// Hands bytes to the writer in chunks; a short write sets the device
+// record's write-failed bit. Without a writer the bytes are dropped.
+BOOL WriteStreamBytes(OutputStream* stream, const void* bytes, DWORD length);
+// Frees every block after the first.
+void FreeStreamBlocks(OutputStream* stream);

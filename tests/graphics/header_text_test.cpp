@@ -1,0 +1,137 @@
+// Header text: the command templates of the sample printer in both passes,
+// and hand-made templates for the value kinds and their edge cases.
+#include <memory>
+#include "../../src/code64/gr64/header_text.h"
+#include "description/description_block.h"
+#include "graphics_fixture.h"
+
+namespace {
+
+class HeaderTextTest : public GraphicsTest {
+ protected:
+  // Both passes of a template; the fill pass gets a buffer with a guard
+  // after the measured length.
+  std::string Expand(SettingsContext* ctx, const CommandBlock* group, int* result = nullptr) {
+    uint32_t length = 0;
+    int r = ExpandTemplate(ctx, group, 0, nullptr, &length);
+    if (result) *result = r;
+    if (r < 0) return "<failed>";
+    std::string buffer(length + 16, '#');
+    uint32_t filled = length;
+    EXPECT_GE(ExpandTemplate(ctx, group, 1, buffer.data(), &filled), 0);
+    EXPECT_EQ(filled, length);
+    EXPECT_EQ(buffer.substr(length), std::string(16, '#'));
+    return buffer.substr(0, filled);
+  }
+
+  // A context that sees a description of the test's own nodes.
+  SettingsContext* WithNodes(OptionNode* first) {
+    block_ = std::make_unique<DescriptionBlock>();
+    block_->firstNode = first;
+    view_ = *Settings();
+    view_.optionModel = block_.get();
+    return &view_;
+  }
+
+  std::unique_ptr<DescriptionBlock> block_;
+  SettingsContext view_{};
+};
+
+TEST_F(HeaderTextTest, SampleTemplatesMeasureWhatTheyFill) {
+  SettingsContext* ctx = Settings();
+  ASSERT_NE(ctx->optionModel, nullptr);
+  for (TemplateSlot slot : {kJobStart, kPageStart, kPageEnd}) {
+    std::string text = Expand(ctx, ctx->optionModel->templates[slot]);
+    EXPECT_FALSE(text.empty()) << slot;
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+  }
+  EXPECT_EQ(Expand(ctx, ctx->optionModel->templates[kPageEnd]), "PAGE END\r\n");
+}
+
+TEST_F(HeaderTextTest, FillPassNeverPassesTheMeasuredLength) {
+  SettingsContext* ctx = Settings();
+  const CommandBlock* job = ctx->optionModel->templates[kJobStart];
+  std::string buffer(64, '#');
+  uint32_t capacity = 10;
+  ASSERT_GE(ExpandTemplate(ctx, job, 1, buffer.data(), &capacity), 0);
+  EXPECT_EQ(capacity, 10u);
+  EXPECT_EQ(buffer.substr(10), std::string(54, '#'));
+}
+
+TEST_F(HeaderTextTest, ValueKindsAndTheirEdges) {
+  char prefix[] = "@PJL SET SCALE=", suffix[] = "\r\n";
+  OptionCommandRecord affix{prefix, suffix};
+  uint16_t numbers[2] = {1, 1};  // multiplier, divisor
+  OptionNode number{};
+  number.symbolId = 176;  // zdmScaleH
+  number.type = kUiNumeric;
+  number.command = &affix;
+  number.valueData = numbers;
+  FieldCommandItem item{{nullptr, kItemField}, 176, 0, 0};
+  CommandBlock group{nullptr, &item.head, nullptr};
+  Set(kField_zdmScaleH, 150);
+  SettingsContext* ctx = WithNodes(&number);
+  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=150\r\n");
+  numbers[0] = 3;
+  numbers[1] = 2;
+  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=225\r\n");
+  // A zero divisor gives no text at all.
+  numbers[1] = 0;
+  EXPECT_EQ(Expand(ctx, &group), "");
+  // A list whose values hold no entry for the choice gives nothing, not even the affix.
+  char a4[] = "A4";
+  OptionValue value{nullptr, 0x7FFF, a4};
+  number.type = kUiPickOne;
+  number.valueData = &value;
+  EXPECT_EQ(Expand(ctx, &group), "");
+  // A boolean: on text for a non-zero value.
+  char on[] = "ON", off[] = "OFF";
+  BooleanRecord flag{0, on, off};
+  number.type = kUiBoolean;
+  number.valueData = &flag;
+  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=ON\r\n");
+  Set(kField_zdmScaleH, 0);
+  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=OFF\r\n");
+  // A kind marked as having no text.
+  number.type = kUiBoolean | kUiTypeUnknown;
+  EXPECT_EQ(Expand(ctx, &group), "");
+}
+
+TEST_F(HeaderTextTest, StringSettingsCannotEndTheirLine) {
+  char prefix[] = "@PJL SET OWNER=\"", suffix[] = "\"\r\n";
+  OptionCommandRecord affix{prefix, suffix};
+  StringRecord record{};
+  OptionNode owner{};
+  owner.symbolId = 282;  // zdmOwnerName
+  owner.type = kUiString;
+  owner.command = &affix;
+  owner.valueData = &record;
+  char name[17] = "a\"\r\n@PJL X";
+  Set(kField_zdmOwnerName, uint64_t(reinterpret_cast<uintptr_t>(name)));
+  FieldCommandItem item{{nullptr, kItemField}, 282, 0, 0};
+  CommandBlock group{nullptr, &item.head, nullptr};
+  EXPECT_EQ(Expand(WithNodes(&owner), &group), "@PJL SET OWNER=\"a'''@PJL X\"\r\n");
+}
+
+TEST_F(HeaderTextTest, FailuresStopTheTemplate) {
+  OptionNode node{};
+  node.symbolId = 176;
+  node.type = kUiNumeric;
+  SettingsContext* ctx = WithNodes(&node);
+  char text[] = "X";
+  TextCommandItem literal{{nullptr, kItemText}, 2, text};
+  CommandItem unknown{&literal.head, 9};
+  CommandBlock bad{nullptr, &unknown, nullptr};
+  int result = 0;
+  Expand(ctx, &bad, &result);
+  EXPECT_EQ(result, -1);
+  // A reference to a setting the catalogue lacks.
+  FieldCommandItem missing{{nullptr, kItemField}, 0xFFF0, 0, 0};
+  CommandBlock noField{nullptr, &missing.head, nullptr};
+  Expand(ctx, &noField, &result);
+  EXPECT_EQ(result, -1);
+  // An absent group expands to nothing.
+  EXPECT_EQ(Expand(ctx, nullptr), "");
+}
+
+}  // namespace

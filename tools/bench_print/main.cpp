@@ -1,0 +1,141 @@
+// bench_print: the printing baseline. Runs jobs of empty pages through the
+// graphics library (a temporary machine root with the sample printer, the
+// stream written by the spool helper to a file), then pages of many small
+// drawing records through the print stream alone, and reports pages per
+// second and bytes per page.
+//
+// usage: bench_print [PAGES] [RECORDS_PER_PAGE]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include "driver_host.h"
+#include "machine.h"
+#include "path_map.h"
+#include "printer_store.h"
+#include "../../src/code64/gr64/pdev.h"
+#include "../../src/code64/gr64/records.h"
+#include "settings/context.h"
+#include "windows.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+uint64_t g_written = 0;
+
+BOOL CountingWrite(ULONG_PTR, const void*, DWORD length, DWORD* written) {
+  g_written += length;
+  *written = length;
+  return TRUE;
+}
+
+// A machine root with the sample printer and its driver files; the empty
+// string when it cannot be made.
+std::string MakeRoot(const std::filesystem::path& build) {
+  char pattern[] = "/tmp/zolp-bench-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  if (!made) return {};
+  setenv("ZOLP_WINROOT", made, 1);
+  if (!zolp::EnsureMachineSettingsFile()) return {};
+  zolp::PrinterRecord r;
+  r.name = u"Bench";
+  r.driverName = u"ZOLP Office 4570";
+  std::string error;
+  if (!zolp::AddPrinter(r, std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat", &error) ||
+      !zolp::LoadPrinter(u"Bench", r))
+    return {};
+  std::string driver, helper;
+  zolp::MapPath(r.driverFolder + u"\\" + r.driverFile, driver);
+  zolp::MapPath(r.driverFolder + u"\\ZA5ZE124.DLL", helper);
+  std::error_code ec;
+  std::filesystem::copy_file(build / "lib" / "zolpgr.so", driver, ec);
+  std::filesystem::copy_file(build / "companions" / "ZA5ZE124.dll", helper, ec);
+  std::filesystem::create_directories(std::string(made) + "/companions", ec);
+  std::ofstream(std::string(made) + "/companions/ZA5ZE124.answer") << "output=" << made << "/bench.zolp\n";
+  return ec ? std::string() : std::string(made);
+}
+
+void BenchEmptyPages(const std::filesystem::path& build, int pages) {
+  std::string root = MakeRoot(build);
+  if (root.empty()) {
+    std::fprintf(stderr, "bench_print: cannot make a machine root\n");
+    return;
+  }
+  HANDLE printer = nullptr;
+  zolp::PrinterRecord r;
+  zolp::LoadPrinter(u"Bench", r);
+  zolp::GraphicsDriver driver;
+  zolp::DeviceContextHost dc;
+  std::string error;
+  if (!OpenPrinterW(u"Bench", &printer, nullptr) ||
+      !zolp::LoadGraphicsDriver(r.driverFolder + u"\\" + r.driverFile, driver, &error) ||
+      !zolp::CreateDeviceContext(driver, nullptr, u"Bench", printer, dc, &error)) {
+    std::fprintf(stderr, "bench_print: %s\n", error.c_str());
+    return;
+  }
+  auto start = Clock::now();
+  bool ok = zolp::HostStartDoc(dc, u"Bench", 1);
+  for (int i = 0; ok && i < pages; ++i) ok = zolp::HostStartPage(dc) && zolp::HostSendPage(dc);
+  ok = ok && zolp::HostEndDoc(dc, 0);
+  double s = Seconds(Clock::now() - start);
+  zolp::DeleteDeviceContext(dc);
+  zolp::UnloadGraphicsDriver(driver);
+  ClosePrinter(printer);
+  uintmax_t bytes = std::filesystem::file_size(root + "/bench.zolp");
+  std::printf("empty pages through the driver: %d pages in %.3f s: %.0f pages/s, %.0f bytes/page%s\n", pages, s,
+              pages / s, double(bytes) / pages, ok ? "" : " (a call failed)");
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
+void BenchRecords(int pages, int records) {
+  DevicePool* pool = CreateDevicePool();
+  auto* pdev = static_cast<Pdev*>(DevicePoolAlloc(pool, sizeof(Pdev)));
+  std::memset(static_cast<void*>(pdev), 0, sizeof(Pdev));
+  pdev->pool = pool;
+  OutputStream* stream = &pdev->stream;
+  stream->device = pdev;
+  stream->writerModule = reinterpret_cast<HMODULE>(1);
+  stream->writeProc = CountingWrite;
+  ResetStream(stream);
+  g_written = 0;
+  ColourState colours{0x203040, 0, 0, 0, 0, 0};
+  auto start = Clock::now();
+  for (int p = 0; p < pages; ++p) {
+    WritePageStartRecord(stream, 4760, 6816, 600, 600);
+    for (int i = 0; i < records; ++i) {
+      RECTL r{i % 4000, i % 6000, i % 4000 + 10, i % 6000 + 10};
+      colours.foreground = DWORD(i);
+      WriteColourRecord(stream, &colours);
+      WriteRectangleRecord(stream, &r, &r, kRectangleFill);
+    }
+    WritePageEndRecord(stream);
+    FlushStream(stream);
+  }
+  double s = Seconds(Clock::now() - start);
+  std::printf("%d colour and rectangle records a page through the stream: %d pages in %.3f s: %.0f pages/s, "
+              "%.0f bytes/page\n",
+              records, pages, s, pages / s, double(g_written) / pages);
+  DestroyDevicePool(pool);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int pages = argc > 1 ? std::atoi(argv[1]) : 200;
+  int records = argc > 2 ? std::atoi(argv[2]) : 5000;
+  if (pages < 1 || records < 0) {
+    std::fprintf(stderr, "usage: bench_print [PAGES] [RECORDS_PER_PAGE]\n");
+    return 2;
+  }
+  std::filesystem::path build = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
+  BenchEmptyPages(build, pages);
+  BenchRecords(pages, records);
+  return 0;
+}

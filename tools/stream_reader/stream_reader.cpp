@@ -1,0 +1,176 @@
+// The stream reader: written from the print stream's block and record
+// formats, independently of the library that writes them.
+#include "stream_reader.h"
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace zolpstream {
+
+namespace {
+
+constexpr uint8_t kEmpty = 0xF0, kTrailer = 0xF1, kJobHeader = 0xF3, kPageHeader = 0xF4, kRecords = 0xF5,
+                  kSettings = 0xF7;
+constexpr uint8_t kPageStart = 0x60, kPageEnd = 0x61;
+constexpr char kJobNamePrefix[] = "@PJL SET JOBNAME = \"";
+
+uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// The size of the record at p (n bytes available), or 0 when it cannot be told.
+uint32_t RecordSize(const uint8_t* p, size_t n) {
+  switch (p[0]) {
+    case 0x31: case 0x32: case 0x34: case 0x35: case 0x37: case kPageEnd: return 4;
+    case 0x33: case 0x36: return 8;
+    case kPageStart: return 16;
+    case 0x30: return p[1];
+    case 0x40: return n >= 6 ? (6 + U16(p + 4) + 3) & ~3u : 0;
+    case 0x50: case 0x56: return n >= 16 ? U16(p + 14) : 0;
+    case 0x10: case 0x11: case 0x12: case 0x13: case 0x20: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55:
+    case 0x57:
+      return n >= 8 ? U32(p + 4) : 0;
+    default: return 0;
+  }
+}
+
+void ReadRecords(Stream& s, Page& page, const std::vector<uint8_t>& data) {
+  size_t at = 0;
+  while (at < data.size()) {
+    size_t left = data.size() - at;
+    uint32_t size = left >= 4 ? RecordSize(&data[at], left) : 0;
+    if (size < 4 || size % 4 || size > left) {
+      s.faults.push_back("page " + std::to_string(s.pages.size()) + ": malformed record at byte " + std::to_string(at));
+      return;
+    }
+    Record r{data[at], size};
+    if (r.opcode == kPageStart) {
+      page.width = U32(&data[at + 4]);
+      page.length = U32(&data[at + 8]);
+      page.xResolution = U16(&data[at + 12]);
+      page.yResolution = U16(&data[at + 14]);
+    }
+    page.records.push_back(r);
+    at += size;
+  }
+}
+
+}  // namespace
+
+const char* BlockName(uint8_t type) {
+  switch (type) {
+    case kEmpty: return "empty";
+    case kTrailer: return "page trailer";
+    case kJobHeader: return "job header";
+    case kPageHeader: return "page header";
+    case kRecords: return "record data";
+    case kSettings: return "settings";
+    default: return "unknown";
+  }
+}
+
+const char* RecordName(uint8_t opcode) {
+  switch (opcode) {
+    case 0x10: return "rectangle";
+    case 0x30: return "colour";
+    case 0x31: return "rop";
+    case kPageStart: return "page start";
+    case kPageEnd: return "page end";
+    default: return "record";
+  }
+}
+
+Stream ReadStream(std::vector<uint8_t> bytes) {
+  Stream s;
+  s.bytes = std::move(bytes);
+  size_t at = 0;
+  while (at < s.bytes.size()) {
+    if (s.bytes.size() - at < 8) {
+      s.faults.push_back("a block header is cut off at byte " + std::to_string(at));
+      break;
+    }
+    const uint8_t* h = &s.bytes[at];
+    Block b{h[0], at + 8, U32(h + 4)};
+    if (h[1] || h[2] || h[3]) s.faults.push_back("block at byte " + std::to_string(at) + " has non-zero reserved bytes");
+    if (b.length > s.bytes.size() - b.offset) {
+      s.faults.push_back("block at byte " + std::to_string(at) + " is longer than the stream");
+      break;
+    }
+    s.blocks.push_back(b);
+    at = b.offset + b.length;
+  }
+
+  // Blocks by page: job blocks, then per page header, empty, records, trailer.
+  Page* page = nullptr;
+  std::vector<uint8_t> records;
+  bool sawJobName = false;
+  for (size_t i = 0; i < s.blocks.size(); ++i) {
+    const Block& b = s.blocks[i];
+    const uint8_t* p = &s.bytes[b.offset];
+    bool text = b.type == kJobHeader || b.type == kPageHeader || b.type == kTrailer;
+    if (text && std::memchr(p, 0, b.length)) s.faults.push_back(std::string(BlockName(b.type)) + " text holds a NUL");
+    switch (b.type) {
+      case kJobHeader:
+      case kSettings:
+        if (page && page->blockTypes.back() != kTrailer) s.faults.push_back("job block inside a page");
+        if (b.type == kSettings && b.length < 1236) s.faults.push_back("settings blob shorter than a DEVMODE");
+        if (b.type == kJobHeader && b.length >= 20 && std::memcmp(p, kJobNamePrefix, 20) == 0) {
+          std::string line = s.Text(b);
+          size_t quotes = 0, lineEnds = 0;
+          for (size_t k = 20; k < line.size(); ++k) {
+            quotes += line[k] == '"';
+            lineEnds += line[k] == '\n' || line[k] == '\r';
+          }
+          if (line.size() > 255 || line.compare(line.size() - 3, 3, "\"\r\n") != 0 || quotes != 1 || lineEnds != 2)
+            s.faults.push_back("malformed job-name line");
+          if (sawJobName) s.faults.push_back("a second job-name line");
+          sawJobName = true;
+        }
+        if (!page) s.jobBlockTypes.push_back(b.type);
+        break;
+      case kPageHeader:
+        if (page && page->blockTypes.back() != kTrailer) s.faults.push_back("page header before the page trailer");
+        s.pages.emplace_back();
+        page = &s.pages.back();
+        page->blockTypes.push_back(b.type);
+        if (i + 1 >= s.blocks.size() || s.blocks[i + 1].type != kEmpty || s.blocks[i + 1].length != 0)
+          s.faults.push_back("page header without its empty block");
+        records.clear();
+        break;
+      case kEmpty:
+      case kRecords:
+        if (!page) {
+          s.faults.push_back(std::string(BlockName(b.type)) + " block outside a page");
+          break;
+        }
+        page->blockTypes.push_back(b.type);
+        if (b.type == kRecords) records.insert(records.end(), p, p + b.length);
+        break;
+      case kTrailer:
+        if (!page) {
+          s.faults.push_back("page trailer outside a page");
+          break;
+        }
+        page->blockTypes.push_back(b.type);
+        ReadRecords(s, *page, records);
+        if (page->records.empty() || page->records.front().opcode != kPageStart)
+          s.faults.push_back("page " + std::to_string(s.pages.size()) + " does not begin with a page start");
+        if (page->records.empty() || page->records.back().opcode != kPageEnd)
+          s.faults.push_back("page " + std::to_string(s.pages.size()) + " does not end with a page end");
+        records.clear();
+        break;
+      default:
+        s.faults.push_back("unknown block type " + std::to_string(b.type));
+    }
+  }
+  if (page && page->blockTypes.back() != kTrailer) s.faults.push_back("the last page has no trailer");
+  return s;
+}
+
+bool ReadStreamFile(const std::string& path, Stream& stream) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  stream = ReadStream(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+  return true;
+}
+
+}  // namespace zolpstream

@@ -1,0 +1,49 @@
+// Reading a ZOLP print stream back: its blocks, the drawing records of each
+// page and what is wrong with it. Used by zolphost to summarise a job and by
+// the tests to check one.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zolpstream {
+
+struct Block {
+  uint8_t type;
+  size_t offset;   // of the payload in the stream
+  uint32_t length;
+};
+
+struct Record {
+  uint8_t opcode;
+  uint32_t size;
+};
+
+struct Page {
+  std::vector<uint8_t> blockTypes;  // from the page header to the page trailer
+  std::vector<Record> records;      // the page's record sequence
+  uint32_t width = 0, length = 0;   // of the page start record
+  uint16_t xResolution = 0, yResolution = 0;
+};
+
+struct Stream {
+  std::vector<uint8_t> bytes;
+  std::vector<Block> blocks;
+  std::vector<uint8_t> jobBlockTypes;  // before the first page header
+  std::vector<Page> pages;
+  std::vector<std::string> faults;     // empty: well formed
+
+  std::string Text(const Block& b) const { return std::string(bytes.begin() + b.offset, bytes.begin() + b.offset + b.length); }
+};
+
+// Parses and checks: block types and lengths fit the stream, text blocks
+// carry no NUL, the job-name line's form, the settings blob's length, the
+// block order of each page, records well formed by opcode with the page
+// start first and the page end last.
+Stream ReadStream(std::vector<uint8_t> bytes);
+bool ReadStreamFile(const std::string& path, Stream& stream);
+
+const char* BlockName(uint8_t type);
+const char* RecordName(uint8_t opcode);
+
+}  // namespace zolpstream

@@ -1,0 +1,54 @@
+// Installing the graphics library and the spool helper into a driver folder.
+#include "driver_files.h"
+#include <climits>
+#include <filesystem>
+#include <unistd.h>
+#include "path_map.h"
+#include "printer_store.h"
+
+namespace zolphost {
+
+namespace {
+
+// The build folder that holds zolphost (bin/), the libraries (lib/) and the
+// companions (companions/).
+std::filesystem::path BuildFolder() {
+  char self[PATH_MAX] = {};
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  return std::filesystem::path(std::string(self, size_t(n))).parent_path().parent_path();
+}
+
+}  // namespace
+
+bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
+  zolp::PrinterRecord record;
+  if (!zolp::LoadPrinter(printer, record)) {
+    *error = "no such printer";
+    return false;
+  }
+  std::filesystem::path build = BuildFolder();
+  struct File {
+    std::filesystem::path from;
+    std::u16string as;
+  } files[] = {
+      {build / "lib" / "zolpgr.so", record.driverFile},
+      {build / "companions" / "ZA5ZE124.dll", u"ZA5ZE124.DLL"},
+  };
+  for (const File& f : files) {
+    std::string host;
+    if (!zolp::MapPath(record.driverFolder + u"\\" + f.as, host)) {
+      *error = "cannot map the driver folder";
+      return false;
+    }
+    std::error_code ec;
+    std::filesystem::copy_file(f.from, host, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+      *error = "cannot install " + f.from.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zolphost

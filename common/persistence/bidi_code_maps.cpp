@@ -1,0 +1,116 @@
+// Device code lookups over the tables of bidi_code_maps.def.
+#include "persistence/bidi_code_maps.h"
+#include <iterator>
+#include "settings/field_ids.h"
+
+namespace {
+
+constexpr uint16_t kPaperNone = 2048;
+constexpr uint16_t kPaperNoneToo = 2049;
+constexpr uint16_t kMediaNone = 2048;
+
+#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {kField_##tray, 0, code},
+constexpr BidiCodeMapRow kTrayFields[] = {
+#include "persistence/bidi_code_maps.def"
+    {0, 0, 0}};
+#undef ZOLP_BIDI_TRAY
+#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {kField_##orient, 0, code},
+constexpr BidiCodeMapRow kTrayOrients[] = {
+#include "persistence/bidi_code_maps.def"
+    {0, 0, 0}};
+#undef ZOLP_BIDI_TRAY
+#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {kField_##paper, 0, code},
+constexpr BidiCodeMapRow kTrayPapers[] = {
+#include "persistence/bidi_code_maps.def"
+    {0, 0, 0}};
+#undef ZOLP_BIDI_TRAY
+#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {kField_##media, 0, code},
+constexpr BidiCodeMapRow kTrayMedia[] = {
+#include "persistence/bidi_code_maps.def"
+    {0, 0, 0}};
+#undef ZOLP_BIDI_TRAY
+#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {kField_##lock, 0, code},
+constexpr BidiCodeMapRow kTrayLocks[] = {
+#include "persistence/bidi_code_maps.def"
+    {0, 0, 0}};
+#undef ZOLP_BIDI_TRAY
+#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {value, 0, code},
+constexpr BidiCodeMapRow kTrayValues[] = {
+#include "persistence/bidi_code_maps.def"
+    {0, 0, 0}};
+#undef ZOLP_BIDI_TRAY
+
+#define ZOLP_BIDI_OPTION(code, field) {kField_##field, 0, code},
+constexpr BidiCodeMapRow kOptions[] = {
+#include "persistence/bidi_code_maps.def"
+    {0, 0, 0}};
+#undef ZOLP_BIDI_OPTION
+#define ZOLP_BIDI_PAPER(code, size) {size, 0, code},
+constexpr BidiCodeMapRow kPapers[] = {
+#include "persistence/bidi_code_maps.def"
+    {0, 0, 0}};
+#undef ZOLP_BIDI_PAPER
+#define ZOLP_BIDI_ROTATED(code, size) {size, 0, code},
+constexpr BidiCodeMapRow kRotatedPapers[] = {
+#include "persistence/bidi_code_maps.def"
+    {0, 0, 0}};
+#undef ZOLP_BIDI_ROTATED
+#define ZOLP_BIDI_MEDIA(code, media) {media, 0, code},
+constexpr BidiCodeMapRow kMedia[] = {
+#include "persistence/bidi_code_maps.def"
+    {0, 0, 0}};
+#undef ZOLP_BIDI_MEDIA
+#define ZOLP_BIDI_PREFERRED(code) code,
+constexpr int32_t kPreferredTrays[] = {
+#include "persistence/bidi_code_maps.def"
+};
+#undef ZOLP_BIDI_PREFERRED
+
+// The tables hold the rows the printer's code lists give, plus the end row.
+static_assert(std::size(kTrayFields) == 7 + 1);
+static_assert(std::size(kOptions) == 10 + 1);
+static_assert(std::size(kPapers) == 62 + 1);
+static_assert(std::size(kRotatedPapers) == 35 + 1);
+static_assert(std::size(kMedia) == 65 + 1);
+static_assert(std::size(kPreferredTrays) == 24);
+
+}  // namespace
+
+uint16_t LookupCodeMap(int32_t code, const BidiCodeMapRow* map) {
+  for (const BidiCodeMapRow* row = map; row->result; ++row)
+    if (row->code == code) return row->result;
+  return 0;
+}
+
+uint16_t MapTrayFieldCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayFields); }
+uint16_t MapTrayOrientCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayOrients); }
+uint16_t MapTrayPaperCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayPapers); }
+uint16_t MapTrayMediaCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayMedia); }
+uint16_t MapTrayLockCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayLocks); }
+uint16_t MapDeviceTrayCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayValues); }
+
+uint16_t MapPaperSizeCode(int32_t paperCode, int* rotated) {
+  int turned = 0;
+  uint16_t size = LookupCodeMap(paperCode, kPapers);
+  if (!size) {
+    turned = 1;
+    size = LookupCodeMap(paperCode, kRotatedPapers);
+  }
+  if (rotated) *rotated = turned;
+  return size == kPaperNone || size == kPaperNoneToo ? 0 : size;
+}
+
+uint16_t MapMediaTypeCode(int32_t mediaCode) {
+  uint16_t media = LookupCodeMap(mediaCode, kMedia);
+  return media == kMediaNone ? 0 : media;
+}
+
+uint16_t MapDeviceOptionCode(int32_t optionCode, SettingsContext*) { return LookupCodeMap(optionCode, kOptions); }
+
+int32_t PickPreferredTray(const int32_t* trayCodes, int count) {
+  if (!trayCodes || count <= 0) return 0;
+  for (int32_t preferred : kPreferredTrays)
+    for (int i = 0; i < count; ++i)
+      if (trayCodes[i] && trayCodes[i] == preferred) return preferred;
+  return 0;
+}

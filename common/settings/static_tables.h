@@ -42,3 +42,8 @@ struct FieldPageBinding {
 static_assert(sizeof(FieldPageBinding) == 6);
 const FieldPageBinding* GetFieldPageBindings();
 int GetFieldPageBindingCount();
+
+// Turns the reported punch unit of a finisher (0, 132, 133 or 134) into the
+// specific finisher option fields.
+struct SettingsContext;
+void ApplyFinisherOutputTypes(uint32_t code, SettingsContext* ctx);

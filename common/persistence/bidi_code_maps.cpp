@@ -9,36 +9,24 @@ constexpr uint16_t kPaperNone = 2048;
 constexpr uint16_t kPaperNoneToo = 2049;
 constexpr uint16_t kMediaNone = 2048;
 
-#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {kField_##tray, 0, code},
-constexpr BidiCodeMapRow kTrayFields[] = {
+// The per-tray maps share their key: one row per tray code with each map's result.
+struct TrayCodeRow {
+  int32_t code;
+  uint16_t tray, orient, paper, media, lock, value;
+};
+#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) \
+  {code, kField_##tray, kField_##orient, kField_##paper, kField_##media, kField_##lock, value},
+constexpr TrayCodeRow kTrays[] = {
 #include "persistence/bidi_code_maps.def"
-    {0, 0, 0}};
+};
 #undef ZOLP_BIDI_TRAY
-#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {kField_##orient, 0, code},
-constexpr BidiCodeMapRow kTrayOrients[] = {
-#include "persistence/bidi_code_maps.def"
-    {0, 0, 0}};
-#undef ZOLP_BIDI_TRAY
-#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {kField_##paper, 0, code},
-constexpr BidiCodeMapRow kTrayPapers[] = {
-#include "persistence/bidi_code_maps.def"
-    {0, 0, 0}};
-#undef ZOLP_BIDI_TRAY
-#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {kField_##media, 0, code},
-constexpr BidiCodeMapRow kTrayMedia[] = {
-#include "persistence/bidi_code_maps.def"
-    {0, 0, 0}};
-#undef ZOLP_BIDI_TRAY
-#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {kField_##lock, 0, code},
-constexpr BidiCodeMapRow kTrayLocks[] = {
-#include "persistence/bidi_code_maps.def"
-    {0, 0, 0}};
-#undef ZOLP_BIDI_TRAY
-#define ZOLP_BIDI_TRAY(code, tray, orient, paper, media, lock, value) {value, 0, code},
-constexpr BidiCodeMapRow kTrayValues[] = {
-#include "persistence/bidi_code_maps.def"
-    {0, 0, 0}};
-#undef ZOLP_BIDI_TRAY
+
+// The first row of the tray code; 0 when the code is unknown.
+uint16_t LookupTray(int32_t code, uint16_t TrayCodeRow::*column) {
+  for (const TrayCodeRow& row : kTrays)
+    if (row.code == code) return row.*column;
+  return 0;
+}
 
 #define ZOLP_BIDI_OPTION(code, field) {kField_##field, 0, code},
 constexpr BidiCodeMapRow kOptions[] = {
@@ -67,7 +55,7 @@ constexpr int32_t kPreferredTrays[] = {
 #undef ZOLP_BIDI_PREFERRED
 
 // The tables hold the rows the printer's code lists give, plus the end row.
-static_assert(std::size(kTrayFields) == 7 + 1);
+static_assert(std::size(kTrays) == 7);
 static_assert(std::size(kOptions) == 10 + 1);
 static_assert(std::size(kPapers) == 62 + 1);
 static_assert(std::size(kRotatedPapers) == 35 + 1);
@@ -82,12 +70,12 @@ uint16_t LookupCodeMap(int32_t code, const BidiCodeMapRow* map) {
   return 0;
 }
 
-uint16_t MapTrayFieldCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayFields); }
-uint16_t MapTrayOrientCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayOrients); }
-uint16_t MapTrayPaperCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayPapers); }
-uint16_t MapTrayMediaCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayMedia); }
-uint16_t MapTrayLockCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayLocks); }
-uint16_t MapDeviceTrayCode(int32_t trayCode) { return LookupCodeMap(trayCode, kTrayValues); }
+uint16_t MapTrayFieldCode(int32_t trayCode) { return LookupTray(trayCode, &TrayCodeRow::tray); }
+uint16_t MapTrayOrientCode(int32_t trayCode) { return LookupTray(trayCode, &TrayCodeRow::orient); }
+uint16_t MapTrayPaperCode(int32_t trayCode) { return LookupTray(trayCode, &TrayCodeRow::paper); }
+uint16_t MapTrayMediaCode(int32_t trayCode) { return LookupTray(trayCode, &TrayCodeRow::media); }
+uint16_t MapTrayLockCode(int32_t trayCode) { return LookupTray(trayCode, &TrayCodeRow::lock); }
+uint16_t MapDeviceTrayCode(int32_t trayCode) { return LookupTray(trayCode, &TrayCodeRow::value); }
 
 uint16_t MapPaperSizeCode(int32_t paperCode, int* rotated) {
   int turned = 0;

@@ -93,8 +93,6 @@ bool Offered(SettingsContext* ctx, uint16_t id, uint32_t value) {
   return Offered(ctx, FindFieldDescriptor(ctx, id), value);
 }
 
-bool CustomMediaActive(SettingsContext* ctx) { return HasModelCapability(ctx, 1) && IsBuildFeatureEnabled(12); }
-
 void ClearInstalledOptionLists(SettingsContext* ctx) {
   const uint16_t ranges[][2] = {
       {kField_zdmSourceOptionTypeDuplex, kField_zdmSourceOptionType31},
@@ -334,7 +332,7 @@ int ParseBidiReply(const BidiApi* api, HANDLE handle, void* reply, SettingsConte
   ClearInstalledOptionLists(ctx);
   int result = ParseTrays(api, reply, ctx) && ParseOptions(api, reply, ctx) && ParseMemory(api, reply, ctx) &&
                ParseFirmwareVersion(api, reply, ctx);
-  if (result && CustomMediaActive(ctx) && IsBuildFeatureEnabled(11)) result = ParseCustomMedia(api, reply, ctx);
+  if (result && IsCustomMediaSupported(ctx) && IsBuildFeatureEnabled(11)) result = ParseCustomMedia(api, reply, ctx);
   if (!result) {
     *ctx->record = *before;
     return 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include "persistence/config_transfer.h"
+#include "persistence/custom_media.h"
 #include "persistence/ini_access.h"
 #include "persistence/platform_tests.h"
 #include "persistence/registry_access.h"
@@ -47,8 +48,6 @@ int WriteIniText(SettingsContext* ctx, const WCHAR* key, const WCHAR* value) {
   if (path[0]) WriteIniString(GetPrinterSection(ctx), key, value, path);
   return 1;
 }
-
-bool CustomMediaActive(SettingsContext* ctx) { return HasModelCapability(ctx, 1) && IsBuildFeatureEnabled(12); }
 
 // Copies one field from one settings record to another; a bit field moves
 // only its own bit.
@@ -99,7 +98,7 @@ int RewriteBidiFlag(SettingsContext* ctx) {
 
 int IsBidiReplyField(SettingsContext* ctx, unsigned id) {
   auto in = [id](unsigned first, unsigned last) { return id >= first && id <= last; };
-  if (in(kField_wdmCustomMediaDataNum, kField_wdmMedia16NameCharSet)) return CustomMediaActive(ctx);
+  if (in(kField_wdmCustomMediaDataNum, kField_wdmMedia16NameCharSet)) return IsCustomMediaSupported(ctx);
   // Memory, installed options, trays with their paper, media and locks, the
   // version texts, default and chapter trays, and the further output options.
   return in(kField_zdmPrinterMemory, kField_zdmOutputOption2TypeLCOT) ||

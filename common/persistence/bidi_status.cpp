@@ -6,6 +6,7 @@
 #include "persistence/bidi_api.h"
 #include "persistence/bidi_reply_parse.h"
 #include "persistence/bidi_settings.h"
+#include "persistence/custom_media.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_info.h"
 #include "persistence/settings_locations.h"
@@ -33,8 +34,6 @@ int IsSwitchOn(SettingsContext* ctx, const WCHAR* key) {
   if (!path || !path[0] || path[1] != u':') return 0;
   return ReadIniInt(GetLanguageSection(ctx), key, 1, path) == 1 ? 1 : 0;
 }
-
-bool CustomMediaActive(SettingsContext* ctx) { return HasModelCapability(ctx, 1) && IsBuildFeatureEnabled(12); }
 
 // The library with its table filled; null when it or its export is missing.
 HMODULE LoadBidiLibrary(SettingsContext* ctx) {
@@ -155,7 +154,7 @@ int OpenBidiAndQuery(DWORD flags, SettingsContext* ctx) {
     result = 0;
   } else {
     DWORD request = (flags & kBidiQueryVersionOnly) ? kVersionRequest : kConfigurationRequest;
-    if (!(flags & kBidiQueryVersionOnly) && CustomMediaActive(ctx) && IsBuildFeatureEnabled(11))
+    if (!(flags & kBidiQueryVersionOnly) && IsCustomMediaSupported(ctx) && IsBuildFeatureEnabled(11))
       request |= kCustomMediaRequest;
     SetLastError(0);
     if (!gBidiApi.query(handle, &reply, request, &unused) && GetLastError() != kBidiMoreData)

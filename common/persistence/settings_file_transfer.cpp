@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include "persistence/custom_media.h"
 #include "persistence/ini_access.h"
 #include "persistence/process_locks.h"
 #include "settings/build_features.h"
@@ -16,13 +17,10 @@
 
 namespace {
 
-// Custom media are part of the configuration when the model and the build have them.
-bool CustomMediaActive(SettingsContext* ctx) { return HasModelCapability(ctx, 1) && IsBuildFeatureEnabled(12); }
-
 // The printer-level fields other than the user-code, font-table and
 // authentication fields, and the custom media when active.
 bool IsConfigurationField(SettingsContext* ctx, uint64_t id) {
-  if (id >= kField_wdmCustomMediaDataNum && id <= kField_wdmMedia16NameCharSet) return CustomMediaActive(ctx);
+  if (id >= kField_wdmCustomMediaDataNum && id <= kField_wdmMedia16NameCharSet) return IsCustomMediaSupported(ctx);
   if (id < kField_zdmPrinterMemory || id > kField_zdmLockDstResolutionBoth) return false;
   return id != kField_zdmPrnFuncAuthenticationMode && id != kField_zdmPrnFuncAuthenticationSecureMode;
 }

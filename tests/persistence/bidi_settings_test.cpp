@@ -1,7 +1,10 @@
 // The bidi INI file's keys and the communication-service test.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "persistence/bidi_settings.h"
+#include "persistence/config_transfer.h"
 #include "persistence/ini_access.h"
+#include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
 #include "printer_context_fixture.h"
 #include "settings/field_access.h"
@@ -95,4 +98,30 @@ TEST_F(BidiSettings, ServiceNeedsItsFlagAndItsLibrary) {
   ASSERT_EQ(RegSetValueExW(key, u"KSBIDI_FLG", 0, REG_DWORD, reinterpret_cast<BYTE*>(&two), 4), ERROR_SUCCESS);
   EXPECT_EQ(IsBidiServiceAvailable(ctx), 0);
   RegCloseKey(key);
+}
+
+TEST_F(BidiSettings, CopyFromThePrintServer) {
+  ConfigTransferApi transfer{};
+  std::u16string server = u"Office on Server";
+  std::copy(server.begin(), server.end(), transfer.serverPrinterName);
+  const WCHAR* serverFile = u"C:\\_zolp\\server.ini";
+  WriteBidiFlagToIni(ctx, 1);
+  // A file without the server printer's section drops the local copy.
+  ASSERT_TRUE(WriteIniString(u"Other", u"BidiFlag", u"1", serverFile));
+  EXPECT_EQ(RefreshBidiSettingsFromServer(serverFile, &transfer, ctx), 1);
+  EXPECT_EQ(HasBidiSettings(ctx), 0);
+  DWORD refreshed = 0;
+  EXPECT_EQ(GetPrinterDataValue(ctx->printer, &refreshed, 4, u"PresetRefresh"), 0);
+
+  ASSERT_TRUE(WriteIniString(server.c_str(), u"BidiFlag", u"1", serverFile));
+  ASSERT_TRUE(WriteIniString(server.c_str(), u"BidiFunc", u"2", serverFile));
+  ASSERT_TRUE(WriteIniString(server.c_str(), u"zdmTrayField1", u"1", serverFile));
+  EXPECT_EQ(RefreshBidiSettingsFromServer(serverFile, &transfer, ctx), 1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmTrayField1), 1u);
+  EXPECT_EQ(std::u16string(GetPrinterSection(ctx)), std::u16string(kPrinter));
+  EXPECT_EQ(Key(u"BidiFunc"), u"2");
+  EXPECT_EQ(Key(u"zdmTrayField1"), u"1");
+  WCHAR flag[4] = {};
+  ReadIniString(GetPrinterSection(ctx), u"PresetRefresh", u"", flag, 4, GetUserSettingsIniPath(ctx));
+  EXPECT_EQ(std::u16string(flag), u"1");
 }

@@ -6,15 +6,16 @@
 #include "persistence/config_transfer.h"
 #include "persistence/custom_media.h"
 #include "persistence/ini_access.h"
-#include "persistence/platform_tests.h"
+#include "persistence/system_checks.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/build_features.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
+#include "settings/option_helpers.h"
 
 namespace {
 
@@ -69,8 +70,6 @@ void CopyRecordField(const SettingsRecord* from, SettingsRecord* to, const Field
 
 }  // namespace
 
-using persistence::WideAppend;
-using persistence::WideCopy;
 
 int ReadBidiFlag(HANDLE printer, DWORD* value, SettingsContext*) {
   return value && GetPrinterDataValue(printer, value, sizeof(DWORD), kBidiFlag);
@@ -118,6 +117,16 @@ int LoadBidiSettings(SettingsContext* ctx) {
   // or other printer-level switches.
   auto before = std::make_unique<SettingsRecord>(*ctx->record);
   int result = RestoreSettingsFromFile(ctx->printer, path, kTransferPrinterConfiguration, ctx);
+  // A text the printer did not report is saved empty and reads as missing;
+  // the copy still counts as restored when the file was read and holds the
+  // configuration (its memory size, which every saved copy has).
+  if (!result && GetContextLastError(ctx) == 0) {
+    FieldEntry* memory = FindFieldDescriptor(ctx, kField_zdmPrinterMemory);
+    WCHAR value[16] = {};
+    if (memory && memory->extra && memory->extra->name)
+      ReadIniString(GetPrinterSection(ctx), memory->extra->name, u"", value, 16, path);
+    result = value[0] ? 1 : 0;
+  }
   auto* entries = static_cast<FieldEntry*>(ctx->fields->rows);
   for (int i = 0, n = TableCount(ctx->fields); i < n; ++i)
     if (IsBidiReplyField(ctx, unsigned(entries[i].id))) CopyRecordField(ctx->record, before.get(), &entries[i]);

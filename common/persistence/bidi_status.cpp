@@ -10,7 +10,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/printer_info.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/build_features.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -137,7 +137,7 @@ int OpenBidiAndQuery(DWORD flags, SettingsContext* ctx) {
   if (!ctx) return 0;
   WCHAR driverModel[kModelChars] = {};
   const WCHAR* model = ReadDriverModelName(ctx);
-  if (!model || !model[0] || !persistence::WideCopy(driverModel, kModelChars, model)) return 0;
+  if (!model || !model[0] || !WideCopy(driverModel, kModelChars, model)) return 0;
   HMODULE module = LoadBidiLibrary(ctx);
   if (!module) return 0;
   int result = 0;

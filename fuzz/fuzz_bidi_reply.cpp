@@ -27,7 +27,8 @@ int GetItem(void*, DWORD item, void* buffer, DWORD size, DWORD* needed) {
   *needed = 0;
   if (it == gReply.end()) return 0;
   *needed = DWORD(it->second.bytes.size());
-  if (buffer) std::memcpy(buffer, it->second.bytes.data(), std::min<size_t>(size, it->second.bytes.size()));
+  const std::vector<unsigned char>& bytes = it->second.bytes;
+  if (buffer && !bytes.empty()) std::memcpy(buffer, bytes.data(), std::min<size_t>(size, bytes.size()));
   return it->second.answer;
 }
 
@@ -36,7 +37,8 @@ BOOL GetValue(void*, WORD, DWORD id, void* buffer, DWORD size, DWORD* needed) {
   *needed = 0;
   if (it == gReply.end()) return FALSE;
   *needed = DWORD(it->second.bytes.size());
-  if (buffer) std::memcpy(buffer, it->second.bytes.data(), std::min<size_t>(size, it->second.bytes.size()));
+  const std::vector<unsigned char>& bytes = it->second.bytes;
+  if (buffer && !bytes.empty()) std::memcpy(buffer, bytes.data(), std::min<size_t>(size, bytes.size()));
   return it->second.answer >= 0;
 }
 

@@ -34,11 +34,9 @@ typedef DWORD (*ChangeStateProc)(void* session, DWORD first, DWORD second);
 typedef DWORD (*GetPropertyProc)(void* session, DWORD property, DWORD one, DWORD four, void* buffer, DWORD size,
                                  DWORD* needed);
 typedef DWORD (*QueryItemProc)(void* session, DWORD item, DWORD* flags);
-enum OperationSlot { kOpen = 0, kClose = 1, kGetItem = 2, kSetItem = 3, kChangeState = 6, kGetProperty = 7,
-                     kQueryItem = 8 };
 
 template <class Proc>
-Proc Operation(void* const* operations, OperationSlot slot) {
+Proc Operation(void* const* operations, JobControlOperation slot) {
   return operations ? reinterpret_cast<Proc>(operations[slot]) : nullptr;
 }
 
@@ -46,37 +44,19 @@ constexpr DWORD kTextKind = 1;
 constexpr DWORD kNumberKind = 4;
 constexpr DWORD kCapabilityProperty = 9;
 
-// The items, always handled in this order: number, mask bit, field, and the
-// exchange buffer in wide characters (the field's size in bytes).
-struct JobItem {
-  DWORD item;
-  DWORD mask;
-  uint16_t field;
-  DWORD chars;
-};
-constexpr JobItem kJobItems[] = {
-    {1, 0x1, kField_zdmUserCode, 9},
-    {2, 0x2, kField_zdmOwnerName, 17},
-    {3, 0x4, kField_zdmJOBPassword, 9},
-    {4, 0x8, kField_zdmUserID, 9},
-    {5, 0x10, kField_zdmDocumentName, 17},
-    {6, 0x20, kField_zdmTelNo, 65},
-    {7, 0x40, kField_zdmTelLine, 16},
-    {8, 0x80, kField_zdmStoredPassword, 9},
-    {256, 0x100, 0, 16},
-    {257, 0x200, kField_wdmDriverVersion, 16},
-    {258, 0x400, 0, 2},
-    {9, 0x800, kField_wdmAuthenticationUserName, 129},
-    {10, 0x1000, kField_wdmAuthenticationPassword, 193},
-    {11, 0x2000, kField_wdmAuthenticationNetworkKey, 33},
+// The items, always handled in this order (the table file's rows).
+constexpr JobItemEntry kJobItems[] = {
+#define JOB_ITEM(item, mask, field, chars) {item, mask, field, chars},
+#include "persistence/job_items.def"
+#undef JOB_ITEM
 };
 constexpr DWORD kTelephoneLineItem = 7;
 constexpr DWORD kLanguageNameItem = 256;
 constexpr DWORD kDriverVersionItem = 257;
 constexpr DWORD kLanguageWordItem = 258;
 
-const JobItem* FindItem(DWORD item) {
-  for (const JobItem& row : kJobItems)
+const JobItemEntry* FindItem(DWORD item) {
+  for (const JobItemEntry& row : kJobItems)
     if (row.item == item) return &row;
   return nullptr;
 }
@@ -95,7 +75,7 @@ struct ItemBuffer {
 // Gets an item into a buffer of `bytes`: a size query first, then the value
 // directly or through a larger block, cut to the buffer with a terminator.
 DWORD FetchItem(void* const* operations, void* session, DWORD item, WCHAR* buffer, DWORD bytes) {
-  auto getItem = Operation<GetItemProc>(operations, kGetItem);
+  auto getItem = Operation<GetItemProc>(operations, kJobOpGetItem);
   if (!getItem) return kJobControlNothing;
   DWORD needed = 0;
   DWORD result = getItem(session, item, kTextKind, nullptr, 0, &needed);
@@ -125,12 +105,12 @@ void ClearUserCodeFlags(SettingsContext* ctx) {
 }
 
 void PullItems(SettingsContext* ctx, DWORD mask) {
-  for (const JobItem& row : kJobItems)
+  for (const JobItemEntry& row : kJobItems)
     if (mask & row.mask) PullJobControlItem(ctx, row.item);
 }
 
 void PushItems(SettingsContext* ctx, DWORD mask, DWORD mode) {
-  for (const JobItem& row : kJobItems)
+  for (const JobItemEntry& row : kJobItems)
     if (mask & row.mask) PushJobControlItem(ctx, row.item, mode);
 }
 
@@ -168,6 +148,13 @@ DWORD BindCompanion(const WCHAR* directory, const WORD* versions, size_t count, 
 
 }  // namespace
 
+const JobItemEntry* GetJobItemTable(int* count) {
+  if (count) *count = int(std::size(kJobItems));
+  return kJobItems;
+}
+
+const JobItemEntry* FindJobItem(uint16_t item) { return FindItem(item); }
+
 DWORD OpenJobControlInterface(JobControlBinding* binding, SettingsContext* ctx) {
   if (!binding || !ctx) return ERROR_INVALID_PARAMETER;
   if (binding->module) return 0;
@@ -190,7 +177,7 @@ DWORD OpenJobControlSession(SettingsContext* ctx) {
   JobControlBinding* binding = BindingOf(ctx);
   if (!binding) return ERROR_INVALID_PARAMETER;
   if (binding->session) return 0;
-  auto open = Operation<OpenProc>(binding->operations, kOpen);
+  auto open = Operation<OpenProc>(binding->operations, kJobOpOpen);
   if (!open) return ERROR_INVALID_HANDLE;
   void* session = nullptr;
   DWORD result = open(GetPrinterSection(ctx), &session);
@@ -201,7 +188,7 @@ DWORD OpenJobControlSession(SettingsContext* ctx) {
 DWORD CloseJobControlSession(SettingsContext* ctx) {
   JobControlBinding* binding = BindingOf(ctx);
   if (!binding || !binding->session) return 0;
-  auto close = Operation<CloseProc>(binding->operations, kClose);
+  auto close = Operation<CloseProc>(binding->operations, kJobOpClose);
   DWORD result = close ? close(binding->session) : 0;
   binding->session = nullptr;
   return result;
@@ -210,19 +197,19 @@ DWORD CloseJobControlSession(SettingsContext* ctx) {
 DWORD PullJobControlItem(SettingsContext* ctx, DWORD item) {
   JobControlBinding* binding = BindingOf(ctx);
   if (!binding || !binding->session) return 0;
-  const JobItem* row = FindItem(item);
-  if (!row || !row->field || item == kDriverVersionItem) return kJobControlMoreData;  // send-only items
+  const JobItemEntry* row = FindItem(item);
+  if (!row || !row->fieldId || item == kDriverVersionItem) return kJobControlMoreData;  // send-only items
   ItemBuffer buffer(row->chars);
   if (!buffer.text) return ERROR_NOT_ENOUGH_MEMORY;
-  auto query = Operation<QueryItemProc>(binding->operations, kQueryItem);
+  auto query = Operation<QueryItemProc>(binding->operations, kJobOpQueryItem);
   DWORD flags = 0;
   DWORD result = query ? query(binding->session, item, &flags) : kJobControlNothing;
   if (result != 0 || !(flags & 1)) return result;
   result = FetchItem(binding->operations, binding->session, item, buffer.text, buffer.bytes());
   buffer.text[buffer.chars - 1] = 0;
   if (buffer.text[0]) {
-    if (item == kTelephoneLineItem) SetOptionValue(ctx, row->field, uint64_t(uint32_t(_wtoi(buffer.text))));
-    else SetFieldString(ctx, FindFieldDescriptor(ctx, row->field), buffer.text);
+    if (item == kTelephoneLineItem) SetOptionValue(ctx, row->fieldId, uint64_t(uint32_t(_wtoi(buffer.text))));
+    else SetFieldString(ctx, FindFieldDescriptor(ctx, row->fieldId), buffer.text);
   }
   return result;
 }
@@ -230,15 +217,15 @@ DWORD PullJobControlItem(SettingsContext* ctx, DWORD item) {
 DWORD PushJobControlItem(SettingsContext* ctx, DWORD item, DWORD mode) {
   JobControlBinding* binding = BindingOf(ctx);
   if (!binding || !binding->session) return 0;
-  const JobItem* row = FindItem(item);
+  const JobItemEntry* row = FindItem(item);
   if (!row) return kJobControlMoreData;
-  FieldEntry* field = row->field ? FindFieldDescriptor(ctx, row->field) : nullptr;
+  FieldEntry* field = row->fieldId ? FindFieldDescriptor(ctx, row->fieldId) : nullptr;
   if (mode == kJobControlPushCleared && item != kLanguageNameItem && item != kLanguageWordItem &&
       item != kDriverVersionItem) {
-    if (item == kTelephoneLineItem) SetOptionValue(ctx, row->field, uint64_t(GetOptionDefaultValue(row->field, ctx)));
+    if (item == kTelephoneLineItem) SetOptionValue(ctx, row->fieldId, uint64_t(GetOptionDefaultValue(row->fieldId, ctx)));
     else SetFieldString(ctx, field, u"");
   }
-  auto setItem = Operation<SetItemProc>(binding->operations, kSetItem);
+  auto setItem = Operation<SetItemProc>(binding->operations, kJobOpSetItem);
   if (!setItem) return ERROR_INVALID_HANDLE;
   if (item == kLanguageWordItem) {
     DWORD word = LanguageWord(ctx);
@@ -247,7 +234,7 @@ DWORD PushJobControlItem(SettingsContext* ctx, DWORD item, DWORD mode) {
   ItemBuffer buffer(row->chars);
   if (!buffer.text) return ERROR_NOT_ENOUGH_MEMORY;
   if (item == kTelephoneLineItem) {
-    StringCchPrintfW(buffer.text, buffer.chars, u"%u", unsigned(GetOptionValue(ctx, row->field)));
+    StringCchPrintfW(buffer.text, buffer.chars, u"%u", unsigned(GetOptionValue(ctx, row->fieldId)));
   } else if (item == kLanguageNameItem) {
     WideCopy(buffer.text, buffer.chars, kLanguageName);
   } else {
@@ -320,8 +307,8 @@ DWORD PushJobControlItemsIfEnabled(SettingsContext* ctx, DWORD itemMask) {
 }
 
 DWORD GetJobControlCapabilities(void* const* operations, void* session) {
-  auto changeState = Operation<ChangeStateProc>(operations, kChangeState);
-  auto getProperty = Operation<GetPropertyProc>(operations, kGetProperty);
+  auto changeState = Operation<ChangeStateProc>(operations, kJobOpChangeState);
+  auto getProperty = Operation<GetPropertyProc>(operations, kJobOpGetProperty);
   if (!changeState || !getProperty) return 0;
   changeState(session, 2, 0);
   DWORD value = 0, needed = 0;
@@ -341,18 +328,18 @@ int QueryJobControlItem(HANDLE printer, DWORD item, DWORD, WCHAR* out) {
   JobControlBinding binding{};
   int answer = 0;
   if (BindCompanion(directory, kSupportedVersions, std::size(kSupportedVersions), &binding) == 0) {
-    auto open = Operation<OpenProc>(binding.operations, kOpen);
+    auto open = Operation<OpenProc>(binding.operations, kJobOpOpen);
     void* session = nullptr;
     if (open && info->pPrinterName && open(info->pPrinterName, &session) == 0) {
       // The caller's buffer is taken to hold the item's text.
       DWORD bytes = (item == 2 || item == 5) ? 34 : item == 6 ? 130 : (item >= 1 && item <= 8) ? 18 : 2;
-      auto getItem = Operation<GetItemProc>(binding.operations, kGetItem);
+      auto getItem = Operation<GetItemProc>(binding.operations, kJobOpGetItem);
       DWORD needed = 0;
       DWORD result = getItem ? getItem(session, item, kTextKind, nullptr, 0, &needed) : kJobControlNothing;
       if (result != kJobControlNothing && needed != 0 &&
           FetchItem(binding.operations, session, item, out, bytes) == 0)
         answer = 1;
-      if (auto close = Operation<CloseProc>(binding.operations, kClose)) close(session);
+      if (auto close = Operation<CloseProc>(binding.operations, kJobOpClose)) close(session);
     }
     UnbindJobControlLibrary(&binding, nullptr);
   }

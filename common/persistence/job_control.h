@@ -8,6 +8,23 @@
 struct SettingsContext;
 struct JobControlBinding;
 
+// A job item: its number, mask bit, field (0 for none) and exchange buffer in
+// wide characters.
+struct JobItemEntry {
+  uint16_t item;
+  uint16_t mask;
+  uint16_t fieldId;
+  uint16_t chars;
+};
+// The fourteen items in handling order.
+const JobItemEntry* GetJobItemTable(int* count);
+const JobItemEntry* FindJobItem(uint16_t item);
+
+// Slots of the companion's table of operations.
+enum JobControlOperation { kJobOpOpen = 0, kJobOpClose = 1, kJobOpGetItem = 2, kJobOpSetItem = 3,
+                           kJobOpDeleteItem = 4, kJobOpSetInformation = 5, kJobOpChangeState = 6,
+                           kJobOpGetProperty = 7, kJobOpQueryItem = 8 };
+
 // Answers of the companion and of this layer.
 constexpr DWORD kJobControlMoreData = 0x20000001;  // buffer too small; unknown item
 constexpr DWORD kJobControlNothing = 13;           // no value for the item

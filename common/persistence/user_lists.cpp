@@ -2,6 +2,8 @@
 // putting back snapshots and the stamp list come with the INI lists, until
 // then a printer has no stamps.
 #include "persistence/user_lists.h"
+#include "persistence/ini_access.h"
+#include "persistence/settings_locations.h"
 #include "settings/context.h"
 #include "settings/global_memory.h"
 
@@ -18,3 +20,11 @@ int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op)
 int GetStampCount(SettingsContext* ctx) { return 0; }
 
 int SaveStampByIndex(SettingsContext* ctx, int index) { return 0; }
+
+int GetPresetCount(SettingsContext* ctx) {
+  return int(ReadIniInt(GetPrinterSection(ctx), u"Count", 0, GetUserSettingsIniPath(ctx)));
+}
+
+int GetQualityListCount(SettingsContext* ctx) {
+  return int(ReadIniInt(GetPrinterSection(ctx), u"QualityCount", 0, GetUserSettingsIniPath(ctx)));
+}

@@ -12,3 +12,6 @@ int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op)
 int GetStampCount(SettingsContext* ctx);
 // Keeps the current watermark settings as stamp `index`.
 int SaveStampByIndex(SettingsContext* ctx, int index);
+// "Count" and "QualityCount" of the printer section of the user-settings INI.
+int GetPresetCount(SettingsContext* ctx);
+int GetQualityListCount(SettingsContext* ctx);

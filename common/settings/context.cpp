@@ -17,6 +17,7 @@
 #include "settings/global_memory.h"
 #include "settings/shared_directory.h"
 #include "settings/wide_text.h"
+#include "settings/library_hooks.h"
 
 namespace {
 
@@ -138,7 +139,9 @@ SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void
     if ((mode == 0 || mode == 1 || mode == 3) && ctx->modelInfo) GetDriverName(ctx);
     const ModelTableRow* model = FindModelEntry(ctx, work->driverName);
     work->modelCapabilities = model ? model->capabilities : 0;
-    LoadHelpLanguageCode(ctx);
+    const LibraryHooks& hooks = GetLibraryHooks();
+    if (hooks.loadHelpLanguageCode) hooks.loadHelpLanguageCode(ctx);
+    else LoadHelpLanguageCode(ctx);
     work->initialCopy = AllocRecord();
     work->defaultCopy = AllocRecord();
   }
@@ -156,6 +159,7 @@ SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void
     AllocConstraintStack(ctx);
     ctx->record = BuildDefaultDevmode(ctx, int(mode));
     if (mode == 0 || (openFlags & kOpenLoadStored)) InitPrinterState(ctx);
+    if (mode == 0 && GetLibraryHooks().freshContextLoaded) GetLibraryHooks().freshContextLoaded(ctx);
     SaveInitialSettings(ctx);
   }
   FreeZeroed(fetched);

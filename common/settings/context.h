@@ -41,6 +41,19 @@ struct SettingsContext;
 struct FeatureModule;
 struct QueryApiBuffer;
 
+// What a property sheet of the user interface hands its commit: the sheet
+// kind (1 document, 2 device), the caller's input and output DEVMODE, the
+// common property-sheet callback with its handle, and the apply mark. The
+// caller's fMode is the work area's docPropertiesMode.
+struct SheetCommitState {
+  WORD kind;
+  const DEVMODEW* input;
+  DEVMODEW* output;
+  void* callback;
+  HANDLE callbackHandle;
+  DWORD applying;
+};
+
 // The context's option modules: its copy of the module rows.
 struct ModuleList {
   FeatureModule* rows;
@@ -124,8 +137,10 @@ struct ContextWorkArea {
   int32_t* constraintStack;              // the evaluator's 256 values, or none
   FreeSizeSlot userSizes[kUserSizeSlotCount];  // slots of the user-size table
   JobControlBinding jobControl;
+  SheetCommitState sheet;
   int32_t signedNumberFormat;            // non-zero: numbers are shown with a leading minus sign
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount - sizeof(JobControlBinding) - 4];
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
+                sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

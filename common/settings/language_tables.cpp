@@ -100,3 +100,6 @@ const WCHAR* GetHelpFileLanguageCode(SettingsContext* ctx) {
   const WCHAR* name = ReadHelpFile(ctx);
   return name ? GetInitialLanguageSection(name, ctx) : kDefaultLanguageCode;
 }
+
+const LanguageCodeEntry* GetLanguageCodeTable() { return kLanguages; }
+

@@ -48,3 +48,5 @@ void SetCharsetFromCodePage(SettingsContext* ctx, uint16_t fieldId);
 void SetAuthenticationCharsets(SettingsContext* ctx, uint32_t flags);
 // zdmDriverID := "DriverID" of the driver's section of the model-list INI (0 without it).
 void LoadDriverIdFromModelList(SettingsContext* ctx);
+// The table's rows, ended by the row with id 0xFFFF.
+const LanguageCodeEntry* GetLanguageCodeTable();

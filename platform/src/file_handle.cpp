@@ -303,3 +303,31 @@ LONG WINAPI CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileT
   uint64_t b = (uint64_t(lpFileTime2->dwHighDateTime) << 32) | lpFileTime2->dwLowDateTime;
   return a < b ? -1 : (a > b ? 1 : 0);
 }
+
+BOOL WINAPI GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation) {
+  if (!lpFileInformation) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto file = OpenFile(hFile);
+  if (!file) return FALSE;
+  struct stat st {};
+  if (fstat(file->fd, &st) != 0) {
+    SetLastError(zolp::ErrorFromErrno(errno));
+    return FALSE;
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data = zolp::AttributeData(file->hostPath, st);
+  BY_HANDLE_FILE_INFORMATION info{};
+  info.dwFileAttributes = data.dwFileAttributes;
+  info.ftCreationTime = data.ftCreationTime;
+  info.ftLastAccessTime = data.ftLastAccessTime;
+  info.ftLastWriteTime = data.ftLastWriteTime;
+  info.dwVolumeSerialNumber = DWORD(st.st_dev);
+  info.nFileSizeHigh = data.nFileSizeHigh;
+  info.nFileSizeLow = data.nFileSizeLow;
+  info.nNumberOfLinks = DWORD(st.st_nlink);
+  info.nFileIndexHigh = DWORD(uint64_t(st.st_ino) >> 32);
+  info.nFileIndexLow = DWORD(uint64_t(st.st_ino) & 0xFFFFFFFF);
+  *lpFileInformation = info;
+  return TRUE;
+}

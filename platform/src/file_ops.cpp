@@ -109,6 +109,13 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
   std::string host;
   struct stat st {};
   if (!StatPath(lpPathName, host, st)) return FALSE;
+  // A link to a folder goes as a link; the folder it names stays.
+  struct stat link {};
+  if (lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && S_ISDIR(st.st_mode)) {
+    if (unlink(host.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno));
+    zolp::DropAttributes(host);
+    return TRUE;
+  }
   if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
   if (zolp::ReadAttributes(host, st) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
   if (!FolderIsEmpty(host)) return Fail(ERROR_DIR_NOT_EMPTY);

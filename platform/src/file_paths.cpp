@@ -35,6 +35,11 @@ UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
   return zolp::CopyPathOut(zolp::kWindowsFolder, lpBuffer, uSize);
 }
 
+// One machine, one Windows folder: the shared folder of a terminal server is the same.
+UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
+  return zolp::CopyPathOut(zolp::kWindowsFolder, lpBuffer, uSize);
+}
+
 DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
   std::u16string temp = zolp::UserProfilePath() + u"\\AppData\\Local\\Temp";
   zolp::EnsureFolder(temp);  // a user's temporary folder always exists

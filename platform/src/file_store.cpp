@@ -153,6 +153,12 @@ DWORD ReadAttributes(const std::string& hostPath, const struct stat& st) {
     attributes &= ~DWORD(FILE_ATTRIBUTE_NORMAL);
     attributes |= FILE_ATTRIBUTE_DIRECTORY;
   }
+  // A host symbolic link shows as a reparse point, as a link does on Windows.
+  struct stat link {};
+  if (lstat(hostPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    attributes &= ~DWORD(FILE_ATTRIBUTE_NORMAL);
+    attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+  }
   return attributes;
 }
 

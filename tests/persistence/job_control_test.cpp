@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "../../platform/src/machine.h"
-#include "../../platform/src/printer_store.h"
+#include "machine.h"
+#include "printer_store.h"
 #include "companions.h"
 #include "persistence/job_control.h"
 #include "persistence/settings_locations.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <string>
-#include "../../platform/src/printer_store.h"
+#include "printer_store.h"
 #include "companions.h"
 #include "persistence/ini_access.h"
 #include "persistence/plugins.h"

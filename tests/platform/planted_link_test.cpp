@@ -8,10 +8,10 @@
 #include <functional>
 #include <set>
 #include <sstream>
-#include "../../platform/src/machine.h"
-#include "../../platform/src/mutex_store.h"
-#include "../../platform/src/profile_rewrite.h"
-#include "../../platform/src/registry_hive.h"
+#include "machine.h"
+#include "mutex_store.h"
+#include "profile_rewrite.h"
+#include "registry_hive.h"
 #include "spooler_fixture.h"
 
 namespace {

@@ -1,0 +1,36 @@
+// Per-library variants of common steps. Each deliverable links its own copy
+// of the common library and installs its table once; a null table or member
+// means the common behaviour.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+struct LibraryHooks {
+  // Context creation: sets and returns the context's help-language code.
+  WCHAR* (*loadHelpLanguageCode)(SettingsContext* ctx);
+  // Context creation: a freshly built context of open mode 0, its printer
+  // state loaded, before its initial copy is taken.
+  void (*freshContextLoaded)(SettingsContext* ctx);
+  // DEVMODE load: applies a compact settings block of the scratch DEVMODE
+  // (1236 bytes, read and written); may add 0x40000000 to the merge flags.
+  int (*applyCompactBlock)(SettingsContext* ctx, BYTE* scratch);
+  // DEVMODE load, after the companion applications are recorded: the
+  // library's own steps before the reload from printer data.
+  void (*afterCompanionApps)(SettingsContext* ctx, DWORD flags);
+  // DEVMODE load: the user-code load in place of LoadUserCodeIfEnabled.
+  int (*loadUserCode)(SettingsContext* ctx);
+  // Default settings: every field to the description's default, in place of
+  // ResetAllFieldsToModel.
+  void (*resetFieldsToModel)(SettingsContext* ctx);
+  // Default settings: the identification area of the private part.
+  void (*writeIdentification)(SettingsContext* ctx);
+  // Font tables: run before the values of a user table are written.
+  int (*beforeUserFontTableWrite)(HANDLE printer);
+};
+
+// Installs the library's table (kept by address; null restores the common
+// behaviour).
+void InstallLibraryHooks(const LibraryHooks* hooks);
+// The installed table; never null.
+const LibraryHooks& GetLibraryHooks();

@@ -1,0 +1,39 @@
+// Favourite settings files and the list entries of presets and quality
+// lists on the user-interface side.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+inline constexpr int kPresetSlots = 16;
+inline constexpr DWORD kSettingsFilePathChars = 1025;
+
+// "PresetList%d" / "QualityList%d", followed by "Name" when withName is 1.
+WCHAR* FormatPresetListKey(WCHAR* buffer, int index, int withName);
+WCHAR* FormatQualityListKey(WCHAR* buffer, int index, int withName);
+// The first free "\user%04d.zst" (0 to 9999; 9999 when all are in use) of the
+// favourites directory into path (1025 characters).
+void ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path);
+// 1 unless "Readonly" of the file's printer section is 1.
+int IsSettingsFileWritable(SettingsContext* ctx, const WCHAR* path);
+// 0 for an index outside 0-15.
+int IsPresetFileWritable(SettingsContext* ctx, int index);
+// Gives an empty preset entry, or one that names a per-user copy, a new file.
+void AssignPresetFile(SettingsContext* ctx, int index);
+// Quality list entries added by installation.
+void AppendQualityListEntry(SettingsContext* ctx, const WCHAR* path, const WCHAR* name);
+void AddInstalledQualityFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* name);
+// "qualityname" of the section of a quality file into name (260 characters).
+DWORD ReadQualityFileDisplayName(const WCHAR* file, const WCHAR* section, WCHAR* name);
+void ClearQualityList(SettingsContext* ctx);
+// Counts of the model-list INI's language section: stamps (0 when missing),
+// free sizes (only exactly 10 counts, else 0).
+int GetModelStampCount(SettingsContext* ctx);
+int GetModelFreeSizeCount(SettingsContext* ctx);
+// "FreeSizeCount" of the user-settings INI's language section.
+void SetFreeSizeCount(SettingsContext* ctx, int count);
+// Metric display unit with the free paper size (256) selected.
+int IsMetricFreeSizeSelected(SettingsContext* ctx);
+// The preset name (37 bytes) and comment (513 bytes) fields.
+BYTE* GetPresetNameField(SettingsContext* ctx);
+BYTE* GetPresetCommentField(SettingsContext* ctx);

@@ -1,0 +1,92 @@
+// Favourite files and list entries: the first free file, the per-user copy
+// reassigned, quality entries, model counts and bracketed printer names.
+#include <gtest/gtest.h>
+#include "path_map.h"
+#include "persistence/settings_locations.h"
+#include "settings/field_ids.h"
+#include "ui64/favourites.h"
+#include "ui_fixture.h"
+
+namespace {
+
+class FavouritesTest : public UiPrinterTest {
+ protected:
+  SettingsContext* Prepared(const char16_t* printer = kPrinter) {
+    CreateDirectoryW(u"C:\\_zolp", nullptr);
+    return Context(Open(printer), 2);
+  }
+  static std::u16string Ini(SettingsContext* c, const char16_t* section, const char16_t* key) {
+    WCHAR text[1025] = {};
+    GetPrivateProfileStringW(section, key, u"", text, 1025, GetUserSettingsIniPath(c));
+    return text;
+  }
+};
+
+TEST_F(FavouritesTest, FirstFreeFileAndPerUserCopies) {
+  SettingsContext* c = Prepared();
+  WCHAR path[1025] = {};
+  ChooseUserSettingsFile(c, path);
+  EXPECT_EQ(std::u16string(path), u"C:\\_zolp\\user0000.zst");
+  // In use: its printer section has a non-zero "ZstMachine".
+  WritePrivateProfileStringW(kPrinter, u"ZstMachine", u"109", path);
+  ChooseUserSettingsFile(c, path);
+  EXPECT_EQ(std::u16string(path), u"C:\\_zolp\\user0001.zst");
+  AssignPresetFile(c, 3);
+  EXPECT_EQ(Ini(c, kPrinter, u"PresetList3"), u"C:\\_zolp\\user0001.zst");
+  WritePrivateProfileStringW(kPrinter, u"PresetList4", u"C:\\_zolp\\driver.zsr", GetUserSettingsIniPath(c));
+  AssignPresetFile(c, 4);
+  EXPECT_EQ(Ini(c, kPrinter, u"PresetList4"), u"C:\\_zolp\\user0001.zst");
+  WritePrivateProfileStringW(kPrinter, u"PresetList5", u"C:\\_zolp\\mine.zst", GetUserSettingsIniPath(c));
+  AssignPresetFile(c, 5);
+  EXPECT_EQ(Ini(c, kPrinter, u"PresetList5"), u"C:\\_zolp\\mine.zst");
+}
+
+TEST_F(FavouritesTest, ReadOnlyFiles) {
+  SettingsContext* c = Prepared();
+  WritePrivateProfileStringW(kPrinter, u"PresetList0", u"C:\\_zolp\\user0000.zst", GetUserSettingsIniPath(c));
+  EXPECT_EQ(IsPresetFileWritable(c, 0), 1);
+  WritePrivateProfileStringW(kPrinter, u"Readonly", u"1", u"C:\\_zolp\\user0000.zst");
+  EXPECT_EQ(IsPresetFileWritable(c, 0), 0);
+  EXPECT_EQ(IsPresetFileWritable(c, 16), 0);
+  EXPECT_EQ(IsPresetFileWritable(c, -1), 0);
+}
+
+TEST_F(FavouritesTest, BracketedPrinterNamesAreCleaned) {
+  ASSERT_TRUE(Add(u"A[1]"));
+  SettingsContext* c = Prepared(u"A[1]");
+  AddInstalledQualityFile(c, u"C:\\_zolp\\q.zsq", nullptr);
+  AddInstalledQualityFile(c, u"C:\\_zolp\\r.zsq", u"Fine");
+  EXPECT_EQ(Ini(c, u"A,1,", u"QualityCount"), u"2");
+  EXPECT_EQ(Ini(c, u"A,1,", u"QualityList0"), u"C:\\_zolp\\q.zsq");
+  EXPECT_EQ(Ini(c, u"A,1,", u"QualityList0Name"), u"NoName");
+  EXPECT_EQ(Ini(c, u"A,1,", u"QualityList1Name"), u"Fine");
+  ClearQualityList(c);
+  EXPECT_EQ(Ini(c, u"A,1,", u"QualityCount"), u"0");
+  WCHAR path[1025] = {};
+  WritePrivateProfileStringW(u"A,1,", u"ZstMachine", u"109", u"C:\\_zolp\\user0000.zst");
+  ChooseUserSettingsFile(c, path);
+  EXPECT_EQ(std::u16string(path), u"C:\\_zolp\\user0001.zst");
+}
+
+TEST_F(FavouritesTest, ModelCountsAndSmallHelpers) {
+  SettingsContext* c = Prepared();
+  SetOptionValue(c, kField_zdmLanguageID, 1);  // the "us" sections
+  std::string host;
+  ASSERT_TRUE(zolp::MapPath(std::u16string(zolp::kDefaultDriverFolder) + u"\\KQ5CE172.ini", host));
+  std::ofstream(host, std::ios::trunc) << "[us]\r\nStampCount=3\r\nFreeSizeCount=9\r\n";
+  EXPECT_EQ(GetModelStampCount(c), 3);
+  EXPECT_EQ(GetModelFreeSizeCount(c), 0);
+  std::ofstream(host, std::ios::trunc) << "[us]\r\nFreeSizeCount=10\r\n";
+  EXPECT_EQ(GetModelFreeSizeCount(c), 10);
+  SetFreeSizeCount(c, 4);
+  EXPECT_EQ(Ini(c, u"us", u"FreeSizeCount"), u"4");
+  WCHAR key[32];
+  EXPECT_EQ(std::u16string(FormatQualityListKey(key, 7, 1)), u"QualityList7Name");
+  EXPECT_EQ(std::u16string(FormatPresetListKey(key, 15, 0)), u"PresetList15");
+  EXPECT_EQ(GetPresetNameField(c), GetFieldAddress(c, FindFieldDescriptor(c, kField_wdmPresetName)));
+  EXPECT_NE(GetPresetCommentField(c), nullptr);
+  SetOptionValue(c, kField_dmPaperSize, 256);
+  EXPECT_EQ(IsMetricFreeSizeSelected(c), IsMetricDisplayUnit(c) ? 1 : 0);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// A machine root with the sample printer, whose description and help file
+// the user-interface library reads, and the library's hooks installed.
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include "printer_store.h"
+#include "companions.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "test_root.h"
+#include "ui64/ui_library_hooks.h"
+
+class UiPrinterTest : public MachineRootTest {
+ protected:
+  static constexpr const char16_t* kPrinter = u"Office A4";
+  static constexpr const char16_t* kModel = u"ZOLP Office 3570";
+
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    SetMachine("");
+    InstallUiLibraryHooks();
+    ASSERT_TRUE(Add(kPrinter));
+  }
+
+  void TearDown() override {
+    for (SettingsContext* c : contexts_) DestroySettingsContext(c, kDestroyNow);
+    PurgeContextCache(1);
+    for (HANDLE h : handles_) ClosePrinter(h);
+    MachineRootTest::TearDown();
+  }
+
+  // Rewrites the machine settings file: an administrator and extra lines.
+  void SetMachine(const std::string& extra) {
+    std::ofstream(rootPath("machine.ini"), std::ios::trunc)
+        << "[user]\nName=admin\nGroups=Administrators,Users\n" << extra;
+  }
+
+  bool Add(const std::u16string& name, const std::u16string& helpFile = u"KQ5CE1us.chm") {
+    zolp::PrinterRecord r;
+    r.name = name;
+    r.driverName = kModel;
+    r.helpFile = helpFile;
+    std::string error;
+    bool ok = zolp::AddPrinter(r, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  }
+
+  HANDLE Open(const char16_t* name = kPrinter) {
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name), &h, &all)) << GetLastError();
+    if (h) handles_.push_back(h);
+    return h;
+  }
+
+  // A context of the common constructor, destroyed at the end of the test.
+  SettingsContext* Context(HANDLE h, DWORD flags = 0, DWORD kind = kKindUserInterface) {
+    SettingsContext* c = CreateSettingsContext(h, h, nullptr, flags, kind, 0, nullptr);
+    if (c) contexts_.push_back(c);
+    return c;
+  }
+
+  void PlaceJobCompanion() { ASSERT_TRUE(PlaceCompanion("JobControlProbe.dll", zolp::kDefaultDriverFolder, "VIDUZ64.DLL")); }
+
+  // What the test companion keeps for the printer: "item<TAB>text" lines.
+  std::string CompanionItems(const std::string& printer = "Office A4") {
+    std::ifstream in(rootPath("companions/JobControlProbe/" + printer + ".txt"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void PresetCompanionItems(const std::string& lines, const std::string& printer = "Office A4") {
+    std::filesystem::create_directories(rootPath("companions/JobControlProbe"));
+    std::ofstream(rootPath("companions/JobControlProbe/" + printer + ".txt"), std::ios::trunc) << lines;
+  }
+
+  // The public header of this driver's DEVMODE in the context's record (the
+  // default record of a new context does not carry it yet).
+  static void StampOwnDevmode(SettingsContext* c) {
+    auto* dm = reinterpret_cast<DEVMODEW*>(c->record->bytes);
+    dm->dmSpecVersion = 0x401;
+    dm->dmSize = 220;
+    dm->dmDriverExtra = 1016;
+    dm->dmDriverVersion = WORD(c->modelInfo->driverVersion);
+  }
+  static std::u16string Text(SettingsContext* c, uint16_t id) {
+    WCHAR buffer[260] = {};
+    GetFieldString(c, FindFieldDescriptor(c, id), buffer);
+    return buffer;
+  }
+  static void SetText(SettingsContext* c, uint16_t id, const char16_t* text) {
+    SetFieldString(c, FindFieldDescriptor(c, id), text);
+  }
+
+ private:
+  std::vector<HANDLE> handles_;
+  std::vector<SettingsContext*> contexts_;
+};

@@ -3,6 +3,7 @@
 // fields in the user-settings INI. A field that cannot be read keeps its value.
 #include "persistence/printer_data_store.h"
 #include "settings/library_variant.h"
+#include "persistence/custom_media.h"
 #include <cstring>
 #include <memory>
 #include <string>
@@ -82,10 +83,6 @@ bool InisLoaded(const SettingsContext* ctx) {
   const ContextWorkArea* w = ctx->workArea;
   if (w->openMode == 1) return false;
   return (w->kind & (0x10000u | kKindDeviceCapabilities | kKindDocumentProperties)) == 0;
-}
-
-bool CustomMediaSupported(const SettingsContext* ctx) {
-  return IsBuildFeatureEnabled(12) && HasModelCapability(ctx, 1);
 }
 
 // For the length of one call an entry is given a packed key and type; the
@@ -421,7 +418,7 @@ int LoadSettingsFromPrinterData(HANDLE printer, SettingsContext* ctx, int block,
                              kField_zdmLock001InfoBitColor, kField_zdmLock001InfoBit7);
       continue;
     }
-    if (CustomMediaSupported(ctx) && InRange(id, kField_wdmCustomMediaDataNum, kField_wdmMedia16NameCharSet)) {
+    if (IsCustomMediaSupported(ctx) && InRange(id, kField_wdmCustomMediaDataNum, kField_wdmMedia16NameCharSet)) {
       if (id == kField_wdmCustomMediaDataNum) LoadCustomMedia(printer, ctx);
       continue;
     }
@@ -507,7 +504,7 @@ int SaveSettingsToPrinterData(HANDLE printer, SettingsContext* ctx, int block, D
     WriteSettingField(printer, ctx, e, iniPath);
   }
   if (action) SaveCombinedField(printer, ctx, action, K_U16, kPackedAction);
-  if (CustomMediaSupported(ctx) && (mode & kSaveDeviceConfiguration)) SaveCustomMedia(printer, ctx);
+  if (IsCustomMediaSupported(ctx) && (mode & kSaveDeviceConfiguration)) SaveCustomMedia(printer, ctx);
   StorePassEvent saved{uint64_t(int64_t(block)), mode};
   BroadcastModuleEvent(ctx, kModuleEventSaved, &saved);
   UnlockSettingsMutex(ctx);

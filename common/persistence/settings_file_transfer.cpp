@@ -1,11 +1,14 @@
-// The field walk of a plain settings-file read (flags 1) or write (flags 2).
+// The field walk of a plain settings-file read (flags 1) or write (flags 2),
+// and of the printer's configuration (0x100 with either).
 // Passwords, lock words, private header and computed fields are never stored.
 #include "persistence/settings_file_transfer.h"
 #include <algorithm>
 #include <memory>
 #include <string>
+#include "persistence/custom_media.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
+#include "persistence/process_locks.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -46,6 +49,14 @@ bool IsPlainReadExcluded(uint16_t id) {
          id == kField_zdmSupportFunc2SelectJobComplete || id == kField_zdmSupportFunc2SelectJobErr;
 }
 
+// The printer-level fields other than the user-code, font-table and
+// authentication fields, and the custom media where the model has them.
+bool IsConfigurationField(const SettingsContext* ctx, uint16_t id) {
+  if (In(id, kField_wdmCustomMediaDataNum, kField_wdmMedia16NameCharSet)) return IsCustomMediaSupported(ctx);
+  return In(id, kField_zdmPrinterMemory, kField_zdmLockDstResolutionBoth) &&
+         id != kField_zdmPrnFuncAuthenticationMode && id != kField_zdmPrnFuncAuthenticationSecureMode;
+}
+
 // For the length of one call the entry lives in the given section under its name.
 class EntryInSection {
  public:
@@ -69,11 +80,13 @@ class EntryInSection {
 
 int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {
   if (!ctx || !ctx->fields || !ctx->workArea || !filePath || !filePath[0] || filePath[1] != u':') return 0;
-  if (flags != kTransferRead && flags != kTransferWrite) return 0;
+  DWORD direction = flags & ~kTransferPrinterConfiguration;
+  if (direction != kTransferRead && direction != kTransferWrite) return 0;
+  bool configuration = flags & kTransferPrinterConfiguration;
   WCHAR section[kIniSectionNameMax + 1] = {};
   lstrcpynW(section, GetPrinterSection(ctx), kIniSectionNameMax + 1);
   SanitizeIniSectionName(section);
-  bool read = flags == kTransferRead;
+  bool read = direction == kTransferRead;
   char* image = nullptr;
   const char* sectionPointer = nullptr;
   std::unique_ptr<char[]> text;
@@ -89,7 +102,7 @@ int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flag
   }
   int result = 1;
   FieldEntry* rows = static_cast<FieldEntry*>(ctx->fields->rows);
-  int count = std::min(TableCount(ctx->fields), kPlainTransferRows);
+  int count = configuration ? TableCount(ctx->fields) : std::min(TableCount(ctx->fields), kPlainTransferRows);
   WCHAR idKey[8];
   for (int row = 0; row < count; ++row) {
     FieldEntry* e = &rows[row];
@@ -98,8 +111,9 @@ int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flag
     struct { FieldEntry* entry; uint64_t skip; } data{e, 0};
     BroadcastModuleEvent(ctx, kModuleEventSettingsFileField, &data);
     if (data.skip == 1) continue;
-    if (read && IsPlainReadExcluded(id)) continue;
-    if (IsNeverStored(id) || (!read && IsPlainSaveExcluded(id))) continue;
+    if (configuration && !IsConfigurationField(ctx, id)) continue;
+    if (flags == kTransferRead && IsPlainReadExcluded(id)) continue;
+    if (IsNeverStored(id) || (flags == kTransferWrite && IsPlainSaveExcluded(id))) continue;
     const WCHAR* name = e->extra ? e->extra->name : nullptr;
     if (!name || !name[0]) {
       if (row >= kUnnamedRowsKept) continue;
@@ -112,7 +126,7 @@ int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flag
         result = 0;
         continue;
       }
-      if (id == kField_zdmPresetNo) SetFieldValue(ctx, e, 255);
+      if (flags == kTransferRead && id == kField_zdmPresetNo) SetFieldValue(ctx, e, 255);
     } else if (WriteFieldToIni(printer, ctx, e, filePath, text.get(), &fill) != 1) {
       result = 0;
     }
@@ -143,8 +157,26 @@ int TransferPrinterFieldRange(const WCHAR* filePath, DWORD flags, SettingsContex
 }
 
 // Restoring a whole file, with its header, kinds and repairs, is not
-// available yet: nothing is read and the failure is reported.
-int RestoreSettingsFromFile(HANDLE, const WCHAR*, DWORD, SettingsContext* ctx) {
+// available yet: only the printer's configuration is read.
+int RestoreSettingsFromFile(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {
   SetContextLastError(ctx, 2);
-  return 0;
+  if (!ctx || !(flags & kTransferPrinterConfiguration)) return 0;
+  LockSettingsMutex(ctx);
+  char* probe = filePath ? LoadIniImage(filePath) : nullptr;
+  int result = 0;
+  if (probe) {
+    FreeIniImage(probe);
+    SetContextLastError(ctx, 0);
+    result = TransferSettingsFileFields(printer, filePath, kTransferPrinterConfiguration | kTransferRead, ctx);
+  }
+  UnlockSettingsMutex(ctx);
+  return result;
+}
+
+int SaveSettingsToFile(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {
+  if (!ctx || !(flags & kTransferPrinterConfiguration)) return 0;
+  LockSettingsMutex(ctx);
+  int result = TransferSettingsFileFields(printer, filePath, kTransferPrinterConfiguration | kTransferWrite, ctx);
+  UnlockSettingsMutex(ctx);
+  return result;
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
-#include "persistence/bidi_tray_map.h"
+#include "persistence/bidi_code_maps.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"

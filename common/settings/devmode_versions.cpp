@@ -10,3 +10,12 @@ WORD GetDevmodeSpecVersion(const DEVMODEW* devmode) {
     default: return devmode->dmSpecVersion;
   }
 }
+
+int CompareDriverVersions(DWORD have, DWORD want) {
+  if (have / 100 != want / 100) return 2;
+  return have % 100 < want % 100 ? 1 : 0;
+}
+
+// The description's conversion rules come with the DEVMODE upgrade; no rule
+// runs until then.
+int ConvertPrivateDevmodeVersion(DWORD, DWORD, SettingsContext*) { return 0; }

@@ -5,6 +5,7 @@
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
 #include "settings/field_access.h"
+#include "settings/field_ids.h"
 
 namespace {
 // The option's value record whose choice id is `choice`, or null.
@@ -47,3 +48,12 @@ int IsOptionValueAcceptable(FieldEntry* entry, uint16_t fieldId, uint32_t value,
 // The quality files are settings files, which are not read yet: nothing is
 // applied.
 int ApplySelectedQualityList(SettingsContext*) { return 0; }
+
+int GetWatermarkId(SettingsContext* ctx) {
+  return GetOptionValue(ctx, kField_zdmFuncSelectWaterMark) ? int(GetOptionValue(ctx, kField_zdmWmID)) : -1;
+}
+
+int GetUserMacroIndex(SettingsContext* ctx) {
+  if (GetOptionValue(ctx, kField_zdmUseUserMacro) != 1) return -1;
+  return int(GetOptionChoice(ctx, kField_zdmUserPrintMacro)) - 135;
+}

@@ -17,3 +17,7 @@ int GetOptionValueState(FieldEntry* entry, uint16_t fieldId, uint32_t value, Set
 int IsOptionValueAcceptable(FieldEntry* entry, uint16_t fieldId, uint32_t value, SettingsContext* ctx);
 // Applies the quality file that zdmUserPrintMacro selects; 1 when applied.
 int ApplySelectedQualityList(SettingsContext* ctx);
+// The chosen stamp (zdmWmID) when watermark printing is on, else -1.
+int GetWatermarkId(SettingsContext* ctx);
+// The chosen user quality set (0 on) when user quality sets are on, else -1.
+int GetUserMacroIndex(SettingsContext* ctx);

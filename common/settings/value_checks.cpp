@@ -157,3 +157,17 @@ int IsUserSizeSlotPaper(int32_t paper) {
     if (GetUserSizeCodeOfSlot(slot, rows, nullptr) == uint32_t(paper)) return 1;
   return 0;
 }
+
+namespace {
+int UserSizeSlotOf(int32_t paper, SettingsContext* ctx) {
+  return IsUserSizeSlotPaper(paper) ? GetUserSizeSlot(uint32_t(paper), ctx) : -1;
+}
+}  // namespace
+
+int GetInputUserSizeSlot(SettingsContext* ctx) {
+  return UserSizeSlotOf(int32_t(int16_t(GetOptionValue(ctx, kField_dmPaperSize))), ctx);
+}
+
+int GetOutputUserSizeSlot(SettingsContext* ctx) {
+  return UserSizeSlotOf(int32_t(int16_t(GetOptionValue(ctx, kField_zdmOutPaperSize))), ctx);
+}

@@ -45,3 +45,7 @@ int AcceptAnyValue(int32_t value, SettingsContext* ctx);
 // Paper codes: 384 to 393, 448 and 256; and the codes of the user-size table.
 int IsUserDefinedPaperSize(int32_t paper);
 int IsUserSizeSlotPaper(int32_t paper);
+// The user-size slot of the input paper (dmPaperSize) or of the output paper
+// (zdmOutPaperSize), or -1 when the paper is not a user size.
+int GetInputUserSizeSlot(SettingsContext* ctx);
+int GetOutputUserSizeSlot(SettingsContext* ctx);

@@ -1,0 +1,83 @@
+// Settings files come from other users and machines: the reader of a set,
+// its header and lock checks, and the condition expressions of a file run
+// over any bytes and stay within the fields they fill.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "description/condition_rules.h"
+#include "persistence/settings_file_transfer.h"
+#include "settings/context.h"
+#include "settings/private_header.h"
+
+namespace {
+
+// A context built from the catalogue alone, with a printer section and a
+// driver name of its own, so that no printer is asked for them.
+struct FuzzContext {
+  SettingsContext ctx{};
+  CatalogueTable fields{};
+  std::vector<FieldEntry> entries;
+  std::vector<FieldEntryExtra> extras;
+  ModelInfo model{};
+  ContextWorkArea* work = new ContextWorkArea();
+  SettingsRecord* record = new SettingsRecord();
+
+  FuzzContext() {
+    const SettingsCatalogue* cat = GetSettingsCatalogue();
+    std::memcpy(&ctx, cat, sizeof(ctx));
+    const FieldDescriptor* rows = static_cast<const FieldDescriptor*>(cat->fields->rows);
+    const int count = TableCount(cat->fields);
+    entries.resize(count);
+    extras.resize(count);
+    for (int i = 0; i < count; ++i) {
+      const FieldDescriptor& d = rows[i];
+      extras[i] = {d.valueMap, d.name};
+      entries[i] = {d.id, d.symbolId, d.type, d.offset, d.storageClass, d.iniSection, d.iniKey,
+                    d.selector, d.membership & 0x3FF, &extras[i], 0};
+    }
+    fields = {uint64_t(count), entries.data()};
+    ctx.fields = &fields;
+    model = *cat->modelInfo;
+    ctx.modelInfo = &model;
+    ctx.workArea = work;
+    ctx.record = record;
+    ctx.optionModel = nullptr;
+    WritePrivateHeader(record, &ctx);
+    std::memcpy(work->printerName, u"P", 4);
+    std::memcpy(work->driverName, u"D", 4);
+  }
+};
+
+std::string g_hostFile;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/zolp-fuzz-settings-XXXXXX";
+  const char* root = mkdtemp(pattern);
+  if (!root) std::abort();
+  setenv("ZOLP_WINROOT", root, 1);
+  std::filesystem::create_directories(std::string(root) + "/c");
+  g_hostFile = std::string(root) + "/c/in.zst";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static FuzzContext fuzz;
+  std::ofstream(g_hostFile, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+  const WCHAR* path = u"C:\\in.zst";
+  for (DWORD flags : {kTransferRead, kTransferRead | kTransferQuiet, kTransferRead | kTransferSettings,
+                      kTransferRead | kTransferStamp, kTransferRead | kTransferFreeSize,
+                      kTransferRead | kTransferConfiguration, kTransferRead | kTransferImport})
+    TransferSettingsFileFields(nullptr, path, flags, &fuzz.ctx);
+  CheckFileAgainstLocks(&fuzz.ctx, path, u"P");
+  IsSettingFileEnabled(path, &fuzz.ctx);
+  std::string expression(reinterpret_cast<const char*>(data), size);
+  EvaluateConditionExpression(expression.c_str(), 1, nullptr, &fuzz.ctx);
+  return 0;
+}

@@ -124,7 +124,8 @@ struct ContextWorkArea {
   FreeSizeSlot userSizes[kUserSizeSlotCount];  // slots of the user-size table
   JobControlBinding jobControl;
   int32_t signedNumberFormat;            // non-zero: numbers are shown with a leading minus sign
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount - sizeof(JobControlBinding) - 4];
+  DWORD freeSizeRefresh;                 // set by the dialogs: the free-size dialog reloads its slots
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount - sizeof(JobControlBinding) - 8];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

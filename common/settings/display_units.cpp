@@ -5,6 +5,7 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/custom_paper_limits.h"
 
 namespace {
 constexpr uint32_t kTenthMmPerInch = 254;
@@ -87,4 +88,24 @@ uint32_t GetDisplayUnitFlag(const SettingsContext* ctx) {
 
 int IsSignedNumberFormat(const SettingsContext* ctx) {
   return ctx && ctx->workArea && ctx->workArea->signedNumberFormat ? 1 : 0;
+}
+
+uint32_t InchToMetricRoundUp(uint32_t hundredthsInch) {
+  uint64_t r = uint64_t(hundredthsInch) * 254 / 100;
+  while (r * 100 / 254 < hundredthsInch) ++r;
+  return uint32_t(r);
+}
+
+bool IsInchFreeSizeSelected(SettingsContext* ctx) {
+  return GetOptionValue(ctx, kField_zdmDspUnit) != 0 && int16_t(GetOptionValue(ctx, kField_dmPaperSize)) == 256;
+}
+
+// The limits come from the custom-paper module; the boxes' own limits records
+// belong to the dialogs.
+void GetCustomSizeLimitsInDisplayUnits(SettingsContext* ctx, const ControlRecord* control, int32_t* minimum,
+                                       int32_t* maximum) {
+  int32_t max = 0, min = 0;
+  if (!GetFreeSizeControlLimits(ctx, control, &max, &min)) return;
+  if (minimum) *minimum = GetLengthInDisplayUnits(ctx, 0, min);
+  if (maximum) *maximum = GetLengthInDisplayUnits(ctx, 0, max);
 }

@@ -39,3 +39,13 @@ int GetFreeSizeRangeInDisplayUnits(SettingsContext* ctx, uint16_t fieldId, int32
 uint32_t GetDisplayUnitFlag(const SettingsContext* ctx);
 // The work area's signed-number switch of the number formatter.
 int IsSignedNumberFormat(const SettingsContext* ctx);
+// The smallest tenths of a millimetre that convert back to at least the
+// hundredths of an inch.
+uint32_t InchToMetricRoundUp(uint32_t hundredthsInch);
+// The display unit is inch and the free size is selected.
+bool IsInchFreeSizeSelected(SettingsContext* ctx);
+struct ControlRecord;
+// The custom-paper limits of a free-size edit box in display units; nothing
+// (outputs untouched) when the box has none.
+void GetCustomSizeLimitsInDisplayUnits(SettingsContext* ctx, const ControlRecord* control, int32_t* minimum,
+                                       int32_t* maximum);

@@ -125,7 +125,9 @@ struct ContextWorkArea {
   JobControlBinding jobControl;
   int32_t signedNumberFormat;            // non-zero: numbers are shown with a leading minus sign
   DWORD freeSizeRefresh;                 // set by the dialogs: the free-size dialog reloads its slots
-  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount - sizeof(JobControlBinding) - 8];
+  BYTE savedColorMatching[4];            // colour-matching choices of fields 133, 981, 982, 983
+  BYTE savedColorMatchingFlags;          // bit n: savedColorMatching[n] holds a value
+  BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount - sizeof(JobControlBinding) - 13];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

@@ -2,6 +2,7 @@
 // without its undo records keeps none.
 #include "settings/settings_undo.h"
 
+#include <algorithm>
 #include <cstring>
 #include "settings/context.h"
 #include "settings/feature_modules.h"
@@ -49,4 +50,31 @@ void PopSettingsUndo(SettingsContext* ctx, int restore) {
   std::memcpy(w->undo[1], w->undo[2], sizeof(SettingsRecord));
   w->updateFlags[0] = w->updateFlags[1];
   w->updateFlags[1] = w->updateFlags[2];
+}
+
+CatalogueTable* SnapshotFieldTable(const SettingsContext* ctx) {
+  if (!ctx || !ctx->fields) return nullptr;
+  auto* copy = static_cast<CatalogueTable*>(AllocZeroed(sizeof(CatalogueTable)));
+  if (!copy) return nullptr;
+  const int count = TableCount(ctx->fields);
+  copy->count = ctx->fields->count;
+  if (count > 0) {
+    copy->rows = AllocZeroed(sizeof(FieldEntry) * size_t(count));
+    if (!copy->rows) {
+      FreeZeroed(copy);
+      return nullptr;
+    }
+    std::memcpy(copy->rows, ctx->fields->rows, sizeof(FieldEntry) * size_t(count));
+  }
+  return copy;
+}
+
+void RestoreFieldTable(SettingsContext* ctx, CatalogueTable* snapshot) {
+  if (!snapshot) return;
+  if (ctx && ctx->fields && snapshot->rows) {
+    const int count = std::min(TableCount(ctx->fields), TableCount(snapshot));
+    if (count > 0) std::memcpy(ctx->fields->rows, snapshot->rows, sizeof(FieldEntry) * size_t(count));
+  }
+  FreeZeroed(snapshot->rows);
+  FreeZeroed(snapshot);
 }

@@ -8,48 +8,21 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 #include "description/condition_rules.h"
 #include "persistence/settings_file_transfer.h"
-#include "settings/context.h"
-#include "settings/private_header.h"
+#include "../tests/settings/bare_context.h"
 
 namespace {
 
-// A context built from the catalogue alone, with a printer section and a
-// driver name of its own, so that no printer is asked for them.
+// A context built from the catalogue alone, as the settings tests build one,
+// with a printer section and a driver name of its own so that no printer is
+// asked for them.
 struct FuzzContext {
-  SettingsContext ctx{};
-  CatalogueTable fields{};
-  std::vector<FieldEntry> entries;
-  std::vector<FieldEntryExtra> extras;
-  ModelInfo model{};
-  ContextWorkArea* work = new ContextWorkArea();
-  SettingsRecord* record = new SettingsRecord();
-
+  BareContext bare;
+  SettingsContext& ctx = *bare.get();
   FuzzContext() {
-    const SettingsCatalogue* cat = GetSettingsCatalogue();
-    std::memcpy(&ctx, cat, sizeof(ctx));
-    const FieldDescriptor* rows = static_cast<const FieldDescriptor*>(cat->fields->rows);
-    const int count = TableCount(cat->fields);
-    entries.resize(count);
-    extras.resize(count);
-    for (int i = 0; i < count; ++i) {
-      const FieldDescriptor& d = rows[i];
-      extras[i] = {d.valueMap, d.name};
-      entries[i] = {d.id, d.symbolId, d.type, d.offset, d.storageClass, d.iniSection, d.iniKey,
-                    d.selector, d.membership & 0x3FF, &extras[i], 0};
-    }
-    fields = {uint64_t(count), entries.data()};
-    ctx.fields = &fields;
-    model = *cat->modelInfo;
-    ctx.modelInfo = &model;
-    ctx.workArea = work;
-    ctx.record = record;
-    ctx.optionModel = nullptr;
-    WritePrivateHeader(record, &ctx);
-    std::memcpy(work->printerName, u"P", 4);
-    std::memcpy(work->driverName, u"D", 4);
+    std::memcpy(ctx.workArea->printerName, u"P", 4);
+    std::memcpy(ctx.workArea->driverName, u"D", 4);
   }
 };
 

@@ -11,7 +11,6 @@
 #include "persistence/bidi_settings.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
-#include "persistence/process_locks.h"
 #include "persistence/settings_locations.h"
 #include "persistence/wide_text.h"
 #include "settings/build_features.h"
@@ -171,35 +170,6 @@ void UpgradeFromVersion(SettingsContext* ctx, uint32_t version) {
   if (version >= 300 && privateVersion >= 300 && CompareDriverVersions(version, privateVersion) == 1)
     ConvertPrivateDevmodeVersion(version, privateVersion, ctx);
 }
-
-// The process-wide settings mutex, held for one transfer.
-class SettingsMutexHold {
- public:
-  explicit SettingsMutexHold(SettingsContext* ctx) : ctx_(ctx) { LockSettingsMutex(ctx); }
-  ~SettingsMutexHold() { UnlockSettingsMutex(ctx_); }
-  SettingsMutexHold(const SettingsMutexHold&) = delete;
-  SettingsMutexHold& operator=(const SettingsMutexHold&) = delete;
-
- private:
-  SettingsContext* ctx_;
-};
-
-// Keeps the printer-section buffer and puts it back at the end of a call.
-class PrinterSectionKeep {
- public:
-  explicit PrinterSectionKeep(SettingsContext* ctx) : area_(ctx->workArea) {
-    GetPrinterSection(ctx);
-    lstrcpynW(saved_, area_->printerName, kNameChars);
-  }
-  ~PrinterSectionKeep() { lstrcpynW(area_->printerName, saved_, kNameChars); }
-  void Replace(const WCHAR* name) { lstrcpynW(area_->printerName, name, kNameChars); }
-  PrinterSectionKeep(const PrinterSectionKeep&) = delete;
-  PrinterSectionKeep& operator=(const PrinterSectionKeep&) = delete;
-
- private:
-  ContextWorkArea* area_;
-  WCHAR saved_[kNameChars];
-};
 
 }  // namespace
 

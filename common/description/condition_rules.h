@@ -1,13 +1,9 @@
-// Condition rules of settings files: the section lookup over a length-bounded
-// INI image that the settings-file transfers share.
+// Condition rules of settings files: whether a file is offered on a printer
+// ([disable] by driver, [condition] groups over the description's condition
+// values, the watermark test), adding a file to the preset list, and the
+// import of a file's rules and settings into another file.
 #pragma once
 #include <windows.h>
-
-// The line that opens section "[name]" (ANSI name, compared without regard
-// to case) in the first length bytes of image, or null. When length is given
-// it receives the bytes from the "[" to the next line that starts with "["
-// or to the end of the image.
-const char* FindSectionInIniImage(const char* name, const char* image, DWORD imageLength, DWORD* sectionLength);
 
 struct SettingsContext;
 struct OptionNode;

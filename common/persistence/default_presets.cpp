@@ -14,7 +14,7 @@
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/build_features.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

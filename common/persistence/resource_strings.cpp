@@ -3,9 +3,9 @@
 #include "persistence/resource_strings.h"
 #include <initializer_list>
 #include <string>
-#include "persistence/ansi_text.h"
+#include "settings/ansi_text.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/build_features.h"
 #include "settings/context.h"
 #include "settings/custom_paper_limits.h"
@@ -14,9 +14,8 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/host_library.h"
-#include "settings/language_entry.h"
+#include "settings/language_tables.h"
 
-using namespace persistence;
 
 namespace {
 

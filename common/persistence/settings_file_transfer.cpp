@@ -12,13 +12,13 @@
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/build_features.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "settings/lock_tests.h"
+#include "settings/lock_checks.h"
 #include "settings/devmode_versions.h"
 #include "settings/option_helpers.h"
 
@@ -169,6 +169,19 @@ void UpgradeFromVersion(SettingsContext* ctx, uint32_t version) {
   uint32_t privateVersion = uint32_t(ctx->modelInfo->privateVersion);
   if (version >= 300 && privateVersion >= 300 && CompareDriverVersions(version, privateVersion) == 1)
     ConvertPrivateDevmodeVersion(version, privateVersion, ctx);
+}
+
+// A text field saved empty is present in the set: it is read as empty, so
+// that a set restores whole as it was saved.
+bool ReadEmptyText(SettingsContext* ctx, FieldEntry* e, const char* sectionPointer, DWORD* position) {
+  const uint32_t kind = FieldTypeKind(uint32_t(e->type));
+  if (kind != K_PTEXT && kind != K_TEXT && kind != K_WTEXT) return false;
+  const WCHAR absent[] = {WCHAR(0x1), 0};
+  WCHAR value[4] = {};
+  ReadIniImageString(e->iniKey, absent, value, 4, sectionPointer, position);
+  if (value[0]) return false;
+  SetFieldString(ctx, e, u"");
+  return true;
 }
 
 }  // namespace
@@ -408,7 +421,9 @@ int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flag
     }
     EntryInSection moved(e, section, name);
     if (read) {
-      if (!sectionPointer || ReadFieldFromIni(ctx, e, filePath, sectionPointer, &position) != 1) {
+      if (!sectionPointer ||
+          (ReadFieldFromIni(ctx, e, filePath, sectionPointer, &position) != 1 &&
+           !ReadEmptyText(ctx, e, sectionPointer, &position))) {
         result = 0;
         continue;
       }

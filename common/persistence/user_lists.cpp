@@ -6,8 +6,9 @@
 #include "persistence/ini_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/context.h"
+#include "settings/global_memory.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -33,7 +34,7 @@ void WriteDecimal(const WCHAR* section, const WCHAR* key, int value, const WCHAR
 
 // "<key><suffix>" into out (kKeyChars); false when it does not fit.
 bool KeyWithSuffix(WCHAR* out, const WCHAR* key, const WCHAR* suffix) {
-  return persistence::WideCopy(out, kKeyChars, key) && persistence::WideAppend(out, kKeyChars, suffix);
+  return WideCopy(out, kKeyChars, key) && WideAppend(out, kKeyChars, suffix);
 }
 
 // Fields that a preset snapshot keeps: the preset and watermark groups.

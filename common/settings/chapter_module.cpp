@@ -1,6 +1,7 @@
 // The chapter module: the list of inserted sheets, its INI keys, the trays it
 // uses, the default chapter trays from the printer's reply, and the media
 // types of the inserted sheets kept equal.
+#include "settings/global_memory.h"
 #include "settings/chapter_module.h"
 #include <algorithm>
 #include <cstring>
@@ -12,7 +13,7 @@
 #include "persistence/settings_locations.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
-#include "settings/field_actions.h"
+#include "settings/option_value_state.h"
 #include "settings/field_ids.h"
 #include "settings/host_library.h"
 #include "settings/module_hooks.h"

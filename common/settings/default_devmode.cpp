@@ -3,6 +3,7 @@
 // loading; until then a new record carries its private header.
 #include "settings/default_devmode.h"
 #include "settings/private_header.h"
+#include "settings/global_memory.h"
 
 SettingsRecord* BuildDefaultDevmode(SettingsContext* ctx, int mode) {
   SettingsRecord* record = static_cast<SettingsRecord*>(AllocZeroed(sizeof(SettingsRecord)));

@@ -116,7 +116,7 @@ int LoadBidiSettings(SettingsContext* ctx) {
   // printer's reported configuration is taken, never the administrator's locks
   // or other printer-level switches.
   auto before = std::make_unique<SettingsRecord>(*ctx->record);
-  int result = RestoreSettingsFromFile(ctx->printer, path, kTransferPrinterConfiguration, ctx);
+  int result = RestoreSettingsFromFile(ctx->printer, path, kTransferConfiguration, ctx);
   // A text the printer did not report is saved empty and reads as missing;
   // the copy still counts as restored when the file was read and holds the
   // configuration (its memory size, which every saved copy has).
@@ -139,7 +139,7 @@ int SaveBidiSettings(SettingsContext* ctx) {
   if (!ctx) return 0;
   WCHAR path[MAX_PATH];
   BidiIniPath(ctx, path);
-  int result = SaveSettingsToFile(ctx->printer, path, kTransferPrinterConfiguration, ctx);
+  int result = SaveSettingsToFile(ctx->printer, path, kTransferConfiguration, ctx);
   WriteBidiFlagToIni(ctx, 1);
   WriteBidiFuncToIni(ctx, DWORD(GetOptionValue(ctx, kField_zdmBidiFunc)));
   WriteBidiExFlagToIni(ctx, 1);
@@ -227,7 +227,7 @@ int RefreshBidiSettingsFromServer(const WCHAR* serverFile, ConfigTransferApi* tr
   WCHAR saved[kNameChars];
   WideCopy(saved, kNameChars, own);
   WideCopy(own, kNameChars, transfer->serverPrinterName);
-  RestoreSettingsFromFile(ctx->printer, serverFile, kTransferPrinterConfiguration, ctx);
+  RestoreSettingsFromFile(ctx->printer, serverFile, kTransferConfiguration, ctx);
   SetOptionValue(ctx, kField_zdmBidiFunc, ReadIniInt(GetPrinterSection(ctx), kBidiFunc, 0, serverFile));
   WideCopy(own, kNameChars, saved);
   SaveBidiSettings(ctx);

@@ -1,14 +1,32 @@
-// The user free sizes of the work area and the free-size fields.
+// The user free sizes: ten sections "FreeSize<n><lang>" of the user-settings
+// INI, the slots of the work area and their slot fields, and the free-size
+// fields that the dialogs edit (935 to 939) or convert from (940 to 944).
 #pragma once
+#include <windows.h>
 
 struct SettingsContext;
 
+constexpr int kRegisteredFreeSizes = 10;
+
+int GetFreeSizeSlotCount(SettingsContext* ctx);
+WCHAR* FormatFreeSizeSection(WCHAR* buffer, int index, SettingsContext* ctx);
+// Clears fields 935 to 939, restores them from section n, then publishes them.
+void LoadFreeSizeByIndex(SettingsContext* ctx, int index);
+// Clears fields 940 to 944 and restores them from section n.
+void LoadSourceFreeSizeByIndex(SettingsContext* ctx, int index);
+// Saves fields 935 to 939 to section n, then publishes them.
+int SaveFreeSizeByIndex(SettingsContext* ctx, int index);
+// The slot fields of the slot whose section is `section` := fields 936 to 939;
+// 0 when no slot has that section.
+int PublishFreeSizeSection(SettingsContext* ctx, const WCHAR* section);
+// The stored free sizes into their slots and slot fields, once until the
+// pending flag 0x4000000 is cleared.
+void LoadFreeSizeList(SettingsContext* ctx);
 // The slot's size into the slot fields, tray and orientation.
 void CopyFreeSizeSlotToOptions(SettingsContext* ctx, int slot);
+// The slot := fields 935 to 939 (or the source fields 940 to 944).
+void CaptureFreeSizeSlot(SettingsContext* ctx, int slot);
+void CaptureSourceFreeSizeSlot(SettingsContext* ctx, int slot);
 // Fields 935 to 939 (or the source fields 940 to 944) := the slot.
 void SelectFreeSizeSlot(SettingsContext* ctx, int slot);
 void SelectSourceFreeSizeSlot(SettingsContext* ctx, int slot);
-// The free size of a slot into fields 935 to 939.
-void LoadFreeSizeByIndex(SettingsContext* ctx, int index);
-// The registered user sizes into their slots, once until the flag is cleared.
-void LoadFreeSizeList(SettingsContext* ctx);

@@ -7,7 +7,3 @@
 
 struct SettingsContext;
 
-// "ZstVersion" and, unless headerOnly, "ZstMachine", "ZstLanguage" (field 169)
-// and "ZstOSKind" (field 727) into the section; 1.
-int WriteSettingsFileHeader(const WCHAR* file, const WCHAR* text, SettingsContext* ctx, const WCHAR* section,
-                            void* reserved, int headerOnly);

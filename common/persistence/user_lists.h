@@ -1,23 +1,58 @@
 // User lists in the user-settings INI: presets and their snapshots, quality
-// lists, stamps and free sizes.
+// lists and stamps. Presets and quality lists are keys of the printer
+// section naming settings files; stamps are sections of the INI itself.
 #pragma once
 #include <windows.h>
 
 struct SettingsContext;
 
-// op 0 forgets the sixteen snapshots, op 3 frees them, op 2 takes and op 1
-// puts back the snapshot of a preset key.
-int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op);
-// "StampCount" of the printer.
-int GetStampCount(SettingsContext* ctx);
-// Keeps the current watermark settings as stamp `index`.
-int SaveStampByIndex(SettingsContext* ctx, int index);
-// "Count" and "QualityCount" of the printer section of the user-settings INI.
+// Presets: "Count", "PresetList<n>" (path), "...Name", "...Comment".
+constexpr int kMaxPresets = 16;
 int GetPresetCount(SettingsContext* ctx);
+// kind 0 the path key, 1 the name key, 2 the comment key; returns buffer
+// (at least 32 characters).
+WCHAR* FormatPresetKey(WCHAR* buffer, int index, int kind);
+// Writes entry "Count" and raises the count; drops the snapshots. Callers keep to 16.
+int AppendPresetListEntry(SettingsContext* ctx, const WCHAR* file, const WCHAR* name, const WCHAR* comment);
+// "Count" := 0; drops the snapshots.
+int ResetPresetList(SettingsContext* ctx);
+// Restores the preset's file (preset 0's when the key names no path), checks
+// the stamp it chose, takes its snapshot and lets the modules re-check.
+void LoadPreset(SettingsContext* ctx, const WCHAR* presetKey);
+void LoadPresetByIndex(SettingsContext* ctx, int index);
+// op 0 forgets the sixteen snapshots, op 3 frees them, op 2 takes and op 1
+// puts back the snapshot of a preset key (1 when put back).
+int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op);
+
+// Quality lists: "QualityCount", "QualityList<n>", "...Name".
 int GetQualityListCount(SettingsContext* ctx);
-// "Stamp%d%s" with the language code.
-WCHAR* FormatStampSection(WCHAR* buffer, int index, int unused, SettingsContext* ctx);
-// Loads the stamp of that index into the watermark fields; 1 when loaded.
-int LoadStampByIndex(SettingsContext* ctx, int index);
-// Saves the quality settings as quality-list entry `index`; 1 when done.
+// "QualityList" + index into buffer (at least 24 characters); returns buffer.
+WCHAR* FormatQualityKey(WCHAR* buffer, int index);
+// Restores the file named under the key with flags 0x10, then its name.
+int LoadQualityFileByKey(SettingsContext* ctx, const WCHAR* key);
+int LoadQualityFileByIndex(SettingsContext* ctx, int index);
+// wdmUserSetName := the text of "<key>Name" in the printer section (260 characters).
+int LoadQualityListName(SettingsContext* ctx, const WCHAR* key);
+int SaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key);
 int SaveQualityFileByIndex(SettingsContext* ctx, int index);
+// Restores the per-user copy ("zsq" in the settings directory) of the file
+// named under the key with flags 0x2010, then its name.
+int LoadQualityList(SettingsContext* ctx, const WCHAR* key);
+int LoadQualityListByIndex(SettingsContext* ctx, int index);
+
+// Stamps: "StampCount" of the language section, sections "Stamp<n><lang>".
+int GetStampCount(SettingsContext* ctx);
+int SetStampCount(SettingsContext* ctx, int count);
+WCHAR* FormatStampSection(WCHAR* buffer, int index, SettingsContext* ctx);
+int LoadStampByIndex(SettingsContext* ctx, int index);
+// Keeps the current watermark settings as stamp `index` (256 never changes the count).
+int SaveStampByIndex(SettingsContext* ctx, int index);
+// Loads stamp zdmWmID when watermarks are on and the kind is offered.
+void ReloadSelectedStamp(SettingsContext* ctx);
+
+// Reads or writes a set kept in a section of the user-settings INI itself
+// (stamps 0x20, free sizes 0x80, source free size 0x200).
+int TransferUserIniSection(SettingsContext* ctx, const WCHAR* section, DWORD flags, bool save);
+
+// "ＭＳ Ｐゴシック" with the Japanese resource library, else "Arial".
+WCHAR* GetDefaultFontName(SettingsContext* ctx, WCHAR* buffer);

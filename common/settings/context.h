@@ -149,8 +149,11 @@ struct ContextWorkArea {
   SheetCommitState sheet;
   int32_t signedNumberFormat;            // non-zero: numbers are shown with a leading minus sign
   PaperSaveSlot paperSlots[2];           // paper settings the graphics library sets aside
+  DWORD freeSizeRefresh;                 // set by the dialogs: the free-size dialog reloads its slots
+  BYTE savedColorMatching[4];            // colour-matching choices of fields 133, 981, 982, 983
+  BYTE savedColorMatchingFlags;          // bit n: savedColorMatching[n] holds a value
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
-                sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot)];
+                sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

@@ -4,6 +4,7 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/custom_paper_limits.h"
 
 namespace {
 
@@ -123,4 +124,14 @@ bool IsInchFreeSizeSelected(SettingsContext* ctx) {
 
 int IsSignedNumberFormat(const SettingsContext* ctx) {
   return ctx && ctx->workArea && ctx->workArea->signedNumberFormat ? 1 : 0;
+}
+
+// The limits come from the custom-paper module; the boxes' own limits records
+// belong to the dialogs.
+void GetCustomSizeLimitsInDisplayUnits(SettingsContext* ctx, const ControlRecord* control, int32_t* minimum,
+                                       int32_t* maximum) {
+  int32_t max = 0, min = 0;
+  if (!GetFreeSizeControlLimits(ctx, control, &max, &min)) return;
+  if (minimum) *minimum = GetLengthInDisplayUnits(ctx, 0, min);
+  if (maximum) *maximum = GetLengthInDisplayUnits(ctx, 0, max);
 }

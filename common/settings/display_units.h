@@ -43,3 +43,8 @@ int GetFreeSizeRangeInDisplayUnits(SettingsContext* ctx, uint16_t fieldId, int32
 bool IsInchFreeSizeSelected(SettingsContext* ctx);
 // The work area's signed-number switch of the number formatter.
 int IsSignedNumberFormat(const SettingsContext* ctx);
+struct ControlRecord;
+// The custom-paper limits of a free-size edit box in display units; nothing
+// (outputs untouched) when the box has none.
+void GetCustomSizeLimitsInDisplayUnits(SettingsContext* ctx, const ControlRecord* control, int32_t* minimum,
+                                       int32_t* maximum);

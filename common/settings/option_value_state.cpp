@@ -6,7 +6,7 @@
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
 #include "persistence/ini_access.h"
-#include "persistence/quality_lists.h"
+#include "persistence/user_lists.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "settings/feature_modules.h"

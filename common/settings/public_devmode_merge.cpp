@@ -9,7 +9,7 @@
 #include "description/predicate_resolution.h"
 #include "persistence/free_size_list.h"
 #include "persistence/printer_info.h"
-#include "persistence/user_list_loads.h"
+#include "persistence/user_lists.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

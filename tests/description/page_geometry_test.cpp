@@ -1,6 +1,10 @@
 // Printable areas, paper sizes and standard papers from the sample
 // description's page tables; user paper sizes; cut positions.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <gtest/gtest.h>
+#include "persistence/free_size_list.h"
 #include "description/page_geometry.h"
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
@@ -8,6 +12,24 @@
 #include "settings/user_size_table.h"
 
 namespace {
+
+// A machine root of its own for the user settings of one test.
+class UserSettingsRoot {
+ public:
+  UserSettingsRoot() {
+    char pattern[] = "/tmp/zolp-geometry-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) path_ = made;
+    setenv("ZOLP_WINROOT", path_.c_str(), 1);
+  }
+  ~UserSettingsRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    unsetenv("ZOLP_WINROOT");
+  }
+
+ private:
+  std::string path_;
+};
 
 class PageGeometry : public ModelContextTest {
  protected:
@@ -94,10 +116,17 @@ TEST_F(PageGeometry, UserPaperSizesComeFromTheSlotsAndTheDevmode) {
   ASSERT_EQ(GetCurrentPaperSize(ctx, &p), 1);
   EXPECT_EQ(p.width, 2000);
   EXPECT_EQ(p.length, 3000);
-  // A registered size: its slot, turned in landscape.
-  FreeSizeSlot& slot = ctx->workArea->userSizes[GetUserSizeSlot(386, ctx)];
+  // A registered size: stored in the user settings and kept in its slot,
+  // turned in landscape.
+  UserSettingsRoot root;
+  ctx->modelInfo->userIniName = u"C:\\user.ini";
+  const int index = GetUserSizeSlot(386, ctx);
+  FreeSizeSlot& slot = ctx->workArea->userSizes[index];
   slot.width = 9920;
   slot.length = 14030;
+  SelectFreeSizeSlot(ctx, index);
+  ASSERT_EQ(SaveFreeSizeByIndex(ctx, index), 1);
+  SetRaw(kField_wdmFreeSizeWidth, 0);
   SetRaw(kField_dmPaperSize, 386);
   SetRaw(kField_dmOrientation, 2);
   ASSERT_EQ(GetCurrentPaperSize(ctx, &p), 1);

@@ -5,6 +5,7 @@
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
+#include "settings/option_helpers.h"
 #include "settings/paper_geometry.h"
 #include "settings/user_size_table.h"
 
@@ -17,7 +18,10 @@ class PaperDotFields : public ModelContextTest {
     Choose("ZPD_DstResolutionW", "ZDMRESO_600");
     SetRaw(kField_zdmDstResolutionH, 600);
     SetRaw(kField_dmOrientation, 1);
+    // The slots below stand for the user sizes as already loaded.
+    AddUpdateFlags(ctx, kFreeSizeListLoaded);
   }
+  static constexpr DWORD kFreeSizeListLoaded = 0x4000000;
   DEVMODEW* devmode() { return reinterpret_cast<DEVMODEW*>(ctx->record->bytes); }
   std::vector<int32_t> Fields(uint16_t first) {
     std::vector<int32_t> v;

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "../../platform/src/machine.h"
-#include "../../platform/src/printer_store.h"
+#include "machine.h"
+#include "printer_store.h"
 #include "companions.h"
 #include "persistence/bidi_settings.h"
 #include "persistence/bidi_status.h"

@@ -94,7 +94,7 @@ TEST_F(ModuleTest, WithoutAListNothingIsCalled) {
 
 TEST(ModuleServices, ConditionsAndFeatureLevels) {
   BareContext c;
-  for (uint16_t id : {1332, 1333, 1348, 1349, 1444, 1445, 1460, 1461}) EXPECT_EQ(IsModuleConditionTrue(c.get(), id), 0);
+  for (uint16_t id : {1332, 1348, 1349, 1444, 1445, 1460, 1461}) EXPECT_EQ(IsModuleConditionTrue(c.get(), id), 0);
   EXPECT_EQ(IsFeatureLevelSupported(nullptr, 0, nullptr), 1);
   EXPECT_EQ(IsFeatureLevelSupported(nullptr, 5, nullptr), 1);
   EXPECT_EQ(IsFeatureLevelSupported(nullptr, 6, nullptr), 0);

@@ -11,7 +11,7 @@
 #include "persistence/bidi_settings.h"
 #include "persistence/printer_companions.h"
 #include "settings/default_settings.h"
-#include "persistence/user_list_loads.h"
+#include "persistence/user_lists.h"
 #include "settings/public_devmode_merge.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"

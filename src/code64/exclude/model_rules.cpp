@@ -132,7 +132,7 @@ bool HasApiStampEntry(SettingsContext* ctx) {
   const WCHAR* ini = ctx ? GetUserSettingsIniPath(ctx) : nullptr;
   if (!key || !ini) return false;
   WCHAR section[64];
-  FormatStampSection(section, kApiStampSlot, 0, ctx);
+  FormatStampSection(section, kApiStampSlot, ctx);
   WCHAR value[MAX_PATH];
   return ReadIniString(section, key, u"", value, MAX_PATH, ini) > 0;
 }

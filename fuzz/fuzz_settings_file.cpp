@@ -1,0 +1,56 @@
+// Settings files come from other users and machines: the reader of a set,
+// its header and lock checks, and the condition expressions of a file run
+// over any bytes and stay within the fields they fill.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include "description/condition_rules.h"
+#include "persistence/settings_file_transfer.h"
+#include "../tests/settings/bare_context.h"
+
+namespace {
+
+// A context built from the catalogue alone, as the settings tests build one,
+// with a printer section and a driver name of its own so that no printer is
+// asked for them.
+struct FuzzContext {
+  BareContext bare;
+  SettingsContext& ctx = *bare.get();
+  FuzzContext() {
+    std::memcpy(ctx.workArea->printerName, u"P", 4);
+    std::memcpy(ctx.workArea->driverName, u"D", 4);
+  }
+};
+
+std::string g_hostFile;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/zolp-fuzz-settings-XXXXXX";
+  const char* root = mkdtemp(pattern);
+  if (!root) std::abort();
+  setenv("ZOLP_WINROOT", root, 1);
+  std::filesystem::create_directories(std::string(root) + "/c");
+  g_hostFile = std::string(root) + "/c/in.zst";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static FuzzContext fuzz;
+  std::ofstream(g_hostFile, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+  const WCHAR* path = u"C:\\in.zst";
+  for (DWORD flags : {kTransferRead, kTransferRead | kTransferQuiet, kTransferRead | kTransferSettings,
+                      kTransferRead | kTransferStamp, kTransferRead | kTransferFreeSize,
+                      kTransferRead | kTransferConfiguration, kTransferRead | kTransferImport})
+    TransferSettingsFileFields(nullptr, path, flags, &fuzz.ctx);
+  CheckFileAgainstLocks(&fuzz.ctx, path, u"P");
+  IsSettingFileEnabled(path, &fuzz.ctx);
+  std::string expression(reinterpret_cast<const char*>(data), size);
+  EvaluateConditionExpression(expression.c_str(), 1, nullptr, &fuzz.ctx);
+  return 0;
+}

@@ -1,0 +1,118 @@
+// User lists of a printer: presets and their snapshots, stamps and free
+// sizes kept in the user-settings INI.
+#include <gtest/gtest.h>
+#include <string>
+#include "persistence/free_size_list.h"
+#include "persistence/ini_access.h"
+#include "persistence/settings_file_transfer.h"
+#include "persistence/user_lists.h"
+#include "sample_printer_fixture.h"
+#include "settings/field_ids.h"
+#include "settings/field_type.h"
+#include "settings/option_helpers.h"
+#include "settings/settings_undo.h"
+#include "settings/user_settings_section.h"
+
+namespace {
+
+class UserLists : public SamplePrinterTest {
+ protected:
+  std::u16string Read(const WCHAR* section, const WCHAR* key) {
+    WCHAR text[300] = {};
+    ReadIniString(section, key, u"<none>", text, 300, GetUserSettingsIniPath(ctx));
+    return text;
+  }
+};
+
+TEST_F(UserLists, APresetWithoutPathLoadsPresetZero) {
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 4);
+  ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kTransferSettings | kTransferDriverSection, ctx), 1);
+  ResetPresetList(ctx);
+  AppendPresetListEntry(ctx, kFile, u"Four", u"");
+  AppendPresetListEntry(ctx, u"", u"Empty", u"");
+  EXPECT_EQ(GetPresetCount(ctx), 2);
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 1);
+  LoadPresetByIndex(ctx, 1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 4u);
+}
+
+TEST_F(UserLists, SnapshotsPutBackOnlyTheirOwnBitsAndMatchKeysExactly) {
+  // zdmFuncSelectScale is bit 0 of its unit; a bit of the unit that no
+  // snapshot field holds stands for the bits the snapshot must leave alone.
+  FieldEntry* bit = FindFieldDescriptor(ctx, kField_zdmFuncSelectScale);
+  uint32_t held = 0;
+  FieldEntry* rows = static_cast<FieldEntry*>(ctx->fields->rows);
+  for (int i = 0; i < TableCount(ctx->fields); ++i) {
+    const FieldEntry& e = rows[i];
+    if (e.offset == bit->offset && FieldTypeBlock(uint32_t(e.type)) == FieldTypeBlock(uint32_t(bit->type)) &&
+        FieldTypeIsBit(uint32_t(e.type)) && (e.state & (G_PRESET * 3 | G_WATERMARK * 3)))
+      held |= 1u << (FieldTypeKind(uint32_t(e.type)) - 16);
+  }
+  int free = 0;
+  while (free < 32 && (held >> free & 1)) ++free;
+  ASSERT_LT(free, 32);
+  SetFieldValue(ctx, bit, 1);
+  TransferPresetSnapshot(ctx, u"PresetList3", 2);
+  BYTE* unit = GetFieldAddress(ctx, bit);
+  SetFieldValue(ctx, bit, 0);
+  unit[free / 8] ^= BYTE(1u << (free % 8));
+  const BYTE other = unit[free / 8];
+  EXPECT_EQ(TransferPresetSnapshot(ctx, u"presetlist3", 1), 0);
+  EXPECT_EQ(GetFieldValue(ctx, bit), 0u);
+  EXPECT_EQ(TransferPresetSnapshot(ctx, u"PresetList3", 1), 1);
+  EXPECT_EQ(GetFieldValue(ctx, bit), 1u);
+  EXPECT_EQ(unit[free / 8] & BYTE(1u << (free % 8)), other & BYTE(1u << (free % 8)));
+}
+
+TEST_F(UserLists, ASnapshotIsMeasuredAgainWhenAStampAddsToItsGroup) {
+  TransferPresetSnapshot(ctx, u"PresetList0", 2);
+  // A stamp transfer adds the line fields to the watermark group.
+  SaveStampByIndex(ctx, 0);
+  SetOptionValue(ctx, kField_wdmWmLinePitch, 9);
+  TransferPresetSnapshot(ctx, u"PresetList0", 2);
+  SetOptionValue(ctx, kField_wdmWmLinePitch, 1);
+  EXPECT_EQ(TransferPresetSnapshot(ctx, u"PresetList0", 1), 1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmWmLinePitch), 9u);
+}
+
+TEST_F(UserLists, StampCountGrowsWithSavedStampsButNotWithStamp256) {
+  SetStampCount(ctx, 2);
+  SaveStampByIndex(ctx, 256);
+  EXPECT_EQ(GetStampCount(ctx), 2);
+  SaveStampByIndex(ctx, 5);
+  EXPECT_EQ(GetStampCount(ctx), 6);
+  WCHAR section[64];
+  EXPECT_EQ(Read(FormatStampSection(section, 5, ctx), u"ZstVersion"), u"330");
+  EXPECT_EQ(Read(section, u"ZstMachine"), u"<none>");
+}
+
+TEST_F(UserLists, APresetWhoseStampIsMissingTurnsWatermarksOff) {
+  SetStampCount(ctx, 1);
+  SetOptionValue(ctx, kField_zdmFuncSelectWaterMark, 1);
+  SetOptionChoice(ctx, kField_zdmWmID, 3);
+  ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kTransferWrite, ctx), 1);
+  ResetPresetList(ctx);
+  AppendPresetListEntry(ctx, kFile, u"Stamp", u"");
+  LoadPresetByIndex(ctx, 0);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmFuncSelectWaterMark), 0u);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmWmID), 0u);
+}
+
+TEST_F(UserLists, FreeSizesAreStoredPublishedAndLoadedOnce) {
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmFreeSizeName), u"Card");
+  SetOptionChoice(ctx, kField_wdmFreeSizeWidth, 4800);
+  SetOptionChoice(ctx, kField_wdmFreeSizeLength, 7200);
+  ASSERT_EQ(SaveFreeSizeByIndex(ctx, 2), 1);
+  EXPECT_EQ(GetOptionChoice(ctx, uint16_t(kField_wdmFreeSize1Width + 8)), 4800u);
+  SetOptionChoice(ctx, kField_wdmFreeSizeWidth, 0);
+  LoadFreeSizeList(ctx);
+  EXPECT_EQ(std::string(ctx->workArea->userSizes[2].name), "Card");
+  EXPECT_EQ(ctx->workArea->userSizes[2].width, 4800);
+  EXPECT_EQ(GetOptionChoice(ctx, kField_wdmFreeSizeWidth), 0u);  // the settings are as before
+  // Loaded once while the flag stands.
+  ctx->workArea->userSizes[2].width = 1;
+  LoadFreeSizeList(ctx);
+  EXPECT_EQ(ctx->workArea->userSizes[2].width, 1);
+}
+
+}  // namespace

@@ -536,6 +536,8 @@ int InitPrinterState(SettingsContext* ctx) {
   return 1;
 }
 
-// The block's INI-kept fields go with the store's passes over the settings
-// files; until those exist nothing is written here.
-int SaveBlockCSettings(SettingsContext* ctx) { return 1; }
+// The block-3 pass that writes each field the chapter module does not skip to
+// the user-settings INI under its field name.
+int SaveBlockCSettings(SettingsContext* ctx) {
+  return ctx ? SaveSettingsToPrinterData(ctx->printer, ctx, 3, 2) : 0;
+}

@@ -4,6 +4,7 @@
 // Files are exchanged between users: passwords and lock words never go into
 // one and are never taken from one.
 #include "persistence/settings_file_transfer.h"
+#include "settings/module_events.h"
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -28,8 +29,6 @@ constexpr WCHAR kZsdSection[] = u"ZOLPZsdSection";
 constexpr int kWalkedRows = 1290;        // field ids 1 to 1290
 constexpr int kUnnamedRowsKept = 34;     // the public members keep their ids as keys
 constexpr uint32_t kAbsentHeaderValue = 65535;
-constexpr int kFieldEventSettingsFile = 6;
-constexpr int kFieldEventSettingsFileDone = 24;
 constexpr uint32_t kCustomMediaFeature = 12;
 
 bool In(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <= last; }
@@ -102,7 +101,7 @@ bool IsPassedOver(SettingsContext* ctx, FieldEntry* e, DWORD F, int row) {
     FieldEntry* entry;
     uint64_t skip;
   } claim{e, 0};
-  BroadcastModuleEvent(ctx, kFieldEventSettingsFile, &claim);
+  BroadcastModuleEvent(ctx, kModuleEventSettingsFileField, &claim);
   if (claim.skip == 1) return true;
   if (Has(F, kTransferBlock3Only) && FieldTypeBlock(uint32_t(e->type)) != 3) return true;
   if (Has(F, kTransferConfiguration) && !IsPrinterConfigurationField(ctx, id)) return true;
@@ -443,6 +442,6 @@ int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flag
     uint64_t flags;
     const WCHAR* file;
   } done{F, filePath};
-  BroadcastModuleEvent(ctx, kFieldEventSettingsFileDone, &done);
+  BroadcastModuleEvent(ctx, kModuleEventSettingsFileDone, &done);
   return result;
 }

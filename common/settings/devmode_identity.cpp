@@ -10,6 +10,7 @@ namespace {
 // public part).
 constexpr DWORD kTagAt = 349 - kPublicDevmodeSize;
 constexpr DWORD kSizeAt = 353 - kPublicDevmodeSize;
+constexpr DWORD kVersionAt = 357 - kPublicDevmodeSize;
 constexpr DWORD kMachineIdAt = 368 - kPublicDevmodeSize;
 constexpr DWORD kDriverTypeAt = 811 - kPublicDevmodeSize;
 
@@ -24,12 +25,22 @@ bool DriverTypeFits(BYTE type, uint64_t build) { return build > 1 || type == bui
 
 }  // namespace
 
-int IsPrivateDevmodeSameLayout(const DEVMODEW* devmode) {
+int IsPrivateDevmodeSameModel(const DEVMODEW* devmode) {
   if (!devmode || devmode->dmDriverExtra <= kDriverTypeAt) return 0;
   const BYTE* privatePart = reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
   const ModelInfo* model = GetSettingsCatalogue()->modelInfo;
-  return Read32(privatePart + kTagAt) == model->privateTag &&
-         Read32(privatePart + kSizeAt) == kPrivateDevmodeSize &&
-         privatePart[kMachineIdAt] == model->modelCode &&
+  return Read32(privatePart + kTagAt) == model->privateTag && privatePart[kMachineIdAt] == model->modelCode &&
          DriverTypeFits(privatePart[kDriverTypeAt], model->driverType);
+}
+
+int IsPrivateDevmodeSameLayout(const DEVMODEW* devmode) {
+  if (!IsPrivateDevmodeSameModel(devmode)) return 0;
+  const BYTE* privatePart = reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
+  return Read32(privatePart + kSizeAt) == kPrivateDevmodeSize;
+}
+
+int IsPrivateDevmodeCurrent(const DEVMODEW* devmode) {
+  if (!IsPrivateDevmodeSameLayout(devmode)) return 0;
+  const BYTE* privatePart = reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
+  return Read32(privatePart + kVersionAt) == GetSettingsCatalogue()->modelInfo->privateVersion;
 }

@@ -145,7 +145,7 @@ int LoadLockDefaultData(HANDLE printer, SettingsContext* ctx) {
 
 int SaveLockDefaultData(HANDLE printer, SettingsContext* ctx) {
   if (!ctx || !ctx->workArea || !ctx->workArea->defaultCopy) return 0;
-  if (&GetLibraryVariant() == &kGraphicsLibraryVariant) return LoadLockDefaultData(printer, ctx);
+  if (!GetLibraryVariant().savesLockData) return LoadLockDefaultData(printer, ctx);
   auto stored = std::make_unique<SettingsRecord>(*ctx->workArea->defaultCopy);
   ForEachSecretField(ctx, stored.get(), [](BYTE* at, DWORD size) { std::memset(at, 0, size); });
   return SetPrinterDataW(printer, const_cast<LPWSTR>(kLockDefaultDataValue), REG_BINARY, stored->bytes,

@@ -13,7 +13,7 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/language_entry.h"
+#include "settings/language_tables.h"
 
 namespace {
 
@@ -166,8 +166,6 @@ DWORD BindCompanion(const WCHAR* directory, const WORD* versions, size_t count, 
 }
 
 }  // namespace
-
-int IsJobControlEnabled() { return 1; }
 
 DWORD OpenJobControlInterface(JobControlBinding* binding, SettingsContext* ctx) {
   if (!binding || !ctx) return ERROR_INVALID_PARAMETER;

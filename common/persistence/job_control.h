@@ -1,6 +1,7 @@
 // The job-control companion ("VIDUZ64.DLL" in the driver directory): job-user
 // items fetched from it into the settings and sent to it from them.
 #pragma once
+#include "settings/static_tables.h"
 #include <windows.h>
 #include <cstdint>
 
@@ -42,5 +43,3 @@ DWORD GetJobControlCapabilities(void* const* operations, void* session);
 int QueryJobControlItem(HANDLE printer, DWORD item, DWORD kind, WCHAR* out);
 // PRINTER_INFO of the level in a new buffer (GlobalFree), or null.
 void* QueryPrinterInfo(HANDLE printer, DWORD level);
-// Job control is a build switch that is always on.
-int IsJobControlEnabled();

@@ -14,7 +14,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/host_library.h"
-#include "settings/language_entry.h"
+#include "settings/language_tables.h"
 
 using namespace persistence;
 

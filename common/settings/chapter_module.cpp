@@ -12,7 +12,7 @@
 #include "persistence/settings_locations.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
-#include "settings/field_actions.h"
+#include "settings/option_value_state.h"
 #include "settings/field_ids.h"
 #include "settings/host_library.h"
 #include "settings/module_hooks.h"

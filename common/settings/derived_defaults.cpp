@@ -4,6 +4,8 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include <cstring>
+#include <memory>
 
 namespace {
 constexpr uint16_t kFieldUseUserMacro = 176;
@@ -20,20 +22,17 @@ void DefaultBalanceMacro(int32_t resolution, SettingsContext* ctx) {
   SetOptionValue(ctx, kFieldBalanceMacro, fast ? kBalanceFast : kBalanceFine);
 }
 
-namespace {
-// One text for driver type 0, one for every other type.
-constexpr char kOtherTextType0[] = "5A4F4C5044525630";
-constexpr char kOtherTextOthers[] = "5A4F4C5044525631";
-}  // namespace
+const char* GetDriverTypeIdText(uint32_t driverType) {
+  return driverType == 0 ? "5A4F4C5044525630" : "5A4F4C5044525631";
+}
 
 void SetDefaultOtherText(SettingsContext* ctx) {
-  FieldEntry* entry = FindFieldDescriptor(ctx, kField_zdmOther);
-  if (!entry) return;
-  size_t size = FieldTypeSize(uint32_t(entry->type));
-  auto* buffer = static_cast<char*>(AllocZeroed(size));
-  if (!buffer) return;
-  const char* text = GetOptionValue(ctx, kField_zdmDriverType) ? kOtherTextOthers : kOtherTextType0;
-  for (size_t i = 0; i + 1 < size && text[i]; ++i) buffer[i] = text[i];
-  SetOptionValue(ctx, kField_zdmOther, reinterpret_cast<uint64_t>(buffer));
-  FreeZeroed(buffer);
+  FieldEntry* other = FindFieldDescriptor(ctx, kField_zdmOther);
+  if (!other) return;
+  uint32_t size = FieldTypeSize(uint32_t(other->type));
+  std::unique_ptr<char[]> text(new (std::nothrow) char[size]());
+  if (!text) return;
+  const char* id = GetDriverTypeIdText(uint32_t(GetOptionValue(ctx, kField_zdmDriverType)));
+  std::strncpy(text.get(), id, size - 1);
+  SetOptionValue(ctx, kField_zdmOther, uint64_t(reinterpret_cast<uintptr_t>(text.get())));
 }

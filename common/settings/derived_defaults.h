@@ -8,5 +8,7 @@ struct SettingsContext;
 // dpi, 18 (fine) for any other; changes nothing while the resolution is locked
 // or the user's own quality macro is in use.
 void DefaultBalanceMacro(int32_t resolution, SettingsContext* ctx);
-// Stores the identification text of zdmDriverType into zdmOther.
+// Stores the identification text of the driver type into zdmOther (marked changed).
 void SetDefaultOtherText(SettingsContext* ctx);
+// The identification text for driver type 0 or for any other type.
+const char* GetDriverTypeIdText(uint32_t driverType);

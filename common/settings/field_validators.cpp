@@ -1,19 +1,99 @@
-// Validation of the private fields: every field the option model can judge is
-// checked and repaired against its option. The fields it cannot judge keep
-// their values here; their validator table is a catalogue of its own.
+// Field validators and their dispatcher.
 #include "settings/field_validators.h"
-
+#include <iterator>
+#include "settings/catalogue.h"
+#include "settings/context.h"
 #include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/supported_values.h"
 #include "settings/value_checks.h"
 
 namespace {
-constexpr uint16_t kFirstValidated = 35;
-constexpr uint16_t kLastValidated = 654;
+
+// The first and last field the dispatcher visits.
+constexpr uint16_t kFirstValidatedField = kField_zdmMachineID;
+constexpr uint16_t kValidatedFieldCount = 620;
+
+// Keeps a value in [low, high], compared as a signed 32-bit number, in mode 2.
+template <int32_t low, int32_t high>
+int ValidateInRange(uint16_t, uint64_t value, FieldEntry* entry, uint32_t parameter, int mode,
+                    SettingsContext* ctx) {
+  int32_t v = int32_t(uint32_t(value));
+  if (mode == kValidateMerge && v >= low && v <= high) return 1;
+  SetFieldValue(ctx, entry, parameter);
+  return 0;
+}
+
+// The ranges of the table's rows.
+constexpr FieldValidatorProc ValidateInRangeSigned50 = ValidateInRange<-50, 50>;
+constexpr FieldValidatorProc ValidateInRangeGamma = ValidateInRange<1, 9>;
+constexpr FieldValidatorProc ValidateInRangeSheetCycle = ValidateInRange<1, 99>;
+
+const FieldValidatorEntry kValidators[] = {
+#define ZOLP_VALIDATOR(name, rule, parameter) {kField_##name, rule, parameter},
+#include "settings/field_validators.def"
+#undef ZOLP_VALIDATOR
+    {0, nullptr, 0},
+};
+
+constexpr uint16_t kValidatorIds[] = {
+#define ZOLP_VALIDATOR(name, rule, parameter) kField_##name,
+#include "settings/field_validators.def"
+#undef ZOLP_VALIDATOR
+};
+
+constexpr bool RowsInIdOrder() {
+  for (size_t i = 1; i < std::size(kValidatorIds); ++i)
+    if (kValidatorIds[i] <= kValidatorIds[i - 1]) return false;
+  return true;
+}
+static_assert(RowsInIdOrder());
+
 }  // namespace
 
-int ValidateFieldsByTable(SettingsRecord*, SettingsContext* ctx, int) {
+int ValidateInValueList(uint16_t fieldId, uint64_t value, FieldEntry* entry, uint32_t parameter, int mode,
+                        SettingsContext* ctx) {
+  if (mode == kValidateMerge && IsValueInOptionList(fieldId, int32_t(uint32_t(value)))) return 1;
+  SetFieldValue(ctx, entry, parameter);
+  return 0;
+}
+
+int ForceDefault(uint16_t fieldId, uint64_t, FieldEntry* entry, uint32_t parameter, int, SettingsContext* ctx) {
+  // The printer-language version is the model's, not a constant of the table.
+  if (fieldId == kField_zdmZOLPVer && ctx && ctx->modelInfo) parameter = uint32_t(ctx->modelInfo->validatorDefaults[7]);
+  SetFieldValue(ctx, entry, parameter);
+  return 0;
+}
+
+int ValidateMachineId(uint16_t, uint64_t value, FieldEntry* entry, uint32_t parameter, int mode,
+                      SettingsContext* ctx) {
+  if (mode == kValidateMerge && value == GetSettingsCatalogue()->modelInfo->modelCode) return 1;
+  SetFieldValue(ctx, entry, ctx && ctx->modelInfo ? uint32_t(ctx->modelInfo->modelCode) : parameter);
+  return 0;
+}
+
+const FieldValidatorEntry* GetFieldValidatorTable() { return kValidators; }
+
+const FieldValidatorEntry* FindFieldValidator(uint16_t fieldId) {
+  for (const FieldValidatorEntry* row = kValidators; row->fieldId != 0; ++row)
+    if (row->fieldId == fieldId) return row;
+  return nullptr;
+}
+
+int ValidateFieldsByTable(SettingsRecord* record, SettingsContext* ctx, int mode) {
+  if (!ctx) return 0;
+  // The rules read and write through the context: let it work on the record given.
+  SettingsRecord* own = ctx->record;
+  if (record) ctx->record = record;
   int visited = 0;
-  for (uint16_t id = kFirstValidated; id <= kLastValidated; ++id, ++visited)
-    CheckAndRepairFieldValue(id, uint32_t(GetOptionValue(ctx, id)), ctx);
+  for (uint32_t id = kFirstValidatedField; id < uint32_t(kFirstValidatedField) + kValidatedFieldCount; ++id) {
+    ++visited;
+    FieldEntry* entry = FindFieldDescriptor(ctx, uint16_t(id));
+    uint64_t value = entry ? GetFieldValue(ctx, entry) : 0;
+    if (CheckAndRepairFieldValue(uint16_t(id), uint32_t(value), ctx) != kCheckNoSymbol) continue;
+    const FieldValidatorEntry* row = FindFieldValidator(uint16_t(id));
+    if (row && row->handler && entry) row->handler(uint16_t(id), value, entry, row->parameter, mode, ctx);
+  }
+  ctx->record = own;
   return visited;
 }

@@ -4,10 +4,9 @@
 #include "persistence/wide_text.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
+#include "settings/field_ids.h"
 
 namespace {
-
-constexpr uint16_t kLanguageIdField = 169;  // zdmLanguageID
 
 constexpr LanguageCodeEntry kLanguages[] = {
 #define LANGUAGE(id, code, primary, sub) {id, primary, sub, code},
@@ -19,7 +18,7 @@ constexpr LanguageCodeEntry kLanguages[] = {
 }  // namespace
 
 const WCHAR* GetLanguageCode(SettingsContext* ctx) {
-  uint64_t id = ctx ? GetOptionValue(ctx, kLanguageIdField) : kDefaultLanguageId;
+  uint64_t id = ctx ? GetOptionValue(ctx, kField_zdmLanguageID) : kDefaultLanguageId;
   for (const LanguageCodeEntry* row = kLanguages; row->code; ++row)
     if (row->languageId == id) return row->code;
   return kDefaultLanguageCode;
@@ -39,21 +38,65 @@ const WCHAR* GetCanonicalLanguageCode(const WCHAR* text) {
   return kDefaultLanguageCode;
 }
 
-const WCHAR* GetInitialLanguageSection(const WCHAR* fileName, SettingsContext*) {
-  if (!fileName) return kDefaultLanguageCode;
+namespace {
+
+// The two characters in front of the extension's dot of the last path
+// component; false when there are none (no dot, or fewer than two).
+bool CodeOfFileName(const WCHAR* fileName, WCHAR (&code)[3]) {
+  if (!fileName) return false;
   const WCHAR* slash = persistence::WideFindLast(fileName, u'\\');
   const WCHAR* name = slash ? slash + 1 : fileName;
   const WCHAR* dot = persistence::WideFindLast(name, u'.');
-  // Without two characters in front of a dot there is no code to take.
-  if (!dot || dot - name < 2) return kDefaultLanguageCode;
-  const WCHAR code[3] = {dot[-2], dot[-1], 0};
-  return GetCanonicalLanguageCode(code);
+  if (!dot || dot - name < 2) return false;
+  code[0] = dot[-2];
+  code[1] = dot[-1];
+  code[2] = 0;
+  return true;
+}
+
+// The work area's buffer with the printer's help-file name; null when unreadable.
+const WCHAR* ReadHelpFile(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return nullptr;
+  WCHAR* buffer = ctx->workArea->textBuffer;
+  for (int i = 0; i < kTextBufferChars; ++i) buffer[i] = 0;
+  if (!ReadHelpFileName(buffer, (kTextBufferChars - 1) * sizeof(WCHAR), ctx)) return nullptr;
+  return buffer;
+}
+
+}  // namespace
+
+const WCHAR* GetInitialLanguageSection(const WCHAR* fileName, SettingsContext*) {
+  WCHAR code[3];
+  return CodeOfFileName(fileName, code) ? GetCanonicalLanguageCode(code) : kDefaultLanguageCode;
+}
+
+uint16_t GetLanguageCodeOfFileName(const WCHAR* fileName, SettingsContext*) {
+  WCHAR code[3];
+  return CodeOfFileName(fileName, code) ? GetLanguageIdOfCode(code) : kDefaultLanguageId;
+}
+
+uint16_t GetInitialLanguageCode(SettingsContext* ctx) {
+  const WCHAR* name = ReadHelpFile(ctx);
+  return name ? GetLanguageCodeOfFileName(name, ctx) : kDefaultLanguageId;
+}
+
+bool IsKnownLanguageId(uint32_t languageId) {
+  for (const LanguageCodeEntry* row = kLanguages; row->code; ++row)
+    if (row->languageId == languageId) return true;
+  return false;
+}
+
+uint16_t FindLanguageEntry(uint8_t languageId, uint16_t* subLanguage) {
+  if (subLanguage) *subLanguage = 0;
+  for (const LanguageCodeEntry* row = kLanguages; row->code; ++row) {
+    if (row->languageId != languageId) continue;
+    if (subLanguage && row->subLanguage) *subLanguage = row->subLanguage;
+    return row->primaryLanguage;
+  }
+  return 0;
 }
 
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* ctx) {
-  if (!ctx || !ctx->workArea) return kDefaultLanguageCode;
-  WCHAR* buffer = ctx->workArea->textBuffer;
-  for (int i = 0; i < kTextBufferChars; ++i) buffer[i] = 0;
-  if (!ReadHelpFileName(buffer, (kTextBufferChars - 1) * sizeof(WCHAR), ctx)) return kDefaultLanguageCode;
-  return GetInitialLanguageSection(buffer, ctx);
+  const WCHAR* name = ReadHelpFile(ctx);
+  return name ? GetInitialLanguageSection(name, ctx) : kDefaultLanguageCode;
 }

@@ -27,3 +27,24 @@ const WCHAR* GetCanonicalLanguageCode(const WCHAR* text);
 const WCHAR* GetInitialLanguageSection(const WCHAR* fileName, SettingsContext* ctx);
 // The language code of the printer's help file; "us" when it cannot be read.
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* ctx);
+// True when a row has the id.
+bool IsKnownLanguageId(uint32_t languageId);
+// The row's Windows primary language, 0 without a row; the sublanguage (set to
+// 0 first) receives the row's sublanguage when that is not 0.
+uint16_t FindLanguageEntry(uint8_t languageId, uint16_t* subLanguage);
+// The id of the two characters before the file name's extension; 1 for a null
+// name or one without two such characters.
+uint16_t GetLanguageCodeOfFileName(const WCHAR* fileName, SettingsContext* ctx);
+// The id of the printer's help-file name; 1 when it cannot be read.
+uint16_t GetInitialLanguageCode(SettingsContext* ctx);
+
+// Locale: decimal commas, charsets of the ANSI code page and the driver id.
+// True when zdmLanguageID writes numbers with a decimal comma.
+bool UsesDecimalComma(SettingsContext* ctx);
+// The charset code of the ANSI code page; 0 when unknown.
+uint32_t GetCharsetCodeOfAnsiCodePage();
+void SetCharsetFromCodePage(SettingsContext* ctx, uint16_t fieldId);
+// Bit 0: zdmAuthUserNameCharSet, bit 1: zdmAuthPasswordCharSet.
+void SetAuthenticationCharsets(SettingsContext* ctx, uint32_t flags);
+// zdmDriverID := "DriverID" of the driver's section of the model-list INI (0 without it).
+void LoadDriverIdFromModelList(SettingsContext* ctx);

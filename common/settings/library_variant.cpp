@@ -1,21 +1,25 @@
 // The variant of the deliverable that links the common library.
 #include "settings/library_variant.h"
+#include <atomic>
 
 namespace {
 // The settings and the graphics library never load the user code.
 int UserCodeSwitchOff() { return 0; }
 
-const LibraryVariant* g_variant = nullptr;
+std::atomic<const LibraryVariant*> gVariant{nullptr};
 }  // namespace
 
-const LibraryVariant kSettingsLibraryVariant = {0, 0, 0, UserCodeSwitchOff};
-const LibraryVariant kGraphicsLibraryVariant = {1, 1, 0, UserCodeSwitchOff};
+const LibraryVariant kSettingsLibraryVariant = {0, 0, 0, 0, 1, 1, 1, UserCodeSwitchOff};
+const LibraryVariant kGraphicsLibraryVariant = {1, 1, 0, 1, 1, 0, 0, UserCodeSwitchOff};
 // The user-interface library's own switch is not installed yet: it reads 0.
-const LibraryVariant kUserInterfaceLibraryVariant = {1, 0, 1, nullptr};
+const LibraryVariant kUserInterfaceLibraryVariant = {1, 0, 1, 1, 0, 1, 1, nullptr};
 
-void SetLibraryVariant(const LibraryVariant* variant) { g_variant = variant; }
+void SetLibraryVariant(const LibraryVariant* variant) { gVariant.store(variant); }
 
-const LibraryVariant& GetLibraryVariant() { return g_variant ? *g_variant : kSettingsLibraryVariant; }
+const LibraryVariant& GetLibraryVariant() {
+  const LibraryVariant* v = gVariant.load();
+  return v ? *v : kSettingsLibraryVariant;
+}
 
 int IsUserCodeSwitchOn() {
   const LibraryVariant& v = GetLibraryVariant();

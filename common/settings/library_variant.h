@@ -16,6 +16,15 @@ struct LibraryVariant {
   // The size of a short-over user size is read as the slot holds it (the
   // user-interface library).
   int keepsShortOverSlotUnturned;
+  // The store's writers take the default-settings copy instead of the current
+  // settings, and a save's change test compares bit fields with that copy.
+  int storeWritesDefaultCopy;
+  // The value-state check accepts the two fixed special values at its end.
+  int acceptsSpecialValues;
+  // The quality-list selection also loads the list's name during a load.
+  int loadsQualityListName;
+  // Saving the administrator's lock data writes it (else it is read back).
+  int savesLockData;
   // The library's user-code switch; null answers 0.
   int (*isUserCodeSwitchOn)();
 };

@@ -123,9 +123,12 @@ int ApplyLockedHeaderFooterFont(SettingsContext* ctx) {
   return 1;
 }
 
-int ResetBuiltInFunctionField(SettingsContext*, uint16_t) {
-  // The built-in function vocabulary is not part of the tables yet: no id is
-  // known.
+int ResetBuiltInFunctionField(SettingsContext* ctx, uint16_t functionId) {
+  for (const LockVocabularyEntry* row = GetLockVocabularyMap(); row->choiceId; ++row) {
+    if (row->choiceId != functionId) continue;
+    SetOptionValue(ctx, row->fieldId, GetDefaultOptionValue(ctx, row->fieldId));
+    return 1;
+  }
   return 0;
 }
 

@@ -1,19 +1,39 @@
-// The state of a value against its option in the printer description.
+// Whether a value of a field is acceptable, disabled or hidden under the
+// option model and the current settings, with the special rules of n-up
+// layouts, paired on/off switches and colour-profile indices; and the
+// operations that re-run the option actions.
 #pragma once
 #include <cstdint>
 
 struct SettingsContext;
 struct FieldEntry;
+struct OptionNode;
 
-// Value states.
-constexpr int kValueInvalid = 0;
-constexpr int kValueValid = 1;
+// Value-state codes.
+constexpr int kValueNotAcceptable = 0;
+constexpr int kValueAcceptable = 1;
 constexpr int kValueDisabled = 4;
 constexpr int kValueHidden = 5;
 
-// 1 valid, 5 valid but hidden, 4 disabled, 0 not a value of the option.
+// The state of the value; for zdmNUPType it may rewrite zdmNUPPOSTKind and zdmNUPType.
+int CheckOptionValueState(FieldEntry* entry, uint16_t fieldId, uint32_t value, SettingsContext* ctx,
+                          const OptionNode* node);
+// CheckOptionValueState with the field's node.
 int GetOptionValueState(FieldEntry* entry, uint16_t fieldId, uint32_t value, SettingsContext* ctx);
-// 1 when valid or hidden, 0 otherwise (a disabled value counts as 0).
+// 1 or 0: the plain check, without the special rules; never hidden, never writes.
 int IsOptionValueAcceptable(FieldEntry* entry, uint16_t fieldId, uint32_t value, SettingsContext* ctx);
-// Applies the quality file that zdmUserPrintMacro selects; 1 when applied.
+// The zdmNUPPOSTKind kind of a zdmNUPType layout code; 0 for none.
+int GetNupKindOfLayout(uint32_t layout);
+// Runs the option actions of every field with an option node, in table order;
+// the number of rows of the field table.
+int RefreshConstraintStates(SettingsContext* ctx);
+// The option actions of one field; 0 when the field or its node is missing, else 1.
+int ApplyFieldActions(SettingsContext* ctx, uint16_t fieldId);
+// Applies the quality file that zdmUserPrintMacro selects; 0 without memory, else 1.
 int ApplySelectedQualityList(SettingsContext* ctx);
+// Module event 13, after the quality list of a merge was applied.
+int NotifyModulesAfterMerge(SettingsContext* ctx);
+// zdmWmID when the watermark is on, else -1.
+int GetWatermarkId(SettingsContext* ctx);
+// The user quality set 0 to 7 when zdmUseUserMacro is 1, else -1.
+int GetUserMacroIndex(SettingsContext* ctx);

@@ -1,11 +1,18 @@
-// The three undo levels of a context's settings record.
+// Three levels of undo of the whole settings record, newest first, each with
+// its update-flag word; and a snapshot of a context's field table.
 #pragma once
+#include "settings/context.h"
 
-struct SettingsContext;
-
-// Level 2 := 1, 1 := 0, 0 := the current record and update word; module
-// event 26. Returns what the event returns.
+// Shifts the levels down and keeps the current record and update flags in
+// level 0; raises module event 26 and returns what that returns.
 int PushSettingsUndo(SettingsContext* ctx);
-// With restore: the current record and update word := level 0, the changed
-// states cleared, module event 27. Either way level 0 := 1, 1 := 2.
+// restore non-zero: the current record and update flags := level 0, the
+// context is clean and no field is changed (module event 27). Either way the
+// levels shift up; level 2 keeps its contents.
 void PopSettingsUndo(SettingsContext* ctx, int restore);
+
+// A copy of the field table's header and rows (the extras are shared), or
+// none; freed by RestoreFieldTable.
+CatalogueTable* SnapshotFieldTable(const SettingsContext* ctx);
+// Copies the snapshot's rows back over the context's rows and frees it.
+void RestoreFieldTable(SettingsContext* ctx, CatalogueTable* snapshot);

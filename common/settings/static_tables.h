@@ -33,7 +33,16 @@ const CustomMediaSlot* GetCustomMediaFieldTableS1();
 // end row), or none.
 const CustomMediaSlot* FindCustomMediaSlotByChoice(uint32_t choiceId);
 
-// A field's place in the dialogs: the page and control that show it.
+// The lock vocabulary map: the field each "BF_" choice locks. Ends with a row of zeros.
+struct LockVocabularyEntry {
+  uint16_t choiceId;
+  uint16_t fieldId;
+};
+static_assert(sizeof(LockVocabularyEntry) == 4);
+constexpr int kLockVocabularyRows = 1992;  // with the end row
+const LockVocabularyEntry* GetLockVocabularyMap();
+
+// A field's place in the dialogs.
 struct FieldPageBinding {
   uint16_t fieldId;
   uint16_t pageId;
@@ -42,3 +51,27 @@ struct FieldPageBinding {
 static_assert(sizeof(FieldPageBinding) == 6);
 const FieldPageBinding* GetFieldPageBindings();
 int GetFieldPageBindingCount();
+
+// A row of the custom paper size limits, sizes in 1200-dpi dots. A row with
+// tray 0 ends the table.
+struct CustomSizeLimitEntry {
+  int16_t platform;     // 1 Windows 9x, 2 Windows NT, 3 both
+  int16_t tray;
+  int16_t orientation;
+  int32_t metric[4];    // length max, length min, width max, width min
+  int32_t inch[4];      // the same for inch display
+};
+const CustomSizeLimitEntry* GetCustomSizeLimitTable();
+
+// 1 for the text fields whose INI value replaces the stored text only when the key is present.
+int IsKeyPresenceTextField(uint16_t fieldId);
+// 1: job-user fields and the job-control companion are in use.
+int IsJobControlEnabled();
+// 1 for the eight finisher device codes.
+int IsFinisherDeviceCode(uint32_t code);
+// Turns the reported punch unit of a finisher (0, 132, 133 or 134) into the
+// specific finisher option fields; nothing while zdmLanguageID is 0.
+struct SettingsContext;
+void ApplyFinisherOutputTypes(uint32_t code, SettingsContext* ctx);
+// The reply-parser entry of items that need no handling.
+void IgnoreBidiReplyItem(void* a, void* b, void* c, void* d);

@@ -1,27 +1,140 @@
-// The values each field supports. Here only the rows of the public members
-// whose checks fall back on them; the full table is a catalogue of its own.
+// The supported-value table and the indexed value lists. Rows given as ranges
+// are expanded once; rows taken from the catalogue are read from the field's
+// value map or value names, so they follow the catalogue as it grows.
 #include "settings/supported_values.h"
-
-#include "settings/field_ids.h"
+#include <initializer_list>
+#include <vector>
+#include "settings/catalogue.h"
+#include "settings/context.h"
 
 namespace {
-struct SupportedRange {
+
+struct ValueRange {
+  int32_t first;
+  int32_t last;
+};
+
+struct SupportedRowSource {
   uint16_t fieldId;
-  int32_t first, last;
+  bool fromCatalogue;
+  std::initializer_list<ValueRange> ranges;
 };
-// The supported values of the public members that the fallbacks consult.
-constexpr SupportedRange kSupported[] = {
-    {kField_dmPaperSize, 256, 256},     {kField_dmPaperSize, 267, 271},     {kField_dmPaperSize, 512, 515},
-    {kField_dmPaperSize, 517, 562},     {kField_dmDefaultSource, 256, 272}, {kField_dmDefaultSource, 281, 300},
-    {kField_dmPrintQuality, 150, 150},  {kField_dmPrintQuality, 200, 200},  {kField_dmPrintQuality, 300, 300},
-    {kField_dmPrintQuality, 400, 400},  {kField_dmPrintQuality, 600, 600},  {kField_dmPrintQuality, 1200, 1200},
-    {kField_dmPrintQuality, 2400, 2400}, {kField_dmMediaType, 257, 276},    {kField_dmMediaType, 279, 303},
-    {kField_dmMediaType, 385, 387},     {kField_dmMediaType, 513, 520},     {kField_dmMediaType, 1025, 1040},
+
+const SupportedRowSource kSupportedRows[] = {
+#define ZOLP_SUPPORTED(fieldId, ...) {fieldId, false, {__VA_ARGS__}},
+#define ZOLP_SUPPORTED_FROM_CATALOGUE(fieldId) {fieldId, true, {}},
+#include "settings/supported_values.def"
+#undef ZOLP_SUPPORTED_FROM_CATALOGUE
+#undef ZOLP_SUPPORTED
 };
+static_assert(sizeof(kSupportedRows) / sizeof(kSupportedRows[0]) == 272);
+
+const FieldDescriptor* CatalogueField(uint16_t id) {
+  const CatalogueTable* fields = GetSettingsCatalogue()->fields;
+  const FieldDescriptor* rows = static_cast<const FieldDescriptor*>(fields->rows);
+  for (int i = 0, n = TableCount(fields); i < n; ++i)
+    if (uint16_t(rows[i].id) == id) return &rows[i];
+  return nullptr;
+}
+
+void AddValueNames(const CatalogueTable* table, uint16_t fieldId, std::vector<int32_t>& out) {
+  const ValueNameEntry* rows = static_cast<const ValueNameEntry*>(table->rows);
+  for (int i = 0, n = TableCount(table); i < n; ++i)
+    if (rows[i].fieldId == fieldId && rows[i].hasValue) out.push_back(int32_t(rows[i].value));
+}
+
+std::vector<int32_t> CatalogueValues(uint16_t fieldId) {
+  std::vector<int32_t> values;
+  const FieldDescriptor* field = CatalogueField(fieldId);
+  if (field && field->valueMap) {
+    for (const ValueMapItem* item = field->valueMap; item->choice != 0; ++item) values.push_back(int32_t(item->value));
+    return values;
+  }
+  const SettingsCatalogue* cat = GetSettingsCatalogue();
+  AddValueNames(cat->valueNames1, fieldId, values);
+  AddValueNames(cat->valueNames2, fieldId, values);
+  return values;
+}
+
+struct SupportedTable {
+  std::vector<std::vector<int32_t>> values;
+  std::vector<OptionValueList> rows;
+  SupportedTable() {
+    values.reserve(std::size(kSupportedRows));
+    for (const SupportedRowSource& source : kSupportedRows) {
+      std::vector<int32_t> v;
+      if (source.fromCatalogue) v = CatalogueValues(source.fieldId);
+      for (const ValueRange& r : source.ranges)
+        for (int64_t x = r.first; x <= r.last; ++x) v.push_back(int32_t(x));
+      values.push_back(std::move(v));
+      rows.push_back({source.fieldId, 0, uint32_t(values.back().size()), values.back().data()});
+    }
+    rows.push_back({0, 0, 0, nullptr});
+  }
+};
+
+const SupportedTable& Supported() {
+  static const SupportedTable table;
+  return table;
+}
+
+struct IndexedTable {
+  std::vector<std::vector<int32_t>> values;
+  std::vector<OptionValueList> rows;
+  IndexedTable() {
+    const std::initializer_list<ValueRange> lists[] = {
+        {{1, 1}, {17, 17}, {20, 20}},
+        {{2, 3}, {18, 19}, {21, 22}},
+        {{10004, 10009}},
+        {{1, 5}},
+        {{1, 5}},
+        {{10001, 10011}, {10354, 10355}},
+        {{10014, 10045}},
+        {{10046, 10109}, {10290, 10353}},
+        {{10111, 10174}},
+        {{18, 19}},
+        {{21, 22}},
+        {{17, 17}},
+        {{20, 20}},
+        {},  // row 13 is empty
+    };
+    for (const auto& ranges : lists) {
+      std::vector<int32_t> v;
+      for (const ValueRange& r : ranges)
+        for (int32_t x = r.first; x <= r.last; ++x) v.push_back(x);
+      values.push_back(std::move(v));
+    }
+    for (auto& v : values) rows.push_back({0xFFFF, 0, uint32_t(v.size()), v.data()});
+  }
+};
+
+const IndexedTable& Indexed() {
+  static const IndexedTable table;
+  return table;
+}
+
 }  // namespace
 
-int IsValueInOptionList(uint16_t fieldId, int32_t value) {
-  for (const SupportedRange& r : kSupported)
-    if (r.fieldId == fieldId && value >= r.first && value <= r.last) return 1;
+const OptionValueList* GetOptionValueTable() { return Supported().rows.data(); }
+
+const OptionValueList* FindOptionValueList(uint16_t fieldId) {
+  for (const OptionValueList* row = GetOptionValueTable(); row->fieldId != 0; ++row)
+    if (row->fieldId == fieldId) return row;
+  return nullptr;
+}
+
+const OptionValueList* GetIndexedValueList(int index) {
+  if (index < 0 || index >= kIndexedListCount) return nullptr;
+  return &Indexed().rows[size_t(index)];
+}
+
+int IsValueInList(const OptionValueList* row, int32_t value) {
+  if (!row || !row->values) return 0;
+  for (uint32_t i = 0; i < row->count; ++i)
+    if (row->values[i] == value) return 1;
   return 0;
 }
+
+int IsValueInOptionList(uint16_t fieldId, int32_t value) { return IsValueInList(FindOptionValueList(fieldId), value); }
+
+int IsValueInOptionListByIndex(int index, int32_t value) { return IsValueInList(GetIndexedValueList(index), value); }

@@ -1,159 +1,202 @@
-// Value checks against the option model and the public DEVMODE member checks.
+// Value checks and repair against the option model.
 #include "settings/value_checks.h"
-
 #include <iterator>
-#include "description/evaluator.h"
-#include "settings/context.h"
+#include <windows.h>
+#include "description/description_block.h"
 #include "description/option_model_access.h"
+#include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_value_state.h"
 #include "settings/supported_values.h"
-#include "settings/user_size_table.h"
 
 namespace {
-// 2 or 3 when the option model cannot judge the field, else 0.
-int CannotJudge(uint16_t fieldId, SettingsContext* ctx) {
-  FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
-  if (!entry || !entry->symbolId) return kCheckNoField;
-  const OptionNode* node = GetOptionNode(fieldId, ctx);
-  if (!node || (LoadRecord<OptionNode>(node).type & 0xCFFF) == kUiTypeUnknown) return kCheckNoOption;
-  return 0;
+
+// Load flags of a DEVMODE load that change the repair.
+constexpr DWORD kLoadKeepsDisabled = 0x80000;
+constexpr DWORD kLoadClampsScale = 0x40000000;
+
+// Preset numbers: 0 to 127, 255 for none. The description offsets them:
+// values 119 to 134 stand for presets 0 to 15, 118 for none.
+constexpr uint32_t kPresetNone = 255;
+
+// The user-size slots: registered user sizes, the free size and the output free size.
+constexpr int32_t kUserSizeCodes[] = {384, 385, 386, 387, 388, 389, 390, 391, 392, 393, 256, 448};
+
+DWORD LoadFlags(const SettingsContext* ctx) { return ctx && ctx->workArea ? ctx->workArea->loadFlags : 0; }
+
+// Steps 1 and 2 of every check: the field's entry and option, or the code
+// that says the model cannot judge.
+int FindJudgedField(uint16_t id, SettingsContext* ctx, FieldEntry** entry, const OptionNode** node) {
+  *entry = FindFieldDescriptor(ctx, id);
+  if (!*entry || (*entry)->symbolId == 0) return kCheckNoSymbol;
+  *node = GetOptionNode(id, ctx);
+  if (!*node) return kCheckNoOption;
+  // An option whose type the compiler did not know.
+  if ((LoadRecord<OptionNode>(*node).type & ~kUiIdentity) == kUiTypeUnknown) return kCheckNoOption;
+  return -1;
 }
 
-bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
-
-// The model's answer, or the fallback when it cannot judge.
-template <class Fallback>
-int ModelOr(uint16_t fieldId, int32_t value, SettingsContext* ctx, Fallback fallback) {
-  int answer = IsOptionValueAllowed(fieldId, uint32_t(value), ctx);
-  if (answer == kCheckNoField || answer == kCheckNoOption) return fallback() ? 1 : 0;
-  return answer;
+void RepairPresetNumber(SettingsContext* ctx, FieldEntry* entry, uint32_t value) {
+  uint32_t preset = value;
+  if (value >= 119 && value <= 134) preset = value - 119;
+  else if (value == 118) preset = kPresetNone;
+  if (preset > 127 && (preset & 0xFF) != kPresetNone) SetFieldChoice(ctx, entry, 0);
 }
+
+int ModelOrFallback(int model, bool fallback) {
+  if (model == kCheckNoSymbol || model == kCheckNoOption) return fallback ? 1 : 0;
+  return model == kCheckSelectable ? 1 : 0;
+}
+
+bool Between(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+
+int UserSizeSlotOf(int32_t code) {
+  if (code == 0) return -1;
+  for (int slot = 0; slot < int(std::size(kUserSizeCodes)); ++slot)
+    if (kUserSizeCodes[slot] == code) return slot;
+  return -1;
+}
+
 }  // namespace
-
-int IsOptionValueSelectable(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
-  if (int no = CannotJudge(fieldId, ctx)) return no;
-  int state = GetOptionValueState(nullptr, fieldId, value, ctx);
-  return state == kValueValid || state == kValueHidden;
-}
-
-int IsOptionValueAllowed(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
-  if (int no = CannotJudge(fieldId, ctx)) return no;
-  return IsOptionValueAcceptable(nullptr, fieldId, value, ctx);
-}
 
 void ResetFieldToDefault(SettingsContext* ctx, FieldEntry* entry) {
   if (!entry) return;
   SetFieldChoice(ctx, entry, uint32_t(GetOptionDefaultValue(uint16_t(entry->id), ctx)));
 }
 
-int CheckAndRepairOptionValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
-  if (int no = CannotJudge(fieldId, ctx)) return no;
-  if (IsOptionValueAcceptable(nullptr, fieldId, value, ctx)) return 1;
-  FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
-  uint16_t type = GetOptionType(fieldId, ctx);
-  if (entry->extra && entry->extra->valueMap && (type & (kUiPickOne | kUiPickMany)))
-    return IsFieldValueOffered(ctx, entry, value);
-  ResetFieldToDefault(ctx, entry);
-  return 1;
-}
-
-namespace {
-constexpr DWORD kLoadKeepDisabled = 0x80000;
-constexpr DWORD kLoadClampScale = 0x40000000;
-constexpr uint32_t kNoPreset = 255;
-
-// Description values 119 to 134 are presets 0 to 15, 118 is none.
-void RepairPresetNumber(SettingsContext* ctx, uint32_t value) {
-  uint32_t mapped = value;
-  if (value >= 119 && value <= 134) mapped = value - 119;
-  else if (value == 118) mapped = kNoPreset;
-  if (mapped > 127 && (mapped & 0xFF) != 0xFF) SetOptionChoice(ctx, kField_zdmPresetNo, 0);
-}
-
-}  // namespace
-
-void ClampScaleOrReset(SettingsContext* ctx, FieldEntry* entry, uint16_t fieldId, uint32_t value) {
-  if ((fieldId == kField_zdmScaleH || fieldId == kField_zdmScaleV) && GetOptionType(fieldId, ctx) == kUiNumeric) {
-    if (const void* list = GetOptionValueList(fieldId, ctx, nullptr)) {
-      RangeValue range = LoadRecord<RangeValue>(list);
-      if (int32_t(value) < range.minimum) return void(SetFieldChoice(ctx, entry, uint32_t(range.minimum)));
-      if (int32_t(value) > range.maximum) return void(SetFieldChoice(ctx, entry, uint32_t(range.maximum)));
+void ClampScaleOrReset(SettingsContext* ctx, FieldEntry* entry, uint16_t id, uint32_t value) {
+  if (id == kField_zdmScaleH || id == kField_zdmScaleV) {
+    if (GetOptionType(id, ctx) == kUiNumeric) {
+      if (const void* list = GetOptionValueList(id, ctx, nullptr)) {
+        RangeValue range = LoadRecord<RangeValue>(list);
+        int32_t v = int32_t(value);
+        if (v < range.minimum) {
+          SetFieldChoice(ctx, entry, uint32_t(range.minimum));
+          return;
+        }
+        if (v > range.maximum) {
+          SetFieldChoice(ctx, entry, uint32_t(range.maximum));
+          return;
+        }
+      }
     }
   }
   ResetFieldToDefault(ctx, entry);
 }
 
-int CheckAndRepairFieldValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx) {
-  if (int no = CannotJudge(fieldId, ctx)) return no;
-  int state = GetOptionValueState(nullptr, fieldId, value, ctx);
-  if (state == kValueValid || state == kValueHidden) return 1;
-  if (fieldId == kField_zdmPresetNo) {
-    RepairPresetNumber(ctx, value);
-    return 1;
+int CheckAndRepairFieldValue(uint16_t id, uint32_t value, SettingsContext* ctx) {
+  FieldEntry* entry = nullptr;
+  const OptionNode* node = nullptr;
+  if (int code = FindJudgedField(id, ctx, &entry, &node); code >= 0) return code;
+  int state = CheckOptionValueState(entry, id, value, ctx, node);
+  if (state == kValueAcceptable || state == kValueHidden) return kCheckSelectable;
+  if (id == kField_zdmPresetNo) {
+    RepairPresetNumber(ctx, entry, value);
+    return kCheckSelectable;
   }
-  DWORD flags = ctx->workArea ? ctx->workArea->loadFlags : 0;
-  if (state == kValueDisabled && (flags & kLoadKeepDisabled)) return 1;
-  FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
-  if (flags & kLoadClampScale) ClampScaleOrReset(ctx, entry, fieldId, value);
+  if (state == kValueDisabled && (LoadFlags(ctx) & kLoadKeepsDisabled)) return kCheckSelectable;
+  if (LoadFlags(ctx) & kLoadClampsScale) ClampScaleOrReset(ctx, entry, id, value);
   else ResetFieldToDefault(ctx, entry);
-  return 1;
+  return kCheckSelectable;
 }
 
-int IsDefaultSourceValid(int32_t v, SettingsContext* ctx) {
-  return ModelOr(kField_dmDefaultSource, v, ctx,
-                 [&] { return InRange(v, 1, 15) || IsValueInOptionList(kField_dmDefaultSource, v); });
+int IsOptionValueSelectable(uint16_t id, uint32_t value, SettingsContext* ctx) {
+  FieldEntry* entry = nullptr;
+  const OptionNode* node = nullptr;
+  if (int code = FindJudgedField(id, ctx, &entry, &node); code >= 0) return code;
+  int state = CheckOptionValueState(entry, id, value, ctx, node);
+  return state == kValueAcceptable || state == kValueHidden ? kCheckSelectable : kCheckNotSelectable;
 }
+
+int CheckAndRepairOptionValue(uint16_t id, uint32_t value, SettingsContext* ctx) {
+  FieldEntry* entry = nullptr;
+  const OptionNode* node = nullptr;
+  if (int code = FindJudgedField(id, ctx, &entry, &node); code >= 0) return code;
+  if (IsOptionValueAcceptable(entry, id, value, ctx)) return kCheckSelectable;
+  uint16_t type = GetOptionType(id, ctx);
+  if (entry->extra && entry->extra->valueMap && (type & (kUiPickOne | kUiPickMany)))
+    return IsFieldValueOffered(ctx, entry, value) ? kCheckSelectable : kCheckNotSelectable;
+  if (id == kField_zdmPresetNo) RepairPresetNumber(ctx, entry, value);
+  else ResetFieldToDefault(ctx, entry);
+  return kCheckSelectable;
+}
+
+int IsOptionValueAllowed(uint16_t id, uint32_t value, SettingsContext* ctx) {
+  FieldEntry* entry = nullptr;
+  const OptionNode* node = nullptr;
+  if (int code = FindJudgedField(id, ctx, &entry, &node); code >= 0) return code;
+  return IsOptionValueAcceptable(entry, id, value, ctx) ? kCheckSelectable : kCheckNotSelectable;
+}
+
+int IsDefaultSourceKnown(int32_t v, SettingsContext*) {
+  return Between(v, DMBIN_FIRST, DMBIN_LAST) || IsValueInOptionList(kField_dmDefaultSource, v);
+}
+int IsDefaultSourceValid(int32_t v, SettingsContext* ctx) {
+  return ModelOrFallback(IsOptionValueAllowed(kField_dmDefaultSource, uint32_t(v), ctx), IsDefaultSourceKnown(v, ctx));
+}
+int IsValueOneOrTwo(int32_t v, SettingsContext*) { return v == 1 || v == 2; }
 int IsOrientationValid(int32_t v, SettingsContext* ctx) {
-  int answer = CheckAndRepairOptionValue(kField_dmOrientation, uint32_t(v), ctx);
-  if (answer == kCheckNoField || answer == kCheckNoOption) return InRange(v, 1, 2);
-  return answer;
+  return ModelOrFallback(CheckAndRepairOptionValue(kField_dmOrientation, uint32_t(v), ctx), IsValueOneOrTwo(v, ctx));
 }
 int IsPaperSizeAllowed(int32_t v, SettingsContext* ctx) {
-  return IsOptionValueAllowed(kField_dmPaperSize, uint32_t(v), ctx) == 1;
+  return IsOptionValueAllowed(kField_dmPaperSize, uint32_t(v), ctx) == kCheckSelectable;
 }
+int IsPaperSizeKnown(int32_t v, SettingsContext*) {
+  return Between(v, 1, 118) || IsValueInOptionList(kField_dmPaperSize, v);
+}
+int IsPrintQualityKnown(int32_t v, SettingsContext*) { return IsValueInOptionList(kField_dmPrintQuality, v); }
 int IsPrintQualityValid(int32_t v, SettingsContext* ctx) {
-  return ModelOr(kField_dmPrintQuality, v, ctx, [&] { return IsValueInOptionList(kField_dmPrintQuality, v); });
+  return ModelOrFallback(IsOptionValueAllowed(kField_dmPrintQuality, uint32_t(v), ctx), IsPrintQualityKnown(v, ctx));
 }
-int IsPrintQualityDraftLevel(int32_t v, SettingsContext*) { return InRange(v, -4, -1); }
+int IsPrintQualityDraftLevel(int32_t v, SettingsContext*) { return Between(v, DMRES_HIGH, DMRES_DRAFT); }
+int IsDuplexKnown(int32_t v, SettingsContext*) { return Between(v, DMDUP_SIMPLEX, DMDUP_HORIZONTAL); }
 int IsDuplexValid(int32_t v, SettingsContext* ctx) {
-  return ModelOr(kField_dmDuplex, v, ctx, [&] { return InRange(v, 1, 3); });
+  return ModelOrFallback(IsOptionValueAllowed(kField_dmDuplex, uint32_t(v), ctx), IsDuplexKnown(v, ctx));
 }
 int IsColorValid(int32_t v, SettingsContext* ctx) {
-  return ModelOr(kField_dmColor, v, ctx, [&] { return InRange(v, 1, 2); });
+  return ModelOrFallback(IsOptionValueAllowed(kField_dmColor, uint32_t(v), ctx),
+                         v == DMCOLOR_MONOCHROME || v == DMCOLOR_COLOR);
 }
+int IsTTOptionKnown(int32_t v, SettingsContext*) { return Between(v, DMTT_BITMAP, DMTT_DOWNLOAD_OUTLINE); }
 int IsTTOptionValid(int32_t v, SettingsContext* ctx) {
-  return ModelOr(kField_dmTTOption, v, ctx, [&] { return InRange(v, 1, 4); });
+  return ModelOrFallback(IsOptionValueAllowed(kField_dmTTOption, uint32_t(v), ctx), IsTTOptionKnown(v, ctx));
+}
+int IsICMMethodKnown(int32_t v, SettingsContext*) {
+  return Between(v, DMICMMETHOD_NONE, DMICMMETHOD_DEVICE) || IsValueInOptionList(kField_dmICMMethod, v);
 }
 int IsICMMethodValid(int32_t v, SettingsContext* ctx) {
-  return ModelOr(kField_dmICMMethod, v, ctx,
-                 [&] { return InRange(v, 1, 4) || IsValueInOptionList(kField_dmICMMethod, v); });
+  return ModelOrFallback(IsOptionValueAllowed(kField_dmICMMethod, uint32_t(v), ctx), IsICMMethodKnown(v, ctx));
+}
+int IsICMIntentKnown(int32_t v, SettingsContext*) {
+  return Between(v, DMICM_SATURATE, DMICM_CONTRAST) || IsValueInOptionList(kField_dmICMIntent, v);
 }
 int IsICMIntentValid(int32_t v, SettingsContext* ctx) {
-  return ModelOr(kField_dmICMIntent, v, ctx,
-                 [&] { return InRange(v, 1, 2) || IsValueInOptionList(kField_dmICMIntent, v); });
+  return ModelOrFallback(IsOptionValueAllowed(kField_dmICMIntent, uint32_t(v), ctx), IsICMIntentKnown(v, ctx));
+}
+int IsMediaTypeKnown(int32_t v, SettingsContext*) {
+  return Between(v, DMMEDIA_STANDARD, DMMEDIA_GLOSSY) || IsValueInOptionList(kField_dmMediaType, v);
 }
 int IsMediaTypeValid(int32_t v, SettingsContext* ctx) {
-  return ModelOr(kField_dmMediaType, v, ctx,
-                 [&] { return InRange(v, 1, 3) || IsValueInOptionList(kField_dmMediaType, v); });
+  return ModelOrFallback(IsOptionValueAllowed(kField_dmMediaType, uint32_t(v), ctx), IsMediaTypeKnown(v, ctx));
+}
+int IsDitherTypeKnown(int32_t v, SettingsContext*) {
+  return Between(v, DMDITHER_NONE, DMDITHER_LINEART) || v == DMDITHER_GRAYSCALE ||
+         IsValueInOptionList(kField_dmDitherType, v);
 }
 int IsDitherTypeValid(int32_t v, SettingsContext* ctx) {
-  return ModelOr(kField_dmDitherType, v, ctx,
-                 [&] { return InRange(v, 1, 4) || v == 10 || IsValueInOptionList(kField_dmDitherType, v); });
+  return ModelOrFallback(IsOptionValueAllowed(kField_dmDitherType, uint32_t(v), ctx), IsDitherTypeKnown(v, ctx));
 }
 int AcceptAnyValue(int32_t, SettingsContext*) { return 1; }
 
-int IsUserDefinedPaperSize(int32_t paper) {
-  uint32_t code = uint32_t(paper);
-  return code == kPaperFreeSize || code == kPaperOutputFreeSize || IsUserPaperSize(code);
+int IsSameAsInputPaperSize(int32_t code) { return code == 1024; }
+int IsUserDefinedPaperSize(int32_t code) { return Between(code, 384, 393) || code == 448 || code == 256; }
+int IsUserSizeSlotPaper(int32_t code) { return UserSizeSlotOf(code) >= 0; }
+
+int GetInputUserSizeSlot(SettingsContext* ctx) {
+  return UserSizeSlotOf(int32_t(int16_t(GetOptionValue(ctx, kField_dmPaperSize))));
 }
 
-// The user-size table is the same for every context.
-int IsUserSizeSlotPaper(int32_t paper) {
-  if (!paper) return 0;
-  int rows = GetUserSizeSlotCount(nullptr);
-  for (int slot = 0; slot < rows; ++slot)
-    if (GetUserSizeCodeOfSlot(slot, rows, nullptr) == uint32_t(paper)) return 1;
-  return 0;
+int GetOutputUserSizeSlot(SettingsContext* ctx) {
+  return UserSizeSlotOf(int32_t(int16_t(GetOptionValue(ctx, kField_zdmOutPaperSize))));
 }

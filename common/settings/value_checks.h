@@ -1,47 +1,61 @@
-// Whether the option model accepts a value, the checks of the public DEVMODE
-// members with their fixed fallbacks, and the small paper-code tests.
+// Checks of a field's value against the printer's option model, with repair to
+// the description's default; the checks of the public DEVMODE members with
+// their fixed fallbacks; and small paper-size tests.
 #pragma once
 #include <cstdint>
 
 struct SettingsContext;
 struct FieldEntry;
 
-// Answers of the checks when the option model cannot judge.
-constexpr int kCheckNoField = 2;
-constexpr int kCheckNoOption = 3;
+// Results of a check.
+constexpr int kCheckNotSelectable = 0;
+constexpr int kCheckSelectable = 1;
+constexpr int kCheckNoSymbol = 2;   // no descriptor or no symbol id: the model cannot judge
+constexpr int kCheckNoOption = 3;   // no option in the description, or an unknown type
 
-// 2, 3, or 1 when the state is valid or hidden, else 0.
+// 2, 3, or 1 after the field was repaired where it needed it.
+int CheckAndRepairFieldValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
+// 2, 3, or 1 when the value is valid or valid but hidden, else 0.
 int IsOptionValueSelectable(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
+// Like CheckAndRepairFieldValue with the plain acceptability test; a list
+// value the value map offers is answered without a repair.
+int CheckAndRepairOptionValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
 // 2, 3, or 1 when acceptable, else 0.
 int IsOptionValueAllowed(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
-// 2, 3, or 1 after the value was kept or the field repaired (preset numbers
-// mapped, others reset to the description's default).
-int CheckAndRepairFieldValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
-// 2, 3, or 1 when acceptable or offered by a list option's value map; 0 when
-// a list option's map does not offer it; otherwise the field is reset to the
-// description's default and 1 is answered.
-int CheckAndRepairOptionValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
-// The field's choice := the description's default of its option.
+// The field := the description's default choice.
 void ResetFieldToDefault(SettingsContext* ctx, FieldEntry* entry);
-// A scale outside its range option held to the range; any other field reset.
+// Scales with a range option are clamped into it; anything else is reset.
 void ClampScaleOrReset(SettingsContext* ctx, FieldEntry* entry, uint16_t fieldId, uint32_t value);
 
-// The public DEVMODE members: the option model first, a fixed test when it
-// cannot judge.
+// Public DEVMODE members: 1 acceptable, 0 not. The model answers first; when
+// it cannot judge, the Windows ranges and the supported-value lists do.
 int IsDefaultSourceValid(int32_t value, SettingsContext* ctx);
+int IsDefaultSourceKnown(int32_t value, SettingsContext* ctx);
 int IsOrientationValid(int32_t value, SettingsContext* ctx);
+int IsValueOneOrTwo(int32_t value, SettingsContext* ctx);
 int IsPaperSizeAllowed(int32_t value, SettingsContext* ctx);
+int IsPaperSizeKnown(int32_t value, SettingsContext* ctx);
 int IsPrintQualityValid(int32_t value, SettingsContext* ctx);
+int IsPrintQualityKnown(int32_t value, SettingsContext* ctx);
 int IsPrintQualityDraftLevel(int32_t value, SettingsContext* ctx);
 int IsDuplexValid(int32_t value, SettingsContext* ctx);
+int IsDuplexKnown(int32_t value, SettingsContext* ctx);
 int IsColorValid(int32_t value, SettingsContext* ctx);
 int IsTTOptionValid(int32_t value, SettingsContext* ctx);
+int IsTTOptionKnown(int32_t value, SettingsContext* ctx);
 int IsICMMethodValid(int32_t value, SettingsContext* ctx);
+int IsICMMethodKnown(int32_t value, SettingsContext* ctx);
 int IsICMIntentValid(int32_t value, SettingsContext* ctx);
+int IsICMIntentKnown(int32_t value, SettingsContext* ctx);
 int IsMediaTypeValid(int32_t value, SettingsContext* ctx);
+int IsMediaTypeKnown(int32_t value, SettingsContext* ctx);
 int IsDitherTypeValid(int32_t value, SettingsContext* ctx);
+int IsDitherTypeKnown(int32_t value, SettingsContext* ctx);
 int AcceptAnyValue(int32_t value, SettingsContext* ctx);
 
-// Paper codes: 384 to 393, 448 and 256; and the codes of the user-size table.
-int IsUserDefinedPaperSize(int32_t paper);
-int IsUserSizeSlotPaper(int32_t paper);
+// Paper-size tests.
+int IsSameAsInputPaperSize(int32_t code);
+int IsUserDefinedPaperSize(int32_t code);
+int IsUserSizeSlotPaper(int32_t code);
+int GetInputUserSizeSlot(SettingsContext* ctx);
+int GetOutputUserSizeSlot(SettingsContext* ctx);

@@ -219,6 +219,8 @@ static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 #define DMBIN_CASSETTE 14
 #define DMBIN_FORMSOURCE 15
 #define DMBIN_USER 256
+#define DMBIN_FIRST DMBIN_UPPER
+#define DMBIN_LAST DMBIN_FORMSOURCE
 
 #define DMRES_DRAFT (-1)
 #define DMRES_LOW (-2)

@@ -151,7 +151,13 @@ TEST_F(AdministratorLocksTest, LockedValuesAreCaptured) {
   SetOptionValue(ctx, kField_zdmMediaType, 3);
   EXPECT_EQ(LockModuleCommand(ctx, 312, nullptr), 1);
   EXPECT_EQ(GetOptionValue(ctx, kField_wdmLock002Info), 3u);
-  EXPECT_EQ(LockModuleCommand(ctx, 10000, nullptr), 0);  // defaults not locked
+  const LockVocabularyEntry* first = GetLockVocabularyMap();
+  ASSERT_NE(first->choiceId, 0);
+  EXPECT_EQ(LockModuleCommand(ctx, first->choiceId, nullptr), 0);  // defaults not locked
+  SetOptionValue(ctx, kField_zdmLock000InfoBitDefault, 1);
+  EXPECT_EQ(LockModuleCommand(ctx, first->choiceId, nullptr), 1);
+  EXPECT_EQ(GetOptionValue(ctx, first->fieldId), GetDefaultOptionValue(ctx, first->fieldId));
+  EXPECT_EQ(LockModuleCommand(ctx, 9999, nullptr), 0);
   EXPECT_EQ(LockModuleEvent(ctx, 58, nullptr, nullptr), 0);
 }
 

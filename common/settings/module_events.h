@@ -1,0 +1,30 @@
+// Module commands and events raised around stored settings and undo, with the
+// data records they carry (sequences of 64-bit words).
+#pragma once
+#include <cstdint>
+
+struct FieldEntry;
+
+constexpr int kModuleEventSaveField = 4;      // {mode, entry, out skip}
+constexpr int kModuleEventLoadField = 5;      // {mode, entry, out skip}
+constexpr int kModuleEventSettingsFileField = 6;  // {entry, out skip}
+constexpr int kModuleEventValidate = 11;      // none
+constexpr int kModuleEventSettingsFileDone = 24;  // {flags, file path}
+constexpr int kModuleEventAfterMerge = 13;    // none
+constexpr int kModuleEventLoaded = 18;        // {block selector, mode}
+constexpr int kModuleEventSaved = 23;         // {block, mode}
+constexpr int kModuleEventUndoPushed = 26;    // none
+constexpr int kModuleEventUndoPopped = 27;    // none
+constexpr uint16_t kModuleCommandCaptureLocks = 312;
+
+struct StoreFieldEvent {
+  uint64_t mode;
+  FieldEntry* entry;
+  uint64_t skip;  // a module sets 1 to keep the field out
+};
+static_assert(sizeof(StoreFieldEvent) == 24);
+
+struct StorePassEvent {
+  uint64_t block;
+  uint64_t mode;
+};

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include "description/condition_rules.h"
 #include "persistence/ini_access.h"
 #include "persistence/ini_text_scan.h"
 
@@ -11,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The bounded lookup reads exactly the given bytes.
   std::string bounded(reinterpret_cast<const char*>(data), size);
   DWORD length = 0;
-  FindSectionInIniImage("P,1,", bounded.data(), DWORD(bounded.size()), &length);
-  FindSectionInIniImage("", bounded.data(), DWORD(bounded.size()), &length);
+  persistence::FindSectionInIniImage("P,1,", bounded.data(), DWORD(bounded.size()), &length);
+  persistence::FindSectionInIniImage("", bounded.data(), DWORD(bounded.size()), &length);
   // The image engine reads a zero-terminated image, as LoadIniImage makes it.
   std::string image = bounded + '\0';
   for (const char* name : {"P,1,", "A", ""}) {

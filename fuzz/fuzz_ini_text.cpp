@@ -2,7 +2,7 @@
 // query and edit them, and write them back, in both code pages the driver meets.
 #include <cstdint>
 #include <string_view>
-#include "../platform/src/profile_text.h"
+#include "profile_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

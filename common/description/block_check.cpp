@@ -18,12 +18,92 @@ enum RecordKind : int {
   kSet, kValueEntry, kActionEntryKind, kRuleKind, kAnswerKind, kAlertKind2, kBlock, kItem, kFontEntry, kFontArray,
 };
 
+// The records met so far: by start, their length and kind (an open-addressed
+// table; records lie behind the header, so start 0 marks a free slot), and
+// one bit per byte of the block for the bytes they cover.
+class RecordMap {
+ public:
+  // Offsets and lengths fit 32 bits: blocks stay below kMaxBlockBytes.
+  static_assert(kMaxBlockBytes <= (uint64_t(1) << 32));
+  struct Entry {
+    uint32_t at;
+    uint32_t length;
+    int32_t kind;
+  };
+
+  explicit RecordMap(uint64_t blockSize) : covered_(size_t(blockSize / 64 + 1)), slots_(InitialSlots(blockSize)) {}
+
+  const Entry* Find(uint64_t at) const {
+    for (size_t i = Home(at);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].at == at) return &slots_[i];
+      if (slots_[i].at == 0) return nullptr;
+    }
+  }
+
+  // True when a byte of [at, at + length) belongs to a record.
+  bool Overlaps(uint64_t at, uint64_t length) const {
+    bool any = false;
+    ForEachWord(at, length, [&](size_t word, uint64_t mask) { any = any || (covered_[word] & mask) != 0; });
+    return any;
+  }
+
+  void Add(uint64_t at, uint64_t length, int kind) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    Place({uint32_t(at), uint32_t(length), kind});
+    ++used_;
+    ForEachWord(at, length, [&](size_t word, uint64_t mask) { covered_[word] |= mask; });
+  }
+
+ private:
+  // Calls visit with the index of each word of the covered bits that
+  // [at, at + length) touches and the mask of its bits in the range.
+  template <class Visit>
+  static void ForEachWord(uint64_t at, uint64_t length, Visit visit) {
+    uint64_t end = at + length;
+    for (uint64_t b = at; b < end;) {
+      uint64_t wordEnd = (b / 64 + 1) * 64;
+      uint64_t stop = end < wordEnd ? end : wordEnd;
+      uint64_t bits = stop - b;
+      uint64_t mask = (bits == 64 ? ~uint64_t(0) : ((uint64_t(1) << bits) - 1)) << (b % 64);
+      visit(size_t(b / 64), mask);
+      b = stop;
+    }
+  }
+
+  // Room for a record per 32 bytes of the block (a generated block has about
+  // one per 40) before the table grows.
+  static size_t InitialSlots(uint64_t blockSize) {
+    size_t slots = 1024;
+    while (slots < blockSize / 16) slots *= 2;
+    return slots;
+  }
+
+  size_t Home(uint64_t at) const { return size_t((at * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1); }
+
+  void Place(const Entry& e) {
+    size_t i = Home(e.at);
+    while (slots_[i].at != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = e;
+  }
+
+  void Grow() {
+    std::vector<Entry> old(2 * slots_.size());
+    old.swap(slots_);
+    for (const Entry& e : old)
+      if (e.at != 0) Place(e);
+  }
+
+  std::vector<uint64_t> covered_;
+  std::vector<Entry> slots_;  // a power of two, at most half used
+  size_t used_ = 0;
+};
+
 struct BlockChecker {
   const BYTE* block;
   uint64_t size;
-  // Records met so far by start: length and kind. Records that relocation
-  // rewrites inside are "owned": they may be reached once only.
-  std::map<uint64_t, std::pair<uint64_t, int>> records;
+  // Records met so far. Records that relocation rewrites inside are "owned":
+  // they may be reached once only.
+  RecordMap records;
   bool sound = true;
 
   uint64_t U64(uint64_t at) const { return LoadRecord<uint64_t>(block + at); }
@@ -37,26 +117,21 @@ struct BlockChecker {
     if (seen) *seen = false;
     if (!Fits(at, length)) return sound = false;
     if (length == 0) return true;
-    auto next = records.lower_bound(at);
-    if (next != records.end() && next->first == at) {
-      if (next->second.first == length && next->second.second == kind && !owned) {
+    if (const RecordMap::Entry* met = records.Find(at)) {
+      if (met->length == length && met->kind == kind && !owned) {
         if (seen) *seen = true;
         return true;
       }
       return sound = false;
     }
-    if (next != records.end() && next->first < at + length) return sound = false;
-    if (next != records.begin()) {
-      auto prev = std::prev(next);
-      if (prev->first + prev->second.first > at) return sound = false;
-    }
-    records.emplace(at, std::make_pair(length, kind));
+    if (records.Overlaps(at, length)) return sound = false;
+    records.Add(at, length, kind);
     return true;
   }
 
   bool IsRecord(uint64_t at, int kind) const {
-    auto found = records.find(at);
-    return found != records.end() && found->second.second == kind;
+    const RecordMap::Entry* found = records.Find(at);
+    return found && found->kind == kind;
   }
 
   bool Text(uint64_t at) {
@@ -277,7 +352,7 @@ BOOL IsStoredDescriptionBlockSound(const BYTE* block, uint64_t size) {
   bool versionEnds = false;
   for (int i = 0; i < 16; ++i) versionEnds = versionEnds || LoadRecord<WCHAR>(block + 2 * i) == 0;
   if (!versionEnds) return FALSE;
-  BlockChecker checker{block, size, {}, true};
+  BlockChecker checker{block, size, RecordMap(size), true};
   // Constraint records first: option nodes refer to sets that must exist.
   return checker.Constraints() && checker.Options() && checker.Commands() && checker.sound;
 }

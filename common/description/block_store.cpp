@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 #include "description/compiler_private.h"
+#include "settings/wide_text.h"
 
 // What the layouts pass on to one another: the places of statements by
 // number and of constraint sets by symbol.
@@ -20,8 +21,8 @@ void FreeLayoutState(LayoutState* state) { delete state; }
 namespace {
 
 LayoutState* StateOf(ParseContext* context) {
-  if (!context->layout) context->layout = new LayoutState();
-  return context->layout;
+  if (!context->layout) context->layout.reset(new LayoutState());
+  return context->layout.get();
 }
 
 uint64_t Tagged(uint64_t offset) { return offset ? offset * 16 + 1 : 0; }
@@ -36,8 +37,7 @@ uint64_t TextSize(const char* text) { return text ? (std::strlen(text) + 8) / 8 
 
 uint64_t WideTextSize(const WCHAR* text) {
   if (!text) return 0;
-  uint64_t n = 0;
-  while (text[n]) ++n;
+  uint64_t n = WideLength(text);
   return (2 * n + 9) / 8 * 8;
 }
 
@@ -64,8 +64,7 @@ struct BlockWriter {
   }
   uint64_t WideText(const WCHAR* text) {
     if (!text) return 0;
-    uint64_t at = pos, n = 0;
-    while (text[n]) ++n;
+    uint64_t at = pos, n = WideLength(text);
     std::memcpy(base + pos, text, (n + 1) * sizeof(WCHAR));
     pos += (2 * n + 9) / 8 * 8;
     return at;
@@ -139,8 +138,8 @@ void WriteEntry(BlockWriter& w, int kind, const ParsedEntry* e, uint64_t next, L
 const void* StoredValueData(ParseContext* context, const OptionNode* node, uint16_t* base) {
   *base = BaseUiType(node->type);
   if (!node->valueData) return nullptr;
-  auto found = context->valueDataKind->find(node->valueData);
-  uint32_t kind = found == context->valueDataKind->end() ? 0 : found->second;
+  auto found = context->valueDataKind.find(node->valueData);
+  uint32_t kind = found == context->valueDataKind.end() ? 0 : found->second;
   switch (*base) {
     case kUiPickOne:
     case kUiPickMany:

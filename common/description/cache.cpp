@@ -7,6 +7,7 @@
 #include "description/description_compiler.h"
 #include "persistence/process_locks.h"
 #include "settings/context.h"
+#include "settings/wide_text.h"
 
 namespace {
 
@@ -20,18 +21,12 @@ DescriptionCacheList gCacheList;
 // Null until the first entry is added.
 DescriptionCacheList* gCacheListInUse = nullptr;
 
-// The list and the compiler's name registries are shared by every thread of
-// the process. The settings mutex serializes processes, but a context opened
+// The list is shared by every thread of the process (compiles run under the
+// same lock, though each has its own parse context). The settings mutex serializes processes, but a context opened
 // without it (flag 0x100) must still not meet another thread in them.
 std::mutex& CacheListLock() {
   static std::mutex lock;
   return lock;
-}
-
-size_t WideLength(const WCHAR* text) {
-  size_t n = 0;
-  while (text[n]) ++n;
-  return n;
 }
 
 // The list key of a data-file path. A path too short to have 8 characters
@@ -52,8 +47,6 @@ void MakeKey(const WCHAR* path, WCHAR key[kCacheKeyBackChars], uint16_t* wholePa
 bool SameKey(const DescriptionCacheEntry* entry, const WCHAR key[kCacheKeyBackChars], uint16_t wholePath) {
   return entry->wholePathKey == wholePath && std::memcmp(entry->key, key, sizeof(entry->key)) == 0;
 }
-
-WCHAR FoldAscii(WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - u'a' + u'A') : c; }
 
 // Version texts compared without regard to case (at most 16 units each).
 bool SameVersion(const WCHAR* a, const WCHAR* b) {

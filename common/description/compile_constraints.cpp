@@ -9,10 +9,6 @@
 
 namespace {
 
-// The process-wide name registries, one per statement kind; the first
-// registration of a name wins. Compiles run under the settings mutex.
-std::unordered_map<std::string, uint32_t>* g_registries[kStatementKinds];
-
 constexpr uint32_t kKindPrefix[kStatementKinds] = {kRefJudge, kRefItem, kRefAction,
                                                    kRefTransact, kRefAlertAction, kRefAlert};
 
@@ -139,28 +135,29 @@ bool CompileSequence(ParseContext* context, ExpressionScanner* s, std::vector<Co
   }
 }
 
-uint32_t ResolveReference(const char* word, int kind) {
+uint32_t ResolveReference(const ParseContext* context, const char* word, int kind) {
   if (!word) return 0;
   uint32_t cls = ClassifyReference(word);
   if (cls == kKindPrefix[kind]) return uint32_t(ParseLooseNumber(word)) & 0xFFFF;
-  if (cls == kRefName) return LookupStatementName(word, kind) & 0xFFFF;
+  if (cls == kRefName) return LookupStatementName(context, word, kind) & 0xFFFF;
   return 0;
 }
 
 // Number and name of a numbered statement's option word; 0 rejects.
-uint32_t TakeStatementNumber(StatementTokens* tokens, int kind) {
+uint32_t TakeStatementNumber(ParseContext* context, StatementTokens* tokens, int kind) {
   uint32_t number = uint32_t(ParseLooseNumber(tokens->option.text)) & 0xFFFF;
   if (number == 0) return 0;
-  if (const char* eq = std::strchr(tokens->option.text, '=')) RegisterStatementName(eq + 1, number, kind);
+  if (const char* eq = std::strchr(tokens->option.text, '='))
+    RegisterStatementName(context, eq + 1, number, kind);
   return number;
 }
 
 typedef void (*EntryResolver)(ParseContext* context, char words[][kTokenTextSize], ParsedEntry* entry);
 
-void ResolveItem(ParseContext*, char w[][kTokenTextSize], ParsedEntry* e) {
+void ResolveItem(ParseContext* context, char w[][kTokenTextSize], ParsedEntry* e) {
   uint32_t choice = 0;
   e->word[0] = w[0][0] && LookupDescriptionValue(w[0], &choice) ? (choice & 0xFFFF) : 0;
-  for (int i = 1; i <= 3; ++i) e->word[i] = ResolveReference(w[i], kJudgeKind);
+  for (int i = 1; i <= 3; ++i) e->word[i] = ResolveReference(context, w[i], kJudgeKind);
 }
 
 void ResolveAction(ParseContext* context, char w[][kTokenTextSize], ParsedEntry* e) {
@@ -183,40 +180,40 @@ void ResolveAction(ParseContext* context, char w[][kTokenTextSize], ParsedEntry*
   e->word[2] = uint32_t(value);
 }
 
-void ResolveTransact(ParseContext*, char w[][kTokenTextSize], ParsedEntry* e) {
-  e->word[0] = ResolveReference(w[0], kJudgeKind);
-  e->word[1] = ResolveReference(w[1], kActionKind);
+void ResolveTransact(ParseContext* context, char w[][kTokenTextSize], ParsedEntry* e) {
+  e->word[0] = ResolveReference(context, w[0], kJudgeKind);
+  e->word[1] = ResolveReference(context, w[1], kActionKind);
 }
 
-void ResolveAlertAction(ParseContext*, char w[][kTokenTextSize], ParsedEntry* e) {
+void ResolveAlertAction(ParseContext* context, char w[][kTokenTextSize], ParsedEntry* e) {
   DescriptionSymbol symbol{};
   uint16_t page = 0, control = 0;
   e->word[0] = w[0][0] && LookupDescriptionSymbol(w[0], &symbol) ? symbol.symbolId : 0;
-  e->word[1] = ResolveReference(w[1], kTransactKind);
+  e->word[1] = ResolveReference(context, w[1], kTransactKind);
   e->word[2] = w[2][0] && LookupDescriptionPage(w[2], &page) ? page : 0;
   e->word[3] = w[3][0] && LookupDescriptionControl(w[3], &control) ? control : 0;
 }
 
-void ResolveAlert(ParseContext*, char w[][kTokenTextSize], ParsedEntry* e) {
+void ResolveAlert(ParseContext* context, char w[][kTokenTextSize], ParsedEntry* e) {
   uint16_t message = 0;
-  e->word[0] = ResolveReference(w[0], kJudgeKind);
+  e->word[0] = ResolveReference(context, w[0], kJudgeKind);
   e->word[1] = w[1][0] && LookupDescriptionMessage(w[1], &message) ? message : 0;
   e->word[2] = uint32_t(LookupWordValue(kMessageBoxIcons, w[2]));
   e->word[3] = uint32_t(LookupWordValue(kMessageBoxButtons, w[3]));
   e->word[4] = uint32_t(LookupWordValue(kAlertTimings, w[4]));
-  e->word[5] = ResolveReference(w[5], kAlertActionKind);
+  e->word[5] = ResolveReference(context, w[5], kAlertActionKind);
 }
 
-void ResolveExclusive(ParseContext*, char w[][kTokenTextSize], ParsedEntry* e) {
+void ResolveExclusive(ParseContext* context, char w[][kTokenTextSize], ParsedEntry* e) {
   DescriptionSymbol symbol{};
   e->word[0] = w[0][0] && LookupDescriptionSymbol(w[0], &symbol) ? symbol.symbolId : 0;
-  e->word[1] = ResolveReference(w[1], kJudgeKind);
-  e->word[2] = ResolveReference(w[2], kJudgeKind);
-  e->word[3] = ResolveReference(w[3], kItemKind);
-  e->word[4] = ResolveReference(w[4], kAlertKind);
-  e->word[5] = ResolveReference(w[5], kTransactKind);
-  e->word[6] = ResolveReference(w[6], kTransactKind);
-  e->word[7] = ResolveReference(w[7], kJudgeKind);
+  e->word[1] = ResolveReference(context, w[1], kJudgeKind);
+  e->word[2] = ResolveReference(context, w[2], kJudgeKind);
+  e->word[3] = ResolveReference(context, w[3], kItemKind);
+  e->word[4] = ResolveReference(context, w[4], kAlertKind);
+  e->word[5] = ResolveReference(context, w[5], kTransactKind);
+  e->word[6] = ResolveReference(context, w[6], kTransactKind);
+  e->word[7] = ResolveReference(context, w[7], kJudgeKind);
 }
 
 // Reads the braced block of a statement into entries of groupSize words;
@@ -267,7 +264,7 @@ struct BlockStatementKind {
 };
 
 int HandleNumberedBlock(ParseContext* context, StatementTokens* tokens, const BlockStatementKind& k) {
-  uint32_t number = TakeStatementNumber(tokens, k.kind);
+  uint32_t number = TakeStatementNumber(context, tokens, k.kind);
   if (number == 0) return 0;
   auto* record = static_cast<StatementRecord*>(ParseAlloc(context, sizeof(StatementRecord)));
   if (!record) return 0;
@@ -282,36 +279,29 @@ int HandleNumberedBlock(ParseContext* context, StatementTokens* tokens, const Bl
 
 }  // namespace
 
-void ResetNameRegistries() {
-  for (auto*& registry : g_registries) {
-    if (!registry) registry = new std::unordered_map<std::string, uint32_t>();
-    registry->clear();
-  }
+void ResetNameRegistries(ParseContext* context) {
+  for (auto& names : context->statementNames) names.clear();
 }
 
-void FreeNameRegistries() {
-  for (auto*& registry : g_registries) {
-    delete registry;
-    registry = nullptr;
-  }
+void FreeNameRegistries(ParseContext* context) {
+  for (auto& names : context->statementNames) std::unordered_map<std::string, uint32_t>().swap(names);
 }
 
-void RegisterStatementName(const char* name, uint32_t number, int kind) {
-  if (!g_registries[kind]) g_registries[kind] = new std::unordered_map<std::string, uint32_t>();
-  g_registries[kind]->emplace(name, number);
+void RegisterStatementName(ParseContext* context, const char* name, uint32_t number, int kind) {
+  context->statementNames[kind].emplace(name, number);
 }
 
-uint32_t LookupStatementName(const char* name, int kind) {
-  if (!g_registries[kind]) return 0;
-  auto found = g_registries[kind]->find(name);
-  return found == g_registries[kind]->end() ? 0 : found->second;
+uint32_t LookupStatementName(const ParseContext* context, const char* name, int kind) {
+  const auto& names = context->statementNames[kind];
+  auto found = names.find(name);
+  return found == names.end() ? 0 : found->second;
 }
 
 JudgeRecord* FindJudgeByName(ParseContext* context, const char* name) {
-  uint32_t number = LookupStatementName(name, kJudgeKind) & 0xFFFF;
+  uint32_t number = LookupStatementName(context, name, kJudgeKind) & 0xFFFF;
   if (number == 0) return nullptr;
-  auto found = context->judgeByNumber->find(uint16_t(number));
-  return found == context->judgeByNumber->end() ? nullptr : found->second;
+  auto found = context->judgeByNumber.find(uint16_t(number));
+  return found == context->judgeByNumber.end() ? nullptr : found->second;
 }
 
 ConstraintCell* CompileJudgeExpression(ParseContext* context, const char* value, uint32_t* cellCount) {
@@ -343,7 +333,7 @@ BOOL ValidateJudgeCode(const ConstraintCell* code) {
 }
 
 int HandleJudge(ParseContext* context, StatementTokens* tokens) {
-  uint32_t number = TakeStatementNumber(tokens, kJudgeKind);
+  uint32_t number = TakeStatementNumber(context, tokens, kJudgeKind);
   if (number == 0) return 0;
   uint32_t cells = 0;
   ConstraintCell* code = CompileJudgeExpression(context, tokens->value.text, &cells);
@@ -356,7 +346,7 @@ int HandleJudge(ParseContext* context, StatementTokens* tokens) {
   if (context->lastJudge) context->lastJudge->next = judge;
   else context->judges = judge;
   context->lastJudge = judge;
-  context->judgeByNumber->emplace(uint16_t(number), judge);
+  context->judgeByNumber.emplace(uint16_t(number), judge);
   return 1;
 }
 

@@ -15,12 +15,12 @@ bool ValueName(const char* word, uint32_t* choice) { return word && LookupDescri
 // holds data of another kind or there is no memory.
 void* TypeRecord(ParseContext* context, OptionNode* node, ValueDataKind kind, size_t size) {
   if (node->valueData) {
-    auto found = context->valueDataKind->find(node->valueData);
-    return found != context->valueDataKind->end() && found->second == kind ? node->valueData : nullptr;
+    auto found = context->valueDataKind.find(node->valueData);
+    return found != context->valueDataKind.end() && found->second == kind ? node->valueData : nullptr;
   }
   void* record = ParseAlloc(context, size);
   if (!record) return nullptr;
-  (*context->valueDataKind)[record] = kind;
+  context->valueDataKind[record] = kind;
   node->valueData = record;
   return record;
 }
@@ -28,8 +28,8 @@ void* TypeRecord(ParseContext* context, OptionNode* node, ValueDataKind kind, si
 // The node's value list when it holds one (or none yet).
 bool HoldsValueList(ParseContext* context, const OptionNode* node) {
   if (!node->valueData) return true;
-  auto found = context->valueDataKind->find(node->valueData);
-  return found != context->valueDataKind->end() && found->second == kDataList;
+  auto found = context->valueDataKind.find(node->valueData);
+  return found != context->valueDataKind.end() && found->second == kDataList;
 }
 
 // Appends a value unless the list has its choice id already (the first
@@ -37,7 +37,7 @@ bool HoldsValueList(ParseContext* context, const OptionNode* node) {
 void AppendOptionValue(ParseContext* context, OptionNode* node, OptionValue* value) {
   if (!HoldsValueList(context, node)) return;
   if (!node->valueData) {
-    (*context->valueDataKind)[value] = kDataList;
+    context->valueDataKind[value] = kDataList;
     node->valueData = value;
     return;
   }
@@ -149,13 +149,13 @@ DWORD GetOptionValueRecordSize(uint16_t type) {
 }
 
 OptionNode* FindParsedOptionNode(ParseContext* context, uint16_t symbolId) {
-  auto found = context->firstNodeBySymbol->find(symbolId);
-  return found == context->firstNodeBySymbol->end() ? nullptr : found->second;
+  auto found = context->firstNodeBySymbol.find(symbolId);
+  return found == context->firstNodeBySymbol.end() ? nullptr : found->second;
 }
 
 OptionNode* FindParsedOptionVariant(ParseContext* context, uint16_t symbolId, uint16_t index) {
-  auto found = context->firstNodeByVariant->find((uint32_t(symbolId) << 16) | index);
-  return found == context->firstNodeByVariant->end() ? nullptr : found->second;
+  auto found = context->firstNodeByVariant.find((uint32_t(symbolId) << 16) | index);
+  return found == context->firstNodeByVariant.end() ? nullptr : found->second;
 }
 
 void ConvertVersionText(WCHAR out[16], const char* value) {
@@ -211,8 +211,8 @@ int HandleOpenUI(ParseContext* context, StatementTokens* tokens) {
   else context->header.firstNode = node;
   context->lastNode = node;
   context->nodeCount++;
-  context->firstNodeBySymbol->emplace(node->symbolId, node);
-  context->firstNodeByVariant->emplace((uint32_t(node->symbolId) << 16) | node->index, node);
+  context->firstNodeBySymbol.emplace(node->symbolId, node);
+  context->firstNodeByVariant.emplace((uint32_t(node->symbolId) << 16) | node->index, node);
   return 1;
 }
 

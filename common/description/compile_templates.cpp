@@ -38,7 +38,7 @@ ParsedItem* ParseCommandBlockItem(TemplateParse* p, int depth) {
   uint32_t condition = 0;
   uint32_t cls = ClassifyReference(word);
   if (cls == kRefJudge) condition = uint32_t(ParseLooseNumber(word)) & 0xFFFF;
-  else if (cls == kRefName) condition = LookupStatementName(word, kJudgeKind) & 0xFFFF;
+  else if (cls == kRefName) condition = LookupStatementName(p->context, word, kJudgeKind) & 0xFFFF;
   if (!PassChar(p->value, term, '{')) return nullptr;
   if (depth + 1 > kMaxTemplateDepth) {
     p->tooDeep = true;

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include "description/description_block.h"
 #include "description/description_compiler.h"
@@ -21,11 +23,8 @@ constexpr uint32_t kMaxListCount = 4096;           // values of an option, entri
 constexpr uint32_t kMaxOptionNodes = 65535;
 constexpr uint64_t kMaxBlockBytes = uint64_t(1) << 28;  // tagged offsets hold offset * 16 in 32 bits
 
-// Reader results.
-constexpr int kReadStatement = 0;
-constexpr int kReadEnd = 1;
-constexpr int kReadSyntaxError = 3;
-constexpr int kReadNoMemory = 4;
+// Results of the reader and of the statement handlers.
+enum ReadResult : int { kReadStatement = 0, kReadEnd = 1, kReadSyntaxError = 3, kReadNoMemory = 4 };
 
 // Character classes of the description text.
 constexpr BYTE kClassSeparator = 0x01;
@@ -62,7 +61,14 @@ struct StatementTokens {
   TokenBuffer value;
 };
 
-int ReadDescriptionByte(DescriptionReader* reader, BYTE* out);
+// The next byte of the text into out: 0, or 1 at the end. Inline: it runs
+// once per byte of the description.
+inline int ReadDescriptionByte(DescriptionReader* reader, BYTE* out) {
+  if (reader->remaining == 0) return 1;
+  *out = *reader->cursor++;
+  reader->remaining--;
+  return 0;
+}
 // A reader over text in memory (not copied); lead bytes of the machine's
 // ANSI code page.
 DescriptionReader* OpenMemoryDescriptionReader(const void* text, size_t size);
@@ -179,38 +185,54 @@ enum ValueDataKind : uint32_t { kDataList = 1, kDataBoolean, kDataRange, kDataSt
 
 struct LayoutState;
 void FreeLayoutState(LayoutState* state);
+struct LayoutStateFree {
+  void operator()(LayoutState* state) const { FreeLayoutState(state); }
+};
 
-// Zero-filled allocations that live as long as the parse context.
+// Zero-filled allocations that live as long as the parse context; the chunks
+// go back to the system with the arena.
 struct ArenaChunk;
 struct ParseArena {
   ArenaChunk* chunks;
   BYTE* next;
   size_t left;
   uint64_t total;  // bytes taken from the system
+
+  ParseArena() = default;
+  ParseArena(const ParseArena&) = delete;
+  ParseArena& operator=(const ParseArena&) = delete;
+  ~ParseArena();
 };
 
+// Everything one compile builds. Made by CreateParseContext (value-initialised:
+// every plain member starts zero) and owned by whoever holds it until
+// FreeParseContext; its members free themselves. Nothing here is shared
+// between compiles, so two threads may compile at once.
 struct ParseContext {
   DescriptionBlock header;  // version and the option chain while parsing
   char* openName;
   uint16_t openSymbol;
   uint16_t openIndex;
-  int keywordPosition;  // -1: none remembered
-  BOOL outOfMemory;     // an allocation the compile cannot go on without failed
+  int keywordPosition = -1;  // -1: none remembered
+  BOOL outOfMemory;          // an allocation the compile cannot go on without failed
 
   ParseArena arena;
   OptionNode* lastNode;
   uint32_t nodeCount;
-  std::unordered_map<uint16_t, OptionNode*>* firstNodeBySymbol;
-  std::unordered_map<uint32_t, OptionNode*>* firstNodeByVariant;
+  std::unordered_map<uint16_t, OptionNode*> firstNodeBySymbol;
+  std::unordered_map<uint32_t, OptionNode*> firstNodeByVariant;
   // What each value-data pointer holds: a value list or one type record, so
   // that a node with combined type words never reuses one as the other.
-  std::unordered_map<const void*, uint32_t>* valueDataKind;
+  std::unordered_map<const void*, uint32_t> valueDataKind;
+  // Statement names by kind, emptied when the compile loop ends; the first
+  // registration of a name wins.
+  std::unordered_map<std::string, uint32_t> statementNames[kStatementKinds];
 
   CommandStringEntry* commandStrings;
   CommandStringEntry* lastCommandString;
   JudgeRecord* judges;
   JudgeRecord* lastJudge;
-  std::unordered_map<uint16_t, JudgeRecord*>* judgeByNumber;
+  std::unordered_map<uint16_t, JudgeRecord*> judgeByNumber;
   StatementRecord* statements[kStatementKinds];  // Item to Alert; [kJudgeKind] unused
   StatementRecord* lastStatement[kStatementKinds];
   ParsedEntry* exclusives;
@@ -222,7 +244,7 @@ struct ParseContext {
   ParsedFontList fontCartridges;
   WCHAR* uiResDllName;
   WCHAR* excDepDllName;
-  LayoutState* layout;  // places of statements while the block is laid out
+  std::unique_ptr<LayoutState, LayoutStateFree> layout;  // places of statements while the block is laid out
 };
 
 void* ParseAlloc(ParseContext* context, size_t size);
@@ -256,10 +278,10 @@ int HandleTransact(ParseContext*, StatementTokens*);
 int HandleAlertAction(ParseContext*, StatementTokens*);
 int HandleAlert(ParseContext*, StatementTokens*);
 int HandleExclusive(ParseContext*, StatementTokens*);
-void ResetNameRegistries();
-void FreeNameRegistries();
-void RegisterStatementName(const char* name, uint32_t number, int kind);
-uint32_t LookupStatementName(const char* name, int kind);
+void ResetNameRegistries(ParseContext* context);
+void FreeNameRegistries(ParseContext* context);
+void RegisterStatementName(ParseContext* context, const char* name, uint32_t number, int kind);
+uint32_t LookupStatementName(const ParseContext* context, const char* name, int kind);
 JudgeRecord* FindJudgeByName(ParseContext* context, const char* name);
 // Postfix code of an infix condition, end cell included, or null.
 ConstraintCell* CompileJudgeExpression(ParseContext* context, const char* value, uint32_t* cellCount);

@@ -7,11 +7,13 @@
 
 struct ParseContext;
 
+// An empty parse context, or null without memory; the caller frees it with
+// FreeParseContext (or hands it to LayOutDescriptionBlock, which does).
 ParseContext* CreateParseContext();
 void FreeParseContext(ParseContext* context);
 
 // Compiles the description file at path; null when the file cannot be opened
-// or memory ran out.
+// or memory ran out. The caller owns the context, as above.
 ParseContext* CompileDescriptionFile(LPCWSTR path);
 // The same over text in memory (tests, tools and the fuzzer).
 ParseContext* CompileDescriptionText(const void* text, size_t size);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "description/compiler_private.h"
+#include "settings/wide_text.h"
 
 BOOL MapFileReadOnly(LPCWSTR path, const BYTE** view, const BYTE** cursor, DWORD* size) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -107,8 +108,7 @@ WCHAR* GetDriverDataFilePath(HANDLE printer) {
     DRIVER_INFO_2W driver;
     std::memcpy(&driver, info, sizeof(driver));
     if (driver.pDataFile) {
-      size_t n = 0;
-      while (driver.pDataFile[n]) ++n;
+      size_t n = WideLength(driver.pDataFile);
       copy = static_cast<WCHAR*>(std::calloc(n + 1, sizeof(WCHAR)));
       if (copy) std::memcpy(copy, driver.pDataFile, n * sizeof(WCHAR));
     }

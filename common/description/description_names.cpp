@@ -58,7 +58,11 @@ BOOL LookupDescriptionPage(const char* name, uint16_t* pageId) {
 }
 
 BOOL LookupDescriptionControl(const char* name, uint16_t* controlId) {
-  const ControlRecord* control = name ? FindControlBySymbolName(nullptr, nullptr, name) : nullptr;
+  // FindControlBySymbolName, with the symbol found through the index.
+  if (!name) return FALSE;
+  auto found = Index().symbols.find(name);
+  if (found == Index().symbols.end()) return FALSE;
+  const ControlRecord* control = FindControlBySymbolId(nullptr, nullptr, found->second->symbolId);
   if (!control) return FALSE;
   *controlId = control->controlId;
   return TRUE;

@@ -7,18 +7,13 @@
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
+#include "settings/field_ranges.h"
+#include "settings/global_memory.h"
 
 namespace {
 
 // Fields the preview core hook reads.
-constexpr uint16_t kFieldAPIUseFlag = 243;
-constexpr uint16_t kFieldFrontFunc = 348;
-constexpr uint16_t kFieldPreviewPrint = 601;
-constexpr uint16_t kFieldPLInstalled = 725;
-constexpr uint16_t kJudgeHookPreviewPrint = 1461;
-// The computed predicate fields.
-constexpr uint16_t kPredicateFirst = 743;
-constexpr uint16_t kPredicateLast = 934;
+constexpr uint16_t kJudgeHookPreviewPrint = kField_wdmJudgeHookCore00;
 
 // The stack an evaluation works on: the context's, or, for a context that
 // could not get its block, one of the evaluation's own.
@@ -26,13 +21,6 @@ struct StackView {
   int32_t* values;
   int16_t* top;
 };
-
-bool IsTextKind(uint32_t kind) {
-  switch (kind) {
-    case 7: case 8: case 10: case 11: case 13: case 14: case 15: return true;
-    default: return false;
-  }
-}
 
 // Length in characters of a text field, read into a zero-filled wide buffer
 // of the field's size in characters.
@@ -49,9 +37,9 @@ uint32_t TextFieldLength(SettingsContext* ctx, const FieldEntry* entry) {
 
 // wdmJudgeHookCore00: a preview print that the application and the job mode allow.
 uint32_t PreviewPrintHook(SettingsContext* ctx) {
-  return (GetOptionValue(ctx, kFieldFrontFunc) & 0x100) && GetOptionValue(ctx, kFieldAPIUseFlag) == 0 &&
-                 !(GetOptionValue(ctx, kFieldLiaset) & 1) && GetOptionValue(ctx, kFieldPreviewPrint) != 0 &&
-                 GetOptionValue(ctx, kFieldPLInstalled) != 0
+  return (GetOptionValue(ctx, kField_zdmFrontFunc) & 0x100) && GetOptionValue(ctx, kField_zdmAPIUseFlag) == 0 &&
+                 !(GetOptionValue(ctx, kField_zdmLiaset) & 1) && GetOptionValue(ctx, kField_zdmPreviewPrint) != 0 &&
+                 GetOptionValue(ctx, kField_zdmTAInstalled) != 0
              ? 1
              : 0;
 }
@@ -60,13 +48,13 @@ uint32_t PreviewPrintHook(SettingsContext* ctx) {
 bool ReadFieldOperand(SettingsContext* ctx, uint16_t id, uint32_t* value) {
   FieldEntry* entry = FindFieldDescriptor(ctx, id);
   if (!entry) return false;
-  if (id >= kPredicateFirst && id <= kPredicateLast) {
+  if (id >= kPredicateFieldFirst && id <= kPredicateFieldLast) {
     *value = uint32_t(EvaluatePredicateField(ctx, id));
-  } else if (id >= kFieldJudgeHookModuleFirst && id <= kFieldJudgeHookModuleLast) {
+  } else if (id >= kJudgeHookModuleFirst && id <= kJudgeHookModuleLast) {
     *value = uint32_t(IsModuleConditionTrue(ctx, id));
-  } else if (id >= kFieldJudgeHookCoreFirst && id <= kFieldJudgeHookCoreLast) {
+  } else if (id >= kJudgeHookCoreFirst && id <= kJudgeHookCoreLast) {
     *value = id == kJudgeHookPreviewPrint ? PreviewPrintHook(ctx) : 0;
-  } else if (IsTextKind(FieldTypeKind(uint32_t(entry->type)))) {
+  } else if (FieldKindIsText(FieldTypeKind(uint32_t(entry->type)))) {
     *value = TextFieldLength(ctx, entry);
   } else {
     *value = GetOptionChoice(ctx, id);

@@ -12,12 +12,6 @@ struct SettingsContext;
 // Values the per-context stack holds.
 constexpr int kConstraintStackValues = 256;
 
-// Core judge hooks and the fields the preview hook reads.
-constexpr uint16_t kFieldJudgeHookCoreFirst = 1461;
-constexpr uint16_t kFieldJudgeHookCoreLast = 1492;
-constexpr uint16_t kFieldJudgeHookModuleFirst = 1301;
-constexpr uint16_t kFieldJudgeHookModuleLast = 1460;
-
 // The value of the code (the value its end cell pops); 0 for null code and on
 // every early end (unknown field, stack full, an operator without its
 // operands), after which the stack is back where the evaluation found it.

@@ -8,13 +8,9 @@
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
-#include "settings/option_helpers.h"
 #include "settings/static_tables.h"
 
 namespace {
-
-constexpr uint16_t kFieldCustomMediaDataNum = 1536;
-constexpr uint16_t kFieldLockInfoBitMedia = 10420;
 
 ConstraintSet Set(const ConstraintSet* at) { return LoadRecord<ConstraintSet>(at); }
 ValueConstraintEntry Entry(const ValueConstraintEntry* at) { return LoadRecord<ValueConstraintEntry>(at); }
@@ -27,7 +23,7 @@ bool CustomMediaApply(SettingsContext* ctx) {
 
 // Custom media beyond the number the printer defines.
 bool IsCustomMediumUndefined(SettingsContext* ctx, const CustomMediaSlot* slot) {
-  return uint16_t(GetOptionValue(ctx, kFieldCustomMediaDataNum)) < slot->number;
+  return uint16_t(GetOptionValue(ctx, kField_wdmCustomMediaDataNum)) < slot->number;
 }
 
 // The choice id of the value name that stands for the stored value of the
@@ -85,7 +81,7 @@ int IsConstraintValueDisabled(const ConstraintSet* set, uint16_t value, Settings
   }
   const ConstraintCell* code = Entry(entry).disable;
   if (custom && slot && EvaluateConstraintExpression(code, ctx) == 0 &&
-      GetOptionValue(ctx, kFieldLockInfoBitMedia) == 0) {
+      GetOptionValue(ctx, kField_zdmLock000InfoBitMedia) == 0) {
     if (IsCustomMediumUndefined(ctx, slot)) return 1;
     if (const ConstraintCell* base = GetCustomMediaBaseCondition(set, slot->number, ctx)) code = base;
   }

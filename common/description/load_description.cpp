@@ -17,16 +17,15 @@ constexpr size_t kChunkSize = 64 * 1024;
 constexpr size_t kAlign = 16;
 constexpr size_t kChunkHeader = (sizeof(ArenaChunk) + kAlign - 1) / kAlign * kAlign;
 
-void FreeArena(ParseArena* arena) {
-  for (ArenaChunk* c = arena->chunks; c;) {
+}  // namespace
+
+ParseArena::~ParseArena() {
+  for (ArenaChunk* c = chunks; c;) {
     ArenaChunk* next = c->next;
     std::free(c);
     c = next;
   }
-  *arena = ParseArena{};
 }
-
-}  // namespace
 
 // A zero-filled allocation that lives as long as the context. Past the block
 // bound the description could not be stored anyway: the compile fails.
@@ -65,46 +64,23 @@ char* ParseCopyText(ParseContext* context, const char* text) {
   return copy;
 }
 
-ParseContext* CreateParseContext() {
-  auto* context = static_cast<ParseContext*>(std::calloc(1, sizeof(ParseContext)));
-  if (!context) return nullptr;
-  context->keywordPosition = -1;
-  context->firstNodeBySymbol = new (std::nothrow) std::unordered_map<uint16_t, OptionNode*>();
-  context->firstNodeByVariant = new (std::nothrow) std::unordered_map<uint32_t, OptionNode*>();
-  context->valueDataKind = new (std::nothrow) std::unordered_map<const void*, uint32_t>();
-  context->judgeByNumber = new (std::nothrow) std::unordered_map<uint16_t, JudgeRecord*>();
-  if (!context->firstNodeBySymbol || !context->firstNodeByVariant || !context->valueDataKind ||
-      !context->judgeByNumber) {
-    FreeParseContext(context);
-    return nullptr;
-  }
-  return context;
-}
+ParseContext* CreateParseContext() { return new (std::nothrow) ParseContext(); }
 
-void FreeParseContext(ParseContext* context) {
-  if (!context) return;
-  delete context->firstNodeBySymbol;
-  delete context->firstNodeByVariant;
-  delete context->valueDataKind;
-  delete context->judgeByNumber;
-  FreeLayoutState(context->layout);
-  FreeArena(&context->arena);
-  std::free(context);
-}
+void FreeParseContext(ParseContext* context) { delete context; }
 
 // Runs the reader over the text: statements the reader or a handler cannot
 // use are dropped; the end of the text is success, no memory is failure.
 ParseContext* RunCompileLoop(DescriptionReader* reader, StatementTokens* tokens) {
   ParseContext* context = CreateParseContext();
   if (!context) return nullptr;
-  ResetNameRegistries();
+  ResetNameRegistries(context);
   int result;
   do {
     result = ReadStatement(tokens, reader);
     if (result == kReadStatement) result = DispatchStatement(context, tokens);
     if (context->outOfMemory) result = kReadNoMemory;
   } while (result == kReadStatement || result == kReadSyntaxError);
-  FreeNameRegistries();
+  FreeNameRegistries(context);
   if (result != kReadEnd) {
     FreeParseContext(context);
     return nullptr;

@@ -48,13 +48,14 @@ const OptionNode* FindActiveOptionNode(uint16_t fieldId, SettingsContext* ctx, i
 }
 
 const OptionNode* GetOptionNode(uint16_t fieldId, SettingsContext* ctx) {
-  if (fieldId != kFieldPaperFreeSizeWidth && fieldId != kFieldPaperFreeSizeLength) return FindOptionNode(fieldId, ctx);
+  if (fieldId != kField_zdmPaperFreeSizeWidth && fieldId != kField_zdmPaperFreeSizeLength)
+    return FindOptionNode(fieldId, ctx);
   // The free size's declarations differ by the input free-size type: the one
   // that holds for type 1 is the one the system works with.
-  uint64_t saved = GetOptionValue(ctx, kFieldInputFreeSizeType);
-  SetOptionValue(ctx, kFieldInputFreeSizeType, 1);
+  uint64_t saved = GetOptionValue(ctx, kField_wdmInputFreeSizeType);
+  SetOptionValue(ctx, kField_wdmInputFreeSizeType, 1);
   const OptionNode* node = FindActiveOptionNode(fieldId, ctx, kSkipDisabledNodes);
-  SetOptionValue(ctx, kFieldInputFreeSizeType, saved);
+  SetOptionValue(ctx, kField_wdmInputFreeSizeType, saved);
   return node;
 }
 
@@ -129,4 +130,13 @@ LONG GetOptionDefaultValue(uint16_t fieldId, SettingsContext* ctx) {
 const WCHAR* GetUIResDLLName(SettingsContext* ctx) {
   const DescriptionBlock* block = BlockOf(ctx);
   return block ? block->uiResDllName : nullptr;
+}
+
+const OptionValue* GetNextValueOfListOption(const OptionNode* node, const OptionValue* value) {
+  if (!node) return nullptr;
+  auto record = LoadRecord<OptionNode>(node);
+  uint16_t low = record.type & 0xFF;
+  if (low != kUiPickOne && low != kUiPickMany) return nullptr;
+  if (!value) return static_cast<const OptionValue*>(record.valueData);
+  return LoadRecord<OptionValue>(value).next;
 }

@@ -14,11 +14,6 @@ struct SettingsContext;
 constexpr int kSkipDisabledNodes = 1;
 constexpr int kSkipHiddenNodes = 2;
 
-// Field ids of the free paper size, whose node is the active one.
-constexpr uint16_t kFieldPaperFreeSizeWidth = 340;
-constexpr uint16_t kFieldPaperFreeSizeLength = 341;
-constexpr uint16_t kFieldInputFreeSizeType = 1048;
-
 // The node in the id's slot; ids outside the slot ranges (but not 0) take the
 // first node of the chain with that field id; null otherwise.
 const OptionNode* FindOptionNode(uint16_t fieldId, const SettingsContext* ctx);
@@ -54,3 +49,6 @@ const WCHAR* GetUIResDLLName(SettingsContext* ctx);
 // The default of a node read from its value data (shared by the context and
 // the block forms of the default lookup).
 LONG GetOptionNodeDefaultValue(const OptionNode* node);
+// The value after `value` in the node's value list (the first value when
+// `value` is null) for the list types PickOne and PickMany; otherwise null.
+const OptionValue* GetNextValueOfListOption(const OptionNode* node, const OptionValue* value);

@@ -55,7 +55,7 @@ int RuleOutputPaperFit(SettingsContext* ctx, int32_t, int32_t) { return NeedsOut
 int RuleSizeClass(SettingsContext* ctx, int32_t a, int32_t) { return EvaluateSizeClass(ctx, a); }
 int RuleClassFeedCheck(SettingsContext* ctx, int32_t a, int32_t) { return EvaluateClassFeedCheck(ctx, a); }
 int RuleCustomMediaInList(SettingsContext* ctx, int32_t n, int32_t list) {
-  return IsCustomMediaBaseInList(ctx, uint16_t(kFieldCustomMediaQuotBase + n), list);
+  return IsCustomMediaBaseInList(ctx, uint16_t(kCustomMediaQuotFirst + n - 1), list);
 }
 int RuleSelectedCustomMedia(SettingsContext* ctx, int32_t kind, int32_t) { return IsSelectedCustomMediaInList(ctx, kind); }
 int RuleDefaultMode(SettingsContext* ctx, int32_t field, int32_t) { return EvaluateDefaultModeField(ctx, uint16_t(field)); }

@@ -3,15 +3,11 @@
 // on every read and never stored.
 #pragma once
 #include <cstdint>
+#include "settings/field_ranges.h"
 
 struct SettingsContext;
-
-constexpr uint16_t kPredicateFieldFirst = 743;
-constexpr uint16_t kPredicateFieldLast = 934;
 
 // The value (0 or 1) of a predicate field; 0 for ids without a predicate.
 // Takes no lock and allocates nothing; only ZPD_ResolutionOverCheck (855)
 // changes settings.
 int32_t EvaluatePredicateField(SettingsContext* ctx, uint16_t id);
-// ZPD_PrintPaperOrient (839): the page lies landscape on the printed sheet.
-int32_t EvaluatePrintPaperOrient(SettingsContext* ctx);

@@ -10,14 +10,6 @@
 
 namespace {
 
-constexpr uint16_t kFieldFuncSelectPunch = 62;
-constexpr uint16_t kFieldFuncSelectStaple = 63;
-constexpr uint16_t kFieldPunchType = 120;
-constexpr uint16_t kFieldStapleType = 121;
-constexpr uint16_t kFieldFinDunaNoPunch = 10093;     // zdmOutputOption2TypeFIN2NoPunch
-constexpr uint16_t kFieldFinTamsivelNoPunch = 10101; // zdmOutputOption2TypeFIN4NoPunch
-constexpr uint16_t kFieldFinTamsivelNA = 10098;      // zdmOutputOption2TypeFIN4NA2
-
 // Paper codes the rules name.
 constexpr uint16_t kLetter = 1, kLegal = 5, kA3 = 8, kA4 = 9, kB4 = 12, kB5 = 13;
 constexpr uint16_t kExecutive = 7, kSize93 = 93;
@@ -203,7 +195,7 @@ int Fin4DomPunchPosition(const Lie& lie, uint32_t code, uint16_t size) {
 
 int VudPunchPosition(SettingsContext* ctx, const Lie& lie, uint32_t code, uint16_t size) {
   bool na2 = !IsSizeInNaeuListB(size);
-  bool na4 = FieldSet(ctx, kFieldFinTamsivelNA);
+  bool na4 = FieldSet(ctx, kField_zdmOutputOption2TypeFIN4NA2);
   bool a4OrLetter = size == kA4 || size == kLetter;
   bool top = lie.l && lie.o, topPortrait = lie.p && !lie.o;
   bool side = lie.l && !lie.o, sidePortrait = lie.p && lie.o;
@@ -247,15 +239,15 @@ int PunchOrStapleFeedDirection(SettingsContext* ctx, FinisherFamily family, uint
   uint16_t size = PredicateOutputPaperSize(ctx);
   if (!IsSizeInFinisherList(ctx, family, kSizeListPlus, size)) return 0;
   bool o = EvaluatePrintPaperOrient(ctx) != 0;
-  if (!FieldSet(ctx, noPunchBit) && FieldSet(ctx, kFieldFuncSelectPunch)) {
-    switch (uint32_t(ReadPredicateField(ctx, kFieldPunchType))) {
+  if (!FieldSet(ctx, noPunchBit) && FieldSet(ctx, kField_zdmFuncSelectPunch)) {
+    switch (uint32_t(ReadPredicateField(ctx, kField_zdmPunchType))) {
       case 1: case 17: case 33: case 49: return AlongTop(o);
       case 2: case 3: case 18: case 19: case 34: case 35: case 50: case 51: return AlongSide(o);
       default: break;
     }
   }
-  if (!FieldSet(ctx, kFieldFuncSelectStaple)) return 3;
-  switch (uint32_t(ReadPredicateField(ctx, kFieldStapleType))) {
+  if (!FieldSet(ctx, kField_zdmFuncSelectStaple)) return 3;
+  switch (uint32_t(ReadPredicateField(ctx, kField_zdmStapleType))) {
     case 33: case 65: return AlongTop(o);
     case 34: case 66: case 67: return AlongSide(o);
     case 49: case 50: return 3;
@@ -354,7 +346,7 @@ int EvaluateStapleRule(SettingsContext* ctx, FinisherFamily family) {
   if (!rule || !IsFinisherInstalled(ctx, family)) return 0;
   uint16_t size = PredicateOutputPaperSize(ctx);
   if (!IsSizeInFinisherList(ctx, family, kSizeListPlain, size)) return 0;
-  uint32_t code = uint32_t(ReadPredicateField(ctx, kFieldStapleType));
+  uint32_t code = uint32_t(ReadPredicateField(ctx, kField_zdmStapleType));
   if (family == kFamilyType14 && code != 49 && code != 50) return 0;
   uint16_t feedBits = GetSourceFeedBits(ctx, size);
   if (feedBits == 0) return 0;
@@ -368,7 +360,7 @@ int EvaluateGemmaStapleRule(SettingsContext* ctx) {
   bool port = EvaluateGemmaPortSet(ctx) != 0;
   bool land = EvaluateGemmaLandSet(ctx) != 0;
   bool o = EvaluatePrintPaperOrient(ctx) != 0;
-  switch (uint32_t(ReadPredicateField(ctx, kFieldStapleType))) {
+  switch (uint32_t(ReadPredicateField(ctx, kField_zdmStapleType))) {
     case 33: case 34: return port || land || EvaluateGemmaA4LTSet(ctx);
     case 65: return (port && !o) || (land && o);
     case 66: case 67: return (port && o) || (land && !o);
@@ -393,7 +385,7 @@ int EvaluatePunchRule(SettingsContext* ctx, FinisherFamily family) {
   if (!IsSizeInFinisherList(ctx, family, kSizeListPlus, size)) return 0;
   uint16_t feedBits = GetSourceFeedBits(ctx, size);
   if (feedBits == 0) return 0;
-  uint32_t code = uint32_t(ReadPredicateField(ctx, kFieldPunchType));
+  uint32_t code = uint32_t(ReadPredicateField(ctx, kField_zdmPunchType));
   if (!PunchCodeAllowed(ctx, family, code)) return 0;
   Lie lie = LieOf(ctx, feedBits);
   switch (rule->rule) {
@@ -409,9 +401,9 @@ int GetForcedFeedDirection(SettingsContext* ctx) {
   if (IsFinisherInstalled(ctx, kFamilyGemma)) {
     uint16_t size = PredicateOutputPaperSize(ctx);
     if (!IsSizeInFinisherList(ctx, kFamilyGemma, kSizeListPlain, size)) return 0;
-    if (!FieldSet(ctx, kFieldFuncSelectStaple)) return 3;
+    if (!FieldSet(ctx, kField_zdmFuncSelectStaple)) return 3;
     bool o = EvaluatePrintPaperOrient(ctx) != 0;
-    switch (uint32_t(ReadPredicateField(ctx, kFieldStapleType))) {
+    switch (uint32_t(ReadPredicateField(ctx, kField_zdmStapleType))) {
       case 33: case 34: return 3;
       case 65: return AlongTop(o);
       case 66: case 67: return AlongSide(o);
@@ -422,21 +414,22 @@ int GetForcedFeedDirection(SettingsContext* ctx) {
   if (IsFinisherInstalled(ctx, kFamilyVorn)) {
     uint16_t size = PredicateOutputPaperSize(ctx);
     if (!IsSizeInFinisherList(ctx, kFamilyVorn, kSizeListPlain, size)) return 0;
-    if (!FieldSet(ctx, kFieldFuncSelectStaple)) return 3;
+    if (!FieldSet(ctx, kField_zdmFuncSelectStaple)) return 3;
     bool o = EvaluatePrintPaperOrient(ctx) != 0;
-    switch (uint32_t(ReadPredicateField(ctx, kFieldStapleType))) {
+    switch (uint32_t(ReadPredicateField(ctx, kField_zdmStapleType))) {
       case 49: case 50: return 3;
       case 65: return AlongTop(o);
       case 66: case 67: return AlongSide(o);
       default: return 0;
     }
   }
-  if (IsFinisherInstalled(ctx, kFamilyDuna)) return PunchOrStapleFeedDirection(ctx, kFamilyDuna, kFieldFinDunaNoPunch, false);
+  if (IsFinisherInstalled(ctx, kFamilyDuna))
+    return PunchOrStapleFeedDirection(ctx, kFamilyDuna, kField_zdmOutputOption2TypeFIN2NoPunch, false);
   if (IsFinisherInstalled(ctx, kFamilyTamsivel))
-    return PunchOrStapleFeedDirection(ctx, kFamilyTamsivel, kFieldFinTamsivelNoPunch, true);
+    return PunchOrStapleFeedDirection(ctx, kFamilyTamsivel, kField_zdmOutputOption2TypeFIN4NoPunch, true);
   return 0;
 }
 
 int EvaluateFreeSizePunchSupportDot(SettingsContext* ctx) {
-  return !(IsFinisherInstalled(ctx, kFamilyDuna) && FieldSet(ctx, kFieldFinDunaNoPunch));
+  return !(IsFinisherInstalled(ctx, kFamilyDuna) && FieldSet(ctx, kField_zdmOutputOption2TypeFIN2NoPunch));
 }

@@ -98,7 +98,7 @@ bool MatchesFreeSizes(uint32_t source) {
   return source == kSourceTray1 || source == kSourceTray2 || source == kSourceTray3 || source == kSourceTray4;
 }
 
-uint32_t MainSource(SettingsContext* ctx) { return uint32_t(ReadPredicateField(ctx, 13)); }
+uint32_t MainSource(SettingsContext* ctx) { return uint32_t(ReadPredicateField(ctx, kField_dmDefaultSource)); }
 
 }  // namespace
 

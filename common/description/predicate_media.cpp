@@ -5,12 +5,11 @@
 
 #include "description/predicate_helpers.h"
 #include "settings/field_access.h"
-#include "settings/lock_tests.h"
+#include "settings/field_ranges.h"
+#include "settings/lock_checks.h"
 
 namespace {
 
-constexpr uint16_t kFieldMediaType = 54;
-constexpr uint16_t kFieldCoverMediaType = 404;
 constexpr int kCoverKind = 5;
 
 constexpr int kMediaListCapacity = 12;
@@ -42,11 +41,11 @@ int IsCustomMediaBaseInList(SettingsContext* ctx, uint16_t baseField, int list) 
 }
 
 int IsSelectedCustomMediaInList(SettingsContext* ctx, int kind) {
-  uint16_t field = kind == kCoverKind ? kFieldCoverMediaType : kFieldMediaType;
+  uint16_t field = kind == kCoverKind ? kField_zdmCoverMediaType : kField_zdmMediaType;
   uint32_t medium = uint32_t(ReadPredicateField(ctx, field));
   if (medium < kCustomMediaFirst || medium > kCustomMediaLast) return 0;
   uint16_t n = uint16_t(medium - (kCustomMediaFirst - 1));
-  return IsCustomMediaBaseInList(ctx, uint16_t(kFieldCustomMediaQuotBase + n), kind);
+  return IsCustomMediaBaseInList(ctx, uint16_t(kCustomMediaQuotFirst + n - 1), kind);
 }
 
 int EvaluateDefaultModeField(SettingsContext* ctx, uint16_t field) {

@@ -5,10 +5,9 @@
 struct SettingsContext;
 
 // Custom media 1 to 16: zdmMediaType values 1025 to 1040, whose base media
-// type is kept in wdmCustomMedia<n>Quot (field 1536 + n).
+// type is kept in wdmCustomMedia<n>Quot (kCustomMediaQuotFirst + n - 1).
 constexpr uint32_t kCustomMediaFirst = 1025;
 constexpr uint32_t kCustomMediaLast = 1040;
-constexpr uint16_t kFieldCustomMediaQuotBase = 1536;
 
 // 1 when a standard media type code is in media list `list` (0 to 6; list 4
 // holds nothing).

@@ -3,26 +3,11 @@
 
 #include "description/capability_queries.h"
 #include "settings/field_access.h"
-#include "settings/lock_tests.h"
+#include "settings/lock_checks.h"
 #include "settings/paper_geometry.h"
 #include "settings/static_tables.h"
 
 namespace {
-
-constexpr uint16_t kFieldDmFields = 6;
-constexpr uint16_t kFieldPaperSize = 8;
-constexpr uint16_t kFieldPrintQuality = 14;
-constexpr uint16_t kFieldDstResolutionW = 38;
-constexpr uint16_t kFieldSrcPaperLengthDot = 40;
-constexpr uint16_t kFieldSrcPaperWidthDot = 41;
-constexpr uint16_t kFieldOutPaperSize = 46;
-constexpr uint16_t kFieldDstPaperLengthDot = 47;
-constexpr uint16_t kFieldDstPaperWidthDot = 48;
-constexpr uint16_t kFieldFuncSelectScale = 55;
-constexpr uint16_t kFieldFuncSelectNup = 56;
-constexpr uint16_t kFieldNupPostKind = 91;
-constexpr uint16_t kFieldLoadShare = 227;
-constexpr uint16_t kFieldLockDstResolutionBoth = 10434;
 
 constexpr uint32_t kDotLimit = 30708;      // 16-bit coordinates
 constexpr uint32_t kWideDotLimit = 32124;  // 32-bit coordinates
@@ -47,30 +32,31 @@ DEVMODEW* ContextDevmode(SettingsContext* ctx) {
 }  // namespace
 
 int IsDstPaperWithinDotLimit(SettingsContext* ctx) {
-  return ReadU32(ctx, kFieldDstPaperWidthDot) <= kDotLimit && ReadU32(ctx, kFieldDstPaperLengthDot) <= kDotLimit;
+  return ReadU32(ctx, kField_zdmDstPaperWidthDot) <= kDotLimit &&
+         ReadU32(ctx, kField_zdmDstPaperLengthDot) <= kDotLimit;
 }
 
 int IsDstPaperWithinWideDotLimit(SettingsContext* ctx) {
-  return ReadU32(ctx, kFieldDstPaperWidthDot) <= kWideDotLimit &&
-         ReadU32(ctx, kFieldDstPaperLengthDot) <= kWideDotLimit;
+  return ReadU32(ctx, kField_zdmDstPaperWidthDot) <= kWideDotLimit &&
+         ReadU32(ctx, kField_zdmDstPaperLengthDot) <= kWideDotLimit;
 }
 
 int IsSrcPaperWithinWideDotLimit(SettingsContext* ctx) {
-  return ReadU32(ctx, kFieldSrcPaperWidthDot) <= kWideDotLimit &&
-         ReadU32(ctx, kFieldSrcPaperLengthDot) <= kWideDotLimit;
+  return ReadU32(ctx, kField_zdmSrcPaperWidthDot) <= kWideDotLimit &&
+         ReadU32(ctx, kField_zdmSrcPaperLengthDot) <= kWideDotLimit;
 }
 
 int IsScaledSrcPaperWithinDotLimit(SettingsContext* ctx) {
-  int32_t w = int32_t(ReadU32(ctx, kFieldSrcPaperWidthDot));
-  int32_t l = int32_t(ReadU32(ctx, kFieldSrcPaperLengthDot));
-  uint32_t scaleType = ReadU32(ctx, kFieldScaleType);
-  if (GetOptionValue(ctx, kFieldFuncSelectScale) && scaleType != kScalePaper) {
-    int32_t h = int32_t(ReadU32(ctx, kFieldScaleH));
-    int32_t v = scaleType == kScaleZoom ? h : int32_t(ReadU32(ctx, kFieldScaleV));
+  int32_t w = int32_t(ReadU32(ctx, kField_zdmSrcPaperWidthDot));
+  int32_t l = int32_t(ReadU32(ctx, kField_zdmSrcPaperLengthDot));
+  uint32_t scaleType = ReadU32(ctx, kField_zdmScaleType);
+  if (GetOptionValue(ctx, kField_zdmFuncSelectScale) && scaleType != kScalePaper) {
+    int32_t h = int32_t(ReadU32(ctx, kField_zdmScaleH));
+    int32_t v = scaleType == kScaleZoom ? h : int32_t(ReadU32(ctx, kField_zdmScaleV));
     w = Times(w, h) / 100;
     l = Times(l, v) / 100;
-  } else if (GetOptionValue(ctx, kFieldFuncSelectNup) && ReadU32(ctx, kFieldNupPostKind) == kNupPoster) {
-    uint32_t type = uint16_t(ReadU32(ctx, kFieldNupType));
+  } else if (GetOptionValue(ctx, kField_zdmFuncSelectNup) && ReadU32(ctx, kField_zdmNUPPOSTKind) == kNupPoster) {
+    uint32_t type = uint16_t(ReadU32(ctx, kField_zdmNUPType));
     if (type > kPosterTypeBase) {
       int32_t k = int32_t(type - kPosterTypeBase);
       if (k == 1) {
@@ -87,8 +73,8 @@ int IsScaledSrcPaperWithinDotLimit(SettingsContext* ctx) {
 }
 
 uint16_t ComputeForcedResolution(SettingsContext* ctx, int destination, int atMost) {
-  uint32_t notedFields = ReadU32(ctx, kFieldDmFields);
-  uint16_t target = destination ? kFieldDstResolutionW : kFieldPrintQuality;
+  uint32_t notedFields = ReadU32(ctx, kField_dmFields);
+  uint16_t target = destination ? kField_zdmDstResolutionW : kField_dmPrintQuality;
 
   // A locked resolution replaces the target first. A lock whose code the
   // resolution table lacks has no resolution to force, so it is passed over
@@ -96,7 +82,7 @@ uint16_t ComputeForcedResolution(SettingsContext* ctx, int destination, int atMo
   bool locked = false;
   int32_t lockedDpi = 0, previous = 0;
   if (IsResolutionLocked(ctx)) {
-    const ResolutionEntry* entry = FindResolutionEntry(ReadU32(ctx, kFieldLockDstResolutionBoth));
+    const ResolutionEntry* entry = FindResolutionEntry(ReadU32(ctx, kField_zdmLockDstResolutionBoth));
     if (entry) {
       locked = true;
       lockedDpi = entry->xDpi;
@@ -112,14 +98,15 @@ uint16_t ComputeForcedResolution(SettingsContext* ctx, int destination, int atMo
   if (!destination && (notedFields & DM_PAPERLENGTH) && (notedFields & DM_PAPERWIDTH))
     ComputeFreeSizePaperDots(devmode, ctx);
   else
-    ComputeSourcePaperGeometry(uint32_t(ReadShort(ctx, kFieldPaperSize)), kFieldPaperSize, ctx, devmode);
-  ComputeDestinationPaperGeometry(uint32_t(ReadShort(ctx, kFieldOutPaperSize)), kFieldOutPaperSize, ctx, devmode);
+    ComputeSourcePaperGeometry(uint32_t(ReadShort(ctx, kField_dmPaperSize)), kField_dmPaperSize, ctx, devmode);
+  ComputeDestinationPaperGeometry(uint32_t(ReadShort(ctx, kField_zdmOutPaperSize)), kField_zdmOutPaperSize, ctx,
+                                  devmode);
 
   bool fits = true;
-  if (ReadShort(ctx, kFieldPrintQuality) > kHighestFreeQuality) {
-    uint32_t share = ReadU32(ctx, kFieldLoadShare) & 0xFF;
+  if (ReadShort(ctx, kField_dmPrintQuality) > kHighestFreeQuality) {
+    uint32_t share = ReadU32(ctx, kField_zdmLoadShare) & 0xFF;
     if (share <= 2)  // 32-bit coordinates: automatic, printer or driver
-      fits = uint32_t(ReadShort(ctx, kFieldOutPaperSize)) == kOutPaperSameAsInput ? IsSrcPaperWithinWideDotLimit(ctx)
+      fits = uint32_t(ReadShort(ctx, kField_zdmOutPaperSize)) == kOutPaperSameAsInput ? IsSrcPaperWithinWideDotLimit(ctx)
                                                                                  : IsDstPaperWithinWideDotLimit(ctx);
     else
       fits = IsDstPaperWithinDotLimit(ctx) && IsScaledSrcPaperWithinDotLimit(ctx);

@@ -6,19 +6,10 @@
 #include "description/predicate_engine.h"
 #include "description/predicate_finisher.h"
 #include "description/predicate_helpers.h"
+#include "settings/paper_geometry.h"
+#include "settings/field_ids.h"
 
 namespace {
-
-constexpr uint16_t kFieldOrientation = 7;
-constexpr uint16_t kFieldDefaultSource = 13;
-constexpr uint16_t kFieldMachineId = 35;
-constexpr uint16_t kFieldFuncSelectNup = 56;
-constexpr uint16_t kFieldFuncSelectDuplex = 58;
-constexpr uint16_t kFieldNupType = 92;
-constexpr uint16_t kFieldDuplexType = 94;
-constexpr uint16_t kFieldChapterTray = 1023;  // wdmChapterTray
-
-constexpr int32_t kPortrait = 1;
 
 // A source field that only counts while its on/off bit is set.
 struct SwitchedSource {
@@ -26,14 +17,15 @@ struct SwitchedSource {
   uint16_t switchField;
 };
 constexpr SwitchedSource kSwitchedSources[] = {
-    {125, 65},  // zdmCoverInputTray, zdmFuncSelectCover
-    {123, 64},  // zdmMPInputTray, zdmFuncSelectMark
-    {127, 66},  // zdmBackCoverInputTray, zdmFuncSelectBack
-    {408, 70},  // zdmReverseCoverInputTray, zdmFuncSelectReverseCover
+    {kField_zdmCoverInputTray, kField_zdmFuncSelectCover},
+    {kField_zdmMPInputTray, kField_zdmFuncSelectMark},
+    {kField_zdmBackCoverInputTray, kField_zdmFuncSelectBack},
+    {kField_zdmReverseCoverInputTray, kField_zdmFuncSelectReverseCover},
 };
-constexpr uint16_t kFieldFuncSelectChapter = 69;
-// wdmChapterUseTray1 to wdmChapterUseTray7.
-constexpr uint16_t kChapterSourceFields[] = {1017, 1018, 1019, 1025, 1026, 1027, 1028};
+constexpr uint16_t kChapterSourceFields[] = {kField_wdmChapterUseTray1, kField_wdmChapterUseTray2,
+                                             kField_wdmChapterUseTray3, kField_wdmChapterUseTray4,
+                                             kField_wdmChapterUseTray5, kField_wdmChapterUseTray6,
+                                             kField_wdmChapterUseTray7};
 
 enum SizeClassTable : uint8_t { kTableCommon, kTableMachine162 };
 
@@ -60,7 +52,7 @@ constexpr MachineRow kMachines[] = {
 };
 
 const MachineRow* CurrentMachine(SettingsContext* ctx) {
-  uint32_t id = uint32_t(ReadPredicateField(ctx, kFieldMachineId));
+  uint32_t id = uint32_t(ReadPredicateField(ctx, kField_zdmMachineID));
   for (const MachineRow& row : kMachines)
     if (row.machineId == id) return &row;
   return nullptr;
@@ -77,20 +69,6 @@ bool IsSourceField(SettingsContext* ctx, uint16_t id, uint32_t source) {
 }
 
 }  // namespace
-
-int32_t EvaluatePrintPaperOrient(SettingsContext* ctx) {
-  int32_t orientation = int16_t(ReadPredicateField(ctx, kFieldOrientation));
-  if (ReadPredicateField(ctx, kFieldFuncSelectNup) == 1) {
-    // Layouts that turn the page on the sheet.
-    uint32_t type = uint32_t(ReadPredicateField(ctx, kFieldNupType));
-    if ((type >= 1 && type <= 18) || (type >= 161 && type <= 164) || (type >= 129 && type <= 130))
-      return orientation == kPortrait;
-  }
-  // Booklets (duplex types 17 to 22) turn the page too.
-  if (ReadPredicateField(ctx, kFieldFuncSelectDuplex) == 1 && uint32_t(ReadPredicateField(ctx, kFieldDuplexType)) > 16)
-    return orientation == kPortrait;
-  return orientation != kPortrait;
-}
 
 int EvaluateSameSize(SettingsContext* ctx, uint32_t source) {
   return SourceHoldsSize(ctx, source, PredicateOutputPaperSize(ctx));
@@ -112,11 +90,11 @@ int EvaluateSizeClass(SettingsContext* ctx, int sizeClass) {
 }
 
 int IsManualFeedUnused(SettingsContext* ctx) {
-  if (IsSourceField(ctx, kFieldDefaultSource, kSourceManual)) return 0;
+  if (IsSourceField(ctx, kField_dmDefaultSource, kSourceManual)) return 0;
   for (const SwitchedSource& s : kSwitchedSources)
     if (IsSourceField(ctx, s.sourceField, kSourceManual) && ReadPredicateField(ctx, s.switchField) == 1) return 0;
-  if (ReadPredicateField(ctx, kFieldFuncSelectChapter) == 1) {
-    if (IsSourceField(ctx, kFieldChapterTray, kSourceManual)) return 0;
+  if (ReadPredicateField(ctx, kField_zdmFuncSelectChapter) == 1) {
+    if (IsSourceField(ctx, kField_wdmChapterTray, kSourceManual)) return 0;
     for (uint16_t id : kChapterSourceFields)
       if (IsSourceField(ctx, id, kSourceManual)) return 0;
   }

@@ -14,17 +14,20 @@ constexpr bool In(const char* set, int b) {
   return false;
 }
 
+// The classes each byte of the description text belongs to; letters, digits
+// and the listed marks are word bytes of keywords and options.
+constexpr BYTE kWordByte = kClassKeyword | kClassOption | kClassVisible;
 constexpr BYTE ClassOf(int b) {
-  if (b == '\t' || b == ' ') return 0x19;
-  if (b == '\n' || b == '\r') return 0x21;
-  if (b == ':') return 0x01;
-  if (b == '/') return 0x0B;
-  if (b == '!' || b == '+' || b == '-' || b == '~') return 0x0C;
-  if (In("\"#$%&'()*,.;<=>?{|}", b)) return 0x0D;
-  if ((b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f')) return 0x4E;
-  if (b >= '0' && b <= '9') return 0x8E;
-  if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return 0x0E;
-  if (In("@[\\]^_`", b)) return 0x0E;
+  if (b == '\t' || b == ' ') return kClassSeparator | kClassVisible | kClassBlank;
+  if (b == '\n' || b == '\r') return kClassSeparator | kClassLineEnd;
+  if (b == ':') return kClassSeparator;
+  if (b == '/') return kClassSeparator | kClassKeyword | kClassVisible;
+  if (b == '!' || b == '+' || b == '-' || b == '~') return kClassOption | kClassVisible;
+  if (In("\"#$%&'()*,.;<=>?{|}", b)) return kClassSeparator | kClassOption | kClassVisible;
+  if ((b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f')) return kWordByte | kClassHexLetter;
+  if (b >= '0' && b <= '9') return kWordByte | kClassDigit;
+  if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return kWordByte;
+  if (In("@[\\]^_`", b)) return kWordByte;
   return 0;
 }
 
@@ -54,10 +57,10 @@ static_assert(kTable.value[0x7F] == 0 && kTable.value[0x80] == 0 && kTable.value
 // ---- word lists ----
 
 const WordValue kBooleanWords[] = {{"True", 1}, {"False", 0}, {nullptr, 0}};
-const WordValue kUiTypeWords[] = {{"PickOne", 0x1},     {"PickMany", 0x2}, {"Boolean", 0x4},  {"Numeric", 0x8},
-                                  {"String", 0x10},     {"PickPage", 0x101}, {"PickSlot", 0x201},
-                                  {"FontTbl", 0x401},   {"Identity", 0x1000}, {"TypeUnknown", 0x2000},
-                                  {nullptr, 0x1}};
+const WordValue kUiTypeWords[] = {{"PickOne", kUiPickOne},   {"PickMany", kUiPickMany},   {"Boolean", kUiBoolean},
+                                  {"Numeric", kUiNumeric},   {"String", kUiString},       {"PickPage", kUiPickPage},
+                                  {"PickSlot", kUiPickSlot}, {"FontTbl", kUiFontTbl},     {"Identity", kUiIdentity},
+                                  {"TypeUnknown", kUiTypeUnknown}, {nullptr, kUiPickOne}};
 const WordValue kStringCharacterKinds[] = {{"MultiByte", 1}, {"ASCII", 2},    {"Numeric", 4},
                                            {"Capital", 8},   {"Small", 0x10}, {nullptr, 1}};
 const WordValue kStringDisplayKinds[] = {{"Password", 0x100}, {"ShowCapital", 0x200}, {"ShowSmall", 0x400}, {nullptr, 0}};
@@ -76,9 +79,9 @@ const WordValue kMessageBoxButtons[] = {{"MB_ABORTRETRYIGNORE", 2}, {"MB_OK", 0}
 const WordValue kAlertTimings[] = {{"AlertAtOnce", 0}, {"AlertProperty", 1}, {"AlertOkApply", 2}, {"AlertDialog", 3},
                                    {nullptr, -1}};
 // Matched by prefix, in this order ("AlertAction" before "Alert").
-const WordValue kReferencePrefixes[] = {{"Judge", 0x10000},       {"Item", 0x20000},  {"Action", 0x30000},
-                                        {"Transact", 0x40000},    {"AlertAction", 0x60000}, {"Alert", 0x50000},
-                                        {"NULL", 0},              {nullptr, 0x70000}};
+const WordValue kReferencePrefixes[] = {{"Judge", kRefJudge},       {"Item", kRefItem},  {"Action", kRefAction},
+                                        {"Transact", kRefTransact}, {"AlertAction", kRefAlertAction},
+                                        {"Alert", kRefAlert},       {"NULL", 0},         {nullptr, kRefName}};
 
 // Value of a word in a list, or the list's default.
 int32_t LookupWordValue(const WordValue* list, const char* word) {
@@ -98,13 +101,6 @@ uint32_t ClassifyReference(const char* word) {
 // ---- the reader ----
 
 // Next byte of the text: 0 with the byte, 1 at the end (out unchanged).
-int ReadDescriptionByte(DescriptionReader* reader, BYTE* out) {
-  if (reader->remaining == 0) return 1;
-  *out = *reader->cursor++;
-  reader->remaining--;
-  return 0;
-}
-
 DescriptionReader* OpenMemoryDescriptionReader(const void* text, size_t size) {
   auto* reader = static_cast<DescriptionReader*>(std::calloc(1, sizeof(DescriptionReader)));
   if (!reader) return nullptr;
@@ -153,7 +149,8 @@ static void EmptyToken(TokenBuffer* buffer) {
 
 // Appends a byte, doubling the buffer when full. A token that passes the
 // statement bound stops growing and is marked; false only when out of memory.
-static bool AppendByte(TokenBuffer* buffer, BYTE b) {
+// The rare half of AppendByte: past the statement bound, or a full buffer.
+static bool AppendByteSlow(TokenBuffer* buffer, BYTE b) {
   if (buffer->length >= kMaxStatementBytes) {
     buffer->overflow = TRUE;
     return true;
@@ -169,6 +166,15 @@ static bool AppendByte(TokenBuffer* buffer, BYTE b) {
   }
   buffer->text[buffer->length++] = char(b);
   return true;
+}
+
+// Called for every byte of a token: the common case stays inline.
+static inline bool AppendByte(TokenBuffer* buffer, BYTE b) {
+  if (buffer->length < buffer->capacity && buffer->length < kMaxStatementBytes) {
+    buffer->text[buffer->length++] = char(b);
+    return true;
+  }
+  return AppendByteSlow(buffer, b);
 }
 
 static void Terminate(TokenBuffer* buffer) { buffer->text[buffer->length] = 0; }

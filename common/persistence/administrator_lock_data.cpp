@@ -14,7 +14,7 @@
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
 #include "settings/library_variant.h"
-#include "settings/lock_tests.h"
+#include "settings/lock_checks.h"
 #include "settings/private_header.h"
 #include "settings/static_tables.h"
 

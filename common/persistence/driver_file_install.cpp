@@ -4,9 +4,7 @@
 // old target in place.
 #include <string>
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
-
-using namespace persistence;
+#include "settings/wide_text.h"
 
 namespace {
 

@@ -2,9 +2,7 @@
 // touched, and every result points into (or is bounded by) the caller's text.
 #include <string>
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
-
-using namespace persistence;
+#include "settings/wide_text.h"
 
 const WCHAR* FindFileName(const WCHAR* path) {
   if (!path) return nullptr;

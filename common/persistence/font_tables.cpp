@@ -1,6 +1,7 @@
 // Font tables in printer data. The record's array fields hold references
 // (font_table_refs.h) to arrays the context owns from the load until
 // FreeFontTables; the initial copy holds references to copies of its own.
+#include "settings/global_memory.h"
 #include "persistence/font_tables.h"
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
 // The reading half of the INI text engine: a whole file in memory, sections
 // found by name, keys read with a moving position.
 #include <string>
-#include "persistence/ansi_text.h"
 #include "persistence/ini_access.h"
 #include "persistence/ini_section_name.h"
 #include "persistence/ini_text_scan.h"
-#include "persistence/wide_text.h"
+#include "settings/ansi_text.h"
+#include "settings/wide_text.h"
 
 using namespace persistence;
 

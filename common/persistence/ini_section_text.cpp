@@ -2,14 +2,13 @@
 // written in place of the old one. The file is rewritten beside the old one
 // and swapped in whole (the stand-in's one routine for that), so a failure at
 // any point leaves the old file intact.
+#include <utility>
 #include <zolp_file_replace.h>
 #include <string>
-#include <utility>
-#include "description/condition_rules.h"
-#include "persistence/ansi_text.h"
 #include "persistence/ini_access.h"
 #include "persistence/ini_section_name.h"
 #include "persistence/ini_text_scan.h"
+#include "settings/ansi_text.h"
 #include "settings/option_helpers.h"
 
 using namespace persistence;

@@ -23,15 +23,38 @@ const char* NextLine(const char* line) {
   return SkipTextLine(line, &passed);
 }
 
+// Offset of the line after the one that starts at `at`, within length bytes.
+DWORD NextLineWithin(const char* image, DWORD length, DWORD at) {
+  while (at < length && image[at] != '\n') ++at;
+  return at < length ? at + 1 : length;
+}
+
 }  // namespace
+
+const char* FindSectionInIniImage(std::string_view name, const char* image, DWORD imageLength,
+                                  DWORD* sectionLength) {
+  if (sectionLength) *sectionLength = 0;
+  if (!name.data() || !image) return nullptr;
+  const DWORD nameLength = DWORD(name.size());
+  for (DWORD line = 0; line < imageLength; line = NextLineWithin(image, imageLength, line)) {
+    if (image[line] != '[' || imageLength - line < nameLength + 2) continue;
+    bool same = true;
+    for (DWORD i = 0; same && i < nameLength; ++i) same = FoldByte(image[line + 1 + i]) == FoldByte(name[i]);
+    if (!same || image[line + 1 + nameLength] != ']') continue;
+    if (sectionLength) {
+      DWORD end = NextLineWithin(image, imageLength, line);
+      while (end < imageLength && image[end] != '[') end = NextLineWithin(image, imageLength, end);
+      *sectionLength = end - line;
+    }
+    return image + line;
+  }
+  return nullptr;
+}
 
 const char* FindSectionInImage(const char* image, std::string_view name) {
   if (!image) return nullptr;
-  for (const char* line = image; *line; line = NextLine(line)) {
-    if (line[0] == '[' && StartsWithNoCase(line + 1, name) && line[1 + name.size()] == ']')
-      return NextLine(line);
-  }
-  return nullptr;
+  const char* header = FindSectionInIniImage(name, image, DWORD(std::strlen(image)), nullptr);
+  return header ? NextLine(header) : nullptr;
 }
 
 bool ScanSectionForKey(const char* section, std::string_view key, DWORD* readPosition,

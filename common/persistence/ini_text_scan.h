@@ -7,8 +7,16 @@
 
 namespace persistence {
 
-// Position just after the header line "[name]" (compared without regard to
-// ASCII case), or null when no line opens that section.
+// The section finder: the line that opens section "[name]" (compared without
+// regard to ASCII case) in the first imageLength bytes of image, or null;
+// nothing past imageLength is read, whatever the image holds. When
+// sectionLength is given it receives the bytes from the "[" to the next line
+// that starts with "[" or to the end of the image.
+const char* FindSectionInIniImage(std::string_view name, const char* image, DWORD imageLength,
+                                  DWORD* sectionLength);
+
+// Over a zero-terminated image: the position just after the header line
+// "[name]", or null when no line opens that section.
 const char* FindSectionInImage(const char* image, std::string_view name);
 
 // Looks for "key=" at the line starts of the section, beginning at

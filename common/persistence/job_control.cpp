@@ -1,5 +1,6 @@
 // The job-control companion: binding, sessions and the item exchange with
 // the settings fields.
+#include "settings/global_memory.h"
 #include "persistence/job_control.h"
 #include <cstring>
 #include <iterator>
@@ -8,7 +9,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/printer_info.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
@@ -138,7 +139,7 @@ void PushItems(SettingsContext* ctx, DWORD mask, DWORD mode) {
 DWORD BindCompanion(const WCHAR* directory, const WORD* versions, size_t count, JobControlBinding* binding) {
   std::memset(binding, 0, sizeof *binding);
   WCHAR path[MAX_PATH] = {};
-  if (!persistence::WideCopy(path, MAX_PATH, directory) || !persistence::WideAppend(path, MAX_PATH, kCompanionFile))
+  if (!WideCopy(path, MAX_PATH, directory) || !WideAppend(path, MAX_PATH, kCompanionFile))
     return ERROR_FILENAME_EXCED_RANGE;
   binding->module = LoadLibraryW(path);
   if (!binding->module) return GetLastError();
@@ -248,7 +249,7 @@ DWORD PushJobControlItem(SettingsContext* ctx, DWORD item, DWORD mode) {
   if (item == kTelephoneLineItem) {
     StringCchPrintfW(buffer.text, buffer.chars, u"%u", unsigned(GetOptionValue(ctx, row->field)));
   } else if (item == kLanguageNameItem) {
-    persistence::WideCopy(buffer.text, buffer.chars, kLanguageName);
+    WideCopy(buffer.text, buffer.chars, kLanguageName);
   } else {
     GetFieldString(ctx, field, buffer.text);
     if (item == kDriverVersionItem) {

@@ -4,7 +4,6 @@
 #include "settings/field_access.h"
 
 namespace {
-constexpr uint16_t kLocaleIdField = 172;  // zdmLocaleID
 constexpr WORD kPaperLetter = 1;
 constexpr WORD kPaperA4 = 9;
 }  // namespace
@@ -27,5 +26,5 @@ void InitLocaleFromUserCountry(SettingsContext* ctx) {
   area->localeZone = WORD(zone);
   area->defaultUnit = zone ? 1 : 0;
   area->defaultPaper = zone ? kPaperLetter : kPaperA4;
-  SetOptionValue(ctx, kLocaleIdField, uint64_t(zone));
+  SetOptionValue(ctx, kField_zdmLocaleID, uint64_t(zone));
 }

@@ -3,7 +3,7 @@
 #include "persistence/location_chain.h"
 #include <string>
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 
 namespace persistence {
 namespace {

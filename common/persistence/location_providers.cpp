@@ -3,12 +3,13 @@
 // printer handle.
 #include <string>
 #include "persistence/location_environments.h"
-#include "persistence/platform_tests.h"
+#include "persistence/system_checks.h"
 #include "persistence/printer_info.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/context.h"
+#include "settings/global_memory.h"
 
 using namespace persistence;
 
@@ -38,7 +39,7 @@ int DriverDirectoryOf(HANDLE printer, WCHAR* dest) {
     std::u16string folder(info->pDriverPath, size_t(slash - info->pDriverPath) + 1);
     found = WideCopy(dest, MAX_PATH, folder.c_str());
   }
-  GlobalFree(info);
+  FreeZeroed(info);
   return found;
 }
 

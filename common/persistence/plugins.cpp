@@ -1,11 +1,12 @@
 // Plug-ins: registered under HKLM "Software\KESTO\VadoZizuins\<category>" or
 // listed in "VADOZIZU.ini"; nothing is cached, every call reads both again.
+#include "settings/global_memory.h"
 #include "persistence/plugins.h"
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-#include "persistence/ansi_text.h"
+#include "settings/ansi_text.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
 #include "settings/context.h"
@@ -98,7 +99,7 @@ std::vector<std::string> RegistryIds(const std::string& category) {
       DWORD chars = kMaxIdChars + 1;
       if (RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) continue;
       std::string id;
-      if (persistence::ToAnsi(name, id) && !id.empty()) ids.push_back(id);
+      if (ToAnsi(name, id) && !id.empty()) ids.push_back(id);
     }
   }
   RegCloseKey(key);
@@ -139,7 +140,7 @@ bool Contains(const std::vector<std::string>& ids, const std::string& id) {
 // The driver directory in ANSI without its trailing "\".
 std::string DriverDirectoryAnsi(SettingsContext* ctx) {
   std::string directory;
-  persistence::ToAnsi(GetDriverDirectory(ctx), directory);
+  ToAnsi(GetDriverDirectory(ctx), directory);
   while (!directory.empty() && directory.back() == '\\') directory.pop_back();
   return directory;
 }
@@ -250,7 +251,7 @@ int IsTintBlockPluginInstalled(SettingsContext* ctx) {
     if (!GetPluginIdByIndex(ctx->printer, id, ctx, int(i))) break;
     id[std::size(id) - 1] = 0;
     std::string text;
-    if (persistence::ToAnsi(id, text) && text == wanted) return 1;
+    if (ToAnsi(id, text) && text == wanted) return 1;
   }
   return 0;
 }

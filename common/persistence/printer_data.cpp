@@ -3,9 +3,7 @@
 #include <string>
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
-
-using namespace persistence;
+#include "settings/wide_text.h"
 
 int GetPrinterDataValue(HANDLE printer, void* buffer, DWORD size, const WCHAR* valueName) {
   if (!buffer || size == 0 || !valueName) return 0;

@@ -6,6 +6,7 @@
 #include "settings/context.h"
 #include "settings/devmode_identity.h"
 #include "settings/record_sizes.h"
+#include "settings/global_memory.h"
 
 int ReadHelpFileName(WCHAR* buffer, DWORD size, SettingsContext* ctx) {
   if (!ctx || !buffer || size < sizeof(WCHAR)) return 0;
@@ -25,6 +26,6 @@ int LoadPrinterDefaultDevmode(SettingsContext* ctx) {
     std::memcpy(ctx->record->bytes, devmode, GetDevmodeSize());
     result = IsPrivateDevmodeSameLayout(devmode);
   }
-  GlobalFree(info);
+  FreeZeroed(info);
   return result;
 }

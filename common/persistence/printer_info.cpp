@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include "settings/context.h"
+#include "settings/global_memory.h"
 
 namespace {
 

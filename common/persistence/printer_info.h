@@ -6,8 +6,8 @@
 
 struct SettingsContext;
 
-// PRINTER_INFO / DRIVER_INFO at a level, zero-filled from the global heap and
-// freed by the caller (GlobalFree); null on any failure.
+// PRINTER_INFO / DRIVER_INFO at a level, a new block the caller frees with
+// FreeZeroed; null on any failure.
 void* GetPrinterInfo(HANDLE printer, DWORD level);
 void* GetPrinterDriverInfo(HANDLE printer, DWORD level);
 // Fills the work area's remote flag, printer and driver names where still

@@ -3,9 +3,9 @@
 #include "persistence/resource_strings.h"
 #include <initializer_list>
 #include <string>
-#include "persistence/ansi_text.h"
+#include "settings/ansi_text.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/build_features.h"
 #include "settings/context.h"
 #include "settings/custom_paper_limits.h"
@@ -16,7 +16,6 @@
 #include "settings/host_library.h"
 #include "settings/language_tables.h"
 
-using namespace persistence;
 
 namespace {
 

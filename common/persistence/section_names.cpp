@@ -2,11 +2,10 @@
 // driver's name and the two-letter language code.
 #include "persistence/ini_access.h"
 #include "persistence/printer_info.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/context.h"
 #include "settings/language_tables.h"
-
-using namespace persistence;
+#include "settings/global_memory.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ void FetchPrinterNames(SettingsContext* ctx) {
   auto* info = static_cast<PRINTER_INFO_2W*>(GetPrinterInfo(ctx->printer, 2));
   if (!info) return;
   CachePrinterInfo(info, ctx);
-  GlobalFree(info);
+  FreeZeroed(info);
 }
 
 WCHAR* KeepLanguageCode(SettingsContext* ctx, const WCHAR* code) {

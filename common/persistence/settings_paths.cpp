@@ -5,7 +5,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/location_chain.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/context.h"
 #include "settings/language_tables.h"
 

@@ -3,7 +3,7 @@
 #include "persistence/location_chain.h"
 #include "persistence/settings_locations.h"
 #include <string>
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 
 using namespace persistence;
 

@@ -3,6 +3,7 @@
 // then a printer has no stamps.
 #include "persistence/user_lists.h"
 #include "settings/context.h"
+#include "settings/global_memory.h"
 
 int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op) {
   if (!ctx || !ctx->workArea) return 0;

@@ -2,6 +2,7 @@
 #include "settings/catalogue.h"
 #include <array>
 #include "settings/context.h"
+#include "settings/field_ranges.h"
 
 namespace {
 
@@ -59,8 +60,9 @@ constexpr FieldDescriptor kFieldRows[] = {
 #undef ZOLP_FIELD
 #undef ZOLP_FIELD_UNNAMED
 };
-static_assert(std::size(kFieldRows) == kFieldCount);
-static_assert(kFieldRows[1599].id == 10001 && kFieldRows[2032].id == 10434);
+static_assert(std::size(kFieldRows) == kFieldRowCount);
+static_assert(kFieldRows[kFieldRunOneLast].id == kFieldRunTwoFirst &&
+              kFieldRows[kFieldRowCount - 1].id == kFieldRunTwoLast);
 
 // The symbol of a field's descriptor, 0 when none.
 constexpr uint16_t FIELD_SYMBOL(uint32_t fieldId) {

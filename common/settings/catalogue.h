@@ -183,9 +183,3 @@ struct SettingsCatalogue {
 static_assert(sizeof(SettingsCatalogue) == 120);
 
 const SettingsCatalogue* GetSettingsCatalogue();
-
-// Field ids the lookups rely on.
-constexpr int kFieldRunOneLast = 1599;
-constexpr int kFieldRunTwoFirst = 10001;
-constexpr int kFieldRunTwoLast = 10434;
-constexpr int kFieldCount = 2033;

@@ -1,6 +1,7 @@
 // The chapter module: the list of inserted sheets, its INI keys, the trays it
 // uses, the default chapter trays from the printer's reply, and the media
 // types of the inserted sheets kept equal.
+#include "settings/global_memory.h"
 #include "settings/chapter_module.h"
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,6 @@
 // Creating and destroying settings contexts.
 #include "settings/context.h"
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 #include "description/cache.h"
@@ -15,11 +14,11 @@
 #include "settings/default_devmode.h"
 #include "settings/field_access.h"
 #include "settings/feature_modules.h"
+#include "settings/global_memory.h"
+#include "settings/shared_directory.h"
+#include "settings/wide_text.h"
 
 namespace {
-
-// Set only by the user-interface library; read without a lock.
-std::atomic<DWORD> gSharedDirectorySwitch{0};
 
 template <class T>
 T* AllocArray(size_t count) {
@@ -94,22 +93,7 @@ void FreePageTable(CatalogueTable* table) {
   FreeZeroed(table);
 }
 
-bool SameWide(const WCHAR* a, const WCHAR* b) {
-  if (!a || !b) return false;
-  while (*a && *a == *b) ++a, ++b;
-  return *a == *b;
-}
-
 }  // namespace
-
-void* AllocZeroed(SIZE_T bytes) { return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes); }
-
-void FreeZeroed(void* block) {
-  if (block) GlobalFree(block);
-}
-
-void SetSharedDirectorySwitch(DWORD on) { gSharedDirectorySwitch.store(on); }
-DWORD GetSharedDirectorySwitch() { return gSharedDirectorySwitch.load(); }
 
 SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void*, DWORD openFlags, DWORD kind,
                                        DWORD subKind, const PRINTER_INFO_2W* printerInfo) {
@@ -243,7 +227,7 @@ void FreeInitialSettingsLists(SettingsContext* ctx) {
 const ModelTableRow* FindModelEntry(const SettingsContext* ctx, const WCHAR* driverName) {
   for (int i = 0; i < GetModelTableCount(ctx); ++i) {
     const ModelTableRow* row = GetModelTableRow(ctx, i);
-    if (SameWide(row->name, driverName)) return row;
+    if (WideEquals(row->name, driverName)) return row;
   }
   return nullptr;
 }
@@ -262,7 +246,7 @@ WCHAR* CopyPrinterName(HANDLE printer) {
   if (!info) return nullptr;
   WCHAR* copy = nullptr;
   if (info->pPrinterName) {
-    size_t n = std::char_traits<WCHAR>::length(info->pPrinterName);
+    size_t n = WideLength(info->pPrinterName);
     copy = AllocArray<WCHAR>(n + 1);
     if (copy) std::memcpy(copy, info->pPrinterName, n * sizeof(WCHAR));
   }

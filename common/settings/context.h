@@ -2,6 +2,7 @@
 // one call, cloned from the catalogue, and the two caches that park released
 // contexts for 500 ms.
 #pragma once
+#include "settings/global_memory.h"
 #include "settings/catalogue.h"
 
 // The settings buffer: the DEVMODE (0), block 2 (1236) and block 3 (6500).
@@ -176,9 +177,7 @@ constexpr DWORD kKindGraphicsAsPassed = 0x10000;
 constexpr DWORD kKindSharedDirectory = 0x40000;
 
 // Destroy modes.
-constexpr int kDestroyPark = 0;
-constexpr int kDestroyParkCapabilities = 4;
-constexpr int kDestroyNow = 5;
+enum DestroyMode : int { kDestroyPark = 0, kDestroyParkCapabilities = 4, kDestroyNow = 5 };
 
 // Context lifecycle.
 SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void* ignored, DWORD openFlags,
@@ -193,11 +192,5 @@ void FreeInitialSettingsLists(SettingsContext* ctx);
 const ModelTableRow* FindModelEntry(const SettingsContext* ctx, const WCHAR* driverName);
 int GetModelTableCount(const SettingsContext* ctx);
 const ModelTableRow* GetModelTableRow(const SettingsContext* ctx, int index);
+// The printer's name as a new block (FreeZeroed), or null.
 WCHAR* CopyPrinterName(HANDLE printer);
-void* AllocZeroed(SIZE_T bytes);
-void FreeZeroed(void* block);
-
-// The process-wide switch that makes every kind carry 0x40000 (set only by the
-// user-interface library).
-void SetSharedDirectorySwitch(DWORD on);
-DWORD GetSharedDirectorySwitch();

@@ -5,6 +5,8 @@
 #include <winspool.h>
 #include "persistence/process_locks.h"
 #include "settings/field_access.h"
+#include "settings/global_memory.h"
+#include "settings/wide_text.h"
 
 namespace {
 
@@ -30,12 +32,6 @@ class CacheLockScope {
   int lock_;
 };
 
-bool SameWide(const WCHAR* a, const WCHAR* b) {
-  if (!a || !b) return false;
-  while (*a && *a == *b) ++a, ++b;
-  return *a == *b;
-}
-
 }  // namespace
 
 SettingsContext* FindCachedContext(HANDLE printer, DWORD openFlags, DWORD kind, DWORD subKind,
@@ -56,7 +52,7 @@ SettingsContext* FindCachedContext(HANDLE printer, DWORD openFlags, DWORD kind, 
       if (!ctx || !ctx->workArea) continue;
       if (!(openFlags & kOpenReuseByName) && ctx->printer != printer) continue;
       if (ctx->workArea->kind != kind) continue;
-      if (!SameWide(ctx->workArea->printerName, name)) continue;
+      if (!WideEquals(ctx->workArea->printerName, name)) continue;
       if (kind == kKindDocumentProperties && subKind == 2 && ctx->workArea->docPropertiesMode != 2) continue;
       found = ctx;
       slot = {};
@@ -71,7 +67,7 @@ int ParkContext(SettingsContext* ctx, int how, SettingsContext** evicted) {
   *evicted = nullptr;
   // Pass-through job-binding modes and bare contexts are never kept.
   if (!ctx || !ctx->record || !ctx->workArea) return 0;
-  if (GetOptionValue(ctx, kFieldLiaset) & 1) return 0;
+  if (GetOptionValue(ctx, kField_zdmLiaset) & 1) return 0;
   int cache = how == kDestroyParkCapabilities ? 0 : 1;
   CacheLockScope lock(cache);
   DWORD now = GetTickCount();

@@ -5,6 +5,7 @@
 #include "persistence/registry_access.h"
 #include "settings/devmode_load.h"
 #include "settings/private_header.h"
+#include "settings/global_memory.h"
 #include "settings/public_devmode_merge.h"
 
 namespace {

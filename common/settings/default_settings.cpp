@@ -7,7 +7,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
-#include "persistence/wide_text.h"
+#include "settings/wide_text.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/value_checks.h"
@@ -33,8 +33,8 @@ struct SectionBuffers {
 };
 
 void MakeSectionName(SettingsContext* ctx, WCHAR* section) {
-  persistence::WideCopy(section, kSectionChars, GetPrinterSection(ctx));
-  persistence::WideAppend(section, kSectionChars, kDefaultSectionSuffix);
+  WideCopy(section, kSectionChars, GetPrinterSection(ctx));
+  WideAppend(section, kSectionChars, kDefaultSectionSuffix);
 }
 
 // Transfers the section's settings set with the default section in place of
@@ -42,10 +42,10 @@ void MakeSectionName(SettingsContext* ctx, WCHAR* section) {
 void TransferSection(SettingsContext* ctx, const WCHAR* section, WCHAR* keyBuffer, DWORD flags, DWORD rangeFlags) {
   ContextWorkArea* w = ctx->workArea;
   const WCHAR* iniPath = GetUserSettingsIniPath(ctx);
-  persistence::WideCopy(w->savedSection, kSectionChars, GetPrinterSection(ctx));
-  persistence::WideCopy(w->printerName, kNameChars, section);
+  WideCopy(w->savedSection, kSectionChars, GetPrinterSection(ctx));
+  WideCopy(w->printerName, kNameChars, section);
   TransferSettingsFileFields(ctx->printer, iniPath, flags, ctx);
-  persistence::WideCopy(w->printerName, kNameChars, w->savedSection);
+  WideCopy(w->printerName, kNameChars, w->savedSection);
   for (const FieldRange& r : kPrinterRanges)
     TransferPrinterFieldRange(iniPath, rangeFlags, ctx, section, keyBuffer, r.first, r.last);
 }

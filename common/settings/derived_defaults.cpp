@@ -8,18 +8,15 @@
 #include <memory>
 
 namespace {
-constexpr uint16_t kFieldUseUserMacro = 176;
-constexpr uint16_t kFieldBalanceMacro = 178;
-constexpr uint16_t kFieldLockResolution = 10425;  // zdmLock000InfoBitResolution
 constexpr uint32_t kBalanceFast = 17;             // IDC_PRINTQUALITY_RADIO_FAST
 constexpr uint32_t kBalanceFine = 18;             // IDC_PRINTQUALITY_RADIO_FINE
 }  // namespace
 
 void DefaultBalanceMacro(int32_t resolution, SettingsContext* ctx) {
-  if (GetOptionValue(ctx, kFieldLockResolution) == 1) return;
-  if (GetOptionValue(ctx, kFieldUseUserMacro) != 0) return;
+  if (GetOptionValue(ctx, kField_zdmLock000InfoBitResolution) == 1) return;
+  if (GetOptionValue(ctx, kField_zdmUseUserMacro) != 0) return;
   bool fast = resolution == 200 || resolution == 300 || resolution == 400 || resolution == 600;
-  SetOptionValue(ctx, kFieldBalanceMacro, fast ? kBalanceFast : kBalanceFine);
+  SetOptionValue(ctx, kField_zdmBalanceMacro, fast ? kBalanceFast : kBalanceFine);
 }
 
 const char* GetDriverTypeIdText(uint32_t driverType) {

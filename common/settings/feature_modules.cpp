@@ -3,7 +3,9 @@
 #include <cstring>
 #include "persistence/user_lists.h"
 #include "settings/field_access.h"
+#include "settings/field_ranges.h"
 #include "settings/module_hooks.h"
+#include "settings/global_memory.h"
 
 namespace {
 
@@ -11,14 +13,11 @@ int NoCommand(SettingsContext*, uint16_t, void*) { return 0; }
 int NoWindowMessage(SettingsContext*, void*, void*, UINT, WPARAM, LPARAM) { return 0; }
 int NoEvent(SettingsContext*, int, void*, void*) { return 0; }
 
-constexpr uint16_t kFieldFuncSelectWaterMark = 60;
-constexpr uint16_t kFieldWmId = 118;
-
 // Row 1: command 327 keeps the current watermark settings as the chosen stamp.
 int WatermarkModuleCommand(SettingsContext* ctx, uint16_t code, void*) {
   if (code != kModuleCommandSaveWatermark) return 0;
-  uint32_t stamp = GetOptionChoice(ctx, kFieldWmId);
-  if (GetOptionValue(ctx, kFieldFuncSelectWaterMark) != 0 && int64_t(stamp) < int64_t(GetStampCount(ctx)))
+  uint32_t stamp = GetOptionChoice(ctx, kField_zdmWmID);
+  if (GetOptionValue(ctx, kField_zdmFuncSelectWaterMark) != 0 && int64_t(stamp) < int64_t(GetStampCount(ctx)))
     SaveStampByIndex(ctx, int(stamp));
   return 1;
 }
@@ -111,8 +110,10 @@ int BroadcastModuleEvent(SettingsContext* ctx, int event, void* data) {
 }
 
 int IsModuleConditionTrue(SettingsContext* ctx, uint16_t fieldId) {
-  if (fieldId >= 1333 && fieldId <= 1348) return IsColorProfileConditionTrue(ctx, fieldId);
-  if (fieldId >= 1445 && fieldId <= 1460) return IsGeneralConditionTrue(ctx, fieldId);
+  if (fieldId >= kJudgeHookColorProfileFirst && fieldId <= kJudgeHookColorProfileLast)
+    return IsColorProfileConditionTrue(ctx, fieldId);
+  if (fieldId >= kJudgeHookGeneralFirst && fieldId <= kJudgeHookGeneralLast)
+    return IsGeneralConditionTrue(ctx, fieldId);
   return 0;
 }
 

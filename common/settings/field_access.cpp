@@ -1,7 +1,7 @@
 // Typed reads and writes of settings fields, value maps and text fields.
 #include "settings/field_access.h"
 #include <cstring>
-#include "description/predicate_engine.h"
+#include "settings/paper_geometry.h"
 #include "settings/private_header.h"
 
 namespace {
@@ -16,7 +16,7 @@ struct ByteKind {
 };
 
 ByteKind Reduce(uint32_t kind) {
-  if (kind >= 16 && kind <= 47) return {(kind - 16) / 8, 16 + (kind - 16) % 8};
+  if (FieldKindIsBit(kind)) return {(kind - K_BIT(0)) / 8, K_BIT((kind - K_BIT(0)) % 8)};
   return {0, kind};
 }
 
@@ -31,7 +31,7 @@ uint64_t ReadTyped(const BYTE* p, uint32_t type) {
     case K_U8: return p[0];
     case K_U16: { uint16_t v; std::memcpy(&v, p, 2); return v; }
     default:
-      if (k.kind >= 16 && k.kind <= 23) return (p[0] >> (k.kind - 16)) & 1u;
+      if (k.kind >= K_BIT(0) && k.kind <= K_BIT(7)) return (p[0] >> (k.kind - K_BIT(0))) & 1u;
       return uint64_t(reinterpret_cast<uintptr_t>(p));
   }
 }
@@ -47,8 +47,8 @@ void WriteTyped(BYTE* p, uint32_t type, uint64_t value) {
     case K_I32:
     case K_U32: { uint32_t v = uint32_t(value); std::memcpy(at, &v, 4); return; }
     default:
-      if (k.kind >= 16 && k.kind <= 23) {
-        BYTE mask = BYTE(1u << (k.kind - 16));
+      if (k.kind >= K_BIT(0) && k.kind <= K_BIT(7)) {
+        BYTE mask = BYTE(1u << (k.kind - K_BIT(0)));
         at[0] = value ? BYTE(at[0] | mask) : BYTE(at[0] & ~mask);
         return;
       }
@@ -142,8 +142,8 @@ uint32_t SetFieldValue(SettingsContext* ctx, FieldEntry* entry, uint64_t value) 
   entry->state = (entry->state & ~uint64_t(3)) | 1;
   if (ctx->workArea) ctx->workArea->dirty = 1;
   // In uniform scaling the vertical scale follows the horizontal one.
-  if (uint16_t(entry->id) == kFieldScaleH && GetOptionValue(ctx, kFieldScaleType) == 1)
-    SetOptionValue(ctx, kFieldScaleV, value);
+  if (uint16_t(entry->id) == kField_zdmScaleH && GetOptionValue(ctx, kField_zdmScaleType) == 1)
+    SetOptionValue(ctx, kField_zdmScaleV, value);
   uint32_t pending = uint32_t(entry->updateMask) & kPendingUpdateBits;
   if (!pending || !ctx->workArea) return 0;
   ctx->workArea->updateFlags[3] |= pending;
@@ -168,9 +168,9 @@ const ValueMapItem* GetActiveValueList(const SettingsContext* ctx, const FieldEn
   const ValueMapItem* list = entry->extra->valueMap;
   uint16_t id = uint16_t(entry->id);
   bool second = false;
-  if (id == kFieldNupType || id == kFieldDuplexType)
-    second = GetOptionValue(ctx, kFieldOrientation) == 2;
-  else if (id == kFieldPunchType || id == kFieldStapleType)
+  if (id == kField_zdmNUPType || id == kField_zdmDuplexType)
+    second = GetOptionValue(ctx, kField_dmOrientation) == 2;
+  else if (id == kField_zdmPunchType || id == kField_zdmStapleType)
     second = EvaluatePrintPaperOrient(const_cast<SettingsContext*>(ctx)) == 1;
   if (second) {
     while (list->choice != 0) ++list;

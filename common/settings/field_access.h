@@ -3,6 +3,7 @@
 // A missing field reads as 0 and ignores writes; nothing here takes a lock.
 #pragma once
 #include "settings/context.h"
+#include "settings/field_ids.h"
 
 // Lookup of a field.
 FieldEntry* FindFieldDescriptor(const SettingsContext* ctx, uint16_t id);
@@ -64,16 +65,3 @@ const MessageEntry* GetMessageEntry(const SettingsContext* ctx, int index);
 const MessageEntry* FindMessageBySymbolId(const SettingsContext* ctx, uint16_t symbolId);
 const MessageEntry* FindMessageByName(const SettingsContext* ctx, const char* name);
 int IsMetricDisplayUnit(const SettingsContext* ctx);
-
-// Field ids this Part refers to.
-constexpr uint16_t kFieldOrientation = 7;
-constexpr uint16_t kFieldScaleType = 87;
-constexpr uint16_t kFieldScaleH = 89;
-constexpr uint16_t kFieldScaleV = 90;
-constexpr uint16_t kFieldNupType = 92;
-constexpr uint16_t kFieldDuplexType = 94;
-constexpr uint16_t kFieldPunchType = 120;
-constexpr uint16_t kFieldStapleType = 121;
-constexpr uint16_t kFieldDisplayUnit = 171;
-constexpr uint16_t kFieldLiaset = 724;
-constexpr uint16_t kPredicatePrintPaperOrient = 839;

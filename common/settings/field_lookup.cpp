@@ -198,4 +198,4 @@ const MessageEntry* FindMessageByName(const SettingsContext* ctx, const char* na
   return nullptr;
 }
 
-int IsMetricDisplayUnit(const SettingsContext* ctx) { return GetOptionValue(ctx, kFieldDisplayUnit) == 0 ? 1 : 0; }
+int IsMetricDisplayUnit(const SettingsContext* ctx) { return GetOptionValue(ctx, kField_zdmDspUnit) == 0 ? 1 : 0; }

@@ -1,4 +1,4 @@
-// Text fields: 8-bit text (kinds 7 and 10) and wide text (kinds 8 and 11),
+// Text fields: 8-bit text (K_PTEXT, K_TEXT) and wide text (K_WTEXT8, K_WTEXT),
 // always cut to the field's size with a terminator.
 #include <cstring>
 #include <string>
@@ -10,21 +10,17 @@ namespace {
 
 uint32_t TypeOf(const FieldEntry* entry) { return uint32_t(entry->type); }
 bool IsEightBitText(uint32_t kind) { return kind == K_PTEXT || kind == K_TEXT; }
-bool IsWideText(uint32_t kind) { return kind == 8 || kind == K_WTEXT; }
+bool IsWideText(uint32_t kind) { return kind == K_WTEXT8 || kind == K_WTEXT; }
 
 }  // namespace
 
 uint32_t SetOptionChoiceOrResourceText(SettingsContext* ctx, uint16_t id, uint64_t value) {
   FieldEntry* entry = FindFieldDescriptor(ctx, id);
   if (!entry) return 0;
-  switch (FieldTypeKind(TypeOf(entry))) {
-    case 7: case 8: case 10: case 11: case 13: case 14: case 15:
-      if (!ctx->workArea) return 0;
-      LoadResourceString(ctx, UINT(value), ctx->workArea->textBuffer, kTextBufferChars, 0);
-      return SetFieldString(ctx, entry, ctx->workArea->textBuffer) ? 1 : 0;
-    default:
-      return SetFieldChoice(ctx, entry, uint32_t(value));
-  }
+  if (!FieldKindIsText(FieldTypeKind(TypeOf(entry)))) return SetFieldChoice(ctx, entry, uint32_t(value));
+  if (!ctx->workArea) return 0;
+  LoadResourceString(ctx, UINT(value), ctx->workArea->textBuffer, kTextBufferChars, 0);
+  return SetFieldString(ctx, entry, ctx->workArea->textBuffer) ? 1 : 0;
 }
 
 BYTE* GetFieldString(const SettingsContext* ctx, const FieldEntry* entry, WCHAR* buffer) {

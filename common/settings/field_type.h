@@ -10,11 +10,23 @@ enum FieldKind : uint32_t {
   K_U16 = 5,
   K_U32 = 6,
   K_PTEXT = 7,  // protected text of 229 bytes
+  K_WTEXT8 = 8, // wide text, read and written as K_WTEXT; no row has it
   K_TEXT = 10,  // 8-bit text, size includes the terminator
   K_WTEXT = 11, // wide text, size in bytes
+  K_TEXT13 = 13, // text kinds no row has: set from resource strings as text,
+  K_TEXT14 = 14, // read and written as neither 8-bit nor wide text
+  K_TEXT15 = 15,
 };
 // Bit n (0 to 31) of the little-endian unit of the field's size.
 #define K_BIT(n) (16u + (n))
+
+// The kinds that hold text, whatever its width.
+constexpr bool FieldKindIsText(uint32_t kind) {
+  switch (kind) {
+    case K_PTEXT: case K_WTEXT8: case K_TEXT: case K_WTEXT: case K_TEXT13: case K_TEXT14: case K_TEXT15: return true;
+    default: return false;
+  }
+}
 
 // A type word from its block (1 to 3), kind and size in bytes.
 #define FT(block, kind, size) ((uint32_t(block) << 30) | (uint32_t(kind) << 24) | uint32_t(size))
@@ -22,7 +34,8 @@ enum FieldKind : uint32_t {
 constexpr uint32_t FieldTypeSize(uint32_t type) { return type & 0xFFFF; }
 constexpr uint32_t FieldTypeKind(uint32_t type) { return (type >> 24) & 0x3F; }
 constexpr uint32_t FieldTypeBlock(uint32_t type) { return type >> 30; }
-constexpr bool FieldTypeIsBit(uint32_t type) { return FieldTypeKind(type) >= 16 && FieldTypeKind(type) <= 47; }
+constexpr bool FieldKindIsBit(uint32_t kind) { return kind >= K_BIT(0) && kind <= K_BIT(31); }
+constexpr bool FieldTypeIsBit(uint32_t type) { return FieldKindIsBit(FieldTypeKind(type)); }
 
 // Membership groups of the descriptor's membership word (2 bits each).
 constexpr uint32_t G_CHANGED = 0x1;

@@ -1,10 +1,10 @@
 // Language ids and their two-letter codes.
 #include "settings/language_tables.h"
 #include "persistence/registry_access.h"
-#include "persistence/wide_text.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/wide_text.h"
 
 namespace {
 
@@ -27,14 +27,14 @@ const WCHAR* GetLanguageCode(SettingsContext* ctx) {
 uint16_t GetLanguageIdOfCode(const WCHAR* text) {
   if (!text) return kDefaultLanguageId;
   for (const LanguageCodeEntry* row = kLanguages; row->code; ++row)
-    if (persistence::WideEqualsNoCase(row->code, text)) return row->languageId;
+    if (WideEqualsNoCase(row->code, text)) return row->languageId;
   return kDefaultLanguageId;
 }
 
 const WCHAR* GetCanonicalLanguageCode(const WCHAR* text) {
   if (!text) return kDefaultLanguageCode;
   for (const LanguageCodeEntry* row = kLanguages; row->code; ++row)
-    if (persistence::WideEqualsNoCase(row->code, text)) return row->code;
+    if (WideEqualsNoCase(row->code, text)) return row->code;
   return kDefaultLanguageCode;
 }
 
@@ -44,9 +44,9 @@ namespace {
 // component; false when there are none (no dot, or fewer than two).
 bool CodeOfFileName(const WCHAR* fileName, WCHAR (&code)[3]) {
   if (!fileName) return false;
-  const WCHAR* slash = persistence::WideFindLast(fileName, u'\\');
+  const WCHAR* slash = WideFindLast(fileName, u'\\');
   const WCHAR* name = slash ? slash + 1 : fileName;
-  const WCHAR* dot = persistence::WideFindLast(name, u'.');
+  const WCHAR* dot = WideFindLast(name, u'.');
   if (!dot || dot - name < 2) return false;
   code[0] = dot[-2];
   code[1] = dot[-1];

@@ -1,6 +1,7 @@
 // The query interface's list settings: colour profiles read, and chapter
 // pages added, deleted, cleared and compared with the checks of the chapter
 // dialog.
+#include "settings/global_memory.h"
 #include "settings/list_settings.h"
 #include <algorithm>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
 #include "settings/lock_module.h"
-#include "settings/lock_tests.h"
+#include "settings/lock_checks.h"
 #include "settings/module_hooks.h"
 #include "settings/static_tables.h"
 

@@ -12,10 +12,6 @@ void SetContextLastError(SettingsContext* ctx, DWORD code);
 DWORD GetContextLastError(const SettingsContext* ctx);
 
 struct OptionNode;
-struct OptionValue;
-// The value after `value` in the node's value list (the first value when
-// `value` is null) for the list types PickOne and PickMany; otherwise null.
-const OptionValue* GetNextValueOfListOption(const OptionNode* node, const OptionValue* value);
 
 struct FieldPageBinding;
 // The binding row of the field, or null.

@@ -1,6 +1,7 @@
 // Small operations on a settings context: its settings section, the chapter
 // limits, thin option-model helpers and sort availability.
 #include <initializer_list>
+#include "settings/global_memory.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
 #include "persistence/ini_access.h"

@@ -22,6 +22,10 @@ int IsLetterRegion(SettingsContext* ctx);
 // The default fit size: Letter or A4, or in its large form Tabloid or A3.
 uint32_t GetDefaultFitPaperSize(SettingsContext* ctx);
 
+// ZPD_PrintPaperOrient (839): the page lies landscape on the printed sheet,
+// once N-up layouts and booklets that turn the page are counted.
+int32_t EvaluatePrintPaperOrient(SettingsContext* ctx);
+
 // dmPrintQuality into dmYResolution, zdmDstResolutionW and zdmDstResolutionH,
 // then the balance macro for it.
 void PropagatePrintQuality(DEVMODEW* devmode, SettingsContext* ctx);

@@ -1,4 +1,5 @@
 // Allowed values of PJL commands and settings fields.
+#include "settings/global_memory.h"
 #include "settings/pjl_allowed_values.h"
 
 #include <cstring>
@@ -8,7 +9,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/lock_field_table.h"
-#include "settings/lock_tests.h"
+#include "settings/lock_checks.h"
 
 namespace {
 // Installed-option fields and the support fields that stand for them, 32 ids each.

@@ -1,4 +1,5 @@
 // The growing PJL text buffer.
+#include "settings/global_memory.h"
 #include "settings/pjl_text_buffer.h"
 
 #include <cstring>

@@ -1,6 +1,7 @@
 // The print-notification probe: asks the print-notification library in the
 // system directory whether the printer can report finished and failed jobs.
 #include <cstring>
+#include "settings/global_memory.h"
 #include "persistence/settings_locations.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"

@@ -10,9 +10,9 @@ constexpr DWORD kBlockCSize = 4184;
 constexpr DWORD kSettingsRecordSize = kDevmodeSize + kBlockBSize + kBlockCSize;
 static_assert(kDevmodeSize == 1236 && kSettingsRecordSize == 10684);
 
-DWORD GetPublicDevmodeSize();
-DWORD GetPrivateDevmodeSize();
-DWORD GetDevmodeSize();
-DWORD GetBlockBSize();
-DWORD GetBlockCSize();
-DWORD GetSettingsRecordSize();
+inline DWORD GetPublicDevmodeSize() { return kPublicDevmodeSize; }
+inline DWORD GetPrivateDevmodeSize() { return kPrivateDevmodeSize; }
+inline DWORD GetDevmodeSize() { return kDevmodeSize; }
+inline DWORD GetBlockBSize() { return kBlockBSize; }
+inline DWORD GetBlockCSize() { return kBlockCSize; }
+inline DWORD GetSettingsRecordSize() { return kSettingsRecordSize; }

@@ -1,4 +1,5 @@
 // Undo levels of the settings record and field-table snapshots.
+#include "settings/global_memory.h"
 #include "settings/settings_undo.h"
 #include <algorithm>
 #include <cstring>

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include "codepage.h"
 #include "file_store.h"
+#include "last_error.h"
 #include "winbase.h"
 #include "winfile.h"
 #include "winnls.h"
@@ -17,11 +18,6 @@ constexpr DWORD kWriteRights = GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | F
 constexpr DWORD kNewFileAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-HANDLE Fail(DWORD code) {
-  SetLastError(code);
-  return INVALID_HANDLE_VALUE;
-}
 
 std::shared_ptr<FileObject> OpenFile(HANDLE h) {
   auto file = zolp::LookupHandleAs<FileObject>(h);
@@ -40,11 +36,13 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
                           DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
   std::string host;
   if (!zolp::ResolveFilePath(lpFileName, host)) return INVALID_HANDLE_VALUE;
-  if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER);
+  if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING)
+    return zolp::Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   bool wantRead = dwDesiredAccess & kReadRights;
   bool wantWrite = dwDesiredAccess & kWriteRights;
   bool truncates = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING;
-  if (dwCreationDisposition == TRUNCATE_EXISTING && !wantWrite) return Fail(ERROR_INVALID_PARAMETER);
+  if (dwCreationDisposition == TRUNCATE_EXISTING && !wantWrite)
+    return zolp::Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
 
   auto file = std::make_shared<FileObject>();
   file->hostPath = host;
@@ -62,14 +60,15 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
   struct stat own {};
   bool creates = dwCreationDisposition != OPEN_EXISTING && dwCreationDisposition != TRUNCATE_EXISTING;
   if (lstat(host.c_str(), &own) == 0 && S_ISLNK(own.st_mode) && (wantWrite || truncates || (!exists && creates)))
-    return Fail(ERROR_ACCESS_DENIED);
+    return zolp::Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   const int noFollow = wantWrite || truncates ? O_NOFOLLOW : 0;
   if (exists && S_ISDIR(st.st_mode)) {
     // A folder opens only for its metadata, and only when asked that way.
-    if (dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
-    if (!(dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) || truncates) return Fail(ERROR_ACCESS_DENIED);
+    if (dwCreationDisposition == CREATE_NEW) return zolp::Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
+    if (!(dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) || truncates)
+      return zolp::Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
     file->fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (file->fd < 0) return Fail(zolp::ErrorFromErrno(errno));
+    if (file->fd < 0) return zolp::Fail(zolp::ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
     file->directory = true;
     file->readable = file->writable = false;
     file->deleteOnClose = false;
@@ -83,25 +82,25 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
   DWORD newAttributes = (dwFlagsAndAttributes & kNewFileAttributes) | FILE_ATTRIBUTE_ARCHIVE;
 
   if (exists) {
-    if (dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
+    if (dwCreationDisposition == CREATE_NEW) return zolp::Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
     DWORD attributes = zolp::ReadAttributes(host, st);
     if ((attributes & FILE_ATTRIBUTE_READONLY) && (wantWrite || truncates || (dwDesiredAccess & DELETE)))
-      return Fail(ERROR_ACCESS_DENIED);
+      return zolp::Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
     // Replacing a hidden or system file must say so again.
     if (dwCreationDisposition == CREATE_ALWAYS &&
         (((attributes & FILE_ATTRIBUTE_HIDDEN) && !(dwFlagsAndAttributes & FILE_ATTRIBUTE_HIDDEN)) ||
          ((attributes & FILE_ATTRIBUTE_SYSTEM) && !(dwFlagsAndAttributes & FILE_ATTRIBUTE_SYSTEM))))
-      return Fail(ERROR_ACCESS_DENIED);
+      return zolp::Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
     file->fd = open(host.c_str(), mode | O_CLOEXEC | noFollow | (truncates ? O_TRUNC : 0));
     if (file->fd < 0 && errno == EACCES && !wantRead && !wantWrite) file->fd = open(host.c_str(), O_PATH | O_CLOEXEC);
-    if (file->fd < 0) return Fail(zolp::ErrorFromErrno(errno));
+    if (file->fd < 0) return zolp::Fail(zolp::ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
     if (dwCreationDisposition == CREATE_ALWAYS) zolp::WriteAttributes(host, newAttributes);
     if (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS) lastError = ERROR_ALREADY_EXISTS;
   } else {
     if (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)
-      return Fail(zolp::MissingFileCode(host));
+      return zolp::Fail(zolp::MissingFileCode(host), INVALID_HANDLE_VALUE);
     file->fd = open(host.c_str(), mode | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file->fd < 0) return Fail(zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND));
+    if (file->fd < 0) return zolp::Fail(zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND), INVALID_HANDLE_VALUE);
     if (newAttributes != FILE_ATTRIBUTE_ARCHIVE) zolp::WriteAttributes(host, newAttributes);
     else zolp::DropAttributes(host);  // a stale entry of an earlier file of that name
   }
@@ -113,9 +112,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
-  if (!lpFileName) return Fail(ERROR_INVALID_PARAMETER);
+  if (!lpFileName) return zolp::Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   std::u16string name;
-  if (!zolp::AnsiToWide(lpFileName, CP_ACP, name)) return Fail(ERROR_INVALID_NAME);
+  if (!zolp::AnsiToWide(lpFileName, CP_ACP, name)) return zolp::Fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
   return CreateFileW(name.c_str(), dwDesiredAccess, dwShareMode, lpSecurityAttributes, dwCreationDisposition,
                      dwFlagsAndAttributes, hTemplateFile);
 }

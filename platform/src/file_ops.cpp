@@ -7,16 +7,14 @@
 #include <vector>
 #include "file_store.h"
 #include "profile_rewrite.h"
+#include "last_error.h"
 #include "winbase.h"
 #include "winfile.h"
 #include "zolp_file_replace.h"
 
-namespace {
+using zolp::Fail;
 
-BOOL Fail(DWORD code) {
-  SetLastError(code);
-  return FALSE;
-}
+namespace {
 
 // Resolves a path and stats it; on failure sets the Windows code of a
 // missing file or folder.

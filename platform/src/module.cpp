@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include "last_error.h"
 #include "machine.h"
 #include "module_table.h"
 #include "path_map.h"
@@ -173,11 +174,6 @@ HMODULE FindLoadedName(std::u16string_view fileName) {
   return nullptr;
 }
 
-HMODULE Fail(DWORD error) {
-  SetLastError(error);
-  return nullptr;
-}
-
 // Where a requested name points: a system module, or a full Windows path.
 // Adds ".dll" to a file name without an extension, as Windows does.
 bool Resolve(std::u16string request, HMODULE& system, std::u16string& full) {
@@ -201,13 +197,13 @@ bool Resolve(std::u16string request, HMODULE& system, std::u16string& full) {
 }
 
 HMODULE Load(LPCWSTR fileName, DWORD flags) {
-  if (!fileName) return Fail(ERROR_INVALID_PARAMETER);
+  if (!fileName) return Fail<HMODULE>(ERROR_INVALID_PARAMETER);
   bool dataOnly = (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
   std::lock_guard<std::recursive_mutex> guard(g_loader);
 
   HMODULE known = nullptr;
   std::u16string full;
-  if (!Resolve(fileName, known, full)) return Fail(ERROR_MOD_NOT_FOUND);
+  if (!Resolve(fileName, known, full)) return Fail<HMODULE>(ERROR_MOD_NOT_FOUND);
   if (Module* m = known ? Find(known) : nullptr) {
     ++m->refs;
     return known;
@@ -216,7 +212,7 @@ HMODULE Load(LPCWSTR fileName, DWORD flags) {
   char real[PATH_MAX];
   struct stat st {};
   if (!MapPath(full, host) || !realpath(host.c_str(), real) || stat(real, &st) != 0 || !S_ISREG(st.st_mode))
-    return Fail(ERROR_MOD_NOT_FOUND);
+    return Fail<HMODULE>(ERROR_MOD_NOT_FOUND);
   if (HMODULE loaded = FindLoadedFile(real)) {
     ++Find(loaded)->refs;
     return loaded;
@@ -224,7 +220,7 @@ HMODULE Load(LPCWSTR fileName, DWORD flags) {
 
   unsigned char head[8] = {};
   int fd = open(real, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(ERROR_ACCESS_DENIED);
+  if (fd < 0) return Fail<HMODULE>(ERROR_ACCESS_DENIED);
   ssize_t n = read(fd, head, sizeof head);
   close(fd);
   auto m = std::make_unique<Module>();
@@ -234,13 +230,13 @@ HMODULE Load(LPCWSTR fileName, DWORD flags) {
   if (n >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F' && !dataOnly) {
     m->kind = ModuleKind::Shared;
     m->dl = dlopen(real, RTLD_NOW | RTLD_LOCAL);
-    if (!m->dl) return Fail(ERROR_MOD_NOT_FOUND);
+    if (!m->dl) return Fail<HMODULE>(ERROR_MOD_NOT_FOUND);
   } else if (n > 0 && LooksLikeBundle(head, size_t(n))) {
     m->kind = ModuleKind::Data;
     m->bundle = std::make_shared<ResourceBundle>();
-    if (!m->bundle->Load(real)) return Fail(ERROR_BAD_EXE_FORMAT);
+    if (!m->bundle->Load(real)) return Fail<HMODULE>(ERROR_BAD_EXE_FORMAT);
   } else {
-    return Fail(ERROR_BAD_EXE_FORMAT);
+    return Fail<HMODULE>(ERROR_BAD_EXE_FORMAT);
   }
 
   void* dl = m->dl;
@@ -251,7 +247,7 @@ HMODULE Load(LPCWSTR fileName, DWORD flags) {
       if (!entry(reinterpret_cast<HINSTANCE>(h), DLL_PROCESS_ATTACH, nullptr)) {
         Modules().erase(reinterpret_cast<uintptr_t>(h));
         dlclose(dl);
-        return Fail(ERROR_DLL_INIT_FAILED);
+        return Fail<HMODULE>(ERROR_DLL_INIT_FAILED);
       }
       record->attached = true;
     }
@@ -286,9 +282,9 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags
 HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) { return zolp::Load(lpLibFileName, 0); }
 
 HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
-  if (!lpLibFileName) return zolp::Fail(ERROR_INVALID_PARAMETER);
+  if (!lpLibFileName) return zolp::Fail<HMODULE>(ERROR_INVALID_PARAMETER);
   int n = MultiByteToWideChar(CP_ACP, 0, lpLibFileName, -1, nullptr, 0);
-  if (n <= 0) return zolp::Fail(ERROR_MOD_NOT_FOUND);
+  if (n <= 0) return zolp::Fail<HMODULE>(ERROR_MOD_NOT_FOUND);
   std::u16string wide(size_t(n), u'\0');
   MultiByteToWideChar(CP_ACP, 0, lpLibFileName, -1, wide.data(), n);
   return zolp::Load(wide.c_str(), 0);
@@ -351,7 +347,7 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
     if (MapPath(full, host) && realpath(host.c_str(), real))
       if (HMODULE loaded = FindLoadedFile(real)) return loaded;
   }
-  return Fail(ERROR_MOD_NOT_FOUND);
+  return Fail<HMODULE>(ERROR_MOD_NOT_FOUND);
 }
 
 DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {

@@ -375,9 +375,12 @@ bool IsWellFormedDevmode(std::span<const BYTE> devmode) {
 
 bool LoadPrinterDevmode(std::u16string_view printer, std::vector<BYTE>& devmode) {
   PrinterRecord r;
+  return LoadPrinter(printer, r) && ReadStoredDevmode(r, devmode);
+}
+
+bool ReadStoredDevmode(const PrinterRecord& printer, std::vector<BYTE>& devmode) {
   std::vector<BYTE> bytes;
-  if (!LoadPrinter(printer, r) || !ReadWholeFile(PrinterFolderPath(printer) + "/devmode.bin", bytes) ||
-      !IsWellFormedDevmode(bytes))
+  if (!ReadWholeFile(PrinterFolderPath(printer.name) + "/devmode.bin", bytes) || !IsWellFormedDevmode(bytes))
     return false;
   devmode = std::move(bytes);
   return true;

@@ -101,6 +101,8 @@ std::vector<PrinterRecord> ListPrinters();  // ordered by folded name
 // The stored default DEVMODE: dmSize + dmDriverExtra bytes. Saving refuses a
 // block whose length does not match its own sizes; an empty span deletes it.
 bool LoadPrinterDevmode(std::u16string_view printer, std::vector<BYTE>& devmode);
+// The same for a printer whose record the caller has just loaded.
+bool ReadStoredDevmode(const PrinterRecord& printer, std::vector<BYTE>& devmode);
 bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmode);
 bool IsWellFormedDevmode(std::span<const BYTE> devmode);
 

@@ -2,17 +2,15 @@
 // are read and written with byte copies: ACLs are byte buffers whose entries
 // need not be aligned.
 #include <cstring>
+#include "last_error.h"
 #include "security_token.h"
 #include "winbase.h"
+
+using zolp::Fail;
 
 namespace {
 
 using zolp::SidBytes;
-
-BOOL Fail(DWORD code) {
-  SetLastError(code);
-  return FALSE;
-}
 
 bool LoadDescriptor(PSECURITY_DESCRIPTOR p, SECURITY_DESCRIPTOR& sd) {
   if (!p) return false;

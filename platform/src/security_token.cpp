@@ -1,6 +1,7 @@
 // Process and thread tokens, impersonation, token information and membership.
 #include "security_token.h"
 #include <cstring>
+#include "last_error.h"
 #include "machine.h"
 #include "utf.h"
 #include "winbase.h"
@@ -27,11 +28,6 @@ std::shared_ptr<TokenObject> NewToken(TOKEN_TYPE type, SECURITY_IMPERSONATION_LE
 }
 
 bool ThreadImpersonates() { return t_impersonation == 1 || (t_impersonation == 0 && Machine().impersonating); }
-
-BOOL Fail(DWORD code) {
-  SetLastError(code);
-  return FALSE;
-}
 
 }  // namespace
 

@@ -124,7 +124,7 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
       });
     case 2: {
       std::vector<BYTE> devmode;
-      LoadPrinterDevmode(r.name, devmode);
+      ReadStoredDevmode(r, devmode);  // r was loaded by LookupPrinter just now
       DWORD jobs = JobCount(r);
       return PackResult(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_2W), [&](RecordPacker& p, BYTE* at) {
         PRINTER_INFO_2W info {};

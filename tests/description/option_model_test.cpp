@@ -91,21 +91,21 @@ TEST_F(OptionModel, TheFreeWidthNodeIsTheOneThatHoldsForInputTypeOne) {
       "*OpenUI *ZPD_IDC_FREE_EDIT_WIDTH2: Numeric\n*NumericValue: \"0 222 1 999 1 0\"\n"
       "*CloseUI: *ZPD_IDC_FREE_EDIT_WIDTH2\n"
       "*Exclusive: { ZPD_IDC_FREE_EDIT_WIDTH1 TypeOne NULL NULL NULL NULL NULL NULL }\n");
-  const OptionNode* first = FindOptionNode(kFieldPaperFreeSizeWidth, ctx);
+  const OptionNode* first = FindOptionNode(kField_zdmPaperFreeSizeWidth, ctx);
   ASSERT_NE(first, nullptr);
-  SetRaw(kFieldInputFreeSizeType, 2);
-  const OptionNode* active = GetOptionNode(kFieldPaperFreeSizeWidth, ctx);
+  SetRaw(kField_wdmInputFreeSizeType, 2);
+  const OptionNode* active = GetOptionNode(kField_zdmPaperFreeSizeWidth, ctx);
   ASSERT_NE(active, nullptr);
   EXPECT_NE(active, first);
-  EXPECT_EQ(GetOptionDefaultValue(kFieldPaperFreeSizeWidth, ctx), 222);
-  EXPECT_EQ(GetOptionValue(ctx, kFieldInputFreeSizeType), 2u);
+  EXPECT_EQ(GetOptionDefaultValue(kField_zdmPaperFreeSizeWidth, ctx), 222);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmInputFreeSizeType), 2u);
   // Under the current type 2 the first declaration is not disabled.
-  EXPECT_EQ(FindActiveOptionNode(kFieldPaperFreeSizeWidth, ctx, kSkipDisabledNodes), first);
-  EXPECT_EQ(FindActiveOptionNode(kFieldPaperFreeSizeWidth, ctx, 0), first);
+  EXPECT_EQ(FindActiveOptionNode(kField_zdmPaperFreeSizeWidth, ctx, kSkipDisabledNodes), first);
+  EXPECT_EQ(FindActiveOptionNode(kField_zdmPaperFreeSizeWidth, ctx, 0), first);
   // Under type 1 the walk passes the first and takes the second; hidden is not asked.
-  SetRaw(kFieldInputFreeSizeType, 1);
-  EXPECT_EQ(FindActiveOptionNode(kFieldPaperFreeSizeWidth, ctx, kSkipDisabledNodes), active);
-  EXPECT_EQ(FindActiveOptionNode(kFieldPaperFreeSizeWidth, ctx, kSkipHiddenNodes), first);
+  SetRaw(kField_wdmInputFreeSizeType, 1);
+  EXPECT_EQ(FindActiveOptionNode(kField_zdmPaperFreeSizeWidth, ctx, kSkipDisabledNodes), active);
+  EXPECT_EQ(FindActiveOptionNode(kField_zdmPaperFreeSizeWidth, ctx, kSkipHiddenNodes), first);
 }
 
 }  // namespace

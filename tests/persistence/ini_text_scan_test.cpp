@@ -122,8 +122,6 @@ TEST(IniSectionName, BracketsBecomeCommasAndLongNamesAreCut) {
   EXPECT_EQ(std::u16string(SanitizeIniSectionName(inPlace)), u",x,,");
 }
 
-#include "description/condition_rules.h"
-
 TEST(IniTextScan, SectionSpanInALengthBoundedImage) {
   const std::string image = "[A]\r\na=1\r\n[b]\r\nx=2\r\ny=3\r\n[C]\r\nc=1\r\n";
   DWORD length = 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-#include "../../platform/src/printer_store.h"
+#include "printer_store.h"
 #include "test_root.h"
 
 class PrinterTest : public MachineRootTest {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "../../platform/src/printer_store.h"
+#include "printer_store.h"
 #include "context_fixture.h"
 #include "persistence/ini_access.h"
 #include "persistence/registry_access.h"

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include "../../platform/src/path_map.h"
+#include "path_map.h"
 #include "companions.h"
 #include "test_root.h"
 #include "windows.h"

@@ -1,6 +1,6 @@
 #include <filesystem>
 #include <fstream>
-#include "../../platform/src/path_map.h"
+#include "path_map.h"
 #include "test_root.h"
 
 using PathMap = MachineRootTest;

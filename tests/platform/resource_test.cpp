@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include "../../platform/src/path_map.h"
-#include "../../platform/src/resource_bundle.h"
+#include "path_map.h"
+#include "resource_bundle.h"
 #include "test_root.h"
 #include "windows.h"
 

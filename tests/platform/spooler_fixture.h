@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-#include "../../platform/src/path_map.h"
-#include "../../platform/src/printer_store.h"
-#include "../../platform/src/utf.h"
+#include "path_map.h"
+#include "printer_store.h"
+#include "utf.h"
 #include "test_root.h"
 
 class SpoolerTest : public MachineRootTest {

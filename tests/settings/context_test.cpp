@@ -172,12 +172,12 @@ TEST_F(ContextTest, PassThroughBindingIsNeverParked) {
   HANDLE h = Open();
   for (uint64_t liaset : {1u, 3u}) {
     SettingsContext* c = Create(h);
-    SetOptionValue(c, kFieldLiaset, liaset);
+    SetOptionValue(c, kField_zdmLiaset, liaset);
     CloseSettingsContext(c);
     EXPECT_EQ(PurgeContextCache(1), 0) << liaset;
   }
   SettingsContext* c = Create(h);
-  SetOptionValue(c, kFieldLiaset, 2);
+  SetOptionValue(c, kField_zdmLiaset, 2);
   CloseSettingsContext(c);
   EXPECT_EQ(PurgeContextCache(1), 1);
 }

@@ -116,29 +116,29 @@ TEST(FieldAccess, EveryWriteMarksChangedAndDirtyAndCollectsUpdateBits) {
 
 TEST(FieldAccess, HorizontalScaleFollowsIntoVerticalInUniformScaling) {
   BareContext c;
-  c.Define(kFieldScaleType, FT(1, K_U8, 1), 500);
-  c.Define(kFieldScaleH, FT(1, K_U16, 2), 502);
-  FieldEntry* v = c.Define(kFieldScaleV, FT(1, K_U16, 2), 504);
-  SetOptionValue(c.get(), kFieldScaleV, 100);
+  c.Define(kField_zdmScaleType, FT(1, K_U8, 1), 500);
+  c.Define(kField_zdmScaleH, FT(1, K_U16, 2), 502);
+  FieldEntry* v = c.Define(kField_zdmScaleV, FT(1, K_U16, 2), 504);
+  SetOptionValue(c.get(), kField_zdmScaleV, 100);
   v->state = 0;
-  SetOptionValue(c.get(), kFieldScaleH, 150);
-  EXPECT_EQ(GetOptionValue(c.get(), kFieldScaleV), 100u);
+  SetOptionValue(c.get(), kField_zdmScaleH, 150);
+  EXPECT_EQ(GetOptionValue(c.get(), kField_zdmScaleV), 100u);
   EXPECT_EQ(v->state & 3, 0u);
-  SetOptionValue(c.get(), kFieldScaleType, 1);
-  SetOptionValue(c.get(), kFieldScaleH, 150);
-  EXPECT_EQ(GetOptionValue(c.get(), kFieldScaleV), 150u);
+  SetOptionValue(c.get(), kField_zdmScaleType, 1);
+  SetOptionValue(c.get(), kField_zdmScaleH, 150);
+  EXPECT_EQ(GetOptionValue(c.get(), kField_zdmScaleV), 150u);
   EXPECT_EQ(v->state & 3, 1u);
 }
 
 TEST(ValueMaps, OrientationChoosesTheNupAndDuplexList) {
   BareContext c;
-  c.Define(kFieldOrientation, FT(1, K_S16, 2), 76);
-  FieldEntry* nup = c.Define(kFieldNupType, FT(1, K_U8, 1), 510);
-  FieldEntry* duplex = c.Define(kFieldDuplexType, FT(1, K_U8, 1), 511);
-  SetOptionValue(c.get(), kFieldOrientation, 1);
+  c.Define(kField_dmOrientation, FT(1, K_S16, 2), 76);
+  FieldEntry* nup = c.Define(kField_zdmNUPType, FT(1, K_U8, 1), 510);
+  FieldEntry* duplex = c.Define(kField_zdmDuplexType, FT(1, K_U8, 1), 511);
+  SetOptionValue(c.get(), kField_dmOrientation, 1);
   EXPECT_EQ(FieldValueToChoice(c.get(), nup, 5), 3005u);
   EXPECT_EQ(FieldValueToChoice(c.get(), duplex, 1), 3201u);
-  SetOptionValue(c.get(), kFieldOrientation, 2);
+  SetOptionValue(c.get(), kField_dmOrientation, 2);
   EXPECT_EQ(FieldValueToChoice(c.get(), nup, 5), 3105u);
   EXPECT_EQ(FieldValueToChoice(c.get(), duplex, 1), 3203u);
   EXPECT_EQ(ChoiceToFieldValue(c.get(), nup, 3142), 42u);
@@ -150,9 +150,9 @@ TEST(ValueMaps, OrientationChoosesTheNupAndDuplexList) {
 
 TEST(ValueMaps, PunchAndStapleUseThePlainListWhileThePageIsNotRotated) {
   BareContext c;
-  FieldEntry* punch = c.Define(kFieldPunchType, FT(1, K_U8, 1), 512);
-  FieldEntry* staple = c.Define(kFieldStapleType, FT(1, K_U8, 1), 513);
-  SetOptionValue(c.get(), kFieldOrientation, 1);  // a portrait page lies portrait on the sheet
+  FieldEntry* punch = c.Define(kField_zdmPunchType, FT(1, K_U8, 1), 512);
+  FieldEntry* staple = c.Define(kField_zdmStapleType, FT(1, K_U8, 1), 513);
+  SetOptionValue(c.get(), kField_dmOrientation, 1);  // a portrait page lies portrait on the sheet
   EXPECT_EQ(FieldValueToChoice(c.get(), punch, 2), 3302u);
   EXPECT_EQ(FieldValueToChoice(c.get(), staple, 4), 3404u);
 }
@@ -192,8 +192,8 @@ TEST(FieldLookups, SymbolsPagesControlsAndDisplayUnit) {
   EXPECT_EQ(FindControlByControlId(c.get(), FindPageById(c.get(), 1001), 2974), nullptr);
   EXPECT_EQ(FindControlBySymbolName(c.get(), nullptr, "ZPD_IDC_CTRL_2702")->controlId, 2702);
   EXPECT_EQ(IsMetricDisplayUnit(c.get()), 1);
-  c.Define(kFieldDisplayUnit, FT(1, K_U8, 1), 520);
-  SetOptionValue(c.get(), kFieldDisplayUnit, 1);
+  c.Define(kField_zdmDspUnit, FT(1, K_U8, 1), 520);
+  SetOptionValue(c.get(), kField_zdmDspUnit, 1);
   EXPECT_EQ(IsMetricDisplayUnit(c.get()), 0);
 }
 

@@ -22,7 +22,7 @@ TEST(TextFields, WideTextIsCutToItsSizeWithATerminator) {
 
 TEST(TextFields, NumbersReadAsWrong) {
   BareContext c;
-  FieldEntry* scale = c.Define(kFieldScaleH, FT(1, K_U16, 2), 502);
+  FieldEntry* scale = c.Define(kField_zdmScaleH, FT(1, K_U16, 2), 502);
   WCHAR out[16];
   EXPECT_NE(GetFieldString(c.get(), scale, out), nullptr);
   EXPECT_EQ(std::u16string(out), u"wrong");

@@ -10,7 +10,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
-#include "settings/lock_tests.h"
+#include "settings/lock_checks.h"
 #include "settings/option_helpers.h"
 #include "settings/static_tables.h"
 #include "settings/user_size_table.h"

@@ -1,8 +1,8 @@
 #include "companions.h"
 #include <filesystem>
 #include <fstream>
-#include "../../platform/src/machine.h"
-#include "../../platform/src/path_map.h"
+#include "machine.h"
+#include "path_map.h"
 #include "test_root.h"
 
 bool PlaceCompanion(const std::string& fileName, std::u16string_view windowsFolder, const std::string& asName) {

@@ -1,16 +1,9 @@
-// The option model in use: loading a cached block the way a cache file is
-// loaded (read, check, relocate), one value test of the evaluator, and a
-// refresh of the disabled state of every option and value.
+// The option model in use: one value test of the evaluator, and a refresh of
+// the disabled state of every option and value.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-#include <unistd.h>
 #include "../../tests/settings/bare_context.h"
-#include "description/cache.h"
 #include "description/evaluator.h"
 
 namespace {
@@ -38,27 +31,7 @@ long RefreshDisabledValues(SettingsContext* ctx) {
 
 }  // namespace
 
-void BenchCachedModel(const std::vector<BYTE>& stored, int rounds) {
-  std::string path = "/tmp/bench_cache_" + std::to_string(::getpid()) + ".BCS";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stored.data()), std::streamsize(stored.size()));
-  Clock::duration load{};
-  BYTE* block = nullptr;
-  for (int i = 0; i < rounds; ++i) {
-    std::free(block);
-    Clock::time_point start = Clock::now();
-    std::ifstream in(path, std::ios::binary);
-    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), {});
-    block = CopySoundStoredBlock(bytes.data(), bytes.size());
-    if (block) RelocateDescriptionBlock(block);
-    load += Clock::now() - start;
-    if (!block) {
-      std::fprintf(stderr, "bench_description: the stored block was refused\n");
-      std::remove(path.c_str());
-      return;
-    }
-  }
-  std::remove(path.c_str());
-
+void BenchCachedModel(BYTE* block, int rounds) {
   BareContext bare;
   SettingsContext* ctx = bare.get();
   ctx->optionModel = reinterpret_cast<DescriptionBlock*>(block);
@@ -85,10 +58,8 @@ void BenchCachedModel(const std::vector<BYTE>& stored, int rounds) {
   for (int i = 0; i < rounds; ++i) tests = RefreshDisabledValues(ctx);
   double perRefresh = Us(Clock::now() - start) / rounds;
 
-  std::printf("cache load    %.3f ms per read, check and relocation of the cached block\n", Us(load) / 1000.0 / rounds);
   std::printf("value test    %.1f ns per disabled test of one value%s\n", perTest, node ? "" : " (no constrained value)");
   std::printf("refresh       %.3f ms per refresh of every option's disabled values (%ld tests)\n", perRefresh / 1000.0,
               tests);
   FreeConstraintStack(ctx);
-  std::free(block);
 }

@@ -1,7 +1,9 @@
-// bench_description: the compiler's performance figure. Compiles a description
-// (by default the large generated variant's path given on the command line,
-// else the sample) over and over, then loads its stored block back the way a
-// cache file is loaded, and reports the times.
+// bench_description: what opening a printer costs. For a description file it
+// prints the compile, the cache-file load (read, check, relocation) beside the
+// memcpy floor of the file's size, the first settings context of a fresh
+// process with the cache file present, a context reopened from the context
+// cache, one value test of the evaluator and a refresh of every disabled
+// value; each a median over the rounds.
 //
 // usage: bench_description [DESCRIPTION] [ROUNDS]
 //   python3 common/description/samples/make_large_variant.py /tmp/large.dat
@@ -14,7 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
+#include "bench_stats.h"
+#include "description/cache.h"
 #include "description/description_block.h"
 #include "description/description_compiler.h"
 
@@ -35,10 +38,17 @@ bool ReadWhole(const std::string& path, std::string* out) {
 
 }  // namespace
 
-// The cached option model in use (bench_cache.cpp).
-void BenchCachedModel(const std::vector<BYTE>& stored, int rounds);
+// bench_context.cpp
+bool SetUpBenchPrinter(const std::string& description, std::string* root);
+void TearDownBenchPrinter(const std::string& root);
+int RunFirstContextChild();
+bool WriteBenchCacheFile(const char* self);
+void BenchContexts(const char* self, double cacheLoadMs, int rounds);
+// bench_cache.cpp
+void BenchCachedModel(BYTE* block, int rounds);
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--first-context-child") == 0) return RunFirstContextChild();
   std::string path = argc > 1 ? argv[1] : std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat";
   int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
   if (rounds < 1) rounds = 1;
@@ -49,44 +59,65 @@ int main(int argc, char** argv) {
   }
 
   // Compile: text -> parse context -> stored block.
-  std::vector<BYTE> stored;
-  Clock::duration compile{};
+  std::vector<double> compile;
+  size_t blockSize = 0;
   for (int i = 0; i < rounds; ++i) {
     Clock::time_point start = Clock::now();
     BYTE* block = LayOutDescriptionBlock(CompileDescriptionText(text.data(), text.size()));
-    compile += Clock::now() - start;
+    compile.push_back(Ms(Clock::now() - start));
     if (!block) {
       std::fprintf(stderr, "bench_description: the compile failed\n");
       return 1;
     }
-    if (stored.empty())
-      stored.assign(block, block + reinterpret_cast<DescriptionBlock*>(block)->totalSize);
+    blockSize = reinterpret_cast<DescriptionBlock*>(block)->totalSize;
     std::free(block);
   }
+  double compileMs = Median(compile);
+  double kb = double(text.size()) / 1024.0;
+  std::printf("description   %s\n", path.c_str());
+  std::printf("text          %.1f KB, block %.1f KB\n", kb, double(blockSize) / 1024.0);
+  std::printf("compile       %.3f ms median, %.1f MB of text a second\n", compileMs, kb / 1024.0 / (compileMs / 1000.0));
 
-  // Load: the stored block read from its file and relocated.
-  std::string cache = "/tmp/bench_description_" + std::to_string(::getpid()) + ".BCS";
-  std::ofstream(cache, std::ios::binary).write(reinterpret_cast<const char*>(stored.data()), std::streamsize(stored.size()));
-  Clock::duration load{};
+  std::string root;
+  if (!SetUpBenchPrinter(path, &root)) return 1;
+  // The first context of a process writes the cache file the rest load.
+  if (!WriteBenchCacheFile(argv[0])) {
+    TearDownBenchPrinter(root);
+    return 1;
+  }
+
+  // Cache load as a context does it: freshness, one read, check, relocation.
+  const WCHAR* dataFile = u"C:\\drv\\KQ5CE1A0.dat";
+  std::vector<double> load;
+  BYTE* loaded = nullptr;
+  for (int i = 0; i < rounds; ++i) {
+    std::free(loaded);
+    Clock::time_point start = Clock::now();
+    loaded = LoadDescriptionCacheFile(dataFile);
+    if (loaded) RelocateDescriptionBlock(loaded);
+    load.push_back(Ms(Clock::now() - start));
+    if (!loaded) {
+      std::fprintf(stderr, "bench_description: the cache file was refused\n");
+      TearDownBenchPrinter(root);
+      return 1;
+    }
+  }
+  // The floor: copying the file's bytes once.
+  std::vector<BYTE> from(blockSize, 1), to(blockSize);
+  std::vector<double> copy;
   for (int i = 0; i < rounds; ++i) {
     Clock::time_point start = Clock::now();
-    std::string bytes;
-    ReadWhole(cache, &bytes);
-    auto* block = static_cast<BYTE*>(std::malloc(bytes.size()));
-    std::memcpy(block, bytes.data(), bytes.size());
-    RelocateDescriptionBlock(block);
-    load += Clock::now() - start;
-    std::free(block);
+    std::memcpy(to.data(), from.data(), blockSize);
+    copy.push_back(Ms(Clock::now() - start));
+    from[size_t(i) % blockSize] ^= to[size_t(i * 7) % blockSize];
   }
-  std::remove(cache.c_str());
+  double loadMs = Median(load), copyMs = Median(copy);
+  std::printf("cache load    %.3f ms median (%.3fx the compile, %.1fx the memcpy floor of %.3f ms)\n", loadMs,
+              loadMs / compileMs, loadMs / copyMs, copyMs);
 
-  double kb = double(text.size()) / 1024.0;
-  double perCompile = Ms(compile) / rounds;
-  std::printf("description   %s\n", path.c_str());
-  std::printf("text          %.1f KB\n", kb);
-  std::printf("block         %.1f KB\n", double(stored.size()) / 1024.0);
-  std::printf("compile       %.3f ms per compile, %.4f ms per KB (%d rounds)\n", perCompile, perCompile / kb, rounds);
-  std::printf("load          %.3f ms per load of the stored block\n", Ms(load) / rounds);
-  BenchCachedModel(stored, rounds);
+  BenchContexts(argv[0], loadMs, rounds);
+  BenchCachedModel(loaded, rounds);
+  std::free(loaded);
+  TearDownBenchPrinter(root);
   return 0;
 }

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "commands.h"
-#include "../../platform/src/machine.h"
-#include "../../platform/src/mutex_store.h"
-#include "../../platform/src/path_map.h"
-#include "../../platform/src/printer_store.h"
+#include "machine.h"
+#include "mutex_store.h"
+#include "path_map.h"
+#include "printer_store.h"
 
 namespace zolphost {
 

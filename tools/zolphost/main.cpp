@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 #include "commands.h"
-#include "../../platform/src/machine.h"
+#include "machine.h"
 
 namespace zolphost {
 

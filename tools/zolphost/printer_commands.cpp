@@ -7,8 +7,8 @@
 #include <vector>
 #include <sys/stat.h>
 #include "commands.h"
-#include "../../platform/src/printer_store.h"
-#include "../../platform/src/utf.h"
+#include "printer_store.h"
+#include "utf.h"
 #include "description/description_compiler.h"
 #include "windows.h"
 

@@ -20,8 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "../../platform/src/resource_bundle.h"
-#include "../../platform/src/utf.h"
+#include "resource_bundle.h"
+#include "utf.h"
 
 namespace {
 

@@ -5,10 +5,9 @@
 
 static HINSTANCE g_module = nullptr;
 
-
 extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == 1) g_module = instance;  // process attach
-  if (reason == 1) SetHostLibrary(kHostGraphics);
-  if (reason == 0) FreeDescriptionCache();  // process detach: the loaded descriptions go
+  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
+  if (reason == DLL_PROCESS_ATTACH) SetHostLibrary(kHostGraphics);
+  if (reason == DLL_PROCESS_DETACH) FreeDescriptionCache();  // the loaded descriptions go
   return TRUE;
 }

@@ -5,6 +5,6 @@ static HINSTANCE g_module = nullptr;
 
 
 extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == 1) g_module = instance;  // process attach
+  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
   return TRUE;
 }

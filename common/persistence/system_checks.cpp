@@ -1,6 +1,8 @@
-// Platform tests. The answers asked on nearly every path computation are kept
-// for the process: two threads racing on first use compute the same answer.
-#include "persistence/platform_tests.h"
+// System checks: which Windows runs, whether the machine is a terminal server
+// and whether the caller is an administrator. The answers asked on nearly
+// every path computation are kept for the process: two threads racing on
+// first use compute the same answer.
+#include "persistence/system_checks.h"
 #include <atomic>
 #include <cstring>
 #include "persistence/settings_locations.h"

@@ -1,7 +1,5 @@
-// Bounded helpers on wide text for the persistence files.
-#include "persistence/wide_text.h"
-
-namespace persistence {
+// Bounded helpers on wide text.
+#include "settings/wide_text.h"
 
 size_t WideLength(const WCHAR* text) {
   if (!text) return 0;
@@ -11,6 +9,12 @@ size_t WideLength(const WCHAR* text) {
 }
 
 WCHAR FoldAscii(WCHAR c) { return (c >= u'a' && c <= u'z') ? WCHAR(c - u'a' + u'A') : c; }
+
+bool WideEquals(const WCHAR* a, const WCHAR* b) {
+  if (!a || !b) return a == b;
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
 
 bool WideEqualsNoCase(const WCHAR* a, const WCHAR* b) {
   if (!a || !b) return a == b;
@@ -55,5 +59,3 @@ const WCHAR* WideFindLast(const WCHAR* text, WCHAR c) {
       if (*text == c) found = text;
   return found;
 }
-
-}  // namespace persistence

@@ -1,13 +1,11 @@
-// Administrator lock tests.
-#include "settings/lock_tests.h"
+// Administrator lock checks.
+#include "settings/lock_checks.h"
 
 #include "settings/field_access.h"
 
-int IsDefaultLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, 10418) != 0; }
+int IsDefaultLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, kField_zdmLock000InfoBitDefault) != 0; }
 
-int IsResolutionLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, 10425) != 0; }
-
-#include "settings/field_ids.h"
+int IsResolutionLocked(const SettingsContext* ctx) { return GetOptionValue(ctx, kField_zdmLock000InfoBitResolution) != 0; }
 
 namespace {
 int IsSet(const SettingsContext* ctx, FieldId id) { return GetOptionValue(ctx, id) != 0; }

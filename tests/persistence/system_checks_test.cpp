@@ -5,14 +5,14 @@
 #include <thread>
 #include <gtest/gtest.h>
 #include "companions.h"
-#include "persistence/platform_tests.h"
+#include "persistence/system_checks.h"
 #include "persistence/process_locks.h"
 #include "printer_fixture.h"
 #include "settings/context.h"
 
 namespace {
 
-class PlatformTest : public PrinterTest {
+class SystemChecks : public PrinterTest {
  protected:
   void TearDown() override {
     PurgeContextCache(1);
@@ -30,7 +30,7 @@ class PlatformTest : public PrinterTest {
   }
 };
 
-TEST_F(PlatformTest, VersionTestsOnMachineKinds) {
+TEST_F(SystemChecks, VersionTestsOnMachineKinds) {
   struct Kind { const char* name; int major, minor, product, platform; int server2003, vista, win9x, win9xMinor; };
   const Kind kinds[] = {
       {"NT 4", 4, 0, 1, 2, 0, 0, 0, 0},        {"2000", 5, 0, 1, 2, 0, 0, 0, 0},
@@ -47,14 +47,14 @@ TEST_F(PlatformTest, VersionTestsOnMachineKinds) {
   }
 }
 
-TEST_F(PlatformTest, Nt5AnswerIsKeptForTheProcess) {
+TEST_F(SystemChecks, Nt5AnswerIsKeptForTheProcess) {
   SetVersion(5, 1, 1);
   EXPECT_EQ(IsNt5OrLater(), 1);
   SetVersion(4, 0, 1);
   EXPECT_EQ(IsNt5OrLater(), 1);
 }
 
-TEST_F(PlatformTest, OlderSystemsAskTheVersionSuite) {
+TEST_F(SystemChecks, OlderSystemsAskTheVersionSuite) {
   PlaceProbe("1");  // present but never asked before Server 2003
   HANDLE h = Open();
   SetVersion(5, 1, 1, 0x10);
@@ -63,7 +63,7 @@ TEST_F(PlatformTest, OlderSystemsAskTheVersionSuite) {
   EXPECT_EQ(DetectTerminalServer(h), 0);
 }
 
-TEST_F(PlatformTest, NewerSystemsAskTheProbeInTheDriverFolder) {
+TEST_F(SystemChecks, NewerSystemsAskTheProbeInTheDriverFolder) {
   HANDLE h = Open();
   SetVersion(5, 2, 3, 0x10);
   EXPECT_EQ(DetectTerminalServer(h), 0) << "no probe library: not a terminal server";
@@ -81,7 +81,7 @@ TEST_F(PlatformTest, NewerSystemsAskTheProbeInTheDriverFolder) {
   EXPECT_EQ(IsTerminalServer(h), 1);
 }
 
-TEST_F(PlatformTest, AdministratorTestAndTheContextSwitch) {
+TEST_F(SystemChecks, AdministratorTestAndTheContextSwitch) {
   EXPECT_EQ(IsUserAdministrator(), 1);
   SetMachine("[user]\nName=clerk\nGroups=Users\n");
   EXPECT_EQ(IsUserAdministrator(), 0);
@@ -95,7 +95,7 @@ TEST_F(PlatformTest, AdministratorTestAndTheContextSwitch) {
   DestroySettingsContext(unchecked, kDestroyNow);
 }
 
-TEST_F(PlatformTest, TheSettingsMutexIsSkippedWithFlag0x100) {
+TEST_F(SystemChecks, TheSettingsMutexIsSkippedWithFlag0x100) {
   HANDLE h = Open();
   SettingsContext* plain = CreateSettingsContext(h, h, nullptr, 0, kKindConstraintSession, 0, nullptr);
   SettingsContext* skipping = CreateSettingsContext(h, h, nullptr, 0x100, kKindConstraintSession, 0, nullptr);
@@ -123,7 +123,7 @@ TEST_F(PlatformTest, TheSettingsMutexIsSkippedWithFlag0x100) {
   DestroySettingsContext(skipping, kDestroyNow);
 }
 
-TEST_F(PlatformTest, CacheLocksCanBeLeftWithoutBeingCreated) {
+TEST_F(SystemChecks, CacheLocksCanBeLeftWithoutBeingCreated) {
   DeleteProcessLocks();
   LeaveContextCacheLock(1);  // never created: nothing happens
   LeaveContextCacheLock(7);

@@ -1,4 +1,4 @@
-// Administrator lock tests on the lock bits of the settings.
+// Administrator lock checks on the lock bits of the settings.
 #pragma once
 
 struct SettingsContext;

@@ -1,10 +1,10 @@
-// Small helpers on zero-terminated wide text, shared by the persistence files.
-// Every writer is bounded by the destination's capacity in characters.
+// Small helpers on zero-terminated wide text, for every file of the common
+// library. Every writer is bounded by the destination's capacity in characters.
+// Names compare by ASCII case only (as paths, keys and version texts do), not
+// by the locale rules of lstrcmpiW.
 #pragma once
 #include <windows.h>
 #include <cstddef>
-
-namespace persistence {
 
 // Length in characters; 0 for a null text.
 size_t WideLength(const WCHAR* text);
@@ -13,6 +13,8 @@ size_t WideLength(const WCHAR* text);
 // prefixes compare without regard to ASCII case, as the file system does.
 WCHAR FoldAscii(WCHAR c);
 
+// Equal texts (two nulls are equal, a null and a text are not).
+bool WideEquals(const WCHAR* a, const WCHAR* b);
 bool WideEqualsNoCase(const WCHAR* a, const WCHAR* b);
 bool WideStartsWithNoCase(const WCHAR* text, const WCHAR* prefix);
 
@@ -26,5 +28,3 @@ bool WideAppend(WCHAR* dest, size_t capacity, const WCHAR* src);
 
 // Position of the last c in text, or null.
 const WCHAR* WideFindLast(const WCHAR* text, WCHAR c);
-
-}  // namespace persistence

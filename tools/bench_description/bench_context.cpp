@@ -1,0 +1,147 @@
+// Opening a printer's settings context: the first context of a fresh process
+// with the cache file present, and a context reopened from the context cache.
+// Each first-context round runs in a new process (this program run again with
+// a flag) so that nothing of the process is warm but what the system keeps on
+// disk.
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include "bench_stats.h"
+#include "description/cache.h"
+#include "printer_store.h"
+#include "settings/context.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char16_t kPrinterName[] = u"Bench";
+
+HANDLE OpenBenchPrinter() {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(kPrinterName), &printer, nullptr)) return nullptr;
+  return printer;
+}
+
+SettingsContext* OpenContext(HANDLE printer) {
+  return CreateSettingsContext(printer, printer, nullptr, 0, kKindConstraintSession, 0, nullptr);
+}
+
+}  // namespace
+
+bool SetUpBenchPrinter(const std::string& description, std::string* root) {
+  char pattern[] = "/tmp/zolp-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return false;
+  *root = pattern;
+  setenv("ZOLP_WINROOT", root->c_str(), 1);
+  std::ofstream(*root + "/machine.ini") << "[user]\nName=admin\nGroups=Administrators,Users\n";
+  zolp::PrinterRecord record;
+  record.name = kPrinterName;
+  record.driverName = u"ZOLP Office 3570";
+  record.driverFolder = u"C:\\drv";
+  record.dataFile = u"KQ5CE1A0.dat";
+  std::string error;
+  if (!zolp::AddPrinter(record, description, &error)) {
+    std::fprintf(stderr, "bench_description: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+void TearDownBenchPrinter(const std::string& root) {
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
+// The child's part of a first-context round: prints the microseconds the
+// first CreateSettingsContext of this process took; 1 when it failed.
+int RunFirstContextChild() {
+  HANDLE printer = OpenBenchPrinter();
+  if (!printer) return 1;
+  Clock::time_point start = Clock::now();
+  SettingsContext* ctx = OpenContext(printer);
+  double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  if (!ctx) return 1;
+  std::printf("%.3f\n", us);
+  DestroySettingsContext(ctx, kDestroyNow);
+  FreeDescriptionCache();
+  ClosePrinter(printer);
+  return 0;
+}
+
+namespace {
+
+// One first-context round in a new process; its time in microseconds, or a
+// negative value when it failed.
+double FirstContextRound(const char* self) {
+  int pipes[2];
+  if (pipe(pipes) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipes[1], 1);
+    close(pipes[0]);
+    close(pipes[1]);
+    execl(self, self, "--first-context-child", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipes[1]);
+  char text[64] = {};
+  ssize_t n = read(pipes[0], text, sizeof(text) - 1);
+  close(pipes[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::atof(text);
+}
+
+}  // namespace
+
+bool WriteBenchCacheFile(const char* self) {
+  if (FirstContextRound(self) >= 0) return true;
+  std::fprintf(stderr, "bench_description: no context could be opened\n");
+  return false;
+}
+
+void BenchContexts(const char* self, double cacheLoadMs, int rounds) {
+  std::vector<double> first;
+  for (int i = 0; i < rounds; ++i) {
+    double us = FirstContextRound(self);
+    if (us < 0) {
+      std::fprintf(stderr, "bench_description: a first-context round failed\n");
+      return;
+    }
+    first.push_back(us / 1000.0);
+  }
+  double firstMs = Median(first);
+  std::printf("first context %.3f ms median, a new process with the cache file present (%.3f ms beyond the load)\n",
+              firstMs, firstMs - cacheLoadMs);
+
+  // Reopen: a parked context handed back to the next opener.
+  HANDLE printer = OpenBenchPrinter();
+  SettingsContext* ctx = printer ? OpenContext(printer) : nullptr;
+  if (!ctx) return;
+  CloseSettingsContext(ctx);
+  std::vector<double> reopen;
+  constexpr int kReopensPerRound = 100;
+  for (int i = 0; i < rounds; ++i) {
+    Clock::time_point start = Clock::now();
+    for (int j = 0; j < kReopensPerRound; ++j) {
+      ctx = OpenContext(printer);
+      CloseSettingsContext(ctx);
+    }
+    reopen.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kReopensPerRound);
+  }
+  std::printf("reopen        %.3f us median per open and close of a parked context\n", Median(reopen));
+  PurgeContextCache(1);
+  FreeDescriptionCache();
+  ClosePrinter(printer);
+}

@@ -181,7 +181,9 @@ TEST_F(PrinterDataStore, OldPerFieldValuesMigrateIntoThePackedValues) {
   EXPECT_TRUE(Stored(u"LockNup", &type, &size));
   WCHAR action[16] = {};
   GetPrivateProfileStringW(u"Office ,2F,", u"zdmAction", u"", action, 16, ini.c_str());
-  EXPECT_EQ(std::u16string(action), u"257");  // bits 0 and 8
+  // Bits 0 and 8 from the old keys; bit 3 has no key and keeps the model's default.
+  std::string packed = std::to_string(257 + (GetOptionValue(ctx, kField_zdmActionStoredPrn) << 3));
+  EXPECT_EQ(std::u16string(action), std::u16string(packed.begin(), packed.end()));
   GetPrivateProfileStringW(u"Office ,2F,", u"ACT_SECUREPRINT", u"", action, 16, ini.c_str());
   EXPECT_EQ(std::u16string(action), u"1");
 

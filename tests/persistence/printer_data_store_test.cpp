@@ -8,6 +8,7 @@
 #include <string>
 #include "child_process.h"
 #include "persistence/bidi_settings.h"
+#include "persistence/settings_file_transfer.h"
 #include "persistence/config_transfer.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
@@ -305,12 +306,14 @@ TEST_F(PrinterDataStore, DefaultSectionRoundTrip) {
   EXPECT_EQ(GetDefaultOptionValue(ctx, kField_zdmDuplexType), 2u);
 }
 
-// The printer-configuration restore of the full settings-file walk does not yet take
-// the bidi copy back: open.
-TEST_F(PrinterDataStore, DISABLED_ABidiCopyThatCannotBeRestoredStaysInItsFile) {
-  // A copy left by a caller who could not write printer data.
+TEST_F(PrinterDataStore, ABidiCopyThatCannotBeRestoredStaysInItsFile) {
+  // A copy left by a caller who could not write printer data: of this model,
+  // but without the configuration it should hold.
   const char16_t* bidiIni = u"C:\\_zolp\\KQ00C171.ini";
+  ASSERT_NE(OpenContext(), nullptr);
+  ASSERT_TRUE(WriteSettingsFileHeader(bidiIni, nullptr, ctx, kPrinter, nullptr, 0));
   ASSERT_TRUE(WritePrivateProfileStringW(kPrinter, u"BidiFlag", u"1", bidiIni));
+  Close();
   ASSERT_NE(OpenContext(), nullptr);
   const DWORD flag = 1;
   ASSERT_EQ(SetPrinterDataW(handle, u"BidiFlag", REG_BINARY, (BYTE*)&flag, 4), 0u);

@@ -6,6 +6,7 @@
 #include "description/capability_queries.h"
 #include "evaluator_fixture.h"
 #include "settings/catalogue.h"
+#include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
@@ -84,6 +85,26 @@ TEST_F(SampleCapabilities, PapersAndBinsFollowTheConstraints) {
   EXPECT_FALSE(Has(binsSmall, lct));
   EXPECT_EQ(binsSmall.size(), binsBefore.size() - 1);
   EXPECT_EQ(CollectOfferedValueTexts(ctx, nullptr, 24, kField_dmDefaultSource), int(binsSmall.size()));
+}
+
+// A module that asks for every paper source.
+int OfferEverySource(SettingsContext*, int event, void* data, void*) {
+  if (event != 33 || !data) return 0;
+  *static_cast<DWORD*>(data) = 1;
+  return 1;
+}
+
+TEST_F(SampleCapabilities, AModuleCanListDisabledSources) {
+  UseDescription(SampleWithSourceRule());
+  Choose("ZPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A5");
+  EXPECT_EQ(Bins().size(), 4u);
+  FeatureModule row = {0, nullptr, nullptr, nullptr, OfferEverySource};
+  ModuleList list = {&row, 1};
+  ModuleList* saved = ctx->workArea->modules;
+  ctx->workArea->modules = &list;
+  EXPECT_EQ(Bins().size(), 5u);
+  EXPECT_EQ(CollectOfferedValueTexts(ctx, nullptr, 24, kField_dmDefaultSource), 5);
+  ctx->workArea->modules = saved;
 }
 
 TEST_F(SampleCapabilities, PaperSizesAndNamesInTheirSlots) {

@@ -23,6 +23,13 @@ constexpr uint32_t kMaxListCount = 4096;           // values of an option, entri
 constexpr uint32_t kMaxOptionNodes = 65535;
 constexpr uint64_t kMaxBlockBytes = uint64_t(1) << 28;  // tagged offsets hold offset * 16 in 32 bits
 
+// What the walk of CheckStoredDescriptionBlock checks beyond the structure
+// that IsStoredDescriptionBlockSound checks.
+constexpr unsigned kStoredBlockCheckCode = 0x1;       // constraint code validates; tagged offsets even
+constexpr unsigned kStoredBlockCheckValueData = 0x2;  // value data read as what the layout stored
+// The structure and the asked checks in one walk of the block.
+BOOL CheckStoredDescriptionBlock(const BYTE* block, uint64_t size, unsigned checks);
+
 // Results of the reader and of the statement handlers.
 enum ReadResult : int { kReadStatement = 0, kReadEnd = 1, kReadSyntaxError = 3, kReadNoMemory = 4 };
 

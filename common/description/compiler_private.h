@@ -52,6 +52,9 @@ struct DescriptionReader {
   uint32_t remaining;   // bytes not yet read
   BOOL mapped;          // the view is a file mapping to unmap on close
   BYTE leadByte[256];   // 1 for lead bytes of the ANSI code page
+  // 1 for the bytes a statement value acts on (line ends, quotes, brackets,
+  // '%', lead bytes); runs of the others are copied whole.
+  BYTE valueStop[256];
 };
 
 struct TokenBuffer {
@@ -251,6 +254,7 @@ struct ParseContext {
   ParsedFontList fontCartridges;
   WCHAR* uiResDllName;
   WCHAR* excDepDllName;
+  std::string quotedText;  // a quoted text decoded before it is copied into the arena
   std::unique_ptr<LayoutState, LayoutStateFree> layout;  // places of statements while the block is laid out
 };
 

@@ -1,4 +1,6 @@
 // Printer handles, printer and driver information, forms, jobs.
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <tuple>
@@ -205,6 +207,42 @@ TEST_F(SpoolerTest, SetPrinterStoresAttributesAndTheDefaultDevmode) {
   info.pDevMode = reinterpret_cast<LPDEVMODEW>(bad.data());
   EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<BYTE*>(&info), 0));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  ClosePrinter(h);
+}
+
+// Printer queries are answered from what this process read before while
+// the store is unchanged; a change made by another process is seen at once.
+TEST_F(SpoolerTest, PrinterChangesOfAnotherProcessAreSeenByTheNextQuery) {
+  HANDLE h = Open(kPrinter);
+  auto query = [&] {
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> block(needed);
+    EXPECT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
+    PRINTER_INFO_2W info;
+    std::memcpy(&info, block.data(), sizeof info);
+    return std::tuple(Str(info.pComment), info.cJobs, info.pDevMode ? info.pDevMode->dmPaperSize : short(0));
+  };
+  EXPECT_EQ(query(), std::tuple(std::u16string(), DWORD(0), short(0)));
+  EXPECT_EQ(query(), std::tuple(std::u16string(), DWORD(0), short(0)));
+  pid_t pid = fork();
+  if (pid == 0) {
+    zolp::PrinterRecord r;
+    bool ok = zolp::LoadPrinter(kPrinter, r);
+    r.comment = u"second floor";
+    zolp::JobRecord job;
+    job.document = u"report";
+    ok = ok && zolp::SavePrinter(r) && zolp::AddJob(kPrinter, job) &&
+         zolp::SavePrinterDevmode(kPrinter, MakeDevmode(DMPAPER_LETTER, 0));
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(query(), std::tuple(std::u16string(u"second floor"), DWORD(1), short(DMPAPER_LETTER)));
+  // And a change of this process.
+  ASSERT_TRUE(zolp::SavePrinterDevmode(kPrinter, {}));
+  EXPECT_EQ(std::get<2>(query()), short(0));
   ClosePrinter(h);
 }
 

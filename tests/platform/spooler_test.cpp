@@ -36,6 +36,16 @@ bool Inside(const std::vector<BYTE>& block, const void* p, size_t bytes) {
 
 std::u16string Str(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(u"(null)"); }
 
+// Level-2 information of an open printer: the block, with its record copied into info.
+std::vector<BYTE> QueryPrinterInfo2(HANDLE h, PRINTER_INFO_2W* info) {
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> block(needed);
+  EXPECT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
+  std::memcpy(info, block.data(), sizeof *info);
+  return block;
+}
+
 std::vector<BYTE> MakeDevmode(short paper, WORD extra) {
   std::vector<BYTE> dm(sizeof(DEVMODEW) + extra, 0);
   DEVMODEW pub{};
@@ -178,12 +188,8 @@ TEST_F(SpoolerTest, AdministerAccessOnlyForAdministrators) {
 
 TEST_F(SpoolerTest, SetPrinterStoresAttributesAndTheDefaultDevmode) {
   HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
-  DWORD needed = 0;
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  std::vector<BYTE> block(needed);
-  ASSERT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
   PRINTER_INFO_2W info;
-  std::memcpy(&info, block.data(), sizeof info);
+  std::vector<BYTE> block = QueryPrinterInfo2(h, &info);
   EXPECT_EQ(info.pDevMode, nullptr);
   auto devmode = MakeDevmode(DMPAPER_LETTER, 16);
   info.pDevMode = reinterpret_cast<LPDEVMODEW>(devmode.data());
@@ -193,10 +199,7 @@ TEST_F(SpoolerTest, SetPrinterStoresAttributesAndTheDefaultDevmode) {
 
   // Another handle sees both; a DEVMODE whose sizes lie is refused.
   h = Open(kPrinter, PRINTER_ALL_ACCESS);
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  block.assign(needed, 0);
-  ASSERT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
-  std::memcpy(&info, block.data(), sizeof info);
+  block = QueryPrinterInfo2(h, &info);
   EXPECT_EQ(info.Attributes, DWORD(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI));
   ASSERT_NE(info.pDevMode, nullptr);
   EXPECT_EQ(info.pDevMode->dmPaperSize, DMPAPER_LETTER);
@@ -215,12 +218,8 @@ TEST_F(SpoolerTest, SetPrinterStoresAttributesAndTheDefaultDevmode) {
 TEST_F(SpoolerTest, PrinterChangesOfAnotherProcessAreSeenByTheNextQuery) {
   HANDLE h = Open(kPrinter);
   auto query = [&] {
-    DWORD needed = 0;
-    GetPrinterW(h, 2, nullptr, 0, &needed);
-    std::vector<BYTE> block(needed);
-    EXPECT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
     PRINTER_INFO_2W info;
-    std::memcpy(&info, block.data(), sizeof info);
+    std::vector<BYTE> block = QueryPrinterInfo2(h, &info);
     return std::tuple(Str(info.pComment), info.cJobs, info.pDevMode ? info.pDevMode->dmPaperSize : short(0));
   };
   EXPECT_EQ(query(), std::tuple(std::u16string(), DWORD(0), short(0)));

@@ -10,6 +10,7 @@ namespace zolp {
 // A device the engine drives: the driver's record once DrvEnablePDEV gave it.
 struct EngineDevice {
   DHPDEV record = nullptr;
+  const PFN* hooks = nullptr;  // the driver's function table by INDEX_Drv value
 };
 
 struct EngineSurface {
@@ -23,6 +24,15 @@ struct EngineSurface {
 // driver's record after it.
 HDEV NewEngineDevice();
 void SetEngineDeviceRecord(HDEV device, DHPDEV record);
+// The driver's hooks (INDEX_LAST + 1 entries, owned by the caller), through
+// which the engine calls back into the driver: brush realization and the
+// blits its own drawing breaks into.
+void SetEngineDeviceHooks(HDEV device, const PFN* hooks);
+// The driver's hook for a surface's device, or null when the surface is not
+// associated or the driver lacks it.
+PFN FindDriverHook(const SURFOBJ* surface, ULONG index);
+// The hooks the driver asked for on the surface (0 for an unknown surface).
+FLONG SurfaceHooks(const SURFOBJ* surface);
 void DeleteEngineDevice(HDEV device);
 // The live surface of a handle, or null.
 EngineSurface* FindEngineSurface(HSURF surface);

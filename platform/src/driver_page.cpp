@@ -2,12 +2,10 @@
 // engine objects of a path call (path, brushes, line attributes, clip,
 // transform) handed to the driver's hook when its surface hooks the call,
 // else to the engine's own path drawing.
-#include <memory>
 #include "driver_host.h"
-#include "eng_brush.h"
 #include "eng_objects.h"
+#include "eng_owners.h"
 #include "eng_region.h"
-#include "eng_xform.h"
 #include "winbase.h"
 
 namespace zolp {
@@ -24,19 +22,6 @@ T HookOf(const DeviceContextHost& dc, ULONG index, FLONG hook) {
   if (!dc.driver || !(HostSurfaceHooks(dc) & hook)) return nullptr;
   return reinterpret_cast<T>(reinterpret_cast<void (*)()>(dc.driver->hooks[index]));
 }
-
-struct PathDeleter {
-  void operator()(PATHOBJ* p) const { EngDeletePath(p); }
-};
-struct ClipDeleter {
-  void operator()(CLIPOBJ* c) const { EngDeleteClip(c); }
-};
-struct BrushDeleter {
-  void operator()(BRUSHOBJ* b) const { DeleteBrush(b); }
-};
-struct XformDeleter {
-  void operator()(XFORMOBJ* x) const { DeleteXform(x); }
-};
 
 PATHOBJ* BuildPath(const PageShape& shape) {
   PATHOBJ* path = EngCreatePath();
@@ -83,12 +68,11 @@ ShapeFigure EllipseFigure(const RECTL& r) {
 BOOL HostDrawShape(DeviceContextHost& dc, const PageShape& shape) {
   SURFOBJ* surface = HostSurface(dc);
   if (!surface) return FALSE;
-  std::unique_ptr<PATHOBJ, PathDeleter> path(BuildPath(shape));
-  std::unique_ptr<CLIPOBJ, ClipDeleter> clip(shape.clip.empty() ? EngCreateClip()
-                                                                 : NewClip(RegionFromRectangles(shape.clip)));
-  std::unique_ptr<BRUSHOBJ, BrushDeleter> fill(NewSolidBrush(shape.fillColour));
-  std::unique_ptr<BRUSHOBJ, BrushDeleter> stroke(NewSolidBrush(shape.strokeColour));
-  std::unique_ptr<XFORMOBJ, XformDeleter> xform(NewXform(shape.transform));
+  PathOwner path(BuildPath(shape));
+  ClipOwner clip(shape.clip.empty() ? EngCreateClip() : NewClip(RegionFromRectangles(shape.clip)));
+  BrushOwner fill(NewSolidBrush(shape.fillColour));
+  BrushOwner stroke(NewSolidBrush(shape.strokeColour));
+  XformOwner xform(NewXform(shape.transform));
   if (!path || !clip || !fill || !stroke || !xform) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;

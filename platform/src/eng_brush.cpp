@@ -1,9 +1,7 @@
 // Brush objects: their solid colour, and the driver's realization made once
 // per brush in memory the engine owns.
 #include "eng_brush.h"
-#include <mutex>
 #include <new>
-#include <set>
 #include <vector>
 #include "eng_objects.h"
 #include "winbase.h"
@@ -22,23 +20,13 @@ struct EngineBrush {
   int realizeCalls = 0;
 };
 
-std::mutex g_lock;
-std::set<const EngineBrush*>& Brushes() {
-  static auto* s = new std::set<const EngineBrush*>();
+LiveObjects<EngineBrush>& Brushes() {
+  static auto* s = new LiveObjects<EngineBrush>();
   return *s;
 }
 
-EngineBrush* FindBrush(BRUSHOBJ* brush) {
-  auto* b = reinterpret_cast<EngineBrush*>(brush);
-  std::lock_guard<std::mutex> hold(g_lock);
-  return Brushes().count(b) ? b : nullptr;
-}
-
-EngineBrush* Register(EngineBrush* b) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  Brushes().insert(b);
-  return b;
-}
+EngineBrush* FindBrush(BRUSHOBJ* brush) { return Brushes().Find(brush); }
+EngineBrush* Register(EngineBrush* b) { return Brushes().Add(b); }
 
 typedef BOOL (*RealizeBrushProc)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG);
 
@@ -64,15 +52,7 @@ BRUSHOBJ* NewPatternBrush(SURFOBJ* target, ULONG hatch, HSURF pattern, XLATEOBJ*
   return &Register(b)->bo;
 }
 
-void DeleteBrush(BRUSHOBJ* brush) {
-  EngineBrush* b = FindBrush(brush);
-  if (!b) return;
-  {
-    std::lock_guard<std::mutex> hold(g_lock);
-    Brushes().erase(b);
-  }
-  delete b;
-}
+void DeleteBrush(BRUSHOBJ* brush) { Brushes().Delete(brush); }
 
 int BrushRealizeCount(BRUSHOBJ* brush) {
   EngineBrush* b = FindBrush(brush);

@@ -2,10 +2,46 @@
 // (internal). Handles are the objects' addresses, checked against the live
 // set before use, so a stale or foreign handle is refused.
 #pragma once
+#include <mutex>
+#include <set>
 #include <vector>
 #include "winddi.h"
 
 namespace zolp {
+
+// The live objects of one kind, so that a handle or pointer the engine is
+// given is used only while the object it names exists.
+template <class T>
+class LiveObjects {
+ public:
+  T* Find(const void* p) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = objects_.find(static_cast<const T*>(p));
+    return it == objects_.end() ? nullptr : const_cast<T*>(*it);
+  }
+  T* Add(T* object) {
+    std::lock_guard<std::mutex> hold(lock_);
+    objects_.insert(object);
+    return object;
+  }
+  // Forgets and deletes the object; false when it was not live.
+  bool Delete(const void* p) {
+    T* object = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      auto it = objects_.find(static_cast<const T*>(p));
+      if (it == objects_.end()) return false;
+      object = const_cast<T*>(*it);
+      objects_.erase(it);
+    }
+    delete object;
+    return true;
+  }
+
+ private:
+  std::mutex lock_;
+  std::set<const T*> objects_;
+};
 
 // A device the engine drives: the driver's record once DrvEnablePDEV gave it.
 struct EngineDevice {

@@ -2,8 +2,7 @@
 // batches of at most kPathEnumBatch points, each batch of one run kind.
 #include "eng_path.h"
 #include <algorithm>
-#include <mutex>
-#include <set>
+#include "eng_objects.h"
 #include "winbase.h"
 
 namespace zolp {
@@ -24,17 +23,12 @@ struct EnginePath {
   std::vector<POINTFIX> scratch;  // the points of the last batch handed out
 };
 
-std::mutex g_pathLock;
-std::set<const EnginePath*>& Paths() {
-  static auto* s = new std::set<const EnginePath*>();
+LiveObjects<EnginePath>& Paths() {
+  static auto* s = new LiveObjects<EnginePath>();
   return *s;
 }
 
-EnginePath* FindPath(PATHOBJ* path) {
-  auto* p = reinterpret_cast<EnginePath*>(path);
-  std::lock_guard<std::mutex> hold(g_pathLock);
-  return Paths().count(p) ? p : nullptr;
-}
+EnginePath* FindPath(PATHOBJ* path) { return Paths().Find(path); }
 
 // Appends points to the open figure as a run of the kind given.
 BOOL AddPoints(PATHOBJ* ppo, POINTFIX* pptfx, ULONG cptfx, bool curves) {
@@ -69,20 +63,10 @@ PATHOBJ* WINAPI EngCreatePath() {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  std::lock_guard<std::mutex> hold(zolp::g_pathLock);
-  zolp::Paths().insert(p);
-  return &p->po;
+  return &zolp::Paths().Add(p)->po;
 }
 
-VOID WINAPI EngDeletePath(PATHOBJ* ppo) {
-  EnginePath* p = zolp::FindPath(ppo);
-  if (!p) return;
-  {
-    std::lock_guard<std::mutex> hold(zolp::g_pathLock);
-    zolp::Paths().erase(p);
-  }
-  delete p;
-}
+VOID WINAPI EngDeletePath(PATHOBJ* ppo) { zolp::Paths().Delete(ppo); }
 
 BOOL WINAPI PATHOBJ_bMoveTo(PATHOBJ* ppo, POINTFIX ptfx) {
   EnginePath* p = zolp::FindPath(ppo);

@@ -3,8 +3,7 @@
 #include "eng_region.h"
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <set>
+#include "eng_objects.h"
 #include "winbase.h"
 
 namespace zolp {
@@ -57,24 +56,14 @@ struct EngineClip {
   size_t next = 0;
 };
 
-std::mutex g_clipLock;
-std::set<const EngineClip*>& Clips() {
-  static auto* s = new std::set<const EngineClip*>();
+LiveObjects<EngineClip>& Clips() {
+  static auto* s = new LiveObjects<EngineClip>();
   return *s;
 }
 std::atomic<ULONG> g_nextUniq{1};
 
-EngineClip* FindClip(const CLIPOBJ* clip) {
-  auto* c = reinterpret_cast<const EngineClip*>(clip);
-  std::lock_guard<std::mutex> hold(g_clipLock);
-  return Clips().count(c) ? const_cast<EngineClip*>(c) : nullptr;
-}
-
-EngineClip* Register(EngineClip* c) {
-  std::lock_guard<std::mutex> hold(g_clipLock);
-  Clips().insert(c);
-  return c;
-}
+EngineClip* FindClip(const CLIPOBJ* clip) { return Clips().Find(clip); }
+EngineClip* Register(EngineClip* c) { return Clips().Add(c); }
 
 ULONG NextUniq() {
   ULONG u = g_nextUniq++;
@@ -203,15 +192,7 @@ CLIPOBJ* WINAPI EngCreateClip() {
   return &zolp::Register(c)->co;
 }
 
-VOID WINAPI EngDeleteClip(CLIPOBJ* pco) {
-  EngineClip* c = zolp::FindClip(pco);
-  if (!c) return;
-  {
-    std::lock_guard<std::mutex> hold(zolp::g_clipLock);
-    zolp::Clips().erase(c);
-  }
-  delete c;
-}
+VOID WINAPI EngDeleteClip(CLIPOBJ* pco) { zolp::Clips().Delete(pco); }
 
 ULONG WINAPI CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL, ULONG iType, ULONG iDirection, ULONG cLimit) {
   EngineClip* c = zolp::FindClip(pco);

@@ -1,8 +1,7 @@
 // Transform objects and XFORMOBJ_iGetXform.
 #include "eng_xform.h"
-#include <mutex>
 #include <new>
-#include <set>
+#include "eng_objects.h"
 
 namespace zolp {
 
@@ -13,17 +12,12 @@ struct EngineXform {
   XFORML m{};
 };
 
-std::mutex g_lock;
-std::set<const EngineXform*>& Xforms() {
-  static auto* s = new std::set<const EngineXform*>();
+LiveObjects<EngineXform>& Xforms() {
+  static auto* s = new LiveObjects<EngineXform>();
   return *s;
 }
 
-EngineXform* FindXform(XFORMOBJ* xform) {
-  auto* x = reinterpret_cast<EngineXform*>(xform);
-  std::lock_guard<std::mutex> hold(g_lock);
-  return Xforms().count(x) ? x : nullptr;
-}
+EngineXform* FindXform(XFORMOBJ* xform) { return Xforms().Find(xform); }
 
 }  // namespace
 
@@ -31,20 +25,10 @@ XFORMOBJ* NewXform(const XFORML& matrix) {
   auto* x = new (std::nothrow) EngineXform();
   if (!x) return nullptr;
   x->m = matrix;
-  std::lock_guard<std::mutex> hold(g_lock);
-  Xforms().insert(x);
-  return &x->xo;
+  return &Xforms().Add(x)->xo;
 }
 
-void DeleteXform(XFORMOBJ* xform) {
-  EngineXform* x = FindXform(xform);
-  if (!x) return;
-  {
-    std::lock_guard<std::mutex> hold(g_lock);
-    Xforms().erase(x);
-  }
-  delete x;
-}
+void DeleteXform(XFORMOBJ* xform) { Xforms().Delete(xform); }
 
 XFORML XformMatrix(XFORMOBJ* xform) {
   EngineXform* x = FindXform(xform);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "eng_brush.h"
 #include "eng_path.h"
+#include "eng_owners.h"
 #include "eng_region.h"
 #include "eng_xform.h"
 #include "winbase.h"
@@ -13,14 +14,8 @@
 
 namespace {
 
-struct PathDeleter {
-  void operator()(PATHOBJ* p) const { EngDeletePath(p); }
-};
-using Path = std::unique_ptr<PATHOBJ, PathDeleter>;
-struct ClipDeleter {
-  void operator()(CLIPOBJ* c) const { EngDeleteClip(c); }
-};
-using Clip = std::unique_ptr<CLIPOBJ, ClipDeleter>;
+using Path = zolp::PathOwner;
+using Clip = zolp::ClipOwner;
 
 POINTFIX Px(LONG x, LONG y) { return {x * 16, y * 16}; }
 

@@ -105,13 +105,14 @@ void BenchRecords(int pages, int records) {
   stream->writeProc = CountingWrite;
   ResetStream(stream);
   g_written = 0;
-  ColourState colours{0x203040, 0, 0, 0, 0, 0};
+  ColourState colours{};
+  colours.foregroundColour = 0x203040;
   auto start = Clock::now();
   for (int p = 0; p < pages; ++p) {
     WritePageStartRecord(stream, 4760, 6816, 600, 600);
     for (int i = 0; i < records; ++i) {
       RECTL r{i % 4000, i % 6000, i % 4000 + 10, i % 6000 + 10};
-      colours.foreground = DWORD(i);
+      colours.foregroundColour = DWORD(i);
       WriteColourRecord(stream, &colours);
       WriteRectangleRecord(stream, &r, &r, kRectangleFill);
     }

@@ -21,8 +21,9 @@ const char kUsage[] =
     "  printer list                                   list the installed printers\n"
     "  printer data NAME                              show a printer's printer data\n"
     "  print NAME --pages N -o FILE [--copies C] [--paper NAME] [--orientation portrait|landscape]\n"
-    "        [--resolution DPI] [--duplex on|off] [--collate on|off] [--document TEXT]\n"
-    "                                                 print a job through the graphics library\n"
+    "        [--resolution DPI] [--duplex on|off] [--collate on|off] [--document TEXT] [--shapes]\n"
+    "                                                 print a job through the graphics library;\n"
+    "                                                 --shapes draws a vector test page on every page\n"
     "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";
 
 struct Command {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 #include "query_api.h"
+#include "settings/field_access.h"
+#include "settings/option_value_state.h"
 
 struct OptionNode;
 struct FieldEntry;
@@ -20,6 +22,16 @@ inline uint32_t RecordWord(const void* record, size_t at) {
   uint32_t word;
   std::memcpy(&word, static_cast<const BYTE*>(record) + at, 4);
   return word;
+}
+
+// Writes the 32-bit word at byte `at` of a caller's record.
+inline void PutRecordWord(void* record, size_t at, uint32_t value) {
+  std::memcpy(static_cast<BYTE*>(record) + at, &value, 4);
+}
+
+// The constraint state of a value of the field (kValueAcceptable, ...).
+inline int OptionValueStateOf(SettingsContext* ctx, uint16_t fieldId, uint32_t value) {
+  return GetOptionValueState(FindFieldDescriptor(ctx, fieldId), fieldId, value, ctx);
 }
 
 inline bool IsOneOf(int64_t value, std::initializer_list<int64_t> values) {

@@ -16,4 +16,3 @@ bool GetNumericOptionLimits(uint16_t fieldId, SettingsContext* ctx, int32_t* min
   if (maximum) *maximum = range.maximum;
   return true;
 }
-

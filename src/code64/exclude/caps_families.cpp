@@ -33,11 +33,6 @@ struct RangeRow {
   int slot;
 };
 
-// The paper-source ids in the shape of a value-id source.
-int OfferedSourceIds(SettingsContext* ctx, uint16_t* out, uint16_t fieldId) {
-  return CollectOfferedValueIds(ctx, out, fieldId, 0);
-}
-
 #define ZOLP_CAPS_PRESENT(id, field)
 #define ZOLP_CAPS_AVAILABLE(id, field, visible)
 #define ZOLP_CAPS_ALLOWED(id, field)
@@ -109,7 +104,7 @@ const Row* FindRow(const Row (&rows)[N], uint32_t id) {
 
 int32_t CapsOptionPresent(SettingsContext* ctx, uint32_t id, void*) {
   const FieldRow* row = FindRow(kPresentRows, id);
-  return row && IsOptionPresent(ctx, 0, row->field) ? 1 : 0;
+  return row && IsOptionPresent(ctx, nullptr, row->field) ? 1 : 0;
 }
 
 int32_t CapsOptionAvailable(SettingsContext* ctx, uint32_t id, void*) {

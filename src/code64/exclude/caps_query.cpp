@@ -74,7 +74,7 @@ int32_t CapsSeparationSheetCycle(SettingsContext* ctx, uint32_t, void*) {
 }
 
 int32_t CapsUserMacroPresent(SettingsContext* ctx, uint32_t, void*) {
-  return IsOptionPresent(ctx, 0, kField_zdmUseUserMacro) ? 1 : 0;
+  return IsOptionPresent(ctx, nullptr, kField_zdmUseUserMacro) ? 1 : 0;
 }
 
 int32_t CapsMachineTypeColor(SettingsContext* ctx, uint32_t, void*) {

@@ -231,8 +231,8 @@ int32_t CapsHardDisk(SettingsContext* ctx, uint32_t, void*) {
 }
 
 int32_t CapsResolutions(SettingsContext* ctx, uint32_t, void* buffer) {
-  // One resolution code per item.
-  return EnumResolutions(ctx, static_cast<int32_t*>(buffer), 1);
+  // This library's item form: one resolution code per item.
+  return EnumResolutionValues(ctx, static_cast<int32_t*>(buffer));
 }
 
 int32_t CapsMarkPaperKinds(SettingsContext* ctx, uint32_t id, void* buffer) {

@@ -66,7 +66,7 @@ bool IsOptionControlEnabled(SettingsContext* ctx, uint16_t fieldId) {
 }
 
 bool IsOptionValueAvailable(SettingsContext* ctx, uint16_t fieldId, uint16_t value, int flags) {
-  if (!IsOptionPresent(ctx, 0, fieldId)) return false;
+  if (!IsOptionPresent(ctx, nullptr, fieldId)) return false;
   const OptionNode* node = GetFieldOptionNode(fieldId, ctx);
   if (!node) return false;
   if ((flags & 1) && IsOptionValueDisabled(node, value, ctx)) return false;

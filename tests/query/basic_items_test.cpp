@@ -112,6 +112,27 @@ TEST_F(BasicItemsTest, CapabilityListsCountThenFill) {
   EXPECT_EQ(api.getCaps(h, 273, nullptr), 0);
 }
 
+TEST_F(BasicItemsTest, AdjustmentRangesAsSixteenBitWords) {
+  // Brightness runs from -50 to 50: the least reads as 65536 - 50.
+  EXPECT_EQ(api.getCaps(h, 258, nullptr), 50);
+  EXPECT_EQ(api.getCaps(h, 259, nullptr), 65486);
+  // No contrast option: 65535 for both limits.
+  EXPECT_EQ(api.getCaps(h, 260, nullptr), 65535);
+  EXPECT_EQ(api.getCaps(h, 261, nullptr), 65535);
+  // Options the description does not have.
+  EXPECT_EQ(api.getCaps(h, 257, nullptr), 0);
+  EXPECT_EQ(api.getCaps(h, 280, nullptr), 0);
+  // No control edits the user print macro: only the interface's own slot.
+  uint32_t macros[4] = {};
+  EXPECT_EQ(api.getCaps(h, 271, macros), 1);
+  EXPECT_EQ(macros[0], 160u);
+  // Ids from 257 need API version 6.
+  Close(h);
+  h = Open(5);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(api.getCaps(h, 258, nullptr), 0);
+}
+
 TEST_F(BasicItemsTest, GuardFieldOffAnswersZero) {
   // Both options are in the description; the direction's capability has no
   // guard and answers from the description.

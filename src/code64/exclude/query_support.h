@@ -87,6 +87,10 @@ uint16_t FindChoiceByFieldValue(SettingsContext* ctx, uint16_t fieldId, uint32_t
 bool WouldRaiseConstraintMessage(SettingsContext* ctx, uint16_t fieldId, uint16_t stringId, uint32_t value,
                                  int trial);
 int MarkEnabledLoadShareModes(SettingsContext* ctx);
+// The user colour-matching profiles: their number (0 when unknown), and the
+// name of profile `index` into data (64 characters); 1 or 0.
+int CountCmmProfiles(SettingsContext* ctx);
+int SelectCmmProfile(SettingsContext* ctx, int index, WCHAR* data);
 
 // Value enumerations for the capability lists: counts, or -1.
 int EnumAllowedValueIds(SettingsContext* ctx, uint16_t* out, uint16_t fieldId, int flags);

@@ -133,6 +133,23 @@ TEST_F(BasicItemsTest, AdjustmentRangesAsSixteenBitWords) {
   EXPECT_EQ(api.getCaps(h, 258, nullptr), 0);
 }
 
+TEST_F(BasicItemsTest, QualityItemsAskTheirCapabilitiesFirst) {
+  ValueRecord r;
+  // Eco colour is never supported.
+  EXPECT_EQ(api.getStatus(h, 263, &r, 0), -1);
+  EXPECT_EQ(api.lastError(h), 2);
+  // Colour matching is not offered here: its get fails with the engine's code.
+  EXPECT_EQ(api.getStatus(h, 265, &r, 0), -1);
+  EXPECT_EQ(api.lastError(h), 100);
+  // No toner-save switch on either page: the set is refused.
+  r.value = 1;
+  r.switchWord = 1;
+  EXPECT_EQ(api.setStatus(h, 264, &r, nullptr, 0), -1);
+  EXPECT_EQ(api.lastError(h), 7);
+  // The macro item reads back whatever the settings hold.
+  EXPECT_EQ(api.getStatus(h, 262, &r, 0), 32);
+}
+
 TEST_F(BasicItemsTest, GuardFieldOffAnswersZero) {
   // Both options are in the description; the direction's capability has no
   // guard and answers from the description.

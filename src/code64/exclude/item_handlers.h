@@ -47,6 +47,23 @@ int SetLoadShareItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE
 int VerifyLoadShareItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int GetLoadShareItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
 
+// Status items 257 to 269.
+int SetSimpleQualityItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifySimpleQualityItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed,
+                            int32_t versionMode);
+int GetSimpleQualityItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetColorMatchingItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyColorMatchingItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed,
+                            int32_t versionMode);
+int GetColorMatchingItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetQualityMacroItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyQualityMacroItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed,
+                           int32_t versionMode);
+int GetQualityMacroItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetTonerSaveItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyTonerSaveItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetTonerSaveItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+
 // Would the value of the field be selectable with the item's function
 // switched on? Tried on the settings; only the DEVMODE part is put back.
 bool IsValueSelectableWithSwitchOn(SettingsContext* ctx, uint32_t statusId, uint16_t switchField, uint16_t fieldId,

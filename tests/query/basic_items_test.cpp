@@ -150,6 +150,37 @@ TEST_F(BasicItemsTest, QualityItemsAskTheirCapabilitiesFirst) {
   EXPECT_EQ(api.getStatus(h, 262, &r, 0), 32);
 }
 
+TEST_F(BasicItemsTest, RefusedCoverAndLayoutItemsChangeNothing) {
+  std::vector<BYTE> before = Devmode();
+  struct Case {
+    uint32_t item;
+    ValueRecord record;
+    int32_t code;
+  } cases[] = {
+      // Back cover on its outside needs duplex.
+      {64, {1, 3, {0, 0, 0, 0, 0}, 0}, 15},
+      // A back or reverse cover from a tray the printer does not offer.
+      {64, {1, 1, {7, 0, 0, 0, 0}, 0}, 7},
+      {65, {1, 2, {7, 0, 0, 0, 0}, 0}, 7},
+      // Modes the items do not have.
+      {64, {1, 4, {0, 0, 0, 0, 0}, 0}, 7},
+      {65, {1, 3, {0, 0, 0, 0, 0}, 0}, 7},
+      // Index-paper rotation without index paper.
+      {62, {1, 1, {0, 0, 0, 0, 0}, 0}, 15},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(api.setStatus(h, c.item, &c.record, nullptr, 0), -1) << c.item;
+    EXPECT_EQ(api.lastError(h), c.code) << c.item;
+    EXPECT_EQ(Devmode(), before) << c.item;
+  }
+  // Shifts read as 0 while the margin switch is off.
+  ValueRecord shift;
+  shift.words[0] = 77;
+  ASSERT_EQ(api.getStatus(h, 18, &shift, 0), 32);
+  EXPECT_EQ(shift.words[0], 0u);
+  EXPECT_EQ(shift.words[1], 0u);
+}
+
 TEST_F(BasicItemsTest, GuardFieldOffAnswersZero) {
   // Both options are in the description; the direction's capability has no
   // guard and answers from the description.

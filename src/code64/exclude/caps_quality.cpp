@@ -46,8 +46,6 @@ int32_t WithoutPerObjectAdjust(SettingsContext* ctx, Query query) {
   return result;
 }
 
-bool Answers(int32_t answer) { return answer != 0 && answer != -1; }
-
 // The page of the toner-save switch: 1006, 1029, or 0.
 uint16_t TonerSavePage(SettingsContext* ctx) {
   if (IsOptionControlOnPageEnabled(ctx, kField_zdmFuncSelectTonerSave, kPagePrintQuality)) return kPagePrintQuality;
@@ -147,7 +145,7 @@ int32_t CapsColorMatching(SettingsContext* ctx, uint32_t, void*) {
 }
 
 int32_t CapsColorMatchingLists(SettingsContext* ctx, uint32_t id, void* buffer) {
-  if (!Answers(GetCapsOfContext(ctx, 276, nullptr))) return 0;
+  if (!IsCapabilityOffered(ctx, 276)) return 0;
   int32_t n = id == 279 ? ListEnabledCapsNames(ctx, id, static_cast<char*>(buffer), kField_zdmICMIntent,
                                                kNameSlotBytes, 1)
                         : ListEnabledCapsValues(ctx, id, Values(buffer),

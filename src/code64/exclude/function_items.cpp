@@ -21,32 +21,27 @@ namespace {
 constexpr int kValueRecordSize = 32;
 constexpr size_t kSwitchWord = 28;
 
-bool Selectable(SettingsContext* ctx, uint16_t field, uint32_t value) {
-  return IsOptionValueSelectable(field, value, ctx) == 1;
-}
-
-uint32_t Field(SettingsContext* ctx, uint16_t field) { return uint32_t(GetOptionValue(ctx, field)); }
 
 // The row's switch field; the switch word of the record 0 needs no check.
 int VerifySwitch(SettingsContext* ctx, uint32_t id, const void* record) {
   uint16_t switchField = FindStatusSwitchField(id);
   if (!switchField) return -1;
   if (RecordWord(record, kSwitchWord) == 0) return 1;
-  return Field(ctx, switchField) != 0 ? 1 : -1;
+  return FieldWord(ctx, switchField) != 0 ? 1 : -1;
 }
 
 // Items 12 and 13: the switch, then the type (byte 4) and tray (byte 8).
 int VerifyTypeAndTray(SettingsContext* ctx, uint32_t id, const void* record, uint16_t typeField, uint16_t trayField) {
   int result = VerifySwitch(ctx, id, record);
   if (result != 1 || RecordWord(record, kSwitchWord) == 0) return result;
-  return Field(ctx, typeField) == RecordWord(record, 4) && Field(ctx, trayField) == RecordWord(record, 8) ? 1 : -1;
+  return FieldWord(ctx, typeField) == RecordWord(record, 4) && FieldWord(ctx, trayField) == RecordWord(record, 8) ? 1 : -1;
 }
 
 int GetTypeAndTray(SettingsContext* ctx, void* record, uint16_t typeField, uint16_t trayField, uint16_t switchField) {
   if (!record) return kValueRecordSize;
-  PutRecordWord(record, 4, Field(ctx, typeField));
-  PutRecordWord(record, 8, Field(ctx, trayField));
-  PutRecordWord(record, kSwitchWord, Field(ctx, switchField));
+  PutRecordWord(record, 4, FieldWord(ctx, typeField));
+  PutRecordWord(record, 8, FieldWord(ctx, trayField));
+  PutRecordWord(record, kSwitchWord, FieldWord(ctx, switchField));
   return kValueRecordSize;
 }
 
@@ -72,7 +67,7 @@ int NupKindOfType(uint32_t type) {
 
 bool IsValueSelectableWithSwitchOn(SettingsContext* ctx, uint32_t statusId, uint16_t switchField, uint16_t fieldId,
                                    uint32_t value) {
-  if (Field(ctx, switchField) != 0) return true;
+  if (FieldWord(ctx, switchField) != 0) return true;
   BYTE* saved = SnapshotDevmode(ctx);
   if (!saved) {
     SetContextApiLastError(ctx, kApiErrorFailed);
@@ -84,7 +79,7 @@ bool IsValueSelectableWithSwitchOn(SettingsContext* ctx, uint32_t statusId, uint
   ReapplyFieldActions(ctx, switchField);
   SyncDevmodeDuplex(ContextDevmode(ctx), ctx);
   ReloadSettingsFromDevmode(ctx, nullptr);
-  bool selectable = Field(ctx, switchField) != 0 && Selectable(ctx, fieldId, value);
+  bool selectable = FieldWord(ctx, switchField) != 0 && IsSelectableValue(ctx, fieldId, value);
   // Only the DEVMODE part comes back; the work blocks keep what the trial left.
   RestoreDevmodeSnapshot(ctx, saved, 1);
   return selectable;
@@ -106,10 +101,10 @@ int SetScalingItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*,
   uint32_t type = RecordWord(record, 4), h = RecordWord(record, 8), v = RecordWord(record, 12),
            centering = RecordWord(record, 16);
   bool scaled = type == 1 || type == 3;
-  if (!Selectable(ctx, kField_zdmScaleType, type)) return -1;
-  if (scaled && !Selectable(ctx, kField_zdmScaleH, h)) return -1;
-  if (type == 3 && !Selectable(ctx, kField_zdmScaleV, v)) return -1;
-  if (scaled && version >= 2 && !Selectable(ctx, kField_zdmScaleCentering, centering)) return -1;
+  if (!IsSelectableValue(ctx, kField_zdmScaleType, type)) return -1;
+  if (scaled && !IsSelectableValue(ctx, kField_zdmScaleH, h)) return -1;
+  if (type == 3 && !IsSelectableValue(ctx, kField_zdmScaleV, v)) return -1;
+  if (scaled && version >= 2 && !IsSelectableValue(ctx, kField_zdmScaleCentering, centering)) return -1;
   SetOptionValue(ctx, kField_zdmScaleType, type);
   if (scaled) {
     SetOptionValue(ctx, kField_zdmScaleH, h);
@@ -125,27 +120,27 @@ int SetScalingItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*,
 int VerifyScalingItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*, int32_t) {
   if (!FindStatusSwitchField(id)) return -1;
   if (RecordWord(record, kSwitchWord) == 0) return 1;
-  if (Field(ctx, kField_zdmFuncSelectScale) == 0) return -1;
+  if (FieldWord(ctx, kField_zdmFuncSelectScale) == 0) return -1;
   uint32_t type = RecordWord(record, 4);
-  if (Field(ctx, kField_zdmScaleType) != type) return -1;
+  if (FieldWord(ctx, kField_zdmScaleType) != type) return -1;
   if (type == 1 || type == 3) {
-    if (Field(ctx, kField_zdmScaleH) != RecordWord(record, 8)) return -1;
-    if (type == 3 && Field(ctx, kField_zdmScaleV) != RecordWord(record, 12)) return -1;
+    if (FieldWord(ctx, kField_zdmScaleH) != RecordWord(record, 8)) return -1;
+    if (type == 3 && FieldWord(ctx, kField_zdmScaleV) != RecordWord(record, 12)) return -1;
   }
   bool centering = NormalizeRecordVersion(id, RecordWord(record, 0)) >= 2;
-  if (centering && Field(ctx, kField_zdmScaleCentering) != RecordWord(record, 16)) return -1;
+  if (centering && FieldWord(ctx, kField_zdmScaleCentering) != RecordWord(record, 16)) return -1;
   return 1;
 }
 
 int GetScalingItem(SettingsContext* ctx, uint32_t, void* record, uint32_t version) {
   if (!record) return kValueRecordSize;
-  uint32_t type = Field(ctx, kField_zdmScaleType);
+  uint32_t type = FieldWord(ctx, kField_zdmScaleType);
   if (type == 2) NotifySettingChanged(ctx, 1);
   PutRecordWord(record, 4, type);
-  PutRecordWord(record, 8, Field(ctx, kField_zdmScaleH));
-  PutRecordWord(record, 12, Field(ctx, kField_zdmScaleV));
-  if (version >= 2) PutRecordWord(record, 16, Field(ctx, kField_zdmScaleCentering));
-  PutRecordWord(record, kSwitchWord, Field(ctx, kField_zdmFuncSelectScale));
+  PutRecordWord(record, 8, FieldWord(ctx, kField_zdmScaleH));
+  PutRecordWord(record, 12, FieldWord(ctx, kField_zdmScaleV));
+  if (version >= 2) PutRecordWord(record, 16, FieldWord(ctx, kField_zdmScaleCentering));
+  PutRecordWord(record, kSwitchWord, FieldWord(ctx, kField_zdmFuncSelectScale));
   return kValueRecordSize;
 }
 
@@ -157,14 +152,14 @@ int SetCoverItem(SettingsContext* ctx, uint32_t, const void* record, BYTE*, int3
     return 1;
   }
   uint32_t type = RecordWord(record, 4), tray = RecordWord(record, 8);
-  if (!Selectable(ctx, kField_zdmCoverType, type) || !Selectable(ctx, kField_zdmCoverInputTray, tray)) return -1;
+  if (!IsSelectableValue(ctx, kField_zdmCoverType, type) || !IsSelectableValue(ctx, kField_zdmCoverInputTray, tray)) return -1;
   // The tray is tried on a copy of the DEVMODE, which comes back either way.
   BYTE* saved = SnapshotDevmode(ctx);
   if (!saved) return -1;
   SetOptionValue(ctx, kField_zdmCoverInputTray, tray);
   bool accepted = true;
   if (type == 3 && OptionValueStateOf(ctx, kField_zdmCoverType, type) == kValueHidden) accepted = false;
-  if (accepted && Field(ctx, kField_zdmFuncSelectDuplex) && IsOneOf(Field(ctx, kField_zdmDuplexType), {17, 18, 19})) {
+  if (accepted && FieldWord(ctx, kField_zdmFuncSelectDuplex) && IsOneOf(FieldWord(ctx, kField_zdmDuplexType), {17, 18, 19})) {
     uint16_t choice = FindChoiceByFieldValue(ctx, kField_zdmCoverType, type);
     accepted = choice && IsOptionValueAvailable(ctx, kField_zdmCoverType, choice, 3);
   }
@@ -192,7 +187,7 @@ int SetMarkPaperItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE
     return 1;
   }
   uint32_t type = RecordWord(record, 4), tray = RecordWord(record, 8);
-  if (!Selectable(ctx, kField_zdmMarkPaperType, type) || !Selectable(ctx, kField_zdmMPInputTray, tray)) return -1;
+  if (!IsSelectableValue(ctx, kField_zdmMarkPaperType, type) || !IsSelectableValue(ctx, kField_zdmMPInputTray, tray)) return -1;
   uint16_t choice = FindChoiceByFieldValue(ctx, kField_zdmMarkPaperType, type);
   if (!choice || !IsOptionValueAvailable(ctx, kField_zdmMarkPaperType, choice, 3)) return -1;
   SetOptionValue(ctx, kField_zdmMarkPaperType, type);
@@ -219,17 +214,17 @@ int SetNupItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*, int
     SetOptionValue(ctx, kField_zdmFuncSelectNup, 0);
     return 1;
   }
-  if (!Selectable(ctx, kField_zdmNUPType, type)) return -1;
-  uint32_t kindBefore = Field(ctx, kField_zdmNUPPOSTKind);
+  if (!IsSelectableValue(ctx, kField_zdmNUPType, type)) return -1;
+  uint32_t kindBefore = FieldWord(ctx, kField_zdmNUPPOSTKind);
   int kind = NupKindOfType(type);
   if (kind < 0) return -1;
   if (kind > 0) {
-    if (!Selectable(ctx, kField_zdmNUPPOSTKind, uint32_t(kind))) return -1;
+    if (!IsSelectableValue(ctx, kField_zdmNUPPOSTKind, uint32_t(kind))) return -1;
     SetOptionValue(ctx, kField_zdmNUPPOSTKind, uint32_t(kind));
   }
   bool withLine = version >= 2 && type < 32769;
   if (!IsValueSelectableWithSwitchOn(ctx, id, kField_zdmFuncSelectNup, kField_zdmNUPType, type) ||
-      (withLine && !Selectable(ctx, kField_zdmNUPLine, line))) {
+      (withLine && !IsSelectableValue(ctx, kField_zdmNUPLine, line))) {
     SetOptionValue(ctx, kField_zdmNUPPOSTKind, kindBefore);
     return -1;
   }
@@ -245,7 +240,7 @@ int VerifyNupItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*, 
   int result = VerifySwitch(ctx, id, record);
   if (result != 1 || RecordWord(record, kSwitchWord) == 0) return result;
   if (NormalizeRecordVersion(id, RecordWord(record, 0)) >= 2 && RecordWord(record, 4) <= 32768 &&
-      Field(ctx, kField_zdmNUPLine) != RecordWord(record, 8))
+      FieldWord(ctx, kField_zdmNUPLine) != RecordWord(record, 8))
     return -1;
   return 1;
 }
@@ -256,9 +251,9 @@ int GetNupItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version
     return -1;
   }
   if (!record) return kValueRecordSize;
-  PutRecordWord(record, 4, Field(ctx, kField_zdmNUPType));
-  if (version >= 2) PutRecordWord(record, 8, Field(ctx, kField_zdmNUPLine));
-  PutRecordWord(record, kSwitchWord, Field(ctx, kField_zdmFuncSelectNup));
+  PutRecordWord(record, 4, FieldWord(ctx, kField_zdmNUPType));
+  if (version >= 2) PutRecordWord(record, 8, FieldWord(ctx, kField_zdmNUPLine));
+  PutRecordWord(record, kSwitchWord, FieldWord(ctx, kField_zdmFuncSelectNup));
   return kValueRecordSize;
 }
 
@@ -284,12 +279,12 @@ int SetDuplexItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*, 
     SyncDevmodeDuplex(ContextDevmode(ctx), ctx);
     return 1;
   }
-  if (!Selectable(ctx, kField_zdmDuplexType, type) ||
+  if (!IsSelectableValue(ctx, kField_zdmDuplexType, type) ||
       !IsValueSelectableWithSwitchOn(ctx, id, kField_zdmFuncSelectDuplex, kField_zdmDuplexType, type))
     return -1;
   bool margins = DuplexTypeHasMargins(type);
   uint32_t odd = MarginDots(record, 8), even = MarginDots(record, 12);
-  if (margins && (!Selectable(ctx, kField_zdmMarginOdd, odd) || !Selectable(ctx, kField_zdmMarginEven, even)))
+  if (margins && (!IsSelectableValue(ctx, kField_zdmMarginOdd, odd) || !IsSelectableValue(ctx, kField_zdmMarginEven, even)))
     return -1;
   SetOptionValue(ctx, kField_zdmDuplexType, type);
   SetOptionValue(ctx, kField_zdmFuncSelectDuplex, switchWord);
@@ -304,11 +299,11 @@ int SetDuplexItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*, 
 
 int GetDuplexItem(SettingsContext* ctx, uint32_t, void* record, uint32_t) {
   if (!record) return kValueRecordSize;
-  PutRecordWord(record, 4, Field(ctx, kField_zdmDuplexType));
-  bool margins = Field(ctx, kField_zdmFuncSelectMargin) != 0;
-  auto tenths = [&](uint16_t field) { return DotsToDisplayUnits(kUnitTenthsMm, Field(ctx, field), kBaseDpi); };
+  PutRecordWord(record, 4, FieldWord(ctx, kField_zdmDuplexType));
+  bool margins = FieldWord(ctx, kField_zdmFuncSelectMargin) != 0;
+  auto tenths = [&](uint16_t field) { return DotsToDisplayUnits(kUnitTenthsMm, FieldWord(ctx, field), kBaseDpi); };
   PutRecordWord(record, 8, margins ? tenths(kField_zdmMarginOdd) : 0);
   PutRecordWord(record, 12, margins ? tenths(kField_zdmMarginEven) : 0);
-  PutRecordWord(record, kSwitchWord, Field(ctx, kField_zdmFuncSelectDuplex));
+  PutRecordWord(record, kSwitchWord, FieldWord(ctx, kField_zdmFuncSelectDuplex));
   return kValueRecordSize;
 }

@@ -47,6 +47,45 @@ int SetLoadShareItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE
 int VerifyLoadShareItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int GetLoadShareItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
 
+// Status items of finishing and page layout.
+int SetSortItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifySortItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetSortItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetFinishingItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetFinishingItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetFoldingItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyFoldingItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetFoldingItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetManualTrayOrientationItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyManualTrayOrientationItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetManualTrayOrientationItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetIndexPaperItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyIndexPaperItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetIndexPaperItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetBackCoverItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyBackCoverItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetBackCoverItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetReverseCoverItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyReverseCoverItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetReverseCoverItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetCoverMediaItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetCoverMediaItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetShiftMarginItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetShiftMarginItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetPaperRotationItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyPaperRotationItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetPaperRotationItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetEdgeCornerItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyEdgeCornerItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetEdgeCornerItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetMarginOverlapItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int SetCropMarksItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyCropMarksItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetCropMarksItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetCreepMarginItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyCreepMarginItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetCreepMarginItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+
 // Status items 257 to 269.
 int SetSimpleQualityItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int VerifySimpleQualityItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed,

@@ -23,11 +23,6 @@ constexpr uint16_t kMessagePaperSizeLocked = 10205;
 // Record sizes are the common 32 bytes in every version.
 constexpr int kValueRecordSize = 32;
 
-bool Selectable(SettingsContext* ctx, uint16_t field, uint32_t value) {
-  return IsOptionValueSelectable(field, value, ctx) == 1;
-}
-
-uint32_t Field(SettingsContext* ctx, uint16_t field) { return uint32_t(GetOptionValue(ctx, field)); }
 
 int32_t ToDots(SettingsContext* ctx, int32_t length) { return SetLengthFromDisplayUnits(ctx, 0, length); }
 
@@ -75,17 +70,17 @@ int SetPaperSizeItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE
   uint32_t paper = RecordWord(record, 4);
   int32_t width = int32_t(RecordWord(record, 8)), length = int32_t(RecordWord(record, 12));
   uint32_t orientation = RecordWord(record, 16);
-  if (!Selectable(ctx, kField_dmPaperSize, paper)) return -1;
+  if (!IsSelectableValue(ctx, kField_dmPaperSize, paper)) return -1;
   if (IsAnySettingLocked(ctx) &&
       WouldRaiseConstraintMessage(ctx, kField_dmPaperSize, kMessagePaperSizeLocked, paper, 1))
     return -1;
   bool custom = paper == kPaperFreeSize;
   if (custom) {
     if (!IsCustomPaperSizeInRange(ctx, width, length)) return -1;
-    if (version >= 2 && !Selectable(ctx, kField_zdmPaperFreeSizeOrient, orientation)) return -1;
+    if (version >= 2 && !IsSelectableValue(ctx, kField_zdmPaperFreeSizeOrient, orientation)) return -1;
   }
   DEVMODEW* devmode = ContextDevmode(ctx);
-  uint32_t paperBefore = Field(ctx, kField_dmPaperSize);
+  uint32_t paperBefore = FieldWord(ctx, kField_dmPaperSize);
   SetOptionValue(ctx, kField_dmPaperSize, paper);
   if (custom) {
     if (width > length) {
@@ -95,8 +90,8 @@ int SetPaperSizeItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE
     }
     short widthBefore = devmode->dmPaperWidth, lengthBefore = devmode->dmPaperLength;
     DWORD fieldsBefore = devmode->dmFields;
-    uint32_t freeWidthBefore = Field(ctx, kField_zdmPaperFreeSizeWidth);
-    uint32_t freeLengthBefore = Field(ctx, kField_zdmPaperFreeSizeLength);
+    uint32_t freeWidthBefore = FieldWord(ctx, kField_zdmPaperFreeSizeWidth);
+    uint32_t freeLengthBefore = FieldWord(ctx, kField_zdmPaperFreeSizeLength);
     int32_t widthDots = ToDots(ctx, width), lengthDots = ToDots(ctx, length);
     if (width > kLongestDevmodeLength || length > kLongestDevmodeLength) {
       SetOptionValue(ctx, kField_zdmFuncSelectFreeShortOver, 1);
@@ -135,14 +130,14 @@ int VerifyPaperSizeItem(SettingsContext* ctx, uint32_t id, const void* record, B
   if (uint32_t(uint16_t(devmode->dmPaperSize)) != paper) return -1;
   if (paper != kPaperFreeSize) return 1;
   int32_t width = int32_t(RecordWord(record, 8)), length = int32_t(RecordWord(record, 12));
-  if (Field(ctx, kField_zdmFuncSelectFreeShortOver) == 0 &&
+  if (FieldWord(ctx, kField_zdmFuncSelectFreeShortOver) == 0 &&
       (devmode->dmPaperWidth != width || devmode->dmPaperLength != length))
     return -1;
-  if (Field(ctx, kField_zdmPaperFreeSizeWidth) != uint32_t(ToDots(ctx, width)) ||
-      Field(ctx, kField_zdmPaperFreeSizeLength) != uint32_t(ToDots(ctx, length)))
+  if (FieldWord(ctx, kField_zdmPaperFreeSizeWidth) != uint32_t(ToDots(ctx, width)) ||
+      FieldWord(ctx, kField_zdmPaperFreeSizeLength) != uint32_t(ToDots(ctx, length)))
     return -1;
   bool withOrientation = NormalizeRecordVersion(id, RecordWord(record, 0)) >= 2;
-  if (withOrientation && Field(ctx, kField_zdmPaperFreeSizeOrient) != RecordWord(record, 16)) return -1;
+  if (withOrientation && FieldWord(ctx, kField_zdmPaperFreeSizeOrient) != RecordWord(record, 16)) return -1;
   return 1;
 }
 
@@ -156,10 +151,10 @@ int GetPaperSizeItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t v
   uint32_t paper = uint32_t(uint16_t(devmode->dmPaperSize));
   int32_t width = devmode->dmPaperWidth, length = devmode->dmPaperLength;
   bool userSize = paper >= kPaperUserSizeFirst && paper <= kPaperUserSizeLast;
-  if (Field(ctx, kField_zdmFuncSelectFreeShortOver)) {
+  if (FieldWord(ctx, kField_zdmFuncSelectFreeShortOver)) {
     if (paper == kPaperFreeSize) {
-      width = ToDisplay(ctx, int32_t(Field(ctx, kField_zdmPaperFreeSizeWidth)));
-      length = ToDisplay(ctx, int32_t(Field(ctx, kField_zdmPaperFreeSizeLength)));
+      width = ToDisplay(ctx, int32_t(FieldWord(ctx, kField_zdmPaperFreeSizeWidth)));
+      length = ToDisplay(ctx, int32_t(FieldWord(ctx, kField_zdmPaperFreeSizeLength)));
     } else if (userSize) {
       width = GetLengthInDisplayUnits(ctx, kField_wdmFreeSizeWidth, 0);
       length = GetLengthInDisplayUnits(ctx, kField_wdmFreeSizeLength, 0);
@@ -170,8 +165,8 @@ int GetPaperSizeItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t v
   PutRecordWord(record, 12, uint32_t(length));
   PutRecordWord(record, 16, 0);
   if (version >= 2) {
-    if (paper == kPaperFreeSize) PutRecordWord(record, 16, Field(ctx, kField_zdmPaperFreeSizeOrient));
-    else if (userSize) PutRecordWord(record, 16, Field(ctx, kField_wdmSrcFreeSizeOrient));
+    if (paper == kPaperFreeSize) PutRecordWord(record, 16, FieldWord(ctx, kField_zdmPaperFreeSizeOrient));
+    else if (userSize) PutRecordWord(record, 16, FieldWord(ctx, kField_wdmSrcFreeSizeOrient));
   }
   return kValueRecordSize;
 }
@@ -181,7 +176,7 @@ int SetOutputPaperSizeItem(SettingsContext* ctx, uint32_t id, const void* record
   uint32_t version = NormalizeRecordVersion(id, RecordWord(record, 0));
   if (IsRecordVersionAboveApi(id, version)) return -1;
   uint32_t paper = RecordWord(record, 4);
-  if (!Selectable(ctx, kField_zdmOutPaperSize, paper)) return -1;
+  if (!IsSelectableValue(ctx, kField_zdmOutPaperSize, paper)) return -1;
   if (paper != kPaperSameAsInput && OptionValueStateOf(ctx, kField_zdmOutPaperSize, paper) != kValueAcceptable)
     return -1;
   bool freeSize = paper == kPaperOutputFreeSize;
@@ -193,13 +188,13 @@ int SetOutputPaperSizeItem(SettingsContext* ctx, uint32_t id, const void* record
     if (OptionValueStateOf(ctx, kField_zdmPrintFreeSizeWidth, uint32_t(widthDots)) != kValueAcceptable ||
         OptionValueStateOf(ctx, kField_zdmPrintFreeSizeLength, uint32_t(lengthDots)) != kValueAcceptable)
       return -1;
-    if (version >= 3 && !Selectable(ctx, kField_zdmPrintFreeSizeOrient, orientation)) return -1;
+    if (version >= 3 && !IsSelectableValue(ctx, kField_zdmPrintFreeSizeOrient, orientation)) return -1;
   }
-  uint32_t paperBefore = Field(ctx, kField_zdmOutPaperSize);
+  uint32_t paperBefore = FieldWord(ctx, kField_zdmOutPaperSize);
   SetOptionValue(ctx, kField_zdmOutPaperSize, paper);
   if (freeSize) {
-    uint32_t widthBefore = Field(ctx, kField_zdmPrintFreeSizeWidth);
-    uint32_t lengthBefore = Field(ctx, kField_zdmPrintFreeSizeLength);
+    uint32_t widthBefore = FieldWord(ctx, kField_zdmPrintFreeSizeWidth);
+    uint32_t lengthBefore = FieldWord(ctx, kField_zdmPrintFreeSizeLength);
     SetOptionValue(ctx, kField_zdmPrintFreeSizeWidth, uint32_t(widthDots));
     SetOptionValue(ctx, kField_zdmPrintFreeSizeLength, uint32_t(lengthDots));
     if (IsCustomPaperRejected(ctx)) {
@@ -217,17 +212,17 @@ int SetOutputPaperSizeItem(SettingsContext* ctx, uint32_t id, const void* record
 
 int VerifyOutputPaperSizeItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*, int32_t) {
   uint32_t version = NormalizeRecordVersion(id, RecordWord(record, 0)), paper = RecordWord(record, 4);
-  if (Field(ctx, kField_zdmOutPaperSize) != paper) return -1;
+  if (FieldWord(ctx, kField_zdmOutPaperSize) != paper) return -1;
   if (paper != kPaperOutputFreeSize || version < 2) return 1;
-  if (ToDisplay(ctx, int32_t(Field(ctx, kField_zdmPrintFreeSizeWidth))) != int32_t(RecordWord(record, 8)) ||
-      ToDisplay(ctx, int32_t(Field(ctx, kField_zdmPrintFreeSizeLength))) != int32_t(RecordWord(record, 12)))
+  if (ToDisplay(ctx, int32_t(FieldWord(ctx, kField_zdmPrintFreeSizeWidth))) != int32_t(RecordWord(record, 8)) ||
+      ToDisplay(ctx, int32_t(FieldWord(ctx, kField_zdmPrintFreeSizeLength))) != int32_t(RecordWord(record, 12)))
     return -1;
-  if (version >= 3 && Field(ctx, kField_zdmPrintFreeSizeOrient) != RecordWord(record, 16)) return -1;
+  if (version >= 3 && FieldWord(ctx, kField_zdmPrintFreeSizeOrient) != RecordWord(record, 16)) return -1;
   return 1;
 }
 
 int GetOutputPaperSizeItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version) {
-  uint32_t paper = Field(ctx, kField_zdmOutPaperSize);
+  uint32_t paper = FieldWord(ctx, kField_zdmOutPaperSize);
   if (IsRecordVersionAboveApi(id, version) || (paper == kPaperOutputFreeSize && version == 1)) {
     SetContextApiLastError(ctx, kApiErrorRecordVersion);
     return -1;
@@ -242,23 +237,23 @@ int GetOutputPaperSizeItem(SettingsContext* ctx, uint32_t id, void* record, uint
     width = devmode->dmPaperWidth;
     length = devmode->dmPaperLength;
     uint32_t input = uint32_t(uint16_t(devmode->dmPaperSize));
-    if (Field(ctx, kField_zdmFuncSelectFreeShortOver)) {
+    if (FieldWord(ctx, kField_zdmFuncSelectFreeShortOver)) {
       if (input == kPaperFreeSize) {
-        width = ToDisplay(ctx, int32_t(Field(ctx, kField_zdmPaperFreeSizeWidth)));
-        length = ToDisplay(ctx, int32_t(Field(ctx, kField_zdmPaperFreeSizeLength)));
+        width = ToDisplay(ctx, int32_t(FieldWord(ctx, kField_zdmPaperFreeSizeWidth)));
+        length = ToDisplay(ctx, int32_t(FieldWord(ctx, kField_zdmPaperFreeSizeLength)));
       } else if (input >= kPaperUserSizeFirst && input <= kPaperUserSizeLast) {
         width = GetLengthInDisplayUnits(ctx, kField_wdmFreeSizeWidth, 0);
         length = GetLengthInDisplayUnits(ctx, kField_wdmFreeSizeLength, 0);
       }
     }
   } else if (paper == kPaperOutputFreeSize) {
-    width = ToDisplay(ctx, int32_t(Field(ctx, kField_zdmPrintFreeSizeWidth)));
-    length = ToDisplay(ctx, int32_t(Field(ctx, kField_zdmPrintFreeSizeLength)));
-    if (version >= 3) PutRecordWord(record, 16, Field(ctx, kField_zdmPrintFreeSizeOrient));
+    width = ToDisplay(ctx, int32_t(FieldWord(ctx, kField_zdmPrintFreeSizeWidth)));
+    length = ToDisplay(ctx, int32_t(FieldWord(ctx, kField_zdmPrintFreeSizeLength)));
+    if (version >= 3) PutRecordWord(record, 16, FieldWord(ctx, kField_zdmPrintFreeSizeOrient));
   } else if (IsUserSizeSlotPaper(int32_t(paper))) {
     width = GetLengthInDisplayUnits(ctx, kField_wdmFreeSizeWidth, 0);
     length = GetLengthInDisplayUnits(ctx, kField_wdmFreeSizeLength, 0);
-    if (version >= 3) PutRecordWord(record, 16, Field(ctx, kField_wdmFreeSizeOrient));
+    if (version >= 3) PutRecordWord(record, 16, FieldWord(ctx, kField_wdmFreeSizeOrient));
   } else {
     PaperPair size = {};
     GetPaperSizeOfOption(ctx, &size, kField_zdmOutPaperSize);

@@ -18,17 +18,6 @@ constexpr int kApiQualitySlot = 128;
 constexpr uint32_t kFirstQualityListMacro = 32;
 constexpr uint32_t kFirstProfileValue = 200;
 
-bool Selectable(SettingsContext* ctx, uint16_t field, uint32_t value) {
-  return IsOptionValueSelectable(field, value, ctx) == 1;
-}
-
-uint32_t Field(SettingsContext* ctx, uint16_t field) { return uint32_t(GetOptionValue(ctx, field)); }
-
-// A capability answers neither 0 nor -1.
-bool Offered(SettingsContext* ctx, uint32_t capability) {
-  int32_t answer = GetCapsOfContext(ctx, capability, nullptr);
-  return answer != 0 && answer != -1;
-}
 
 int16_t RecordShort(const void* record, size_t at) {
   int16_t value;
@@ -64,7 +53,7 @@ const SimpleQualityItem* FindSimpleItem(uint32_t id) {
 }
 
 bool Precondition(SettingsContext* ctx, const SimpleQualityItem& item) {
-  return item.capability == 0 || Offered(ctx, item.capability);
+  return item.capability == 0 || IsCapabilityOffered(ctx, item.capability);
 }
 
 // Items 267 and 269: the field and the capability that offers it.
@@ -76,32 +65,32 @@ uint32_t MatchingCapability(uint32_t id) { return id == 267 ? 278 : 281; }
 int SetSimpleQualityItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*, int32_t) {
   const SimpleQualityItem* item = FindSimpleItem(id);
   if (!item || !Precondition(ctx, *item)) return -1;
-  if (item->needsColorMatching && Field(ctx, kField_zdmColorMatching) == 0) return -1;
+  if (item->needsColorMatching && FieldWord(ctx, kField_zdmColorMatching) == 0) return -1;
   uint32_t value = RecordWord(record, 4);
-  if (!Selectable(ctx, item->field, value)) return -1;
+  if (!IsSelectableValue(ctx, item->field, value)) return -1;
   SetOptionValue(ctx, item->field, value);
   return 1;
 }
 
 int VerifySimpleQualityItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*, int32_t) {
   const SimpleQualityItem* item = FindSimpleItem(id);
-  return item && Field(ctx, item->field) == RecordWord(record, 4) ? 1 : -1;
+  return item && FieldWord(ctx, item->field) == RecordWord(record, 4) ? 1 : -1;
 }
 
 int GetSimpleQualityItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t) {
   const SimpleQualityItem* item = FindSimpleItem(id);
   if (!item || !Precondition(ctx, *item)) return -1;
-  if (record) PutRecordWord(record, 4, Field(ctx, item->field));
+  if (record) PutRecordWord(record, 4, FieldWord(ctx, item->field));
   return kValueRecordSize;
 }
 
 int SetColorMatchingItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*, int32_t) {
   uint16_t field = MatchingField(id);
-  bool matchingOn = Field(ctx, kField_zdmColorMatching) != 0;
+  bool matchingOn = FieldWord(ctx, kField_zdmColorMatching) != 0;
   // The intent needs colour matching on; the mode needs it off.
-  if (!Offered(ctx, MatchingCapability(id)) || matchingOn != (id == 267)) return -1;
+  if (!IsCapabilityOffered(ctx, MatchingCapability(id)) || matchingOn != (id == 267)) return -1;
   int16_t value = RecordShort(record, 8);
-  if (!Selectable(ctx, field, uint32_t(uint16_t(value)))) return -1;
+  if (!IsSelectableValue(ctx, field, uint32_t(uint16_t(value)))) return -1;
   if (id == 269 && int32_t(value) >= int32_t(kFirstProfileValue) + CountCmmProfiles(ctx)) return -1;
   SetOptionValue(ctx, GetAdjustTargetFieldId(ctx, field), uint16_t(value));
   return 1;
@@ -113,12 +102,12 @@ int VerifyColorMatchingItem(SettingsContext* ctx, uint32_t id, const void* recor
 }
 
 int GetColorMatchingItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t) {
-  if (!Offered(ctx, MatchingCapability(id))) return -1;
+  if (!IsCapabilityOffered(ctx, MatchingCapability(id))) return -1;
   if (!record) return kValueRecordSize;
   uint16_t field = MatchingField(id);
-  PutRecordShort(record, 8, int16_t(Field(ctx, field)));
+  PutRecordShort(record, 8, int16_t(FieldWord(ctx, field)));
   for (int object = 0; object < 3; ++object)
-    PutRecordShort(record, 10 + 2 * size_t(object), int16_t(Field(ctx, GetPerObjectFieldId(ctx, field, object))));
+    PutRecordShort(record, 10 + 2 * size_t(object), int16_t(FieldWord(ctx, GetPerObjectFieldId(ctx, field, object))));
   return kValueRecordSize;
 }
 
@@ -145,7 +134,7 @@ int SetQualityMacroItem(SettingsContext* ctx, uint32_t id, const void* record, B
   uint32_t on = RecordWord(record, kSwitchWord), print = RecordWord(record, 4), balance = RecordWord(record, 8),
            user = RecordWord(record, 12);
   if (on != 0) {
-    if (!Selectable(ctx, kField_zdmUserPrintMacro, user)) return -1;
+    if (!IsSelectableValue(ctx, kField_zdmUserPrintMacro, user)) return -1;
     if (user == kApiQualitySlotMacro) {
       SaveQualityFileByIndex(ctx, kApiQualitySlot);
     } else {
@@ -157,8 +146,8 @@ int SetQualityMacroItem(SettingsContext* ctx, uint32_t id, const void* record, B
     if (!offers.print && offers.balance) SetOptionValue(ctx, kField_zdmBalanceMacro, kFirstQualityListMacro);
     return 1;
   }
-  if (offers.print && !Selectable(ctx, kField_zdmPrintMacro, print)) return -1;
-  if (offers.balance && !Selectable(ctx, kField_zdmBalanceMacro, balance)) return -1;
+  if (offers.print && !IsSelectableValue(ctx, kField_zdmPrintMacro, print)) return -1;
+  if (offers.balance && !IsSelectableValue(ctx, kField_zdmBalanceMacro, balance)) return -1;
   SetOptionValue(ctx, kField_zdmUseUserMacro, 0);
   if (offers.print) SetOptionValue(ctx, kField_zdmPrintMacro, print);
   if (offers.balance) {
@@ -169,7 +158,7 @@ int SetQualityMacroItem(SettingsContext* ctx, uint32_t id, const void* record, B
     SetOptionValue(ctx, kField_wdmUIStart, 0);
     SetOptionValue(ctx, kField_zdmBalanceMacro, balance);
     if (balance == kFirstQualityListMacro)
-      LoadQualityFileByIndex(ctx, int(Field(ctx, kField_zdmUserPrintMacro) - kFirstQualityListMacro));
+      LoadQualityFileByIndex(ctx, int(FieldWord(ctx, kField_zdmUserPrintMacro) - kFirstQualityListMacro));
   }
   return 1;
 }
@@ -178,25 +167,25 @@ int VerifyQualityMacroItem(SettingsContext* ctx, uint32_t, const void* record, B
   MacroOffers offers = OfferedMacros(ctx);
   uint32_t on = RecordWord(record, kSwitchWord);
   if (on != 0) {
-    if (Field(ctx, kField_zdmUserPrintMacro) != RecordWord(record, 12)) return -1;
+    if (FieldWord(ctx, kField_zdmUserPrintMacro) != RecordWord(record, 12)) return -1;
   } else {
     uint32_t balance = RecordWord(record, 8);
-    if (offers.print && Field(ctx, kField_zdmPrintMacro) != RecordWord(record, 4)) return -1;
-    if (offers.balance && Field(ctx, kField_zdmBalanceMacro) != balance) return -1;
+    if (offers.print && FieldWord(ctx, kField_zdmPrintMacro) != RecordWord(record, 4)) return -1;
+    if (offers.balance && FieldWord(ctx, kField_zdmBalanceMacro) != balance) return -1;
     if (balance == kFirstQualityListMacro) return 1;
   }
-  return Field(ctx, kField_zdmUseUserMacro) == on ? 1 : -1;
+  return FieldWord(ctx, kField_zdmUseUserMacro) == on ? 1 : -1;
 }
 
 int GetQualityMacroItem(SettingsContext* ctx, uint32_t, void* record, uint32_t) {
   if (!record) return kValueRecordSize;
   MacroOffers offers = OfferedMacros(ctx);
-  PutRecordWord(record, 4, Field(ctx, kField_zdmPrintMacro));
-  PutRecordWord(record, 8, Field(ctx, kField_zdmBalanceMacro));
-  uint32_t user = Field(ctx, kField_zdmUserPrintMacro);
+  PutRecordWord(record, 4, FieldWord(ctx, kField_zdmPrintMacro));
+  PutRecordWord(record, 8, FieldWord(ctx, kField_zdmBalanceMacro));
+  uint32_t user = FieldWord(ctx, kField_zdmUserPrintMacro);
   PutRecordWord(record, 12, user);
   bool balanceOnly = !offers.print && offers.balance && user != kApiQualitySlotMacro;
-  PutRecordWord(record, kSwitchWord, balanceOnly ? 0 : Field(ctx, kField_zdmUseUserMacro));
+  PutRecordWord(record, kSwitchWord, balanceOnly ? 0 : FieldWord(ctx, kField_zdmUseUserMacro));
   return kValueRecordSize;
 }
 
@@ -215,9 +204,9 @@ int SetTonerSaveItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE
   }
   if (CapsTonerSaveValues(ctx, 275, nullptr) == 1) {
     // A single value is offered: only that one passes.
-    if (Field(ctx, kField_zdmTonerSave) != value) return -1;
+    if (FieldWord(ctx, kField_zdmTonerSave) != value) return -1;
   } else {
-    if (!Selectable(ctx, kField_zdmTonerSave, value)) return -1;
+    if (!IsSelectableValue(ctx, kField_zdmTonerSave, value)) return -1;
     SetOptionValue(ctx, kField_zdmTonerSave, value);
   }
   if (switchField) SetOptionValue(ctx, switchField, on);
@@ -228,13 +217,13 @@ int VerifyTonerSaveItem(SettingsContext* ctx, uint32_t id, const void* record, B
   if (!FindStatusSwitchField(id)) return -1;
   uint32_t on = RecordWord(record, kSwitchWord);
   if (on == 0) return 1;
-  return Field(ctx, kField_zdmFuncSelectTonerSave) == on && Field(ctx, kField_zdmTonerSave) == RecordWord(record, 4)
+  return FieldWord(ctx, kField_zdmFuncSelectTonerSave) == on && FieldWord(ctx, kField_zdmTonerSave) == RecordWord(record, 4)
              ? 1 : -1;
 }
 
 int GetTonerSaveItem(SettingsContext* ctx, uint32_t, void* record, uint32_t) {
   if (!record) return kValueRecordSize;
-  PutRecordWord(record, kSwitchWord, Field(ctx, kField_zdmFuncSelectTonerSave));
-  PutRecordWord(record, 4, Field(ctx, kField_zdmTonerSave));
+  PutRecordWord(record, kSwitchWord, FieldWord(ctx, kField_zdmFuncSelectTonerSave));
+  PutRecordWord(record, 4, FieldWord(ctx, kField_zdmTonerSave));
   return kValueRecordSize;
 }

@@ -10,6 +10,7 @@
 #include "query_api.h"
 #include "settings/field_access.h"
 #include "settings/option_value_state.h"
+#include "settings/value_checks.h"
 
 struct OptionNode;
 struct FieldEntry;
@@ -28,6 +29,14 @@ inline uint32_t RecordWord(const void* record, size_t at) {
 inline void PutRecordWord(void* record, size_t at, uint32_t value) {
   std::memcpy(static_cast<BYTE*>(record) + at, &value, 4);
 }
+
+// The value is one the printer accepts now (IsOptionValueSelectable answers 1).
+inline bool IsSelectableValue(SettingsContext* ctx, uint16_t fieldId, uint32_t value) {
+  return IsOptionValueSelectable(fieldId, value, ctx) == 1;
+}
+
+// A field's value as the 32-bit word of a record.
+inline uint32_t FieldWord(SettingsContext* ctx, uint16_t fieldId) { return uint32_t(GetOptionValue(ctx, fieldId)); }
 
 // The constraint state of a value of the field (kValueAcceptable, ...).
 inline int OptionValueStateOf(SettingsContext* ctx, uint16_t fieldId, uint32_t value) {

@@ -62,19 +62,13 @@ uint16_t ItemField(uint32_t id) {
   return row ? uint16_t(row->mainField) : 0;
 }
 
-// A capability answers neither -1 nor 0.
-bool CapabilityHolds(SettingsContext* ctx, uint32_t capability) {
-  int32_t answer = GetCapsOfContext(ctx, capability, nullptr);
-  return answer != -1 && answer != 0;
-}
-
 // The gate of get and set (the job-binding application gates only the set).
 bool GatePasses(SettingsContext* ctx, SingleGate gate, bool set) {
   switch (gate) {
     case kJobBindingAppOnSet: return !set || IsCompanionAppInstalled(2, ctx) != 0;
-    case kCaps80: return CapabilityHolds(ctx, 80);
-    case kCaps81: return CapabilityHolds(ctx, 81);
-    case kCaps87: return CapabilityHolds(ctx, 87);
+    case kCaps80: return IsCapabilityOffered(ctx, 80);
+    case kCaps81: return IsCapabilityOffered(ctx, 81);
+    case kCaps87: return IsCapabilityOffered(ctx, 87);
     case kPageSeparationFlag: return IsApiFunctionFlagSet(ctx, 512);
     case kNoGate: break;
   }

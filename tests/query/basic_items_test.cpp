@@ -181,6 +181,33 @@ TEST_F(BasicItemsTest, RefusedCoverAndLayoutItemsChangeNothing) {
   EXPECT_EQ(shift.words[1], 0u);
 }
 
+TEST_F(BasicItemsTest, ColourValuesFollowTheAdjustmentModel) {
+  // One brightness for the page: set, and read back at byte 8 as a signed word.
+  ValueRecord r;
+  int16_t value = -20;
+  std::memcpy(&r.words[0], &value, 2);
+  ASSERT_EQ(api.setStatus(h, 40, &r, nullptr, 0), 0);
+  ValueRecord got;
+  ASSERT_EQ(api.getStatus(h, 40, &got, 0), 32);
+  int16_t read;
+  std::memcpy(&read, &got.words[0], 2);
+  EXPECT_EQ(read, -20);
+  // Outside the range: refused, nothing changed.
+  value = 51;
+  std::memcpy(&r.words[0], &value, 2);
+  EXPECT_EQ(api.setStatus(h, 40, &r, nullptr, 0), -1);
+  EXPECT_EQ(api.lastError(h), 7);
+  ASSERT_EQ(api.getStatus(h, 40, &got, 0), 32);
+  std::memcpy(&read, &got.words[0], 2);
+  EXPECT_EQ(read, -20);
+  // Colour planes all off are refused; the resolution has neither form here.
+  ValueRecord planes;
+  EXPECT_EQ(api.setStatus(h, 35, &planes, nullptr, 0), -1);
+  ValueRecord resolution;
+  resolution.value = 3;
+  EXPECT_EQ(api.setStatus(h, 34, &resolution, nullptr, 0), -1);
+}
+
 TEST_F(BasicItemsTest, GuardFieldOffAnswersZero) {
   // Both options are in the description; the direction's capability has no
   // guard and answers from the description.

@@ -86,6 +86,19 @@ int SetCreepMarginItem(SettingsContext* ctx, uint32_t id, const void* record, BY
 int VerifyCreepMarginItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int GetCreepMarginItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
 
+// Status items of print quality.
+int SetResolutionItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetResolutionItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetColorPlanesItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyColorPlanesItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetColorPlanesItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetColorValueItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyColorValueItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetColorValueItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetColorBalanceItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyColorBalanceItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetColorBalanceItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+
 // Status items 257 to 269.
 int SetSimpleQualityItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int VerifySimpleQualityItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed,

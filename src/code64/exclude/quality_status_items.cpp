@@ -217,8 +217,8 @@ int VerifyTonerSaveItem(SettingsContext* ctx, uint32_t id, const void* record, B
   if (!FindStatusSwitchField(id)) return -1;
   uint32_t on = RecordWord(record, kSwitchWord);
   if (on == 0) return 1;
-  return FieldWord(ctx, kField_zdmFuncSelectTonerSave) == on && FieldWord(ctx, kField_zdmTonerSave) == RecordWord(record, 4)
-             ? 1 : -1;
+  bool switchHolds = FieldWord(ctx, kField_zdmFuncSelectTonerSave) == on;
+  return switchHolds && FieldWord(ctx, kField_zdmTonerSave) == RecordWord(record, 4) ? 1 : -1;
 }
 
 int GetTonerSaveItem(SettingsContext* ctx, uint32_t, void* record, uint32_t) {

@@ -19,17 +19,6 @@ constexpr size_t kValueAt = 8;
 constexpr uint32_t kColorModeOfImages = 255;
 constexpr uint32_t kObjectImage = 2;
 
-int16_t RecordShort(const void* record, size_t at) {
-  int16_t value;
-  std::memcpy(&value, static_cast<const BYTE*>(record) + at, 2);
-  return value;
-}
-
-void PutRecordShort(void* record, size_t at, uint32_t value) {
-  int16_t word = int16_t(value);
-  std::memcpy(static_cast<BYTE*>(record) + at, &word, 2);
-}
-
 // A signed 16-bit record value as the field value it stands for.
 uint32_t Widened(int16_t value) { return uint32_t(int32_t(value)); }
 
@@ -47,9 +36,11 @@ constexpr uint16_t kBalanceFields[] = {kField_zdmColorBalanceR, kField_zdmColorB
 
 // The common value and the three per-object values of a field from `at`.
 void PutColorValues(SettingsContext* ctx, void* record, size_t at, uint16_t field, size_t stride) {
-  PutRecordShort(record, at, FieldWord(ctx, field));
-  for (int object = 0; object < 3; ++object)
-    PutRecordShort(record, at + stride * size_t(object + 1), FieldWord(ctx, GetPerObjectFieldId(ctx, field, object)));
+  PutRecordShort(record, at, int16_t(FieldWord(ctx, field)));
+  for (int object = 0; object < 3; ++object) {
+    uint16_t perObject = GetPerObjectFieldId(ctx, field, object);
+    PutRecordShort(record, at + stride * size_t(object + 1), int16_t(FieldWord(ctx, perObject)));
+  }
 }
 
 // The colour-mode list of capability 61 holds the value.

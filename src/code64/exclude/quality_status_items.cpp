@@ -19,16 +19,6 @@ constexpr uint32_t kFirstQualityListMacro = 32;
 constexpr uint32_t kFirstProfileValue = 200;
 
 
-int16_t RecordShort(const void* record, size_t at) {
-  int16_t value;
-  std::memcpy(&value, static_cast<const BYTE*>(record) + at, 2);
-  return value;
-}
-
-void PutRecordShort(void* record, size_t at, int16_t value) {
-  std::memcpy(static_cast<BYTE*>(record) + at, &value, 2);
-}
-
 // Items that hold one field, with the capability that must offer it (0: none)
 // and whether the set also needs colour matching on.
 struct SimpleQualityItem {

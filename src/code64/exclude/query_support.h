@@ -25,6 +25,16 @@ inline uint32_t RecordWord(const void* record, size_t at) {
   return word;
 }
 
+// The signed 16-bit value at byte `at` of a caller's record, and its write.
+inline int16_t RecordShort(const void* record, size_t at) {
+  int16_t value;
+  std::memcpy(&value, static_cast<const BYTE*>(record) + at, 2);
+  return value;
+}
+inline void PutRecordShort(void* record, size_t at, int16_t value) {
+  std::memcpy(static_cast<BYTE*>(record) + at, &value, 2);
+}
+
 // Writes the 32-bit word at byte `at` of a caller's record.
 inline void PutRecordWord(void* record, size_t at, uint32_t value) {
   std::memcpy(static_cast<BYTE*>(record) + at, &value, 4);

@@ -27,6 +27,9 @@ struct LibraryHooks {
   void (*writeIdentification)(SettingsContext* ctx);
   // Font tables: run before the values of a user table are written.
   int (*beforeUserFontTableWrite)(HANDLE printer);
+  // User lists: the save of a quality list under its key, in place of the
+  // plain SaveQualityFileByKey.
+  int (*saveQualityFile)(SettingsContext* ctx, const WCHAR* key);
 };
 
 // Installs the library's table (kept by address; null restores the common

@@ -2,7 +2,8 @@
 // the batch hand-over of context creation, the compact settings block, the
 // job-control pull and the user-code steps of the DEVMODE merge, and the
 // library's reset and identification of the default settings, and the
-// removal of the previous user font table.
+// removal of the previous user font table, the quality save with the list's
+// name.
 #include "ui64/ui_library_hooks.h"
 #include "settings/devmode_load.h"
 #include "settings/library_hooks.h"
@@ -11,6 +12,7 @@
 #include "ui64/devmode_merge.h"
 #include "ui64/font_table_data.h"
 #include "ui64/job_items.h"
+#include "ui64/quality_list_files.h"
 #include "ui64/locale_defaults.h"
 #include "ui64/settings_contexts.h"
 #include "ui64/user_codes.h"
@@ -29,6 +31,7 @@ void AfterCompanionApps(SettingsContext* ctx, DWORD flags) {
 const LibraryHooks kUiHooks = {
     UiLoadHelpLanguageCode,       DeliverBatchInstallIdentity,  ApplyCompactBlock,          AfterCompanionApps,
     LoadUserCodeIfEnabledUi,      ResetPrivateFieldsToDefaults, WritePrivateIdentification,   DeleteFontTables,
+    UiSaveQualityFileByKey,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The user lists on the user-interface side: presets with their names,
 // comments and fallback, quality names, stamps deleted, free-size slots, and
 // the refreshes after an upgrade.
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -99,6 +100,10 @@ TEST_F(FavouriteListsTest, AnUnusablePresetFileLosesItsEntryAndGivesPresetZero) 
 TEST_F(FavouriteListsTest, SavesWriteNameAndCommentOnlyWhenAsked) {
   SettingsContext* c = Prepared();
   Put(c, kPrinter, u"PresetList2", kSecond);
+  // The library's printer-data writers take the default-settings copy; a
+  // settings file holds the current settings.
+  SetOptionValue(c, kField_zdmOutputTrayID, 1);
+  std::memcpy(c->workArea->defaultCopy, c->record, sizeof(SettingsRecord));
   SetOptionValue(c, kField_zdmOutputTrayID, 3);
   SetText(c, kField_wdmPresetName, u"Three");
   SetText(c, kField_wdmPresetComment, u"side tray");

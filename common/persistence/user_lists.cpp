@@ -286,8 +286,8 @@ WCHAR* FormatStampSection(WCHAR* buffer, int index, SettingsContext* ctx) {
   return buffer;
 }
 
-int TransferIniSection(SettingsContext* ctx, const WCHAR* file, const WCHAR* section, DWORD flags, bool save) {
-  if (!ctx || !ctx->workArea || !file || !section) return 0;
+int TransferIniFileSection(SettingsContext* ctx, const WCHAR* file, const WCHAR* section, DWORD flags, bool save) {
+  if (!ctx || !ctx->workArea || !section || !file) return 0;
   ContextWorkArea* area = ctx->workArea;
   // The path may live in the work area, which the section switch must not touch.
   WCHAR path[MAX_PATH + 1] = {};
@@ -295,15 +295,16 @@ int TransferIniSection(SettingsContext* ctx, const WCHAR* file, const WCHAR* sec
   GetPrinterSection(ctx);
   lstrcpynW(area->savedSection, area->printerName, kSectionChars);
   lstrcpynW(area->printerName, section, kNameChars);
-  int result = save ? SaveSettingsToFile(ctx->printer, path, flags, ctx)
-                    : RestoreSettingsFromFile(ctx->printer, path, flags, ctx);
+  WCHAR ini[MAX_PATH + 1] = {};
+  lstrcpynW(ini, file, MAX_PATH + 1);
+  int result = save ? SaveSettingsToFile(ctx->printer, ini, flags, ctx)
+                    : RestoreSettingsFromFile(ctx->printer, ini, flags, ctx);
   lstrcpynW(area->printerName, area->savedSection, kNameChars);
   return result;
 }
 
 int TransferUserIniSection(SettingsContext* ctx, const WCHAR* section, DWORD flags, bool save) {
-  if (!ctx) return 0;
-  return TransferIniSection(ctx, Ini(ctx), section, flags, save);
+  return ctx ? TransferIniFileSection(ctx, Ini(ctx), section, flags, save) : 0;
 }
 
 int LoadStampByIndex(SettingsContext* ctx, int index) {

@@ -83,7 +83,7 @@ int LoadModelFreeSizeByIndex(SettingsContext* ctx, int index) {
   SetOptionValue(ctx, kField_wdmFreeSizeLength, 0);
   WCHAR ini[MAX_PATH + 1] = {}, section[kSectionChars];
   lstrcpynW(ini, GetModelListIniPath(ctx), MAX_PATH + 1);
-  return TransferIniSection(ctx, ini, FormatFreeSizeSection(section, index, ctx), kTransferFreeSize, false);
+  return TransferIniFileSection(ctx, ini, FormatFreeSizeSection(section, index, ctx), kTransferFreeSize, false);
 }
 
 int IsMetricFreeSizeSelected(SettingsContext* ctx) {

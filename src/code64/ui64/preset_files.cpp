@@ -168,7 +168,7 @@ void ReloadPresetFromDefaultFile(SettingsContext* ctx, int index) {
   // The driver's files keep their set under the language code.
   WCHAR language[kSectionChars] = {};
   WideCopy(language, kSectionChars, GetLanguageSection(ctx));
-  TransferIniSection(ctx, file, language, kPresetRestoreFlags, false);
+  TransferIniFileSection(ctx, file, language, kPresetRestoreFlags, false);
   FinishPresetLoad(ctx, key);
   ValidateModuleSettings(ctx);
 }

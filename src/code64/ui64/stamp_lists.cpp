@@ -12,7 +12,7 @@ namespace {
 int LoadStampOfFile(SettingsContext* ctx, const WCHAR* file, int index) {
   if (!ctx || !file) return 0;
   WCHAR section[kSectionChars];
-  return TransferIniSection(ctx, file, FormatStampSection(section, index, ctx), kTransferStamp, false);
+  return TransferIniFileSection(ctx, file, FormatStampSection(section, index, ctx), kTransferStamp, false);
 }
 }  // namespace
 

@@ -5,16 +5,19 @@
 // removal of the previous user font table, the quality save with the list's
 // name.
 #include "ui64/ui_library_hooks.h"
+#include "persistence/settings_file_transfer.h"
 #include "settings/devmode_load.h"
 #include "settings/library_hooks.h"
 #include "settings/library_variant.h"
 #include "ui64/compact_block.h"
+#include "ui64/default_packages.h"
 #include "ui64/devmode_merge.h"
 #include "ui64/font_table_data.h"
 #include "ui64/job_items.h"
 #include "ui64/quality_list_files.h"
 #include "ui64/locale_defaults.h"
 #include "ui64/settings_contexts.h"
+#include "ui64/settings_file_operations.h"
 #include "ui64/user_codes.h"
 
 namespace {
@@ -28,9 +31,21 @@ void AfterCompanionApps(SettingsContext* ctx, DWORD flags) {
   if (flags & kLoadPrompt) PullJobControlItems(ctx, kJobItemsAll);
 }
 
+// A restore that is not quiet tells the user when the file does not fit.
+int CheckHeaderWithMessage(const WCHAR* file, const WCHAR* section, DWORD flags, SettingsContext* ctx,
+                           const char* sectionPointer, char* sectionText, DWORD* position, int exactVersion) {
+  return UiCheckSettingsFileHeader(file, section, flags, (flags & kTransferQuiet) ? 0 : 1, ctx, sectionPointer,
+                                   sectionText, position, exactVersion);
+}
+
+int CheckLocksWithMessage(SettingsContext* ctx, const WCHAR* file, const WCHAR* section) {
+  return UiApplyRestoredFieldFixups(ctx, file, section, 0);
+}
+
 const LibraryHooks kUiHooks = {
     UiLoadHelpLanguageCode,       DeliverBatchInstallIdentity,  ApplyCompactBlock,          AfterCompanionApps,
     LoadUserCodeIfEnabledUi,      ResetPrivateFieldsToDefaults, WritePrivateIdentification,   DeleteFontTables,
+    CheckHeaderWithMessage,       CheckLocksWithMessage,        ConfirmPresetDrop,
     UiSaveQualityFileByKey,
 };
 

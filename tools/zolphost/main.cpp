@@ -23,6 +23,9 @@ const char kUsage[] =
     "  print NAME --pages N -o FILE [--copies C] [--paper NAME] [--orientation portrait|landscape]\n"
     "        [--resolution DPI] [--duplex on|off] [--collate on|off] [--document TEXT]\n"
     "                                                 print a job through the graphics library\n"
+    "  ui NAME [--device] [--script FILE]             open the printer's document (or device) sheet,\n"
+    "                                                 run the script's steps, print the result and\n"
+    "                                                 the DEVMODE fields that changed\n"
     "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";
 
 struct Command {
@@ -37,6 +40,7 @@ const Command kCommands[] = {
     {"printer", "list", PrinterList},
     {"printer", "data", PrinterData},
     {"print", "", Print},
+    {"ui", "", Ui},
 };
 
 }  // namespace

@@ -157,3 +157,26 @@ TEST_F(UiSheetTest, EachDocumentStartSendsTheStringsOnce) {
   zolp::DeleteDeviceContext(dc);
   zolp::UnloadGraphicsDriver(driver);
 }
+
+TEST_F(UiSheetTest, TheLibraryExportsItsTwelveEntryPoints) {
+  zolp::PrinterRecord r;
+  ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
+  std::u16string path = r.driverFolder + u"\\" + r.configFile;
+  std::string host;
+  ASSERT_TRUE(zolp::MapPath(path, host));
+  std::filesystem::copy_file(BinaryPath("lib/zolpui.so"), host, std::filesystem::copy_options::overwrite_existing);
+  HMODULE library = LoadLibraryW(path.c_str());
+  ASSERT_TRUE(library) << GetLastError();
+  for (const char* name : {"DllMain", "DrvDevicePropertySheets", "DrvDocumentEvent", "DrvDocumentPropertySheets",
+                           "DrvConvertDevMode", "DevQueryPrintEx", "DrvUpgradePrinter", "DrvPrinterEvent",
+                           "DrvDeviceCapabilities", "DrvDocumentProperties", "DrvAdvancedDocumentProperties",
+                           "PrinterProperties"})
+    EXPECT_TRUE(GetProcAddress(library, name)) << name;
+  EXPECT_FALSE(GetProcAddress(library, "DocumentPropertiesEntry"));
+  // Through the export: the size query.
+  using Properties = LONG(WINAPI*)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+  auto properties = reinterpret_cast<Properties>(GetProcAddress(library, "DrvDocumentProperties"));
+  ASSERT_TRUE(properties);
+  EXPECT_EQ(properties(nullptr, Open(), const_cast<LPWSTR>(kPrinter), nullptr, nullptr, 0), 1236);
+  EXPECT_TRUE(FreeLibrary(library));
+}

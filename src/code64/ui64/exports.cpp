@@ -1,5 +1,5 @@
-// The twelve exports of the library: thin entries that pass their arguments
-// on unchanged.
+// The exports of the library besides DllMain: thin entries that pass their
+// arguments on unchanged.
 #include <windows.h>
 #include <winddiui.h>
 #include "ui64/capability_queries.h"
@@ -8,14 +8,8 @@
 #include "ui64/print_check.h"
 #include "ui64/printer_events.h"
 #include "ui64/property_sheets.h"
-#include "ui64/ui_library_hooks.h"
 
 #define UI_EXPORT extern "C" __attribute__((visibility("default")))
-
-UI_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) InstallUiLibraryHooks();
-  return UiDllMain(instance, reason);
-}
 
 UI_EXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
   return DevicePropertySheets(info, lParam);

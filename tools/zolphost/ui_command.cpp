@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <vector>
 #include "commands.h"
+#include "driver_files.h"
 #include "printer_store.h"
 #include "settings/catalogue.h"
 #include "settings/field_type.h"
@@ -60,6 +62,8 @@ int Ui(const Args& args) {
   std::u16string name = zolp::Utf8ToUtf16(args[0]);
   zolp::PrinterRecord record;
   if (!zolp::LoadPrinter(name, record)) return Fail("no printer '" + args[0] + "'");
+  std::string installError;
+  if (!InstallDriverFiles(name, &installError)) return Fail("cannot install the driver files: " + installError);
   zolp::ui::ResetDriver();
   if (!scriptPath.empty()) {
     std::ifstream in(scriptPath);
@@ -107,7 +111,8 @@ int Ui(const Args& args) {
   ClosePrinter(printer);
   FreeLibrary(library);
   if (!zolp::ui::StuckReport().empty()) {
-    std::fprintf(stderr, "%s", Printable(zolp::ui::StuckReport()).c_str());
+    std::istringstream report(zolp::ui::StuckReport());
+    for (std::string line; std::getline(report, line);) std::fprintf(stderr, "%s\n", Printable(line).c_str());
     return 1;
   }
   return code;

@@ -6,6 +6,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
+#include "settings/module_events.h"
 #include "settings/module_hooks.h"
 #include "settings/public_devmode_merge.h"
 
@@ -19,7 +20,6 @@ constexpr uint16_t kCommandSeparationCycle = 901;
 enum : int {
   kEventBidiRefresh = 17,
   kEventBidiTrayItems = 21,
-  kEventResolutionList = 30,
   kEventRestoreColorChoices = 34,
   kEventClearColorChoices = 35,
   kEventRepairProfiles = 36,
@@ -127,7 +127,7 @@ int GeneralModuleEvent(SettingsContext* ctx, int event, void* data, void*) {
       if (IsGraphicsLibrary()) return 0;
       if (data) *static_cast<DWORD*>(data) = 1;
       return 1;
-    case kEventResolutionList:
+    case kModuleEventResolutionList:
       if (data) *static_cast<DWORD*>(data) = 0;
       return 1;
     case kModuleEventReplacementValue:

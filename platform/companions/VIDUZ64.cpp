@@ -1,6 +1,7 @@
 // The job-control companion as a test library. It keeps job items per
 // printer in <root>/companions/VIDUZ64/<printer>.txt, one "<item>=<text>"
-// line each (UTF-8; "property<n>=<number>" lines answer the property reads),
+// line each (UTF-8; "property<n>=<number>" lines answer the property reads;
+// set-information records are kept as "info<kind>=<bytes in hex>"),
 // and appends every call to <root>/companions/VIDUZ64.log so a test can see
 // what the driver asked and sent.
 //
@@ -10,7 +11,11 @@
 // ERROR_NOT_SUPPORTED.
 //
 // The authentication transform is the input XORed with the bytes given as
-// parameter 1 (repeated); without a parameter the input comes back unchanged.
+// parameter 1 (repeated), else with the key a test scripts for the context's
+// kind as a "<kind>=<key>" line in <root>/companions/VIDUZ64.keys; without
+// either the input comes back unchanged. A key "fail" makes the transform
+// fail. Parameter 256 (two text pointers: user name and network key) is
+// logged as "credentials <user> <key>".
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -140,6 +145,36 @@ DWORD SetItem(void* session, DWORD item, DWORD kind, const void* buffer, DWORD s
   return kOk;
 }
 
+DWORD DeleteItem(void* session, DWORD item) {
+  Log("delete " + std::to_string(item));
+  if (!session) return kBadSession;
+  const std::string& file = static_cast<Session*>(session)->file;
+  auto values = ReadValues(file);
+  values.erase(std::to_string(item));
+  WriteValues(file, values);
+  return kOk;
+}
+
+// A record that starts with its own size; its first 64 bytes are kept.
+DWORD SetInformation(void* session, DWORD kind, const void* record) {
+  if (!session || !record) return kBadSession;
+  DWORD size;
+  std::memcpy(&size, record, sizeof size);
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (DWORD i = 0; i < size && i < 64; ++i) {
+    const unsigned char b = static_cast<const unsigned char*>(record)[i];
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 15];
+  }
+  Log("information " + std::to_string(kind));
+  const std::string& file = static_cast<Session*>(session)->file;
+  auto values = ReadValues(file);
+  values["info" + std::to_string(kind)] = hex;
+  WriteValues(file, values);
+  return kOk;
+}
+
 DWORD ChangeState(void* session, DWORD first, DWORD second) {
   Log("state " + std::to_string(first) + " " + std::to_string(second));
   return session ? kOk : kBadSession;
@@ -169,7 +204,9 @@ DWORD QueryItem(void* session, DWORD item, DWORD* flags) {
 DWORD CreateTransform(DWORD kind, void** context) {
   Log("create " + std::to_string(kind));
   if (!context) return kBadSession;
-  *context = new Transform{kind, {}};
+  auto keys = ReadValues(zolp::RootPath("companions/VIDUZ64.keys"));
+  auto it = keys.find(std::to_string(kind));
+  *context = new Transform{kind, it == keys.end() ? std::string() : it->second};
   return kOk;
 }
 
@@ -181,6 +218,10 @@ DWORD DestroyTransform(void* context) {
 DWORD SetParameter(void* context, DWORD id, const void* data, DWORD size) {
   if (!context) return kBadSession;
   if (id == 1 && data) static_cast<Transform*>(context)->key.assign(static_cast<const char*>(data), size);
+  if (id == 256 && data && size == 2 * sizeof(const WCHAR*)) {
+    const WCHAR* const* texts = static_cast<const WCHAR* const*>(data);
+    Log("credentials " + Utf8(texts[0]) + " " + Utf8(texts[1]));
+  }
   return kOk;
 }
 
@@ -191,6 +232,7 @@ DWORD RunTransform(void* context, const void* input, DWORD length, void* output,
   if (!output) return kOk;
   if (size < length) return kTooSmall;
   const std::string& key = static_cast<Transform*>(context)->key;
+  if (key == "fail") return kRefused;
   const auto* in = static_cast<const unsigned char*>(input);
   auto* out = static_cast<unsigned char*>(output);
   for (DWORD i = 0; i < length; ++i) out[i] = key.empty() ? in[i] : in[i] ^ static_cast<unsigned char>(key[i % key.size()]);
@@ -200,7 +242,7 @@ DWORD RunTransform(void* context, const void* input, DWORD length, void* output,
 const Operation kJobControlTable[] = {
     reinterpret_cast<Operation>(Open),        reinterpret_cast<Operation>(Close),
     reinterpret_cast<Operation>(GetItem),     reinterpret_cast<Operation>(SetItem),
-    nullptr,                                  nullptr,
+    reinterpret_cast<Operation>(DeleteItem),  reinterpret_cast<Operation>(SetInformation),
     reinterpret_cast<Operation>(ChangeState), reinterpret_cast<Operation>(GetProperty),
     reinterpret_cast<Operation>(QueryItem),
 };

@@ -22,3 +22,6 @@ int ExpandTemplate(SettingsContext* ctx, const CommandBlock* group, int fill, ch
 // The localized strings escape 122 fills: {key, string id, text} rows ended
 // by a row with key 0.
 EscapeStringRecord* GetEscapeStringTable();
+// Escape 122: the texts of the whole input records, matched to the rows by
+// position, each at most 260 characters.
+void FillEscapeStrings(const BYTE* in, ULONG inSize);

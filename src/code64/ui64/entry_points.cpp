@@ -169,6 +169,22 @@ void CheckOpenedDevmode(SettingsContext* ctx) {
   }
 }
 
+void SetCallSourceAndSystem(SettingsContext* ctx, DWORD mode) {
+  if (IsWindows2000BeforeSP4()) {
+    SetCallSrcProperty(ctx);
+    SetOSKind2000(ctx);
+  } else {
+    if (mode & DM_USER_DEFAULT) {
+      SetCallSrcProperty(ctx);
+      if (IsWindows2000SP4() && !IsHostExplorer()) SetCallSrcAppl(ctx);
+    } else {
+      SetCallSrcAppl(ctx);
+    }
+    if (IsNt5OrLater()) SetOSKind2000(ctx);
+    else SetOSKindNT40(ctx);
+  }
+}
+
 LONG NoUiDocumentProperties(DOCUMENTPROPERTYHEADER* header) {
   if (!header) return -1;
   header->cbOut = GetDevmodeSize();
@@ -189,19 +205,7 @@ LONG NoUiDocumentProperties(DOCUMENTPROPERTYHEADER* header) {
   if (IsBuildFeatureEnabled(kFeaturePullServerSettings)) PullServerSettings(ctx);
 
   DWORD mode = header->fMode;
-  if (IsWindows2000BeforeSP4()) {
-    SetCallSrcProperty(ctx);
-    SetOSKind2000(ctx);
-  } else {
-    if (mode & DM_USER_DEFAULT) {
-      SetCallSrcProperty(ctx);
-      if (IsWindows2000SP4() && !IsHostExplorer()) SetCallSrcAppl(ctx);
-    } else {
-      SetCallSrcAppl(ctx);
-    }
-    if (IsNt5OrLater()) SetOSKind2000(ctx);
-    else SetOSKindNT40(ctx);
-  }
+  SetCallSourceAndSystem(ctx, mode);
   if (mode & DM_NOPERMISSION) SetNoPermissionOn(ctx);
   else SetNoPermissionOff(ctx);
   if (IsRemotePrinter(ctx)) SetServerClientModeClient(ctx);

@@ -29,6 +29,9 @@ LONG NoUiDocumentProperties(DOCUMENTPROPERTYHEADER* header);
 // The COM pairing of the sheets around an HTML Help file.
 void InitComForHelp(SettingsContext* ctx);
 void UninitComForHelp(SettingsContext* ctx);
+// The call source and system kind of the private DEVMODE part for a caller's
+// document-properties mode (DM_USER_DEFAULT: the printer's defaults).
+void SetCallSourceAndSystem(SettingsContext* ctx, DWORD mode);
 // The check of a context's stored DEVMODE when a sheet or the no-sheet path
 // opens it: the model defaults where the size or the model differ, an
 // upgrade where only the minor version is older.

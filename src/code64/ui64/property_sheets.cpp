@@ -248,19 +248,7 @@ LONG DocumentInit(PROPSHEETUI_INFO* info) {
     }
   }
   DWORD mode = header->fMode;
-  if (IsWindows2000BeforeSP4()) {
-    SetCallSrcProperty(ctx);
-    SetOSKind2000(ctx);
-  } else {
-    if (mode & DM_USER_DEFAULT) {
-      SetCallSrcProperty(ctx);
-      if (IsWindows2000SP4() && !IsHostExplorer()) SetCallSrcAppl(ctx);
-    } else {
-      SetCallSrcAppl(ctx);
-    }
-    if (IsNt5OrLater()) SetOSKind2000(ctx);
-    else SetOSKindNT40(ctx);
-  }
+  SetCallSourceAndSystem(ctx, mode);
   SetPropertyTypeDocument(ctx);
   if (mode & DM_NOPERMISSION) SetNoPermissionOn(ctx);
   else SetNoPermissionOff(ctx);
@@ -375,6 +363,22 @@ LONG SetResult(PROPSHEETUI_INFO* info, LPARAM lParam) {
   return 1;
 }
 
+// The reasons after the sheet's own checks: INIT opens the context, every
+// other reason needs it.
+LONG DispatchReason(PROPSHEETUI_INFO* info, LPARAM lParam, LPWSTR printerName, LONG (*init)(PROPSHEETUI_INFO*),
+                    LONG (*destroy)(PROPSHEETUI_INFO*, SettingsContext*)) {
+  if (info->Reason == PROPSHEETUI_REASON_INIT) return init(info);
+  auto* ctx = reinterpret_cast<SettingsContext*>(info->UserData);
+  if (!ctx) return -1;
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: return InfoHeader(info, lParam, printerName);
+    case PROPSHEETUI_REASON_DESTROY: return destroy(info, ctx);
+    case PROPSHEETUI_REASON_SET_RESULT: return SetResult(info, lParam);
+    case PROPSHEETUI_REASON_GET_ICON: return -1;
+    default: return 1;
+  }
+}
+
 }  // namespace
 
 int CreateSheetPages(SettingsContext* ctx, WORD mask) {
@@ -406,16 +410,7 @@ LONG CALLBACK DevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam) {
   if (!header) return -1;
   if (info->Reason != PROPSHEETUI_REASON_DESTROY && CheckUserInstall(header->hPrinter) != 1) return -1;
   UpdateDirectoryPublication(header->hPrinter);
-  if (info->Reason == PROPSHEETUI_REASON_INIT) return DeviceInit(info);
-  auto* ctx = reinterpret_cast<SettingsContext*>(info->UserData);
-  if (!ctx) return -1;
-  switch (info->Reason) {
-    case PROPSHEETUI_REASON_GET_INFO_HEADER: return InfoHeader(info, lParam, header->pszPrinterName);
-    case PROPSHEETUI_REASON_DESTROY: return DeviceDestroy(info, ctx);
-    case PROPSHEETUI_REASON_SET_RESULT: return SetResult(info, lParam);
-    case PROPSHEETUI_REASON_GET_ICON: return -1;
-    default: return 1;
-  }
+  return DispatchReason(info, lParam, header->pszPrinterName, DeviceInit, DeviceDestroy);
 }
 
 LONG CALLBACK DocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam) {
@@ -428,14 +423,5 @@ LONG CALLBACK DocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam) {
   auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info->lParamInit);
   if (!header) return -1;
   if (CheckUserInstall(header->hPrinter) != 1) return -1;
-  if (info->Reason == PROPSHEETUI_REASON_INIT) return DocumentInit(info);
-  auto* ctx = reinterpret_cast<SettingsContext*>(info->UserData);
-  if (!ctx) return -1;
-  switch (info->Reason) {
-    case PROPSHEETUI_REASON_GET_INFO_HEADER: return InfoHeader(info, lParam, header->pszPrinterName);
-    case PROPSHEETUI_REASON_DESTROY: return DocumentDestroy(info, ctx);
-    case PROPSHEETUI_REASON_SET_RESULT: return SetResult(info, lParam);
-    case PROPSHEETUI_REASON_GET_ICON: return -1;
-    default: return 1;
-  }
+  return DispatchReason(info, lParam, header->pszPrinterName, DocumentInit, DocumentDestroy);
 }

@@ -604,3 +604,7 @@ WINBASEAPI VOID WINAPI EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBy
                                               PULONG BytesInMultiByteString, PWSTR UnicodeString,
                                               ULONG BytesInUnicodeString);
 WINBASEAPI VOID WINAPI EngQueryLocalTime(PENG_TIME_FIELDS ptf);
+
+// Transforms, and the clip, path and brush objects of drawing calls.
+#include "winddi_xform.h"
+#include "winddi_drawing.h"

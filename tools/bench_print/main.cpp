@@ -1,8 +1,9 @@
-// bench_print: the printing baseline. Runs jobs of empty pages through the
-// graphics library (a temporary machine root with the sample printer, the
-// stream written by the spool helper to a file), then pages of many small
-// drawing records through the print stream alone, and reports pages per
-// second and bytes per page.
+// bench_print: the printing baseline. Runs jobs of empty pages and of vector
+// test pages (strokes, fills, curves, clips as path and state records)
+// through the graphics library (a temporary machine root with the sample
+// printer, the stream written by the spool helper to a file), then pages of
+// many small drawing records through the print stream alone, and reports
+// pages per second and bytes per page.
 //
 // usage: bench_print [PAGES] [RECORDS_PER_PAGE]
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include "driver_host.h"
 #include "machine.h"
 #include "path_map.h"
@@ -61,7 +63,8 @@ std::string MakeRoot(const std::filesystem::path& build) {
   return ec ? std::string() : std::string(made);
 }
 
-void BenchEmptyPages(const std::filesystem::path& build, int pages) {
+// Pages through the driver: empty ones, or each with the vector test page.
+void BenchDriverPages(const std::filesystem::path& build, int pages, bool shapes) {
   std::string root = MakeRoot(build);
   if (root.empty()) {
     std::fprintf(stderr, "bench_print: cannot make a machine root\n");
@@ -79,17 +82,22 @@ void BenchEmptyPages(const std::filesystem::path& build, int pages) {
     std::fprintf(stderr, "bench_print: %s\n", error.c_str());
     return;
   }
+  SURFOBJ* surface = zolp::HostSurface(dc);
+  std::vector<zolp::PageShape> page;
+  if (shapes && surface) page = zolp::VectorTestPage(surface->sizlBitmap.cx, surface->sizlBitmap.cy);
   auto start = Clock::now();
   bool ok = zolp::HostStartDoc(dc, u"Bench", 1);
-  for (int i = 0; ok && i < pages; ++i) ok = zolp::HostStartPage(dc) && zolp::HostSendPage(dc);
+  for (int i = 0; ok && i < pages; ++i)
+    ok = zolp::HostStartPage(dc) && (!shapes || zolp::HostDrawPage(dc, page)) && zolp::HostSendPage(dc);
   ok = ok && zolp::HostEndDoc(dc, 0);
   double s = Seconds(Clock::now() - start);
   zolp::DeleteDeviceContext(dc);
   zolp::UnloadGraphicsDriver(driver);
   ClosePrinter(printer);
   uintmax_t bytes = std::filesystem::file_size(root + "/bench.zolp");
-  std::printf("empty pages through the driver: %d pages in %.3f s: %.0f pages/s, %.0f bytes/page%s\n", pages, s,
-              pages / s, double(bytes) / pages, ok ? "" : " (a call failed)");
+  std::printf("%s pages through the driver: %d pages in %.3f s: %.0f pages/s, %.0f bytes/page%s\n",
+              shapes ? "vector test" : "empty", pages, s, pages / s, double(bytes) / pages,
+              ok ? "" : " (a call failed)");
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
@@ -105,13 +113,14 @@ void BenchRecords(int pages, int records) {
   stream->writeProc = CountingWrite;
   ResetStream(stream);
   g_written = 0;
-  ColourState colours{0x203040, 0, 0, 0, 0, 0};
+  ColourState colours{};
+  colours.foregroundColour = 0x203040;
   auto start = Clock::now();
   for (int p = 0; p < pages; ++p) {
     WritePageStartRecord(stream, 4760, 6816, 600, 600);
     for (int i = 0; i < records; ++i) {
       RECTL r{i % 4000, i % 6000, i % 4000 + 10, i % 6000 + 10};
-      colours.foreground = DWORD(i);
+      colours.foregroundColour = DWORD(i);
       WriteColourRecord(stream, &colours);
       WriteRectangleRecord(stream, &r, &r, kRectangleFill);
     }
@@ -135,7 +144,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path build = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
-  BenchEmptyPages(build, pages);
+  BenchDriverPages(build, pages, false);
+  BenchDriverPages(build, pages, true);
   BenchRecords(pages, records);
   return 0;
 }

@@ -1,6 +1,5 @@
 // The drawing hooks. Each checks its device record; the records they send
-// come with the drawing work (banding, images, paths, brushes, text, colour
-// management). Until then a drawing call succeeds without output while the
+// come with the drawing work (banding, images, text, colour management). Until then a drawing call succeeds without output while the
 // stream is sound, and fails once a write has failed.
 #include "device_record.h"
 #include "hooks.h"
@@ -52,29 +51,9 @@ GR_EXPORT BOOL WINAPI DrvCopyBits(SURFOBJ* target, SURFOBJ*, CLIPOBJ*, XLATEOBJ*
   return Drawn(target);
 }
 
-GR_EXPORT BOOL WINAPI DrvStrokePath(SURFOBJ* surface, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*,
-                                    MIX) {
-  return Drawn(surface);
-}
-
-GR_EXPORT BOOL WINAPI DrvFillPath(SURFOBJ* surface, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
-  return Drawn(surface);
-}
-
-GR_EXPORT BOOL WINAPI DrvStrokeAndFillPath(SURFOBJ* surface, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*,
-                                           BRUSHOBJ*, POINTL*, MIX, FLONG) {
-  return Drawn(surface);
-}
-
 GR_EXPORT BOOL WINAPI DrvTextOut(SURFOBJ* surface, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
                                  POINTL*, MIX) {
   return Drawn(surface);
-}
-
-GR_EXPORT BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
-  // No realized brushes yet: the engine draws the pattern itself.
-  CheckSurfacePdev(target);
-  return FALSE;
 }
 
 GR_EXPORT ULONG WINAPI DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {

@@ -37,7 +37,12 @@ BYTE* ReserveRecord(OutputStream* stream, DWORD n) {
   if (DWORD(tail->end - tail->cursor) <= n) {
     if (stream->pendingBytes > kStreamFlushThreshold && !FlushStream(stream)) return nullptr;
     StreamBlock* block = NewBlock(stream, n);
-    if (!block) return nullptr;
+    if (!block) {
+      // The page has lost a record: the output has failed, so that no later
+      // drawing prints a page with a hole in it.
+      stream->device->stateFlags |= kStateWriteFailed;
+      return nullptr;
+    }
     stream->tail->next = block;
     stream->tail = block;
   }

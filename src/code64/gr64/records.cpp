@@ -46,8 +46,8 @@ BYTE* WriteRectangleRecord(OutputStream* stream, const RECTL* rect, const RECTL*
 }
 
 BYTE* WriteColourRecord(OutputStream* stream, const ColourState* colours) {
-  bool background = colours->flags & kStateOpaqueBackground;
-  bool pen = colours->flags & kStateHasPen;
+  bool background = colours->backgroundMode == kBackgroundOpaque;
+  bool pen = colours->hasPenColour != 0;
   DWORD n = 3 * (1 + (background ? 1 : 0) + (pen ? 1 : 0));
   DWORD size = RoundUp4(4 + n);
   BYTE* r = Reserve(stream, kRecordColour, size);
@@ -56,17 +56,17 @@ BYTE* WriteColourRecord(OutputStream* stream, const ColourState* colours) {
   BYTE flags = kColourAlways;
   if (background) flags |= kColourBackground;
   if (pen) flags |= kColourPen;
-  if (colours->kind == kColourKindText) flags |= kColourText;
-  if (colours->flags & kStateHostIcm) flags |= kColourHostIcm;
+  if (colours->colourKind == kColourKindText) flags |= kColourText;
+  if (colours->hostIcm) flags |= kColourHostIcm;
   r[2] = flags;
   BYTE* at = r + 4;
-  PutColour(at, colours->foreground);
+  PutColour(at, colours->foregroundColour);
   at += 3;
   if (background) {
-    PutColour(at, colours->background);
+    PutColour(at, colours->backgroundColour);
     at += 3;
   }
-  if (pen) PutColour(at, colours->pen);
+  if (pen) PutColour(at, colours->penColour);
   return r;
 }
 
@@ -113,7 +113,7 @@ BYTE* WriteLineJoinRecord(OutputStream* stream, BYTE join, DWORD miterLimit) {
 
 BYTE* WriteClipResetRecord(OutputStream* stream) { return Reserve(stream, kRecordClipReset, 4); }
 
-BYTE* WritePatternRecord(OutputStream* stream, const DeviceBrush* brush, bool hostIcm) {
+BYTE* WritePatternRecord(OutputStream* stream, const DeviceBrush* brush) {
   DWORD s = brush->patternSize;
   BYTE sizeByte = (s == 16 || s == 32 || s == 64) ? BYTE(s) : 0;
   DWORD d = 0;
@@ -129,7 +129,7 @@ BYTE* WritePatternRecord(OutputStream* stream, const DeviceBrush* brush, bool ho
       return nullptr;
     }
   }
-  if (hostIcm) flags |= 0x40;
+  if (brush->hostIcm) flags |= 0x40;
   BYTE* r = Reserve(stream, kRecordPattern, RoundUp4(6 + d));
   if (!r) return nullptr;
   r[1] = flags;
@@ -153,6 +153,7 @@ BYTE* WritePageStartRecord(OutputStream* stream, DWORD width, DWORD length, WORD
 BYTE* WritePageEndRecord(OutputStream* stream) { return Reserve(stream, kRecordPageEnd, 4); }
 
 BYTE MixToRop3(ULONG mix) {
+  mix &= 0xFF;
   if (mix == 0 || mix > 16) return kSrcCopy;
   if (mix == 1) return 0xFF;
   if (mix == 16) return 0x00;

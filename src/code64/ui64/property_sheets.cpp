@@ -28,7 +28,7 @@
 #include "ui64/devmode_merge.h"
 #include "ui64/entry_points.h"
 #include "ui64/environment_getters.h"
-#include "ui64/host_process.h"
+#include "ui64/install_ini.h"
 #include "ui64/job_items.h"
 #include "ui64/page_procedure.h"
 #include "ui64/platform_flags.h"

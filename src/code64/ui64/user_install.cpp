@@ -6,4 +6,3 @@
 int CheckUserInstall(HANDLE) { return 1; }
 void HandleRenamedPrinter(SettingsContext*) {}
 void PullServerSettings(SettingsContext*) {}
-void SyncInstallIniSettings(const WCHAR*, SettingsContext*) {}

@@ -13,6 +13,3 @@ int CheckUserInstall(HANDLE printer);
 void HandleRenamedPrinter(SettingsContext* ctx);
 // Pulls a print server's favourites and files for a client: no transfer yet.
 void PullServerSettings(SettingsContext* ctx);
-// Takes the installation INI's language, paper and unit into the settings:
-// not taken yet.
-void SyncInstallIniSettings(const WCHAR* section, SettingsContext* ctx);

@@ -55,8 +55,6 @@ constexpr DWORD kDocumentJobItems = 158;
 constexpr DWORD kDocumentJobItemsNoAuth = 14494;
 constexpr DWORD kAuthenticationPasswordItem = 0x1000;
 constexpr DWORD kAuthenticationUserItem = 9;
-constexpr WORD kAdvancedPage = 4019;
-constexpr int kNetworkKeyControl = 2988;
 constexpr WORD kInfoHeaderFlags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
 constexpr const WCHAR* kInstallIniName = u"KQ00C170.ini";
 
@@ -197,14 +195,7 @@ LONG DeviceDestroy(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
       } else {
         SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmAuthenticationNetworkKey), u"");
         SendJobControlItems(ctx, kDeviceJobItems);
-        ctx->workArea->textBuffer[0] = 0;
-        // The key's edit on the advanced page shows the emptied text.
-        for (uint64_t i = 0; i < ctx->pages->count; ++i) {
-          auto* page = static_cast<PageRecord*>(ctx->pages->rows) + i;
-          HWND window = reinterpret_cast<HWND>(page->ui[0]);
-          if (page->pageId == kAdvancedPage && window && GetDlgItem(window, kNetworkKeyControl))
-            SetDlgItemTextW(window, kNetworkKeyControl, u"");
-        }
+        ShowEmptiedNetworkKey(ctx);
       }
       if (GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode) == 0)
         SetOptionValue(ctx, kField_zdmPrnFuncAuthenticationSecureMode, 0);

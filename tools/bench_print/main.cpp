@@ -1,8 +1,9 @@
 // bench_print: the printing baseline. Runs jobs of empty pages through the
 // graphics library (a temporary machine root with the sample printer, the
 // stream written by the spool helper to a file), then pages of many small
-// drawing records through the print stream alone, and reports pages per
-// second and bytes per page.
+// drawing records through the print stream alone, then text pages of about
+// 5,000 characters on each text path (printer font, glyph outlines, glyph
+// bitmaps), and reports pages per second and bytes per page.
 //
 // usage: bench_print [PAGES] [RECORDS_PER_PAGE]
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include "driver_host.h"
+#include "host_text_page.h"
 #include "machine.h"
 #include "path_map.h"
 #include "printer_store.h"
@@ -61,7 +63,10 @@ std::string MakeRoot(const std::filesystem::path& build) {
   return ec ? std::string() : std::string(made);
 }
 
-void BenchEmptyPages(const std::filesystem::path& build, int pages) {
+// A job of `pages` pages through the driver, each page empty or a text page
+// of about 5,000 characters; `adjust` sets the record's text path.
+void BenchDriverPages(const std::filesystem::path& build, int pages, const char* label,
+                      const zolp::TextPageSpec* text, void (*adjust)(Pdev*)) {
   std::string root = MakeRoot(build);
   if (root.empty()) {
     std::fprintf(stderr, "bench_print: cannot make a machine root\n");
@@ -79,19 +84,45 @@ void BenchEmptyPages(const std::filesystem::path& build, int pages) {
     std::fprintf(stderr, "bench_print: %s\n", error.c_str());
     return;
   }
+  if (adjust) adjust(reinterpret_cast<Pdev*>(dc.record));
   auto start = Clock::now();
   bool ok = zolp::HostStartDoc(dc, u"Bench", 1);
-  for (int i = 0; ok && i < pages; ++i) ok = zolp::HostStartPage(dc) && zolp::HostSendPage(dc);
+  for (int i = 0; ok && i < pages; ++i)
+    ok = zolp::HostStartPage(dc) && (!text || zolp::HostDrawTextPage(dc, *text, &error)) && zolp::HostSendPage(dc);
   ok = ok && zolp::HostEndDoc(dc, 0);
   double s = Seconds(Clock::now() - start);
   zolp::DeleteDeviceContext(dc);
   zolp::UnloadGraphicsDriver(driver);
   ClosePrinter(printer);
   uintmax_t bytes = std::filesystem::file_size(root + "/bench.zolp");
-  std::printf("empty pages through the driver: %d pages in %.3f s: %.0f pages/s, %.0f bytes/page%s\n", pages, s,
+  std::printf("%s through the driver: %d pages in %.3f s: %.0f pages/s, %.0f bytes/page%s\n", label, pages, s,
               pages / s, double(bytes) / pages, ok ? "" : " (a call failed)");
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
+}
+
+void VectorText(Pdev* pdev) {
+  pdev->rasterMode = 0;
+  pdev->textAsBitmap = 0;
+}
+
+void BitmapText(Pdev* pdev) {
+  pdev->rasterMode = 0;
+  pdev->textAsBitmap = 1;
+  pdev->printMethod = 0;
+  pdev->apiUse = 0;
+  pdev->settingsBlobWanted = 0;
+}
+
+void BenchTextPages(const std::filesystem::path& build, int pages) {
+  zolp::TextPageSpec text;
+  text.font.family = u"Arial";
+  text.font.emPixels = 50;
+  BenchDriverPages(build, pages, "text pages in a printer font", &text, VectorText);
+  zolp::TextPageSpec outlines = text;
+  outlines.font.fsType = FM_READONLY_EMBED;  // embedding rights that make the driver send outlines
+  BenchDriverPages(build, pages, "text pages as glyph outlines", &outlines, VectorText);
+  BenchDriverPages(build, pages, "text pages as glyph bitmaps", &text, BitmapText);
 }
 
 void BenchRecords(int pages, int records) {
@@ -135,7 +166,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path build = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
-  BenchEmptyPages(build, pages);
+  BenchDriverPages(build, pages, "empty pages", nullptr, nullptr);
+  BenchTextPages(build, pages < 50 ? pages : 50);
   BenchRecords(pages, records);
   return 0;
 }

@@ -42,7 +42,7 @@ void ReadRecords(Stream& s, Page& page, const std::vector<uint8_t>& data) {
       s.faults.push_back("page " + std::to_string(s.pages.size()) + ": malformed record at byte " + std::to_string(at));
       return;
     }
-    Record r{data[at], size};
+    Record r{data[at], size, std::vector<uint8_t>(data.begin() + long(at), data.begin() + long(at + size))};
     if (r.opcode == kPageStart) {
       page.width = U32(&data[at + 4]);
       page.length = U32(&data[at + 8]);

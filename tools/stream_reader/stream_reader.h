@@ -17,6 +17,7 @@ struct Block {
 struct Record {
   uint8_t opcode;
   uint32_t size;
+  std::vector<uint8_t> bytes;  // the whole record
 };
 
 struct Page {

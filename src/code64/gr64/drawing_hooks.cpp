@@ -1,7 +1,7 @@
 // The drawing hooks. Each checks its device record; the records they send
-// come with the drawing work (banding, images, paths, brushes, text, colour
-// management). Until then a drawing call succeeds without output while the
-// stream is sound, and fails once a write has failed.
+// come with the drawing work (banding, images, paths, brushes, colour
+// management; text has its own file). Until then a drawing call succeeds
+// without output while the stream is sound, and fails once a write has failed.
 #include "device_record.h"
 #include "hooks.h"
 
@@ -63,11 +63,6 @@ GR_EXPORT BOOL WINAPI DrvFillPath(SURFOBJ* surface, PATHOBJ*, CLIPOBJ*, BRUSHOBJ
 
 GR_EXPORT BOOL WINAPI DrvStrokeAndFillPath(SURFOBJ* surface, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*,
                                            BRUSHOBJ*, POINTL*, MIX, FLONG) {
-  return Drawn(surface);
-}
-
-GR_EXPORT BOOL WINAPI DrvTextOut(SURFOBJ* surface, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
-                                 POINTL*, MIX) {
   return Drawn(surface);
 }
 

@@ -35,9 +35,11 @@ class TextOutputTest : public GraphicsTest {
     GraphicsTest::TearDown();
   }
 
-  FONTOBJ* Font(const std::u16string& family, double angle = 0, bool mirrored = false, double em = 50) {
+  FONTOBJ* Font(const std::u16string& family, double angle = 0, bool mirrored = false, double em = 50,
+               const std::u16string& face = {}) {
     zolp::EngineFontSpec spec;
     spec.family = family;
+    spec.face = face;
     spec.angle = angle;
     spec.mirrored = mirrored;
     spec.emPixels = em;
@@ -239,6 +241,30 @@ TEST_F(TextOutputTest, PrivateUseCharactersGetSuffixedNamesAndFontRecordsAgain) 
   std::snprintf(expected, sizeof expected, "Arial_%lx", static_cast<unsigned long>(f->iUniq));
   EXPECT_EQ(FaceName(pages[0][0]), expected);
   EXPECT_EQ(U16(pages[0][0].bytes, 4), 0x2200);
+}
+
+TEST_F(TextOutputTest, SuffixedNamesAreCutToTheirFieldAtACharacterBoundary) {
+  ASSERT_TRUE(Start([](Pdev* p) {
+    VectorText(p);
+    p->downloadEudc = 1;
+  }));
+  // 128 double-byte characters fill 256 bytes of the 260-byte field.
+  FONTOBJ* f = Font(u"Arial", 0, false, 50, std::u16string(128, u'\u660E'));
+  ASSERT_TRUE(zolp::HostStartPage(*dc_));
+  EXPECT_TRUE(Text(String(f, u"\uE001"), f));
+  ASSERT_TRUE(zolp::HostSendPage(*dc_));
+  auto pages = Finish();
+  ASSERT_FALSE(pages[0].empty());
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "_%lx", static_cast<unsigned long>(f->iUniq));
+  std::string name = FaceName(pages[0][0]);
+  ASSERT_LE(name.size(), 259u);
+  ASSERT_GT(name.size(), std::strlen(suffix));
+  EXPECT_EQ(name.substr(name.size() - std::strlen(suffix)), suffix);
+  std::string kept = name.substr(0, name.size() - std::strlen(suffix));
+  EXPECT_EQ(kept.size() % 2, 0u);  // whole characters
+  EXPECT_EQ(kept.substr(0, 2), "\x96\xBE");
+  EXPECT_GT(kept.size(), 240u);
 }
 
 TEST_F(TextOutputTest, OpaqueAndExtraRectangles) {

@@ -6,8 +6,6 @@
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 
-int IsOptionPresent(SettingsContext* ctx, void*, uint16_t fieldId) { return FindOptionNode(fieldId, ctx) ? 1 : 0; }
-
 bool GetNumericOptionLimits(uint16_t fieldId, SettingsContext* ctx, int32_t* minimum, int32_t* maximum) {
   const OptionNode* node = GetOptionNode(fieldId, ctx);
   if (!node) return false;
@@ -17,10 +15,4 @@ bool GetNumericOptionLimits(uint16_t fieldId, SettingsContext* ctx, int32_t* min
   if (minimum) *minimum = range.minimum;
   if (maximum) *maximum = range.maximum;
   return true;
-}
-
-int GetShiftMarginRanges(SettingsContext* ctx, int32_t* minX, int32_t* maxX, int32_t* minY, int32_t* maxY) {
-  if (!GetNumericOptionLimits(kField_zdmShiftMarginX, ctx, minX, maxX)) return 0;
-  if (!GetNumericOptionLimits(kField_zdmShiftMarginY, ctx, minY, maxY)) return 0;
-  return 1;
 }

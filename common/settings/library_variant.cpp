@@ -9,10 +9,10 @@ int UserCodeSwitchOff() { return 0; }
 std::atomic<const LibraryVariant*> gVariant{nullptr};
 }  // namespace
 
-const LibraryVariant kSettingsLibraryVariant = {0, 0, 0, 0, 1, 1, 1, UserCodeSwitchOff, 0, nullptr, nullptr};
-const LibraryVariant kGraphicsLibraryVariant = {1, 1, 0, 1, 1, 0, 0, UserCodeSwitchOff, 0, nullptr, nullptr};
+const LibraryVariant kSettingsLibraryVariant = {0, 0, 0, 0, 1, 1, 1, UserCodeSwitchOff, 0, nullptr, nullptr, 0};
+const LibraryVariant kGraphicsLibraryVariant = {1, 1, 0, 1, 1, 0, 0, UserCodeSwitchOff, 0, nullptr, nullptr, 1};
 // The user-interface library's own switch is not installed yet: it reads 0.
-const LibraryVariant kUserInterfaceLibraryVariant = {1, 0, 1, 1, 0, 1, 1, nullptr, 0, nullptr, nullptr};
+const LibraryVariant kUserInterfaceLibraryVariant = {1, 0, 1, 1, 0, 1, 1, nullptr, 0, nullptr, nullptr, 1};
 
 void SetLibraryVariant(const LibraryVariant* variant) { gVariant.store(variant); }
 

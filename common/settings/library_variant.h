@@ -37,6 +37,9 @@ struct LibraryVariant {
   // settings load at context creation; null runs the common build.
   SettingsRecord* (*buildDefaultDevmode)(SettingsContext* ctx, int mode);
   int (*initPrinterState)(SettingsContext* ctx);
+  // The resolution list gives a pair of x and y dpi per item (the user-
+  // interface and graphics libraries) instead of a resolution code.
+  int resolutionsAsDpiPairs;
 };
 
 // The three variants.

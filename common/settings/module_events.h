@@ -15,6 +15,8 @@ constexpr int kModuleEventLoaded = 18;        // {block selector, mode}
 constexpr int kModuleEventSaved = 23;         // {block, mode}
 constexpr int kModuleEventUndoPushed = 26;    // none
 constexpr int kModuleEventUndoPopped = 27;    // none
+constexpr int kModuleEventResolutionList = 30;  // {out flag}: non-zero offers every resolution
+constexpr int kModuleEventListAllSources = 33;  // {out flag}: non-zero lists disabled paper sources too
 constexpr uint16_t kModuleCommandCaptureLocks = 312;
 
 struct StoreFieldEvent {

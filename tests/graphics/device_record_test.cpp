@@ -31,7 +31,8 @@ TEST_F(DeviceRecordTest, CurrentDevmodeGivesItsPrivatePartButNotTheEnvironment) 
   EXPECT_EQ(Value(dc, kField_zdmColorProcess), 2u);
   EXPECT_EQ(Value(dc, kField_zdmLockPrnMethod), 3u);
   EXPECT_EQ(Value(dc, kField_dmCopies), 3u);
-  EXPECT_EQ(Value(dc, kField_zdmCallSrc), 0u);
+  // The context's own environment: its defaults name the driver as the caller.
+  EXPECT_EQ(Value(dc, kField_zdmCallSrc), 1u);
   EXPECT_EQ(Value(dc, kField_zdmBidiFunc), 0u);
   EXPECT_EQ(Value(dc, kField_zdmFrontFunc), 0u);
   // The graphics library always spools EMF.

@@ -23,8 +23,9 @@ struct QualityCase {
 TEST_F(EngineDescriptionTest, ResolutionDecidesAspectStyleStepAndPatternSize) {
   const QualityCase cases[] = {
       {0, 600, 24, 848, HT_PATSIZE_8x8_M},       {600, 600, 24, 848, HT_PATSIZE_8x8_M},
-      {1200, 1200, 48, 1696, HT_PATSIZE_12x12_M}, {2400, 2400, 96, 3393, HT_PATSIZE_16x16_M},
-      {150, 150, 6, 212, HT_PATSIZE_4x4_M},       {300, 300, 12, 424, HT_PATSIZE_6x6_M},
+      {1200, 1200, 48, 1696, HT_PATSIZE_12x12_M}, {300, 300, 12, 424, HT_PATSIZE_6x6_M},
+      // Resolutions the description does not offer fall back to its default.
+      {2400, 600, 24, 848, HT_PATSIZE_8x8_M},     {150, 600, 24, 848, HT_PATSIZE_8x8_M},
   };
   for (const QualityCase& c : cases) {
     auto* dc = Device(WithQuality(c.quality));

@@ -6,6 +6,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
+#include "persistence/settings_file_transfer.h"
 #include "printer_context_fixture.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -100,9 +101,7 @@ TEST_F(BidiSettings, ServiceNeedsItsFlagAndItsLibrary) {
   RegCloseKey(key);
 }
 
-// The printer-configuration restore of the full settings-file walk does not yet take
-// the bidi copy back: open.
-TEST_F(BidiSettings, DISABLED_CopyFromThePrintServer) {
+TEST_F(BidiSettings, CopyFromThePrintServer) {
   ConfigTransferApi transfer{};
   std::u16string server = u"Office on Server";
   std::copy(server.begin(), server.end(), transfer.serverPrinterName);
@@ -115,6 +114,8 @@ TEST_F(BidiSettings, DISABLED_CopyFromThePrintServer) {
   DWORD refreshed = 0;
   EXPECT_EQ(GetPrinterDataValue(ctx->printer, &refreshed, 4, u"PresetRefresh"), 0);
 
+  // The server's copy is a settings file of this model and language.
+  ASSERT_TRUE(WriteSettingsFileHeader(serverFile, nullptr, ctx, server.c_str(), nullptr, 0));
   ASSERT_TRUE(WriteIniString(server.c_str(), u"BidiFlag", u"1", serverFile));
   ASSERT_TRUE(WriteIniString(server.c_str(), u"BidiFunc", u"2", serverFile));
   ASSERT_TRUE(WriteIniString(server.c_str(), u"zdmTrayField1", u"1", serverFile));

@@ -8,6 +8,7 @@
 #include <string>
 #include "child_process.h"
 #include "persistence/bidi_settings.h"
+#include "persistence/settings_file_transfer.h"
 #include "persistence/config_transfer.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
@@ -181,7 +182,9 @@ TEST_F(PrinterDataStore, OldPerFieldValuesMigrateIntoThePackedValues) {
   EXPECT_TRUE(Stored(u"LockNup", &type, &size));
   WCHAR action[16] = {};
   GetPrivateProfileStringW(u"Office ,2F,", u"zdmAction", u"", action, 16, ini.c_str());
-  EXPECT_EQ(std::u16string(action), u"257");  // bits 0 and 8
+  // Bits 0 and 8 from the old keys; bit 3 has no key and keeps the model's default.
+  std::string packed = std::to_string(257 + (GetOptionValue(ctx, kField_zdmActionStoredPrn) << 3));
+  EXPECT_EQ(std::u16string(action), std::u16string(packed.begin(), packed.end()));
   GetPrivateProfileStringW(u"Office ,2F,", u"ACT_SECUREPRINT", u"", action, 16, ini.c_str());
   EXPECT_EQ(std::u16string(action), u"1");
 
@@ -303,12 +306,14 @@ TEST_F(PrinterDataStore, DefaultSectionRoundTrip) {
   EXPECT_EQ(GetDefaultOptionValue(ctx, kField_zdmDuplexType), 2u);
 }
 
-// The printer-configuration restore of the full settings-file walk does not yet take
-// the bidi copy back: open.
-TEST_F(PrinterDataStore, DISABLED_ABidiCopyThatCannotBeRestoredStaysInItsFile) {
-  // A copy left by a caller who could not write printer data.
+TEST_F(PrinterDataStore, ABidiCopyThatCannotBeRestoredStaysInItsFile) {
+  // A copy left by a caller who could not write printer data: of this model,
+  // but without the configuration it should hold.
   const char16_t* bidiIni = u"C:\\_zolp\\KQ00C171.ini";
+  ASSERT_NE(OpenContext(), nullptr);
+  ASSERT_TRUE(WriteSettingsFileHeader(bidiIni, nullptr, ctx, kPrinter, nullptr, 0));
   ASSERT_TRUE(WritePrivateProfileStringW(kPrinter, u"BidiFlag", u"1", bidiIni));
+  Close();
   ASSERT_NE(OpenContext(), nullptr);
   const DWORD flag = 1;
   ASSERT_EQ(SetPrinterDataW(handle, u"BidiFlag", REG_BINARY, (BYTE*)&flag, 4), 0u);

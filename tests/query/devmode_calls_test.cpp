@@ -65,7 +65,7 @@ TEST_F(DevmodeTest, CallerDevmodeIsCheckedBeforeItIsUsed) {
 
 // A sound caller's DEVMODE is merged: its copies arrive, the private settings
 // with it. Waits for the full DEVMODE load, which the merge goes through.
-TEST_F(DevmodeTest, DISABLED_SoundCallerDevmodeIsMerged) {
+TEST_F(DevmodeTest, SoundCallerDevmodeIsMerged) {
   ASSERT_EQ(Set(h, kItemDirection, 1), 0);
   ASSERT_EQ(api.getDevmode(h, 0x4, Out()), 1236);
   BYTE in[1236];

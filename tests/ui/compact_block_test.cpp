@@ -179,19 +179,23 @@ TEST_F(CompactTest, CapabilitiesOfTheSamplePrinter) {
   EXPECT_EQ(caps[1], 7);
 }
 
-// Waits for the full model defaults of the DEVMODE construction: the model's public
-// duplex default now reaches zdmFuncSelectDuplex.
-TEST_F(CompactTest, DISABLED_ARequestLastsUntilCapabilitiesArePublished) {
+TEST_F(CompactTest, ARequestLastsUntilCapabilitiesArePublished) {
   SettingsContext* c = Fresh();
   c->record->bytes[kCompactMemberAt + 1] = 1;
   c->record->bytes[kCompactMemberAt + 2] = 2;  // duplex on
-  for (int merge = 0; merge < 2; ++merge) {
+  // The public member is put back to simplex each time, so that duplex can only
+  // come from the block.
+  auto simplex = [c] {
     SetOptionValue(c, kField_zdmFuncSelectDuplex, 0);
+    reinterpret_cast<DEVMODEW*>(c->record->bytes)->dmDuplex = DMDUP_SIMPLEX;
+  };
+  for (int merge = 0; merge < 2; ++merge) {
+    simplex();
     MergeDevmode(c, nullptr, 0x04000008);
     EXPECT_EQ(GetOptionValue(c, kField_zdmFuncSelectDuplex), 1u) << merge;
   }
   PublishCompactCapabilities(c);
-  SetOptionValue(c, kField_zdmFuncSelectDuplex, 0);
+  simplex();
   MergeDevmode(c, nullptr, 0x04000008);
   EXPECT_EQ(GetOptionValue(c, kField_zdmFuncSelectDuplex), 0u);
 }

@@ -166,9 +166,7 @@ TEST_F(MergeTest, PromptPullsJobItemsOnlyInTheUserInterface) {
   EXPECT_EQ(Text(c, kField_zdmOwnerName), u"owner");
 }
 
-// Waits for the full model defaults of the DEVMODE construction: the model's public
-// duplex default now reaches zdmFuncSelectDuplex.
-TEST_F(MergeTest, DISABLED_AKeptCompactRequestIsAppliedAgain) {
+TEST_F(MergeTest, AKeptCompactRequestIsAppliedAgain) {
   SettingsContext* c = Fresh();
   BYTE* member = c->record->bytes + kCompactMemberAt;
   member[0] = 1;
@@ -180,12 +178,14 @@ TEST_F(MergeTest, DISABLED_AKeptCompactRequestIsAppliedAgain) {
   SetOptionValue(c, kField_zdmFuncSelectDuplex, 0);
   EXPECT_EQ(MergeDevmode(c, nullptr, 0x04000008), 1);
   EXPECT_EQ(GetOptionValue(c, kField_zdmFuncSelectDuplex), 1u);
-  // The common load ignores the block.
-  SetOptionValue(c, kField_zdmFuncSelectDuplex, 0);
+  // The common load ignores the block (on a context whose public duplex the
+  // block has not yet set).
+  SettingsContext* fresh = Fresh();
+  std::memcpy(fresh->record->bytes + kCompactMemberAt, member, 3);
   InstallLibraryHooks(nullptr);
-  DevmodeToSettings(c, nullptr, 0x04000008);
+  DevmodeToSettings(fresh, nullptr, 0x04000008);
   InstallUiLibraryHooks();
-  EXPECT_EQ(GetOptionValue(c, kField_zdmFuncSelectDuplex), 0u);
+  EXPECT_EQ(GetOptionValue(fresh, kField_zdmFuncSelectDuplex), 0u);
 }
 
 TEST_F(MergeTest, ResetsDifferInTheLockSkipAndTheLanguage) {

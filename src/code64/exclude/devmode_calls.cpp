@@ -19,7 +19,7 @@
 #include "query_support.h"
 #include "settings/default_devmode.h"
 #include "settings/devmode_load.h"
-#include "settings/environment_fields.h"
+#include "settings/devmode_load.h"
 #include "settings/record_members.h"
 #include "settings/field_access.h"
 #include "settings/option_helpers.h"

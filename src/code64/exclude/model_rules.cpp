@@ -10,7 +10,7 @@
 #include "persistence/user_lists.h"
 #include "query_support.h"
 #include "settings/devmode_load.h"
-#include "settings/environment_fields.h"
+#include "settings/devmode_load.h"
 #include "settings/record_members.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

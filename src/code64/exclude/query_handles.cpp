@@ -11,7 +11,7 @@
 #include "persistence/user_lists.h"
 #include "query_api.h"
 #include "query_support.h"
-#include "settings/environment_fields.h"
+#include "settings/devmode_load.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/option_helpers.h"

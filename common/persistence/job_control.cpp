@@ -2,6 +2,7 @@
 // the settings fields.
 #include "settings/global_memory.h"
 #include "persistence/job_control.h"
+#include "persistence/job_control_interface.h"
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -19,25 +20,13 @@
 namespace {
 
 constexpr WCHAR kCompanionFile[] = u"VIDUZ64.DLL";
-constexpr WORD kSupportedVersions[] = {517};
+constexpr WORD kSupportedVersions[] = {kJobControlInterfaceVersion};
 constexpr WCHAR kLanguageName[] = u"ZOLP";
 constexpr int kDriverVersionEvent = 57;
 
-// The companion's entry points and operations.
-typedef DWORD (*GetInterfaceProc)(WORD version, void* const** operations);
-typedef DWORD (*DisposeInterfaceProc)(void* const* operations);
-typedef DWORD (*OpenProc)(const WCHAR* printer, void** session);
-typedef DWORD (*CloseProc)(void* session);
-typedef DWORD (*GetItemProc)(void* session, DWORD item, DWORD kind, void* buffer, DWORD size, DWORD* needed);
-typedef DWORD (*SetItemProc)(void* session, DWORD item, DWORD kind, const void* buffer, DWORD size);
-typedef DWORD (*ChangeStateProc)(void* session, DWORD first, DWORD second);
-typedef DWORD (*GetPropertyProc)(void* session, DWORD property, DWORD one, DWORD four, void* buffer, DWORD size,
-                                 DWORD* needed);
-typedef DWORD (*QueryItemProc)(void* session, DWORD item, DWORD* flags);
-
 template <class Proc>
 Proc Operation(void* const* operations, JobControlOperation slot) {
-  return operations ? reinterpret_cast<Proc>(operations[slot]) : nullptr;
+  return CompanionOperation<Proc>(operations, slot);
 }
 
 constexpr DWORD kTextKind = 1;

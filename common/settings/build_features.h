@@ -7,6 +7,10 @@ struct SettingsContext;
 // The build feature set of this system.
 constexpr uint32_t kBuildFeatureSet = 0x117884;
 
+// Feature 14: the job and stored passwords live in the protected work-block
+// fields (wdmJOBPassword, wdmStoredPassword).
+constexpr uint32_t kFeaturePasswordsInWorkBlock = 14;
+
 // 1 when bit `bit` of the build feature set is set.
 int IsBuildFeatureEnabled(uint32_t bit);
 // 1 when the context's model capability bits share a bit with the mask.

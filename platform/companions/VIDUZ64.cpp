@@ -10,7 +10,11 @@
 // ERROR_NOT_SUPPORTED.
 //
 // The authentication transform is the input XORed with the bytes given as
-// parameter 1 (repeated); without a parameter the input comes back unchanged.
+// parameter 1 (repeated), else with the key a test scripts for the context's
+// kind as a "<kind>=<key>" line in <root>/companions/VIDUZ64.keys; without
+// either the input comes back unchanged. A key "fail" makes the transform
+// fail. Parameter 256 (two text pointers: user name and network key) is
+// logged as "credentials <user> <key>".
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -169,7 +173,9 @@ DWORD QueryItem(void* session, DWORD item, DWORD* flags) {
 DWORD CreateTransform(DWORD kind, void** context) {
   Log("create " + std::to_string(kind));
   if (!context) return kBadSession;
-  *context = new Transform{kind, {}};
+  auto keys = ReadValues(zolp::RootPath("companions/VIDUZ64.keys"));
+  auto it = keys.find(std::to_string(kind));
+  *context = new Transform{kind, it == keys.end() ? std::string() : it->second};
   return kOk;
 }
 
@@ -181,6 +187,10 @@ DWORD DestroyTransform(void* context) {
 DWORD SetParameter(void* context, DWORD id, const void* data, DWORD size) {
   if (!context) return kBadSession;
   if (id == 1 && data) static_cast<Transform*>(context)->key.assign(static_cast<const char*>(data), size);
+  if (id == 256 && data && size == 2 * sizeof(const WCHAR*)) {
+    const WCHAR* const* texts = static_cast<const WCHAR* const*>(data);
+    Log("credentials " + Utf8(texts[0]) + " " + Utf8(texts[1]));
+  }
   return kOk;
 }
 
@@ -191,6 +201,7 @@ DWORD RunTransform(void* context, const void* input, DWORD length, void* output,
   if (!output) return kOk;
   if (size < length) return kTooSmall;
   const std::string& key = static_cast<Transform*>(context)->key;
+  if (key == "fail") return kRefused;
   const auto* in = static_cast<const unsigned char*>(input);
   auto* out = static_cast<unsigned char*>(output);
   for (DWORD i = 0; i < length; ++i) out[i] = key.empty() ? in[i] : in[i] ^ static_cast<unsigned char>(key[i % key.size()]);

@@ -457,6 +457,19 @@ EscapeStringRecord g_escapeStrings[] = {{731, 15000, {}}, {733, 15001, {}}, {735
 
 EscapeStringRecord* GetEscapeStringTable() { return g_escapeStrings; }
 
+void FillEscapeStrings(const BYTE* in, ULONG inSize) {
+  if (!in) return;
+  const ULONG records = inSize / sizeof(EscapeStringRecord);
+  ULONG position = 0;
+  for (EscapeStringRecord* row = GetEscapeStringTable(); row->key && position < records; ++row, ++position) {
+    EscapeStringRecord given;
+    std::memcpy(&given, in + position * sizeof given, sizeof given);
+    size_t n = 0;
+    for (; n < 260 && given.text[n]; ++n) row->text[n] = given.text[n];
+    row->text[n] = 0;
+  }
+}
+
 int ExpandTemplate(SettingsContext* ctx, const CommandBlock* group, int fill, char* buffer, uint32_t* length) {
   TextSink out{fill ? buffer : nullptr, 0, 0};
   if (out.buffer) {

@@ -27,3 +27,6 @@ struct EscapeStringRecord {
 };
 static_assert(sizeof(EscapeStringRecord) == 526);
 EscapeStringRecord* GetEscapeStringTable();
+// Escape 122: the texts of the whole input records, matched to the rows by
+// position, each at most 260 characters.
+void FillEscapeStrings(const BYTE* in, ULONG inSize);

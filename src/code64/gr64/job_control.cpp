@@ -43,7 +43,6 @@ constexpr DWORD kJobNameMax = kJobNameLineMax - kJobNamePrefixBytes - kJobNameEn
 constexpr uint32_t kFrontFuncFitFirst = 0x8;
 constexpr uint32_t kFrontFuncFitSecond = 0x20;
 constexpr int kEventJobPaper = 37;
-constexpr uint32_t kFeaturePasswordsInWorkBlock = 14;
 
 // The passwords the settings blob must not carry; the user code stays (the
 // printer may read it for accounting).
@@ -188,7 +187,7 @@ int JobStartSettingsPass(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fl
   for (KeptText& k : kept)
     if (k.kept && k.text[0]) SetOptionValue(ctx, k.field, uint64_t(reinterpret_cast<uintptr_t>(k.text.data())));
   SetOptionValue(ctx, kField_zdmTelLine, telLine);
-  FetchJobInformation(ctx, printer, jobId);
+  PullJobInformation(ctx, printer, jobId);
   SetOptionValue(ctx, kField_zdmFunc2SelectPreviewFlag, 1);
   return 1;
 }

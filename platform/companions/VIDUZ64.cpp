@@ -1,6 +1,7 @@
 // The job-control companion as a test library. It keeps job items per
 // printer in <root>/companions/VIDUZ64/<printer>.txt, one "<item>=<text>"
-// line each (UTF-8; "property<n>=<number>" lines answer the property reads),
+// line each (UTF-8; "property<n>=<number>" lines answer the property reads;
+// set-information records are kept as "info<kind>=<bytes in hex>"),
 // and appends every call to <root>/companions/VIDUZ64.log so a test can see
 // what the driver asked and sent.
 //
@@ -144,6 +145,36 @@ DWORD SetItem(void* session, DWORD item, DWORD kind, const void* buffer, DWORD s
   return kOk;
 }
 
+DWORD DeleteItem(void* session, DWORD item) {
+  Log("delete " + std::to_string(item));
+  if (!session) return kBadSession;
+  const std::string& file = static_cast<Session*>(session)->file;
+  auto values = ReadValues(file);
+  values.erase(std::to_string(item));
+  WriteValues(file, values);
+  return kOk;
+}
+
+// A record that starts with its own size; its first 64 bytes are kept.
+DWORD SetInformation(void* session, DWORD kind, const void* record) {
+  if (!session || !record) return kBadSession;
+  DWORD size;
+  std::memcpy(&size, record, sizeof size);
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (DWORD i = 0; i < size && i < 64; ++i) {
+    const unsigned char b = static_cast<const unsigned char*>(record)[i];
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 15];
+  }
+  Log("information " + std::to_string(kind));
+  const std::string& file = static_cast<Session*>(session)->file;
+  auto values = ReadValues(file);
+  values["info" + std::to_string(kind)] = hex;
+  WriteValues(file, values);
+  return kOk;
+}
+
 DWORD ChangeState(void* session, DWORD first, DWORD second) {
   Log("state " + std::to_string(first) + " " + std::to_string(second));
   return session ? kOk : kBadSession;
@@ -211,7 +242,7 @@ DWORD RunTransform(void* context, const void* input, DWORD length, void* output,
 const Operation kJobControlTable[] = {
     reinterpret_cast<Operation>(Open),        reinterpret_cast<Operation>(Close),
     reinterpret_cast<Operation>(GetItem),     reinterpret_cast<Operation>(SetItem),
-    nullptr,                                  nullptr,
+    reinterpret_cast<Operation>(DeleteItem),  reinterpret_cast<Operation>(SetInformation),
     reinterpret_cast<Operation>(ChangeState), reinterpret_cast<Operation>(GetProperty),
     reinterpret_cast<Operation>(QueryItem),
 };

@@ -157,7 +157,7 @@ TEST_F(MergeTest, EnvironmentAndPromptFields) {
 
 TEST_F(MergeTest, PromptPullsJobItemsOnlyInTheUserInterface) {
   PlaceJobCompanion();
-  PresetCompanionItems("2\towner\n");
+  PresetCompanionItems("2=owner\n");
   SettingsContext* c = Fresh();
   InstallLibraryHooks(nullptr);
   DevmodeToSettings(c, nullptr, 0xC);

@@ -56,14 +56,14 @@ TEST_F(JobItemsTest, DriverInfoReachesThePresentCompanion) {
   SetText(c, kField_wdmDriverVersion, u"7.72");
   SetText(c, kField_zdmUserCode, u"5555");
   EXPECT_EQ(PushJobControlItems(c, kJobItemsDriverInfo), 0u);
-  EXPECT_EQ(CompanionItems(), "256\tZOLP\n257\t7.72\n258\t" + std::to_string((1 << 10) | 0x04) + "\n");
+  EXPECT_EQ(CompanionItems(), "256=ZOLP\n257=7.72\n258=" + std::to_string((1 << 10) | 0x04) + "\n");
   EXPECT_EQ(Text(c, kField_zdmUserCode), u"5555");
   EXPECT_EQ(c->workArea->jobControl.module, nullptr);  // released after the push
 }
 
 TEST_F(JobItemsTest, PullTakesWhatTheCompanionHolds) {
   PlaceJobCompanion();
-  PresetCompanionItems("2\tAn owner name longer than sixteen\n4\tuser1\n7\t12\n");
+  PresetCompanionItems("2=An owner name longer than sixteen\n4=user1\n7=12\n");
   SettingsContext* c = Context(Open());
   SetOptionValue(c, kField_zdmUserCodeGet, 1);
   EXPECT_EQ(PullJobControlItems(c, kJobItemsAll | 0x40), 0u);
@@ -86,7 +86,7 @@ TEST_F(JobItemsTest, WithoutCompanionCommandsChangeNothing) {
 
 TEST_F(JobItemsTest, SessionOperations) {
   PlaceJobCompanion();
-  PresetCompanionItems("9\tsomeone\n");
+  PresetCompanionItems("9=someone\n");
   SettingsContext* c = Context(Open());
   EXPECT_EQ(CanOpenJobControlSession(c), 1);
   ASSERT_EQ(BindAndOpenJobControlSession(c), 0u);
@@ -96,7 +96,7 @@ TEST_F(JobItemsTest, SessionOperations) {
   EXPECT_EQ(SetJobControlLanguage(c), 0u);
   EXPECT_EQ(DeleteJobControlItem(c, 9), 0u);
   EXPECT_EQ(CloseAndUnbindJobControlSession(c), 0u);
-  EXPECT_EQ(CompanionItems(), "info1\t080000000c000000\n");
+  EXPECT_EQ(CompanionItems(), "info1=080000000c000000\n");
 }
 
 TEST_F(JobItemsTest, FieldsInPrinterDataByName) {
@@ -138,7 +138,7 @@ TEST_F(JobItemsTest, RestoredUserCodeIsPushed) {
   StoreCentralUserCode(h);
   SettingsContext* c = Context(h);
   EXPECT_EQ(RestoreUserCodeFromLogCode(c), 1);
-  EXPECT_EQ(CompanionItems(), "1\t4321\n");
+  EXPECT_EQ(CompanionItems(), "1=4321\n");
 }
 
 TEST_F(JobItemsTest, CentralUserCodeEndsInItsField) {

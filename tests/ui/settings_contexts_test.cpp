@@ -87,7 +87,7 @@ TEST_F(UiContextTest, OnlyAFreshModeZeroContextConsumesTheMark) {
   // Items 2 to 5 and 8 to 11 reached the companion (those without a stored
   // value as empty texts), then the user code.
   EXPECT_EQ(CompanionItems(),
-            "1\ts3cret\n10\ts3cret\n11\ts3cret\n2\ts3cret\n3\ts3cret\n4\t\n5\t\n8\ts3cret\n9\t\n");
+            "1=s3cret\n10=s3cret\n11=s3cret\n2=s3cret\n3=s3cret\n4=\n5=\n8=s3cret\n9=\n");
   for (const char16_t* secret : {u"zdmJOBPassword", u"zdmStoredPassword", u"wdmAuthenticationPassword",
                                  u"wdmAuthenticationNetworkKey"})
     EXPECT_FALSE(HasValue(h, secret)) << std::string(secret, secret + 3);

@@ -65,16 +65,16 @@ class UiPrinterTest : public MachineRootTest {
     return c;
   }
 
-  void PlaceJobCompanion() { ASSERT_TRUE(PlaceCompanion("JobControlProbe.dll", zolp::kDefaultDriverFolder, "VIDUZ64.DLL")); }
+  void PlaceJobCompanion() { ASSERT_TRUE(PlaceCompanion("VIDUZ64.dll", zolp::kDefaultDriverFolder, "VIDUZ64.DLL")); }
 
-  // What the test companion keeps for the printer: "item<TAB>text" lines.
+  // What the test companion keeps for the printer: "item=text" lines.
   std::string CompanionItems(const std::string& printer = "Office A4") {
-    std::ifstream in(rootPath("companions/JobControlProbe/" + printer + ".txt"));
+    std::ifstream in(rootPath("companions/VIDUZ64/" + printer + ".txt"));
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void PresetCompanionItems(const std::string& lines, const std::string& printer = "Office A4") {
-    std::filesystem::create_directories(rootPath("companions/JobControlProbe"));
-    std::ofstream(rootPath("companions/JobControlProbe/" + printer + ".txt"), std::ios::trunc) << lines;
+    std::filesystem::create_directories(rootPath("companions/VIDUZ64"));
+    std::ofstream(rootPath("companions/VIDUZ64/" + printer + ".txt"), std::ios::trunc) << lines;
   }
 
   // The public header of this driver's DEVMODE in the context's record (the

@@ -2,25 +2,54 @@
 // layout, but a damaged or planted one could hold any bytes: every offset
 // must lie inside the block, every list must end, every condition must end
 // with its end cell, and no member that relocation rewrites may be reached
-// twice (it would be relocated twice) or lie inside another record.
+// twice (it would be relocated twice) or lie inside another record. A cache
+// file is checked further in the same walk: its constraint code must be code
+// the compiler could have made (whole cells, an end, operands for every
+// operator), its tagged offsets even (relocation tells a turned member by bit
+// 0), and every node must read its value data as what the layout stored there.
 #include <cstring>
-#include <map>
-#include <set>
 #include <vector>
 #include "description/compiler_private.h"
 
 namespace {
 
 constexpr int kMaxCheckDepth = 2 * kMaxTemplateDepth + 8;
+constexpr int kMaxCodeDepth = 128;  // values a condition may hold at once, as the compiler allows
+
+// How the readers of the option model take a node's value data: as a value
+// list, or as the type record of a Boolean, Numeric or String option.
+enum DataKind : uint8_t { kNoData, kListData, kBooleanData, kRangeData, kStringData };
+
+DataKind ReadAs(uint16_t type) {
+  switch (BaseUiType(type)) {
+    case kUiBoolean: return kBooleanData;
+    case kUiNumeric: return kRangeData;
+    case kUiString: return kStringData;
+    default: return kListData;
+  }
+}
+
+// What the layout stores for a plain node of the type; none for types
+// without value data.
+DataKind StoredAs(uint16_t type) {
+  switch (BaseUiType(type)) {
+    case kUiPickOne: case kUiPickMany: case kUiPickPage: case kUiPickSlot: case kUiFontTbl: return kListData;
+    case kUiBoolean: return kBooleanData;
+    case kUiNumeric: return kRangeData;
+    case kUiString: return kStringData;
+    default: return kNoData;
+  }
+}
 
 enum RecordKind : int {
   kCode = 1, kText, kWideText, kNode, kCommandRecord, kValue, kGeometry, kPapers, kNameArray, kTypeRecord,
   kSet, kValueEntry, kActionEntryKind, kRuleKind, kAnswerKind, kAlertKind2, kBlock, kItem, kFontEntry, kFontArray,
 };
 
-// The records met so far: by start, their length and kind (an open-addressed
-// table; records lie behind the header, so start 0 marks a free slot), and
-// one bit per byte of the block for the bytes they cover.
+// The records met so far: by start, their length and kind, the list walk
+// that met them first and, for value data, what the layout stored there (an
+// open-addressed table; records lie behind the header, so start 0 marks a
+// free slot), and one bit per byte of the block for the bytes they cover.
 class RecordMap {
  public:
   // Offsets and lengths fit 32 bits: blocks stay below kMaxBlockBytes.
@@ -28,48 +57,58 @@ class RecordMap {
   struct Entry {
     uint32_t at;
     uint32_t length;
-    int32_t kind;
+    uint32_t walk;  // the list walk that met the record first; 0 for none
+    uint8_t kind;
+    DataKind stored;
   };
 
   explicit RecordMap(uint64_t blockSize) : covered_(size_t(blockSize / 64 + 1)), slots_(InitialSlots(blockSize)) {}
 
-  const Entry* Find(uint64_t at) const {
+  Entry* Find(uint64_t at) {
     for (size_t i = Home(at);; i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i].at == at) return &slots_[i];
       if (slots_[i].at == 0) return nullptr;
     }
   }
+  const Entry* Find(uint64_t at) const { return const_cast<RecordMap*>(this)->Find(at); }
 
-  // True when a byte of [at, at + length) belongs to a record.
-  bool Overlaps(uint64_t at, uint64_t length) const {
-    bool any = false;
-    ForEachWord(at, length, [&](size_t word, uint64_t mask) { any = any || (covered_[word] & mask) != 0; });
-    return any;
-  }
-
-  void Add(uint64_t at, uint64_t length, int kind) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
-    Place({uint32_t(at), uint32_t(length), kind});
-    ++used_;
-    ForEachWord(at, length, [&](size_t word, uint64_t mask) { covered_[word] |= mask; });
-  }
-
- private:
-  // Calls visit with the index of each word of the covered bits that
-  // [at, at + length) touches and the mask of its bits in the range.
-  template <class Visit>
-  static void ForEachWord(uint64_t at, uint64_t length, Visit visit) {
+  enum Noted { kAdded, kMet, kOverlaps };
+  // Adds a record that starts where none did; kMet (with *met) when one
+  // starts there already, kOverlaps when a byte of [at, at + length) belongs
+  // to a record (the map is then of no further use: the block is unsound).
+  Noted Add(uint64_t at, uint64_t length, int kind, uint32_t walk, Entry** met) {
+    size_t mask = slots_.size() - 1;
+    size_t i = Home(at);
+    for (; slots_[i].at != 0; i = (i + 1) & mask) {
+      if (slots_[i].at == at) {
+        *met = &slots_[i];
+        return kMet;
+      }
+    }
+    // One pass over the covered bits tests and sets them.
     uint64_t end = at + length;
     for (uint64_t b = at; b < end;) {
       uint64_t wordEnd = (b / 64 + 1) * 64;
       uint64_t stop = end < wordEnd ? end : wordEnd;
       uint64_t bits = stop - b;
-      uint64_t mask = (bits == 64 ? ~uint64_t(0) : ((uint64_t(1) << bits) - 1)) << (b % 64);
-      visit(size_t(b / 64), mask);
+      uint64_t word = (bits == 64 ? ~uint64_t(0) : ((uint64_t(1) << bits) - 1)) << (b % 64);
+      uint64_t& covered = covered_[size_t(b / 64)];
+      if (covered & word) return kOverlaps;
+      covered |= word;
       b = stop;
     }
+    Entry e{uint32_t(at), uint32_t(length), walk, uint8_t(kind), kNoData};
+    if (2 * (used_ + 1) > slots_.size()) {
+      Grow();
+      Place(e);
+    } else {
+      slots_[i] = e;
+    }
+    ++used_;
+    return kAdded;
   }
 
+ private:
   // Room for a record per 32 bytes of the block (a generated block has about
   // one per 40) before the table grows.
   static size_t InitialSlots(uint64_t blockSize) {
@@ -101,38 +140,45 @@ class RecordMap {
 struct BlockChecker {
   const BYTE* block;
   uint64_t size;
+  unsigned checks;  // kStoredBlockCheck* beyond the structure
   // Records met so far. Records that relocation rewrites inside are "owned":
   // they may be reached once only.
   RecordMap records;
+  uint32_t walks = 0;  // list walks begun
   bool sound = true;
 
+  bool Checking(unsigned check) const { return (checks & check) != 0; }
   uint64_t U64(uint64_t at) const { return LoadRecord<uint64_t>(block + at); }
   bool Fits(uint64_t at, uint64_t length) const {
     return at >= kDescriptionHeaderSize && at < size && length <= size - at;
   }
 
   // Notes a record; false when it overlaps another one, or is met a second
-  // time while owned. Shared, non-owned records met again are fine.
-  bool Note(uint64_t at, uint64_t length, int kind, bool owned, bool* seen = nullptr) {
-    if (seen) *seen = false;
+  // time while owned. Shared, non-owned records met again are fine; *met
+  // then names the entry noted first.
+  bool Note(uint64_t at, uint64_t length, int kind, bool owned, const RecordMap::Entry** met = nullptr,
+            uint32_t walk = 0) {
+    if (met) *met = nullptr;
     if (!Fits(at, length)) return sound = false;
     if (length == 0) return true;
-    if (const RecordMap::Entry* met = records.Find(at)) {
-      if (met->length == length && met->kind == kind && !owned) {
-        if (seen) *seen = true;
-        return true;
-      }
-      return sound = false;
+    RecordMap::Entry* first = nullptr;
+    switch (records.Add(at, length, kind, walk, &first)) {
+      case RecordMap::kAdded: return true;
+      case RecordMap::kOverlaps: return sound = false;
+      case RecordMap::kMet: break;
     }
-    if (records.Overlaps(at, length)) return sound = false;
-    records.Add(at, length, kind);
-    return true;
+    if (first->length == length && first->kind == kind && !owned) {
+      if (met) *met = first;
+      return true;
+    }
+    return sound = false;
   }
 
-  bool IsRecord(uint64_t at, int kind) const {
+  const RecordMap::Entry* RecordOf(uint64_t at, int kind) const {
     const RecordMap::Entry* found = records.Find(at);
-    return found && found->kind == kind;
+    return found && found->kind == kind ? found : nullptr;
   }
+  bool IsRecord(uint64_t at, int kind) const { return RecordOf(at, kind) != nullptr; }
 
   bool Text(uint64_t at) {
     if (!at) return true;
@@ -158,16 +204,35 @@ struct BlockChecker {
     *at = tagged >> 4;
     // Records lie behind the header: relocating into it would corrupt it.
     if (*at < kDescriptionHeaderSize) return sound = false;
+    // Relocation tells a member it has already turned into a pointer by its
+    // bit 0, so a record at an odd offset (which the layout never makes: every
+    // record and text has an even size) would be relocated twice where lists
+    // are shared.
+    if (Checking(kStoredBlockCheckCode) && (*at & 1) != 0) return sound = false;
     return true;
   }
 
+  // A condition: cells up to the end cell. Code met before was checked then.
   bool Code(uint64_t tagged) {
     uint64_t at;
     if (!Untag(tagged, &at) || !at) return sound;
+    if (const RecordMap::Entry* met = records.Find(at)) return met->kind == kCode || (sound = false);
+    int held = 0;  // values the condition holds in validation
     for (uint64_t n = 1;; ++n) {
       if (!Fits(at, 4 * n)) return sound = false;
       auto cell = LoadRecord<ConstraintCell>(block + at + 4 * (n - 1));
-      if (cell.kind == kCellOperator && cell.value == kOperatorEnd) return Note(at, 4 * n, kCode, false);
+      bool end = cell.kind == kCellOperator && cell.value == kOperatorEnd;
+      if (Checking(kStoredBlockCheckCode)) {
+        if (cell.kind == kCellField || cell.kind == kCellConstant) {
+          if (++held >= kMaxCodeDepth) return sound = false;
+        } else if (cell.kind != kCellOperator || (end ? held != 1 : held < 2)) {
+          // Every operator other than the end takes two values.
+          return sound = false;
+        } else if (!end) {
+          --held;
+        }
+      }
+      if (end) return Note(at, 4 * n, kCode, false);
     }
   }
 
@@ -179,13 +244,12 @@ struct BlockChecker {
   bool List(uint64_t first, bool tagged, uint64_t length, int kind, bool owned, Visit visit) {
     uint64_t at = first;
     if (tagged && !Untag(first, &at)) return false;
-    std::set<uint64_t> walked;
+    uint32_t walk = ++walks;
     for (uint64_t count = 0; at; ++count) {
       if (count > size / 16) return sound = false;
-      bool seen = false;
-      if (!Note(at, length, kind, owned, &seen)) return false;
-      if (seen) return walked.count(at) == 0 || (sound = false);
-      walked.insert(at);
+      const RecordMap::Entry* met = nullptr;
+      if (!Note(at, length, kind, owned, &met, walk)) return false;
+      if (met) return met->walk != walk || (sound = false);
       if (!visit(at)) return false;
       uint64_t next = U64(at);
       if (tagged && !Untag(next, &at)) return false;
@@ -256,9 +320,24 @@ struct BlockChecker {
     });
   }
 
+  // A plain node's value data, which it owns: stored as its type says, and
+  // noted as what it is for the nodes that share it.
+  bool OwnValueData(const OptionNode& node, uint64_t data) {
+    DataKind stored = StoredAs(node.type);
+    if (Checking(kStoredBlockCheckValueData) && (stored == kNoData || ReadAs(node.type) != stored))
+      return sound = false;
+    if (!ValueData(node, data)) return false;
+    if (RecordMap::Entry* entry = records.Find(data)) entry->stored = stored;
+    return true;
+  }
+
   bool Options() {
     uint64_t at = U64(offsetof(DescriptionBlock, firstNode));
-    std::vector<uint64_t> shared;  // value data of indexed nodes, checked once all are known
+    struct Sharer {
+      uint64_t data;
+      uint16_t type;
+    };
+    std::vector<Sharer> shared;  // value data of indexed nodes, checked once all are known
     for (uint64_t count = 0; at; ++count) {
       if (count > size / sizeof(OptionNode) || !Note(at, sizeof(OptionNode), kNode, true)) return sound = false;
       auto node = LoadRecord<OptionNode>(block + at);
@@ -270,12 +349,16 @@ struct BlockChecker {
       uint64_t set = U64(at + offsetof(OptionNode, constraints));
       if (set && !IsRecord(set, kSet)) return sound = false;
       uint64_t data = U64(at + offsetof(OptionNode, valueData));
-      if (data && node.index == 0 && !ValueData(node, data)) return false;
-      if (data && node.index != 0) shared.push_back(data);
+      if (data && node.index == 0 && !OwnValueData(node, data)) return false;
+      if (data && node.index != 0) shared.push_back({data, node.type});
       at = U64(at + offsetof(OptionNode, next));
     }
-    for (uint64_t data : shared)
-      if (!IsRecord(data, kValue) && !IsRecord(data, kTypeRecord)) return sound = false;
+    // A node that shares value data must read it as what it is.
+    for (const Sharer& s : shared) {
+      const RecordMap::Entry* data = records.Find(s.data);
+      if (!data || (data->kind != kValue && data->kind != kTypeRecord)) return sound = false;
+      if (Checking(kStoredBlockCheckValueData) && data->stored != ReadAs(s.type)) return sound = false;
+    }
     for (uint32_t i = 0; i < kDescriptionSlotCount; ++i) {
       uint64_t slot = U64(offsetof(DescriptionBlock, slots) + 8 * uint64_t(i));
       if (slot && !IsRecord(slot, kNode)) return sound = false;
@@ -346,13 +429,17 @@ struct BlockChecker {
 
 }  // namespace
 
-BOOL IsStoredDescriptionBlockSound(const BYTE* block, uint64_t size) {
+BOOL CheckStoredDescriptionBlock(const BYTE* block, uint64_t size, unsigned checks) {
   if (!block || size <= kDescriptionHeaderSize || size >= kMaxBlockBytes) return FALSE;
   if (LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, totalSize)) != size) return FALSE;
   bool versionEnds = false;
   for (int i = 0; i < 16; ++i) versionEnds = versionEnds || LoadRecord<WCHAR>(block + 2 * i) == 0;
   if (!versionEnds) return FALSE;
-  BlockChecker checker{block, size, RecordMap(size), true};
+  BlockChecker checker{block, size, checks, RecordMap(size)};
   // Constraint records first: option nodes refer to sets that must exist.
   return checker.Constraints() && checker.Options() && checker.Commands() && checker.sound;
+}
+
+BOOL IsStoredDescriptionBlockSound(const BYTE* block, uint64_t size) {
+  return CheckStoredDescriptionBlock(block, size, 0);
 }

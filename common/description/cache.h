@@ -55,9 +55,10 @@ DescriptionBlock* CompileDescription(SettingsContext* ctx, const WCHAR* path, BO
 // A copy of bytes that hold a sound stored block (sizes, offsets, lists,
 // texts, counts and constraint code checked), or null. Not relocated.
 BYTE* CopySoundStoredBlock(const BYTE* bytes, uint64_t size);
-// Every node's value data is read as what the layout stored there: a plain
-// node's by its own type, a node that shares it by the sharing node's type.
+// A sound block whose every node reads its value data as what the layout
+// stored there: a plain node's by its own type, a node that shares it by the
+// sharing node's type.
 BOOL IsStoredValueDataConsistent(const BYTE* block, uint64_t size);
-// The constraint code the block's sets, alerts, rules and templates name
-// validates: whole cells, an end cell, operands for every operator.
+// A sound block whose constraint code (of its sets, alerts, rules and
+// templates) validates: whole cells, an end cell, operands for every operator.
 BOOL IsStoredConstraintCodeSound(const BYTE* block, uint64_t size);

@@ -1,6 +1,6 @@
 // The cache file beside the data file: its name, its freshness by
-// modification time, loading it through one read-only mapping, deleting it,
-// and writing it so that no reader ever sees half a file.
+// modification time, loading it through one open and one read-only mapping,
+// deleting it, and writing it so that no reader ever sees half a file.
 #include <zolp_file_replace.h>
 #include <cstdlib>
 #include <cstring>
@@ -48,12 +48,18 @@ BYTE* LoadDescriptionCacheFile(const WCHAR* path) {
   WCHAR cacheName[kCacheFileNameChars];
   if (!MakeDescriptionCacheFileName(cacheName, path)) return nullptr;
   FILETIME dataTime{}, cacheTime{};
-  if (!ReadLastWriteTime(path, &dataTime) || !ReadLastWriteTime(cacheName, &cacheTime)) return nullptr;
-  // Older than the data file: stale. Equal times count as fresh.
-  if (CompareFileTime(&cacheTime, &dataTime) < 0) return nullptr;
+  if (!ReadLastWriteTime(path, &dataTime)) return nullptr;
+  // The cache file is opened once: its time and its bytes come from one file.
+  HANDLE cache = CreateFileW(cacheName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+  if (cache == INVALID_HANDLE_VALUE) return nullptr;
   const BYTE* view = nullptr;
   DWORD size = 0;
-  if (!MapFileReadOnly(cacheName, &view, nullptr, &size)) return nullptr;
+  // Older than the data file: stale. Equal times count as fresh.
+  bool fresh = GetFileTime(cache, nullptr, nullptr, &cacheTime) && CompareFileTime(&cacheTime, &dataTime) >= 0;
+  bool mapped = fresh && MapOpenFileReadOnly(cache, &view, &size);
+  CloseHandle(cache);
+  if (!mapped) return nullptr;
   BYTE* block = CopySoundStoredBlock(view, size);
   UnmapViewOfFile(view);
   return block;

@@ -23,6 +23,13 @@ constexpr uint32_t kMaxListCount = 4096;           // values of an option, entri
 constexpr uint32_t kMaxOptionNodes = 65535;
 constexpr uint64_t kMaxBlockBytes = uint64_t(1) << 28;  // tagged offsets hold offset * 16 in 32 bits
 
+// What the walk of CheckStoredDescriptionBlock checks beyond the structure
+// that IsStoredDescriptionBlockSound checks.
+constexpr unsigned kStoredBlockCheckCode = 0x1;       // constraint code validates; tagged offsets even
+constexpr unsigned kStoredBlockCheckValueData = 0x2;  // value data read as what the layout stored
+// The structure and the asked checks in one walk of the block.
+BOOL CheckStoredDescriptionBlock(const BYTE* block, uint64_t size, unsigned checks);
+
 // Results of the reader and of the statement handlers.
 enum ReadResult : int { kReadStatement = 0, kReadEnd = 1, kReadSyntaxError = 3, kReadNoMemory = 4 };
 
@@ -45,6 +52,9 @@ struct DescriptionReader {
   uint32_t remaining;   // bytes not yet read
   BOOL mapped;          // the view is a file mapping to unmap on close
   BYTE leadByte[256];   // 1 for lead bytes of the ANSI code page
+  // 1 for the bytes a statement value acts on (line ends, quotes, brackets,
+  // '%', lead bytes); runs of the others are copied whole.
+  BYTE valueStop[256];
 };
 
 struct TokenBuffer {
@@ -244,6 +254,7 @@ struct ParseContext {
   ParsedFontList fontCartridges;
   WCHAR* uiResDllName;
   WCHAR* excDepDllName;
+  std::string quotedText;  // a quoted text decoded before it is copied into the arena
   std::unique_ptr<LayoutState, LayoutStateFree> layout;  // places of statements while the block is laid out
 };
 

@@ -33,3 +33,5 @@ BOOL IsDigitString(const char* text);
 
 // Maps a whole file read-only; 1 with the view (unmap with UnmapViewOfFile).
 BOOL MapFileReadOnly(LPCWSTR path, const BYTE** view, const BYTE** cursor, DWORD* size);
+// The same for a file the caller has open for reading (and closes).
+BOOL MapOpenFileReadOnly(HANDLE file, const BYTE** view, DWORD* size);

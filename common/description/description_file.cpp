@@ -6,24 +6,26 @@
 #include "description/compiler_private.h"
 #include "settings/wide_text.h"
 
-BOOL MapFileReadOnly(LPCWSTR path, const BYTE** view, const BYTE** cursor, DWORD* size) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+BOOL MapOpenFileReadOnly(HANDLE file, const BYTE** view, DWORD* size) {
   if (size) {
     *size = GetFileSize(file, nullptr);
-    if (*size == INVALID_FILE_SIZE) {
-      CloseHandle(file);
-      return 0;
-    }
+    if (*size == INVALID_FILE_SIZE) return 0;
   }
   HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   void* mapped = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
   if (mapping) CloseHandle(mapping);
-  CloseHandle(file);
   if (!mapped) return 0;
   *view = static_cast<const BYTE*>(mapped);
-  if (cursor) *cursor = *view;
   return 1;
+}
+
+BOOL MapFileReadOnly(LPCWSTR path, const BYTE** view, const BYTE** cursor, DWORD* size) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BOOL mapped = MapOpenFileReadOnly(file, view, size);
+  CloseHandle(file);
+  if (mapped && cursor) *cursor = *view;
+  return mapped;
 }
 
 // A reader over the whole data file, or null when it cannot be opened,

@@ -94,7 +94,7 @@ int32_t LookupWordValue(const WordValue* list, const char* word) {
 uint32_t ClassifyReference(const char* word) {
   const WordValue* p = kReferencePrefixes;
   for (; p->word; ++p)
-    if (std::strncmp(word, p->word, std::strlen(p->word)) == 0) return uint32_t(p->value);
+    if (word[0] == p->word[0] && std::strncmp(word, p->word, std::strlen(p->word)) == 0) return uint32_t(p->value);
   return uint32_t(p->value);
 }
 
@@ -109,7 +109,10 @@ DescriptionReader* OpenMemoryDescriptionReader(const void* text, size_t size) {
   // The count is 32-bit: a larger text is read up to 4 GB, never past its end.
   reader->remaining = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : DWORD(size);
   UINT codePage = GetACP();
-  for (int b = 0; b < 256; ++b) reader->leadByte[b] = IsDBCSLeadByteEx(codePage, BYTE(b)) ? 1 : 0;
+  for (int b = 0; b < 256; ++b) {
+    reader->leadByte[b] = IsDBCSLeadByteEx(codePage, BYTE(b)) ? 1 : 0;
+    reader->valueStop[b] = reader->leadByte[b] || IsClass(BYTE(b), kClassLineEnd) || In("\"(){}%", b) ? 1 : 0;
+  }
   return reader;
 }
 
@@ -177,6 +180,42 @@ static inline bool AppendByte(TokenBuffer* buffer, BYTE b) {
   return AppendByteSlow(buffer, b);
 }
 
+// Appends a run of bytes as AppendByte would one by one.
+static bool AppendRun(TokenBuffer* buffer, const BYTE* run, size_t n) {
+  while (n > 0) {
+    size_t room = buffer->capacity - buffer->length;
+    if (buffer->length + room > kMaxStatementBytes) room = kMaxStatementBytes - buffer->length;
+    if (room == 0) {
+      if (!AppendByteSlow(buffer, *run)) return false;
+      ++run;
+      --n;
+      continue;
+    }
+    size_t take = n < room ? n : room;
+    std::memcpy(buffer->text + buffer->length, run, take);
+    buffer->length += uint32_t(take);
+    run += take;
+    n -= take;
+  }
+  return true;
+}
+
+// Moves the reader past the bytes from its cursor up to the first one for
+// which stop holds; those bytes go to token when one is given. True when such
+// a byte follows (now the current byte, read); false at the end of the text,
+// with *ok false when token could not take the run.
+template <class Stop>
+static bool ReadRun(DescriptionReader* reader, Stop stop, TokenBuffer* token, BYTE* current, bool* ok) {
+  const BYTE* from = reader->cursor;
+  const BYTE* p = from;
+  const BYTE* end = from + reader->remaining;
+  while (p < end && !stop(*p)) ++p;
+  *ok = !token || AppendRun(token, from, size_t(p - from));
+  reader->remaining -= uint32_t(p - from);
+  reader->cursor = p;
+  return *ok && ReadDescriptionByte(reader, current) == 0;
+}
+
 static void Terminate(TokenBuffer* buffer) { buffer->text[buffer->length] = 0; }
 
 namespace {
@@ -185,10 +224,11 @@ namespace {
 // of another class becomes the current byte. 0, 1 (end), 3 (empty), 4.
 int ReadClassToken(DescriptionReader* reader, TokenBuffer* token, BYTE cls, BYTE* current) {
   if (!IsClass(*current, cls)) return kReadSyntaxError;
-  while (IsClass(*current, cls)) {
-    if (!AppendByte(token, *current)) return kReadNoMemory;
-    if (ReadDescriptionByte(reader, current)) return kReadEnd;
-  }
+  if (!AppendByte(token, *current)) return kReadNoMemory;
+  // The rest of the token: bytes up to the first of another class.
+  bool ok = true;
+  if (!ReadRun(reader, [cls](BYTE b) { return !IsClass(b, cls); }, token, current, &ok))
+    return ok ? kReadEnd : kReadNoMemory;
   Terminate(token);
   return kReadStatement;
 }
@@ -198,7 +238,14 @@ int ReadStatementValue(DescriptionReader* reader, TokenBuffer* value, BYTE b) {
     if (ReadDescriptionByte(reader, &b)) return kReadEnd;
   bool inQuotes = false;
   int braces = 0, parens = 0;
+  auto stops = [reader](BYTE c) { return reader->valueStop[c] != 0; };
   for (;;) {
+    if (!stops(b)) {
+      // A run of bytes the value only keeps.
+      bool ok = true;
+      if (!AppendByte(value, b)) return kReadNoMemory;
+      if (!ReadRun(reader, stops, value, &b, &ok)) return ok ? kReadEnd : kReadNoMemory;
+    }
     if (!inQuotes && braces == 0 && parens == 0 && IsClass(b, kClassLineEnd)) break;
     if (!AppendByte(value, b)) return kReadNoMemory;
     bool error = false;
@@ -259,9 +306,8 @@ int ReadStatement(StatementTokens* tokens, DescriptionReader* reader) {
       continue;
     }
     // A comment or a line that does not start with '*': skip to its end.
-    do {
-      if (ReadDescriptionByte(reader, &b)) return kReadEnd;
-    } while (!IsClass(b, kClassLineEnd));
+    bool ok = true;
+    if (!ReadRun(reader, [](BYTE c) { return IsClass(c, kClassLineEnd); }, nullptr, &b, &ok)) return kReadEnd;
   }
   int result = ReadClassToken(reader, &tokens->keyword, kClassKeyword, &b);
   if (result != kReadStatement) return result;
@@ -404,28 +450,28 @@ static uint32_t DecodeQuoted(TokenBuffer* buffer, char* out, BYTE* following) {
   return n;
 }
 
-char* NextQuotedText(ParseContext* context, TokenBuffer* buffer, BYTE* following) {
-  uint32_t start = buffer->length;
-  uint32_t n = DecodeQuoted(buffer, nullptr, nullptr);
-  buffer->length = start;
-  if (n == 0) {
-    DecodeQuoted(buffer, nullptr, following);
-    return nullptr;
-  }
-  char* text = static_cast<char*>(ParseAlloc(context, size_t(n) + 1));
-  if (!text) {
-    DecodeQuoted(buffer, nullptr, following);
-    return nullptr;
-  }
-  DecodeQuoted(buffer, text, following);
+// Decodes the next quoted text once, into the context's scratch text, and
+// copies it into the arena; null for an empty text or without memory. n gets
+// the decoded length (texts may hold zero bytes).
+static char* CopyNextQuotedText(ParseContext* context, TokenBuffer* buffer, BYTE* following, uint32_t* n) {
+  // Every decoded byte takes at least one byte of what is left of the buffer.
+  size_t room = buffer->capacity > buffer->length ? buffer->capacity - buffer->length : 0;
+  if (context->quotedText.size() < room) context->quotedText.resize(room);
+  *n = DecodeQuoted(buffer, context->quotedText.data(), following);
+  if (*n == 0) return nullptr;
+  auto* text = static_cast<char*>(ParseAlloc(context, size_t(*n) + 1));
+  if (text) std::memcpy(text, context->quotedText.data(), *n);
   return text;
 }
 
+char* NextQuotedText(ParseContext* context, TokenBuffer* buffer, BYTE* following) {
+  uint32_t n = 0;
+  return CopyNextQuotedText(context, buffer, following, &n);
+}
+
 WCHAR* NextQuotedTextWide(ParseContext* context, TokenBuffer* buffer, BYTE* following) {
-  uint32_t start = buffer->length;
-  uint32_t n = DecodeQuoted(buffer, nullptr, nullptr);
-  buffer->length = start;
-  char* text = NextQuotedText(context, buffer, following);
+  uint32_t n = 0;
+  char* text = CopyNextQuotedText(context, buffer, following, &n);
   if (!text) return nullptr;
   auto* wide = static_cast<WCHAR*>(ParseAlloc(context, (size_t(n) + 1) * sizeof(WCHAR)));
   if (!wide) return nullptr;
@@ -488,7 +534,7 @@ int DispatchStatement(ParseContext* context, StatementTokens* tokens) {
   if (position < 0 || std::strcmp(kKeywordTable[position].keyword, keyword) != 0) {
     position = -1;
     for (int i = 0; i < kKeywordCount; ++i)
-      if (std::strcmp(kKeywordTable[i].keyword, keyword) == 0) {
+      if (kKeywordTable[i].keyword[0] == keyword[0] && std::strcmp(kKeywordTable[i].keyword, keyword) == 0) {
         position = i;
         break;
       }

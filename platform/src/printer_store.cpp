@@ -8,10 +8,14 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "machine.h"
 #include "path_map.h"
+#include "printer_store_generation.h"
 #include "profile_rewrite.h"
 #include "utf.h"
 #include "wide_case.h"
@@ -198,12 +202,55 @@ bool MakeDirs(const std::string& path) {
 }
 
 std::string JobsFolder(std::u16string_view printer) { return PrinterFolderPath(printer) + "/jobs"; }
+std::vector<DWORD> ReadJobIds(std::u16string_view printer);
 
 bool JobStringsClean(const JobRecord& j) {
   for (const auto* s : {&j.document, &j.userName, &j.machineName, &j.notifyName, &j.datatype, &j.statusText})
     if (HasControlChars(*s)) return false;
   return true;
 }
+
+// What this process last read of each printer (its record, stored DEVMODE
+// and job ids), with the store's change count seen before the read: current
+// while the count stays, so that printer queries that come again and again
+// (every settings context asks) touch no file.
+struct PrinterReads {
+  uint64_t generation = 0;
+  std::string root;
+  std::optional<bool> found;  // the record was read (and whether it is there)
+  PrinterRecord record;
+  std::optional<bool> hasDevmode;
+  std::vector<BYTE> devmode;
+  std::optional<std::vector<DWORD>> jobIds;
+};
+
+std::mutex& PrinterReadsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unordered_map<std::u16string, PrinterReads>& PrinterReadsByName() {
+  static auto* reads = new std::unordered_map<std::u16string, PrinterReads>;
+  return *reads;
+}
+
+// Calls use with the current reads of a printer (started anew when the count
+// or the root moved on); none when there is no count to go by. Caller holds
+// the lock.
+template <class Use>
+void WithPrinterReads(std::u16string_view printer, const std::string& root, uint64_t generation, Use use) {
+  if (generation == 0) return;
+  PrinterReads& reads = PrinterReadsByName()[FoldName(printer)];
+  if (reads.generation != generation || reads.root != root) {
+    reads = PrinterReads{};
+    reads.generation = generation;
+    reads.root = root;
+  }
+  use(reads);
+}
+
+// After a write: the count moves on, so every process reads anew.
+void NoteWritten() { NotePrinterStoreChanged(MachineRoot()); }
 
 }  // namespace
 
@@ -331,22 +378,44 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
 
   if (!MakeDirs(PrintersRoot())) return fail("cannot create the printers folder");
   if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return fail("cannot create the printer folder");
-  if (!WriteText(folder + "/printer.ini", PrinterIni(r))) return fail("cannot write the printer settings");
+  bool written = WriteText(folder + "/printer.ini", PrinterIni(r));
+  NoteWritten();
+  if (!written) return fail("cannot write the printer settings");
   return true;
 }
 
 bool LoadPrinter(std::u16string_view name, PrinterRecord& record) {
-  if (MachineRoot().empty() || name.empty()) return false;
+  std::string root = MachineRoot();
+  if (root.empty() || name.empty()) return false;
+  uint64_t generation = PrinterStoreGeneration(root);
+  {
+    std::lock_guard<std::mutex> guard(PrinterReadsLock());
+    bool known = false, found = false;
+    WithPrinterReads(name, root, generation, [&](PrinterReads& reads) {
+      if (!reads.found) return;
+      known = true;
+      found = *reads.found;
+      if (found) record = reads.record;
+    });
+    if (known) return found;
+  }
   PrinterRecord r;
-  if (!LoadPrinterFromFolder(PrinterFolderPath(name), r) || FoldName(r.name) != FoldName(name)) return false;
-  record = std::move(r);
-  return true;
+  bool found = LoadPrinterFromFolder(PrinterFolderPath(name), r) && FoldName(r.name) == FoldName(name);
+  std::lock_guard<std::mutex> guard(PrinterReadsLock());
+  WithPrinterReads(name, root, generation, [&](PrinterReads& reads) {
+    reads.found = found;
+    if (found) reads.record = r;
+  });
+  if (found) record = std::move(r);
+  return found;
 }
 
 bool SavePrinter(const PrinterRecord& record) {
   PrinterRecord existing;
   if (!LoadPrinter(record.name, existing) || !PrinterStringsClean(record)) return false;
-  return WriteText(PrinterFolderPath(record.name) + "/printer.ini", PrinterIni(record));
+  bool written = WriteText(PrinterFolderPath(record.name) + "/printer.ini", PrinterIni(record));
+  NoteWritten();
+  return written;
 }
 
 std::vector<PrinterRecord> ListPrinters() {
@@ -379,19 +448,38 @@ bool LoadPrinterDevmode(std::u16string_view printer, std::vector<BYTE>& devmode)
 }
 
 bool ReadStoredDevmode(const PrinterRecord& printer, std::vector<BYTE>& devmode) {
+  std::string root = MachineRoot();
+  uint64_t generation = PrinterStoreGeneration(root);
+  {
+    std::lock_guard<std::mutex> guard(PrinterReadsLock());
+    bool known = false, found = false;
+    WithPrinterReads(printer.name, root, generation, [&](PrinterReads& reads) {
+      if (!reads.hasDevmode) return;
+      known = true;
+      found = *reads.hasDevmode;
+      if (found) devmode = reads.devmode;
+    });
+    if (known) return found;
+  }
   std::vector<BYTE> bytes;
-  if (!ReadWholeFile(PrinterFolderPath(printer.name) + "/devmode.bin", bytes) || !IsWellFormedDevmode(bytes))
-    return false;
-  devmode = std::move(bytes);
-  return true;
+  bool found = ReadWholeFile(PrinterFolderPath(printer.name) + "/devmode.bin", bytes) && IsWellFormedDevmode(bytes);
+  std::lock_guard<std::mutex> guard(PrinterReadsLock());
+  WithPrinterReads(printer.name, root, generation, [&](PrinterReads& reads) {
+    reads.hasDevmode = found;
+    if (found) reads.devmode = bytes;
+  });
+  if (found) devmode = std::move(bytes);
+  return found;
 }
 
 bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmode) {
   PrinterRecord r;
   if (!LoadPrinter(printer, r)) return false;
   std::string path = PrinterFolderPath(printer) + "/devmode.bin";
-  if (devmode.empty()) return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-  return IsWellFormedDevmode(devmode) && WriteFileAtomically(path, devmode);
+  bool saved = devmode.empty() ? (::unlink(path.c_str()) == 0 || errno == ENOENT)
+                               : IsWellFormedDevmode(devmode) && WriteFileAtomically(path, devmode);
+  NoteWritten();
+  return saved;
 }
 
 DWORD ReadPrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name,
@@ -425,6 +513,8 @@ DWORD WritePrinterData(std::u16string_view printer, std::u16string_view key, std
   PutText16(out, key);
   PutText16(out, name);
   out.insert(out.end(), data.begin(), data.end());
+  // A value stored as it is already: nothing to write, flush or rename.
+  if (old == out) return ERROR_SUCCESS;
   if (!MakeDirs(dir) || !WriteFileAtomically(path, out)) return ERROR_WRITE_FAULT;
   return ERROR_SUCCESS;
 }
@@ -499,8 +589,9 @@ bool AddJob(std::u16string_view printer, JobRecord& job) {
           "\nTotalPages=" + std::to_string(job.totalPages) + "\nPagesPrinted=" + std::to_string(job.pagesPrinted) +
           "\nSize=" + std::to_string(job.size) + "\nSubmitted=" + std::to_string(job.submittedMs) + "\n";
   std::string base = dir + "/" + std::to_string(id);
-  if (!job.devmode.empty() && !WriteFileAtomically(base + ".dm", job.devmode)) return false;
-  return WriteText(base + ".job", text);
+  bool written = (job.devmode.empty() || WriteFileAtomically(base + ".dm", job.devmode)) && WriteText(base + ".job", text);
+  NoteWritten();
+  return written;
 }
 
 bool LoadJob(std::u16string_view printer, DWORD id, JobRecord& job) {
@@ -531,6 +622,23 @@ bool LoadJob(std::u16string_view printer, DWORD id, JobRecord& job) {
 }
 
 std::vector<DWORD> ListJobIds(std::u16string_view printer) {
+  std::string root = MachineRoot();
+  uint64_t generation = PrinterStoreGeneration(root);
+  {
+    std::lock_guard<std::mutex> guard(PrinterReadsLock());
+    std::optional<std::vector<DWORD>> known;
+    WithPrinterReads(printer, root, generation, [&](PrinterReads& reads) { known = reads.jobIds; });
+    if (known) return *known;
+  }
+  std::vector<DWORD> ids = ReadJobIds(printer);
+  std::lock_guard<std::mutex> guard(PrinterReadsLock());
+  WithPrinterReads(printer, root, generation, [&](PrinterReads& reads) { reads.jobIds = ids; });
+  return ids;
+}
+
+namespace {
+
+std::vector<DWORD> ReadJobIds(std::u16string_view printer) {
   std::vector<DWORD> ids;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(JobsFolder(printer), ec)) {
@@ -544,9 +652,12 @@ std::vector<DWORD> ListJobIds(std::u16string_view printer) {
   return ids;
 }
 
+}  // namespace
+
 void RemoveAllJobs(std::u16string_view printer) {
   std::error_code ec;
   fs::remove_all(JobsFolder(printer), ec);
+  NoteWritten();
 }
 
 }  // namespace zolp

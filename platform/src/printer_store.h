@@ -6,6 +6,9 @@
 //   devmode.bin                         the stored default DEVMODE, when there is one
 //   data/k_<escaped key>/v_<escaped value name>   one printer-data value per file
 //   jobs/<id>.job, jobs/<id>.dm         registered jobs and their DEVMODEs
+// <root>/printers.generation            the store's change count, raised by every
+//                                       write (printer_store_generation.h); reads of
+//                                       records, DEVMODEs and jobs are kept while it stays
 // Every name becomes a storage name through EscapeStorageName, so no printer,
 // key or value name reaches outside its folder; names compare without regard
 // to case, as the spooler's do. Each file is replaced atomically.

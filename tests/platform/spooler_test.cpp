@@ -1,4 +1,6 @@
 // Printer handles, printer and driver information, forms, jobs.
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <tuple>
@@ -33,6 +35,16 @@ bool Inside(const std::vector<BYTE>& block, const void* p, size_t bytes) {
 }
 
 std::u16string Str(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(u"(null)"); }
+
+// Level-2 information of an open printer: the block, with its record copied into info.
+std::vector<BYTE> QueryPrinterInfo2(HANDLE h, PRINTER_INFO_2W* info) {
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> block(needed);
+  EXPECT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
+  std::memcpy(info, block.data(), sizeof *info);
+  return block;
+}
 
 std::vector<BYTE> MakeDevmode(short paper, WORD extra) {
   std::vector<BYTE> dm(sizeof(DEVMODEW) + extra, 0);
@@ -176,12 +188,8 @@ TEST_F(SpoolerTest, AdministerAccessOnlyForAdministrators) {
 
 TEST_F(SpoolerTest, SetPrinterStoresAttributesAndTheDefaultDevmode) {
   HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
-  DWORD needed = 0;
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  std::vector<BYTE> block(needed);
-  ASSERT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
   PRINTER_INFO_2W info;
-  std::memcpy(&info, block.data(), sizeof info);
+  std::vector<BYTE> block = QueryPrinterInfo2(h, &info);
   EXPECT_EQ(info.pDevMode, nullptr);
   auto devmode = MakeDevmode(DMPAPER_LETTER, 16);
   info.pDevMode = reinterpret_cast<LPDEVMODEW>(devmode.data());
@@ -191,10 +199,7 @@ TEST_F(SpoolerTest, SetPrinterStoresAttributesAndTheDefaultDevmode) {
 
   // Another handle sees both; a DEVMODE whose sizes lie is refused.
   h = Open(kPrinter, PRINTER_ALL_ACCESS);
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  block.assign(needed, 0);
-  ASSERT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
-  std::memcpy(&info, block.data(), sizeof info);
+  block = QueryPrinterInfo2(h, &info);
   EXPECT_EQ(info.Attributes, DWORD(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI));
   ASSERT_NE(info.pDevMode, nullptr);
   EXPECT_EQ(info.pDevMode->dmPaperSize, DMPAPER_LETTER);
@@ -205,6 +210,38 @@ TEST_F(SpoolerTest, SetPrinterStoresAttributesAndTheDefaultDevmode) {
   info.pDevMode = reinterpret_cast<LPDEVMODEW>(bad.data());
   EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<BYTE*>(&info), 0));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  ClosePrinter(h);
+}
+
+// Printer queries are answered from what this process read before while
+// the store is unchanged; a change made by another process is seen at once.
+TEST_F(SpoolerTest, PrinterChangesOfAnotherProcessAreSeenByTheNextQuery) {
+  HANDLE h = Open(kPrinter);
+  auto query = [&] {
+    PRINTER_INFO_2W info;
+    std::vector<BYTE> block = QueryPrinterInfo2(h, &info);
+    return std::tuple(Str(info.pComment), info.cJobs, info.pDevMode ? info.pDevMode->dmPaperSize : short(0));
+  };
+  EXPECT_EQ(query(), std::tuple(std::u16string(), DWORD(0), short(0)));
+  EXPECT_EQ(query(), std::tuple(std::u16string(), DWORD(0), short(0)));
+  pid_t pid = fork();
+  if (pid == 0) {
+    zolp::PrinterRecord r;
+    bool ok = zolp::LoadPrinter(kPrinter, r);
+    r.comment = u"second floor";
+    zolp::JobRecord job;
+    job.document = u"report";
+    ok = ok && zolp::SavePrinter(r) && zolp::AddJob(kPrinter, job) &&
+         zolp::SavePrinterDevmode(kPrinter, MakeDevmode(DMPAPER_LETTER, 0));
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(query(), std::tuple(std::u16string(u"second floor"), DWORD(1), short(DMPAPER_LETTER)));
+  // And a change of this process.
+  ASSERT_TRUE(zolp::SavePrinterDevmode(kPrinter, {}));
+  EXPECT_EQ(std::get<2>(query()), short(0));
   ClosePrinter(h);
 }
 

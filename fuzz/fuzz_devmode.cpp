@@ -1,0 +1,65 @@
+// A DEVMODE comes from any application: the load into the settings, with
+// its version checks, upgrade and merge of the private part, runs over any
+// bytes within the size the DEVMODE claims and never writes outside the
+// settings record.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+#include <windows.h>
+#include <winspool.h>
+#include "printer_store.h"
+#include "settings/context.h"
+#include "settings/devmode_load.h"
+#include "settings/record_sizes.h"
+
+namespace {
+
+SettingsContext* g_ctx = nullptr;
+std::vector<BYTE> g_original;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/zolp-fuzz-devmode-XXXXXX";
+  const char* root = mkdtemp(pattern);
+  if (!root) std::abort();
+  setenv("ZOLP_WINROOT", root, 1);
+  std::ofstream(std::string(root) + "/machine.ini") << "[user]\nName=admin\nGroups=Administrators,Users\n";
+  zolp::PrinterRecord printer;
+  printer.name = u"Fuzz";
+  printer.driverName = u"ZOLP Office 4570";
+  std::string error;
+  if (!zolp::AddPrinter(printer, std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat", &error))
+    std::abort();
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &handle, nullptr)) std::abort();
+  g_ctx = OpenSettingsContext(handle, handle, nullptr, kKindGraphicsAsPassed);
+  if (!g_ctx) std::abort();
+  g_original.assign(g_ctx->record->bytes, g_ctx->record->bytes + sizeof(g_ctx->record->bytes));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The input laid over the printer's own DEVMODE, so that most inputs pass
+  // the identity checks and reach the private part; the buffer holds what
+  // the DEVMODE's sizes claim.
+  const size_t own = GetDevmodeSize();
+  std::vector<BYTE> devmode(std::max(own, size), 0);
+  std::memcpy(devmode.data(), g_original.data(), own);
+  std::memcpy(devmode.data(), data, size);
+  DEVMODEW head;
+  std::memcpy(&head, devmode.data(), sizeof head);
+  const size_t claimed = size_t(head.dmSize) + head.dmDriverExtra;
+  if (devmode.size() < claimed) devmode.resize(claimed, 0);
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  for (DWORD flags : {kLoadModify, kLoadModify | kLoadPrompt, kLoadDocumentProperties | kLoadKeepJobNotify}) {
+    std::memcpy(g_ctx->record->bytes, g_original.data(), g_original.size());
+    DevmodeToSettings(g_ctx, dm, flags);
+  }
+  return 0;
+}

@@ -33,3 +33,7 @@ step "zolphost printer data \"ZOLP Demo\""
 # The job goes through the graphics library to the spool helper, which writes the stream.
 step "zolphost print \"ZOLP Demo\" --pages 2 --copies 2 --document Report -o report.zolp"
 "$host" print "ZOLP Demo" --pages 2 --copies 2 --document Report -o "$root/report.zolp"
+
+# A page of vector shapes: strokes, fills, an ellipse and a clipped fill become path records.
+step "zolphost print \"ZOLP Demo\" --pages 1 --shapes --document Shapes -o shapes.zolp"
+"$host" print "ZOLP Demo" --pages 1 --shapes --document Shapes -o "$root/shapes.zolp"

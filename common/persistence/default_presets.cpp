@@ -19,6 +19,7 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/library_hooks.h"
 #include "settings/option_helpers.h"
 #include "settings/static_tables.h"
 
@@ -66,15 +67,6 @@ const WCHAR* ExtensionOf(const WCHAR* path) {
   return count && extension ? extension : nullptr;
 }
 
-// "Deficonfiles<n>" of the list, resolved; empty when it does not resolve.
-bool ReadListedPath(const WCHAR* list, const WCHAR* section, uint32_t n, WCHAR* path, SettingsContext* ctx) {
-  WCHAR key[32];
-  wsprintfW(key, u"Deficonfiles%u", n);
-  path[0] = 0;
-  ReadIniString(section, key, u"", path, MAX_PATH, list);
-  return path[0] && ResolveListedFilePath(path, MAX_PATH, ctx) && IsUsableFileName(path);
-}
-
 // The header of a per-user copy, checked against this printer exactly.
 bool CopyHeaderMatches(const WCHAR* copy, SettingsContext* ctx) {
   DWORD position = 0;
@@ -83,6 +75,15 @@ bool CopyHeaderMatches(const WCHAR* copy, SettingsContext* ctx) {
 }
 
 }  // namespace
+
+int ReadListedFilePath(const WCHAR* list, const WCHAR* section, const WCHAR* format, uint32_t n, WCHAR* path,
+                    SettingsContext* ctx) {
+  WCHAR key[32];
+  wsprintfW(key, format, n);
+  path[0] = 0;
+  ReadIniString(section, key, u"", path, MAX_PATH, list);
+  return path[0] && ResolveListedFilePath(path, MAX_PATH, ctx) && IsUsableFileName(path) ? 1 : 0;
+}
 
 DWORD ReadIniStringChecked(const WCHAR* section, const WCHAR* key, const WCHAR* defaultText, WCHAR* dest,
                            DWORD capacity, const WCHAR* file) {
@@ -146,77 +147,107 @@ int IsPresetFileUsable(const WCHAR* file, SettingsContext* ctx) {
   return answer;
 }
 
-int InstallListedPresetFiles(const WCHAR* listFile, const WCHAR* section, DWORD flags, SettingsContext* ctx,
-                             int recordCount, PresetRecord* records) {
-  if (!ctx || !listFile || !section) return 0;
+namespace {
+
+// Preset lists: the list is reset unless kept; listed files are installed
+// into the settings folder under their own name, never over the listed path.
+void ResetPresetListForWalk(DWORD flags, SettingsContext* ctx) {
   if ((flags & kInstallRegister) && !(flags & kInstallKeepList) &&
       !((flags & kInstallAddDirectly) && (flags & kInstallFilter)))
     ResetPresetList(ctx);
-  int count = GetPresetCount(ctx);
-  const uint32_t listed = ReadIniInt(section, u"NumDeficonfiles", int(kAbsentCount), listFile);
+}
+
+bool PlacePresetFile(WCHAR* source, DWORD flags, SettingsContext* ctx) {
+  if (!(flags & kInstallFromDriver)) return true;
+  WCHAR installed[MAX_PATH + 1] = {};
+  if (!MakeSettingsDirPath(installed, MAX_PATH, FindFileName(source), ctx) || !installed[0]) return false;
+  lstrcpynW(source, installed, MAX_PATH + 1);
+  return true;
+}
+
+// Adds the preset entry of a listed file; false stops the walk (the list is full).
+bool RegisterPresetFile(ListedFileWalk& walk) {
+  SettingsContext* ctx = walk.ctx;
+  const DWORD flags = walk.flags;
+  WCHAR title[kTitleChars] = {}, comment[kTitleChars] = {};
+  ReadPresetFileTitle(walk.source, walk.section, title, comment);
+  const int next = walk.count + 1;
+  if (flags & kInstallFilter) {
+    if (!IsSettingFileEnabled(walk.source, ctx) || !EvaluateConditionOptions(walk.source, ctx) ||
+        !IsSettingFileWatermarkFree(walk.source, ctx))
+      return true;
+    if (flags & kInstallAddDirectly) {
+      if (next > kMaxPresets) return false;
+      AddUserSettingFile(walk.copy, title, comment, flags, ctx);
+      walk.count = next;
+    } else if (!FindMatchingPresetRecord(walk.source, title, walk.recordCount, walk.records, nullptr) &&
+               walk.n != 1 && (flags & kInstallKeepList)) {
+      if (next > kMaxPresets) return false;
+      AddUserSettingFile(walk.copy, title, comment, flags, ctx);
+      walk.count = next;
+      if (!CopyHeaderMatches(walk.copy, ctx)) ImportUserSettingFile(walk.copy, walk.source, kCopyImportFlags, ctx);
+    }
+  } else if (IsSettingFileEnabled(walk.source, ctx)) {
+    if (next > kMaxPresets) return false;
+    AddUserSettingFile(walk.copy, title, comment, flags, ctx);
+    walk.count = next;
+  }
+  return true;
+}
+
+const ListedFileKind kPresetFiles = {
+    u"NumDeficonfiles", u"Deficonfiles%u", u"DrvInstPresetDone", kCopyImportFlags, false,
+    ResetPresetListForWalk, PlacePresetFile, RegisterPresetFile,
+};
+
+}  // namespace
+
+int InstallListedFiles(const ListedFileKind& kind, const WCHAR* listFile, const WCHAR* section, DWORD flags,
+                       SettingsContext* ctx, int recordCount, PresetRecord* records) {
+  if (!ctx || !listFile || !section) return 0;
+  kind.resetList(flags, ctx);
+  ListedFileWalk walk = {listFile, section, flags, ctx, 0, nullptr, nullptr, GetPresetCount(ctx), recordCount,
+                         records};
+  const uint32_t listed = ReadIniInt(section, kind.countKey, int(kAbsentCount), listFile);
   if (listed == kAbsentCount || listed == 0) return 1;
   if (!IsDrivePath(Ini(ctx))) return 0;
   int r = 1;
   for (uint32_t n = 1; n <= listed && n < kAbsentCount; ++n) {
     WCHAR source[MAX_PATH + 1] = {};
-    if (!ReadListedPath(listFile, section, n, source, ctx)) continue;
+    if (!ReadListedFilePath(listFile, section, kind.entryFormat, n, source, ctx)) continue;
     WCHAR copy[MAX_PATH + 1] = {};
     if (!GetUserCopyFilePath(copy, source, MAX_PATH, ctx) || !AcceptListedPresetFile(source, ctx)) continue;
-    if (flags & kInstallFromDriver) {
-      // The shipped file is installed into the settings folder, never over the listed path.
-      WCHAR installed[MAX_PATH + 1] = {};
-      if (!MakeSettingsDirPath(installed, MAX_PATH, FindFileName(source), ctx) || !installed[0]) continue;
-      lstrcpynW(source, installed, MAX_PATH + 1);
-    }
-    if (flags & kInstallRegister) {
-      WCHAR title[kTitleChars] = {}, comment[kTitleChars] = {};
-      ReadPresetFileTitle(source, section, title, comment);
-      const int next = count + 1;
-      bool stop = false;
-      if (flags & kInstallFilter) {
-        if (IsSettingFileEnabled(source, ctx) && EvaluateConditionOptions(source, ctx) &&
-            IsSettingFileWatermarkFree(source, ctx)) {
-          if (flags & kInstallAddDirectly) {
-            if (next > kMaxPresets) break;
-            AddUserSettingFile(copy, title, comment, flags, ctx);
-            count = next;
-          } else if (!FindMatchingPresetRecord(source, title, recordCount, records, nullptr) && n != 1 &&
-                     (flags & kInstallKeepList)) {
-            if (next > kMaxPresets) break;
-            AddUserSettingFile(copy, title, comment, flags, ctx);
-            count = next;
-            if (!CopyHeaderMatches(copy, ctx)) ImportUserSettingFile(copy, source, kCopyImportFlags, ctx);
-          }
-        }
-      } else if (IsSettingFileEnabled(source, ctx)) {
-        stop = next > kMaxPresets;
-        if (!stop) {
-          AddUserSettingFile(copy, title, comment, flags, ctx);
-          count = next;
-        }
-      }
-      if (stop) break;
-      if (flags & kInstallImportAll) ImportUserSettingFile(copy, source, kCopyImportFlags, ctx);
-    }
+    if (!kind.placeTarget(source, flags, ctx)) continue;
+    walk.n = n;
+    walk.source = source;
+    walk.copy = copy;
+    if ((flags & kInstallRegister) && !kind.registerEntry(walk)) break;
+    if ((flags & kInstallImportAll) && ((flags & kInstallRegister) || kind.importWithoutRegister))
+      ImportUserSettingFile(copy, source, kind.importFlags, ctx);
     if (flags & kInstallFromDriver) {
       r = InstallDriverFile(source, FindFileName(source), kInstallTypeCopyIfNewer, ctx);
       if ((flags & kInstallAddDirectly) && !r) r = InstallDriverFile(source, FindFileName(source), kInstallTypeCopyIfNewer, ctx);
       if (IsFilePresent(copy)) {
-        if (!(flags & kInstallNoImportIntoCopy)) ImportUserSettingFile(copy, source, kCopyImportFlags, ctx);
+        if (!(flags & kInstallNoImportIntoCopy)) ImportUserSettingFile(copy, source, kind.importFlags, ctx);
       } else {
         r = 1;
         if (flags & kInstallAddDirectly) r = InstallDriverFile(copy, FindFileName(source), kInstallTypeIfMissing, ctx);
-        if (!HasZstVersion(copy, ctx)) ImportUserSettingFile(copy, source, kCopyImportFlags, ctx);
+        if (!HasZstVersion(copy, ctx)) ImportUserSettingFile(copy, source, kind.importFlags, ctx);
         if (!r) r = 1;
       }
     }
     if (flags & kInstallDeleteCopies) DeleteFileForced(copy);
   }
-  if ((flags & kInstallAddDirectly) && r) WriteIniInt(listFile, section, 1, u"DrvInstPresetDone");
+  if ((flags & kInstallAddDirectly) && r) WriteIniInt(listFile, section, 1, kind.doneMark);
   return r;
 }
 
-int InstallDefaultPresets(SettingsContext* ctx, BYTE) {
+int InstallListedPresetFiles(const WCHAR* listFile, const WCHAR* section, DWORD flags, SettingsContext* ctx,
+                             int recordCount, PresetRecord* records) {
+  return InstallListedFiles(kPresetFiles, listFile, section, flags, ctx, recordCount, records);
+}
+
+int InstallDefaultPresets(SettingsContext* ctx, BYTE ask) {
   if (!ctx) return 0;
   const WCHAR* printer = GetSettingsSectionName(ctx);
   int n = GetPresetCount(ctx);
@@ -240,7 +271,7 @@ int InstallDefaultPresets(SettingsContext* ctx, BYTE) {
   std::vector<std::u16string> paths;
   for (uint32_t k = 1; k <= listed; ++k) {
     WCHAR path[MAX_PATH + 1] = {};
-    if (!ReadListedPath(list, language, k, path, ctx)) return 0;
+    if (!ReadListedFilePath(list, language, u"Deficonfiles%u", k, path, ctx)) return 0;
     paths.emplace_back(path);
   }
   for (int i = 0; i < n; ++i) {
@@ -258,6 +289,10 @@ int InstallDefaultPresets(SettingsContext* ctx, BYTE) {
       record.drop = 1;
     }
   }
+  bool dropping = false;
+  for (int i = 0; i < n; ++i) dropping = dropping || records[i].drop;
+  const LibraryHooks& hooks = GetLibraryHooks();
+  if (dropping && ask && hooks.confirmPresetDrop && !hooks.confirmPresetDrop(ctx)) return 0;
   ResetPresetList(ctx);
   for (int i = 0; i < n; ++i)
     if (!records[i].drop) AppendPresetListEntry(ctx, records[i].listedPath, records[i].name, records[i].comment);

@@ -26,11 +26,53 @@ constexpr DWORD kInstallKeepList = 0x80;
 constexpr DWORD kInstallAddDirectly = 0x100;
 constexpr DWORD kInstallNoImportIntoCopy = 0x1000;
 
+// One entry of a listed-file walk as the kind's steps see it.
+struct ListedFileWalk {
+  const WCHAR* listFile;
+  const WCHAR* section;
+  DWORD flags;
+  SettingsContext* ctx;
+  uint32_t n;            // the entry's number, from 1
+  const WCHAR* source;   // the listed file, resolved and placed
+  const WCHAR* copy;     // the user's copy
+  int count;             // entries in the list so far (read, written)
+  int recordCount;       // the presets kept by the clean-up
+  PresetRecord* records;
+};
+
+// What sets the preset and the quality lists apart in one walk over a list
+// file's entries.
+struct ListedFileKind {
+  const WCHAR* countKey;     // "NumDeficonfiles"
+  const WCHAR* entryFormat;  // "Deficonfiles%u"
+  const WCHAR* doneMark;     // written with kInstallAddDirectly after success
+  DWORD importFlags;         // transfer flags of an import into the user's copy
+  bool importWithoutRegister;  // kInstallImportAll also without kInstallRegister
+  // Before the walk: the list reset as the flags ask.
+  void (*resetList)(DWORD flags, SettingsContext* ctx);
+  // The place the listed file is installed to, in the source path (260
+  // characters, read and written); false skips the entry.
+  bool (*placeTarget)(WCHAR* source, DWORD flags, SettingsContext* ctx);
+  // With kInstallRegister: the entry's list entry; false ends the walk.
+  bool (*registerEntry)(ListedFileWalk& walk);
+};
+
+// The walk over a list file: each entry resolved, registered, imported,
+// installed and its copy deleted as the flags say; the done mark with
+// kInstallAddDirectly. 1, or 0 without a usable user-settings INI.
+int InstallListedFiles(const ListedFileKind& kind, const WCHAR* listFile, const WCHAR* section, DWORD flags,
+                       SettingsContext* ctx, int recordCount, PresetRecord* records);
+
 // Drops presets that no longer fit the printer and adds the listed ones
-// that are missing; 1, or 0 with the preset list untouched.
-int InstallDefaultPresets(SettingsContext* ctx, BYTE unused);
+// that are missing; 1, or 0 with the preset list untouched. With ask set,
+// the library's hook may refuse the drop (0).
+int InstallDefaultPresets(SettingsContext* ctx, BYTE ask);
 int InstallListedPresetFiles(const WCHAR* listFile, const WCHAR* section, DWORD flags, SettingsContext* ctx,
                              int recordCount, PresetRecord* records);
+// Entry n of a list file (the key's format, "Deficonfiles%u"), resolved into
+// path (260 characters); 0 when empty, unresolved or without a usable file name.
+int ReadListedFilePath(const WCHAR* list, const WCHAR* section, const WCHAR* format, uint32_t n, WCHAR* path,
+                       SettingsContext* ctx);
 // 1 with the list file in buffer (260 characters) when there is one.
 int GetDefaultPresetListFile(WCHAR* buffer, SettingsContext* ctx);
 // 1 when the file's settings suit this printer; the settings are unchanged.

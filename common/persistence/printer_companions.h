@@ -1,6 +1,6 @@
 // Companions of the printer that settings loads may consult: the
-// printer-communication settings, the print-notification library, the
-// default preset files. Each answers 0 and
+// printer-communication settings and the print-notification library. Each
+// answers 0 and
 // changes nothing while its companion is not bound.
 #pragma once
 #include "persistence/bidi_status.h"
@@ -8,5 +8,3 @@
 
 struct SettingsContext;
 
-// Rebuilds the preset list against the default preset files; 1 when done.
-int InstallDefaultPresets(SettingsContext* ctx, int ask);

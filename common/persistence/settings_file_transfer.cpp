@@ -19,6 +19,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
+#include "settings/library_hooks.h"
 #include "settings/lock_checks.h"
 #include "settings/devmode_versions.h"
 #include "settings/option_helpers.h"
@@ -321,17 +322,27 @@ int TransferPrinterFieldRange(const WCHAR* filePath, DWORD flags, SettingsContex
   return result;
 }
 
+int TransferPrinterFieldRanges(const WCHAR* file, DWORD flags, SettingsContext* ctx, const WCHAR* section) {
+  int first = TransferPrinterFieldRange(file, flags, ctx, section, nullptr, kField_zdmServerLogCode,
+                                        kField_zdmLockDstResolutionBoth);
+  int second = TransferPrinterFieldRange(file, flags, ctx, section, nullptr, kField_wdmPrintPostTray1Name,
+                                         kField_wdmMedia16NameCharSet);
+  return first && second ? 1 : 0;
+}
+
 int SavePrinterFieldsToFile(const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {
   if (!ctx) return 0;
   // The printer-level fields go to the companion file in the settings
   // directory, never into the set the user exchanges.
   WCHAR target[kSettingsPathCapacity] = {};
   if (!MakeSettingsDirPath(target, kSettingsPathCapacity, u"KQ00C172.txt", ctx) || !target[0]) return 0;
-  int first = TransferPrinterFieldRange(target, flags | kTransferWrite, ctx, u"ZOLPPrnSection", nullptr,
-                                        kField_zdmServerLogCode, kField_zdmLockDstResolutionBoth);
-  int second = TransferPrinterFieldRange(target, flags | kTransferWrite, ctx, u"ZOLPPrnSection", nullptr,
-                                         kField_wdmPrintPostTray1Name, kField_wdmMedia16NameCharSet);
-  return first && second ? 1 : 0;
+  return TransferPrinterFieldRanges(target, flags | kTransferWrite, ctx, u"ZOLPPrnSection");
+}
+
+int SavePrinterSettingsSection(const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {
+  if (!ctx || !filePath) return 0;
+  const bool shared = (flags & kTransferPrinterLevel) && !(flags & kTransferWrite);
+  return TransferPrinterFieldRanges(filePath, flags, ctx, shared ? GetSharedSection(ctx) : u"ZOLPPrnSection");
 }
 
 int TransferPrinterLevelFields(const WCHAR* filePath, DWORD flags, SettingsContext* ctx, uint16_t firstId,
@@ -393,11 +404,14 @@ int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flag
     ~ImageRelease() { FreeIniImage(image); }
   } release{image};
 
-  if (!CheckSettingsFileHeader(filePath, section, F, ctx, sectionPointer, text.get(), read ? &position : &fill, 0)) {
+  const LibraryHooks& hooks = GetLibraryHooks();
+  auto checkHeader = hooks.checkSettingsFileHeader ? hooks.checkSettingsFileHeader : CheckSettingsFileHeader;
+  auto checkLocks = hooks.checkFileAgainstLocks ? hooks.checkFileAgainstLocks : CheckFileAgainstLocks;
+  if (!checkHeader(filePath, section, F, ctx, sectionPointer, text.get(), read ? &position : &fill, 0)) {
     SetContextLastError(ctx, kSettingsFileHeaderMismatch);
     return 1;
   }
-  if (F == kTransferRead && IsAnySettingLocked(ctx) && !CheckFileAgainstLocks(ctx, filePath, section)) {
+  if (F == kTransferRead && IsAnySettingLocked(ctx) && !checkLocks(ctx, filePath, section)) {
     SetContextLastError(ctx, kSettingsFileLockConflict);
     return 0;
   }

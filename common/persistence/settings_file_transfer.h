@@ -57,6 +57,13 @@ int CheckFileAgainstLocks(SettingsContext* ctx, const WCHAR* filePath, const WCH
 // The printer-level fields into "KQ00C172.txt" (flag 0x8) or the file,
 // section "ZOLPPrnSection"; 1 or 0.
 int SavePrinterFieldsToFile(const WCHAR* filePath, DWORD flags, SettingsContext* ctx);
+// TransferPrinterFieldRange over both printer-level ranges (10001 to 10434,
+// 1494 to 1584) in one section; 1 when both succeeded.
+int TransferPrinterFieldRanges(const WCHAR* filePath, DWORD flags, SettingsContext* ctx, const WCHAR* section);
+// Reads (0x1) or writes (0x2) the printer-level fields of a file: in its
+// language section (0x8 without 0x2), else in "ZOLPPrnSection"; 0x8 passes
+// over the user-code fields. 1, or 0 after any failure.
+int SavePrinterSettingsSection(const WCHAR* filePath, DWORD flags, SettingsContext* ctx);
 // Reads (no 0x2) or writes (0x2) every named field of an id range under its
 // name in one section, without a header; keyBuffer is not used. 1, or 0
 // after any failure.

@@ -71,6 +71,9 @@ const WCHAR* FindFileExtension(const WCHAR* path, DWORD* count);
 const WCHAR* FindFileStem(const WCHAR* path, DWORD* count);
 int HasShortExtension(const WCHAR* path);
 int IsAbsolutePath(const WCHAR* path);
+// 1 when the full form of the path lies below the folder (".." folded, no
+// regard to case); 0 for the folder itself or a path elsewhere.
+int IsPathInsideFolder(const WCHAR* path, const WCHAR* folder);
 
 // File utilities.
 int IsFilePresent(const WCHAR* path);

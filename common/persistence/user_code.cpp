@@ -15,10 +15,14 @@ constexpr WCHAR kMruSection[] = u"KESTO UserCode";
 
 }  // namespace
 
+WCHAR* MakeInstallIniPath(WCHAR* buffer, SettingsContext* ctx) {
+  return MakeSettingsDirPath(buffer, MAX_PATH, kUserCodeIni, ctx);
+}
+
 int LoadUserCode(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea) return 0;
   WCHAR path[MAX_PATH] = {};
-  MakeSettingsDirPath(path, MAX_PATH, kUserCodeIni, ctx);
+  MakeInstallIniPath(path, ctx);
   const WCHAR* section = GetPrinterSection(ctx);
   WCHAR code[MAX_PATH] = {};
   UINT use = 0;

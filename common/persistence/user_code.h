@@ -1,8 +1,14 @@
 // The user code of a printer from the user-code INI "KQ00C170.ini".
 #pragma once
 
+#include <windows.h>
+
 struct SettingsContext;
 
+// The install INI "KQ00C170.ini" of the settings directory (user codes and
+// the installer's hand-over values) into a buffer of 260 characters;
+// returns it, empty when the directory cannot be had.
+WCHAR* MakeInstallIniPath(WCHAR* buffer, SettingsContext* ctx);
 // Sets zdmLogCodeUse, zdmLogCode, zdmDllLogCode and zdmUserCodeFIX from the
 // INI, writing its missing keys; 1, or 0 without memory.
 int LoadUserCode(SettingsContext* ctx);

@@ -278,18 +278,22 @@ WCHAR* FormatStampSection(WCHAR* buffer, int index, SettingsContext* ctx) {
   return buffer;
 }
 
-int TransferUserIniSection(SettingsContext* ctx, const WCHAR* section, DWORD flags, bool save) {
-  if (!ctx || !ctx->workArea || !section) return 0;
+int TransferIniFileSection(SettingsContext* ctx, const WCHAR* file, const WCHAR* section, DWORD flags, bool save) {
+  if (!ctx || !ctx->workArea || !section || !file) return 0;
   ContextWorkArea* area = ctx->workArea;
   GetPrinterSection(ctx);
   lstrcpynW(area->savedSection, area->printerName, kSectionChars);
   lstrcpynW(area->printerName, section, kNameChars);
   WCHAR ini[MAX_PATH + 1] = {};
-  lstrcpynW(ini, Ini(ctx), MAX_PATH + 1);
+  lstrcpynW(ini, file, MAX_PATH + 1);
   int result = save ? SaveSettingsToFile(ctx->printer, ini, flags, ctx)
                     : RestoreSettingsFromFile(ctx->printer, ini, flags, ctx);
   lstrcpynW(area->printerName, area->savedSection, kNameChars);
   return result;
+}
+
+int TransferUserIniSection(SettingsContext* ctx, const WCHAR* section, DWORD flags, bool save) {
+  return ctx ? TransferIniFileSection(ctx, Ini(ctx), section, flags, save) : 0;
 }
 
 int LoadStampByIndex(SettingsContext* ctx, int index) {

@@ -53,6 +53,9 @@ void ReloadSelectedStamp(SettingsContext* ctx);
 // Reads or writes a set kept in a section of the user-settings INI itself
 // (stamps 0x20, free sizes 0x80, source free size 0x200).
 int TransferUserIniSection(SettingsContext* ctx, const WCHAR* section, DWORD flags, bool save);
+// The same with a set kept in a section of another INI file (the model-list
+// INI's stamps and free sizes).
+int TransferIniFileSection(SettingsContext* ctx, const WCHAR* file, const WCHAR* section, DWORD flags, bool save);
 
 // "ＭＳ Ｐゴシック" with the Japanese resource library, else "Arial".
 WCHAR* GetDefaultFontName(SettingsContext* ctx, WCHAR* buffer);

@@ -54,6 +54,25 @@ struct SheetCommitState {
   DWORD applying;
 };
 
+// Values an installer hands over in the install INI "KQ00C170.ini".
+struct InstallIniSettings {
+  BYTE userCodeUse;        // "UserCode"
+  BYTE userCodeFixed;      // "UserCodeFIX"
+  WCHAR userCode[9];       // "UserCodeString", at most 8 characters
+  WORD displayLanguage;    // "DispLang": a row of the language table
+  WORD defaultPaper;       // "DefPaper": DMPAPER_LETTER or DMPAPER_A4
+  WORD defaultUnit;        // "DefUnit": 0 millimetres, 1 inches
+  WORD region;             // the user's country zone: 1, 2, 5 or 0
+};
+static_assert(sizeof(InstallIniSettings) == 28);
+
+// What applying the batch installation file leaves for later steps.
+struct BatchInstallState {
+  DWORD userCodeApplied;   // 1 when the batch file set or cleared the user code
+  DWORD userCodeRefresh;   // the user code must be refreshed
+  BYTE identityMask;       // bits: 0 mode, 1 secure mode, 2 network key, 3 key cleared, 4 user name, 5 name cleared
+};
+
 // The context's option modules: its copy of the module rows.
 struct ModuleList {
   FeatureModule* rows;
@@ -152,8 +171,15 @@ struct ContextWorkArea {
   DWORD freeSizeRefresh;                 // set by the dialogs: the free-size dialog reloads its slots
   BYTE savedColorMatching[4];            // colour-matching choices of fields 133, 981, 982, 983
   BYTE savedColorMatchingFlags;          // bit n: savedColorMatching[n] holds a value
+  InstallIniSettings installIni;         // the install INI values while the context lives
+  BatchInstallState batchInstall;
+  DWORD subDialogOpen;                   // a sub-dialog of the sheets is open
+  DWORD subDialogResult;                 // what the last sub-dialog reported (1 accepted)
+  WCHAR installerIniPath[kIniPathChars]; // driver folder + the model's installer INI
+  WCHAR batchIniPath[kIniPathChars];     // the batch installation file
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
-                sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9];
+                sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
+                sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 2 * kIniPathChars * sizeof(WCHAR) - 3];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

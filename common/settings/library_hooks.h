@@ -27,6 +27,16 @@ struct LibraryHooks {
   void (*writeIdentification)(SettingsContext* ctx);
   // Font tables: run before the values of a user table are written.
   int (*beforeUserFontTableWrite)(HANDLE printer);
+  // Settings files: the header check of a transfer (the arguments of
+  // CheckSettingsFileHeader), in place of the plain check.
+  int (*checkSettingsFileHeader)(const WCHAR* filePath, const WCHAR* section, DWORD flags, SettingsContext* ctx,
+                                 const char* sectionPointer, char* sectionText, DWORD* position, int exactVersion);
+  // Settings files: the check of a restored file against the administrator
+  // locks, in place of CheckFileAgainstLocks.
+  int (*checkFileAgainstLocks)(SettingsContext* ctx, const WCHAR* filePath, const WCHAR* section);
+  // Default presets: asked before presets that no longer fit are dropped;
+  // 0 keeps the list unchanged.
+  int (*confirmPresetDrop)(SettingsContext* ctx);
 };
 
 // Installs the library's table (kept by address; null restores the common

@@ -9,6 +9,7 @@ constexpr int kModuleEventSaveField = 4;      // {mode, entry, out skip}
 constexpr int kModuleEventLoadField = 5;      // {mode, entry, out skip}
 constexpr int kModuleEventSettingsFileField = 6;  // {entry, out skip}
 constexpr int kModuleEventValidate = 11;      // none
+constexpr int kModuleEventCopyListCounters = 15;  // {source INI, destination INI, keep count}
 constexpr int kModuleEventSettingsFileDone = 24;  // {flags, file path}
 constexpr int kModuleEventAfterMerge = 13;    // none
 constexpr int kModuleEventLoaded = 18;        // {block selector, mode}

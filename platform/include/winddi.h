@@ -604,15 +604,9 @@ WINBASEAPI VOID WINAPI EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBy
                                               ULONG BytesInUnicodeString);
 WINBASEAPI VOID WINAPI EngQueryLocalTime(PENG_TIME_FIELDS ptf);
 
-typedef struct _RECTFX {
-  FIX xLeft;
-  FIX yTop;
-  FIX xRight;
-  FIX yBottom;
-} RECTFX;
-static_assert(sizeof(RECTFX) == 16);
-
-#include "winddi_xform_path_least.h"
+// Transforms, and the clip, path and brush objects of drawing calls.
+#include "winddi_xform.h"
+#include "winddi_drawing.h"
 
 // Fonts and text. A FONTOBJ is a realized font (its IFIMETRICS, glyphs by
 // handle as bitmaps or outlines, its notional-to-device transform); a STROBJ

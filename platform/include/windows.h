@@ -18,4 +18,5 @@
 #include "wingdi.h"
 #include "winspool.h"
 #include "winmodule.h"
+#include "winprocess.h"
 #include "winuser.h"

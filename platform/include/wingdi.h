@@ -320,3 +320,21 @@ static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 #define DMDITHER_ERRORDIFFUSION 5
 #define DMDITHER_GRAYSCALE 10
 #define DMDITHER_USER 256
+
+// Binary raster operations (mixes) of pens and brushes.
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
+#define R2_NOT 6
+#define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_COPYPEN 13
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16

@@ -98,6 +98,7 @@ bool CreateDeviceContext(GraphicsDriver& driver, const DEVMODEW* devmode, const 
   dc = DeviceContextHost{};
   dc.driver = &driver;
   dc.device = NewEngineDevice();
+  SetEngineDeviceHooks(dc.device, driver.hooks);
   dc.record = EnableRecord(dc, dc.device, devmode, deviceName, printer, dc.gdiInfo, dc.devInfo);
   if (!dc.record) {
     Fail(error, "the driver made no device record");
@@ -129,6 +130,7 @@ bool ResetDeviceContext(DeviceContextHost& dc, const DEVMODEW* devmode, const WC
                         std::string* error) {
   DeviceContextHost next = dc;
   next.device = NewEngineDevice();
+  SetEngineDeviceHooks(next.device, dc.driver->hooks);
   next.surface = nullptr;
   next.record = EnableRecord(next, next.device, devmode, deviceName, printer, next.gdiInfo, next.devInfo);
   if (!next.record) {

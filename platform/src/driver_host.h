@@ -4,6 +4,7 @@
 // print through it.
 #pragma once
 #include <string>
+#include <vector>
 #include "winddi.h"
 
 namespace zolp {
@@ -59,5 +60,36 @@ SURFOBJ* HostSurface(DeviceContextHost& dc);
 // The hooks the driver asked for when it associated its surface.
 FLONG HostSurfaceHooks(const DeviceContextHost& dc);
 bool HostSurfaceIsBanding(const DeviceContextHost& dc);
+
+// A page's display list: shapes drawn in order through the driver's path
+// hooks where its surface hooks them, else through the engine's own path
+// drawing (which breaks them into the driver's blits).
+struct ShapeFigure {
+  std::vector<POINTFIX> points;  // the start point, then line points or curve triples
+  bool curves = false;
+  bool closed = true;
+};
+struct PageShape {
+  enum Kind { kFill, kStroke, kStrokeAndFill } kind = kFill;
+  std::vector<ShapeFigure> figures;
+  ULONG fillColour = 0, strokeColour = 0;  // device colours
+  MIX mix = R2_COPYPEN | R2_COPYPEN << 8;
+  FLONG fillMode = FP_ALTERNATEMODE;
+  FLONG lineFlags = 0;                      // LA_ bits
+  ULONG join = JOIN_ROUND, cap = ENDCAP_ROUND;
+  FLOATL width = 0;                         // geometric pens
+  std::vector<FLOATL> style;                // dash and gap lengths
+  std::vector<RECTL> clip;                  // empty: unclipped
+  XFORML transform{1, 0, 0, 1, 0, 0};
+};
+// A closed rectangle and an ellipse inside a rectangle (four curves), in pixels.
+ShapeFigure RectangleFigure(const RECTL& r);
+ShapeFigure EllipseFigure(const RECTL& r);
+// Draws one shape; the hook's or the engine's result.
+BOOL HostDrawShape(DeviceContextHost& dc, const PageShape& shape);
+BOOL HostDrawPage(DeviceContextHost& dc, const std::vector<PageShape>& shapes);
+// A page of test shapes for a page of the size given (pixels): frames,
+// fills of both rules, an ellipse, dashed and wide lines and a clipped fill.
+std::vector<PageShape> VectorTestPage(LONG width, LONG height);
 
 }  // namespace zolp

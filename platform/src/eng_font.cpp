@@ -14,7 +14,7 @@
 #include <mutex>
 #include <set>
 #include <vector>
-#include "eng_xform_path_least.h"
+#include "eng_owners.h"
 
 namespace zolp {
 
@@ -42,13 +42,13 @@ struct GlyphBitsEntry {
 
 struct GlyphPathEntry {
   GLYPHDATA data{};
-  std::unique_ptr<EnginePath> path;
+  PathOwner path;
 };
 
 struct EngineFont {
   FONTOBJ fo{};  // first: the FONTOBJ's address is the font's
   FT_Face face = nullptr;
-  EngineXform xform;
+  XformOwner xform;  // notional to device
   std::vector<ULONG> ifi;  // IFIMETRICS and its names, 4-byte aligned
   FT_Matrix matrix{};
   double ppem = 0;
@@ -185,46 +185,37 @@ GlyphBitsEntry* GlyphBitsOf(EngineFont& f, HGLYPH hg) {
   return &e;
 }
 
-// Outline callbacks: FreeType's 26.6 y-up points into 28.4 y-down runs,
-// quadratic segments raised to cubics.
+// Outline callbacks: FreeType's 26.6 y-up points into a 28.4 y-down engine
+// path, quadratic segments raised to cubics. Every contour is closed.
 struct OutlineBuilder {
-  EnginePath* path;
+  PATHOBJ* path;
   POINTFIX last{};
   bool open = false;
+  bool ok = true;
   static POINTFIX Fix(const FT_Vector* v) { return {FIX(v->x / 4), FIX(-v->y / 4)}; }
   void Close() {
-    if (open && !path->runs.empty()) path->runs.back().flags |= PD_ENDSUBPATH | PD_CLOSEFIGURE;
+    if (open) ok = PATHOBJ_bCloseFigure(path) && ok;
     open = false;
-  }
-  EnginePath::Run& RunFor(bool beziers) {
-    auto& back = path->runs.back();
-    if (((back.flags & PD_BEZIERS) != 0) == beziers && !(back.flags & PD_ENDSUBPATH)) return back;
-    path->runs.push_back({FLONG(beziers ? PD_BEZIERS : 0), {}});
-    return path->runs.back();
   }
   static int Move(const FT_Vector* to, void* user) {
     auto* b = static_cast<OutlineBuilder*>(user);
     b->Close();
     b->last = Fix(to);
-    b->path->runs.push_back({PD_BEGINSUBPATH, {b->last}});
+    b->ok = PATHOBJ_bMoveTo(b->path, b->last) && b->ok;
     b->open = true;
-    return 0;
+    return b->ok ? 0 : 1;
   }
   static int Line(const FT_Vector* to, void* user) {
     auto* b = static_cast<OutlineBuilder*>(user);
-    auto& run = b->path->runs.back();
-    bool first = run.points.size() == 1 && (run.flags & PD_BEGINSUBPATH);
-    (first ? run : b->RunFor(false)).points.push_back(b->last = Fix(to));
-    return 0;
+    b->last = Fix(to);
+    b->ok = PATHOBJ_bPolyLineTo(b->path, &b->last, 1) && b->ok;
+    return b->ok ? 0 : 1;
   }
   static int Cubic(const POINTFIX& c1, const POINTFIX& c2, const POINTFIX& to, OutlineBuilder* b) {
-    auto& run = b->path->runs.back();
-    bool first = run.points.size() == 1 && (run.flags & PD_BEGINSUBPATH) && !(run.flags & PD_BEZIERS);
-    if (first) run.flags |= PD_BEZIERS;
-    auto& target = first ? run : b->RunFor(true);
-    target.points.insert(target.points.end(), {c1, c2, to});
+    POINTFIX points[3] = {c1, c2, to};
+    b->ok = PATHOBJ_bPolyBezierTo(b->path, points, 3) && b->ok;
     b->last = to;
-    return 0;
+    return b->ok ? 0 : 1;
   }
   static int Conic(const FT_Vector* control, const FT_Vector* to, void* user) {
     auto* b = static_cast<OutlineBuilder*>(user);
@@ -244,7 +235,8 @@ GlyphPathEntry* GlyphPathOf(EngineFont& f, HGLYPH hg) {
   if (!LoadGlyph(f, hg, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)) return nullptr;
   FT_GlyphSlot slot = f.face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
-  auto path = std::make_unique<EnginePath>();
+  PathOwner path(EngCreatePath());
+  if (!path) return nullptr;
   OutlineBuilder b{path.get()};
   FT_Outline_Funcs funcs{};
   funcs.move_to = &OutlineBuilder::Move;
@@ -253,10 +245,10 @@ GlyphPathEntry* GlyphPathOf(EngineFont& f, HGLYPH hg) {
   funcs.cubic_to = &OutlineBuilder::CubicTo;
   if (FT_Outline_Decompose(&slot->outline, &funcs, &b)) return nullptr;
   b.Close();
-  FinishEnginePath(*path);
+  if (!b.ok) return nullptr;
   GlyphPathEntry& e = f.paths[hg];
   e.path = std::move(path);
-  e.data.gdf.ppo = &e.path->po;
+  e.data.gdf.ppo = e.path.get();
   e.data.hg = hg;
   e.data.fxD = FIX(slot->advance.x / 4);
   return &e;
@@ -286,7 +278,7 @@ FONTOBJ* CreateEngineFont(const EngineFontSpec& spec, std::string* error) {
   const double c = std::cos(rad), sn = std::sin(rad), flip = spec.mirrored ? -1 : 1;
   // Notional (y down) to device (y down), row vectors: the baseline runs
   // along (eM11, eM12), the glyph's down along (eM21, eM22).
-  XFORML& m = f->xform.m;
+  XFORML m{};
   m.eM11 = FLOATL(s * c);
   m.eM12 = FLOATL(-s * sn);
   m.eM21 = FLOATL(flip * s * sn);
@@ -299,6 +291,11 @@ FONTOBJ* CreateEngineFont(const EngineFontSpec& spec, std::string* error) {
   f->matrix.xy = FT_Fixed(std::lround(-m.eM21 * k));
   f->matrix.yx = FT_Fixed(std::lround(-m.eM12 * k));
   f->matrix.yy = FT_Fixed(std::lround(m.eM22 * k));
+  f->xform.reset(NewXform(m));
+  if (!f->xform) {
+    FT_Done_Face(f->face);
+    return fail("no memory for the font transform");
+  }
   if (FT_Set_Char_Size(f->face, 0, FT_F26Dot6(std::lround(f->ppem * 64)), 72, 72)) {
     FT_Done_Face(f->face);
     return fail("the font cannot take that size");
@@ -403,7 +400,7 @@ IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* pfo) {
 XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
   std::lock_guard<std::mutex> guard(zolp::Lock());
   zolp::EngineFont* f = zolp::FontOf(pfo);
-  return f ? &f->xform.xo : nullptr;
+  return f ? f->xform.get() : nullptr;
 }
 
 ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {

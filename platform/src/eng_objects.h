@@ -2,14 +2,51 @@
 // (internal). Handles are the objects' addresses, checked against the live
 // set before use, so a stale or foreign handle is refused.
 #pragma once
+#include <mutex>
+#include <set>
 #include <vector>
 #include "winddi.h"
 
 namespace zolp {
 
+// The live objects of one kind, so that a handle or pointer the engine is
+// given is used only while the object it names exists.
+template <class T>
+class LiveObjects {
+ public:
+  T* Find(const void* p) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = objects_.find(static_cast<const T*>(p));
+    return it == objects_.end() ? nullptr : const_cast<T*>(*it);
+  }
+  T* Add(T* object) {
+    std::lock_guard<std::mutex> hold(lock_);
+    objects_.insert(object);
+    return object;
+  }
+  // Forgets and deletes the object; false when it was not live.
+  bool Delete(const void* p) {
+    T* object = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      auto it = objects_.find(static_cast<const T*>(p));
+      if (it == objects_.end()) return false;
+      object = const_cast<T*>(*it);
+      objects_.erase(it);
+    }
+    delete object;
+    return true;
+  }
+
+ private:
+  std::mutex lock_;
+  std::set<const T*> objects_;
+};
+
 // A device the engine drives: the driver's record once DrvEnablePDEV gave it.
 struct EngineDevice {
   DHPDEV record = nullptr;
+  const PFN* hooks = nullptr;  // the driver's function table by INDEX_Drv value
 };
 
 struct EngineSurface {
@@ -23,6 +60,15 @@ struct EngineSurface {
 // driver's record after it.
 HDEV NewEngineDevice();
 void SetEngineDeviceRecord(HDEV device, DHPDEV record);
+// The driver's hooks (INDEX_LAST + 1 entries, owned by the caller), through
+// which the engine calls back into the driver: brush realization and the
+// blits its own drawing breaks into.
+void SetEngineDeviceHooks(HDEV device, const PFN* hooks);
+// The driver's hook for a surface's device, or null when the surface is not
+// associated or the driver lacks it.
+PFN FindDriverHook(const SURFOBJ* surface, ULONG index);
+// The hooks the driver asked for on the surface (0 for an unknown surface).
+FLONG SurfaceHooks(const SURFOBJ* surface);
 void DeleteEngineDevice(HDEV device);
 // The live surface of a handle, or null.
 EngineSurface* FindEngineSurface(HSURF surface);

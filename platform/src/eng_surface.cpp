@@ -70,6 +70,25 @@ void SetEngineDeviceRecord(HDEV device, DHPDEV record) {
   if (EngineDevice* d = FindDevice(device)) d->record = record;
 }
 
+void SetEngineDeviceHooks(HDEV device, const PFN* hooks) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (EngineDevice* d = FindDevice(device)) d->hooks = hooks;
+}
+
+PFN FindDriverHook(const SURFOBJ* surface, ULONG index) {
+  if (!surface || index > INDEX_LAST) return nullptr;
+  std::lock_guard<std::mutex> hold(g_lock);
+  EngineDevice* d = FindDevice(surface->hdev);
+  return d && d->hooks ? d->hooks[index] : nullptr;
+}
+
+FLONG SurfaceHooks(const SURFOBJ* surface) {
+  if (!surface) return 0;
+  std::lock_guard<std::mutex> hold(g_lock);
+  auto* s = reinterpret_cast<EngineSurface*>(surface->hsurf);
+  return Surfaces().count(s) ? s->hooks : 0;
+}
+
 void DeleteEngineDevice(HDEV device) {
   std::lock_guard<std::mutex> hold(g_lock);
   if (EngineDevice* d = FindDevice(device)) {

@@ -1,4 +1,5 @@
 #include "path_map.h"
+#include <cstdlib>
 #include <dirent.h>
 #include <mutex>
 #include <strings.h>
@@ -11,7 +12,12 @@ namespace zolp {
 namespace {
 
 std::mutex g_cwdLock;
-std::u16string g_cwd = u"C:\\";
+// A process started by CreateProcessW begins in the folder its parent chose.
+std::u16string InitialDirectory() {
+  const char* given = std::getenv("ZOLP_CURRENT_DIRECTORY");
+  return given && *given ? Utf8ToUtf16(given) : std::u16string(u"C:\\");
+}
+std::u16string g_cwd = InitialDirectory();
 
 char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
 

@@ -4,69 +4,30 @@
 #include <memory>
 #include <vector>
 #include <gtest/gtest.h>
-#include "../../src/code64/gr64/block_format.h"
-#include "../../src/code64/gr64/pdev.h"
 #include "../../src/code64/gr64/records.h"
-#include "stream_reader.h"
+#include "record_fixture.h"
 
 namespace {
 
-// What the writer received, call by call.
-struct Received {
-  std::vector<DWORD> calls;
-  std::vector<BYTE> bytes;
-  DWORD accept = ~0u;  // bytes taken in full; later calls take one less
-};
-Received* g_received;
+using StreamTest = RecordTest;
 
-BOOL TestWrite(ULONG_PTR, const void* bytes, DWORD length, DWORD* written) {
-  Received& r = *g_received;
-  r.calls.push_back(length);
-  DWORD take = r.bytes.size() + length > r.accept ? length - 1 : length;
-  r.bytes.insert(r.bytes.end(), static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + take);
-  *written = take;
-  return TRUE;
+// The record-data blocks the writer received: their payload lengths.
+std::vector<uint32_t> RecordBlockLengths(const Received& received) {
+  zolpstream::Stream s = zolpstream::ReadStream(received.bytes);
+  std::vector<uint32_t> lengths;
+  for (const auto& b : s.blocks) {
+    EXPECT_EQ(b.type, kBlockRecordData);
+    lengths.push_back(b.length);
+  }
+  return lengths;
 }
-
-class StreamTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_received = &received_;
-    pool_ = CreateDevicePool();
-    ASSERT_NE(pool_, nullptr);
-    pdev_ = static_cast<Pdev*>(DevicePoolAlloc(pool_, sizeof(Pdev)));
-    std::memset(static_cast<void*>(pdev_), 0, sizeof(Pdev));
-    pdev_->pool = pool_;
-    pdev_->stream.device = pdev_;
-    pdev_->stream.writerModule = reinterpret_cast<HMODULE>(1);
-    pdev_->stream.writeProc = TestWrite;
-    ResetStream(&pdev_->stream);
-  }
-  void TearDown() override { DestroyDevicePool(pool_); }
-
-  OutputStream* stream() { return &pdev_->stream; }
-  // The record-data blocks the writer received: their payload lengths.
-  std::vector<uint32_t> RecordBlockLengths() {
-    zolpstream::Stream s = zolpstream::ReadStream(received_.bytes);
-    std::vector<uint32_t> lengths;
-    for (const auto& b : s.blocks) {
-      EXPECT_EQ(b.type, kBlockRecordData);
-      lengths.push_back(b.length);
-    }
-    return lengths;
-  }
-
-  Received received_;
-  DevicePool* pool_ = nullptr;
-  Pdev* pdev_ = nullptr;
-};
 
 TEST_F(StreamTest, RecordOfABlockSizeInAnEmptyStreamGoesToASecondBlock) {
   ASSERT_NE(ReserveRecord(stream(), 10240), nullptr);
   EXPECT_NE(stream()->tail, stream()->head);
   EXPECT_EQ(stream()->tail->end - reinterpret_cast<BYTE*>(stream()->tail + 1), 10240);
   ASSERT_TRUE(FlushStream(stream()));
-  EXPECT_EQ(RecordBlockLengths(), (std::vector<uint32_t>{0, 10240}));
+  EXPECT_EQ(RecordBlockLengths(received_), (std::vector<uint32_t>{0, 10240}));
   EXPECT_EQ(stream()->pendingBytes, 0u);
   EXPECT_EQ(stream()->tail, stream()->head);
 }
@@ -87,7 +48,7 @@ TEST_F(StreamTest, MoreThanOneMebibytePendingFlushesAtTheNextNewBlock) {
   ASSERT_NE(ReserveRecord(stream(), 10240), nullptr);  // a new block: the flush comes first
   EXPECT_FALSE(received_.bytes.empty());
   EXPECT_EQ(stream()->pendingBytes, 10240u);
-  std::vector<uint32_t> lengths = RecordBlockLengths();
+  std::vector<uint32_t> lengths = RecordBlockLengths(received_);
   uint64_t total = 0;
   for (uint32_t n : lengths) total += n;
   EXPECT_EQ(total, 0x100004u);
@@ -115,7 +76,7 @@ TEST_F(StreamTest, FirstPageOfAPassThroughJobIsDropped) {
   pdev_->pageCount = 2;
   ASSERT_NE(ReserveRecord(stream(), 16), nullptr);
   EXPECT_TRUE(FlushStream(stream()));
-  EXPECT_EQ(RecordBlockLengths(), (std::vector<uint32_t>{16}));
+  EXPECT_EQ(RecordBlockLengths(received_), (std::vector<uint32_t>{16}));
 }
 
 TEST_F(StreamTest, WithoutAWriterTheBytesAreDropped) {
@@ -126,14 +87,22 @@ TEST_F(StreamTest, WithoutAWriterTheBytesAreDropped) {
 }
 
 TEST_F(StreamTest, RecordLayouts) {
-  ColourState both{0x112233, 0x445566, 0x778899, 0, kStateOpaqueBackground | kStateHasPen, 0};
+  ColourState both{};
+  both.backgroundMode = kBackgroundOpaque;
+  both.foregroundColour = 0x112233;
+  both.backgroundColour = 0x445566;
+  both.penColour = 0x778899;
+  both.hasPenColour = 1;
   BYTE* r = WriteColourRecord(stream(), &both);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r[1], 16);
   EXPECT_EQ(r[2], 0x19);
   EXPECT_EQ(r[4], 0x33);  // bits 0-7 first
   EXPECT_EQ(r[6], 0x11);
-  ColourState text{0xABCDEF, 0, 0, kColourKindText, 0, 0};
+  ColourState text{};
+  text.backgroundMode = kBackgroundTransparent;
+  text.foregroundColour = 0xABCDEF;
+  text.colourKind = kColourKindText;
   r = WriteColourRecord(stream(), &text);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r[1], 8);
@@ -153,7 +122,8 @@ TEST_F(StreamTest, RecordLayouts) {
   EXPECT_EQ(r[1], 0xCC);
 
   std::vector<BYTE> bits(64 * 64 * 3, 0x7E);
-  DeviceBrush mono{2, 0, 32, 1, bits.data()}, colour{3, 0, 64, 24, bits.data()}, odd{2, 0, 20, 1, bits.data()};
+  DeviceBrush mono{2, 0, 0, 0, 0, 1, 32, 0, bits.data()}, colour{3, 0, 0, 0, 0, 24, 64, 0, bits.data()},
+      odd{2, 0, 0, 0, 0, 1, 20, 0, bits.data()};
   BYTE* before = stream()->tail->cursor;
   ASSERT_NE(WritePatternRecord(stream(), &mono), nullptr);
   EXPECT_EQ(stream()->tail->cursor - before, 136);
@@ -177,7 +147,8 @@ TEST(MixToRop3, Table) {
   const struct {
     ULONG mix;
     BYTE rop;
-  } cases[] = {{0, 0xCC}, {1, 0xFF}, {2, 0x11}, {6, 0x55}, {13, 0xCC}, {15, 0xEE}, {16, 0x00}, {17, 0xCC}};
+  } cases[] = {{0, 0xCC}, {1, 0xFF}, {2, 0x11}, {6, 0x55}, {13, 0xCC}, {15, 0xEE}, {16, 0x00}, {17, 0xCC},
+               {0x0D06, 0x55}};  // only the low 8 bits count
   for (const auto& c : cases) EXPECT_EQ(MixToRop3(c.mix), c.rop) << c.mix;
 }
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <functional>
 #include "eng_font.h"
+#include "eng_owners.h"
+#include "eng_region.h"
 #include "graphics_fixture.h"
 #include "stream_reader.h"
 
@@ -76,11 +78,11 @@ class TextOutputTest : public GraphicsTest {
     return dc_;
   }
 
-  BOOL Text(STROBJ* s, FONTOBJ* f, RECTL* opaque = nullptr, RECTL* extra = nullptr) {
+  BOOL Text(STROBJ* s, FONTOBJ* f, RECTL* opaque = nullptr, RECTL* extra = nullptr, CLIPOBJ* clip = nullptr) {
     auto proc = reinterpret_cast<TextOutProc>(reinterpret_cast<void (*)()>(driver_.hooks[INDEX_DrvTextOut]));
     BRUSHOBJ black{0, nullptr, 0};
     BRUSHOBJ white{0xFFFFFF, nullptr, 0};
-    return proc(zolp::HostSurface(*dc_), s, f, nullptr, extra, opaque, &black, &white, nullptr, kCopyPen);
+    return proc(zolp::HostSurface(*dc_), s, f, clip, extra, opaque, &black, &white, nullptr, kCopyPen);
   }
 
   // The pages' text records (fonts, strings, glyphs), in order.
@@ -286,6 +288,35 @@ TEST_F(TextOutputTest, OpaqueAndExtraRectangles) {
   // white and the black of the text again before the second string.
   EXPECT_EQ(ops, (std::vector<uint8_t>{0x60, 0x40, 0x30, 0x32, 0x31, 0x50, 0x52, 0x10, 0x10, 0x30, 0x10, 0x30, 0x52,
                                        0x61}));
+}
+
+TEST_F(TextOutputTest, TheCallsClipIsInForceBeforeItsText) {
+  ASSERT_TRUE(Start(VectorText));
+  FONTOBJ* f = Font(u"Arial");
+  ASSERT_TRUE(zolp::HostStartPage(*dc_));
+  zolp::ClipOwner box(zolp::NewRectangleClip({0, 0, 400, 420}));
+  zolp::ClipOwner twoBoxes(zolp::NewClip(zolp::RegionFromRectangles({{0, 0, 200, 420}, {250, 0, 400, 420}})));
+  ASSERT_EQ(twoBoxes->iDComplexity, DC_COMPLEX);
+  EXPECT_TRUE(Text(String(f, u"one"), f, nullptr, nullptr, box.get()));
+  EXPECT_TRUE(Text(String(f, u"two"), f, nullptr, nullptr, box.get()));  // the same clip: not sent again
+  EXPECT_TRUE(Text(String(f, u"three"), f, nullptr, nullptr, twoBoxes.get()));
+  EXPECT_TRUE(Text(String(f, u"four"), f));  // no clip: the clip is reset
+  ASSERT_TRUE(zolp::HostSendPage(*dc_));
+  ASSERT_TRUE(zolp::HostEndDoc(*dc_, 0));
+  zolpstream::Stream s;
+  ASSERT_TRUE(zolpstream::ReadStreamFile(output_, s));
+  EXPECT_TRUE(s.faults.empty()) << ::testing::PrintToString(s.faults);
+  std::vector<uint8_t> ops;
+  for (const auto& r : s.pages[0].records) {
+    if (r.opcode == 0x10) {
+      EXPECT_EQ(r.bytes[2], 5);  // a clip rectangle, never a fill here
+    }
+    if (r.opcode == 0x12) {
+      EXPECT_EQ(r.bytes[2] & 7, 5);  // a path in clip mode
+    }
+    if (r.opcode == 0x10 || r.opcode == 0x12 || r.opcode == 0x37 || r.opcode == 0x52) ops.push_back(r.opcode);
+  }
+  EXPECT_EQ(ops, (std::vector<uint8_t>{0x10, 0x52, 0x52, 0x12, 0x52, 0x37, 0x52}));
 }
 
 TEST_F(TextOutputTest, RasterModeAndSuppressedDrawingSendNoText) {

@@ -1,9 +1,10 @@
-// bench_print: the printing baseline. Runs jobs of empty pages through the
-// graphics library (a temporary machine root with the sample printer, the
-// stream written by the spool helper to a file), then pages of many small
-// drawing records through the print stream alone, then text pages of about
-// 5,000 characters on each text path (printer font, glyph outlines, glyph
-// bitmaps), and reports pages per second and bytes per page.
+// bench_print: the printing baseline. Runs jobs of empty pages, of vector
+// test pages (strokes, fills, curves, clips as path and state records) and of
+// text pages of about 5,000 characters on each text path (printer font, glyph
+// outlines, glyph bitmaps) through the graphics library (a temporary machine
+// root with the sample printer, the stream written by the spool helper to a
+// file), then pages of many small drawing records through the print stream
+// alone, and reports pages per second and bytes per page.
 //
 // usage: bench_print [PAGES] [RECORDS_PER_PAGE]
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include "driver_host.h"
 #include "host_text_page.h"
 #include "machine.h"
@@ -63,9 +65,10 @@ std::string MakeRoot(const std::filesystem::path& build) {
   return ec ? std::string() : std::string(made);
 }
 
-// A job of `pages` pages through the driver, each page empty or a text page
-// of about 5,000 characters; `adjust` sets the record's text path.
-void BenchDriverPages(const std::filesystem::path& build, int pages, const char* label,
+// A job of `pages` pages through the driver, each page empty, the vector
+// test page or a text page of about 5,000 characters; `adjust` sets the
+// record's text path.
+void BenchDriverPages(const std::filesystem::path& build, int pages, const char* label, bool shapes,
                       const zolp::TextPageSpec* text, void (*adjust)(Pdev*)) {
   std::string root = MakeRoot(build);
   if (root.empty()) {
@@ -85,10 +88,14 @@ void BenchDriverPages(const std::filesystem::path& build, int pages, const char*
     return;
   }
   if (adjust) adjust(reinterpret_cast<Pdev*>(dc.record));
+  SURFOBJ* surface = zolp::HostSurface(dc);
+  std::vector<zolp::PageShape> page;
+  if (shapes && surface) page = zolp::VectorTestPage(surface->sizlBitmap.cx, surface->sizlBitmap.cy);
   auto start = Clock::now();
   bool ok = zolp::HostStartDoc(dc, u"Bench", 1);
   for (int i = 0; ok && i < pages; ++i)
-    ok = zolp::HostStartPage(dc) && (!text || zolp::HostDrawTextPage(dc, *text, &error)) && zolp::HostSendPage(dc);
+    ok = zolp::HostStartPage(dc) && (!shapes || zolp::HostDrawPage(dc, page)) &&
+         (!text || zolp::HostDrawTextPage(dc, *text, &error)) && zolp::HostSendPage(dc);
   ok = ok && zolp::HostEndDoc(dc, 0);
   double s = Seconds(Clock::now() - start);
   zolp::DeleteDeviceContext(dc);
@@ -118,11 +125,11 @@ void BenchTextPages(const std::filesystem::path& build, int pages) {
   zolp::TextPageSpec text;
   text.font.family = u"Arial";
   text.font.emPixels = 50;
-  BenchDriverPages(build, pages, "text pages in a printer font", &text, VectorText);
+  BenchDriverPages(build, pages, "text pages in a printer font", false, &text, VectorText);
   zolp::TextPageSpec outlines = text;
   outlines.font.fsType = FM_READONLY_EMBED;  // embedding rights that make the driver send outlines
-  BenchDriverPages(build, pages, "text pages as glyph outlines", &outlines, VectorText);
-  BenchDriverPages(build, pages, "text pages as glyph bitmaps", &text, BitmapText);
+  BenchDriverPages(build, pages, "text pages as glyph outlines", false, &outlines, VectorText);
+  BenchDriverPages(build, pages, "text pages as glyph bitmaps", false, &text, BitmapText);
 }
 
 void BenchRecords(int pages, int records) {
@@ -136,13 +143,14 @@ void BenchRecords(int pages, int records) {
   stream->writeProc = CountingWrite;
   ResetStream(stream);
   g_written = 0;
-  ColourState colours{0x203040, 0, 0, 0, 0, 0};
+  ColourState colours{};
+  colours.foregroundColour = 0x203040;
   auto start = Clock::now();
   for (int p = 0; p < pages; ++p) {
     WritePageStartRecord(stream, 4760, 6816, 600, 600);
     for (int i = 0; i < records; ++i) {
       RECTL r{i % 4000, i % 6000, i % 4000 + 10, i % 6000 + 10};
-      colours.foreground = DWORD(i);
+      colours.foregroundColour = DWORD(i);
       WriteColourRecord(stream, &colours);
       WriteRectangleRecord(stream, &r, &r, kRectangleFill);
     }
@@ -166,7 +174,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path build = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
-  BenchDriverPages(build, pages, "empty pages", nullptr, nullptr);
+  BenchDriverPages(build, pages, "empty pages", false, nullptr, nullptr);
+  BenchDriverPages(build, pages, "vector test pages", true, nullptr, nullptr);
   BenchTextPages(build, pages < 50 ? pages : 50);
   BenchRecords(pages, records);
   return 0;

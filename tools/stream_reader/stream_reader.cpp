@@ -33,7 +33,38 @@ uint32_t RecordSize(const uint8_t* p, size_t n) {
   }
 }
 
+// What is wrong with a path record's sub-paths, or empty: every segment of a
+// known kind inside the record, curves only in a curve record, and the word
+// count the header gives.
+std::string CheckPath(const uint8_t* p, uint32_t size) {
+  if (size < 28) return "path record shorter than its header";
+  if (p[1] || p[3] || (p[2] & 7) > 5 || (p[2] & 0xE0)) return "path record with bad mode bits";
+  uint32_t words = U32(p + 24), lines = 0, curves = 0, subpaths = 0;
+  uint32_t at = 28;
+  while (size - at >= 12) {
+    uint32_t count = U32(p + at);
+    at += 12;
+    ++subpaths;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (size - at < 4) return "path segment beyond the record";
+      uint32_t kind = U32(p + at);
+      uint32_t bytes = kind == 0 ? 12 : kind == 1 ? 28 : 0;
+      if (!bytes) return "path segment of unknown kind";
+      if (size - at < bytes) return "path segment beyond the record";
+      (kind ? curves : lines) += 1;
+      at += bytes;
+    }
+  }
+  if (at != size) return "path record longer than its sub-paths";
+  if (curves && p[0] != 0x11) return "curves in a lines-only path record";
+  if (!curves && p[0] != 0x12) return "curve path record without curves";
+  uint32_t expected = 3 * lines + 7 * curves + 3 * subpaths + ((p[2] & 0x10) ? 1 : 0);
+  if (words != expected) return "path record word count " + std::to_string(words) + ", sub-paths give " + std::to_string(expected);
+  return {};
+}
+
 void ReadRecords(Stream& s, Page& page, const std::vector<uint8_t>& data) {
+  page.recordBytes = data;
   size_t at = 0;
   while (at < data.size()) {
     size_t left = data.size() - at;
@@ -42,7 +73,11 @@ void ReadRecords(Stream& s, Page& page, const std::vector<uint8_t>& data) {
       s.faults.push_back("page " + std::to_string(s.pages.size()) + ": malformed record at byte " + std::to_string(at));
       return;
     }
-    Record r{data[at], size, std::vector<uint8_t>(data.begin() + long(at), data.begin() + long(at + size))};
+    Record r{data[at], size, at, std::vector<uint8_t>(data.begin() + long(at), data.begin() + long(at + size))};
+    if (r.opcode == 0x11 || r.opcode == 0x12) {
+      std::string fault = CheckPath(&data[at], size);
+      if (!fault.empty()) s.faults.push_back("page " + std::to_string(s.pages.size()) + ": " + fault);
+    }
     if (r.opcode == kPageStart) {
       page.width = U32(&data[at + 4]);
       page.length = U32(&data[at + 8]);
@@ -71,8 +106,19 @@ const char* BlockName(uint8_t type) {
 const char* RecordName(uint8_t opcode) {
   switch (opcode) {
     case 0x10: return "rectangle";
+    case 0x11: return "path (curves)";
+    case 0x12: return "path (lines)";
+    case 0x13: return "clip spans";
+    case 0x20: return "image";
     case 0x30: return "colour";
     case 0x31: return "rop";
+    case 0x32: return "background mode";
+    case 0x33: return "pen width";
+    case 0x34: return "dash offset";
+    case 0x35: return "line cap";
+    case 0x36: return "line join";
+    case 0x37: return "clip reset";
+    case 0x40: return "pattern";
     case kPageStart: return "page start";
     case kPageEnd: return "page end";
     default: return "record";

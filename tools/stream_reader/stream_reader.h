@@ -17,12 +17,15 @@ struct Block {
 struct Record {
   uint8_t opcode;
   uint32_t size;
+  size_t offset = 0;           // in the page's recordBytes
   std::vector<uint8_t> bytes;  // the whole record
 };
 
 struct Page {
   std::vector<uint8_t> blockTypes;  // from the page header to the page trailer
   std::vector<Record> records;      // the page's record sequence
+  std::vector<uint8_t> recordBytes; // its bytes
+  const uint8_t* Bytes(const Record& r) const { return recordBytes.data() + r.offset; }
   uint32_t width = 0, length = 0;   // of the page start record
   uint16_t xResolution = 0, yResolution = 0;
 };

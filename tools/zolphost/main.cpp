@@ -21,9 +21,10 @@ const char kUsage[] =
     "  printer list                                   list the installed printers\n"
     "  printer data NAME                              show a printer's printer data\n"
     "  print NAME --pages N -o FILE [--copies C] [--paper NAME] [--orientation portrait|landscape]\n"
-    "        [--resolution DPI] [--duplex on|off] [--collate on|off] [--document TEXT]\n"
+    "        [--resolution DPI] [--duplex on|off] [--collate on|off] [--document TEXT] [--shapes]\n"
     "        [--text FAMILY]\n"
     "                                                 print a job through the graphics library;\n"
+    "                                                 --shapes draws a vector test page on every page;\n"
     "                                                 --text puts a page of text in FAMILY on\n"
     "                                                 every page (\"Arial\", \"Courier New\", ...)\n"
     "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";

@@ -1,6 +1,7 @@
 // zolphost print PRINTER --pages N [options] -o FILE: a job through the
 // graphics library as the spooler and the engine would run it, the stream
 // written by the spool helper, then a summary of what was printed.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
@@ -47,6 +48,7 @@ struct JobOptions {
   std::string printer, output, document = "zolphost job";
   std::string textFamily;  // --text: a page of text in this family on every page
   long pages = 1;
+  bool shapes = false;  // a vector test page on every page
   std::map<std::string, std::string> settings;  // --copies, --paper, ...
 };
 
@@ -73,6 +75,8 @@ int ParseJob(const Args& args, JobOptions& job) {
       } else {
         job.settings[a] = v;
       }
+    } else if (a == "--shapes") {
+      job.shapes = true;
     } else if (a.rfind("-", 0) == 0) {
       return Usage("unknown option '" + a + "'");
     } else if (haveName) {
@@ -155,9 +159,20 @@ void PrintSummary(const zolpstream::Stream& s) {
       std::printf("\n      %s", Shown(s.Text(b)).c_str());
     std::printf("\n");
   }
-  for (size_t i = 0; i < s.pages.size(); ++i)
+  for (size_t i = 0; i < s.pages.size(); ++i) {
     std::printf("  page %zu: %u x %u pixels at %u dpi, %zu records\n", i + 1, s.pages[i].width, s.pages[i].length,
                 s.pages[i].xResolution, s.pages[i].records.size());
+    // How many of each kind, in the order they first appear.
+    std::vector<std::pair<uint8_t, int>> kinds;
+    for (const zolpstream::Record& r : s.pages[i].records) {
+      auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == r.opcode; });
+      if (it == kinds.end()) kinds.push_back({r.opcode, 1});
+      else ++it->second;
+    }
+    std::printf("     ");
+    for (const auto& [opcode, count] : kinds) std::printf(" %s x%d", zolpstream::RecordName(opcode), count);
+    std::printf("\n");
+  }
   for (const std::string& f : s.faults) std::printf("  fault: %s\n", f.c_str());
 }
 
@@ -229,8 +244,13 @@ int Print(const Args& args) {
   textPage.font.family = zolp::Utf8ToUtf16(job.textFamily);
   for (long page = 0; ok && page < job.pages; ++page) {
     std::string why;
-    if (!zolp::HostStartPage(dc) || (!job.textFamily.empty() && !zolp::HostDrawTextPage(dc, textPage, &why)) ||
-        !zolp::HostSendPage(dc))
+    bool drawn = zolp::HostStartPage(dc);
+    if (drawn && job.shapes) {
+      SURFOBJ* surface = zolp::HostSurface(dc);
+      drawn = surface && zolp::HostDrawPage(dc, zolp::VectorTestPage(surface->sizlBitmap.cx, surface->sizlBitmap.cy));
+    }
+    if (drawn && !job.textFamily.empty()) drawn = zolp::HostDrawTextPage(dc, textPage, &why);
+    if (!drawn || !zolp::HostSendPage(dc))
       ok = false, error = "page " + std::to_string(page + 1) + " failed" + (why.empty() ? "" : ": " + why);
   }
   if (dc.record && !zolp::HostEndDoc(dc, 0) && ok) ok = false, error = "the document did not end";

@@ -6,6 +6,7 @@
 #include "description/actions.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
+#include "persistence/default_presets.h"
 #include "persistence/font_tables.h"
 #include "persistence/system_checks.h"
 #include "persistence/bidi_settings.h"

@@ -1,11 +1,9 @@
-// The device record's clip cache. The cached clip regions come with the
-// clipping work; until then the cache is one empty entry.
-#include "device_record.h"
-
-struct ClipCacheEntry {
-  ULONG clipId;
-  ULONG spans;
-};
+// The device record's one-entry cache of the clip last sent. Only `valid`
+// is cleared at a page start: the kind in force carries over, so the first
+// unclipped drawing of a page resets a clip the page before left.
+#include <cstring>
+#include "clipping.h"
+#include "pdev.h"
 
 ClipCacheEntry* CreateClipCache(Pdev* pdev) {
   auto* entry = static_cast<ClipCacheEntry*>(DevicePoolAlloc(pdev->pool, sizeof(ClipCacheEntry)));
@@ -13,11 +11,26 @@ ClipCacheEntry* CreateClipCache(Pdev* pdev) {
   return entry;
 }
 
-void DestroyClipCache(Pdev* pdev) {
-  if (pdev->clipCache) DevicePoolFree(pdev->pool, pdev->clipCache);
-  pdev->clipCache = nullptr;
+void InvalidateClipCache(ClipCacheEntry* entry) {
+  if (entry) entry->valid = 0;
 }
 
-void InvalidateClipCache(Pdev* pdev) {
-  if (pdev->clipCache) *pdev->clipCache = ClipCacheEntry{};
+void DestroyClipCache(Pdev* pdev, ClipCacheEntry* entry) {
+  if (entry) DevicePoolFree(pdev->pool, entry);
+}
+
+BYTE* LookUpClipCache(const ClipCacheEntry* entry, DWORD clipId, DWORD kind, const LONG* bounds) {
+  if (!entry || !entry->valid || entry->kind != kind) return nullptr;
+  if (kind == kClipRectangle) return std::memcmp(entry->bounds, bounds, sizeof entry->bounds) == 0 ? entry->token : nullptr;
+  if (kind == kClipPath) return entry->clipId == clipId ? entry->token : nullptr;
+  return nullptr;
+}
+
+int StoreClipCache(ClipCacheEntry* entry, DWORD clipId, BYTE* token, DWORD kind, const LONG* bounds) {
+  entry->valid = 1;
+  entry->clipId = clipId;
+  entry->token = token;
+  entry->kind = kind;
+  if (kind == kClipRectangle && bounds) std::memcpy(entry->bounds, bounds, sizeof entry->bounds);
+  return 1;
 }

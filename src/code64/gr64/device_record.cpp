@@ -150,7 +150,8 @@ GR_EXPORT BOOL WINAPI DrvResetPDEV(DHPDEV oldPdev, DHPDEV newPdev) {
 GR_EXPORT VOID WINAPI DrvDisablePDEV(DHPDEV dhpdev) {
   Pdev* pdev = CheckPdev(dhpdev);
   if (!pdev) return;
-  DestroyClipCache(pdev);
+  DestroyClipCache(pdev, pdev->clipCache);
+  pdev->clipCache = nullptr;
   if (pdev->palette) EngDeletePalette(pdev->palette);
   pdev->palette = nullptr;
   FreeDeviceFontTables(pdev);

@@ -2,6 +2,7 @@
 // library.
 #pragma once
 #include "pdev.h"
+#include "glyph_cache.h"
 
 // Settings into the record, then the engine's descriptions (device_settings.cpp,
 // engine_description.cpp).
@@ -11,12 +12,10 @@ void FillGdiInfo(Pdev* pdev, ULONG size, GDIINFO* gdiInfo);
 BOOL FillDevInfo(Pdev* pdev, ULONG size, DEVINFO* devInfo, ULONG halftonePatternSize);
 // The clip cache of the record (clip_cache.cpp).
 ClipCacheEntry* CreateClipCache(Pdev* pdev);
-void DestroyClipCache(Pdev* pdev);
-// The glyph cache of the record (glyph_cache.cpp).
-void ClearGlyphCache(Pdev* pdev);
+void DestroyClipCache(Pdev* pdev, ClipCacheEntry* entry);
+void InvalidateClipCache(ClipCacheEntry* entry);
 // Device-font tables (device_fonts.cpp).
 void FreeDeviceFontTables(Pdev* pdev);
-void InvalidateClipCache(Pdev* pdev);
 // Job information carried to a reset record, and the settings comparison of
 // a reset: with the same size, colour, print quality and duplex, the new
 // DEVMODE copy becomes the old one with the new page-level settings; 1 then

@@ -1,6 +1,6 @@
 // The drawing hooks. Each checks its device record; the records they send
-// come with the drawing work (banding, images, paths, brushes, colour
-// management; text has its own file). Until then a drawing call succeeds
+// come with the drawing work (banding, images, colour management; text,
+// paths and brushes have their own files). Until then a drawing call succeeds
 // without output while the stream is sound, and fails once a write has failed.
 #include "device_record.h"
 #include "hooks.h"
@@ -50,26 +50,6 @@ GR_EXPORT BOOL WINAPI DrvStretchBltROP(SURFOBJ* target, SURFOBJ*, SURFOBJ*, CLIP
 
 GR_EXPORT BOOL WINAPI DrvCopyBits(SURFOBJ* target, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
   return Drawn(target);
-}
-
-GR_EXPORT BOOL WINAPI DrvStrokePath(SURFOBJ* surface, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*,
-                                    MIX) {
-  return Drawn(surface);
-}
-
-GR_EXPORT BOOL WINAPI DrvFillPath(SURFOBJ* surface, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
-  return Drawn(surface);
-}
-
-GR_EXPORT BOOL WINAPI DrvStrokeAndFillPath(SURFOBJ* surface, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*,
-                                           BRUSHOBJ*, POINTL*, MIX, FLONG) {
-  return Drawn(surface);
-}
-
-GR_EXPORT BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
-  // No realized brushes yet: the engine draws the pattern itself.
-  CheckSurfacePdev(target);
-  return FALSE;
 }
 
 GR_EXPORT ULONG WINAPI DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {

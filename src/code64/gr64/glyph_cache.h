@@ -1,20 +1,21 @@
-// The device record's glyph cache: which glyphs the printer holds on the
-// current page, by font, cache generation, character and string mode.
+// The per-device glyph cache: which glyphs the printer already holds, by
+// font key, cache generation, glyph and mode, in 1024 hash buckets.
 #pragma once
-#include "pdev.h"
+#include <windows.h>
+
+struct Pdev;
 
 struct GlyphCacheEntry {
   DWORD fontKey;
   WORD generation;
   WORD glyph;
-  GlyphCacheEntry* next;
-  BYTE mode;
+  GlyphCacheEntry* next;  // the next entry of the bucket
+  BYTE mode;              // 2 character codes, 3 glyph indices
 };
 
-// The bucket of a key: (font key + generation + glyph) & 0x3FF.
-DWORD GlyphCacheHash(Pdev* pdev, DWORD fontKey, WORD generation, WORD glyph);
-// A new entry linked into the bucket (as its head when empty, else behind
-// the head), or null without memory or for a bucket out of range.
+DWORD GlyphCacheHash(const Pdev* pdev, DWORD fontKey, WORD generation, WORD glyph);
+// The new entry (from the device pool), or null for a bad bucket or without memory.
 GlyphCacheEntry* AddGlyphCacheEntry(Pdev* pdev, DWORD bucket, DWORD fontKey, WORD generation, WORD glyph, BYTE mode);
-// 1 when the bucket holds the key, else 0.
-int FindGlyphCacheEntry(Pdev* pdev, DWORD bucket, DWORD fontKey, WORD generation, WORD glyph, BYTE mode);
+int FindGlyphCacheEntry(const Pdev* pdev, DWORD bucket, DWORD fontKey, WORD generation, WORD glyph, BYTE mode);
+// Frees every entry and moves the generation on, so no older entry matches.
+int ClearGlyphCache(Pdev* pdev);

@@ -1,7 +1,7 @@
 // Outline text: every glyph's outline, as the engine gives it, travels in a
 // character record placed at the outline's top-left corner.
 #include "device_pool.h"
-#include "path_data_least.h"
+#include "paths.h"
 #include "text_output.h"
 #include "text_records.h"
 
@@ -33,7 +33,7 @@ int WriteGlyphOutlines(Pdev* pdev, FONTOBJ* font, STROBJ* text, const TextMetric
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return false;
     }
-    int closed = 0;
+    BOOL closed = FALSE;
     DWORD bytes = WritePathData(pdev, path, &closed, buffer, -b.xLeft, -b.yTop);
     if (bytes) WriteGlyphOutlineRecord(&pdev->stream, &box, x, y, StringUnit(text, i), buffer, bytes);
     DevicePoolFree(pdev->pool, buffer);

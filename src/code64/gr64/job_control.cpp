@@ -300,7 +300,7 @@ BOOL WriteSettingsBlob(Pdev* pdev) {
 void ForgetPrinterState(Pdev* pdev) {
   pdev->penValid = pdev->ropValid = pdev->backgroundModeValid = 0;
   pdev->brushValid = pdev->coloursValid = pdev->fontValid = 0;
-  if (pdev->clipCache) InvalidateClipCache(pdev);
+  InvalidateClipCache(pdev->clipCache);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The print stream's record blocks and the writes to the bound writer.
 #include "output_stream.h"
+#include <cstring>
 #include "block_format.h"
 #include "pdev.h"
 
@@ -30,6 +31,15 @@ void ResetStream(OutputStream* stream) {
   stream->pendingBytes = 0;
 }
 
+BYTE* ReserveZeroedRecord(OutputStream* stream, BYTE opcode, DWORD size) {
+  BYTE* r = ReserveRecord(stream, size);
+  if (r) {
+    std::memset(r, 0, size);
+    r[0] = opcode;
+  }
+  return r;
+}
+
 BYTE* ReserveRecord(OutputStream* stream, DWORD n) {
   if (!stream || !stream->device || !stream->tail || n == 0) return nullptr;
   StreamBlock* tail = stream->tail;
@@ -37,7 +47,12 @@ BYTE* ReserveRecord(OutputStream* stream, DWORD n) {
   if (DWORD(tail->end - tail->cursor) <= n) {
     if (stream->pendingBytes > kStreamFlushThreshold && !FlushStream(stream)) return nullptr;
     StreamBlock* block = NewBlock(stream, n);
-    if (!block) return nullptr;
+    if (!block) {
+      // The page has lost a record: the output has failed, so that no later
+      // drawing prints a page with a hole in it.
+      stream->device->stateFlags |= kStateWriteFailed;
+      return nullptr;
+    }
     stream->tail->next = block;
     stream->tail = block;
   }

@@ -10,6 +10,7 @@
 
 struct SettingsContext;
 struct ClipCacheEntry;
+struct GlyphCacheEntry;
 struct PluginList;
 struct PluginIdList;
 
@@ -62,8 +63,9 @@ struct Pdev {
   // Pen state last sent on the page.
   WORD penValid, penWidth;
   DWORD penStyleMask;
-  BYTE penCap, penJoin, penDashOffset;
-  DWORD penMiterLimit, penDashUnit;
+  DWORD penDashUnit;
+  BYTE penDashOffset, penCap, penJoin;
+  DWORD penMiterLimit;
   // ROP, background mode, brush and colour state.
   WORD ropValid;
   BYTE rop3;
@@ -84,7 +86,7 @@ struct Pdev {
   HANDLE colourTransform, colourProfile;
   BYTE colourMatching, icmType;
   DWORD textAsBitmap;
-  void* glyphCache[kGlyphCacheBuckets];
+  GlyphCacheEntry* glyphCache[kGlyphCacheBuckets];
   WORD glyphCacheGeneration;
   DWORD printMethod;
   DEVMODEW* devmodeCopy;

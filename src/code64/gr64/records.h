@@ -54,11 +54,6 @@ constexpr BYTE kColourBackground = 0x08;
 constexpr BYTE kColourPen = 0x10;
 constexpr BYTE kColourText = 0x40;
 constexpr BYTE kColourHostIcm = 0x80;
-// ColourState flags: which colours are present and how they are matched.
-constexpr BYTE kStateOpaqueBackground = 0x1;
-constexpr BYTE kStateHasPen = 0x2;
-constexpr BYTE kStateHostIcm = 0x4;
-constexpr BYTE kColourKindText = 2;
 
 BYTE* WriteRectangleRecord(OutputStream* stream, const RECTL* rect, const RECTL* second, BYTE mode);
 BYTE* WriteColourRecord(OutputStream* stream, const ColourState* colours);
@@ -69,8 +64,9 @@ BYTE* WriteDashOffsetRecord(OutputStream* stream, BYTE offset);
 BYTE* WriteLineCapRecord(OutputStream* stream, BYTE cap);
 BYTE* WriteLineJoinRecord(OutputStream* stream, BYTE join, DWORD miterLimit);
 BYTE* WriteClipResetRecord(OutputStream* stream);
-BYTE* WritePatternRecord(OutputStream* stream, const DeviceBrush* brush, bool hostIcm = false);
+BYTE* WritePatternRecord(OutputStream* stream, const DeviceBrush* brush);
 BYTE* WritePageStartRecord(OutputStream* stream, DWORD width, DWORD length, WORD xResolution, WORD yResolution);
 BYTE* WritePageEndRecord(OutputStream* stream);
-// The ROP3 of a mix (R2_BLACK 1 to R2_WHITE 16); 0xCC for anything else.
+// The ROP3 of a mix's low 8 bits (R2_BLACK 1 to R2_WHITE 16); 0xCC for
+// anything else.
 BYTE MixToRop3(ULONG mix);

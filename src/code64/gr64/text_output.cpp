@@ -3,7 +3,8 @@
 // and sends the string as printer-font text, glyph outlines or glyph bitmaps.
 #include "text_output.h"
 #include "device_record.h"
-#include "drawing_selections_least.h"
+#include "clipping.h"
+#include "drawing_state.h"
 #include "hooks.h"
 #include "records.h"
 #include "text_arithmetic.h"
@@ -19,27 +20,25 @@ bool Empty(const RECTL* r) { return r->left == r->right || r->top == r->bottom; 
 
 // The colours of a brush for text: a solid colour on a white background, or
 // the two colours of a realized pattern.
-void BrushColours(DeviceBrush* brush, BRUSHOBJ* object, ColourState* state) {
+void BrushColours(const DeviceBrush* brush, BRUSHOBJ* object, ColourState* state) {
   if (object->iSolidColor != 0xFFFFFFFF) {
-    state->flags &= BYTE(~kStateOpaqueBackground);
-    state->foreground = object->iSolidColor;
-    state->background = 0xFFFFFF;
+    state->backgroundMode = kBackgroundTransparent;
+    state->foregroundColour = object->iSolidColor;
   } else {
-    state->flags |= kStateOpaqueBackground;
-    state->foreground = brush ? brush->colour : 0xFFFFFF;
-    state->background = 0xFFFFFF;
+    state->backgroundMode = kBackgroundOpaque;
+    state->foregroundColour = brush ? brush->foreground : 0xFFFFFF;
   }
-  state->pen = 0;
-  state->flags &= BYTE(~kStateHasPen);
+  state->backgroundColour = 0xFFFFFF;
+  state->penColour = 0;
+  state->hasPenColour = 0;
   SwapColourStateColours(state);
-  state->kind = kColourKindText;
-  if (object->flColorType & BR_HOST_ICM) state->flags |= kStateHostIcm;
+  state->colourKind = kColourKindText;
+  state->hostIcm = (object->flColorType & BR_HOST_ICM) ? 1 : 0;
 }
 
 // Colours, background mode and ROP of a colour state; 0 when one failed.
 int SelectTextState(Pdev* pdev, const ColourState* state, MIX mix) {
-  BYTE mode = (state->flags & kStateOpaqueBackground) ? kBackgroundOpaque : kBackgroundTransparent;
-  return SelectColours(pdev, state) && SelectBackgroundMode(pdev, mode) && SelectRop(pdev, MixToRop3(mix & 0xFF));
+  return SelectColours(pdev, state) && SelectBackgroundMode(pdev, BYTE(state->backgroundMode)) && SelectRop(pdev, MixToRop3(mix & 0xFF));
 }
 
 }  // namespace
@@ -103,7 +102,7 @@ GR_EXPORT BOOL WINAPI DrvTextOut(SURFOBJ* surface, STROBJ* text, FONTOBJ* font, 
     POINTL zero{0, 0};
     return EngTextOut(surface, text, font, clip, extra, opaque, foreground, opaqueBrush, origin ? origin : &zero, mix);
   }
-  if (SelectClip(pdev, clip) != 1) return FALSE;
+  if (SelectClip(pdev, clip) == kSelectClipFailed) return FALSE;
 
   if (opaqueBrush && opaque && !Empty(opaque)) {
     ColourState state{};

@@ -7,17 +7,6 @@
 
 namespace {
 
-DWORD RoundUp4(DWORD n) { return (n + 3) & ~DWORD(3); }
-
-BYTE* Reserve(OutputStream* stream, BYTE opcode, DWORD size) {
-  BYTE* r = ReserveRecord(stream, size);
-  if (r) {
-    std::memset(r, 0, size);
-    r[0] = opcode;
-  }
-  return r;
-}
-
 void PutRect(BYTE* at, const RECTL* r) {
   const LONG v[] = {r->left, r->top, r->right, r->bottom};
   for (int i = 0; i < 4; ++i) PutU32(at + 4 * i, DWORD(v[i]));
@@ -47,7 +36,7 @@ void PutFontFields(BYTE* r, const TextFontInfo* info, WORD length) {
 BYTE* WriteNamedFontRecord(OutputStream* stream, BYTE opcode, DWORD headBytes, const TextFontInfo* info) {
   DWORD k = NameUnits(info->faceName);
   DWORD length = (2 * k + headBytes + 4) & ~DWORD(3);
-  BYTE* r = Reserve(stream, opcode, length);
+  BYTE* r = ReserveZeroedRecord(stream, opcode, length);
   if (!r) return nullptr;
   PutFontFields(r, info, WORD(length));
   std::memcpy(r + headBytes, info->faceName, 2 * k);
@@ -57,7 +46,7 @@ BYTE* WriteNamedFontRecord(OutputStream* stream, BYTE opcode, DWORD headBytes, c
 // The head shared by the string and glyph string records.
 BYTE* ReserveStringHead(OutputStream* stream, BYTE opcode, BYTE flags, DWORD length, const RECTL* background, LONG x,
                         LONG y, DWORD count) {
-  BYTE* r = Reserve(stream, opcode, length);
+  BYTE* r = ReserveZeroedRecord(stream, opcode, length);
   if (!r) return nullptr;
   r[offsetof(StringRecordHead, flags)] = flags;
   PutU32(r + offsetof(StringRecordHead, length), length);
@@ -110,7 +99,7 @@ BYTE* WriteCharacterRecord(OutputStream* stream, const RECTL* cell, LONG x, LONG
 BYTE* WriteGlyphOutlineRecord(OutputStream* stream, const RECTL* box, LONG x, LONG y, WORD character,
                               const BYTE* outline, DWORD outlineBytes) {
   DWORD length = sizeof(CharacterRecord) + RoundUp4(outlineBytes);
-  BYTE* r = Reserve(stream, kRecordCharacter, length);
+  BYTE* r = ReserveZeroedRecord(stream, kRecordCharacter, length);
   if (!r) return nullptr;
   r[offsetof(CharacterRecord, flags)] = outline ? 1 : 0;
   PutU32(r + offsetof(CharacterRecord, length), length);
@@ -136,7 +125,7 @@ BYTE* WriteStringRecord(OutputStream* stream, const RECTL* background, LONG x, L
 BYTE* WriteGlyphImageRecord(OutputStream* stream, BYTE opcode, BYTE flags, const GlyphImage* glyph) {
   DWORD dataLength = glyph->data ? glyph->dataLength : 0;
   DWORD length = sizeof(GlyphImageRecord) + RoundUp4(dataLength);
-  BYTE* r = Reserve(stream, opcode, length);
+  BYTE* r = ReserveZeroedRecord(stream, opcode, length);
   if (!r) return nullptr;
   r[offsetof(GlyphImageRecord, flags)] = flags;
   PutU32(r + offsetof(GlyphImageRecord, length), length);
@@ -159,7 +148,7 @@ BYTE* WriteGlyphDefinitionRecord(OutputStream* stream, BYTE flags, WORD characte
                                  const BYTE* data, DWORD dataLength, BYTE compression) {
   if (!data || !dataLength) return nullptr;
   DWORD length = sizeof(GlyphDefinitionRecord) + RoundUp4(dataLength);
-  BYTE* r = Reserve(stream, kRecordGlyphDefinition, length);
+  BYTE* r = ReserveZeroedRecord(stream, kRecordGlyphDefinition, length);
   if (!r) return nullptr;
   r[offsetof(GlyphDefinitionRecord, flags)] = flags;
   PutU32(r + offsetof(GlyphDefinitionRecord, length), length);

@@ -4,15 +4,18 @@
 // library's reset and identification of the default settings, and the
 // removal of the previous user font table.
 #include "ui64/ui_library_hooks.h"
+#include "persistence/settings_file_transfer.h"
 #include "settings/devmode_load.h"
 #include "settings/library_hooks.h"
 #include "settings/library_variant.h"
 #include "ui64/compact_block.h"
+#include "ui64/default_packages.h"
 #include "ui64/devmode_merge.h"
 #include "ui64/font_table_data.h"
 #include "ui64/job_items.h"
 #include "ui64/locale_defaults.h"
 #include "ui64/settings_contexts.h"
+#include "ui64/settings_file_operations.h"
 #include "ui64/user_codes.h"
 
 namespace {
@@ -26,9 +29,21 @@ void AfterCompanionApps(SettingsContext* ctx, DWORD flags) {
   if (flags & kLoadPrompt) PullJobControlItems(ctx, kJobItemsAll);
 }
 
+// A restore that is not quiet tells the user when the file does not fit.
+int CheckHeaderWithMessage(const WCHAR* file, const WCHAR* section, DWORD flags, SettingsContext* ctx,
+                           const char* sectionPointer, char* sectionText, DWORD* position, int exactVersion) {
+  return UiCheckSettingsFileHeader(file, section, flags, (flags & kTransferQuiet) ? 0 : 1, ctx, sectionPointer,
+                                   sectionText, position, exactVersion);
+}
+
+int CheckLocksWithMessage(SettingsContext* ctx, const WCHAR* file, const WCHAR* section) {
+  return UiApplyRestoredFieldFixups(ctx, file, section, 0);
+}
+
 const LibraryHooks kUiHooks = {
     UiLoadHelpLanguageCode,       DeliverBatchInstallIdentity,  ApplyCompactBlock,          AfterCompanionApps,
     LoadUserCodeIfEnabledUi,      ResetPrivateFieldsToDefaults, WritePrivateIdentification,   DeleteFontTables,
+    CheckHeaderWithMessage,       CheckLocksWithMessage,        ConfirmPresetDrop,
 };
 
 }  // namespace

@@ -1,0 +1,8 @@
+// Favourites (presets) stored again after a driver upgrade.
+#pragma once
+
+struct SettingsContext;
+
+// Every entry loaded and stored again under one undo level; the current
+// settings are left as they were.
+void UpgradePresetFiles(SettingsContext* ctx);

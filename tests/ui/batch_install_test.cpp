@@ -1,0 +1,191 @@
+// The batch installation file: sections from fixture files, user codes,
+// identities, the spool and settings directories, packages and their marks.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include "path_map.h"
+#include "persistence/registry_access.h"
+#include "persistence/settings_locations.h"
+#include "settings/field_ids.h"
+#include "ui64/batch_install.h"
+#include "ui64/batch_install_marks.h"
+#include "ui64/default_packages.h"
+#include "install_fixture.h"
+
+namespace {
+
+constexpr const char16_t* kBatchIni = u"C:\\Windows\\System32\\ZOLP.ini";
+
+class BatchInstallTest : public InstallFilesTest {
+ protected:
+  void Fixture(const std::string& name, const std::u16string& target) {
+    std::filesystem::copy_file(SourcePath("tests/ui/fixtures/" + name), Host(target),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void Batch(const std::string& text) { Write(kBatchIni, text); }
+  static std::u16string PrinterData(HANDLE h, const char16_t* name) {
+    WCHAR text[300] = {};
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(h, const_cast<LPWSTR>(name), &type, reinterpret_cast<BYTE*>(text), sizeof text - 2, &needed))
+      return u"\x01";
+    return text;
+  }
+  static std::u16string Registry(const char16_t* name) {
+    WCHAR text[300] = {};
+    return ReadDriverRegistryValue(name, text, sizeof text - 2) ? std::u16string(text) : u"\x01";
+  }
+  static FILETIME WriteTime(const char16_t* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExW(path, GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+  }
+};
+
+TEST_F(BatchInstallTest, SpoolDirectoryAloneLeavesTheSectionEmptyYetIsApplied) {
+  SettingsContext* c = Prepared();
+  Fixture("batch_spool_only.ini", kBatchIni);
+  CreateDirectoryW(u"C:\\Spool", nullptr);
+  EXPECT_EQ(IsBatchSectionEmpty(kBatchIni, kPrinter), 1);
+  EXPECT_EQ(HasBatchInstallSettings(kPrinter), 0);
+  EXPECT_EQ(HasPrinterBatchSettings(c->printer), 0);
+  EXPECT_EQ(ApplyBatchInstallKeys(c), 1);
+  EXPECT_EQ(PrinterData(c->printer, u"SpoolDirectory"), u"C:\\Spool");
+  EXPECT_EQ(Registry(u"SpoolDirectory"), u"\x01");
+  EXPECT_EQ(Ini(kBatchIni, kPrinter, u"SpoolDirectory"), u"\x01");
+  EXPECT_EQ(IsIniFlagSet(kBatchIni, kPrinter, u"BatchInstallDone"), 0);
+}
+
+TEST_F(BatchInstallTest, DirectoryAndSpoolKeysKeepTheFileTime) {
+  SettingsContext* c = Prepared();
+  CreateDirectoryW(u"C:\\Spool", nullptr);
+  CreateDirectoryW(u"C:\\Shared", nullptr);
+  Batch("[Office A4]\r\nSpoolDirectory=%SYSTEMDRIVE%\\Spool\r\nSpoolDirectoryAll=ON\r\n"
+        "ZOLPDirectory=%SYSTEMDRIVE%\\Shared\r\nZOLPDirectoryClient=\\\\server\\share\r\n");
+  FILETIME old = {0x12345678, 0x01D00000};
+  HANDLE f = CreateFileW(kBatchIni, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  SetFileTime(f, nullptr, nullptr, &old);
+  CloseHandle(f);
+  EXPECT_EQ(HasBatchInstallSettings(kPrinter), 1);
+  EXPECT_EQ(ApplySpoolDirectoryKeys(kBatchIni, kPrinter, c), 1);
+  EXPECT_EQ(ApplyDirectoryKeys(c->printer, kPrinter, kBatchIni), 1);
+  EXPECT_EQ(Registry(u"SpoolDirectory"), u"C:\\Spool");
+  EXPECT_EQ(Registry(u"_ZOLPDirectory"), u"C:\\Shared\\_zolp");
+  EXPECT_EQ(PrinterData(c->printer, u"_ZOLPDirectoryClient"), u"\\\\server\\share");
+  EXPECT_EQ(Ini(kBatchIni, kPrinter, u"SpoolDirectoryAll"), u"\x01");
+  EXPECT_EQ(Ini(kBatchIni, kPrinter, u"ZOLPDirectory"), u"\x01");
+  FILETIME now = WriteTime(kBatchIni);
+  EXPECT_EQ(now.dwLowDateTime, old.dwLowDateTime);
+  EXPECT_EQ(now.dwHighDateTime, old.dwHighDateTime);
+}
+
+TEST_F(BatchInstallTest, SpoolPathLengthAndLowerCaseOn) {
+  SettingsContext* c = Prepared();
+  // "C:\" and a name: 238 characters fit (238 + 21 < 260), 239 do not.
+  const std::u16string fits = u"C:\\" + std::u16string(235, u'a');
+  const std::u16string tooLong = u"C:\\" + std::u16string(236, u'b');
+  CreateDirectoryW(fits.c_str(), nullptr);
+  CreateDirectoryW(tooLong.c_str(), nullptr);
+  Batch("[Office A4]\r\nSpoolDirectory=C:\\" + std::string(236, 'b') + "\r\n");
+  ApplySpoolDirectoryKeys(kBatchIni, kPrinter, c);
+  EXPECT_EQ(PrinterData(c->printer, u"SpoolDirectory"), u"\x01");
+  Batch("[Office A4]\r\nSpoolDirectory=C:\\" + std::string(235, 'a') + "\r\nSpoolDirectoryAll=on\r\n");
+  ApplySpoolDirectoryKeys(kBatchIni, kPrinter, c);
+  EXPECT_EQ(PrinterData(c->printer, u"SpoolDirectory"), fits);
+  EXPECT_EQ(Registry(u"SpoolDirectory"), u"\x01");
+}
+
+TEST_F(BatchInstallTest, UserCodeValues) {
+  struct Case {
+    const char* value;
+    uint64_t use;
+    const char16_t* code;
+    int changed;
+  };
+  for (const Case& k : {Case{"", 0, u"", 1}, Case{"12a", 1, u"5555", 1}, Case{"1234567890", 1, u"12345678", 1},
+                        Case{"*", 1, u"5555", 0}}) {
+    SettingsContext* c = Prepared();
+    SetOptionValue(c, kField_zdmLogCodeUse, 1);
+    SetText(c, kField_zdmLogCode, u"5555");
+    Batch(std::string("[Office A4]\r\nSetUserCode=") + k.value + "\r\n");
+    int changed = -1;
+    EXPECT_EQ(ApplyBatchUserCode(kBatchIni, kPrinter, &changed, c), 1);
+    EXPECT_EQ(changed, k.changed) << k.value;
+    EXPECT_EQ(GetOptionValue(c, kField_zdmLogCodeUse), k.use) << k.value;
+    EXPECT_EQ(Text(c, kField_zdmLogCode), k.code) << k.value;
+    EXPECT_EQ(Ini(kBatchIni, kPrinter, u"SetUserCode"), u"\x01") << k.value;
+  }
+}
+
+TEST_F(BatchInstallTest, IdentityValuesAndTheNetworkKeyLeavesNoTrace) {
+  SettingsContext* c = Prepared();
+  Fixture("batch_identity.ini", kBatchIni);
+  SetText(c, kField_zdmUserID, u"OLD");
+  EXPECT_EQ(ApplyBatchUserIdentity(kBatchIni, kPrinter, c), 1);
+  EXPECT_EQ(Text(c, kField_zdmUserID), u"OLD") << "nine letters are refused";
+  EXPECT_EQ(Text(c, kField_zdmOwnerName), u"Owner of it");
+  EXPECT_EQ(Text(c, kField_wdmAuthenticationNetworkKey), u"Secret42");
+  EXPECT_EQ(Text(c, kField_wdmAuthenticationUserName), u"ann");
+  EXPECT_EQ(GetOptionValue(c, kField_zdmPrnFuncAuthenticationMode), 1u);
+  EXPECT_EQ(GetOptionValue(c, kField_zdmPrnFuncAuthenticationSecureMode), 1u);
+  EXPECT_EQ(c->workArea->batchInstall.identityMask, 0x17);
+  std::ifstream in(Host(kBatchIni));
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text.find("Secret42"), std::string::npos);
+  EXPECT_EQ(text.find("SetUserID=ABC"), std::string::npos);
+  EXPECT_NE(text.find("SetUserID=KEEP"), std::string::npos) << "other printers' sections stay";
+  EXPECT_EQ(IsDrvInstSetFlagOn(kBatchIni, kPrinter), 1);
+}
+
+TEST_F(BatchInstallTest, MissingPackageLeavesNoMarksAndTheModelPackageFollows) {
+  SettingsContext* c = Prepared();
+  Fixture("batch_missing_package.ini", kBatchIni);
+  EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 0);
+  EXPECT_EQ(Ini(kBatchIni, kPrinter, u"BatchInstallDone"), u"\x01");
+  EXPECT_EQ(Ini(kBatchIni, kPrinter, u"DefaultZst"), u"C:\\nowhere\\package.zsb");
+  // The model's package: registered and marked; the section's marks dropped.
+  const std::u16string driver = zolp::kDefaultDriverFolder;
+  std::ofstream(Host(driver + u"\\KQ5CE172.ini"), std::ios::trunc) << "[us]\r\nDefaultZst=Default.ZSB\r\n";
+  std::ofstream(Host(driver + u"\\Default.ZSB"), std::ios::trunc) << "[us]\r\nNumDeficonfiles=0\r\n";
+  WritePrivateProfileStringW(kPrinter, u"DefaultZstName", u"x", kBatchIni);
+  EXPECT_EQ(InstallModelDefaultPresets(0, 0, c), 1);
+  EXPECT_EQ(Ini(GetUserSettingsIniPath(c), kPrinter, u"BatchInstallDone"), u"1");
+  EXPECT_EQ(GetOptionValue(c, kField_zdmBatchInst), 1u);
+  EXPECT_EQ(Ini(GetUserSettingsIniPath(c), kPrinter, u"DefaultZst"), driver + u"\\Default.ZSB");
+  EXPECT_EQ(Ini(kBatchIni, kPrinter, u"DefaultZstName"), u"\x01");
+  EXPECT_EQ(IsBatchInstallDone(c->printer, nullptr), 1);
+}
+
+TEST_F(BatchInstallTest, ThePackageOfTheSectionIsInstalledAndMarked) {
+  SettingsContext* c = Prepared();
+  CreateDirectoryW(u"C:\\pkg", nullptr);
+  std::ofstream(Host(u"C:\\pkg\\p.zsb"), std::ios::trunc)
+      << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=1\r\nStampCount=0\r\n"
+         "[FreeSize0us]\r\nwdmFreeSizeName=Pkg\r\nwdmFreeSizeWidth=1234\r\nwdmFreeSizeLength=2345\r\n";
+  Batch("[Office A4]\r\nDefaultZst=C:\\pkg\\p.zsb\r\nSetUserID=ANN1\r\n");
+  SetText(c, kField_zdmUserID, u"ANN1");
+  EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1);
+  EXPECT_EQ(Ini(kBatchIni, kPrinter, u"BatchInstallDone"), u"1");
+  EXPECT_EQ(Ini(kBatchIni, kPrinter, u"DefaultZstName"), u"C:\\pkg\\p.zsb");
+  EXPECT_EQ(Ini(kBatchIni, kPrinter, u"DefaultZst"), u"\x01");
+  EXPECT_EQ(Ini(kBatchIni, kPrinter, u"DrvInstSet"), u"1");
+  EXPECT_EQ(Ini(GetUserSettingsIniPath(c), u"FreeSize0us", u"ZstVersion"), u"330") << "the package's free size stored";
+  EXPECT_EQ(Text(c, kField_zdmUserID), u"ANN1") << "the kept identity";
+}
+
+TEST_F(BatchInstallTest, OnATerminalServerAUserPackageCannotReachOutside) {
+  PlaceCompanion("KQ00C150.dll", zolp::kDefaultDriverFolder);
+  ScriptCompanionAnswer("KQ00C150", "1");
+  SettingsContext* c = Prepared(kKindUserInterface | kKindSharedDirectory);
+  CreateDirectoryW(u"C:\\elsewhere", nullptr);
+  for (const char16_t* file : {u"C:\\elsewhere\\evil.zsq", u"C:\\_zolp\\good.zsq"})
+    WritePrivateProfileStringW(u"us", u"qualityname", u"Q", file);
+  Fixture("package_quality_outside.zsb", u"C:\\_zolp\\pkg.zsb");
+  const WCHAR* user = GetUserSettingsIniPath(c);
+  WritePrivateProfileStringW(kPrinter, u"DefaultZst", u"C:\\_zolp\\pkg.zsb", user);
+  Batch("[Office A4]\r\nBatchInstallDone=1\r\n");
+  EXPECT_EQ(ApplyBatchInstallSection(0, c, 1), 1);
+  EXPECT_EQ(Ini(user, kPrinter, u"QualityCount"), u"1");
+  EXPECT_EQ(Ini(user, kPrinter, u"QualityList0"), u"C:\\_zolp\\good.zsr");
+}
+
+}  // namespace

@@ -54,7 +54,7 @@ class QueryTest : public MachineRootTest {
     r.name = u"Office A4";
     r.driverName = u"ZOLP Office 3570";
     std::string error;
-    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/query/fixtures/QUERY001.zpd"), &error)) << error;
+    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath(DescriptionFile()), &error)) << error;
     ASSERT_TRUE(PlaceLibrary());
     module_ = LoadLibraryW(u"zolpexc");
     ASSERT_NE(module_, nullptr) << GetLastError();
@@ -71,6 +71,9 @@ class QueryTest : public MachineRootTest {
     Bind(api.saveQuality, "ZOLPDrvSaveQualityData");
     Bind(api.restoreQuality, "ZOLPDrvRestoreQualityData");
   }
+
+  // The printer's description; a suite may give its printer another.
+  virtual const char* DescriptionFile() const { return "tests/query/fixtures/QUERY001.zpd"; }
 
   void TearDown() override {
     for (uint32_t h : handles_) api.disable(h);

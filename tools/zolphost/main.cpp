@@ -27,6 +27,9 @@ const char kUsage[] =
     "                                                 --shapes draws a vector test page on every page;\n"
     "                                                 --text puts a page of text in FAMILY on\n"
     "                                                 every page (\"Arial\", \"Courier New\", ...)\n"
+    "  ui NAME [--device] [--script FILE]             open the printer's document (or device) sheet,\n"
+    "                                                 run the script's steps, print the result and\n"
+    "                                                 the DEVMODE fields that changed\n"
     "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";
 
 struct Command {
@@ -41,6 +44,7 @@ const Command kCommands[] = {
     {"printer", "list", PrinterList},
     {"printer", "data", PrinterData},
     {"print", "", Print},
+    {"ui", "", Ui},
 };
 
 }  // namespace

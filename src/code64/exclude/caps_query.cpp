@@ -57,6 +57,11 @@ int32_t GetCapsOfContext(SettingsContext* ctx, uint32_t id, void* buffer) {
   return DispatchCapsQuery(ctx, id, buffer);
 }
 
+bool IsCapabilityOffered(SettingsContext* ctx, uint32_t id) {
+  int32_t answer = GetCapsOfContext(ctx, id, nullptr);
+  return answer != 0 && answer != -1;
+}
+
 ZOLP_EXPORT int32_t ZOLPDrvGetCaps(QueryApiHandle handle, uint32_t id, void* buffer) {
   return GetCapsOfContext(GetHandleContext(handle), id, buffer);
 }

@@ -220,4 +220,6 @@ ZOLP_EXPORT int32_t ZOLPDrvRestoreQualityData(QueryApiHandle handle);
 // The same operations on a handler's own context (a nested call of the
 // export on the context's handle).
 int32_t GetCapsOfContext(SettingsContext* ctx, uint32_t id, void* buffer);
+// The capability answers neither 0 nor -1 (asked on the context's handle).
+bool IsCapabilityOffered(SettingsContext* ctx, uint32_t id);
 int32_t GetStatusOfContext(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <initializer_list>
 #include "query_api.h"
+#include "settings/field_access.h"
+#include "settings/option_value_state.h"
+#include "settings/value_checks.h"
 
 struct OptionNode;
 struct FieldEntry;
@@ -20,6 +23,34 @@ inline uint32_t RecordWord(const void* record, size_t at) {
   uint32_t word;
   std::memcpy(&word, static_cast<const BYTE*>(record) + at, 4);
   return word;
+}
+
+// The signed 16-bit value at byte `at` of a caller's record, and its write.
+inline int16_t RecordShort(const void* record, size_t at) {
+  int16_t value;
+  std::memcpy(&value, static_cast<const BYTE*>(record) + at, 2);
+  return value;
+}
+inline void PutRecordShort(void* record, size_t at, int16_t value) {
+  std::memcpy(static_cast<BYTE*>(record) + at, &value, 2);
+}
+
+// Writes the 32-bit word at byte `at` of a caller's record.
+inline void PutRecordWord(void* record, size_t at, uint32_t value) {
+  std::memcpy(static_cast<BYTE*>(record) + at, &value, 4);
+}
+
+// The value is one the printer accepts now (IsOptionValueSelectable answers 1).
+inline bool IsSelectableValue(SettingsContext* ctx, uint16_t fieldId, uint32_t value) {
+  return IsOptionValueSelectable(fieldId, value, ctx) == 1;
+}
+
+// A field's value as the 32-bit word of a record.
+inline uint32_t FieldWord(SettingsContext* ctx, uint16_t fieldId) { return uint32_t(GetOptionValue(ctx, fieldId)); }
+
+// The constraint state of a value of the field (kValueAcceptable, ...).
+inline int OptionValueStateOf(SettingsContext* ctx, uint16_t fieldId, uint32_t value) {
+  return GetOptionValueState(FindFieldDescriptor(ctx, fieldId), fieldId, value, ctx);
 }
 
 inline bool IsOneOf(int64_t value, std::initializer_list<int64_t> values) {
@@ -75,6 +106,10 @@ uint16_t FindChoiceByFieldValue(SettingsContext* ctx, uint16_t fieldId, uint32_t
 bool WouldRaiseConstraintMessage(SettingsContext* ctx, uint16_t fieldId, uint16_t stringId, uint32_t value,
                                  int trial);
 int MarkEnabledLoadShareModes(SettingsContext* ctx);
+// The user colour-matching profiles: their number (0 when unknown), and the
+// name of profile `index` into data (64 characters); 1 or 0.
+int CountCmmProfiles(SettingsContext* ctx);
+int SelectCmmProfile(SettingsContext* ctx, int index, WCHAR* data);
 
 // Value enumerations for the capability lists: counts, or -1.
 int EnumAllowedValueIds(SettingsContext* ctx, uint16_t* out, uint16_t fieldId, int flags);

@@ -1,9 +1,11 @@
 // The set and get engines of the status items.
 #include <cstring>
 #include <memory>
+#include <vector>
 #include "settings/global_memory.h"
 #include "description/evaluator.h"
 #include "item_handlers.h"
+#include "item_versions.h"
 #include "persistence/printer_data_store.h"
 #include "query_support.h"
 #include "settings/field_access.h"
@@ -127,6 +129,14 @@ int32_t SetStatusItem(SettingsContext* ctx, uint32_t id, const void* record, BYT
   if (!printer.Open(&allAccess) && !printer.OpenOrRecordFailure(nullptr)) return -1;
   bool newer = RecordWord(record, 0) > row->structVersion;
   if (newer && versionMode == 2) return int32_t(row->structVersion);
+  // Handlers may put a record in order (item 7 swaps a custom width and
+  // length); they work on the engine's copy, never on the caller's record,
+  // and set and verify see the same copy.
+  std::vector<BYTE> own;
+  if (const ItemVersionEntry* entry = FindItemVersion(id, RecordWord(record, 0)); entry && entry->size) {
+    own.assign(static_cast<const BYTE*>(record), static_cast<const BYTE*>(record) + entry->size);
+    record = own.data();
+  }
 
   int32_t result = -1;
   Rollback copy;

@@ -555,7 +555,6 @@ static_assert(offsetof(IFIMETRICS, panose) == 200 && sizeof(IFIMETRICS) == 224);
 
 // Records of later drawing work, passed by pointer only.
 typedef struct tagCOLORADJUSTMENT COLORADJUSTMENT;
-typedef struct _GLYPHDATA GLYPHDATA;
 typedef struct tagLOGCOLORSPACEW LOGCOLORSPACEW;
 
 // Answers of DrvDitherColor and DrvGetGlyphMode; DrvQueryFontData's failure.
@@ -608,3 +607,68 @@ WINBASEAPI VOID WINAPI EngQueryLocalTime(PENG_TIME_FIELDS ptf);
 // Transforms, and the clip, path and brush objects of drawing calls.
 #include "winddi_xform.h"
 #include "winddi_drawing.h"
+
+// Fonts and text. A FONTOBJ is a realized font (its IFIMETRICS, glyphs by
+// handle as bitmaps or outlines, its notional-to-device transform); a STROBJ
+// a positioned string whose glyphs are enumerated in batches.
+
+typedef struct _GLYPHDATA {
+  GLYPHDEF gdf;
+  HGLYPH hg;
+  FIX fxD;
+  FIX fxA;
+  FIX fxAB;
+  FIX fxInkTop;
+  FIX fxInkBottom;
+  RECTL rclInk;
+  POINTQF ptqD;
+} GLYPHDATA;
+static_assert(offsetof(GLYPHDATA, hg) == 8 && offsetof(GLYPHDATA, rclInk) == 32 && sizeof(GLYPHDATA) == 64);
+
+typedef struct _FD_KERNINGPAIR {
+  WCHAR wcFirst;
+  WCHAR wcSecond;
+  FWORD fwdKern;
+} FD_KERNINGPAIR;
+static_assert(sizeof(FD_KERNINGPAIR) == 6);
+
+// FONTOBJ flFontType.
+#define FO_TYPE_RASTER 0x1
+#define FO_TYPE_DEVICE 0x2
+#define FO_TYPE_TRUETYPE 0x4
+#define FO_SIM_BOLD 0x2000
+#define FO_SIM_ITALIC 0x4000
+// STROBJ flAccel.
+#define SO_FLAG_DEFAULT_PLACEMENT 0x00000001
+#define SO_HORIZONTAL 0x00000002
+#define SO_VERTICAL 0x00000004
+#define SO_REVERSED 0x00000008
+#define SO_ZERO_BEARINGS 0x00000010
+#define SO_CHAR_INC_EQUAL_BM_BASE 0x00000020
+#define SO_MAXEXT_EQUAL_BM_SIDE 0x00000040
+#define SO_GLYPHINDEX_TEXTOUT 0x00000100
+// IFIMETRICS fsType: embedding rights.
+#define FM_NO_EMBEDDING 0x0002
+#define FM_READONLY_EMBED 0x0004
+#define FM_EDITABLE_EMBED 0x0008
+// DrvQueryFontTree and DrvQueryAdvanceWidths modes.
+#define QFT_LIGATURES 1
+#define QFT_KERNPAIRS 2
+#define QFT_GLYPHSET 3
+#define QAW_GETWIDTHS 0
+#define QAW_GETEASYWIDTHS 1
+
+WINBASEAPI IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* pfo);
+WINBASEAPI XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* pfo);
+// Glyph definitions by handle: FO_GLYPHBITS (rows of whole bytes, first
+// pixel in the top bit) or FO_PATHOBJ (outlines, curves as cubic Beziers).
+// The number of GLYPHDATA given (1 or 0); the data lives as long as the font.
+WINBASEAPI ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph);
+WINBASEAPI VOID WINAPI STROBJ_vEnumStart(STROBJ* pstro);
+// The next batch of glyph positions; TRUE while more batches follow.
+WINBASEAPI BOOL WINAPI STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos);
+// Draws the string into an engine bitmap, clipped to the clip and the bitmap,
+// in the foreground brush's solid colour; the opaque rectangle first.
+WINBASEAPI BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                                  RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg,
+                                  MIX mix);

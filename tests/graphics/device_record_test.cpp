@@ -124,6 +124,11 @@ void CallEveryHook(const zolp::GraphicsDriver& d, DHPDEV record, SURFOBJ* so, st
     if (!failed || error != ERROR_INVALID_PARAMETER) failures.push_back(std::string(name) + " error " + std::to_string(error));
     SetLastError(0);
   };
+  // Hooks that answer without looking at the record, or fail without an error code.
+  auto checkQuiet = [&](const char* name, bool failed) {
+    if (!failed || GetLastError() != 0) failures.push_back(std::string(name) + " error " + std::to_string(GetLastError()));
+    SetLastError(0);
+  };
 #define HOOK(type, index) reinterpret_cast<type>(hook(index))
   RECTL r{0, 0, 10, 10};
   POINTL p{0, 0};
@@ -168,8 +173,7 @@ void CallEveryHook(const zolp::GraphicsDriver& d, DHPDEV record, SURFOBJ* so, st
                                  INDEX_DrvRealizeBrush)(&brush, so, nullptr, nullptr, nullptr, 0));
   check("DrvEscape", HOOK(ULONG (*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID), INDEX_DrvEscape)(
                          so, 8, 0, nullptr, 0, nullptr) == 0);
-  HOOK(ULONG (*)(DHPDEV, FONTOBJ*), INDEX_DrvGetGlyphMode)(record, nullptr);
-  check("DrvGetGlyphMode", true);
+  checkQuiet("DrvGetGlyphMode", HOOK(ULONG (*)(DHPDEV, FONTOBJ*), INDEX_DrvGetGlyphMode)(record, nullptr) == 1);
   ULONG dither[1];
   HOOK(ULONG (*)(DHPDEV, ULONG, ULONG, ULONG*), INDEX_DrvDitherColor)(record, 0, 0, dither);
   check("DrvDitherColor", true);
@@ -179,8 +183,8 @@ void CallEveryHook(const zolp::GraphicsDriver& d, DHPDEV record, SURFOBJ* so, st
                                  INDEX_DrvQueryFontData)(record, nullptr, 0, 0, nullptr, nullptr, 0) == -1);
   check("DrvQueryFontTree", !HOOK(PVOID (*)(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*), INDEX_DrvQueryFontTree)(
                                 record, 0, 1, 0, nullptr));
-  check("DrvQueryAdvanceWidths", !HOOK(BOOL (*)(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG),
-                                       INDEX_DrvQueryAdvanceWidths)(record, nullptr, 0, nullptr, nullptr, 0));
+  checkQuiet("DrvQueryAdvanceWidths", !HOOK(BOOL (*)(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG),
+                                            INDEX_DrvQueryAdvanceWidths)(record, nullptr, 0, nullptr, nullptr, 0));
   check("DrvTextOut", !HOOK(BOOL (*)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
                                      POINTL*, MIX),
                             INDEX_DrvTextOut)(so, nullptr, nullptr, nullptr, nullptr, nullptr, &brush, &brush, &p,

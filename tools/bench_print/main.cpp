@@ -1,9 +1,10 @@
-// bench_print: the printing baseline. Runs jobs of empty pages and of vector
-// test pages (strokes, fills, curves, clips as path and state records)
-// through the graphics library (a temporary machine root with the sample
-// printer, the stream written by the spool helper to a file), then pages of
-// many small drawing records through the print stream alone, and reports
-// pages per second and bytes per page.
+// bench_print: the printing baseline. Runs jobs of empty pages, of vector
+// test pages (strokes, fills, curves, clips as path and state records) and of
+// text pages of about 5,000 characters on each text path (printer font, glyph
+// outlines, glyph bitmaps) through the graphics library (a temporary machine
+// root with the sample printer, the stream written by the spool helper to a
+// file), then pages of many small drawing records through the print stream
+// alone, and reports pages per second and bytes per page.
 //
 // usage: bench_print [PAGES] [RECORDS_PER_PAGE]
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 #include "driver_host.h"
+#include "host_text_page.h"
 #include "machine.h"
 #include "path_map.h"
 #include "printer_store.h"
@@ -63,8 +65,11 @@ std::string MakeRoot(const std::filesystem::path& build) {
   return ec ? std::string() : std::string(made);
 }
 
-// Pages through the driver: empty ones, or each with the vector test page.
-void BenchDriverPages(const std::filesystem::path& build, int pages, bool shapes) {
+// A job of `pages` pages through the driver, each page empty, the vector
+// test page or a text page of about 5,000 characters; `adjust` sets the
+// record's text path.
+void BenchDriverPages(const std::filesystem::path& build, int pages, const char* label, bool shapes,
+                      const zolp::TextPageSpec* text, void (*adjust)(Pdev*)) {
   std::string root = MakeRoot(build);
   if (root.empty()) {
     std::fprintf(stderr, "bench_print: cannot make a machine root\n");
@@ -82,24 +87,49 @@ void BenchDriverPages(const std::filesystem::path& build, int pages, bool shapes
     std::fprintf(stderr, "bench_print: %s\n", error.c_str());
     return;
   }
+  if (adjust) adjust(reinterpret_cast<Pdev*>(dc.record));
   SURFOBJ* surface = zolp::HostSurface(dc);
   std::vector<zolp::PageShape> page;
   if (shapes && surface) page = zolp::VectorTestPage(surface->sizlBitmap.cx, surface->sizlBitmap.cy);
   auto start = Clock::now();
   bool ok = zolp::HostStartDoc(dc, u"Bench", 1);
   for (int i = 0; ok && i < pages; ++i)
-    ok = zolp::HostStartPage(dc) && (!shapes || zolp::HostDrawPage(dc, page)) && zolp::HostSendPage(dc);
+    ok = zolp::HostStartPage(dc) && (!shapes || zolp::HostDrawPage(dc, page)) &&
+         (!text || zolp::HostDrawTextPage(dc, *text, &error)) && zolp::HostSendPage(dc);
   ok = ok && zolp::HostEndDoc(dc, 0);
   double s = Seconds(Clock::now() - start);
   zolp::DeleteDeviceContext(dc);
   zolp::UnloadGraphicsDriver(driver);
   ClosePrinter(printer);
   uintmax_t bytes = std::filesystem::file_size(root + "/bench.zolp");
-  std::printf("%s pages through the driver: %d pages in %.3f s: %.0f pages/s, %.0f bytes/page%s\n",
-              shapes ? "vector test" : "empty", pages, s, pages / s, double(bytes) / pages,
-              ok ? "" : " (a call failed)");
+  std::printf("%s through the driver: %d pages in %.3f s: %.0f pages/s, %.0f bytes/page%s\n", label, pages, s,
+              pages / s, double(bytes) / pages, ok ? "" : " (a call failed)");
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
+}
+
+void VectorText(Pdev* pdev) {
+  pdev->rasterMode = 0;
+  pdev->textAsBitmap = 0;
+}
+
+void BitmapText(Pdev* pdev) {
+  pdev->rasterMode = 0;
+  pdev->textAsBitmap = 1;
+  pdev->printMethod = 0;
+  pdev->apiUse = 0;
+  pdev->settingsBlobWanted = 0;
+}
+
+void BenchTextPages(const std::filesystem::path& build, int pages) {
+  zolp::TextPageSpec text;
+  text.font.family = u"Arial";
+  text.font.emPixels = 50;
+  BenchDriverPages(build, pages, "text pages in a printer font", false, &text, VectorText);
+  zolp::TextPageSpec outlines = text;
+  outlines.font.fsType = FM_READONLY_EMBED;  // embedding rights that make the driver send outlines
+  BenchDriverPages(build, pages, "text pages as glyph outlines", false, &outlines, VectorText);
+  BenchDriverPages(build, pages, "text pages as glyph bitmaps", false, &text, BitmapText);
 }
 
 void BenchRecords(int pages, int records) {
@@ -144,8 +174,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path build = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
-  BenchDriverPages(build, pages, false);
-  BenchDriverPages(build, pages, true);
+  BenchDriverPages(build, pages, "empty pages", false, nullptr, nullptr);
+  BenchDriverPages(build, pages, "vector test pages", true, nullptr, nullptr);
+  BenchTextPages(build, pages < 50 ? pages : 50);
   BenchRecords(pages, records);
   return 0;
 }

@@ -73,7 +73,7 @@ void ReadRecords(Stream& s, Page& page, const std::vector<uint8_t>& data) {
       s.faults.push_back("page " + std::to_string(s.pages.size()) + ": malformed record at byte " + std::to_string(at));
       return;
     }
-    Record r{data[at], size, at};
+    Record r{data[at], size, at, std::vector<uint8_t>(data.begin() + long(at), data.begin() + long(at + size))};
     if (r.opcode == 0x11 || r.opcode == 0x12) {
       std::string fault = CheckPath(&data[at], size);
       if (!fault.empty()) s.faults.push_back("page " + std::to_string(s.pages.size()) + ": " + fault);

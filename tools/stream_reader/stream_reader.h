@@ -17,7 +17,8 @@ struct Block {
 struct Record {
   uint8_t opcode;
   uint32_t size;
-  size_t offset = 0;  // in the page's recordBytes
+  size_t offset = 0;           // in the page's recordBytes
+  std::vector<uint8_t> bytes;  // the whole record
 };
 
 struct Page {

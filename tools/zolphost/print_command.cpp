@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include "driver_host.h"
+#include "host_text_page.h"
 #include "machine.h"
 #include "printer_store.h"
 #include "utf.h"
@@ -45,6 +46,7 @@ bool ParseNumber(const std::string& text, long low, long high, long* out) {
 // The job's options, as a person gives them.
 struct JobOptions {
   std::string printer, output, document = "zolphost job";
+  std::string textFamily;  // --text: a page of text in this family on every page
   long pages = 1;
   bool shapes = false;  // a vector test page on every page
   std::map<std::string, std::string> settings;  // --copies, --paper, ...
@@ -56,7 +58,7 @@ int ParseJob(const Args& args, JobOptions& job) {
   bool haveName = false, havePages = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool takesValue = a == "--pages" || a == "-o" || a == "--document";
+    bool takesValue = a == "--pages" || a == "-o" || a == "--document" || a == "--text";
     for (const char* s : kSettings) takesValue |= a == s;
     if (takesValue) {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
@@ -68,6 +70,8 @@ int ParseJob(const Args& args, JobOptions& job) {
         job.output = v;
       } else if (a == "--document") {
         job.document = v;
+      } else if (a == "--text") {
+        job.textFamily = v;
       } else {
         job.settings[a] = v;
       }
@@ -236,13 +240,18 @@ int Print(const Args& args) {
   bool ok = zolp::LoadGraphicsDriver(record.driverFolder + u"\\" + record.driverFile, driver, &error) &&
             zolp::CreateDeviceContext(driver, dm, printer.c_str(), handle, dc, &error);
   if (ok && !zolp::HostStartDoc(dc, spoolJob.document.c_str(), spoolJob.id)) ok = false, error = "the document did not start";
+  zolp::TextPageSpec textPage;
+  textPage.font.family = zolp::Utf8ToUtf16(job.textFamily);
   for (long page = 0; ok && page < job.pages; ++page) {
+    std::string why;
     bool drawn = zolp::HostStartPage(dc);
     if (drawn && job.shapes) {
       SURFOBJ* surface = zolp::HostSurface(dc);
       drawn = surface && zolp::HostDrawPage(dc, zolp::VectorTestPage(surface->sizlBitmap.cx, surface->sizlBitmap.cy));
     }
-    if (!drawn || !zolp::HostSendPage(dc)) ok = false, error = "page " + std::to_string(page + 1) + " failed";
+    if (drawn && !job.textFamily.empty()) drawn = zolp::HostDrawTextPage(dc, textPage, &why);
+    if (!drawn || !zolp::HostSendPage(dc))
+      ok = false, error = "page " + std::to_string(page + 1) + " failed" + (why.empty() ? "" : ": " + why);
   }
   if (dc.record && !zolp::HostEndDoc(dc, 0) && ok) ok = false, error = "the document did not end";
   zolp::DeleteDeviceContext(dc);

@@ -1,6 +1,7 @@
 // The drawing hooks. Each checks its device record; the records they send
-// come with the drawing work (banding, images, text, colour management). Until then a drawing call succeeds without output while the
-// stream is sound, and fails once a write has failed.
+// come with the drawing work (banding, images, colour management; text,
+// paths and brushes have their own files). Until then a drawing call succeeds
+// without output while the stream is sound, and fails once a write has failed.
 #include "device_record.h"
 #include "hooks.h"
 
@@ -49,11 +50,6 @@ GR_EXPORT BOOL WINAPI DrvStretchBltROP(SURFOBJ* target, SURFOBJ*, SURFOBJ*, CLIP
 
 GR_EXPORT BOOL WINAPI DrvCopyBits(SURFOBJ* target, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
   return Drawn(target);
-}
-
-GR_EXPORT BOOL WINAPI DrvTextOut(SURFOBJ* surface, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
-                                 POINTL*, MIX) {
-  return Drawn(surface);
 }
 
 GR_EXPORT ULONG WINAPI DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {

@@ -1,5 +1,6 @@
 // The print stream's record blocks and the writes to the bound writer.
 #include "output_stream.h"
+#include <cstring>
 #include "block_format.h"
 #include "pdev.h"
 
@@ -28,6 +29,15 @@ void ResetStream(OutputStream* stream) {
   first->end = stream->firstBlock.payload + kStreamBlockPayload;
   stream->head = stream->tail = first;
   stream->pendingBytes = 0;
+}
+
+BYTE* ReserveZeroedRecord(OutputStream* stream, BYTE opcode, DWORD size) {
+  BYTE* r = ReserveRecord(stream, size);
+  if (r) {
+    std::memset(r, 0, size);
+    r[0] = opcode;
+  }
+  return r;
 }
 
 BYTE* ReserveRecord(OutputStream* stream, DWORD n) {

@@ -41,6 +41,8 @@ struct OutputStream {
 void ResetStream(OutputStream* stream);
 // n contiguous bytes for a record, or null (no memory, or a failed flush).
 BYTE* ReserveRecord(OutputStream* stream, DWORD n);
+// A record of `size` bytes, zero-filled, with its opcode written; or null.
+BYTE* ReserveZeroedRecord(OutputStream* stream, BYTE opcode, DWORD size);
 // The tail block's cursor back to `end`, rounded up to a multiple of 4.
 void TrimLastRecord(OutputStream* stream, BYTE* end);
 // Writes the pending records as record-data blocks; the blocks are freed and

@@ -118,8 +118,6 @@ void PutPathHeader(BYTE* record, bool curves, BYTE modeByte, DWORD length, PATHO
   PutU32(record + offsetof(PathRecordHeader, words), words);
 }
 
-DWORD RoundUp4(size_t n) { return DWORD((n + 3) & ~size_t(3)); }
-
 // 40 n + extra, or 0 when that is too large to reserve.
 DWORD WorstCase(ULONG curves, DWORD extra) {
   ULONGLONG size = 40ull * curves + extra;

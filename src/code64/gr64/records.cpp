@@ -9,17 +9,6 @@ namespace {
 constexpr BYTE kPatCopy = 0xF0;
 constexpr BYTE kSrcCopy = 0xCC;
 
-// A record of the opcode's fixed size with its head written, the rest zero.
-BYTE* Reserve(OutputStream* stream, BYTE opcode, DWORD size) {
-  BYTE* r = ReserveRecord(stream, size);
-  if (r) {
-    std::memset(r, 0, size);
-    r[0] = opcode;
-  }
-  return r;
-}
-
-DWORD RoundUp4(DWORD n) { return (n + 3) & ~DWORD(3); }
 
 void PutColour(BYTE* at, DWORD colour) {
   at[0] = BYTE(colour);
@@ -31,7 +20,7 @@ void PutColour(BYTE* at, DWORD colour) {
 
 BYTE* WriteRectangleRecord(OutputStream* stream, const RECTL* rect, const RECTL* second, BYTE mode) {
   DWORD size = (mode == kRectangleClip || mode == kRectangleClipOther) ? 24 : 40;
-  BYTE* r = Reserve(stream, kRecordRectangle, size);
+  BYTE* r = ReserveZeroedRecord(stream, kRecordRectangle, size);
   if (!r || !rect) return r;
   r[2] = mode;
   PutU32(r + offsetof(RectangleRecord, length), size);
@@ -50,7 +39,7 @@ BYTE* WriteColourRecord(OutputStream* stream, const ColourState* colours) {
   bool pen = colours->hasPenColour != 0;
   DWORD n = 3 * (1 + (background ? 1 : 0) + (pen ? 1 : 0));
   DWORD size = RoundUp4(4 + n);
-  BYTE* r = Reserve(stream, kRecordColour, size);
+  BYTE* r = ReserveZeroedRecord(stream, kRecordColour, size);
   if (!r) return nullptr;
   r[1] = BYTE(size);
   BYTE flags = kColourAlways;
@@ -71,19 +60,19 @@ BYTE* WriteColourRecord(OutputStream* stream, const ColourState* colours) {
 }
 
 BYTE* WriteRopRecord(OutputStream* stream, BYTE rop3) {
-  BYTE* r = Reserve(stream, kRecordRop, 4);
+  BYTE* r = ReserveZeroedRecord(stream, kRecordRop, 4);
   if (r) r[1] = rop3 == kPatCopy ? kSrcCopy : rop3;
   return r;
 }
 
 BYTE* WriteBackgroundModeRecord(OutputStream* stream, BYTE mode) {
-  BYTE* r = Reserve(stream, kRecordBackgroundMode, 4);
+  BYTE* r = ReserveZeroedRecord(stream, kRecordBackgroundMode, 4);
   if (r) r[1] = mode;
   return r;
 }
 
 BYTE* WritePenWidthRecord(OutputStream* stream, WORD width, DWORD styleMask, DWORD dashUnit) {
-  BYTE* r = Reserve(stream, kRecordPenWidth, sizeof(PenWidthRecord));
+  BYTE* r = ReserveZeroedRecord(stream, kRecordPenWidth, sizeof(PenWidthRecord));
   if (!r) return nullptr;
   r[1] = BYTE(dashUnit);
   PutU16(r + 2, width);
@@ -92,26 +81,26 @@ BYTE* WritePenWidthRecord(OutputStream* stream, WORD width, DWORD styleMask, DWO
 }
 
 BYTE* WriteDashOffsetRecord(OutputStream* stream, BYTE offset) {
-  BYTE* r = Reserve(stream, kRecordDashOffset, 4);
+  BYTE* r = ReserveZeroedRecord(stream, kRecordDashOffset, 4);
   if (r) r[1] = offset;
   return r;
 }
 
 BYTE* WriteLineCapRecord(OutputStream* stream, BYTE cap) {
-  BYTE* r = Reserve(stream, kRecordLineCap, 4);
+  BYTE* r = ReserveZeroedRecord(stream, kRecordLineCap, 4);
   if (r) r[1] = cap;
   return r;
 }
 
 BYTE* WriteLineJoinRecord(OutputStream* stream, BYTE join, DWORD miterLimit) {
-  BYTE* r = Reserve(stream, kRecordLineJoin, sizeof(LineJoinRecord));
+  BYTE* r = ReserveZeroedRecord(stream, kRecordLineJoin, sizeof(LineJoinRecord));
   if (!r) return nullptr;
   r[1] = join;
   PutU32(r + offsetof(LineJoinRecord, miterLimit), miterLimit);
   return r;
 }
 
-BYTE* WriteClipResetRecord(OutputStream* stream) { return Reserve(stream, kRecordClipReset, 4); }
+BYTE* WriteClipResetRecord(OutputStream* stream) { return ReserveZeroedRecord(stream, kRecordClipReset, 4); }
 
 BYTE* WritePatternRecord(OutputStream* stream, const DeviceBrush* brush) {
   DWORD s = brush->patternSize;
@@ -130,7 +119,7 @@ BYTE* WritePatternRecord(OutputStream* stream, const DeviceBrush* brush) {
     }
   }
   if (brush->hostIcm) flags |= 0x40;
-  BYTE* r = Reserve(stream, kRecordPattern, RoundUp4(6 + d));
+  BYTE* r = ReserveZeroedRecord(stream, kRecordPattern, RoundUp4(6 + d));
   if (!r) return nullptr;
   r[1] = flags;
   r[2] = sizeByte;
@@ -141,7 +130,7 @@ BYTE* WritePatternRecord(OutputStream* stream, const DeviceBrush* brush) {
 }
 
 BYTE* WritePageStartRecord(OutputStream* stream, DWORD width, DWORD length, WORD xResolution, WORD yResolution) {
-  BYTE* r = Reserve(stream, kRecordPageStart, sizeof(PageStartRecord));
+  BYTE* r = ReserveZeroedRecord(stream, kRecordPageStart, sizeof(PageStartRecord));
   if (!r) return nullptr;
   PutU32(r + offsetof(PageStartRecord, width), width);
   PutU32(r + offsetof(PageStartRecord, length), length);
@@ -150,7 +139,7 @@ BYTE* WritePageStartRecord(OutputStream* stream, DWORD width, DWORD length, WORD
   return r;
 }
 
-BYTE* WritePageEndRecord(OutputStream* stream) { return Reserve(stream, kRecordPageEnd, 4); }
+BYTE* WritePageEndRecord(OutputStream* stream) { return ReserveZeroedRecord(stream, kRecordPageEnd, 4); }
 
 BYTE MixToRop3(ULONG mix) {
   mix &= 0xFF;

@@ -1,0 +1,433 @@
+// Realized fonts and strings of the engine through FreeType: IFIMETRICS from
+// the font file, glyph bitmaps and outlines by glyph index, the notional-to-
+// device transform, and strings positioned with the font's own advances.
+#include "eng_font.h"
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+#include "eng_owners.h"
+
+namespace zolp {
+
+namespace {
+
+struct FontAlias {
+  const char16_t* family;
+  const char* file;
+  BYTE charset;
+  BYTE pitchAndFamily;
+};
+
+constexpr FontAlias kFontAliases[] = {
+#define ZOLP_FONT_ALIAS(family, file, charset, pitch) {family, file, charset, pitch},
+#include "font_aliases.def"
+#undef ZOLP_FONT_ALIAS
+};
+
+constexpr const char* kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/"};
+
+struct GlyphBitsEntry {
+  GLYPHDATA data{};
+  std::vector<BYTE> bits;  // the GLYPHBITS
+};
+
+struct GlyphPathEntry {
+  GLYPHDATA data{};
+  PathOwner path;
+};
+
+struct EngineFont {
+  FONTOBJ fo{};  // first: the FONTOBJ's address is the font's
+  FT_Face face = nullptr;
+  XformOwner xform;  // notional to device
+  std::vector<ULONG> ifi;  // IFIMETRICS and its names, 4-byte aligned
+  FT_Matrix matrix{};
+  double ppem = 0;
+  LONG ascent = 0, descent = 0;  // pixels, unrotated
+  double angle = 0;
+  std::map<HGLYPH, GlyphBitsEntry> bits;
+  std::map<HGLYPH, GlyphPathEntry> paths;
+};
+
+struct EngineString {
+  STROBJ so{};  // first, likewise
+  EngineFont* font = nullptr;
+  std::vector<GLYPHPOS> glyphs;
+  std::u16string text;
+  ULONG batch = 0;
+  size_t next = 0;
+  bool positionsGiven = true;
+};
+
+std::mutex& Lock() {
+  static std::mutex m;
+  return m;
+}
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l)) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+std::set<EngineFont*>& LiveFonts() {
+  static std::set<EngineFont*> fonts;
+  return fonts;
+}
+
+ULONG NextFontUniq() {
+  static ULONG uniq = 0x1F0;
+  return ++uniq;
+}
+
+EngineFont* FontOf(FONTOBJ* fo) {
+  auto* f = reinterpret_cast<EngineFont*>(fo);
+  return (fo && LiveFonts().count(f)) ? f : nullptr;
+}
+
+// IFIMETRICS with the family, style, face and unique names after it.
+void BuildMetrics(EngineFont& f, const FontAlias& alias, const EngineFontSpec& spec) {
+  std::u16string family = spec.family, face = spec.face.empty() ? spec.family : spec.face;
+  std::u16string style = (spec.simulations & FO_SIM_BOLD) ? u"Bold" : u"Regular";
+  std::u16string unique = face + u" " + style;
+  const std::u16string* names[] = {&family, &style, &face, &unique};
+  size_t bytes = sizeof(IFIMETRICS);
+  PTRDIFF offsets[4];
+  for (int i = 0; i < 4; ++i) {
+    offsets[i] = PTRDIFF(bytes);
+    bytes += (names[i]->size() + 1) * 2;
+  }
+  bytes = (bytes + 3) & ~size_t(3);
+  f.ifi.assign(bytes / 4, 0);
+  auto* base = reinterpret_cast<BYTE*>(f.ifi.data());
+  auto* m = reinterpret_cast<IFIMETRICS*>(base);
+  for (int i = 0; i < 4; ++i) std::memcpy(base + offsets[i], names[i]->c_str(), (names[i]->size() + 1) * 2);
+  m->cjThis = ULONG(bytes);
+  m->dpwszFamilyName = offsets[0];
+  m->dpwszStyleName = offsets[1];
+  m->dpwszFaceName = offsets[2];
+  m->dpwszUniqueName = offsets[3];
+  FT_Face ft = f.face;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+  m->jWinCharSet = alias.charset;
+  m->jWinPitchAndFamily = alias.pitchAndFamily;
+  m->usWinWeight = (spec.simulations & FO_SIM_BOLD) ? 700 : (os2 ? os2->usWeightClass : 400);
+  m->fsType = spec.fsType >= 0 ? USHORT(spec.fsType) : USHORT(FT_Get_FSType_Flags(ft));
+  m->fwdUnitsPerEm = FWORD(ft->units_per_EM);
+  m->fwdWinAscender = FWORD(os2 ? os2->usWinAscent : ft->ascender);
+  m->fwdWinDescender = FWORD(os2 ? os2->usWinDescent : -ft->descender);
+  m->fwdMacAscender = FWORD(ft->ascender);
+  m->fwdMacDescender = FWORD(ft->descender);
+  m->fwdAveCharWidth = FWORD(os2 ? os2->xAvgCharWidth : ft->max_advance_width / 2);
+  m->fwdMaxCharInc = FWORD(ft->max_advance_width);
+  m->fwdUnderscoreSize = FWORD(ft->underline_thickness);
+  m->fwdUnderscorePosition = FWORD(ft->underline_position);
+  m->wcFirstChar = 0x20;
+  m->wcLastChar = 0xFFFD;
+  m->wcDefaultChar = 0x1F;
+  m->wcBreakChar = 0x20;
+  m->chFirstChar = 0x20;
+  m->chLastChar = 0xFF;
+  m->chDefaultChar = 0x1F;
+  m->chBreakChar = 0x20;
+  m->ptlBaseline = {1, 0};
+  m->ptlAspect = {1, 1};
+  m->ptlCaret = {0, 1};
+  m->rclFontBox = {LONG(ft->bbox.xMin), LONG(ft->bbox.yMax), LONG(ft->bbox.xMax), LONG(ft->bbox.yMin)};
+}
+
+// Loads a glyph into the face's slot with the font's transform; false when
+// FreeType cannot.
+bool LoadGlyph(EngineFont& f, HGLYPH hg, FT_Int32 flags) {
+  FT_Set_Transform(f.face, &f.matrix, nullptr);
+  return FT_Load_Glyph(f.face, hg, flags) == 0;
+}
+
+GlyphBitsEntry* GlyphBitsOf(EngineFont& f, HGLYPH hg) {
+  auto found = f.bits.find(hg);
+  if (found != f.bits.end()) return &found->second;
+  if (!LoadGlyph(f, hg, FT_LOAD_TARGET_MONO) || FT_Render_Glyph(f.face->glyph, FT_RENDER_MODE_MONO)) return nullptr;
+  const FT_GlyphSlot slot = f.face->glyph;
+  const FT_Bitmap& bm = slot->bitmap;
+  LONG cx = LONG(bm.width), cy = LONG(bm.rows);
+  // A glyph without ink (a space) has an empty bitmap.
+  bool ink = false;
+  for (LONG row = 0; row < cy && !ink; ++row)
+    for (LONG b = 0; b < (cx + 7) / 8 && !ink; ++b)
+      ink = bm.buffer[(bm.pitch >= 0 ? row : cy - 1 - row) * std::abs(bm.pitch) + b] != 0;
+  if (!ink) cx = cy = 0;
+  size_t stride = size_t(cx + 7) / 8;
+  GlyphBitsEntry& e = f.bits[hg];
+  e.bits.assign(offsetof(GLYPHBITS, aj) + std::max<size_t>(stride * size_t(cy), 4), 0);
+  auto* gb = reinterpret_cast<GLYPHBITS*>(e.bits.data());
+  gb->ptlOrigin = {slot->bitmap_left, -slot->bitmap_top};
+  gb->sizlBitmap = {cx, cy};
+  for (LONG row = 0; row < cy; ++row) {
+    const BYTE* src = bm.buffer + (bm.pitch >= 0 ? row * bm.pitch : (cy - 1 - row) * -bm.pitch);
+    std::memcpy(gb->aj + size_t(row) * stride, src, stride);
+  }
+  e.data.gdf.pgb = gb;
+  e.data.hg = hg;
+  e.data.fxD = FIX(slot->advance.x / 4);
+  e.data.rclInk = {gb->ptlOrigin.x, gb->ptlOrigin.y, gb->ptlOrigin.x + cx, gb->ptlOrigin.y + cy};
+  return &e;
+}
+
+// Outline callbacks: FreeType's 26.6 y-up points into a 28.4 y-down engine
+// path, quadratic segments raised to cubics. Every contour is closed.
+struct OutlineBuilder {
+  PATHOBJ* path;
+  POINTFIX last{};
+  bool open = false;
+  bool ok = true;
+  static POINTFIX Fix(const FT_Vector* v) { return {FIX(v->x / 4), FIX(-v->y / 4)}; }
+  void Close() {
+    if (open) ok = PATHOBJ_bCloseFigure(path) && ok;
+    open = false;
+  }
+  static int Move(const FT_Vector* to, void* user) {
+    auto* b = static_cast<OutlineBuilder*>(user);
+    b->Close();
+    b->last = Fix(to);
+    b->ok = PATHOBJ_bMoveTo(b->path, b->last) && b->ok;
+    b->open = true;
+    return b->ok ? 0 : 1;
+  }
+  static int Line(const FT_Vector* to, void* user) {
+    auto* b = static_cast<OutlineBuilder*>(user);
+    b->last = Fix(to);
+    b->ok = PATHOBJ_bPolyLineTo(b->path, &b->last, 1) && b->ok;
+    return b->ok ? 0 : 1;
+  }
+  static int Cubic(const POINTFIX& c1, const POINTFIX& c2, const POINTFIX& to, OutlineBuilder* b) {
+    POINTFIX points[3] = {c1, c2, to};
+    b->ok = PATHOBJ_bPolyBezierTo(b->path, points, 3) && b->ok;
+    b->last = to;
+    return b->ok ? 0 : 1;
+  }
+  static int Conic(const FT_Vector* control, const FT_Vector* to, void* user) {
+    auto* b = static_cast<OutlineBuilder*>(user);
+    POINTFIX q = Fix(control), e = Fix(to), s = b->last;
+    POINTFIX c1{s.x + 2 * (q.x - s.x) / 3, s.y + 2 * (q.y - s.y) / 3};
+    POINTFIX c2{e.x + 2 * (q.x - e.x) / 3, e.y + 2 * (q.y - e.y) / 3};
+    return Cubic(c1, c2, e, b);
+  }
+  static int CubicTo(const FT_Vector* a, const FT_Vector* c, const FT_Vector* to, void* user) {
+    return Cubic(Fix(a), Fix(c), Fix(to), static_cast<OutlineBuilder*>(user));
+  }
+};
+
+GlyphPathEntry* GlyphPathOf(EngineFont& f, HGLYPH hg) {
+  auto found = f.paths.find(hg);
+  if (found != f.paths.end()) return &found->second;
+  if (!LoadGlyph(f, hg, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)) return nullptr;
+  FT_GlyphSlot slot = f.face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+  PathOwner path(EngCreatePath());
+  if (!path) return nullptr;
+  OutlineBuilder b{path.get()};
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = &OutlineBuilder::Move;
+  funcs.line_to = &OutlineBuilder::Line;
+  funcs.conic_to = &OutlineBuilder::Conic;
+  funcs.cubic_to = &OutlineBuilder::CubicTo;
+  if (FT_Outline_Decompose(&slot->outline, &funcs, &b)) return nullptr;
+  b.Close();
+  if (!b.ok) return nullptr;
+  GlyphPathEntry& e = f.paths[hg];
+  e.path = std::move(path);
+  e.data.gdf.ppo = e.path.get();
+  e.data.hg = hg;
+  e.data.fxD = FIX(slot->advance.x / 4);
+  return &e;
+}
+
+}  // namespace
+
+FONTOBJ* CreateEngineFont(const EngineFontSpec& spec, std::string* error) {
+  auto fail = [&](const std::string& why) -> FONTOBJ* {
+    if (error) *error = why;
+    return nullptr;
+  };
+  const FontAlias* alias = nullptr;
+  for (const auto& a : kFontAliases)
+    if (spec.family == a.family) alias = &a;
+  if (!alias) return fail("no font of that family");
+  if (!(spec.emPixels >= 1 && spec.emPixels <= 4000)) return fail("em height out of range");
+  std::lock_guard<std::mutex> guard(Lock());
+  if (!Library()) return fail("FreeType did not start");
+  auto f = std::make_unique<EngineFont>();
+  for (const char* folder : kFontFolders)
+    if (!f->face && FT_New_Face(Library(), (std::string(folder) + alias->file).c_str(), 0, &f->face)) f->face = nullptr;
+  if (!f->face) return fail(std::string("cannot read the font file ") + alias->file);
+  const double units = f->face->units_per_EM;
+  const double s = spec.emPixels / units;
+  const double rad = spec.angle * 3.14159265358979323846 / 180;
+  const double c = std::cos(rad), sn = std::sin(rad), flip = spec.mirrored ? -1 : 1;
+  // Notional (y down) to device (y down), row vectors: the baseline runs
+  // along (eM11, eM12), the glyph's down along (eM21, eM22).
+  XFORML m{};
+  m.eM11 = FLOATL(s * c);
+  m.eM12 = FLOATL(-s * sn);
+  m.eM21 = FLOATL(flip * s * sn);
+  m.eM22 = FLOATL(flip * s * c);
+  f->ppem = spec.emPixels;
+  f->angle = spec.angle;
+  // FreeType works y up on the em scaled to ppem: the same map, flipped.
+  const double k = units / f->ppem * 65536.0;
+  f->matrix.xx = FT_Fixed(std::lround(m.eM11 * k));
+  f->matrix.xy = FT_Fixed(std::lround(-m.eM21 * k));
+  f->matrix.yx = FT_Fixed(std::lround(-m.eM12 * k));
+  f->matrix.yy = FT_Fixed(std::lround(m.eM22 * k));
+  f->xform.reset(NewXform(m));
+  if (!f->xform) {
+    FT_Done_Face(f->face);
+    return fail("no memory for the font transform");
+  }
+  if (FT_Set_Char_Size(f->face, 0, FT_F26Dot6(std::lround(f->ppem * 64)), 72, 72)) {
+    FT_Done_Face(f->face);
+    return fail("the font cannot take that size");
+  }
+  f->ascent = LONG((f->face->size->metrics.ascender + 63) / 64);
+  f->descent = LONG((-f->face->size->metrics.descender + 63) / 64);
+  BuildMetrics(*f, *alias, spec);
+  f->fo.iUniq = NextFontUniq();
+  f->fo.iFace = 0;
+  f->fo.cxMax = ULONG(std::ceil(f->face->max_advance_width * s));
+  f->fo.flFontType = FO_TYPE_TRUETYPE | (spec.simulations & (FO_SIM_BOLD | FO_SIM_ITALIC));
+  f->fo.iTTUniq = f->fo.iUniq;
+  f->fo.sizLogResPpi = {600, 600};
+  f->fo.pvProducer = f.get();
+  EngineFont* raw = f.release();
+  LiveFonts().insert(raw);
+  return &raw->fo;
+}
+
+void DeleteEngineFont(FONTOBJ* font) {
+  std::lock_guard<std::mutex> guard(Lock());
+  EngineFont* f = FontOf(font);
+  if (!f) return;
+  LiveFonts().erase(f);
+  FT_Done_Face(f->face);
+  delete f;
+}
+
+size_t LiveEngineFontCount() {
+  std::lock_guard<std::mutex> guard(Lock());
+  return LiveFonts().size();
+}
+
+STROBJ* CreateEngineString(FONTOBJ* font, const EngineStringSpec& spec) {
+  std::lock_guard<std::mutex> guard(Lock());
+  EngineFont* f = FontOf(font);
+  if (!f || spec.text.empty()) return nullptr;
+  auto str = std::make_unique<EngineString>();
+  str->font = f;
+  str->text = spec.text;
+  str->batch = spec.batch;
+  str->positionsGiven = spec.positions;
+  const size_t n = spec.text.size();
+  str->glyphs.resize(n);
+  const bool rotated = f->angle != 0;
+  const bool fixedPitch = FT_IS_FIXED_WIDTH(f->face) && !rotated && !spec.vertical;
+  const double rad = f->angle * 3.14159265358979323846 / 180;
+  const double c = std::cos(rad), sn = std::sin(rad);
+  // Pen in 26.6 device units, y down.
+  double penX = 0, penY = 0;
+  LONG charInc = 0;
+  double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+  for (size_t i = 0; i < n; ++i) {
+    HGLYPH hg = spec.glyphIndices ? HGLYPH(spec.text[i]) : HGLYPH(FT_Get_Char_Index(f->face, spec.text[i]));
+    GLYPHPOS& gp = str->glyphs[i];
+    gp.hg = hg;
+    double advX = 0, advY = 0;
+    if (LoadGlyph(*f, hg, FT_LOAD_TARGET_MONO)) {
+      advX = f->face->glyph->advance.x / 64.0;
+      advY = -f->face->glyph->advance.y / 64.0;
+    }
+    if (spec.vertical) advX = 0, advY = f->ppem;
+    if (fixedPitch) {
+      if (i == 0) charInc = LONG(std::lround(advX));
+      advX = double(charInc);
+    }
+    gp.ptl = {spec.origin.x + LONG(std::lround(penX)), spec.origin.y + LONG(std::lround(penY))};
+    // The cell: ascent up and descent down across the advance.
+    const double up[2] = {-sn * f->ascent, -c * f->ascent}, down[2] = {sn * f->descent, c * f->descent};
+    for (double t : {0.0, 1.0})
+      for (const double* d : {up, down}) {
+        double x = gp.ptl.x + t * advX + d[0], y = gp.ptl.y + t * advY + d[1];
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+    penX += advX;
+    penY += advY;
+  }
+  STROBJ& so = str->so;
+  so.cGlyphs = ULONG(n);
+  so.flAccel = (spec.vertical ? SO_VERTICAL : (rotated ? 0 : SO_HORIZONTAL)) |
+               (spec.glyphIndices ? SO_GLYPHINDEX_TEXTOUT : 0);
+  if (fixedPitch && charInc > 0) {
+    so.flAccel |= SO_FLAG_DEFAULT_PLACEMENT;
+    so.ulCharInc = ULONG(charInc);
+  }
+  so.rclBkGround = {LONG(std::floor(minX)), LONG(std::floor(minY)), LONG(std::ceil(maxX)), LONG(std::ceil(maxY))};
+  so.pgp = spec.positions ? str->glyphs.data() : nullptr;
+  so.pwszOrg = reinterpret_cast<LPWSTR>(str->text.data());
+  return &str.release()->so;
+}
+
+void DeleteEngineString(STROBJ* text) { delete reinterpret_cast<EngineString*>(text); }
+
+}  // namespace zolp
+
+IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* pfo) {
+  std::lock_guard<std::mutex> guard(zolp::Lock());
+  zolp::EngineFont* f = zolp::FontOf(pfo);
+  return f ? reinterpret_cast<IFIMETRICS*>(f->ifi.data()) : nullptr;
+}
+
+XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
+  std::lock_guard<std::mutex> guard(zolp::Lock());
+  zolp::EngineFont* f = zolp::FontOf(pfo);
+  return f ? f->xform.get() : nullptr;
+}
+
+ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {
+  std::lock_guard<std::mutex> guard(zolp::Lock());
+  zolp::EngineFont* f = zolp::FontOf(pfo);
+  if (!f || cGlyph == 0 || !phg || !ppvGlyph) return 0;
+  GLYPHDATA* data = nullptr;
+  if (iMode == FO_GLYPHBITS) {
+    if (auto* e = zolp::GlyphBitsOf(*f, *phg)) data = &e->data;
+  } else if (iMode == FO_PATHOBJ) {
+    if (auto* e = zolp::GlyphPathOf(*f, *phg)) data = &e->data;
+  }
+  *ppvGlyph = data;
+  return data ? 1 : 0;
+}
+
+VOID WINAPI STROBJ_vEnumStart(STROBJ* pstro) {
+  if (pstro) reinterpret_cast<zolp::EngineString*>(pstro)->next = 0;
+}
+
+BOOL WINAPI STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos) {
+  if (!pstro || !pc || !ppgpos) return FALSE;
+  auto* s = reinterpret_cast<zolp::EngineString*>(pstro);
+  size_t left = s->glyphs.size() - std::min(s->next, s->glyphs.size());
+  size_t take = s->batch ? std::min<size_t>(s->batch, left) : left;
+  *pc = ULONG(take);
+  *ppgpos = take ? s->glyphs.data() + s->next : nullptr;
+  s->next += take;
+  return s->next < s->glyphs.size() ? TRUE : FALSE;
+}

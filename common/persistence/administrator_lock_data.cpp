@@ -2,6 +2,7 @@
 #include "persistence/administrator_lock_data.h"
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 #include "persistence/ini_access.h"
@@ -47,26 +48,19 @@ void ForEachSecretField(SettingsContext* ctx, SettingsRecord* record, Visit visi
   }
 }
 
-struct LockValue {
-  const WCHAR* name;
-  uint16_t field;
-  bool text;
+constexpr LockDataValue kLockDataValues[] = {
+#define LOCK_DATA(name, field, lock, text) {name, field, lock, text},
+#include "persistence/lock_data_values.def"
+#undef LOCK_DATA
 };
+static_assert(std::size(kLockDataValues) == 19);
 
-constexpr LockValue kHeaderFooterValues[] = {
-    {u"LockHFChoiceDateData", kField_zdmHFFuncSelectDate, false},
-    {u"LockHFChoiceDatePosData", kField_zdmHFDatePosi, false},
-    {u"LockHFChoiceDateFormData", kField_zdmHFDateForm, false},
-    {u"LockHFChoicePageData", kField_zdmHFFuncSelectPage, false},
-    {u"LockHFChoicePageFormData", kField_zdmHFPageForm, false},
-    {u"LockHFChoiceStrData", kField_zdmHFFuncSelectString, false},
-    {u"LockHFChoiceStrPosData", kField_zdmHFStrPosi, false},
-    {u"LockHFChoiceStrFormData", kField_zdmHFStrForm, false},
-    {u"LockHFChoiceStrStringData", kField_zdmHFString, true},
-    {u"LockHFChoiceFontData", kField_wdmHFFont, false},
-    {u"LockHFChoiceFontDataName", kField_zdmHFFontName, true},
-    {u"LockHFChoiceSizeData", kField_zdmHFFontPoint, false},
-};
+// The printer-data name of the value that holds a field.
+const WCHAR* LockDataName(uint16_t field) {
+  for (const LockDataValue& v : kLockDataValues)
+    if (v.field == field) return v.name;
+  return u"";
+}
 
 // A 4-byte value as a 32-bit number whatever its stored type.
 bool ReadLockNumber(HANDLE printer, const WCHAR* name, DWORD* value) {
@@ -102,7 +96,7 @@ bool ForceText(HANDLE printer, SettingsContext* ctx, const WCHAR* name, uint16_t
   return true;
 }
 
-bool ForceValue(HANDLE printer, SettingsContext* ctx, const LockValue& v) {
+bool ForceValue(HANDLE printer, SettingsContext* ctx, const LockDataValue& v) {
   return v.text ? ForceText(printer, ctx, v.name, v.field) : ForceNumber(printer, ctx, v.name, v.field);
 }
 
@@ -120,6 +114,8 @@ struct CustomMediaRecord {
 static_assert(sizeof(CustomMediaRecord) == 268);
 
 }  // namespace
+
+std::span<const LockDataValue> GetLockDataValues() { return kLockDataValues; }
 
 int LoadLockDefaultData(HANDLE printer, SettingsContext* ctx) {
   if (!ctx || !ctx->workArea || !ctx->workArea->defaultCopy) return 0;
@@ -154,30 +150,30 @@ int SaveLockDefaultData(HANDLE printer, SettingsContext* ctx) {
 
 int ApplyAdministratorLocks(HANDLE printer, SettingsContext* ctx) {
   if (!ctx || !ctx->record) return 0;
-  if (IsTrayLocked(ctx) && !ForceNumber(printer, ctx, u"LockTrayData", kField_dmDefaultSource)) return 0;
-  if (IsMediaLocked(ctx) && !ForceNumber(printer, ctx, u"LockMediaData", kField_zdmMediaType)) return 0;
+  auto force = [&](uint16_t field) { return ForceNumber(printer, ctx, LockDataName(field), field); };
+  if (IsTrayLocked(ctx) && !force(kField_dmDefaultSource)) return 0;
+  if (IsMediaLocked(ctx) && !force(kField_zdmMediaType)) return 0;
   if (IsPrintTypeLocked(ctx)) {
     DWORD method;
-    if (!ReadLockNumber(printer, u"LockPrnMethodData", &method)) return 0;
+    if (!ReadLockNumber(printer, LockDataName(kField_zdmLockPrnMethod), &method)) return 0;
     SetOptionValue(ctx, kField_zdmPrnMethod, method);
     SetOptionValue(ctx, kField_zdmLockPrnMethod, method);
   }
-  if (IsColorLocked(ctx) && !ForceNumber(printer, ctx, u"LockColorData", kField_dmColor)) return 0;
+  if (IsColorLocked(ctx) && !force(kField_dmColor)) return 0;
   if (IsNupKindLocked(ctx)) {
     SetOptionValue(ctx, kField_zdmFuncSelectNup, 1);
-    if (!ForceNumber(printer, ctx, u"LockNUPPOSTKindData", kField_zdmNUPPOSTKind)) return 0;
-    if (!ForceNumber(printer, ctx, u"LockNUPTypeData", kField_zdmNUPType)) return 0;
+    if (!force(kField_zdmNUPPOSTKind) || !force(kField_zdmNUPType)) return 0;
   }
   if (IsDuplexLocked(ctx)) {
     SetOptionValue(ctx, kField_zdmFuncSelectDuplex, 1);
-    if (!ForceNumber(printer, ctx, u"LockDuplexTypeData", kField_zdmDuplexType)) return 0;
+    if (!force(kField_zdmDuplexType)) return 0;
   }
   if (IsResolutionLocked(ctx))
     SetOptionValue(ctx, kField_zdmDstResolutionBoth, GetOptionValue(ctx, kField_zdmLockDstResolutionBoth));
   if (IsHeaderFooterLocked(ctx)) {
     SetOptionValue(ctx, kField_zdmFuncSelectMargin, 1);
-    for (const LockValue& v : kHeaderFooterValues)
-      if (!ForceValue(printer, ctx, v)) return 0;
+    for (const LockDataValue& v : kLockDataValues)
+      if (v.lockBit == kField_zdmLock001InfoBitHeaderFooter && !ForceValue(printer, ctx, v)) return 0;
   }
   SendModuleCommand(ctx, kCommandCaptureLockedValues);
   return 1;

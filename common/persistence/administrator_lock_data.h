@@ -2,10 +2,23 @@
 // media, kept in printer data and the model's user information file.
 #pragma once
 #include <windows.h>
+#include <cstdint>
+#include <span>
 
 struct SettingsContext;
 
 inline constexpr WCHAR kLockDefaultDataValue[] = u"LockDefaultData";
+
+// One lock data value: the printer-data name, the field it holds, the lock
+// bit of its group, and whether it is a 260-byte REG_SZ text (else 4 bytes).
+struct LockDataValue {
+  const WCHAR* name;
+  uint16_t field;
+  uint16_t lockBit;
+  bool text;
+};
+// The 19 values in writing order.
+std::span<const LockDataValue> GetLockDataValues();
 
 // Reads "LockDefaultData" (exactly one settings record) into the
 // default-settings copy, keeping the copy's own passwords and keys; 1 when

@@ -13,7 +13,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "settings/host_library.h"
+#include "settings/library_hooks.h"
 
 namespace {
 
@@ -279,17 +279,10 @@ int WriteFontTableValues(HANDLE printer, const FontSubstitutionEntry* entries, i
   if (!entries || count < 0) return 0;
   const TableNames& names = NamesOf(flags);
   WCHAR name[64];
-  if (!(flags & kFontTableDefault) && GetHostLibrary() == kHostUserInterface) {
-    // A shorter table leaves no stale entries behind.
-    int last = 0;
-    if (ReadCount(printer, kCurrentTableNames.count, &last))
-      for (int i = 1; i <= last; ++i) {
-        FormatValueName(name, names.face, i);
-        DeletePrinterDataW(printer, name);
-        FormatValueName(name, names.device, i);
-        DeletePrinterDataW(printer, name);
-      }
-  }
+  // The user-interface library removes the previous user table first, so a
+  // shorter table leaves no stale entries behind.
+  if (auto removePrevious = GetLibraryHooks().beforeUserFontTableWrite; removePrevious && !(flags & kFontTableDefault))
+    removePrevious(printer);
   int result = 1;
   for (int i = 1; i <= count; ++i) {
     const FontSubstitutionEntry& entry = entries[i - 1];

@@ -56,13 +56,18 @@ bool IsTextKind(uint32_t kind) { return kind >= 7 && kind <= 12; }
 // A drive path ("X:..."): the only INI paths the store reads or writes.
 bool IsUsableIniPath(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
 
+// Settings-file saves running on this thread (CurrentSettingsWrites).
+thread_local int tCurrentSettingsWrites = 0;
+
+bool WritesDefaultCopy() { return GetLibraryVariant().storeWritesDefaultCopy && tCurrentSettingsWrites == 0; }
+
 // The field's bytes that a writer stores: the default-settings copy in the
 // libraries whose variant asks for it, else the current settings.
 BYTE* WrittenFieldAddress(const SettingsContext* ctx, const FieldEntry* e) {
-  return GetLibraryVariant().storeWritesDefaultCopy ? GetDefaultFieldAddress(ctx, e) : GetFieldAddress(ctx, e);
+  return WritesDefaultCopy() ? GetDefaultFieldAddress(ctx, e) : GetFieldAddress(ctx, e);
 }
 uint64_t WrittenFieldValue(const SettingsContext* ctx, const FieldEntry* e) {
-  return GetLibraryVariant().storeWritesDefaultCopy ? GetDefaultFieldValue(ctx, e) : GetFieldValue(ctx, e);
+  return WritesDefaultCopy() ? GetDefaultFieldValue(ctx, e) : GetFieldValue(ctx, e);
 }
 
 // The printer-data form of a field: its byte count (0 for none).
@@ -177,6 +182,9 @@ void MoveToIniByName(FieldEntry* e) {
 }
 
 }  // namespace
+
+CurrentSettingsWrites::CurrentSettingsWrites() { ++tCurrentSettingsWrites; }
+CurrentSettingsWrites::~CurrentSettingsWrites() { --tCurrentSettingsWrites; }
 
 int ReadTransferredPrinterData(HANDLE printer, const WCHAR* valueName, DWORD* typeOut, BYTE* dest,
                                DWORD expectedSize, DWORD* sizeOut, DWORD valueType, ConfigTransferApi* transfer) {

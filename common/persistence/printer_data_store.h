@@ -40,6 +40,15 @@ int SaveSettingsToPrinterData(HANDLE printer, SettingsContext* ctx, int block, D
 int ReadFieldFromPrinterData(HANDLE printer, SettingsContext* ctx, FieldEntry* entry, int mode,
                              ConfigTransferApi* transfer);
 int WriteFieldToPrinterData(HANDLE printer, SettingsContext* ctx, FieldEntry* entry);
+// While one lives on the thread, the two writers store the current settings
+// also in the libraries whose writers otherwise take the default-settings
+// copy: a settings file holds what the user chose.
+struct CurrentSettingsWrites {
+  CurrentSettingsWrites();
+  ~CurrentSettingsWrites();
+  CurrentSettingsWrites(const CurrentSettingsWrites&) = delete;
+  CurrentSettingsWrites& operator=(const CurrentSettingsWrites&) = delete;
+};
 // image: a section pointer of an INI image (read with the caller's position), or null for the file.
 int ReadFieldFromIni(SettingsContext* ctx, FieldEntry* entry, const WCHAR* iniPath, const char* image,
                      DWORD* readPosition);

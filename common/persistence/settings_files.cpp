@@ -8,6 +8,7 @@
 #include "description/option_model_access.h"
 #include "persistence/free_size_list.h"
 #include "persistence/ini_access.h"
+#include "persistence/printer_data_store.h"
 #include "persistence/process_locks.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
@@ -210,6 +211,7 @@ int SaveSettingsToFile(HANDLE printer, const WCHAR* filePath, DWORD flags, Setti
   int result = 0;
   {
     MutexHold hold(ctx);
+    CurrentSettingsWrites current;
     const DWORD F = flags | kTransferWrite;
     std::unique_ptr<SettingsRecord> aside;
     if ((flags & ~(kTransferWrite | kTransferSettings | kTransferQuiet)) == 0) {

@@ -14,6 +14,7 @@
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
 #include "settings/host_library.h"
+#include "settings/library_hooks.h"
 #include "settings/option_helpers.h"
 #include "settings/supported_values.h"
 
@@ -156,7 +157,13 @@ void LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
     ReadIniString(PrinterSection(ctx), FormatPresetKey(first, 0, 0), u"", path, MAX_PATH, Ini(ctx));
   }
   RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx);
+  CheckPresetStamp(ctx);
+  TransferPresetSnapshot(ctx, presetKey, 2);
+  ValidateModuleSettings(ctx);
+}
 
+void CheckPresetStamp(SettingsContext* ctx) {
+  if (!ctx) return;
   const int stamp = int(GetOptionChoice(ctx, kField_zdmWmID));
   if (GetOptionValue(ctx, kField_zdmFuncSelectWaterMark) && stamp < GetStampCount(ctx)) {
     const uint32_t kind = GetOptionChoice(ctx, kField_zdmWmKind);
@@ -168,8 +175,6 @@ void LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
     SetOptionValue(ctx, kField_zdmFuncSelectWaterMark, 0);
     SetOptionValue(ctx, kField_zdmWmID, 0);
   }
-  TransferPresetSnapshot(ctx, presetKey, 2);
-  ValidateModuleSettings(ctx);
 }
 
 void LoadPresetByIndex(SettingsContext* ctx, int index) {
@@ -238,7 +243,10 @@ int SaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key) {
 
 int SaveQualityFileByIndex(SettingsContext* ctx, int index) {
   WCHAR key[kKeyChars];
-  return SaveQualityFileByKey(ctx, FormatQualityKey(key, index));
+  FormatQualityKey(key, index);
+  // The user-interface library keeps the list's name with the file.
+  if (auto save = GetLibraryHooks().saveQualityFile) return save(ctx, key);
+  return SaveQualityFileByKey(ctx, key);
 }
 
 int LoadQualityList(SettingsContext* ctx, const WCHAR* key) {
@@ -281,6 +289,9 @@ WCHAR* FormatStampSection(WCHAR* buffer, int index, SettingsContext* ctx) {
 int TransferIniFileSection(SettingsContext* ctx, const WCHAR* file, const WCHAR* section, DWORD flags, bool save) {
   if (!ctx || !ctx->workArea || !section || !file) return 0;
   ContextWorkArea* area = ctx->workArea;
+  // The path may live in the work area, which the section switch must not touch.
+  WCHAR path[MAX_PATH + 1] = {};
+  lstrcpynW(path, file, MAX_PATH + 1);
   GetPrinterSection(ctx);
   lstrcpynW(area->savedSection, area->printerName, kSectionChars);
   lstrcpynW(area->printerName, section, kNameChars);

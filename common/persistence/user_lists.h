@@ -20,6 +20,9 @@ int ResetPresetList(SettingsContext* ctx);
 // the stamp it chose, takes its snapshot and lets the modules re-check.
 void LoadPreset(SettingsContext* ctx, const WCHAR* presetKey);
 void LoadPresetByIndex(SettingsContext* ctx, int index);
+// The stamp a loaded preset chose: loaded again when watermarks are on, the
+// stamp exists and its kind is 1 to 3; watermarks off when it does not exist.
+void CheckPresetStamp(SettingsContext* ctx);
 // op 0 forgets the sixteen snapshots, op 3 frees them, op 2 takes and op 1
 // puts back the snapshot of a preset key (1 when put back).
 int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op);
@@ -34,6 +37,7 @@ int LoadQualityFileByIndex(SettingsContext* ctx, int index);
 // wdmUserSetName := the text of "<key>Name" in the printer section (260 characters).
 int LoadQualityListName(SettingsContext* ctx, const WCHAR* key);
 int SaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key);
+// Through the library's quality save when it has one.
 int SaveQualityFileByIndex(SettingsContext* ctx, int index);
 // Restores the per-user copy ("zsq" in the settings directory) of the file
 // named under the key with flags 0x2010, then its name.

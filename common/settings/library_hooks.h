@@ -37,6 +37,9 @@ struct LibraryHooks {
   // Default presets: asked before presets that no longer fit are dropped;
   // 0 keeps the list unchanged.
   int (*confirmPresetDrop)(SettingsContext* ctx);
+  // User lists: the save of a quality list under its key, in place of the
+  // plain SaveQualityFileByKey.
+  int (*saveQualityFile)(SettingsContext* ctx, const WCHAR* key);
 };
 
 // Installs the library's table (kept by address; null restores the common

@@ -10,6 +10,18 @@ int PushSettingsUndo(SettingsContext* ctx);
 // context is clean and no field is changed (module event 27). Either way the
 // levels shift up; level 2 keeps its contents.
 void PopSettingsUndo(SettingsContext* ctx, int restore);
+// One undo level for a scope: pushed at the start, popped with restore at the
+// end, so the current settings are left as they were.
+class SettingsUndoScope {
+ public:
+  explicit SettingsUndoScope(SettingsContext* ctx) : ctx_(ctx) { PushSettingsUndo(ctx_); }
+  ~SettingsUndoScope() { PopSettingsUndo(ctx_, 1); }
+  SettingsUndoScope(const SettingsUndoScope&) = delete;
+  SettingsUndoScope& operator=(const SettingsUndoScope&) = delete;
+
+ private:
+  SettingsContext* ctx_;
+};
 
 // A copy of the field table's header and rows (the extras are shared), or
 // none; freed by RestoreFieldTable.

@@ -175,11 +175,11 @@ TEST_F(FontTables, InitialCopyAndChangeTest) {
   EXPECT_EQ(SaveDeviceFonts(printer, ctx, kFontTableIfChanged), 1);
   EXPECT_TRUE(Has(printer, u"DeviceFont"));
 
-  // A shorter table leaves no stale entries (user-interface library).
+  // A shorter table: its count and entries (the user-interface library's
+  // hook removes the previous entries; its own suite tests that).
   auto* table = static_cast<FontSubstitutionEntry*>(const_cast<void*>(current));
   EXPECT_EQ(WriteFontTableValues(printer, table, 1, 0), 1);
   EXPECT_TRUE(Has(printer, u"TTFontTable1"));
-  EXPECT_FALSE(Has(printer, u"TTFontTable2"));
   EXPECT_EQ(Count(printer, u"LastFontTableNum"), 1);
   // The default table under its own names.
   EXPECT_EQ(SaveFontTables(printer, ctx, kFontTableDefault), 1);

@@ -5,6 +5,8 @@
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
 #include "ui64/favourites.h"
+#include "ui64/free_size_slots.h"
+#include "ui64/stamp_lists.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -82,7 +84,6 @@ TEST_F(FavouritesTest, ModelCountsAndSmallHelpers) {
   EXPECT_EQ(Ini(c, u"us", u"FreeSizeCount"), u"4");
   WCHAR key[32];
   EXPECT_EQ(std::u16string(FormatQualityListKey(key, 7, 1)), u"QualityList7Name");
-  EXPECT_EQ(std::u16string(FormatPresetListKey(key, 15, 0)), u"PresetList15");
   EXPECT_EQ(GetPresetNameField(c), GetFieldAddress(c, FindFieldDescriptor(c, kField_wdmPresetName)));
   EXPECT_NE(GetPresetCommentField(c), nullptr);
   SetOptionValue(c, kField_dmPaperSize, 256);

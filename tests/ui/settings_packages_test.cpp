@@ -118,10 +118,21 @@ TEST_F(PackagesTest, MissingFreeSizeSlotFailsWithoutListFile) {
 }
 
 // digit(i) runs out after "Z" (i = 35): a 37th list has no file name.
+// Quality file i is named by the character "0" + i or "A" + (i - 10): list
+// 36 (the 37th) has none.
 TEST_F(PackagesTest, ThirtySevenQualityListsHaveNoFileNames) {
+  CreateDirectoryW(u"C:\\Users", nullptr);
+  {
+    SettingsContext* c = Prepared(0, 36);
+    WCHAR package[MAX_PATH] = {};
+    ASSERT_EQ(MakeExportPackagePath(u"C:\\Users\\most.zsd", package, c), 1);
+    EXPECT_EQ(ExportSettingsPackage(u"C:\\Users\\most.zsd", package, c), 1);
+    const std::u16string last = Read(u"C:\\Users\\most.lst", u"ScenarioInstallData", u"OtherFiles36");
+    ASSERT_GE(last.size(), 5u);
+    EXPECT_EQ(last.substr(last.size() - 5), u"Z.zsq");
+  }
   SettingsContext* c = Prepared(0, 37);
   WCHAR package[MAX_PATH] = {};
-  CreateDirectoryW(u"C:\\Users", nullptr);
   ASSERT_EQ(MakeExportPackagePath(u"C:\\Users\\many.zsd", package, c), 1);
   EXPECT_EQ(ExportSettingsPackage(u"C:\\Users\\many.zsd", package, c), 0);
   EXPECT_FALSE(IsFilePresent(u"C:\\Users\\many.lst"));

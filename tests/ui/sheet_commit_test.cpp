@@ -1,6 +1,7 @@
 // The commit of the sheets into the caller's output DEVMODE, and the apply
 // with the property-sheet callback.
 #include <cstring>
+#include <string>
 #include <vector>
 #include <compstui.h>
 #include <gtest/gtest.h>
@@ -80,6 +81,39 @@ TEST_F(SheetCommitTest, WithoutSortTypesNoCollation) {
   EXPECT_EQ(CommitOutputDevmode(c), 1);
   EXPECT_EQ(own->dmCollate, 0);
   EXPECT_EQ(own->dmFields & DM_COLLATE, 0u);
+}
+
+// With a hard disk the printer sorts: the caller's collation stays when it
+// set one and the system is Windows 2000 before service pack 4 or the call
+// does not come from an application; otherwise the settings decide.
+TEST_F(SheetCommitTest, CollationRuleWhenSortingIsAvailable) {
+  struct Case {
+    int servicePack;
+    bool callerSetsCollate;
+    short callerCollate;
+    uint32_t callSrc;
+    uint32_t sort;
+    short expected;
+  };
+  const Case cases[] = {
+      {3, true, 1, 1, 0, 1},   // before service pack 4: the caller's
+      {4, true, 1, 1, 0, 0},   // from service pack 4 the settings
+      {4, true, 1, 0, 0, 1},   // not from an application: the caller's
+      {4, false, 1, 0, 1, 1},  // the caller set none: the settings
+      {3, false, 0, 1, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SetMachine("[os]\nMajor=5\nMinor=0\nServicePackMajor=" + std::to_string(k.servicePack) + "\n");
+    std::vector<BYTE> in = Caller(220, 1016, k.callerSetsCollate, k.callerCollate), out(1236, 0);
+    SettingsContext* c = Sheet(DM_COPY, reinterpret_cast<DEVMODEW*>(in.data()), reinterpret_cast<DEVMODEW*>(out.data()));
+    SetOptionValue(c, kField_zdmOutputOptionTypeHDD, 1);
+    SetOptionValue(c, kField_zdmCallSrc, k.callSrc);
+    SetOptionValue(c, kField_zdmFuncSelectSort, k.sort);
+    CommitOutputDevmode(c);
+    auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
+    EXPECT_EQ(dm->dmFields & DM_COLLATE, DWORD(DM_COLLATE)) << &k - cases;
+    EXPECT_EQ(dm->dmCollate, k.expected) << &k - cases;
+  }
 }
 
 LONG_PTR CALLBACK Recorder(HANDLE handle, UINT function, LPARAM, LPARAM result) {

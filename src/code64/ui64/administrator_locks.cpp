@@ -1,26 +1,13 @@
 // Lock data writer and the readers that need no context.
 #include "ui64/administrator_locks.h"
 #include <vector>
+#include "persistence/administrator_lock_data.h"
 #include "persistence/registry_access.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 
 namespace {
-
-struct LockDataValue {
-  const WCHAR* name;
-  uint16_t field;
-  uint16_t lock;
-  bool text;
-};
-
-constexpr LockDataValue kLockData[] = {
-#define LOCK_DATA(name, field, lock, text) {name, field, lock, text},
-#include "ui64/lock_data_values.def"
-#undef LOCK_DATA
-};
-static_assert(sizeof(kLockData) / sizeof(kLockData[0]) == 19);
 
 constexpr DWORD kTextValueBytes = 260;
 
@@ -34,8 +21,8 @@ bool HasText(SettingsContext* ctx, uint16_t id) {
 
 int WriteLockData(HANDLE printer, SettingsContext* ctx) {
   std::vector<WCHAR> text(kTextValueBytes / sizeof(WCHAR) + 1);
-  for (const LockDataValue& v : kLockData) {
-    if (GetOptionValue(ctx, v.lock) == 0) continue;
+  for (const LockDataValue& v : GetLockDataValues()) {
+    if (GetOptionValue(ctx, v.lockBit) == 0) continue;
     int written;
     if (v.text) {
       std::fill(text.begin(), text.end(), 0);

@@ -5,6 +5,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/system_checks.h"
 #include "persistence/settings_locations.h"
+#include "persistence/user_lists.h"
 #include "settings/wide_text.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
@@ -26,24 +27,12 @@ bool IsUserFileInUse(SettingsContext* ctx, const WCHAR* path) {
   return IsFilePresent(path) && ReadIniInt(GetPrinterSection(ctx), u"ZstMachine", 0, path) != 0;
 }
 
-WCHAR* FormatListKey(WCHAR* buffer, const WCHAR* format, int index, int withName) {
-  wsprintfW(buffer, format, index);
-  if (withName == 1) WideAppend(buffer, 32, u"Name");
-  return buffer;
-}
-
-int ReadLanguageCount(SettingsContext* ctx, const WCHAR* key, const WCHAR* file) {
-  return int(ReadIniInt(GetLanguageSection(ctx), key, 0, file));
-}
-
 }  // namespace
 
-WCHAR* FormatPresetListKey(WCHAR* buffer, int index, int withName) {
-  return FormatListKey(buffer, u"PresetList%d", index, withName);
-}
-
 WCHAR* FormatQualityListKey(WCHAR* buffer, int index, int withName) {
-  return FormatListKey(buffer, u"QualityList%d", index, withName);
+  FormatQualityKey(buffer, index);
+  if (withName == 1) WideAppend(buffer, 32, u"Name");
+  return buffer;
 }
 
 void ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path) {
@@ -67,14 +56,14 @@ int IsSettingsFileWritable(SettingsContext* ctx, const WCHAR* path) {
 int IsPresetFileWritable(SettingsContext* ctx, int index) {
   if (index < 0 || index >= kPresetSlots) return 0;
   WCHAR key[32], path[MAX_PATH] = {};
-  ReadIniString(GetPrinterSection(ctx), FormatPresetListKey(key, index, 0), u"", path, MAX_PATH,
+  ReadIniString(GetPrinterSection(ctx), FormatPresetKey(key, index, 0), u"", path, MAX_PATH,
                 GetUserSettingsIniPath(ctx));
   return IsSettingsFileWritable(ctx, path);
 }
 
 void AssignPresetFile(SettingsContext* ctx, int index) {
   WCHAR key[32];
-  FormatPresetListKey(key, index, 0);
+  FormatPresetKey(key, index, 0);
   const WCHAR* ini = GetUserSettingsIniPath(ctx);
   const WCHAR* section = GetPrinterSection(ctx);
   WCHAR path[kSettingsFilePathChars] = {};
@@ -112,22 +101,6 @@ DWORD ReadQualityFileDisplayName(const WCHAR* file, const WCHAR* section, WCHAR*
 
 void ClearQualityList(SettingsContext* ctx) {
   WriteIniString(GetPrinterSection(ctx), u"QualityCount", u"0", GetUserSettingsIniPath(ctx));
-}
-
-int GetModelStampCount(SettingsContext* ctx) { return ReadLanguageCount(ctx, u"StampCount", GetModelListIniPath(ctx)); }
-
-int GetModelFreeSizeCount(SettingsContext* ctx) {
-  return ReadLanguageCount(ctx, u"FreeSizeCount", GetModelListIniPath(ctx)) == 10 ? 10 : 0;
-}
-
-void SetFreeSizeCount(SettingsContext* ctx, int count) {
-  WCHAR text[16];
-  wsprintfW(text, u"%d", count);
-  WriteIniString(GetLanguageSection(ctx), u"FreeSizeCount", text, GetUserSettingsIniPath(ctx));
-}
-
-int IsMetricFreeSizeSelected(SettingsContext* ctx) {
-  return IsMetricDisplayUnit(ctx) && GetOptionValue(ctx, kField_dmPaperSize) == 256 ? 1 : 0;
 }
 
 BYTE* GetPresetNameField(SettingsContext* ctx) {

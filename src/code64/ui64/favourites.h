@@ -8,8 +8,7 @@ struct SettingsContext;
 inline constexpr int kPresetSlots = 16;
 inline constexpr DWORD kSettingsFilePathChars = 1025;
 
-// "PresetList%d" / "QualityList%d", followed by "Name" when withName is 1.
-WCHAR* FormatPresetListKey(WCHAR* buffer, int index, int withName);
+// "QualityList%d", followed by "Name" when withName is 1.
 WCHAR* FormatQualityListKey(WCHAR* buffer, int index, int withName);
 // The first free "\user%04d.zst" (0 to 9999; 9999 when all are in use) of the
 // favourites directory into path (1025 characters).
@@ -26,14 +25,6 @@ void AddInstalledQualityFile(SettingsContext* ctx, const WCHAR* path, const WCHA
 // "qualityname" of the section of a quality file into name (260 characters).
 DWORD ReadQualityFileDisplayName(const WCHAR* file, const WCHAR* section, WCHAR* name);
 void ClearQualityList(SettingsContext* ctx);
-// Counts of the model-list INI's language section: stamps (0 when missing),
-// free sizes (only exactly 10 counts, else 0).
-int GetModelStampCount(SettingsContext* ctx);
-int GetModelFreeSizeCount(SettingsContext* ctx);
-// "FreeSizeCount" of the user-settings INI's language section.
-void SetFreeSizeCount(SettingsContext* ctx, int count);
-// Metric display unit with the free paper size (256) selected.
-int IsMetricFreeSizeSelected(SettingsContext* ctx);
 // The preset name (37 bytes) and comment (513 bytes) fields.
 BYTE* GetPresetNameField(SettingsContext* ctx);
 BYTE* GetPresetCommentField(SettingsContext* ctx);

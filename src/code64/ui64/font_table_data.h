@@ -16,3 +16,9 @@ int SaveDeviceSheetPrinterData(HANDLE printer, SettingsContext* ctx);
 int SaveDefaultFontTablesIfMissing(HANDLE printer, SettingsContext* ctx);
 // Deletes the values of the last user table written; 1.
 int DeleteFontTables(HANDLE printer);
+// The font substitution page's reset: the default table ("DefFontTableNum",
+// "TTFontDefTable%d", "DevFontDefTable%d") becomes the table of the settings;
+// empty when there is none. 1, or 0 when a default table could not be loaded
+// (the table is then empty). The common LoadFontSubstitutionTable loads the
+// table in force.
+int LoadDefaultFontSubstitutionTable(HANDLE printer, SettingsContext* ctx);

@@ -16,8 +16,8 @@
 #include "settings/wide_text.h"
 #include "ui64/favourites.h"
 #include "ui64/install_paths.h"
-#include "ui64/load_model_free_size_by_index.h"
-#include "ui64/load_model_stamp_by_index.h"
+#include "ui64/free_size_slots.h"
+#include "ui64/stamp_lists.h"
 #include "ui64/settings_packages.h"
 #include "ui64/settings_folders.h"
 

@@ -214,12 +214,12 @@ int ExportPresetFiles(WCHAR* packagePath, WCHAR* buffer, SettingsContext* ctx) {
   WCHAR key[32], path[MAX_PATH] = {}, text[kSettingsFilePathChars] = {};
   for (int i = 0; i < GetPresetCount(ctx); ++i) {
     if (!SetFileSlot(packagePath, i, u"zsd")) return 0;
-    ReadIniString(printer, FormatPresetListKey(key, i, 0), u"", path, MAX_PATH, ini);
+    ReadIniString(printer, FormatPresetKey(key, i, 0), u"", path, MAX_PATH, ini);
     if (!CopySection(printer, path, language, packagePath, buffer, true)) return 0;
     WideAppend(key, 32, u"Name");
     ReadIniString(printer, key, u"", text, kSettingsFilePathChars, ini);
     WriteIniString(language, u"setname", text, packagePath);
-    FormatPresetListKey(key, i, 0);
+    FormatPresetKey(key, i, 0);
     WideAppend(key, 32, u"Comment");
     ReadIniString(printer, key, u"", text, kSettingsFilePathChars, ini);
     WriteIniString(language, u"setcomment", text, packagePath);

@@ -2,7 +2,8 @@
 // the batch hand-over of context creation, the compact settings block, the
 // job-control pull and the user-code steps of the DEVMODE merge, and the
 // library's reset and identification of the default settings, and the
-// removal of the previous user font table.
+// removal of the previous user font table, the quality save with the list's
+// name.
 #include "ui64/ui_library_hooks.h"
 #include "persistence/settings_file_transfer.h"
 #include "settings/devmode_load.h"
@@ -13,6 +14,7 @@
 #include "ui64/devmode_merge.h"
 #include "ui64/font_table_data.h"
 #include "ui64/job_items.h"
+#include "ui64/quality_list_files.h"
 #include "ui64/locale_defaults.h"
 #include "ui64/settings_contexts.h"
 #include "ui64/settings_file_operations.h"
@@ -44,6 +46,7 @@ const LibraryHooks kUiHooks = {
     UiLoadHelpLanguageCode,       DeliverBatchInstallIdentity,  ApplyCompactBlock,          AfterCompanionApps,
     LoadUserCodeIfEnabledUi,      ResetPrivateFieldsToDefaults, WritePrivateIdentification,   DeleteFontTables,
     CheckHeaderWithMessage,       CheckLocksWithMessage,        ConfirmPresetDrop,
+    UiSaveQualityFileByKey,
 };
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include "ui64/font_table_data.h"
 #include "ui64/install_paths.h"
 #include "ui64/job_merge_keys.h"
-#include "ui64/refresh_free_sizes_after_upgrade.h"
-#include "ui64/refresh_quality_files_after_upgrade.h"
-#include "ui64/refresh_stamps_after_upgrade.h"
-#include "ui64/upgrade_preset_files.h"
+#include "ui64/free_size_slots.h"
+#include "ui64/quality_list_files.h"
+#include "ui64/stamp_lists.h"
+#include "ui64/preset_files.h"
 
 namespace {
 

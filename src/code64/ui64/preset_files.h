@@ -1,0 +1,29 @@
+// Favourites (presets) loaded and stored by the user-interface library: the
+// preset's settings file with its name and comment, the fallback to preset 0
+// for a file that cannot be used, and the refresh after a driver upgrade.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+// Loads the preset of a "PresetList%d" key: its snapshot when it has one (1),
+// else its file (preset 0's when the key names none, and after a warning when
+// the file cannot be used, whose entry is then emptied), its name and
+// comment, its stamp; takes its snapshot. The modules' verdict otherwise.
+int UiLoadPreset(SettingsContext* ctx, const WCHAR* key);
+// An index outside 0-15 empties the name and comment fields and loads nothing (0).
+int UiLoadPresetByIndex(SettingsContext* ctx, int index);
+// Stores the preset settings in the file named under the key, then the name
+// and comment fields under "<key>Name" and "<key>Comment"; drops the
+// snapshots. The save's result.
+int SavePresetByKey(SettingsContext* ctx, const WCHAR* key);
+int SavePresetByIndex(SettingsContext* ctx, int index);
+// The same without the name and comment.
+int SavePresetSettingsByKey(SettingsContext* ctx, const WCHAR* key);
+int SavePresetSettingsByIndex(SettingsContext* ctx, int index);
+// After an upgrade: preset `index` from the driver's own settings file of the
+// same name ("zsd" in the settings directory) when there is one.
+void ReloadPresetFromDefaultFile(SettingsContext* ctx, int index);
+// Every preset loaded and stored again; a file's "Readonly" mark is kept.
+// The current settings are left as they were.
+void UpgradePresetFiles(SettingsContext* ctx);

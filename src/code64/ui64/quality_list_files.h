@@ -1,0 +1,19 @@
+// Quality lists on the user-interface side: the list's name kept with its
+// file, and the refresh after a driver upgrade.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+// Stores the quality settings in the file named under the key, then the text
+// of wdmUserSetName under "<key>Name". The save's result. The common save of
+// quality list n comes here in this library.
+int UiSaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key);
+// The same without the name.
+int SaveQualitySettingsByIndex(SettingsContext* ctx, int index);
+// wdmUserSetName := "qualityname" of the language section of the list's
+// quality file ("zsq" in the favourites folder); empty when missing.
+int LoadQualityNameByIndex(SettingsContext* ctx, int index);
+// Every quality list loaded and stored again; the current settings are left
+// as they were.
+void RefreshQualityFilesAfterUpgrade(SettingsContext* ctx);

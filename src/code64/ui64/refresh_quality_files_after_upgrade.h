@@ -1,8 +1,0 @@
-// Quality lists stored again after a driver upgrade.
-#pragma once
-
-struct SettingsContext;
-
-// Every entry loaded and stored again under one undo level; the current
-// settings are left as they were.
-void RefreshQualityFilesAfterUpgrade(SettingsContext* ctx);

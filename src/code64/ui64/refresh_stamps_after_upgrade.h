@@ -1,8 +1,0 @@
-// Stamps stored again after a driver upgrade.
-#pragma once
-
-struct SettingsContext;
-
-// Every entry loaded and stored again under one undo level; the current
-// settings are left as they were.
-void RefreshStampsAfterUpgrade(SettingsContext* ctx);

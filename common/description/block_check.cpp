@@ -432,6 +432,7 @@ struct BlockChecker {
 BOOL CheckStoredDescriptionBlock(const BYTE* block, uint64_t size, unsigned checks) {
   if (!block || size <= kDescriptionHeaderSize || size >= kMaxBlockBytes) return FALSE;
   if (LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, totalSize)) != size) return FALSE;
+  if (LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, storedFormat)) != kStoredDescriptionFormat) return FALSE;
   bool versionEnds = false;
   for (int i = 0; i < 16; ++i) versionEnds = versionEnds || LoadRecord<WCHAR>(block + 2 * i) == 0;
   if (!versionEnds) return FALSE;

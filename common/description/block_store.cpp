@@ -598,6 +598,7 @@ BYTE* LayOutDescriptionBlock(ParseContext* context) {
     return nullptr;
   }
   context->header.totalSize = uint32_t(total);
+  context->header.storedFormat = kStoredDescriptionFormat;
   BuildDescriptionBlock(block, context);
   return block;
 }

@@ -247,10 +247,14 @@ enum TemplateSlot { kJobStart = 0, kJobEnd = 1, kDocReset = 2, kPageStart = 3, k
 
 constexpr uint32_t kDescriptionSlotCount = 2018;  // 716 + 434 + 868
 
+// The layout of stored blocks; a cache file of another format is rebuilt.
+// Format 1: the dialog pages took the symbol ids 536 to 615.
+constexpr uint32_t kStoredDescriptionFormat = 1;
+
 struct DescriptionBlock {
   WCHAR version[16];
   uint32_t totalSize;
-  uint32_t zero;
+  uint32_t storedFormat;  // kStoredDescriptionFormat
   OptionNode* firstNode;
   // Field ids 1-716, then 10001-10434, then 717-1584 (DescriptionSlotIndex).
   OptionNode* slots[kDescriptionSlotCount];

@@ -129,12 +129,13 @@ constexpr uint16_t ControlCount(uint16_t pageId) {
 }
 
 PageRecord kPageRows[] = {
-#define ZOLP_PAGE(pageId, symbolId, flags, name) \
+#define ZOLP_PAGE(pageId, symbolId, flags, name, helpTopicId) \
   {uint16_t(pageId), uint16_t(symbolId), uint32_t(flags), name, \
-   ControlCount(pageId) ? &kControlRows[FirstControl(pageId)] : nullptr, ControlCount(pageId), 0, 0, {}},
+   ControlCount(pageId) ? &kControlRows[FirstControl(pageId)] : nullptr, ControlCount(pageId), 0, helpTopicId, {}},
 #include "settings/pages.def"
 #undef ZOLP_PAGE
 };
+static_assert(std::size(kPageRows) == 80);
 
 // ---- Model information.
 constexpr ModelTableRow kModelRows[] = {

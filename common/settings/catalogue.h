@@ -93,7 +93,7 @@ struct PageRecord {
   ControlRecord* controls;
   uint16_t controlCount;
   uint16_t reserved16;
-  uint32_t reserved32;
+  uint32_t helpTopicId;    // 0 when the page has no help topic
   uint64_t ui[3];         // belongs to the user interface
 };
 static_assert(sizeof(PageRecord) == 56);

@@ -52,6 +52,12 @@ struct SheetCommitState {
   void* callback;
   HANDLE callbackHandle;
   DWORD applying;
+  DWORD applied;               // 1 once the user applied the settings
+  DWORD devicePageApplied;     // 1 once the device settings were stored during the sheet
+  DWORD canWritePrinter;       // device sheet: 0 without the right to store printer settings
+  DWORD comInitialized;        // 1 while the context holds a CoInitialize
+  WORD firstPageId;            // template of the first page initialised
+  SettingsRecord* savedRecord;  // document sheet: the settings as the printer's configuration made them
 };
 
 // Values an installer hands over in the install INI "KQ00C170.ini".

@@ -58,6 +58,12 @@ MachineSettings Parse(std::istream& in) {
     else if (is("locale.Country")) m.country = Number(value);
     else if (is("locale.Language")) m.language = (LANGID)Number(value);
     else if (is("machine.ComputerName")) m.computerName = value;
+    else if (is("machine.MissingLibraries")) {
+      m.missingLibraries.clear();
+      std::stringstream ss(value);
+      std::string name;
+      while (std::getline(ss, name, ',')) if (!Trim(name).empty()) m.missingLibraries.push_back(Trim(name));
+    }
     else if (is("user.Name")) m.userName = value;
     else if (is("user.Impersonating")) m.impersonating = Number(value) != 0;
     else if (is("user.Groups")) {

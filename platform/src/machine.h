@@ -31,6 +31,8 @@ struct MachineSettings {
   std::string userName = "user";
   std::vector<std::string> groups;  // "Administrators" makes the user an administrator
   bool impersonating = false;
+  // System libraries this machine lacks ("compstui.dll"): loading them fails.
+  std::vector<std::string> missingLibraries;
 };
 
 MachineSettings Machine();

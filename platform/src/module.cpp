@@ -147,6 +147,8 @@ HMODULE SystemModule(std::u16string_view fileName) {
   for (const char* name : kSystemModules) {
     std::u16string wide = Utf8ToUtf16(name);
     if (!SameText(wide, fileName)) continue;
+    for (const std::string& missing : Machine().missingLibraries)
+      if (SameText(Utf8ToUtf16(missing), wide)) return nullptr;
     HMODULE& h = made[name];
     if (!h) {
       auto m = std::make_unique<Module>();

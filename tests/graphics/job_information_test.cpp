@@ -43,6 +43,8 @@ class JobInformationTest : public GraphicsTest {
     job.userName = owner;
     EXPECT_TRUE(zolp::AddJob(kPrinter, job));
     EXPECT_TRUE(zolp::HostStartDoc(*dc, u"Report", job.id));
+    // The job's settings stay with the device record after its end.
+    EXPECT_TRUE(zolp::HostEndDoc(*dc, 0));
     return RecordOf(dc)->settingsContext;
   }
 

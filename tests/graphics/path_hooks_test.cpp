@@ -232,6 +232,8 @@ TEST_F(PathHookTest, ARecordThatCannotBeReservedFailsTheHookAndLaterDrawing) {
   EXPECT_TRUE(RecordOf(dc_)->stateFlags & kStateWriteFailed);
   EXPECT_FALSE(zolp::HostDrawShape(*dc_, s));
   stream->writeProc = writeProc;
+  // The job still ends and gives the spool helper back.
+  zolp::HostEndDoc(*dc_, 0);
 }
 
 TEST_F(PathHookTest, BadRecordsAndSuppressedDrawing) {

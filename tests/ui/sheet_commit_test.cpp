@@ -149,3 +149,29 @@ TEST_F(SheetCommitTest, ApplyCallsTheSheetBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SheetCommitTest, TheAdvancedPageShowsTheEmptiedNetworkKey) {
+  SettingsContext* c = Sheet(0, nullptr, nullptr, kSheetDevice);
+  PageRecord* page = FindPageById(c, 4019);
+  ASSERT_NE(page, nullptr);
+  // Without a built page only the work text is emptied.
+  c->workArea->textBuffer[0] = u'k';
+  ShowEmptiedNetworkKey(c);
+  EXPECT_EQ(c->workArea->textBuffer[0], 0);
+  HWND window = CreateWindowExW(0, u"Static", u"page", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, u"Static", u"key", WS_CHILD, 0, 0, 50, 10, window,
+                              reinterpret_cast<HMENU>(intptr_t(2988)), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const uint64_t before = page->ui[0];
+  page->ui[0] = uint64_t(reinterpret_cast<uintptr_t>(window));
+  ShowEmptiedNetworkKey(c);
+  WCHAR text[8] = {u'x'};
+  GetWindowTextW(edit, text, 8);
+  EXPECT_EQ(text[0], 0);
+  page->ui[0] = before;
+  DestroyWindow(window);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@ int PrinterAdd(const Args& args);
 int PrinterList(const Args& args);
 int PrinterData(const Args& args);
 int Print(const Args& args);
+int Ui(const Args& args);
 
 // Messages: errors go to stderr with the program name, results to stdout.
 // Control characters in a message (from names on the command line or in the

@@ -1,4 +1,5 @@
-// Installing the graphics library and the spool helper into a driver folder.
+// Installing the graphics library, the spool helper and the model's resource
+// bundle into a driver folder.
 #include "driver_files.h"
 #include <climits>
 #include <filesystem>
@@ -33,7 +34,9 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
     std::u16string as;
   } files[] = {
       {build / "lib" / "zolpgr.so", record.driverFile},
+      {build / "lib" / "zolpui.so", record.configFile},
       {build / "companions" / "ZA5ZE124.dll", u"ZA5ZE124.DLL"},
+      {build / "resources" / "ZA5ZE1us.DLL", u"ZA5ZE1us.DLL"},
   };
   for (const File& f : files) {
     std::string host;

@@ -24,6 +24,9 @@ const char kUsage[] =
     "        [--resolution DPI] [--duplex on|off] [--collate on|off] [--document TEXT] [--shapes]\n"
     "                                                 print a job through the graphics library;\n"
     "                                                 --shapes draws a vector test page on every page\n"
+    "  ui NAME [--device] [--script FILE]             open the printer's document (or device) sheet,\n"
+    "                                                 run the script's steps, print the result and\n"
+    "                                                 the DEVMODE fields that changed\n"
     "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";
 
 struct Command {
@@ -38,6 +41,7 @@ const Command kCommands[] = {
     {"printer", "list", PrinterList},
     {"printer", "data", PrinterData},
     {"print", "", Print},
+    {"ui", "", Ui},
 };
 
 }  // namespace

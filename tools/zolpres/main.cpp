@@ -10,6 +10,8 @@
 //                         \" and \\ are understood
 //   @rcdata <id>, <file>  the bytes of a file (relative to the source's
 //                         folder) as RT_RCDATA resource <id> (1 to 65535)
+//   @dialog ... @end      a dialog template (RT_DIALOG), see dialog_source.h
+//   @page ... @end        a property-sheet page template
 //   # or ;                a comment; blank lines are skipped
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "dialog_source.h"
 #include "resource_bundle.h"
 #include "utf.h"
 
@@ -28,7 +31,11 @@ namespace {
 struct Source {
   std::map<uint32_t, std::u16string> strings;
   std::map<uint32_t, std::string> rcdata;
+  std::map<uint32_t, std::string> dialogs;
+  zolpres::DialogSource dialog;
 };
+
+constexpr uint32_t kResourceDialog = 5;  // RT_DIALOG
 
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r");
@@ -68,6 +75,19 @@ bool Unescape(const std::string& in, std::string& out, std::string& error) {
 bool ParseLine(const std::string& raw, const std::string& folder, Source& src, std::string& error) {
   std::string line = Trim(raw);
   if (line.empty() || line[0] == '#' || line[0] == ';') return true;
+  if (src.dialog.Open()) {
+    bool done = false;
+    uint32_t id = 0;
+    std::string bytes;
+    if (!src.dialog.Add(line, error, done, id, bytes)) return false;
+    if (done && !src.dialogs.emplace(id, bytes).second) {
+      error = "dialog " + std::to_string(id) + " given twice";
+      return false;
+    }
+    return true;
+  }
+  if (line.compare(0, 8, "@dialog ") == 0) return src.dialog.Begin(Trim(line.substr(8)), false, error);
+  if (line.compare(0, 6, "@page ") == 0) return src.dialog.Begin(Trim(line.substr(6)), true, error);
   bool rcdata = line.compare(0, 8, "@rcdata ") == 0;
   if (rcdata) line = Trim(line.substr(8));
   size_t comma = line.find(',');
@@ -127,6 +147,7 @@ std::string Build(const Source& src) {
   }
   std::vector<std::pair<zolp::BundleEntry, const std::string*>> rows;
   for (const auto& [name, data] : blocks) rows.push_back({{zolp::kResourceString, name, 0, uint32_t(data.size())}, &data});
+  for (const auto& [id, data] : src.dialogs) rows.push_back({{kResourceDialog, id, 0, uint32_t(data.size())}, &data});
   for (const auto& [id, data] : src.rcdata) rows.push_back({{zolp::kResourceRcData, id, 0, uint32_t(data.size())}, &data});
 
   zolp::BundleHeader header{};
@@ -170,6 +191,10 @@ int main(int argc, char** argv) {
       std::cerr << path << ":" << number << ": " << error << "\n";
       return 1;
     }
+  }
+  if (src.dialog.Open()) {
+    std::cerr << path << ": a dialog lacks its @end\n";
+    return 1;
   }
   std::string bundle = Build(src);
   if (bundle.size() > 0xFFFFFFFFu) {

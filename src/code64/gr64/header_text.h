@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "settings/escape_string_record.h"
 
 struct SettingsContext;
 struct CommandBlock;
@@ -20,12 +21,6 @@ int ExpandTemplate(SettingsContext* ctx, const CommandBlock* group, int fill, ch
 
 // The localized strings escape 122 fills: {key, string id, text} rows ended
 // by a row with key 0.
-struct EscapeStringRecord {
-  uint16_t key;
-  uint16_t stringId;
-  WCHAR text[261];
-};
-static_assert(sizeof(EscapeStringRecord) == 526);
 EscapeStringRecord* GetEscapeStringTable();
 // Escape 122: the texts of the whole input records, matched to the rows by
 // position, each at most 260 characters.

@@ -1,15 +1,13 @@
-// Module entry point: records the module handle and installs the library's
-// variants of the common steps.
+// Module entry point: the loader calls it at process attach and detach. It
+// installs the library's variants of the common steps, records the module
+// handle and sets up or frees the process-wide state.
 #include <windows.h>
+#include "ui64/entry_points.h"
 #include "ui64/ui_library_hooks.h"
 
-static HINSTANCE g_module = nullptr;
+#define UI_EXPORT extern "C" __attribute__((visibility("default")))
 
-
-extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    InstallUiLibraryHooks();
-  }
-  return TRUE;
+UI_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) InstallUiLibraryHooks();
+  return UiDllMain(instance, reason);
 }

@@ -1,6 +1,7 @@
 // Sheet commit.
 #include "ui64/sheet_commit.h"
 #include <compstui.h>
+#include <windows.h>
 #include "persistence/printer_data_store.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
@@ -75,6 +76,16 @@ int ApplySheetSettings(SettingsContext* ctx) {
   return result;
 }
 
+void ShowEmptiedNetworkKey(SettingsContext* ctx) {
+  constexpr uint16_t kAdvancedPage = 4019;
+  constexpr int kNetworkKeyControl = 2988;
+  ctx->workArea->textBuffer[0] = 0;
+  const PageRecord* page = FindPageById(ctx, kAdvancedPage);
+  HWND window = page ? reinterpret_cast<HWND>(page->ui[0]) : nullptr;
+  if (window && GetDlgItem(window, kNetworkKeyControl))
+    SetDlgItemTextW(window, kNetworkKeyControl, ctx->workArea->textBuffer);
+}
+
 int StoreSheetSettings(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea) return 0;
   if (ctx->workArea->sheet.kind == kSheetDevice) {
@@ -82,9 +93,7 @@ int StoreSheetSettings(SettingsContext* ctx) {
     if (!(GetAuthenticationEntryMask(ctx, kNetworkKeyEntered) & kNetworkKeyEntered)) {
       SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmAuthenticationNetworkKey), u"");
       SendJobControlItems(ctx, kJobItemNetworkKey);
-      // The emptied text goes to the key's edit control (control 2988 of
-      // page 4019) when the sheets have built it.
-      ctx->workArea->textBuffer[0] = 0;
+      ShowEmptiedNetworkKey(ctx);
       if (GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode) == 0)
         SetOptionValue(ctx, kField_zdmPrnFuncAuthenticationSecureMode, 0);
     } else {

@@ -12,6 +12,9 @@ inline constexpr WORD kSheetDevice = 2;
 // The apply of the sheet pages; the result of StoreSheetSettings.
 int ApplySheetSettings(SettingsContext* ctx);
 int StoreSheetSettings(SettingsContext* ctx);
+// Empties the work text and shows it in the network-key edit of the advanced
+// page when that page has been built.
+void ShowEmptiedNetworkKey(SettingsContext* ctx);
 // Sheet close: the settings commits with mode 3; 1.
 int CommitDeviceSheet(SettingsContext* ctx);
 int CommitDocumentSheet(SettingsContext* ctx);

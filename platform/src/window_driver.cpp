@@ -1,0 +1,328 @@
+// The test driver: modal levels, the script and its logs.
+#include "window_driver.h"
+#include <deque>
+#include <sstream>
+#include "prsht.h"
+#include "utf.h"
+#include "window_table.h"
+
+namespace zolp {
+
+namespace {
+
+struct Step {
+  std::string description;
+  std::function<void()> action;
+  bool forMessageBox;
+};
+
+struct Level {
+  BlockingKind kind;
+  HWND window;
+};
+
+struct DriverState {
+  std::deque<Step> steps;
+  std::vector<Level> levels;
+  bool unwinding = false;
+  std::string stuck;
+  std::vector<ui::MessageBoxRecord> boxes;
+  std::vector<std::string> events;
+};
+
+DriverState& State() {
+  static DriverState state;
+  return state;
+}
+
+const char* KindName(BlockingKind kind) {
+  switch (kind) {
+    case BlockingKind::Dialog: return "dialog";
+    case BlockingKind::Sheet: return "property sheet";
+    case BlockingKind::MessageBox: return "message box";
+    case BlockingKind::Menu: return "menu";
+    case BlockingKind::FileDialog: return "file dialog";
+    case BlockingKind::MessageLoop: return "message loop";
+  }
+  return "?";
+}
+
+void StartUnwinding(const std::string& why, BlockingKind kind, HWND window) {
+  DriverState& s = State();
+  if (s.stuck.empty()) {
+    std::ostringstream out;
+    out << why << " at a " << KindName(kind);
+    auto w = PeekWindowRecord(window);
+    if (w) out << " \"" << Utf16ToUtf8(w->text) << "\"";
+    if (w && w->templateId) out << " (template " << w->templateId << ")";
+    out << "\n" << ui::DumpWindowTree();
+    s.stuck = out.str();
+  }
+  s.unwinding = true;
+}
+
+// A level that keeps getting messages without ever being idle is stuck too.
+constexpr int kMaxBusyDeliveries = 100000;
+
+}  // namespace
+
+bool IsUnwinding() { return State().unwinding; }
+
+bool RunModalLevel(BlockingKind kind, HWND window, const bool& ended) {
+  DriverState& s = State();
+  s.levels.push_back({kind, window});
+  bool clean = true;
+  int busy = 0;
+  while (!ended) {
+    if (s.unwinding) {
+      clean = false;
+      break;
+    }
+    if (DeliverOnePending()) {
+      if (++busy > kMaxBusyDeliveries) StartUnwinding("UI never idle", kind, window);
+      continue;
+    }
+    busy = 0;
+    if (s.steps.empty()) {
+      StartUnwinding("UI stuck", kind, window);
+      continue;
+    }
+    if (kind == BlockingKind::MessageBox && !s.steps.front().forMessageBox) {
+      StartUnwinding("unexpected message box", kind, window);
+      continue;
+    }
+    Step step = std::move(s.steps.front());
+    s.steps.pop_front();
+    s.events.push_back("step " + step.description);
+    step.action();
+    // A message loop of the caller returns to take what the step posted.
+    if (kind == BlockingKind::MessageLoop) break;
+  }
+  s.levels.pop_back();
+  if (s.levels.empty()) s.unwinding = false;
+  return clean;
+}
+
+void LogUiEvent(const std::string& kind, const std::string& text) {
+  State().events.push_back(kind + (text.empty() ? "" : " " + text));
+}
+
+void LogMessageBox(const ui::MessageBoxRecord& record) { State().boxes.push_back(record); }
+
+namespace ui {
+
+void ResetDriver() {
+  DriverState& s = State();
+  s.steps.clear();
+  s.unwinding = false;
+  s.stuck.clear();
+  s.boxes.clear();
+  s.events.clear();
+  auto& t = WindowTable::Get();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  t.clock = 0;
+  t.timers.clear();
+}
+
+void AddStep(const std::string& description, std::function<void()> action, bool forMessageBox) {
+  State().steps.push_back({description, std::move(action), forMessageBox});
+}
+
+size_t StepsLeft() { return State().steps.size(); }
+
+HWND ModalWindow() {
+  DriverState& s = State();
+  for (auto it = s.levels.rbegin(); it != s.levels.rend(); ++it)
+    if (it->window && IsWindow(it->window)) return it->window;
+  return nullptr;
+}
+
+HWND FindDialogByTemplate(int templateId) {
+  auto& t = WindowTable::Get();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  HWND found = nullptr;
+  for (auto& [hwnd, w] : t.windows)
+    if (w->isDialog && w->templateId == templateId) found = hwnd;  // the newest
+  return found;
+}
+
+HWND CurrentSheetPage() {
+  DriverState& s = State();
+  for (auto it = s.levels.rbegin(); it != s.levels.rend(); ++it)
+    if (it->kind == BlockingKind::Sheet && IsWindow(it->window))
+      return reinterpret_cast<HWND>(SendMessageW(it->window, PSM_GETCURRENTPAGEHWND, 0, 0));
+  return nullptr;
+}
+
+namespace {
+
+// The control of that id in the modal window or any of its dialogs.
+HWND FindControl(HWND root, int id) {
+  if (!root) return nullptr;
+  for (HWND h : Descendants(root))
+    if (GetDlgCtrlID(h) == id && IsWindowVisible(h)) return h;
+  return nullptr;
+}
+
+void ClickControl(HWND root, int id, const std::string& what) {
+  HWND control = FindControl(root, id);
+  if (!control) {
+    LogUiEvent("step failed:", what + ": no control " + std::to_string(id));
+    return;
+  }
+  SendMessageW(control, BM_CLICK, 0, 0);
+}
+
+}  // namespace
+
+void Click(int controlId) {
+  std::string what = "click " + std::to_string(controlId);
+  AddStep(what, [=] { ClickControl(ModalWindow(), controlId, what); });
+}
+
+void ClickIn(int templateId, int controlId) {
+  std::string what = "click " + std::to_string(templateId) + " " + std::to_string(controlId);
+  AddStep(what, [=] { ClickControl(FindDialogByTemplate(templateId), controlId, what); });
+}
+
+void PressKey(UINT virtualKey) {
+  AddStep("key " + std::to_string(virtualKey), [=] {
+    HWND target = GetFocus();
+    if (!target || TopLevelOf(target) != TopLevelOf(ModalWindow())) target = ModalWindow();
+    PostMessageW(target, WM_KEYDOWN, virtualKey, 0);
+  });
+}
+
+void PressSheetButton(int button) {
+  AddStep("sheet button " + std::to_string(button), [=] {
+    HWND sheet = nullptr;
+    for (auto it = State().levels.rbegin(); it != State().levels.rend() && !sheet; ++it)
+      if (it->kind == BlockingKind::Sheet) sheet = it->window;
+    if (sheet) SendMessageW(sheet, PSM_PRESSBUTTON, WPARAM(button), 0);
+    else LogUiEvent("step failed:", "no property sheet");
+  });
+}
+
+void SelectSheetPage(int index) {
+  AddStep("page " + std::to_string(index), [=] {
+    for (auto it = State().levels.rbegin(); it != State().levels.rend(); ++it)
+      if (it->kind == BlockingKind::Sheet) {
+        SendMessageW(it->window, PSM_SETCURSEL, WPARAM(index), 0);
+        return;
+      }
+    LogUiEvent("step failed:", "no property sheet");
+  });
+}
+
+void AnswerMessageBox(int answer) {
+  AddStep(
+      "answer " + std::to_string(answer),
+      [=] {
+        HWND box = ModalWindow();
+        if (!State().levels.empty() && State().levels.back().kind == BlockingKind::MessageBox)
+          ClickControl(box, answer, "answer");
+        else LogUiEvent("step failed:", "no message box");
+      },
+      true);
+}
+
+void AdvanceClock(unsigned milliseconds) {
+  AddStep("wait " + std::to_string(milliseconds), [=] {
+    auto& t = WindowTable::Get();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    t.clock += milliseconds;
+  });
+}
+
+void Check(const std::string& description, std::function<void()> check) { AddStep(description, std::move(check), true); }
+
+bool AddScriptText(const std::string& script, std::string* error) {
+  std::istringstream in(script);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::string verb, a, b;
+    words >> verb >> a >> b;
+    if (verb.empty()) continue;
+    auto num = [](const std::string& s, int& v) {
+      if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 9) return false;
+      v = std::stoi(s);
+      return true;
+    };
+    int x = 0, y = 0;
+    bool ok = true;
+    if (verb == "click" && b.empty() && num(a, x)) Click(x);
+    else if (verb == "click" && num(a, x) && num(b, y)) ClickIn(x, y);
+    else if (verb == "key" && a == "enter") PressKey(VK_RETURN);
+    else if (verb == "key" && a == "escape") PressKey(VK_ESCAPE);
+    else if (verb == "ok" && a.empty()) PressSheetButton(PSBTN_OK);
+    else if (verb == "apply" && a.empty()) PressSheetButton(PSBTN_APPLYNOW);
+    else if (verb == "cancel" && a.empty()) PressSheetButton(PSBTN_CANCEL);
+    else if (verb == "page" && num(a, x)) SelectSheetPage(x);
+    else if (verb == "wait" && num(a, x)) AdvanceClock(unsigned(x));
+    else if (verb == "answer") {
+      static const std::pair<const char*, int> answers[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES},
+                                                            {"no", IDNO}, {"retry", IDRETRY}, {"abort", IDABORT},
+                                                            {"ignore", IDIGNORE}};
+      ok = false;
+      for (auto& [name, id] : answers)
+        if (a == name) ok = true, AnswerMessageBox(id);
+    } else ok = false;
+    if (!ok) {
+      if (error) *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+const std::vector<MessageBoxRecord>& MessageBoxLog() { return State().boxes; }
+const std::vector<std::string>& EventLog() { return State().events; }
+const std::string& StuckReport() { return State().stuck; }
+
+namespace {
+
+void DumpOne(HWND hwnd, int depth, std::ostringstream& out) {
+  auto w = PeekWindowRecord(hwnd);
+  if (!w) return;
+  out << std::string(size_t(depth) * 2, ' ') << Utf16ToUtf8(w->className);
+  if (w->parent) out << " #" << w->id;
+  if (w->templateId) out << " template " << w->templateId;
+  out << " \"" << Utf16ToUtf8(w->text) << "\"";
+  if (!(w->style & WS_VISIBLE)) out << " hidden";
+  if (w->style & WS_DISABLED) out << " disabled";
+  out << "\n";
+  for (HWND c : w->children) DumpOne(c, depth + 1, out);
+}
+
+}  // namespace
+
+std::string DumpWindowTree() {
+  auto& t = WindowTable::Get();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  std::ostringstream out;
+  for (HWND h : t.topLevel) DumpOne(h, 0, out);
+  return out.str();
+}
+
+void DestroyAllWindows() {
+  std::vector<HWND> top;
+  {
+    auto& t = WindowTable::Get();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    top = t.topLevel;
+  }
+  for (HWND h : top)
+    if (IsWindow(h)) DestroyWindow(h);
+  auto& t = WindowTable::Get();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  t.queues.clear();
+  t.focus = t.active = nullptr;
+}
+
+}  // namespace ui
+
+}  // namespace zolp

@@ -1,0 +1,62 @@
+// The test driver of the window system (internal): a script of steps that
+// act as a user. Every blocking point (a modal dialog, a property sheet, a
+// message box, a message loop on an empty queue) first delivers posted
+// messages, paints and due timers, then runs the next step. With no step
+// left it records "UI stuck" with the blocking point and the window tree and
+// ends every modal level with its cancel answer, so a test fails and never
+// hangs; a level that never gets idle, and a message box that no step
+// expects, end the same way.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "prsht.h"
+
+namespace zolp::ui {
+
+// Clears the steps, logs, report and clock (windows are left alone).
+void ResetDriver();
+
+// A step; `forMessageBox` marks the steps that may run under a message box.
+void AddStep(const std::string& description, std::function<void()> action, bool forMessageBox = false);
+// Steps as a user takes them, on the innermost modal window (or a dialog
+// found by its template id, for ClickIn).
+void Click(int controlId);
+void ClickIn(int templateId, int controlId);
+void PressKey(UINT virtualKey);          // Enter or Escape on the modal window
+void PressSheetButton(int button);       // PSBTN_OK, PSBTN_APPLYNOW, PSBTN_CANCEL
+void SelectSheetPage(int index);
+void AnswerMessageBox(int answer);       // IDOK, IDCANCEL, IDYES, IDNO, ...
+void AdvanceClock(unsigned milliseconds);
+void Check(const std::string& description, std::function<void()> check);
+// Steps from text, one a line: "click ID", "click TEMPLATE ID", "key enter",
+// "key escape", "ok", "apply", "cancel", "page N", "answer ok|cancel|yes|no",
+// "wait MS"; '#' starts a comment. False with a message on a bad line.
+bool AddScriptText(const std::string& script, std::string* error);
+size_t StepsLeft();
+
+// Where the script is.
+HWND ModalWindow();                 // innermost modal level's window, or null
+HWND FindDialogByTemplate(int templateId);
+HWND CurrentSheetPage();            // the shown page of the innermost sheet
+
+struct MessageBoxRecord {
+  HWND owner;
+  std::u16string text;
+  std::u16string caption;
+  UINT style;
+  int answer;
+};
+const std::vector<MessageBoxRecord>& MessageBoxLog();
+// Beeps, help calls, COM initialisation and escapes, one line each.
+const std::vector<std::string>& EventLog();
+// Empty unless the script ran out or a level was never idle.
+const std::string& StuckReport();
+// The windows as an indented tree: class, id, text, visible and enabled.
+std::string DumpWindowTree();
+// The description a page was made from (the copy the page handle keeps).
+const PROPSHEETPAGEW* DescribeSheetPage(HPROPSHEETPAGE page);
+// Destroys every window left (between tests).
+void DestroyAllWindows();
+
+}  // namespace zolp::ui

@@ -1,0 +1,114 @@
+// The window manager's state (internal): windows, classes, message queues,
+// timers and the virtual clock. One lock guards it; window procedures are
+// never called while it is held.
+#pragma once
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include "winuser.h"
+
+namespace zolp {
+
+struct WindowClass {
+  std::u16string name;
+  WNDPROC proc = nullptr;
+  HINSTANCE instance = nullptr;
+  UINT style = 0;
+};
+
+struct Window {
+  HWND hwnd = nullptr;
+  std::u16string className;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // child windows
+  HWND owner = nullptr;   // top-level windows
+  UINT_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  RECT rect{};  // in the parent's client coordinates (screen for top level)
+  std::u16string text;
+  HFONT font = nullptr;
+  LONG_PTR userData = 0;
+  LONG_PTR dialogSlots[3] = {};  // DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER
+  bool isDialog = false;
+  bool needsPaint = false;
+  bool checked = false;
+  std::vector<HWND> children;  // z-order, top first
+  std::thread::id thread;
+  // Dialogs: the font's base units and the modal state.
+  int baseX = 6, baseY = 13;
+  bool modalEnded = false;
+  INT_PTR modalResult = 0;
+  HWND defaultButton = nullptr;
+  int templateId = 0;  // dialogs made from a resource by id
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT elapse;
+  TIMERPROC proc;
+  uint64_t due;
+};
+
+class WindowTable {
+ public:
+  static WindowTable& Get();
+  std::recursive_mutex lock;
+  std::map<HWND, std::shared_ptr<Window>> windows;
+  std::vector<HWND> topLevel;  // creation order
+  std::map<std::u16string, WindowClass> classes;  // by name folded to lower case
+  std::map<std::thread::id, std::deque<MSG>> queues;
+  std::vector<Timer> timers;
+  uint64_t clock = 0;  // virtual milliseconds
+  uintptr_t nextHandle = 0x10010;
+  HWND focus = nullptr;
+  HWND active = nullptr;
+};
+
+// The window of a handle, or null with ERROR_INVALID_WINDOW_HANDLE.
+std::shared_ptr<Window> FindWindowRecord(HWND hwnd);
+// Same without touching the last error.
+std::shared_ptr<Window> PeekWindowRecord(HWND hwnd);
+std::u16string FoldClassName(const std::u16string& name);
+// Registers the built-in classes once.
+void RegisterSystemClasses();
+// The top-level window a window belongs to.
+HWND TopLevelOf(HWND hwnd);
+// All windows below a window, depth first, in z-order.
+std::vector<HWND> Descendants(HWND hwnd);
+
+// Built-in window procedures.
+LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TabControlProc(HWND, UINT, WPARAM, LPARAM);
+
+// One pass of the calling thread's queue: a posted message, else a paint,
+// else a due timer. False when nothing was there.
+bool DeliverOnePending();
+bool PeekPending(MSG& m, HWND filter, bool remove);
+
+// Modal levels. RunModalLevel runs a blocking point until `ended` is set or
+// the driver unwinds; it returns false when the level ended by unwinding.
+enum class BlockingKind { Dialog, Sheet, MessageBox, Menu, FileDialog, MessageLoop };
+bool RunModalLevel(BlockingKind kind, HWND window, const bool& ended);
+// Whether the driver is unwinding every modal level after a stuck script.
+bool IsUnwinding();
+
+// The dialog built from a template (null when it cannot be built).
+enum class DialogMode { Modeless, Modal, Child };
+HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, size_t size, HWND parent,
+                              DLGPROC proc, LPARAM param, DialogMode mode);
+// The RT_DIALOG resource of a module, with its size; null when missing.
+const DLGTEMPLATE* LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, size_t* size);
+
+// Records for the driver's logs.
+void LogUiEvent(const std::string& kind, const std::string& text);
+
+}  // namespace zolp

@@ -1,0 +1,11 @@
+// Host process tests.
+#include "ui64/host_process.h"
+#include <windows.h>
+#include "persistence/settings_locations.h"
+
+int IsHostExplorer() {
+  WCHAR path[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return 0;
+  return lstrcmpiW(FindFileName(path), u"explorer.exe") == 0 ? 1 : 0;
+}

@@ -1,0 +1,272 @@
+// The window system and its test driver: handles, dialogs with their default
+// keys, message boxes, timers, property sheets and the common property-sheet
+// interface, and a script that runs out.
+#include <gtest/gtest.h>
+#include <vector>
+#include <windows.h>
+#include <compstui.h>
+#include "window_driver.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+// A dialog template without items (the items come from the procedure).
+struct EmptyTemplate {
+  DLGTEMPLATE head;
+  WORD menu, cls, title;
+};
+
+EmptyTemplate MakeTemplate(DWORD style) {
+  EmptyTemplate t{};
+  t.head.style = style;
+  t.head.cx = 200;
+  t.head.cy = 120;
+  return t;
+}
+
+class WindowSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::ResetDriver(); }
+  void TearDown() override {
+    ui::DestroyAllWindows();
+    ui::ResetDriver();
+  }
+};
+
+INT_PTR CALLBACK EndOnCommand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(hwnd, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+TEST_F(WindowSystemTest, HandlesOfDestroyedWindowsStayInvalid) {
+  HWND a = CreateWindowExW(0, u"Static", u"a", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(DestroyWindow(a));
+  WCHAR text[8] = {};
+  SetLastError(0);
+  EXPECT_EQ(GetWindowTextLengthW(a), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_FALSE(SetWindowTextW(a, u"x"));
+  HWND b = CreateWindowExW(0, u"Static", u"b", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(GetWindowTextW(b, text, 8), 1);
+}
+
+TEST_F(WindowSystemTest, EnterAndEscapeEndAModalDialog) {
+  struct Case {
+    UINT key;
+    INT_PTR result;
+  } cases[] = {{VK_RETURN, IDOK}, {VK_ESCAPE, IDCANCEL}};
+  EmptyTemplate t = MakeTemplate(WS_POPUP | WS_CAPTION);
+  for (const Case& c : cases) {
+    ui::PressKey(c.key);
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, nullptr, EndOnCommand, 0), c.result);
+    EXPECT_EQ(ui::StuckReport(), "");
+  }
+}
+
+namespace {
+
+// A dialog whose procedure answers a notification through DWLP_MSGRESULT.
+INT_PTR CALLBACK AnswersNotify(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+  if (msg != WM_NOTIFY) return FALSE;
+  SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, 1234);
+  return TRUE;
+}
+
+}  // namespace
+
+TEST_F(WindowSystemTest, DialogResultsComeFromMsgResult) {
+  EmptyTemplate t = MakeTemplate(WS_POPUP);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, &t.head, nullptr, AnswersNotify, 0);
+  ASSERT_TRUE(dialog);
+  NMHDR n{dialog, 0, 5};
+  EXPECT_EQ(SendMessageW(dialog, WM_NOTIFY, 0, LPARAM(&n)), 1234);
+  EXPECT_EQ(SendMessageW(dialog, WM_COMMAND, 77, 0), 0);
+}
+
+TEST_F(WindowSystemTest, AScriptEndingUnderAMessageBoxFailsAtOnce) {
+  EXPECT_EQ(MessageBoxW(nullptr, u"Sure?", u"Printer", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_NE(ui::StuckReport().find("UI stuck at a message box"), std::string::npos) << ui::StuckReport();
+  ASSERT_EQ(ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(ui::MessageBoxLog()[0].text, u"Sure?");
+  EXPECT_EQ(ui::MessageBoxLog()[0].caption, u"Printer");
+  EXPECT_EQ(ui::MessageBoxLog()[0].answer, IDNO);
+
+  ui::ResetDriver();
+  ui::Click(IDOK);  // a step for a dialog, not for a message box
+  EXPECT_EQ(MessageBoxW(nullptr, u"Oops", u"Printer", MB_OKCANCEL), IDCANCEL);
+  EXPECT_NE(ui::StuckReport().find("unexpected message box"), std::string::npos);
+
+  ui::ResetDriver();
+  ui::AnswerMessageBox(IDYES);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Sure?", u"Printer", MB_YESNO), IDYES);
+  EXPECT_EQ(ui::StuckReport(), "");
+}
+
+TEST_F(WindowSystemTest, NestedLevelsUnwindWithTheirCancelAnswers) {
+  EmptyTemplate t = MakeTemplate(WS_POPUP | WS_CAPTION);
+  int boxAnswer = 0;
+  ui::Check("a message box over the dialog", [&] { boxAnswer = MessageBoxW(ui::ModalWindow(), u"?", u"", MB_OKCANCEL); });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, nullptr, EndOnCommand, 0), IDCANCEL);
+  EXPECT_EQ(boxAnswer, IDCANCEL);
+  EXPECT_NE(ui::StuckReport().find("message box"), std::string::npos);
+}
+
+namespace {
+
+int g_ticks = 0;
+
+INT_PTR CALLBACK CountsTicks(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) SetTimer(hwnd, 1, 1000, nullptr);
+  if (msg == WM_TIMER && wParam == 1) ++g_ticks;
+  return EndOnCommand(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(WindowSystemTest, TimersRunOnTheVirtualClock) {
+  g_ticks = 0;
+  EmptyTemplate t = MakeTemplate(WS_POPUP);
+  int seen[3] = {-1, -1, -1};
+  ui::AdvanceClock(999);
+  ui::Check("not yet", [&] { seen[0] = g_ticks; });
+  ui::AdvanceClock(1);
+  ui::Check("once", [&] { seen[1] = g_ticks; });
+  ui::AdvanceClock(2000);
+  ui::Check("three times", [&] { seen[2] = g_ticks; });
+  ui::PressKey(VK_ESCAPE);
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, nullptr, CountsTicks, 0), IDCANCEL);
+  EXPECT_EQ(seen[0], 0);
+  EXPECT_EQ(seen[1], 1);
+  EXPECT_EQ(seen[2], 2);  // one WM_TIMER per idle pass, as the queue holds one
+}
+
+namespace {
+
+// Two pages: the second refuses to apply.
+struct PageLog {
+  std::vector<std::string> events;
+};
+PageLog g_pages;
+
+INT_PTR CALLBACK TestPage(HWND hwnd, UINT msg, WPARAM, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    auto* psp = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
+    SetWindowLongPtrW(hwnd, DWLP_USER, psp->lParam);
+    g_pages.events.push_back("init " + std::to_string(psp->lParam));
+    return TRUE;
+  }
+  if (msg != WM_NOTIFY) return FALSE;
+  LONG_PTR page = GetWindowLongPtrW(hwnd, DWLP_USER);
+  UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+  if (code == PSN_APPLY) {
+    g_pages.events.push_back("apply " + std::to_string(page));
+    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, page == 2 ? PSNRET_INVALID_NOCHANGEPAGE : PSNRET_NOERROR);
+    return TRUE;
+  }
+  if (code == PSN_RESET) g_pages.events.push_back("reset " + std::to_string(page));
+  return FALSE;
+}
+
+}  // namespace
+
+TEST_F(WindowSystemTest, AnApplyRefusedOnPageTwoStaysThere) {
+  g_pages = {};
+  EmptyTemplate t = MakeTemplate(WS_CHILD);
+  PROPSHEETPAGEW pages[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+    pages[i].dwFlags = PSP_DLGINDIRECT;
+    pages[i].pResource = &t.head;
+    pages[i].pfnDlgProc = TestPage;
+    pages[i].lParam = i + 1;
+  }
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE;
+  header.pszCaption = u"Sheet";
+  header.nPages = 2;
+  header.ppsp = pages;
+  std::vector<std::string> beforeSecond;
+  LONG_PTR shownAfterOk = 0;
+  ui::Check("only the first page is made", [&] { beforeSecond = g_pages.events; });
+  ui::SelectSheetPage(1);
+  ui::SelectSheetPage(0);
+  ui::PressSheetButton(PSBTN_OK);
+  ui::Check("the sheet shows page 2",
+            [&] { shownAfterOk = GetWindowLongPtrW(ui::CurrentSheetPage(), DWLP_USER); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  EXPECT_EQ(PropertySheetW(&header), 0);
+  EXPECT_EQ(beforeSecond, std::vector<std::string>{"init 1"});
+  EXPECT_EQ(shownAfterOk, 2);
+  EXPECT_EQ(g_pages.events,
+            (std::vector<std::string>{"init 1", "init 2", "apply 1", "apply 2", "reset 1", "reset 2"}));
+  EXPECT_EQ(ui::StuckReport(), "");
+}
+
+namespace {
+
+std::vector<WORD> g_reasons;
+EmptyTemplate g_pageTemplate = MakeTemplate(WS_CHILD);
+
+LONG CALLBACK SheetCallback(PROPSHEETUI_INFO* info, LPARAM lParam) {
+  g_reasons.push_back(info->Reason);
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT: {
+      PROPSHEETPAGEW page{};
+      page.dwSize = sizeof page;
+      page.dwFlags = PSP_DLGINDIRECT;
+      page.pResource = &g_pageTemplate.head;
+      page.pfnDlgProc = TestPage;
+      page.lParam = 1;
+      info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE, LPARAM(CreatePropertySheetPageW(&page)), 0);
+      return 1;
+    }
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+      reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam)->pTitle = const_cast<LPWSTR>(u"Printer");
+      return 1;
+    case PROPSHEETUI_REASON_SET_RESULT:
+      info->Result = reinterpret_cast<SETRESULT_INFO*>(lParam)->Result;
+      return 1;
+    case PROPSHEETUI_REASON_DESTROY: info->Result = info->Result ? 7 : 0; return 1;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+TEST_F(WindowSystemTest, TheCommonSheetRunsTheReasonsAndReturnsTheResult) {
+  struct Case {
+    int button;
+    LONG result;
+  } cases[] = {{PSBTN_OK, 7}, {PSBTN_CANCEL, 0}};
+  for (const Case& c : cases) {
+    g_reasons.clear();
+    g_pages = {};
+    ui::PressSheetButton(c.button);
+    DWORD result = 99;
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetCallback, 0, &result), c.result);
+    EXPECT_EQ(result, DWORD(c.result));
+    EXPECT_EQ(g_reasons, (std::vector<WORD>{PROPSHEETUI_REASON_INIT, PROPSHEETUI_REASON_GET_INFO_HEADER,
+                                            PROPSHEETUI_REASON_SET_RESULT, PROPSHEETUI_REASON_DESTROY}));
+  }
+}
+
+TEST_F(WindowSystemTest, TextScriptsAreReadLineByLine) {
+  std::string error;
+  EXPECT_TRUE(ui::AddScriptText("# comment\nclick 1\nclick 1004 2\nkey enter\nok\napply\ncancel\npage 2\n"
+                                "answer yes\nwait 100\n",
+                                &error))
+      << error;
+  EXPECT_EQ(ui::StepsLeft(), 9u);
+  EXPECT_FALSE(ui::AddScriptText("click\n", &error));
+  EXPECT_EQ(error, "line 1: cannot read \"click\"");
+  EXPECT_FALSE(ui::AddScriptText("answer maybe", &error));
+}

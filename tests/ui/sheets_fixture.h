@@ -1,0 +1,37 @@
+// The sample printer with the model's resource bundle in its driver folder,
+// for the entry points and sheets that show pages through the window system.
+#pragma once
+#include <filesystem>
+#include <windows.h>
+#include <winddiui.h>
+#include "path_map.h"
+#include "settings/catalogue.h"
+#include "ui64/entry_points.h"
+#include "ui64/property_sheets.h"
+#include "ui_fixture.h"
+#include "window_driver.h"
+
+class UiSheetTest : public UiPrinterTest {
+ protected:
+  void SetUp() override {
+    UiPrinterTest::SetUp();
+    zolp::ui::ResetDriver();
+    zolp::PrinterRecord r;
+    ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
+    std::string host;
+    ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\ZA5ZE1us.DLL", host));
+    std::filesystem::copy_file(BinaryPath("resources/ZA5ZE1us.DLL"), host,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  void TearDown() override {
+    zolp::ui::DestroyAllWindows();
+    zolp::ui::ResetDriver();
+    UiPrinterTest::TearDown();
+  }
+
+  // The settings context of the page the sheet shows.
+  static SettingsContext* ShownContext() {
+    return reinterpret_cast<SettingsContext*>(GetWindowLongPtrW(zolp::ui::CurrentSheetPage(), DWLP_USER));
+  }
+};

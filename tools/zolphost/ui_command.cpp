@@ -1,0 +1,121 @@
+// zolphost ui: opens a printer's document or device sheet as the spooler
+// would, runs a text script on it and prints the result and the DEVMODE
+// fields the sheet changed.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+#include "commands.h"
+#include "driver_files.h"
+#include "printer_store.h"
+#include "settings/catalogue.h"
+#include "settings/field_type.h"
+#include "settings/record_sizes.h"
+#include "utf.h"
+#include "window_driver.h"
+#include "windows.h"
+#include "winddiui.h"
+
+namespace zolphost {
+
+namespace {
+
+// The DEVMODE fields whose values differ between the two records.
+std::vector<std::string> ChangedFields(const BYTE* before, const BYTE* after) {
+  std::vector<std::string> names;
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i) {
+    const FieldDescriptor& f = rows[i];
+    uint32_t type = uint32_t(f.type);
+    uint32_t size = FieldTypeSize(type);
+    if (FieldTypeBlock(type) != 1 || !f.name || size == 0 || f.offset + size > kDevmodeSize) continue;
+    bool differs = false;
+    if (FieldTypeIsBit(type)) {
+      uint32_t bit = FieldTypeKind(type) - K_BIT(0);
+      uint32_t a = 0, b = 0;
+      std::memcpy(&a, before + f.offset, std::min<uint32_t>(size, 4));
+      std::memcpy(&b, after + f.offset, std::min<uint32_t>(size, 4));
+      differs = ((a ^ b) >> bit) & 1;
+    } else {
+      differs = std::memcmp(before + f.offset, after + f.offset, size) != 0;
+    }
+    if (differs) names.push_back(zolp::Utf16ToUtf8(f.name));
+  }
+  return names;
+}
+
+}  // namespace
+
+int Ui(const Args& args) {
+  if (args.empty()) return Usage("ui needs a printer name");
+  std::string scriptPath;
+  bool device = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--device") device = true;
+    else if (args[i] == "--script" && i + 1 < args.size()) scriptPath = args[++i];
+    else return Usage("unknown ui option '" + args[i] + "'");
+  }
+  if (!RequireMachineRoot()) return 1;
+  std::u16string name = zolp::Utf8ToUtf16(args[0]);
+  zolp::PrinterRecord record;
+  if (!zolp::LoadPrinter(name, record)) return Fail("no printer '" + args[0] + "'");
+  std::string installError;
+  if (!InstallDriverFiles(name, &installError)) return Fail("cannot install the driver files: " + installError);
+  zolp::ui::ResetDriver();
+  if (!scriptPath.empty()) {
+    std::ifstream in(scriptPath);
+    if (!in) return Fail("cannot read " + scriptPath);
+    std::string error;
+    if (!zolp::ui::AddScriptText(std::string(std::istreambuf_iterator<char>(in), {}), &error))
+      return Fail(scriptPath + ": " + error);
+  }
+  HMODULE library = LoadLibraryW((record.driverFolder + u"\\" + record.configFile).c_str());
+  if (!library) return Fail("cannot load the user-interface library (error " + std::to_string(GetLastError()) + ")");
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
+    FreeLibrary(library);
+    return Fail("cannot open the printer");
+  }
+  auto callback = reinterpret_cast<PFNPROPSHEETUI>(
+      GetProcAddress(library, device ? "DrvDevicePropertySheets" : "DrvDocumentPropertySheets"));
+  int code = 0;
+  if (!callback) {
+    code = Fail("the library lacks its sheet callback");
+  } else if (device) {
+    DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, printer, const_cast<LPWSTR>(name.c_str())};
+    DWORD result = 0;
+    LONG r = CommonPropertySheetUIW(nullptr, callback, LPARAM(&header), &result);
+    std::printf("result %ld\n", long(r));
+  } else {
+    std::vector<BYTE> before(kDevmodeSize), after(kDevmodeSize);
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer;
+    header.pszPrinterName = const_cast<LPWSTR>(name.c_str());
+    header.pdmOut = reinterpret_cast<DEVMODEW*>(before.data());
+    header.fMode = DM_COPY;
+    callback(nullptr, LPARAM(&header));  // the printer's settings as they are
+    header.pdmIn = reinterpret_cast<DEVMODEW*>(before.data());
+    header.pdmOut = reinterpret_cast<DEVMODEW*>(after.data());
+    header.fMode = DM_PROMPT | DM_COPY | DM_MODIFY;
+    DWORD result = 0;
+    LONG r = CommonPropertySheetUIW(nullptr, callback, LPARAM(&header), &result);
+    std::printf("result %ld\n", long(r));
+    if (r > 0)
+      for (const std::string& field : ChangedFields(before.data(), after.data()))
+        std::printf("changed %s\n", field.c_str());
+  }
+  ClosePrinter(printer);
+  FreeLibrary(library);
+  if (!zolp::ui::StuckReport().empty()) {
+    std::istringstream report(zolp::ui::StuckReport());
+    for (std::string line; std::getline(report, line);) std::fprintf(stderr, "%s\n", Printable(line).c_str());
+    return 1;
+  }
+  return code;
+}
+
+}  // namespace zolphost

@@ -42,6 +42,16 @@ int GetDuplexItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t vers
 // switch field is set (items 15, 18, 20, 21 and 51).
 int VerifySwitchOn(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 
+// Watermarks: item 16 defines the query interface's stamp slot, item 17
+// selects the stamp a job prints, item 55 sets the anti-copy pattern.
+int SetStampItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetStampItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetStampSelectionItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetStampSelectionItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetCopyProtectItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyCopyProtectItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetCopyProtectItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+
 // Item 61, load-share mode.
 int SetLoadShareItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int VerifyLoadShareItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);

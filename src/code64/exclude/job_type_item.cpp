@@ -69,28 +69,10 @@ bool DigitsBetween(const SlotText& t, size_t least, size_t most) {
   return t.length >= least && t.length <= most && AllDigits(t);
 }
 
-void SetTextField(SettingsContext* ctx, uint16_t field, const char* text) {
-  WCHAR wide[kTextBufferChars];
-  AnsiToWide(wide, text, kTextBufferChars);
-  SetFieldString(ctx, FindFieldDescriptor(ctx, field), wide);
-}
-
-size_t GetTextField(SettingsContext* ctx, uint16_t field, char* out, size_t bytes) {
-  WCHAR wide[kTextBufferChars] = {};
-  GetFieldString(ctx, FindFieldDescriptor(ctx, field), wide);
-  wide[kTextBufferChars - 1] = 0;
-  char ansi[kTextBufferChars * 2];
-  WideToAnsi(ansi, wide, int(sizeof ansi));
-  ansi[sizeof ansi - 1] = 0;
-  size_t length = std::strlen(ansi);
-  if (out && length < bytes) std::memcpy(out, ansi, length + 1);
-  return length;
-}
-
 // A text field copied into its slot when its length lies within the bounds.
 void FillSlot(SettingsContext* ctx, void* record, const TextSlot& slot, uint16_t field, size_t least, size_t most) {
   char text[kTextBufferChars * 2];
-  size_t length = GetTextField(ctx, field, text, sizeof text);
+  size_t length = GetAnsiTextField(ctx, field, text, sizeof text);
   if (length >= least && length <= most && length < slot.bytes)
     std::memcpy(static_cast<BYTE*>(record) + slot.at, text, length + 1);
 }
@@ -103,7 +85,7 @@ int32_t MaxPasswordLength(SettingsContext* ctx) {
 
 bool HasCompanionUserId(SettingsContext* ctx) {
   PullJobUserFields(ctx, kJobUserId);
-  return GetTextField(ctx, kField_zdmUserID, nullptr, 0) > 0;
+  return GetAnsiTextField(ctx, kField_zdmUserID, nullptr, 0) > 0;
 }
 
 // The user id of job types 1 and 2: the record's, or the companion's.
@@ -127,7 +109,7 @@ bool UserIdOfHeldJob(SettingsContext* ctx, uint32_t flags, const void* record) {
 
 bool NameWithoutQuote(SettingsContext* ctx, const void* record, const TextSlot& slot, bool recordCode) {
   SlotText name = ReadSlot(record, slot);
-  if (!std::strchr(name.text, '"')) return true;
+  if (IsPjlSafeTextA(name.text)) return true;
   if (recordCode) SetContextApiLastError(ctx, kApiErrorBadCharacter);
   return false;
 }
@@ -164,7 +146,7 @@ bool CheckSlots(SettingsContext* ctx, uint32_t type, uint32_t flags, const void*
         return DigitsBetween(password, 4, 8) && !(maxPassword == 4 && password.length > 4);
       }
       PullJobUserFields(ctx, kJobPassword);
-      return GetTextField(ctx, kField_zdmJOBPassword, nullptr, 0) >= 4;
+      return GetAnsiTextField(ctx, kField_zdmJOBPassword, nullptr, 0) >= 4;
     }
     case 2:
       return UserIdTakenOrKnown(ctx, flags, record);
@@ -191,7 +173,7 @@ bool CheckSlots(SettingsContext* ctx, uint32_t type, uint32_t flags, const void*
       if (GetOptionValue(ctx, kField_zdmFuncSelectWaterMark) != 0) return false;
       SlotText path = ReadSlot(record, kOverlayPath);
       if ((flags & kOverlayPath.flag) && path.length) return IsZpoFilePathA(path.text);
-      return GetTextField(ctx, kField_wdmOvlPath, nullptr, 0) > 0;
+      return GetAnsiTextField(ctx, kField_wdmOvlPath, nullptr, 0) > 0;
     }
     case 8:
       return UserIdOfHeldJob(ctx, flags, record) &&
@@ -216,7 +198,7 @@ void ApplySlot(SettingsContext* ctx, const void* record, const TextSlot& slot, u
                bool password = false) {
   SlotText text = ReadSlot(record, slot);
   if (password && text.length == 0) return;
-  SetTextField(ctx, field, text.text);
+  SetAnsiTextField(ctx, field, text.text);
   if (companionBit) PushJobUserField(ctx, companionBit);
 }
 
@@ -272,7 +254,7 @@ int SetJobTypeItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*,
       break;
     case 7:
       if (flags & kOverlayPath.flag) {
-        SetTextField(ctx, kField_wdmOvlPath, fullPath);
+        SetAnsiTextField(ctx, kField_wdmOvlPath, fullPath);
         WriteSettingField(ctx->printer, ctx, FindFieldDescriptor(ctx, kField_wdmOvlPath), ini);
       }
       break;

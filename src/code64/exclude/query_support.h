@@ -76,6 +76,22 @@ const char* FindFileNameA(const char* path);
 const char* FindFileExtensionA(const char* path, int* length);
 bool IsZpoFilePathA(const char* path);
 bool ContainsCharA(const char* text, char c);
+// A text slot of `bytes` bytes (at most kRecordTextBytes) of a caller's
+// record, always terminated.
+constexpr size_t kRecordTextBytes = 264;
+struct RecordText {
+  char text[kRecordTextBytes];
+  size_t length;
+};
+RecordText ReadRecordText(const void* record, size_t at, size_t bytes);
+// Text that goes into a PJL line: no '"' and no control byte.
+bool IsPjlSafeTextA(const char* text);
+// Text fields as ANSI text; the get answers the length and copies only when
+// the text fits into `bytes`.
+void SetAnsiTextField(SettingsContext* ctx, uint16_t field, const char* text);
+size_t GetAnsiTextField(SettingsContext* ctx, uint16_t field, char* out, size_t bytes);
+// A TrueType family of exactly that face name is installed.
+bool IsFontFamilyInstalled(SettingsContext* ctx, const char* face);
 bool IsUsableStampFile(SettingsContext* ctx, int kind, const char* path);
 // True when a file can be made at the path; its full path in ANSI (260 bytes).
 bool GetFullPathByProbe(const char* path, char* out);

@@ -1,0 +1,175 @@
+// Watermark items: the query interface's stamp slot (16), the stamp a job
+// prints (17) and the anti-copy pattern (55).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include "query_fixture.h"
+#include "query_support.h"
+
+namespace {
+
+constexpr uint32_t kItemStamp = 16, kItemStampSelect = 17, kItemCopyProtect = 55;
+
+// The item 16 record, version 3.
+struct StampRecord {
+  uint32_t version = 3;
+  uint32_t kind = 1;
+  uint32_t position = 0;
+  uint32_t opaque = 0;
+  uint32_t pages = 0;
+  uint32_t fontStyle = 0;
+  uint32_t effect = 0;
+  uint32_t color = 1;
+  uint32_t density = 50;
+  uint32_t size = 72;
+  uint32_t angle = 45;
+  char text[33] = "DRAFT";
+  char face[32] = "Arial";
+  char path[263] = "";
+  uint32_t tile[10] = {};
+  uint32_t twoPlane = 0;
+  uint32_t order = 0;
+};
+static_assert(sizeof(StampRecord) == 420 && offsetof(StampRecord, text) == 44 &&
+              offsetof(StampRecord, path) == 109 && offsetof(StampRecord, tile) == 372);
+
+struct CopyProtectRecord {
+  uint32_t version = 1;
+  uint32_t mode = 0;
+  uint32_t words[4] = {};
+  char text[65] = "";
+  char face[32] = "Arial";
+  char reserved[3] = {};
+  uint32_t size = 0, style = 0, angle = 0, position = 0, pitch = 0, reverse = 0, frame = 0;
+  char unused[20] = {};
+};
+static_assert(sizeof(CopyProtectRecord) == 172 && offsetof(CopyProtectRecord, face) == 89 &&
+              offsetof(CopyProtectRecord, size) == 124 && offsetof(CopyProtectRecord, frame) == 148);
+
+class WatermarkItemsTest : public OpenedQueryTest {
+ protected:
+  void SetUp() override {
+    OpenedQueryTest::SetUp();
+    // Fonts are installed by an administrator; the test runs as the user again after.
+    std::string machine = rootPath("machine.ini");
+    std::stringstream before;
+    before << std::ifstream(machine).rdbuf();
+    std::ofstream(machine, std::ios::trunc) << "[user]\nName=admin\nGroups=Administrators,Users\n";
+    InstallFont();
+    std::ofstream(machine, std::ios::trunc) << before.str();
+  }
+  void InstallFont() {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const WCHAR file[] = u"arial.ttf";
+    RegSetValueExW(key, u"Arial (TrueType)", 0, REG_SZ, reinterpret_cast<const BYTE*>(file), sizeof file);
+    RegCloseKey(key);
+  }
+  int32_t SetStamp(const StampRecord& r) { return api.setStatus(h, kItemStamp, &r, nullptr, 0); }
+};
+
+TEST_F(WatermarkItemsTest, StampSetAcceptsAFreeAngleOnlyAtPositionsZeroAnd64) {
+  for (uint32_t position : {0u, 64u}) {
+    StampRecord r;
+    r.position = position;
+    EXPECT_EQ(SetStamp(r), 0) << position << " " << api.lastError(h);
+  }
+  StampRecord fixed;
+  fixed.position = 4;
+  EXPECT_EQ(SetStamp(fixed), -1);
+  fixed.angle = 0;
+  EXPECT_EQ(SetStamp(fixed), 0) << api.lastError(h);
+  EXPECT_EQ(api.getStatus(h, kItemStamp, nullptr, 2), 412);
+  EXPECT_EQ(api.getStatus(h, kItemStamp, nullptr, 3), 420);
+}
+
+TEST_F(WatermarkItemsTest, StampRecordsThatAreRefused) {
+  struct Case {
+    const char* what;
+    void (*change)(StampRecord&);
+    int32_t lastError;
+  };
+  const Case cases[] = {
+      {"angle with a fixed position", [](StampRecord& r) { r.position = 4; }, 7},
+      {"face not installed", [](StampRecord& r) { std::strcpy(r.face, "No Such Face"); }, 8},
+      {"empty face", [](StampRecord& r) { r.face[0] = 0; }, 8},
+      {"quote in the text", [](StampRecord& r) { std::strcpy(r.text, "A\" B"); }, 7},
+      {"line break in the text", [](StampRecord& r) { std::strcpy(r.text, "A\r\n@PJL"); }, 7},
+      {"quote in the face", [](StampRecord& r) { std::strcpy(r.face, "Ari\"al"); }, 7},
+      {"empty text", [](StampRecord& r) { r.text[0] = 0; }, 7},
+      {"kind not offered", [](StampRecord& r) { r.kind = 5; }, 7},
+      {"font size too small", [](StampRecord& r) { r.size = 5; }, 7},
+      {"density above 100", [](StampRecord& r) { r.density = 101; }, 7},
+      {"bitmap with a relative path",
+       [](StampRecord& r) {
+         r.kind = 2;
+         r.size = 100;
+         std::strcpy(r.path, "stamp.bmp");
+       },
+       10},
+      {"bitmap path with a control byte",
+       [](StampRecord& r) {
+         r.kind = 2;
+         r.size = 100;
+         std::strcpy(r.path, "C:\\a\nb.bmp");
+       },
+       7},
+  };
+  for (const Case& c : cases) {
+    StampRecord r;
+    r.position = 0;
+    c.change(r);
+    EXPECT_EQ(SetStamp(r), -1) << c.what;
+    EXPECT_EQ(api.lastError(h), c.lastError) << c.what;
+  }
+  StampRecord accepted;
+  accepted.position = 0;
+  EXPECT_EQ(SetStamp(accepted), 0) << api.lastError(h);
+}
+
+TEST_F(WatermarkItemsTest, StampSelectionSwitchesOffWithoutANumber) {
+  ValueRecord r;
+  r.value = 9999;
+  r.switchWord = 0;
+  ASSERT_EQ(api.setStatus(h, kItemStampSelect, &r, nullptr, 0), 0) << api.lastError(h);
+  ValueRecord back;
+  ASSERT_EQ(api.getStatus(h, kItemStampSelect, &back, 1), 32);
+  EXPECT_EQ(back.switchWord, 0u);
+  // On, the number must be a stored stamp.
+  r.switchWord = 1;
+  EXPECT_EQ(api.setStatus(h, kItemStampSelect, &r, nullptr, 0), -1);
+}
+
+TEST_F(WatermarkItemsTest, CopyGuardOnlyEmptiesThePatternText) {
+  CopyProtectRecord r;
+  r.mode = 1;
+  EXPECT_EQ(api.setStatus(h, kItemCopyProtect, &r, nullptr, 0), 0) << api.lastError(h);
+  r.mode = 7;
+  EXPECT_EQ(api.setStatus(h, kItemCopyProtect, &r, nullptr, 0), -1);
+  r.mode = 0;
+  EXPECT_EQ(api.setStatus(h, kItemCopyProtect, &r, nullptr, 0), 0);
+}
+
+TEST_F(WatermarkItemsTest, CopyPatternTextWithQuoteOrControlByteIsRefused) {
+  for (const char* text : {"COPY\"", "CO\rPY", "CO\x7fPY"}) {
+    CopyProtectRecord r;
+    r.mode = 3;
+    std::strcpy(r.text, text);
+    EXPECT_EQ(api.setStatus(h, kItemCopyProtect, &r, nullptr, 0), -1) << text;
+    EXPECT_EQ(api.lastError(h), 7) << text;
+  }
+}
+
+TEST(PjlSafeText, RefusesQuotesAndControlBytes) {
+  EXPECT_TRUE(IsPjlSafeTextA("Plain text \xE9"));
+  EXPECT_TRUE(IsPjlSafeTextA(""));
+  EXPECT_FALSE(IsPjlSafeTextA("a\"b"));
+  EXPECT_FALSE(IsPjlSafeTextA("a\tb"));
+  EXPECT_FALSE(IsPjlSafeTextA("a\x7f"));
+}
+
+}  // namespace

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include "query_fixture.h"
 #include "query_support.h"
 
@@ -48,27 +46,8 @@ struct CopyProtectRecord {
 static_assert(sizeof(CopyProtectRecord) == 172 && offsetof(CopyProtectRecord, face) == 89 &&
               offsetof(CopyProtectRecord, size) == 124 && offsetof(CopyProtectRecord, frame) == 148);
 
-class WatermarkItemsTest : public OpenedQueryTest {
+class WatermarkItemsTest : public FontQueryTest {
  protected:
-  void SetUp() override {
-    OpenedQueryTest::SetUp();
-    // Fonts are installed by an administrator; the test runs as the user again after.
-    std::string machine = rootPath("machine.ini");
-    std::stringstream before;
-    before << std::ifstream(machine).rdbuf();
-    std::ofstream(machine, std::ios::trunc) << "[user]\nName=admin\nGroups=Administrators,Users\n";
-    InstallFont();
-    std::ofstream(machine, std::ios::trunc) << before.str();
-  }
-  void InstallFont() {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
-                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const WCHAR file[] = u"arial.ttf";
-    RegSetValueExW(key, u"Arial (TrueType)", 0, REG_SZ, reinterpret_cast<const BYTE*>(file), sizeof file);
-    RegCloseKey(key);
-  }
   int32_t SetStamp(const StampRecord& r) { return api.setStatus(h, kItemStamp, &r, nullptr, 0); }
 };
 

@@ -36,3 +36,9 @@ size_t GetAnsiTextField(SettingsContext* ctx, uint16_t field, char* out, size_t 
   if (out && length < bytes) std::memcpy(out, ansi, length + 1);
   return length;
 }
+
+bool AnsiTextFieldEquals(SettingsContext* ctx, uint16_t field, const char* text) {
+  char stored[kTextBufferChars * 2] = {};
+  size_t length = GetAnsiTextField(ctx, field, stored, sizeof stored);
+  return length < sizeof stored && std::strcmp(stored, text) == 0;
+}

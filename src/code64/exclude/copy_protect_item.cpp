@@ -28,12 +28,6 @@ bool InsideOptionRange(SettingsContext* ctx, uint16_t field, uint32_t value) {
   return uint32_t(low) <= value && value <= uint32_t(high);
 }
 
-bool TextFieldEquals(SettingsContext* ctx, uint16_t field, const char* text) {
-  char stored[kTextBufferChars * 2] = {};
-  size_t length = GetAnsiTextField(ctx, field, stored, sizeof stored);
-  return length < sizeof stored && std::strcmp(stored, text) == 0;
-}
-
 bool CheckPatternValues(SettingsContext* ctx, const void* record, uint32_t mode) {
   auto word = [&](size_t at) { return RecordWord(record, at); };
   if (mode == kModePattern) {
@@ -159,8 +153,8 @@ int VerifyCopyProtectItem(SettingsContext* ctx, uint32_t id, const void* record,
   bool white = On(ctx, kField_zdmCopyProtectFuncSelectWhiteBackground);
   if (frame == kFrameOutline && (white || !outline)) return -1;
   if (frame == kFrameNone && (white || outline)) return -1;
-  if (!TextFieldEquals(ctx, kField_zdmCopyProtectChar, ReadRecordText(record, kTextAt, kTextBytes).text) ||
-      !TextFieldEquals(ctx, kField_zdmCopyProtectFontName, ReadRecordText(record, kFaceAt, kFaceBytes).text))
+  if (!AnsiTextFieldEquals(ctx, kField_zdmCopyProtectChar, ReadRecordText(record, kTextAt, kTextBytes).text) ||
+      !AnsiTextFieldEquals(ctx, kField_zdmCopyProtectFontName, ReadRecordText(record, kFaceAt, kFaceBytes).text))
     return -1;
   if (!equals(kField_zdmCopyProtectFontPoint, word(124)) || !equals(kField_zdmCopyProtectFontStyle, word(128)))
     return -1;

@@ -78,6 +78,10 @@ int GetBackCoverItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t v
 int SetReverseCoverItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int VerifyReverseCoverItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int GetReverseCoverItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+// Item 47, header and footer.
+int SetHeaderFooterItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyHeaderFooterItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetHeaderFooterItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
 int SetCoverMediaItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int GetCoverMediaItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
 int SetShiftMarginItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);

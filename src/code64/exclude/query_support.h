@@ -90,6 +90,8 @@ bool IsPjlSafeTextA(const char* text);
 // the text fits into `bytes`.
 void SetAnsiTextField(SettingsContext* ctx, uint16_t field, const char* text);
 size_t GetAnsiTextField(SettingsContext* ctx, uint16_t field, char* out, size_t bytes);
+// The text field holds exactly this text.
+bool AnsiTextFieldEquals(SettingsContext* ctx, uint16_t field, const char* text);
 // A TrueType family of exactly that face name is installed.
 bool IsFontFamilyInstalled(SettingsContext* ctx, const char* face);
 bool IsUsableStampFile(SettingsContext* ctx, int kind, const char* path);

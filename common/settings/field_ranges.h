@@ -7,7 +7,21 @@
 
 // The two dense runs of the field table.
 constexpr uint16_t kFieldRunOneFirst = kField_dmDeviceName;
-constexpr uint16_t kFieldRunOneLast = 1599;  // an unnamed row
+// The last row before the second run has no name: taken from the table itself.
+constexpr uint16_t kFieldRunOneLast = [] {
+  uint16_t last = 0;
+#define ZOLP_FIELD_ROW_ID(id, ...) \
+  if ((id) < kField_zdmServerLogCode && (id) > last) last = (id);
+#define ZOLP_FIELD ZOLP_FIELD_ROW_ID
+#define ZOLP_FIELD_UNNAMED ZOLP_FIELD_ROW_ID
+#define ZOLP_FIELD_ALIAS ZOLP_FIELD_ROW_ID
+#include "settings/fields.def"
+#undef ZOLP_FIELD_ALIAS
+#undef ZOLP_FIELD_UNNAMED
+#undef ZOLP_FIELD
+#undef ZOLP_FIELD_ROW_ID
+  return last;
+}();
 constexpr uint16_t kFieldRunTwoFirst = kField_zdmServerLogCode;
 constexpr uint16_t kFieldRunTwoLast = kField_zdmLockDstResolutionBoth;
 

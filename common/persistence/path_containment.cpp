@@ -24,3 +24,8 @@ int IsPathInsideFolder(const WCHAR* path, const WCHAR* folder) {
   if (!WideStartsWithNoCase(file.c_str(), base.c_str())) return 0;
   return base.back() == u'\\' || file[base.size()] == u'\\' ? 1 : 0;
 }
+
+int IsSamePath(const WCHAR* first, const WCHAR* second) {
+  std::u16string a = FullPath(first), b = FullPath(second);
+  return !a.empty() && a.size() == b.size() && WideStartsWithNoCase(a.c_str(), b.c_str()) ? 1 : 0;
+}

@@ -74,6 +74,8 @@ int IsAbsolutePath(const WCHAR* path);
 // 1 when the full form of the path lies below the folder (".." folded, no
 // regard to case); 0 for the folder itself or a path elsewhere.
 int IsPathInsideFolder(const WCHAR* path, const WCHAR* folder);
+// 1 when both full forms name the same place (no regard to case).
+int IsSamePath(const WCHAR* first, const WCHAR* second);
 
 // File utilities.
 int IsFilePresent(const WCHAR* path);

@@ -278,6 +278,18 @@ int ApplyDirectoryKeys(HANDLE printer, const WCHAR* section, const WCHAR* ini) {
   return 1;
 }
 
+int ApplyDirectoryKeysFromModelList(HANDLE printer, const WCHAR* section) {
+  WCHAR ini[kPathChars] = {};
+  if (!GetModelListIniPathForPrinter(printer, ini)[0]) return 0;
+  return ApplyDirectoryKeys(printer, section, ini);
+}
+
+int ApplyDirectoryKeysFromBatchIni(HANDLE printer, const WCHAR* section) {
+  WCHAR ini[kPathChars] = {};
+  if (!MakeBatchInstallIniPath(ini)[0]) return 0;
+  return ApplyDirectoryKeys(printer, section, ini);
+}
+
 int ApplySpoolDirectoryKeys(const WCHAR* ini, const WCHAR* section, SettingsContext* ctx) {
   if (!ini || !section || !ctx) return 0;
   WCHAR raw[kPathChars] = {}, all[32] = {};

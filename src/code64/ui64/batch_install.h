@@ -20,6 +20,10 @@ int HasPrinterBatchSettings(HANDLE printer);
 
 // "ZOLPDirectory" (registry) and "ZOLPDirectoryClient" (printer data); 1.
 int ApplyDirectoryKeys(HANDLE printer, const WCHAR* section, const WCHAR* iniPath);
+// The same from the model-list INI of the printer's driver directory, and
+// from the batch INI of the system directory; 0 without a path.
+int ApplyDirectoryKeysFromModelList(HANDLE printer, const WCHAR* section);
+int ApplyDirectoryKeysFromBatchIni(HANDLE printer, const WCHAR* section);
 // "SpoolDirectory" into the registry or printer data; 1.
 int ApplySpoolDirectoryKeys(const WCHAR* iniPath, const WCHAR* section, SettingsContext* ctx);
 // The keys of the printer's section at installation; 1 when a package was

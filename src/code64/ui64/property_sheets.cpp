@@ -33,6 +33,7 @@
 #include "ui64/page_procedure.h"
 #include "ui64/platform_flags.h"
 #include "ui64/printer_data_registration.h"
+#include "ui64/server_configuration.h"
 #include "ui64/settings_contexts.h"
 #include "ui64/sheet_commit.h"
 #include "ui64/user_codes.h"

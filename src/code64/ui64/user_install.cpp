@@ -5,4 +5,3 @@
 
 int CheckUserInstall(HANDLE) { return 1; }
 void HandleRenamedPrinter(SettingsContext*) {}
-void PullServerSettings(SettingsContext*) {}

@@ -11,5 +11,3 @@ struct SettingsContext;
 int CheckUserInstall(HANDLE printer);
 // Follows a renamed printer's stored settings: nothing to follow yet.
 void HandleRenamedPrinter(SettingsContext* ctx);
-// Pulls a print server's favourites and files for a client: no transfer yet.
-void PullServerSettings(SettingsContext* ctx);

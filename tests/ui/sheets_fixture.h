@@ -7,6 +7,7 @@
 #include "path_map.h"
 #include "settings/catalogue.h"
 #include "ui64/entry_points.h"
+#include "ui64/printer_data_registration.h"
 #include "ui64/property_sheets.h"
 #include "ui_fixture.h"
 #include "window_driver.h"
@@ -22,6 +23,8 @@ class UiSheetTest : public UiPrinterTest {
     ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\ZA5ZE1us.DLL", host));
     std::filesystem::copy_file(BinaryPath("resources/ZA5ZE1us.DLL"), host,
                                std::filesystem::copy_options::overwrite_existing);
+    // Installed printers carry their name; the sheets carry a renamed one's settings over.
+    ASSERT_EQ(WritePrinterNameData(Open()), 1);
   }
 
   void TearDown() override {

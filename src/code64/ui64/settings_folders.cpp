@@ -240,6 +240,28 @@ BOOL DeleteDefaultSharedSettingsFolder(void*) {
   return RemoveDirectoryW(folder);
 }
 
+int IsPlainFileName(const WCHAR* name) {
+  if (!name || !name[0]) return 0;
+  bool dotsOnly = true;
+  for (const WCHAR* c = name; *c; ++c) {
+    if (*c < 0x20 || *c == 0x7F || *c == u'\\' || *c == u'/' || *c == u':') return 0;
+    dotsOnly = dotsOnly && *c == u'.';
+  }
+  return dotsOnly ? 0 : 1;
+}
+
+int JoinPlainFileName(WCHAR* buffer, DWORD capacity, const WCHAR* folder, const WCHAR* name) {
+  if (!buffer || capacity == 0) return 0;
+  buffer[0] = 0;
+  if (!folder || !folder[0] || !IsPlainFileName(name)) return 0;
+  std::u16string path = std::u16string(folder) + u"\\" + name;
+  if (!WideCopy(buffer, capacity, path.c_str()) || !IsPathInsideFolder(buffer, folder)) {
+    buffer[0] = 0;
+    return 0;
+  }
+  return 1;
+}
+
 WCHAR* MakePerUserSettingsFilePath(WCHAR* buffer, DWORD capacity, const WCHAR* name) {
   if (!buffer || capacity == 0) return buffer;
   buffer[0] = 0;

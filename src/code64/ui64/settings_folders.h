@@ -30,6 +30,12 @@ BOOL DeleteDefaultSharedSettingsFolder(void* ignored);
 // Deletes every file and subfolder below the folder; links are removed as
 // links, never followed. 1 when the folder could be listed.
 int DeleteFolderContents(const WCHAR* folder);
+// Names read from files that others may write become file names only when
+// plain: no "\", "/", ":", control characters, not empty or dots only.
+int IsPlainFileName(const WCHAR* name);
+// folder + "\" + name into buffer when the name is plain and the joined path
+// stays inside the folder; 1, else 0 with the buffer empty.
+int JoinPlainFileName(WCHAR* buffer, DWORD capacity, const WCHAR* folder, const WCHAR* name);
 // Per-user folder + "\" + name; empty when it cannot be had or does not fit.
 WCHAR* MakePerUserSettingsFilePath(WCHAR* buffer, DWORD capacity, const WCHAR* name);
 

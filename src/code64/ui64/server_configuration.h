@@ -20,3 +20,12 @@ int PullServerDevmode(SettingsContext* ctx, DEVMODEW* devmode, BYTE* serverType)
 // user's own settings, once per transfer; 1 when imported now.
 int PullServerSettings(SettingsContext* ctx);
 
+// Drops the characters a file name cannot hold ("*/:<>?\| and control
+// characters); 0, leaving the text, when it does not end within the
+// capacity or nothing but dots would be left.
+int SanitizeFileName(WCHAR* text, DWORD capacity);
+// The printer's own folder in the shared settings folder (its sanitized
+// name), created when missing, into folder (260 characters); 1 when it exists.
+int EnsurePrinterSharedFolder(SettingsContext* ctx, WCHAR* folder);
+// A new empty file in place of the path's; 1 when created.
+int CreateEmptyLocalFile(const WCHAR* localPath);

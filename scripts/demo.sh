@@ -30,6 +30,10 @@ step "zolphost printer list"
 step "zolphost printer data \"ZOLP Demo\""
 "$host" printer data "ZOLP Demo"
 
+# The installation steps wrote the printer's section of the user settings.
+step "the printer's section of C:\\_zolp\\KQ5CE170.ini"
+awk '/^\[ZOLP Demo\]/{on=1; print; next} /^\[/{on=0} on' "$root/c/_zolp/KQ5CE170.ini" 2>/dev/null | head -20 || true
+
 # The job goes through the graphics library to the spool helper, which writes the stream.
 step "zolphost print \"ZOLP Demo\" --pages 2 --copies 2 --document Report -o report.zolp"
 "$host" print "ZOLP Demo" --pages 2 --copies 2 --document Report -o "$root/report.zolp"

@@ -74,7 +74,8 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
       {{"--root", machine, "printer", "add", "office a4", "--description", description}, 1, "already exists"},
       {{"--root", machine, "printer", "add", "bad,name", "--description", description}, 1, "invalid printer name"},
       {{"--root", machine, "printer", "list"}, 0, "driver:      ZOLP Test"},
-      {{"--root", machine, "printer", "data", "Office A4"}, 0, "(none)"},
+      // Added printers run the driver's installation steps.
+      {{"--root", machine, "printer", "data", "Office A4"}, 0, "DriverIniFileName            REG_SZ        \"KQ5CE170.ini\""},
       {{"--root", machine, "printer", "data", "Office A5"}, 1, "no printer named 'Office A5'"},
       {{"--root", machine, "print", "Office A5", "--pages", "1", "-o", root() + "/job.zolp"}, 1,
        "no printer named 'Office A5'"},

@@ -172,4 +172,23 @@ TEST_F(UserInstallTest, ARenamedPrinterTakesItsBidiSectionAlong) {
   EXPECT_EQ(HandleRenamedPrinter(c), 0) << "a client's printer";
 }
 
+TEST_F(UserInstallTest, AConnectionFollowsItsServersClientFolder) {
+  const char16_t* connection = u"\\\\SRV\\Office A4";
+  ASSERT_TRUE(Add(connection));
+  HANDLE h = Open(connection);
+  CreateDirectoryW(u"C:\\Client", nullptr);
+  CreateDirectoryW(u"C:\\Client\\_zolp", nullptr);
+  const char16_t client[] = u"C:\\Client";
+  SetPrinterDataW(h, const_cast<LPWSTR>(u"_ZOLPDirectoryClient"), REG_SZ,
+                  reinterpret_cast<BYTE*>(const_cast<char16_t*>(client)), sizeof client - 2);
+  const std::u16string machine = u"C:\\Client\\_zolp\\KQ5CE170.ini";
+  EXPECT_EQ(CheckUserInstall(h), 1);
+  EXPECT_EQ(Ini(machine, connection, u"ZstVersion"), u"330");
+  EXPECT_EQ(Ini(machine, connection, u"DrvInstVersion"), u"7.72");
+  EXPECT_FALSE(Has(h, u"DriverIniFileName")) << "installed as a connection";
+  // A client folder that cannot be used leaves the printer usable as it is.
+  DeletePrinterDataW(h, const_cast<LPWSTR>(u"_ZOLPDirectoryClient"));
+  EXPECT_EQ(CheckUserInstall(h), 1);
+}
+
 }  // namespace

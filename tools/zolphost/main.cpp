@@ -15,9 +15,12 @@ const char kUsage[] =
     "usage: zolphost [--root DIR] <command>\n"
     "  machine init DIR                               create a machine root in DIR\n"
     "  printer add NAME --description FILE [--driver NAME] [--replace]\n"
-    "                                                 install a printer with its description;\n"
+    "                                                 install a printer with its description and\n"
+    "                                                 run the driver's installation steps;\n"
     "                                                 --replace lets it replace the description\n"
     "                                                 another printer uses under that file name\n"
+    "  printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
+    "                                                 add a connection to a shared printer\n"
     "  printer list                                   list the installed printers\n"
     "  printer data NAME                              show a printer's printer data\n"
     "  print NAME --pages N -o FILE [--copies C] [--paper NAME] [--orientation portrait|landscape]\n"
@@ -41,6 +44,7 @@ struct Command {
 const Command kCommands[] = {
     {"machine", "init", MachineInit},
     {"printer", "add", PrinterAdd},
+    {"printer", "connect", PrinterConnect},
     {"printer", "list", PrinterList},
     {"printer", "data", PrinterData},
     {"print", "", Print},

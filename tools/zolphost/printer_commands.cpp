@@ -10,6 +10,9 @@
 #include "printer_store.h"
 #include "utf.h"
 #include "description/description_compiler.h"
+#include "persistence/process_locks.h"
+#include "ui64/printer_installation.h"
+#include "ui64/user_install.h"
 #include "windows.h"
 
 namespace zolphost {
@@ -124,9 +127,26 @@ std::string AttributeNames(DWORD a) {
   return out;
 }
 
-}  // namespace
+// The driver's installation steps for a new printer, as the spooler's
+// initialization event (a printer) or connection event (a connection) runs
+// them, then the install stamp.
+bool RunInstallationSteps(const std::u16string& name, bool connection) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, &all)) return false;
+  int done = 0;
+  {
+    InstallInProgressScope installing;
+    LockSettingsMutex(nullptr);
+    done = InitializePrinterSettings(h, nullptr, connection ? kInstallConnection : kInstallReinitialize);
+    UnlockSettingsMutex(nullptr);
+  }
+  done = done && WriteInstallStamp(h, kStampInstalled, kStampMachine);
+  ClosePrinter(h);
+  return done != 0;
+}
 
-int PrinterAdd(const Args& args) {
+int AddPrinterWithSteps(const Args& args, bool connection) {
   std::string name, description, driver = kDefaultDriverName;
   bool haveName = false, haveDescription = false, replace = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -140,14 +160,17 @@ int PrinterAdd(const Args& args) {
     } else if (args[i].rfind("--", 0) == 0) {
       return Usage("unknown option '" + args[i] + "'");
     } else if (haveName) {
-      return Usage("printer add takes one printer name (quote a name with spaces)");
+      return Usage("printer add and connect take one printer name (quote a name with spaces)");
     } else {
       name = args[i];
       haveName = true;
     }
   }
-  if (!haveName) return Usage("printer add needs a printer name");
-  if (!haveDescription || description.empty()) return Usage("printer add needs --description FILE");
+  const std::string command = connection ? "printer connect" : "printer add";
+  if (!haveName) return Usage(command + " needs a printer name");
+  if (connection && (name.rfind("\\\\", 0) != 0 || name.find('\\', 2) == std::string::npos))
+    return Usage("printer connect needs a name \\\\SERVER\\PRINTER");
+  if (!haveDescription || description.empty()) return Usage(command + " needs --description FILE");
   if (!RequireMachineRoot()) return 1;
   struct stat st {};
   std::vector<BYTE> bytes;
@@ -170,8 +193,18 @@ int PrinterAdd(const Args& args) {
   std::printf("printer added: %s\n", Printable(added.name).c_str());
   std::printf("  driver:      %s\n", Printable(added.driverName).c_str());
   std::printf("  data file:   %s\\%s\n", Printable(added.driverFolder).c_str(), Printable(added.dataFile).c_str());
+  // A printer whose description the driver cannot read stays added, as the
+  // spooler keeps it; its settings are then made at first use.
+  std::printf("  installed:   %s\n", RunInstallationSteps(added.name, connection)
+                                         ? "printer data and settings written"
+                                         : "no (the driver could not open the printer's settings)");
   return 0;
 }
+
+}  // namespace
+
+int PrinterAdd(const Args& args) { return AddPrinterWithSteps(args, false); }
+int PrinterConnect(const Args& args) { return AddPrinterWithSteps(args, true); }
 
 int PrinterList(const Args& args) {
   if (!args.empty()) return Usage("printer list takes no arguments");

@@ -1,6 +1,7 @@
 // Printer information: the model's user-list defaults and settings-file
 // version copied into the shared user settings, and broken lists repaired.
 #include "ui64/printer_information.h"
+#include <climits>
 #include <cstdint>
 #include <iterator>
 #include "persistence/free_size_list.h"
@@ -87,7 +88,39 @@ bool IsStampIncomplete(SettingsContext* ctx, int index, const WCHAR* ini) {
   return false;
 }
 
+// "<count>" of the language section and each listed section: "ZstVersion"
+// when set, then the fields' keys (empty values too). A count above the
+// limit is cut to it.
+template <size_t N>
+void CopyListSections(const WCHAR* destination, const WCHAR* source, const WCHAR* countKey,
+                      WCHAR* (*format)(WCHAR*, int, SettingsContext*), const uint16_t (&fields)[N], int limit,
+                      SettingsContext* ctx) {
+  const WCHAR* language = GetLanguageSection(ctx);
+  int count = ReadCount(language, countKey, source);
+  if (count > limit) {
+    count = limit;
+    WCHAR number[16] = {};
+    wsprintfW(number, u"%d", count);
+    WriteIniString(language, countKey, number, destination);
+  } else {
+    CopyCount(language, countKey, source, destination);
+  }
+  for (int i = 0; i < count; ++i) {
+    WCHAR section[64] = {};
+    format(section, i, ctx);
+    CopyKey(section, u"ZstVersion", source, destination, false);
+    for (uint16_t id : fields)
+      if (const WCHAR* key = GetFieldIniKey(ctx, id)) CopyKey(section, key, source, destination, true);
+  }
+}
+
 }  // namespace
+
+void CopyFreeSizeAndStampSections(const WCHAR* destination, const WCHAR* source, int maxFreeSizes, int maxStamps,
+                                  SettingsContext* ctx) {
+  CopyListSections(destination, source, u"FreeSizeCount", FormatFreeSizeSection, kFreeSizeFields, maxFreeSizes, ctx);
+  CopyListSections(destination, source, u"StampCount", FormatStampSection, kStampFields, maxStamps, ctx);
+}
 
 int TransferUserListDefaults(const WCHAR* destination, const WCHAR* source, SettingsContext* ctx) {
   if (!ctx || !destination || !source) return 0;
@@ -101,24 +134,7 @@ int TransferUserListDefaults(const WCHAR* destination, const WCHAR* source, Sett
     BroadcastCounterCopy(ctx, source, destination, 1);
     return 1;
   }
-  CopyCount(language, u"FreeSizeCount", source, destination);
-  const int freeSizes = ReadCount(language, u"FreeSizeCount", source);
-  for (int i = 0; i < freeSizes; ++i) {
-    WCHAR section[64] = {};
-    FormatFreeSizeSection(section, i, ctx);
-    CopyKey(section, u"ZstVersion", source, destination, false);
-    for (uint16_t id : kFreeSizeFields)
-      if (const WCHAR* key = GetFieldIniKey(ctx, id)) CopyKey(section, key, source, destination, true);
-  }
-  CopyCount(language, u"StampCount", source, destination);
-  const int stamps = ReadCount(language, u"StampCount", source);
-  for (int i = 0; i < stamps; ++i) {
-    WCHAR section[64] = {};
-    FormatStampSection(section, i, ctx);
-    CopyKey(section, u"ZstVersion", source, destination, false);
-    for (uint16_t id : kStampFields)
-      if (const WCHAR* key = GetFieldIniKey(ctx, id)) CopyKey(section, key, source, destination, true);
-  }
+  CopyFreeSizeAndStampSections(destination, source, INT_MAX, INT_MAX, ctx);
   BroadcastCounterCopy(ctx, source, destination, 0);
   for (const WCHAR* key : kPrinterLevelKeys) CopyKey(language, key, source, destination, true);
   return 1;

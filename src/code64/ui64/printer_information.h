@@ -14,6 +14,10 @@ int TransferPrinterInformation(HANDLE printer, void* information, int mode, Sett
 // Free sizes, stamps and printer-level keys of the language section, copied
 // when the destination is missing or of another major version; 1, 0 when
 // the printer or language section is missing.
+// The free-size and stamp lists of the language section (counts, then each
+// section's "ZstVersion" and field keys), at most the given numbers of each.
+void CopyFreeSizeAndStampSections(const WCHAR* destination, const WCHAR* source, int maxFreeSizes, int maxStamps,
+                                  SettingsContext* ctx);
 int TransferUserListDefaults(const WCHAR* destination, const WCHAR* source, SettingsContext* ctx);
 // "ZstVersion" of the language section; 1, 0 without a language section.
 int TransferZstVersion(const WCHAR* destination, const WCHAR* source, SettingsContext* ctx);

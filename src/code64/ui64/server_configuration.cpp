@@ -28,6 +28,7 @@
 #include "settings/wide_text.h"
 #include "ui64/favourites.h"
 #include "ui64/preset_files.h"
+#include "ui64/printer_information.h"
 #include "ui64/quality_list_files.h"
 #include "ui64/settings_folders.h"
 #include "ui64/user_install.h"
@@ -128,17 +129,6 @@ constexpr ExportRow kExports[] = {
 #undef ZOLP_SLOT
 static_assert(std::size(kExports) == 15);
 
-// The stamp fields whose keys the import copies, in order.
-constexpr uint16_t kStampFields[] = {
-    kField_zdmWmKind, kField_wdmWmOpaque, kField_wdmWmUnit, kField_wdmWmDensity, kField_wdmWmEffect,
-    kField_wdmWmPosi, kField_wdmWmPosiTile, kField_wdmWmPage, kField_wdmWmStartPage, kField_wdmWmEndPage,
-    kField_wdmWmAngle, kField_zdmWmID, kField_wdmWmFontName, kField_wdmWmFontPoint, kField_wdmWmColor,
-    kField_wdmWmColorR, kField_wdmWmColorG, kField_wdmWmColorB, kField_wdmWmFontStyle, kField_wdmWmFontScale,
-    kField_wdmWmChar, kField_wdmWmImage, kField_wdmWmCharName, kField_wdmWmImageName, kField_wdmWmFont,
-    kField_wdmWMPrinterStamp2PlanePrint, kField_wdmWMFuncSelectOrder,
-};
-constexpr uint16_t kFreeSizeFields[] = {kField_wdmFreeSizeName, kField_wdmFreeSizeWidth, kField_wdmFreeSizeLength,
-                                        kField_wdmFreeSizeTray, kField_wdmFreeSizeOrient};
 // The stamp sections a server may name (slot 256 is the scratch stamp).
 constexpr INT kMaxStamps = 256;
 
@@ -326,31 +316,6 @@ void CopyKey(const WCHAR* fromFile, const WCHAR* fromSection, const WCHAR* toFil
   WriteIniString(toSection, key, IniText(fromFile, fromSection, key).c_str(), toFile);
 }
 
-// "<count>" and each section of a language list: "ZstVersion" when set,
-// then the fields' keys.
-template <size_t N>
-void ImportSectionList(SettingsContext* ctx, const WCHAR* server, const WCHAR* own, const WCHAR* countKey,
-                       WCHAR* (*format)(WCHAR*, int, SettingsContext*), const uint16_t (&fields)[N], INT limit) {
-  const WCHAR* language = GetLanguageSection(ctx);
-  INT count = INT(ReadIniInt(language, countKey, 0, server));
-  if (count > limit) count = limit;
-  if (count < 0) count = 0;
-  WCHAR number[16] = {};
-  wsprintfW(number, u"%d", int(count));
-  WriteIniString(language, countKey, number, own);
-  for (INT n = 0; n < count; ++n) {
-    WCHAR section[64] = {};
-    format(section, n, ctx);
-    std::u16string version = IniText(server, section, u"ZstVersion");
-    if (!version.empty()) WriteIniString(section, u"ZstVersion", version.c_str(), own);
-    for (uint16_t id : fields) {
-      // The sections are keyed by field name.
-      FieldEntry* entry = FindFieldDescriptor(ctx, id);
-      if (entry && entry->extra && entry->extra->name) CopyKey(server, section, own, section, entry->extra->name);
-    }
-  }
-}
-
 // "Count" / "QualityCount" and their entries: each file now named in the
 // shared settings folder, the names (and comments) as the server has them.
 void ImportListEntries(SettingsContext* ctx, const WCHAR* server, const WCHAR* serverSection, const WCHAR* own,
@@ -398,9 +363,6 @@ void ImportListFiles(SettingsContext* ctx, const WCHAR* folder, const WCHAR* ser
   }
 }
 
-WCHAR* FreeSizeSection(WCHAR* buffer, int n, SettingsContext* ctx) { return FormatFreeSizeSection(buffer, n, ctx); }
-WCHAR* StampSection(WCHAR* buffer, int n, SettingsContext* ctx) { return FormatStampSection(buffer, n, ctx); }
-
 int ImportServerUserLists(ConfigTransferRecord* r, SettingsContext* ctx) {
   const WCHAR* iniName = UserIniFileName(ctx);
   WCHAR server[MAX_PATH] = {}, shared[MAX_PATH] = {}, sharedCopy[MAX_PATH] = {};
@@ -411,9 +373,7 @@ int ImportServerUserLists(ConfigTransferRecord* r, SettingsContext* ctx) {
   WCHAR own[MAX_PATH] = {};
   WideCopy(own, MAX_PATH, GetUserSettingsIniPath(ctx));
   if (WideEqualsNoCase(own, sharedCopy)) return 0;  // the user works on the shared copy itself
-  ImportSectionList(ctx, server, own, u"FreeSizeCount", FreeSizeSection, kFreeSizeFields,
-                    GetFreeSizeSlotCount(ctx));
-  ImportSectionList(ctx, server, own, u"StampCount", StampSection, kStampFields, kMaxStamps);
+  CopyFreeSizeAndStampSections(own, server, GetFreeSizeSlotCount(ctx), kMaxStamps, ctx);
   ImportListEntries(ctx, server, r->serverPrinterName, own, u"Count", PresetKey, kPresetSlots, true);
   ImportListEntries(ctx, server, r->serverPrinterName, own, u"QualityCount", QualityKey, kMaxQualityLists, false);
   SettingsUndoScope undo(ctx);

@@ -13,19 +13,8 @@ class InstallationTest : public InstallFilesTest {
  protected:
   static constexpr const char16_t* kMachineIni = u"C:\\_zolp\\KQ5CE170.ini";
 
-  struct Value {
-    DWORD status = ERROR_FILE_NOT_FOUND, type = 0;
-    std::vector<BYTE> bytes;
-  };
-  static Value Data(HANDLE h, const char16_t* name) {
-    Value v;
-    DWORD needed = 0;
-    v.status = GetPrinterDataW(h, const_cast<LPWSTR>(name), &v.type, nullptr, 0, &needed);
-    if (v.status != ERROR_MORE_DATA && v.status != ERROR_SUCCESS) return v;
-    v.bytes.resize(needed);
-    v.status = GetPrinterDataW(h, const_cast<LPWSTR>(name), &v.type, v.bytes.data(), needed, &needed);
-    return v;
-  }
+  using Value = PrinterDataValue;
+  static Value Data(HANDLE h, const char16_t* name) { return ReadPrinterData(h, name); }
   static bool Has(HANDLE h, const char16_t* name) { return Data(h, name).status == ERROR_SUCCESS; }
   static DWORD Dword(HANDLE h, const char16_t* name) {
     DWORD value = 0xFFFFFFFF;

@@ -16,19 +16,8 @@ namespace {
 
 class RegistrationTest : public UiPrinterTest {
  protected:
-  struct Value {
-    DWORD status = 0, type = 0;
-    std::vector<BYTE> bytes;
-  };
-  static Value Read(HANDLE h, const char16_t* name) {
-    Value v;
-    DWORD needed = 0;
-    v.status = GetPrinterDataW(h, const_cast<LPWSTR>(name), &v.type, nullptr, 0, &needed);
-    if (v.status != ERROR_MORE_DATA && v.status != ERROR_SUCCESS) return v;
-    v.bytes.resize(needed);
-    v.status = GetPrinterDataW(h, const_cast<LPWSTR>(name), &v.type, v.bytes.data(), needed, &needed);
-    return v;
-  }
+  using Value = PrinterDataValue;
+  static Value Read(HANDLE h, const char16_t* name) { return ReadPrinterData(h, name); }
   static std::u16string TextOf(const Value& v) {
     return std::u16string(reinterpret_cast<const char16_t*>(v.bytes.data()), v.bytes.size() / 2);
   }

@@ -86,6 +86,20 @@ class UiPrinterTest : public MachineRootTest {
     dm->dmDriverExtra = 1016;
     dm->dmDriverVersion = WORD(c->modelInfo->driverVersion);
   }
+  // A printer-data value as stored: the read's status, its type and bytes.
+  struct PrinterDataValue {
+    DWORD status = ERROR_FILE_NOT_FOUND, type = 0;
+    std::vector<BYTE> bytes;
+  };
+  static PrinterDataValue ReadPrinterData(HANDLE h, const char16_t* name) {
+    PrinterDataValue v;
+    DWORD needed = 0;
+    v.status = GetPrinterDataW(h, const_cast<LPWSTR>(name), &v.type, nullptr, 0, &needed);
+    if (v.status != ERROR_MORE_DATA && v.status != ERROR_SUCCESS) return v;
+    v.bytes.resize(needed);
+    v.status = GetPrinterDataW(h, const_cast<LPWSTR>(name), &v.type, v.bytes.data(), needed, &needed);
+    return v;
+  }
   static std::u16string Text(SettingsContext* c, uint16_t id) {
     WCHAR buffer[260] = {};
     GetFieldString(c, FindFieldDescriptor(c, id), buffer);

@@ -157,6 +157,15 @@ struct TransferSession {
     r.serverPrinterNameAnsi[kTransferTextBytes - 1] = 0;
     return true;
   }
+  // Open, for a server of a type that transfers; type 19 goes on as 17 and
+  // is remembered in *clearOnly.
+  bool OpenTransferable(bool* clearOnly) {
+    if (!Open()) return false;
+    BYTE& type = record->serverType;
+    *clearOnly = type == kServerClearOnly;
+    if (*clearOnly) type = kServerPlain;
+    return type == kServerPlain || type == kServerWithDevmode;
+  }
   bool Connect() {
     ConfigTransferRecord& r = *record;
     DWORD ignored = 0;
@@ -288,11 +297,9 @@ int LoadServerPrinterSettings(ConfigTransferRecord* r, SettingsContext* ctx) {
 // The install-time transfer; 1 when everything came over.
 int RunInstallTransfer(SettingsContext* ctx) {
   TransferSession session(ctx);
-  if (!session.Open()) return 0;
+  bool clearOnly = false;
+  if (!session.OpenTransferable(&clearOnly)) return 0;
   ConfigTransferRecord& r = *session.record;
-  bool clearOnly = r.serverType == kServerClearOnly;
-  if (clearOnly) r.serverType = kServerPlain;
-  if (r.serverType != kServerPlain && r.serverType != kServerWithDevmode) return 0;
   if (r.saveInformationClear(GetPrinterSection(ctx), r.serverType) != 0 || clearOnly) return 0;
   bool ok = session.Connect() && r.clientOsType(r.connection, r.serverType, &r.serverOs) == 0 &&
             FetchServerSettingsFiles(&r, ctx) && LoadServerPrinterSettings(&r, ctx);
@@ -445,11 +452,9 @@ int ConnectServerConfiguration(SettingsContext* ctx) {
 
 int ClearServerSavedInformation(SettingsContext* ctx) {
   TransferSession session(ctx);
-  if (!session.Open()) return 0;
+  bool clearOnly = false;
+  if (!session.OpenTransferable(&clearOnly)) return 0;
   ConfigTransferRecord& r = *session.record;
-  bool clearOnly = r.serverType == kServerClearOnly;
-  if (clearOnly) r.serverType = kServerPlain;
-  if (r.serverType != kServerPlain && r.serverType != kServerWithDevmode) return 0;
   return r.saveInformationClear(GetPrinterSection(ctx), r.serverType) == 0 && !clearOnly ? 1 : 0;
 }
 

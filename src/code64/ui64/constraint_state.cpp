@@ -7,12 +7,12 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/general_module.h"
+#include "settings/module_events.h"
 #include "ui64/control_binding_slots.h"
 #include "ui64/page_procedure.h"
 
 namespace {
 
-constexpr int kControlStateEvent = 3;
 // Condition code is checked when the description is loaded; the scan still
 // stops after this many cells.
 constexpr int kMaxScannedCells = 4096;
@@ -72,7 +72,7 @@ uint16_t ComputeControlHiddenState(SettingsContext* ctx, PageRecord* page, Contr
   // becomes the control's.
   uint16_t state = GetControlState(control);
   FontControlEvent event{control, page ? &page->pageId : nullptr, &state, 0};
-  BroadcastModuleEvent(ctx, kControlStateEvent, &event);
+  BroadcastModuleEvent(ctx, kModuleEventControlState, &event);
   const OptionNode* node = GetControlOptionNode(control);
   if (event.out) {
     // The module decided: the state it wrote is the control's.

@@ -21,22 +21,26 @@ class PrinterPathsTest : public UiPrinterTest {
   }
 };
 
-TEST_F(PrinterPathsTest, HelpFileFromPrinterDataOnlyAsAPlainName) {
+TEST_F(PrinterPathsTest, HelpFileFromPrinterDataOnlyInTheDriverFolder) {
   SettingsContext* c = Context(Open());
   ASSERT_NE(c, nullptr);
   const std::u16string driver = GetDriverDirectory(c);
   PutHelpName(c, u"KQ5CE1us.chm");
   EXPECT_EQ(std::u16string(GetHelpFilePath(c)), driver + u"KQ5CE1us.chm");
-  // Anything that names another folder falls back to the resource library's name.
+  // Printer data never chooses the folder: only the file-name part is taken.
+  for (const char16_t* hostile : {u"..\\..\\evil.chm", u"C:\\evil.chm", u"sub/evil.chm", u"\\\\server\\evil.chm"}) {
+    PutHelpName(c, hostile);
+    EXPECT_EQ(std::u16string(GetHelpFilePath(c)), driver + u"evil.chm");
+  }
+  // Without a usable name, the resource library's name with the help extension.
   std::u16string library = GetLocalizedResourceDllPath(c);
   const std::u16string fallback = library.substr(0, library.size() - 3) + (UsesHtmlHelpFile(c) ? u"chm" : u"hlp");
-  for (const char16_t* hostile : {u"..\\..\\evil.chm", u"C:\\evil.chm", u"sub/evil.chm", u"..", u""}) {
-    PutHelpName(c, hostile);
-    EXPECT_EQ(std::u16string(GetHelpFilePath(c)), fallback) << std::string(hostile, hostile + 1);
+  for (const char16_t* unusable : {u"..", u"C:\\", u"a..chm", u""}) {
+    PutHelpName(c, unusable);
+    EXPECT_EQ(std::u16string(GetHelpFilePath(c)), fallback);
   }
-  WCHAR name[8];
-  EXPECT_EQ(TakeHelpFileNamePart(u"help.chm", name, 8), 0) << "does not fit";
-  EXPECT_EQ(TakeHelpFileNamePart(u"help.ch", name, 8), 1);
+  DeletePrinterDataW(c->printer, const_cast<LPWSTR>(u"HelpFileName"));
+  EXPECT_EQ(std::u16string(GetHelpFilePath(c)), fallback);
 }
 
 TEST_F(PrinterPathsTest, NamesOfThePrinter) {

@@ -4,16 +4,8 @@
 #include "persistence/settings_locations.h"
 #include "settings/context.h"
 #include "settings/wide_text.h"
+#include "ui64/help_file_name.h"
 #include "ui64/printer_data_registration.h"
-
-int TakeHelpFileNamePart(const WCHAR* value, WCHAR* name, size_t capacity) {
-  if (!name || capacity == 0) return 0;
-  name[0] = 0;
-  if (!value || !value[0]) return 0;
-  for (const WCHAR* p = value; *p; ++p)
-    if (*p == u'\\' || *p == u'/' || *p == u':' || (p[0] == u'.' && p[1] == u'.')) return 0;
-  return WideCopy(name, capacity, value) ? 1 : 0;
-}
 
 WCHAR* GetHelpFilePath(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea) return nullptr;

@@ -214,7 +214,9 @@ HMODULE Load(LPCWSTR fileName, DWORD flags) {
   std::string host;
   char real[PATH_MAX];
   struct stat st {};
-  if (!MapPath(full, host) || !realpath(host.c_str(), real) || stat(real, &st) != 0 || !S_ISREG(st.st_mode))
+  // A missing file is told by one stat, before the links are resolved.
+  if (!MapPath(full, host) || stat(host.c_str(), &st) != 0 || !realpath(host.c_str(), real) || stat(real, &st) != 0 ||
+      !S_ISREG(st.st_mode))
     return Fail<HMODULE>(ERROR_MOD_NOT_FOUND);
   if (HMODULE loaded = FindLoadedFile(real)) {
     ++Find(loaded)->refs;

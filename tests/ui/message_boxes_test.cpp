@@ -188,4 +188,32 @@ TEST_F(MessageBoxTest, WaitWindowShowsTheStringUntilClosed) {
   EXPECT_FALSE(CloseWaitWindow(nullptr, nullptr));
 }
 
+// A printer whose model strings are missing.
+class MessageBoxWithoutStringsTest : public UiPrinterTest {
+ protected:
+  void SetUp() override {
+    UiPrinterTest::SetUp();
+    ui::ResetDriver();
+  }
+  void TearDown() override {
+    ui::DestroyAllWindows();
+    ui::ResetDriver();
+    UiPrinterTest::TearDown();
+  }
+};
+
+TEST_F(MessageBoxWithoutStringsTest, TheBoxIsStillShownButNoWaitWindow) {
+  SettingsContext* c = Context(Open());
+  ASSERT_EQ(GetResourceModule(c), nullptr);
+  ui::AnswerMessageBox(IDOK);
+  const WORD numbers[] = {1, 2};
+  MessageBoxRequest r{kMessagePresetRefresh, 370, MB_ICONEXCLAMATION, 0, u"Lead", 2, 2, numbers, nullptr};
+  EXPECT_EQ(DrvMessageBox(c, &r, nullptr), IDOK);
+  ASSERT_EQ(ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(ui::MessageBoxLog()[0].text, u"Lead\r\n\r\n");
+  EXPECT_EQ(ui::MessageBoxLog()[0].caption, u"");
+  EXPECT_EQ(OpenWaitWindow(c, nullptr, 7001), nullptr);
+  EXPECT_EQ(ui::StuckReport(), "");
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 #include "settings/context.h"
 #include "settings/catalogue.h"
 #include "settings/wide_text.h"
-#include "ui64/settings_folders.h"
 
 namespace {
 bool HasDrive(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
@@ -41,19 +40,4 @@ WCHAR* GetInstallerIniPath(SettingsContext* ctx) {
       !WideAppend(path, MAX_PATH, ctx->modelInfo->installIniName))
     path[0] = 0;
   return path;
-}
-
-int BuildUserSettingsIniPathFor(WCHAR* buffer, int type, HANDLE printer, const PRINTER_INFO_2W* info) {
-  if (!buffer) return 0;
-  buffer[0] = 0;
-  WCHAR folder[MAX_PATH] = {};
-  DWORD found = type == 1 ? ComputePerUserSettingsDir(folder, MAX_PATH)
-                          : UiGetSettingsDirectory(folder, MAX_PATH, printer, info);
-  if (!found || found >= MAX_PATH) return 0;
-  if (!WideCopy(buffer, MAX_PATH, folder) || !WideAppend(buffer, MAX_PATH, u"\\") ||
-      !WideAppend(buffer, MAX_PATH, GetSettingsCatalogue()->modelInfo->userIniName)) {
-    buffer[0] = 0;
-    return 0;
-  }
-  return 1;
 }

@@ -2,7 +2,6 @@
 // the model-list and installer INIs.
 #pragma once
 #include <windows.h>
-#include <winspool.h>
 
 struct SettingsContext;
 
@@ -17,8 +16,3 @@ int ExpandInstallPath(WCHAR* buffer, DWORD capacity, SettingsContext* ctx);
 WCHAR* GetModelListIniPathForPrinter(HANDLE printer, WCHAR* buffer);
 // The driver directory + the model's installer INI, in the work area.
 WCHAR* GetInstallerIniPath(SettingsContext* ctx);
-// The user-settings INI of a printer: type 1 in the current user's per-user
-// folder, any other type in the printer's settings folder (the record, which
-// may be null, tells whether the printer is on a server); buffer holds 260
-// characters. 1, or 0 (buffer empty) when the folder cannot be found.
-int BuildUserSettingsIniPathFor(WCHAR* buffer, int type, HANDLE printer, const PRINTER_INFO_2W* info);

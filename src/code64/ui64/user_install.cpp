@@ -21,7 +21,7 @@
 #include "ui64/administrator_locks.h"
 #include "ui64/default_packages.h"
 #include "ui64/install_ini.h"
-#include "ui64/install_paths.h"
+#include "ui64/printer_paths.h"
 #include "ui64/job_items.h"
 #include "ui64/job_merge_keys.h"
 #include "ui64/platform_flags.h"

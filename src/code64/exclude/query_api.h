@@ -79,6 +79,10 @@ struct QueryApiBuffer {
   SettingsRecord* saved;    // the saved quality settings
   int32_t lastError;
   uint32_t chapterCapacity;  // entries of the context's chapter cache
+  // The allowed punch-hole words of item 50 (sub-key 248): the size the
+  // last size question reported, and the copy handed out below 4 GB.
+  uint32_t punchWordsReported;
+  char* punchWords;
 };
 constexpr uint32_t kSnapshotEntries = kStatusHighLast * kRelatedFieldCount;
 

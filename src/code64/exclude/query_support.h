@@ -99,6 +99,12 @@ bool IsUsableStampFile(SettingsContext* ctx, int kind, const char* path);
 bool GetFullPathByProbe(const char* path, char* out);
 bool GetShortPathByProbe(const WCHAR* path, WCHAR* out);
 
+// Zero-filled blocks whose address fits in 32 bits, for answers that carry
+// an address in a 32-bit value; null when none is free. Freed with
+// FreeBelow4GB only.
+void* AllocateBelow4GB(size_t bytes);
+void FreeBelow4GB(void* block);
+
 // Job-user fields and the job-control companion.
 void PullJobUserFields(SettingsContext* ctx, DWORD mask);
 void PushJobUserField(SettingsContext* ctx, DWORD bit);

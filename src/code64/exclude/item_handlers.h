@@ -76,6 +76,15 @@ int VerifyAuthenticationModeItem(SettingsContext* ctx, uint32_t id, const void* 
                                  int32_t versionMode);
 int GetAuthenticationNetworkItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
 
+// Presets (56), tray paper limits (63) and chapters (67).
+int SetPresetItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyPresetItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetPresetItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int GetTrayLimitsItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetChapterItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyChapterItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetChapterItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+
 // Item 61, load-share mode.
 int SetLoadShareItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int VerifyLoadShareItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);

@@ -9,6 +9,7 @@
 #include <string>
 #include "settings/context.h"
 #include "settings/field_ids.h"
+#include "settings/query_api_buffer.h"
 
 // Exported functions are C functions with default visibility.
 #define ZOLP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -72,18 +73,9 @@ constexpr uint32_t kCapsRowCount = 153;
 constexpr uint32_t kExtraCapsRowCount = 3;
 constexpr uint32_t kHighRangeFirst = 257;
 
-// The open state of a handle, in the context's work area. The snapshot holds
-// kRelatedFieldCount entries for every status id from 1 to 269.
-struct QueryApiBuffer {
-  BYTE* snapshot;           // 1 where the related field's option was hidden
-  SettingsRecord* saved;    // the saved quality settings
-  int32_t lastError;
-  uint32_t chapterCapacity;  // entries of the context's chapter cache
-  // The allowed punch-hole words of item 50 (sub-key 248): the size the
-  // last size question reported, and the copy handed out below 4 GB.
-  uint32_t punchWordsReported;
-  char* punchWords;
-};
+// The open state of a handle is the QueryApiBuffer in the context's work
+// area; its snapshot holds kRelatedFieldCount entries for every status id
+// from 1 to 269.
 constexpr uint32_t kSnapshotEntries = kStatusHighLast * kRelatedFieldCount;
 
 // Last-error codes.

@@ -53,6 +53,8 @@ int32_t DispatchCapsQuery(SettingsContext* ctx, uint32_t id, void* buffer) {
 int32_t GetCapsOfContext(SettingsContext* ctx, uint32_t id, void* buffer) {
   if (!ctx || !GetQueryApiBuffer(ctx)) return -1;
   if (id == 0) return CopyStatusSupportBitmap(buffer);
+  if (id == kCapsBulkRecord) return BuildBulkCapsRecord(ctx);
+  if (id == kCapsFreeBulkRecord) return FreeBulkCapsRecord(buffer);
   if (!IsApiItemSupported(0, id)) return 0;
   return DispatchCapsQuery(ctx, id, buffer);
 }

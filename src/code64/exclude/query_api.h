@@ -216,6 +216,15 @@ ZOLP_EXPORT int32_t ZOLPDrvRestoreQualityData(QueryApiHandle handle);
 // The same operations on a handler's own context (a nested call of the
 // export on the context's handle).
 int32_t GetCapsOfContext(SettingsContext* ctx, uint32_t id, void* buffer);
+// The bulk capability record (capability 0x80000001): its address, which
+// lies below 4 GB, as the 32-bit answer, or 0 (last error 100 when a
+// capability failed). The caller owns it until it gives it back with
+// 0x80000002 (FreeBulkCapsRecord, which frees a record it handed out once
+// and ignores any other address; always 1).
+constexpr uint32_t kCapsBulkRecord = 0x80000001u;
+constexpr uint32_t kCapsFreeBulkRecord = 0x80000002u;
+int32_t BuildBulkCapsRecord(SettingsContext* ctx);
+int32_t FreeBulkCapsRecord(void* record);
 // The capability answers neither 0 nor -1 (asked on the context's handle).
 bool IsCapabilityOffered(SettingsContext* ctx, uint32_t id);
 int32_t GetStatusOfContext(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);

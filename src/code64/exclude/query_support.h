@@ -164,6 +164,8 @@ bool IsUserPrintMacro160(SettingsContext* ctx);
 uint16_t GetAdjustTargetFieldId(SettingsContext* ctx, uint16_t fieldId);
 uint16_t GetPerObjectFieldId(SettingsContext* ctx, uint16_t fieldId, int object);
 void NotifySettingChanged(SettingsContext* ctx, int code);
+// The model information's variant word is 1 (as in this system).
+bool HasModelVariantOne(SettingsContext* ctx);
 bool IsTerminalServerMode(SettingsContext* ctx);
 bool IsTseNonAdministrator(SettingsContext* ctx);
 bool HasApiStampEntry(SettingsContext* ctx);

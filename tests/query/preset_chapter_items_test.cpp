@@ -161,6 +161,20 @@ TEST_F(PresetChapterItemsTest, ChapterRecordsThatAreRefused) {
   EXPECT_EQ(GetChapters(0).count, 0u);
 }
 
+TEST_F(PresetChapterItemsTest, TrayLimitsOfBothKindsForAnOfferedTray) {
+  int32_t record[14] = {1, 1};
+  ASSERT_EQ(api.getStatus(h, kItemTrayLimits, record, 1), 56) << api.lastError(h);
+  // Landscape (kind 1) takes paper up to 20408 dots long, portrait (kind 2)
+  // up to 14030 in both directions; both in the same display unit.
+  const int32_t* kind1 = record + 6;
+  const int32_t* kind2 = record + 10;
+  EXPECT_GT(kind1[0], kind2[0]);
+  EXPECT_EQ(kind2[0], kind2[2]);
+  EXPECT_EQ(kind1[2], kind2[0]);
+  EXPECT_GT(kind2[1], kind2[3]);
+  for (int k = 0; k < 4; ++k) EXPECT_GT(kind1[k], 0) << k;
+}
+
 TEST_F(PresetChapterItemsTest, TrayLimitsOfATrayThatIsNotOfferedAreRefused) {
   uint32_t record[14] = {1, 999};
   EXPECT_EQ(api.getStatus(h, kItemTrayLimits, nullptr, 1), 56);

@@ -53,6 +53,10 @@ class JobUserItemsTest : public OpenedQueryTest {
  protected:
   int32_t SetMisc(MiscRecord& r) { return api.setStatus(h, kItemMisc, &r, nullptr, 0); }
   int32_t GetMisc(MiscRecord& r) { return api.getStatus(h, kItemMisc, &r, 1); }
+  void RunAs(bool administrator) {
+    std::ofstream(rootPath("machine.ini"), std::ios::trunc)
+        << (administrator ? "[user]\nName=admin\nGroups=Administrators,Users\n" : "[user]\nName=clerk\nGroups=Users\n");
+  }
 };
 
 TEST_F(JobUserItemsTest, UserIdOfLettersAndDigitsIsStoredAndReadBack) {
@@ -118,6 +122,40 @@ TEST_F(JobUserItemsTest, PunchWordsQuestionsThatAreRefused) {
   EXPECT_EQ(r.Word(28), 0x1234u);
 }
 
+TEST_F(JobUserItemsTest, PunchWordsAreHandedOutInABlockOfTheHandle) {
+  // A finisher whose punch unit takes two-hole punching.
+  RunAs(true);
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office A4"), &printer, &all));
+  DWORD installed = 1;
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"FinDunaEU24"), REG_BINARY,
+                            reinterpret_cast<BYTE*>(&installed), 4),
+            DWORD(ERROR_SUCCESS));
+  ClosePrinter(printer);
+  uint32_t finisher = Open(18);
+
+  MiscRecord r;
+  r.subKey = 248;
+  r.SetWord(24, 1);
+  r.SetWord(28, 0xDEAD);
+  EXPECT_EQ(api.getStatus(finisher, kItemMisc, &r, 1), -1) << "no size asked for yet";
+  EXPECT_EQ(api.lastError(finisher), 7);
+
+  r.SetWord(24, 0);
+  ASSERT_EQ(api.getStatus(finisher, kItemMisc, &r, 1), 300) << api.lastError(finisher);
+  uint32_t size = r.Word(28);
+  ASSERT_EQ(size, 9u);
+  // The caller's word 28 is never written through; it comes back holding
+  // the address of the handle's copy.
+  r.SetWord(24, 1);
+  r.SetWord(28, 0xDEAD);
+  ASSERT_EQ(api.getStatus(finisher, kItemMisc, &r, 1), 300) << api.lastError(finisher);
+  const char* words = reinterpret_cast<const char*>(uintptr_t(r.Word(28)));
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(std::string(words, size), std::string("JP2\0EU4\0\0", 9));
+}
+
 TEST_F(JobUserItemsTest, TrackIdKeepsTwentyCharactersAndNoLineBreaks) {
   MiscRecord r;
   r.subKey = 256;
@@ -137,10 +175,6 @@ TEST_F(JobUserItemsTest, TrackIdKeepsTwentyCharactersAndNoLineBreaks) {
 class AuthenticationItemsTest : public JobUserItemsTest {
  protected:
   const char* DescriptionFile() const override { return "tests/query/fixtures/JOBUSR01.zpd"; }
-  void RunAs(bool administrator) {
-    std::ofstream(rootPath("machine.ini"), std::ios::trunc)
-        << (administrator ? "[user]\nName=admin\nGroups=Administrators,Users\n" : "[user]\nName=clerk\nGroups=Users\n");
-  }
   bool StoredMode(DWORD& value) {
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(u"Office A4"), &printer, nullptr)) return false;

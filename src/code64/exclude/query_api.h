@@ -225,6 +225,23 @@ constexpr uint32_t kCapsBulkRecord = 0x80000001u;
 constexpr uint32_t kCapsFreeBulkRecord = 0x80000002u;
 int32_t BuildBulkCapsRecord(SettingsContext* ctx);
 int32_t FreeBulkCapsRecord(void* record);
+// The value list of a capability, fetched on the context's handle; empty
+// when the capability answers 0 or -1, and out of memory (last error 100)
+// when the list cannot be held.
+class CapsValueList {
+ public:
+  CapsValueList(SettingsContext* ctx, uint32_t id);
+  ~CapsValueList();
+  CapsValueList(const CapsValueList&) = delete;
+  CapsValueList& operator=(const CapsValueList&) = delete;
+  bool Holds(uint32_t value) const;
+  bool OutOfMemory() const { return outOfMemory_; }
+
+ private:
+  uint32_t* values_ = nullptr;
+  int32_t count_ = 0;
+  bool outOfMemory_ = false;
+};
 // The capability answers neither 0 nor -1 (asked on the context's handle).
 bool IsCapabilityOffered(SettingsContext* ctx, uint32_t id);
 int32_t GetStatusOfContext(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);

@@ -20,17 +20,7 @@ constexpr int32_t kManualTray = 4;
 constexpr uint16_t kSourceValueEight = 8;
 constexpr int kManualTrayPlace = 27;
 
-bool IsOfferedTray(SettingsContext* ctx, uint32_t tray) {
-  int32_t count = GetCapsOfContext(ctx, kCapsInputTrays, nullptr);
-  if (count <= 0) return false;
-  auto* trays = static_cast<uint32_t*>(LocalAlloc(LPTR, size_t(count) * 4));
-  if (!trays) return false;
-  int32_t written = GetCapsOfContext(ctx, kCapsInputTrays, trays);
-  bool offered = false;
-  for (int32_t i = 0; i < written && i < count && !offered; ++i) offered = trays[i] == tray;
-  LocalFree(trays);
-  return offered;
-}
+bool IsOfferedTray(SettingsContext* ctx, uint32_t tray) { return CapsValueList(ctx, kCapsInputTrays).Holds(tray); }
 
 }  // namespace
 

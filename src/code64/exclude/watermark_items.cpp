@@ -52,20 +52,10 @@ struct TwoPlaneKinds {
 };
 
 bool ReadTwoPlaneKinds(SettingsContext* ctx, TwoPlaneKinds& out) {
-  int32_t count = GetCapsOfContext(ctx, kCapsTwoPlaneKinds, nullptr);
-  if (count <= 0) return true;
-  auto* list = static_cast<uint32_t*>(LocalAlloc(LPTR, size_t(count) * 4));
-  if (!list) {
-    SetContextApiLastError(ctx, kApiErrorFailed);
-    return false;
-  }
-  count = GetCapsOfContext(ctx, kCapsTwoPlaneKinds, list);
-  for (int32_t i = 0; i < count; ++i) {
-    out.text |= list[i] == kKindText;
-    out.bitmap |= list[i] == kKindBitmap;
-  }
-  LocalFree(list);
-  return true;
+  CapsValueList kinds(ctx, kCapsTwoPlaneKinds);
+  out.text = kinds.Holds(kKindText);
+  out.bitmap = kinds.Holds(kKindBitmap);
+  return !kinds.OutOfMemory();
 }
 
 bool OneOrZero(uint32_t value) { return value <= 1; }
@@ -287,18 +277,7 @@ int GetStampItem(SettingsContext* ctx, uint32_t, void* record, uint32_t version)
 }
 
 bool IsListedStampNumber(SettingsContext* ctx, uint32_t number) {
-  int32_t count = GetCapsOfContext(ctx, kCapsStampNumbers, nullptr);
-  if (count <= 0) return false;
-  auto* list = static_cast<uint32_t*>(LocalAlloc(LPTR, size_t(count) * 4));
-  if (!list) {
-    SetContextApiLastError(ctx, kApiErrorFailed);
-    return false;
-  }
-  count = GetCapsOfContext(ctx, kCapsStampNumbers, list);
-  bool listed = false;
-  for (int32_t i = 0; i < count && !listed; ++i) listed = list[i] == number;
-  LocalFree(list);
-  return listed;
+  return CapsValueList(ctx, kCapsStampNumbers).Holds(number);
 }
 
 int CopyStampToApiSlot(SettingsContext* ctx, uint32_t number) {

@@ -321,7 +321,7 @@ DWORD MapBidiLastError(DWORD lastError) {
 
 void SetQueryHandleBidiError(SettingsContext* ctx) {
   if (ctx && ctx->workArea && ctx->workArea->queryApi)
-    ctx->workArea->queryApi->lastError = MapBidiLastError(GetLastError());
+    ctx->workArea->queryApi->lastError = int32_t(MapBidiLastError(GetLastError()));
 }
 
 int ParseBidiReply(const BidiApi* api, HANDLE handle, void* reply, SettingsContext* ctx) {

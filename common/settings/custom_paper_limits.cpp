@@ -1,5 +1,5 @@
-// The common size-limit table (no model of this build has a table of its
-// own), the limits of the free-size dialogs' edit boxes, and the inch
+// The size limits (the common table: no model of this build has a table of
+// its own), the limits of the free-size dialogs' edit boxes, and the inch
 // fields kept within them.
 #include "settings/custom_paper_limits.h"
 #include "settings/display_units.h"
@@ -11,20 +11,6 @@ namespace {
 constexpr int16_t kPlatformNt = 2;
 constexpr int16_t kPlatformBoth = 3;
 
-#define PORTRAIT_TRAY(tray) \
-  {kPlatformBoth, tray, 2, {14030, 8598, 14030, 6992}, {14028, 8604, 14028, 6996}}
-#define LANDSCAPE_TRAY(tray) \
-  {kPlatformBoth, tray, 1, {20408, 8598, 14030, 8598}, {20400, 8604, 14028, 8604}}
-const CustomSizeLimitEntry kCommonSizeLimits[] = {
-    PORTRAIT_TRAY(1), LANDSCAPE_TRAY(1), PORTRAIT_TRAY(3),   LANDSCAPE_TRAY(3),
-    PORTRAIT_TRAY(2), LANDSCAPE_TRAY(2), PORTRAIT_TRAY(256), LANDSCAPE_TRAY(256),
-    {kPlatformBoth, 4, 2, {14408, 6992, 14408, 6992}, {14400, 6992, 14400, 6992}},
-    {kPlatformBoth, 4, 1, {28346, 6992, 14408, 4250}, {28346, 6992, 14400, 4258}},
-    {0, 0, 0, {}, {}},
-};
-#undef PORTRAIT_TRAY
-#undef LANDSCAPE_TRAY
-
 }  // namespace
 
 const CustomSizeLimitEntry* FindModelSizeLimitTable(SettingsContext*) { return nullptr; }
@@ -32,7 +18,7 @@ const CustomSizeLimitEntry* FindModelSizeLimitTable(SettingsContext*) { return n
 int GetCustomPaperSizeLimits(SettingsContext* ctx, uint32_t tray, uint32_t orientation, int32_t* maximum,
                              int32_t* minimum, int isLength) {
   const CustomSizeLimitEntry* own = FindModelSizeLimitTable(ctx);
-  const CustomSizeLimitEntry* row = own ? own : kCommonSizeLimits;
+  const CustomSizeLimitEntry* row = own ? own : GetCustomSizeLimitTable();
   for (; row->tray; ++row)
     if (uint32_t(row->tray) == tray && uint32_t(row->orientation) == orientation &&
         (row->platform == kPlatformBoth || row->platform == kPlatformNt))

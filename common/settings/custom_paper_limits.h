@@ -1,19 +1,9 @@
 // The custom paper size limits of each tray and orientation.
 #pragma once
 #include <cstdint>
+#include "settings/static_tables.h"
 
 struct SettingsContext;
-
-// One row of the size-limit table; a row with tray 0 ends it. Sizes in
-// 1200-dpi dots: length max/min and width max/min for millimetre display,
-// then the same for inch display.
-struct CustomSizeLimitEntry {
-  int16_t platform;  // 1 Windows 9x only, 2 NT only, 3 both
-  int16_t tray;
-  int16_t orientation;  // 1 landscape, 2 portrait
-  int32_t metric[4];
-  int32_t inch[4];
-};
 
 // 1 and the limits in 1200-dpi dots narrowed to whole display units, or 0
 // (outputs untouched) when no row has the tray and orientation.

@@ -79,3 +79,24 @@ TEST(Memory, ForeignPointersAndHeapsAreRefused) {
   EXPECT_EQ(LocalSize(l), 0u);
   EXPECT_EQ(LocalFree(l), nullptr);
 }
+
+TEST(Memory, PagesArePlacedWhereAskedOrNotAtAll) {
+  BYTE* anywhere = static_cast<BYTE*>(VirtualAlloc(nullptr, 100, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(anywhere, nullptr);
+  EXPECT_EQ(anywhere[99], 0);
+  // An address inside the first block is taken.
+  BYTE* wanted = reinterpret_cast<BYTE*>(uintptr_t(0x30000000));
+  BYTE* placed = static_cast<BYTE*>(VirtualAlloc(wanted + 0x1234, 5000, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_EQ(placed, wanted) << "rounded down to the 64 KB granularity";
+  placed[4999] = 7;
+  EXPECT_EQ(VirtualAlloc(wanted, 16, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_ADDRESS));
+  EXPECT_EQ(VirtualAlloc(nullptr, 0, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, 16, MEM_COMMIT, PAGE_READWRITE), nullptr);
+
+  EXPECT_TRUE(VirtualFree(placed, 0, MEM_RELEASE));
+  EXPECT_FALSE(VirtualFree(placed, 0, MEM_RELEASE)) << "released once";
+  int local = 0;
+  EXPECT_FALSE(VirtualFree(&local, 0, MEM_RELEASE));
+  EXPECT_TRUE(VirtualFree(anywhere, 0, MEM_RELEASE));
+}

@@ -1,5 +1,6 @@
 // ZOLPDrvGetCaps: the support bitmap and the dispatch of a capability to its
 // handler, with the printer of the call and the last-error bracket.
+#include <algorithm>
 #include <cstring>
 #include "description/option_value_checks.h"
 #include "item_handlers.h"
@@ -53,8 +54,33 @@ int32_t DispatchCapsQuery(SettingsContext* ctx, uint32_t id, void* buffer) {
 int32_t GetCapsOfContext(SettingsContext* ctx, uint32_t id, void* buffer) {
   if (!ctx || !GetQueryApiBuffer(ctx)) return -1;
   if (id == 0) return CopyStatusSupportBitmap(buffer);
+  if (id == kCapsBulkRecord) return BuildBulkCapsRecord(ctx);
+  if (id == kCapsFreeBulkRecord) return FreeBulkCapsRecord(buffer);
   if (!IsApiItemSupported(0, id)) return 0;
   return DispatchCapsQuery(ctx, id, buffer);
+}
+
+CapsValueList::CapsValueList(SettingsContext* ctx, uint32_t id) {
+  int32_t count = GetCapsOfContext(ctx, id, nullptr);
+  if (count <= 0) return;
+  values_ = static_cast<uint32_t*>(LocalAlloc(LPTR, size_t(count) * sizeof(uint32_t)));
+  if (!values_) {
+    SetContextApiLastError(ctx, kApiErrorFailed);
+    outOfMemory_ = true;
+    return;
+  }
+  // The second answer never counts past the block asked for.
+  count_ = std::min(count, GetCapsOfContext(ctx, id, values_));
+}
+
+CapsValueList::~CapsValueList() {
+  if (values_) LocalFree(values_);
+}
+
+bool CapsValueList::Holds(uint32_t value) const {
+  for (int32_t i = 0; i < count_; ++i)
+    if (values_[i] == value) return true;
+  return false;
 }
 
 bool IsCapabilityOffered(SettingsContext* ctx, uint32_t id) {

@@ -213,7 +213,7 @@ int32_t CapsStampNames(SettingsContext* ctx, uint32_t, void* buffer) {
 }
 
 int32_t CapsEmulations(SettingsContext* ctx, uint32_t id, void* buffer) {
-  if (ctx->modelInfo && ctx->modelInfo->carried6 == 1) {
+  if (HasModelVariantOne(ctx)) {
     SetContextApiLastError(ctx, kApiErrorNotThisModel);
     return -1;
   }

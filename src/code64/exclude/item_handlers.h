@@ -48,9 +48,42 @@ int SetStampItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* ch
 int GetStampItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
 int SetStampSelectionItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int GetStampSelectionItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+// The number is one of the stored stamps that capability 32 lists (code 100
+// when the list cannot be held).
+bool IsListedStampNumber(SettingsContext* ctx, uint32_t number);
+// Copies stored stamp `number` (1-based) into slot 256, leaving the settings
+// as they were; 1, or -1 with code 100 when the slot could not be written.
+int CopyStampToApiSlot(SettingsContext* ctx, uint32_t number);
 int SetCopyProtectItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int VerifyCopyProtectItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
 int GetCopyProtectItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+
+// The job's user and authentication: user ID (26), miscellaneous values
+// (50), authentication mode (54), user name and password (59), mode and
+// network key (60).
+int SetUserIdItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetUserIdItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetMiscValuesItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyMiscValuesItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetMiscValuesItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int GetAuthenticationModeItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetAuthenticationAccountItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed,
+                                 int32_t versionMode);
+int GetAuthenticationAccountItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetAuthenticationModeItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed,
+                              int32_t versionMode);
+int VerifyAuthenticationModeItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed,
+                                 int32_t versionMode);
+int GetAuthenticationNetworkItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+
+// Presets (56), tray paper limits (63) and chapters (67).
+int SetPresetItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyPresetItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetPresetItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int GetTrayLimitsItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
+int SetChapterItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int VerifyChapterItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);
+int GetChapterItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);
 
 // Item 61, load-share mode.
 int SetLoadShareItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);

@@ -123,6 +123,8 @@ void NotifySettingChanged(SettingsContext* ctx, int code) {
   else SendModuleCommand(ctx, uint16_t(code));
 }
 
+bool HasModelVariantOne(SettingsContext* ctx) { return ctx && ctx->modelInfo && ctx->modelInfo->carried6 == 1; }
+
 bool IsTerminalServerMode(SettingsContext* ctx) { return ctx && !IsWin9x() && GetTse(ctx) != 0; }
 
 bool IsTseNonAdministrator(SettingsContext* ctx) { return IsTerminalServerMode(ctx) && GetAdmin(ctx) == 0; }

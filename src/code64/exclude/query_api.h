@@ -9,6 +9,7 @@
 #include <string>
 #include "settings/context.h"
 #include "settings/field_ids.h"
+#include "settings/query_api_buffer.h"
 
 // Exported functions are C functions with default visibility.
 #define ZOLP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -72,14 +73,9 @@ constexpr uint32_t kCapsRowCount = 153;
 constexpr uint32_t kExtraCapsRowCount = 3;
 constexpr uint32_t kHighRangeFirst = 257;
 
-// The open state of a handle, in the context's work area. The snapshot holds
-// kRelatedFieldCount entries for every status id from 1 to 269.
-struct QueryApiBuffer {
-  BYTE* snapshot;           // 1 where the related field's option was hidden
-  SettingsRecord* saved;    // the saved quality settings
-  int32_t lastError;
-  uint32_t chapterCapacity;  // entries of the context's chapter cache
-};
+// The open state of a handle is the QueryApiBuffer in the context's work
+// area; its snapshot holds kRelatedFieldCount entries for every status id
+// from 1 to 269.
 constexpr uint32_t kSnapshotEntries = kStatusHighLast * kRelatedFieldCount;
 
 // Last-error codes.
@@ -220,6 +216,32 @@ ZOLP_EXPORT int32_t ZOLPDrvRestoreQualityData(QueryApiHandle handle);
 // The same operations on a handler's own context (a nested call of the
 // export on the context's handle).
 int32_t GetCapsOfContext(SettingsContext* ctx, uint32_t id, void* buffer);
+// The bulk capability record (capability 0x80000001): its address, which
+// lies below 4 GB, as the 32-bit answer, or 0 (last error 100 when a
+// capability failed). The caller owns it until it gives it back with
+// 0x80000002 (FreeBulkCapsRecord, which frees a record it handed out once
+// and ignores any other address; always 1).
+constexpr uint32_t kCapsBulkRecord = 0x80000001u;
+constexpr uint32_t kCapsFreeBulkRecord = 0x80000002u;
+int32_t BuildBulkCapsRecord(SettingsContext* ctx);
+int32_t FreeBulkCapsRecord(void* record);
+// The value list of a capability, fetched on the context's handle; empty
+// when the capability answers 0 or -1, and out of memory (last error 100)
+// when the list cannot be held.
+class CapsValueList {
+ public:
+  CapsValueList(SettingsContext* ctx, uint32_t id);
+  ~CapsValueList();
+  CapsValueList(const CapsValueList&) = delete;
+  CapsValueList& operator=(const CapsValueList&) = delete;
+  bool Holds(uint32_t value) const;
+  bool OutOfMemory() const { return outOfMemory_; }
+
+ private:
+  uint32_t* values_ = nullptr;
+  int32_t count_ = 0;
+  bool outOfMemory_ = false;
+};
 // The capability answers neither 0 nor -1 (asked on the context's handle).
 bool IsCapabilityOffered(SettingsContext* ctx, uint32_t id);
 int32_t GetStatusOfContext(SettingsContext* ctx, uint32_t id, void* record, uint32_t version);

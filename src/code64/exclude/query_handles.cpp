@@ -40,6 +40,7 @@ void ReleaseQueryState(SettingsContext* ctx) {
   if (QueryApiBuffer* buffer = GetQueryApiBuffer(ctx)) {
     FreeZeroed(buffer->snapshot);
     FreeZeroed(buffer->saved);
+    FreeBelow4GB(buffer->punchWords);
     FreeZeroed(buffer);
     ctx->workArea->queryApi = nullptr;
   }

@@ -99,6 +99,12 @@ bool IsUsableStampFile(SettingsContext* ctx, int kind, const char* path);
 bool GetFullPathByProbe(const char* path, char* out);
 bool GetShortPathByProbe(const WCHAR* path, WCHAR* out);
 
+// Zero-filled blocks whose address fits in 32 bits, for answers that carry
+// an address in a 32-bit value; null when none is free. Freed with
+// FreeBelow4GB only.
+void* AllocateBelow4GB(size_t bytes);
+void FreeBelow4GB(void* block);
+
 // Job-user fields and the job-control companion.
 void PullJobUserFields(SettingsContext* ctx, DWORD mask);
 void PushJobUserField(SettingsContext* ctx, DWORD bit);
@@ -158,6 +164,8 @@ bool IsUserPrintMacro160(SettingsContext* ctx);
 uint16_t GetAdjustTargetFieldId(SettingsContext* ctx, uint16_t fieldId);
 uint16_t GetPerObjectFieldId(SettingsContext* ctx, uint16_t fieldId, int object);
 void NotifySettingChanged(SettingsContext* ctx, int code);
+// The model information's variant word is 1 (as in this system).
+bool HasModelVariantOne(SettingsContext* ctx);
 bool IsTerminalServerMode(SettingsContext* ctx);
 bool IsTseNonAdministrator(SettingsContext* ctx);
 bool HasApiStampEntry(SettingsContext* ctx);

@@ -52,20 +52,10 @@ struct TwoPlaneKinds {
 };
 
 bool ReadTwoPlaneKinds(SettingsContext* ctx, TwoPlaneKinds& out) {
-  int32_t count = GetCapsOfContext(ctx, kCapsTwoPlaneKinds, nullptr);
-  if (count <= 0) return true;
-  auto* list = static_cast<uint32_t*>(LocalAlloc(LPTR, size_t(count) * 4));
-  if (!list) {
-    SetContextApiLastError(ctx, kApiErrorFailed);
-    return false;
-  }
-  count = GetCapsOfContext(ctx, kCapsTwoPlaneKinds, list);
-  for (int32_t i = 0; i < count; ++i) {
-    out.text |= list[i] == kKindText;
-    out.bitmap |= list[i] == kKindBitmap;
-  }
-  LocalFree(list);
-  return true;
+  CapsValueList kinds(ctx, kCapsTwoPlaneKinds);
+  out.text = kinds.Holds(kKindText);
+  out.bitmap = kinds.Holds(kKindBitmap);
+  return !kinds.OutOfMemory();
 }
 
 bool OneOrZero(uint32_t value) { return value <= 1; }
@@ -286,6 +276,23 @@ int GetStampItem(SettingsContext* ctx, uint32_t, void* record, uint32_t version)
   return size;
 }
 
+bool IsListedStampNumber(SettingsContext* ctx, uint32_t number) {
+  return CapsValueList(ctx, kCapsStampNumbers).Holds(number);
+}
+
+int CopyStampToApiSlot(SettingsContext* ctx, uint32_t number) {
+  PushSettingsUndo(ctx);
+  ClearStampTexts(ctx);
+  LoadStampByIndex(ctx, int(number) - 1);
+  int stored = SaveStampByIndex(ctx, kApiStampSlot);
+  PopSettingsUndo(ctx, 1);
+  if (stored != 1) {
+    SetContextApiLastError(ctx, kApiErrorFailed);
+    return -1;
+  }
+  return 1;
+}
+
 int SetStampSelectionItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*, int32_t) {
   uint32_t number = RecordWord(record, 4);
   uint32_t onOff = RecordWord(record, 28);
@@ -295,20 +302,8 @@ int SetStampSelectionItem(SettingsContext* ctx, uint32_t id, const void* record,
   }
   if (number == uint32_t(kApiStampSlot)) {
     if (!HasApiStampEntry(ctx)) return -1;
-  } else {
-    int32_t count = GetCapsOfContext(ctx, kCapsStampNumbers, nullptr);
-    if (count == -1) return -1;
-    if (count <= 0) return -1;
-    auto* list = static_cast<uint32_t*>(LocalAlloc(LPTR, size_t(count) * 4));
-    if (!list) {
-      SetContextApiLastError(ctx, kApiErrorFailed);
-      return -1;
-    }
-    count = GetCapsOfContext(ctx, kCapsStampNumbers, list);
-    bool listed = false;
-    for (int32_t i = 0; i < count && !listed; ++i) listed = list[i] == number;
-    LocalFree(list);
-    if (!listed) return -1;
+  } else if (!IsListedStampNumber(ctx, number)) {
+    return -1;
   }
   SetOptionValue(ctx, kField_zdmWmID, number == uint32_t(kApiStampSlot) ? number : number - 1);
   SetOptionValue(ctx, kField_zdmFuncSelectWaterMark, onOff);

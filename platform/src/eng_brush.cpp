@@ -80,7 +80,8 @@ bool BrushRaster(BRUSHOBJ* brush, ULONG targetFormat, const POINTL* origin, Rast
     // Hatch lines take index 1 of the translation, the ground index 0.
     if (b->hatch >= 6 || !out.pattern.Allocate(8, 8, targetFormat)) return false;
     for (LONG y = 0; y < 8; ++y)
-      for (LONG x = 0; x < 8; ++x) RasterPutPixel(out.pattern.view, x, y, xlate((kHatches[b->hatch][y] >> (7 - x)) & 1));
+      for (LONG x = 0; x < 8; ++x)
+        RasterPutPixel(out.pattern.view, x, y, xlate((kHatches[b->hatch][y] >> (7 - x)) & 1));
     return true;
   }
   RasterBitmap source;

@@ -9,16 +9,8 @@
 
 namespace {
 
-RECTL Intersect(RECTL a, const RECTL& b) {
-  a.left = std::max(a.left, b.left);
-  a.top = std::max(a.top, b.top);
-  a.right = std::min(a.right, b.right);
-  a.bottom = std::min(a.bottom, b.bottom);
-  return a;
-}
-
 void FillRect(const zolp::RasterBitmap& b, const RECTL& r, const RECTL& clip, ULONG colour) {
-  zolp::RasterFill(b, Intersect(r, clip), colour);
+  zolp::RasterFill(b, zolp::RasterIntersect(r, clip), colour);
 }
 
 }  // namespace
@@ -34,7 +26,7 @@ BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
   zolp::RasterBitmap bitmap;
   if (!zolp::RasterFromSurface(pso, bitmap) || !bitmap.Valid()) return pso ? TRUE : FALSE;
   RECTL clip = bitmap.Bounds();
-  if (pco && pco->iDComplexity != DC_TRIVIAL) clip = Intersect(clip, pco->rclBounds);
+  if (pco && pco->iDComplexity != DC_TRIVIAL) clip = zolp::RasterIntersect(clip, pco->rclBounds);
   if (prclOpaque && pboOpaque) FillRect(bitmap, *prclOpaque, clip, pboOpaque->iSolidColor);
   const ULONG colour = pboFore->iSolidColor;
   STROBJ_vEnumStart(pstro);
@@ -50,7 +42,7 @@ BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
       const GLYPHBITS* gb = data->gdf.pgb;
       const LONG left = gp[i].ptl.x + gb->ptlOrigin.x, top = gp[i].ptl.y + gb->ptlOrigin.y;
       const LONG stride = (gb->sizlBitmap.cx + 7) / 8;
-      RECTL box = Intersect({left, top, left + gb->sizlBitmap.cx, top + gb->sizlBitmap.cy}, clip);
+      RECTL box = zolp::RasterIntersect({left, top, left + gb->sizlBitmap.cx, top + gb->sizlBitmap.cy}, clip);
       for (LONG y = box.top; y < box.bottom; ++y) {
         const BYTE* row = gb->aj + size_t(y - top) * size_t(stride);
         for (LONG x = box.left; x < box.right; ++x)

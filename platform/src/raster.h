@@ -21,6 +21,15 @@ ULONG RasterFormatBits(ULONG format);
 // format or a negative width.
 ULONGLONG RasterStride(ULONG format, LONG width);
 
+// The common part of two rectangles (empty when left >= right or top >= bottom).
+inline RECTL RasterIntersect(RECTL a, const RECTL& b) {
+  a.left = a.left > b.left ? a.left : b.left;
+  a.top = a.top > b.top ? a.top : b.top;
+  a.right = a.right < b.right ? a.right : b.right;
+  a.bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
+  return a;
+}
+
 // A view of a bitmap's rows; the bits belong to someone else.
 struct RasterBitmap {
   BYTE* scan0 = nullptr;  // the top row

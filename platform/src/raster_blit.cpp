@@ -9,14 +9,6 @@ namespace zolp {
 
 namespace {
 
-RECTL Intersect(RECTL a, const RECTL& b) {
-  a.left = std::max(a.left, b.left);
-  a.top = std::max(a.top, b.top);
-  a.right = std::min(a.right, b.right);
-  a.bottom = std::min(a.bottom, b.bottom);
-  return a;
-}
-
 bool Empty(const RECTL& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 ULONG ValueMask(ULONG format) {
@@ -114,17 +106,16 @@ bool RasterBitBlt(const BlitRequest& q, const RasterClip& clip) {
     return false;
 
   // The part of the target rectangle that the bitmaps cover.
-  RECTL area = Intersect(q.targetRect, q.target.Bounds());
+  RECTL area = RasterIntersect(q.targetRect, q.target.Bounds());
   if (needSource) {
     RECTL s = q.source->Bounds();
-    area = Intersect(area, {s.left - q.sourcePoint.x + q.targetRect.left, s.top - q.sourcePoint.y + q.targetRect.top,
-                            s.right - q.sourcePoint.x + q.targetRect.left,
-                            s.bottom - q.sourcePoint.y + q.targetRect.top});
+    const LONG dx = q.targetRect.left - q.sourcePoint.x, dy = q.targetRect.top - q.sourcePoint.y;
+    area = RasterIntersect(area, {s.left + dx, s.top + dy, s.right + dx, s.bottom + dy});
   }
   if (masked) {
     RECTL m = q.mask->Bounds();
-    area = Intersect(area, {m.left - q.maskPoint.x + q.targetRect.left, m.top - q.maskPoint.y + q.targetRect.top,
-                            m.right - q.maskPoint.x + q.targetRect.left, m.bottom - q.maskPoint.y + q.targetRect.top});
+    const LONG dx = q.targetRect.left - q.maskPoint.x, dy = q.targetRect.top - q.maskPoint.y;
+    area = RasterIntersect(area, {m.left + dx, m.top + dy, m.right + dx, m.bottom + dy});
   }
   if (Empty(area)) return true;
 
@@ -151,7 +142,7 @@ bool RasterBitBlt(const BlitRequest& q, const RasterClip& clip) {
   std::vector<RECTL> pieces;
   if (clip.all) pieces.push_back(area);
   else
-    for (const RECTL& c : clip.rects) pieces.push_back(Intersect(area, c));
+    for (const RECTL& c : clip.rects) pieces.push_back(RasterIntersect(area, c));
 
   for (const RECTL& r : pieces) {
     if (Empty(r)) continue;

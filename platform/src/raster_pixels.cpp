@@ -120,7 +120,11 @@ void RasterWriteRow(const RasterBitmap& b, LONG x, LONG y, LONG count, const ULO
       return;
     case BMF_24BPP: {
       BYTE* p = row + 3 * size_t(x);
-      for (LONG i = 0; i < count; ++i, p += 3) p[0] = BYTE(values[i]), p[1] = BYTE(values[i] >> 8), p[2] = BYTE(values[i] >> 16);
+      for (LONG i = 0; i < count; ++i, p += 3) {
+        p[0] = BYTE(values[i]);
+        p[1] = BYTE(values[i] >> 8);
+        p[2] = BYTE(values[i] >> 16);
+      }
       return;
     }
     case BMF_32BPP: std::memcpy(row + 4 * size_t(x), values, 4 * size_t(count)); return;

@@ -48,14 +48,6 @@ RECTL Ordered(const RECTL& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
 
-RECTL Intersect(RECTL a, const RECTL& b) {
-  a.left = std::max(a.left, b.left);
-  a.top = std::max(a.top, b.top);
-  a.right = std::min(a.right, b.right);
-  a.bottom = std::min(a.bottom, b.bottom);
-  return a;
-}
-
 ULONG Grey(ULONG rgb) { return (306 * ((rgb >> 16) & 0xFF) + 601 * ((rgb >> 8) & 0xFF) + 117 * (rgb & 0xFF)) >> 10; }
 
 // Picks the destination value for a colour at a position of the dither
@@ -76,7 +68,8 @@ class Ditherer {
         // A grey ramp has as many levels as entries; a colour palette
         // about the cube root of that per channel.
         bool greys = true;
-        for (ULONG c : target.entries) greys = greys && ((c >> 16) & 0xFF) == (c & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF);
+        for (ULONG c : target.entries)
+          greys = greys && ((c >> 16) & 0xFF) == (c & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF);
         double levels = greys ? double(target.entries.size()) : std::cbrt(double(target.entries.size()));
         step_ = std::max<LONG>(1, LONG(255 / std::max(1.0, levels - 1)));
       }
@@ -156,7 +149,7 @@ bool RasterStretchBlt(const StretchRequest& q, const RasterClip& clip) {
   const bool mirrorX = (q.targetRect.left > q.targetRect.right) != (q.sourceRect.left > q.sourceRect.right);
   const bool mirrorY = (q.targetRect.top > q.targetRect.bottom) != (q.sourceRect.top > q.sourceRect.bottom);
 
-  RECTL area = Intersect(dest, q.target.Bounds());
+  RECTL area = RasterIntersect(dest, q.target.Bounds());
   if (area.left >= area.right || area.top >= area.bottom) return true;
   // Only the columns and rows that can be drawn are mapped.
   AxisMap columns = MapAxis(dw, src.left, sw, mirrorX);
@@ -183,7 +176,7 @@ bool RasterStretchBlt(const StretchRequest& q, const RasterClip& clip) {
   std::vector<RECTL> pieces;
   if (clip.all) pieces.push_back(area);
   else
-    for (const RECTL& c : clip.rects) pieces.push_back(Intersect(area, c));
+    for (const RECTL& c : clip.rects) pieces.push_back(RasterIntersect(area, c));
   const RasterBitmap& source = *q.source;
   const RECTL sourceBounds = source.Bounds();
 

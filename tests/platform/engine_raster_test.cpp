@@ -65,8 +65,8 @@ TEST(EngineRaster, EveryRop3OfSourceBrushAndDestination) {
   }
   // Without a source or a brush the operations that need them are refused.
   RECTL r{0, 0, 2, 2};
-  EXPECT_FALSE(EngBitBlt(target.so, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 0xCCCC));
-  EXPECT_FALSE(EngBitBlt(target.so, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 0xF0F0));
+  for (ROP4 rop : {0xCCCC, 0xF0F0})
+    EXPECT_FALSE(EngBitBlt(target.so, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, rop));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 

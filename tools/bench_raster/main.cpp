@@ -60,12 +60,13 @@ int main(int argc, char** argv) {
   zolp::RasterBitmap view;
   zolp::RasterFromSurface(colour.so, view);
   for (LONG y = 0; y < kHeight; ++y)
-    for (LONG x = 0; x < kWidth; ++x) zolp::RasterPutPixel(view, x, y, ULONG((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x + y) & 0xFF)));
+    for (LONG x = 0; x < kWidth; ++x)
+      zolp::RasterPutPixel(view, x, y, ULONG((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x + y) & 0xFF)));
 
   std::vector<BYTE> copy(colour.so->cjBits);
   double floor = Best(repeats, [&] {
     std::memcpy(copy.data(), colour.so->pvBits, copy.size());
-    return copy[12345] != 0x5A || true;
+    return true;
   });
   std::printf("page %ld x %ld, 24 bits: %.1f MB\n", long(kWidth), long(kHeight), colour.so->cjBits / 1e6);
   Report("memory copy of the 24-bit page (floor)", floor, floor);

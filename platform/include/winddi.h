@@ -553,10 +553,6 @@ static_assert(offsetof(IFIMETRICS, fwdUnitsPerEm) == 84 && offsetof(IFIMETRICS, 
 static_assert(offsetof(IFIMETRICS, ptlBaseline) == 148 && offsetof(IFIMETRICS, rclFontBox) == 172);
 static_assert(offsetof(IFIMETRICS, panose) == 200 && sizeof(IFIMETRICS) == 224);
 
-// Records of later drawing work, passed by pointer only.
-typedef struct tagCOLORADJUSTMENT COLORADJUSTMENT;
-typedef struct tagLOGCOLORSPACEW LOGCOLORSPACEW;
-
 // Answers of DrvDitherColor and DrvGetGlyphMode; DrvQueryFontData's failure.
 #define DCR_SOLID 0
 #define DCR_DRIVER 1
@@ -607,6 +603,8 @@ WINBASEAPI VOID WINAPI EngQueryLocalTime(PENG_TIME_FIELDS ptf);
 // Transforms, and the clip, path and brush objects of drawing calls.
 #include "winddi_xform.h"
 #include "winddi_drawing.h"
+// Colour translation, and the engine's blits on bitmaps.
+#include "winddi_raster.h"
 
 // Fonts and text. A FONTOBJ is a realized font (its IFIMETRICS, glyphs by
 // handle as bitmaps or outlines, its notional-to-device transform); a STROBJ

@@ -4,7 +4,10 @@
 // outlines, glyph bitmaps) through the graphics library (a temporary machine
 // root with the sample printer, the stream written by the spool helper to a
 // file), then pages of many small drawing records through the print stream
-// alone, and reports pages per second and bytes per page.
+// alone, and reports pages per second and bytes per page. Image pages (a
+// full-page 24-bit bitmap in vector mode, a raster page drawn band by band)
+// are set against the memory-bandwidth floor: copying the page's pixel bytes
+// once with memcpy.
 //
 // usage: bench_print [PAGES] [RECORDS_PER_PAGE]
 #include <chrono>
@@ -23,6 +26,8 @@
 #include "../../src/code64/gr64/pdev.h"
 #include "../../src/code64/gr64/records.h"
 #include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
 #include "windows.h"
 
 namespace {
@@ -132,6 +137,120 @@ void BenchTextPages(const std::filesystem::path& build, int pages) {
   BenchDriverPages(build, pages, "text pages as glyph bitmaps", false, &text, BitmapText);
 }
 
+typedef BOOL (*StretchBltProc)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*,
+                               RECTL*, POINTL*, ULONG);
+typedef BOOL (*BitBltProc)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
+                           POINTL*, ROP4);
+typedef BOOL (*BandProc)(SURFOBJ*, POINTL*);
+
+template <class T>
+T DriverHook(const zolp::GraphicsDriver& driver, ULONG index) {
+  return reinterpret_cast<T>(reinterpret_cast<void (*)()>(driver.hooks[index]));
+}
+
+// Pages per second of copying `bytes` once with memcpy: the floor no image
+// page of that size can beat.
+double MemcpyPagesPerSecond(size_t bytes) {
+  std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+  int copies = 0;
+  auto start = Clock::now();
+  do {
+    std::memcpy(to.data(), from.data(), bytes);
+    from[size_t(copies) % bytes] = BYTE(copies);
+    ++copies;
+  } while (Seconds(Clock::now() - start) < 0.5);
+  return copies / Seconds(Clock::now() - start);
+}
+
+// One vector page: a 24-bit bitmap the size of the printable area at 1:1.
+bool DrawImagePage(zolp::GraphicsDriver& driver, zolp::DeviceContextHost& dc, SURFOBJ* image) {
+  RECTL to{0, 0, image->sizlBitmap.cx, image->sizlBitmap.cy};
+  RECTL from = to;
+  return zolp::HostStartPage(dc) &&
+         DriverHook<StretchBltProc>(driver, INDEX_DrvStretchBlt)(zolp::HostSurface(dc), image, nullptr, nullptr,
+                                                                 nullptr, nullptr, nullptr, &to, &from, nullptr,
+                                                                 COLORONCOLOR) &&
+         zolp::HostSendPage(dc);
+}
+
+// One raster page: each band gets a black rectangle across the page's
+// middle, as the engine plays a page; the last band sends the page.
+bool DrawRasterPage(zolp::GraphicsDriver& driver, zolp::DeviceContextHost& dc) {
+  SURFOBJ* band = zolp::HostSurface(dc);
+  POINTL origin{};
+  bool ok = zolp::HostStartPage(dc) && DriverHook<BandProc>(driver, INDEX_DrvStartBanding)(band, &origin);
+  auto bitBlt = DriverHook<BitBltProc>(driver, INDEX_DrvBitBlt);
+  while (ok && origin.x != -1) {
+    RECTL r{100, 1000 - origin.y, band->sizlBitmap.cx - 100, 3000 - origin.y};
+    if (r.top < 0) r.top = 0;
+    if (r.bottom > band->sizlBitmap.cy) r.bottom = band->sizlBitmap.cy;
+    if (r.top < r.bottom) ok = bitBlt(band, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 0);
+    ok = ok && DriverHook<BandProc>(driver, INDEX_DrvNextBand)(band, &origin);
+  }
+  return ok;
+}
+
+// Image pages through the driver: a full-page 24-bit image in vector mode
+// or a raster page, against the memcpy floor of the page's pixel bytes.
+void BenchImagePages(const std::filesystem::path& build, int pages, bool raster) {
+  std::string root = MakeRoot(build);
+  if (root.empty()) {
+    std::fprintf(stderr, "bench_print: cannot make a machine root\n");
+    return;
+  }
+  HANDLE printer = nullptr;
+  zolp::PrinterRecord r;
+  zolp::LoadPrinter(u"Bench", r);
+  zolp::GraphicsDriver driver;
+  zolp::DeviceContextHost dc;
+  std::string error;
+  SettingsContext* ctx = nullptr;
+  bool ready = OpenPrinterW(u"Bench", &printer, nullptr) &&
+               (ctx = OpenSettingsContext(printer, printer, nullptr, kKindGraphicsAsPassed)) != nullptr;
+  if (ready) SetOptionValue(ctx, kField_zdmImagePrint, raster ? 1 : 0);
+  ready = ready && zolp::LoadGraphicsDriver(r.driverFolder + u"\\" + r.driverFile, driver, &error) &&
+          zolp::CreateDeviceContext(driver, reinterpret_cast<DEVMODEW*>(ctx->record->bytes), u"Bench", printer, dc,
+                                    &error);
+  if (!ready) {
+    std::fprintf(stderr, "bench_print: %s\n", error.c_str());
+    return;
+  }
+  Pdev* pdev = reinterpret_cast<Pdev*>(dc.record);
+  SIZEL size{pdev->printableWidthDots, pdev->printableLengthDots};
+  size_t pageBytes = 0;
+  HBITMAP image = nullptr;
+  if (raster) {
+    SURFOBJ* band = zolp::HostSurface(dc);
+    LONG bands = (size.cy + band->sizlBitmap.cy - 1) / band->sizlBitmap.cy;
+    pageBytes = size_t(band->cjBits) * size_t(bands);
+  } else {
+    LONG stride = (size.cx * 3 + 3) & ~3;
+    image = EngCreateBitmap(size, stride, BMF_24BPP, BMF_TOPDOWN, nullptr);
+    pageBytes = size_t(stride) * size_t(size.cy);
+    if (SURFOBJ* so = EngLockSurface(reinterpret_cast<HSURF>(image)))
+      for (size_t i = 0; i < pageBytes; ++i) static_cast<BYTE*>(so->pvBits)[i] = BYTE(i * 7);
+  }
+  auto start = Clock::now();
+  bool ok = zolp::HostStartDoc(dc, u"Bench", 1);
+  for (int i = 0; ok && i < pages; ++i)
+    ok = raster ? DrawRasterPage(driver, dc) : DrawImagePage(driver, dc, EngLockSurface(reinterpret_cast<HSURF>(image)));
+  ok = ok && zolp::HostEndDoc(dc, 0);
+  double s = Seconds(Clock::now() - start);
+  if (image) EngDeleteSurface(reinterpret_cast<HSURF>(image));
+  zolp::DeleteDeviceContext(dc);
+  zolp::UnloadGraphicsDriver(driver);
+  DestroySettingsContext(ctx, kDestroyNow);
+  ClosePrinter(printer);
+  uintmax_t bytes = std::filesystem::file_size(root + "/bench.zolp");
+  std::printf("%s through the driver (%ld x %ld): %d pages in %.3f s: %.2f pages/s, %.0f bytes/page; "
+              "memcpy of the page's %zu pixel bytes: %.1f pages/s%s\n",
+              raster ? "raster pages" : "full-page 24-bit image pages", long(size.cx), long(size.cy), pages, s,
+              pages / s, double(bytes) / pages, pageBytes, MemcpyPagesPerSecond(pageBytes),
+              ok ? "" : " (a call failed)");
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
 void BenchRecords(int pages, int records) {
   DevicePool* pool = CreateDevicePool();
   auto* pdev = static_cast<Pdev*>(DevicePoolAlloc(pool, sizeof(Pdev)));
@@ -177,6 +296,8 @@ int main(int argc, char** argv) {
   BenchDriverPages(build, pages, "empty pages", false, nullptr, nullptr);
   BenchDriverPages(build, pages, "vector test pages", true, nullptr, nullptr);
   BenchTextPages(build, pages < 50 ? pages : 50);
+  BenchImagePages(build, pages < 10 ? pages : 10, false);
+  BenchImagePages(build, pages < 20 ? pages : 20, true);
   BenchRecords(pages, records);
   return 0;
 }

@@ -587,8 +587,10 @@ WINBASEAPI BOOL WINAPI EngMarkBandingSurface(HSURF hsurf);
 WINBASEAPI BOOL WINAPI EngDeleteSurface(HSURF hsurf);
 WINBASEAPI SURFOBJ* WINAPI EngLockSurface(HSURF hsurf);
 WINBASEAPI VOID WINAPI EngUnlockSurface(SURFOBJ* pso);
-// Palettes: PAL_INDEXED copies cColors entries of pulColors; PAL_BITFIELDS
-// keeps the three masks; PAL_RGB and PAL_BGR need nothing else.
+// Palettes: PAL_INDEXED copies cColors entries of pulColors (each stored as
+// a palette entry is: red in the low byte, then green, then blue);
+// PAL_BITFIELDS keeps the three masks; PAL_RGB (0x00BBGGRR values) and
+// PAL_BGR (0x00RRGGBB, the 24-bit pixel) need nothing else.
 WINBASEAPI HPALETTE WINAPI EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed,
                                             FLONG flGreen, FLONG flBlue);
 WINBASEAPI BOOL WINAPI EngDeletePalette(HPALETTE hpal);

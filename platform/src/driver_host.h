@@ -3,6 +3,7 @@
 // through the calls the engine makes for a print job. Tests and zolphost
 // print through it.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 #include "winddi.h"
@@ -34,6 +35,10 @@ struct DeviceContextHost {
   GDIINFO gdiInfo{};
   DEVINFO devInfo{};
   HSURF patterns[HS_DDI_MAX] = {};
+  // While a band of a banded page plays: the band's page position, by which
+  // every drawing call is moved, and to whose rectangle it is clipped.
+  bool inBand = false;
+  POINTL bandOrigin{0, 0};
 };
 
 // DrvEnablePDEV, DrvCompletePDEV and DrvEnableSurface; false with a message
@@ -60,6 +65,18 @@ SURFOBJ* HostSurface(DeviceContextHost& dc);
 // The hooks the driver asked for when it associated its surface.
 FLONG HostSurfaceHooks(const DeviceContextHost& dc);
 bool HostSurfaceIsBanding(const DeviceContextHost& dc);
+
+// Plays one page: DrvStartPage; on a banding surface DrvStartBanding, then
+// the drawing once per band (moved to the band and clipped to it) until the
+// driver's last DrvNextBand, which sends the page and whose answer is the
+// page's; on any other surface the drawing once, then DrvSendPage.
+BOOL HostPrintPage(DeviceContextHost& dc, const std::function<bool(DeviceContextHost&)>& draw);
+// The surface's rectangle (the band's while a band plays).
+RECTL HostBandRect(const DeviceContextHost& dc);
+// The clip object of a drawing call with the page rectangles given (empty:
+// unclipped), moved to the band and cut to it while a band plays. The caller
+// deletes it with EngDeleteClip.
+CLIPOBJ* HostClip(const DeviceContextHost& dc, const std::vector<RECTL>& clip);
 
 // A page's display list: shapes drawn in order through the driver's path
 // hooks where its surface hooks them, else through the engine's own path

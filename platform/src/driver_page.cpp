@@ -23,13 +23,16 @@ T HookOf(const DeviceContextHost& dc, ULONG index, FLONG hook) {
   return reinterpret_cast<T>(reinterpret_cast<void (*)()>(dc.driver->hooks[index]));
 }
 
-PATHOBJ* BuildPath(const PageShape& shape) {
+// The shape's path, moved by the offset (in pixels).
+PATHOBJ* BuildPath(const PageShape& shape, POINTL offset) {
   PATHOBJ* path = EngCreatePath();
   if (!path) return nullptr;
   for (const ShapeFigure& f : shape.figures) {
     if (f.points.empty()) continue;
-    std::vector<POINTFIX> rest(f.points.begin() + 1, f.points.end());
-    bool ok = PATHOBJ_bMoveTo(path, f.points.front()) &&
+    std::vector<POINTFIX> points = f.points;
+    for (POINTFIX& p : points) p.x -= offset.x * 16, p.y -= offset.y * 16;
+    std::vector<POINTFIX> rest(points.begin() + 1, points.end());
+    bool ok = PATHOBJ_bMoveTo(path, points.front()) &&
               (f.curves ? PATHOBJ_bPolyBezierTo(path, rest.data(), ULONG(rest.size()))
                         : PATHOBJ_bPolyLineTo(path, rest.data(), ULONG(rest.size()))) &&
               (!f.closed || PATHOBJ_bCloseFigure(path));
@@ -68,8 +71,8 @@ ShapeFigure EllipseFigure(const RECTL& r) {
 BOOL HostDrawShape(DeviceContextHost& dc, const PageShape& shape) {
   SURFOBJ* surface = HostSurface(dc);
   if (!surface) return FALSE;
-  PathOwner path(BuildPath(shape));
-  ClipOwner clip(shape.clip.empty() ? EngCreateClip() : NewClip(RegionFromRectangles(shape.clip)));
+  PathOwner path(BuildPath(shape, dc.inBand ? dc.bandOrigin : POINTL{0, 0}));
+  ClipOwner clip(HostClip(dc, shape.clip));
   BrushOwner fill(NewSolidBrush(shape.fillColour));
   BrushOwner stroke(NewSolidBrush(shape.strokeColour));
   XformOwner xform(NewXform(shape.transform));

@@ -1,6 +1,7 @@
 // A text page through the driver's DrvTextOut, in black on a transparent
 // background, one call per line.
 #include "host_text_page.h"
+#include "eng_owners.h"
 
 namespace zolp {
 
@@ -34,14 +35,20 @@ bool HostDrawTextPage(DeviceContextHost& dc, const TextPageSpec& page, std::stri
   SURFOBJ* surface = HostSurface(dc);
   BRUSHOBJ black{0, nullptr, 0};
   const LONG step = LONG(page.font.emPixels * 1.2 + 0.5);
-  bool ok = surface != nullptr;
+  const POINTL offset = dc.inBand ? dc.bandOrigin : POINTL{0, 0};
+  const RECTL band = HostBandRect(dc);
+  ClipOwner clip(HostClip(dc, {}));
+  bool ok = surface != nullptr && clip != nullptr;
   for (int n = 0; ok && n < page.lines; ++n) {
     EngineStringSpec spec;
     spec.text = Line(n, page.columns);
-    spec.origin = {page.margin.x, page.margin.y + LONG(page.font.emPixels) + n * step};
+    spec.origin = {page.margin.x - offset.x, page.margin.y + LONG(page.font.emPixels) + n * step - offset.y};
     STROBJ* text = CreateEngineString(font, spec);
-    ok = text && textOut(surface, text, font, nullptr, nullptr, nullptr, &black, nullptr, nullptr,
-                         kCopyPenTransparent);
+    // Lines outside the band are not handed to the driver.
+    bool outside = text && dc.inBand &&
+                   (text->rclBkGround.bottom <= band.top || text->rclBkGround.top >= band.bottom);
+    ok = text && (outside || textOut(surface, text, font, dc.inBand ? clip.get() : nullptr, nullptr, nullptr, &black,
+                                     nullptr, nullptr, kCopyPenTransparent));
     DeleteEngineString(text);
   }
   DeleteEngineFont(font);

@@ -85,6 +85,11 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
        "cannot write the output file"},
       {{"--root", machine, "print", "Office A4", "--pages", "2", "--copies", "3", "-o", root() + "/job.zolp"}, 0,
        "stream: 10 blocks, 2 pages"},
+      {{"--root", machine, "print", "Office A4", "--pages", "1", "--color", "grey", "-o", root() + "/job.zolp"}, 2,
+       "--color is on or off"},
+      {{"--root", machine, "print", "Office A4", "--pages", "1", "--image", "--color", "off", "-o",
+        root() + "/job.zolp"},
+       0, "1 pages"},
   };
   for (const auto& c : cases) {
     std::string shown;

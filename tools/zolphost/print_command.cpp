@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include "driver_host.h"
+#include "host_image_page.h"
 #include "host_text_page.h"
 #include "machine.h"
 #include "printer_store.h"
@@ -18,6 +19,8 @@
 #include "commands.h"
 #include "driver_files.h"
 #include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
 #include "stream_reader.h"
 #include "windows.h"
 
@@ -49,12 +52,14 @@ struct JobOptions {
   std::string textFamily;  // --text: a page of text in this family on every page
   long pages = 1;
   bool shapes = false;  // a vector test page on every page
+  bool image = false;   // an image over the page on every page
+  bool raster = false;  // the job drawn band by band (the image-print setting)
   std::map<std::string, std::string> settings;  // --copies, --paper, ...
 };
 
 int ParseJob(const Args& args, JobOptions& job) {
   static const char* const kSettings[] = {"--copies", "--paper", "--orientation", "--resolution", "--duplex",
-                                          "--collate"};
+                                          "--collate", "--color"};
   bool haveName = false, havePages = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -77,6 +82,10 @@ int ParseJob(const Args& args, JobOptions& job) {
       }
     } else if (a == "--shapes") {
       job.shapes = true;
+    } else if (a == "--image") {
+      job.image = true;
+    } else if (a == "--raster") {
+      job.raster = true;
     } else if (a.rfind("-", 0) == 0) {
       return Usage("unknown option '" + a + "'");
     } else if (haveName) {
@@ -124,6 +133,10 @@ int ApplySettings(const JobOptions& job, DEVMODEW* dm) {
       if (value != "on" && value != "off") return Usage("--duplex is on or off");
       dm->dmDuplex = value == "on" ? DMDUP_VERTICAL : DMDUP_SIMPLEX;
       dm->dmFields |= DM_DUPLEX;
+    } else if (key == "--color") {
+      if (value != "on" && value != "off") return Usage("--color is on or off");
+      dm->dmColor = value == "on" ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
+      dm->dmFields |= DM_COLOR;
     } else if (key == "--collate") {
       if (value != "on" && value != "off") return Usage("--collate is on or off");
       dm->dmCollate = value == "on" ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
@@ -220,6 +233,8 @@ int Print(const Args& args) {
     ClosePrinter(handle);
     return Fail("cannot read the settings of '" + job.printer + "'");
   }
+  // A raster job: the pages go to the printer as bands of pixels.
+  if (job.raster) SetFieldValue(ctx, FindFieldDescriptor(ctx, kField_zdmImagePrint), 1);
   std::vector<BYTE> devmode(ctx->record->bytes, ctx->record->bytes + 1236);
   DestroySettingsContext(ctx, kDestroyNow);
   auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
@@ -242,15 +257,25 @@ int Print(const Args& args) {
   if (ok && !zolp::HostStartDoc(dc, spoolJob.document.c_str(), spoolJob.id)) ok = false, error = "the document did not start";
   zolp::TextPageSpec textPage;
   textPage.font.family = zolp::Utf8ToUtf16(job.textFamily);
+  zolp::PageImage image;
+  const bool imagePage = job.image && dc.gdiInfo.ulHorzRes && dc.gdiInfo.ulVertRes;  // a page with an area
+  if (ok && imagePage) {
+    // A quarter of the page's resolution: the printer enlarges it.
+    image = zolp::ImageTestPage(LONG(dc.gdiInfo.ulHorzRes), LONG(dc.gdiInfo.ulVertRes), 4);
+    if (!image.pixels.view.Valid()) ok = false, error = "no memory for the image";
+  }
   for (long page = 0; ok && page < job.pages; ++page) {
     std::string why;
-    bool drawn = zolp::HostStartPage(dc);
-    if (drawn && job.shapes) {
-      SURFOBJ* surface = zolp::HostSurface(dc);
-      drawn = surface && zolp::HostDrawPage(dc, zolp::VectorTestPage(surface->sizlBitmap.cx, surface->sizlBitmap.cy));
-    }
-    if (drawn && !job.textFamily.empty()) drawn = zolp::HostDrawTextPage(dc, textPage, &why);
-    if (!drawn || !zolp::HostSendPage(dc))
+    // Played once, or once per band on a banding surface.
+    auto draw = [&](zolp::DeviceContextHost& d) {
+      SURFOBJ* surface = zolp::HostSurface(d);
+      if (imagePage && !zolp::HostDrawImage(d, image, &why)) return false;
+      if (job.shapes && !(surface && zolp::HostDrawPage(d, zolp::VectorTestPage(LONG(d.gdiInfo.ulHorzRes),
+                                                                                 LONG(d.gdiInfo.ulVertRes)))))
+        return false;
+      return job.textFamily.empty() || zolp::HostDrawTextPage(d, textPage, &why);
+    };
+    if (!zolp::HostPrintPage(dc, draw))
       ok = false, error = "page " + std::to_string(page + 1) + " failed" + (why.empty() ? "" : ": " + why);
   }
   if (dc.record && !zolp::HostEndDoc(dc, 0) && ok) ok = false, error = "the document did not end";

@@ -39,6 +39,10 @@ bool RasterFromSurface(const SURFOBJ* so, RasterBitmap& out);
 
 ULONG RasterGetPixel(const RasterBitmap& b, LONG x, LONG y);
 void RasterPutPixel(const RasterBitmap& b, LONG x, LONG y, ULONG value);
+// A run of `count` pixel values of row y from x on, read into or written
+// from `values` (inside the bitmap).
+void RasterReadRow(const RasterBitmap& b, LONG x, LONG y, LONG count, ULONG* values);
+void RasterWriteRow(const RasterBitmap& b, LONG x, LONG y, LONG count, const ULONG* values);
 // Fills a rectangle (already inside the bitmap) with a pixel value.
 void RasterFill(const RasterBitmap& b, const RECTL& r, ULONG value);
 
@@ -75,6 +79,8 @@ class PixelTranslation {
                                   const ColourDescription& target, ULONG targetFormat);
   bool IsIdentity() const { return kind_ == kIdentity; }
   ULONG operator()(ULONG value) const;
+  // Translates a run of values in place.
+  void Run(ULONG* values, size_t count) const;
   // The colours behind the values, for halftoning: set by Between, else the
   // formats' defaults.
   const ColourDescription* source() const { return described_ ? &source_ : nullptr; }
@@ -87,6 +93,8 @@ class PixelTranslation {
   ColourDescription source_, target_;
   bool described_ = false;
   mutable ULONG lastIn_ = 0xFFFFFFFF, lastOut_ = 0;
+  // Colours seen lately, by a hash of the value: {value | 1 << 32, result}.
+  mutable std::vector<std::pair<ULONGLONG, ULONG>> cache_;
 };
 
 // A brush in destination pixel values: a solid value, or a pattern bitmap
@@ -111,6 +119,8 @@ bool Rop3UsesSource(BYTE rop3);
 bool Rop3UsesPattern(BYTE rop3);
 // The ROP3 applied bit by bit to pattern, source and destination words.
 ULONG ApplyRop3(BYTE rop3, ULONG pattern, ULONG source, ULONG dest);
+// The same over runs of values; the results replace the destination's.
+void ApplyRop3Row(BYTE rop3, const ULONG* pattern, const ULONG* source, ULONG* dest, size_t count);
 
 // A blit: each pixel of the destination rectangle (inside the clip and the
 // bitmap) becomes ROP3(pattern, source, destination), with the foreground

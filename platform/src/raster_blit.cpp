@@ -89,6 +89,20 @@ ULONG ApplyRop3(BYTE rop3, ULONG p, ULONG s, ULONG d) {
   return out;
 }
 
+void ApplyRop3Row(BYTE rop3, const ULONG* p, const ULONG* s, ULONG* d, size_t n) {
+  switch (rop3) {
+    case 0xCC: for (size_t i = 0; i < n; ++i) d[i] = s[i]; return;
+    case 0xF0: for (size_t i = 0; i < n; ++i) d[i] = p[i]; return;
+    case 0x66: for (size_t i = 0; i < n; ++i) d[i] ^= s[i]; return;
+    case 0x88: for (size_t i = 0; i < n; ++i) d[i] &= s[i]; return;
+    case 0xEE: for (size_t i = 0; i < n; ++i) d[i] |= s[i]; return;
+    case 0x5A: for (size_t i = 0; i < n; ++i) d[i] ^= p[i]; return;
+    case 0x55: for (size_t i = 0; i < n; ++i) d[i] = ~d[i]; return;
+    case 0xAA: return;
+    default: for (size_t i = 0; i < n; ++i) d[i] = ApplyRop3(rop3, p[i], s[i], d[i]); return;
+  }
+}
+
 bool RasterBitBlt(const BlitRequest& q, const RasterClip& clip) {
   const BYTE fore = BYTE(q.rop4), back = BYTE(q.rop4 >> 8);
   const bool masked = q.mask && fore != back;
@@ -150,17 +164,30 @@ bool RasterBitBlt(const BlitRequest& q, const RasterClip& clip) {
       RasterFill(q.target, r, solidFill ? q.brush->value : ApplyRop3(fore, 0, 0, 0) & valueMask);
       continue;
     }
+    // Row by row: the source, pattern and destination values of the row,
+    // the operation over them, the row written back.
     const LONG mx = q.maskPoint.x - q.targetRect.left, my = q.maskPoint.y - q.targetRect.top;
+    const LONG n = r.right - r.left;
+    std::vector<ULONG> S(size_t(n), 0), P(size_t(n), needPattern && q.brush->solid ? q.brush->value : 0),
+        D(size_t(n), 0);
     for (LONG y = r.top; y < r.bottom; ++y) {
-      for (LONG x = r.left; x < r.right; ++x) {
-        const bool front = !masked || RasterGetPixel(*q.mask, x + mx, y + my);
-        const BYTE rop = front ? fore : back;
-        ULONG s = 0, p = 0;
-        if (front ? foreSource : backSource) s = xlate(RasterGetPixel(source, x + dx, y + dy));
-        if (front ? forePattern : backPattern) p = q.brush->At(x, y);
-        ULONG d = rop == 0xCC || rop == 0xF0 ? 0 : RasterGetPixel(q.target, x, y);
-        RasterPutPixel(q.target, x, y, ApplyRop3(rop, p, s, d) & valueMask);
+      if (needSource) {
+        RasterReadRow(source, r.left + dx, y + dy, n, S.data());
+        xlate.Run(S.data(), size_t(n));
       }
+      if (needPattern && !q.brush->solid)
+        for (LONG i = 0; i < n; ++i) P[size_t(i)] = q.brush->At(r.left + i, y);
+      RasterReadRow(q.target, r.left, y, n, D.data());
+      if (!masked) {
+        ApplyRop3Row(fore, P.data(), S.data(), D.data(), size_t(n));
+      } else {
+        for (LONG i = 0; i < n; ++i) {
+          const BYTE rop = RasterGetPixel(*q.mask, r.left + i + mx, y + my) ? fore : back;
+          D[size_t(i)] = ApplyRop3(rop, P[size_t(i)], S[size_t(i)], D[size_t(i)]);
+        }
+      }
+      for (ULONG& v : D) v &= valueMask;
+      RasterWriteRow(q.target, r.left, y, n, D.data());
     }
   }
   return true;

@@ -110,6 +110,28 @@ void PixelTranslation::Describe(const ColourDescription& source, const ColourDes
   described_ = true;
 }
 
+void PixelTranslation::Run(ULONG* values, size_t count) const {
+  switch (kind_) {
+    case kIdentity: return;
+    case kTable:
+      for (size_t i = 0; i < count; ++i) values[i] = values[i] < table_.size() ? table_[values[i]] : 0;
+      return;
+    case kColours: {
+      // A page has few colours next to each other but many over all: a
+      // direct-mapped cache of recent answers.
+      if (cache_.empty()) cache_.assign(4096, {0, 0});
+      for (size_t i = 0; i < count; ++i) {
+        ULONG v = values[i];
+        auto& slot = cache_[(v ^ (v >> 12) ^ (v >> 20)) & 4095];
+        const ULONGLONG key = v | 1ull << 32;
+        if (slot.first != key) slot = {key, target_.ValueOf(source_.ColourOf(v))};
+        values[i] = slot.second;
+      }
+      return;
+    }
+  }
+}
+
 ULONG PixelTranslation::operator()(ULONG value) const {
   switch (kind_) {
     case kIdentity: return value;

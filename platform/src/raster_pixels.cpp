@@ -83,6 +83,53 @@ void RasterPutPixel(const RasterBitmap& b, LONG x, LONG y, ULONG value) {
   }
 }
 
+void RasterReadRow(const RasterBitmap& b, LONG x, LONG y, LONG count, ULONG* values) {
+  const BYTE* row = b.Row(y);
+  switch (b.format) {
+    case BMF_8BPP:
+      for (LONG i = 0; i < count; ++i) values[i] = row[x + i];
+      return;
+    case BMF_24BPP: {
+      const BYTE* p = row + 3 * size_t(x);
+      for (LONG i = 0; i < count; ++i, p += 3) values[i] = ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16;
+      return;
+    }
+    case BMF_32BPP: std::memcpy(values, row + 4 * size_t(x), 4 * size_t(count)); return;
+    default:
+      for (LONG i = 0; i < count; ++i) values[i] = RasterGetPixel(b, x + i, y);
+      return;
+  }
+}
+
+void RasterWriteRow(const RasterBitmap& b, LONG x, LONG y, LONG count, const ULONG* values) {
+  BYTE* row = b.Row(y);
+  switch (b.format) {
+    case BMF_1BPP: {
+      LONG i = 0;
+      for (; i < count && ((x + i) & 7); ++i) RasterPutPixel(b, x + i, y, values[i]);
+      for (; i + 8 <= count; i += 8) {
+        BYTE v = 0;
+        for (int k = 0; k < 8; ++k) v = BYTE(v << 1 | (values[i + k] & 1));
+        row[(x + i) >> 3] = v;
+      }
+      for (; i < count; ++i) RasterPutPixel(b, x + i, y, values[i]);
+      return;
+    }
+    case BMF_8BPP:
+      for (LONG i = 0; i < count; ++i) row[x + i] = BYTE(values[i]);
+      return;
+    case BMF_24BPP: {
+      BYTE* p = row + 3 * size_t(x);
+      for (LONG i = 0; i < count; ++i, p += 3) p[0] = BYTE(values[i]), p[1] = BYTE(values[i] >> 8), p[2] = BYTE(values[i] >> 16);
+      return;
+    }
+    case BMF_32BPP: std::memcpy(row + 4 * size_t(x), values, 4 * size_t(count)); return;
+    default:
+      for (LONG i = 0; i < count; ++i) RasterPutPixel(b, x + i, y, values[i]);
+      return;
+  }
+}
+
 void RasterFill(const RasterBitmap& b, const RECTL& r, ULONG value) {
   if (r.left >= r.right || r.top >= r.bottom) return;
   const ULONG bits = RasterFormatBits(b.format);

@@ -187,10 +187,46 @@ bool RasterStretchBlt(const StretchRequest& q, const RasterClip& clip) {
   const RasterBitmap& source = *q.source;
   const RECTL sourceBounds = source.Bounds();
 
+  // Without a horizontal shrink each destination row reads one source row:
+  // its values (translated, or their colours for the halftone) are made
+  // once per source row.
+  const bool rowWise = sw <= dw;
+  std::vector<ULONG> rowValues(rowWise ? size_t(source.width) : 0), D;
+  LONG cachedRow = -1;
+
   for (const RECTL& r : pieces) {
     for (LONG y = r.top; y < r.bottom; ++y) {
       const LONG sy = rows.first[size_t(y - dest.top)], spanY = rows.span[size_t(y - dest.top)];
       if (sy < sourceBounds.top || sy + spanY > sourceBounds.bottom) continue;
+      if (rowWise && spanY == 1 && r.left < r.right) {
+        if (sy != cachedRow) {
+          RasterReadRow(source, 0, sy, source.width, rowValues.data());
+          if (halftone)
+            for (ULONG& v : rowValues) v = sourceColour(v);
+          else
+            xlate.Run(rowValues.data(), rowValues.size());
+          cachedRow = sy;
+        }
+        const LONG n = r.right - r.left;
+        D.resize(size_t(n));
+        RasterReadRow(q.target, r.left, y, n, D.data());
+        for (LONG i = 0; i < n; ++i) {
+          const LONG x = r.left + i, sx = columns.first[size_t(x - dest.left)];
+          if (sx < sourceBounds.left || sx >= sourceBounds.right) continue;
+          bool front = true;
+          if (masked) {
+            LONG mx = q.maskPoint.x + sx - src.left, my = q.maskPoint.y + sy - src.top;
+            front = mx >= 0 && my >= 0 && mx < q.mask->width && my < q.mask->height && RasterGetPixel(*q.mask, mx, my);
+          }
+          const BYTE rop = front ? fore : back;
+          ULONG v = rowValues[size_t(sx)];
+          if (halftone && Rop3UsesSource(rop)) v = dither.Value(AdjustColour(adjustment, v), x, y);
+          ULONG p = Rop3UsesPattern(rop) ? q.brush->At(x, y) : 0;
+          D[size_t(i)] = ApplyRop3(rop, p, v, D[size_t(i)]) & valueMask;
+        }
+        RasterWriteRow(q.target, r.left, y, n, D.data());
+        continue;
+      }
       for (LONG x = r.left; x < r.right; ++x) {
         const LONG sx = columns.first[size_t(x - dest.left)], spanX = columns.span[size_t(x - dest.left)];
         if (sx < sourceBounds.left || sx + spanX > sourceBounds.right) continue;

@@ -216,4 +216,26 @@ TEST_F(BrushTest, FillsWithPatternBrushesSendTheirPatternRecords) {
   EXPECT_EQ(patterns[0]->bytes[6 + 1], 0x00);
 }
 
+TEST_F(BrushTest, OtherSizesAreStretchedToASquareAndTiled) {
+  // 12 x 12: stretched to 32 x 32, left half blue, right half red.
+  auto halves = [](LONG x, LONG) -> DWORD { return x < 6 ? 0xFF0000 : 0x0000FF; };
+  const DeviceBrush* d = Realize(ULONG(-1), Pattern(BMF_24BPP, 12, 12, true, halves), nullptr);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->type, kBrushColour);
+  EXPECT_EQ(Pixel24(d, 0, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel24(d, 15, 20), 0xFF0000u);
+  EXPECT_EQ(Pixel24(d, 16, 20), 0x0000FFu);
+  EXPECT_EQ(Pixel24(d, 31, 31), 0x0000FFu);
+  // 3 x 3 (three colours): stretched to 8 x 8, then tiled 4 x 4.
+  auto columns = [](LONG x, LONG) -> DWORD { return x == 0 ? 0xFF0000 : x == 1 ? 0x00FF00 : 0x0000FF; };
+  d = Realize(ULONG(-1), Pattern(BMF_24BPP, 3, 3, false, columns), nullptr);
+  ASSERT_NE(d, nullptr);
+  for (int y = 0; y < 32; y += 7) {
+    EXPECT_EQ(Pixel24(d, 0, y), 0xFF0000u);
+    EXPECT_EQ(Pixel24(d, 8, y), 0xFF0000u);
+    EXPECT_EQ(Pixel24(d, 7, y), 0x0000FFu);
+    EXPECT_EQ(Pixel24(d, 31, y), 0x0000FFu);
+  }
+}
+
 }  // namespace

@@ -71,4 +71,37 @@ TEST_F(ColourManagementTest, ProfilesThatCannotBeOpenedGiveNoTransform) {
   EXPECT_FALSE(delete_(nullptr, nullptr));
 }
 
+TEST_F(ColourManagementTest, EachTransformIsKeptUntilItsOwnHandleIsDeleted) {
+  std::vector<BYTE> profile = Profile();
+  HANDLE first = Create(dc_->record, profile);
+  HANDLE second = Create(dc_->record, profile);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(Listed(dc_), 2u);
+  // Deleting the first leaves the second, whichever was made last.
+  EXPECT_TRUE(delete_(dc_->record, first));
+  ASSERT_EQ(Listed(dc_), 1u);
+  EXPECT_EQ(RecordOf(dc_)->colourTransforms->transform, second);
+  EXPECT_TRUE(delete_(dc_->record, first));  // already gone: nothing to do
+  EXPECT_EQ(Listed(dc_), 1u);
+  EXPECT_TRUE(delete_(dc_->record, second));
+  EXPECT_EQ(Listed(dc_), 0u);
+  EXPECT_TRUE(delete_(dc_->record, second));
+}
+
+TEST_F(ColourManagementTest, AResetMovesTheTransformsToTheNewRecord) {
+  std::vector<BYTE> profile = Profile();
+  HANDLE transform = Create(dc_->record, profile);
+  ASSERT_NE(transform, nullptr);
+  ASSERT_TRUE(zolp::HostStartDoc(*dc_, u"Colours", 3));
+  std::string error;
+  ASSERT_TRUE(zolp::ResetDeviceContext(*dc_, JobDevmode(), kPrinter, printer_, &error)) << error;
+  ASSERT_EQ(Listed(dc_), 1u);
+  EXPECT_EQ(RecordOf(dc_)->colourTransforms->transform, transform);
+  EXPECT_TRUE(delete_(dc_->record, transform));
+  EXPECT_EQ(Listed(dc_), 0u);
+  EXPECT_TRUE(zolp::HostEndDoc(*dc_, 0));
+}
+
 }  // namespace

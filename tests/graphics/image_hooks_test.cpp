@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 #include "eng_brush.h"
+#include "eng_owners.h"
 #include "graphics_fixture.h"
 #include "stream_reader.h"
 
@@ -22,13 +23,20 @@ typedef std::function<DWORD(LONG x, LONG y)> PixelValue;
 
 class ImageHookTest : public GraphicsTest {
  protected:
+  // A colour printer and a colour document unless a test says otherwise.
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    Set(kField_zdmMachineTypeColor, 1);
+    JobDevmode()->dmColor = DMCOLOR_COLOR;
+    JobDevmode()->dmFields |= DM_COLOR;
+  }
   void TearDown() override {
     for (HSURF s : bitmaps_) EngDeleteSurface(s);
     GraphicsTest::TearDown();
   }
 
   // A device context for the settings as they stand, with a job and a page.
-  void Start() {
+  void Start(bool startPage = true) {
     output_ = rootPath("job.zolp");
     ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n"));
     dc_ = Device();
@@ -37,7 +45,9 @@ class ImageHookTest : public GraphicsTest {
     job.document = u"Images";
     ASSERT_TRUE(zolp::AddJob(kPrinter, job));
     ASSERT_TRUE(zolp::HostStartDoc(*dc_, job.document.c_str(), job.id));
-    ASSERT_TRUE(zolp::HostStartPage(*dc_));
+    if (startPage) {
+      ASSERT_TRUE(zolp::HostStartPage(*dc_));
+    }
   }
 
   // Ends the job (the page first unless banding ended it); the last page, checked.
@@ -229,8 +239,7 @@ class BandingTest : public ImageHookTest {
     Set(kField_zdmImagePrint, 1);
     Set(kField_zdmColorProcess, 1);
     JobDevmode()->dmColor = colour;
-    JobDevmode()->dmFields |= DM_COLOR;
-    Start();
+    Start(false);
     ASSERT_TRUE(zolp::HostSurfaceIsBanding(*dc_));
   }
 
@@ -244,29 +253,50 @@ class BandingTest : public ImageHookTest {
     ASSERT_NE(dc_->surface, nullptr);
   }
 
-  // Plays the page: each band gets the rectangles (page coordinates) as
-  // BLACKNESS blits moved to the band. The band origins the driver gave.
+  // Plays the page as the engine does, band by band: each band gets the
+  // rectangles (page coordinates) as BLACKNESS blits. The band origins, in
+  // the order played.
   std::vector<POINTL> Play(const std::vector<RECTL>& black) {
     std::vector<POINTL> origins;
-    SURFOBJ* band = Surface();
-    POINTL origin{};
-    EXPECT_TRUE(Hook<BandProc>(INDEX_DrvStartBanding)(band, &origin));
     auto bitBlt = Hook<BitBltProc>(INDEX_DrvBitBlt);
-    for (int guard = 0; guard < 100 && origin.x != -1; ++guard) {
-      origins.push_back(origin);
+    EXPECT_TRUE(zolp::HostPrintPage(*dc_, [&](zolp::DeviceContextHost& d) {
+      origins.push_back(d.bandOrigin);
+      zolp::ClipOwner clip(zolp::HostClip(d, {}));
+      bool ok = clip != nullptr;
       for (const RECTL& r : black) {
-        RECTL local{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
-        local.top = std::max(local.top, LONG(0));
-        local.bottom = std::min(local.bottom, LONG(band->sizlBitmap.cy));
-        if (local.top < local.bottom) {
-          EXPECT_TRUE(bitBlt(band, nullptr, nullptr, nullptr, nullptr, &local, nullptr, nullptr, nullptr, nullptr, 0));
-        }
+        RECTL local{r.left - d.bandOrigin.x, r.top - d.bandOrigin.y, r.right - d.bandOrigin.x,
+                    r.bottom - d.bandOrigin.y};
+        ok = ok && bitBlt(zolp::HostSurface(d), nullptr, nullptr, clip.get(), nullptr, &local, nullptr, nullptr,
+                          nullptr, nullptr, 0);
       }
-      EXPECT_TRUE(Hook<BandProc>(INDEX_DrvNextBand)(band, &origin));
-    }
+      return ok;
+    }));
     return origins;
   }
 };
+
+TEST_F(BandingTest, WithEmfSpoolingTheFirstBandStartsThePageUnlessTheEngineDid) {
+  StartRaster(DMCOLOR_MONOCHROME);
+  Pdev* pdev = RecordOf(dc_);
+  pdev->emfSpool = 1;
+  pdev->pageStarted = 0;
+  // No DrvStartPage: the bands start the page, and a second page too.
+  SURFOBJ* band = Surface();
+  for (int page = 0; page < 2; ++page) {
+    POINTL origin{};
+    ASSERT_TRUE(Hook<BandProc>(INDEX_DrvStartBanding)(band, &origin));
+    EXPECT_EQ(pdev->pageStarted, 0);
+    for (int guard = 0; guard < 30 && origin.x != -1; ++guard) ASSERT_TRUE(Hook<BandProc>(INDEX_DrvNextBand)(band, &origin));
+    EXPECT_EQ(origin.y, -1);
+  }
+  // The engine started this one itself: one page, not two.
+  Play({});
+  EXPECT_TRUE(zolp::HostEndDoc(*dc_, 0));
+  zolpstream::Stream s;
+  ASSERT_TRUE(zolpstream::ReadStreamFile(output_, s));
+  EXPECT_TRUE(s.faults.empty()) << ::testing::PrintToString(s.faults);
+  EXPECT_EQ(s.pages.size(), 3u);
+}
 
 TEST_F(BandingTest, APageOf6600RowsGoesAsThirteenBandsOf512) {
   StartRaster(DMCOLOR_MONOCHROME);
@@ -287,6 +317,120 @@ TEST_F(BandingTest, APageOf6600RowsGoesAsThirteenBandsOf512) {
   EXPECT_EQ(images[12].y, 6144);
   EXPECT_EQ(images[12].y + images[12].height, 6656);
   EXPECT_EQ(images[12].Rgb(4959, 511), 0xFFFFFFu);  // below the page: white
+}
+
+TEST_F(ImageHookTest, MirroredAndCroppedSourcesGoThroughAWorkBitmap) {
+  Start();
+  SURFOBJ* source = Bitmap(BMF_24BPP, 3, 2, [](LONG x, LONG y) -> DWORD { return Bgr(BYTE(x), BYTE(y), 9); });
+  ASSERT_TRUE(Stretch(source, nullptr, {30, 0, 0, 20}, {0, 0, 3, 2}));  // right < left
+  ASSERT_TRUE(Stretch(source, nullptr, {0, 0, 20, 20}, {1, 1, 3, 2}));  // a part of the source
+  auto images = Images(EndJob());
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].x, 0);
+  EXPECT_EQ(images[0].width, 30);
+  EXPECT_EQ(images[0].columns, 3u);
+  EXPECT_EQ(images[0].Rgb(0, 0), Bgr(2, 0, 9));
+  EXPECT_EQ(images[0].Rgb(2, 1), Bgr(0, 1, 9));
+  EXPECT_EQ(images[1].sourceX, 0);
+  EXPECT_EQ(images[1].columns, 2u);
+  EXPECT_EQ(images[1].rows, 1u);
+  EXPECT_EQ(images[1].Rgb(0, 0), Bgr(1, 1, 9));
+}
+
+TEST_F(ImageHookTest, ShrunkenDeepImagesAreReducedWhenScalingIsAllowed) {
+  Start();
+  RecordOf(dc_)->imageScalingAllowed = 1;
+  SURFOBJ* source = Bitmap(BMF_32BPP, 200, 100, [](LONG x, LONG) -> DWORD { return x < 100 ? 0xFF : 0xFF0000; });
+  ASSERT_TRUE(Stretch(source, nullptr, {0, 0, 100, 50}, {0, 0, 200, 100}));
+  ASSERT_TRUE(Stretch(source, nullptr, {0, 0, 400, 200}, {0, 0, 200, 100}));  // larger: the printer scales
+  auto images = Images(EndJob());
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].sizeFlags, 0x02);
+  EXPECT_EQ(images[0].columns, 100u);
+  EXPECT_EQ(images[0].rows, 50u);
+  EXPECT_EQ(images[0].format, 0x24);  // 32 bits converted
+  EXPECT_EQ(images[0].Rgb(10, 10), 0x0000FFu);
+  EXPECT_EQ(images[0].Rgb(90, 10), 0xFF0000u);
+  EXPECT_EQ(images[1].sizeFlags, 0);
+  EXPECT_EQ(images[1].columns, 200u);
+}
+
+TEST_F(ImageHookTest, MaskedStretchSendsTheMaskThenTheImage) {
+  Start();
+  SURFOBJ* source = Bitmap(BMF_24BPP, 4, 1, [](LONG, LONG) -> DWORD { return 0x0000FF; });
+  SURFOBJ* mask = Bitmap(BMF_1BPP, 4, 1, [](LONG x, LONG) -> DWORD { return x < 2; });
+  ASSERT_TRUE(Stretch(source, nullptr, {0, 0, 40, 10}, {0, 0, 4, 1}, mask));
+  zolpstream::Page page = EndJob();
+  EXPECT_EQ(Opcodes(page), (std::vector<BYTE>{0x60, 0x31, 0x31, 0x20, 0x31, 0x20, 0x61}));
+  EXPECT_EQ(page.Bytes(page.records[2])[1], 0xEE);
+  EXPECT_EQ(page.Bytes(page.records[4])[1], 0x88);
+  auto images = Images(page);
+  // 0xCCAA draws the source where the mask is clear: the mask image is
+  // the inverse of the mask, the image white where the mask is set.
+  EXPECT_EQ(images[0].format, 0x20);
+  EXPECT_EQ(images[0].Rgb(0, 0), 0u);
+  EXPECT_EQ(images[0].Rgb(3, 0), 0xFFFFFFu);
+  EXPECT_EQ(images[1].Rgb(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(images[1].Rgb(3, 0), 0x0000FFu);
+}
+
+TEST_F(ImageHookTest, CopyBitsSendsTheSourceAndCopiesFromThePageAreWhite) {
+  Start();
+  SURFOBJ* source = Bitmap(BMF_24BPP, 10, 10, [](LONG x, LONG y) -> DWORD { return Bgr(BYTE(x), BYTE(y), 1); });
+  auto copy = Hook<CopyBitsProc>(INDEX_DrvCopyBits);
+  RECTL whole{100, 100, 110, 110}, part{200, 200, 205, 203};
+  POINTL origin{0, 0}, from{2, 3};
+  ASSERT_TRUE(copy(Surface(), source, nullptr, nullptr, &whole, &origin));
+  ASSERT_TRUE(copy(Surface(), source, nullptr, nullptr, &part, &from));
+  // From the page into a bitmap: white.
+  SURFOBJ* target = Bitmap(BMF_24BPP, 4, 4, [](LONG, LONG) -> DWORD { return 0; });
+  RECTL all{0, 0, 4, 4};
+  ASSERT_TRUE(copy(target, Surface(), nullptr, nullptr, &all, &origin));
+  EXPECT_EQ(static_cast<BYTE*>(target->pvScan0)[3 * 4 - 1], 0xFF);
+  auto images = Images(EndJob());
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].columns, 10u);
+  EXPECT_EQ(images[0].Rgb(9, 9), Bgr(9, 9, 1));
+  EXPECT_EQ(images[1].format, 0x24);
+  EXPECT_EQ(images[1].columns, 5u);
+  EXPECT_EQ(images[1].rows, 3u);
+  EXPECT_EQ(images[1].width, 5);
+  EXPECT_EQ(images[1].Rgb(0, 0), Bgr(2, 3, 1));
+}
+
+TEST_F(BandingTest, ABlackRectangleDecodesAtItsPixelsAndTheRestIsWhite) {
+  for (short colour : {short(DMCOLOR_MONOCHROME), short(DMCOLOR_COLOR)}) {
+    SCOPED_TRACE(colour);
+    StartRaster(colour);
+    RECTL rect{100, 500, 300, 700};  // across the first band's end
+    Play({rect});
+    auto images = Images(EndJob(false));
+    ASSERT_GE(images.size(), 2u);
+    uint32_t wrong = 0;
+    for (const auto& image : images) {
+      EXPECT_EQ(image.mode & 0x04, 0x04);
+      for (uint32_t y = 0; y < image.rows; y += 7)
+        for (uint32_t x = 0; x < image.columns; x += 5) {
+          LONG px = image.x + LONG(x), py = image.y + LONG(y);
+          bool inside = px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom;
+          wrong += image.Rgb(x, y) != (inside ? 0u : 0xFFFFFFu);
+        }
+      // The edges exactly.
+      if (image.y <= rect.top && rect.top < image.y + LONG(image.rows)) {
+        uint32_t row = uint32_t(rect.top - image.y);
+        EXPECT_EQ(image.Rgb(99, row), 0xFFFFFFu);
+        EXPECT_EQ(image.Rgb(100, row), 0u);
+        EXPECT_EQ(image.Rgb(299, row), 0u);
+        EXPECT_EQ(image.Rgb(300, row), 0xFFFFFFu);
+        if (row) {
+          EXPECT_EQ(image.Rgb(150, row - 1), 0xFFFFFFu);
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+    zolp::DeleteDeviceContext(*dc_);
+    contexts_.clear();
+  }
 }
 
 }  // namespace

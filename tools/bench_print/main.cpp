@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 #include "driver_host.h"
+#include "host_image_page.h"
 #include "host_text_page.h"
 #include "machine.h"
 #include "path_map.h"
@@ -137,17 +138,6 @@ void BenchTextPages(const std::filesystem::path& build, int pages) {
   BenchDriverPages(build, pages, "text pages as glyph bitmaps", false, &text, BitmapText);
 }
 
-typedef BOOL (*StretchBltProc)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*,
-                               RECTL*, POINTL*, ULONG);
-typedef BOOL (*BitBltProc)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
-                           POINTL*, ROP4);
-typedef BOOL (*BandProc)(SURFOBJ*, POINTL*);
-
-template <class T>
-T DriverHook(const zolp::GraphicsDriver& driver, ULONG index) {
-  return reinterpret_cast<T>(reinterpret_cast<void (*)()>(driver.hooks[index]));
-}
-
 // Pages per second of copying `bytes` once with memcpy: the floor no image
 // page of that size can beat.
 double MemcpyPagesPerSecond(size_t bytes) {
@@ -162,36 +152,9 @@ double MemcpyPagesPerSecond(size_t bytes) {
   return copies / Seconds(Clock::now() - start);
 }
 
-// One vector page: a 24-bit bitmap the size of the printable area at 1:1.
-bool DrawImagePage(zolp::GraphicsDriver& driver, zolp::DeviceContextHost& dc, SURFOBJ* image) {
-  RECTL to{0, 0, image->sizlBitmap.cx, image->sizlBitmap.cy};
-  RECTL from = to;
-  return zolp::HostStartPage(dc) &&
-         DriverHook<StretchBltProc>(driver, INDEX_DrvStretchBlt)(zolp::HostSurface(dc), image, nullptr, nullptr,
-                                                                 nullptr, nullptr, nullptr, &to, &from, nullptr,
-                                                                 COLORONCOLOR) &&
-         zolp::HostSendPage(dc);
-}
-
-// One raster page: each band gets a black rectangle across the page's
-// middle, as the engine plays a page; the last band sends the page.
-bool DrawRasterPage(zolp::GraphicsDriver& driver, zolp::DeviceContextHost& dc) {
-  SURFOBJ* band = zolp::HostSurface(dc);
-  POINTL origin{};
-  bool ok = zolp::HostStartPage(dc) && DriverHook<BandProc>(driver, INDEX_DrvStartBanding)(band, &origin);
-  auto bitBlt = DriverHook<BitBltProc>(driver, INDEX_DrvBitBlt);
-  while (ok && origin.x != -1) {
-    RECTL r{100, 1000 - origin.y, band->sizlBitmap.cx - 100, 3000 - origin.y};
-    if (r.top < 0) r.top = 0;
-    if (r.bottom > band->sizlBitmap.cy) r.bottom = band->sizlBitmap.cy;
-    if (r.top < r.bottom) ok = bitBlt(band, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 0);
-    ok = ok && DriverHook<BandProc>(driver, INDEX_DrvNextBand)(band, &origin);
-  }
-  return ok;
-}
-
-// Image pages through the driver: a full-page 24-bit image in vector mode
-// or a raster page, against the memcpy floor of the page's pixel bytes.
+// Image pages through the driver: the full-page 24-bit test image in vector
+// mode, or drawn band by band on a raster page, against the memcpy floor of
+// the page's pixel bytes.
 void BenchImagePages(const std::filesystem::path& build, int pages, bool raster) {
   std::string root = MakeRoot(build);
   if (root.empty()) {
@@ -217,26 +180,20 @@ void BenchImagePages(const std::filesystem::path& build, int pages, bool raster)
   }
   Pdev* pdev = reinterpret_cast<Pdev*>(dc.record);
   SIZEL size{pdev->printableWidthDots, pdev->printableLengthDots};
-  size_t pageBytes = 0;
-  HBITMAP image = nullptr;
+  // The pixel bytes of a page: the image's, or the bands' that cover it.
+  size_t pageBytes = size_t((size.cx * 3 + 3) & ~3) * size_t(size.cy);
   if (raster) {
     SURFOBJ* band = zolp::HostSurface(dc);
     LONG bands = (size.cy + band->sizlBitmap.cy - 1) / band->sizlBitmap.cy;
     pageBytes = size_t(band->cjBits) * size_t(bands);
-  } else {
-    LONG stride = (size.cx * 3 + 3) & ~3;
-    image = EngCreateBitmap(size, stride, BMF_24BPP, BMF_TOPDOWN, nullptr);
-    pageBytes = size_t(stride) * size_t(size.cy);
-    if (SURFOBJ* so = EngLockSurface(reinterpret_cast<HSURF>(image)))
-      for (size_t i = 0; i < pageBytes; ++i) static_cast<BYTE*>(so->pvBits)[i] = BYTE(i * 7);
   }
+  zolp::PageImage image = zolp::ImageTestPage(size.cx, size.cy, 1);
   auto start = Clock::now();
   bool ok = zolp::HostStartDoc(dc, u"Bench", 1);
   for (int i = 0; ok && i < pages; ++i)
-    ok = raster ? DrawRasterPage(driver, dc) : DrawImagePage(driver, dc, EngLockSurface(reinterpret_cast<HSURF>(image)));
+    ok = zolp::HostPrintPage(dc, [&](zolp::DeviceContextHost& d) { return zolp::HostDrawImage(d, image, &error); });
   ok = ok && zolp::HostEndDoc(dc, 0);
   double s = Seconds(Clock::now() - start);
-  if (image) EngDeleteSurface(reinterpret_cast<HSURF>(image));
   zolp::DeleteDeviceContext(dc);
   zolp::UnloadGraphicsDriver(driver);
   DestroySettingsContext(ctx, kDestroyNow);

@@ -95,7 +95,6 @@ TEST_F(DeviceRecordTest, ResetDuringTheJobCarriesTheJobOnto_the_new_record) {
   ASSERT_TRUE(zolp::HostSendPage(*dc));
   Pdev* old = RecordOf(dc);
   old->glyphCacheGeneration = 5;
-  old->colourTransform = reinterpret_cast<HANDLE>(0x77);
   old->takeOver = 1;
   int pages = old->pageCount;
   Set(kField_zdmColorProcess, 2);
@@ -107,7 +106,6 @@ TEST_F(DeviceRecordTest, ResetDuringTheJobCarriesTheJobOnto_the_new_record) {
   EXPECT_EQ(now->jobId, 17u);
   EXPECT_EQ(now->stateFlags & (kStateCarriedOver | kStateDocumentStarted), kStateCarriedOver | kStateDocumentStarted);
   EXPECT_EQ(now->glyphCacheGeneration, 6);  // the old cache was cleared first
-  EXPECT_EQ(now->colourTransform, reinterpret_cast<HANDLE>(0x77));
   EXPECT_EQ(now->takeOver, 1u);
   // The new record has the new settings.
   EXPECT_EQ(Value(dc, kField_zdmColorProcess), 2u);

@@ -183,9 +183,15 @@ TEST_F(PathHookTest, TooComplexPathsGoToTheEngine) {
   ASSERT_TRUE(zolp::HostDrawShape(*dc_, stroke));
   EXPECT_EQ(g_blits.size(), 2u);
   zolpstream::Page page = EndPage();
-  size_t paths = 0;
-  for (const auto& r : page.records) paths += r.opcode == 0x12;
+  // The engine's blits fill the shapes' regions as clipped rectangles; only
+  // the cosmetic stroke is a drawn path.
+  size_t paths = 0, rectangles = 0;
+  for (const auto& r : page.records) {
+    paths += r.opcode == 0x12 && (r.bytes[2] & 7) != 5;
+    rectangles += r.opcode == 0x10 && r.bytes[2] == 1;
+  }
   EXPECT_EQ(paths, 1u);
+  EXPECT_EQ(rectangles, 2u);
 }
 
 TEST_F(PathHookTest, PatternBrushesAreRealizedOnceAndPatternedPensRefused) {

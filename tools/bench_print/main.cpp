@@ -4,7 +4,10 @@
 // outlines, glyph bitmaps) through the graphics library (a temporary machine
 // root with the sample printer, the stream written by the spool helper to a
 // file), then pages of many small drawing records through the print stream
-// alone, and reports pages per second and bytes per page.
+// alone, and reports pages per second and bytes per page. Image pages (a
+// full-page 24-bit bitmap in vector mode, a raster page drawn band by band)
+// are set against the memory-bandwidth floor: copying the page's pixel bytes
+// once with memcpy.
 //
 // usage: bench_print [PAGES] [RECORDS_PER_PAGE]
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 #include "driver_host.h"
+#include "host_image_page.h"
 #include "host_text_page.h"
 #include "machine.h"
 #include "path_map.h"
@@ -23,6 +27,8 @@
 #include "../../src/code64/gr64/pdev.h"
 #include "../../src/code64/gr64/records.h"
 #include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
 #include "windows.h"
 
 namespace {
@@ -132,6 +138,76 @@ void BenchTextPages(const std::filesystem::path& build, int pages) {
   BenchDriverPages(build, pages, "text pages as glyph bitmaps", false, &text, BitmapText);
 }
 
+// Pages per second of copying `bytes` once with memcpy: the floor no image
+// page of that size can beat.
+double MemcpyPagesPerSecond(size_t bytes) {
+  std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+  int copies = 0;
+  auto start = Clock::now();
+  do {
+    std::memcpy(to.data(), from.data(), bytes);
+    from[size_t(copies) % bytes] = BYTE(copies);
+    ++copies;
+  } while (Seconds(Clock::now() - start) < 0.5);
+  return copies / Seconds(Clock::now() - start);
+}
+
+// Image pages through the driver: the full-page 24-bit test image in vector
+// mode, or drawn band by band on a raster page, against the memcpy floor of
+// the page's pixel bytes.
+void BenchImagePages(const std::filesystem::path& build, int pages, bool raster) {
+  std::string root = MakeRoot(build);
+  if (root.empty()) {
+    std::fprintf(stderr, "bench_print: cannot make a machine root\n");
+    return;
+  }
+  HANDLE printer = nullptr;
+  zolp::PrinterRecord r;
+  zolp::LoadPrinter(u"Bench", r);
+  zolp::GraphicsDriver driver;
+  zolp::DeviceContextHost dc;
+  std::string error;
+  SettingsContext* ctx = nullptr;
+  bool ready = OpenPrinterW(u"Bench", &printer, nullptr) &&
+               (ctx = OpenSettingsContext(printer, printer, nullptr, kKindGraphicsAsPassed)) != nullptr;
+  if (ready) SetOptionValue(ctx, kField_zdmImagePrint, raster ? 1 : 0);
+  ready = ready && zolp::LoadGraphicsDriver(r.driverFolder + u"\\" + r.driverFile, driver, &error) &&
+          zolp::CreateDeviceContext(driver, reinterpret_cast<DEVMODEW*>(ctx->record->bytes), u"Bench", printer, dc,
+                                    &error);
+  if (!ready) {
+    std::fprintf(stderr, "bench_print: %s\n", error.c_str());
+    return;
+  }
+  Pdev* pdev = reinterpret_cast<Pdev*>(dc.record);
+  SIZEL size{pdev->printableWidthDots, pdev->printableLengthDots};
+  // The pixel bytes of a page: the image's, or the bands' that cover it.
+  size_t pageBytes = size_t((size.cx * 3 + 3) & ~3) * size_t(size.cy);
+  if (raster) {
+    SURFOBJ* band = zolp::HostSurface(dc);
+    LONG bands = (size.cy + band->sizlBitmap.cy - 1) / band->sizlBitmap.cy;
+    pageBytes = size_t(band->cjBits) * size_t(bands);
+  }
+  zolp::PageImage image = zolp::ImageTestPage(size.cx, size.cy, 1);
+  auto start = Clock::now();
+  bool ok = zolp::HostStartDoc(dc, u"Bench", 1);
+  for (int i = 0; ok && i < pages; ++i)
+    ok = zolp::HostPrintPage(dc, [&](zolp::DeviceContextHost& d) { return zolp::HostDrawImage(d, image, &error); });
+  ok = ok && zolp::HostEndDoc(dc, 0);
+  double s = Seconds(Clock::now() - start);
+  zolp::DeleteDeviceContext(dc);
+  zolp::UnloadGraphicsDriver(driver);
+  DestroySettingsContext(ctx, kDestroyNow);
+  ClosePrinter(printer);
+  uintmax_t bytes = std::filesystem::file_size(root + "/bench.zolp");
+  std::printf("%s through the driver (%ld x %ld): %d pages in %.3f s: %.2f pages/s, %.0f bytes/page; "
+              "memcpy of the page's %zu pixel bytes: %.1f pages/s%s\n",
+              raster ? "raster pages" : "full-page 24-bit image pages", long(size.cx), long(size.cy), pages, s,
+              pages / s, double(bytes) / pages, pageBytes, MemcpyPagesPerSecond(pageBytes),
+              ok ? "" : " (a call failed)");
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
 void BenchRecords(int pages, int records) {
   DevicePool* pool = CreateDevicePool();
   auto* pdev = static_cast<Pdev*>(DevicePoolAlloc(pool, sizeof(Pdev)));
@@ -177,6 +253,8 @@ int main(int argc, char** argv) {
   BenchDriverPages(build, pages, "empty pages", false, nullptr, nullptr);
   BenchDriverPages(build, pages, "vector test pages", true, nullptr, nullptr);
   BenchTextPages(build, pages < 50 ? pages : 50);
+  BenchImagePages(build, pages < 10 ? pages : 10, false);
+  BenchImagePages(build, pages < 20 ? pages : 20, true);
   BenchRecords(pages, records);
   return 0;
 }

@@ -64,6 +64,8 @@ std::string CheckPath(const uint8_t* p, uint32_t size) {
 }
 
 void ReadRecords(Stream& s, Page& page, const std::vector<uint8_t>& data) {
+  Image image;
+  std::string fault;
   page.recordBytes = data;
   size_t at = 0;
   while (at < data.size()) {
@@ -78,6 +80,8 @@ void ReadRecords(Stream& s, Page& page, const std::vector<uint8_t>& data) {
       std::string fault = CheckPath(&data[at], size);
       if (!fault.empty()) s.faults.push_back("page " + std::to_string(s.pages.size()) + ": " + fault);
     }
+    if (r.opcode == 0x20 && !DecodeImage(r.bytes, image, &fault))
+      s.faults.push_back("page " + std::to_string(s.pages.size()) + ": " + fault);
     if (r.opcode == kPageStart) {
       page.width = U32(&data[at + 4]);
       page.length = U32(&data[at + 8]);
@@ -90,6 +94,67 @@ void ReadRecords(Stream& s, Page& page, const std::vector<uint8_t>& data) {
 }
 
 }  // namespace
+
+bool DecodeImage(const std::vector<uint8_t>& r, Image& image, std::string* fault) {
+  auto fail = [fault](const std::string& why) {
+    if (fault) *fault = why;
+    return false;
+  };
+  if (r.size() < 56 || r[0] != 0x20) return fail("image record shorter than its header");
+  image = Image{};
+  image.sizeFlags = r[1];
+  image.format = r[2];
+  image.mode = r[3];
+  auto i32 = [&](size_t at) { return int32_t(U32(&r[at])); };
+  image.sourceX = i32(24);
+  image.sourceY = i32(28);
+  image.columns = U32(&r[32]);
+  image.rows = U32(&r[36]);
+  image.x = i32(40);
+  image.y = i32(44);
+  image.width = i32(48);
+  image.height = i32(52);
+  if (i32(8) != image.x || i32(12) != image.y || uint32_t(i32(16)) != uint32_t(image.x) + uint32_t(image.width) ||
+      uint32_t(i32(20)) != uint32_t(image.y) + uint32_t(image.height))
+    return fail("image record whose rectangle disagrees with its destination");
+  uint32_t pixel = image.format & 0x0F, paletteBytes = 0;
+  switch (pixel) {
+    case 0: image.bits = 1; paletteBytes = 6; break;
+    case 1: image.bits = 4; paletteBytes = 48; break;
+    case 2: image.bits = 8; paletteBytes = 768; break;
+    case 4: image.bits = 24; break;
+    default: return fail("image record of unknown pixel format");
+  }
+  if (image.format & 0x30) paletteBytes = 0;  // grey, or no palette
+  if ((image.format & 0x10) && pixel != 2) return fail("grey image record that is not eight bits");
+  uint64_t rowBytes = (uint64_t(image.columns) * image.bits + 31) / 32 * 4;
+  if (rowBytes > r.size() && image.rows) return fail("image record rows longer than the record");
+  image.rowBytes = uint32_t(rowBytes);
+  uint64_t length = (56 + paletteBytes + rowBytes * image.rows + 3) & ~uint64_t(3);
+  if (U32(&r[4]) != r.size() || r.size() != length)
+    return fail("image record of " + std::to_string(r.size()) + " bytes, its rows need " + std::to_string(length));
+  image.palette.assign(r.begin() + 56, r.begin() + 56 + paletteBytes);
+  image.dataOffset = 56 + paletteBytes;
+  image.data.assign(r.begin() + long(image.dataOffset), r.begin() + long(image.dataOffset) + long(image.rowBytes) * long(image.rows));
+  return true;
+}
+
+uint32_t Image::Rgb(uint32_t column, uint32_t row) const {
+  const uint8_t* p = data.data() + size_t(row) * rowBytes;
+  uint32_t index = 0;
+  switch (bits) {
+    case 24: return uint32_t(p[3 * column + 2]) << 16 | uint32_t(p[3 * column + 1]) << 8 | p[3 * column];
+    case 8: index = p[column]; break;
+    case 4: index = (p[column / 2] >> (column % 2 ? 0 : 4)) & 0x0F; break;
+    default: index = (p[column / 8] >> (7 - column % 8)) & 1; break;
+  }
+  if (!palette.empty()) {
+    const uint8_t* e = &palette[3 * index];
+    return uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
+  }
+  uint32_t v = index * 255 / ((1u << bits) - 1);
+  return v << 16 | v << 8 | v;
+}
 
 const char* BlockName(uint8_t type) {
   switch (type) {

@@ -1,6 +1,7 @@
 // Device records: creation, completion, reset onto a new record and
 // destruction.
 #include <cstring>
+#include "colour_management.h"
 #include "device_record.h"
 #include "hooks.h"
 #include "persistence/plugins.h"
@@ -134,8 +135,10 @@ GR_EXPORT BOOL WINAPI DrvResetPDEV(DHPDEV oldPdev, DHPDEV newPdev) {
       to->jobNameLength = from->jobNameLength;
     }
   }
-  to->colourTransform = from->colourTransform;
-  to->colourProfile = from->colourProfile;
+  // The transforms move: the old record, destroyed next, must not free them.
+  ReleaseColourTransforms(to);
+  to->colourTransforms = from->colourTransforms;
+  from->colourTransforms = nullptr;
   if (to->rasterMode) CarryJobInformation(to->settingsContext, from->settingsContext);
   ClearGlyphCache(from);
   to->glyphCacheGeneration = from->glyphCacheGeneration;
@@ -155,6 +158,7 @@ GR_EXPORT VOID WINAPI DrvDisablePDEV(DHPDEV dhpdev) {
   if (pdev->palette) EngDeletePalette(pdev->palette);
   pdev->palette = nullptr;
   FreeDeviceFontTables(pdev);
+  ReleaseColourTransforms(pdev);
   FreePluginList(pdev->filterPlugins);
   FreePluginIdList(pdev->filterLibraries);
   pdev->filterPlugins = nullptr;

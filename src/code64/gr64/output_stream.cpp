@@ -1,5 +1,6 @@
 // The print stream's record blocks and the writes to the bound writer.
 #include "output_stream.h"
+#include <cstdint>
 #include <cstring>
 #include "block_format.h"
 #include "pdev.h"
@@ -7,8 +8,10 @@
 namespace {
 
 StreamBlock* NewBlock(OutputStream* stream, DWORD n) {
-  DWORD capacity = ((n - 1) / kStreamBlockPayload + 1) * kStreamBlockPayload;
-  auto* block = static_cast<StreamBlock*>(DevicePoolAlloc(stream->device->pool, sizeof(StreamBlock) + capacity));
+  // Counted in 64 bits: a record near 4 GB must not wrap to a small block.
+  uint64_t capacity = (uint64_t(n - 1) / kStreamBlockPayload + 1) * kStreamBlockPayload;
+  if (capacity > 0xFFFFFFFFu - sizeof(StreamBlock)) return nullptr;
+  auto* block = static_cast<StreamBlock*>(DevicePoolAlloc(stream->device->pool, SIZE_T(sizeof(StreamBlock) + capacity)));
   if (!block) return nullptr;
   block->next = nullptr;
   block->cursor = reinterpret_cast<BYTE*>(block + 1);
@@ -17,6 +20,11 @@ StreamBlock* NewBlock(OutputStream* stream, DWORD n) {
 }
 
 BYTE* PayloadStart(StreamBlock* block) { return reinterpret_cast<BYTE*>(block + 1); }
+
+// The records of the first page of a pass-through job are dropped.
+bool DroppingRecords(const OutputStream* stream) {
+  return stream->device->passThrough && stream->device->pageCount == 1;
+}
 
 }  // namespace
 
@@ -83,10 +91,8 @@ void FreeStreamBlocks(OutputStream* stream) {
 BOOL FlushStream(OutputStream* stream) {
   if (stream->pendingBytes == 0) return TRUE;
   BOOL ok = TRUE;
-  const Pdev* pdev = stream->device;
   for (StreamBlock* block = stream->head; block && ok; block = block->next) {
-    // The records of the first page of a pass-through job are dropped.
-    if (pdev->passThrough && pdev->pageCount == 1) break;
+    if (DroppingRecords(stream)) break;
     BYTE* start = block == &stream->firstBlock.block ? stream->firstBlock.payload : PayloadStart(block);
     DWORD length = DWORD(block->cursor - start);
     BlockHeaderBytes header = MakeBlockHeader(kBlockRecordData, length);
@@ -95,6 +101,20 @@ BOOL FlushStream(OutputStream* stream) {
   FreeStreamBlocks(stream);
   ResetStream(stream);
   return ok;
+}
+
+BOOL CompleteRecordWithZeros(OutputStream* stream, DWORD n) {
+  static const BYTE kZeros[kStreamWriteChunk] = {};
+  BOOL ok = FlushStream(stream);
+  if (!ok || n == 0 || DroppingRecords(stream)) return ok;
+  BlockHeaderBytes header = MakeBlockHeader(kBlockRecordData, n);
+  if (!WriteStreamBytes(stream, header.bytes, sizeof header.bytes)) return FALSE;
+  while (n) {
+    DWORD chunk = n < kStreamWriteChunk ? n : kStreamWriteChunk;
+    if (!WriteStreamBytes(stream, kZeros, chunk)) return FALSE;
+    n -= chunk;
+  }
+  return TRUE;
 }
 
 BOOL WriteStreamBytes(OutputStream* stream, const void* bytes, DWORD length) {

@@ -48,6 +48,10 @@ void TrimLastRecord(OutputStream* stream, BYTE* end);
 // Writes the pending records as record-data blocks; the blocks are freed and
 // the stream reset whatever the outcome.
 BOOL FlushStream(OutputStream* stream);
+// Completes a record whose remaining `n` bytes could not be reserved: the
+// pending records are flushed and the rest goes out as zero bytes of record
+// data, so the stream stays readable. FALSE when the writer failed.
+BOOL CompleteRecordWithZeros(OutputStream* stream, DWORD n);
 // Hands bytes to the writer in chunks; a short write sets the device
 // record's write-failed bit. Without a writer the bytes are dropped.
 BOOL WriteStreamBytes(OutputStream* stream, const void* bytes, DWORD length);

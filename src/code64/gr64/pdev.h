@@ -13,6 +13,7 @@ struct ClipCacheEntry;
 struct GlyphCacheEntry;
 struct PluginList;
 struct PluginIdList;
+struct ColourTransformEntry;
 
 constexpr DWORD kPdevMark = 0x19651013;
 
@@ -83,7 +84,7 @@ struct Pdev {
   DWORD bandCount;
   int32_t bandWidth, pageHeight;
   const WCHAR* helperLibraryName;
-  HANDLE colourTransform, colourProfile;
+  ColourTransformEntry* colourTransforms;  // transforms the engine has not deleted yet
   BYTE colourMatching, icmType;
   DWORD textAsBitmap;
   GlyphCacheEntry* glyphCache[kGlyphCacheBuckets];

@@ -107,6 +107,16 @@ bool FrameWith(DeviceContext& dc, const RECT& r, int width, COLORREF colour, int
          FillRectWith(dc, {r.right - w, r.top + w, r.right, r.bottom - w}, colour, mix);
 }
 
+// A closed figure filled with the brush and outlined with the pen.
+bool FillAndOutline(DeviceContext& dc, const std::vector<PointD>& figure) {
+  COLORREF fill = 0, line = 0;
+  int width = 0;
+  bool ok = true;
+  if (BrushColour(dc.state.brush, fill)) ok = PaintFigures(dc, {figure}, true, fill, dc.state.rop2, 0);
+  if (PenOf(dc, line, width)) ok = ok && PaintFigures(dc, {figure}, true, line, dc.state.rop2, width);
+  return ok;
+}
+
 std::vector<PointD> EllipseFigure(const DeviceContext& dc, int left, int top, int right, int bottom) {
   POINTL a = DcToSurface(dc, left, top), b = DcToSurface(dc, right, bottom);
   double cx = (a.x + b.x) / 2.0 - 0.5, cy = (a.y + b.y) / 2.0 - 0.5;
@@ -186,12 +196,7 @@ WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom
   auto dc = FindDc(hdc);
   if (!dc) return Fail(ERROR_INVALID_HANDLE);
   auto figure = EllipseFigure(*dc, left, top, right, bottom);
-  COLORREF fill = 0, line = 0;
-  int width = 0;
-  bool ok = true;
-  if (BrushColour(dc->state.brush, fill)) ok = PaintFigures(*dc, {figure}, true, fill, dc->state.rop2, 0);
-  if (PenOf(*dc, line, width)) ok = ok && PaintFigures(*dc, {figure}, true, line, dc->state.rop2, width);
-  return ok ? TRUE : FALSE;
+  return FillAndOutline(*dc, figure) ? TRUE : FALSE;
 }
 
 WINBASEAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
@@ -232,12 +237,7 @@ WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* points, int count) {
     POINTL p = DcToSurface(*dc, points[i].x, points[i].y);
     figure.push_back({double(p.x), double(p.y)});
   }
-  COLORREF fill = 0, line = 0;
-  int width = 0;
-  bool ok = true;
-  if (BrushColour(dc->state.brush, fill)) ok = PaintFigures(*dc, {figure}, true, fill, dc->state.rop2, 0);
-  if (PenOf(*dc, line, width)) ok = ok && PaintFigures(*dc, {figure}, true, line, dc->state.rop2, width);
-  return ok ? TRUE : FALSE;
+  return FillAndOutline(*dc, figure) ? TRUE : FALSE;
 }
 
 WINBASEAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF colour) {

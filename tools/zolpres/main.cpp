@@ -27,6 +27,7 @@
 #include "dialog_source.h"
 #include "menu_source.h"
 #include "picture_source.h"
+#include "source_text.h"
 #include "resource_bundle.h"
 #include "utf.h"
 
@@ -50,17 +51,8 @@ constexpr uint32_t kResourceMenu = 4;       // RT_MENU
 constexpr uint32_t kResourceDialog = 5;     // RT_DIALOG
 constexpr uint32_t kResourceGroupIcon = 14; // RT_GROUP_ICON
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
-
-bool ParseId(const std::string& text, uint32_t& id) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  id = uint32_t(std::stoul(text));
-  return id <= 0xFFFF;
-}
+using zolpres::ParseId;
+using zolpres::Trim;
 
 bool Unescape(const std::string& in, std::string& out, std::string& error) {
   std::string text = in;

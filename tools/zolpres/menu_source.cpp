@@ -1,6 +1,7 @@
 // Menus of the resource source.
 #include "menu_source.h"
 #include <sstream>
+#include "source_text.h"
 #include "utf.h"
 
 namespace zolpres {
@@ -9,17 +10,6 @@ namespace {
 
 constexpr uint16_t kGrayed = 0x0001, kChecked = 0x0008, kPopup = 0x0010, kEnd = 0x0080;
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
-
-bool Id(const std::string& s, uint32_t& v) {
-  if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-  v = uint32_t(std::stoul(s));
-  return v <= 0xFFFF;
-}
 
 // The quoted text of a line and the words after it.
 bool Quoted(const std::string& line, std::u16string& text, std::vector<std::string>& after) {
@@ -38,7 +28,7 @@ void Put16(std::string& out, uint16_t v) { out.append(reinterpret_cast<const cha
 }  // namespace
 
 bool MenuSource::Begin(const std::string& line, std::string& error) {
-  if (!Id(Trim(line), id_) || id_ == 0) {
+  if (!ParseId(Trim(line), id_) || id_ == 0) {
     error = "@menu needs an id from 1 to 65535";
     return false;
   }
@@ -95,7 +85,7 @@ bool MenuSource::Add(const std::string& raw, std::string& error, bool& done, uin
   if (line.compare(0, 5, "item ") == 0 && Quoted(line, text, after)) {
     size_t comma = line.find(',');
     uint32_t itemId = 0;
-    if (comma == std::string::npos || !Id(Trim(line.substr(5, comma - 5)), itemId)) {
+    if (comma == std::string::npos || !ParseId(Trim(line.substr(5, comma - 5)), itemId)) {
       error = "expected item <id>, \"text\"";
       return false;
     }

@@ -537,10 +537,6 @@ static_assert(offsetof(IFIMETRICS, fwdUnitsPerEm) == 84 && offsetof(IFIMETRICS, 
 static_assert(offsetof(IFIMETRICS, ptlBaseline) == 148 && offsetof(IFIMETRICS, rclFontBox) == 172);
 static_assert(offsetof(IFIMETRICS, panose) == 200 && sizeof(IFIMETRICS) == 224);
 
-// Records of later drawing work, passed by pointer only.
-typedef struct tagCOLORADJUSTMENT COLORADJUSTMENT;
-typedef struct tagLOGCOLORSPACEW LOGCOLORSPACEW;
-
 // Answers of DrvDitherColor and DrvGetGlyphMode; DrvQueryFontData's failure.
 #define DCR_SOLID 0
 #define DCR_DRIVER 1
@@ -575,8 +571,10 @@ WINBASEAPI BOOL WINAPI EngMarkBandingSurface(HSURF hsurf);
 WINBASEAPI BOOL WINAPI EngDeleteSurface(HSURF hsurf);
 WINBASEAPI SURFOBJ* WINAPI EngLockSurface(HSURF hsurf);
 WINBASEAPI VOID WINAPI EngUnlockSurface(SURFOBJ* pso);
-// Palettes: PAL_INDEXED copies cColors entries of pulColors; PAL_BITFIELDS
-// keeps the three masks; PAL_RGB and PAL_BGR need nothing else.
+// Palettes: PAL_INDEXED copies cColors entries of pulColors (each stored as
+// a palette entry is: red in the low byte, then green, then blue);
+// PAL_BITFIELDS keeps the three masks; PAL_RGB (0x00BBGGRR values) and
+// PAL_BGR (0x00RRGGBB, the 24-bit pixel) need nothing else.
 WINBASEAPI HPALETTE WINAPI EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed,
                                             FLONG flGreen, FLONG flBlue);
 WINBASEAPI BOOL WINAPI EngDeletePalette(HPALETTE hpal);
@@ -591,6 +589,8 @@ WINBASEAPI VOID WINAPI EngQueryLocalTime(PENG_TIME_FIELDS ptf);
 // Transforms, and the clip, path and brush objects of drawing calls.
 #include "winddi_xform.h"
 #include "winddi_drawing.h"
+// Colour translation, and the engine's blits on bitmaps.
+#include "winddi_raster.h"
 
 // Fonts and text. A FONTOBJ is a realized font (its IFIMETRICS, glyphs by
 // handle as bitmaps or outlines, its notional-to-device transform); a STROBJ

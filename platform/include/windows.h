@@ -16,6 +16,7 @@
 #include "shlobj.h"
 #include "winmem.h"
 #include "wingdi.h"
+#include "icm.h"
 #include "winspool.h"
 #include "winmodule.h"
 #include "winprocess.h"

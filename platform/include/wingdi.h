@@ -506,7 +506,8 @@ static_assert(sizeof(LOGFONTW) == 92 && offsetof(LOGFONTW, lfCharSet) == 23 && o
 static_assert(sizeof(TEXTMETRICW) == 60 && offsetof(TEXTMETRICW, tmFirstChar) == 44 && offsetof(TEXTMETRICW, tmItalic) == 52);
 static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8);
 
-// Raster operations of the blits (ROP3 codes).
+// Raster operations of the blit calls: the ROP3 in bits 16-23, its parse
+// code below.
 #define SRCCOPY 0x00CC0020
 #define SRCPAINT 0x00EE0086
 #define SRCAND 0x008800C6
@@ -532,11 +533,15 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8);
 #define DIB_PAL_COLORS 1
 #define CBM_INIT 0x04
 
-// Stretching.
+// Stretch modes: how rows and columns that a shrink drops are combined.
 #define BLACKONWHITE 1
 #define WHITEONBLACK 2
 #define COLORONCOLOR 3
 #define HALFTONE 4
+#define STRETCH_ANDSCANS BLACKONWHITE
+#define STRETCH_ORSCANS WHITEONBLACK
+#define STRETCH_DELETESCANS COLORONCOLOR
+#define STRETCH_HALFTONE HALFTONE
 
 // Stock objects.
 #define WHITE_BRUSH 0
@@ -748,3 +753,70 @@ WINBASEAPI int WINAPI GetClipBox(HDC hdc, LPRECT rect);
 #ifdef __cplusplus
 }
 #endif
+// Colour adjustment of halftoned stretches.
+typedef struct tagCOLORADJUSTMENT {
+  WORD caSize;
+  WORD caFlags;
+  WORD caIlluminantIndex;
+  WORD caRedGamma;
+  WORD caGreenGamma;
+  WORD caBlueGamma;
+  WORD caReferenceBlack;
+  WORD caReferenceWhite;
+  SHORT caContrast;
+  SHORT caBrightness;
+  SHORT caColorfulness;
+  SHORT caRedGreenTint;
+} COLORADJUSTMENT, *PCOLORADJUSTMENT, *LPCOLORADJUSTMENT;
+static_assert(sizeof(COLORADJUSTMENT) == 24 && offsetof(COLORADJUSTMENT, caContrast) == 16);
+
+#define CA_NEGATIVE 0x0001
+#define CA_LOG_FILTER 0x0002
+#define ILLUMINANT_DEVICE_DEFAULT 0
+#define RGB_GAMMA_MIN 2500
+#define RGB_GAMMA_MAX 65000
+#define REFERENCE_WHITE_MIN 6000
+#define REFERENCE_WHITE_MAX 10000
+#define REFERENCE_BLACK_MIN 0
+#define REFERENCE_BLACK_MAX 4000
+#define COLOR_ADJ_MIN (-100)
+#define COLOR_ADJ_MAX 100
+
+// Logical colour spaces (CIE endpoints in 2.30 fixed point).
+typedef LONG FXPT2DOT30;
+typedef LONG LCSCSTYPE;
+typedef LONG LCSGAMUTMATCH;
+typedef struct tagCIEXYZ {
+  FXPT2DOT30 ciexyzX;
+  FXPT2DOT30 ciexyzY;
+  FXPT2DOT30 ciexyzZ;
+} CIEXYZ;
+typedef struct tagCIEXYZTRIPLE {
+  CIEXYZ ciexyzRed;
+  CIEXYZ ciexyzGreen;
+  CIEXYZ ciexyzBlue;
+} CIEXYZTRIPLE;
+typedef struct tagLOGCOLORSPACEW {
+  DWORD lcsSignature;
+  DWORD lcsVersion;
+  DWORD lcsSize;
+  LCSCSTYPE lcsCSType;
+  LCSGAMUTMATCH lcsIntent;
+  CIEXYZTRIPLE lcsEndpoints;
+  DWORD lcsGammaRed;
+  DWORD lcsGammaGreen;
+  DWORD lcsGammaBlue;
+  WCHAR lcsFilename[MAX_PATH];
+} LOGCOLORSPACEW, *LPLOGCOLORSPACEW;
+static_assert(sizeof(CIEXYZTRIPLE) == 36 && offsetof(LOGCOLORSPACEW, lcsEndpoints) == 20);
+static_assert(offsetof(LOGCOLORSPACEW, lcsFilename) == 68 && sizeof(LOGCOLORSPACEW) == 588);
+
+#define LCS_SIGNATURE 0x50534F43          // 'PSOC'
+#define LCS_VERSION 0x400
+#define LCS_CALIBRATED_RGB 0x00000000
+#define LCS_sRGB 0x73524742               // 'sRGB'
+#define LCS_WINDOWS_COLOR_SPACE 0x57696E20  // 'Win '
+#define LCS_GM_BUSINESS 0x00000001
+#define LCS_GM_GRAPHICS 0x00000002
+#define LCS_GM_IMAGES 0x00000004
+#define LCS_GM_ABS_COLORIMETRIC 0x00000008

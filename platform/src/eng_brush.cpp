@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 #include "eng_objects.h"
+#include "eng_xlate.h"
 #include "winbase.h"
 
 namespace zolp {
@@ -27,6 +28,16 @@ LiveObjects<EngineBrush>& Brushes() {
 
 EngineBrush* FindBrush(BRUSHOBJ* brush) { return Brushes().Find(brush); }
 EngineBrush* Register(EngineBrush* b) { return Brushes().Add(b); }
+
+// The standard hatches, 8 x 8, a byte a row, top row first, bit 7 leftmost.
+constexpr BYTE kHatches[6][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  // HS_HORIZONTAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
+    {0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
+};
 
 typedef BOOL (*RealizeBrushProc)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG);
 
@@ -53,6 +64,33 @@ BRUSHOBJ* NewPatternBrush(SURFOBJ* target, ULONG hatch, HSURF pattern, XLATEOBJ*
 }
 
 void DeleteBrush(BRUSHOBJ* brush) { Brushes().Delete(brush); }
+
+bool BrushRaster(BRUSHOBJ* brush, ULONG targetFormat, const POINTL* origin, RasterBrush& out) {
+  out = RasterBrush{};
+  if (origin) out.origin = *origin;
+  if (brush && brush->iSolidColor != 0xFFFFFFFF) {
+    out.value = brush->iSolidColor;
+    return true;
+  }
+  EngineBrush* b = FindBrush(brush);
+  if (!b) return false;
+  PixelTranslation xlate = TranslationOf(b->xlate);
+  out.solid = false;
+  if (!b->pattern) {
+    // Hatch lines take index 1 of the translation, the ground index 0.
+    if (b->hatch >= 6 || !out.pattern.Allocate(8, 8, targetFormat)) return false;
+    for (LONG y = 0; y < 8; ++y)
+      for (LONG x = 0; x < 8; ++x) RasterPutPixel(out.pattern.view, x, y, xlate((kHatches[b->hatch][y] >> (7 - x)) & 1));
+    return true;
+  }
+  RasterBitmap source;
+  if (!RasterFromSurface(EngLockSurface(b->pattern), source) || !source.Valid() ||
+      !out.pattern.Allocate(source.width, source.height, targetFormat))
+    return false;
+  for (LONG y = 0; y < source.height; ++y)
+    for (LONG x = 0; x < source.width; ++x) RasterPutPixel(out.pattern.view, x, y, xlate(RasterGetPixel(source, x, y)));
+  return true;
+}
 
 int BrushRealizeCount(BRUSHOBJ* brush) {
   EngineBrush* b = FindBrush(brush);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include "eng_brush.h"
 #include "eng_objects.h"
 #include "eng_path.h"
 #include "eng_region.h"
@@ -193,46 +194,6 @@ ROP4 MixToRop4(MIX mix) {
   return ROP4(kMixRop3[fg - 1]) | ROP4(kMixRop3[bg - 1]) << 8;
 }
 
-// The binary raster operation of a mix on pen and destination bits.
-ULONG ApplyMix(ULONG mix, ULONG pen, ULONG dest) {
-  ULONG table = (mix & 0xFF) - 1, out = 0;
-  if (table > 15) table = R2_COPYPEN - 1;
-  for (ULONG k = 0; k < 4; ++k)
-    if (table >> k & 1) out |= ((k & 2) ? pen : ~pen) & ((k & 1) ? dest : ~dest);
-  return out;
-}
-
-bool PaintBitmap(SURFOBJ* pso, const Region& region, ULONG colour, MIX mix) {
-  if (!pso->pvScan0) return false;
-  for (const RECTL& r : region.Rectangles()) {
-    for (LONG y = r.top; y < r.bottom; ++y) {
-      BYTE* row = static_cast<BYTE*>(pso->pvScan0) + ptrdiff_t(y) * pso->lDelta;
-      for (LONG x = r.left; x < r.right; ++x) {
-        switch (pso->iBitmapFormat) {
-          case BMF_1BPP: {
-            BYTE bit = BYTE(0x80 >> (x & 7));
-            ULONG d = (row[x >> 3] & bit) ? 1 : 0;
-            ULONG v = ApplyMix(mix, colour ? 1 : 0, d) & 1;
-            row[x >> 3] = BYTE(v ? row[x >> 3] | bit : row[x >> 3] & ~bit);
-            break;
-          }
-          case BMF_8BPP: row[x] = BYTE(ApplyMix(mix, colour, row[x])); break;
-          case BMF_24BPP:
-          case BMF_32BPP: {
-            BYTE* p = row + x * (pso->iBitmapFormat == BMF_24BPP ? 3 : 4);
-            ULONG d = ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16;
-            ULONG v = ApplyMix(mix, colour, d);
-            p[0] = BYTE(v), p[1] = BYTE(v >> 8), p[2] = BYTE(v >> 16);
-            break;
-          }
-          default: return false;
-        }
-      }
-    }
-  }
-  return true;
-}
-
 typedef BOOL (*BitBltProc)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
                            POINTL*, ROP4);
 
@@ -244,11 +205,21 @@ BOOL PaintRegion(SURFOBJ* pso, Region region, CLIPOBJ* pco, BRUSHOBJ* pbo, POINT
   }
   if (region.Empty()) return TRUE;
   if (pso->iType == STYPE_BITMAP) {
-    if (pbo->iSolidColor == 0xFFFFFFFF || !PaintBitmap(pso, region, pbo->iSolidColor, mix)) {
+    // The brush through the region's rectangles with the mix's ROP.
+    BlitRequest q;
+    RasterBrush brush;
+    if (!RasterFromSurface(pso, q.target) || !BrushRaster(pbo, q.target.format, origin, brush)) {
       SetLastError(ERROR_NOT_SUPPORTED);
       return FALSE;
     }
-    return TRUE;
+    q.targetRect = region.Bounds();
+    q.brush = &brush;
+    q.rop4 = MixToRop4(mix) & 0xFF;
+    q.rop4 |= q.rop4 << 8;
+    RasterClip clip;
+    clip.all = false;
+    clip.rects = region.Rectangles();
+    return RasterBitBlt(q, clip) ? TRUE : FALSE;
   }
   auto blit = reinterpret_cast<BitBltProc>(reinterpret_cast<void (*)()>(FindDriverHook(pso, INDEX_DrvBitBlt)));
   if (!(SurfaceHooks(pso) & HOOK_BITBLT) || !blit) {

@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 #include "eng_objects.h"
+#include "eng_xlate.h"
 #include "winbase.h"
 
 namespace zolp {
@@ -22,6 +23,17 @@ std::set<EnginePalette*>& Palettes() {
 }
 
 }  // namespace
+
+bool PaletteColours(HPALETTE palette, ColourDescription& out) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  auto* p = reinterpret_cast<EnginePalette*>(palette);
+  if (!Palettes().count(p)) return false;
+  out = ColourDescription{};
+  out.mode = p->mode == PAL_CMYK ? PAL_BGR : p->mode;
+  for (ULONG c : p->colours) out.entries.push_back((c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
+  for (int i = 0; i < 3; ++i) out.masks[i] = p->masks[i];
+  return true;
+}
 
 size_t LiveEnginePaletteCount() {
   std::lock_guard<std::mutex> hold(g_lock);

@@ -176,6 +176,16 @@ const Region* ClipRegion(const CLIPOBJ* clip) {
   return c && c->co.iDComplexity != DC_TRIVIAL ? &c->region : nullptr;
 }
 
+RasterClip RasterClipOf(const CLIPOBJ* clip) {
+  RasterClip out;
+  if (!clip || clip->iDComplexity == DC_TRIVIAL) return out;
+  out.all = false;
+  const Region* region = clip->iDComplexity == DC_COMPLEX ? ClipRegion(clip) : nullptr;
+  if (region) out.rects = region->Rectangles();
+  else out.rects.push_back(clip->rclBounds);
+  return out;
+}
+
 }  // namespace zolp
 
 using zolp::EngineClip;

@@ -3,6 +3,7 @@
 // bands are sorted, disjoint, and never two equal neighbours.
 #pragma once
 #include <vector>
+#include "raster.h"
 #include "winddi.h"
 
 namespace zolp {
@@ -34,6 +35,10 @@ CLIPOBJ* NewClip(const Region& region);
 CLIPOBJ* NewRectangleClip(const RECTL& rect);
 // The region a clip stands for, or null for a trivial clip or a foreign object.
 const Region* ClipRegion(const CLIPOBJ* clip);
+// The rectangles the raster library may draw in under a clip object: all
+// for none or a trivial clip, the bounds of a rectangle clip, the region's
+// rectangles of a complex one.
+RasterClip RasterClipOf(const CLIPOBJ* clip);
 // How many rectangles CLIPOBJ_bEnum hands out at most per call.
 constexpr ULONG kClipEnumBatch = 20;
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 #include "eng_objects.h"
+#include "raster.h"
 #include "winbase.h"
 
 namespace zolp {
@@ -17,19 +18,6 @@ std::set<EngineSurface*>& Surfaces() {
 std::set<EngineDevice*>& Devices() {
   static auto* s = new std::set<EngineDevice*>();
   return *s;
-}
-
-// Bits per pixel of a bitmap format; 0 for formats without plain rows.
-ULONG FormatBits(ULONG format) {
-  switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-  }
 }
 
 EngineDevice* FindDevice(HDEV device) {
@@ -113,7 +101,7 @@ size_t LiveEngineSurfaceCount() {
 using zolp::EngineSurface;
 
 HBITMAP WINAPI EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits) {
-  ULONG bpp = zolp::FormatBits(iFormat);
+  ULONG bpp = zolp::RasterFormatBits(iFormat);
   if (sizl.cx < 0 || sizl.cy < 0 || bpp == 0 || lWidth < 0 ||
       (sizl.cx > 0 && ULONGLONG(lWidth) * 8 < ULONGLONG(sizl.cx) * bpp)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -149,7 +137,7 @@ HBITMAP WINAPI EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl,
 }
 
 HSURF WINAPI EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat) {
-  if (sizl.cx < 0 || sizl.cy < 0 || zolp::FormatBits(iFormatCompat) == 0) {
+  if (sizl.cx < 0 || sizl.cy < 0 || zolp::RasterFormatBits(iFormatCompat) == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

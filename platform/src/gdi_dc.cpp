@@ -9,6 +9,7 @@
 #include "gdi_objects.h"
 #include "last_error.h"
 #include "machine.h"
+#include "raster.h"
 #include "window_table.h"
 
 namespace zolp {
@@ -129,16 +130,8 @@ COLORREF ColourOfSurface(SURFOBJ* surface, ULONG value) {
 }
 
 ULONG SurfacePixel(SURFOBJ* surface, LONG x, LONG y) {
-  const BYTE* row = static_cast<const BYTE*>(surface->pvScan0) + ptrdiff_t(y) * surface->lDelta;
-  switch (surface->iBitmapFormat) {
-    case BMF_1BPP: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case BMF_4BPP: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-    case BMF_8BPP: return row[x];
-    case BMF_16BPP: return ULONG(row[2 * x]) | ULONG(row[2 * x + 1]) << 8;
-    case BMF_24BPP: return ULONG(row[3 * x]) | ULONG(row[3 * x + 1]) << 8 | ULONG(row[3 * x + 2]) << 16;
-    case BMF_32BPP: return ULONG(row[4 * x]) | ULONG(row[4 * x + 1]) << 8 | ULONG(row[4 * x + 2]) << 16;
-    default: return 0;
-  }
+  RasterBitmap view;
+  return RasterFromSurface(surface, view) ? RasterGetPixel(view, x, y) : 0;
 }
 
 int DisplayBitCount() {

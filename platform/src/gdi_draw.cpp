@@ -72,8 +72,8 @@ bool PaintFigures(DeviceContext& dc, const std::vector<std::vector<PointD>>& fig
 
 std::vector<PointD> RectFigure(double l, double t, double r, double b) { return {{l, t}, {r, t}, {r, b}, {l, b}}; }
 
-// The colour a brush fills with; false for the null brush. Hatch and
-// pattern brushes fill with their colour until the engine's blits take them.
+// The colour a brush fills with; false for the null brush. Shapes fill with
+// a hatch brush's colour (and black for a pattern); FillRect tiles them.
 bool BrushColour(HGDIOBJ handle, COLORREF& colour) {
   auto brush = FindGdiObject(handle, OBJ_BRUSH);
   if (!brush || brush->brush.lbStyle == BS_NULL) return false;
@@ -160,6 +160,14 @@ WINBASEAPI int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   COLORREF colour = 0;
   if (uintptr_t(brush) <= COLOR_INFOBK + 1 && brush) colour = GetSysColor(int(uintptr_t(brush)) - 1);
   else if (!BrushColour(brush, colour)) return FindGdiObject(brush, OBJ_BRUSH) ? 1 : Fail<int>(ERROR_INVALID_HANDLE, 0);
+  auto o = FindGdiObject(brush, OBJ_BRUSH);
+  if (o && o->brush.lbStyle != BS_SOLID) {
+    // Hatches and patterns tile through the engine's blit.
+    HGDIOBJ old = SelectObject(hdc, brush);
+    BOOL ok = PatBlt(hdc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, PATCOPY);
+    SelectObject(hdc, old);
+    return ok ? 1 : 0;
+  }
   return FillRectWith(*dc, *rect, colour, R2_COPYPEN) ? 1 : 0;
 }
 

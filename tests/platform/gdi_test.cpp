@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <windows.h>
 #include "png_writer.h"
 #include "test_root.h"
@@ -301,4 +302,116 @@ TEST_F(Gdi, TheResourceCompilerRefusesBadPictures) {
                           rootPath("out.dll") + "' 2>/dev/null";
     EXPECT_NE(std::system(command.c_str()), 0) << c.source;
   }
+}
+
+TEST_F(Gdi, BlitsApplyTheirRasterOperationsFromATable) {
+  Canvas(1, 1);
+  // Source and target: a 32-bit bitmap in a second memory device context.
+  HDC src = CreateCompatibleDC(dc_);
+  HBITMAP srcBitmap = CreateCompatibleBitmap(dc_, 1, 1);
+  HGDIOBJ oldSrc = SelectObject(src, srcBitmap);
+  const COLORREF d = RGB(0xF0, 0x0F, 0x3C), s = RGB(0xCC, 0x33, 0x55), p = RGB(0xAA, 0x66, 0x0F);
+  HBRUSH brush = CreateSolidBrush(p);
+  HGDIOBJ oldBrush = SelectObject(dc_, brush);
+  SetPixel(src, 0, 0, s);
+  // Each result bit is the ROP3's bit at index pattern * 4 + source * 2 + target.
+  auto expected = [&](DWORD rop) {
+    BYTE rop3 = BYTE(rop >> 16);
+    COLORREF out = 0;
+    for (int bit = 0; bit < 24; ++bit) {
+      int index = int((p >> bit) & 1) << 2 | int((s >> bit) & 1) << 1 | int((d >> bit) & 1);
+      out |= COLORREF((rop3 >> index) & 1) << bit;
+    }
+    return out;
+  };
+  const DWORD rops[] = {SRCCOPY,    SRCPAINT,  SRCAND,   SRCINVERT, SRCERASE,  NOTSRCCOPY, NOTSRCERASE, MERGECOPY,
+                        MERGEPAINT, PATCOPY,   PATPAINT, PATINVERT, DSTINVERT, BLACKNESS,  WHITENESS};
+  for (DWORD rop : rops) {
+    SetPixel(dc_, 0, 0, d);
+    EXPECT_TRUE(BitBlt(dc_, 0, 0, 1, 1, src, 0, 0, rop)) << std::hex << rop;
+    EXPECT_EQ(GetPixel(dc_, 0, 0), expected(rop)) << std::hex << rop;
+  }
+  // FillRect tiles a hatch in the brush colour over the background colour.
+  HBRUSH cross = CreateHatchBrush(HS_CROSS, kRed);
+  HBITMAP canvas = CreateBitmap(8, 8, 1, 32, nullptr);
+  SelectObject(src, canvas);
+  RECT all{0, 0, 8, 8};
+  ASSERT_TRUE(FillRect(src, &all, cross));
+  int red = 0, white = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) (GetPixel(src, x, y) == kRed ? red : white) += GetPixel(src, x, y) == kWhite || GetPixel(src, x, y) == kRed;
+  EXPECT_EQ(red, 15);  // one row and one column of the 8 x 8 cell
+  EXPECT_EQ(white, 49);
+  DeleteObject(cross);
+  SelectObject(dc_, oldBrush);
+  DeleteObject(brush);
+  SelectObject(src, oldSrc);
+  DeleteObject(canvas);
+  DeleteObject(srcBitmap);
+  DeleteDC(src);
+}
+
+TEST_F(Gdi, DibsOfEveryDepthGoInAndComeOutWithTheirColours) {
+  // A 4 x 2 picture: red, green, blue, white over black, grey, black, white.
+  const COLORREF colours[8] = {kRed, RGB(0, 255, 0), RGB(0, 0, 255), kWhite, kBlack, RGB(128, 128, 128), kBlack, kWhite};
+  for (int bits : {1, 4, 8, 16, 24, 32}) {
+    struct {
+      BITMAPINFOHEADER h;
+      RGBQUAD table[256];
+    } info{};
+    info.h = {sizeof(BITMAPINFOHEADER), 4, -2, 1, WORD(bits), BI_RGB, 0, 0, 0, 0, 0};
+    // Paint the picture into a 32-bit bitmap, move it out at this depth and
+    // back into a fresh 32-bit bitmap.
+    HBITMAP first = CreateBitmap(4, 2, 1, 32, nullptr), second = CreateBitmap(4, 2, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc_, first);
+    for (int i = 0; i < 8; ++i) SetPixel(dc_, i % 4, i / 4, colours[i]);
+    SelectObject(dc_, old);
+    std::vector<BYTE> bits_(64);
+    ASSERT_EQ(GetDIBits(dc_, first, 0, 2, bits_.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 2) << bits;
+    ASSERT_EQ(SetDIBits(dc_, second, 0, 2, bits_.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 2) << bits;
+    old = SelectObject(dc_, second);
+    for (int i = 0; i < 8; ++i) {
+      COLORREF c = colours[i], got = GetPixel(dc_, i % 4, i / 4);
+      // One bit: black or white by the colour's lightness.
+      if (bits == 1) c = (30 * GetRValue(c) + 59 * GetGValue(c) + 11 * GetBValue(c)) / 100 >= 128 ? kWhite : kBlack;
+      if (bits == 1 && i == 5) continue;  // grey falls either way
+      // 16 bits keep five bits a channel; the 8-bit table's greys are steps of 6 or 7.
+      int slack = bits == 16 ? 8 : bits == 8 ? 4 : 0;
+      EXPECT_NEAR(GetRValue(got), GetRValue(c), slack) << bits << " " << i;
+      EXPECT_NEAR(GetBValue(got), GetBValue(c), slack) << bits << " " << i;
+    }
+    SelectObject(dc_, old);
+    DeleteObject(first);
+    DeleteObject(second);
+  }
+}
+
+TEST_F(Gdi, IconsDrawOverTheBackgroundAndStretchesScale) {
+  Canvas(40, 40);
+  HBRUSH green = CreateSolidBrush(RGB(0, 128, 0));
+  RECT all{0, 0, 40, 40};
+  FillRect(dc_, &all, green);
+  std::filesystem::create_directories(rootPath("c/drivers"));
+  std::string command = "'" + BinaryPath("bin/zolpres") + "' '" + SourcePath("tests/platform/pictures/pictures.rcs") +
+                        "' '" + rootPath("c/drivers/ZA5ZC1XX.DLL") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  HMODULE bundle = LoadLibraryExW(u"C:\\drivers\\ZA5ZC1XX.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HICON icon = LoadIconW(bundle, MAKEINTRESOURCEW(64082));
+  ASSERT_TRUE(DrawIcon(dc_, 10, 10, icon));
+  EXPECT_EQ(GetPixel(dc_, 10, 10), RGB(0, 128, 0));   // transparent white
+  EXPECT_EQ(GetPixel(dc_, 15, 15), kBlack);           // the square
+  // StretchBlt doubles a 4-bit picture.
+  HBITMAP picture = LoadBitmapW(bundle, MAKEINTRESOURCEW(6228));
+  HDC src = CreateCompatibleDC(dc_);
+  HGDIOBJ old = SelectObject(src, picture);
+  SetStretchBltMode(dc_, COLORONCOLOR);
+  ASSERT_TRUE(StretchBlt(dc_, 0, 0, 32, 24, src, 0, 0, 16, 12, SRCCOPY));
+  EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc_, 9, 7), kRed);
+  EXPECT_EQ(GetPixel(dc_, 2, 22), kWhite);
+  SelectObject(src, old);
+  DeleteDC(src);
+  DeleteObject(picture);
+  DeleteObject(green);
+  FreeLibrary(bundle);
 }

@@ -1,5 +1,5 @@
 // libFuzzer target: the loader of the compiled-description cache file. The
-// input is the file's bytes; what passes the check is relocated and then
+// input is the file's bytes; what passes the check (relocated by it) is then
 // used as a context uses its option model: every node looked up, every
 // condition evaluated, every action rule applied on a settings record.
 #include <cstdint>
@@ -46,9 +46,9 @@ static void UseModel(SettingsContext* ctx) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  BYTE* block = CopySoundStoredBlock(data, size);
+  // As the loader takes it: checked and relocated in one walk.
+  BYTE* block = CopyRelocatedSoundBlock(data, size);
   if (!block) return 0;
-  RelocateDescriptionBlock(block);
   BareContext bare;
   SettingsContext* ctx = bare.get();
   ctx->optionModel = reinterpret_cast<DescriptionBlock*>(block);

@@ -8,6 +8,7 @@
 // operator), its tagged offsets even (relocation tells a turned member by bit
 // 0), and every node must read its value data as what the layout stored there.
 #include <cstring>
+#include <new>
 #include <vector>
 #include "description/compiler_private.h"
 
@@ -46,44 +47,59 @@ enum RecordKind : int {
   kSet, kValueEntry, kActionEntryKind, kRuleKind, kAnswerKind, kAlertKind2, kBlock, kItem, kFontEntry, kFontArray,
 };
 
-// The records met so far: by start, their length and kind, the list walk
-// that met them first and, for value data, what the layout stored there (an
-// open-addressed table; records lie behind the header, so start 0 marks a
-// free slot), and one bit per byte of the block for the bytes they cover.
+// The records met so far: the kind of the record that starts at each byte of
+// the block (0 for none), one bit per byte for the bytes they cover, and for
+// the few records that need more (the list walk that met a shared list record
+// first, what the layout stored as value data, the length of a shared record
+// whose length its bytes do not tell) an open-addressed side table (records
+// lie behind the header, so start 0 marks a free slot).
 class RecordMap {
  public:
   // Offsets and lengths fit 32 bits: blocks stay below kMaxBlockBytes.
   static_assert(kMaxBlockBytes <= (uint64_t(1) << 32));
   struct Entry {
-    uint32_t at;
-    uint32_t length;
-    uint32_t walk;  // the list walk that met the record first; 0 for none
+    uint32_t length;  // 0 when the record's own bytes tell it (texts, code) or it is owned
+    uint32_t walk;    // the list walk that met the record first; 0 for none
     uint8_t kind;
     DataKind stored;
   };
 
-  explicit RecordMap(uint64_t blockSize) : covered_(size_t(blockSize / 64 + 1)), slots_(InitialSlots(blockSize)) {}
-
-  Entry* Find(uint64_t at) {
-    for (size_t i = Home(at);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].at == at) return &slots_[i];
-      if (slots_[i].at == 0) return nullptr;
-    }
+  explicit RecordMap(uint64_t blockSize)
+      : covered_(size_t(blockSize / 64 + 1)),
+        kinds_(new (std::nothrow) uint8_t[size_t(blockSize)]),
+        slots_(1024) {
+    if (kinds_) std::memset(kinds_, 0, size_t(blockSize));
   }
-  const Entry* Find(uint64_t at) const { return const_cast<RecordMap*>(this)->Find(at); }
+  ~RecordMap() { delete[] kinds_; }
+  RecordMap(const RecordMap&) = delete;
+  RecordMap& operator=(const RecordMap&) = delete;
+  RecordMap(RecordMap&& other) noexcept
+      : covered_(std::move(other.covered_)), kinds_(other.kinds_), slots_(std::move(other.slots_)), used_(other.used_) {
+    other.kinds_ = nullptr;
+  }
+  bool Usable() const { return kinds_ != nullptr; }
+
+  // The record that starts at `at` (inside the block), if any.
+  bool Find(uint64_t at, Entry* found) const {
+    uint8_t kind = kinds_[at];
+    if (!kind) return false;
+    const Side* side = FindSide(at);
+    *found = side ? side->entry : Entry{0, 0, kind, kNoData};
+    found->kind = kind;
+    return true;
+  }
+  uint8_t KindAt(uint64_t at) const { return kinds_[at]; }
+  void SetStored(uint64_t at, DataKind stored) { SideOf(at).entry.stored = stored; }
 
   enum Noted { kAdded, kMet, kOverlaps };
   // Adds a record that starts where none did; kMet (with *met) when one
   // starts there already, kOverlaps when a byte of [at, at + length) belongs
   // to a record (the map is then of no further use: the block is unsound).
-  Noted Add(uint64_t at, uint64_t length, int kind, uint32_t walk, Entry** met) {
-    size_t mask = slots_.size() - 1;
-    size_t i = Home(at);
-    for (; slots_[i].at != 0; i = (i + 1) & mask) {
-      if (slots_[i].at == at) {
-        *met = &slots_[i];
-        return kMet;
-      }
+  // keep: the record's length and walk go to the side table.
+  Noted Add(uint64_t at, uint64_t length, int kind, uint32_t walk, bool keep, Entry* met) {
+    if (kinds_[at]) {
+      Find(at, met);
+      return kMet;
     }
     // One pass over the covered bits tests and sets them.
     uint64_t end = at + length;
@@ -97,43 +113,54 @@ class RecordMap {
       covered |= word;
       b = stop;
     }
-    Entry e{uint32_t(at), uint32_t(length), walk, uint8_t(kind), kNoData};
-    if (2 * (used_ + 1) > slots_.size()) {
-      Grow();
-      Place(e);
-    } else {
-      slots_[i] = e;
-    }
-    ++used_;
+    kinds_[at] = uint8_t(kind);
+    if (keep) SideOf(at).entry = Entry{uint32_t(length), walk, uint8_t(kind), kNoData};
     return kAdded;
   }
 
  private:
-  // Room for a record per 32 bytes of the block (a generated block has about
-  // one per 40) before the table grows.
-  static size_t InitialSlots(uint64_t blockSize) {
-    size_t slots = 1024;
-    while (slots < blockSize / 16) slots *= 2;
-    return slots;
-  }
+  struct Side {
+    uint32_t at;
+    Entry entry;
+  };
 
   size_t Home(uint64_t at) const { return size_t((at * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1); }
 
-  void Place(const Entry& e) {
-    size_t i = Home(e.at);
-    while (slots_[i].at != 0) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = e;
+  const Side* FindSide(uint64_t at) const {
+    for (size_t i = Home(at);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].at == at) return &slots_[i];
+      if (slots_[i].at == 0) return nullptr;
+    }
+  }
+
+  Side& SideOf(uint64_t at) {
+    size_t i = Home(at);
+    for (; slots_[i].at != 0; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].at == at) return slots_[i];
+    if (2 * (used_ + 1) > slots_.size()) {
+      Grow();
+      i = Home(at);
+      while (slots_[i].at != 0) i = (i + 1) & (slots_.size() - 1);
+    }
+    ++used_;
+    slots_[i] = Side{uint32_t(at), Entry{0, 0, kinds_[at], kNoData}};
+    return slots_[i];
   }
 
   void Grow() {
-    std::vector<Entry> old(2 * slots_.size());
+    std::vector<Side> old(2 * slots_.size());
     old.swap(slots_);
-    for (const Entry& e : old)
-      if (e.at != 0) Place(e);
+    for (const Side& e : old) {
+      if (e.at == 0) continue;
+      size_t i = Home(e.at);
+      while (slots_[i].at != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = e;
+    }
   }
 
   std::vector<uint64_t> covered_;
-  std::vector<Entry> slots_;  // a power of two, at most half used
+  uint8_t* kinds_;          // one per byte of the block
+  std::vector<Side> slots_;  // a power of two, at most half used
   size_t used_ = 0;
 };
 
@@ -141,6 +168,11 @@ struct BlockChecker {
   const BYTE* block;
   uint64_t size;
   unsigned checks;  // kStoredBlockCheck* beyond the structure
+  // When set (the same bytes as block), each member is turned into a pointer
+  // as soon as the walk has proven it and read it for the last time, so that
+  // the block is relocated by the walk that checks it. Every member belongs
+  // to one record, and the walk takes each record once.
+  BYTE* relocating;
   // Records met so far. Records that relocation rewrites inside are "owned":
   // they may be reached once only.
   RecordMap records;
@@ -149,6 +181,24 @@ struct BlockChecker {
 
   bool Checking(unsigned check) const { return (checks & check) != 0; }
   uint64_t U64(uint64_t at) const { return LoadRecord<uint64_t>(block + at); }
+
+  // Relocates the member at `at` (an offset, or a tagged offset) once it is
+  // proven: what relocation after the walk would make of it.
+  void Fix(uint64_t at, bool tagged) {
+    if (!relocating) return;
+    uint64_t v = U64(at);
+    if (tagged ? !(v & 1) : !v) return;
+    BYTE* p = relocating + (tagged ? uint32_t(v) / 16 : v);
+    std::memcpy(relocating + at, &p, 8);
+  }
+  void FixRaw(uint64_t at) { Fix(at, false); }
+  void FixTagged(uint64_t at) { Fix(at, true); }
+  // Checks the condition a tagged member names, then relocates the member.
+  bool CodeAt(uint64_t member) {
+    if (!Code(U64(member))) return false;
+    FixTagged(member);
+    return true;
+  }
   bool Fits(uint64_t at, uint64_t length) const {
     return at >= kDescriptionHeaderSize && at < size && length <= size - at;
   }
@@ -156,29 +206,39 @@ struct BlockChecker {
   // Notes a record; false when it overlaps another one, or is met a second
   // time while owned. Shared, non-owned records met again are fine; *met
   // then names the entry noted first.
-  bool Note(uint64_t at, uint64_t length, int kind, bool owned, const RecordMap::Entry** met = nullptr,
+  // *met (when given) is cleared, or set to the entry noted first.
+  bool Note(uint64_t at, uint64_t length, int kind, bool owned, RecordMap::Entry* met = nullptr,
             uint32_t walk = 0) {
-    if (met) *met = nullptr;
+    if (met) met->kind = 0;
     if (!Fits(at, length)) return sound = false;
     if (length == 0) return true;
-    RecordMap::Entry* first = nullptr;
-    switch (records.Add(at, length, kind, walk, &first)) {
+    RecordMap::Entry first{};
+    // Owned records are never met again (that is unsound whatever was noted)
+    // and texts and code tell their length by their bytes: neither needs the
+    // side table. A shared record of a list keeps its walk; shared papers
+    // keep their length.
+    bool keep = !owned && (walk != 0 || kind == kPapers);
+    switch (records.Add(at, length, kind, walk, keep, &first)) {
       case RecordMap::kAdded: return true;
       case RecordMap::kOverlaps: return sound = false;
       case RecordMap::kMet: break;
     }
-    if (first->length == length && first->kind == kind && !owned) {
+    if ((first.length == 0 || first.length == length) && first.kind == kind && !owned) {
       if (met) *met = first;
       return true;
     }
     return sound = false;
   }
 
-  const RecordMap::Entry* RecordOf(uint64_t at, int kind) const {
-    const RecordMap::Entry* found = records.Find(at);
-    return found && found->kind == kind ? found : nullptr;
+  // Offsets are checked to lie inside the block before they are looked up.
+  bool IsRecord(uint64_t at, int kind) const { return at < size && records.KindAt(at) == kind; }
+
+  // The text the raw member at `member` names; the member is relocated.
+  bool TextAt(uint64_t member) {
+    if (!Text(U64(member))) return false;
+    FixRaw(member);
+    return true;
   }
-  bool IsRecord(uint64_t at, int kind) const { return RecordOf(at, kind) != nullptr; }
 
   bool Text(uint64_t at) {
     if (!at) return true;
@@ -216,7 +276,8 @@ struct BlockChecker {
   bool Code(uint64_t tagged) {
     uint64_t at;
     if (!Untag(tagged, &at) || !at) return sound;
-    if (const RecordMap::Entry* met = records.Find(at)) return met->kind == kCode || (sound = false);
+    if (!Fits(at, 4)) return sound = false;
+    if (uint8_t met = records.KindAt(at)) return met == kCode || (sound = false);
     int held = 0;  // values the condition holds in validation
     for (uint64_t n = 1;; ++n) {
       if (!Fits(at, 4 * n)) return sound = false;
@@ -247,63 +308,72 @@ struct BlockChecker {
     uint32_t walk = ++walks;
     for (uint64_t count = 0; at; ++count) {
       if (count > size / 16) return sound = false;
-      const RecordMap::Entry* met = nullptr;
+      RecordMap::Entry met{};
       if (!Note(at, length, kind, owned, &met, walk)) return false;
-      if (met) return met->walk != walk || (sound = false);
+      if (met.kind) return met.walk != walk || (sound = false);
       if (!visit(at)) return false;
-      uint64_t next = U64(at);
+      uint64_t link = at, next = U64(at);
       if (tagged && !Untag(next, &at)) return false;
       if (!tagged) at = next;
+      Fix(link, tagged);
     }
     return true;
   }
+  // A list whose head is the member at `member`; the member is relocated too.
+  template <class Visit>
+  bool ListAt(uint64_t member, bool tagged, uint64_t length, int kind, bool owned, Visit visit) {
+    if (!List(U64(member), tagged, length, kind, owned, visit)) return false;
+    Fix(member, tagged);
+    return true;
+  }
 
-  bool ActionRules(uint64_t tagged) {
-    return List(tagged, true, sizeof(ActionRule), kRuleKind, false, [&](uint64_t r) {
-      return Code(U64(r + offsetof(ActionRule, condition))) &&
-             List(U64(r + offsetof(ActionRule, actions)), true, sizeof(ActionEntry), kActionEntryKind, false,
-                  [](uint64_t) { return true; });
+  // The action rules whose list head is the member at `member`.
+  bool ActionRules(uint64_t member) {
+    return ListAt(member, true, sizeof(ActionRule), kRuleKind, false, [&](uint64_t r) {
+      return CodeAt(r + offsetof(ActionRule, condition)) &&
+             ListAt(r + offsetof(ActionRule, actions), true, sizeof(ActionEntry), kActionEntryKind, false,
+                    [](uint64_t) { return true; });
     });
   }
 
   bool Set(uint64_t at) {
-    return Code(U64(at + offsetof(ConstraintSet, disable))) && Code(U64(at + offsetof(ConstraintSet, hide))) &&
-           Code(U64(at + offsetof(ConstraintSet, information))) &&
-           List(U64(at + offsetof(ConstraintSet, values)), true, sizeof(ValueConstraintEntry), kValueEntry, false,
-                [&](uint64_t e) {
-                  return Code(U64(e + offsetof(ValueConstraintEntry, disable))) &&
-                         Code(U64(e + offsetof(ValueConstraintEntry, hide))) &&
-                         Code(U64(e + offsetof(ValueConstraintEntry, information)));
-                }) &&
-           List(U64(at + offsetof(ConstraintSet, alerts)), true, sizeof(AlertRecord), kAlertKind2, false,
-                [&](uint64_t a) {
-                  return Code(U64(a + offsetof(AlertRecord, condition))) &&
-                         List(U64(a + offsetof(AlertRecord, answers)), true, sizeof(AlertAnswer), kAnswerKind, false,
-                              [&](uint64_t r) { return ActionRules(U64(r + offsetof(AlertAnswer, rules))); });
-                }) &&
-           ActionRules(U64(at + offsetof(ConstraintSet, rules))) &&
-           ActionRules(U64(at + offsetof(ConstraintSet, rules2)));
+    return CodeAt(at + offsetof(ConstraintSet, disable)) && CodeAt(at + offsetof(ConstraintSet, hide)) &&
+           CodeAt(at + offsetof(ConstraintSet, information)) &&
+           ListAt(at + offsetof(ConstraintSet, values), true, sizeof(ValueConstraintEntry), kValueEntry, false,
+                  [&](uint64_t e) {
+                    return CodeAt(e + offsetof(ValueConstraintEntry, disable)) &&
+                           CodeAt(e + offsetof(ValueConstraintEntry, hide)) &&
+                           CodeAt(e + offsetof(ValueConstraintEntry, information));
+                  }) &&
+           ListAt(at + offsetof(ConstraintSet, alerts), true, sizeof(AlertRecord), kAlertKind2, false,
+                  [&](uint64_t a) {
+                    return CodeAt(a + offsetof(AlertRecord, condition)) &&
+                           ListAt(a + offsetof(AlertRecord, answers), true, sizeof(AlertAnswer), kAnswerKind, false,
+                                  [&](uint64_t r) { return ActionRules(r + offsetof(AlertAnswer, rules)); });
+                  }) &&
+           ActionRules(at + offsetof(ConstraintSet, rules)) && ActionRules(at + offsetof(ConstraintSet, rules2));
   }
 
   bool ValueData(const OptionNode& node, uint64_t at) {
     uint16_t low = node.type & 0xFF, base = BaseUiType(node.type);
     if (low == kUiBoolean) {
-      return Note(at, sizeof(BooleanRecord), kTypeRecord, true) &&
-             Text(U64(at + offsetof(BooleanRecord, trueCommand))) &&
-             Text(U64(at + offsetof(BooleanRecord, falseCommand)));
+      return Note(at, sizeof(BooleanRecord), kTypeRecord, true) && TextAt(at + offsetof(BooleanRecord, trueCommand)) &&
+             TextAt(at + offsetof(BooleanRecord, falseCommand));
     }
     if (low == kUiNumeric) return Note(at, sizeof(RangeValue), kTypeRecord, true);
     if (low == kUiString) return Note(at, sizeof(StringRecord), kTypeRecord, true);
     if (low != kUiPickOne && low != kUiPickMany) return Fits(at, 1) || (sound = false);
     return List(at, false, GetOptionValueRecordSize(node.type), kValue, true, [&](uint64_t v) {
-      if (!Text(U64(v + offsetof(OptionValue, command)))) return false;
+      if (!TextAt(v + offsetof(OptionValue, command))) return false;
       if (base == kUiPickPage)
-        return List(U64(v + offsetof(PageOptionValue, geometry)), false, sizeof(PageGeometryEntry), kGeometry, true,
-                    [](uint64_t) { return true; });
+        return ListAt(v + offsetof(PageOptionValue, geometry), false, sizeof(PageGeometryEntry), kGeometry, true,
+                      [](uint64_t) { return true; });
       if (base == kUiPickSlot) {
         auto count = LoadRecord<int32_t>(block + v + offsetof(SlotOptionValue, paperCount));
         uint64_t papers = U64(v + offsetof(SlotOptionValue, papers));
-        return count >= 0 && (!papers || Note(papers, 2 * uint64_t(count), kPapers, false));
+        if (count < 0 || (papers && !Note(papers, 2 * uint64_t(count), kPapers, false))) return false;
+        FixRaw(v + offsetof(SlotOptionValue, papers));
+        return true;
       }
       if (base == kUiFontTbl) {
         auto count = LoadRecord<int32_t>(block + v + offsetof(FontOptionValue, pairCount));
@@ -313,7 +383,8 @@ struct BlockChecker {
           if (!array) continue;
           if (!Note(array, 8 * uint64_t(count), kNameArray, true)) return false;
           for (int32_t i = 0; i < count; ++i)
-            if (!Text(U64(array + 8 * uint64_t(i)))) return false;
+            if (!TextAt(array + 8 * uint64_t(i))) return false;
+          FixRaw(v + member);
         }
       }
       return true;
@@ -327,7 +398,7 @@ struct BlockChecker {
     if (Checking(kStoredBlockCheckValueData) && (stored == kNoData || ReadAs(node.type) != stored))
       return sound = false;
     if (!ValueData(node, data)) return false;
-    if (RecordMap::Entry* entry = records.Find(data)) entry->stored = stored;
+    if (records.KindAt(data)) records.SetStored(data, stored);
     return true;
   }
 
@@ -343,26 +414,34 @@ struct BlockChecker {
       auto node = LoadRecord<OptionNode>(block + at);
       uint64_t command = U64(at + offsetof(OptionNode, command));
       if (command && !(Note(command, sizeof(OptionCommandRecord), kCommandRecord, true) &&
-                       Text(U64(command + offsetof(OptionCommandRecord, first))) &&
-                       Text(U64(command + offsetof(OptionCommandRecord, second)))))
+                       TextAt(command + offsetof(OptionCommandRecord, first)) &&
+                       TextAt(command + offsetof(OptionCommandRecord, second))))
         return false;
       uint64_t set = U64(at + offsetof(OptionNode, constraints));
       if (set && !IsRecord(set, kSet)) return sound = false;
       uint64_t data = U64(at + offsetof(OptionNode, valueData));
       if (data && node.index == 0 && !OwnValueData(node, data)) return false;
       if (data && node.index != 0) shared.push_back({data, node.type});
+      uint64_t node_at = at;
       at = U64(at + offsetof(OptionNode, next));
+      for (size_t member : {offsetof(OptionNode, next), offsetof(OptionNode, command), offsetof(OptionNode, constraints),
+                            offsetof(OptionNode, valueData)})
+        FixRaw(node_at + member);
     }
     // A node that shares value data must read it as what it is.
     for (const Sharer& s : shared) {
-      const RecordMap::Entry* data = records.Find(s.data);
-      if (!data || (data->kind != kValue && data->kind != kTypeRecord)) return sound = false;
-      if (Checking(kStoredBlockCheckValueData) && data->stored != ReadAs(s.type)) return sound = false;
+      RecordMap::Entry data{};
+      if (s.data >= size || !records.Find(s.data, &data) || (data.kind != kValue && data.kind != kTypeRecord))
+        return sound = false;
+      if (Checking(kStoredBlockCheckValueData) && data.stored != ReadAs(s.type)) return sound = false;
     }
     for (uint32_t i = 0; i < kDescriptionSlotCount; ++i) {
-      uint64_t slot = U64(offsetof(DescriptionBlock, slots) + 8 * uint64_t(i));
+      uint64_t member = offsetof(DescriptionBlock, slots) + 8 * uint64_t(i);
+      uint64_t slot = U64(member);
       if (slot && !IsRecord(slot, kNode)) return sound = false;
+      FixRaw(member);
     }
+    FixRaw(offsetof(DescriptionBlock, firstNode));
     return true;
   }
 
@@ -372,14 +451,17 @@ struct BlockChecker {
       if (!Note(at, sizeof(ConstraintSet), kSet, true) || !Set(at)) return false;
       uint64_t next = U64(at + offsetof(ConstraintSet, next));
       if (next && next != at + sizeof(ConstraintSet)) return sound = false;  // sets are contiguous
+      FixRaw(at + offsetof(ConstraintSet, next));
       at = next;
     }
+    // The head is relocated last: the option nodes are checked against the
+    // sets by their offsets.
     return true;
   }
 
   bool Block(uint64_t at, int depth) {
     if (depth > kMaxCheckDepth || !Note(at, sizeof(CommandBlock), kBlock, true)) return sound = false;
-    if (!Code(U64(at + offsetof(CommandBlock, condition)))) return false;
+    if (!CodeAt(at + offsetof(CommandBlock, condition))) return false;
     for (size_t part : {offsetof(CommandBlock, thenPart), offsetof(CommandBlock, elsePart)}) {
       uint64_t item = U64(at + part);
       for (uint64_t count = 0; item; ++count) {
@@ -387,13 +469,17 @@ struct BlockChecker {
         uint64_t kind = U64(item + offsetof(CommandItem, kind));
         static const uint64_t kSize[] = {0, 24, 32, 24, 16};
         if (kind < 1 || kind > 4 || !Note(item, kSize[kind], kItem, true)) return sound = false;
-        if (kind == kItemText && !Text(U64(item + offsetof(TextCommandItem, text)))) return false;
+        if (kind == kItemText && !TextAt(item + offsetof(TextCommandItem, text))) return false;
         if (kind == kItemBlock) {
           uint64_t inner = U64(item + offsetof(BlockCommandItem, block));
           if (inner && !Block(inner, depth + 1)) return false;
+          FixRaw(item + offsetof(BlockCommandItem, block));
         }
-        item = U64(item + offsetof(CommandItem, next));
+        uint64_t link = item + offsetof(CommandItem, next);
+        item = U64(link);
+        FixRaw(link);
       }
+      FixRaw(at + part);
     }
     return true;
   }
@@ -404,23 +490,30 @@ struct BlockChecker {
     if (count == 0 || !array) return true;
     if (count < 0 || !Note(array, 8 * uint64_t(count), kFontArray, true)) return sound = false;
     for (int32_t i = 0; i < count; ++i) {
-      uint64_t entry = U64(array + 8 * uint64_t(i));
+      uint64_t slot = array + 8 * uint64_t(i);
+      uint64_t entry = U64(slot);
       if (!entry) break;
       if (!Note(entry, sizeof(DescriptionFontEntry), kFontEntry, true)) return false;
       // Every entry the layout writes has a name; readers take it as text.
       uint64_t name = U64(entry + offsetof(DescriptionFontEntry, name));
       if (!name || !Text(name)) return sound = false;
+      FixRaw(entry + offsetof(DescriptionFontEntry, name));
+      FixRaw(slot);
     }
+    FixRaw(member);
     return true;
   }
 
   bool Commands() {
-    if (!WideText(U64(offsetof(DescriptionBlock, uiResDllName))) ||
-        !WideText(U64(offsetof(DescriptionBlock, excDepDllName))))
-      return false;
+    for (size_t member : {offsetof(DescriptionBlock, uiResDllName), offsetof(DescriptionBlock, excDepDllName)}) {
+      if (!WideText(U64(member))) return false;
+      FixRaw(member);
+    }
     for (int t = 0; t < kTemplateCount; ++t) {
-      uint64_t at = U64(offsetof(DescriptionBlock, templates) + 8 * uint64_t(t));
+      uint64_t member = offsetof(DescriptionBlock, templates) + 8 * uint64_t(t);
+      uint64_t at = U64(member);
       if (at && !Block(at, 0)) return false;
+      FixRaw(member);
     }
     return Fonts(offsetof(DescriptionBlock, deviceFonts), offsetof(DescriptionBlock, deviceFontCount)) &&
            Fonts(offsetof(DescriptionBlock, fontCartridges), offsetof(DescriptionBlock, fontCartridgeCount));
@@ -429,16 +522,33 @@ struct BlockChecker {
 
 }  // namespace
 
-BOOL CheckStoredDescriptionBlock(const BYTE* block, uint64_t size, unsigned checks) {
-  if (!block || size <= kDescriptionHeaderSize || size >= kMaxBlockBytes) return FALSE;
-  if (LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, totalSize)) != size) return FALSE;
-  if (LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, storedFormat)) != kStoredDescriptionFormat) return FALSE;
+namespace {
+
+// The walk of a stored block; relocating names the block's bytes when it
+// relocates them as it goes.
+bool WalkStoredBlock(const BYTE* block, uint64_t size, unsigned checks, BYTE* relocating) {
+  if (!block || size <= kDescriptionHeaderSize || size >= kMaxBlockBytes) return false;
+  if (LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, totalSize)) != size) return false;
+  if (LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, storedFormat)) != kStoredDescriptionFormat) return false;
   bool versionEnds = false;
   for (int i = 0; i < 16; ++i) versionEnds = versionEnds || LoadRecord<WCHAR>(block + 2 * i) == 0;
-  if (!versionEnds) return FALSE;
-  BlockChecker checker{block, size, checks, RecordMap(size)};
+  if (!versionEnds) return false;
+  BlockChecker checker{block, size, checks, relocating, RecordMap(size)};
+  if (!checker.records.Usable()) return false;
   // Constraint records first: option nodes refer to sets that must exist.
-  return checker.Constraints() && checker.Options() && checker.Commands() && checker.sound;
+  if (!(checker.Constraints() && checker.Options() && checker.Commands() && checker.sound)) return false;
+  checker.FixRaw(offsetof(DescriptionBlock, firstConstraintSet));
+  return true;
+}
+
+}  // namespace
+
+BOOL CheckStoredDescriptionBlock(const BYTE* block, uint64_t size, unsigned checks) {
+  return WalkStoredBlock(block, size, checks, nullptr);
+}
+
+BOOL CheckAndRelocateStoredBlock(BYTE* block, uint64_t size, unsigned checks) {
+  return WalkStoredBlock(block, size, checks, block);
 }
 
 BOOL IsStoredDescriptionBlockSound(const BYTE* block, uint64_t size) {

@@ -131,7 +131,7 @@ DescriptionBlock* GetDescriptionBlock(SettingsContext* ctx) {
     if (path) result = LookupDescriptionCache(path);
     if (path && !result) {
       BOOL writeAllowed = TRUE;
-      if (BYTE* stored = LoadDescriptionCacheFile(path)) {
+      if (BYTE* stored = LoadDescriptionCacheFile(path)) {  // relocated
         WCHAR dataVersion[16] = {};
         ProbeDescriptionFileVersion(path, dataVersion);
         dataVersion[15] = 0;
@@ -139,7 +139,6 @@ DescriptionBlock* GetDescriptionBlock(SettingsContext* ctx) {
         WCHAR cacheVersion[16];
         BlockVersion(stored, cacheVersion);
         if (writeAllowed && SameVersion(cacheVersion, dataVersion)) {
-          RelocateDescriptionBlock(stored);
           result = reinterpret_cast<DescriptionBlock*>(stored);
         } else {
           std::free(stored);

@@ -40,8 +40,9 @@ int AddDescriptionCacheEntry(DescriptionBlock* block, const WCHAR* path);
 // The cache file's path: the text after the path's last "." replaced by
 // "BCS" (or ".BCS" appended); FALSE when it does not fit the buffer.
 BOOL MakeDescriptionCacheFileName(WCHAR out[kCacheFileNameChars], const WCHAR* path);
-// The stored (unrelocated) block of a fresh, sound cache file of the data
-// file, a new allocation (free()); null for a missing, stale or unsound file.
+// The block of a fresh, sound cache file of the data file, checked and
+// relocated, a new allocation (free()); null for a missing, stale or unsound
+// file.
 BYTE* LoadDescriptionCacheFile(const WCHAR* path);
 void DeleteDescriptionCacheFile(const WCHAR* path);
 // Writes a stored block to the cache file of the data file: into a new file
@@ -55,6 +56,12 @@ DescriptionBlock* CompileDescription(SettingsContext* ctx, const WCHAR* path, BO
 // A copy of bytes that hold a sound stored block (sizes, offsets, lists,
 // texts, counts and constraint code checked), or null. Not relocated.
 BYTE* CopySoundStoredBlock(const BYTE* bytes, uint64_t size);
+// The same copy relocated by the walk that checks it, or null.
+BYTE* CopyRelocatedSoundBlock(const BYTE* bytes, uint64_t size);
+// Checks a block in memory of its own (read from outside, never a view that
+// could change under the walk) and relocates it in the same walk; FALSE when
+// it is unsound, and then of no further use.
+BOOL RelocateSoundStoredBlock(BYTE* block, uint64_t size);
 // A sound block whose every node reads its value data as what the layout
 // stored there: a plain node's by its own type, a node that shares it by the
 // sharing node's type.

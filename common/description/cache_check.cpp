@@ -23,17 +23,31 @@ BOOL IsStoredConstraintCodeSound(const BYTE* block, uint64_t size) {
   return CheckStoredDescriptionBlock(block, size, kStoredBlockCheckCode);
 }
 
-BYTE* CopySoundStoredBlock(const BYTE* bytes, uint64_t size) {
+namespace {
+
+// Checked on a copy, so that a file changed while it is read cannot pass the
+// check with one content and be relocated with another.
+BYTE* CopyChecked(const BYTE* bytes, uint64_t size, bool relocate) {
   if (!bytes || size <= kDescriptionHeaderSize || size >= kMaxBlockBytes) return nullptr;
   if (LoadRecord<uint32_t>(bytes + offsetof(DescriptionBlock, totalSize)) != size) return nullptr;
-  // Checked on the copy, so that a file changed while it is read cannot pass
-  // the check with one content and be relocated with another.
   auto* block = static_cast<BYTE*>(std::malloc(size_t(size)));
   if (!block) return nullptr;
   std::memcpy(block, bytes, size_t(size));
-  if (!CheckStoredDescriptionBlock(block, size, kCacheFileChecks)) {
+  bool sound = relocate ? RelocateSoundStoredBlock(block, size) != 0
+                        : CheckStoredDescriptionBlock(block, size, kCacheFileChecks) != 0;
+  if (!sound) {
     std::free(block);
     return nullptr;
   }
   return block;
 }
+
+}  // namespace
+
+BOOL RelocateSoundStoredBlock(BYTE* block, uint64_t size) {
+  return CheckAndRelocateStoredBlock(block, size, kCacheFileChecks);
+}
+
+BYTE* CopySoundStoredBlock(const BYTE* bytes, uint64_t size) { return CopyChecked(bytes, size, false); }
+
+BYTE* CopyRelocatedSoundBlock(const BYTE* bytes, uint64_t size) { return CopyChecked(bytes, size, true); }

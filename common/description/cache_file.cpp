@@ -1,11 +1,12 @@
 // The cache file beside the data file: its name, its freshness by
-// modification time, loading it through one open and one read-only mapping,
-// deleting it, and writing it so that no reader ever sees half a file.
+// modification time, loading it through one open and one read of the whole
+// file, deleting it, and writing it so that no reader ever sees half a file.
 #include <zolp_file_replace.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include "description/cache.h"
+#include "description/compiler_private.h"
 #include "description/description_compiler.h"
 
 namespace {
@@ -23,6 +24,24 @@ bool ReadLastWriteTime(const WCHAR* path, FILETIME* time) {
   bool ok = GetFileTime(file, nullptr, nullptr, time) != 0;
   CloseHandle(file);
   return ok;
+}
+
+// The whole of an open cache file read into memory of its own, checked and
+// relocated there (so that a file changed while it is read cannot pass the
+// check with one content and be used with another); null when unsound.
+BYTE* ReadSoundBlock(HANDLE file) {
+  DWORD high = 0;
+  DWORD size = GetFileSize(file, &high);
+  if (size == INVALID_FILE_SIZE || high != 0 || size <= kDescriptionHeaderSize || size >= kMaxBlockBytes)
+    return nullptr;
+  auto* block = static_cast<BYTE*>(std::malloc(size));
+  if (!block) return nullptr;
+  DWORD read = 0;
+  if (!ReadFile(file, block, size, &read, nullptr) || read != size || !RelocateSoundStoredBlock(block, size)) {
+    std::free(block);
+    return nullptr;
+  }
+  return block;
 }
 
 }  // namespace
@@ -53,15 +72,10 @@ BYTE* LoadDescriptionCacheFile(const WCHAR* path) {
   HANDLE cache = CreateFileW(cacheName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
   if (cache == INVALID_HANDLE_VALUE) return nullptr;
-  const BYTE* view = nullptr;
-  DWORD size = 0;
   // Older than the data file: stale. Equal times count as fresh.
   bool fresh = GetFileTime(cache, nullptr, nullptr, &cacheTime) && CompareFileTime(&cacheTime, &dataTime) >= 0;
-  bool mapped = fresh && MapOpenFileReadOnly(cache, &view, &size);
+  BYTE* block = fresh ? ReadSoundBlock(cache) : nullptr;
   CloseHandle(cache);
-  if (!mapped) return nullptr;
-  BYTE* block = CopySoundStoredBlock(view, size);
-  UnmapViewOfFile(view);
   return block;
 }
 

@@ -29,6 +29,10 @@ constexpr unsigned kStoredBlockCheckCode = 0x1;       // constraint code validat
 constexpr unsigned kStoredBlockCheckValueData = 0x2;  // value data read as what the layout stored
 // The structure and the asked checks in one walk of the block.
 BOOL CheckStoredDescriptionBlock(const BYTE* block, uint64_t size, unsigned checks);
+// The same walk relocating the block as it goes: on TRUE the block is
+// relocated as RelocateDescriptionBlock would; on FALSE it is unsound and
+// partly relocated (of no further use).
+BOOL CheckAndRelocateStoredBlock(BYTE* block, uint64_t size, unsigned checks);
 
 // Results of the reader and of the statement handlers.
 enum ReadResult : int { kReadStatement = 0, kReadEnd = 1, kReadSyntaxError = 3, kReadNoMemory = 4 };

@@ -366,11 +366,36 @@ int SaveCombinedField(HANDLE printer, SettingsContext* ctx, FieldEntry* entry, u
   return 1;
 }
 
+namespace {
+
+// The per-user INI as one load pass reads it, field by field. A missing file
+// gives no field a value, so once it is found missing the fields after it are
+// not looked up one by one; a step of the pass that may write the file (a
+// module command or event, a value stored back, a transfer) has the next read
+// look again.
+class PassIniReads {
+ public:
+  explicit PassIniReads(const WCHAR* path) : path_(path) {}
+
+  void Read(SettingsContext* ctx, FieldEntry* e) {
+    if (state_ == kUnknown)
+      state_ = IsUsableIniPath(path_) && GetFileAttributesW(path_) == INVALID_FILE_ATTRIBUTES ? kMissing : kLookUp;
+    if (state_ == kLookUp) ReadFieldFromIni(ctx, e, path_, nullptr, nullptr);
+  }
+  void MayHaveWritten() { state_ = kUnknown; }
+
+ private:
+  const WCHAR* path_;
+  enum { kUnknown, kMissing, kLookUp } state_ = kUnknown;
+};
+
+}  // namespace
+
 int LoadSettingsFromPrinterData(HANDLE printer, SettingsContext* ctx, int block, int mode,
                                 ConfigTransferApi* transfer) {
   if (!ctx || !ctx->fields || !ctx->workArea || !ctx->record) return 1;
   LockSettingsMutex(ctx);
-  const WCHAR* iniPath = GetUserSettingsIniPath(ctx);
+  PassIniReads ini(GetUserSettingsIniPath(ctx));
   bool loadIni = InisLoaded(ctx);
   bool restrictions = false;
   FieldEntry* action = nullptr;
@@ -381,6 +406,7 @@ int LoadSettingsFromPrinterData(HANDLE printer, SettingsContext* ctx, int block,
     if (mode == kStoreModeChapters) {
       bool skip = false;
       RaiseFieldEvent(ctx, kModuleEventLoadField, mode, e, &skip);
+      ini.MayHaveWritten();
       if (skip) continue;
       MoveToIniByName(e);
     }
@@ -392,7 +418,10 @@ int LoadSettingsFromPrinterData(HANDLE printer, SettingsContext* ctx, int block,
       continue;
     }
     if (InRange(id, kField_wdmLock000Info, kField_wdmLock015Info)) {
-      if (id == kField_wdmLock000Info) SendModuleCommand(ctx, kModuleCommandCaptureLocks);
+      if (id == kField_wdmLock000Info) {
+        SendModuleCommand(ctx, kModuleCommandCaptureLocks);
+        ini.MayHaveWritten();
+      }
       continue;
     }
     if (InRange(id, kField_wdmSpecial1Func0, kField_wdmSpecial2Func7)) {
@@ -405,12 +434,12 @@ int LoadSettingsFromPrinterData(HANDLE printer, SettingsContext* ctx, int block,
         if (id == kField_zdmActionSecurity) action = e;
         continue;
       }
-      ReadFieldFromIni(ctx, e, iniPath, nullptr, nullptr);
+      ini.Read(ctx, e);
       continue;
     }
     if (fieldBlock != 2) continue;
     if (e->storageClass == 2) {
-      if (loadIni) ReadFieldFromIni(ctx, e, iniPath, nullptr, nullptr);
+      if (loadIni) ini.Read(ctx, e);
       continue;
     }
     if (e->storageClass != 1) continue;
@@ -424,13 +453,18 @@ int LoadSettingsFromPrinterData(HANDLE printer, SettingsContext* ctx, int block,
       else if (id == kField_zdmLock001InfoBitColor)
         LoadFieldWithStorage(printer, ctx, e, kStoreSourcePrinterData, K_U8, kPackedLock001,
                              kField_zdmLock001InfoBitColor, kField_zdmLock001InfoBit7);
+      ini.MayHaveWritten();
       continue;
     }
     if (IsCustomMediaSupported(ctx) && InRange(id, kField_wdmCustomMediaDataNum, kField_wdmMedia16NameCharSet)) {
-      if (id == kField_wdmCustomMediaDataNum) LoadCustomMedia(printer, ctx);
+      if (id == kField_wdmCustomMediaDataNum) {
+        LoadCustomMedia(printer, ctx);
+        ini.MayHaveWritten();
+      }
       continue;
     }
     ReadFieldFromPrinterData(printer, ctx, e, mode, transfer);
+    if (transfer) ini.MayHaveWritten();
   }
   if (action)
     LoadFieldWithStorage(printer, ctx, action, kStoreSourceIni, K_U16, kPackedAction, kField_zdmActionSecurity,

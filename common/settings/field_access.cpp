@@ -210,6 +210,9 @@ uint32_t GetOptionChoice(const SettingsContext* ctx, uint16_t id, FieldEntry** e
 }
 
 uint32_t SetFieldChoice(SettingsContext* ctx, FieldEntry* entry, uint32_t choice) {
+  // A choice is a number; a text field takes the address of its text, so a
+  // description that gives a text field a list option sets nothing here.
+  if (!entry || FieldKindIsText(FieldTypeKind(TypeOf(entry)))) return 0;
   return SetFieldValue(ctx, entry, ChoiceToFieldValue(ctx, entry, choice));
 }
 

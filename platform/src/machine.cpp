@@ -1,6 +1,7 @@
 // Machine root and machine settings. The settings file is a small
 // "[section]" / "key=value" text; unknown keys are ignored.
 #include "machine.h"
+#include "host_watch.h"
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -65,6 +66,11 @@ MachineSettings Parse(std::istream& in) {
       while (std::getline(ss, name, ',')) if (!Trim(name).empty()) m.missingLibraries.push_back(Trim(name));
     }
     else if (is("display.BitsPerPixel")) m.displayBits = int(Number(value));
+    else if (is("windows.CommonControls")) {
+      size_t dot = value.find('.');
+      m.commonControlsMajor = Number(value.substr(0, dot));
+      m.commonControlsMinor = dot == std::string::npos ? 0 : Number(value.substr(dot + 1));
+    }
     else if (is("user.Name")) m.userName = value;
     else if (is("user.Impersonating")) m.impersonating = Number(value) != 0;
     else if (is("user.Groups")) {
@@ -81,29 +87,48 @@ MachineSettings Parse(std::istream& in) {
 
 namespace {
 
-// Runs read on the current settings (the file read anew when it changed)
-// under the cache lock, so callers that need one member copy nothing else.
+// The settings as last read, and the mark of the root folder from before
+// that read: a write to the file, or the file made, replaced or removed,
+// moves the mark and the file is read again. A file that is a link is read
+// at every call (its target's writes do not move the root folder's mark).
+struct MachineCache {
+  std::mutex lock;
+  std::string root;
+  HostMark mark = 0;
+  bool kept = false;
+  MachineSettings settings;
+};
+
+MachineCache& Cache() {
+  static MachineCache* cache = new MachineCache;  // used until the process ends
+  return *cache;
+}
+
+// The current settings; the cache lock is held.
+const MachineSettings& Current(MachineCache& cache, const std::string& root, HostMark mark) {
+  if (!cache.kept || mark != cache.mark || root != cache.root) {
+    std::string path = root + "/machine.ini";
+    struct stat st {};
+    std::ifstream in(path);
+    cache.settings = in ? Parse(in) : MachineSettings{};
+    cache.root = root;
+    cache.mark = mark;
+    cache.kept = mark != 0 && (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode));
+  }
+  return cache.settings;
+}
+
+// Runs read on the current settings under the cache lock, so callers that
+// need one member copy nothing else.
 template <class Read>
 auto WithMachine(Read read) {
-  static std::mutex lock;
-  static std::string cachedPath;
-  static struct timespec cachedTime {};
-  static off_t cachedSize = -1;
-  static MachineSettings cached;
   static const MachineSettings defaults;
-  std::string path = RootPath("machine.ini");
-  struct stat st {};
-  std::lock_guard<std::mutex> guard(lock);
-  if (MachineRoot().empty() || stat(path.c_str(), &st) != 0) return read(defaults);
-  if (path != cachedPath || st.st_mtim.tv_sec != cachedTime.tv_sec ||
-      st.st_mtim.tv_nsec != cachedTime.tv_nsec || st.st_size != cachedSize) {
-    std::ifstream in(path);
-    cached = Parse(in);
-    cachedPath = path;
-    cachedTime = st.st_mtim;
-    cachedSize = st.st_size;
-  }
-  return read(cached);
+  std::string root = MachineRoot();
+  if (root.empty()) return read(defaults);
+  HostMark mark = FolderMark(root);
+  MachineCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  return read(Current(cache, root, mark));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "path_map.h"
 #include <cstdlib>
 #include <dirent.h>
+#include <map>
 #include <mutex>
+#include <new>
+#include <pthread.h>
 #include <strings.h>
 #include <vector>
+#include "host_watch.h"
 #include "machine.h"
 #include "utf.h"
 
@@ -83,20 +87,95 @@ bool Split(std::u16string_view in, std::u16string& prefix, std::vector<std::u16s
   return true;
 }
 
-// The existing entry of dir whose name equals name case-insensitively, else name.
-std::string MatchEntry(const std::string& dir, const std::string& name) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return name;
-  std::string found = name;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = e->d_name;
-      if (found == name) break;
+// The names in a folder in listing order, kept while the entries mark of the
+// watched folders stays where it was when they were listed.
+class FolderListings {
+ public:
+  FolderListings() { pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild); }
+
+  // The entry of dir whose name equals name case-insensitively (the exact
+  // name when it is there, else the last such entry listed), else name.
+  // *absent tells that dir was listed and held no such entry. mark is the
+  // entries mark taken at the start of the caller's mapping.
+  std::string Match(const std::string& dir, const std::string& name, HostMark mark, bool* absent) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (mark != mark_) {
+        listings_.clear();
+        mark_ = mark;
+      }
+      auto it = listings_.find(dir);
+      if (it != listings_.end()) return Pick(it->second, name, absent);
     }
+    // Watched before it is listed, so that a change during the listing moves the mark.
+    bool keep = mark != 0 && WatchFolderEntries(dir) && WatchFolderEntries(Parent(dir));
+    std::vector<std::string> names;
+    if (!List(dir, names)) {
+      *absent = false;  // not known: a folder that cannot be listed may still be passed through
+      return name;
+    }
+    std::string found = Pick(names, name, absent);
+    std::lock_guard<std::mutex> guard(lock_);
+    if (keep && mark == mark_ && listings_.size() < kMaxListings) listings_.emplace(dir, std::move(names));
+    return found;
   }
-  closedir(d);
-  return found;
+
+ private:
+  static constexpr size_t kMaxListings = 512;
+
+  static std::string Parent(const std::string& dir) {
+    size_t slash = dir.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : dir.substr(0, slash);
+  }
+
+  static bool List(const std::string& dir, std::vector<std::string>& names) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return false;
+    while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
+    closedir(d);
+    return true;
+  }
+
+  static std::string Pick(const std::vector<std::string>& names, const std::string& name, bool* absent) {
+    const std::string* found = nullptr;
+    for (const std::string& entry : names) {
+      if (strcasecmp(entry.c_str(), name.c_str()) != 0) continue;
+      found = &entry;
+      if (entry == name) break;
+    }
+    *absent = found == nullptr;
+    return found ? *found : name;
+  }
+
+  static void BeforeFork();
+  static void AfterForkInParent();
+  static void AfterForkInChild();
+
+  std::mutex lock_;
+  HostMark mark_ = 0;
+  std::map<std::string, std::vector<std::string>> listings_;
+};
+
+FolderListings& Listings() {
+  static FolderListings* listings = new FolderListings;  // used until the process ends
+  return *listings;
 }
+
+void FolderListings::BeforeFork() { Listings().lock_.lock(); }
+void FolderListings::AfterForkInParent() { Listings().lock_.unlock(); }
+void FolderListings::AfterForkInChild() { new (&Listings().lock_) std::mutex(); }
+
+// The components of one path matched against the folders they are in.
+struct PathMatch {
+  HostMark mark = EntriesMark();
+  bool missing = false;
+
+  // The existing entry of dir whose name equals name case-insensitively, else
+  // name. Once a component is missing, those below it cannot exist.
+  std::string Entry(const std::string& dir, const std::string& name) {
+    return missing ? name : Listings().Match(dir, name, mark, &missing);
+  }
+};
 
 }  // namespace
 
@@ -105,6 +184,7 @@ bool MapPath(std::u16string_view windowsPath, std::string& hostPath) {
   std::vector<std::u16string> parts;
   if (MachineRoot().empty() || !Split(windowsPath, prefix, parts)) return false;
   std::string host = MachineRoot();
+  PathMatch match;
   if (prefix.size() == 2) {
     host += "/";
     host += char(prefix[0] - u'A' + 'a');
@@ -113,10 +193,10 @@ bool MapPath(std::u16string_view windowsPath, std::string& hostPath) {
     std::string server = Utf16ToUtf8(prefix.substr(2, s - 2));
     std::string share = Utf16ToUtf8(prefix.substr(s + 1));
     host += "/unc";
-    host += "/" + MatchEntry(host, server);
-    host += "/" + MatchEntry(host, share);
+    host += "/" + match.Entry(host, server);
+    host += "/" + match.Entry(host, share);
   }
-  for (const auto& p : parts) host += "/" + MatchEntry(host, Utf16ToUtf8(p));
+  for (const auto& p : parts) host += "/" + match.Entry(host, Utf16ToUtf8(p));
   hostPath = host;
   return true;
 }

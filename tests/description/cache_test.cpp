@@ -373,7 +373,31 @@ TEST(DescriptionCacheCheck, ASoundBlockIsTakenAndCodeThatDoesNotValidateIsNot) {
     EXPECT_TRUE(IsStoredDescriptionBlockSound(bytes.data(), bytes.size()));
     EXPECT_FALSE(IsStoredConstraintCodeSound(bytes.data(), bytes.size()));
     EXPECT_EQ(CopySoundStoredBlock(bytes.data(), bytes.size()), nullptr);
+    EXPECT_EQ(CopyRelocatedSoundBlock(bytes.data(), bytes.size()), nullptr);
   }
+}
+
+// The loader relocates in the walk that checks; what it makes must be what
+// relocation after the check makes, member for member (both at one address).
+TEST(DescriptionCacheCheck, TheCheckingWalkRelocatesAsRelocationDoes) {
+  std::vector<std::string> texts = {ReadTextFile(SampleDescriptionPath())};
+  for (const auto& f : fs::directory_iterator(std::string(ZOLP_SOURCE_DIR) + "/tests/description/fixtures"))
+    texts.push_back(ReadTextFile(f.path().string()));
+  int compared = 0;
+  for (const std::string& text : texts) {
+    std::vector<BYTE> stored = CompileForTest(text).stored;
+    if (stored.empty()) continue;
+    BYTE* walked = CopyRelocatedSoundBlock(stored.data(), stored.size());
+    ASSERT_NE(walked, nullptr);
+    std::vector<BYTE> byWalk(walked, walked + stored.size());
+    std::memcpy(walked, stored.data(), stored.size());
+    ASSERT_TRUE(IsStoredDescriptionBlockSound(walked, stored.size()));
+    RelocateDescriptionBlock(walked);
+    EXPECT_EQ(std::memcmp(walked, byWalk.data(), stored.size()), 0) << text.substr(0, 200);
+    std::free(walked);
+    ++compared;
+  }
+  EXPECT_GT(compared, 20);
 }
 
 TEST(DescriptionCacheCheck, ValueDataIsReadAsWhatItIs) {

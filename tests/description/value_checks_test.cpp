@@ -163,3 +163,34 @@ TEST(PublicMemberChecks, FallbacksWithoutAnOption) {
   SetOptionValue(ctx, kField_dmPaperSize, 9);
   EXPECT_EQ(GetInputUserSizeSlot(ctx), -1);
 }
+
+namespace {
+
+// A description that gives a text field (the header/footer text) a list option.
+class TextFieldWithAList : public ModelContextTest {
+ protected:
+  void SetUp() override {
+    UseDescription(
+        "*FileVersion: 7.72\n"
+        "*OpenUI *ZPD_IDC_INPUT_HF_EDIT_STRING: PickOne\n"
+        "*DefaultZPD_IDC_INPUT_HF_EDIT_STRING: IDS_DUPLEX_OFF\n"
+        "*ZPD_IDC_INPUT_HF_EDIT_STRING: IDList { IDS_DUPLEX_OFF IDS_DUPLEX_LONGEDGE_PORTRAIT }\n"
+        "*CloseUI: *ZPD_IDC_INPUT_HF_EDIT_STRING\n");
+  }
+};
+
+}  // namespace
+
+// The repair resets to the default choice, a number: a text field takes no
+// number as the address of its text, and keeps its text.
+TEST_F(TextFieldWithAList, ARepairLeavesTheTextAsItIs) {
+  FieldEntry* entry = FindFieldDescriptor(ctx, kField_zdmHFString);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(GetOptionNode(kField_zdmHFString, ctx), nullptr);
+  SetFieldString(ctx, entry, u"Page");
+  EXPECT_EQ(CheckAndRepairFieldValue(kField_zdmHFString, 12345, ctx), kCheckSelectable);
+  EXPECT_EQ(SetFieldChoice(ctx, entry, 1), 0u);
+  WCHAR text[64] = {};
+  GetFieldString(ctx, entry, text);
+  EXPECT_EQ(std::u16string(text), u"Page");
+}

@@ -1,3 +1,5 @@
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include "path_map.h"
@@ -36,4 +38,38 @@ TEST_F(PathMap, MatchesExistingNamesWhateverTheirCase) {
   std::string host;
   ASSERT_TRUE(zolp::MapPath(u"c:\\WINDOWS\\system32\\kq00c150.DLL", host));
   EXPECT_EQ(host, root() + "/c/Windows/System32/KQ00C150.dll");
+}
+
+// Folders made, renamed and removed between two mappings are seen by the
+// second, in this process and in one forked from it.
+TEST_F(PathMap, SeesFoldersChangedBetweenMappings) {
+  namespace fs = std::filesystem;
+  auto map = [](const char16_t* path) {
+    std::string host;
+    EXPECT_TRUE(zolp::MapPath(path, host));
+    return host;
+  };
+  EXPECT_EQ(map(u"C:\\spool\\Job.txt"), root() + "/c/spool/Job.txt");
+  fs::create_directories(root() + "/c/SPOOL");
+  EXPECT_EQ(map(u"C:\\spool\\Job.txt"), root() + "/c/SPOOL/Job.txt");
+  std::ofstream(root() + "/c/SPOOL/JOB.TXT") << "x";
+  EXPECT_EQ(map(u"C:\\spool\\Job.txt"), root() + "/c/SPOOL/JOB.TXT");
+  fs::rename(root() + "/c/SPOOL", root() + "/c/Spool");
+  EXPECT_EQ(map(u"C:\\spool\\Job.txt"), root() + "/c/Spool/JOB.TXT");
+  // The folder the mapping starts from replaced whole.
+  fs::rename(root() + "/c", root() + "/old");
+  fs::create_directories(root() + "/c/sPool");
+  EXPECT_EQ(map(u"C:\\spool\\Job.txt"), root() + "/c/sPool/Job.txt");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    fs::remove(root() + "/c/sPool");
+    fs::create_directories(root() + "/c/SpooL");
+    std::string host;
+    _exit(zolp::MapPath(u"C:\\spool\\Job.txt", host) && host == root() + "/c/SpooL/Job.txt" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(map(u"C:\\spool\\Job.txt"), root() + "/c/SpooL/Job.txt");
 }

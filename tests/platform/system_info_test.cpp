@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include "windows.h"
@@ -139,4 +142,44 @@ TEST_F(SystemInfo, KnownFoldersLieUnderTheProfile) {
   PWSTR path = reinterpret_cast<PWSTR>(1);
   EXPECT_EQ(SHGetKnownFolderPath(unknown, 0, nullptr, &path), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(path, nullptr);
+}
+
+// The settings are kept between calls; a rewrite is seen at once, even one of
+// the same size within one tick of the file clock, a file replaced by rename,
+// removed, or made again, and one in a process forked from a reader.
+TEST_F(SystemInfo, MachineSettingsChangedOnDiskAreSeenByTheNextCall) {
+  for (int round = 0; round < 20; ++round) {
+    SetMachine("[locale]\nACP=1252\n");
+    EXPECT_EQ(GetACP(), 1252u);
+    SetMachine("[locale]\nACP=1250\n");
+    EXPECT_EQ(GetACP(), 1250u);
+  }
+  std::ofstream(rootPath("next.ini")) << "[locale]\nACP=932\n";
+  std::filesystem::rename(rootPath("next.ini"), rootPath("machine.ini"));
+  EXPECT_EQ(GetACP(), 932u);
+  std::filesystem::remove(rootPath("machine.ini"));
+  EXPECT_EQ(GetACP(), 1252u);  // the default
+  SetMachine("[locale]\nACP=1251\n");
+  EXPECT_EQ(GetACP(), 1251u);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SetMachine("[locale]\nACP=1253\n");
+    _exit(GetACP() == 1253u ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(GetACP(), 1253u);
+}
+
+// A machine settings file that is a link is followed to what it names now,
+// however far from the root that is.
+TEST_F(SystemInfo, AMachineSettingsLinkIsReadThrough) {
+  std::filesystem::create_directories(rootPath("elsewhere"));
+  std::ofstream(rootPath("elsewhere/real.ini")) << "[locale]\nACP=1250\n";
+  std::filesystem::create_symlink(rootPath("elsewhere/real.ini"), rootPath("machine.ini"));
+  EXPECT_EQ(GetACP(), 1250u);
+  std::ofstream(rootPath("elsewhere/real.ini")) << "[locale]\nACP=1251\n";
+  EXPECT_EQ(GetACP(), 1251u);
 }

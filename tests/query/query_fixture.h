@@ -57,6 +57,9 @@ class QueryTest : public MachineRootTest {
     r.driverName = u"ZOLP Office 3570";
     std::string error;
     ASSERT_TRUE(zolp::AddPrinter(r, SourcePath(DescriptionFile()), &error)) << error;
+    // Installing the driver makes the shared settings folder that holds the
+    // user-settings INI; adding the printer alone does not.
+    CreateDirectoryW(kSettingsFolder, nullptr);
     ASSERT_TRUE(PlaceLibrary());
     module_ = LoadLibraryW(u"zolpexc");
     ASSERT_NE(module_, nullptr) << GetLastError();
@@ -124,6 +127,8 @@ class QueryTest : public MachineRootTest {
   }
 
   QueryLibrary api{};
+  static constexpr const WCHAR* kSettingsFolder = u"C:\\_zolp";
+  static constexpr const WCHAR* kUserSettingsIni = u"C:\\_zolp\\KQ5CE170.ini";
   static constexpr const WCHAR* kDriverIni = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CE170.ini";
 
   // An export of the loaded library.

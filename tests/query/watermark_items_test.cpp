@@ -2,7 +2,9 @@
 // prints (17) and the anti-copy pattern (55).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstring>
+#include "child_process.h"
 #include "query_fixture.h"
 #include "query_support.h"
 
@@ -108,6 +110,103 @@ TEST_F(WatermarkItemsTest, StampRecordsThatAreRefused) {
   StampRecord accepted;
   accepted.position = 0;
   EXPECT_EQ(SetStamp(accepted), 0) << api.lastError(h);
+}
+
+// Slot 256's section of the user-settings INI (language code "us").
+constexpr const WCHAR* kStampSection256 = u"Stamp256us";
+
+// What item 16 stored in slot 256, read back through item 16.
+void ExpectStamp(const StampRecord& want, const StampRecord& got) {
+  EXPECT_EQ(got.kind, want.kind);
+  EXPECT_EQ(got.position, want.position);
+  EXPECT_EQ(got.color, want.color);
+  EXPECT_EQ(got.density, want.density);
+  EXPECT_EQ(got.size, want.size);
+  EXPECT_EQ(got.angle, want.angle);
+  EXPECT_STREQ(got.text, want.text);
+  EXPECT_STREQ(got.face, want.face);
+}
+
+StampRecord DraftStamp() {
+  StampRecord r;
+  r.position = 64;
+  r.color = 3;
+  r.density = 40;
+  r.size = 96;
+  r.angle = 30;
+  std::strcpy(r.text, "CONFIDENTIAL");
+  return r;
+}
+
+TEST_F(WatermarkItemsTest, StampSlotIsReadBackAndSelectedAs256) {
+  // Opening the handle copied stamp 0 (none defined: kind 0) into the slot.
+  StampRecord primed;
+  ASSERT_EQ(api.getStatus(h, kItemStamp, &primed, 3), 420) << api.lastError(h);
+  EXPECT_EQ(primed.kind, 0u);
+  ASSERT_TRUE(WritePrivateProfileStringW(kStampSection256, nullptr, nullptr, kUserSettingsIni));
+  EXPECT_EQ(api.getStatus(h, kItemStamp, &primed, 3), -1);
+  EXPECT_EQ(api.lastError(h), 9);
+  ValueRecord select;
+  select.value = 256;
+  select.switchWord = 1;
+  EXPECT_EQ(api.setStatus(h, kItemStampSelect, &select, nullptr, 0), -1);
+
+  const StampRecord r = DraftStamp();
+  ASSERT_EQ(SetStamp(r), 0) << api.lastError(h);
+  StampRecord back;
+  std::memset(static_cast<void*>(&back), 0x55, sizeof back);
+  ASSERT_EQ(api.getStatus(h, kItemStamp, &back, 3), 420) << api.lastError(h);
+  ExpectStamp(r, back);
+  EXPECT_STREQ(back.path, "");
+
+  ASSERT_EQ(api.setStatus(h, kItemStampSelect, &select, nullptr, 0), 0) << api.lastError(h);
+  ValueRecord selected;
+  ASSERT_EQ(api.getStatus(h, kItemStampSelect, &selected, 1), 32);
+  EXPECT_EQ(selected.value, 256u);
+  EXPECT_EQ(selected.switchWord, 1u);
+}
+
+TEST_F(WatermarkItemsTest, StampDefinedInOneProcessIsReadInAnother) {
+  const StampRecord r = DraftStamp();
+  pid_t child = fork();
+  if (child == 0) {
+    uint32_t other = api.enable(kPrinter);
+    int32_t init[2] = {0, 18};
+    if (!other || api.init(other, init) != 1) _exit(1);
+    int32_t result = api.setStatus(other, kItemStamp, &r, nullptr, 0);
+    api.disable(other);
+    _exit(result == 0 ? 0 : 2);
+  }
+  ASSERT_TRUE(WaitForCleanExitWithin(child, 60));
+
+  // The stamp lives in its own section of the user settings.
+  WCHAR kind[16] = {};
+  EXPECT_GT(GetPrivateProfileStringW(kStampSection256, u"zdmWmKind", u"", kind, 16, kUserSettingsIni), 0u);
+  EXPECT_EQ(std::u16string(kind), u"1");
+  WCHAR text[40] = {};
+  GetPrivateProfileStringW(kStampSection256, u"wdmWmChar", u"", text, 40, kUserSettingsIni);
+  EXPECT_EQ(std::u16string(text), u"CONFIDENTIAL");
+
+  uint32_t reader = Open(18);
+  StampRecord back;
+  ASSERT_EQ(api.getStatus(reader, kItemStamp, &back, 3), 420) << api.lastError(reader);
+  ExpectStamp(r, back);
+  ValueRecord select;
+  select.value = 256;
+  select.switchWord = 1;
+  EXPECT_EQ(api.setStatus(reader, kItemStampSelect, &select, nullptr, 0), 0) << api.lastError(reader);
+}
+
+TEST_F(WatermarkItemsTest, StampThatCannotBeStoredIsRefused) {
+  // Without the settings folder the user settings cannot be written.
+  DeleteFileW(kUserSettingsIni);
+  ASSERT_TRUE(RemoveDirectoryW(kSettingsFolder));
+  EXPECT_EQ(SetStamp(DraftStamp()), -1);
+  EXPECT_EQ(api.lastError(h), 100);
+  ValueRecord select;
+  select.value = 256;
+  select.switchWord = 1;
+  EXPECT_EQ(api.setStatus(h, kItemStampSelect, &select, nullptr, 0), -1);
 }
 
 TEST_F(WatermarkItemsTest, StampSelectionSwitchesOffWithoutANumber) {

@@ -3,6 +3,7 @@
 // Each first-context round runs in a new process (this program run again with
 // a flag) so that nothing of the process is warm but what the system keeps on
 // disk.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -36,6 +37,14 @@ SettingsContext* OpenContext(HANDLE printer) {
   return CreateSettingsContext(printer, printer, nullptr, 0, kKindConstraintSession, 0, nullptr);
 }
 
+// Processor time of the process so far (user and system), in microseconds:
+// steadier than the clock on a machine that others load.
+double CpuMicroseconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e6 + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+}
+
 }  // namespace
 
 bool SetUpBenchPrinter(const std::string& description, std::string* root) {
@@ -63,15 +72,18 @@ void TearDownBenchPrinter(const std::string& root) {
 }
 
 // The child's part of a first-context round: prints the microseconds the
-// first CreateSettingsContext of this process took; 1 when it failed.
+// first CreateSettingsContext of this process took, by the clock and in
+// processor time; 1 when it failed.
 int RunFirstContextChild() {
   HANDLE printer = OpenBenchPrinter();
   if (!printer) return 1;
+  double cpu = CpuMicroseconds();
   Clock::time_point start = Clock::now();
   SettingsContext* ctx = OpenContext(printer);
   double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  cpu = CpuMicroseconds() - cpu;
   if (!ctx) return 1;
-  std::printf("%.3f\n", us);
+  std::printf("%.3f %.3f\n", us, cpu);
   DestroySettingsContext(ctx, kDestroyNow);
   FreeDescriptionCache();
   ClosePrinter(printer);
@@ -80,9 +92,9 @@ int RunFirstContextChild() {
 
 namespace {
 
-// One first-context round in a new process; its time in microseconds, or a
-// negative value when it failed.
-double FirstContextRound(const char* self) {
+// One first-context round in a new process; its time in microseconds (and
+// its processor time in *cpu), or a negative value when it failed.
+double FirstContextRound(const char* self, double* cpu = nullptr) {
   int pipes[2];
   if (pipe(pipes) != 0) return -1;
   pid_t pid = fork();
@@ -100,7 +112,10 @@ double FirstContextRound(const char* self) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::atof(text);
+  char* rest = nullptr;
+  double us = std::strtod(text, &rest);
+  if (cpu) *cpu = std::strtod(rest, nullptr);
+  return us;
 }
 
 }  // namespace
@@ -112,18 +127,21 @@ bool WriteBenchCacheFile(const char* self) {
 }
 
 void BenchContexts(const char* self, double cacheLoadMs, int rounds) {
-  std::vector<double> first;
+  std::vector<double> first, firstCpu;
   for (int i = 0; i < rounds; ++i) {
-    double us = FirstContextRound(self);
+    double cpu = 0;
+    double us = FirstContextRound(self, &cpu);
     if (us < 0) {
       std::fprintf(stderr, "bench_description: a first-context round failed\n");
       return;
     }
     first.push_back(us / 1000.0);
+    firstCpu.push_back(cpu / 1000.0);
   }
   double firstMs = Median(first);
-  std::printf("first context %.3f ms median, a new process with the cache file present (%.3f ms beyond the load)\n",
-              firstMs, firstMs - cacheLoadMs);
+  std::printf("first context %.3f ms median, a new process with the cache file present (%.3f ms beyond the load; "
+              "%.3f ms processor time)\n",
+              firstMs, firstMs - cacheLoadMs, Median(firstCpu));
 
   // Reopen: a parked context handed back to the next opener.
   HANDLE printer = OpenBenchPrinter();

@@ -94,7 +94,6 @@ int main(int argc, char** argv) {
     std::free(loaded);
     Clock::time_point start = Clock::now();
     loaded = LoadDescriptionCacheFile(dataFile);
-    if (loaded) RelocateDescriptionBlock(loaded);
     load.push_back(Ms(Clock::now() - start));
     if (!loaded) {
       std::fprintf(stderr, "bench_description: the cache file was refused\n");

@@ -200,8 +200,13 @@ int SetStampItem(SettingsContext* ctx, uint32_t, const void* record, BYTE*, int3
   // The definition lasts only in the query interface's stamp slot.
   PushSettingsUndo(ctx);
   WriteStampFields(ctx, record, v, kind, textKind, planes);
-  SaveStampByIndex(ctx, kApiStampSlot);
+  int stored = SaveStampByIndex(ctx, kApiStampSlot);
   PopSettingsUndo(ctx, 1);
+  // A stamp that never reached the user settings is not a success.
+  if (stored != 1) {
+    SetContextApiLastError(ctx, kApiErrorFailed);
+    return -1;
+  }
   return 1;
 }
 

@@ -66,13 +66,7 @@ static_assert(sizeof(RECTFX) == 16);
 #define BR_HOST_ICM 0x00000002
 #define BR_CMYKCOLOR 0x00000004
 
-// Hatch styles of hatch brushes.
-#define HS_HORIZONTAL 0
-#define HS_VERTICAL 1
-#define HS_FDIAGONAL 2
-#define HS_BDIAGONAL 3
-#define HS_CROSS 4
-#define HS_DIAGCROSS 5
+// Hatch styles of hatch brushes (HS_*) are in wingdi.h.
 
 // Clip regions. A clip made by EngCreateClip is trivial (no clipping) until
 // the engine gives it a region. Enumeration hands out the region's

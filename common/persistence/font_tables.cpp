@@ -383,3 +383,47 @@ void FreeFontTablesOf(SettingsContext* ctx, SettingsRecord* target) {
   if (!ctx || !target) return;
   for (const FontListSlot& slot : kFontListSlots) ReleaseArrayField(ctx, target, slot.arrayField);
 }
+
+int ReplaceFontSubstitutionTable(SettingsContext* ctx, FontSubstitutionEntry* table, int count) {
+  if (!ctx || !ctx->record || !ctx->workArea) {
+    FreeZeroed(table);
+    return 0;
+  }
+  KeptFontTable& kept = ctx->workArea->keptFontTable;
+  const uint32_t current = ReadSlot(ctx, ctx->record, kField_zdmFontTable);
+  if (!kept.reference && current) {
+    // Undo levels still refer to it, so its reference stays valid.
+    kept.reference = current;
+    kept.count = int16_t(CountOf(ctx, ctx->record, kField_zdmFontTableNum));
+  } else if (current != kept.reference) {
+    FreeZeroed(DetachFontArray(current));
+  }
+  if (!table) count = 0;
+  WriteSlot(ctx, ctx->record, kField_zdmFontTableNum, uint32_t(count));
+  WriteSlot(ctx, ctx->record, kField_zdmFontTable, AttachFontArray(table));
+  return 1;
+}
+
+void FreeKeptFontTable(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return;
+  KeptFontTable& kept = ctx->workArea->keptFontTable;
+  if (ctx->record && ReadSlot(ctx, ctx->record, kField_zdmFontTable) == kept.reference && kept.reference) {
+    // The settings use it again: it is theirs, not kept.
+    kept = KeptFontTable{};
+    return;
+  }
+  FreeZeroed(DetachFontArray(kept.reference));
+  kept = KeptFontTable{};
+}
+
+void FreeReplacingFontTable(SettingsContext* ctx) {
+  if (!ctx || !ctx->record || !ctx->workArea || !ctx->workArea->keptFontTable.reference) return;
+  const uint32_t current = ReadSlot(ctx, ctx->record, kField_zdmFontTable);
+  if (current != ctx->workArea->keptFontTable.reference) ReleaseArrayField(ctx, ctx->record, kField_zdmFontTable);
+}
+
+void ReclaimKeptFontTable(SettingsContext* ctx) {
+  if (!ctx || !ctx->record || !ctx->workArea) return;
+  KeptFontTable& kept = ctx->workArea->keptFontTable;
+  if (kept.reference && ReadSlot(ctx, ctx->record, kField_zdmFontTable) == kept.reference) kept = KeptFontTable{};
+}

@@ -57,6 +57,19 @@ const void* GetFontTableArray(const SettingsContext* ctx, uint16_t fieldId);
 // Frees the three font arrays of the current record and sets their fields to
 // 0; 1 (nothing when the context has no settings record).
 int FreeFontTables(SettingsContext* ctx);
+// The substitution table of the settings replaced by `table` (count entries,
+// taken over; may be null with count 0). The first replacement of a context
+// keeps the table that was in the settings (the work area's kept table) for an
+// undo; later ones free the table they replace, never the kept one. 1, or 0
+// without settings (the table is then freed).
+int ReplaceFontSubstitutionTable(SettingsContext* ctx, FontSubstitutionEntry* table, int count);
+// The kept table is freed and forgotten (an undo level accepted, or the
+// context ends).
+void FreeKeptFontTable(SettingsContext* ctx);
+// Around an undo restore: first the table taken after the kept one is freed;
+// then, when the restored settings refer to the kept table, they own it again.
+void FreeReplacingFontTable(SettingsContext* ctx);
+void ReclaimKeptFontTable(SettingsContext* ctx);
 // Gives another record of the context (the initial copy) its own copies of
 // the current record's three lists, and frees them again.
 void CopyFontTablesInto(SettingsContext* ctx, SettingsRecord* target);

@@ -206,8 +206,7 @@ void DestroySettingsContext(SettingsContext* ctx, int how) {
       FreeZeroed(undo);
       undo = nullptr;
     }
-    FreeZeroed(work->pendingFontList);
-    work->pendingFontList = nullptr;
+    FreeKeptFontTable(ctx);
     DestroyModuleList(ctx);
     FreeZeroed(work);
   }

@@ -96,6 +96,16 @@ struct JobControlBinding {
   WORD version;
 };
 
+// The substitution table that was in the settings when the font page first
+// replaced it: its reference (font_table_refs.h) and count, kept so that an
+// undo can go back to it.
+struct KeptFontTable {
+  uint32_t reference;  // 0 while nothing is kept
+  int16_t count;
+  uint16_t reserved;
+};
+static_assert(sizeof(KeptFontTable) == 8);
+
 constexpr int kIniPathChars = 260;
 constexpr int kNameChars = 260;
 constexpr int kSectionChars = 261;
@@ -142,7 +152,7 @@ struct ContextWorkArea {
   WCHAR printerName[kNameChars];         // also the printer's INI section
   WCHAR savedSection[kSectionChars];     // printer section while another is in use
   DWORD updateFlags[4];                  // undo levels 0, 1, 2 and the current state
-  void* pendingFontList;
+  KeptFontTable keptFontTable;           // the substitution table the font page first replaced
   DWORD loadFlags;                       // flags of the last DEVMODE load
   void* presets[kPresetBuffers];         // preset snapshots
   SettingsRecord* initialCopy;
@@ -183,9 +193,13 @@ struct ContextWorkArea {
   DWORD subDialogResult;                 // what the last sub-dialog reported (1 accepted)
   WCHAR installerIniPath[kIniPathChars]; // driver folder + the model's installer INI
   WCHAR batchIniPath[kIniPathChars];     // the batch installation file
+  WCHAR helpFilePath[kIniPathChars];     // the help file of the pages' context help
+  WORD groupLabelStringId;               // pending label of an owner-drawn control; 0xFFFF none shown
+  WORD adjustPositionFieldId;            // pending adjust-position field of the numeric filter
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
-                sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 2 * kIniPathChars * sizeof(WCHAR) - 3];
+                sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * kIniPathChars * sizeof(WCHAR) -
+                2 * sizeof(WORD) - 3];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

@@ -10,7 +10,7 @@
 namespace {
 
 int NoCommand(SettingsContext*, uint16_t, void*) { return 0; }
-int NoWindowMessage(SettingsContext*, void*, void*, UINT, WPARAM, LPARAM) { return 0; }
+int NoWindowMessage(SettingsContext*, void*, void*, UINT, WPARAM, LPARAM, void*) { return 0; }
 int NoEvent(SettingsContext*, int, void*, void*) { return 0; }
 
 // Row 1: command 327 keeps the current watermark settings as the chosen stamp.

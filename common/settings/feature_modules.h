@@ -5,7 +5,7 @@
 
 typedef int (*ModuleCommandProc)(SettingsContext* ctx, uint16_t code, void* privateData);
 typedef int (*ModuleWindowProc)(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam,
-                                LPARAM lParam);
+                                LPARAM lParam, void* privateData);
 typedef int (*ModuleNotifyProc)(SettingsContext* ctx, int event, void* data, void* privateData);
 
 // One row of the module table.

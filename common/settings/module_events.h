@@ -5,6 +5,7 @@
 
 struct FieldEntry;
 
+constexpr int kModuleEventControlState = 3;   // {control, page, state, settled}: a module may decide the state
 constexpr int kModuleEventSaveField = 4;      // {mode, entry, out skip}
 constexpr int kModuleEventLoadField = 5;      // {mode, entry, out skip}
 constexpr int kModuleEventSettingsFileField = 6;  // {entry, out skip}

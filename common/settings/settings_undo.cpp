@@ -5,6 +5,7 @@
 #include <cstring>
 #include "settings/feature_modules.h"
 #include "settings/module_events.h"
+#include "persistence/font_tables.h"
 
 int PushSettingsUndo(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea || !ctx->record) return 0;
@@ -25,7 +26,9 @@ void PopSettingsUndo(SettingsContext* ctx, int restore) {
   if (!ctx || !ctx->workArea) return;
   ContextWorkArea* w = ctx->workArea;
   if (restore) {
+    FreeReplacingFontTable(ctx);
     if (ctx->record && w->undo[0]) std::memcpy(ctx->record, w->undo[0], sizeof(SettingsRecord));
+    ReclaimKeptFontTable(ctx);
     w->updateFlags[3] = w->updateFlags[0];
     w->dirty = 0;
     if (ctx->fields) {
@@ -33,10 +36,9 @@ void PopSettingsUndo(SettingsContext* ctx, int restore) {
       for (int i = 0, n = TableCount(ctx->fields); i < n; ++i) rows[i].state &= ~uint64_t(3);
     }
     BroadcastModuleEvent(ctx, kModuleEventUndoPopped, nullptr);
-  } else if (w->pendingFontList) {
-    // No level will go back to the list the record referred to before.
-    FreeZeroed(w->pendingFontList);
-    w->pendingFontList = nullptr;
+  } else {
+    // No level will go back to the table the settings had before.
+    FreeKeptFontTable(ctx);
   }
   for (int level = 0; level < 2; ++level) {
     if (w->undo[level] && w->undo[level + 1]) std::memcpy(w->undo[level], w->undo[level + 1], sizeof(SettingsRecord));

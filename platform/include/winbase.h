@@ -34,3 +34,20 @@ WINBASEAPI BOOL WINAPI CloseHandle(HANDLE hObject);
 WINBASEAPI DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize);
 // A null value removes the variable.
 WINBASEAPI BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);
+
+// Message texts of the system. Only system texts are kept here
+// (FORMAT_MESSAGE_FROM_SYSTEM) and inserts are never expanded: the text comes
+// back as it is stored, ending with "\r\n". With FORMAT_MESSAGE_ALLOCATE_BUFFER
+// lpBuffer receives a LocalAlloc block the caller frees with LocalFree (nSize
+// is then the least size); otherwise the text is copied into lpBuffer of nSize
+// characters. Returns the length in characters, 0 with the last error set:
+// ERROR_MR_MID_NOT_FOUND (317) for a code without a text, ERROR_INSUFFICIENT_BUFFER
+// when it does not fit, ERROR_INVALID_PARAMETER for any other source.
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100u
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400u
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800u
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000u
+WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
+                                       LPWSTR lpBuffer, DWORD nSize, void* arguments);

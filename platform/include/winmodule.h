@@ -42,7 +42,8 @@
 WINBASEAPI HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
 WINBASEAPI HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
 WINBASEAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
-// Only the module's own exports are found (ERROR_PROC_NOT_FOUND otherwise).
+// Only the module's own exports are found (ERROR_PROC_NOT_FOUND otherwise);
+// by name, or by ordinal (MAKEINTRESOURCEA) where the module lists ordinals.
 WINBASEAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 WINBASEAPI BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 WINBASEAPI HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);

@@ -236,6 +236,8 @@ WINBASEAPI BOOL WINAPI DestroyWindow(HWND hwnd);
 WINBASEAPI BOOL WINAPI IsWindow(HWND hwnd);
 WINBASEAPI HWND WINAPI GetParent(HWND hwnd);
 WINBASEAPI HWND WINAPI GetWindow(HWND hwnd, UINT cmd);
+// The first child of the window (null: the first top-level window).
+WINBASEAPI HWND WINAPI GetTopWindow(HWND hwnd);
 WINBASEAPI HWND WINAPI GetDlgItem(HWND dialog, int id);
 WINBASEAPI int WINAPI GetDlgCtrlID(HWND hwnd);
 WINBASEAPI BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param);

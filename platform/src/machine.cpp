@@ -65,6 +65,11 @@ MachineSettings Parse(std::istream& in) {
       std::string name;
       while (std::getline(ss, name, ',')) if (!Trim(name).empty()) m.missingLibraries.push_back(Trim(name));
     }
+    else if (is("windows.CommonControls")) {
+      size_t dot = value.find('.');
+      m.commonControlsMajor = Number(value.substr(0, dot));
+      m.commonControlsMinor = dot == std::string::npos ? 0 : Number(value.substr(dot + 1));
+    }
     else if (is("user.Name")) m.userName = value;
     else if (is("user.Impersonating")) m.impersonating = Number(value) != 0;
     else if (is("user.Groups")) {

@@ -33,6 +33,10 @@ struct MachineSettings {
   bool impersonating = false;
   // System libraries this machine lacks ("compstui.dll"): loading them fails.
   std::vector<std::string> missingLibraries;
+  // What "comctl32.dll" answers to DllGetVersion ("windows.CommonControls",
+  // "major.minor"): 6.0 for a program that asks for the themed controls.
+  DWORD commonControlsMajor = 6;
+  DWORD commonControlsMinor = 0;
 };
 
 MachineSettings Machine();

@@ -20,6 +20,7 @@
 #include "winbase.h"
 #include "winmodule.h"
 #include "winnls.h"
+#include "zolp_module_ordinals.h"
 
 namespace zolp {
 
@@ -302,9 +303,20 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  // Exports by ordinal and exports of data modules do not exist here.
+  // Data modules export nothing; an ordinal goes through the module's own
+  // ordinal table (zolp_module_ordinals.h).
   void* sym = nullptr;
-  if (m->dl && lpProcName && !IS_INTRESOURCE(lpProcName)) sym = OwnSymbol(m->dl, lpProcName);
+  if (m->dl && lpProcName && IS_INTRESOURCE(lpProcName)) {
+    const WORD ordinal = WORD(reinterpret_cast<uintptr_t>(lpProcName));
+    if (auto* rows = static_cast<const ZolpOrdinalExport*>(OwnSymbol(m->dl, "ZolpOrdinalExports")))
+      for (; ordinal && rows->ordinal; ++rows)
+        if (rows->ordinal == ordinal) {
+          if (rows->name) sym = OwnSymbol(m->dl, rows->name);
+          break;
+        }
+  } else if (m->dl && lpProcName) {
+    sym = OwnSymbol(m->dl, lpProcName);
+  }
   if (!sym) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

@@ -237,6 +237,15 @@ WINBASEAPI HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
   }
 }
 
+WINBASEAPI HWND WINAPI GetTopWindow(HWND hwnd) {
+  if (!hwnd) {
+    auto& t = WindowTable::Get();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    return t.topLevel.empty() ? nullptr : t.topLevel.front();
+  }
+  return GetWindow(hwnd, GW_CHILD);
+}
+
 WINBASEAPI HWND WINAPI GetDlgItem(HWND dialog, int id) {
   auto w = FindWindowRecord(dialog);
   if (!w) return nullptr;

@@ -6,6 +6,7 @@
 #include "companions.h"
 #include "test_root.h"
 #include "windows.h"
+#include "shlwapi.h"
 
 using Module = MachineRootTest;
 
@@ -153,4 +154,48 @@ TEST_F(Module, DllMainSeesAttachAndDetachAndMayRefuse) {
   EXPECT_NE(h, nullptr);
   EXPECT_TRUE(FreeLibrary(h));
   EXPECT_EQ(log(), "1\n0\n1\n");
+}
+
+TEST_F(Module, ExportsByOrdinalGoThroughTheModulesOrdinalTable) {
+  ASSERT_TRUE(PlaceCompanion("hhctrl.dll", u"C:\\Windows\\System32", "hhctrl.ocx"));
+  HMODULE help = LoadLibraryW(u"hhctrl.ocx");
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(GetProcAddress(help, MAKEINTRESOURCEA(15)), GetProcAddress(help, "HtmlHelpW"));
+  EXPECT_NE(GetProcAddress(help, MAKEINTRESOURCEA(15)), nullptr);
+  for (WORD ordinal : {0, 14, 16}) {
+    EXPECT_EQ(GetProcAddress(help, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+  }
+  // A module without an ordinal table exports nothing by ordinal.
+  EXPECT_EQ(GetProcAddress(LoadLibraryW(u"kernel32.dll"), MAKEINTRESOURCEA(1)), nullptr);
+  FreeLibrary(help);
+}
+
+TEST_F(Module, CommonControlsVersionFromTheMachine) {
+  auto version = reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(LoadLibraryW(u"comctl32.dll"), "DllGetVersion"));
+  ASSERT_NE(version, nullptr);
+  DLLVERSIONINFO info{sizeof info, 0, 0, 0, 0};
+  EXPECT_EQ(version(&info), S_OK);
+  EXPECT_EQ(info.dwMajorVersion, 6u);
+  std::ofstream(rootPath("machine.ini")) << "[windows]\nCommonControls=5.82\n";
+  EXPECT_EQ(version(&info), S_OK);
+  EXPECT_EQ(info.dwMajorVersion * 100 + info.dwMinorVersion, 582u);
+  info.cbSize = 4;
+  EXPECT_EQ(version(&info), E_INVALIDARG);
+}
+
+TEST_F(Module, SystemMessageTexts) {
+  WCHAR* allocated = nullptr;
+  const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD n = FormatMessageW(flags | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_FILE_NOT_FOUND, LANG_USER_DEFAULT,
+                           reinterpret_cast<LPWSTR>(&allocated), 0, nullptr);
+  ASSERT_NE(allocated, nullptr);
+  EXPECT_EQ(std::u16string(allocated), u"The system cannot find the file specified.\r\n");
+  EXPECT_EQ(n, std::char_traits<char16_t>::length(allocated));
+  EXPECT_EQ(LocalFree(allocated), nullptr);
+  WCHAR small[8];
+  EXPECT_EQ(FormatMessageW(flags, nullptr, ERROR_FILE_NOT_FOUND, 0, small, 8, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(FormatMessageW(flags, nullptr, 0x7FFF0001, 0, small, 8, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_MR_MID_NOT_FOUND));
 }

@@ -11,6 +11,7 @@
 #include "ui64/settings_file_operations.h"
 #include "ui64/user_lists_upgrade.h"
 #include "install_fixture.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -93,8 +94,12 @@ TEST_F(DefaultPackagesTest, PresetRefreshRunsOncePerPrinter) {
 
 TEST_F(DefaultPackagesTest, DocumentSheetRefreshNeedsTheUsersConsent) {
   SettingsContext* c = Prepared();
+  zolp::ui::ResetDriver();
+  zolp::ui::AnswerMessageBox(IDOK);
   EXPECT_EQ(RunPresetRefresh(c, kPresetRefreshDocumentSheet), 1);
   EXPECT_EQ(Ini(GetUserSettingsIniPath(c), kPrinter, u"PresetRefresh"), u"\x01") << "no dialog accepted it";
+  ASSERT_FALSE(zolp::ui::MessageBoxLog().empty());
+  EXPECT_EQ(zolp::ui::MessageBoxLog()[0].style, UINT(MB_ICONINFORMATION)) << "the notice comes first";
 }
 
 TEST_F(DefaultPackagesTest, RestoredFileAgainstLocks) {
@@ -107,9 +112,15 @@ TEST_F(DefaultPackagesTest, RestoredFileAgainstLocks) {
   const char16_t* file = u"C:\\_zolp\\locked.zst";
   WritePrivateProfileStringW(kPrinter, GetFieldIniKey(c, kField_dmDefaultSource), source, file);
   WritePrivateProfileStringW(kPrinter, GetFieldIniKey(c, kField_zdmMediaType), u"999", file);
+  zolp::ui::ResetDriver();
+  zolp::ui::AnswerMessageBox(IDOK);
   EXPECT_EQ(UiApplyRestoredFieldFixups(c, file, kPrinter, 0), 0) << "field 13 passes, field 54 fails";
+  ASSERT_EQ(zolp::ui::MessageBoxLog().size(), 1u) << "the user is told";
+  EXPECT_EQ(zolp::ui::MessageBoxLog()[0].caption, kPrinter);
   WritePrivateProfileStringW(kPrinter, GetFieldIniKey(c, kField_zdmMediaType), media, file);
   EXPECT_EQ(UiApplyRestoredFieldFixups(c, file, kPrinter, 0), 1);
+  EXPECT_EQ(zolp::ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zolp::ui::StuckReport(), "");
 }
 
 TEST_F(DefaultPackagesTest, HeaderCheckWithItsMessage) {
@@ -119,7 +130,14 @@ TEST_F(DefaultPackagesTest, HeaderCheckWithItsMessage) {
   WritePrivateProfileStringW(kPrinter, u"ZstMachine", u"1", file);
   WritePrivateProfileStringW(kPrinter, u"ZstLanguage", u"1", file);
   DWORD position = 0;
+  zolp::ui::ResetDriver();
+  zolp::ui::AnswerMessageBox(IDOK);
   EXPECT_EQ(UiCheckSettingsFileHeader(file, kPrinter, kTransferRead, 1, c, nullptr, nullptr, &position, 0), 0);
+  ASSERT_EQ(zolp::ui::MessageBoxLog().size(), 1u) << "a file of another model is reported";
+  EXPECT_EQ(zolp::ui::MessageBoxLog()[0].style, UINT(MB_ICONEXCLAMATION));
+  EXPECT_EQ(UiCheckSettingsFileHeader(file, kPrinter, kTransferRead, 0, c, nullptr, nullptr, &position, 0), 0);
+  EXPECT_EQ(zolp::ui::MessageBoxLog().size(), 1u) << "not when asked to be quiet";
+  EXPECT_EQ(zolp::ui::StuckReport(), "");
   WritePrivateProfileStringW(kPrinter, u"ZstMachine", u"109", file);
   EXPECT_EQ(UiCheckSettingsFileHeader(file, kPrinter, kTransferRead, 1, c, nullptr, nullptr, &position, 0), 1);
 }

@@ -94,9 +94,10 @@ TEST_F(UiSheetTest, PrinterPropertiesWithoutTheRightToStoreRunInNoPermissionMode
     DWORD access;
     BYTE noPermission;
     DWORD canWrite;
+    bool refreshNotice;  // the first device sheet tells of the preset refresh
   } cases[] = {
-      {"[user]\nName=admin\nGroups=Administrators,Users\n", PRINTER_ALL_ACCESS, 0, 1},
-      {"[user]\nName=someone\nGroups=Users\n", PRINTER_ACCESS_USE, 1, 0},
+      {"[user]\nName=admin\nGroups=Administrators,Users\n", PRINTER_ALL_ACCESS, 0, 1, true},
+      {"[user]\nName=someone\nGroups=Users\n", PRINTER_ACCESS_USE, 1, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user);
@@ -107,6 +108,7 @@ TEST_F(UiSheetTest, PrinterPropertiesWithoutTheRightToStoreRunInNoPermissionMode
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &h, &defaults));
     BYTE noPermission = 9;
     DWORD canWrite = 9;
+    if (c.refreshNotice) ui::AnswerMessageBox(IDOK);
     ui::Check("the sheet's settings", [&] {
       SettingsContext* ctx = ShownContext();
       ASSERT_TRUE(ctx);

@@ -2,6 +2,7 @@
 // comments and fallback, quality names, stamps deleted, free-size slots, and
 // the refreshes after an upgrade.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ui64/quality_list_files.h"
 #include "ui64/stamp_lists.h"
 #include "ui_fixture.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -81,6 +83,13 @@ TEST_F(FavouriteListsTest, PresetLoadsNameCommentAndTakesItsSnapshot) {
 }
 
 TEST_F(FavouriteListsTest, AnUnusablePresetFileLosesItsEntryAndGivesPresetZero) {
+  // The model's strings, for the warning's text.
+  zolp::PrinterRecord r;
+  ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
+  std::string host;
+  ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\ZA5ZE1us.DLL", host));
+  std::filesystem::copy_file(BinaryPath("resources/ZA5ZE1us.DLL"), host);
+  zolp::ui::ResetDriver();
   SettingsContext* c = Prepared();
   FirstPreset(c);
   // A file of another model.
@@ -90,11 +99,21 @@ TEST_F(FavouriteListsTest, AnUnusablePresetFileLosesItsEntryAndGivesPresetZero) 
   Put(c, kPrinter, u"PresetList1", kSecond);
   Put(c, kPrinter, u"PresetList1Name", u"Foreign");
   SetOptionValue(c, kField_zdmOutputTrayID, 1);
+  zolp::ui::AnswerMessageBox(IDOK);
   UiLoadPresetByIndex(c, 1);
+  EXPECT_EQ(zolp::ui::StuckReport(), "");
   EXPECT_EQ(GetOptionValue(c, kField_zdmOutputTrayID), 4u);
   EXPECT_EQ(Get(c, kPrinter, u"PresetList1"), u"");
   EXPECT_EQ(Name(c), u"Foreign");  // the entry's own name stays shown
   EXPECT_EQ(GetContextLastError(c), 0u);
+  // The user was warned, with the file that could not be used.
+  ASSERT_EQ(zolp::ui::MessageBoxLog().size(), 1u);
+  const auto& box = zolp::ui::MessageBoxLog()[0];
+  EXPECT_NE(box.text.find(kSecond), std::u16string::npos);
+  EXPECT_NE(box.text.find(u"another model"), std::u16string::npos);
+  EXPECT_EQ(box.caption, kPrinter);
+  EXPECT_EQ(box.style, UINT(MB_ICONEXCLAMATION));
+  zolp::ui::ResetDriver();
 }
 
 TEST_F(FavouriteListsTest, SavesWriteNameAndCommentOnlyWhenAsked) {

@@ -105,16 +105,18 @@ bool DialogSource::Begin(const std::string& line, bool page, std::string& error)
   std::vector<std::string> before, after;
   auto b = new DialogBuilder;
   long v[5] = {};
-  bool ok = Split(line, before, b->caption, after) && before.size() == 5 && after.empty() &&
+  long extra = 0;
+  bool ok = Split(line, before, b->caption, after) && before.size() == 5 && after.size() <= 1 &&
             Number(before[0], 1, 65535, v[0]);
   for (int i = 1; ok && i < 5; ++i) ok = Number(before[size_t(i)], -32768, 32767, v[i]);
+  if (ok && after.size() == 1) ok = Number(after[0], 0, 0xFFFFFFFFL, extra);
   if (!ok) {
     delete b;
-    error = "expected <id>, <x>, <y>, <cx>, <cy>, \"caption\"";
+    error = "expected <id>, <x>, <y>, <cx>, <cy>, \"caption\" [, <style>]";
     return false;
   }
   b->id = uint32_t(v[0]);
-  b->style = page ? kPageStyle : kDialogStyle;
+  b->style = (page ? kPageStyle : kDialogStyle) | uint32_t(extra);
   for (int i = 0; i < 4; ++i) b->rect[i] = int16_t(v[i + 1]);
   building_ = b;
   return true;

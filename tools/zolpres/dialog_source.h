@@ -1,13 +1,15 @@
 // Dialog templates of the resource source, compiled to the binary template
 // layout that dialog boxes are made from.
 //
-//   @dialog <id>, <x>, <y>, <cx>, <cy>, "caption"    a modal dialog
-//   @page <id>, <x>, <y>, <cx>, <cy>, "caption"      a property-sheet page
+//   @dialog <id>, <x>, <y>, <cx>, <cy>, "caption" [, <extra style>]   a dialog
+//   @page <id>, <x>, <y>, <cx>, <cy>, "caption" [, <extra style>]     a property-sheet page
 //   <class>, <id>, <x>, <y>, <cx>, <cy>, "text" [, <extra style>]
 //   @end
 // Coordinates are dialog units of the 8-point dialog font. The class is
 // button, defbutton, static or any window class name; the extra style is a
-// number (0x... for hexadecimal) added to WS_CHILD | WS_VISIBLE.
+// number (0x... for hexadecimal) added to WS_CHILD | WS_VISIBLE; a dialog's
+// extra style is added to its own (WS_VISIBLE 0x10000000 shows a modeless one
+// as it is made).
 #pragma once
 #include <cstdint>
 #include <string>

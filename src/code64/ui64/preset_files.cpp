@@ -13,11 +13,10 @@
 #include "settings/option_helpers.h"
 #include "settings/settings_undo.h"
 #include "settings/wide_text.h"
-#include "ui64/message_boxes.h"
+#include "ui64/message_box_forms.h"
 
 namespace {
 
-constexpr UINT kUnusableSettingsFileMessage = 10023;
 constexpr DWORD kPresetSaveFlags = kTransferSettings;
 constexpr DWORD kPresetRestoreFlags = kTransferQuiet | kTransferSettings;
 constexpr int kKeyChars = 64;
@@ -120,14 +119,17 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
   // A file of another model, version or language, or none at all: the entry
   // goes and the user gets preset 0.
   const bool unusable = GetContextLastError(ctx) != 0;
+  WCHAR refused[MAX_PATH + 1] = {};
   if (unusable) {
+    WideCopy(refused, MAX_PATH + 1, path);
     WriteIniString(Section(ctx), key, u"", Ini(ctx));
     SetContextLastError(ctx, 0);
     ReadFirstPresetPath(ctx, path);
     RestoreSettingsFromFile(ctx->printer, path, kTransferSettings, ctx);
   }
   FinishPresetLoad(ctx, key);
-  if (unusable) ShowMessage(ctx, nullptr, kUnusableSettingsFileMessage);
+  // The warning names the file that could not be used.
+  if (unusable) ShowMessageWithText(ctx, nullptr, kMessageOtherModelFile, refused);
   return ValidateModuleSettings(ctx);
 }
 

@@ -105,13 +105,13 @@ static_assert(std::size(kMessageRows) == 62);
 // ---- Pages and their controls. Contexts copy both; the catalogue's rows are
 // never written.
 constexpr uint16_t kControlPageIds[] = {
-#define ZOLP_CONTROL(pageId, symbolId, controlId) uint16_t(pageId),
+#define ZOLP_CONTROL(pageId, symbolId, controlId, ...) uint16_t(pageId),
 #include "settings/controls.def"
 #undef ZOLP_CONTROL
 };
 
 ControlRecord kControlRows[] = {
-#define ZOLP_CONTROL(pageId, symbolId, controlId) {uint16_t(symbolId), uint16_t(controlId), 0, {}},
+#define ZOLP_CONTROL(pageId, symbolId, controlId, ...) {uint16_t(symbolId), uint16_t(controlId), 0, {}},
 #include "settings/controls.def"
 #undef ZOLP_CONTROL
 };

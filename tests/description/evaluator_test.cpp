@@ -212,7 +212,7 @@ TEST_F(SampleConstraints, StrictTestsItemsAndMissingSets) {
   SetRaw(601, 1);
   SetRaw(725, 1);
   EXPECT_EQ(IsItemDisabled(finish, 0, ctx), 1);
-  EXPECT_EQ(IsItemHidden(SymbolIdOf("ZPD_IDC_CTRL_2002"), 0, ctx), 1);
+  EXPECT_EQ(IsItemHidden(SymbolIdOf("ZPD_IDC_PRESET_GROUP_COPIES"), 0, ctx), 1);
   EXPECT_EQ(IsItemDisabled(SymbolIdOf("ZPD_IDD_EDIT"), 0, ctx), -1);
   EXPECT_EQ(IsItemHidden(SymbolIdOf("ZPD_IDD_EDIT"), 0, ctx), -1);
 

@@ -1,0 +1,5 @@
+// The window procedure every attached control gets unless its type has its own. Not wired yet: each handler does nothing.
+#pragma once
+#include "ui64/control_handlers.h"
+
+LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,14 @@
+// List boxes and combo boxes, plain and owner-drawn. Not wired yet: each handler does nothing.
+#pragma once
+#include "ui64/control_handlers.h"
+
+ZOLP_INIT_HANDLER(InitListBox);
+ZOLP_UPDATE_HANDLER(UpdateListBox);
+ZOLP_COMMAND_HANDLER(ListBoxCommand);
+ZOLP_INIT_HANDLER(InitComboControl);
+ZOLP_UPDATE_HANDLER(UpdateComboControl);
+ZOLP_COMMAND_HANDLER(HandleComboCommand);
+ZOLP_INIT_HANDLER(InitOwnerDrawnList);
+ZOLP_MESSAGE_HANDLER(OwnerDrawnListMessage);
+ZOLP_UPDATE_HANDLER(UpdateOwnerDrawnCombo);
+ZOLP_MESSAGE_HANDLER(DrawComboItem);

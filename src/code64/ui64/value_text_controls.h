@@ -1,0 +1,17 @@
+// Value texts, buttons, check boxes, radio buttons and icons. Not wired yet: each handler does nothing.
+#pragma once
+#include "ui64/control_handlers.h"
+
+ZOLP_UPDATE_HANDLER(UpdateValueText);
+ZOLP_UPDATE_HANDLER(UpdateIconControl);
+ZOLP_INIT_HANDLER(InitOwnerDrawnButton);
+ZOLP_INIT_HANDLER(InitTwoLineButton);
+ZOLP_COMMAND_HANDLER(OwnerDrawnButtonCommand);
+ZOLP_MESSAGE_HANDLER(OwnerDrawnButtonMessage);
+LRESULT CALLBACK OwnerDrawnButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+ZOLP_ACTIVATE_HANDLER(ActivateCheckBox);
+ZOLP_UPDATE_HANDLER(UpdateCheckBox);
+ZOLP_COMMAND_HANDLER(CheckBoxCommand);
+ZOLP_ACTIVATE_HANDLER(ActivateRadioButton);
+ZOLP_UPDATE_HANDLER(UpdateRadioButton);
+ZOLP_COMMAND_HANDLER(RadioButtonCommand);

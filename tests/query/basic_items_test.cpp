@@ -212,9 +212,10 @@ TEST_F(BasicItemsTest, GuardFieldOffAnswersZero) {
   // Both options are in the description; the direction's capability has no
   // guard and answers from the description.
   EXPECT_EQ(api.getCaps(h, 42, nullptr), 1);
-  // Spooling's guard needs a dialog control bound to the option, and none
-  // is: the capability answers 0 without asking the description.
-  EXPECT_EQ(api.getCaps(h, 72, nullptr), 0);
+  // Spooling's guard is its dialog control: available while the direction is
+  // off, and once the direction turns the option off the capability answers 0
+  // without asking the description.
+  EXPECT_EQ(api.getCaps(h, 72, nullptr), 1);
   ASSERT_EQ(Set(h, 22, 1), 0);
   EXPECT_EQ(api.getCaps(h, 72, nullptr), 0);
   EXPECT_EQ(api.lastError(h), 0);

@@ -1,0 +1,19 @@
+// The colour adjustments of the illustration: brightness, contrast,
+// saturation and the red, green and blue balance previewed on the palette
+// of a picture.
+#pragma once
+#include <windows.h>
+
+// The six adjustments, 50 meaning no change.
+struct PictureAdjustments {
+  int brightness;
+  int contrast;
+  int saturation;
+  int red;
+  int green;
+  int blue;
+};
+
+// The colour (0x00BBGGRR) as the adjustments show it; with `grey` set (a
+// monochrome model) its grey level in all three channels.
+DWORD AdjustColour(const PictureAdjustments& adjustments, DWORD colour, int grey);

@@ -44,23 +44,7 @@ typedef union _FLOAT_LONG {
   LONG l;
 } FLOAT_LONG, *PFLOAT_LONG;
 
-typedef struct tagLOGFONTW {
-  LONG lfHeight;
-  LONG lfWidth;
-  LONG lfEscapement;
-  LONG lfOrientation;
-  LONG lfWeight;
-  BYTE lfItalic;
-  BYTE lfUnderline;
-  BYTE lfStrikeOut;
-  BYTE lfCharSet;
-  BYTE lfOutPrecision;
-  BYTE lfClipPrecision;
-  BYTE lfQuality;
-  BYTE lfPitchAndFamily;
-  WCHAR lfFaceName[32];
-} LOGFONTW, *PLOGFONTW;
-static_assert(sizeof(LOGFONTW) == 92 && offsetof(LOGFONTW, lfCharSet) == 23 && offsetof(LOGFONTW, lfFaceName) == 28);
+// LOGFONTW is in wingdi.h.
 
 #define ANSI_CHARSET 0
 #define OUT_STRING_PRECIS 1

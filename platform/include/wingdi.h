@@ -338,3 +338,413 @@ static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 #define R2_MERGEPENNOT 14
 #define R2_MERGEPEN 15
 #define R2_WHITE 16
+
+// ---------------------------------------------------------------------------
+// Drawing in user mode: device contexts, GDI objects, bitmaps and palettes.
+// Window device contexts draw into the window's picture (see winuser.h);
+// memory device contexts into the bitmap selected into them.
+
+typedef DWORD COLORREF;
+typedef DWORD* LPCOLORREF;
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define GetRValue(c) ((BYTE)(c))
+#define GetGValue(c) ((BYTE)(((WORD)(c)) >> 8))
+#define GetBValue(c) ((BYTE)((c) >> 16))
+#define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
+#define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
+#define CLR_INVALID 0xFFFFFFFF
+#define GDI_ERROR 0xFFFFFFFFL
+
+typedef struct tagRECT {
+  LONG left, top, right, bottom;
+} RECT, *PRECT, *LPRECT;
+typedef const RECT* LPCRECT;
+typedef struct tagPOINT {
+  LONG x, y;
+} POINT, *PPOINT, *LPPOINT;
+static_assert(sizeof(RECT) == 16 && sizeof(POINT) == 8);
+
+typedef void* HGDIOBJ;
+typedef struct HBITMAP__* HBITMAP;
+typedef struct HPALETTE__* HPALETTE;
+typedef struct HPEN__* HPEN;
+typedef struct HBRUSH__* HBRUSH;
+typedef struct HFONT__* HFONT;
+typedef struct HRGN__* HRGN;
+
+typedef struct tagRGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+} RGBQUAD;
+
+typedef struct tagBITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // negative: rows top-down
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+} BITMAPINFOHEADER, *PBITMAPINFOHEADER, *LPBITMAPINFOHEADER;
+
+typedef struct tagBITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+} BITMAPINFO, *PBITMAPINFO, *LPBITMAPINFO;
+
+#pragma pack(push, 2)
+typedef struct tagBITMAPFILEHEADER {
+  WORD bfType;  // "BM"
+  DWORD bfSize;
+  WORD bfReserved1;
+  WORD bfReserved2;
+  DWORD bfOffBits;
+} BITMAPFILEHEADER, *PBITMAPFILEHEADER;
+#pragma pack(pop)
+
+typedef struct tagBITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+} BITMAP, *PBITMAP, *LPBITMAP;
+
+typedef struct tagDIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  DWORD dsBitfields[3];
+  HANDLE dshSection;
+  DWORD dsOffset;
+} DIBSECTION, *PDIBSECTION;
+
+typedef struct tagLOGPEN {
+  UINT lopnStyle;
+  struct { LONG x, y; } lopnWidth;
+  COLORREF lopnColor;
+} LOGPEN, *PLOGPEN;
+
+typedef struct tagLOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  ULONG_PTR lbHatch;
+} LOGBRUSH, *PLOGBRUSH;
+
+#define LF_FACESIZE 32
+typedef struct tagLOGFONTW {
+  LONG lfHeight;  // negative: character height in pixels; positive: cell height
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  WCHAR lfFaceName[LF_FACESIZE];
+} LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
+
+typedef struct tagTEXTMETRICW {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  WCHAR tmFirstChar;
+  WCHAR tmLastChar;
+  WCHAR tmDefaultChar;
+  WCHAR tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+} TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
+
+typedef struct tagPALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+} PALETTEENTRY, *PPALETTEENTRY, *LPPALETTEENTRY;
+
+typedef struct tagLOGPALETTE {
+  WORD palVersion;  // 0x300
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+} LOGPALETTE, *PLOGPALETTE, *LPLOGPALETTE;
+
+typedef struct tagSIZE {
+  LONG cx;
+  LONG cy;
+} SIZE, *PSIZE, *LPSIZE;
+
+static_assert(sizeof(RGBQUAD) == 4 && sizeof(BITMAPINFOHEADER) == 40 && sizeof(BITMAPINFO) == 44);
+static_assert(sizeof(BITMAPFILEHEADER) == 14 && offsetof(BITMAPFILEHEADER, bfOffBits) == 10);
+static_assert(sizeof(BITMAP) == 32 && offsetof(BITMAP, bmBits) == 24);
+static_assert(sizeof(DIBSECTION) == 104 && offsetof(DIBSECTION, dsBmih) == 32 && offsetof(DIBSECTION, dshSection) == 88);
+static_assert(sizeof(LOGPEN) == 16 && sizeof(LOGBRUSH) == 16 && offsetof(LOGBRUSH, lbHatch) == 8);
+static_assert(sizeof(LOGFONTW) == 92 && offsetof(LOGFONTW, lfCharSet) == 23 && offsetof(LOGFONTW, lfFaceName) == 28);
+static_assert(sizeof(TEXTMETRICW) == 60 && offsetof(TEXTMETRICW, tmFirstChar) == 44 && offsetof(TEXTMETRICW, tmItalic) == 52);
+static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8);
+
+// Raster operations of the blits (ROP3 codes).
+#define SRCCOPY 0x00CC0020
+#define SRCPAINT 0x00EE0086
+#define SRCAND 0x008800C6
+#define SRCINVERT 0x00660046
+#define SRCERASE 0x00440328
+#define NOTSRCCOPY 0x00330008
+#define NOTSRCERASE 0x001100A6
+#define MERGECOPY 0x00C000CA
+#define MERGEPAINT 0x00BB0226
+#define PATCOPY 0x00F00021
+#define PATPAINT 0x00FB0A09
+#define PATINVERT 0x005A0049
+#define DSTINVERT 0x00550009
+#define BLACKNESS 0x00000042
+#define WHITENESS 0x00FF0062
+
+// Bitmaps.
+#define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
+#define BI_BITFIELDS 3
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+#define CBM_INIT 0x04
+
+// Stretching.
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+
+// Stock objects.
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define OEM_FIXED_FONT 10
+#define ANSI_FIXED_FONT 11
+#define ANSI_VAR_FONT 12
+#define SYSTEM_FONT 13
+#define DEVICE_DEFAULT_FONT 14
+#define DEFAULT_PALETTE 15
+#define SYSTEM_FIXED_FONT 16
+#define DEFAULT_GUI_FONT 17
+
+// Object types (GetObjectType).
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_DC 3
+#define OBJ_PAL 5
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
+#define OBJ_REGION 8
+#define OBJ_MEMDC 10
+
+// Pens and brushes.
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_NULL 5
+#define PS_INSIDEFRAME 6
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+#define BS_HATCHED 2
+#define BS_PATTERN 3
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+
+// Background modes.
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+// Fonts.
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define DEFAULT_CHARSET 1
+#define ANSI_CHARSET 0
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define DEFAULT_PITCH 0
+#define FF_DONTCARE 0
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+// Palettes.
+#define PC_RESERVED 0x01
+#define PC_EXPLICIT 0x02
+#define PC_NOCOLLAPSE 0x04
+
+// GetDeviceCaps.
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define PLANES 14
+#define NUMCOLORS 24
+#define RASTERCAPS 38
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define SIZEPALETTE 104
+#define NUMRESERVED 106
+#define COLORRES 108
+#define RC_PALETTE 0x0100
+
+// Regions.
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+#define RGN_AND 1
+#define RGN_OR 2
+#define RGN_XOR 3
+#define RGN_DIFF 4
+#define RGN_COPY 5
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Device contexts. CreateDCW knows the display ("DISPLAY"): a screen of the
+// machine's colour depth, palette-based when the machine settings say so.
+WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const DEVMODEW* devmode);
+WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc);
+WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc);
+WINBASEAPI int WINAPI SaveDC(HDC hdc);
+WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int saved);
+WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);
+WINBASEAPI BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old);
+WINBASEAPI BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT origin);
+
+// Objects.
+WINBASEAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object);
+WINBASEAPI BOOL WINAPI DeleteObject(HGDIOBJ object);
+WINBASEAPI int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID out);
+WINBASEAPI DWORD WINAPI GetObjectType(HGDIOBJ object);
+WINBASEAPI HGDIOBJ WINAPI GetStockObject(int index);
+WINBASEAPI HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type);
+
+// Bitmaps: device-dependent bitmaps take the device's format (32 bits for
+// windows and the display, 8 bits on a palette display, 1 bit for a memory
+// device context that has no bitmap of its own); DIB sections keep the
+// format they were made with.
+WINBASEAPI HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
+WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height);
+WINBASEAPI HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                          DWORD offset);
+WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                                        const BITMAPINFO* info, UINT usage);
+WINBASEAPI int WINAPI SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+                                const BITMAPINFO* info, UINT usage);
+WINBASEAPI int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
+                                UINT usage);
+WINBASEAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                                    int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                                    DWORD rop);
+WINBASEAPI int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                                        UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+                                        UINT usage);
+
+// Blits with raster operations.
+WINBASEAPI BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
+WINBASEAPI BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
+                                  int srcWidth, int srcHeight, DWORD rop);
+WINBASEAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
+WINBASEAPI int WINAPI SetStretchBltMode(HDC hdc, int mode);
+WINBASEAPI int WINAPI GetStretchBltMode(HDC hdc);
+WINBASEAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF colour);
+WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
+
+// Pens, brushes and the drawing state.
+WINBASEAPI HPEN WINAPI CreatePen(int style, int width, COLORREF colour);
+WINBASEAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* pen);
+WINBASEAPI HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
+WINBASEAPI HBRUSH WINAPI CreateHatchBrush(int hatch, COLORREF colour);
+WINBASEAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP bitmap);
+WINBASEAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush);
+WINBASEAPI COLORREF WINAPI SetTextColor(HDC hdc, COLORREF colour);
+WINBASEAPI COLORREF WINAPI GetTextColor(HDC hdc);
+WINBASEAPI COLORREF WINAPI SetBkColor(HDC hdc, COLORREF colour);
+WINBASEAPI COLORREF WINAPI GetBkColor(HDC hdc);
+WINBASEAPI int WINAPI SetBkMode(HDC hdc, int mode);
+WINBASEAPI int WINAPI GetBkMode(HDC hdc);
+WINBASEAPI int WINAPI SetROP2(HDC hdc, int mix);
+WINBASEAPI int WINAPI GetROP2(HDC hdc);
+WINBASEAPI BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old);
+
+// Shapes: outlined with the pen, filled with the brush.
+WINBASEAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT old);
+WINBASEAPI BOOL WINAPI LineTo(HDC hdc, int x, int y);
+WINBASEAPI BOOL WINAPI Polyline(HDC hdc, const POINT* points, int count);
+WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* points, int count);
+WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
+WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
+
+// Text in the selected font (FreeType faces through the engine's alias table).
+WINBASEAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font);
+WINBASEAPI HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                                    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                                    DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
+WINBASEAPI BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
+WINBASEAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                                   const INT* dx);
+WINBASEAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size);
+WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics);
+WINBASEAPI int WINAPI GetTextFaceW(HDC hdc, int size, LPWSTR face);
+
+// Palettes.
+WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette);
+WINBASEAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE palette, BOOL background);
+WINBASEAPI UINT WINAPI RealizePalette(HDC hdc);
+WINBASEAPI COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF colour);
+WINBASEAPI UINT WINAPI GetNearestPaletteIndex(HPALETTE palette, COLORREF colour);
+WINBASEAPI UINT WINAPI GetPaletteEntries(HPALETTE palette, UINT start, UINT count, LPPALETTEENTRY entries);
+WINBASEAPI UINT WINAPI SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
+WINBASEAPI UINT WINAPI GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, LPPALETTEENTRY entries);
+
+// Clip regions.
+WINBASEAPI HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
+WINBASEAPI HRGN WINAPI CreateRectRgnIndirect(const RECT* rect);
+WINBASEAPI int WINAPI CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
+WINBASEAPI int WINAPI SelectClipRgn(HDC hdc, HRGN region);
+WINBASEAPI int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+WINBASEAPI int WINAPI GetClipBox(HDC hdc, LPRECT rect);
+
+#ifdef __cplusplus
+}
+#endif

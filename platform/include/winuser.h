@@ -23,14 +23,25 @@ typedef HICON HCURSOR;
 typedef struct HFONT__* HFONT;
 typedef struct HBRUSH__* HBRUSH;
 
-typedef struct tagRECT {
-  LONG left, top, right, bottom;
-} RECT, *PRECT, *LPRECT;
-typedef const RECT* LPCRECT;
-typedef struct tagPOINT {
-  LONG x, y;
-} POINT, *PPOINT, *LPPOINT;
-static_assert(sizeof(RECT) == 16 && sizeof(POINT) == 8);
+
+typedef struct tagPAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+} PAINTSTRUCT, *PPAINTSTRUCT, *LPPAINTSTRUCT;
+static_assert(sizeof(PAINTSTRUCT) == 72 && offsetof(PAINTSTRUCT, rcPaint) == 12);
+
+typedef struct _ICONINFO {
+  BOOL fIcon;
+  DWORD xHotspot;
+  DWORD yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+} ICONINFO, *PICONINFO;
+static_assert(sizeof(ICONINFO) == 32 && offsetof(ICONINFO, hbmMask) == 16);
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -104,6 +115,7 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define WM_GETTEXTLENGTH 0x000E
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
+#define WM_ERASEBKGND 0x0014
 #define WM_QUIT 0x0012
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETFONT 0x0030
@@ -121,7 +133,10 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
 #define WM_CTLCOLORLISTBOX 0x0134
+#define WM_CTLCOLORBTN 0x0135
+#define WM_CTLCOLORDLG 0x0136
 #define WM_CTLCOLORSCROLLBAR 0x0137
+#define WM_CTLCOLORSTATIC 0x0138
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
@@ -139,8 +154,15 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define BN_CLICKED 0
 #define BS_PUSHBUTTON 0x00000000
 #define BS_DEFPUSHBUTTON 0x00000001
+#define BS_CHECKBOX 0x00000002
+#define BS_AUTOCHECKBOX 0x00000003
+#define BS_RADIOBUTTON 0x00000004
+#define BS_GROUPBOX 0x00000007
+#define BS_AUTORADIOBUTTON 0x00000009
 #define BS_TYPEMASK 0x0000000F
 #define SS_LEFT 0x00000000
+#define SS_CENTER 0x00000001
+#define SS_RIGHT 0x00000002
 
 // Dialog messages and styles.
 #define DM_GETDEFID (WM_USER + 0)
@@ -215,6 +237,69 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 // WinHelp commands.
 #define HELP_CONTEXT 0x0001
 #define HELP_QUIT 0x0002
+
+// System colours (GetSysColor).
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_MENU 4
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_3DFACE COLOR_BTNFACE
+#define COLOR_BTNSHADOW 16
+#define COLOR_3DSHADOW COLOR_BTNSHADOW
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT 20
+#define COLOR_3DHILIGHT COLOR_BTNHIGHLIGHT
+#define COLOR_3DDKSHADOW 21
+#define COLOR_3DLIGHT 22
+#define COLOR_INFOTEXT 23
+#define COLOR_INFOBK 24
+
+// DrawTextW.
+#define DT_TOP 0x00000000
+#define DT_LEFT 0x00000000
+#define DT_CENTER 0x00000001
+#define DT_RIGHT 0x00000002
+#define DT_VCENTER 0x00000004
+#define DT_BOTTOM 0x00000008
+#define DT_WORDBREAK 0x00000010
+#define DT_SINGLELINE 0x00000020
+#define DT_EXPANDTABS 0x00000040
+#define DT_NOCLIP 0x00000100
+#define DT_CALCRECT 0x00000400
+#define DT_NOPREFIX 0x00000800
+#define DT_END_ELLIPSIS 0x00008000
+
+// Menus.
+#define MF_STRING 0x00000000
+#define MF_GRAYED 0x00000001
+#define MF_DISABLED 0x00000002
+#define MF_CHECKED 0x00000008
+#define MF_POPUP 0x00000010
+#define MF_END 0x00000080
+#define MF_SEPARATOR 0x00000800
+#define MF_BYCOMMAND 0x00000000
+#define MF_BYPOSITION 0x00000400
+
+// Stock icons of LoadIconW with a null instance.
+#define IDI_APPLICATION MAKEINTRESOURCEW(32512)
+#define IDI_HAND MAKEINTRESOURCEW(32513)
+#define IDI_QUESTION MAKEINTRESOURCEW(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEW(32515)
+#define IDI_ASTERISK MAKEINTRESOURCEW(32516)
 
 #ifdef __cplusplus
 extern "C" {
@@ -304,6 +389,35 @@ WINBASEAPI BOOL WINAPI WinHelpW(HWND hwnd, LPCWSTR helpFile, UINT command, ULONG
 // initialised).
 WINBASEAPI HRESULT WINAPI CoInitialize(LPVOID reserved);
 WINBASEAPI void WINAPI CoUninitialize(void);
+
+// Painting. A top-level window owns a 32-bit picture of its size; the
+// device context of a window (or a child) draws into it, offset to the
+// window's client area and clipped to it. BeginPaint validates the window.
+WINBASEAPI HDC WINAPI GetDC(HWND hwnd);
+WINBASEAPI HDC WINAPI GetWindowDC(HWND hwnd);
+WINBASEAPI int WINAPI ReleaseDC(HWND hwnd, HDC hdc);
+WINBASEAPI HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
+WINBASEAPI BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+WINBASEAPI int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+WINBASEAPI int WINAPI FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
+WINBASEAPI BOOL WINAPI InvertRect(HDC hdc, const RECT* rect);
+WINBASEAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format);
+WINBASEAPI DWORD WINAPI GetSysColor(int index);
+WINBASEAPI HBRUSH WINAPI GetSysColorBrush(int index);
+
+// Bitmaps, icons and menus of a module's resources.
+WINBASEAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+WINBASEAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
+WINBASEAPI BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon);
+WINBASEAPI BOOL WINAPI DestroyIcon(HICON icon);
+WINBASEAPI BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info);
+WINBASEAPI HMENU WINAPI LoadMenuW(HINSTANCE instance, LPCWSTR name);
+WINBASEAPI BOOL WINAPI DestroyMenu(HMENU menu);
+WINBASEAPI int WINAPI GetMenuItemCount(HMENU menu);
+WINBASEAPI HMENU WINAPI GetSubMenu(HMENU menu, int position);
+WINBASEAPI UINT WINAPI GetMenuItemID(HMENU menu, int position);
+WINBASEAPI int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int size, UINT flags);
+WINBASEAPI UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
 
 // Escapes to a printer device context.
 WINBASEAPI int WINAPI ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out);

@@ -64,6 +64,7 @@ MachineSettings Parse(std::istream& in) {
       std::string name;
       while (std::getline(ss, name, ',')) if (!Trim(name).empty()) m.missingLibraries.push_back(Trim(name));
     }
+    else if (is("display.BitsPerPixel")) m.displayBits = int(Number(value));
     else if (is("user.Name")) m.userName = value;
     else if (is("user.Impersonating")) m.impersonating = Number(value) != 0;
     else if (is("user.Groups")) {
@@ -132,6 +133,7 @@ bool EnsureMachineSettingsFile() {
   const std::string text = "[os]\nPlatformId=2\nMajor=10\nMinor=0\nBuild=19045\nSuiteMask=0x100\nProductType=1\n"
          "[locale]\nACP=1252\nCountry=1\nLanguage=0x0409\n"
          "[machine]\nComputerName=ZOLPHOST\n"
+         "[display]\nBitsPerPixel=32\n"
          "[user]\nName=admin\nGroups=Administrators,Users\nImpersonating=0\n";
   bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
   return close(fd) == 0 && ok;

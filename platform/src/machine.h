@@ -33,6 +33,8 @@ struct MachineSettings {
   bool impersonating = false;
   // System libraries this machine lacks ("compstui.dll"): loading them fails.
   std::vector<std::string> missingLibraries;
+  // The display's colour depth: 8 (or fewer) makes it palette-based.
+  int displayBits = 32;
 };
 
 MachineSettings Machine();

@@ -1,6 +1,7 @@
 // Windows: creation, destruction, the tree, texts, states and slots.
 #include <algorithm>
 #include "last_error.h"
+#include "gdi_objects.h"
 #include "window_table.h"
 
 namespace zolp {
@@ -205,6 +206,7 @@ WINBASEAPI BOOL WINAPI DestroyWindow(HWND hwnd) {
   if (t.focus == hwnd) t.focus = nullptr;
   if (t.active == hwnd) t.active = w->owner;
   t.windows.erase(hwnd);
+  if (!w->parent) DropWindowPicture(hwnd);
   return TRUE;
 }
 

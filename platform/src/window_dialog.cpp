@@ -5,6 +5,7 @@
 #include <cstring>
 #include "last_error.h"
 #include "prsht.h"
+#include "window_paint.h"
 #include "window_table.h"
 #include "winmodule.h"
 
@@ -145,11 +146,16 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       w->checked = wParam != 0;
       w->needsPaint = true;
       return 0;
+    case WM_PAINT: PaintButton(hwnd); return 0;
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) {
+    PaintStatic(hwnd);
+    return 0;
+  }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -172,6 +178,7 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       w->userData = LONG_PTR(wParam);
       return old;
     }
+    case WM_PAINT: PaintTabControl(hwnd); return 0;
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
@@ -186,6 +193,9 @@ LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
       switch (msg) {
         case WM_INITDIALOG:
         case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORSCROLLBAR: return handled;
         default: {
           auto again = PeekWindowRecord(hwnd);

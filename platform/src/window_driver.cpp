@@ -263,6 +263,7 @@ bool AddScriptText(const std::string& script, std::string* error) {
     else if (verb == "cancel" && a.empty()) PressSheetButton(PSBTN_CANCEL);
     else if (verb == "page" && num(a, x)) SelectSheetPage(x);
     else if (verb == "wait" && num(a, x)) AdvanceClock(unsigned(x));
+    else if (verb == "capture" && !a.empty() && b.empty()) Capture(a);
     else if (verb == "answer") {
       static const std::pair<const char*, int> answers[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES},
                                                             {"no", IDNO}, {"retry", IDRETRY}, {"abort", IDABORT},

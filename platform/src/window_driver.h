@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "png_writer.h"
 #include "prsht.h"
 
 namespace zolp::ui {
@@ -56,6 +57,20 @@ const std::string& StuckReport();
 std::string DumpWindowTree();
 // The description a page was made from (the copy the page handle keeps).
 const PROPSHEETPAGEW* DescribeSheetPage(HPROPSHEETPAGE page);
+// Pictures. Pending paints are delivered first; a window is captured with
+// its children and the visible popups it owns (message boxes, dialogs).
+void PaintPending();
+bool CaptureWindow(HWND window, RgbPicture& out);
+bool CapturePng(HWND window, const std::string& hostPath, std::string* error);
+// A step that captures the innermost modal window as NAME.png in the capture
+// folder (names of letters, digits, '-' and '_' only); "capture NAME" in a
+// script. Without a folder the step records its refusal in the event log.
+void SetCaptureFolder(const std::string& hostFolder);
+void Capture(const std::string& name);
+// A step that captures every page of the innermost sheet as NAME-1.png,
+// NAME-2.png ... in the capture folder, then shows the first page again.
+void CaptureSheetPages(const std::string& name);
+
 // Destroys every window left (between tests).
 void DestroyAllWindows();
 

@@ -3,6 +3,7 @@
 // default window procedure.
 #include <algorithm>
 #include "last_error.h"
+#include "window_paint.h"
 #include "window_table.h"
 
 namespace zolp {
@@ -146,7 +147,13 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPA
       if (lParam) w->needsPaint = true;
       return 0;
     case WM_GETFONT: return LRESULT(w->font);
-    case WM_PAINT: w->needsPaint = false; return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+      w->needsPaint = false;
+      return 0;
+    }
+    case WM_ERASEBKGND: return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_NOTIFY:
     case WM_COMMAND: return 0;

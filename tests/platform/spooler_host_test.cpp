@@ -98,6 +98,9 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
   // folder only its owner may change.
   EXPECT_TRUE(std::filesystem::is_regular_file(machine + "/machine.ini"));
   EXPECT_TRUE(std::filesystem::is_regular_file(machine + "/c/Windows/System32/spool/drivers/x64/3/placeholder.zpd"));
+  // Both resource bundles beside the spool helper, each under its own name.
+  for (const char* file : {"ZA5ZE124.DLL", "ZA5ZE1us.DLL", "ZA5ZC1XX.DLL"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(machine + "/c/Windows/System32/spool/drivers/x64/3/" + file)) << file;
   EXPECT_EQ(Mode(machine + "/objects"), 0755u);
   EXPECT_EQ(Mode(machine + "/objects/Global%5CZolpMutexTse.lock"), 0666u);
   HostRun none = Host({"printer", "list"}, "ZOLP_WINROOT=");

@@ -1,5 +1,5 @@
 // Installing the graphics library, the spool helper and the model's resource
-// bundle into a driver folder.
+// bundles (localized and language-neutral) into a driver folder.
 #include "driver_files.h"
 #include <climits>
 #include <filesystem>
@@ -37,6 +37,7 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
       {build / "lib" / "zolpui.so", record.configFile},
       {build / "companions" / "ZA5ZE124.dll", u"ZA5ZE124.DLL"},
       {build / "resources" / "ZA5ZE1us.DLL", u"ZA5ZE1us.DLL"},
+      {build / "resources" / "ZA5ZC1XX.DLL", u"ZA5ZC1XX.DLL"},
   };
   for (const File& f : files) {
     std::string host;

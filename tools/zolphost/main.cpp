@@ -27,9 +27,11 @@ const char kUsage[] =
     "                                                 --shapes draws a vector test page on every page;\n"
     "                                                 --text puts a page of text in FAMILY on\n"
     "                                                 every page (\"Arial\", \"Courier New\", ...)\n"
-    "  ui NAME [--device] [--script FILE]             open the printer's document (or device) sheet,\n"
+    "  ui NAME [--device] [--script FILE] [--png DIR] open the printer's document (or device) sheet,\n"
     "                                                 run the script's steps, print the result and\n"
-    "                                                 the DEVMODE fields that changed\n"
+    "                                                 the DEVMODE fields that changed; --png writes\n"
+    "                                                 each page as DIR/page-N.png first, and the\n"
+    "                                                 script's \"capture NAME\" steps as DIR/NAME.png\n"
     "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";
 
 struct Command {

@@ -52,10 +52,12 @@ std::vector<std::string> ChangedFields(const BYTE* before, const BYTE* after) {
 int Ui(const Args& args) {
   if (args.empty()) return Usage("ui needs a printer name");
   std::string scriptPath;
+  std::string pngFolder;  // a PNG file per page
   bool device = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--device") device = true;
     else if (args[i] == "--script" && i + 1 < args.size()) scriptPath = args[++i];
+    else if (args[i] == "--png" && i + 1 < args.size()) pngFolder = args[++i];
     else return Usage("unknown ui option '" + args[i] + "'");
   }
   if (!RequireMachineRoot()) return 1;
@@ -65,6 +67,8 @@ int Ui(const Args& args) {
   std::string installError;
   if (!InstallDriverFiles(name, &installError)) return Fail("cannot install the driver files: " + installError);
   zolp::ui::ResetDriver();
+  zolp::ui::SetCaptureFolder(pngFolder);
+  if (!pngFolder.empty()) zolp::ui::CaptureSheetPages("page");
   if (!scriptPath.empty()) {
     std::ifstream in(scriptPath);
     if (!in) return Fail("cannot read " + scriptPath);

@@ -12,6 +12,8 @@
 //                         folder) as RT_RCDATA resource <id> (1 to 65535)
 //   @dialog ... @end      a dialog template (RT_DIALOG), see dialog_source.h
 //   @page ... @end        a property-sheet page template
+//   @bitmap, @icon        pictures from .bmp files, see picture_source.h
+//   @menu ... @end        a menu (RT_MENU), see menu_source.h
 //   # or ;                a comment; blank lines are skipped
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,8 @@
 #include <string>
 #include <vector>
 #include "dialog_source.h"
+#include "menu_source.h"
+#include "picture_source.h"
 #include "resource_bundle.h"
 #include "utf.h"
 
@@ -32,10 +36,19 @@ struct Source {
   std::map<uint32_t, std::u16string> strings;
   std::map<uint32_t, std::string> rcdata;
   std::map<uint32_t, std::string> dialogs;
+  std::map<uint32_t, std::string> bitmaps;
+  std::map<uint32_t, std::string> icons;       // RT_ICON images
+  std::map<uint32_t, std::string> iconGroups;  // RT_GROUP_ICON directories
+  std::map<uint32_t, std::string> menus;
   zolpres::DialogSource dialog;
+  zolpres::MenuSource menu;
 };
 
-constexpr uint32_t kResourceDialog = 5;  // RT_DIALOG
+constexpr uint32_t kResourceBitmap = 2;     // RT_BITMAP
+constexpr uint32_t kResourceIcon = 3;       // RT_ICON
+constexpr uint32_t kResourceMenu = 4;       // RT_MENU
+constexpr uint32_t kResourceDialog = 5;     // RT_DIALOG
+constexpr uint32_t kResourceGroupIcon = 14; // RT_GROUP_ICON
 
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r");
@@ -72,6 +85,44 @@ bool Unescape(const std::string& in, std::string& out, std::string& error) {
   return true;
 }
 
+// "@bitmap <id>, <file>" or "@icon <id>, <file> [, <RRGGBB>]".
+bool ParsePicture(const std::string& line, const std::string& folder, Source& src, std::string& error) {
+  bool icon = line[1] == 'i';
+  std::vector<std::string> parts;
+  std::stringstream ss(line.substr(icon ? 6 : 8));
+  for (std::string part; std::getline(ss, part, ',');) parts.push_back(Trim(part));
+  uint32_t id = 0;
+  if (parts.size() < 2 || parts.size() > (icon ? 3u : 2u) || !ParseId(parts[0], id) || id == 0 || parts[1].empty()) {
+    error = icon ? "expected @icon <id>, <file> [, <RRGGBB>]" : "expected @bitmap <id>, <file>";
+    return false;
+  }
+  long key = -1;
+  if (parts.size() == 3) {
+    if (parts[2].size() != 6 || parts[2].find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+      error = "the transparent colour is six hexadecimal digits RRGGBB";
+      return false;
+    }
+    key = std::stol(parts[2], nullptr, 16);
+  }
+  std::string dib;
+  if (!zolpres::ReadBitmapFile(folder + parts[1], dib, error)) return false;
+  if (!icon) {
+    if (!src.bitmaps.emplace(id, dib).second) {
+      error = "bitmap " + std::to_string(id) + " given twice";
+      return false;
+    }
+    return true;
+  }
+  std::string image, group;
+  if (!zolpres::BuildIcon(dib, key, uint16_t(id), image, group, error)) return false;
+  if (!src.iconGroups.emplace(id, group).second) {
+    error = "icon " + std::to_string(id) + " given twice";
+    return false;
+  }
+  src.icons[id] = image;
+  return true;
+}
+
 bool ParseLine(const std::string& raw, const std::string& folder, Source& src, std::string& error) {
   std::string line = Trim(raw);
   if (line.empty() || line[0] == '#' || line[0] == ';') return true;
@@ -86,6 +137,19 @@ bool ParseLine(const std::string& raw, const std::string& folder, Source& src, s
     }
     return true;
   }
+  if (src.menu.Open()) {
+    bool done = false;
+    uint32_t id = 0;
+    std::string bytes;
+    if (!src.menu.Add(line, error, done, id, bytes)) return false;
+    if (done && !src.menus.emplace(id, bytes).second) {
+      error = "menu " + std::to_string(id) + " given twice";
+      return false;
+    }
+    return true;
+  }
+  if (line.compare(0, 6, "@menu ") == 0) return src.menu.Begin(line.substr(6), error);
+  if (line.compare(0, 8, "@bitmap ") == 0 || line.compare(0, 6, "@icon ") == 0) return ParsePicture(line, folder, src, error);
   if (line.compare(0, 8, "@dialog ") == 0) return src.dialog.Begin(Trim(line.substr(8)), false, error);
   if (line.compare(0, 6, "@page ") == 0) return src.dialog.Begin(Trim(line.substr(6)), true, error);
   bool rcdata = line.compare(0, 8, "@rcdata ") == 0;
@@ -149,6 +213,10 @@ std::string Build(const Source& src) {
   for (const auto& [name, data] : blocks) rows.push_back({{zolp::kResourceString, name, 0, uint32_t(data.size())}, &data});
   for (const auto& [id, data] : src.dialogs) rows.push_back({{kResourceDialog, id, 0, uint32_t(data.size())}, &data});
   for (const auto& [id, data] : src.rcdata) rows.push_back({{zolp::kResourceRcData, id, 0, uint32_t(data.size())}, &data});
+  for (const auto& [id, data] : src.bitmaps) rows.push_back({{kResourceBitmap, id, 0, uint32_t(data.size())}, &data});
+  for (const auto& [id, data] : src.icons) rows.push_back({{kResourceIcon, id, 0, uint32_t(data.size())}, &data});
+  for (const auto& [id, data] : src.iconGroups) rows.push_back({{kResourceGroupIcon, id, 0, uint32_t(data.size())}, &data});
+  for (const auto& [id, data] : src.menus) rows.push_back({{kResourceMenu, id, 0, uint32_t(data.size())}, &data});
 
   zolp::BundleHeader header{};
   std::memcpy(header.magic, zolp::kBundleMagic, sizeof header.magic);
@@ -192,8 +260,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (src.dialog.Open()) {
-    std::cerr << path << ": a dialog lacks its @end\n";
+  if (src.dialog.Open() || src.menu.Open()) {
+    std::cerr << path << ": a dialog or menu lacks its @end\n";
     return 1;
   }
   std::string bundle = Build(src);

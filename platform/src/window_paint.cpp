@@ -1,0 +1,156 @@
+// The standard look of the built-in windows: dialog backgrounds in the
+// button-face colour, push buttons, check boxes, radio buttons and group
+// boxes, static texts (in the colours the parent answers), and the tab
+// control's frame.
+#include "window_paint.h"
+#include "prsht.h"
+#include "window_table.h"
+
+namespace zolp {
+
+namespace {
+
+void Fill(HDC hdc, RECT r, int sysColour) { FillRect(hdc, &r, GetSysColorBrush(sysColour)); }
+
+// A raised or sunken edge of two lines.
+void Edge(HDC hdc, RECT r, int topLeft, int bottomRight) {
+  Fill(hdc, {r.left, r.top, r.right, r.top + 1}, topLeft);
+  Fill(hdc, {r.left, r.top, r.left + 1, r.bottom}, topLeft);
+  Fill(hdc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+  Fill(hdc, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+}
+
+void Text(HDC hdc, HWND hwnd, RECT r, UINT format) {
+  auto w = PeekWindowRecord(hwnd);
+  if (!w || w->text.empty()) return;
+  SetBkMode(hdc, TRANSPARENT);
+  SetTextColor(hdc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  DrawTextW(hdc, w->text.c_str(), int(w->text.size()), &r, format);
+}
+
+void PaintPushButton(HDC hdc, HWND hwnd, RECT r, bool isDefault) {
+  Fill(hdc, r, COLOR_BTNFACE);
+  if (isDefault) {
+    FrameRect(hdc, &r, GetSysColorBrush(COLOR_3DDKSHADOW));
+    r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  }
+  Edge(hdc, r, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+  Edge(hdc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, COLOR_3DLIGHT, COLOR_BTNSHADOW);
+  Text(hdc, hwnd, r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+}
+
+void PaintCheck(HDC hdc, HWND hwnd, RECT r, bool radio, bool checked) {
+  HBRUSH face = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(hwnd), WM_CTLCOLORBTN, WPARAM(hdc), LPARAM(hwnd)));
+  if (face) FillRect(hdc, &r, face);
+  else Fill(hdc, r, COLOR_BTNFACE);
+  const int box = 13;
+  int top = r.top + (r.bottom - r.top - box) / 2;
+  RECT b{r.left, top, r.left + box, top + box};
+  HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
+  HGDIOBJ oldBrush = SelectObject(hdc, GetSysColorBrush(COLOR_WINDOW));
+  if (radio) Ellipse(hdc, b.left, b.top, b.right, b.bottom);
+  else Rectangle(hdc, b.left, b.top, b.right, b.bottom);
+  if (checked) {
+    SelectObject(hdc, GetStockObject(BLACK_BRUSH));
+    if (radio) {
+      Ellipse(hdc, b.left + 4, b.top + 4, b.right - 4, b.bottom - 4);
+    } else {
+      POINT tick[3] = {{b.left + 3, b.top + 6}, {b.left + 5, b.top + 9}, {b.left + 10, b.top + 3}};
+      HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+      SelectObject(hdc, pen);
+      Polyline(hdc, tick, 3);
+      SelectObject(hdc, GetStockObject(BLACK_PEN));
+      DeleteObject(pen);
+    }
+  }
+  SelectObject(hdc, oldBrush);
+  SelectObject(hdc, oldPen);
+  Text(hdc, hwnd, {r.left + box + 4, r.top, r.right, r.bottom}, DT_SINGLELINE | DT_VCENTER);
+}
+
+void PaintGroupBox(HDC hdc, HWND hwnd, RECT r) {
+  SIZE text{};
+  auto w = PeekWindowRecord(hwnd);
+  GetTextExtentPoint32W(hdc, u"Ag", 2, &text);
+  RECT frame{r.left, r.top + text.cy / 2, r.right, r.bottom};
+  Edge(hdc, frame, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+  if (w && !w->text.empty()) {
+    SIZE label{};
+    GetTextExtentPoint32W(hdc, w->text.c_str(), int(w->text.size()), &label);
+    Fill(hdc, {r.left + 6, r.top, r.left + 10 + label.cx, r.top + text.cy}, COLOR_BTNFACE);
+    Text(hdc, hwnd, {r.left + 8, r.top, r.right, r.top + text.cy}, DT_SINGLELINE);
+  }
+}
+
+}  // namespace
+
+void PaintButton(HWND hwnd) {
+  auto w = PeekWindowRecord(hwnd);
+  if (!w) return;
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  if (!hdc) return;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  switch (w->style & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX: PaintCheck(hdc, hwnd, r, false, w->checked); break;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: PaintCheck(hdc, hwnd, r, true, w->checked); break;
+    case BS_GROUPBOX: PaintGroupBox(hdc, hwnd, r); break;
+    default: {
+      auto parent = PeekWindowRecord(w->parent);
+      PaintPushButton(hdc, hwnd, r, (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON || (parent && parent->defaultButton == hwnd));
+    }
+  }
+  EndPaint(hwnd, &ps);
+}
+
+void PaintStatic(HWND hwnd) {
+  auto w = PeekWindowRecord(hwnd);
+  if (!w) return;
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  if (!hdc) return;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(w->parent, WM_CTLCOLORSTATIC, WPARAM(hdc), LPARAM(hwnd)));
+  if (brush) FillRect(hdc, &r, brush);
+  else Fill(hdc, r, COLOR_BTNFACE);
+  UINT align = (w->style & 0x1F) == SS_CENTER ? DT_CENTER : (w->style & 0x1F) == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+  if (!w->text.empty()) {
+    // The parent may have set the colours on the device context.
+    if (!brush) SetTextColor(hdc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    SetBkMode(hdc, TRANSPARENT);
+    DrawTextW(hdc, w->text.c_str(), int(w->text.size()), &r, align | DT_WORDBREAK);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+void PaintTabControl(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  if (!hdc) return;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  Fill(hdc, r, COLOR_BTNFACE);
+  RECT pane = r;
+  SendMessageW(hwnd, TCM_ADJUSTRECT, FALSE, LPARAM(&pane));
+  Edge(hdc, {pane.left - 2, pane.top - 2, pane.right + 2, pane.bottom + 2}, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT EraseBackground(HWND hwnd, HDC hdc) {
+  auto w = PeekWindowRecord(hwnd);
+  if (!w || !hdc) return 0;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  HBRUSH brush = nullptr;
+  if (w->isDialog) brush = reinterpret_cast<HBRUSH>(SendMessageW(hwnd, WM_CTLCOLORDLG, WPARAM(hdc), LPARAM(hwnd)));
+  if (!brush && (w->isDialog || !w->parent)) brush = GetSysColorBrush(COLOR_BTNFACE);
+  if (!brush) return 0;
+  FillRect(hdc, &r, brush);
+  return 1;
+}
+
+}  // namespace zolp

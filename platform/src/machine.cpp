@@ -65,6 +65,8 @@ MachineSettings Parse(std::istream& in) {
       while (std::getline(ss, name, ',')) if (!Trim(name).empty()) m.missingLibraries.push_back(Trim(name));
     }
     else if (is("display.BitsPerPixel")) m.displayBits = int(Number(value));
+    else if (is("display.ThemeActive")) m.themeActive = Number(value) != 0;
+    else if (is("display.CommonControls")) m.commonControlsVersion = int(Number(value));
     else if (is("user.Name")) m.userName = value;
     else if (is("user.Impersonating")) m.impersonating = Number(value) != 0;
     else if (is("user.Groups")) {

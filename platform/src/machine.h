@@ -35,6 +35,10 @@ struct MachineSettings {
   std::vector<std::string> missingLibraries;
   // The display's colour depth: 8 (or fewer) makes it palette-based.
   int displayBits = 32;
+  // Visual styles ("UxTheme.dll") and the common controls' version that
+  // "comctl32.dll" reports (major x 100 + minor).
+  bool themeActive = false;
+  int commonControlsVersion = 610;
 };
 
 MachineSettings Machine();

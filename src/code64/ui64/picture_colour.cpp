@@ -42,3 +42,8 @@ DWORD AdjustColour(const PictureAdjustments& adj, DWORD colour, int grey) {
   auto clamp = [](int c) { return DWORD(std::clamp(c, 0, 255)); };
   return clamp(r) | clamp(g) << 8 | clamp(b) << 16;
 }
+
+DWORD AdjustPictureColor(SettingsContext* ctx, DWORD colour, int grey) {
+  if (!ctx || !ctx->workArea) return colour;
+  return AdjustColour(ctx->workArea->pictures.adjustments, colour, grey);
+}

@@ -3,17 +3,10 @@
 // of a picture.
 #pragma once
 #include <windows.h>
-
-// The six adjustments, 50 meaning no change.
-struct PictureAdjustments {
-  int brightness;
-  int contrast;
-  int saturation;
-  int red;
-  int green;
-  int blue;
-};
+#include "settings/context.h"
 
 // The colour (0x00BBGGRR) as the adjustments show it; with `grey` set (a
 // monochrome model) its grey level in all three channels.
 DWORD AdjustColour(const PictureAdjustments& adjustments, DWORD colour, int grey);
+// AdjustColour with the adjustments of the context's picture state.
+DWORD AdjustPictureColor(SettingsContext* ctx, DWORD colour, int grey);

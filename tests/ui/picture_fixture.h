@@ -10,24 +10,14 @@
 #include "settings/catalogue.h"
 #include "settings/field_ids.h"
 #include "ui64/page_procedure.h"
-#include "ui_fixture.h"
-#include "window_driver.h"
+#include "sheets_fixture.h"
 
 constexpr int kPictureControlId = 2100;
 
-class PictureTest : public UiPrinterTest {
+class PictureTest : public UiSheetTest {
  protected:
   void SetUp() override {
-    UiPrinterTest::SetUp();
-    zolp::ui::ResetDriver();
-    zolp::PrinterRecord r;
-    ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
-    for (const char* name : {"ZA5ZE1us.DLL", "ZA5ZC1XX.DLL"}) {
-      std::string host;
-      ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\" + std::u16string(name, name + 12), host));
-      std::filesystem::copy_file(BinaryPath(std::string("resources/") + name), host,
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
+    UiSheetTest::SetUp();
     ctx = Context(Open());
     ASSERT_TRUE(ctx);
     SetOptionValue(ctx, kField_zdmMachineTypeColor, 1);
@@ -37,9 +27,7 @@ class PictureTest : public UiPrinterTest {
     if (old_) SelectObject(target_, old_);
     if (canvas_) DeleteObject(canvas_);
     DeleteDC(target_);
-    zolp::ui::DestroyAllWindows();
-    zolp::ui::ResetDriver();
-    UiPrinterTest::TearDown();
+    UiSheetTest::TearDown();
   }
 
   // A 32-bit canvas of one colour as the shared target the pictures go to.

@@ -136,6 +136,9 @@ SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void
     work->checkAdministrator = (openFlags & kOpenNoAdminCheck) ? 0 : 1;
     work->openMode = WORD(mode);
     work->kind = kind;
+    // Pictures start unadjusted, over the dialogs' face colour.
+    work->pictures.adjustments = PictureAdjustments{50, 50, 50, 50, 50, 50};
+    work->pictures.background = GetSysColor(COLOR_BTNFACE);
     if ((mode == 0 || mode == 1 || mode == 3) && ctx->modelInfo) GetDriverName(ctx);
     const ModelTableRow* model = FindModelEntry(ctx, work->driverName);
     work->modelCapabilities = model ? model->capabilities : 0;

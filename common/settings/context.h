@@ -138,6 +138,34 @@ struct FreeSizeSlot {
 static_assert(sizeof(FreeSizeSlot) == 204);
 constexpr int kUserSizeSlotCount = 12;
 
+// The six colour adjustments of the illustration's pictures, 50 meaning no
+// change.
+struct PictureAdjustments {
+  int32_t brightness;
+  int32_t contrast;
+  int32_t saturation;
+  int32_t red;
+  int32_t green;
+  int32_t blue;
+};
+
+// The picture state of the user interface's illustration painter.
+struct PictureState {
+  int32_t buffering;          // composing off-screen
+  int32_t stretchOnFlush;     // a base picture set the size to stretch from
+  HDC memoryDC;               // the off-screen composition, while it exists
+  HBITMAP memoryBitmap;
+  HGDIOBJ memoryPrevious;     // what the memory device context held before
+  int32_t baseWidth;
+  int32_t baseHeight;
+  COLORREF background;        // the page background behind key pixels
+  PictureAdjustments adjustments;
+  int32_t adjustedBase;       // the next base picture is drawn colour-adjusted
+  HBITMAP previewBitmap;      // picture 0: taken (and freed) by its drawing
+  HDC sharedTarget;           // replaces the window's device context when set
+};
+static_assert(sizeof(PictureState) == 88 && offsetof(PictureState, previewBitmap) == 72);
+
 // The context's 18552-byte work area. Members in their order in the block; the
 // tail is kept for members of the user interface and later services.
 struct ContextWorkArea {
@@ -196,10 +224,11 @@ struct ContextWorkArea {
   WCHAR helpFilePath[kIniPathChars];     // the help file of the pages' context help
   WORD groupLabelStringId;               // pending label of an owner-drawn control; 0xFFFF none shown
   WORD adjustPositionFieldId;            // pending adjust-position field of the numeric filter
+  PictureState pictures;
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
                 sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * kIniPathChars * sizeof(WCHAR) -
-                2 * sizeof(WORD) - 3];
+                2 * sizeof(WORD) - 7 - sizeof(PictureState)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

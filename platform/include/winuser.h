@@ -341,6 +341,10 @@ WINBASEAPI HWND WINAPI GetFocus(void);
 WINBASEAPI HWND WINAPI GetActiveWindow(void);
 WINBASEAPI BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect);
 WINBASEAPI BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect);
+// Points from the client coordinates of one window (null: the screen) to
+// those of another; the low word of the result is the horizontal shift, the
+// high word the vertical one; 0 with a bad window.
+WINBASEAPI int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 WINBASEAPI BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 WINBASEAPI LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index);
 WINBASEAPI LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);

@@ -71,6 +71,7 @@ MachineSettings Parse(std::istream& in) {
       m.commonControlsMajor = Number(value.substr(0, dot));
       m.commonControlsMinor = dot == std::string::npos ? 0 : Number(value.substr(dot + 1));
     }
+    else if (is("display.ThemeActive")) m.themeActive = Number(value) != 0;
     else if (is("user.Name")) m.userName = value;
     else if (is("user.Impersonating")) m.impersonating = Number(value) != 0;
     else if (is("user.Groups")) {

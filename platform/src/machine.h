@@ -39,6 +39,8 @@ struct MachineSettings {
   // "major.minor"): 6.0 for a program that asks for the themed controls.
   DWORD commonControlsMajor = 6;
   DWORD commonControlsMinor = 0;
+  // Visual styles ("UxTheme.dll") are on.
+  bool themeActive = false;
 };
 
 MachineSettings Machine();

@@ -384,6 +384,16 @@ WINBASEAPI BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
   return TRUE;
 }
 
+WINBASEAPI int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+  // A client area is its whole window here.
+  RECT a{}, b{};
+  if ((from && !GetWindowRect(from, &a)) || (to && !GetWindowRect(to, &b))) return 0;
+  LONG dx = a.left - b.left, dy = a.top - b.top;
+  for (UINT i = 0; points && i < count; ++i) points[i].x += dx, points[i].y += dy;
+  SetLastError(ERROR_SUCCESS);
+  return int(WORD(dx) | DWORD(WORD(dy)) << 16);
+}
+
 WINBASEAPI BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   auto w = FindWindowRecord(hwnd);
   if (!w) return FALSE;

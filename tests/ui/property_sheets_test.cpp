@@ -4,12 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include "persistence/bidi_settings.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"
+#include "ui64/bidi_sheet_state.h"
 #include "utf.h"
 
 namespace ui = zolp::ui;
@@ -195,5 +197,24 @@ TEST_F(SheetCallbackTest, TheSampleSheetsOpenAndCloseThroughTheWindowSystem) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(ui::StuckReport(), "");
     EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out_.data())->dmSize, c.result ? 220 : 0);
+  }
+}
+
+TEST_F(SheetCallbackTest, OkAfterThePrintersDefaultsWereTakenOverRecordsIt) {
+  ASSERT_TRUE(WriteBidiFlag(printer_, 1, nullptr));
+  ASSERT_TRUE(WriteBidiExFlagToPrinterData(printer_, 0));
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first" : "second");
+    RecordingSheet sheet;
+    PROPSHEETUI_INFO info = InfoFor(sheet, LPARAM(&document_));
+    ASSERT_EQ(Reason(info, PROPSHEETUI_REASON_INIT), 1);
+    auto* ctx = reinterpret_cast<SettingsContext*>(info.UserData);
+    // The copy kept to restore the printer's defaults exists only the first time.
+    EXPECT_EQ(ctx->workArea->sheet.savedRecord != nullptr, first);
+    ctx->workArea->sheet.applied = 1;
+    EXPECT_EQ(Reason(info, PROPSHEETUI_REASON_DESTROY), 1);
+    DWORD ex = 9;
+    ASSERT_TRUE(ReadBidiExFlagFromPrinterData(printer_, &ex));
+    EXPECT_EQ(ex, 1u);
   }
 }

@@ -1,4 +1,4 @@
-// The sample printer with the model's resource bundle in its driver folder,
+// The sample printer with the model's resource bundles in its driver folder,
 // for the entry points and sheets that show pages through the window system.
 #pragma once
 #include <filesystem>
@@ -19,10 +19,13 @@ class UiSheetTest : public UiPrinterTest {
     zolp::ui::ResetDriver();
     zolp::PrinterRecord r;
     ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
-    std::string host;
-    ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\ZA5ZE1us.DLL", host));
-    std::filesystem::copy_file(BinaryPath("resources/ZA5ZE1us.DLL"), host,
-                               std::filesystem::copy_options::overwrite_existing);
+    // The localized and the language-neutral bundle.
+    for (const char* name : {"ZA5ZE1us.DLL", "ZA5ZC1XX.DLL"}) {
+      std::string host;
+      ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\" + std::u16string(name, name + 12), host));
+      std::filesystem::copy_file(BinaryPath(std::string("resources/") + name), host,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
     // Installed printers carry their name; the sheets carry a renamed one's settings over.
     ASSERT_EQ(WritePrinterNameData(Open()), 1);
   }

@@ -4,6 +4,9 @@
 #include <windows.h>
 #include "settings/escape_string_record.h"
 
-// Sends the table (rows for keys 731, 733 and 735 and the ending row) on the
-// device context. The texts are not loaded yet: every row goes out empty.
+// Builds the table (rows for keys 731, 733 and 735 with strings 15000 to
+// 15002, and the end row), fills the texts from the library named after the
+// printer's help file (its extension replaced by "dll", in the driver
+// directory, loaded as data only) and sends it on the device context. Texts
+// the library lacks, or all three without a library, go out empty.
 void SendLocalizedStringsEscape(HANDLE printer, HDC hdc);

@@ -25,7 +25,7 @@
 #include "settings/record_sizes.h"
 #include "ui64/administrator_locks.h"
 #include "ui64/batch_install.h"
-#include "ui64/bidi_printer_data.h"
+#include "ui64/bidi_sheet_state.h"
 #include "ui64/default_packages.h"
 #include "ui64/driver_file_expansion.h"
 #include "ui64/font_table_data.h"

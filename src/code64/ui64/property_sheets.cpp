@@ -35,6 +35,7 @@
 #include "ui64/printer_data_registration.h"
 #include "ui64/server_configuration.h"
 #include "ui64/settings_contexts.h"
+#include "ui64/settings_file_operations.h"
 #include "ui64/sheet_commit.h"
 #include "ui64/user_codes.h"
 #include "ui64/user_install.h"
@@ -67,7 +68,7 @@ struct BidiState {
 
 BidiState ReadBidiState(SettingsContext* ctx) {
   BidiState s;
-  s.ex = IsBidiExFlagOrPrinterDataReadOnly(ctx) != 0;
+  s.ex = IsBidiExFlagOrBidiOff(ctx) != 0;
   if (GetServerClientMode(ctx) != 1 && HasBidiSettings(ctx)) s.on = IsBidiSettingsFlagOn(ctx) != 0;
   else s.on = IsBidiFlagOn(ctx->printer, ctx) != 0;
   return s;
@@ -204,7 +205,7 @@ LONG DeviceDestroy(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
     }
     CommitDeviceSheet(ctx);
     if (IsSaveDeviceSetupEnabled(ctx)) {
-      SaveDefaultRstFieldRanges(ctx);
+      SaveDefaultZstFieldRanges(ctx);
       SavePrinterFieldsToFile(nullptr, 8, ctx);
     }
     RunPresetRefresh(ctx, 1);
@@ -311,7 +312,7 @@ LONG DocumentDestroy(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
     if (ctx->workArea->docPropertiesMode & (DM_UPDATE | DM_COPY)) CommitDocumentSheet(ctx);
     if (bidi.FirstTakeOver()) SetBidiExFlag(ctx);
     if (IsSaveDeviceSetupEnabled(ctx)) {
-      SaveDefaultRstFieldRanges(ctx);
+      SaveDefaultZstFieldRanges(ctx);
       SavePrinterFieldsToFile(nullptr, 8, ctx);
     }
     ReportResult(ctx, info);

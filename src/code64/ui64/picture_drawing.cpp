@@ -28,12 +28,15 @@ struct SelectedBitmap {
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
   HGDIOBJ previous = nullptr;
-  bool owned = true;
+  int width = 0;
+  int height = 0;
 
-  bool Create(HDC like, int width, int height) {
+  bool Create(HDC like, int w, int h) {
     dc = CreateCompatibleDC(like);
-    bitmap = dc ? CreateCompatibleBitmap(like, width, height) : nullptr;
+    bitmap = dc ? CreateCompatibleBitmap(like, w, h) : nullptr;
     if (bitmap) previous = SelectObject(dc, bitmap);
+    width = w;
+    height = h;
     return bitmap != nullptr;
   }
   // A loaded picture keeps its own depth; the raster operations that key it
@@ -54,7 +57,7 @@ struct SelectedBitmap {
   }
   ~SelectedBitmap() {
     if (dc && previous) SelectObject(dc, previous);
-    if (bitmap && owned) DeleteObject(bitmap);
+    if (bitmap) DeleteObject(bitmap);
     if (dc) DeleteDC(dc);
   }
 };
@@ -265,12 +268,9 @@ void DrawLayeredPicture(SettingsContext* ctx, PageRecord* page, ControlRecord* c
     bitmap = LoadNamedPictureBitmap(ctx, picture);
     palette = FindPaletteDib(ctx, 0, picture, &dib);
   }
-  if (!bitmap) return;
   SelectedBitmap pic;
   if (!pic.Take(dest, bitmap)) return;
-  BITMAP info{};
-  GetObjectW(pic.bitmap, sizeof info, &info);
-  const int pw = info.bmWidth, ph = info.bmHeight;
+  const int pw = pic.width, ph = pic.height;
   // Centring and edges hold against the picture's own size, also for the
   // base picture, whose rectangle is its size.
   Align(flags, pw, ph, x, y);
@@ -325,13 +325,9 @@ void DrawLayeredPicture(SettingsContext* ctx, PageRecord* page, ControlRecord* c
 void DrawAdjustedBasePicture(SettingsContext* ctx, HDC target, const RECT*, int x, int y, unsigned id, DWORD flags) {
   if (!ctx || !ctx->workArea || !target || !flags) return;
   PictureState& s = ctx->workArea->pictures;
-  HBITMAP bitmap = LoadPictureBitmap(ctx, id);
-  if (!bitmap) return;
   SelectedBitmap pic;
-  if (!pic.Take(target, bitmap)) return;
-  BITMAP info{};
-  GetObjectW(pic.bitmap, sizeof info, &info);
-  const int pw = info.bmWidth, ph = info.bmHeight;
+  if (!pic.Take(target, LoadPictureBitmap(ctx, id))) return;
+  const int pw = pic.width, ph = pic.height;
   Align(flags, pw, ph, x, y);
   s.stretchOnFlush = 1;
   s.baseWidth = pw;

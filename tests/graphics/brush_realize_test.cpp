@@ -4,6 +4,7 @@
 #include <vector>
 #include "../../src/code64/gr64/drawing_state.h"
 #include "eng_brush.h"
+#include "engine_bitmaps.h"
 #include "graphics_fixture.h"
 #include "stream_reader.h"
 
@@ -12,9 +13,6 @@ namespace {
 typedef BOOL (*BitBltProc)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
                            POINTL*, ROP4);
 typedef ULONG (*DitherColorProc)(DHPDEV, ULONG, ULONG, ULONG*);
-
-// Pixel bytes of a pattern: the value of pixel (x, y), low byte first.
-typedef std::function<DWORD(LONG x, LONG y)> PixelValue;
 
 class BrushTest : public GraphicsTest {
  protected:
@@ -32,25 +30,9 @@ class BrushTest : public GraphicsTest {
   SURFOBJ* Surface() { return zolp::HostSurface(*dc_); }
 
   HSURF Pattern(ULONG format, LONG w, LONG h, bool topDown, const PixelValue& value) {
-    ULONG bits = format == BMF_1BPP ? 1 : format == BMF_4BPP ? 4 : format == BMF_8BPP ? 8 : format == BMF_16BPP ? 16
-               : format == BMF_24BPP ? 24 : 32;
-    LONG stride = LONG((w * bits + 31) / 32 * 4);
-    HSURF s = reinterpret_cast<HSURF>(EngCreateBitmap({w, h}, stride, format, topDown ? BMF_TOPDOWN : 0, nullptr));
+    HSURF s = NewEngineBitmap(format, w, h, topDown, value);
     EXPECT_NE(s, nullptr);
-    patterns_.push_back(s);
-    SURFOBJ* so = EngLockSurface(s);
-    for (LONG y = 0; y < h; ++y) {
-      BYTE* row = static_cast<BYTE*>(so->pvScan0) + y * so->lDelta;
-      for (LONG x = 0; x < w; ++x) {
-        DWORD v = value(x, y);
-        if (bits < 8) {
-          LONG shift = 8 - bits - (x * bits) % 8;
-          row[x * bits / 8] = BYTE((row[x * bits / 8] & ~(((1 << bits) - 1) << shift)) | (v << shift));
-        } else {
-          for (ULONG b = 0; b < bits / 8; ++b) row[x * bits / 8 + b] = BYTE(v >> (8 * b));
-        }
-      }
-    }
+    if (s) patterns_.push_back(s);
     return s;
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 #include "eng_brush.h"
 #include "eng_owners.h"
+#include "engine_bitmaps.h"
 #include "graphics_fixture.h"
 #include "stream_reader.h"
 
@@ -18,8 +19,6 @@ typedef BOOL (*CopyBitsProc)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, PO
 typedef BOOL (*BandProc)(SURFOBJ*, POINTL*);
 typedef HSURF (*EnableSurfaceProc)(DHPDEV);
 typedef VOID (*DisableSurfaceProc)(DHPDEV);
-
-typedef std::function<DWORD(LONG x, LONG y)> PixelValue;
 
 class ImageHookTest : public GraphicsTest {
  protected:
@@ -71,26 +70,11 @@ class ImageHookTest : public GraphicsTest {
 
   // A bitmap of the engine's with pixel (x, y) = value(x, y), low byte first.
   SURFOBJ* Bitmap(ULONG format, LONG w, LONG h, const PixelValue& value, bool topDown = true) {
-    ULONG bits = format == BMF_1BPP ? 1 : format == BMF_4BPP ? 4 : format == BMF_8BPP ? 8 : format == BMF_16BPP ? 16
-               : format == BMF_24BPP ? 24 : 32;
-    LONG stride = LONG((w * bits + 31) / 32 * 4);
-    HSURF s = reinterpret_cast<HSURF>(EngCreateBitmap({w, h}, stride, format, topDown ? BMF_TOPDOWN : 0, nullptr));
+    HSURF s = NewEngineBitmap(format, w, h, topDown, value);
     EXPECT_NE(s, nullptr);
+    if (!s) return nullptr;
     bitmaps_.push_back(s);
-    SURFOBJ* so = EngLockSurface(s);
-    for (LONG y = 0; y < h; ++y) {
-      BYTE* row = static_cast<BYTE*>(so->pvScan0) + y * so->lDelta;
-      for (LONG x = 0; x < w; ++x) {
-        DWORD v = value(x, y);
-        if (bits < 8) {
-          LONG shift = 8 - LONG(bits) - (x * LONG(bits)) % 8;
-          row[x * bits / 8] = BYTE((row[x * bits / 8] & ~(((1 << bits) - 1) << shift)) | (v << shift));
-        } else {
-          for (ULONG b = 0; b < bits / 8; ++b) row[x * bits / 8 + b] = BYTE(v >> (8 * b));
-        }
-      }
-    }
-    return so;
+    return EngLockSurface(s);
   }
 
   static std::vector<BYTE> Opcodes(const zolpstream::Page& page) {

@@ -73,8 +73,9 @@ class PictureTest : public UiSheetTest {
     return picture;
   }
   void SetTheme(bool active, int commonControls = 610) {
-    SetMachine("[display]\nThemeActive=" + std::to_string(active ? 1 : 0) +
-               "\nCommonControls=" + std::to_string(commonControls) + "\n");
+    // The version as "major.minor": 610 is 6.10.
+    SetMachine("[display]\nThemeActive=" + std::to_string(active ? 1 : 0) + "\n[windows]\nCommonControls=" +
+               std::to_string(commonControls / 100) + "." + std::to_string(commonControls % 100) + "\n");
   }
 
   SettingsContext* ctx = nullptr;

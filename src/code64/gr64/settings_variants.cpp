@@ -14,7 +14,7 @@
 #include "persistence/registry_access.h"
 #include "persistence/user_code.h"
 #include "persistence/free_size_list.h"
-#include "settings/admin_locks.h"
+#include "persistence/administrator_lock_data.h"
 #include "settings/lock_checks.h"
 #include "settings/context.h"
 #include "settings/default_devmode.h"

@@ -17,7 +17,7 @@
 #include "settings/field_ids.h"
 #include "settings/host_library.h"
 #include "settings/module_hooks.h"
-#include "settings/user_settings_section.h"
+#include "settings/option_helpers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/query_api_buffer.h"
-#include "settings/user_settings_section.h"
+#include "settings/option_helpers.h"
 
 namespace {
 

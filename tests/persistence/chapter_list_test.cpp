@@ -15,7 +15,7 @@
 #include "settings/list_settings.h"
 #include "settings/module_hooks.h"
 #include "settings/query_api_buffer.h"
-#include "settings/user_settings_section.h"
+#include "settings/option_helpers.h"
 
 namespace {
 

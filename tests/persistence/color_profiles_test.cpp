@@ -10,7 +10,7 @@
 #include "settings/field_type.h"
 #include "settings/module_hooks.h"
 #include "settings/option_value_state.h"
-#include "settings/user_settings_section.h"
+#include "settings/option_helpers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/user_lists.h"
 #include "sample_printer_fixture.h"
-#include "settings/user_settings_section.h"
+#include "settings/option_helpers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "settings/field_type.h"
 #include "settings/option_helpers.h"
 #include "settings/settings_undo.h"
-#include "settings/user_settings_section.h"
+#include "settings/option_helpers.h"
 
 namespace {
 

@@ -143,12 +143,10 @@ std::string Answer(const Capabilities& caps, WORD index) {
 
 int Caps(const Args& args) {
   if (args.size() != 1) return Usage("caps takes one printer name");
-  if (!RequireMachineRoot()) return 1;
-  std::u16string name = zolp::Utf8ToUtf16(args[0]);
   zolp::PrinterRecord record;
-  if (!zolp::LoadPrinter(name, record)) return Fail("no printer '" + args[0] + "'");
-  std::string installError;
-  if (!InstallDriverFiles(name, &installError)) return Fail("cannot install the driver files: " + installError);
+  int failed = 0;
+  if (!PreparePrinter(args[0], record, &failed)) return failed;
+  std::u16string name = record.name;
   HMODULE library = LoadLibraryW((record.driverFolder + u"\\" + record.configFile).c_str());
   if (!library) return Fail("cannot load the user-interface library (error " + std::to_string(GetLastError()) + ")");
   auto query = reinterpret_cast<CapabilitiesExport>(GetProcAddress(library, "DrvDeviceCapabilities"));

@@ -22,12 +22,11 @@
 #include "settings/wide_text.h"
 #include "ui64/administrator_locks.h"
 #include "ui64/install_paths.h"
-#include "ui64/nup_table.h"
 #include "ui64/printer_paths.h"
+#include "ui64/ui_build_tables.h"
 
 namespace {
 
-constexpr DWORD kMachineTypeAt = 810;  // zdmMachineTypeColor is bit 0
 constexpr uint16_t kLockLevel = 2;
 constexpr int kTrayCount = 32;
 constexpr DWORD kUnsupported = DWORD(-1);
@@ -71,8 +70,8 @@ DWORD Count(int n) { return n < 0 ? kUnsupported : DWORD(n); }
 
 int IsColorDevice(BYTE lockByte, const DEVMODEW* devmode) {
   if (!devmode) return 0;
-  const BYTE machineType = reinterpret_cast<const BYTE*>(devmode)[kMachineTypeAt];
-  if (!TestBit(machineType, 0)) return 0;
+  // Bit 0 of the machine type: a colour model.
+  if (!TestBit(UiGetRecordMachineTypeBits(devmode), 0)) return 0;
   if (LockLevelSupported() && TestBit(lockByte, 0) && devmode->dmColor == DMCOLOR_MONOCHROME) return 0;
   return 1;
 }
@@ -202,7 +201,7 @@ DWORD AnswerNup(const CapabilityQuery& q) {
   const BYTE kind = UiGetRecordNupPostKind(reinterpret_cast<const DEVMODEW*>(stored));
   DWORD count = 0;
   for (int i = 0; i < rows; ++i) {
-    if (table[i].kind != 0 && table[i].kind != kind) continue;
+    if (table[i].nupKind != 0 && table[i].nupKind != kind) continue;
     if (out) out[count] = table[i].pagesPerSheet;
     ++count;
   }

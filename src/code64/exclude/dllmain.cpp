@@ -5,14 +5,12 @@
 #include "description/cache.h"
 #include "persistence/process_locks.h"
 #include "query_api.h"
-#include "settings/host_library.h"
 
 static HINSTANCE g_module = nullptr;
 
 ZOLP_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
-    SetHostLibrary(kHostSettingsLibrary);
     InitProcessLocks();
   } else if (reason == DLL_PROCESS_DETACH) {
     FreeDescriptionCache();

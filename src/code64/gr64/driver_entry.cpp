@@ -8,7 +8,6 @@
 #include "pdev.h"
 #include "persistence/process_locks.h"
 #include "settings/context.h"
-#include "settings/host_library.h"
 
 namespace {
 
@@ -37,7 +36,6 @@ HMODULE GetGraphicsModuleHandle() { return g_module; }
 GR_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
-    SetHostLibrary(kHostGraphics);
     InitProcessLocks();
   } else if (reason == DLL_PROCESS_DETACH) {
     FreeDescriptionCache();

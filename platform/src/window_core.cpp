@@ -41,7 +41,15 @@ void RegisterSystemClasses() {
   } rows[] = {{u"Button", ButtonProc},
               {u"Static", StaticProc},
               {u"#32770", DialogClassProc},
-              {u"SysTabControl32", TabControlProc}};
+              {u"SysTabControl32", TabControlProc},
+              {u"ComboBox", ComboBoxProc},
+              {u"ComboLBox", ComboListProc},
+              {u"ListBox", ListBoxProc},
+              {u"ScrollBar", ScrollBarProc},
+              {u"msctls_trackbar32", TrackbarProc},
+              {u"SysTreeView32", TreeViewProc},
+              {u"SysListView32", ListViewProc},
+              {u"#32768", PopupMenuProc}};
   for (auto& r : rows) t.classes[FoldClassName(r.name)] = {r.name, r.proc, nullptr, 0};
 }
 
@@ -74,6 +82,9 @@ std::u16string ClassFromName(LPCWSTR name) {
     switch (uintptr_t(name)) {
       case 0x80: return u"Button";
       case 0x82: return u"Static";
+      case 0x83: return u"ListBox";
+      case 0x84: return u"ScrollBar";
+      case 0x85: return u"ComboBox";
       default: return {};
     }
   }

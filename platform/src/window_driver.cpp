@@ -43,6 +43,7 @@ const char* KindName(BlockingKind kind) {
     case BlockingKind::Menu: return "menu";
     case BlockingKind::FileDialog: return "file dialog";
     case BlockingKind::MessageLoop: return "message loop";
+    case BlockingKind::Tracking: return "mouse tracking loop";
   }
   return "?";
 }
@@ -154,15 +155,14 @@ HWND CurrentSheetPage() {
   return nullptr;
 }
 
-namespace {
-
-// The control of that id in the modal window or any of its dialogs.
 HWND FindControl(HWND root, int id) {
   if (!root) return nullptr;
   for (HWND h : Descendants(root))
     if (GetDlgCtrlID(h) == id && IsWindowVisible(h)) return h;
   return nullptr;
 }
+
+namespace {
 
 void ClickControl(HWND root, int id, const std::string& what) {
   HWND control = FindControl(root, id);
@@ -254,7 +254,8 @@ bool AddScriptText(const std::string& script, std::string* error) {
     };
     int x = 0, y = 0;
     bool ok = true;
-    if (verb == "click" && b.empty() && num(a, x)) Click(x);
+    if (int choice = AddChoiceScriptLine(line); choice >= 0) ok = choice == 1;
+    else if (verb == "click" && b.empty() && num(a, x)) Click(x);
     else if (verb == "click" && num(a, x) && num(b, y)) ClickIn(x, y);
     else if (verb == "key" && a == "enter") PressKey(VK_RETURN);
     else if (verb == "key" && a == "escape") PressKey(VK_ESCAPE);

@@ -1,17 +1,16 @@
 // The standard look of the built-in windows: dialog backgrounds in the
 // button-face colour, push buttons, check boxes, radio buttons and group
-// boxes, static texts (in the colours the parent answers), and the tab
-// control's frame.
+// boxes and static texts (in the colours the parent answers).
 #include "window_paint.h"
 #include "prsht.h"
 #include "window_table.h"
 
 namespace zolp {
 
-namespace {
-
 void Fill(HDC hdc, RECT r, int sysColour) { FillSysColour(hdc, r, sysColour); }
 void Edge(HDC hdc, RECT r, int topLeft, int bottomRight) { DrawTwoLineEdge(hdc, r, topLeft, bottomRight); }
+
+namespace {
 
 void Text(HDC hdc, HWND hwnd, RECT r, UINT format) {
   auto w = PeekWindowRecord(hwnd);
@@ -129,19 +128,6 @@ void PaintStatic(HWND hwnd) {
     SetBkMode(hdc, TRANSPARENT);
     DrawTextW(hdc, w->text.c_str(), int(w->text.size()), &r, align | DT_WORDBREAK);
   }
-  EndPaint(hwnd, &ps);
-}
-
-void PaintTabControl(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC hdc = BeginPaint(hwnd, &ps);
-  if (!hdc) return;
-  RECT r;
-  GetClientRect(hwnd, &r);
-  Fill(hdc, r, COLOR_BTNFACE);
-  RECT pane = r;
-  SendMessageW(hwnd, TCM_ADJUSTRECT, FALSE, LPARAM(&pane));
-  Edge(hdc, {pane.left - 2, pane.top - 2, pane.right + 2, pane.bottom + 2}, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
   EndPaint(hwnd, &ps);
 }
 

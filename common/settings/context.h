@@ -166,6 +166,25 @@ struct PictureState {
 };
 static_assert(sizeof(PictureState) == 88 && offsetof(PictureState, previewBitmap) == 72);
 
+// What the page and dialog procedures keep between messages: the layout and
+// apply guards, the last command, the context-help menu, the tooltip and the
+// value operations' guards.
+struct DialogState {
+  DWORD layoutPending;        // 1 from a page's WM_INITDIALOG until its layout pass ran
+  DWORD applyInProgress;      // 1 while PSN_APPLY is handled
+  DWORD lockSettingsChanged;  // administrator locks were edited since the last apply
+  WORD lastCommandId;         // low word of the last WM_COMMAND's wParam
+  HMENU helpMenu;             // the one-item context-help menu (HTML Help files only)
+  HWND helpMenuTarget;        // the control the menu was opened for
+  HWND tooltipWindow;         // the tooltip popup, while it exists
+  HWND tooltipTarget;         // the control window the tooltip is armed for
+  DWORD tooltipTimerPending;  // the show timer runs
+  WORD tooltipControlId;
+  DWORD refreshGuard;         // 1 while RefreshPage runs
+  DWORD ruleDialogGuard;      // 1 while a rule's follow-up dialog is open
+  const OptionNode* ruleDialogOption;
+};
+
 // The context's 18552-byte work area. Members in their order in the block; the
 // tail is kept for members of the user interface and later services.
 struct ContextWorkArea {
@@ -231,10 +250,12 @@ struct ContextWorkArea {
   HCURSOR savedCursor;                   // the cursor before the hand was set; null when none
   COLORREF buttonFaceColour;             // COLOR_BTNFACE at binding
   int32_t pendingRepaint;                // a page repaint is due
+  DialogState dialogs;
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
                 sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * kIniPathChars * sizeof(WCHAR) -
-                2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8];
+                2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8 -
+                sizeof(DialogState)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

@@ -126,6 +126,7 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define WM_CONTEXTMENU 0x007B
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCPAINT 0x0085
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -245,9 +246,23 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define MB_SETFOREGROUND 0x00010000
 #define MB_TOPMOST 0x00040000
 
+// What WM_HELP carries.
+#define HELPINFO_WINDOW 0x0001
+typedef struct tagHELPINFO {
+  UINT cbSize;
+  int iContextType;
+  int iCtrlId;
+  HANDLE hItemHandle;
+  DWORD_PTR dwContextId;
+  POINT MousePos;
+} HELPINFO, *LPHELPINFO;
+static_assert(sizeof(HELPINFO) == 40);
+
 // WinHelp commands.
 #define HELP_CONTEXT 0x0001
 #define HELP_QUIT 0x0002
+#define HELP_CONTEXTMENU 0x000a
+#define HELP_WM_HELP 0x000c
 
 // System colours (GetSysColor).
 #define COLOR_SCROLLBAR 0

@@ -8,11 +8,6 @@
 
 namespace zolp {
 
-void NotifyCommand(HWND control, WORD code) {
-  auto w = PeekWindowRecord(control);
-  if (w && w->parent) SendMessageW(w->parent, WM_COMMAND, MAKELONG(WORD(w->id), code), LPARAM(control));
-}
-
 LRESULT NotifyParent(HWND control, NMHDR& header, UINT code) {
   auto w = PeekWindowRecord(control);
   if (!w || !w->parent) return 0;

@@ -10,22 +10,11 @@
 
 namespace zolp {
 
-// The control's state record, made on first use and freed with the window.
-template <class T>
-T* ControlData(HWND hwnd) {
-  auto w = PeekWindowRecord(hwnd);
-  if (!w) return nullptr;
-  if (!w->classData) w->classData = std::make_shared<T>();
-  return static_cast<T*>(w->classData.get());
-}
-
 // Marks a control for painting and passes a message's answer on.
 inline LRESULT Repainted(HWND hwnd, LRESULT result) {
   InvalidateRect(hwnd, nullptr, TRUE);
   return result;
 }
-// WM_COMMAND with the control's id and a notification code to its parent.
-void NotifyCommand(HWND control, WORD code);
 // WM_NOTIFY to the parent; the header's sender fields are filled in.
 LRESULT NotifyParent(HWND control, NMHDR& header, UINT code);
 // WM_HSCROLL or WM_VSCROLL with a code and a position to the parent.

@@ -112,7 +112,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
     std::u16string cls = item.className;
     if (cls.empty()) cls = ClassNameOfAtom(item.classAtom);
     const DLGITEMTEMPLATE& h = item.head;
-    HWND child = CreateWindowExW(h.dwExtendedStyle, cls, item.title.c_str(), h.style | WS_CHILD,
+    HWND child = CreateWindowExW(h.dwExtendedStyle, cls.c_str(), item.title.c_str(), h.style | WS_CHILD,
                                  px(h.x, true), px(h.y, false), px(h.cx, true), px(h.cy, false), dialog,
                                  reinterpret_cast<HMENU>(UINT_PTR(h.id)), instance, nullptr);
     if (!child) {
@@ -133,10 +133,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
   if (SendMessageW(dialog, WM_INITDIALOG, WPARAM(first), param) && first && IsWindow(first)) SetFocus(first);
   if (IsWindow(dialog) && (head.style & WS_VISIBLE) && mode == DialogMode::Modeless) ShowWindow(dialog, SW_SHOW);
   return IsWindow(dialog) ? dialog : nullptr;
-}
-
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
 }
 
 LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,6 @@
 // Property sheets: a modal window with a tab control, the pages (each made
-// when first shown) and the OK, Cancel and Apply buttons. OK and Apply send
+// when first shown) and the OK, Cancel and Apply buttons; commands of other
+// buttons of the sheet go to the current page. OK and Apply send
 // PSN_APPLY to every page made so far and stop at a page that answers
 // PSNRET_INVALID_NOCHANGEPAGE, which is then shown; Cancel sends PSN_RESET.
 #include <algorithm>
@@ -174,7 +175,11 @@ INT_PTR CALLBACK SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
         case IDOK: PressButton(sheet, PSBTN_OK); break;
         case IDCANCEL: PressButton(sheet, PSBTN_CANCEL); break;
         case ID_APPLY_NOW: PressButton(sheet, PSBTN_APPLYNOW); break;
-        default: return FALSE;
+        default:
+          // Commands of buttons the sheet does not know go to the current page.
+          if (s->current >= 0 && s->windows[size_t(s->current)])
+            SendMessageW(s->windows[size_t(s->current)], WM_COMMAND, wParam, lParam);
+          break;
       }
       return TRUE;
     case PSM_PRESSBUTTON: PressButton(sheet, int(wParam)); break;

@@ -166,6 +166,25 @@ struct PictureState {
 };
 static_assert(sizeof(PictureState) == 88 && offsetof(PictureState, previewBitmap) == 72);
 
+// What the page and dialog procedures keep between messages: the layout and
+// apply guards, the last command, the context-help menu, the tooltip and the
+// value operations' guards.
+struct DialogState {
+  DWORD layoutPending;        // 1 from a page's WM_INITDIALOG until its layout pass ran
+  DWORD applyInProgress;      // 1 while PSN_APPLY is handled
+  DWORD lockSettingsChanged;  // administrator locks were edited since the last apply
+  WORD lastCommandId;         // low word of the last WM_COMMAND's wParam
+  HMENU helpMenu;             // the one-item context-help menu (HTML Help files only)
+  HWND helpMenuTarget;        // the control the menu was opened for
+  HWND tooltipWindow;         // the tooltip popup, while it exists
+  HWND tooltipTarget;         // the control window the tooltip is armed for
+  DWORD tooltipTimerPending;  // the show timer runs
+  WORD tooltipControlId;
+  DWORD refreshGuard;         // 1 while RefreshPage runs
+  DWORD ruleDialogGuard;      // 1 while a rule's follow-up dialog is open
+  const OptionNode* ruleDialogOption;
+};
+
 // The context's 18552-byte work area. Members in their order in the block; the
 // tail is kept for members of the user interface and later services.
 struct ContextWorkArea {
@@ -196,7 +215,8 @@ struct ContextWorkArea {
   DWORD attributesCached;
   DWORD chapterLoaded;
   QueryApiBuffer* queryApi;              // set only by the query interface
-  HANDLE dialogObjects[2];               // graphics objects of the dialogs
+  HBRUSH buttonFaceBrush;                // made at binding; the user-interface library deletes both
+  HBRUSH whiteBrush;                     // with the context
   WCHAR driverDirectory[kIniPathChars];  // driver folder with its "\", rebuilt at every use
   WCHAR modelListIniPath[kIniPathChars];
   WCHAR modelName[kModelNameChars];      // from the model-list INI
@@ -225,10 +245,17 @@ struct ContextWorkArea {
   WORD groupLabelStringId;               // pending label of an owner-drawn control; 0xFFFF none shown
   WORD adjustPositionFieldId;            // pending adjust-position field of the numeric filter
   PictureState pictures;
+  HCURSOR handCursor;                    // resource cursor 8000, loaded at binding; null when missing
+  HCURSOR pressedHandCursor;             // resource cursor 8001
+  HCURSOR savedCursor;                   // the cursor before the hand was set; null when none
+  COLORREF buttonFaceColour;             // COLOR_BTNFACE at binding
+  int32_t pendingRepaint;                // a page repaint is due
+  DialogState dialogs;
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
                 sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * kIniPathChars * sizeof(WCHAR) -
-                2 * sizeof(WORD) - 7 - sizeof(PictureState)];
+                2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8 -
+                sizeof(DialogState)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);
@@ -292,6 +319,8 @@ void CloseSettingsContext(SettingsContext* ctx);
 void DestroySettingsContext(SettingsContext* ctx, int how);
 int PurgeContextCache(int force);
 void ResetContextCaches();
+// Deletes the two brushes that binding the dialogs' controls made.
+void DeleteDialogBrushes(SettingsContext* ctx);
 int SaveInitialSettings(SettingsContext* ctx);
 void FreeInitialSettingsLists(SettingsContext* ctx);
 const ModelTableRow* FindModelEntry(const SettingsContext* ctx, const WCHAR* driverName);

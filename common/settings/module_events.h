@@ -21,6 +21,25 @@ constexpr int kModuleEventResolutionList = 30;  // {out flag}: non-zero offers e
 constexpr int kModuleEventListAllSources = 33;  // {out flag}: non-zero lists disabled paper sources too
 constexpr uint16_t kModuleCommandCaptureLocks = 312;
 
+// Events of the pages and dialogs.
+constexpr int kModuleEventSecretClick = 14;       // {page, control}: Ctrl+Shift right double click
+constexpr int kModuleEventDialogButton = 25;      // {page, control, id}: a sub-dialog closes
+constexpr int kModuleEventDocumentApplied = 28;   // none
+constexpr int kModuleEventValueRefused = 42;      // none
+constexpr int kModuleEventRuleDialog = 47;        // {page, option node}
+constexpr int kModuleEventLocksApplying = 60;     // none
+constexpr int kModuleEventLocksApplied = 59;      // none
+constexpr int kModuleEventLockDefaultSaved = 61;  // none
+constexpr int kModuleEventLockDefaultKept = 62;   // none
+constexpr uint16_t kModuleCommandDocumentApply = 326;
+
+struct PageCommandEvent {
+  void* page;     // PageRecord
+  void* control;  // ControlRecord, or the option node for event 47
+  uint64_t id;    // the command id (event 25)
+};
+static_assert(sizeof(PageCommandEvent) == 24);
+
 struct StoreFieldEvent {
   uint64_t mode;
   FieldEntry* entry;

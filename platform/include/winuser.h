@@ -120,11 +120,13 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
+#define WM_DRAWITEM 0x002B
 #define WM_NOTIFY 0x004E
 #define WM_HELP 0x0053
 #define WM_CONTEXTMENU 0x007B
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCPAINT 0x0085
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -140,6 +142,7 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
+#define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
 #define WM_USER 0x0400
 #define WM_APP 0x8000
@@ -163,6 +166,15 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define SS_LEFT 0x00000000
 #define SS_CENTER 0x00000001
 #define SS_RIGHT 0x00000002
+
+// Combo boxes.
+#define CB_ERR (-1)
+#define CB_GETCOUNT 0x0146
+#define CB_GETCURSEL 0x0147
+#define CB_SETCURSEL 0x014E
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
+#define CBN_SELCHANGE 1
 
 // Dialog messages and styles.
 #define DM_GETDEFID (WM_USER + 0)
@@ -234,9 +246,23 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define MB_SETFOREGROUND 0x00010000
 #define MB_TOPMOST 0x00040000
 
+// What WM_HELP carries.
+#define HELPINFO_WINDOW 0x0001
+typedef struct tagHELPINFO {
+  UINT cbSize;
+  int iContextType;
+  int iCtrlId;
+  HANDLE hItemHandle;
+  DWORD_PTR dwContextId;
+  POINT MousePos;
+} HELPINFO, *LPHELPINFO;
+static_assert(sizeof(HELPINFO) == 40);
+
 // WinHelp commands.
 #define HELP_CONTEXT 0x0001
 #define HELP_QUIT 0x0002
+#define HELP_CONTEXTMENU 0x000a
+#define HELP_WM_HELP 0x000c
 
 // System colours (GetSysColor).
 #define COLOR_SCROLLBAR 0
@@ -305,8 +331,10 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 extern "C" {
 #endif
 
-// Classes. The built-in classes are "Button", "Static" and the dialog class
-// "#32770"; the common controls add "SysTabControl32".
+// Classes. The built-in classes are "Button", "Static", "ListBox",
+// "ComboBox", "ScrollBar" and the dialog class "#32770"; the common controls
+// add "SysTabControl32", "msctls_trackbar32", "SysTreeView32" and
+// "SysListView32" (commctrl.h).
 WINBASEAPI ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc);
 WINBASEAPI BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 WINBASEAPI BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW wc);
@@ -414,6 +442,7 @@ WINBASEAPI HBRUSH WINAPI GetSysColorBrush(int index);
 // Bitmaps, icons and menus of a module's resources.
 WINBASEAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 WINBASEAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
+WINBASEAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
 WINBASEAPI BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon);
 WINBASEAPI BOOL WINAPI DestroyIcon(HICON icon);
 WINBASEAPI BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info);
@@ -431,3 +460,9 @@ WINBASEAPI int WINAPI ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int 
 #ifdef __cplusplus
 }
 #endif
+
+// Input, the standard controls and the clipboard.
+#include "winuser_input.h"
+#include "winuser_controls.h"
+#include "winuser_clipboard.h"
+#include "winuser_lists.h"

@@ -137,7 +137,8 @@ TEST_F(SheetCommitTest, ApplyCallsTheSheetBack) {
     c->workArea->sheet.callbackHandle = reinterpret_cast<HANDLE>(1);
     SetOptionValue(c, kField_zdmPresentUIMode, 1);
     SetInitialOptionValue(c, kField_zdmFuncSelectSort, 0);
-    EXPECT_EQ(ApplySheetSettings(c), 1);
+    EXPECT_EQ(ApplyDevicePageSettings(c), 1);
+    EXPECT_EQ(c->workArea->sheet.devicePageApplied, 1u);
     EXPECT_EQ(GetOptionValue(c, kField_zdmPresentUIMode), 1u);
     EXPECT_EQ(c->workArea->sheet.applying, 0u);
     // The applied state is the new initial state.

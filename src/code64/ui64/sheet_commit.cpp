@@ -53,7 +53,7 @@ void CallSheetBack(SettingsContext* ctx) {
 
 }  // namespace
 
-int ApplySheetSettings(SettingsContext* ctx) {
+int ApplyDevicePageSettings(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea) return 0;
   SheetCommitState& sheet = ctx->workArea->sheet;
   uint64_t presentMode = GetOptionValue(ctx, kField_zdmPresentUIMode);
@@ -63,6 +63,7 @@ int ApplySheetSettings(SettingsContext* ctx) {
   SaveInitialSettings(ctx);
   PullJobControlItems(ctx, kJobItemsAll);
   SetOptionValue(ctx, kField_zdmPresentUIMode, presentMode);
+  sheet.devicePageApplied = 1;
   if (sheet.callback) {
     if (sheet.kind == kSheetDevice) {
       PRINTER_INFO_7W update{nullptr, DSPRINT_UPDATE};

@@ -9,8 +9,10 @@ struct SettingsContext;
 inline constexpr WORD kSheetDocument = 1;
 inline constexpr WORD kSheetDevice = 2;
 
-// The apply of the sheet pages; the result of StoreSheetSettings.
-int ApplySheetSettings(SettingsContext* ctx);
+// The apply of the sheet pages: stores the settings, pulls the job items,
+// marks the device settings stored for this sheet and reports the result to
+// the common sheet; the result of StoreSheetSettings.
+int ApplyDevicePageSettings(SettingsContext* ctx);
 int StoreSheetSettings(SettingsContext* ctx);
 // Empties the work text and shows it in the network-key edit of the advanced
 // page when that page has been built.

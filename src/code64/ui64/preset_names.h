@@ -1,0 +1,15 @@
+// Preset names as the presets module compares them.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+// Message posted to a dialog when two presets share a name (wParam: the later one).
+inline constexpr UINT kDuplicatePresetNotice = WM_APP + 4;
+
+// The first preset (0 to Count-1) whose name is exactly `name`, except that
+// `preferred` wins when it matches too; -1 when none matches.
+int FindPresetByName(SettingsContext* ctx, const WCHAR* name, int preferred);
+// The first pair i < j of presets with equal names: posts the notice with j
+// to the dialog and returns j; -1 when every name is unique.
+int PostDuplicatePresetNotice(SettingsContext* ctx, HWND dialog);

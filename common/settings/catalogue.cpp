@@ -2,6 +2,7 @@
 #include "settings/catalogue.h"
 #include <array>
 #include "settings/context.h"
+#include "settings/control_extra_records.h"
 #include "settings/field_ranges.h"
 
 namespace {
@@ -102,19 +103,31 @@ constexpr MessageEntry kMessageRows[] = {
 };
 static_assert(std::size(kMessageRows) == 62);
 
+// The descriptor of the field a symbol names, null for a symbol without one.
+constexpr const FieldDescriptor* FieldOfSymbol(uint16_t symbolId) {
+  for (const SymbolEntry& s : kSymbolRows) {
+    if (s.symbolId != symbolId) continue;
+    for (const FieldDescriptor& f : kFieldRows)
+      if (s.fieldId != 0 && f.id == s.fieldId) return &f;
+    return nullptr;
+  }
+  return nullptr;
+}
+
 // ---- Pages and their controls. Contexts copy both; the catalogue's rows are
-// never written.
+// never written. A row's field is the descriptor of its item's field until a
+// context binds it to its own entry.
 constexpr uint16_t kControlPageIds[] = {
 #define ZOLP_CONTROL(pageId, symbolId, controlId, ...) uint16_t(pageId),
 #include "settings/controls.def"
 #undef ZOLP_CONTROL
 };
 
-ControlRecord kControlRows[] = {
+constinit ControlRecord kControlRows[] = {
 #define ZOLP_CONTROL(pageId, symbolId, controlId, type, helpId, tooltip, info, linkedId, command, extra, flagWord, \
                      altInfo, switchField)                                                                  \
   {uint16_t(symbolId), uint16_t(controlId), uint16_t(type), 0, uint16_t(helpId), uint16_t(tooltip),           \
-   uint16_t(info), int16_t(linkedId), uint16_t(command), {}, nullptr, {nullptr}, nullptr, extra,             \
+   uint16_t(info), int16_t(linkedId), uint16_t(command), {}, nullptr, {FieldOfSymbol(symbolId)}, nullptr, extra, \
    uint32_t(flagWord), 0, 0, nullptr, 0, uint16_t(altInfo), uint16_t(switchField)},
 #include "settings/controls.def"
 #undef ZOLP_CONTROL

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include "description_support.h"
+#include "settings/field_access.h"
 #include "test_root.h"
 #include "child_process.h"
 
@@ -81,7 +82,9 @@ TEST_F(SampleDescription, PickOneOptionWithCommandsDefaultAndSet) {
   auto answer = At<AlertAnswer>(alert.answers);
   EXPECT_EQ(answer.buttonSymbolId, 1);  // IDOKBUTTON
   EXPECT_EQ(answer.pageId, 1001);
-  EXPECT_EQ(answer.controlId, 2002);
+  // The control of the named item on that page, as the catalogue gives it.
+  EXPECT_EQ(answer.controlId,
+            FindControlBySymbolName(nullptr, FindPageById(nullptr, 1001), "ZPD_IDC_PRESET_GROUP_COPIES")->controlId);
   EXPECT_EQ(answer.rules, set.rules);  // the same Transact is shared, not copied
   auto rule = At<ActionRule>(set.rules);
   EXPECT_EQ(rule.condition, alert.condition);

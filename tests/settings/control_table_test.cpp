@@ -2,8 +2,10 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 #include "settings/catalogue.h"
+#include "settings/control_extra_records.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 
@@ -11,7 +13,7 @@ namespace {
 
 // The data file's rows with the page each belongs to.
 struct ControlRow {
-  uint16_t pageId, symbolId, controlId, tooltip, info, command;
+  uint16_t pageId, symbolId, controlId, type, tooltip, info, command;
   uint32_t flagWord;
   uint16_t altInfo, switchField;
 };
@@ -19,7 +21,7 @@ struct ControlRow {
 constexpr ControlRow kRows[] = {
 #define ZOLP_CONTROL(pageId, symbolId, controlId, type, helpId, tooltip, info, linkedId, command, extra, flagWord, \
                      altInfo, switchField)                                                                  \
-  {pageId, symbolId, controlId, tooltip, info, command, flagWord, altInfo, switchField},
+  {pageId, symbolId, controlId, type, tooltip, info, command, flagWord, altInfo, switchField},
 #include "settings/controls.def"
 #undef ZOLP_CONTROL
 };
@@ -89,6 +91,18 @@ TEST(ControlTable, NamesFollowThePagesInDialogOrder) {
   EXPECT_EQ(FindControlBySymbolName(nullptr, preset, "ZPD_IDC_PRESET_SPIN_COPIES")->controlId, 2030);
 }
 
+TEST(ControlTable, TypeColumnHoldsTheCountsOfEveryType) {
+  const std::map<uint16_t, int> expected = {
+      {1, 377}, {2, 127}, {4, 42},  {21, 314}, {22, 147}, {23, 21}, {41, 94}, {42, 6},  {43, 6},   {47, 27},
+      {48, 106}, {49, 1}, {50, 2},  {61, 100}, {63, 47},  {81, 12}, {82, 4},  {84, 14}, {105, 2}};
+  std::map<uint16_t, int> counts;
+  for (const ControlRow& r : kRows) ++counts[r.type];
+  EXPECT_EQ(counts, expected);
+  // Every radio group member is a radio button and every radio button belongs to a group.
+  for (const ControlRow& r : kRows)
+    EXPECT_EQ(NameOf(r.symbolId).starts_with("ZPD_RADIOLIST_"), r.type == 41) << r.pageId << " " << r.controlId;
+}
+
 TEST(ControlTable, RareColumnsHoldTheirRows) {
   int tooltips = 0, infos = 0, commands = 0, lengths = 0, altInfos = 0, switches = 0;
   for (const ControlRow& r : kRows) {
@@ -150,6 +164,226 @@ TEST(ControlTable, RareColumnsHoldTheirRows) {
   EXPECT_EQ(second->command, 205);
   EXPECT_EQ(first->symbolId, second->symbolId);
   EXPECT_NE(first->controlId, second->controlId);
+}
+
+TEST(ControlTable, StatisticsOfTheRareColumnsHold) {
+  int help = 0, linked = 0, extras = 0, fields = 0;
+  const PageRecord* pages = RowsOf<PageRecord>(GetSettingsCatalogue()->pages);
+  for (int p = 0; p < 80; ++p)
+    for (int i = 0; i < pages[p].controlCount; ++i) {
+      const ControlRecord& c = pages[p].controls[i];
+      help += c.helpId != 0;
+      linked += c.linkedId != 0;
+      extras += c.extraRecord != nullptr;
+      if (const FieldDescriptor* f = c.field.descriptor) {
+        ++fields;
+        const SymbolEntry* s = FindSymbolById(c.symbolId);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(f->id, s->fieldId) << NameOf(c.symbolId);
+      }
+      // The rows carry nothing of a context.
+      EXPECT_EQ(c.optionNode, nullptr);
+      EXPECT_EQ(c.window, nullptr);
+      EXPECT_EQ(c.secondControlId, 0);
+    }
+  EXPECT_EQ(help, 910);
+  EXPECT_EQ(linked, 160);
+  EXPECT_EQ(extras, 33);
+  EXPECT_EQ(fields, 395);
+}
+
+const ControlRecord* Control(uint16_t pageId, uint16_t controlId) {
+  const PageRecord* page = FindPageById(nullptr, pageId);
+  if (!page) return nullptr;
+  for (int i = 0; i < page->controlCount; ++i)
+    if (page->controls[i].controlId == controlId) return &page->controls[i];
+  return nullptr;
+}
+
+TEST(ControlTable, DialogButtonsCarryTheirCommandIdsAndCommonHelp) {
+  struct Case {
+    uint16_t page, controlId, type, helpId;
+  };
+  const Case cases[] = {
+      {4013, 1, 21, 101}, {4013, 2, 21, 102}, {4013, 9, 21, 103}, {1007, 8, 21, 105},
+      {1026, 6, 21, 0},   {1026, 7, 21, 0},   {4001, 1, 21, 0},   {4001, 1152, 61, 0},
+      {4001, 1136, 43, 0}, {4002, 5001, 21, 0}, {4002, 5003, 21, 0}, {4015, 2897, 22, 0},
+  };
+  for (const Case& c : cases) {
+    const ControlRecord* r = Control(c.page, c.controlId);
+    ASSERT_NE(r, nullptr) << c.page << " " << c.controlId;
+    EXPECT_EQ(r->controlType, c.type) << c.page << " " << c.controlId;
+    EXPECT_EQ(r->helpId, c.helpId) << c.page << " " << c.controlId;
+  }
+}
+
+TEST(ControlTable, ItemsKeepTheIdsTheDialogsAddressThemBy) {
+  struct Case {
+    uint16_t page, controlId;
+    const char* name;
+    uint16_t type;
+  };
+  const Case cases[] = {
+      {1001, 2001, "ZPD_IDC_PRESET_ICONLIST", 50},
+      {1001, 2007, "ZPD_IDC_PRESET_CHOICE_SOURCETRAY", 48},
+      {1002, 2036, "ZPD_IDC_BASIC_CHOICE_PRESETNAME", 48},
+      {1002, 2066, "ZPD_IDC_BASIC_CHOICE_OUTPUT", 48},
+      {1003, 2085, "ZPD_IDC_EDIT_CHOICE_NUP_TYPE", 47},
+      {1003, 2089, "ZPD_IDC_EDIT_CHOICE_STAMP_TYPE", 48},
+      {1004, 2100, "ZPD_IDC_FINISH_CHOICE_STAPLE_TYPE", 47},
+      {1006, 2134, "ZPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE", 47},
+      {1007, 2148, "ZPD_IDC_MAINTENANCE_STATUS", 61},
+      {1009, 2383, "ZPD_IDC_TTF_SELECT_TTF", 61},
+      {1011, 2164, "ZPD_IDC_OPTION_CHOICE_OPTION", 47},
+      {1011, 2166, "ZPD_IDC_OPTION_CHOICE_SOURCE", 105},
+      {1011, 2551, "ZPD_IDC_OPTION_CHOICE_TRAYLOCK", 22},
+      {1017, 2364, "ZPD_IDC_FREESIZE_CHOICE_ENTRY", 47},
+      {1017, 2221, "ZPD_IDC_FREESIZE_SPIN_LENGTH_MM", 81},
+      {1041, 2682, "ZPD_IDC_FREE_EDIT_LENGTH1", 63},
+      {1024, 2396, "ZPD_IDC_MARGIN_EDIT_MARGIN", 63},
+      {1035, 0, "ZPD_IDC_ADDRESS_ADDRESSLIST", 105},
+      {1065, 2817, "ZPD_IDC_HIDDEN_FUNC", 49},
+      {4024, 3032, "ZPD_IDC_DENSITY_SCROLLBAR_TEXT", 82},
+      {4032, 3164, "ZPD_IDC_LIMITATION_STATUS_EDIT_LIST", 61},
+  };
+  for (const Case& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr);
+    const ControlRecord* r = FindControlBySymbolName(nullptr, page, c.name);
+    ASSERT_NE(r, nullptr) << c.name;
+    if (c.controlId) {
+      EXPECT_EQ(r->controlId, c.controlId) << c.name;
+    }
+    EXPECT_EQ(r->controlType, c.type) << c.name;
+  }
+}
+
+TEST(ControlTable, ARadioGroupBindsOneFieldAndItsMembersAreItsChoices) {
+  const PageRecord* quality = FindPageById(nullptr, 1006);
+  ASSERT_NE(quality, nullptr);
+  std::vector<uint16_t> members;
+  const FieldDescriptor* field = nullptr;
+  for (int i = 0; i < quality->controlCount; ++i) {
+    const ControlRecord& c = quality->controls[i];
+    if (NameOf(c.symbolId) != "ZPD_RADIOLIST_3") continue;
+    EXPECT_EQ(c.controlType, 41);
+    if (!field) field = c.field.descriptor;
+    EXPECT_EQ(c.field.descriptor, field) << "one field for the group";
+    members.push_back(c.controlId);
+  }
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->id, kField_zdmPrintMacro);
+  EXPECT_EQ(members, (std::vector<uint16_t>{2122, 2126, 2127, 2128, 2481, 2565, 2883, 2977}));
+  // A picture stands for one member; the preset page's picture for the whole group.
+  EXPECT_EQ(Control(1006, 2121)->linkedId, 2122);
+  const ControlRecord* presetOrientation =
+      FindControlBySymbolName(nullptr, FindPageById(nullptr, 1001), "ZPD_IDC_PRESET_BMP_ORIENTATION");
+  ASSERT_NE(presetOrientation, nullptr);
+  EXPECT_EQ(NameOf(uint16_t(presetOrientation->linkedId)), "ZPD_RADIOLIST_1");
+  EXPECT_EQ(Control(1001, 2020)->symbolId, Control(1001, 2021)->symbolId);
+  // Spin controls follow their edits; the preset lists show the preview.
+  EXPECT_EQ(Control(1001, 2030)->linkedId, 2029);
+  EXPECT_EQ(Control(1041, 2685)->linkedId, 2682);
+  EXPECT_EQ(Control(1001, 2001)->linkedId, 2039);
+  EXPECT_EQ(Control(1007, 2139)->linkedId, 2039);
+}
+
+TEST(ControlTable, ExtraRecordsHoldWhatTheirControlsRead) {
+  auto extra = [](uint16_t page, uint16_t controlId) -> const uint16_t* {
+    const ControlRecord* c = Control(page, controlId);
+    return c ? c->extraRecord : nullptr;
+  };
+  // Sliders: steps and track pictures.
+  struct SliderCase {
+    uint16_t page, controlId;
+    int16_t line, pageStep;
+    uint16_t picture;
+  };
+  for (const SliderCase& s : {SliderCase{1038, 2264, 1, 10, 6162}, SliderCase{1038, 2267, 1, 10, 6163},
+                              SliderCase{4017, 2934, 1, 2, 0}, SliderCase{1038, 2273, 1, 10, 0}}) {
+    const auto* r = reinterpret_cast<const SliderRecord*>(extra(s.page, s.controlId));
+    ASSERT_NE(r, nullptr) << s.controlId;
+    EXPECT_EQ(r->kind, kExtraSlider);
+    EXPECT_EQ(r->lineStep, s.line);
+    EXPECT_EQ(r->pageStep, s.pageStep) << s.controlId;
+    EXPECT_EQ(r->trackPictureId, s.picture) << s.controlId;
+  }
+  int sliders = 0;
+  for (const ControlRow& r : kRows) sliders += r.type == 84;
+  EXPECT_EQ(sliders, 14);
+
+  const auto* sample = reinterpret_cast<const AdjustmentFieldsRecord*>(extra(1038, 2249));
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(sample->kind, kExtraAdjustmentFields);
+  EXPECT_EQ(sample->fields[0], 2264);
+  EXPECT_EQ(sample->fields[1], 2267);
+  EXPECT_EQ(sample->fields[2], 0);
+
+  // The preview names its fields by symbol until binding resolves them.
+  const uint16_t* preview = extra(1002, 2039);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview, extra(1001, 2039));
+  const auto* record = reinterpret_cast<const PreviewRecord*>(preview);
+  EXPECT_EQ(record->kind, kExtraPreview);
+  const uint16_t previewFields[14] = {kField_wdmWmChar,  kField_wdmWmFontName,  kField_wdmWmFontStyle, kField_wdmWmEffect,
+                                      kField_wdmWmColor, kField_wdmWmDensity,   kField_wdmWmAngle,     kField_wdmWmFontPoint,
+                                      kField_wdmWmImage, kField_wdmWmFontScale, kField_wdmWmPosi,      kField_wdmWmPosiTile,
+                                      kField_wdmWmOpaque, kField_wdmWmPage};
+  for (int i = 0; i < 14; ++i) {
+    const SymbolEntry* s = FindSymbolById(record->fields[i]);
+    ASSERT_NE(s, nullptr) << i;
+    EXPECT_EQ(s->fieldId, previewFields[i]) << i;
+  }
+
+  // The check list: 96 on/off fields, none of which reads as a kind.
+  const ControlRecord* hidden = Control(1065, 2817);
+  ASSERT_NE(hidden, nullptr);
+  ASSERT_NE(hidden->extraRecord, nullptr);
+  EXPECT_EQ(hidden->extraRecord[0], kField_zdmHiddenFunc0);
+  EXPECT_EQ(hidden->extraRecord[31], kField_zdmHiddenFunc31);
+  EXPECT_EQ(hidden->extraRecord[32], kField_zdmHidden2Func0);
+  EXPECT_EQ(hidden->extraRecord[95], kField_zdmHidden3Func31);
+
+  // Auto-repeat buttons step the three colour-balance sliders.
+  for (auto [controlId, step] : {std::pair<uint16_t, int16_t>{2502, -1}, {2503, 1}}) {
+    const auto* spin = reinterpret_cast<const SpinGroupRecord*>(extra(1038, controlId));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->kind, kExtraSpinGroup);
+    ASSERT_EQ(spin->entryCount, 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NE(Control(1038, spin->entries[i].targetControlId), nullptr);
+      EXPECT_EQ(Control(1038, spin->entries[i].targetControlId)->controlType, 84);
+      EXPECT_EQ(spin->entries[i].step, step);
+    }
+  }
+
+  // Greyed values on the preset page's combos; summaries on the status edits.
+  for (uint16_t id : {2007, 2009, 2011, 2023, 2032}) {
+    const auto* display = reinterpret_cast<const ListDisplayRecord*>(extra(1001, id));
+    ASSERT_NE(display, nullptr) << id;
+    EXPECT_EQ(display->kind, kExtraListDisplay);
+    EXPECT_NE(display->greyedValuesShown, 0u);
+    EXPECT_EQ(display->markerPictureId, 7005);
+  }
+  struct SummaryCase {
+    uint16_t page, controlId, lines;
+  };
+  for (const SummaryCase& s : {SummaryCase{1020, 2248, 26}, SummaryCase{1007, 2148, 93}, SummaryCase{4027, 3086, 10},
+                               SummaryCase{4032, 3164, 170}}) {
+    const auto* list = reinterpret_cast<const SummaryItemList*>(extra(s.page, s.controlId));
+    ASSERT_NE(list, nullptr) << s.controlId;
+    EXPECT_EQ(list->kind, kExtraListDisplay);
+    EXPECT_EQ(list->itemCount, s.lines);
+    for (int i = 0; i < list->itemCount; ++i) {
+      const SummaryItem& item = list->items[i];
+      EXPECT_NE(item.label, 0);
+      EXPECT_TRUE(!item.switchSymbol || FindSymbolById(item.switchSymbol));
+      EXPECT_TRUE(!item.valueSymbol || FindSymbolById(item.valueSymbol));
+    }
+  }
+  const auto* status = reinterpret_cast<const SummaryItemList*>(extra(1020, 2248));
+  EXPECT_EQ(status->items[0].label, 240);
+  EXPECT_EQ(NameOf(status->items[0].valueSymbol), "ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION");
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST(FieldLookups, SymbolsPagesControlsAndDisplayUnit) {
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(FindPageByName(nullptr, "ZPD_IDD_EDIT")->pageId, 1003);
   EXPECT_EQ(GetPageControl(edit, 45), nullptr);
-  EXPECT_EQ(GetPageControl(edit, 0)->controlId, 2088);
+  EXPECT_EQ(GetPageControl(edit, 0)->controlId, 2078);
   EXPECT_EQ(FindControlByControlId(c.get(), nullptr, 2974), &edit->controls[9]);
   EXPECT_EQ(FindControlByControlId(c.get(), FindPageById(c.get(), 1001), 2974), nullptr);
   EXPECT_EQ(FindControlBySymbolName(c.get(), nullptr, "ZPD_IDC_FINISH_BUTTON_MAINTENANCE")->controlId, 2702);

@@ -2,6 +2,7 @@
 #include "settings/context.h"
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include "description/cache.h"
 #include "description/evaluator.h"
@@ -194,6 +195,7 @@ void DestroySettingsContext(SettingsContext* ctx, int how) {
     work->initialCopy = nullptr;
     FreeZeroed(work->defaultCopy);
     work->defaultCopy = nullptr;
+    DeleteDialogBrushes(ctx);
   }
   if (how == kDestroyPark || how == kDestroyParkCapabilities || how == kDestroyNow) FreeFontTables(ctx);
   UnloadResourceModules(ctx);
@@ -217,6 +219,14 @@ void DestroySettingsContext(SettingsContext* ctx, int how) {
     FreeZeroed(work);
   }
   FreeZeroed(ctx);
+}
+
+void DeleteDialogBrushes(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return;
+  for (HBRUSH* brush : {&ctx->workArea->buttonFaceBrush, &ctx->workArea->whiteBrush}) {
+    if (*brush) DeleteObject(*brush);
+    *brush = nullptr;
+  }
 }
 
 int SaveInitialSettings(SettingsContext* ctx) {

@@ -196,7 +196,8 @@ struct ContextWorkArea {
   DWORD attributesCached;
   DWORD chapterLoaded;
   QueryApiBuffer* queryApi;              // set only by the query interface
-  HANDLE dialogObjects[2];               // graphics objects of the dialogs
+  HBRUSH buttonFaceBrush;                // made at binding; the user-interface library deletes both
+  HBRUSH whiteBrush;                     // with the context
   WCHAR driverDirectory[kIniPathChars];  // driver folder with its "\", rebuilt at every use
   WCHAR modelListIniPath[kIniPathChars];
   WCHAR modelName[kModelNameChars];      // from the model-list INI
@@ -225,10 +226,15 @@ struct ContextWorkArea {
   WORD groupLabelStringId;               // pending label of an owner-drawn control; 0xFFFF none shown
   WORD adjustPositionFieldId;            // pending adjust-position field of the numeric filter
   PictureState pictures;
+  HCURSOR handCursor;                    // resource cursor 8000, loaded at binding; null when missing
+  HCURSOR pressedHandCursor;             // resource cursor 8001
+  HCURSOR savedCursor;                   // the cursor before the hand was set; null when none
+  COLORREF buttonFaceColour;             // COLOR_BTNFACE at binding
+  int32_t pendingRepaint;                // a page repaint is due
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
                 sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * kIniPathChars * sizeof(WCHAR) -
-                2 * sizeof(WORD) - 7 - sizeof(PictureState)];
+                2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);
@@ -292,6 +298,8 @@ void CloseSettingsContext(SettingsContext* ctx);
 void DestroySettingsContext(SettingsContext* ctx, int how);
 int PurgeContextCache(int force);
 void ResetContextCaches();
+// Deletes the two brushes that binding the dialogs' controls made.
+void DeleteDialogBrushes(SettingsContext* ctx);
 int SaveInitialSettings(SettingsContext* ctx);
 void FreeInitialSettingsLists(SettingsContext* ctx);
 const ModelTableRow* FindModelEntry(const SettingsContext* ctx, const WCHAR* driverName);

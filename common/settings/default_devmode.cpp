@@ -4,6 +4,7 @@
 #include <cstring>
 #include "persistence/registry_access.h"
 #include "settings/devmode_load.h"
+#include "settings/field_access.h"
 #include "settings/private_header.h"
 #include "settings/global_memory.h"
 #include "settings/library_variant.h"
@@ -44,10 +45,7 @@ SettingsRecord* BuildDefaultDevmode(SettingsContext* ctx, int mode) {
     work->dirty = dirty;
     std::memcpy(work->updateFlags, pending, sizeof pending);
   }
-  if (ctx->fields) {
-    auto* entries = static_cast<FieldEntry*>(ctx->fields->rows);
-    for (int i = 0; i < TableCount(ctx->fields); ++i) entries[i].state &= ~uint64_t(3);
-  }
+  ClearFieldChanges(ctx);
   ctx->record = previous;
   return record;
 }

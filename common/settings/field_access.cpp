@@ -220,3 +220,9 @@ uint32_t SetOptionChoice(SettingsContext* ctx, uint16_t id, uint32_t choice) {
   FieldEntry* entry = FindFieldDescriptor(ctx, id);
   return entry ? SetFieldChoice(ctx, entry, choice) : 0;
 }
+
+void ClearFieldChanges(SettingsContext* ctx) {
+  if (!ctx || !ctx->fields) return;
+  auto* rows = static_cast<FieldEntry*>(ctx->fields->rows);
+  for (int i = 0, n = TableCount(ctx->fields); i < n; ++i) rows[i].state &= ~kFieldChangeBits;
+}

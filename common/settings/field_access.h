@@ -5,6 +5,11 @@
 #include "settings/context.h"
 #include "settings/field_ids.h"
 
+// Bits 0-1 of a field entry's state: the field was changed.
+constexpr uint64_t kFieldChangeBits = 3;
+// Clears them in every field entry of the context.
+void ClearFieldChanges(SettingsContext* ctx);
+
 // Lookup of a field.
 FieldEntry* FindFieldDescriptor(const SettingsContext* ctx, uint16_t id);
 FieldEntry* FindFieldBySymbolId(const SettingsContext* ctx, uint16_t symbolId);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include "settings/feature_modules.h"
+#include "settings/field_access.h"
 #include "settings/module_events.h"
 #include "persistence/font_tables.h"
 
@@ -31,10 +32,7 @@ void PopSettingsUndo(SettingsContext* ctx, int restore) {
     ReclaimKeptFontTable(ctx);
     w->updateFlags[3] = w->updateFlags[0];
     w->dirty = 0;
-    if (ctx->fields) {
-      FieldEntry* rows = static_cast<FieldEntry*>(ctx->fields->rows);
-      for (int i = 0, n = TableCount(ctx->fields); i < n; ++i) rows[i].state &= ~uint64_t(3);
-    }
+    ClearFieldChanges(ctx);
     BroadcastModuleEvent(ctx, kModuleEventUndoPopped, nullptr);
   } else {
     // No level will go back to the table the settings had before.

@@ -120,6 +120,7 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
+#define WM_DRAWITEM 0x002B
 #define WM_NOTIFY 0x004E
 #define WM_HELP 0x0053
 #define WM_CONTEXTMENU 0x007B
@@ -140,6 +141,7 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
+#define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
 #define WM_USER 0x0400
 #define WM_APP 0x8000
@@ -163,6 +165,15 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define SS_LEFT 0x00000000
 #define SS_CENTER 0x00000001
 #define SS_RIGHT 0x00000002
+
+// Combo boxes.
+#define CB_ERR (-1)
+#define CB_GETCOUNT 0x0146
+#define CB_GETCURSEL 0x0147
+#define CB_SETCURSEL 0x014E
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
+#define CBN_SELCHANGE 1
 
 // Dialog messages and styles.
 #define DM_GETDEFID (WM_USER + 0)
@@ -414,6 +425,7 @@ WINBASEAPI HBRUSH WINAPI GetSysColorBrush(int index);
 // Bitmaps, icons and menus of a module's resources.
 WINBASEAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 WINBASEAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
+WINBASEAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
 WINBASEAPI BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon);
 WINBASEAPI BOOL WINAPI DestroyIcon(HICON icon);
 WINBASEAPI BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info);

@@ -188,6 +188,12 @@ WINBASEAPI BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info) {
   return TRUE;
 }
 
+// The resource compiler makes no cursors yet, so no bundle holds one: every
+// load fails as a missing resource does, and callers keep a null cursor.
+WINBASEAPI HCURSOR WINAPI LoadCursorW(HINSTANCE, LPCWSTR) {
+  return Fail<HCURSOR>(ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
+}
+
 WINBASEAPI BOOL WINAPI DestroyIcon(HICON icon) {
   IconTable& t = Icons();
   std::lock_guard<std::mutex> g(t.lock);

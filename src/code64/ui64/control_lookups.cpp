@@ -74,3 +74,19 @@ uint16_t GetValueChoiceId(const OptionNode* node, const void* value, const Value
   if (entry && choice && n.constraints) *entry = LoadRecord<ConstraintSet>(n.constraints).values;
   return choice;
 }
+
+const uint16_t* GetControlExtraRecord(const ControlRecord* control, uint16_t kind) {
+  if (!control || !control->extraRecord) return nullptr;
+  return control->extraRecord[0] == kind ? control->extraRecord : nullptr;
+}
+
+ControlRecord* FindControlAtPoint(PageRecord* page, int x, int y) {
+  if (!page) return nullptr;
+  for (int i = page->controlCount - 1; i >= 0; --i) {
+    ControlRecord* control = &page->controls[i];
+    RECT rect;
+    if (!control->window || (control->state & kControlHiddenBits) || !GetWindowRect(control->window, &rect)) continue;
+    if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) return control;
+  }
+  return nullptr;
+}

@@ -16,6 +16,12 @@ PageRecord* FindPageByWindow(SettingsContext* ctx, HWND window);
 // The control of `window` in the page, or without a page in all pages in
 // order; null when none.
 ControlRecord* FindControlByWindow(SettingsContext* ctx, PageRecord* page, HWND window);
+// The control's extra record when its kind word is `kind`, else null.
+const uint16_t* GetControlExtraRecord(const ControlRecord* control, uint16_t kind);
+// The last control of the page, in table order, that has a window, is not
+// hidden and whose window rectangle holds the screen point (right and bottom
+// edges outside); null without a page or when none.
+ControlRecord* FindControlAtPoint(PageRecord* page, int x, int y);
 // The choice of the control's field, and setting it.
 uint32_t GetControlChoice(SettingsContext* ctx, const ControlRecord* control);
 uint32_t SetControlChoice(SettingsContext* ctx, ControlRecord* control, uint32_t choice);

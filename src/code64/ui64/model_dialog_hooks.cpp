@@ -3,3 +3,5 @@
 #include "ui64/model_dialog_hooks.h"
 
 int ModelDialogHook(SettingsContext*, PageRecord*, ControlRecord*, UINT) { return 0; }
+
+void ApplyModelFieldFlags(SettingsContext*) {}

@@ -10,3 +10,6 @@ struct ControlRecord;
 // Offers a control's message to the model; non-zero when the model handled
 // it (nobody else is asked then). The model handles none yet: 0.
 int ModelDialogHook(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message);
+// Marks model-dependent field and control flags once, when the controls are
+// bound. The model marks nothing yet: the catalogue rows stay as they are.
+void ApplyModelFieldFlags(SettingsContext* ctx);

@@ -53,15 +53,6 @@ void ReadFirstPresetPath(SettingsContext* ctx, WCHAR* path) {
   ReadPresetPath(ctx, FormatPresetKey(first, 0, 0), path);
 }
 
-// Name and comment of the key into their fields, cut to fit.
-void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key) {
-  WCHAR text[kTextChars];
-  ReadKeyText(ctx, key, u"Name", text, kTextChars);
-  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), text);
-  ReadKeyText(ctx, key, u"Comment", text, kTextChars);
-  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), text);
-}
-
 // What every preset load ends with: name, comment, stamp and snapshot.
 void FinishPresetLoad(SettingsContext* ctx, const WCHAR* key) {
   LoadPresetNameAndComment(ctx, key);
@@ -107,6 +98,14 @@ bool DefaultFileOf(SettingsContext* ctx, const WCHAR* path, WCHAR* result) {
 }
 
 }  // namespace
+
+void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key) {
+  WCHAR text[kTextChars];
+  ReadKeyText(ctx, key, u"Name", text, kTextChars);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), text);
+  ReadKeyText(ctx, key, u"Comment", text, kTextChars);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), text);
+}
 
 int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
   if (!ctx || !key) return 0;

@@ -11,6 +11,9 @@ struct SettingsContext;
 // the file cannot be used, whose entry is then emptied), its name and
 // comment, its stamp; takes its snapshot. The modules' verdict otherwise.
 int UiLoadPreset(SettingsContext* ctx, const WCHAR* key);
+// The values under "<key>Name" and "<key>Comment" (up to 1025 characters)
+// into the preset name and comment fields, cut to the fields' sizes.
+void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key);
 // An index outside 0-15 empties the name and comment fields and loads nothing (0).
 int UiLoadPresetByIndex(SettingsContext* ctx, int index);
 // Stores the preset settings in the file named under the key, then the name

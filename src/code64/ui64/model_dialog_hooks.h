@@ -1,15 +1,26 @@
-// The model's hooks of the dialogs: what this printer model does of its own
-// with the controls of the pages.
+// The model's hooks of the dialogs: captions this model puts on a few
+// controls, the field and control flags it marks when the controls are bound,
+// the re-initialisation of list groups after other pages changed them, and
+// the owner-drawn tray texts of the printer-options dialog.
 #pragma once
 #include <windows.h>
+#include <cstdint>
 
 struct SettingsContext;
 struct PageRecord;
 struct ControlRecord;
 
-// Offers a control's message to the model; non-zero when the model handled
-// it (nobody else is asked then). The model handles none yet: 0.
+// Offered every page message before the modules; acts on page-level
+// WM_INITDIALOG only and always answers 0, so the others still see it.
 int ModelDialogHook(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message);
-// Marks model-dependent field and control flags once, when the controls are
-// bound. The model marks nothing yet: the catalogue rows stay as they are.
+// Marks model-dependent field and control flags and adjusts this model's
+// catalogue rows; run once by the binding.
 void ApplyModelFieldFlags(SettingsContext* ctx);
+
+// Field update-mask bits: a change re-initialises the controls that carry
+// the same bit in their flag word.
+inline constexpr uint64_t kModelReinitBits = 0x1030000;
+inline constexpr uint64_t kModelRemoteReinitBit = 0x100000;
+// The value is a length shown in display units with decimals; signed too.
+inline constexpr uint64_t kModelLengthBit = 0x80000000;
+inline constexpr uint64_t kModelSignedLengthBits = 0xC0000000;

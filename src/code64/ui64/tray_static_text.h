@@ -1,0 +1,38 @@
+// The owner-drawn tray texts of the printer-options dialogs: the tray's
+// name, its paper (cut with an ellipsis when too long), the feed-orientation
+// picture and the media.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+
+struct SettingsContext;
+struct PageRecord;
+struct ControlRecord;
+
+struct TrayStaticTextEntry {
+  uint16_t controlId;  // 0 ends the table
+  uint16_t trayIndex;
+};
+
+// The 58 tray texts and the end row.
+const TrayStaticTextEntry* GetTrayStaticTextTable();
+
+// Paints a listed tray text (mode 0); on the page's WM_ERASEBKGND the first
+// shown tray text of the page is painted. 0 for anything else.
+int DrawModelStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message);
+// Mode 0: name, paper, picture, "/" and media; mode 1: name, paper and
+// picture; mode 2: the name alone. 1 when painted.
+int PaintTrayStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, int trayIndex,
+                        int mode);
+inline int PaintTrayStaticTextMode0(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
+                                    int trayIndex) {
+  return PaintTrayStaticText(ctx, page, control, message, trayIndex, 0);
+}
+inline int PaintTrayStaticTextMode1(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
+                                    int trayIndex) {
+  return PaintTrayStaticText(ctx, page, control, message, trayIndex, 1);
+}
+inline int PaintTrayStaticTextMode2(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
+                                    int trayIndex) {
+  return PaintTrayStaticText(ctx, page, control, message, trayIndex, 2);
+}

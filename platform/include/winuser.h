@@ -171,7 +171,6 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 #define CB_ERR (-1)
 #define CB_GETCOUNT 0x0146
 #define CB_GETCURSEL 0x0147
-#define CB_RESETCONTENT 0x014B
 #define CB_SETCURSEL 0x014E
 #define CB_GETITEMDATA 0x0150
 #define CB_SETITEMDATA 0x0151

@@ -33,7 +33,7 @@
 #include "ui64/html_help.h"
 #include "ui64/item_metrics.h"
 #include "ui64/message_boxes.h"
-#include "ui64/model_combo_refresh.h"
+#include "ui64/model_refresh.h"
 #include "ui64/page_refresh.h"
 #include "ui64/preset_files.h"
 #include "ui64/preset_names.h"

@@ -80,24 +80,32 @@ BOOL AddConnection(const WCHAR* name) {
   return installed && stamped ? TRUE : FALSE;
 }
 
-// What the connection's user left in the companion goes, and the next use of
-// the printer installs afresh.
-void DeleteConnection(const WCHAR* name) {
+// Work in a job-control session on a context of the named printer, when the
+// printer, the context and so the session open; clean-up is best effort.
+template <class Work>
+void CleanUpInSession(const WCHAR* name, int destroyMode, Work work) {
   PrinterByName printer;
   if (!OpenForCleanUp(printer, name)) return;
-  // The record loses its user code without being stored: freed, never parked.
-  SettingsContextHold hold(OpenEventContext(printer.get()), kDestroyNow);
-  SettingsContext* ctx = hold.get();
-  if (!ctx) return;
-  BindAndOpenJobControlSession(ctx);
-  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmUserCode), u"");
-  SendJobControlItems(ctx, kJobItemUserCode);
-  for (DWORD item : kConnectionItems) DeleteJobControlItem(ctx, item);
-  CloseAndUnbindJobControlSession(ctx);
-  const WCHAR* section = GetPrinterSection(ctx);
-  const WCHAR* ini = GetUserSettingsIniPath(ctx);
-  WriteBatchInstallDone(ini, section, 0);
-  WriteIniString(section, u"DrvInstVersion", u"", ini);
+  SettingsContextHold hold(OpenEventContext(printer.get()), destroyMode);
+  if (!hold) return;
+  BindAndOpenJobControlSession(hold.get());
+  work(hold.get());
+  CloseAndUnbindJobControlSession(hold.get());
+}
+
+// What the connection's user left in the companion goes, and the next use of
+// the printer installs afresh. The record loses its user code without being
+// stored: freed, never parked.
+void DeleteConnection(const WCHAR* name) {
+  CleanUpInSession(name, kDestroyNow, [](SettingsContext* ctx) {
+    SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmUserCode), u"");
+    SendJobControlItems(ctx, kJobItemUserCode);
+    for (DWORD item : kConnectionItems) DeleteJobControlItem(ctx, item);
+    const WCHAR* section = GetPrinterSection(ctx);
+    const WCHAR* ini = GetUserSettingsIniPath(ctx);
+    WriteBatchInstallDone(ini, section, 0);
+    WriteIniString(section, u"DrvInstVersion", u"", ini);
+  });
 }
 
 // The installation of a printer not installed yet; the batch installation
@@ -126,14 +134,9 @@ BOOL InitializePrinter(const WCHAR* name) {
 
 // The driver's values the printer left in the companion go.
 void DeletePrinter(const WCHAR* name) {
-  PrinterByName printer;
-  if (!OpenForCleanUp(printer, name)) return;
-  SettingsContextHold hold(OpenEventContext(printer.get()), kDestroyPark);
-  SettingsContext* ctx = hold.get();
-  if (!ctx) return;
-  BindAndOpenJobControlSession(ctx);
-  for (DWORD item : kPrinterItems) DeleteJobControlItem(ctx, item);
-  CloseAndUnbindJobControlSession(ctx);
+  CleanUpInSession(name, kDestroyPark, [](SettingsContext* ctx) {
+    for (DWORD item : kPrinterItems) DeleteJobControlItem(ctx, item);
+  });
 }
 
 }  // namespace

@@ -128,11 +128,10 @@ std::string AttributeNames(DWORD a) {
 }
 
 // The printer's user-interface library, loaded from its driver folder as the
-// spooler loads it, with the driver's files of this build installed first.
+// spooler loads it (the driver's files installed there first).
 class DriverUi {
  public:
   explicit DriverUi(const zolp::PrinterRecord& printer) {
-    if (!InstallDriverFiles(printer.name, &error_)) return;
     library_ = LoadLibraryW((printer.driverFolder + u"\\" + printer.configFile).c_str());
     if (!library_) error_ = "cannot load the user-interface library (error " + std::to_string(GetLastError()) + ")";
   }
@@ -212,6 +211,11 @@ std::string ConvertAndStore(ConvertDevModeProc convert, const std::u16string& na
 // What the spooler does when a printer is created or a connection added: the
 // printer event, then the driver's default DEVMODE, which it stores.
 void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) {
+  std::string error;
+  if (!InstallDriverFiles(printer.name, &error)) {
+    std::printf("  installed:   no (cannot install the driver files: %s)\n", error.c_str());
+    return;
+  }
   DriverUi ui(printer);
   auto event = ui.Export<PrinterEventProc>("DrvPrinterEvent");
   auto convert = ui.Export<ConvertDevModeProc>("DrvConvertDevMode");
@@ -286,9 +290,10 @@ int PrinterConnect(const Args& args) { return AddPrinterWithSteps(args, true); }
 
 int PrinterUpgrade(const Args& args) {
   if (args.size() != 1) return Usage("printer upgrade takes one printer name");
-  if (!RequireMachineRoot()) return 1;
+  // This build's driver files replace the printer's: that is the upgrade.
   zolp::PrinterRecord printer;
-  if (!zolp::LoadPrinter(zolp::Utf8ToUtf16(args[0]), printer)) return Fail("no printer named '" + args[0] + "'");
+  int failed = 0;
+  if (!PreparePrinter(args[0], printer, &failed)) return failed;
   DriverUi ui(printer);
   auto upgrade = ui.Export<UpgradePrinterProc>("DrvUpgradePrinter");
   auto convert = ui.Export<ConvertDevModeProc>("DrvConvertDevMode");

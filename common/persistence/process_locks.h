@@ -21,6 +21,13 @@ void LeaveContextCacheLock(int lock);
 // opened with flag 0x100; a null context always takes it.
 void LockSettingsMutex(SettingsContext* ctx);
 void UnlockSettingsMutex(SettingsContext* ctx);
+// The settings mutex held for one scope (a null context: always taken).
+struct SettingsMutexHold {
+  SettingsMutexHold() { LockSettingsMutex(nullptr); }
+  ~SettingsMutexHold() { UnlockSettingsMutex(nullptr); }
+  SettingsMutexHold(const SettingsMutexHold&) = delete;
+  SettingsMutexHold& operator=(const SettingsMutexHold&) = delete;
+};
 
 // The cache locks' lifetime, for InitProcessLocks and DeleteProcessLocks.
 void CreateContextCacheLocks();

@@ -76,6 +76,10 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
       {{"--root", machine, "printer", "list"}, 0, "driver:      ZOLP Test"},
       // Added printers run the driver's installation steps.
       {{"--root", machine, "printer", "data", "Office A4"}, 0, "DriverIniFileName            REG_SZ        \"KQ5CE170.ini\""},
+      // An upgrade converts the default DEVMODE that the driver made when the printer was added.
+      {{"--root", machine, "printer", "upgrade"}, 2, "printer upgrade takes one printer name"},
+      {{"--root", machine, "printer", "upgrade", "Office A5"}, 1, "no printer 'Office A5'"},
+      {{"--root", machine, "printer", "upgrade", "Office A4"}, 0, "converted:   DEVMODE stored (1236 bytes)"},
       {{"--root", machine, "printer", "data", "Office A5"}, 1, "no printer named 'Office A5'"},
       {{"--root", machine, "print", "Office A5", "--pages", "1", "-o", root() + "/job.zolp"}, 1,
        "no printer named 'Office A5'"},

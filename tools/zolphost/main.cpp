@@ -15,12 +15,16 @@ const char kUsage[] =
     "usage: zolphost [--root DIR] <command>\n"
     "  machine init DIR                               create a machine root in DIR\n"
     "  printer add NAME --description FILE [--driver NAME] [--replace]\n"
-    "                                                 install a printer with its description and\n"
-    "                                                 run the driver's installation steps;\n"
+    "                                                 install a printer with its description, send\n"
+    "                                                 the driver the initialization event and store\n"
+    "                                                 the driver's default DEVMODE;\n"
     "                                                 --replace lets it replace the description\n"
     "                                                 another printer uses under that file name\n"
     "  printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
-    "                                                 add a connection to a shared printer\n"
+    "                                                 add a connection to a shared printer (the\n"
+    "                                                 connection event and the default DEVMODE)\n"
+    "  printer upgrade NAME                           install this build's driver files, send the\n"
+    "                                                 driver the upgrade and convert the stored DEVMODE\n"
     "  printer list                                   list the installed printers\n"
     "  printer data NAME                              show a printer's printer data\n"
     "  print NAME --pages N -o FILE [--copies C] [--paper NAME] [--orientation portrait|landscape]\n"
@@ -51,6 +55,7 @@ const Command kCommands[] = {
     {"machine", "init", MachineInit},
     {"printer", "add", PrinterAdd},
     {"printer", "connect", PrinterConnect},
+    {"printer", "upgrade", PrinterUpgrade},
     {"printer", "list", PrinterList},
     {"printer", "data", PrinterData},
     {"print", "", Print},

@@ -1,4 +1,5 @@
-// zolphost printer add | list | data.
+// zolphost printer add | connect | upgrade | list | data.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,10 +11,9 @@
 #include "printer_store.h"
 #include "utf.h"
 #include "description/description_compiler.h"
-#include "persistence/process_locks.h"
-#include "ui64/printer_installation.h"
-#include "ui64/user_install.h"
+#include "driver_files.h"
 #include "windows.h"
+#include "winddiui.h"
 
 namespace zolphost {
 
@@ -127,23 +127,107 @@ std::string AttributeNames(DWORD a) {
   return out;
 }
 
-// The driver's installation steps for a new printer, as the spooler's
-// initialization event (a printer) or connection event (a connection) runs
-// them, then the install stamp.
-bool RunInstallationSteps(const std::u16string& name, bool connection) {
+// The printer's user-interface library, loaded from its driver folder as the
+// spooler loads it (the driver's files installed there first).
+class DriverUi {
+ public:
+  explicit DriverUi(const zolp::PrinterRecord& printer) {
+    library_ = LoadLibraryW((printer.driverFolder + u"\\" + printer.configFile).c_str());
+    if (!library_) error_ = "cannot load the user-interface library (error " + std::to_string(GetLastError()) + ")";
+  }
+  ~DriverUi() {
+    if (library_) FreeLibrary(library_);
+  }
+  DriverUi(const DriverUi&) = delete;
+  DriverUi& operator=(const DriverUi&) = delete;
+
+  // The export, or null with the reason in error().
+  template <class Proc>
+  Proc Export(const char* name) {
+    Proc proc = library_ ? reinterpret_cast<Proc>(GetProcAddress(library_, name)) : nullptr;
+    if (library_ && !proc) error_ = std::string("the library lacks ") + name;
+    return proc;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  HMODULE library_ = nullptr;
+  std::string error_;
+};
+
+using PrinterEventProc = BOOL(WINAPI*)(LPWSTR, INT, DWORD, LPARAM);
+using ConvertDevModeProc = BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+using UpgradePrinterProc = BOOL(WINAPI*)(DWORD, LPBYTE);
+
+std::vector<BYTE> StoredDevmode(const std::u16string& name) {
+  std::vector<BYTE> devmode;
+  zolp::LoadPrinterDevmode(name, devmode);
+  return devmode;
+}
+
+// Stores the DEVMODE as the printer's default, its other settings kept.
+bool StoreDevmode(const std::u16string& name, std::vector<BYTE>& devmode) {
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, &all)) return false;
-  int done = 0;
-  {
-    InstallInProgressScope installing;
-    LockSettingsMutex(nullptr);
-    done = InitializePrinterSettings(h, nullptr, connection ? kInstallConnection : kInstallReinitialize);
-    UnlockSettingsMutex(nullptr);
+  if (!OpenPrinterW(name.c_str(), &h, &all)) return false;
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  bool stored = needed && GetPrinterW(h, 2, info.data(), needed, &needed);
+  if (stored) {
+    PRINTER_INFO_2W level2;
+    std::memcpy(&level2, info.data(), sizeof level2);
+    level2.pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
+    stored = SetPrinterW(h, 2, reinterpret_cast<BYTE*>(&level2), 0) != 0;
   }
-  done = done && WriteInstallStamp(h, kStampInstalled, kStampMachine);
   ClosePrinter(h);
-  return done != 0;
+  return stored;
+}
+
+// The conversion the spooler asks for, with the size query first; the
+// DEVMODE is stored when the library made it.
+std::string ConvertAndStore(ConvertDevModeProc convert, const std::u16string& name, std::vector<BYTE>* input,
+                            DWORD mode) {
+  LPWSTR printer = const_cast<LPWSTR>(name.c_str());
+  std::vector<BYTE> output;
+  LONG needed = 0;
+  if (mode == CDM_DRIVER_DEFAULT) {
+    if (convert(printer, nullptr, nullptr, &needed, mode) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= 0)
+      return "the library did not size the default DEVMODE";
+    output.assign(size_t(needed), 0);
+  } else {
+    // The new DEVMODE takes the header of the stored one, this driver's.
+    output = *input;
+    needed = LONG(output.size());
+  }
+  auto* in = input ? reinterpret_cast<DEVMODEW*>(input->data()) : nullptr;
+  if (!convert(printer, in, reinterpret_cast<DEVMODEW*>(output.data()), &needed, mode))
+    return "failed (error " + std::to_string(GetLastError()) + ")";
+  output.resize(std::min(output.size(), size_t(needed)));
+  if (!StoreDevmode(name, output)) return "made, but the spooler did not store it";
+  return "stored (" + std::to_string(output.size()) + " bytes)";
+}
+
+// What the spooler does when a printer is created or a connection added: the
+// printer event, then the driver's default DEVMODE, which it stores.
+void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) {
+  std::string error;
+  if (!InstallDriverFiles(printer.name, &error)) {
+    std::printf("  installed:   no (cannot install the driver files: %s)\n", error.c_str());
+    return;
+  }
+  DriverUi ui(printer);
+  auto event = ui.Export<PrinterEventProc>("DrvPrinterEvent");
+  auto convert = ui.Export<ConvertDevModeProc>("DrvConvertDevMode");
+  if (!event || !convert) {
+    std::printf("  installed:   no (%s)\n", ui.error().c_str());
+    return;
+  }
+  LPWSTR name = const_cast<LPWSTR>(printer.name.c_str());
+  BOOL done = event(name, connection ? PRINTER_EVENT_ADD_CONNECTION : PRINTER_EVENT_INITIALIZE, 0, 0);
+  std::printf("  %-12s %s\n", connection ? "connection:" : "initialize:",
+              done ? "printer data and settings written" : "failed (the driver could not install the settings)");
+  std::printf("  default:     DEVMODE %s\n", ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT).c_str());
 }
 
 int AddPrinterWithSteps(const Args& args, bool connection) {
@@ -195,9 +279,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   std::printf("  data file:   %s\\%s\n", Printable(added.driverFolder).c_str(), Printable(added.dataFile).c_str());
   // A printer whose description the driver cannot read stays added, as the
   // spooler keeps it; its settings are then made at first use.
-  std::printf("  installed:   %s\n", RunInstallationSteps(added.name, connection)
-                                         ? "printer data and settings written"
-                                         : "no (the driver could not open the printer's settings)");
+  RunInstallationEvents(added, connection);
   return 0;
 }
 
@@ -205,6 +287,27 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
 
 int PrinterAdd(const Args& args) { return AddPrinterWithSteps(args, false); }
 int PrinterConnect(const Args& args) { return AddPrinterWithSteps(args, true); }
+
+int PrinterUpgrade(const Args& args) {
+  if (args.size() != 1) return Usage("printer upgrade takes one printer name");
+  // This build's driver files replace the printer's: that is the upgrade.
+  zolp::PrinterRecord printer;
+  int failed = 0;
+  if (!PreparePrinter(args[0], printer, &failed)) return failed;
+  DriverUi ui(printer);
+  auto upgrade = ui.Export<UpgradePrinterProc>("DrvUpgradePrinter");
+  auto convert = ui.Export<ConvertDevModeProc>("DrvConvertDevMode");
+  if (!upgrade || !convert) return Fail(ui.error());
+  std::printf("printer upgraded: %s\n", Printable(printer.name).c_str());
+  DRIVER_UPGRADE_INFO_1W info{const_cast<LPWSTR>(printer.name.c_str()), const_cast<LPWSTR>(printer.driverFolder.c_str())};
+  bool registered = upgrade(1, reinterpret_cast<LPBYTE>(&info));
+  std::printf("  libraries:   %s\n", registered ? "file names registered in printer data"
+                                               : ("not registered (error " + std::to_string(GetLastError()) + ")").c_str());
+  std::vector<BYTE> stored = StoredDevmode(printer.name);
+  std::printf("  converted:   DEVMODE %s\n",
+              stored.empty() ? "none stored" : ConvertAndStore(convert, printer.name, &stored, CDM_CONVERT).c_str());
+  return registered ? 0 : 1;
+}
 
 int PrinterList(const Args& args) {
   if (!args.empty()) return Usage("printer list takes no arguments");

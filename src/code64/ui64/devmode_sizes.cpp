@@ -29,12 +29,12 @@ int Invalid() {
 int ConvertDevmodeByMode(const WCHAR*, const DEVMODEW* input, DEVMODEW* output, DWORD* size, DWORD mode) {
   if (!size) return Invalid();
   switch (mode) {
-    case kConvertUpgrade:
+    case CDM_CONVERT:
       if (!output || *size < DWORD(output->dmSize) + output->dmDriverExtra || MergeDevmodeVersions(input, output) <= 0)
         return Invalid();
       *size = DWORD(output->dmSize) + output->dmDriverExtra;
       return 1;
-    case kConvertTo351: {
+    case CDM_CONVERT351: {
       DWORD needed = kPublic351Size + kPrivateDevmodeSize;
       if (!HasRoom(output, size, needed)) return 0;
       output->dmSpecVersion = kSpec351;
@@ -45,7 +45,7 @@ int ConvertDevmodeByMode(const WCHAR*, const DEVMODEW* input, DEVMODEW* output, 
       *size = needed;
       return 1;
     }
-    case kConvertDriverDefault:
+    case CDM_DRIVER_DEFAULT:
       if (!HasRoom(output, size, kDevmodeSize)) return 0;
       *size = kDevmodeSize;
       return 2;

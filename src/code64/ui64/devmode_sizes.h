@@ -2,14 +2,12 @@
 // settings DEVMODE into a caller's buffer in the caller's layout.
 #pragma once
 #include <windows.h>
+#include <winddiui.h>
 
-// CDM_ modes of DrvConvertDevMode.
-inline constexpr DWORD kConvertUpgrade = 1;       // CDM_CONVERT
-inline constexpr DWORD kConvertTo351 = 2;         // CDM_CONVERT351
-inline constexpr DWORD kConvertDriverDefault = 4; // CDM_DRIVER_DEFAULT
-
-// 1 converted, 2 the caller goes on, 0 failed with the last error set; every
-// size failure stores the needed size first.
+// The size step of DrvConvertDevMode for a CDM_ mode: 1 converted, 2 the
+// caller goes on (CDM_DRIVER_DEFAULT with room, or a mode it does not know),
+// 0 failed with the last error set. Every size failure stores the needed size
+// first.
 int ConvertDevmodeByMode(const WCHAR* printerName, const DEVMODEW* input, DEVMODEW* output, DWORD* size,
                          DWORD mode);
 // 1 copied, 0 not, -1 without a destination. With a reference each part of

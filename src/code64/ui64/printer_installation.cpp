@@ -82,13 +82,6 @@ bool OverlapsFolder(const WCHAR* folder, const WCHAR* defaultFolder) {
          IsPathInsideFolder(defaultFolder, folder);
 }
 
-// Field 1504 back to the description's default, then the custom-function
-// fields alone to printer data.
-void ResetCustomFunctions(HANDLE printer, SettingsContext* ctx) {
-  SetOptionValue(ctx, kField_wdmCustomFunc1, GetOptionDefaultValue(kField_wdmCustomFunc1, ctx));
-  SaveSettingsToPrinterData(printer, ctx, 2, kSaveCustomFunctions);
-}
-
 void DeleteDefaultFolderWhenUnused(HANDLE printer, SettingsContext* ctx, const InstallRun& run) {
   if (!IsNt5OrLater() || run.type == kInstallReinitialize) return;
   if (!GetOptionValue(ctx, kField_wdmCustomFunc1) && !GetOptionValue(ctx, kField_zdmHidden2Func7)) return;
@@ -164,6 +157,11 @@ void ReloadServerLocks(HANDLE printer, SettingsContext* ctx) {
 
 }  // namespace
 
+void ResetCustomFunctions(HANDLE printer, SettingsContext* ctx, DWORD saveFlags) {
+  SetOptionValue(ctx, kField_wdmCustomFunc1, GetOptionDefaultValue(kField_wdmCustomFunc1, ctx));
+  SaveSettingsToPrinterData(printer, ctx, 2, saveFlags);
+}
+
 InstallInProgressScope::InstallInProgressScope() { SetInstallInProgress(1); }
 InstallInProgressScope::~InstallInProgressScope() { SetInstallInProgress(0); }
 
@@ -195,7 +193,7 @@ int InitializePrinterSettings(HANDLE printer, DEVMODEW* out, int type) {
   ApplyDirectoryKeysFromModelList(printer, section);
   ApplyDirectoryKeysFromBatchIni(printer, section);
   if (IsNt5OrLater()) CreateSharedSettingsFolder(printer);
-  ResetCustomFunctions(printer, ctx);
+  ResetCustomFunctions(printer, ctx, kSaveCustomFunctions);
   DeleteDefaultFolderWhenUnused(printer, ctx, run);
   bool batchPending = HasBatchInstallSettings(section) != 0;
   ExpandCompressedDriverFiles(ctx);

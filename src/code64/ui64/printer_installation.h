@@ -20,6 +20,11 @@ inline constexpr int kInstallConnectionFirstUse = 7;// as 2, a connection's firs
 // bytes), the finished default DEVMODE is copied to it.
 int InitializePrinterSettings(HANDLE printer, DEVMODEW* out, int type);
 
+// Field 1504 (wdmCustomFunc1) back to the description's default, then the
+// custom-function fields to printer data with the save flags (4; with
+// kSaveForce also the fields that did not change).
+void ResetCustomFunctions(HANDLE printer, SettingsContext* ctx, DWORD saveFlags);
+
 // The process-wide flag of the installation flows, with its set and clear in
 // one scope (the entry flows clear it before they stamp).
 struct InstallInProgressScope {

@@ -28,6 +28,27 @@ SettingsContext* OpenSettingsContextWithPrinterInfo(HANDLE printer, HANDLE secon
 // DestroySettingsContext with the mode (installation passes 1: freed at once).
 void DestroySettingsContextNow(SettingsContext* ctx, int mode);
 
+// A context owned for one scope, given to DestroySettingsContext with the
+// mode when the scope ends (kDestroyPark: into the context cache).
+class SettingsContextHold {
+ public:
+  SettingsContextHold(SettingsContext* ctx, int destroyMode) : ctx_(ctx), mode_(destroyMode) {}
+  ~SettingsContextHold() { Close(); }
+  SettingsContextHold(const SettingsContextHold&) = delete;
+  SettingsContextHold& operator=(const SettingsContextHold&) = delete;
+
+  SettingsContext* get() const { return ctx_; }
+  explicit operator bool() const { return ctx_ != nullptr; }
+  void Close() {
+    if (ctx_) DestroySettingsContextNow(ctx_, mode_);
+    ctx_ = nullptr;
+  }
+
+ private:
+  SettingsContext* ctx_;
+  int mode_;
+};
+
 // The printer's section name.
 WCHAR* GetPrinterSectionFor(void* ignored, SettingsContext* ctx);
 // The printer's name copied into the buffer when it is shorter than the size

@@ -65,21 +65,6 @@ std::u16string IniText(const WCHAR* file, const WCHAR* section, const WCHAR* key
   return text;
 }
 
-struct MutexHold {
-  MutexHold() { LockSettingsMutex(nullptr); }
-  ~MutexHold() { UnlockSettingsMutex(nullptr); }
-  MutexHold(const MutexHold&) = delete;
-  MutexHold& operator=(const MutexHold&) = delete;
-};
-
-struct ContextHold {
-  SettingsContext* ctx;
-  explicit ContextHold(SettingsContext* c) : ctx(c) {}
-  ~ContextHold() { if (ctx) DestroySettingsContextNow(ctx, kDestroyNow); }
-  ContextHold(const ContextHold&) = delete;
-  ContextHold& operator=(const ContextHold&) = delete;
-};
-
 SettingsContext* OpenRefreshContext(HANDLE printer, DWORD flags) {
   return OpenSettingsContextWithFlags(printer, printer, nullptr, flags, kKindUserInterface);
 }
@@ -138,11 +123,11 @@ void CheckConnectionInstall(HANDLE printer, const PRINTER_INFO_2W* info) {
   } else if (WideEqualsNoCase(IniText(machine, section, u"DrvInstVersion").c_str(), DriverVersionText())) {
     return;
   } else {
-    ContextHold hold(OpenRefreshContext(printer, kOpenNoAdminCheck));
-    if (!hold.ctx) return;
-    InstallDriverFileSets(hold.ctx, kFileSetsRefresh);
-    RefreshUserListsAfterUpgrade(nullptr, hold.ctx);
-    SecureSharedSettingsFiles(hold.ctx);
+    SettingsContextHold hold(OpenRefreshContext(printer, kOpenNoAdminCheck), kDestroyNow);
+    if (!hold.get()) return;
+    InstallDriverFileSets(hold.get(), kFileSetsRefresh);
+    RefreshUserListsAfterUpgrade(nullptr, hold.get());
+    SecureSharedSettingsFiles(hold.get());
   }
   WriteIniString(section, u"DrvInstVersion", DriverVersionText(), machine);
 }
@@ -211,7 +196,7 @@ int DecideUserInstallKind(HANDLE printer, WORD* kind, const PRINTER_INFO_2W* inf
     return 1;
   }
   SectionOf(info, section);
-  MutexHold held;
+  SettingsMutexHold held;
   std::u16string userTime = IniText(user, section, u"DrvInstTime");
   if (!BuildUserSettingsIniPathFor(machine, 0, printer, info)) return 1;
   std::u16string machineTime = IniText(machine, section, u"DrvInstTime");
@@ -242,7 +227,7 @@ int CopyMachineSettingsForUser(HANDLE printer) {
   std::u16string folder(user, size_t(name - user - 1));
   if (!CreateFolderTree(folder)) return 0;
   CopyWhenNewer(machine, user);
-  MutexHold held;
+  SettingsMutexHold held;
   CopyListedFiles(machine, user, section, u"Count", PresetKey, folder.c_str());
   CopyListedFiles(machine, user, section, u"QualityCount", QualityKey, folder.c_str());
   WritePerUserJobMergePaths(printer);
@@ -250,8 +235,8 @@ int CopyMachineSettingsForUser(HANDLE printer) {
 }
 
 int RefreshUserSettings(HANDLE printer, WORD kind) {
-  ContextHold hold(OpenRefreshContext(printer, kRefreshOpenFlags));
-  SettingsContext* ctx = hold.ctx;
+  SettingsContextHold hold(OpenRefreshContext(printer, kRefreshOpenFlags), kDestroyNow);
+  SettingsContext* ctx = hold.get();
   if (!ctx) return 0;
   int decision = 2;
   if (kind == kUserInstallUpgrade) {
@@ -259,7 +244,7 @@ int RefreshUserSettings(HANDLE printer, WORD kind) {
     if (!BuildIniFileName(user, 1, printer) || !BuildIniFileName(machine, 0, printer)) return 0;
     DWORD userVersion, machineVersion;
     {
-      MutexHold held;
+      SettingsMutexHold held;
       const WCHAR* language = GetLanguageCode(ctx);
       userVersion = ReadIniInt(language, u"ZstVersion", kMissingVersion, user);
       machineVersion = ReadIniInt(language, u"ZstVersion", kMissingVersion, machine);
@@ -300,20 +285,20 @@ int RefreshFromClientDirectory(HANDLE printer, const WCHAR* iniPath, const WCHAR
   if (decision == 0 && WideEqualsNoCase(IniText(iniPath, section, u"DrvInstVersion").c_str(), DriverVersionText()))
     return 1;
   if (decision == 2 && !InitializePrinterSettings(printer, nullptr, kInstallConnection)) return 0;
-  ContextHold hold(OpenRefreshContext(printer, kRefreshOpenFlags));
-  if (!hold.ctx) return 0;
-  SyncDriverInfoToJobControl(hold.ctx);
+  SettingsContextHold hold(OpenRefreshContext(printer, kRefreshOpenFlags), kDestroyNow);
+  if (!hold.get()) return 0;
+  SyncDriverInfoToJobControl(hold.get());
   if (decision != 2) {
-    InstallDriverFileSets(hold.ctx, kFileSetsRefresh);
-    if (decision == 1) RefreshUserListsAfterUpgrade(printer, hold.ctx);
-    TransferPrinterInformation(printer, nullptr, 1, hold.ctx);
-    if (decision == 1 && IsDefaultLocked(hold.ctx)) RefreshDefaultSettings(hold.ctx);
+    InstallDriverFileSets(hold.get(), kFileSetsRefresh);
+    if (decision == 1) RefreshUserListsAfterUpgrade(printer, hold.get());
+    TransferPrinterInformation(printer, nullptr, 1, hold.get());
+    if (decision == 1 && IsDefaultLocked(hold.get())) RefreshDefaultSettings(hold.get());
   }
   WCHAR version[16] = {};
   wsprintfW(version, u"%u", unsigned(privateVersion));
   WriteIniString(section, u"ZstVersion", version, iniPath);
   WriteIniString(section, u"DrvInstVersion", DriverVersionText(), iniPath);
-  SecureSharedSettingsFiles(hold.ctx);
+  SecureSharedSettingsFiles(hold.get());
   return 1;
 }
 
@@ -325,7 +310,7 @@ int WriteInstallStamp(HANDLE printer, WORD type, int mode) {
   wsprintfW(time, u"%04d%02d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
             now.wSecond);
   wsprintfW(number, u"%d", int(type));
-  MutexHold held;
+  SettingsMutexHold held;
   WCHAR section[MAX_PATH] = {}, file[MAX_PATH] = {};
   if (!SectionOf(printer, section) || !BuildIniFileName(file, mode == kStampPerUser ? 1 : 0, printer)) return 0;
   WriteIniString(section, u"DrvInstTime", time, file);

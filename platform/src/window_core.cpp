@@ -35,14 +35,24 @@ void RegisterSystemClasses() {
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   if (!t.classes.empty()) return;
+  // Every built-in class takes double clicks; edits show the text cursor.
   struct {
     const char16_t* name;
     WNDPROC proc;
-  } rows[] = {{u"Button", ButtonProc},
-              {u"Static", StaticProc},
-              {u"#32770", DialogClassProc},
-              {u"SysTabControl32", TabControlProc}};
-  for (auto& r : rows) t.classes[FoldClassName(r.name)] = {r.name, r.proc, nullptr, 0};
+    UINT style;
+    LPCWSTR cursor;
+  } rows[] = {{u"Button", ButtonProc, CS_DBLCLKS, IDC_ARROW},
+              {u"Static", StaticProc, CS_DBLCLKS, IDC_ARROW},
+              {u"Edit", EditProc, CS_DBLCLKS, IDC_IBEAM},
+              {u"#32770", DialogClassProc, CS_DBLCLKS, IDC_ARROW},
+              {u"SysTabControl32", TabControlProc, CS_DBLCLKS, IDC_ARROW}};
+  for (auto& r : rows)
+    t.classes[FoldClassName(r.name)] = {r.name, r.proc, nullptr, r.style, LoadCursorW(nullptr, r.cursor)};
+}
+
+void NotifyCommand(HWND control, WORD code) {
+  auto w = PeekWindowRecord(control);
+  if (w && w->parent) SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(WORD(w->id), code), LPARAM(control));
 }
 
 HWND TopLevelOf(HWND hwnd) {
@@ -66,19 +76,14 @@ std::vector<HWND> Descendants(HWND hwnd) {
   return out;
 }
 
+std::u16string ClassNameOfAtom(WORD atom) {
+  static const char16_t* const names[] = {u"Button", u"Edit", u"Static", u"ListBox", u"ScrollBar", u"ComboBox"};
+  return atom >= 0x80 && atom <= 0x85 ? names[atom - 0x80] : u"";
+}
+
 namespace {
 
-std::u16string ClassFromName(LPCWSTR name) {
-  if (IS_INTRESOURCE(name)) {
-    // Atoms of the dialog item classes.
-    switch (uintptr_t(name)) {
-      case 0x80: return u"Button";
-      case 0x82: return u"Static";
-      default: return {};
-    }
-  }
-  return name;
-}
+std::u16string ClassFromName(LPCWSTR name) { return IS_INTRESOURCE(name) ? ClassNameOfAtom(WORD(uintptr_t(name))) : name; }
 
 }  // namespace
 
@@ -97,7 +102,7 @@ WINBASEAPI ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc) {
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto key = FoldClassName(wc->lpszClassName);
   if (t.classes.count(key)) return Fail<ATOM>(1410 /* ERROR_CLASS_ALREADY_EXISTS */, 0);
-  t.classes[key] = {wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, wc->style};
+  t.classes[key] = {wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, wc->style, wc->hCursor};
   return ATOM(0xC000 + t.classes.size());
 }
 
@@ -120,6 +125,7 @@ WINBASEAPI BOOL WINAPI GetClassInfoExW(HINSTANCE, LPCWSTR className, LPWNDCLASSE
   wc->style = it->second.style;
   wc->lpfnWndProc = it->second.proc;
   wc->hInstance = it->second.instance;
+  wc->hCursor = it->second.cursor;
   wc->lpszClassName = className;
   return TRUE;
 }

@@ -1,5 +1,6 @@
 // Property sheets and their pages.
 #pragma once
+#include "commctrl.h"
 #include "winuser.h"
 
 typedef struct _PSP* HPROPSHEETPAGE;
@@ -108,13 +109,6 @@ static_assert(sizeof(PSHNOTIFY) == 32);
 // The sheet's own buttons and tab control.
 #define ID_APPLY_NOW 0x3021
 #define ID_PSTABCONTROL 0x3020
-
-// Tab controls.
-#define TCM_FIRST 0x1300
-#define TCM_GETCURSEL (TCM_FIRST + 11)
-#define TCM_SETCURSEL (TCM_FIRST + 12)
-#define TCM_GETITEMCOUNT (TCM_FIRST + 4)
-#define TCM_ADJUSTRECT (TCM_FIRST + 40)
 
 #ifdef __cplusplus
 extern "C" {

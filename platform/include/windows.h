@@ -21,3 +21,4 @@
 #include "winmodule.h"
 #include "winprocess.h"
 #include "winuser.h"
+#include "commctrl.h"

@@ -305,8 +305,10 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 extern "C" {
 #endif
 
-// Classes. The built-in classes are "Button", "Static" and the dialog class
-// "#32770"; the common controls add "SysTabControl32".
+// Classes. The built-in classes are "Button", "Static", "ListBox",
+// "ComboBox", "ScrollBar" and the dialog class "#32770"; the common controls
+// add "SysTabControl32", "msctls_trackbar32", "SysTreeView32" and
+// "SysListView32" (commctrl.h).
 WINBASEAPI ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc);
 WINBASEAPI BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 WINBASEAPI BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW wc);
@@ -436,3 +438,4 @@ WINBASEAPI int WINAPI ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int 
 #include "winuser_input.h"
 #include "winuser_controls.h"
 #include "winuser_clipboard.h"
+#include "winuser_lists.h"

@@ -113,10 +113,10 @@ void Paint(HWND hwnd, const Window& w, const EditState& s) {
   HBRUSH brush = reinterpret_cast<HBRUSH>(
       SendMessageW(w.parent, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, WPARAM(hdc), LPARAM(hwnd)));
   if (brush) FillRect(hdc, &r, brush);
-  else FillSysColour(hdc, r, grey ? COLOR_BTNFACE : COLOR_WINDOW);
+  else Fill(hdc, r, grey ? COLOR_BTNFACE : COLOR_WINDOW);
   if ((w.style & WS_BORDER) || (w.exStyle & WS_EX_CLIENTEDGE)) {
-    DrawTwoLineEdge(hdc, r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-    DrawTwoLineEdge(hdc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    Edge(hdc, r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    Edge(hdc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
   }
   RECT area = TextArea(hwnd, w);
   HGDIOBJ oldFont = w.font ? SelectObject(hdc, w.font) : nullptr;
@@ -134,12 +134,12 @@ void Paint(HWND hwnd, const Window& w, const EditState& s) {
     size_t lo = std::min(Low(s), shown.size()), hi = std::min(High(s), shown.size());
     if (lo < hi && (s.focused || (w.style & ES_NOHIDESEL))) {
       RECT sel{left + TextWidth(hdc, shown, lo), area.top, left + TextWidth(hdc, shown, hi), area.top + cell.cy};
-      FillSysColour(hdc, sel, COLOR_HIGHLIGHT);
+      Fill(hdc, sel, COLOR_HIGHLIGHT);
       SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
       DrawTextW(hdc, shown.c_str() + lo, int(hi - lo), &sel, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     } else if (s.focused) {
       int x = left + TextWidth(hdc, shown, std::min(s.caret, shown.size()));
-      FillSysColour(hdc, {x, area.top, x + 1, area.top + cell.cy}, COLOR_WINDOWTEXT);
+      Fill(hdc, {x, area.top, x + 1, area.top + cell.cy}, COLOR_WINDOWTEXT);
     }
   }
   if (oldFont) SelectObject(hdc, oldFont);

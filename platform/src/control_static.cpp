@@ -35,7 +35,7 @@ void PaintImage(HWND hwnd, const Window& w, const StaticState& s) {
   GetClientRect(hwnd, &r);
   HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(w.parent, WM_CTLCOLORSTATIC, WPARAM(hdc), LPARAM(hwnd)));
   if (brush) FillRect(hdc, &r, brush);
-  else FillSysColour(hdc, r, COLOR_BTNFACE);
+  else Fill(hdc, r, COLOR_BTNFACE);
   SIZE size = ImageSize(TypeOf(w), s.image);
   int x = 0, y = 0;
   if (w.style & SS_CENTERIMAGE) x = (r.right - size.cx) / 2, y = (r.bottom - size.cy) / 2;

@@ -45,7 +45,15 @@ void RegisterSystemClasses() {
               {u"Static", StaticProc, CS_DBLCLKS, IDC_ARROW},
               {u"Edit", EditProc, CS_DBLCLKS, IDC_IBEAM},
               {u"#32770", DialogClassProc, CS_DBLCLKS, IDC_ARROW},
-              {u"SysTabControl32", TabControlProc, CS_DBLCLKS, IDC_ARROW}};
+              {u"SysTabControl32", TabControlProc, CS_DBLCLKS, IDC_ARROW},
+              {u"ComboBox", ComboBoxProc, 0, IDC_ARROW},
+              {u"ComboLBox", ComboListProc, 0, IDC_ARROW},
+              {u"ListBox", ListBoxProc, 0, IDC_ARROW},
+              {u"ScrollBar", ScrollBarProc, 0, IDC_ARROW},
+              {u"msctls_trackbar32", TrackbarProc, 0, IDC_ARROW},
+              {u"SysTreeView32", TreeViewProc, 0, IDC_ARROW},
+              {u"SysListView32", ListViewProc, 0, IDC_ARROW},
+              {u"#32768", PopupMenuProc, 0, IDC_ARROW}};
   for (auto& r : rows)
     t.classes[FoldClassName(r.name)] = {r.name, r.proc, nullptr, r.style, LoadCursorW(nullptr, r.cursor)};
 }

@@ -1,6 +1,5 @@
 // Dialogs from templates, modal and modeless, with the default handling of
-// a dialog procedure that returns FALSE, and the tab control of property
-// sheets.
+// a dialog procedure that returns FALSE.
 #include <algorithm>
 #include <cstring>
 #include "last_error.h"
@@ -120,7 +119,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
       DestroyWindow(dialog);
       return nullptr;
     }
-    if (cls == u"Button" && (h.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) w->defaultButton = child;
+    if (PeekWindowRecord(child)->className == u"Button" && (h.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+      w->defaultButton = child;
   }
   HWND first = nullptr;
   for (HWND c : w->children) {
@@ -135,29 +135,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
   return IsWindow(dialog) ? dialog : nullptr;
 }
 
-// The tab control keeps its current tab in the user-data slot; its display
-// area lies inside a frame of 4 pixels under a row of tabs 24 pixels high.
-LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto w = PeekWindowRecord(hwnd);
-  if (!w) return 0;
-  switch (msg) {
-    case TCM_ADJUSTRECT: {
-      auto* r = reinterpret_cast<RECT*>(lParam);
-      if (!r) return 0;
-      int s = wParam ? -1 : 1;
-      r->left += s * 4, r->right -= s * 4, r->top += s * 28, r->bottom -= s * 4;
-      return 0;
-    }
-    case TCM_GETCURSEL: return w->userData;
-    case TCM_SETCURSEL: {
-      LONG_PTR old = w->userData;
-      w->userData = LONG_PTR(wParam);
-      return old;
-    }
-    case WM_PAINT: PaintTabControl(hwnd); return 0;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-}
 
 LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto w = PeekWindowRecord(hwnd);

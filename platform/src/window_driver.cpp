@@ -45,6 +45,7 @@ const char* KindName(BlockingKind kind) {
     case BlockingKind::Menu: return "menu";
     case BlockingKind::FileDialog: return "file dialog";
     case BlockingKind::MessageLoop: return "message loop";
+    case BlockingKind::Tracking: return "mouse tracking loop";
   }
   return "?";
 }
@@ -407,7 +408,8 @@ bool AddScriptText(const std::string& script, std::string* error) {
     UINT vk = 0;
     MouseClick click{};
     POINT at{};
-    if (verb == "click" && b.empty() && num(a, x)) Click(x);
+    if (int choice = AddChoiceScriptLine(line); choice >= 0) ok = choice == 1;
+    else if (verb == "click" && b.empty() && num(a, x)) Click(x);
     else if (verb == "click" && num(a, x) && num(b, y)) ClickIn(x, y);
     else if (verb == "key" && b.empty() && ReadKey(a, vk, keys)) PressKeys(vk, keys);
     else if (verb == "mouse" && ReadClick(a, click, keys) && ReadPoint(b, at)) MouseClickAt(at, click, keys);

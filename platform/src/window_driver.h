@@ -66,10 +66,44 @@ void Check(const std::string& description, std::function<void()> check);
 // enter, escape, tab, backspace, delete, space, left, right, up, down, home,
 // end, a letter or a digit; CLICK is left, double, right or rightdouble;
 // both may start with "ctrl+" and "shift+". WHERE is a control id or "X,Y"
-// on the screen. TEXT runs to the end of the line; elsewhere '#' starts a
-// comment. False with a message on a bad line.
+// on the screen. TEXT runs to the end of the line. Also the choices below.
+// Elsewhere '#' starts a comment. False with a message on a bad line.
 bool AddScriptText(const std::string& script, std::string* error);
 size_t StepsLeft();
+
+// Steps that choose as a user does, on a visible control of that id in the
+// innermost modal window: they drop, scroll and click with the mouse, so
+// the control sends the notifications of a user's choice. A step that
+// cannot act records "step failed: ..." in the event log.
+void ChooseComboText(int controlId, const std::u16string& text);
+void ChooseComboData(int controlId, ULONG_PTR data);
+// A list box item (`twice`: a double click).
+void ChooseListText(int controlId, const std::u16string& text, bool twice = false);
+void ChooseListData(int controlId, ULONG_PTR data, bool twice = false);
+// A click on a scroll bar's arrow or track, or on a trackbar's channel, or
+// a drag of the thumb to a position; the button comes up at once.
+enum class ScrollPart { LineUp, LineDown, PageUp, PageDown, Thumb };
+void Scroll(int controlId, ScrollPart part, int thumbPosition = 0);
+// The same with the button held: the control's tracking loop then runs
+// the next steps (waits repeat the click) until ReleaseMouse.
+void ScrollHold(int controlId, ScrollPart part, int thumbPosition = 0);
+void ReleaseMouse();
+// The open popup menu: an item by command id or by text, or no choice.
+void ChooseMenuItem(UINT commandId);
+void ChooseMenuText(const std::u16string& text);
+void DismissMenu();
+void ChooseTab(int controlId, int index);
+// A tree item by its text: collapsed parents are expanded with their
+// buttons first.
+void ChooseTreeItem(int controlId, const std::u16string& text);
+void ChooseListViewRow(int controlId, int row);
+// The text form of these steps, one line: "combo ID text T", "combo ID data
+// N", "list ID text T", "list ID data N", "list-double ID ...", "scroll ID
+// line-up|line-down|page-up|page-down", "scroll ID thumb N", "scroll-hold
+// ID ...", "release", "menu N", "menu text T", "menu dismiss", "tab ID N",
+// "tree ID text T", "row ID N". -1 for a line of another verb, 0 for a bad
+// line of these, 1 when the step was added.
+int AddChoiceScriptLine(const std::string& line);
 
 // Where the script is.
 HWND ModalWindow();                 // innermost modal level's window, or null

@@ -1,17 +1,22 @@
 // The standard look of the built-in windows: dialog backgrounds in the
 // button-face colour, push buttons, check boxes, radio buttons and group
-// boxes, static texts (in the colours the parent answers), and the tab
-// control's frame.
+// boxes and static texts (in the colours the parent answers).
 #include "window_paint.h"
 #include "prsht.h"
 #include "window_table.h"
 
 namespace zolp {
 
-namespace {
+void Fill(HDC hdc, RECT r, int sysColour) { FillRect(hdc, &r, GetSysColorBrush(sysColour)); }
 
-void Fill(HDC hdc, RECT r, int sysColour) { FillSysColour(hdc, r, sysColour); }
-void Edge(HDC hdc, RECT r, int topLeft, int bottomRight) { DrawTwoLineEdge(hdc, r, topLeft, bottomRight); }
+void Edge(HDC hdc, RECT r, int topLeft, int bottomRight) {
+  Fill(hdc, {r.left, r.top, r.right, r.top + 1}, topLeft);
+  Fill(hdc, {r.left, r.top, r.left + 1, r.bottom}, topLeft);
+  Fill(hdc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+  Fill(hdc, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+}
+
+namespace {
 
 void Text(HDC hdc, HWND hwnd, RECT r, UINT format) {
   auto w = PeekWindowRecord(hwnd);
@@ -130,28 +135,6 @@ void PaintStatic(HWND hwnd) {
     DrawTextW(hdc, w->text.c_str(), int(w->text.size()), &r, align | DT_WORDBREAK);
   }
   EndPaint(hwnd, &ps);
-}
-
-void PaintTabControl(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC hdc = BeginPaint(hwnd, &ps);
-  if (!hdc) return;
-  RECT r;
-  GetClientRect(hwnd, &r);
-  Fill(hdc, r, COLOR_BTNFACE);
-  RECT pane = r;
-  SendMessageW(hwnd, TCM_ADJUSTRECT, FALSE, LPARAM(&pane));
-  Edge(hdc, {pane.left - 2, pane.top - 2, pane.right + 2, pane.bottom + 2}, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-  EndPaint(hwnd, &ps);
-}
-
-void FillSysColour(HDC hdc, RECT r, int sysColour) { FillRect(hdc, &r, GetSysColorBrush(sysColour)); }
-
-void DrawTwoLineEdge(HDC hdc, RECT r, int topLeft, int bottomRight) {
-  FillSysColour(hdc, {r.left, r.top, r.right, r.top + 1}, topLeft);
-  FillSysColour(hdc, {r.left, r.top, r.left + 1, r.bottom}, topLeft);
-  FillSysColour(hdc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-  FillSysColour(hdc, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
 }
 
 LRESULT EraseBackground(HWND hwnd, HDC hdc) {

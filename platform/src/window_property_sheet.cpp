@@ -86,6 +86,13 @@ HWND MakePage(HWND sheet, int index) {
   GetClientRect(page, &own);
   MoveWindow(page, area.left, area.top, own.right, own.bottom, FALSE);
   s->windows[size_t(index)] = page;
+  // A page without its own title shows its template's caption on its tab.
+  WCHAR title[128] = {};
+  TCITEMW tab{TCIF_TEXT, 0, 0, title, 128, 0, 0};
+  if (SendMessageW(s->tab, TCM_GETITEMW, WPARAM(index), LPARAM(&tab)) && !title[0] &&
+      GetWindowTextW(page, title, 128)) {
+    SendMessageW(s->tab, TCM_SETITEMW, WPARAM(index), LPARAM(&tab));
+  }
   return page;
 }
 
@@ -195,6 +202,15 @@ INT_PTR CALLBACK SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
       result = s->current >= 0 ? LRESULT(s->windows[size_t(s->current)]) : 0;
       break;
     case PSM_GETTABCONTROL: result = LRESULT(s->tab); break;
+    case WM_NOTIFY: {
+      // The user clicked a tab: show its page, or keep the tab of the page
+      // that refused to be left.
+      auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (!header || header->hwndFrom != s->tab || header->code != TCN_SELCHANGE) return FALSE;
+      int index = int(SendMessageW(s->tab, TCM_GETCURSEL, 0, 0));
+      if (!SelectPage(sheet, index) && (s = StateOf(sheet))) SendMessageW(s->tab, TCM_SETCURSEL, WPARAM(s->current), 0);
+      break;
+    }
     default: return FALSE;
   }
   SetWindowLongPtrW(sheet, DWLP_MSGRESULT, result);
@@ -257,6 +273,12 @@ WINBASEAPI INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     SetWindowLongPtrW(sheet, DWLP_DLGPROC, LONG_PTR(SheetProc));
     s.tab = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE, 7, 7, 420, 440, sheet,
                             reinterpret_cast<HMENU>(UINT_PTR(ID_PSTABCONTROL)), nullptr, nullptr);
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const PROPSHEETPAGEW& p = pages[i]->page;
+      bool titled = (p.dwFlags & PSP_USETITLE) && p.pszTitle && !IS_INTRESOURCE(p.pszTitle);
+      TCITEMW tab{TCIF_TEXT, 0, 0, const_cast<LPWSTR>(titled ? p.pszTitle : u""), 0, 0, 0};
+      SendMessageW(s.tab, TCM_INSERTITEMW, WPARAM(i), LPARAM(&tab));
+    }
     int x = 440 - 8 - 75 * 3 - 12;
     SendMessageW(sheet, DM_SETDEFID, IDOK, 0);
     AddButton(sheet, IDOK, u"OK", x, 456, BS_DEFPUSHBUTTON);

@@ -104,6 +104,14 @@ LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TabControlProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ComboListProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TrackbarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK PopupMenuProc(HWND, UINT, WPARAM, LPARAM);
 
 // One pass of the calling thread's queue: a posted message, else a paint,
 // else a due timer. False when nothing was there.
@@ -112,7 +120,7 @@ bool PeekPending(MSG& m, HWND filter, bool remove);
 
 // Modal levels. RunModalLevel runs a blocking point until `ended` is set or
 // the driver unwinds; it returns false when the level ended by unwinding.
-enum class BlockingKind { Dialog, Sheet, MessageBox, Menu, FileDialog, MessageLoop };
+enum class BlockingKind { Dialog, Sheet, MessageBox, Menu, FileDialog, MessageLoop, Tracking };
 bool RunModalLevel(BlockingKind kind, HWND window, const bool& ended);
 // Whether the driver is unwinding every modal level after a stuck script.
 bool IsUnwinding();

@@ -211,6 +211,39 @@ TEST_F(WindowSystemTest, AnApplyRefusedOnPageTwoStaysThere) {
   EXPECT_EQ(ui::StuckReport(), "");
 }
 
+TEST_F(WindowSystemTest, AClickOnASheetsTabShowsItsPage) {
+  g_pages = {};
+  EmptyTemplate t = MakeTemplate(WS_CHILD);
+  const char16_t* titles[2] = {u"Basic", u"Layout"};
+  PROPSHEETPAGEW pages[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+    pages[i].dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+    pages[i].pResource = &t.head;
+    pages[i].pfnDlgProc = TestPage;
+    pages[i].pszTitle = titles[i];
+    pages[i].lParam = i + 1;
+  }
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE;
+  header.nPages = 2;
+  header.ppsp = pages;
+  LONG_PTR shown = 0;
+  WCHAR label[16] = {};
+  ui::ChooseTab(ID_PSTABCONTROL, 1);
+  ui::Check("the second page shows", [&] {
+    shown = GetWindowLongPtrW(ui::CurrentSheetPage(), DWLP_USER);
+    TCITEMW item{TCIF_TEXT, 0, 0, label, 16, 0, 0};
+    SendMessageW(GetDlgItem(ui::ModalWindow(), ID_PSTABCONTROL), TCM_GETITEMW, 1, LPARAM(&item));
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  EXPECT_EQ(PropertySheetW(&header), 0);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(std::u16string(label), u"Layout");
+  EXPECT_EQ(ui::StuckReport(), "");
+}
+
 namespace {
 
 std::vector<WORD> g_reasons;

@@ -139,3 +139,25 @@ TEST_F(Resource, CompilerRejectsBadSources) {
     EXPECT_NE(Compile(rootPath("bad.txt"), rootPath("bad.bin")), 0) << source;
   }
 }
+
+TEST_F(Resource, CompilerReadsIncludedSourcesInPlace) {
+  std::filesystem::create_directories(rootPath("src/parts"));
+  std::ofstream(rootPath("src/main.txt"), std::ios::trunc) << "1, Main\n@include parts/more.txt\n3, After\n";
+  std::ofstream(rootPath("src/parts/more.txt"), std::ios::trunc) << "# included\n2, Included\n";
+  ASSERT_EQ(Compile(rootPath("src/main.txt"), rootPath("c/drivers/inc.dll")), 0);
+  HMODULE h = LoadLibraryW(u"C:\\drivers\\inc.dll");
+  ASSERT_NE(h, nullptr) << GetLastError();
+  WCHAR text[16];
+  for (auto [id, want] : {std::pair<UINT, std::u16string>{1, u"Main"}, {2, u"Included"}, {3, u"After"}}) {
+    EXPECT_GT(LoadStringW(h, id, text, 16), 0) << id;
+    EXPECT_EQ(std::u16string(text), want);
+  }
+  FreeLibrary(h);
+
+  // A missing file, an include of itself and a string given in both fail.
+  const char* bad[] = {"@include nowhere.txt\n", "@include main.txt\n", "2, Twice\n@include parts/more.txt\n"};
+  for (const char* source : bad) {
+    std::ofstream(rootPath("src/main.txt"), std::ios::trunc) << source;
+    EXPECT_NE(Compile(rootPath("src/main.txt"), rootPath("bad.bin")), 0) << source;
+  }
+}

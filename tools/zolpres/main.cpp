@@ -15,6 +15,8 @@
 //   @bitmap, @icon,       pictures from .bmp files, see picture_source.h
 //   @cursor
 //   @menu ... @end        a menu (RT_MENU), see menu_source.h
+//   @include <file>       the lines of another source (relative to this one's
+//                         folder), read in place
 //   # or ;                a comment; blank lines are skipped
 #include <cstdio>
 #include <cstring>
@@ -248,6 +250,41 @@ std::string Build(const Source& src) {
   return out;
 }
 
+// Reads a source file into src, following its @include lines; reports the
+// first error with its file and line.
+bool ReadSource(const std::string& path, Source& src, int depth) {
+  std::ifstream in(path);
+  if (!in) {
+    std::cerr << "zolpres: cannot read " << path << "\n";
+    return false;
+  }
+  size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string line, error;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::string trimmed = Trim(line);
+    if (trimmed.compare(0, 9, "@include ") == 0 && !src.dialog.Open() && !src.menu.Open()) {
+      std::string name = Trim(trimmed.substr(9));
+      if (name.empty() || depth >= 8) {
+        std::cerr << path << ":" << number << ": " << (name.empty() ? "@include needs a file" : "includes nest too deep")
+                  << "\n";
+        return false;
+      }
+      if (!ReadSource(folder + name, src, depth + 1)) return false;
+      continue;
+    }
+    if (!ParseLine(line, folder, src, error)) {
+      std::cerr << path << ":" << number << ": " << error << "\n";
+      return false;
+    }
+  }
+  if (src.dialog.Open() || src.menu.Open()) {
+    std::cerr << path << ": a dialog or menu lacks its @end\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,26 +292,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: zolpres SOURCE OUTPUT\n";
     return 2;
   }
-  std::string path = argv[1];
-  std::ifstream in(path);
-  if (!in) {
-    std::cerr << "zolpres: cannot read " << path << "\n";
-    return 1;
-  }
-  size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   Source src;
-  std::string line, error;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!ParseLine(line, folder, src, error)) {
-      std::cerr << path << ":" << number << ": " << error << "\n";
-      return 1;
-    }
-  }
-  if (src.dialog.Open() || src.menu.Open()) {
-    std::cerr << path << ": a dialog or menu lacks its @end\n";
-    return 1;
-  }
+  if (!ReadSource(argv[1], src, 0)) return 1;
   std::string bundle = Build(src);
   if (bundle.size() > 0xFFFFFFFFu) {
     std::cerr << "zolpres: the bundle is larger than 4 GB\n";

@@ -146,10 +146,10 @@ ControlRecord* Control(SettingsContext* ctx, uint16_t pageId, uint16_t controlId
   return page ? FindControlByControlId(ctx, page, controlId) : nullptr;
 }
 
-// The field entry the control edits: the one its item names.
+// The field entry the control edits: the one its item names (the rows are
+// not bound yet when the flags are applied).
 FieldEntry* FieldOfControl(SettingsContext* ctx, const ControlRecord* control) {
-  if (!control) return nullptr;
-  return control->field.entry ? control->field.entry : FindFieldBySymbolId(ctx, control->symbolId);
+  return control ? FindFieldBySymbolId(ctx, control->symbolId) : nullptr;
 }
 
 FieldEntry* FieldOf(SettingsContext* ctx, uint16_t pageId, uint16_t controlId) {

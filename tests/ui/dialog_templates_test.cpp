@@ -1,0 +1,190 @@
+// The dialog templates of the model's resource bundle against the page and
+// control rows: every template made into a dialog holds exactly its page's
+// items, each of the window class its control type drives.
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <set>
+#include <string>
+#include "persistence/resource_strings.h"
+#include "settings/catalogue.h"
+#include "sheets_fixture.h"
+
+namespace {
+
+struct ItemClass {
+  std::u16string name;
+  DWORD mask, bits;  // the style under mask must equal bits
+};
+
+// The class and the distinguishing style bits a row's control type needs.
+ItemClass ClassFor(const ControlRecord& row) {
+  constexpr DWORD kOwnerDrawnCombo = CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE;
+  constexpr DWORD kOwnerDrawnList = LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE;
+  switch (row.controlType) {
+    case 1: return {u"Static", SS_TYPEMASK, SS_LEFT};
+    case 2: return {u"Static", SS_TYPEMASK, SS_BITMAP};
+    case 4: return {u"Button", BS_TYPEMASK, BS_GROUPBOX};
+    case 21: return {u"Button", BS_TYPEMASK, BS_OWNERDRAW};
+    case 22: return {u"Button", BS_TYPEMASK, BS_AUTOCHECKBOX};
+    case 41: return {u"Button", BS_TYPEMASK, BS_AUTORADIOBUTTON};
+    case 23:
+    case 81: return {u"ScrollBar", SBS_VERT, SBS_VERT};
+    case 82:
+    case 84: return {u"ScrollBar", SBS_VERT, SBS_HORZ};
+    case 43: return {u"ComboBox", kOwnerDrawnCombo | 0x3, CBS_DROPDOWNLIST};
+    case 48: return {u"ComboBox", kOwnerDrawnCombo | 0x3, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED};
+    case 42: return {u"ListBox", kOwnerDrawnList, 0};
+    case 47:
+    case 49:
+    case 50: return {u"ListBox", kOwnerDrawnList, LBS_OWNERDRAWFIXED};
+    case 61:
+    case 63: return {u"Edit", 0, 0};
+    case 105:
+      // The input-tray list of the device options is a report list with
+      // owner-drawn rows; every other settings tree is a tree view.
+      if (row.controlId == 2166)
+        return {u"SysListView32", LVS_TYPEMASK | LVS_OWNERDRAWFIXED, LVS_REPORT | LVS_OWNERDRAWFIXED};
+      return {u"SysTreeView32", 0, 0};
+    default: return {};
+  }
+}
+
+std::u16string Folded(std::u16string s) {
+  for (auto& c : s)
+    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+  return s;
+}
+
+std::u16string ClassOf(HWND hwnd) {
+  WCHAR name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+bool SheetPage(const PageRecord& page) { return page.flags & 0x23; }
+
+}  // namespace
+
+class DialogTemplateTest : public UiSheetTest {
+ protected:
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    ctx_ = Context(Open());
+    ASSERT_NE(ctx_, nullptr);
+    module_ = GetResourceModule(ctx_);
+    ASSERT_NE(module_, nullptr);
+    // Sheet pages are child windows: they need a parent, as the sheet is.
+    host_ = CreateWindowExW(0, u"Static", u"host", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+  }
+  void TearDown() override {
+    if (host_) DestroyWindow(host_);
+    UiSheetTest::TearDown();
+  }
+
+  HWND Make(const PageRecord& page) {
+    return CreateDialogParamW(module_, MAKEINTRESOURCEW(page.pageId), host_, nullptr, 0);
+  }
+
+  static std::vector<const PageRecord*> Pages() {
+    const CatalogueTable* t = GetSettingsCatalogue()->pages;
+    std::vector<const PageRecord*> out;
+    for (int i = 0; i < TableCount(t); ++i) out.push_back(&static_cast<const PageRecord*>(t->rows)[i]);
+    return out;
+  }
+
+  SettingsContext* ctx_ = nullptr;
+  HMODULE module_ = nullptr;
+  HWND host_ = nullptr;
+};
+
+TEST_F(DialogTemplateTest, EveryPageHoldsEachRowAsAnItemOfItsClassAndNothingElse) {
+  auto pages = Pages();
+  ASSERT_EQ(pages.size(), 80u);
+  size_t rows = 0;
+  for (const PageRecord* page : pages) {
+    SCOPED_TRACE(page->name);
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << GetLastError();
+    std::set<int> ids;
+    for (int i = 0; i < page->controlCount; ++i) {
+      const ControlRecord& row = page->controls[i];
+      SCOPED_TRACE(row.controlId);
+      ++rows;
+      ids.insert(row.controlId);
+      ItemClass want = ClassFor(row);
+      ASSERT_FALSE(want.name.empty()) << "no class for type " << row.controlType;
+      HWND item = GetDlgItem(dialog, row.controlId);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(Folded(ClassOf(item)), Folded(want.name));
+      auto style = DWORD(GetWindowLongPtrW(item, GWL_STYLE));
+      EXPECT_EQ(style & want.mask, want.bits) << std::hex << style;
+    }
+    // The other way: no item that no row names.
+    int children = 0;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++children)
+      EXPECT_TRUE(ids.count(GetDlgCtrlID(c))) << GetDlgCtrlID(c);
+    EXPECT_EQ(size_t(children), ids.size());
+    DestroyWindow(dialog);
+  }
+  EXPECT_EQ(rows, 1449u);
+}
+
+TEST_F(DialogTemplateTest, RadioGroupsStartAtTheirFirstMemberAndEndAtTheNextItem) {
+  for (const PageRecord* page : Pages()) {
+    SCOPED_TRACE(page->name);
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < page->controlCount; ++i) {
+      const ControlRecord& row = page->controls[i];
+      const ControlRecord* before = i ? &page->controls[i - 1] : nullptr;
+      bool inGroup = before && before->controlType == 41;
+      bool startsGroup = row.controlType == 41 ? !inGroup || before->symbolId != row.symbolId : inGroup;
+      auto style = DWORD(GetWindowLongPtrW(GetDlgItem(dialog, row.controlId), GWL_STYLE));
+      if (startsGroup) EXPECT_TRUE(style & WS_GROUP) << row.controlId;
+      if (row.controlType == 41 && !startsGroup) EXPECT_FALSE(style & WS_GROUP) << row.controlId;
+    }
+    DestroyWindow(dialog);
+  }
+}
+
+// The layout pass scales a page whose items reach past its client area; the
+// pages of the sheets are laid out to fit the sheet page as they are.
+TEST_F(DialogTemplateTest, SheetPagesKeepThePageSizeAndHoldTheirItems) {
+  int sheetPages = 0;
+  for (const PageRecord* page : Pages()) {
+    if (!SheetPage(*page)) continue;
+    ++sheetPages;
+    SCOPED_TRACE(page->name);
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr);
+    RECT client{}, size{0, 0, 252, 218};
+    GetClientRect(dialog, &client);
+    MapDialogRect(dialog, &size);
+    EXPECT_EQ(client.right, size.right);
+    EXPECT_EQ(client.bottom, size.bottom);
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      RECT r{};
+      GetWindowRect(c, &r);
+      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+      EXPECT_GE(r.left, 0) << GetDlgCtrlID(c);
+      EXPECT_GE(r.top, 0) << GetDlgCtrlID(c);
+      EXPECT_LE(r.right, client.right - 3) << GetDlgCtrlID(c);
+      EXPECT_LE(r.bottom, client.bottom - 3) << GetDlgCtrlID(c);
+    }
+    DestroyWindow(dialog);
+  }
+  EXPECT_EQ(sheetPages, 15);
+}
+
+// The wait window of the device query is template 4006 with its text in 5005,
+// shown as it is made.
+TEST_F(DialogTemplateTest, WaitWindowIsAVisibleDialogWithItsText) {
+  HWND wait = CreateDialogParamW(module_, MAKEINTRESOURCEW(4006), nullptr, nullptr, 0);
+  ASSERT_NE(wait, nullptr);
+  EXPECT_TRUE(IsWindowVisible(wait));
+  HWND text = GetDlgItem(wait, 5005);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(Folded(ClassOf(text)), u"static");
+  DestroyWindow(wait);
+}

@@ -1,0 +1,501 @@
+#!/usr/bin/env python3
+"""Writes the dialog templates of the settings pages from the page and control
+rows of the catalogue.
+
+    tools/make_dialog_templates.py [--rows CONTROLS_DEF]
+
+Reads common/settings/pages.def and common/settings/controls.def and writes
+src/code64/ui64/resources/dialog_templates.rcs, the resource source that the
+model's resource bundle includes. The templates are kept as text once made:
+run this again only when pages or rows change, and review the result.
+
+Each template holds one item per control row of its page, in row order, of
+the window class the row's control type needs. Items are placed in a flow of
+columns: a label beside the control it names, an edit with its spin bar, a
+group box around its radio buttons and the rows that share its topic. Pages of
+a property sheet keep the sheet page's size: the flow tries tighter spacing,
+then more and narrower columns, until everything fits. Other dialogs take the
+size their flow needs.
+"""
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PAGES = os.path.join(ROOT, "common/settings/pages.def")
+CONTROLS = os.path.join(ROOT, "common/settings/controls.def")
+OUTPUT = os.path.join(ROOT, "src/code64/ui64/resources/dialog_templates.rcs")
+
+# Window styles.
+WS_TABSTOP = 0x00010000
+WS_GROUP = 0x00020000
+WS_VSCROLL = 0x00200000
+WS_BORDER = 0x00800000
+SS_BITMAP = 0x0E
+SS_NOTIFY = 0x100
+BS_AUTOCHECKBOX = 0x3
+BS_GROUPBOX = 0x7
+BS_AUTORADIOBUTTON = 0x9
+BS_OWNERDRAW = 0xB
+CBS_DROPDOWNLIST = 0x3
+CBS_OWNERDRAWFIXED = 0x10
+LBS_NOTIFY = 0x1
+LBS_OWNERDRAWFIXED = 0x10
+LBS_NOINTEGRALHEIGHT = 0x100
+ES_MULTILINE = 0x4
+ES_AUTOVSCROLL = 0x40
+ES_AUTOHSCROLL = 0x80
+ES_READONLY = 0x800
+SBS_HORZ = 0x0
+SBS_VERT = 0x1
+TVS_HASBUTTONS = 0x1
+TVS_HASLINES = 0x2
+TVS_LINESATROOT = 0x4
+TVS_SHOWSELALWAYS = 0x20
+LVS_REPORT = 0x1
+LVS_SINGLESEL = 0x4
+LVS_SHOWSELALWAYS = 0x8
+LVS_OWNERDRAWFIXED = 0x400
+
+# The property-sheet page size in dialog units, and the dialogs' margin.
+PAGE_SIZE = (252, 218)
+MARGIN = 7
+# A dialog grows to this height before its flow starts another column.
+DIALOG_HEIGHT = 200
+DIALOG_COLUMN = 150
+
+# The list that the device-options page drives as a report list view; every
+# other settings tree (type 105) is a tree view.
+REPORT_LIST_VIEW = 2166
+# The read-only multi-line edits that show the settings summary.
+SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",
+                 "ZPD_IDC_LIMITATION_STATUS_EDIT_LIST"}
+
+# Captions of the sheet pages and of the wait window.
+CAPTIONS = {
+    1001: "Favorites", 1002: "Basic", 1003: "Layout", 1004: "Finishing", 1005: "Others",
+    1006: "Print Quality", 1010: "Initial Settings", 4023: "Utility", 1011: "Device Options",
+    1008: "User Code", 1015: "Output Options", 4019: "Advanced", 4006: "Please wait",
+}
+# Extra dialog styles: the wait window is shown as it is made.
+DIALOG_STYLES = {4006: 0x10000000}
+
+# Labels of the standard items of the file dialogs.
+FILE_DIALOG_LABELS = {1088: "Folders:", 1089: "Files of type:", 1090: "File name:", 1091: "Drives:"}
+
+# Words of the row names that say what kind of item a row is, not what it shows.
+KIND_WORDS = {"STATIC", "GROUP", "BUTTON", "CHOICE", "EDIT", "SPIN", "BMP", "CHECK", "SCROLLBAR", "STATUS",
+              "ICONLIST", "SAMPLE", "SLIDER", "LIST", "RADIO", "TRACKBAR", "COMBO"}
+
+INPUT_TYPES = {42, 43, 47, 48, 49, 50, 61, 63, 82, 84}
+SPIN_TYPES = {23, 81}
+LIST_TYPES = {42, 47, 49, 50}
+
+
+class Row:
+    def __init__(self, page, symbol, control_id, type_, name):
+        self.page, self.symbol, self.id, self.type, self.name = page["id"], symbol, control_id, type_, name
+        self.page_name = page["name"]
+        self.first_radio = False
+        self.after_radios = False
+
+
+def parse_args(text):
+    return [a.strip() for a in text.split(",")]
+
+
+def read_pages(path):
+    pages = []
+    for line in open(path, encoding="utf-8"):
+        m = re.match(r'\s*ZOLP_PAGE\((\d+),\s*(\d+),\s*(0x[0-9a-fA-F]+|\d+),\s*"([^"]+)"', line)
+        if m:
+            pages.append({"id": int(m.group(1)), "flags": int(m.group(3), 0), "name": m.group(4), "rows": []})
+    return pages
+
+
+def read_rows(path, pages):
+    by_id = {p["id"]: p for p in pages}
+    for number, line in enumerate(open(path, encoding="utf-8"), 1):
+        m = re.match(r"\s*ZOLP_CONTROL\((.*)\)\s*//\s*(\S+)", line)
+        if not m:
+            continue
+        args = parse_args(m.group(1))
+        try:
+            page, symbol, control_id, type_ = (int(a, 0) for a in args[:4])
+        except ValueError:
+            sys.exit(f"{path}:{number}: the page, symbol, control id and type must be numbers")
+        if page not in by_id:
+            sys.exit(f"{path}:{number}: page {page} is not in the page table")
+        by_id[page]["rows"].append(Row(by_id[page], symbol, control_id, type_, m.group(2)))
+
+
+def words_of(name, page_name):
+    """The words of a row name that say what it shows."""
+    if name.startswith(page_name + "_"):
+        return name[len(page_name) + 1:].split("_")
+    m = re.match(r"ZPD_ITEM_(\d+)$", name)
+    if m:
+        return ["Item", m.group(1)]
+    if name.startswith("ZPD_IDC_"):
+        words = [w for w in name[8:].split("_") if w not in KIND_WORDS]
+        return words[1:] if len(words) > 1 else words
+    return name[4:].split("_") if name.startswith("ZPD_") else name.split("_")
+
+
+def readable(words):
+    return " ".join(w.capitalize() if w.isalpha() else w for w in words if w)
+
+
+def topic_of(name):
+    """The words after GROUP_ in a group box's name."""
+    m = re.search(r"_GROUP_(.+)$", name)
+    return m.group(1) if m else None
+
+
+def tail_of(name):
+    """A row name after its kind word: ZPD_IDC_PRESET_STATIC_COPIES gives COPIES."""
+    words = name.split("_")
+    for i, w in enumerate(words):
+        if w in KIND_WORDS:
+            return "_".join(words[i + 1:])
+    return None
+
+
+def item_text(row, radio_index=0):
+    if row.type in (1, 4, 21, 22):
+        if row.id in FILE_DIALOG_LABELS and row.type == 1:
+            return FILE_DIALOG_LABELS[row.id]
+        return readable(words_of(row.name, row.page_name))
+    if row.type == 41:
+        return f"Choice {radio_index}"
+    return ""
+
+
+def item_class(row):
+    """The window class and the style bits the row's control type needs."""
+    t = row.type
+    if t == 1:
+        return "Static", 0
+    if t == 2:
+        return "Static", SS_BITMAP | SS_NOTIFY
+    if t == 4:
+        return "Button", BS_GROUPBOX
+    if t == 21:
+        return "Button", BS_OWNERDRAW | WS_TABSTOP
+    if t == 22:
+        return "Button", BS_AUTOCHECKBOX | WS_TABSTOP
+    if t == 41:
+        return "Button", BS_AUTORADIOBUTTON | (WS_GROUP | WS_TABSTOP if row.first_radio else 0)
+    if t in SPIN_TYPES:
+        return "ScrollBar", SBS_VERT
+    if t in (82, 84):
+        return "ScrollBar", SBS_HORZ | WS_TABSTOP
+    if t == 43:
+        return "ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+    if t == 48:
+        return "ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_TABSTOP
+    if t == 42:
+        return "ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP
+    if t in (47, 49, 50):
+        return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER |
+                           WS_TABSTOP)
+    if t in (61, 63):
+        if row.name in SUMMARY_EDITS:
+            return "Edit", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP
+        return "Edit", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP
+    if t == 105:
+        if row.id == REPORT_LIST_VIEW:
+            return "SysListView32", (LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED |
+                                     WS_BORDER | WS_TABSTOP)
+        return "SysTreeView32", (TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER |
+                                 WS_TABSTOP)
+    sys.exit(f"{row.name} (page {row.page}, control {row.id}): no window class for control type {t}")
+
+
+class Metrics:
+    def __init__(self, compact):
+        self.gap = 1 if compact else 3          # between lines
+        self.label = 8
+        self.field = 11 if compact else 12      # combos and edits
+        self.button = 12 if compact else 14
+        self.check = 9 if compact else 10
+        self.picture = (20, 14) if compact else (28, 20)
+        self.list = 30 if compact else 40
+        self.view = 50 if compact else 70
+        self.summary = 60 if compact else 90
+        self.spin = 10
+        self.bar = 9 if compact else 10
+
+
+class Unit:
+    """Items placed together: rects relative to the unit's top left."""
+
+    def __init__(self, w, h, parts, full=True):
+        self.w, self.h, self.parts, self.full = w, h, parts, full  # parts: [(row, x, y, w, h)]
+
+
+def single(row, cw, m):
+    """A unit of one row on its own."""
+    t = row.type
+    if t == 1:
+        return Unit(cw, m.label, [(row, 0, 0, cw, m.label)])
+    if t == 2:
+        w, h = m.picture
+        return Unit(w, h, [(row, 0, 0, w, h)], full=False)
+    if t == 21:
+        w = min(cw, max(40, 4 * len(item_text(row)) + 12))
+        return Unit(w, m.button, [(row, 0, 0, w, m.button)], full=False)
+    if t in (22, 41):
+        return Unit(cw, m.check, [(row, 0, 0, cw, m.check)])
+    if t in SPIN_TYPES:
+        return Unit(m.spin, m.field, [(row, 0, 0, m.spin, m.field)], full=False)
+    if t in (82, 84):
+        return Unit(cw, m.bar, [(row, 0, 0, cw, m.bar)])
+    if t in (43, 48):
+        return Unit(cw, m.field, [(row, 0, 0, cw, m.field)])
+    if t in LIST_TYPES:
+        return Unit(cw, m.list, [(row, 0, 0, cw, m.list)])
+    if t in (61, 63):
+        h = m.summary if row.name in SUMMARY_EDITS else m.field
+        return Unit(cw, h, [(row, 0, 0, cw, h)])
+    if t == 105:
+        return Unit(cw, m.view, [(row, 0, 0, cw, m.view)])
+    if t == 4:  # a group box without members: a titled frame of its own
+        return Unit(cw, m.label + 6, [(row, 0, 0, cw, m.label + 6)])
+    item_class(row)  # reports the unknown type
+    return None
+
+
+def control_height(row, m):
+    t = row.type
+    if t in LIST_TYPES:
+        return m.list
+    if t in (82, 84):
+        return m.bar
+    if t in (61, 63) and row.name in SUMMARY_EDITS:
+        return m.summary
+    return m.field
+
+
+def units_of(rows, cw, m):
+    """Rows in order, paired where a label names the next control or an edit has
+    its spin bar."""
+    units = []
+    i = 0
+    while i < len(rows):
+        row = rows[i]
+        nxt = rows[i + 1] if i + 1 < len(rows) else None
+        if row.type == 1 and nxt is not None and nxt.type in INPUT_TYPES:
+            spin = rows[i + 2] if i + 2 < len(rows) and nxt.type in (61, 63) and rows[i + 2].type in SPIN_TYPES \
+                else None
+            lw = int(cw * 0.4)  # one label column: the controls line up
+            rest = cw - lw - 2
+            h = control_height(nxt, m)
+            parts = [(row, 0, 2 if h <= m.field else 0, lw, m.label)]
+            if spin:
+                parts += [(nxt, lw + 2, 0, rest - m.spin, h), (spin, lw + 2 + rest - m.spin, 0, m.spin, h)]
+            else:
+                parts.append((nxt, lw + 2, 0, rest, h))
+            units.append(Unit(cw, max(h, m.label + 2), parts))
+            i += 3 if spin else 2
+            continue
+        if row.type in (61, 63) and nxt is not None and nxt.type in SPIN_TYPES and row.name not in SUMMARY_EDITS:
+            w = min(cw, 60)
+            units.append(Unit(w, m.field, [(row, 0, 0, w - m.spin, m.field), (nxt, w - m.spin, 0, m.spin, m.field)],
+                              full=False))
+            i += 2
+            continue
+        units.append(single(row, cw, m))
+        i += 1
+    return units
+
+
+def lines_of(units, cw):
+    """Lines of a column: small units side by side, the others each on a line
+    of its own. Each line is [(unit, x)]."""
+    lines, line, x = [], [], 0
+    for u in units:
+        w = cw if u.full else min(u.w, cw)
+        if line and (u.full or x + w > cw):
+            lines.append(line)
+            line, x = [], 0
+        line.append((u, x))
+        x += cw if u.full else w + 3
+    if line:
+        lines.append(line)
+    return lines
+
+
+def flow(units, cw, m):
+    """Places units in the lines of one column. Returns the placed parts and
+    the height."""
+    placed, y = [], 0
+    for line in lines_of(units, cw):
+        for u, x in line:
+            placed += [(row, x + px, y + py, pw, ph) for row, px, py, pw, ph in u.parts]
+        y += max(u.h for u, _ in line) + m.gap
+    return placed, max(0, y - m.gap)
+
+
+def blocks_of(rows):
+    """The page's rows as blocks of the column flow: a group box with its
+    members (the radio buttons right after it and the rows whose names share
+    its topic), or a run of other rows. Returns [(kind, rows)]."""
+    owner = {}
+    for at, row in enumerate(rows):
+        if row.type != 4:
+            continue
+        members = []
+        for r in rows[at + 1:]:
+            if r.type != 41 or id(r) in owner:
+                break
+            members.append(r)
+        topic = topic_of(row.name)
+        if topic:
+            for r in rows:
+                tail = tail_of(r.name)
+                if r.type != 4 and id(r) not in owner and r not in members and tail and \
+                        (tail == topic or tail.startswith(topic + "_")):
+                    members.append(r)
+        if members:
+            for r in members:
+                owner[id(r)] = row
+            owner[id(row)] = row
+    blocks, run = [], []
+    for row in rows:
+        box = owner.get(id(row))
+        if box is None:
+            run.append(row)
+        elif box is row:
+            if run:
+                blocks.append(("run", run))
+                run = []
+            blocks.append(("group", [row] + [r for r in rows if owner.get(id(r)) is row and r is not row]))
+    if run:
+        blocks.append(("run", run))
+    return blocks
+
+
+def group_unit(rows, cw, m):
+    """A group box around its members' own flow."""
+    box, members = rows[0], rows[1:]
+    inner, h = flow(units_of(members, cw - 12, m), cw - 12, m)
+    top = m.label + 3
+    parts = [(box, 0, 0, cw, top + h + 5)]
+    parts += [(r, x + 6, y + top, w, hh) for r, x, y, w, hh in inner]
+    return Unit(cw, top + h + 5, parts)
+
+
+def layout(rows, columns, width, height, m):
+    """Column flow of the blocks. With a height, fails (None) when the blocks do
+    not fit the given number of columns of the width; without one, columns grow
+    to DIALOG_HEIGHT and as many are added as the rows need."""
+    gap = 6
+    cw = (width - (columns - 1) * gap) // columns if height else DIALOG_COLUMN
+    limit = height if height else DIALOG_HEIGHT
+    col, y, placed, bottom = 0, 0, [], 0
+    units = []
+    for kind, block_rows in blocks_of(rows):
+        if kind == "group":
+            units.append(group_unit(block_rows, cw, m))
+        else:
+            units.extend(units_of(block_rows, cw, m))
+    for line in lines_of(units, cw):
+        h = max(u.h for u, _ in line)
+        if y and y + h > limit:
+            col += 1
+            y = 0
+            if height and col >= columns:
+                return None
+        if height and h > limit:
+            return None
+        x0 = col * (cw + gap)
+        for u, lx in line:
+            for row, px, py, pw, ph in u.parts:
+                placed.append((row, x0 + lx + px, y + py, pw, ph))
+        bottom = max(bottom, y + h)
+        y += h + m.gap
+    return placed, (col + 1) * (cw + gap) - gap, bottom
+
+
+def place_page(page):
+    rows = page["rows"]
+    sheet = bool(page["flags"] & 0x23)
+    mark_radio_groups(rows)
+    if sheet:
+        width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
+        # Wide columns first: tighter spacing before another column.
+        for columns in (1, 2, 3, 4):
+            for compact in (False, True):
+                result = layout(rows, columns, width, height, Metrics(compact))
+                if result:
+                    return result[0], PAGE_SIZE
+        sys.exit(f"{page['name']}: the rows do not fit the sheet page")
+    placed, w, h = layout(rows, 1, 0, 0, Metrics(False))
+    return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
+
+
+def mark_radio_groups(rows):
+    previous = None
+    for row in rows:
+        row.first_radio = row.type == 41 and (previous is None or previous.type != 41 or
+                                               previous.symbol != row.symbol)
+        row.after_radios = row.type != 41 and previous is not None and previous.type == 41
+        previous = row
+
+
+def template_text(page):
+    placed, (width, height) = place_page(page)
+    rects = {id(row): (x, y, w, h) for row, x, y, w, h in placed}
+    rows = page["rows"]
+    missing = [r.name for r in rows if id(r) not in rects]
+    if missing:
+        sys.exit(f"{page['name']}: rows left out of the layout: {missing}")
+    keyword = "@page" if page["flags"] & 0x23 else "@dialog"
+    caption = CAPTIONS.get(page["id"]) or readable(re.sub(r"^ZPD_(IDD_)?(DIALOG_|DLG_)?", "", page["name"]).split("_"))
+    style = DIALOG_STYLES.get(page["id"])
+    head = f'{keyword} {page["id"]}, 0, 0, {width}, {height}, "{caption}"' + (f", 0x{style:08X}" if style else "")
+    lines = [f"# {page['name']}: {len(rows)} items", head]
+    radio_index = 0
+    for row in rows:
+        radio_index = radio_index + 1 if row.type == 41 and not row.first_radio else 1
+        cls, style = item_class(row)
+        if row.after_radios:
+            style |= WS_GROUP
+        x, y, w, h = rects[id(row)]
+        if cls == "ComboBox":
+            h += 80  # the dropped list
+        text = item_text(row, radio_index).replace('"', "'")
+        line = f'{cls}, {row.id}, {x + MARGIN}, {y + MARGIN}, {w}, {h}, "{text}"'
+        if style:
+            line += f", 0x{style:08X}"
+        lines.append(line)
+    lines.append("@end")
+    return "\n".join(lines)
+
+
+def generate():
+    pages = read_pages(PAGES)
+    read_rows(CONTROLS, pages)
+    out = ["# The dialog templates of the settings pages, one item per control row of the",
+           "# page, made by tools/make_dialog_templates.py from the page and control rows.",
+           "# Edit by hand only with the rows in view: a test checks that both agree.", ""]
+    for page in pages:
+        out.append(template_text(page))
+        out.append("")
+    return "\n".join(out)
+
+
+def main():
+    global CONTROLS
+    args = sys.argv[1:]
+    if "--rows" in args:  # another control table, to try a change
+        CONTROLS = args[args.index("--rows") + 1]
+    text = generate()
+    with open(OUTPUT, "w", encoding="utf-8") as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

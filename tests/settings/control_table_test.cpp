@@ -11,7 +11,7 @@ namespace {
 
 // The data file's rows with the page each belongs to.
 struct ControlRow {
-  uint16_t pageId, symbolId, controlId, tooltip, info, command;
+  uint16_t pageId, symbolId, controlId, type, tooltip, info, command;
   uint32_t flagWord;
   uint16_t altInfo, switchField;
 };
@@ -19,7 +19,7 @@ struct ControlRow {
 constexpr ControlRow kRows[] = {
 #define ZOLP_CONTROL(pageId, symbolId, controlId, type, helpId, tooltip, info, linkedId, command, extra, flagWord, \
                      altInfo, switchField)                                                                  \
-  {pageId, symbolId, controlId, tooltip, info, command, flagWord, altInfo, switchField},
+  {pageId, symbolId, controlId, type, tooltip, info, command, flagWord, altInfo, switchField},
 #include "settings/controls.def"
 #undef ZOLP_CONTROL
 };
@@ -87,6 +87,18 @@ TEST(ControlTable, NamesFollowThePagesInDialogOrder) {
   EXPECT_EQ(FindControlBySymbolName(nullptr, FindPageById(nullptr, 1044), "ZPD_IDC_CHAPTER_CHOICE_CHAPTER")->controlId,
             2800);
   EXPECT_EQ(FindControlBySymbolName(nullptr, preset, "ZPD_IDC_PRESET_SPIN_COPIES")->controlId, 2030);
+}
+
+TEST(ControlTable, TypeColumnHoldsTheCountsOfEveryType) {
+  const std::map<uint16_t, int> expected = {
+      {1, 377}, {2, 127}, {4, 42},  {21, 314}, {22, 147}, {23, 21}, {41, 94}, {42, 6},  {43, 6},   {47, 27},
+      {48, 106}, {49, 1}, {50, 2},  {61, 100}, {63, 47},  {81, 12}, {82, 4},  {84, 14}, {105, 2}};
+  std::map<uint16_t, int> counts;
+  for (const ControlRow& r : kRows) ++counts[r.type];
+  EXPECT_EQ(counts, expected);
+  // Every radio group member is a radio button and every radio button belongs to a group.
+  for (const ControlRow& r : kRows)
+    EXPECT_EQ(NameOf(r.symbolId).starts_with("ZPD_RADIOLIST_"), r.type == 41) << r.pageId << " " << r.controlId;
 }
 
 TEST(ControlTable, RareColumnsHoldTheirRows) {

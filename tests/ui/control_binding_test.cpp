@@ -47,6 +47,8 @@ TEST_F(ControlBindingTest, EveryRowGetsItsFieldAndARadioGroupSharesOne) {
   ControlRecord* first = Row(c, kOrientationRadio1);
   ControlRecord* second = Row(c, kOrientationRadio2);
   ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->controlType, 41);
+  EXPECT_EQ(second->controlType, 41);
   EXPECT_EQ(first->field.entry, FindFieldDescriptor(c, kField_dmOrientation));
   EXPECT_EQ(second->field.entry, first->field.entry);
   EXPECT_EQ(first->secondControlId, kOrientationRadio1);
@@ -76,12 +78,12 @@ TEST_F(ControlBindingTest, ASpinControlShowsTheOptionOfTheEditItSteps) {
   const OptionNode* editOption = FindItemOptionNode(c, Row(c, kCopiesEdit)->symbolId);
   ASSERT_NE(editOption, nullptr);
   ASSERT_EQ(FindItemOptionNode(c, spin->symbolId), nullptr) << "the spin's own item has no option";
-  spin->controlType = 23;
+  ASSERT_EQ(spin->controlType, 23);
   spin->linkedId = int16_t(kCopiesEdit);
-  // The same row type on another page links to an id no control there has.
+  // The spin of another page links to an id no control there has.
   ControlRecord* other = Row(c, 2238, 1002);
   ASSERT_NE(other, nullptr);
-  other->controlType = 23;
+  ASSERT_EQ(other->controlType, 23);
   other->linkedId = 9999;
 
   BindControls(c, nullptr);

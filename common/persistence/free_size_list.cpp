@@ -10,7 +10,7 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/host_library.h"
+#include "settings/library_variant.h"
 #include "settings/option_helpers.h"
 #include "settings/settings_undo.h"
 

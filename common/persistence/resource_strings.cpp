@@ -13,7 +13,7 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/host_library.h"
+#include "settings/library_variant.h"
 #include "settings/language_tables.h"
 
 

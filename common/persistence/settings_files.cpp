@@ -18,7 +18,7 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/host_library.h"
+#include "settings/library_variant.h"
 #include "settings/option_helpers.h"
 #include "settings/option_value_state.h"
 #include "settings/public_devmode_merge.h"

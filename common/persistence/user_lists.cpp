@@ -13,7 +13,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "settings/host_library.h"
+#include "settings/library_variant.h"
 #include "settings/library_hooks.h"
 #include "settings/option_helpers.h"
 #include "settings/supported_values.h"

@@ -111,7 +111,11 @@ constexpr uint16_t kControlPageIds[] = {
 };
 
 ControlRecord kControlRows[] = {
-#define ZOLP_CONTROL(pageId, symbolId, controlId, ...) {uint16_t(symbolId), uint16_t(controlId), 0, {}},
+#define ZOLP_CONTROL(pageId, symbolId, controlId, type, helpId, tooltip, info, linkedId, command, extra, flagWord, \
+                     altInfo, switchField)                                                                  \
+  {uint16_t(symbolId), uint16_t(controlId), uint16_t(type), 0, uint16_t(helpId), uint16_t(tooltip),           \
+   uint16_t(info), int16_t(linkedId), uint16_t(command), {}, nullptr, {nullptr}, nullptr, extra,             \
+   uint32_t(flagWord), 0, 0, nullptr, 0, uint16_t(altInfo), uint16_t(switchField)},
 #include "settings/controls.def"
 #undef ZOLP_CONTROL
 };
@@ -131,7 +135,7 @@ constexpr uint16_t ControlCount(uint16_t pageId) {
 PageRecord kPageRows[] = {
 #define ZOLP_PAGE(pageId, symbolId, flags, name, helpTopicId) \
   {uint16_t(pageId), uint16_t(symbolId), uint32_t(flags), name, \
-   ControlCount(pageId) ? &kControlRows[FirstControl(pageId)] : nullptr, ControlCount(pageId), 0, helpTopicId, {}},
+   ControlCount(pageId) ? &kControlRows[FirstControl(pageId)] : nullptr, ControlCount(pageId), 0, helpTopicId, nullptr, 0, 0, 0},
 #include "settings/pages.def"
 #undef ZOLP_PAGE
 };

@@ -75,14 +75,51 @@ struct MessageEntry {
 };
 static_assert(sizeof(MessageEntry) == 24);
 
-// A dialog control row; the common library reads its first two members only.
+struct OptionNode;
+struct FieldDescriptor;
+struct FieldEntry;
+
+// A dialog control row. The catalogue holds the static columns; each context
+// owns a copy whose run-time members binding fills.
 struct ControlRecord {
-  uint16_t symbolId;
-  uint16_t controlId;
-  uint32_t flags;         // runtime flags word of the dialogs
-  uint64_t ui[9];         // belongs to the user interface
+  uint16_t symbolId;          // the item: its symbol names the field and option
+  uint16_t controlId;         // dialog item id in the page's template
+  uint16_t controlType;       // key of the control-type table
+  uint16_t secondControlId;   // 0 in the catalogue; binding makes it the control id
+  uint16_t helpId;            // context-help topic, 0 = none
+  uint16_t tooltipStringId;   // 0 = none
+  uint16_t infoStringId;      // shown by the information icon while disabled
+  int16_t linkedId;           // control (or radio item) this one activates or follows
+  uint16_t command;           // settings command run after a change, 0 = none
+  uint16_t reserved0[3];
+  const OptionNode* optionNode;  // run time: the option that constrains it
+  union {
+    const FieldDescriptor* descriptor;  // catalogue row
+    FieldEntry* entry;                  // run time: the context's entry
+  } field;
+  WNDPROC savedWindowProc;    // before subclassing; 0 until attached
+  const uint16_t* extraRecord;  // first word is its kind (a plain id array for the check list)
+  uint32_t flagWord;          // behaviour bits
+  uint16_t state;             // bits 0-1 hidden, 2-3 disabled
+  uint16_t reserved1;
+  HWND window;                // run time: the control's window on the open page
+  uint32_t runtimeFlags;      // bit 0 alternative information applies, bit 1 skip next list re-init
+  uint16_t altInfoStringId;   // shown instead of infoStringId while its switch field is on
+  uint16_t switchField;       // field id of that switch, 0 = none
 };
 static_assert(sizeof(ControlRecord) == 80);
+static_assert(offsetof(ControlRecord, command) == 16 && offsetof(ControlRecord, optionNode) == 24 &&
+              offsetof(ControlRecord, field) == 32 && offsetof(ControlRecord, savedWindowProc) == 40 &&
+              offsetof(ControlRecord, extraRecord) == 48 && offsetof(ControlRecord, flagWord) == 56 &&
+              offsetof(ControlRecord, state) == 60 && offsetof(ControlRecord, window) == 64 &&
+              offsetof(ControlRecord, runtimeFlags) == 72 && offsetof(ControlRecord, altInfoStringId) == 76 &&
+              offsetof(ControlRecord, switchField) == 78);
+
+// Control-row bits the common library and the dialogs share.
+inline constexpr uint16_t kControlHiddenBits = 0x3;
+inline constexpr uint16_t kControlDisabledBits = 0xC;
+inline constexpr uint32_t kControlAltInfoApplies = 0x1;
+inline constexpr uint32_t kControlSkipListReinit = 0x2;
 
 // A dialog page row with its control rows.
 struct PageRecord {
@@ -94,7 +131,10 @@ struct PageRecord {
   uint16_t controlCount;
   uint16_t reserved16;
   uint32_t helpTopicId;    // 0 when the page has no help topic
-  uint64_t ui[3];         // belongs to the user interface
+  HWND window;             // run time: the page window while it exists
+  uint32_t openAsDialog;   // run time: opened as a dialog, not a sheet page
+  uint32_t reserved32;
+  uint64_t reserved64;
 };
 static_assert(sizeof(PageRecord) == 56);
 static_assert(offsetof(PageRecord, controls) == 16 && offsetof(PageRecord, controlCount) == 24);

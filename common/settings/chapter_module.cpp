@@ -15,7 +15,7 @@
 #include "settings/field_access.h"
 #include "settings/option_value_state.h"
 #include "settings/field_ids.h"
-#include "settings/host_library.h"
+#include "settings/library_variant.h"
 #include "settings/module_hooks.h"
 #include "settings/option_helpers.h"
 

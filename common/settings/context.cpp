@@ -37,6 +37,9 @@ CatalogueTable* CopyFieldTable(const CatalogueTable* source) {
   FieldEntry* rows = AllocArray<FieldEntry>(size_t(std::max(count, 1)));
   table->rows = rows;
   if (!rows) return table;
+  // The extras of all rows are one block: one allocation instead of one a
+  // field, which showed in the cost of opening a context.
+  FieldEntryExtra* extras = count > 0 ? AllocArray<FieldEntryExtra>(size_t(count)) : nullptr;
   const FieldDescriptor* from = static_cast<const FieldDescriptor*>(source->rows);
   for (int i = 0; i < count; ++i) {
     const FieldDescriptor& d = from[i];
@@ -51,7 +54,7 @@ CatalogueTable* CopyFieldTable(const CatalogueTable* source) {
     e.selector = d.selector;
     e.state = d.membership & 0x3FF & ~uint64_t(3);
     e.updateMask = 0;
-    e.extra = AllocArray<FieldEntryExtra>(1);
+    e.extra = extras ? &extras[i] : nullptr;
     if (e.extra) *e.extra = {d.valueMap, d.name};
   }
   return table;
@@ -60,7 +63,7 @@ CatalogueTable* CopyFieldTable(const CatalogueTable* source) {
 void FreeFieldTable(CatalogueTable* table) {
   if (!table) return;
   FieldEntry* rows = static_cast<FieldEntry*>(table->rows);
-  for (int i = 0; rows && i < TableCount(table); ++i) FreeZeroed(rows[i].extra);
+  if (rows && TableCount(table) > 0) FreeZeroed(rows[0].extra);  // the block of every row's extra
   FreeZeroed(rows);
   FreeZeroed(table);
 }

@@ -55,7 +55,7 @@ bool IsOneOf(uint16_t id, const uint16_t (&list)[N]) {
 }
 
 // A missing box, or one the dialog shows disabled or hidden.
-bool IsFreeSizeControlInactive(const ControlRecord* control) { return !control || (control->flags & 3) != 0; }
+bool IsFreeSizeControlInactive(const ControlRecord* control) { return !control || (control->state & kControlHiddenBits) != 0; }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/host_library.h"
+#include "settings/library_variant.h"
 #include "settings/module_hooks.h"
 #include "settings/paper_geometry.h"
 #include "description/description_block.h"

@@ -34,7 +34,6 @@ constexpr uint16_t kUserFontPageId = 4004;
 constexpr uint16_t kDeviceFontChoiceControl = 2384;
 constexpr uint32_t kColorChoicesRemembered = 0x20;
 constexpr uint16_t kOptionTypePick = 0x1;
-constexpr uint32_t kControlRuntimeShown = 0x2;
 
 constexpr uint16_t kCopyGuardControls[] = {2928, 2929, 2974};
 constexpr uint16_t kWatermarkControls[] = {2088, 2089, 2090, 2091, 2092, 2406, 2407};
@@ -146,7 +145,7 @@ int GeneralModuleEvent(SettingsContext* ctx, int event, void* data, void*) {
       if (data) MarkControlState(ctx, static_cast<PageControlEvent*>(data));
       return 1;
     case kEventControlShown:
-      if (data) static_cast<ControlRecord*>(data)->flags |= kControlRuntimeShown;
+      if (data) static_cast<ControlRecord*>(data)->runtimeFlags |= kControlSkipListReinit;
       return 1;
     default: return 0;
   }

@@ -1,6 +1,6 @@
 // Per-library variants of common steps. Each deliverable links its own copy
-// of the common library and installs its table once; a null table or member
-// means the common behaviour.
+// of the common library and names its table in its LibraryVariant; a null
+// table or member means the common behaviour.
 #pragma once
 #include <windows.h>
 
@@ -42,8 +42,5 @@ struct LibraryHooks {
   int (*saveQualityFile)(SettingsContext* ctx, const WCHAR* key);
 };
 
-// Installs the library's table (kept by address; null restores the common
-// behaviour).
-void InstallLibraryHooks(const LibraryHooks* hooks);
-// The installed table; never null.
+// The registered library's table; never null.
 const LibraryHooks& GetLibraryHooks();

@@ -1,13 +1,19 @@
 // What each deliverable does differently in the common library, and its own
 // answers to the common code's questions. Each library registers its variant
-// once when it is loaded; without one the common library behaves as the
-// settings and constraint library does.
+// (with its hook table) once when it is loaded; without one the common
+// library behaves as the settings and constraint library does and counts as
+// the user interface.
 #pragma once
 
 struct SettingsContext;
 struct SettingsRecord;
+struct LibraryHooks;
+
+// Which deliverable the common library runs in.
+enum HostLibrary { kHostUserInterface, kHostGraphics, kHostSettingsLibrary };
 
 struct LibraryVariant {
+  HostLibrary host;
   // The source paper geometry reads the destination resolution from the
   // default settings copy and hands a user size turned for landscape on to the
   // DEVMODE (the user-interface and graphics libraries).
@@ -40,6 +46,8 @@ struct LibraryVariant {
   // The resolution list gives a pair of x and y dpi per item (the user-
   // interface and graphics libraries) instead of a resolution code.
   int resolutionsAsDpiPairs;
+  // The library's own steps in place of common ones; null: the common steps.
+  const LibraryHooks* hooks;
 };
 
 // The three variants.
@@ -50,6 +58,8 @@ extern const LibraryVariant kUserInterfaceLibraryVariant;
 // Registers the calling library's variant (kept by address; null restores the default).
 void SetLibraryVariant(const LibraryVariant* variant);
 const LibraryVariant& GetLibraryVariant();
+// The registered library; the user interface when none registered.
+HostLibrary GetHostLibrary();
 // The registered library's user-code switch.
 int IsUserCodeSwitchOn();
 // 1 when the registered library fetches job information from the

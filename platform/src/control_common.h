@@ -1,6 +1,6 @@
-// What the built-in list and bar controls share (internal): their state
-// record on the window, notifications to the parent, the items of list and
-// combo boxes, text and colour helpers, and the mouse-tracking loop.
+// What the built-in list and bar controls share (internal): notifications
+// to the parent, the items of list and combo boxes, text, colour and
+// drawing helpers, and the mouse-tracking loop.
 #pragma once
 #include <memory>
 #include <string>
@@ -10,22 +10,11 @@
 
 namespace zolp {
 
-// The control's state record, made on first use and freed with the window.
-template <class T>
-T* ControlData(HWND hwnd) {
-  auto w = PeekWindowRecord(hwnd);
-  if (!w) return nullptr;
-  if (!w->classData) w->classData = std::make_shared<T>();
-  return static_cast<T*>(w->classData.get());
-}
-
 // Marks a control for painting and passes a message's answer on.
 inline LRESULT Repainted(HWND hwnd, LRESULT result) {
   InvalidateRect(hwnd, nullptr, TRUE);
   return result;
 }
-// WM_COMMAND with the control's id and a notification code to its parent.
-void NotifyCommand(HWND control, WORD code);
 // WM_NOTIFY to the parent; the header's sender fields are filled in.
 LRESULT NotifyParent(HWND control, NMHDR& header, UINT code);
 // WM_HSCROLL or WM_VSCROLL with a code and a position to the parent.
@@ -56,6 +45,10 @@ bool TextLess(const std::u16string& a, const std::u16string& b);
 // blocking point of the test driver, which runs the next script steps
 // until `released` is set. False when the driver unwound.
 bool TrackMouse(HWND control, const bool& released);
+// The messages a scroll bar and a trackbar answer alike (the arrow keys
+// wanted, a repaint when enabled or disabled, no erasing, and a held button
+// let go when destroyed); false for other messages.
+bool BarMessage(HWND bar, UINT msg, bool& released, LRESULT& result);
 
 // The items of a list box or of a combo box's list. Without strings (an
 // owner-drawn box without the has-strings style) an item is its data.

@@ -185,6 +185,22 @@ WINBASEAPI BOOL WINAPI InvertRect(HDC hdc, const RECT* rect) {
   return FillRectWith(*dc, *rect, 0, R2_NOT) ? TRUE : FALSE;
 }
 
+WINBASEAPI BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect) {
+  auto dc = FindDc(hdc);
+  if (!dc || !rect) return Fail(ERROR_INVALID_PARAMETER);
+  // A dotted frame that a second call takes away: every other pixel inverted.
+  bool ok = true;
+  int step = 0;
+  auto dot = [&](LONG x, LONG y) {
+    if (step++ % 2 == 0) ok = FillRectWith(*dc, RECT{x, y, x + 1, y + 1}, 0, R2_NOT) && ok;
+  };
+  for (LONG x = rect->left; x < rect->right; ++x) dot(x, rect->top);
+  for (LONG y = rect->top + 1; y < rect->bottom; ++y) dot(rect->right - 1, y);
+  for (LONG x = rect->right - 2; x >= rect->left && rect->bottom - 1 > rect->top; --x) dot(x, rect->bottom - 1);
+  for (LONG y = rect->bottom - 2; y > rect->top && rect->right - 1 > rect->left; --y) dot(rect->left, y);
+  return ok ? TRUE : FALSE;
+}
+
 WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   auto dc = FindDc(hdc);
   if (!dc) return Fail(ERROR_INVALID_HANDLE);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include "gdi_bitmaps.h"
 #include "gdi_objects.h"
+#include "icons.h"
 #include "last_error.h"
 #include "winmodule.h"
 
@@ -18,6 +19,8 @@ struct Icon {
   HBITMAP colour = nullptr;
   HBITMAP mask = nullptr;
   bool shared = false;  // loaded by LoadIconW: DestroyIcon leaves it
+  bool cursor = false;
+  POINT hotspot{16, 16};
 };
 
 struct IconTable {
@@ -105,6 +108,61 @@ HICON StockIcon(uintptr_t id) {
 
 }  // namespace
 
+bool FirstImageOfGroup(HINSTANCE instance, LPCWSTR name, LPCWSTR groupType, WORD& imageId) {
+  HRSRC group = FindResourceW(instance, name, groupType);
+  if (!group) return false;
+  DWORD size = SizeofResource(instance, group);
+  const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(instance, group)));
+  WORD count = 0;
+  if (!dir || size < 6 + 14) return Fail(ERROR_INVALID_DATA);
+  std::memcpy(&count, dir + 4, 2);
+  std::memcpy(&imageId, dir + 6 + 12, 2);
+  return count ? true : Fail(ERROR_INVALID_DATA);
+}
+
+HICON IconFromResourceImage(const BITMAPINFO* info, DWORD size, bool cursor, POINT hotspot) {
+  if (!info || size < sizeof(BITMAPINFOHEADER)) return Fail<HICON>(ERROR_INVALID_DATA, nullptr);
+  LONG height = info->bmiHeader.biHeight / 2;
+  if (height <= 0) return Fail<HICON>(ERROR_INVALID_DATA, nullptr);
+  Icon made;
+  made.shared = true;
+  made.cursor = cursor;
+  made.hotspot = hotspot;
+  made.colour = BitmapFromPackedDib(info, size, height, 0);
+  // The mask follows the picture: one bit a pixel, rows bottom-up.
+  BITMAPINFOHEADER maskHeader = info->bmiHeader;
+  maskHeader.biBitCount = 1;
+  maskHeader.biClrUsed = 0;
+  size_t pictureBytes = size_t((info->bmiHeader.biWidth * info->bmiHeader.biBitCount + 31) / 32 * 4) * size_t(height);
+  size_t header = PackedDibHeaderSize(info->bmiHeader);
+  if (made.colour && size >= header + pictureBytes) {
+    std::vector<BYTE> maskDib(sizeof maskHeader + 8 + (size - header - pictureBytes));
+    std::memcpy(maskDib.data(), &maskHeader, sizeof maskHeader);
+    const RGBQUAD mono[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    std::memcpy(maskDib.data() + sizeof maskHeader, mono, 8);
+    std::memcpy(maskDib.data() + sizeof maskHeader + 8, reinterpret_cast<const BYTE*>(info) + header + pictureBytes,
+                size - header - pictureBytes);
+    made.mask = BitmapFromPackedDib(reinterpret_cast<const BITMAPINFO*>(maskDib.data()), DWORD(maskDib.size()),
+                                    height, 0);
+  }
+  if (!made.colour || !made.mask) {
+    if (made.colour) DeleteObject(made.colour);
+    if (made.mask) DeleteObject(made.mask);
+    return Fail<HICON>(ERROR_INVALID_DATA, nullptr);
+  }
+  return AddIcon(made);
+}
+
+HICON AddSharedIcon(HBITMAP colour, HBITMAP mask, bool cursor, POINT hotspot) {
+  Icon icon;
+  icon.colour = colour;
+  icon.mask = mask;
+  icon.shared = true;
+  icon.cursor = cursor;
+  icon.hotspot = hotspot;
+  return AddIcon(icon);
+}
+
 }  // namespace zolp
 
 using namespace zolp;
@@ -131,46 +189,13 @@ WINBASEAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) {
   if (!instance && IS_INTRESOURCE(name) && uintptr_t(name) >= 32512 && uintptr_t(name) <= 32516) {
     icon = StockIcon(uintptr_t(name));
   } else {
-    // The directory names the image; its first entry is taken.
     DWORD size = 0;
-    HRSRC group = FindResourceW(instance, name, RT_GROUP_ICON);
-    if (!group) return nullptr;
-    size = SizeofResource(instance, group);
-    const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(instance, group)));
-    WORD count = 0, imageId = 0;
-    if (!dir || size < 6 + 14) return Fail<HICON>(ERROR_INVALID_DATA, nullptr);
-    std::memcpy(&count, dir + 4, 2);
-    std::memcpy(&imageId, dir + 6 + 12, 2);
-    if (count == 0) return Fail<HICON>(ERROR_INVALID_DATA, nullptr);
+    WORD imageId = 0;
+    if (!FirstImageOfGroup(instance, name, RT_GROUP_ICON, imageId)) return nullptr;
     const BITMAPINFO* info = FindPackedDib(instance, MAKEINTRESOURCEW(imageId), RT_ICON, size);
     if (!info) return nullptr;
-    LONG height = info->bmiHeader.biHeight / 2;
-    if (height <= 0) return Fail<HICON>(ERROR_INVALID_DATA, nullptr);
-    Icon made;
-    made.shared = true;
-    made.colour = BitmapFromPackedDib(info, size, height, 0);
-    // The mask follows the picture: one bit a pixel, rows bottom-up.
-    BITMAPINFOHEADER maskHeader = info->bmiHeader;
-    maskHeader.biBitCount = 1;
-    maskHeader.biClrUsed = 0;
-    size_t pictureBytes = size_t((info->bmiHeader.biWidth * info->bmiHeader.biBitCount + 31) / 32 * 4) * size_t(height);
-    size_t header = PackedDibHeaderSize(info->bmiHeader);
-    if (made.colour && size >= header + pictureBytes) {
-      std::vector<BYTE> maskDib(sizeof maskHeader + 8 + (size - header - pictureBytes));
-      std::memcpy(maskDib.data(), &maskHeader, sizeof maskHeader);
-      const RGBQUAD mono[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-      std::memcpy(maskDib.data() + sizeof maskHeader, mono, 8);
-      std::memcpy(maskDib.data() + sizeof maskHeader + 8, reinterpret_cast<const BYTE*>(info) + header + pictureBytes,
-                  size - header - pictureBytes);
-      made.mask = BitmapFromPackedDib(reinterpret_cast<const BITMAPINFO*>(maskDib.data()), DWORD(maskDib.size()),
-                                      height, 0);
-    }
-    if (!made.colour || !made.mask) {
-      if (made.colour) DeleteObject(made.colour);
-      if (made.mask) DeleteObject(made.mask);
-      return Fail<HICON>(ERROR_INVALID_DATA, nullptr);
-    }
-    icon = AddIcon(made);
+    icon = IconFromResourceImage(info, size, false, {16, 16});
+    if (!icon) return nullptr;
   }
   if (IS_INTRESOURCE(name)) {
     std::lock_guard<std::mutex> g(t.lock);
@@ -184,7 +209,8 @@ WINBASEAPI BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info) {
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.icons.find(icon);
   if (it == t.icons.end() || !info) return Fail(ERROR_INVALID_HANDLE);
-  *info = ICONINFO{TRUE, 16, 16, it->second.mask, it->second.colour};
+  const Icon& found = it->second;
+  *info = ICONINFO{found.cursor ? FALSE : TRUE, DWORD(found.hotspot.x), DWORD(found.hotspot.y), found.mask, found.colour};
   return TRUE;
 }
 

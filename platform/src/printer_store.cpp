@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "machine.h"
@@ -214,6 +215,15 @@ bool JobStringsClean(const JobRecord& j) {
 // and job ids), with the store's change count seen before the read: current
 // while the count stays, so that printer queries that come again and again
 // (every settings context asks) touch no file.
+// The printer data of one key folder as this process read it: the value files
+// there (listed once, so an absent value costs no file access) and the values
+// read from them.
+struct KeyFolderReads {
+  bool listed = false;
+  std::unordered_set<std::string> files;
+  std::unordered_map<std::string, std::optional<PrinterDataValue>> values;
+};
+
 struct PrinterReads {
   uint64_t generation = 0;
   std::string root;
@@ -222,6 +232,7 @@ struct PrinterReads {
   std::optional<bool> hasDevmode;
   std::vector<BYTE> devmode;
   std::optional<std::vector<DWORD>> jobIds;
+  std::unordered_map<std::string, KeyFolderReads> dataKeys;  // by key folder name
 };
 
 std::mutex& PrinterReadsLock() {
@@ -482,14 +493,77 @@ bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmo
   return saved;
 }
 
-DWORD ReadPrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name,
-                      PrinterDataValue& value) {
+namespace {
+
+std::optional<PrinterDataValue> ReadValueFile(const std::string& path) {
   std::vector<BYTE> bytes;
   PrinterDataValue v;
-  if (!ReadWholeFile(ValueFilePath(printer, key, name), bytes)) return ERROR_FILE_NOT_FOUND;
-  if (!DecodeValue(bytes, v) || FoldName(v.key) != FoldName(key) || FoldName(v.name) != FoldName(name))
-    return ERROR_FILE_NOT_FOUND;
-  value = std::move(v);
+  if (!ReadWholeFile(path, bytes) || !DecodeValue(bytes, v)) return std::nullopt;
+  return v;
+}
+
+std::unordered_set<std::string> ListValueFiles(const std::string& folder) {
+  std::unordered_set<std::string> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    std::string file = e.path().filename().string();
+    if (file.rfind("v_", 0) == 0) files.insert(std::move(file));
+  }
+  return files;
+}
+
+// The decoded value file of a printer's data, from what this process read
+// while the store's change count stays; read (and the key folder listed) when
+// not known yet.
+std::optional<PrinterDataValue> ReadValueThroughCache(std::u16string_view printer, std::u16string_view key,
+                                                      std::u16string_view name) {
+  const std::string keyFolder = "k_" + EscapeStorageName(key), file = "v_" + EscapeStorageName(name);
+  const std::string folder = PrinterFolderPath(printer) + "/data/" + keyFolder;
+  const std::string root = MachineRoot();
+  const uint64_t generation = root.empty() ? 0 : PrinterStoreGeneration(root);
+  if (generation == 0) return ReadValueFile(folder + "/" + file);
+  bool listed = false, known = false;
+  std::optional<PrinterDataValue> value;
+  {
+    std::lock_guard<std::mutex> guard(PrinterReadsLock());
+    WithPrinterReads(printer, root, generation, [&](PrinterReads& reads) {
+      KeyFolderReads& k = reads.dataKeys[keyFolder];
+      if (!k.listed) return;
+      listed = true;
+      if (!k.files.count(file)) {
+        known = true;
+        return;
+      }
+      auto it = k.values.find(file);
+      if (it == k.values.end()) return;
+      known = true;
+      value = it->second;
+    });
+  }
+  if (known) return value;
+  std::optional<std::unordered_set<std::string>> files;
+  if (!listed) files = ListValueFiles(folder);
+  if (!files || files->count(file)) value = ReadValueFile(folder + "/" + file);
+  std::lock_guard<std::mutex> guard(PrinterReadsLock());
+  WithPrinterReads(printer, root, generation, [&](PrinterReads& reads) {
+    KeyFolderReads& k = reads.dataKeys[keyFolder];
+    if (files && !k.listed) {
+      k.files = std::move(*files);
+      k.listed = true;
+    }
+    if (k.files.count(file)) k.values[file] = value;
+  });
+  return value;
+}
+
+}  // namespace
+
+DWORD ReadPrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name,
+                      PrinterDataValue& value) {
+  std::optional<PrinterDataValue> v = ReadValueThroughCache(printer, key, name);
+  // A different name that shares the hashed storage name is not this value.
+  if (!v || FoldName(v->key) != FoldName(key) || FoldName(v->name) != FoldName(name)) return ERROR_FILE_NOT_FOUND;
+  value = std::move(*v);
   return ERROR_SUCCESS;
 }
 
@@ -516,13 +590,16 @@ DWORD WritePrinterData(std::u16string_view printer, std::u16string_view key, std
   // A value stored as it is already: nothing to write, flush or rename.
   if (old == out) return ERROR_SUCCESS;
   if (!MakeDirs(dir) || !WriteFileAtomically(path, out)) return ERROR_WRITE_FAULT;
+  NoteWritten();
   return ERROR_SUCCESS;
 }
 
 DWORD DeletePrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name) {
   PrinterDataValue v;
   if (ReadPrinterData(printer, key, name, v) != ERROR_SUCCESS) return ERROR_FILE_NOT_FOUND;
-  if (::unlink(ValueFilePath(printer, key, name).c_str()) != 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+  const int failure = ::unlink(ValueFilePath(printer, key, name).c_str()) != 0 ? errno : 0;
+  NoteWritten();  // whatever happened to the file, every process reads it anew
+  if (failure) return failure == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
   return ERROR_SUCCESS;
 }
 

@@ -35,22 +35,32 @@ void RegisterSystemClasses() {
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   if (!t.classes.empty()) return;
+  // Every built-in class takes double clicks; edits show the text cursor.
   struct {
     const char16_t* name;
     WNDPROC proc;
-  } rows[] = {{u"Button", ButtonProc},
-              {u"Static", StaticProc},
-              {u"#32770", DialogClassProc},
-              {u"SysTabControl32", TabControlProc},
-              {u"ComboBox", ComboBoxProc},
-              {u"ComboLBox", ComboListProc},
-              {u"ListBox", ListBoxProc},
-              {u"ScrollBar", ScrollBarProc},
-              {u"msctls_trackbar32", TrackbarProc},
-              {u"SysTreeView32", TreeViewProc},
-              {u"SysListView32", ListViewProc},
-              {u"#32768", PopupMenuProc}};
-  for (auto& r : rows) t.classes[FoldClassName(r.name)] = {r.name, r.proc, nullptr, 0};
+    UINT style;
+    LPCWSTR cursor;
+  } rows[] = {{u"Button", ButtonProc, CS_DBLCLKS, IDC_ARROW},
+              {u"Static", StaticProc, CS_DBLCLKS, IDC_ARROW},
+              {u"Edit", EditProc, CS_DBLCLKS, IDC_IBEAM},
+              {u"#32770", DialogClassProc, CS_DBLCLKS, IDC_ARROW},
+              {u"SysTabControl32", TabControlProc, CS_DBLCLKS, IDC_ARROW},
+              {u"ComboBox", ComboBoxProc, CS_DBLCLKS, IDC_ARROW},
+              {u"ComboLBox", ComboListProc, CS_DBLCLKS, IDC_ARROW},
+              {u"ListBox", ListBoxProc, CS_DBLCLKS, IDC_ARROW},
+              {u"ScrollBar", ScrollBarProc, CS_DBLCLKS, IDC_ARROW},
+              {u"msctls_trackbar32", TrackbarProc, CS_DBLCLKS, IDC_ARROW},
+              {u"SysTreeView32", TreeViewProc, CS_DBLCLKS, IDC_ARROW},
+              {u"SysListView32", ListViewProc, CS_DBLCLKS, IDC_ARROW},
+              {u"#32768", PopupMenuProc, CS_DBLCLKS, IDC_ARROW}};
+  for (auto& r : rows)
+    t.classes[FoldClassName(r.name)] = {r.name, r.proc, nullptr, r.style, LoadCursorW(nullptr, r.cursor)};
+}
+
+void NotifyCommand(HWND control, WORD code) {
+  auto w = PeekWindowRecord(control);
+  if (w && w->parent) SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(WORD(w->id), code), LPARAM(control));
 }
 
 HWND TopLevelOf(HWND hwnd) {
@@ -74,22 +84,14 @@ std::vector<HWND> Descendants(HWND hwnd) {
   return out;
 }
 
+std::u16string ClassNameOfAtom(WORD atom) {
+  static const char16_t* const names[] = {u"Button", u"Edit", u"Static", u"ListBox", u"ScrollBar", u"ComboBox"};
+  return atom >= 0x80 && atom <= 0x85 ? names[atom - 0x80] : u"";
+}
+
 namespace {
 
-std::u16string ClassFromName(LPCWSTR name) {
-  if (IS_INTRESOURCE(name)) {
-    // Atoms of the dialog item classes.
-    switch (uintptr_t(name)) {
-      case 0x80: return u"Button";
-      case 0x82: return u"Static";
-      case 0x83: return u"ListBox";
-      case 0x84: return u"ScrollBar";
-      case 0x85: return u"ComboBox";
-      default: return {};
-    }
-  }
-  return name;
-}
+std::u16string ClassFromName(LPCWSTR name) { return IS_INTRESOURCE(name) ? ClassNameOfAtom(WORD(uintptr_t(name))) : name; }
 
 }  // namespace
 
@@ -108,7 +110,7 @@ WINBASEAPI ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc) {
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto key = FoldClassName(wc->lpszClassName);
   if (t.classes.count(key)) return Fail<ATOM>(1410 /* ERROR_CLASS_ALREADY_EXISTS */, 0);
-  t.classes[key] = {wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, wc->style};
+  t.classes[key] = {wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, wc->style, wc->hCursor};
   return ATOM(0xC000 + t.classes.size());
 }
 
@@ -131,6 +133,7 @@ WINBASEAPI BOOL WINAPI GetClassInfoExW(HINSTANCE, LPCWSTR className, LPWNDCLASSE
   wc->style = it->second.style;
   wc->lpfnWndProc = it->second.proc;
   wc->hInstance = it->second.instance;
+  wc->hCursor = it->second.cursor;
   wc->lpszClassName = className;
   return TRUE;
 }

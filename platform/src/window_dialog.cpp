@@ -1,5 +1,5 @@
 // Dialogs from templates, modal and modeless, with the default handling of
-// a dialog procedure that returns FALSE; push buttons and static texts.
+// a dialog procedure that returns FALSE.
 #include <algorithm>
 #include <cstring>
 #include "last_error.h"
@@ -97,7 +97,10 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
   DWORD style = head.style & ~DWORD(WS_VISIBLE);
   if (mode == DialogMode::Modal) style &= ~DWORD(WS_CHILD);
   if (mode == DialogMode::Child) style = (style | WS_CHILD) & ~DWORD(WS_POPUP | WS_CAPTION);
-  HWND dialog = CreateWindowExW(head.dwExtendedStyle, u"#32770", title.c_str(), style, px(head.x, true),
+  // A dialog inside another one is part of its parent's tab order.
+  DWORD exStyle = head.dwExtendedStyle;
+  if (mode == DialogMode::Child || (style & DS_CONTROL)) exStyle |= WS_EX_CONTROLPARENT;
+  HWND dialog = CreateWindowExW(exStyle, u"#32770", title.c_str(), style, px(head.x, true),
                                 px(head.y, false), px(head.cx, true), px(head.cy, false),
                                 parent, nullptr, instance, nullptr);
   if (!dialog) return nullptr;
@@ -106,18 +109,17 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
   w->baseY = baseY;
   w->dialogSlots[1] = LONG_PTR(proc);
   for (const ItemSpec& item : items) {
-    // Predefined classes come as atoms, which CreateWindowExW knows.
-    LPCWSTR cls = item.className.empty() ? MAKEINTRESOURCEW(item.classAtom) : item.className.c_str();
+    std::u16string cls = item.className;
+    if (cls.empty()) cls = ClassNameOfAtom(item.classAtom);
     const DLGITEMTEMPLATE& h = item.head;
-    HWND child = CreateWindowExW(h.dwExtendedStyle, cls, item.title.c_str(), h.style | WS_CHILD,
+    HWND child = CreateWindowExW(h.dwExtendedStyle, cls.c_str(), item.title.c_str(), h.style | WS_CHILD,
                                  px(h.x, true), px(h.y, false), px(h.cx, true), px(h.cy, false), dialog,
                                  reinterpret_cast<HMENU>(UINT_PTR(h.id)), instance, nullptr);
     if (!child) {
       DestroyWindow(dialog);
       return nullptr;
     }
-    if (PeekWindowRecord(child)->className == u"Button" && (h.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-      w->defaultButton = child;
+    if (cls == u"Button" && (h.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) w->defaultButton = child;
   }
   HWND first = nullptr;
   for (HWND c : w->children) {
@@ -130,33 +132,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
   if (SendMessageW(dialog, WM_INITDIALOG, WPARAM(first), param) && first && IsWindow(first)) SetFocus(first);
   if (IsWindow(dialog) && (head.style & WS_VISIBLE) && mode == DialogMode::Modeless) ShowWindow(dialog, SW_SHOW);
   return IsWindow(dialog) ? dialog : nullptr;
-}
-
-LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto w = PeekWindowRecord(hwnd);
-  if (!w) return 0;
-  switch (msg) {
-    case BM_CLICK:
-      // A click on a hidden or disabled button does nothing.
-      if (!IsWindowEnabled(hwnd) || !IsWindowVisible(hwnd)) return 0;
-      SendMessageW(w->parent, WM_COMMAND, MAKELONG(w->id, BN_CLICKED), LPARAM(hwnd));
-      return 0;
-    case BM_GETCHECK: return w->checked ? 1 : 0;
-    case BM_SETCHECK:
-      w->checked = wParam != 0;
-      w->needsPaint = true;
-      return 0;
-    case WM_PAINT: PaintButton(hwnd); return 0;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-}
-
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_PAINT) {
-    PaintStatic(hwnd);
-    return 0;
-  }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -190,8 +165,16 @@ LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
       return w->defaultButton && IsWindow(w->defaultButton) ? MAKELONG(GetDlgCtrlID(w->defaultButton), DC_HASDEFID)
                                                             : 0;
     case DM_SETDEFID: {
+      // The new default button takes the default look from any other.
       HWND b = GetDlgItem(hwnd, int(wParam));
       w->defaultButton = b;
+      for (HWND c : std::vector<HWND>(w->children)) {
+        auto cw = PeekWindowRecord(c);
+        if (!cw || cw->proc != ButtonProc) continue;
+        UINT type = cw->style & BS_TYPEMASK;
+        if (c != b && type == BS_DEFPUSHBUTTON) SendMessageW(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        if (c == b && type == BS_PUSHBUTTON) SendMessageW(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+      }
       return TRUE;
     }
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -206,25 +189,6 @@ extern "C" {
 
 WINBASEAPI LRESULT WINAPI DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DialogClassProc(hwnd, msg, wParam, lParam);
-}
-
-WINBASEAPI BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg) {
-  auto w = PeekWindowRecord(dialog);
-  if (!w || !w->isDialog || !msg || msg->message != WM_KEYDOWN) return FALSE;
-  // Enter presses the default button (IDOK without one); Escape cancels.
-  if (msg->wParam == VK_RETURN) {
-    LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
-    int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-    HWND button = GetDlgItem(dialog, id);
-    if (button && !IsWindowEnabled(button)) return TRUE;
-    SendMessageW(dialog, WM_COMMAND, MAKELONG(id, BN_CLICKED), LPARAM(button));
-    return TRUE;
-  }
-  if (msg->wParam == VK_ESCAPE) {
-    SendMessageW(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDCANCEL)));
-    return TRUE;
-  }
-  return FALSE;
 }
 
 WINBASEAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,

@@ -3,7 +3,9 @@
 #include <deque>
 #include <sstream>
 #include "prsht.h"
+#include "clipboard_text.h"
 #include "utf.h"
+#include "window_input.h"
 #include "window_table.h"
 
 namespace zolp {
@@ -119,6 +121,7 @@ void ResetDriver() {
   s.stuck.clear();
   s.boxes.clear();
   s.events.clear();
+  ResetInputState();
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   t.clock = 0;
@@ -127,6 +130,10 @@ void ResetDriver() {
 
 void AddStep(const std::string& description, std::function<void()> action, bool forMessageBox) {
   State().steps.push_back({description, std::move(action), forMessageBox});
+}
+
+void ContinueWithStep(const std::string& description, std::function<void()> action) {
+  State().steps.push_front({description, std::move(action), false});
 }
 
 size_t StepsLeft() { return State().steps.size(); }
@@ -155,13 +162,6 @@ HWND CurrentSheetPage() {
   return nullptr;
 }
 
-HWND FindControl(HWND root, int id) {
-  if (!root) return nullptr;
-  for (HWND h : Descendants(root))
-    if (GetDlgCtrlID(h) == id && IsWindowVisible(h)) return h;
-  return nullptr;
-}
-
 namespace {
 
 void ClickControl(HWND root, int id, const std::string& what) {
@@ -175,6 +175,13 @@ void ClickControl(HWND root, int id, const std::string& what) {
 
 }  // namespace
 
+HWND FindControl(HWND root, int id) {
+  if (!root) return nullptr;
+  for (HWND h : Descendants(root))
+    if (GetDlgCtrlID(h) == id && IsWindowVisible(h)) return h;
+  return nullptr;
+}
+
 void Click(int controlId) {
   std::string what = "click " + std::to_string(controlId);
   AddStep(what, [=] { ClickControl(ModalWindow(), controlId, what); });
@@ -185,11 +192,96 @@ void ClickIn(int templateId, int controlId) {
   AddStep(what, [=] { ClickControl(FindDialogByTemplate(templateId), controlId, what); });
 }
 
-void PressKey(UINT virtualKey) {
-  AddStep("key " + std::to_string(virtualKey), [=] {
-    HWND target = GetFocus();
-    if (!target || TopLevelOf(target) != TopLevelOf(ModalWindow())) target = ModalWindow();
-    PostMessageW(target, WM_KEYDOWN, virtualKey, 0);
+void PressKey(UINT virtualKey) { PressKeys(virtualKey, kNoKeys); }
+
+POINT ScreenCentre(HWND window) {
+  RECT r = ScreenRect(window);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void QueueMouse(UINT message, POINT screen, unsigned keys) { QueueMouseInput(message, screen, keys, false); }
+
+void QueueClick(POINT screen, MouseClick click, unsigned keys) {
+  bool right = click == MouseClick::Right || click == MouseClick::RightDouble;
+  UINT down = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, up = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+  QueueMouseInput(WM_MOUSEMOVE, screen, keys, false);
+  QueueMouseInput(down, screen, keys, false);
+  QueueMouseInput(up, screen, keys, false);
+  if (click == MouseClick::Double || click == MouseClick::RightDouble) {
+    QueueMouseInput(down, screen, keys, true);
+    QueueMouseInput(up, screen, keys, false);
+  }
+}
+
+void QueueKey(UINT message, WPARAM key, unsigned keys) { QueueKeyInput(ModalWindow(), message, key, keys); }
+
+namespace {
+
+const char* ClickName(MouseClick click) {
+  switch (click) {
+    case MouseClick::Left: return "left";
+    case MouseClick::Double: return "double";
+    case MouseClick::Right: return "right";
+    case MouseClick::RightDouble: return "rightdouble";
+  }
+  return "?";
+}
+
+std::string KeysName(unsigned keys) {
+  return std::string(keys & kCtrl ? "ctrl+" : "") + (keys & kShift ? "shift+" : "");
+}
+
+}  // namespace
+
+void MouseClickOn(int controlId, MouseClick click, unsigned keys) {
+  std::string what = "mouse " + KeysName(keys) + ClickName(click) + " " + std::to_string(controlId);
+  AddStep(what, [=] {
+    HWND control = FindControl(ModalWindow(), controlId);
+    if (control) QueueClick(ScreenCentre(control), click, keys);
+    else LogUiEvent("step failed:", what + ": no control " + std::to_string(controlId));
+  });
+}
+
+void MouseClickAt(POINT screen, MouseClick click, unsigned keys) {
+  AddStep("mouse " + KeysName(keys) + ClickName(click) + " " + std::to_string(screen.x) + "," + std::to_string(screen.y),
+          [=] { QueueClick(screen, click, keys); });
+}
+
+void HoverOn(int controlId) {
+  std::string what = "hover " + std::to_string(controlId);
+  AddStep(what, [=] {
+    HWND control = FindControl(ModalWindow(), controlId);
+    if (control) QueueMouse(WM_MOUSEMOVE, ScreenCentre(control), kNoKeys);
+    else LogUiEvent("step failed:", what + ": no control " + std::to_string(controlId));
+  });
+}
+
+void HoverAt(POINT screen) {
+  AddStep("hover " + std::to_string(screen.x) + "," + std::to_string(screen.y),
+          [=] { QueueMouse(WM_MOUSEMOVE, screen, kNoKeys); });
+}
+
+void TypeText(const std::u16string& text) {
+  AddStep("type " + Utf16ToUtf8(text), [=] {
+    for (char16_t c : text) QueueKey(WM_CHAR, WPARAM(c), kNoKeys);
+  });
+}
+
+void PasteText(const std::u16string& text) {
+  AddStep("paste " + Utf16ToUtf8(text), [=] {
+    if (!PutClipboardText(nullptr, text)) {
+      LogUiEvent("step failed:", "paste: the clipboard is busy");
+      return;
+    }
+    QueueKey(WM_KEYDOWN, 'V', kCtrl);
+    QueueKey(WM_KEYUP, 'V', kCtrl);
+  });
+}
+
+void PressKeys(UINT virtualKey, unsigned keys) {
+  AddStep("key " + KeysName(keys) + std::to_string(virtualKey), [=] {
+    QueueKey(WM_KEYDOWN, virtualKey, keys);
+    QueueKey(WM_KEYUP, virtualKey, keys);
   });
 }
 
@@ -236,12 +328,74 @@ void AdvanceClock(unsigned milliseconds) {
 
 void Check(const std::string& description, std::function<void()> check) { AddStep(description, std::move(check), true); }
 
+namespace {
+
+// "ctrl+" and "shift+" in front of a key or click name.
+std::string TakeModifiers(std::string word, unsigned& keys) {
+  keys = kNoKeys;
+  for (bool more = true; more;) {
+    more = false;
+    if (word.rfind("ctrl+", 0) == 0) word = word.substr(5), keys |= kCtrl, more = true;
+    if (word.rfind("shift+", 0) == 0) word = word.substr(6), keys |= kShift, more = true;
+  }
+  return word;
+}
+
+bool ReadKey(const std::string& word, UINT& vk, unsigned& keys) {
+  static const std::pair<const char*, UINT> names[] = {
+      {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},   {"backspace", VK_BACK},
+      {"delete", VK_DELETE}, {"space", VK_SPACE},  {"left", VK_LEFT}, {"right", VK_RIGHT},
+      {"up", VK_UP},         {"down", VK_DOWN},    {"home", VK_HOME}, {"end", VK_END}};
+  std::string name = TakeModifiers(word, keys);
+  for (auto& [n, code] : names)
+    if (name == n) return vk = code, true;
+  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+    return vk = UINT(name[0] >= 'a' ? name[0] - 'a' + 'A' : name[0]), true;
+  return false;
+}
+
+bool ReadClick(const std::string& word, MouseClick& click, unsigned& keys) {
+  static const std::pair<const char*, MouseClick> names[] = {{"left", MouseClick::Left},
+                                                              {"double", MouseClick::Double},
+                                                              {"right", MouseClick::Right},
+                                                              {"rightdouble", MouseClick::RightDouble}};
+  std::string name = TakeModifiers(word, keys);
+  for (auto& [n, c] : names)
+    if (name == n) return click = c, true;
+  return false;
+}
+
+// "X,Y", each a number that may be negative.
+bool ReadPoint(const std::string& word, POINT& at) {
+  size_t comma = word.find(',');
+  if (comma == std::string::npos) return false;
+  auto part = [](const std::string& s, LONG& v) {
+    size_t digits = s.size() - (!s.empty() && s[0] == '-' ? 1 : 0);
+    if (digits == 0 || digits > 6 || s.find_first_not_of("0123456789", s[0] == '-' ? 1 : 0) != std::string::npos)
+      return false;
+    v = std::stol(s);
+    return true;
+  };
+  return part(word.substr(0, comma), at.x) && part(word.substr(comma + 1), at.y);
+}
+
+}  // namespace
+
 bool AddScriptText(const std::string& script, std::string* error) {
   std::istringstream in(script);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Typed and pasted text runs to the end of the line.
+    if (line.rfind("type ", 0) == 0 || line.rfind("paste ", 0) == 0) {
+      bool type = line[0] == 't';
+      std::u16string text = Utf8ToUtf16(line.substr(type ? 5 : 6));
+      if (type) TypeText(text);
+      else PasteText(text);
+      continue;
+    }
     if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::istringstream words(line);
     std::string verb, a, b;
@@ -254,11 +408,18 @@ bool AddScriptText(const std::string& script, std::string* error) {
     };
     int x = 0, y = 0;
     bool ok = true;
+    unsigned keys = kNoKeys;
+    UINT vk = 0;
+    MouseClick click{};
+    POINT at{};
     if (int choice = AddChoiceScriptLine(line); choice >= 0) ok = choice == 1;
     else if (verb == "click" && b.empty() && num(a, x)) Click(x);
     else if (verb == "click" && num(a, x) && num(b, y)) ClickIn(x, y);
-    else if (verb == "key" && a == "enter") PressKey(VK_RETURN);
-    else if (verb == "key" && a == "escape") PressKey(VK_ESCAPE);
+    else if (verb == "key" && b.empty() && ReadKey(a, vk, keys)) PressKeys(vk, keys);
+    else if (verb == "mouse" && ReadClick(a, click, keys) && ReadPoint(b, at)) MouseClickAt(at, click, keys);
+    else if (verb == "mouse" && ReadClick(a, click, keys) && num(b, x)) MouseClickOn(x, click, keys);
+    else if (verb == "hover" && b.empty() && ReadPoint(a, at)) HoverAt(at);
+    else if (verb == "hover" && b.empty() && num(a, x)) HoverOn(x);
     else if (verb == "ok" && a.empty()) PressSheetButton(PSBTN_OK);
     else if (verb == "apply" && a.empty()) PressSheetButton(PSBTN_APPLYNOW);
     else if (verb == "cancel" && a.empty()) PressSheetButton(PSBTN_CANCEL);
@@ -323,6 +484,7 @@ void DestroyAllWindows() {
   std::lock_guard<std::recursive_mutex> g(t.lock);
   t.queues.clear();
   t.focus = t.active = nullptr;
+  ResetInputState();
 }
 
 }  // namespace ui

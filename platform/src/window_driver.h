@@ -24,18 +24,56 @@ void AddStep(const std::string& description, std::function<void()> action, bool 
 // found by its template id, for ClickIn).
 void Click(int controlId);
 void ClickIn(int templateId, int controlId);
-void PressKey(UINT virtualKey);          // Enter or Escape on the modal window
+void PressKey(UINT virtualKey);          // a key without modifiers, see PressKeys
 void PressSheetButton(int button);       // PSBTN_OK, PSBTN_APPLYNOW, PSBTN_CANCEL
 void SelectSheetPage(int index);
 void AnswerMessageBox(int answer);       // IDOK, IDCANCEL, IDYES, IDNO, ...
 void AdvanceClock(unsigned milliseconds);
+
+// Input as a user gives it. It is queued and routed as the system routes
+// input when the window's thread takes it: mouse input to the captured
+// window or to the window under the point whose WM_NCHITTEST does not pass
+// it on (after WM_SETCURSOR), keys and characters to the focus (or to the
+// modal window when the focus is elsewhere). Modifier keys held with an
+// input show in GetKeyState and in the MK_ flags of mouse messages.
+enum HeldKeys : unsigned { kNoKeys = 0, kShift = MK_SHIFT, kCtrl = MK_CONTROL };
+enum class MouseClick { Left, Double, Right, RightDouble };
+// A click at the centre of a visible control of the modal window, or at a
+// point on the screen.
+void MouseClickOn(int controlId, MouseClick click = MouseClick::Left, unsigned keys = kNoKeys);
+void MouseClickAt(POINT screen, MouseClick click = MouseClick::Left, unsigned keys = kNoKeys);
+// The pointer moved over a control's centre or to a point.
+void HoverOn(int controlId);
+void HoverAt(POINT screen);
+// Characters typed into the focus (WM_CHAR each).
+void TypeText(const std::u16string& text);
+// The text put on the clipboard, then Ctrl+V on the focus.
+void PasteText(const std::u16string& text);
+// A key pressed and released with modifiers held (WM_KEYDOWN, the
+// character it makes, WM_KEYUP).
+void PressKeys(UINT virtualKey, unsigned keys);
+// The same as actions for steps of their own (scrolling, choosing items).
+// A visible control of that id in a window or in any of its dialogs.
+HWND FindControl(HWND root, int id);
+POINT ScreenCentre(HWND window);
+void QueueMouse(UINT message, POINT screen, unsigned keys);
+void QueueClick(POINT screen, MouseClick click, unsigned keys);
+void QueueKey(UINT message, WPARAM key, unsigned keys);
 void Check(const std::string& description, std::function<void()> check);
-// Steps from text, one a line: "click ID", "click TEMPLATE ID", "key enter",
-// "key escape", "ok", "apply", "cancel", "page N", "answer ok|cancel|yes|no",
-// "wait MS", and the choices below; '#' starts a comment. False with a
-// message on a bad line.
+// Steps from text, one a line: "click ID", "click TEMPLATE ID", "key KEY",
+// "ok", "apply", "cancel", "page N", "answer ok|cancel|yes|no", "wait MS",
+// "mouse CLICK WHERE", "hover WHERE", "type TEXT", "paste TEXT", and the
+// choices below. KEY is
+// enter, escape, tab, backspace, delete, space, left, right, up, down, home,
+// end, a letter or a digit; CLICK is left, double, right or rightdouble;
+// both may start with "ctrl+" and "shift+". WHERE is a control id or "X,Y"
+// on the screen. TEXT runs to the end of the line; elsewhere '#' starts a
+// comment. False with a message on a bad line.
 bool AddScriptText(const std::string& script, std::string* error);
 size_t StepsLeft();
+// A step that runs before every step left: a step whose input must be
+// delivered before it can go on continues with it.
+void ContinueWithStep(const std::string& description, std::function<void()> action);
 
 // Steps that choose as a user does, on a visible control of that id in the
 // innermost modal window: they drop, scroll and click with the mouse, so
@@ -70,8 +108,6 @@ void ChooseListViewRow(int controlId, int row);
 // "tree ID text T", "row ID N". -1 for a line of another verb, 0 for a bad
 // line of these, 1 when the step was added.
 int AddChoiceScriptLine(const std::string& line);
-// A visible control of that id in a window or in any of its dialogs.
-HWND FindControl(HWND root, int id);
 
 // Where the script is.
 HWND ModalWindow();                 // innermost modal level's window, or null

@@ -3,6 +3,7 @@
 // default window procedure.
 #include <algorithm>
 #include "last_error.h"
+#include "window_input.h"
 #include "window_paint.h"
 #include "window_table.h"
 
@@ -13,6 +14,7 @@ namespace {
 // The next message for the calling thread: a posted one (of the window, or
 // any window when hwnd is null), else a paint, else a due timer.
 bool NextPending(MSG& m, HWND filter, bool remove) {
+  RouteQueuedInput();
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto& queue = t.queues[std::this_thread::get_id()];
@@ -48,7 +50,10 @@ bool DeliverOnePending() {
   if (!NextPending(m, nullptr, true)) return false;
   if (m.message == WM_QUIT) return true;
   HWND top = TopLevelOf(m.hwnd);
-  if (!(top && IsDialogMessageW(top, &m))) DispatchMessageW(&m);
+  if (!(top && IsDialogMessageW(top, &m))) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
   return true;
 }
 
@@ -109,8 +114,6 @@ WINBASEAPI BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT, UINT) {
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
-WINBASEAPI BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
-
 WINBASEAPI LRESULT WINAPI DispatchMessageW(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
@@ -127,6 +130,7 @@ WINBASEAPI LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPA
 WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto w = PeekWindowRecord(hwnd);
   if (!w) return 0;
+  if (LRESULT result = 0; DefaultInputMessage(hwnd, msg, wParam, lParam, result)) return result;
   switch (msg) {
     case WM_NCCREATE: return TRUE;
     case WM_SETTEXT:

@@ -7,16 +7,10 @@
 
 namespace zolp {
 
-void Fill(HDC hdc, RECT r, int sysColour) { FillRect(hdc, &r, GetSysColorBrush(sysColour)); }
-
-void Edge(HDC hdc, RECT r, int topLeft, int bottomRight) {
-  Fill(hdc, {r.left, r.top, r.right, r.top + 1}, topLeft);
-  Fill(hdc, {r.left, r.top, r.left + 1, r.bottom}, topLeft);
-  Fill(hdc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-  Fill(hdc, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
-}
-
 namespace {
+
+void Fill(HDC hdc, RECT r, int sysColour) { FillSysColour(hdc, r, sysColour); }
+void Edge(HDC hdc, RECT r, int topLeft, int bottomRight) { DrawTwoLineEdge(hdc, r, topLeft, bottomRight); }
 
 void Text(HDC hdc, HWND hwnd, RECT r, UINT format) {
   auto w = PeekWindowRecord(hwnd);
@@ -26,15 +20,24 @@ void Text(HDC hdc, HWND hwnd, RECT r, UINT format) {
   DrawTextW(hdc, w->text.c_str(), int(w->text.size()), &r, format);
 }
 
-void PaintPushButton(HDC hdc, HWND hwnd, RECT r, bool isDefault) {
+void PaintPushButton(HDC hdc, HWND hwnd, RECT r, bool isDefault, UINT state) {
   Fill(hdc, r, COLOR_BTNFACE);
   if (isDefault) {
     FrameRect(hdc, &r, GetSysColorBrush(COLOR_3DDKSHADOW));
     r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
   }
-  Edge(hdc, r, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
-  Edge(hdc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, COLOR_3DLIGHT, COLOR_BTNSHADOW);
+  if (state & BST_PUSHED) {
+    FrameRect(hdc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+    r = {r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+  } else {
+    Edge(hdc, r, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+    Edge(hdc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, COLOR_3DLIGHT, COLOR_BTNSHADOW);
+  }
   Text(hdc, hwnd, r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  if (state & BST_FOCUS) {
+    RECT f{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+    DrawFocusRect(hdc, &f);
+  }
 }
 
 void PaintCheck(HDC hdc, HWND hwnd, RECT r, bool radio, bool checked) {
@@ -82,7 +85,7 @@ void PaintGroupBox(HDC hdc, HWND hwnd, RECT r) {
 
 }  // namespace
 
-void PaintButton(HWND hwnd) {
+void PaintButton(HWND hwnd, UINT state) {
   auto w = PeekWindowRecord(hwnd);
   if (!w) return;
   PAINTSTRUCT ps;
@@ -92,13 +95,16 @@ void PaintButton(HWND hwnd) {
   GetClientRect(hwnd, &r);
   switch (w->style & BS_TYPEMASK) {
     case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX: PaintCheck(hdc, hwnd, r, false, w->checked); break;
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: PaintCheck(hdc, hwnd, r, false, state & (BST_CHECKED | BST_INDETERMINATE)); break;
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: PaintCheck(hdc, hwnd, r, true, w->checked); break;
+    case BS_AUTORADIOBUTTON: PaintCheck(hdc, hwnd, r, true, state & BST_CHECKED); break;
     case BS_GROUPBOX: PaintGroupBox(hdc, hwnd, r); break;
     default: {
       auto parent = PeekWindowRecord(w->parent);
-      PaintPushButton(hdc, hwnd, r, (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON || (parent && parent->defaultButton == hwnd));
+      PaintPushButton(hdc, hwnd, r, (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON || (parent && parent->defaultButton == hwnd),
+                      state);
     }
   }
   EndPaint(hwnd, &ps);
@@ -123,6 +129,15 @@ void PaintStatic(HWND hwnd) {
     DrawTextW(hdc, w->text.c_str(), int(w->text.size()), &r, align | DT_WORDBREAK);
   }
   EndPaint(hwnd, &ps);
+}
+
+void FillSysColour(HDC hdc, RECT r, int sysColour) { FillRect(hdc, &r, GetSysColorBrush(sysColour)); }
+
+void DrawTwoLineEdge(HDC hdc, RECT r, int topLeft, int bottomRight) {
+  FillSysColour(hdc, {r.left, r.top, r.right, r.top + 1}, topLeft);
+  FillSysColour(hdc, {r.left, r.top, r.left + 1, r.bottom}, topLeft);
+  FillSysColour(hdc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+  FillSysColour(hdc, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
 }
 
 LRESULT EraseBackground(HWND hwnd, HDC hdc) {

@@ -18,6 +18,7 @@ struct WindowClass {
   WNDPROC proc = nullptr;
   HINSTANCE instance = nullptr;
   UINT style = 0;
+  HCURSOR cursor = nullptr;  // set by DefWindowProcW on WM_SETCURSOR
 };
 
 struct Window {
@@ -37,7 +38,6 @@ struct Window {
   LONG_PTR dialogSlots[3] = {};  // DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER
   bool isDialog = false;
   bool needsPaint = false;
-  bool checked = false;
   std::vector<HWND> children;  // z-order, top first
   std::thread::id thread;
   // Dialogs: the font's base units and the modal state.
@@ -77,6 +77,20 @@ std::shared_ptr<Window> FindWindowRecord(HWND hwnd);
 // Same without touching the last error.
 std::shared_ptr<Window> PeekWindowRecord(HWND hwnd);
 std::u16string FoldClassName(const std::u16string& name);
+// The class name of a dialog item's class atom (0x80 "Button" to 0x85
+// "ComboBox"); empty for other atoms.
+std::u16string ClassNameOfAtom(WORD atom);
+// The control's state record, made on first use and freed with the window
+// (each built-in class keeps one type of record).
+template <class T>
+T* ControlData(HWND hwnd) {
+  auto w = PeekWindowRecord(hwnd);
+  if (!w) return nullptr;
+  if (!w->classData) w->classData = std::make_shared<T>();
+  return static_cast<T*>(w->classData.get());
+}
+// WM_COMMAND with the control's id and a notification code to its parent.
+void NotifyCommand(HWND control, WORD code);
 // Registers the built-in classes once.
 void RegisterSystemClasses();
 // The top-level window a window belongs to.
@@ -87,6 +101,7 @@ std::vector<HWND> Descendants(HWND hwnd);
 // Built-in window procedures.
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);

@@ -11,7 +11,7 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/host_library.h"
+#include "settings/library_variant.h"
 #include "settings/list_settings.h"
 #include "settings/module_hooks.h"
 #include "settings/query_api_buffer.h"
@@ -36,7 +36,7 @@ class ChapterList : public PrinterContextTest {
     CreateDirectoryW(folder.substr(0, folder.rfind(u'\\')).c_str(), nullptr);
   }
   void TearDown() override {
-    SetHostLibrary(kHostUserInterface);
+    SetLibraryVariant(nullptr);
     PrinterContextTest::TearDown();
   }
 
@@ -294,10 +294,10 @@ TEST_F(ChapterList, TraysFromTheDeviceAndMediaTypes) {
   EXPECT_EQ(BroadcastModuleEvent(ctx, 9, reply), 1);
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmChapterDefTray2), 256u);
   EXPECT_EQ(bidi, 0x08);
-  SetHostLibrary(kHostGraphics);
+  SetLibraryVariant(&kGraphicsLibraryVariant);
   EXPECT_EQ(BroadcastModuleEvent(ctx, 10, nullptr), 1);
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmChapterDefTray2), 256u);
-  SetHostLibrary(kHostUserInterface);
+  SetLibraryVariant(nullptr);
   EXPECT_EQ(BroadcastModuleEvent(ctx, 10, nullptr), 1);
   for (uint16_t id : {kField_zdmChapterDefTray1, kField_zdmChapterDefTray2, kField_zdmChapterDefTray3})
     EXPECT_EQ(GetOptionValue(ctx, id), 1u);

@@ -15,7 +15,7 @@
 #include "settings/context_cache.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/host_library.h"
+#include "settings/library_variant.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class FontTables : public PrinterTest {
     for (SettingsContext* c : contexts) DestroySettingsContext(c, kDestroyNow);
     PurgeContextCache(1);
     for (HANDLE h : admins) ClosePrinter(h);
-    SetHostLibrary(kHostUserInterface);
+    SetLibraryVariant(nullptr);
     PrinterTest::TearDown();
   }
 

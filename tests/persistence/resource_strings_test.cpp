@@ -14,7 +14,7 @@
 #include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/host_library.h"
+#include "settings/library_variant.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class ResourceStrings : public PrinterTest {
   void TearDown() override {
     if (ctx) DestroySettingsContext(ctx, kDestroyNow);
     PurgeContextCache(1);
-    SetHostLibrary(kHostUserInterface);
+    SetLibraryVariant(nullptr);
     PrinterTest::TearDown();
   }
   // Builds the resource library where the context looks for it.
@@ -140,10 +140,10 @@ TEST_F(ResourceStrings, CustomMediumNames) {
   SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmCustomMedia1Name), name.c_str());
   EXPECT_EQ(Load(13708, 260), name);
   // The settings library cuts the name to whole characters of its buffer.
-  SetHostLibrary(kHostSettingsLibrary);
+  SetLibraryVariant(&kSettingsLibraryVariant);
   EXPECT_EQ(Load(13708, 24), name.substr(0, 11));
   // Elsewhere the name is copied as far as the buffer holds.
-  SetHostLibrary(kHostGraphics);
+  SetLibraryVariant(&kGraphicsLibraryVariant);
   EXPECT_EQ(Load(13708, 24), name.substr(0, 23));
   SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmCustomMedia1Name), u"");
   EXPECT_EQ(Load(13708), u"Medium");

@@ -264,6 +264,18 @@ TEST_F(Gdi, BundlesGiveBitmapsIconsAndMenus) {
   SelectObject(dc_, info.hbmColor);
   EXPECT_EQ(GetPixel(dc_, 0, 0), kWhite);
   SelectObject(dc_, old);
+  // A cursor is an icon with its hot spot.
+  HCURSOR cursor = LoadCursorW(bundle, MAKEINTRESOURCEW(8000));
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(LoadCursorW(bundle, MAKEINTRESOURCEW(8000)), cursor);
+  ASSERT_TRUE(GetIconInfo(cursor, &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(info.xHotspot, 3u);
+  EXPECT_EQ(info.yHotspot, 4u);
+  old = SelectObject(dc_, info.hbmMask);
+  EXPECT_EQ(GetPixel(dc_, 0, 0), kWhite);
+  SelectObject(dc_, old);
+  EXPECT_EQ(LoadCursorW(bundle, MAKEINTRESOURCEW(64082)), nullptr);  // an icon is not a cursor
   // Menus keep their tree, ids, texts and states.
   HMENU menu = LoadMenuW(bundle, MAKEINTRESOURCEW(300));
   ASSERT_NE(menu, nullptr);
@@ -289,10 +301,14 @@ TEST_F(Gdi, BundlesGiveBitmapsIconsAndMenus) {
 TEST_F(Gdi, TheResourceCompilerRefusesBadPictures) {
   std::filesystem::create_directories(rootPath("src"));
   std::ofstream(rootPath("src/short.bmp"), std::ios::binary) << "BM0123";
+  std::filesystem::copy_file(SourcePath("tests/platform/pictures/icon4.bmp"), rootPath("src/icon4.bmp"),
+                             std::filesystem::copy_options::overwrite_existing);
   struct Case { const char* source; } cases[] = {
       {"@bitmap 1, short.bmp\n"},
       {"@bitmap 1, missing.bmp\n"},
       {"@icon 1, short.bmp, 12345G\n"},
+      {"@cursor 1, icon4.bmp\n"},          // no hot spot
+      {"@cursor 1, icon4.bmp, 99, 0\n"},   // a hot spot outside
       {"@menu 5\npopup \"a\"\nitem 1, \"b\"\n@end\n"},  // popup without end
       {"@menu 5\nitem x, \"b\"\n@end\n"},
   };

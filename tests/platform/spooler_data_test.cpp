@@ -180,3 +180,42 @@ TEST_F(SpoolerTest, ReadersInAnotherProcessNeverSeeHalfAValue) {
     EXPECT_EQ(e.path().filename().string().rfind(".tmp", 0), std::string::npos) << e.path();
   ClosePrinter(h);
 }
+
+// Values are answered from what this process read while the store is
+// unchanged (an absent value too); a write or delete elsewhere is seen at once.
+TEST_F(SpoolerTest, ValueChangesOfAnotherProcessAreSeenByTheNextRead) {
+  HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
+  auto read = [&](const char16_t* name) -> long {
+    DWORD type = 0, needed = 0, value = 0;
+    if (GetPrinterDataW(h, const_cast<LPWSTR>(name), &type, reinterpret_cast<BYTE*>(&value), 4, &needed) != 0)
+      return -1;
+    return long(value);
+  };
+  DWORD one = 1;
+  ASSERT_EQ(SetPrinterDataW(h, u"Kept", REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), 0u);
+  EXPECT_EQ(read(u"Kept"), 1);
+  EXPECT_EQ(read(u"Later"), -1);
+  EXPECT_EQ(read(u"Later"), -1);
+  auto inChild = [&](auto change) {
+    pid_t child = fork();
+    if (child == 0) {
+      HANDLE w = nullptr;
+      PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+      _exit(OpenPrinterW(kPrinter, &w, &all) && change(w) == 0 ? 0 : 1);
+    }
+    ASSERT_TRUE(WaitForCleanExit(child));
+  };
+  inChild([](HANDLE w) {
+    DWORD seven = 7, two = 2;
+    return SetPrinterDataW(w, u"Later", REG_DWORD, reinterpret_cast<BYTE*>(&seven), 4) |
+           SetPrinterDataW(w, u"Kept", REG_DWORD, reinterpret_cast<BYTE*>(&two), 4);
+  });
+  EXPECT_EQ(read(u"Later"), 7);
+  EXPECT_EQ(read(u"Kept"), 2);
+  inChild([](HANDLE w) { return DeletePrinterDataW(w, u"Later"); });
+  EXPECT_EQ(read(u"Later"), -1);
+  // And this process's own changes.
+  ASSERT_EQ(SetPrinterDataW(h, u"Later", REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), 0u);
+  EXPECT_EQ(read(u"Later"), 1);
+  ClosePrinter(h);
+}

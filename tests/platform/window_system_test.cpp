@@ -295,11 +295,15 @@ TEST_F(WindowSystemTest, TheCommonSheetRunsTheReasonsAndReturnsTheResult) {
 TEST_F(WindowSystemTest, TextScriptsAreReadLineByLine) {
   std::string error;
   EXPECT_TRUE(ui::AddScriptText("# comment\nclick 1\nclick 1004 2\nkey enter\nok\napply\ncancel\npage 2\n"
-                                "answer yes\nwait 100\n",
+                                "answer yes\nwait 100\nmouse ctrl+shift+rightdouble 1004\nmouse left 10,-5\n"
+                                "hover 7\ntype a # b\npaste x\nkey shift+tab\nkey ctrl+v\n",
                                 &error))
       << error;
-  EXPECT_EQ(ui::StepsLeft(), 9u);
+  EXPECT_EQ(ui::StepsLeft(), 16u);
   EXPECT_FALSE(ui::AddScriptText("click\n", &error));
   EXPECT_EQ(error, "line 1: cannot read \"click\"");
   EXPECT_FALSE(ui::AddScriptText("answer maybe", &error));
+  EXPECT_FALSE(ui::AddScriptText("key ctrl+f13", &error));
+  EXPECT_FALSE(ui::AddScriptText("mouse middle 5", &error));
+  EXPECT_FALSE(ui::AddScriptText("hover 1,x", &error));
 }

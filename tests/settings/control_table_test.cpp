@@ -9,7 +9,7 @@
 
 namespace {
 
-// The columns the data file carries beyond what the settings library keeps.
+// The data file's rows with the page each belongs to.
 struct ControlRow {
   uint16_t pageId, symbolId, controlId, tooltip, info, command;
   uint32_t flagWord;
@@ -17,7 +17,8 @@ struct ControlRow {
 };
 
 constexpr ControlRow kRows[] = {
-#define ZOLP_CONTROL(pageId, symbolId, controlId, tooltip, info, command, flagWord, altInfo, switchField) \
+#define ZOLP_CONTROL(pageId, symbolId, controlId, type, helpId, tooltip, info, linkedId, command, extra, flagWord, \
+                     altInfo, switchField)                                                                  \
   {pageId, symbolId, controlId, tooltip, info, command, flagWord, altInfo, switchField},
 #include "settings/controls.def"
 #undef ZOLP_CONTROL

@@ -38,7 +38,7 @@ TEST(GeneralModule, FixedAnswers) {
   EXPECT_EQ(GeneralModuleEvent(bare.get(), 99, &out, nullptr), 0);
   ControlRecord control{};
   EXPECT_EQ(GeneralModuleEvent(bare.get(), 67, &control, nullptr), 1);
-  EXPECT_EQ(control.flags, 2u);
+  EXPECT_EQ(control.runtimeFlags, kControlSkipListReinit);
 }
 
 TEST(GeneralModule, PlugInControlsAreMarkedOnlyOnTheEditPage) {

@@ -7,7 +7,6 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "ui64/constraint_state.h"
-#include "ui64/control_binding_slots.h"
 #include "ui64/control_lookups.h"
 #include "ui64/control_pending_ids.h"
 #include "ui64/list_item_pictures.h"
@@ -62,12 +61,12 @@ TEST_F(ControlStateTest, HiddenStateAndTheRefreshTests) {
   entry.hide = kLiasetIsTwo;
   entry.disable = kLiasetIsOne;
   set.values = &entry;
-  SetControlOptionNode(&control, &node);
+  control.optionNode = &node;
   Liaset(2);
-  EXPECT_EQ(ComputeControlHiddenState(ctx, nullptr, &control), kControlHiddenBits & 0x4);
-  EXPECT_EQ(GetControlState(&control), 0) << "the state word is not changed";
+  EXPECT_EQ(ComputeControlHiddenState(ctx, nullptr, &control), kControlDisabledBits & 0x4);
+  EXPECT_EQ(control.state, 0) << "the state word is not changed";
   EXPECT_EQ(NeedsHiddenStateRefresh(ctx, nullptr, &control), 1);
-  SetControlState(&control, 0x4);
+  control.state = 0x4;
   FieldEntry* liaset = FindFieldDescriptor(ctx, kField_zdmLiaset);
   liaset->state &= ~uint64_t(3);
   EXPECT_EQ(NeedsHiddenStateRefresh(ctx, nullptr, &control), 0);
@@ -92,12 +91,12 @@ TEST_F(ControlStateTest, HiddenStateAndTheRefreshTests) {
 
 TEST_F(ControlStateTest, AlternateInformationAndAlerts) {
   EXPECT_EQ(IsAlternateInfoMessageActive(ctx, &control), 0) << "no message";
-  SetControlAlternateInfo(&control, 10204, kField_zdmLiaset);
+  control.altInfoStringId = 10204, control.switchField = kField_zdmLiaset;
   Liaset(0);
   EXPECT_EQ(IsAlternateInfoMessageActive(ctx, &control), 0);
   Liaset(3);
   EXPECT_EQ(IsAlternateInfoMessageActive(ctx, &control), 1) << "the switch field decides";
-  SetControlOptionNode(&control, &node);
+  control.optionNode = &node;
   set.information = kNever;
   EXPECT_EQ(IsAlternateInfoMessageActive(ctx, &control), 0) << "the option's condition first";
   entry.value = 2937;
@@ -132,7 +131,7 @@ TEST_F(ControlStateTest, AlternateInformationAndAlerts) {
 
 TEST_F(ControlStateTest, PicturesLabelsAndPendingIds) {
   EXPECT_EQ(GetListItemPictureId(&control, 13138), 7446);
-  SetControlState(&control, 0x4);
+  control.state = 0x4;
   EXPECT_EQ(GetListItemPictureId(&control, 13138), 7450) << "grey while hidden";
   EXPECT_EQ(GetListItemPictureId(&control, 2001), 0);
   EXPECT_EQ(GetListItemTextId(&control, 13138), 0);
@@ -151,10 +150,10 @@ TEST_F(ControlStateTest, PicturesLabelsAndPendingIds) {
   EXPECT_EQ(ctx->workArea->groupLabelStringId, 0);
 
   ControlRecord adjust{};
-  SetControlField(&adjust, FindFieldDescriptor(ctx, kField_zdmCutPosAdjst));
+  adjust.field.entry = FindFieldDescriptor(ctx, kField_zdmCutPosAdjst);
   NoteAdjustPositionField(ctx, &adjust);
   EXPECT_EQ(ctx->workArea->adjustPositionFieldId, kField_zdmCutPosAdjst);
-  SetControlField(&adjust, FindFieldDescriptor(ctx, kField_dmCopies));
+  adjust.field.entry = FindFieldDescriptor(ctx, kField_dmCopies);
   NoteAdjustPositionField(ctx, &adjust);
   EXPECT_EQ(ctx->workArea->adjustPositionFieldId, kField_zdmCutPosAdjst) << "other fields leave it";
   ClearAdjustPositionField(ctx);
@@ -167,7 +166,7 @@ TEST_F(ControlStateTest, LookupsByWindowAndBoundValues) {
   ControlRecord* second = &page->controls[1];
   HWND pageWindow = reinterpret_cast<HWND>(0x100), controlWindow = reinterpret_cast<HWND>(0x104);
   SetPageWindow(page, pageWindow);
-  SetControlWindow(second, controlWindow);
+  second->window = controlWindow;
   EXPECT_EQ(FindPageByWindow(ctx, pageWindow), page);
   EXPECT_EQ(FindPageByWindow(ctx, controlWindow), nullptr);
   EXPECT_EQ(FindControlByWindow(ctx, nullptr, controlWindow), second);
@@ -175,7 +174,7 @@ TEST_F(ControlStateTest, LookupsByWindowAndBoundValues) {
   EXPECT_EQ(FindControlByWindow(ctx, FindPageById(ctx, 1002), controlWindow), nullptr);
   SetPageWindow(page, nullptr);
 
-  SetControlField(second, FindFieldDescriptor(ctx, kField_dmCopies));
+  second->field.entry = FindFieldDescriptor(ctx, kField_dmCopies);
   SetControlChoice(ctx, second, 3);
   EXPECT_EQ(GetOptionValue(ctx, kField_dmCopies), 3u);
   EXPECT_EQ(GetControlChoice(ctx, second), 3u);
@@ -183,7 +182,7 @@ TEST_F(ControlStateTest, LookupsByWindowAndBoundValues) {
   EXPECT_EQ(GetChoiceBySymbolId(ctx, FindFieldDescriptor(ctx, kField_dmCopies)->symbolId, &entry), 3u);
   EXPECT_EQ(entry, FindFieldDescriptor(ctx, kField_dmCopies));
 
-  SetControlField(second, FindFieldDescriptor(ctx, kField_wdmPresetName));
+  second->field.entry = FindFieldDescriptor(ctx, kField_wdmPresetName);
   SetControlText(ctx, second->controlId, u"Letters");
   WCHAR text[260] = {};
   EXPECT_NE(GetControlText(ctx, second->controlId, text), nullptr);

@@ -8,6 +8,7 @@
 #include "settings/devmode_load.h"
 #include "settings/field_ids.h"
 #include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/private_header.h"
 #include "ui64/compact_block.h"
 #include "ui64/devmode_merge.h"
@@ -102,7 +103,7 @@ TEST_F(MergeTest, BothBuildsOverTheSameRecords) {
       if (ui) {
         result = MergeDevmode(c, k.withDevmode ? reinterpret_cast<DEVMODEW*>(in.data()) : nullptr, k.flags);
       } else {
-        InstallLibraryHooks(nullptr);
+        SetLibraryVariant(&kUserInterfaceLibraryVariant);
         result = DevmodeToSettings(c, k.withDevmode ? reinterpret_cast<DEVMODEW*>(in.data()) : nullptr, k.flags);
         InstallUiLibraryHooks();
       }
@@ -159,7 +160,7 @@ TEST_F(MergeTest, PromptPullsJobItemsOnlyInTheUserInterface) {
   PlaceJobCompanion();
   PresetCompanionItems("2=owner\n");
   SettingsContext* c = Fresh();
-  InstallLibraryHooks(nullptr);
+  SetLibraryVariant(&kUserInterfaceLibraryVariant);
   DevmodeToSettings(c, nullptr, 0xC);
   EXPECT_EQ(Text(c, kField_zdmOwnerName), u"");
   EXPECT_EQ(MergeDevmode(c, nullptr, 0xC), 1);
@@ -182,7 +183,7 @@ TEST_F(MergeTest, AKeptCompactRequestIsAppliedAgain) {
   // block has not yet set).
   SettingsContext* fresh = Fresh();
   std::memcpy(fresh->record->bytes + kCompactMemberAt, member, 3);
-  InstallLibraryHooks(nullptr);
+  SetLibraryVariant(&kUserInterfaceLibraryVariant);
   DevmodeToSettings(fresh, nullptr, 0x04000008);
   InstallUiLibraryHooks();
   EXPECT_EQ(GetOptionValue(fresh, kField_zdmFuncSelectDuplex), 0u);

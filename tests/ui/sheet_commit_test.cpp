@@ -164,13 +164,13 @@ TEST_F(SheetCommitTest, TheAdvancedPageShowsTheEmptiedNetworkKey) {
   HWND edit = CreateWindowExW(0, u"Static", u"key", WS_CHILD, 0, 0, 50, 10, window,
                               reinterpret_cast<HMENU>(intptr_t(2988)), nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
-  const uint64_t before = page->ui[0];
-  page->ui[0] = uint64_t(reinterpret_cast<uintptr_t>(window));
+  const HWND before = page->window;
+  page->window = window;
   ShowEmptiedNetworkKey(c);
   WCHAR text[8] = {u'x'};
   GetWindowTextW(edit, text, 8);
   EXPECT_EQ(text[0], 0);
-  page->ui[0] = before;
+  page->window = before;
   DestroyWindow(window);
 }
 

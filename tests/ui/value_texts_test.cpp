@@ -8,7 +8,6 @@
 #include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "ui64/control_binding_slots.h"
 #include "ui64/value_texts.h"
 #include "sheets_fixture.h"
 

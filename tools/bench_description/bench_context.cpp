@@ -18,6 +18,7 @@
 #include <windows.h>
 #include "bench_stats.h"
 #include "description/cache.h"
+#include "path_map.h"
 #include "printer_store.h"
 #include "settings/context.h"
 
@@ -63,6 +64,16 @@ bool SetUpBenchPrinter(const std::string& description, std::string* root) {
     std::fprintf(stderr, "bench_description: %s\n", error.c_str());
     return false;
   }
+  // An installed printer has its localized resource library beside the
+  // description; without it every resource string would look for it again.
+  const char16_t helpFile[] = u"KQ5CE1us.chm";  // its language names the library
+  zolp::WritePrinterData(kPrinterName, u"PrinterDriverData", u"HelpFileName", REG_SZ,
+                         std::span(reinterpret_cast<const BYTE*>(helpFile), sizeof helpFile));
+  std::string host;
+  std::error_code ec;
+  if (zolp::MapPath(u"C:\\drv\\ZA5ZE1us.DLL", host))
+    std::filesystem::copy_file(ZOLP_BINARY_DIR "/resources/ZA5ZE1us.DLL", host, ec);
+  if (ec) std::fprintf(stderr, "bench_description: no resource library (%s)\n", ec.message().c_str());
   return true;
 }
 

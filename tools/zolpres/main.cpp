@@ -12,7 +12,8 @@
 //                         folder) as RT_RCDATA resource <id> (1 to 65535)
 //   @dialog ... @end      a dialog template (RT_DIALOG), see dialog_source.h
 //   @page ... @end        a property-sheet page template
-//   @bitmap, @icon        pictures from .bmp files, see picture_source.h
+//   @bitmap, @icon,       pictures from .bmp files, see picture_source.h
+//   @cursor
 //   @menu ... @end        a menu (RT_MENU), see menu_source.h
 //   # or ;                a comment; blank lines are skipped
 #include <cstdio>
@@ -40,15 +41,19 @@ struct Source {
   std::map<uint32_t, std::string> bitmaps;
   std::map<uint32_t, std::string> icons;       // RT_ICON images
   std::map<uint32_t, std::string> iconGroups;  // RT_GROUP_ICON directories
+  std::map<uint32_t, std::string> cursors;       // RT_CURSOR images
+  std::map<uint32_t, std::string> cursorGroups;  // RT_GROUP_CURSOR directories
   std::map<uint32_t, std::string> menus;
   zolpres::DialogSource dialog;
   zolpres::MenuSource menu;
 };
 
+constexpr uint32_t kResourceCursor = 1;     // RT_CURSOR
 constexpr uint32_t kResourceBitmap = 2;     // RT_BITMAP
 constexpr uint32_t kResourceIcon = 3;       // RT_ICON
 constexpr uint32_t kResourceMenu = 4;       // RT_MENU
 constexpr uint32_t kResourceDialog = 5;     // RT_DIALOG
+constexpr uint32_t kResourceGroupCursor = 12; // RT_GROUP_CURSOR
 constexpr uint32_t kResourceGroupIcon = 14; // RT_GROUP_ICON
 
 using zolpres::ParseId;
@@ -77,28 +82,34 @@ bool Unescape(const std::string& in, std::string& out, std::string& error) {
   return true;
 }
 
-// "@bitmap <id>, <file>" or "@icon <id>, <file> [, <RRGGBB>]".
+// "@bitmap <id>, <file>", "@icon <id>, <file> [, <RRGGBB>]" or
+// "@cursor <id>, <file>, <x>, <y> [, <RRGGBB>]".
 bool ParsePicture(const std::string& line, const std::string& folder, Source& src, std::string& error) {
-  bool icon = line[1] == 'i';
+  bool icon = line[1] == 'i', cursor = line[1] == 'c';
   std::vector<std::string> parts;
   std::stringstream ss(line.substr(icon ? 6 : 8));
   for (std::string part; std::getline(ss, part, ',');) parts.push_back(Trim(part));
-  uint32_t id = 0;
-  if (parts.size() < 2 || parts.size() > (icon ? 3u : 2u) || !ParseId(parts[0], id) || id == 0 || parts[1].empty()) {
-    error = icon ? "expected @icon <id>, <file> [, <RRGGBB>]" : "expected @bitmap <id>, <file>";
+  uint32_t id = 0, hotX = 0, hotY = 0;
+  size_t fixed = cursor ? 4 : 2, most = icon || cursor ? fixed + 1 : fixed;
+  if (parts.size() < fixed || parts.size() > most || !ParseId(parts[0], id) || id == 0 ||
+      parts[1].empty() || (cursor && (!ParseId(parts[2], hotX) || !ParseId(parts[3], hotY)))) {
+    error = cursor ? "expected @cursor <id>, <file>, <x>, <y> [, <RRGGBB>]"
+            : icon ? "expected @icon <id>, <file> [, <RRGGBB>]"
+                   : "expected @bitmap <id>, <file>";
     return false;
   }
   long key = -1;
-  if (parts.size() == 3) {
-    if (parts[2].size() != 6 || parts[2].find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+  if (parts.size() == most && most > fixed) {
+    const std::string& colour = parts.back();
+    if (colour.size() != 6 || colour.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
       error = "the transparent colour is six hexadecimal digits RRGGBB";
       return false;
     }
-    key = std::stol(parts[2], nullptr, 16);
+    key = std::stol(colour, nullptr, 16);
   }
   std::string dib;
   if (!zolpres::ReadBitmapFile(folder + parts[1], dib, error)) return false;
-  if (!icon) {
+  if (!icon && !cursor) {
     if (!src.bitmaps.emplace(id, dib).second) {
       error = "bitmap " + std::to_string(id) + " given twice";
       return false;
@@ -106,12 +117,15 @@ bool ParsePicture(const std::string& line, const std::string& folder, Source& sr
     return true;
   }
   std::string image, group;
-  if (!zolpres::BuildIcon(dib, key, uint16_t(id), image, group, error)) return false;
-  if (!src.iconGroups.emplace(id, group).second) {
-    error = "icon " + std::to_string(id) + " given twice";
+  bool built = cursor ? zolpres::BuildCursor(dib, key, uint16_t(id), uint16_t(hotX), uint16_t(hotY), image, group, error)
+                      : zolpres::BuildIcon(dib, key, uint16_t(id), image, group, error);
+  if (!built) return false;
+  auto& groups = cursor ? src.cursorGroups : src.iconGroups;
+  if (!groups.emplace(id, group).second) {
+    error = std::string(cursor ? "cursor " : "icon ") + std::to_string(id) + " given twice";
     return false;
   }
-  src.icons[id] = image;
+  (cursor ? src.cursors : src.icons)[id] = image;
   return true;
 }
 
@@ -141,7 +155,9 @@ bool ParseLine(const std::string& raw, const std::string& folder, Source& src, s
     return true;
   }
   if (line.compare(0, 6, "@menu ") == 0) return src.menu.Begin(line.substr(6), error);
-  if (line.compare(0, 8, "@bitmap ") == 0 || line.compare(0, 6, "@icon ") == 0) return ParsePicture(line, folder, src, error);
+  if (line.compare(0, 8, "@bitmap ") == 0 || line.compare(0, 6, "@icon ") == 0 ||
+      line.compare(0, 8, "@cursor ") == 0)
+    return ParsePicture(line, folder, src, error);
   if (line.compare(0, 8, "@dialog ") == 0) return src.dialog.Begin(Trim(line.substr(8)), false, error);
   if (line.compare(0, 6, "@page ") == 0) return src.dialog.Begin(Trim(line.substr(6)), true, error);
   bool rcdata = line.compare(0, 8, "@rcdata ") == 0;
@@ -208,6 +224,9 @@ std::string Build(const Source& src) {
   for (const auto& [id, data] : src.bitmaps) rows.push_back({{kResourceBitmap, id, 0, uint32_t(data.size())}, &data});
   for (const auto& [id, data] : src.icons) rows.push_back({{kResourceIcon, id, 0, uint32_t(data.size())}, &data});
   for (const auto& [id, data] : src.iconGroups) rows.push_back({{kResourceGroupIcon, id, 0, uint32_t(data.size())}, &data});
+  for (const auto& [id, data] : src.cursors) rows.push_back({{kResourceCursor, id, 0, uint32_t(data.size())}, &data});
+  for (const auto& [id, data] : src.cursorGroups)
+    rows.push_back({{kResourceGroupCursor, id, 0, uint32_t(data.size())}, &data});
   for (const auto& [id, data] : src.menus) rows.push_back({{kResourceMenu, id, 0, uint32_t(data.size())}, &data});
 
   zolp::BundleHeader header{};

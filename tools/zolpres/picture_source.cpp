@@ -130,4 +130,33 @@ bool BuildIcon(const std::string& dib, long key, uint16_t id, std::string& image
   return true;
 }
 
+bool BuildCursor(const std::string& dib, long key, uint16_t id, uint16_t hotX, uint16_t hotY, std::string& data,
+                 std::string& group, std::string& error) {
+  std::string image, iconGroup;
+  if (!BuildIcon(dib, key, id, image, iconGroup, error)) return false;
+  Header h;
+  std::memcpy(&h, dib.data(), sizeof h);
+  if (hotX >= h.width || hotY >= h.height) {
+    error = "the hot spot lies outside the cursor";
+    return false;
+  }
+  data.clear();
+  Put16(data, hotX);
+  Put16(data, hotY);
+  data += image;
+  // The directory of one image: width, height of picture and mask, planes,
+  // bits, size and id.
+  group.clear();
+  Put16(group, 0);
+  Put16(group, 2);
+  Put16(group, 1);
+  Put16(group, uint16_t(h.width));
+  Put16(group, uint16_t(h.height * 2));
+  Put16(group, 1);
+  Put16(group, h.bits);
+  Put32(group, uint32_t(data.size()));
+  Put16(group, id);
+  return true;
+}
+
 }  // namespace zolpres

@@ -4,6 +4,10 @@
 //                                            RT_ICON <id>: the picture and a
 //                                            mask in which pixels of the
 //                                            given colour are transparent
+//   @cursor <id>, <file.bmp>, <x>, <y> [, <RRGGBB>]
+//                                            RT_GROUP_CURSOR <id> with one
+//                                            RT_CURSOR <id>: the hot spot
+//                                            (x, y) and an icon's image
 // Files are uncompressed bitmaps of 1, 4, 8, 24 or 32 bits with a 40-byte
 // header; icons are at most 256 pixels each way.
 #pragma once
@@ -19,5 +23,9 @@ bool ReadBitmapFile(const std::string& path, std::string& dib, std::string& erro
 // 0x00RRGGBB of the transparent colour, or -1 for an opaque icon.
 bool BuildIcon(const std::string& dib, long key, uint16_t id, std::string& image, std::string& group,
                std::string& error);
+// The RT_CURSOR data (hot spot, then the icon image) and RT_GROUP_CURSOR
+// directory of a packed DIB.
+bool BuildCursor(const std::string& dib, long key, uint16_t id, uint16_t hotX, uint16_t hotY, std::string& data,
+                 std::string& group, std::string& error);
 
 }  // namespace zolpres

@@ -2,22 +2,13 @@
 // attach to detach; at detach the loaded descriptions and every parked
 // context go with them.
 #include <windows.h>
-#include "description/cache.h"
-#include "persistence/process_locks.h"
+#include "persistence/module_entry.h"
 #include "query_api.h"
-#include "settings/host_library.h"
 
 static HINSTANCE g_module = nullptr;
 
 ZOLP_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    SetHostLibrary(kHostSettingsLibrary);
-    InitProcessLocks();
-  } else if (reason == DLL_PROCESS_DETACH) {
-    FreeDescriptionCache();
-    PurgeContextCache(1);
-    DeleteProcessLocks();
-  }
+  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
+  RunCommonModuleEntry(reason);
   return TRUE;
 }

@@ -21,8 +21,6 @@ ControlRecord* BoundControl(uint16_t fieldId, SettingsContext* ctx, const PageRe
   return FindControlByControlId(ctx, page, binding->controlId);
 }
 
-// Where the control row keeps the node of its option for the dialogs.
-constexpr int kControlNodeSlot = 0;
 
 }  // namespace
 
@@ -38,7 +36,7 @@ const OptionNode* GetFieldOptionNode(uint16_t fieldId, SettingsContext* ctx) {
 
 void BindFieldControlNode(uint16_t fieldId, SettingsContext* ctx) {
   if (ControlRecord* control = BoundControl(fieldId, ctx, nullptr))
-    control->ui[kControlNodeSlot] = reinterpret_cast<uint64_t>(GetOptionNodeByItemId(control->symbolId, ctx));
+    control->optionNode = GetOptionNodeByItemId(control->symbolId, ctx);
 }
 
 bool IsControlEnabled(SettingsContext* ctx, uint16_t pageId, uint16_t controlId, int flags) {

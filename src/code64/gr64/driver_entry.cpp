@@ -6,9 +6,9 @@
 #include "gr_export.h"
 #include "hooks.h"
 #include "pdev.h"
+#include "persistence/module_entry.h"
 #include "persistence/process_locks.h"
 #include "settings/context.h"
-#include "settings/host_library.h"
 
 namespace {
 
@@ -35,15 +35,8 @@ static_assert(sizeof g_functions / sizeof g_functions[0] == 30);
 HMODULE GetGraphicsModuleHandle() { return g_module; }
 
 GR_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    SetHostLibrary(kHostGraphics);
-    InitProcessLocks();
-  } else if (reason == DLL_PROCESS_DETACH) {
-    FreeDescriptionCache();
-    PurgeContextCache(1);
-    DeleteProcessLocks();
-  }
+  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
+  RunCommonModuleEntry(reason);
   return TRUE;
 }
 

@@ -8,7 +8,6 @@
 #include "settings/field_access.h"
 #include "settings/general_module.h"
 #include "settings/module_events.h"
-#include "ui64/control_binding_slots.h"
 #include "ui64/page_procedure.h"
 
 namespace {
@@ -70,45 +69,45 @@ uint16_t ComputeControlHiddenState(SettingsContext* ctx, PageRecord* page, Contr
   // The modules see the record as {control, page, state, settled}; one that
   // settles the state writes it into the state word given, which then
   // becomes the control's.
-  uint16_t state = GetControlState(control);
+  uint16_t state = control->state;
   FontControlEvent event{control, page ? &page->pageId : nullptr, &state, 0};
   BroadcastModuleEvent(ctx, kModuleEventControlState, &event);
-  const OptionNode* node = GetControlOptionNode(control);
+  const OptionNode* node = control->optionNode;
   if (event.out) {
     // The module decided: the state it wrote is the control's.
-    SetControlState(control, state);
-    return StateBits(state, kControlHiddenBits);
+    control->state = state;
+    return StateBits(state, kControlDisabledBits);
   }
-  if (!node) return StateBits(state, kControlHiddenBits);
+  if (!node) return StateBits(state, kControlDisabledBits);
   int hidden = IsOptionValueHidden(node, 0, ctx);
   if (!hidden && IsListOption(node)) hidden = IsOptionValueHidden(node, control->controlId, ctx);
-  return AsBits(hidden, kControlHiddenBits);
+  return AsBits(hidden, kControlDisabledBits);
 }
 
 int NeedsHiddenStateRefresh(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
   if (!control) return 0;
-  if (ComputeControlHiddenState(ctx, page, control) != StateBits(GetControlState(control), kControlHiddenBits))
+  if (ComputeControlHiddenState(ctx, page, control) != StateBits(control->state, kControlDisabledBits))
     return 1;
-  return AnyConditionRefersToChange(GetControlOptionNode(control), true, ctx) ? 1 : 0;
+  return AnyConditionRefersToChange(control->optionNode, true, ctx) ? 1 : 0;
 }
 
 int NeedsDisabledStateRefresh(SettingsContext* ctx, ControlRecord* control) {
   if (!control) return 0;
-  const OptionNode* node = GetControlOptionNode(control);
-  const uint16_t computed = AsBits(IsOptionChoiceDisabled(ctx, node, control->controlId), kControlDisabledBits);
-  if (computed != StateBits(GetControlState(control), kControlDisabledBits)) return 1;
+  const OptionNode* node = control->optionNode;
+  const uint16_t computed = AsBits(IsOptionChoiceDisabled(ctx, node, control->controlId), kControlHiddenBits);
+  if (computed != StateBits(control->state, kControlHiddenBits)) return 1;
   return AnyConditionRefersToChange(node, false, ctx) ? 1 : 0;
 }
 
 int IsAlternateInfoMessageActive(SettingsContext* ctx, const ControlRecord* control) {
-  if (!control || !GetControlAlternateInfoId(control)) return 0;
-  const OptionNode* node = GetControlOptionNode(control);
+  if (!control || !control->altInfoStringId) return 0;
+  const OptionNode* node = control->optionNode;
   if (const ConstraintSet* at = SetOf(node)) {
     const ValueConstraintEntry* e = FindConstraintValueEntry(at, control->controlId);
     if (e && LoadRecord<ValueConstraintEntry>(e).information) return EvaluateInfoCondition(node, control->controlId, ctx) ? 1 : 0;
     if (LoadRecord<ConstraintSet>(at).information) return EvaluateInfoCondition(node, 0, ctx) ? 1 : 0;
   }
-  if (uint16_t field = GetControlSwitchField(control)) return GetOptionValue(ctx, field) != 0 ? 1 : 0;
+  if (uint16_t field = control->switchField) return GetOptionValue(ctx, field) != 0 ? 1 : 0;
   return 0;
 }
 

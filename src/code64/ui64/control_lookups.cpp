@@ -3,7 +3,6 @@
 #include "description/description_block.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
-#include "ui64/control_binding_slots.h"
 #include "ui64/page_procedure.h"
 
 namespace {
@@ -14,7 +13,7 @@ PageRecord* PageAt(SettingsContext* ctx, int index) {
 
 ControlRecord* FindInPage(PageRecord* page, HWND window) {
   for (int i = 0; i < page->controlCount; ++i)
-    if (GetControlWindow(&page->controls[i]) == window) return &page->controls[i];
+    if (page->controls[i].window == window) return &page->controls[i];
   return nullptr;
 }
 
@@ -37,22 +36,22 @@ ControlRecord* FindControlByWindow(SettingsContext* ctx, PageRecord* page, HWND 
 }
 
 uint32_t GetControlChoice(SettingsContext* ctx, const ControlRecord* control) {
-  return control ? GetFieldChoice(ctx, GetControlField(control)) : 0;
+  return control ? GetFieldChoice(ctx, control->field.entry) : 0;
 }
 
 uint32_t SetControlChoice(SettingsContext* ctx, ControlRecord* control, uint32_t choice) {
-  return control ? SetFieldChoice(ctx, GetControlField(control), choice) : 0;
+  return control ? SetFieldChoice(ctx, control->field.entry, choice) : 0;
 }
 
 BYTE* GetControlText(SettingsContext* ctx, uint16_t controlId, WCHAR* buffer) {
   const ControlRecord* control = FindControlByControlId(ctx, nullptr, controlId);
-  if (!control || !GetControlField(control)) return nullptr;
-  return GetFieldString(ctx, GetControlField(control), buffer);
+  if (!control || !control->field.entry) return nullptr;
+  return GetFieldString(ctx, control->field.entry, buffer);
 }
 
 void SetControlText(SettingsContext* ctx, uint16_t controlId, const WCHAR* text) {
   const ControlRecord* control = FindControlByControlId(ctx, nullptr, controlId);
-  if (control && GetControlField(control)) SetFieldString(ctx, GetControlField(control), text);
+  if (control && control->field.entry) SetFieldString(ctx, control->field.entry, text);
 }
 
 uint32_t GetChoiceBySymbolId(SettingsContext* ctx, uint16_t symbolId, FieldEntry** entry) {

@@ -2,7 +2,6 @@
 #include "ui64/control_pending_ids.h"
 #include "settings/context.h"
 #include "settings/field_ids.h"
-#include "ui64/control_binding_slots.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ void ClearGroupLabelStringId(SettingsContext* ctx) {
 }
 
 void NoteAdjustPositionField(SettingsContext* ctx, const ControlRecord* control) {
-  const FieldEntry* field = control ? GetControlField(control) : nullptr;
+  const FieldEntry* field = control ? control->field.entry : nullptr;
   if (!ctx || !ctx->workArea || !field) return;
   for (uint16_t id : kAdjustPositionFields)
     if (field->id == id) ctx->workArea->adjustPositionFieldId = id;

@@ -3,7 +3,7 @@
 #include "description/cache.h"
 #include "persistence/font_tables.h"
 #include "persistence/printer_data_store.h"
-#include "persistence/process_locks.h"
+#include "persistence/module_entry.h"
 #include "persistence/registry_access.h"
 #include "persistence/system_checks.h"
 #include "persistence/printer_info.h"
@@ -67,14 +67,8 @@ void SetUserCodeFlags(SettingsContext* ctx, const EnvironmentAnswers& a) {
 HINSTANCE GetUiModuleHandle() { return g_module; }
 
 BOOL UiDllMain(HINSTANCE instance, DWORD reason) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    InitProcessLocks();
-  } else if (reason == DLL_PROCESS_DETACH) {
-    FreeDescriptionCache();
-    PurgeContextCache(1);
-    DeleteProcessLocks();
-  }
+  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
+  RunCommonModuleEntry(reason);
   return TRUE;
 }
 

@@ -7,3 +7,4 @@ BYTE GetNoPermission(SettingsContext* ctx) { return BYTE(GetOptionValue(ctx, kFi
 BYTE GetBiDirect(SettingsContext* ctx) { return BYTE(GetOptionValue(ctx, kField_zdmBiDirect)); }
 BYTE GetPresentUIMode(SettingsContext* ctx) { return BYTE(GetOptionValue(ctx, kField_zdmPresentUIMode)); }
 BYTE GetUserCodeGet(SettingsContext* ctx) { return BYTE(GetOptionValue(ctx, kField_zdmUserCodeGet)); }
+BYTE GetPrintLog(SettingsContext* ctx) { return BYTE(GetOptionValue(ctx, kField_zdmPrintLog)); }

@@ -9,3 +9,4 @@ BYTE GetNoPermission(SettingsContext* ctx);   // zdmNoPermission
 BYTE GetBiDirect(SettingsContext* ctx);       // zdmBiDirect
 BYTE GetPresentUIMode(SettingsContext* ctx);  // zdmPresentUIMode
 BYTE GetUserCodeGet(SettingsContext* ctx);    // zdmUserCodeGet
+BYTE GetPrintLog(SettingsContext* ctx);       // zdmPrintLog

@@ -1,6 +1,6 @@
 // The picture rows of the owner-drawn copy-protect colour list.
 #include "ui64/list_item_pictures.h"
-#include "ui64/control_binding_slots.h"
+#include "settings/catalogue.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ const ListItemPicture* FindRow(const ControlRecord* control, uint16_t choice) {
 uint16_t GetListItemPictureId(const ControlRecord* control, uint16_t choice) {
   const ListItemPicture* row = FindRow(control, choice);
   if (!row) return 0;
-  const bool hidden = (GetControlState(control) & kControlHiddenBits) != 0;
+  const bool hidden = (control->state & kControlDisabledBits) != 0;
   return hidden && row->greyPicture ? row->greyPicture : row->picture;
 }
 

@@ -4,10 +4,10 @@
 #include "settings/catalogue.h"
 #include "settings/context.h"
 
-HWND GetPageWindow(const PageRecord* page) { return page ? reinterpret_cast<HWND>(page->ui[0]) : nullptr; }
+HWND GetPageWindow(const PageRecord* page) { return page ? page->window : nullptr; }
 
 void SetPageWindow(PageRecord* page, HWND window) {
-  if (page) page->ui[0] = reinterpret_cast<uint64_t>(window);
+  if (page) page->window = window;
 }
 
 PageRecord* FindPageRecord(SettingsContext* ctx, WORD templateId) {

@@ -81,7 +81,7 @@ void ShowEmptiedNetworkKey(SettingsContext* ctx) {
   constexpr int kNetworkKeyControl = 2988;
   ctx->workArea->textBuffer[0] = 0;
   const PageRecord* page = FindPageById(ctx, kAdvancedPage);
-  HWND window = page ? reinterpret_cast<HWND>(page->ui[0]) : nullptr;
+  HWND window = page ? page->window : nullptr;
   if (window && GetDlgItem(window, kNetworkKeyControl))
     SetDlgItemTextW(window, kNetworkKeyControl, ctx->workArea->textBuffer);
 }

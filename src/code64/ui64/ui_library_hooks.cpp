@@ -49,9 +49,19 @@ const LibraryHooks kUiHooks = {
     UiSaveQualityFileByKey,
 };
 
+LibraryVariant MakeUiVariant() {
+  LibraryVariant v = kUserInterfaceLibraryVariant;
+  v.hooks = &kUiHooks;
+  return v;
+}
+
+const LibraryVariant kUiVariant = MakeUiVariant();
+
+// Registered when the library is loaded, before any entry point runs.
+struct RegisterVariant {
+  RegisterVariant() { InstallUiLibraryHooks(); }
+} g_register;
+
 }  // namespace
 
-void InstallUiLibraryHooks() {
-  InstallLibraryHooks(&kUiHooks);
-  SetLibraryVariant(&kUserInterfaceLibraryVariant);
-}
+void InstallUiLibraryHooks() { SetLibraryVariant(&kUiVariant); }

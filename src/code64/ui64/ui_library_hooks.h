@@ -1,6 +1,6 @@
 // The user-interface library's variants of common steps.
 #pragma once
 
-// Installs the library's hook table (idempotent); called at process attach
-// and by the constructors that depend on it.
+// Registers the library's variant with its hook table (idempotent); done
+// when the library is loaded, and again by the steps that depend on it.
 void InstallUiLibraryHooks();

@@ -159,6 +159,15 @@ int CollectOfferedFieldValues(SettingsContext* ctx, uint16_t* out, uint16_t fiel
   });
 }
 
+void CopyUserSizeName(SettingsContext* ctx, int slot, WCHAR* out, int width) {
+  if (!out || width <= 0) return;
+  out[0] = 0;
+  if (!ctx || !ctx->workArea || slot < 0 || slot >= kUserSizeSlotCount) return;
+  const char* name = ctx->workArea->userSizes[slot].name;
+  int length = int(strnlen(name, sizeof ctx->workArea->userSizes[slot].name));
+  AnsiToWide(out, std::string(name, size_t(length)).c_str(), std::min(width, length + 1));
+}
+
 int CollectPaperNamesWithUserSizes(SettingsContext* ctx, WCHAR* out, int width, uint16_t fieldId) {
   if (out && width <= 0) return -1;
   LoadFreeSizeList(ctx);
@@ -169,9 +178,7 @@ int CollectPaperNamesWithUserSizes(SettingsContext* ctx, WCHAR* out, int width, 
     uint32_t paper = uint32_t(t.fieldValue);
     int userSlot = IsUserPaperSize(paper) ? RefreshedUserSizeSlot(ctx, paper) : -1;
     if (userSlot >= 0) {
-      const char* name = ctx->workArea->userSizes[userSlot].name;
-      int length = int(strnlen(name, sizeof ctx->workArea->userSizes[userSlot].name));
-      AnsiToWide(slot, std::string(name, size_t(length)).c_str(), std::min(width, length + 1));
+      CopyUserSizeName(ctx, userSlot, slot, width);
     } else {
       LoadResourceString(ctx, t.choice, slot, width, 1);
     }

@@ -36,6 +36,9 @@ int CollectOfferedFieldValues(SettingsContext* ctx, uint16_t* out, uint16_t fiel
 // (DC_PAPERNAMES): registered user sizes by their user-given names, the others
 // by resource string.
 int CollectPaperNamesWithUserSizes(SettingsContext* ctx, WCHAR* out, int width, uint16_t fieldId);
+// The user-given name of a user-size slot into `out` (`width` characters,
+// terminated, cut to fit); the empty text for a slot out of range.
+void CopyUserSizeName(SettingsContext* ctx, int slot, WCHAR* out, int width);
 // Width and length in tenths of a millimetre of the same selection, two 32-bit
 // values per paper (DC_PAPERSIZE); user sizes and the free size from their
 // slots, rounded up.

@@ -25,6 +25,20 @@ typedef struct _DEVICEPROPERTYHEADER {
 } DEVICEPROPERTYHEADER, *PDEVICEPROPERTYHEADER;
 static_assert(sizeof(DEVICEPROPERTYHEADER) == 24 && offsetof(DEVICEPROPERTYHEADER, hPrinter) == 8);
 
+// What DevQueryPrintEx receives: the job's DEVMODE and a buffer for the
+// reason a job cannot print (cchNeeded counts the terminator).
+typedef struct _DEVQUERYPRINT_INFO {
+  WORD cbSize;
+  WORD Level;
+  HANDLE hPrinter;
+  DEVMODEW* pDevMode;
+  LPWSTR pszErrorStr;
+  DWORD cchErrorStr;
+  DWORD cchNeeded;
+} DEVQUERYPRINT_INFO, *PDEVQUERYPRINT_INFO;
+static_assert(sizeof(DEVQUERYPRINT_INFO) == 40 && offsetof(DEVQUERYPRINT_INFO, hPrinter) == 8 &&
+              offsetof(DEVQUERYPRINT_INFO, cchErrorStr) == 32 && offsetof(DEVQUERYPRINT_INFO, cchNeeded) == 36);
+
 #define DPS_NOPERMISSION 0x0001
 
 #define DM_ADVANCED 0x10

@@ -296,6 +296,53 @@ static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 #define DMNUP_SYSTEM 1
 #define DMNUP_ONEUP 2
 
+// DeviceCapabilities indexes.
+#define DC_FIELDS 1
+#define DC_PAPERS 2
+#define DC_PAPERSIZE 3
+#define DC_MINEXTENT 4
+#define DC_MAXEXTENT 5
+#define DC_BINS 6
+#define DC_DUPLEX 7
+#define DC_SIZE 8
+#define DC_EXTRA 9
+#define DC_VERSION 10
+#define DC_DRIVER 11
+#define DC_BINNAMES 12
+#define DC_ENUMRESOLUTIONS 13
+#define DC_FILEDEPENDENCIES 14
+#define DC_TRUETYPE 15
+#define DC_PAPERNAMES 16
+#define DC_ORIENTATION 17
+#define DC_COPIES 18
+#define DC_BINADJUST 19
+#define DC_EMF_COMPLIANT 20
+#define DC_DATATYPE_PRODUCED 21
+#define DC_COLLATE 22
+#define DC_MANUFACTURER 23
+#define DC_MODEL 24
+#define DC_PERSONALITY 25
+#define DC_PRINTRATE 26
+#define DC_PRINTRATEUNIT 27
+#define DC_PRINTERMEM 28
+#define DC_MEDIAREADY 29
+#define DC_STAPLE 30
+#define DC_PRINTRATEPPM 31
+#define DC_COLORDEVICE 32
+#define DC_NUP 33
+
+// DC_TRUETYPE answer bits.
+#define DCTT_BITMAP 0x1
+#define DCTT_DOWNLOAD 0x2
+#define DCTT_SUBDEV 0x4
+#define DCTT_DOWNLOAD_OUTLINE 0x8
+
+// DC_PRINTRATEUNIT answers.
+#define PRINTRATEUNIT_PPM 1
+#define PRINTRATEUNIT_CPS 2
+#define PRINTRATEUNIT_LPM 3
+#define PRINTRATEUNIT_IPM 4
+
 #define DMICMMETHOD_NONE 1
 #define DMICMMETHOD_SYSTEM 2
 #define DMICMMETHOD_DRIVER 3

@@ -16,6 +16,7 @@ int PrinterList(const Args& args);
 int PrinterData(const Args& args);
 int Print(const Args& args);
 int Ui(const Args& args);
+int Caps(const Args& args);
 
 // Messages: errors go to stderr with the program name, results to stdout.
 // Control characters in a message (from names on the command line or in the

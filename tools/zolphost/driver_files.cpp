@@ -4,8 +4,10 @@
 #include <climits>
 #include <filesystem>
 #include <unistd.h>
+#include "commands.h"
 #include "path_map.h"
 #include "printer_store.h"
+#include "utf.h"
 
 namespace zolphost {
 
@@ -52,6 +54,22 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
       return false;
     }
   }
+  return true;
+}
+
+bool PreparePrinter(const std::string& printer, zolp::PrinterRecord& record, int* code) {
+  *code = 1;
+  if (!RequireMachineRoot()) return false;
+  if (!zolp::LoadPrinter(zolp::Utf8ToUtf16(printer), record)) {
+    Fail("no printer '" + printer + "'");
+    return false;
+  }
+  std::string error;
+  if (!InstallDriverFiles(record.name, &error)) {
+    Fail("cannot install the driver files: " + error);
+    return false;
+  }
+  *code = 0;
   return true;
 }
 

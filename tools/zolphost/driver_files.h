@@ -2,10 +2,16 @@
 // the spool helper, from the build next to zolphost.
 #pragma once
 #include <string>
+#include "printer_store.h"
 
 namespace zolphost {
 
 // Copies them into the printer's driver folder; false with a message.
 bool InstallDriverFiles(const std::u16string& printer, std::string* error);
+
+// For the commands that load the printer's libraries: the machine root, the
+// printer's record (by its name on the command line) and its driver files
+// installed. False with the message printed and the exit code in *code.
+bool PreparePrinter(const std::string& printer, zolp::PrinterRecord& record, int* code);
 
 }  // namespace zolphost

@@ -37,6 +37,8 @@ const char kUsage[] =
     "                                                 the DEVMODE fields that changed; --png writes\n"
     "                                                 each page as DIR/page-N.png first, and the\n"
     "                                                 script's \"capture NAME\" steps as DIR/NAME.png\n"
+    "  caps NAME                                      list the answers of the printer's device\n"
+    "                                                 capabilities (DC_FIELDS to DC_NUP)\n"
     "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";
 
 struct Command {
@@ -53,6 +55,7 @@ const Command kCommands[] = {
     {"printer", "data", PrinterData},
     {"print", "", Print},
     {"ui", "", Ui},
+    {"caps", "", Caps},
 };
 
 }  // namespace

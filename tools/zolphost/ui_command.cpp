@@ -60,12 +60,10 @@ int Ui(const Args& args) {
     else if (args[i] == "--png" && i + 1 < args.size()) pngFolder = args[++i];
     else return Usage("unknown ui option '" + args[i] + "'");
   }
-  if (!RequireMachineRoot()) return 1;
-  std::u16string name = zolp::Utf8ToUtf16(args[0]);
   zolp::PrinterRecord record;
-  if (!zolp::LoadPrinter(name, record)) return Fail("no printer '" + args[0] + "'");
-  std::string installError;
-  if (!InstallDriverFiles(name, &installError)) return Fail("cannot install the driver files: " + installError);
+  int failed = 0;
+  if (!PreparePrinter(args[0], record, &failed)) return failed;
+  std::u16string name = record.name;
   zolp::ui::ResetDriver();
   zolp::ui::SetCaptureFolder(pngFolder);
   if (!pngFolder.empty()) zolp::ui::CaptureSheetPages("page");

@@ -2,32 +2,8 @@
 // list boxes, scroll-bar controls, owner drawing, and menus made in code or
 // loaded from resources. Included by winuser.h.
 #pragma once
-#include "winuser_controls.h"
-
-// Input and owner drawing these controls share with the other standard
-// controls.
-#define WS_BORDER 0x00800000
-#define WS_VSCROLL 0x00200000
-#define WS_HSCROLL 0x00100000
-#define WM_GETDLGCODE 0x0087
-#define WM_LBUTTONDBLCLK 0x0203
-#define WM_RBUTTONDOWN 0x0204
-#define MK_LBUTTON 0x0001
-#define DLGC_WANTARROWS 0x0001
-#define DLGC_WANTCHARS 0x0080
-#define VK_SPACE 0x20
-#define VK_PRIOR 0x21
-#define VK_NEXT 0x22
-#define VK_END 0x23
-#define VK_HOME 0x24
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
-#define VK_F4 0x73
 
 // Messages of these controls to their parent.
-#define WM_DRAWITEM 0x002B
 #define WM_MEASUREITEM 0x002C
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
@@ -36,7 +12,8 @@
 #define WM_ENTERMENULOOP 0x0211
 #define WM_EXITMENULOOP 0x0212
 
-// Owner drawing: the codes and DRAWITEMSTRUCT are in winuser_controls.h.
+// Owner drawing (WM_DRAWITEM and its records are in winuser_controls.h):
+// the size of an item asked of the parent.
 typedef struct tagMEASUREITEMSTRUCT {
   UINT CtlType;
   UINT CtlID;
@@ -48,6 +25,7 @@ typedef struct tagMEASUREITEMSTRUCT {
 static_assert(sizeof(MEASUREITEMSTRUCT) == 32 && offsetof(MEASUREITEMSTRUCT, itemData) == 24);
 
 // Combo boxes ("ComboBox").
+#define VK_F4 0x73  // drops and closes a combo box
 #define CBS_SIMPLE 0x0001
 #define CBS_DROPDOWN 0x0002
 #define CBS_DROPDOWNLIST 0x0003

@@ -108,8 +108,8 @@ void PaintField(HWND hwnd, ComboData& d) {
   RECT r{};
   GetClientRect(hwnd, &r);
   bool enabled = IsWindowEnabled(hwnd);
-  Fill(hdc, r, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
-  Edge(hdc, r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+  FillSysColour(hdc, r, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+  DrawTwoLineEdge(hdc, r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
   int arrow = ArrowWidth();
   PaintArrowButton(hdc, {r.right - kBorder + 1 - arrow, r.top + 2, r.right - 2, r.bottom - 2}, Arrow::Down, enabled);
   RECT field{r.left + kBorder, r.top + kBorder, r.right - kBorder - arrow, r.bottom - kBorder};

@@ -41,8 +41,8 @@ void PaintBorder(HWND hwnd, HDC hdc) {
 }
 
 void PaintArrowButton(HDC hdc, RECT b, Arrow arrow, bool enabled) {
-  Fill(hdc, b, COLOR_BTNFACE);
-  Edge(hdc, b, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+  FillSysColour(hdc, b, COLOR_BTNFACE);
+  DrawTwoLineEdge(hdc, b, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
   int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
   int s = std::max<int>(2, int(std::min(b.right - b.left, b.bottom - b.top)) / 4), h = s / 2 + 1;
   POINT tip[3];
@@ -70,7 +70,7 @@ int LineHeight(HWND hwnd) {
 POINT MousePoint(LPARAM lParam) { return {LONG(SHORT(LOWORD(lParam))), LONG(SHORT(HIWORD(lParam)))}; }
 
 void DrawCellText(HDC hdc, const std::u16string& text, RECT r, bool selected, bool enabled, UINT format) {
-  if (selected) Fill(hdc, r, COLOR_HIGHLIGHT);
+  if (selected) FillSysColour(hdc, r, COLOR_HIGHLIGHT);
   if (text.empty()) return;
   SetBkMode(hdc, TRANSPARENT);
   COLORREF old = GetTextColor(hdc);
@@ -99,6 +99,16 @@ bool TextLess(const std::u16string& a, const std::u16string& b) {
 
 bool TrackMouse(HWND control, const bool& released) {
   return released || RunModalLevel(BlockingKind::Tracking, control, released);
+}
+
+bool BarMessage(HWND bar, UINT msg, bool& released, LRESULT& result) {
+  switch (msg) {
+    case WM_GETDLGCODE: result = DLGC_WANTARROWS; return true;
+    case WM_DESTROY: released = true; result = 0; return true;
+    case WM_ENABLE: result = Repainted(bar, 0); return true;
+    case WM_ERASEBKGND: result = 1; return true;
+    default: return false;
+  }
 }
 
 namespace {

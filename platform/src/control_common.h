@@ -1,6 +1,6 @@
-// What the built-in list and bar controls share (internal): their state
-// record on the window, notifications to the parent, the items of list and
-// combo boxes, text and colour helpers, and the mouse-tracking loop.
+// What the built-in list and bar controls share (internal): notifications
+// to the parent, the items of list and combo boxes, text, colour and
+// drawing helpers, and the mouse-tracking loop.
 #pragma once
 #include <memory>
 #include <string>
@@ -45,6 +45,10 @@ bool TextLess(const std::u16string& a, const std::u16string& b);
 // blocking point of the test driver, which runs the next script steps
 // until `released` is set. False when the driver unwound.
 bool TrackMouse(HWND control, const bool& released);
+// The messages a scroll bar and a trackbar answer alike (the arrow keys
+// wanted, a repaint when enabled or disabled, no erasing, and a held button
+// let go when destroyed); false for other messages.
+bool BarMessage(HWND bar, UINT msg, bool& released, LRESULT& result);
 
 // The items of a list box or of a combo box's list. Without strings (an
 // owner-drawn box without the has-strings style) an item is its data.

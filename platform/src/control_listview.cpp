@@ -146,7 +146,7 @@ void Paint(HWND hwnd, ListViewData& d) {
   auto w = PeekWindowRecord(hwnd);
   RECT client{};
   GetClientRect(hwnd, &client);
-  Fill(hdc, client, COLOR_WINDOW);
+  FillSysColour(hdc, client, COLOR_WINDOW);
   PaintBorder(hwnd, hdc);
   RECT a = Area(hwnd);
   int header = HeaderHeight(hwnd, d);
@@ -155,8 +155,8 @@ void Paint(HWND hwnd, ListViewData& d) {
     int x = a.left;
     for (const Column& c : d.columns) {
       RECT cell{x, a.top, x + c.width, a.top + header};
-      Fill(hdc, cell, COLOR_BTNFACE);
-      Edge(hdc, cell, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+      FillSysColour(hdc, cell, COLOR_BTNFACE);
+      DrawTwoLineEdge(hdc, cell, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
       SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
       DrawCellText(hdc, c.text, {cell.left + 2, cell.top, cell.right - 2, cell.bottom}, false, enabled);
       x += c.width;

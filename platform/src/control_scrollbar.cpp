@@ -118,8 +118,10 @@ void Press(HWND hwnd, std::shared_ptr<Window> keep, ScrollData& d, POINT p) {
     SetTimer(hwnd, kRepeatTimer, 400, nullptr);
   }
   InvalidateRect(hwnd, nullptr, TRUE);
+  SetCapture(hwnd);
   TrackMouse(hwnd, d.released);
   if (!IsWindow(hwnd)) return;
+  if (GetCapture() == hwnd) ReleaseCapture();
   KillTimer(hwnd, kRepeatTimer);
   d.held = Part::None;
   if (part == Part::Thumb) NotifyScroll(hwnd, vertical, SB_THUMBPOSITION, d.track);
@@ -147,8 +149,8 @@ void Paint(HWND hwnd, ScrollData& d) {
                    enabled && !(d.disabledArrows & ESB_DISABLE_RTDN));
   if (g.thumb) {
     RECT thumb = along(g.thumbStart, g.thumbStart + g.thumb);
-    Fill(hdc, thumb, COLOR_BTNFACE);
-    Edge(hdc, thumb, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+    FillSysColour(hdc, thumb, COLOR_BTNFACE);
+    DrawTwoLineEdge(hdc, thumb, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
   }
   EndPaint(hwnd, &ps);
 }
@@ -248,12 +250,11 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_KEYUP:
       if (wParam >= VK_PRIOR && wParam <= VK_DOWN) NotifyScroll(hwnd, Vertical(hwnd), SB_ENDSCROLL, 0);
       return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_DESTROY: d->released = true; return 0;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_PAINT: Paint(hwnd, *d); return 0;
-    case WM_ERASEBKGND: return 1;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: {
+      LRESULT result = 0;
+      return BarMessage(hwnd, msg, d->released, result) ? result : DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
   }
 }
 

@@ -62,10 +62,10 @@ void Paint(HWND hwnd, TabData& d) {
   if (!hdc) return;
   RECT r{};
   GetClientRect(hwnd, &r);
-  Fill(hdc, r, COLOR_BTNFACE);
+  FillSysColour(hdc, r, COLOR_BTNFACE);
   RECT pane = r;
   SendMessageW(hwnd, TCM_ADJUSTRECT, FALSE, LPARAM(&pane));
-  Edge(hdc, {pane.left - 2, pane.top - 2, pane.right + 2, pane.bottom + 2}, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+  DrawTwoLineEdge(hdc, {pane.left - 2, pane.top - 2, pane.right + 2, pane.bottom + 2}, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   for (int i = 0; i < int(d.tabs.size()); ++i) {
@@ -73,10 +73,10 @@ void Paint(HWND hwnd, TabData& d) {
     bool current = i == d.selected;
     // The current tab stands out and joins the pane.
     RECT box = current ? RECT{t.left - 2, t.top - 2, t.right + 2, pane.top - 1} : RECT{t.left, t.top, t.right, pane.top - 2};
-    Fill(hdc, box, COLOR_BTNFACE);
-    Fill(hdc, {box.left, box.top, box.right, box.top + 1}, COLOR_BTNHIGHLIGHT);
-    Fill(hdc, {box.left, box.top, box.left + 1, box.bottom}, COLOR_BTNHIGHLIGHT);
-    Fill(hdc, {box.right - 1, box.top, box.right, box.bottom}, COLOR_BTNSHADOW);
+    FillSysColour(hdc, box, COLOR_BTNFACE);
+    FillSysColour(hdc, {box.left, box.top, box.right, box.top + 1}, COLOR_BTNHIGHLIGHT);
+    FillSysColour(hdc, {box.left, box.top, box.left + 1, box.bottom}, COLOR_BTNHIGHLIGHT);
+    FillSysColour(hdc, {box.right - 1, box.top, box.right, box.bottom}, COLOR_BTNSHADOW);
     const std::u16string& text = d.tabs[size_t(i)].text;
     DrawTextW(hdc, text.c_str(), int(text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }

@@ -87,8 +87,10 @@ void Press(HWND hwnd, std::shared_ptr<Window> keep, TrackbarData& d, POINT p) {
     PageStep(hwnd, d);
     SetTimer(hwnd, kRepeatTimer, 400, nullptr);
   }
+  SetCapture(hwnd);
   TrackMouse(hwnd, d.released);
   if (!IsWindow(hwnd)) return;
+  if (GetCapture() == hwnd) ReleaseCapture();
   KillTimer(hwnd, kRepeatTimer);
   if (d.dragging) MoveTo(hwnd, d, d.pos, TB_THUMBPOSITION);
   d.held = d.dragging = false;
@@ -104,21 +106,21 @@ void Paint(HWND hwnd, TrackbarData& d) {
   GetClientRect(hwnd, &r);
   FillRect(hdc, &r, ParentBrush(GetParent(hwnd), hwnd, WM_CTLCOLORSTATIC, hdc, COLOR_BTNFACE));
   RECT c = Channel(hwnd);
-  Fill(hdc, c, COLOR_WINDOW);
-  Edge(hdc, c, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+  FillSysColour(hdc, c, COLOR_WINDOW);
+  DrawTwoLineEdge(hdc, c, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
   DWORD style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE));
   if ((style & TBS_AUTOTICKS) && !(style & TBS_NOTICKS) && d.max > d.min) {
     int step = std::max(d.ticFrequency, 1);
     for (int v = d.min; v <= d.max; v = v + step > d.max && v != d.max ? d.max : v + step) {
       int at = PixelOf(hwnd, d, v);
       RECT tick = Vertical(hwnd) ? RECT{c.right + 10, at, c.right + 14, at + 1} : RECT{at, c.bottom + 10, at + 1, c.bottom + 14};
-      Fill(hdc, tick, COLOR_BTNTEXT);
+      FillSysColour(hdc, tick, COLOR_BTNTEXT);
       if (v == d.max) break;
     }
   }
   RECT thumb = ThumbRect(hwnd, d);
-  Fill(hdc, thumb, IsWindowEnabled(hwnd) ? COLOR_BTNFACE : COLOR_3DLIGHT);
-  Edge(hdc, thumb, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+  FillSysColour(hdc, thumb, IsWindowEnabled(hwnd) ? COLOR_BTNFACE : COLOR_3DLIGHT);
+  DrawTwoLineEdge(hdc, thumb, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
   EndPaint(hwnd, &ps);
 }
 
@@ -185,12 +187,11 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP:
       if (wParam >= VK_PRIOR && wParam <= VK_DOWN) NotifyScroll(hwnd, Vertical(hwnd), TB_ENDTRACK, d->pos);
       return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_DESTROY: d->released = true; return 0;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_PAINT: Paint(hwnd, *d); return 0;
-    case WM_ERASEBKGND: return 1;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: {
+      LRESULT result = 0;
+      return BarMessage(hwnd, msg, d->released, result) ? result : DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
   }
 }
 

@@ -261,7 +261,7 @@ void Paint(HWND hwnd, TreeData& d) {
   if (!hdc) return;
   RECT client{};
   GetClientRect(hwnd, &client);
-  Fill(hdc, client, COLOR_WINDOW);
+  FillSysColour(hdc, client, COLOR_WINDOW);
   DWORD style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE));
   PaintBorder(hwnd, hdc);
   RECT area = Area(hwnd);
@@ -275,10 +275,10 @@ void Paint(HWND hwnd, TreeData& d) {
     if ((style & TVS_HASBUTTONS) && HasChildren(n) && level - kIndent >= area.left) {
       int cx = level - kIndent / 2 - 1, cy = (r.top + r.bottom) / 2;
       RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
-      Fill(hdc, box, COLOR_WINDOW);
+      FillSysColour(hdc, box, COLOR_WINDOW);
       FrameRect(hdc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
-      Fill(hdc, {cx - 2, cy, cx + 3, cy + 1}, COLOR_WINDOWTEXT);
-      if (!Expanded(n)) Fill(hdc, {cx, cy - 2, cx + 1, cy + 3}, COLOR_WINDOWTEXT);
+      FillSysColour(hdc, {cx - 2, cy, cx + 3, cy + 1}, COLOR_WINDOWTEXT);
+      if (!Expanded(n)) FillSysColour(hdc, {cx, cy - 2, cx + 1, cy + 3}, COLOR_WINDOWTEXT);
     }
     bool selected = n == d.selected;
     DrawCellText(hdc, n->text, TextRect(hwnd, d, n, row), selected, enabled);

@@ -119,8 +119,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
       DestroyWindow(dialog);
       return nullptr;
     }
-    if (PeekWindowRecord(child)->className == u"Button" && (h.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-      w->defaultButton = child;
+    if (cls == u"Button" && (h.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) w->defaultButton = child;
   }
   HWND first = nullptr;
   for (HWND c : w->children) {

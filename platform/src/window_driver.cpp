@@ -132,6 +132,10 @@ void AddStep(const std::string& description, std::function<void()> action, bool 
   State().steps.push_back({description, std::move(action), forMessageBox});
 }
 
+void ContinueWithStep(const std::string& description, std::function<void()> action) {
+  State().steps.push_front({description, std::move(action), false});
+}
+
 size_t StepsLeft() { return State().steps.size(); }
 
 HWND ModalWindow() {

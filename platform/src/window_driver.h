@@ -62,15 +62,18 @@ void QueueKey(UINT message, WPARAM key, unsigned keys);
 void Check(const std::string& description, std::function<void()> check);
 // Steps from text, one a line: "click ID", "click TEMPLATE ID", "key KEY",
 // "ok", "apply", "cancel", "page N", "answer ok|cancel|yes|no", "wait MS",
-// "mouse CLICK WHERE", "hover WHERE", "type TEXT", "paste TEXT". KEY is
+// "mouse CLICK WHERE", "hover WHERE", "type TEXT", "paste TEXT", and the
+// choices below. KEY is
 // enter, escape, tab, backspace, delete, space, left, right, up, down, home,
 // end, a letter or a digit; CLICK is left, double, right or rightdouble;
 // both may start with "ctrl+" and "shift+". WHERE is a control id or "X,Y"
 // on the screen. TEXT runs to the end of the line; elsewhere '#' starts a
-// comment. The choice lines of AddChoiceScriptLine too. False with a message
-// on a bad line.
+// comment. False with a message on a bad line.
 bool AddScriptText(const std::string& script, std::string* error);
 size_t StepsLeft();
+// A step that runs before every step left: a step whose input must be
+// delivered before it can go on continues with it.
+void ContinueWithStep(const std::string& description, std::function<void()> action);
 
 // Steps that choose as a user does, on a visible control of that id in the
 // innermost modal window: they drop, scroll and click with the mouse, so
@@ -105,8 +108,6 @@ void ChooseListViewRow(int controlId, int row);
 // "tree ID text T", "row ID N". -1 for a line of another verb, 0 for a bad
 // line of these, 1 when the step was added.
 int AddChoiceScriptLine(const std::string& line);
-// A visible control of that id in a window or in any of its dialogs.
-HWND FindControl(HWND root, int id);
 
 // Where the script is.
 HWND ModalWindow();                 // innermost modal level's window, or null

@@ -7,27 +7,23 @@
 #include "control_common.h"
 #include "utf.h"
 #include "window_driver.h"
+#include "window_input.h"
 #include "window_menu.h"
 
 namespace zolp::ui {
 
 namespace {
 
-void Mouse(HWND target, UINT msg, POINT p, bool post = false) {
-  WPARAM keys = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0;
-  LPARAM at = MAKELONG(p.x, p.y);
-  if (post) PostMessageW(target, msg, keys, at);
-  else SendMessageW(target, msg, keys, at);
+// A point of a window's client area on the screen.
+POINT OnScreen(HWND window, POINT p) {
+  RECT r = ScreenRect(window);
+  return {r.left + p.x, r.top + p.y};
 }
 
+// A click (or double click) as a user makes it: queued input, routed when
+// the window's thread takes it.
 void ClickAt(HWND target, POINT p, bool twice = false) {
-  Mouse(target, WM_MOUSEMOVE, p);
-  Mouse(target, WM_LBUTTONDOWN, p);
-  Mouse(target, WM_LBUTTONUP, p);
-  if (twice && IsWindow(target)) {
-    Mouse(target, WM_LBUTTONDBLCLK, p);
-    Mouse(target, WM_LBUTTONUP, p);
-  }
+  QueueClick(OnScreen(target, p), twice ? MouseClick::Double : MouseClick::Left, kNoKeys);
 }
 
 bool IsClass(HWND hwnd, const char16_t* name) {
@@ -58,37 +54,41 @@ int FindItem(HWND control, bool combo, const std::u16string* text, ULONG_PTR dat
   return -1;
 }
 
-std::string Describe(const std::u16string* text, ULONG_PTR data) {
+std::string Describe(const std::optional<std::u16string>& text, ULONG_PTR data) {
   return text ? "text \"" + Utf16ToUtf8(*text) + "\"" : "data " + std::to_string(data);
 }
 
+// The combo and the index of its item; -1 with the failure logged.
+int ComboItem(const std::string& what, int id, const std::optional<std::u16string>& text, ULONG_PTR data, HWND* combo) {
+  *combo = Target(what, id, u"ComboBox");
+  int index = *combo ? FindItem(*combo, true, text ? &*text : nullptr, data) : -1;
+  if (*combo && index < 0) LogUiEvent("step failed:", what + ": no such item");
+  return index;
+}
+
+// The list drops from the button at the right; the click on the item waits
+// until the drop was delivered.
 void ChooseCombo(int id, std::optional<std::u16string> text, ULONG_PTR data) {
-  std::string what = "combo " + std::to_string(id) + " " + Describe(text ? &*text : nullptr, data);
+  std::string what = "combo " + std::to_string(id) + " " + Describe(text, data);
   AddStep(what, [=] {
-    HWND combo = Target(what, id, u"ComboBox");
-    if (!combo) return;
-    int index = FindItem(combo, true, text ? &*text : nullptr, data);
-    if (index < 0) {
-      LogUiEvent("step failed:", what + ": no such item");
-      return;
-    }
-    // Drop the list from the button at the right, then click the item.
+    HWND combo = nullptr;
+    if (ComboItem(what, id, text, data, &combo) < 0) return;
     RECT r{};
     GetClientRect(combo, &r);
     if (!SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) ClickAt(combo, {r.right - 4, r.bottom / 2});
-    POINT at{};
-    HWND list = ComboListItemPoint(combo, index, &at);
-    if (!list) {
-      LogUiEvent("step failed:", what + ": the list did not drop");
-      return;
-    }
-    ClickAt(list, at);
+    ContinueWithStep(what + " (the item)", [=] {
+      HWND again = nullptr;
+      POINT at{};
+      int index = ComboItem(what, id, text, data, &again);
+      HWND list = index >= 0 ? ComboListItemPoint(again, index, &at) : nullptr;
+      if (list) ClickAt(list, at);
+      else if (index >= 0) LogUiEvent("step failed:", what + ": the list did not drop");
+    });
   });
 }
 
 void ChooseList(int id, std::optional<std::u16string> text, ULONG_PTR data, bool twice) {
-  std::string what = std::string(twice ? "list-double " : "list ") + std::to_string(id) + " " +
-                     Describe(text ? &*text : nullptr, data);
+  std::string what = std::string(twice ? "list-double " : "list ") + std::to_string(id) + " " + Describe(text, data);
   AddStep(what, [=] {
     HWND list = Target(what, id, u"ListBox");
     if (!list) return;
@@ -101,7 +101,7 @@ void ChooseList(int id, std::optional<std::u16string> text, ULONG_PTR data, bool
     RECT item{}, client{};
     GetClientRect(list, &client);
     SendMessageW(list, LB_GETITEMRECT, WPARAM(index), LPARAM(&item));
-    if (item.top < client.top || item.bottom > client.bottom) {
+    if (item.top < client.top || item.bottom > client.bottom || item.left < client.left || item.right > client.right) {
       SendMessageW(list, LB_SETTOPINDEX, WPARAM(index), 0);
       SendMessageW(list, LB_GETITEMRECT, WPARAM(index), LPARAM(&item));
     }
@@ -128,11 +128,12 @@ void ScrollStep(int id, ScrollPart part, int position, bool hold) {
       LogUiEvent("step failed:", what + (bar ? ": no such part on the control" : ": no control"));
       return;
     }
-    // Posted: the bar takes the button and holds it in its own loop, which
-    // then takes the move and the release from the queue.
-    Mouse(bar, WM_LBUTTONDOWN, press, true);
-    if (part == ScrollPart::Thumb) Mouse(bar, WM_MOUSEMOVE, release, true);
-    if (!hold) Mouse(bar, WM_LBUTTONUP, release, true);
+    // The bar takes the button and holds it in its own loop, which then
+    // takes the move and the release from the queue.
+    QueueMouse(WM_MOUSEMOVE, OnScreen(bar, press), kNoKeys);
+    QueueMouse(WM_LBUTTONDOWN, OnScreen(bar, press), kNoKeys);
+    if (part == ScrollPart::Thumb) QueueMouse(WM_MOUSEMOVE, OnScreen(bar, release), kNoKeys);
+    if (!hold) QueueMouse(WM_LBUTTONUP, OnScreen(bar, release), kNoKeys);
   });
 }
 
@@ -159,6 +160,43 @@ HTREEITEM FindTreeItem(HWND tree, HTREEITEM from, const std::u16string& text, in
   return nullptr;
 }
 
+// The highest collapsed parent of the item opens with its button (or a
+// double click), and the step goes on once that was delivered; then the
+// item is clicked.
+void ChooseTreeItemNow(const std::string& what, int controlId, const std::u16string& text) {
+  HWND tree = Target(what, controlId, u"SysTreeView32");
+  if (!tree) return;
+  auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  HTREEITEM item = FindTreeItem(tree, root, text);
+  if (!item) {
+    LogUiEvent("step failed:", what + ": no such item");
+    return;
+  }
+  std::vector<HTREEITEM> parents;
+  for (HTREEITEM p = item; (p = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, LPARAM(p))));)
+    parents.insert(parents.begin(), p);
+  for (HTREEITEM p : parents) {
+    TVITEMW state{};
+    state.mask = TVIF_STATE | TVIF_HANDLE;
+    state.hItem = p;
+    state.stateMask = TVIS_EXPANDED;
+    SendMessageW(tree, TVM_GETITEMW, 0, LPARAM(&state));
+    if (state.state & TVIS_EXPANDED) continue;
+    POINT at{};
+    bool button = TreeItemPoint(tree, p, true, &at);
+    if (!button && !TreeItemPoint(tree, p, false, &at)) break;
+    ClickAt(tree, at, !button);
+    ContinueWithStep(what, [=] { ChooseTreeItemNow(what, controlId, text); });
+    return;
+  }
+  POINT at{};
+  if (!TreeItemPoint(tree, item, false, &at)) {
+    LogUiEvent("step failed:", what + ": the item stays hidden");
+    return;
+  }
+  ClickAt(tree, at);
+}
+
 }  // namespace
 
 void ChooseComboText(int controlId, const std::u16string& text) { ChooseCombo(controlId, text, 0); }
@@ -170,10 +208,10 @@ void ScrollHold(int controlId, ScrollPart part, int thumbPosition) { ScrollStep(
 
 void ReleaseMouse() {
   AddStep("release", [] {
-    HWND held = ModalWindow();
-    if (held && IsClass(held, u"ScrollBar")) PostMessageW(held, WM_LBUTTONUP, 0, 0);
-    else if (held && IsClass(held, u"msctls_trackbar32")) PostMessageW(held, WM_LBUTTONUP, 0, 0);
-    else LogUiEvent("step failed:", "release: no control holds the mouse");
+    POINT at{};
+    GetCursorPos(&at);
+    if (GetKeyState(VK_LBUTTON) & 0x8000) QueueMouse(WM_LBUTTONUP, at, kNoKeys);
+    else LogUiEvent("step failed:", "release: the mouse button is not held");
   });
 }
 
@@ -202,34 +240,7 @@ void ChooseTab(int controlId, int index) {
 
 void ChooseTreeItem(int controlId, const std::u16string& text) {
   std::string what = "tree " + std::to_string(controlId) + " text \"" + Utf16ToUtf8(text) + "\"";
-  AddStep(what, [=] {
-    HWND tree = Target(what, controlId, u"SysTreeView32");
-    if (!tree) return;
-    auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-    HTREEITEM item = FindTreeItem(tree, root, text);
-    if (!item) {
-      LogUiEvent("step failed:", what + ": no such item");
-      return;
-    }
-    // Open the collapsed parents from the top with their buttons.
-    std::vector<HTREEITEM> parents;
-    for (HTREEITEM p = item; (p = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, LPARAM(p))));)
-      parents.insert(parents.begin(), p);
-    for (HTREEITEM p : parents) {
-      if (SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, LPARAM(p)) ==
-          SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(p)))
-        continue;  // open already
-      POINT at{};
-      if (TreeItemPoint(tree, p, true, &at)) ClickAt(tree, at);
-      else if (TreeItemPoint(tree, p, false, &at)) ClickAt(tree, at, true);
-    }
-    POINT at{};
-    if (!TreeItemPoint(tree, item, false, &at)) {
-      LogUiEvent("step failed:", what + ": the item stays hidden");
-      return;
-    }
-    ClickAt(tree, at);
-  });
+  AddStep(what, [=] { ChooseTreeItemNow(what, controlId, text); });
 }
 
 void ChooseListViewRow(int controlId, int row) {

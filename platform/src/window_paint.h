@@ -8,10 +8,6 @@ namespace zolp {
 // BST_FOCUS, ...).
 void PaintButton(HWND hwnd, UINT state);
 void PaintStatic(HWND hwnd);
-// A rectangle in a system colour; a raised or sunken edge of one line
-// each side (light top-left and dark bottom-right for raised).
-void Fill(HDC hdc, RECT r, int sysColour);
-void Edge(HDC hdc, RECT r, int topLeft, int bottomRight);
 // The default erasing: dialogs and top-level windows in the button-face
 // colour (or the brush a dialog answers to WM_CTLCOLORDLG); 1 when erased.
 LRESULT EraseBackground(HWND hwnd, HDC hdc);

@@ -71,8 +71,8 @@ void Paint(HWND hwnd, OpenMenu& open) {
   if (!hdc) return;
   RECT r{};
   GetClientRect(hwnd, &r);
-  Fill(hdc, r, COLOR_MENU);
-  Edge(hdc, r, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+  FillSysColour(hdc, r, COLOR_MENU);
+  DrawTwoLineEdge(hdc, r, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
   auto m = FindMenu(open.menu);
   int top = 2;
   SetBkMode(hdc, TRANSPARENT);
@@ -82,11 +82,11 @@ void Paint(HWND hwnd, OpenMenu& open) {
     top = row.bottom;
     if (item.flags & MF_SEPARATOR) {
       int y = (row.top + row.bottom) / 2;
-      Edge(hdc, {row.left + 1, y - 1, row.right - 1, y + 1}, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+      DrawTwoLineEdge(hdc, {row.left + 1, y - 1, row.right - 1, y + 1}, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
       continue;
     }
     bool hot = int(i) == open.hover && Choosable(item);
-    if (hot) Fill(hdc, row, COLOR_HIGHLIGHT);
+    if (hot) FillSysColour(hdc, row, COLOR_HIGHLIGHT);
     int colour = item.flags & (MF_GRAYED | MF_DISABLED) ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
     SetTextColor(hdc, GetSysColor(colour));
     if (item.flags & MF_CHECKED) {

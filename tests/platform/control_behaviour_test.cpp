@@ -154,8 +154,7 @@ HWND MakeCombo(HWND dialog, DWORD style = CBS_DROPDOWNLIST) {
 }  // namespace
 
 TEST_F(ControlTest, ComboTellsOnlyTheUsersChoice) {
-  // Focus, drop, the choice, close, and the change.
-  // ... and CBN_KILLFOCUS when the ending dialog takes the focus away.
+  // Focus, drop, the choice, close, the change; the focus leaves for OK.
   const Lines userChoice = {"command 100 3", "command 100 7", "command 100 9", "command 100 8", "command 100 1",
                             "command 100 4"};
   struct Case {
@@ -251,7 +250,7 @@ TEST_F(ControlTest, ListBoxTellsTheUsersClicksAndPaintsTheParentsBrush) {
     setBySelf = SendMessageW(list, LB_SETCURSEL, 0, 0);
   });
   EXPECT_EQ(setBySelf, 0);
-  // Focus, change, double click, and the focus leaving with the dialog.
+  // Focus, change, double click; the focus leaves for OK.
   EXPECT_EQ(Matching("command 200"), (Lines{"command 200 4", "command 200 1", "command 200 2", "command 200 5"}));
   EXPECT_EQ(top, 0);
   DeleteObject(green);

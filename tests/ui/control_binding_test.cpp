@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint16_t kPresetPage = 1001;
 constexpr uint16_t kOrientationRadio1 = 2020, kOrientationRadio2 = 2021;
-constexpr uint16_t kMediaTypeCombo = 2005;
+constexpr uint16_t kMediaTypeCombo = 2009;
 constexpr uint16_t kCopiesEdit = 2029, kCopiesSpin = 2030;
 constexpr uint16_t kPresetList = 2001;
 
@@ -125,31 +125,32 @@ TEST_F(ControlBindingTest, WithoutADescriptionBindingRepeatsAtEveryCall) {
 }
 
 TEST_F(ControlBindingTest, TheSelectedPresetsNameAndCommentFitTheirFields) {
+  // The stored value is the preset's index (choice 119 + index); -1 is no
+  // preset (choice 118), and an index past the sixteen is no preset either.
   struct Case {
-    uint32_t preset;
+    int64_t value;
     bool loaded;
-  } cases[] = {{122, true}, {119, true}, {118, false}, {0, false}};
+  } cases[] = {{3, true}, {0, true}, {-1, false}, {20, false}};
   for (const Case& k : cases) {
     SettingsContext* c = Context(Open());
     ASSERT_NE(c, nullptr);
     CreateDirectoryW(u"C:\\_zolp", nullptr);  // the user-settings INI's folder
     const std::u16string longName(1100, u'N');
-    const int index = k.preset >= 119 ? int(k.preset - 119) : 0;
+    const int index = k.value >= 0 && k.value < 16 ? int(k.value) : 0;
     WCHAR key[64];
     WriteIniString(GetSettingsSectionName(c), FormatPresetKey(key, index, 1), longName.c_str(), GetUserSettingsIniPath(c));
     WriteIniString(GetSettingsSectionName(c), FormatPresetKey(key, index, 2), u"short", GetUserSettingsIniPath(c));
     SetText(c, kField_wdmPresetName, u"kept");
     SetText(c, kField_wdmPresetComment, u"kept too");
-    SetOptionChoice(c, kField_zdmPresetNo, k.preset);
-    ASSERT_EQ(GetOptionChoice(c, kField_zdmPresetNo), k.preset);
+    SetOptionValue(c, kField_zdmPresetNo, uint64_t(k.value));
 
     BindControls(c, nullptr);
     if (k.loaded) {
-      EXPECT_EQ(Ansi(c, kField_wdmPresetName), std::string(36, 'N')) << k.preset << ": cut to 37 bytes with the end";
-      EXPECT_EQ(Ansi(c, kField_wdmPresetComment), "short") << k.preset << ": the comment beside it is whole";
+      EXPECT_EQ(Ansi(c, kField_wdmPresetName), std::string(36, 'N')) << k.value << ": cut to 37 bytes with the end";
+      EXPECT_EQ(Ansi(c, kField_wdmPresetComment), "short") << k.value << ": the comment beside it is whole";
     } else {
-      EXPECT_EQ(Ansi(c, kField_wdmPresetName), "kept") << k.preset;
-      EXPECT_EQ(Ansi(c, kField_wdmPresetComment), "kept too") << k.preset;
+      EXPECT_EQ(Ansi(c, kField_wdmPresetName), "kept") << k.value;
+      EXPECT_EQ(Ansi(c, kField_wdmPresetComment), "kept too") << k.value;
     }
   }
 }

@@ -141,8 +141,11 @@ TEST_F(DialogTemplateTest, RadioGroupsStartAtTheirFirstMemberAndEndAtTheNextItem
       bool inGroup = before && before->controlType == 41;
       bool startsGroup = row.controlType == 41 ? !inGroup || before->symbolId != row.symbolId : inGroup;
       auto style = DWORD(GetWindowLongPtrW(GetDlgItem(dialog, row.controlId), GWL_STYLE));
-      if (startsGroup) EXPECT_TRUE(style & WS_GROUP) << row.controlId;
-      if (row.controlType == 41 && !startsGroup) EXPECT_FALSE(style & WS_GROUP) << row.controlId;
+      if (startsGroup) {
+        EXPECT_TRUE(style & WS_GROUP) << row.controlId;
+      } else if (row.controlType == 41) {
+        EXPECT_FALSE(style & WS_GROUP) << row.controlId;
+      }
     }
     DestroyWindow(dialog);
   }

@@ -2,13 +2,19 @@
 // for the entry points and sheets that show pages through the window system.
 #pragma once
 #include <filesystem>
+#include <vector>
 #include <windows.h>
 #include <winddiui.h>
 #include "path_map.h"
+#include "persistence/resource_strings.h"
 #include "settings/catalogue.h"
+#include "ui64/control_binding.h"
+#include "ui64/page_procedure.h"
+#include "ui64/user_install.h"
 #include "ui64/entry_points.h"
 #include "ui64/printer_data_registration.h"
 #include "ui64/property_sheets.h"
+#include "ui64/sheet_commit.h"
 #include "ui_fixture.h"
 #include "window_driver.h"
 
@@ -34,6 +40,41 @@ class UiSheetTest : public UiPrinterTest {
     zolp::ui::DestroyAllWindows();
     zolp::ui::ResetDriver();
     UiPrinterTest::TearDown();
+  }
+
+  // A document sheet's context whose controls are bound, as they are when a
+  // page asks for the extra buttons of a nested sheet.
+  SettingsContext* SheetContext(const char16_t* printer = kPrinter) {
+    HANDLE h = Open(printer);
+    // The user's settings file is made at first use, as the entry points do.
+    EXPECT_EQ(CheckUserInstall(h), 1);
+    SettingsContext* ctx = Context(h);
+    if (!ctx) return nullptr;
+    ctx->workArea->sheet.kind = kSheetDocument;
+    BindControls(ctx, nullptr);
+    return ctx;
+  }
+
+  // A property sheet of the given pages on the context, run to its end.
+  static INT_PTR RunSheet(SettingsContext* ctx, std::vector<WORD> templates) {
+    std::vector<PROPSHEETPAGEW> pages;
+    for (WORD id : templates) {
+      PROPSHEETPAGEW p{};
+      p.dwSize = sizeof p;
+      p.dwFlags = PSP_HASHELP;
+      p.hInstance = GetResourceModule(ctx);
+      p.pszTemplate = MAKEINTRESOURCEW(id);
+      p.pfnDlgProc = PageDialogProc;
+      p.lParam = LPARAM(ctx);
+      pages.push_back(p);
+    }
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof h;
+    h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+    h.pszCaption = kPrinter;
+    h.nPages = UINT(pages.size());
+    h.ppsp = pages.data();
+    return PropertySheetW(&h);
   }
 
   // The settings context of the page the sheet shows.

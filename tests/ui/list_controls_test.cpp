@@ -11,15 +11,12 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
-#include "ui64/control_binding.h"
 #include "ui64/control_lookups.h"
 #include "ui64/control_messages.h"
 #include "ui64/list_controls.h"
 #include "ui64/module_procedures.h"
 #include "ui64/page_procedure.h"
 #include "ui64/picture_drawing.h"
-#include "ui64/sheet_commit.h"
-#include "ui64/user_install.h"
 
 namespace ui = zolp::ui;
 
@@ -37,17 +34,6 @@ class ListControlsTest : public UiSheetTest {
   void TearDown() override {
     for (HWND w : pageWindows_) DestroyWindow(w);
     UiSheetTest::TearDown();
-  }
-
-  // A document sheet's context with its controls bound, as the pages have it.
-  SettingsContext* BoundContext() {
-    HANDLE h = Open();
-    EXPECT_EQ(CheckUserInstall(h), 1);
-    SettingsContext* ctx = Context(h);
-    if (!ctx) return nullptr;
-    ctx->workArea->sheet.kind = kSheetDocument;
-    BindControls(ctx, nullptr);
-    return ctx;
   }
 
   // The control of the page, given a window of `className` on a page window;
@@ -68,6 +54,12 @@ class ListControlsTest : public UiSheetTest {
   }
   ControlRecord* Combo(SettingsContext* ctx, uint16_t pageId, uint16_t controlId) {
     return Place(ctx, pageId, controlId, u"ComboBox", kOwnerDrawnCombo);
+  }
+  // The first page's tray combo, filled.
+  ControlRecord* FirstPageTrays(SettingsContext* ctx) {
+    ControlRecord* trays = Combo(ctx, 1001, kTrayCombo);
+    if (trays) InitComboControl(ctx, FindPageById(ctx, 1001), trays);
+    return trays;
   }
 
   static std::vector<uint32_t> ItemData(HWND combo) {
@@ -131,7 +123,7 @@ class ListControlsTest : public UiSheetTest {
 };
 
 TEST_F(ListControlsTest, ItemsAreTheOfferedValuesInOrderWithTheirTexts) {
-  SettingsContext* ctx = BoundContext();
+  SettingsContext* ctx = SheetContext();
   ASSERT_TRUE(ctx);
   ControlRecord* trays = Combo(ctx, 1001, kTrayCombo);
   ASSERT_TRUE(trays && trays->optionNode);
@@ -165,7 +157,7 @@ TEST_F(ListControlsTest, ItemsAreTheOfferedValuesInOrderWithTheirTexts) {
 }
 
 TEST_F(ListControlsTest, AHiddenValueIsGreyedOnlyWhereTheListShowsGreyedValues) {
-  SettingsContext* ctx = BoundContext();
+  SettingsContext* ctx = SheetContext();
   ASSERT_TRUE(ctx);
   SetMedia(ctx, kGlossy);
   ControlRecord* greyed = Combo(ctx, 1001, kTrayCombo);  // with its display record
@@ -195,12 +187,11 @@ TEST_F(ListControlsTest, AHiddenValueIsGreyedOnlyWhereTheListShowsGreyedValues) 
 }
 
 TEST_F(ListControlsTest, AGreyedValueIsRefusedOnlyWithAnInformationText) {
-  SettingsContext* ctx = BoundContext();
+  SettingsContext* ctx = SheetContext();
   ASSERT_TRUE(ctx);
   SetMedia(ctx, kGlossy);
-  ControlRecord* trays = Combo(ctx, 1001, kTrayCombo);
+  ControlRecord* trays = FirstPageTrays(ctx);
   ASSERT_TRUE(trays);
-  InitComboControl(ctx, FindPageById(ctx, 1001), trays);
 
   // No catalogue combo has an information text: the greyed value is taken.
   EXPECT_EQ(trays->infoStringId, 0);
@@ -233,11 +224,10 @@ TEST_F(ListControlsTest, AGreyedValueIsRefusedOnlyWithAnInformationText) {
 }
 
 TEST_F(ListControlsTest, AChoiceCountsOnlyOnThePageShown) {
-  SettingsContext* ctx = BoundContext();
+  SettingsContext* ctx = SheetContext();
   ASSERT_TRUE(ctx);
-  ControlRecord* trays = Combo(ctx, 1001, kTrayCombo);
+  ControlRecord* trays = FirstPageTrays(ctx);
   ASSERT_TRUE(trays);
-  InitComboControl(ctx, FindPageById(ctx, 1001), trays);
   ctx->currentPageId = 1002;
   EXPECT_EQ(Choose(ctx, 1001, trays, kLct), 0);
   EXPECT_EQ(Tray(ctx), kAuto);
@@ -260,7 +250,7 @@ TEST_F(ListControlsTest, AChoiceCountsOnlyOnThePageShown) {
 }
 
 TEST_F(ListControlsTest, SixteenBitFieldsCompareTheirLowWordInCombos) {
-  SettingsContext* ctx = BoundContext();
+  SettingsContext* ctx = SheetContext();
   ASSERT_TRUE(ctx);
   struct Case {
     const char* name;
@@ -294,11 +284,10 @@ TEST_F(ListControlsTest, SixteenBitFieldsCompareTheirLowWordInCombos) {
 }
 
 TEST_F(ListControlsTest, AnOwnerDrawnComboFollowsOnlyAChangedSetting) {
-  SettingsContext* ctx = BoundContext();
+  SettingsContext* ctx = SheetContext();
   ASSERT_TRUE(ctx);
-  ControlRecord* trays = Combo(ctx, 1001, kTrayCombo);
+  ControlRecord* trays = FirstPageTrays(ctx);
   ASSERT_TRUE(trays);
-  InitComboControl(ctx, FindPageById(ctx, 1001), trays);
   FieldEntry* field = trays->field.entry;
   SetOptionValue(ctx, kField_dmDefaultSource, kLct);
   field->state &= ~uint64_t(3);
@@ -315,7 +304,7 @@ TEST_F(ListControlsTest, AnOwnerDrawnComboFollowsOnlyAChangedSetting) {
 }
 
 TEST_F(ListControlsTest, TheModuleTableOfThePagesAnswersWhatItsRowsAnswer) {
-  SettingsContext* ctx = BoundContext();
+  SettingsContext* ctx = SheetContext();
   ASSERT_TRUE(ctx);
   int count = 0;
   const FeatureModule* rows = GetFeatureModuleTable(&count);
@@ -345,7 +334,7 @@ TEST_F(ListControlsTest, TheModuleTableOfThePagesAnswersWhatItsRowsAnswer) {
 // the picture's key colour is drawn as the background, never as itself. The
 // marker is whatever picture 7005 the resource bundle holds.
 TEST_F(ListControlsTest, ThePageShowsAGreyedTrayWithoutTheKeyColour) {
-  SettingsContext* ctx = BoundContext();
+  SettingsContext* ctx = SheetContext();
   ASSERT_TRUE(ctx);
   SetMedia(ctx, kGlossy);
   SetOptionValue(ctx, kField_dmDefaultSource, kTray2);

@@ -84,14 +84,31 @@ void ShowRefusal(SettingsContext* ctx, const ControlRecord* control) {
   MessageBoxW(WindowOf(control), text, kInformationCaption, MB_ICONINFORMATION);
 }
 
-// Selects the first item whose data is `data`: combo or list messages.
-void SelectItemByData(HWND window, UINT getCount, UINT getData, UINT setSelection, uint32_t data) {
-  const LRESULT count = SendMessageW(window, getCount, 0, 0);
+// The item messages of combos and of list boxes.
+struct ItemMessages {
+  UINT getCount, getData, getSelection, setSelection;
+};
+constexpr ItemMessages kComboItems = {CB_GETCOUNT, CB_GETITEMDATA, CB_GETCURSEL, CB_SETCURSEL};
+constexpr ItemMessages kListItems = {LB_GETCOUNT, LB_GETITEMDATA, LB_GETCURSEL, LB_SETCURSEL};
+
+// The index of the first item whose data is `data`, or -1.
+LRESULT FindItemByData(HWND window, const ItemMessages& m, uint32_t data) {
+  const LRESULT count = SendMessageW(window, m.getCount, 0, 0);
   for (LRESULT i = 0; i < count; ++i)
-    if (uint32_t(SendMessageW(window, getData, WPARAM(i), 0)) == data) {
-      SendMessageW(window, setSelection, WPARAM(i), 0);
-      return;
-    }
+    if (uint32_t(SendMessageW(window, m.getData, WPARAM(i), 0)) == data) return i;
+  return -1;
+}
+
+// Selects the first item whose data is `data`; nothing when none has it.
+void SelectItemByData(HWND window, const ItemMessages& m, uint32_t data) {
+  const LRESULT i = FindItemByData(window, m, data);
+  if (i >= 0) SendMessageW(window, m.setSelection, WPARAM(i), 0);
+}
+
+// Shows the choice: its item selected (unless it is already), or no selection.
+void ShowChoice(HWND window, const ItemMessages& m, uint32_t choice) {
+  const LRESULT i = FindItemByData(window, m, choice);
+  if (i < 0 || SendMessageW(window, m.getSelection, 0, 0) != i) SendMessageW(window, m.setSelection, WPARAM(i), 0);
 }
 
 // Fills a list or combo with the offered values: the text is the value's
@@ -189,31 +206,17 @@ ZOLP_INIT_HANDLER(InitComboControl) {
 
 ZOLP_UPDATE_HANDLER(UpdateComboControl) {
   (void)page;
-  if (!FieldOf(control)) return;
-  HWND window = WindowOf(control);
-  const uint32_t choice = ComboChoice(ctx, control);
-  const LRESULT count = SendMessageW(window, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    if (uint32_t(SendMessageW(window, CB_GETITEMDATA, WPARAM(i), 0)) != choice) continue;
-    if (SendMessageW(window, CB_GETCURSEL, 0, 0) != i) SendMessageW(window, CB_SETCURSEL, WPARAM(i), 0);
-    return;
-  }
-  SendMessageW(window, CB_SETCURSEL, WPARAM(-1), 0);
+  if (FieldOf(control)) ShowChoice(WindowOf(control), kComboItems, ComboChoice(ctx, control));
 }
 
 ZOLP_UPDATE_HANDLER(UpdateOwnerDrawnCombo) {
   (void)page;
   // Only a setting changed since it was last shown moves the selection.
   if (!FieldOf(control) || (FieldOf(control)->state & 0x3) == 0) return;
+  // A value the list does not hold leaves the selection as it is.
   HWND window = WindowOf(control);
-  const uint32_t choice = ComboChoice(ctx, control);
-  const LRESULT count = SendMessageW(window, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i)
-    if (uint32_t(SendMessageW(window, CB_GETITEMDATA, WPARAM(i), 0)) == choice &&
-        SendMessageW(window, CB_GETCURSEL, 0, 0) != i) {
-      SendMessageW(window, CB_SETCURSEL, WPARAM(i), 0);
-      return;
-    }
+  const LRESULT i = FindItemByData(window, kComboItems, ComboChoice(ctx, control));
+  if (i >= 0 && SendMessageW(window, CB_GETCURSEL, 0, 0) != i) SendMessageW(window, CB_SETCURSEL, WPARAM(i), 0);
 }
 
 ZOLP_COMMAND_HANDLER(HandleComboCommand) {
@@ -230,7 +233,7 @@ ZOLP_COMMAND_HANDLER(HandleComboCommand) {
       const uint32_t chosen = uint32_t(SendMessageW(window, CB_GETITEMDATA, WPARAM(index), 0));
       if (IsRefusedValue(ctx, control, uint16_t(chosen))) {
         ShowRefusal(ctx, control);
-        SelectItemByData(window, CB_GETCOUNT, CB_GETITEMDATA, CB_SETCURSEL, old);
+        SelectItemByData(window, kComboItems, old);
         return 1;
       }
       if (chosen == old) {
@@ -288,16 +291,8 @@ ZOLP_INIT_HANDLER(InitOwnerDrawnList) {
 
 ZOLP_UPDATE_HANDLER(UpdateListBox) {
   (void)page;
-  if (!FieldOf(control)) return;
-  HWND window = WindowOf(control);
-  const uint32_t choice = GetFieldChoice(ctx, FieldOf(control));
-  const LRESULT count = SendMessageW(window, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    if (uint32_t(SendMessageW(window, LB_GETITEMDATA, WPARAM(i), 0)) != choice) continue;
-    if (SendMessageW(window, LB_GETCURSEL, 0, 0) != i) SendMessageW(window, LB_SETCURSEL, WPARAM(i), 0);
-    return;
-  }
-  SendMessageW(window, LB_SETCURSEL, WPARAM(-1), 0);
+  // All 32 bits of the choice count here.
+  if (FieldOf(control)) ShowChoice(WindowOf(control), kListItems, GetFieldChoice(ctx, FieldOf(control)));
 }
 
 ZOLP_COMMAND_HANDLER(ListBoxCommand) {
@@ -311,7 +306,7 @@ ZOLP_COMMAND_HANDLER(ListBoxCommand) {
   if (chosen == old) return 0;
   if (IsRefusedValue(ctx, control, uint16_t(chosen))) {
     ShowRefusal(ctx, control);
-    SelectItemByData(window, LB_GETCOUNT, LB_GETITEMDATA, LB_SETCURSEL, old);
+    SelectItemByData(window, kListItems, old);
     return 1;
   }
   SetControlValue(ctx, page, control, chosen);

@@ -42,16 +42,6 @@ LRESULT ComboData(HWND combo) {
 
 class ControlProcedureTest : public UiSheetTest {
  protected:
-  SettingsContext* SheetContext() {
-    HANDLE h = Open();
-    EXPECT_EQ(CheckUserInstall(h), 1);
-    SettingsContext* ctx = Context(h);
-    if (!ctx) return nullptr;
-    ctx->workArea->sheet.kind = kSheetDocument;
-    BindControls(ctx, nullptr);
-    return ctx;
-  }
-
   static INT_PTR RunSheet(SettingsContext* ctx, WORD templateId) {
     PROPSHEETPAGEW p{};
     p.dwSize = sizeof p;
@@ -418,4 +408,38 @@ TEST_F(ControlProcedureTest, ButtonFacesAndSolidRectangles) {
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
+}
+
+TEST_F(ControlProcedureTest, TheHandShowsOverATrayAndTheTooltipNamesIt) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_TRUE(ctx && ctx->workArea->handCursor);
+  ControlRecord* illustration = FindControlByControlId(ctx, FindPageById(ctx, 1002), 2067);
+  ASSERT_TRUE(illustration);
+  HCURSOR overTray = nullptr, overNothing = nullptr, saved = nullptr;
+  uint16_t tooltip = 0, tooltipAfter = 9;
+  HWND page = nullptr;
+  ui::Check("hover over the tray of choice 3", [&] {
+    page = ui::CurrentSheetPage();
+    MoveWindow(GetDlgItem(page, 2067), 179, 185, 170, 106, FALSE);
+    ui::QueueMouse(WM_MOUSEMOVE, At(page, 2067, 100, 72), 0);
+  });
+  ui::Check("the hand", [&] {
+    overTray = GetCursor();
+    saved = ctx->workArea->savedCursor;
+    tooltip = illustration->tooltipStringId;
+    ui::QueueMouse(WM_MOUSEMOVE, At(page, 2067, 160, 40), 0);
+  });
+  ui::Check("off the trays", [&] {
+    overNothing = GetCursor();
+    tooltipAfter = illustration->tooltipStringId;
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, 1002);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(overTray, ctx->workArea->handCursor);
+  EXPECT_EQ(tooltip, 3);
+  EXPECT_NE(overNothing, ctx->workArea->handCursor);
+  EXPECT_EQ(overNothing, saved) << "the cursor from before the hand comes back";
+  EXPECT_EQ(tooltipAfter, 0);
+  EXPECT_EQ(ctx->workArea->savedCursor, nullptr);
 }

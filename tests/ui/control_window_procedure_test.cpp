@@ -443,3 +443,24 @@ TEST_F(ControlProcedureTest, TheHandShowsOverATrayAndTheTooltipNamesIt) {
   EXPECT_EQ(tooltipAfter, 0);
   EXPECT_EQ(ctx->workArea->savedCursor, nullptr);
 }
+
+TEST_F(ControlProcedureTest, TypedCharactersPassTheNumericFilterOnTheirWayToTheEdit) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_TRUE(ctx);
+  std::u16string typed;
+  ui::Check("an empty edit with the focus", [&] {
+    HWND edit = GetDlgItem(ui::CurrentSheetPage(), 2029);
+    SetWindowTextW(edit, u"");
+    SetFocus(edit);
+  });
+  ui::TypeText(u"1a.-2");
+  ui::Check("its text", [&] {
+    WCHAR text[32] = {};
+    GetWindowTextW(GetDlgItem(ui::CurrentSheetPage(), 2029), text, 32);
+    typed = text;
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, 1001);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(typed, u"1.2") << "the letter and the minus sign are dropped";
+}

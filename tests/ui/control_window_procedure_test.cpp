@@ -9,6 +9,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
+#include "ui64/control_activation.h"
 #include "ui64/control_binding.h"
 #include "ui64/control_drawing.h"
 #include "ui64/control_hit_test.h"
@@ -463,4 +464,41 @@ TEST_F(ControlProcedureTest, TypedCharactersPassTheNumericFilterOnTheirWayToTheE
   RunSheet(ctx, 1001);
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(typed, u"1.2") << "the letter and the minus sign are dropped";
+}
+
+TEST_F(ControlProcedureTest, ALinkedClickActivatesTheControlOrTheNextMemberOfItsRadioGroup) {
+  SettingsContext* ctx = Context(Open());
+  ASSERT_TRUE(ctx);
+  BindControls(ctx, nullptr);
+  PageRecord* basic = FindPageById(ctx, 1002);
+  // The orientation group (item 102) with control ids that are its choices.
+  ControlRecord* portrait = FindControlByControlId(ctx, basic, 2020);
+  ControlRecord* landscape = FindControlByControlId(ctx, basic, 2021);
+  ASSERT_TRUE(portrait && landscape && portrait->field.entry);
+  portrait->controlId = 2026;
+  landscape->controlId = 2027;
+  PageRecord* page = nullptr;
+  EXPECT_EQ(FindActivationTarget(ctx, 2007, &page), FindControlByControlId(ctx, nullptr, 2007)) << "a control id";
+  EXPECT_TRUE(page);
+  struct Case {
+    const char* name;
+    uint32_t current;
+    uint16_t landscapeState;
+    const ControlRecord* expected;
+  } cases[] = {
+      {"the member after the current one", 2026, 0, landscape},
+      {"after the last member, the first other one", 2027, 0, portrait},
+      {"every other member disabled keeps the current one", 2026, 0x4, nullptr},
+      {"every other member hidden keeps the current one", 2026, 0x1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFieldChoice(ctx, portrait->field.entry, c.current);
+    ASSERT_EQ(GetFieldChoice(ctx, portrait->field.entry), c.current);
+    landscape->state = c.landscapeState;
+    EXPECT_EQ(FindActivationTarget(ctx, 102, &page), c.expected);
+    if (c.expected) {
+      EXPECT_EQ(page, basic);
+    }
+  }
 }

@@ -421,6 +421,7 @@ TEST_F(ControlProcedureTest, TheHandShowsOverATrayAndTheTooltipNamesIt) {
   HWND page = nullptr;
   ui::Check("hover over the tray of choice 3", [&] {
     page = ui::CurrentSheetPage();
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     MoveWindow(GetDlgItem(page, 2067), 179, 185, 170, 106, FALSE);
     ui::QueueMouse(WM_MOUSEMOVE, At(page, 2067, 100, 72), 0);
   });

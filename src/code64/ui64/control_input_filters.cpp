@@ -1,6 +1,7 @@
 // Character and paste filters of the edits.
 #include "ui64/control_input_filters.h"
-#include <vector>
+#include <cstring>
+#include <utility>
 #include "description/description_block.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
@@ -28,18 +29,18 @@ uint16_t CharacterKinds(const ControlRecord* control) {
 // The edit's text without its selection, as ANSI bytes; -1 when it cannot be
 // converted (the caller then lets the input through).
 int UnselectedAnsiLength(HWND window, bool* hasSelection) {
-  std::vector<WCHAR> text(kTextChars + 1, 0);
-  int length = GetWindowTextW(window, text.data(), kTextChars);
+  WCHAR text[kTextChars + 1] = {};
+  int length = GetWindowTextW(window, text, kTextChars);
   DWORD start = 0, end = 0;
   SendMessageW(window, EM_GETSEL, WPARAM(&start), LPARAM(&end));
   if (start > end) std::swap(start, end);
   if (end > DWORD(length)) end = DWORD(length);
   if (start > end) start = end;
   if (hasSelection) *hasSelection = start != end;
-  text.erase(text.begin() + start, text.begin() + end);
+  std::memmove(text + start, text + end, (DWORD(length) - end) * sizeof(WCHAR));
   length -= int(end - start);
   if (length == 0) return 0;
-  int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
   return bytes > 0 ? bytes : -1;
 }
 

@@ -6,8 +6,8 @@
 #include <winddiui.h>
 #include "path_map.h"
 #include "settings/catalogue.h"
-#include "ui64/control_binding.h"
 #include "ui64/entry_points.h"
+#include "ui64/control_binding.h"
 #include "ui64/printer_data_registration.h"
 #include "ui64/property_sheets.h"
 #include "ui64/sheet_commit.h"
@@ -39,8 +39,8 @@ class UiSheetTest : public UiPrinterTest {
     UiPrinterTest::TearDown();
   }
 
-  // A document sheet's context whose controls are bound, as they are when a
-  // page asks for the extra buttons of a nested sheet.
+  // A document sheet's context whose controls are bound, as the pages have it
+  // (and as a page asking for the extra buttons of a nested sheet has it).
   SettingsContext* SheetContext(const char16_t* printer = kPrinter) {
     HANDLE h = Open(printer);
     // The user's settings file is made at first use, as the entry points do.

@@ -43,22 +43,6 @@ LRESULT ComboData(HWND combo) {
 
 class ControlProcedureTest : public UiSheetTest {
  protected:
-  static INT_PTR RunSheet(SettingsContext* ctx, WORD templateId) {
-    PROPSHEETPAGEW p{};
-    p.dwSize = sizeof p;
-    p.hInstance = GetResourceModule(ctx);
-    p.pszTemplate = MAKEINTRESOURCEW(templateId);
-    p.pfnDlgProc = PageDialogProc;
-    p.lParam = LPARAM(ctx);
-    PROPSHEETHEADERW h{};
-    h.dwSize = sizeof h;
-    h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
-    h.pszCaption = kPrinter;
-    h.nPages = 1;
-    h.ppsp = &p;
-    return PropertySheetW(&h);
-  }
-
   // A screen point at (x, y) of the control's window.
   static POINT At(HWND page, int id, int x, int y) {
     RECT r{};
@@ -271,7 +255,7 @@ TEST_F(ControlProcedureTest, AClickOnATrayOfTheIllustrationChoosesItInTheCombo) 
     });
     ui::Check("the combo's choice", [&] { after = ComboData(GetDlgItem(ui::CurrentSheetPage(), 2007)); });
     ui::PressSheetButton(PSBTN_CANCEL);
-    RunSheet(ctx, 1002);
+    RunOnePageSheet(ctx, 1002);
     EXPECT_EQ(ui::StuckReport(), "");
     if (c.expected == -2) {
       EXPECT_EQ(after, before);
@@ -313,7 +297,7 @@ TEST_F(ControlProcedureTest, AnAutoRepeatButtonStepsOnThePressAndAfterThreeSkipp
   ui::AdvanceClock(300);
   ui::Check("after the release", note);
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, 1001);
+  RunOnePageSheet(ctx, 1001);
   EXPECT_EQ(ui::StuckReport(), "");
   // One step on the press, none for ticks 1 to 3, one for each later tick,
   // none once released.
@@ -365,7 +349,7 @@ TEST_F(ControlProcedureTest, ArrowKeysStepANumericEditWithinItsRange) {
   ui::PressKey(VK_DOWN);
   ui::Check("after the key", note);
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, 1001);
+  RunOnePageSheet(ctx, 1001);
   EXPECT_EQ(ui::StuckReport(), "");
   const uint32_t top = uint32_t(range.maximum), bottom = uint32_t(range.minimum);
   EXPECT_EQ(seen, (std::vector<uint32_t>{top, top, top - 1, bottom}));
@@ -436,7 +420,7 @@ TEST_F(ControlProcedureTest, TheHandShowsOverATrayAndTheTooltipNamesIt) {
     tooltipAfter = illustration->tooltipStringId;
   });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, 1002);
+  RunOnePageSheet(ctx, 1002);
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(overTray, ctx->workArea->handCursor);
   EXPECT_EQ(tooltip, 3);
@@ -462,7 +446,7 @@ TEST_F(ControlProcedureTest, TypedCharactersPassTheNumericFilterOnTheirWayToTheE
     typed = text;
   });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, 1001);
+  RunOnePageSheet(ctx, 1001);
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(typed, u"1.2") << "the letter and the minus sign are dropped";
 }

@@ -33,16 +33,21 @@ std::vector<std::string> ChangedFields(const BYTE* before, const BYTE* after) {
     uint32_t size = FieldTypeSize(type);
     if (FieldTypeBlock(type) != 1 || !f.name || size == 0 || f.offset + size > kDevmodeSize) continue;
     bool differs = false;
+    uint32_t a = 0, b = 0;  // the values of fields of up to four bytes, shown with the name
+    std::memcpy(&a, before + f.offset, std::min<uint32_t>(size, 4));
+    std::memcpy(&b, after + f.offset, std::min<uint32_t>(size, 4));
     if (FieldTypeIsBit(type)) {
       uint32_t bit = FieldTypeKind(type) - K_BIT(0);
-      uint32_t a = 0, b = 0;
-      std::memcpy(&a, before + f.offset, std::min<uint32_t>(size, 4));
-      std::memcpy(&b, after + f.offset, std::min<uint32_t>(size, 4));
-      differs = ((a ^ b) >> bit) & 1;
+      a = (a >> bit) & 1;
+      b = (b >> bit) & 1;
+      differs = a != b;
     } else {
       differs = std::memcmp(before + f.offset, after + f.offset, size) != 0;
     }
-    if (differs) names.push_back(zolp::Utf16ToUtf8(f.name));
+    if (!differs) continue;
+    std::string line = zolp::Utf16ToUtf8(f.name);
+    if (FieldTypeIsBit(type) || size <= 4) line += " " + std::to_string(a) + " -> " + std::to_string(b);
+    names.push_back(line);
   }
   return names;
 }

@@ -139,6 +139,25 @@ int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner) 
   return MessageBoxW(owner, text, caption, UINT(a.buttons) | UINT(a.icon));
 }
 
+int RunRuleFollowUp(SettingsContext* ctx, PageRecord* page, const OptionNode* node) {
+  if (!ctx || !ctx->workArea || !node || ConditionalValue(ctx, node) <= 0) return 0;
+  const OptionNode n = LoadRecord<OptionNode>(node);
+  if (!n.constraints) return 0;
+  const ConstraintSet set = LoadRecord<ConstraintSet>(n.constraints);
+  if (!set.alerts) return 0;
+  const AlertRecord* triggered = FindTriggeredAlert(set.alerts, ctx);
+  if (!triggered) return 0;
+  const int answer = ShowRuleMessage(ctx, triggered, page ? page->window : nullptr);
+  const uint16_t dialog = uint16_t(ApplyAlertAnswer(node, triggered, answer, ctx));
+  if (dialog && page) {
+    DialogState& d = ctx->workArea->dialogs;
+    d.ruleDialogGuard = 1;
+    d.ruleDialogOption = node;
+    if (OpenSubDialog(ctx, kSubDialogRule, dialog, page->window) == kSubDialogAccepted) RefreshPage(ctx, page, 1);
+  }
+  return answer;
+}
+
 int OpenRuleDialog(SettingsContext* ctx, PageRecord* page, const OptionNode* node, uint16_t command) {
   if (!ctx || !ctx->workArea || !node) return 0;
   DialogState& d = ctx->workArea->dialogs;

@@ -23,6 +23,9 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
 // The alert's message box; its answer, 0 when the alert's message symbol has
 // no message row.
 int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner);
+// Shows the rule message of an option whose condition holds and opens the
+// dialog its answer names; the answer, 0 when nothing was shown.
+int RunRuleFollowUp(SettingsContext* ctx, PageRecord* page, const OptionNode* node);
 // Runs the option's actions and the command and opens the dialog the actions
 // name; 1 when a dialog was opened.
 int OpenRuleDialog(SettingsContext* ctx, PageRecord* page, const OptionNode* node, uint16_t command);

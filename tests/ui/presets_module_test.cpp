@@ -2,10 +2,7 @@
 // dialog's move, delete, add-from-file and refresh with the INI after each,
 // the buttons' enable state, and the preset and check lists.
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
-#include <sstream>
 #include "persistence/ini_access.h"
 #include "persistence/resource_strings.h"
 #include "persistence/settings_file_transfer.h"
@@ -42,36 +39,21 @@ class PresetsTest : public UiSheetTest {
   // A printer of the sample description with the preset lists' options, its
   // controls bound and the presets module in its module list.
   SettingsContext* PresetContext() {
-    std::ifstream sample(SourcePath("common/description/samples/KQ5CE1A0.dat"), std::ios::binary);
-    std::ifstream extra(SourcePath("tests/ui/fixtures/preset_options.zpd"), std::ios::binary);
-    std::stringstream text;
-    text << sample.rdbuf() << extra.rdbuf();
-    const std::string path = rootPath("preset_options.dat");
-    std::ofstream(path, std::ios::binary) << text.str();
-    zolp::PrinterRecord r;
-    r.name = kPresetPrinter;
-    r.driverName = kModel;
-    std::string error;
-    EXPECT_TRUE(zolp::AddPrinter(r, path, &error)) << error;
-    zolp::PrinterRecord shown;
-    zolp::LoadPrinter(kPresetPrinter, shown);
-    for (const char* name : {"ZA5ZE1us.DLL", "ZA5ZC1XX.DLL"}) {
-      std::string host;
-      zolp::MapPath(shown.driverFolder + u"\\" + std::u16string(name, name + 12), host);
-      std::filesystem::copy_file(BinaryPath(std::string("resources/") + name), host,
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    HANDLE h = Open(kPresetPrinter);
-    EXPECT_EQ(CheckUserInstall(h), 1);
-    SettingsContext* ctx = Context(h);
+    AddPrinterWithOptions(kPresetPrinter, "preset_options.zpd");
+    SettingsContext* ctx = SheetContext(kPresetPrinter);
     if (!ctx) return nullptr;
-    ctx->workArea->sheet.kind = kSheetDocument;
-    BindControls(ctx, nullptr);
     FeatureModule& row = ctx->workArea->modules->rows[kModulePresets];
     row.windowMessage = PresetModuleMessageProc;
     row.notify = PresetModuleNotify;
     CreateDirectoryW(u"C:\\_zolp", nullptr);
     ResetPresetList(ctx);
+    return ctx;
+  }
+
+  // PresetContext with n presets.
+  SettingsContext* WithPresets(int n) {
+    SettingsContext* ctx = PresetContext();
+    if (ctx) MakePresets(ctx, n);
     return ctx;
   }
 
@@ -228,9 +210,8 @@ TEST_F(PresetsTest, TheSaveDialogChoosesItsTargetOrKeepsTheDialogOpen) {
 }
 
 TEST_F(PresetsTest, TheSaveDialogProposesANameWhenTheCurrentOneIsTaken) {
-  SettingsContext* ctx = PresetContext();
+  SettingsContext* ctx = WithPresets(2);
   ASSERT_TRUE(ctx);
-  MakePresets(ctx, 2);
   PageRecord* page = FindPageById(ctx, 1032);
   ControlRecord* edit = FindControlBySymbolId(ctx, page, 772);  // the name edit
   ASSERT_TRUE(edit && edit->field.entry);
@@ -253,9 +234,8 @@ TEST_F(PresetsTest, TheSaveDialogProposesANameWhenTheCurrentOneIsTaken) {
 }
 
 TEST_F(PresetsTest, TheMaintenanceListShowsTheStoredPresetsOnly) {
-  SettingsContext* ctx = PresetContext();
+  SettingsContext* ctx = WithPresets(3);
   ASSERT_TRUE(ctx);
-  MakePresets(ctx, 3);
   PageRecord* page = MaintenancePage(ctx);
   ASSERT_TRUE(page);
   HWND list = List(ctx)->window;
@@ -272,9 +252,8 @@ TEST_F(PresetsTest, TheMaintenanceListShowsTheStoredPresetsOnly) {
 }
 
 TEST_F(PresetsTest, MovingKeepsPresetZeroFirstAndSwapsWholeEntries) {
-  SettingsContext* ctx = PresetContext();
+  SettingsContext* ctx = WithPresets(4);
   ASSERT_TRUE(ctx);
-  MakePresets(ctx, 4);
   PageRecord* page = MaintenancePage(ctx);
   ASSERT_TRUE(page);
   using Order = std::vector<std::u16string>;
@@ -362,9 +341,8 @@ TEST_F(PresetsTest, DeletingAsksFirstAndSelectsTheEntryThatTookItsPlace) {
 }
 
 TEST_F(PresetsTest, FilesAreAddedUntilSixteenPresetsAndNamedAfterTheFileWithoutAName) {
-  SettingsContext* ctx = PresetContext();
+  SettingsContext* ctx = WithPresets(14);
   ASSERT_TRUE(ctx);
-  MakePresets(ctx, 14);
   PageRecord* page = MaintenancePage(ctx);
   ASSERT_TRUE(page);
   // Three settings files: one named in its printer section, two without a name.
@@ -405,9 +383,8 @@ TEST_F(PresetsTest, FilesAreAddedUntilSixteenPresetsAndNamedAfterTheFileWithoutA
 }
 
 TEST_F(PresetsTest, TheMaintenanceButtonsAreEnabledByTheSelectedPreset) {
-  SettingsContext* ctx = PresetContext();
+  SettingsContext* ctx = WithPresets(3);
   ASSERT_TRUE(ctx);
-  MakePresets(ctx, 3);
   PageRecord* page = MaintenancePage(ctx);
   ASSERT_TRUE(page);
   struct Case {
@@ -441,9 +418,8 @@ TEST_F(PresetsTest, TheMaintenanceButtonsAreEnabledByTheSelectedPreset) {
 }
 
 TEST_F(PresetsTest, DuplicateNamesAfterARefreshSelectTheLaterOne) {
-  SettingsContext* ctx = PresetContext();
+  SettingsContext* ctx = WithPresets(4);
   ASSERT_TRUE(ctx);
-  MakePresets(ctx, 4);
   WritePrivateProfileStringW(kPresetPrinter, u"PresetList3Name", u"Preset 1", GetUserSettingsIniPath(ctx));
   PageRecord* page = MaintenancePage(ctx);
   HWND dialog = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -460,9 +436,8 @@ TEST_F(PresetsTest, DuplicateNamesAfterARefreshSelectTheLaterOne) {
 }
 
 TEST_F(PresetsTest, AnEmptyNameIsRefusedFromTheNameEditOnly) {
-  SettingsContext* ctx = PresetContext();
+  SettingsContext* ctx = WithPresets(3);
   ASSERT_TRUE(ctx);
-  MakePresets(ctx, 3);
   PageRecord* page = MaintenancePage(ctx);
   SelectItem(ctx, 2);
   SetText(ctx, kField_wdmPresetName, u"Renamed");
@@ -534,9 +509,8 @@ TEST_F(PresetsTest, TheCheckListSwitchesOnlyRowsWithAField) {
 }
 
 TEST_F(PresetsTest, APageComboListsThePresetsByNameAndLoadsTheChosenOne) {
-  SettingsContext* ctx = PresetContext();
+  SettingsContext* ctx = WithPresets(3);
   ASSERT_TRUE(ctx);
-  MakePresets(ctx, 3);
   PageRecord* page = FindPageById(ctx, 1002);
   ControlRecord* combo = FindControlByControlId(ctx, page, 2036);
   ASSERT_TRUE(combo && combo->field.entry && combo->optionNode);
@@ -565,9 +539,8 @@ TEST_F(PresetsTest, APageComboListsThePresetsByNameAndLoadsTheChosenOne) {
 }
 
 TEST_F(PresetsTest, ThePresetListLoadsTheChosenPresetAndDrawsWithoutChangingTheSettings) {
-  SettingsContext* ctx = PresetContext();
+  SettingsContext* ctx = WithPresets(3);
   ASSERT_TRUE(ctx);
-  MakePresets(ctx, 3);
   PageRecord* page = FindPageById(ctx, 1001);
   ControlRecord* list = FindControlByControlId(ctx, page, 2001);
   ASSERT_TRUE(list && list->field.entry);

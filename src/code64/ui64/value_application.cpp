@@ -60,6 +60,14 @@ int32_t ConditionalValue(SettingsContext* ctx, const OptionNode* node) {
   return value;
 }
 
+// The first alert of the option's constraint set whose condition holds.
+const AlertRecord* TriggeredAlertOf(SettingsContext* ctx, const OptionNode* node) {
+  const OptionNode n = LoadRecord<OptionNode>(node);
+  if (!n.constraints) return nullptr;
+  const ConstraintSet set = LoadRecord<ConstraintSet>(n.constraints);
+  return set.alerts ? FindTriggeredAlert(set.alerts, ctx) : nullptr;
+}
+
 uint16_t MessageStringId(SettingsContext* ctx, const AlertRecord& alert) {
   const MessageEntry* row = FindMessageBySymbolId(ctx, alert.messageSymbolId);
   return row ? row->stringId : 0;
@@ -98,11 +106,7 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
     SettlePresetChoice(ctx, page, preset);
     return 0;
   }
-  const OptionNode n = LoadRecord<OptionNode>(node);
-  if (!n.constraints) return 0;
-  const ConstraintSet set_ = LoadRecord<ConstraintSet>(n.constraints);
-  if (!set_.alerts) return 0;
-  const AlertRecord* triggered = FindTriggeredAlert(set_.alerts, ctx);
+  const AlertRecord* triggered = TriggeredAlertOf(ctx, node);
   if (!triggered) return 0;
   const AlertRecord alert = LoadRecord<AlertRecord>(triggered);
   int answer = 1;
@@ -141,11 +145,7 @@ int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner) 
 
 int RunRuleFollowUp(SettingsContext* ctx, PageRecord* page, const OptionNode* node) {
   if (!ctx || !ctx->workArea || !node || ConditionalValue(ctx, node) <= 0) return 0;
-  const OptionNode n = LoadRecord<OptionNode>(node);
-  if (!n.constraints) return 0;
-  const ConstraintSet set = LoadRecord<ConstraintSet>(n.constraints);
-  if (!set.alerts) return 0;
-  const AlertRecord* triggered = FindTriggeredAlert(set.alerts, ctx);
+  const AlertRecord* triggered = TriggeredAlertOf(ctx, node);
   if (!triggered) return 0;
   const int answer = ShowRuleMessage(ctx, triggered, page ? page->window : nullptr);
   const uint16_t dialog = uint16_t(ApplyAlertAnswer(node, triggered, answer, ctx));

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 #include "persistence/resource_strings.h"
+#include "persistence/settings_locations.h"
 #include "settings/catalogue.h"
 #include "settings/field_access.h"
 #include "sheets_fixture.h"
-#include "ui64/control_binding.h"
 #include "ui64/tooltips_and_help.h"
 
 namespace ui = zolp::ui;
@@ -28,9 +28,8 @@ class TooltipsTest : public UiSheetTest {
  protected:
   void SetUp() override {
     UiSheetTest::SetUp();
-    ctx_ = Context(Open());
+    ctx_ = SheetContext();
     ASSERT_TRUE(ctx_);
-    BindControls(ctx_, nullptr);
     page_ = FindPageById(ctx_, 1001);
     ASSERT_TRUE(page_);
   }
@@ -231,5 +230,34 @@ TEST_F(TooltipsTest, TheTooltipKeepsInsideTheWorkAreaClearOfTheTaskbar) {
     HideTooltip(ctx_, nullptr, page, 0, 0);
     DestroyWindow(page);
     if (taskbar) DestroyWindow(taskbar);
+  }
+}
+
+TEST_F(TooltipsTest, ThePresetListShowsTheCommentOfTheCellUnderThePointer) {
+  const WCHAR* ini = GetUserSettingsIniPath(ctx_);
+  CreateDirectoryW(u"C:\\_zolp", nullptr);
+  ASSERT_TRUE(WritePrivateProfileStringW(kPrinter, u"PresetList1Comment", u"first line\\nsecond line", ini));
+  HWND page = ShowPage(100, 100);
+  ControlRecord* list = Control(2001);
+  ASSERT_TRUE(list);
+  list->window = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE, 0, 40, 300, 120, page,
+                                 reinterpret_cast<HMENU>(UINT_PTR(2001)), nullptr, nullptr);
+  for (const char16_t* key : {u"PresetList0", u"PresetList1"}) SendMessageW(list->window, LB_ADDSTRING, 0, LPARAM(key));
+  // The second cell (108 pixels a cell): its comment on two lines, at the cell's centre.
+  ShowTooltip(ctx_, list, page, 130, 50, -1);
+  Tooltip t = Current();
+  ASSERT_TRUE(t.window);
+  EXPECT_EQ(t.text, u"first line\r\nsecond line");
+  const SIZE two = TextSize({u"first line", u"second line"});
+  EXPECT_EQ(t.rect.bottom - t.rect.top, two.cy + 6);
+  EXPECT_EQ(t.rect.left, 100 + 108 + 54);
+  EXPECT_EQ(t.rect.top, 100 + 40 + 107 / 2);
+  // Elsewhere in the same cell nothing starts again.
+  ShowTooltip(ctx_, list, page, 200, 60, -1);
+  EXPECT_EQ(Current().window, t.window);
+  // The first preset has no comment, and right of the last cell there is none.
+  for (POINT at : {POINT{20, 50}, POINT{250, 50}}) {
+    ShowTooltip(ctx_, list, page, at.x, at.y, -1);
+    EXPECT_EQ(Current().window, nullptr) << at.x;
   }
 }

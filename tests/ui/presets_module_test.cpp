@@ -22,6 +22,7 @@
 #include "ui64/control_lookups.h"
 #include "ui64/preset_list_entries.h"
 #include "ui64/preset_names.h"
+#include "ui64/preset_restore_list.h"
 #include "ui64/presets_module.h"
 #include "ui64/sheet_commit.h"
 #include "ui64/user_install.h"
@@ -433,6 +434,53 @@ TEST_F(PresetsTest, DuplicateNamesAfterARefreshSelectTheLaterOne) {
   EXPECT_EQ(Selected(ctx), 3);
   EXPECT_EQ(GetControlChoice(ctx, List(ctx)), kFirstPreset + 3);
   EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 1") << "the later one is loaded";
+}
+
+TEST_F(PresetsTest, ARefreshSelectsTheLaterOfTwoPresetsThatShareAName) {
+  SettingsContext* ctx = WithPresets(4);
+  ASSERT_TRUE(ctx);
+  WritePrivateProfileStringW(kPresetPrinter, u"PresetList3Name", u"Preset 1", GetUserSettingsIniPath(ctx));
+  PageRecord* page = MaintenancePage(ctx);
+  ui::ResetDriver();
+  SelectItem(ctx, 1);
+  EXPECT_EQ(Press(ctx, page, 2141), 1);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(Selected(ctx), 3);
+  EXPECT_EQ(GetControlChoice(ctx, List(ctx)), kFirstPreset + 3);
+  EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 1") << "the later one is loaded";
+  MSG posted{};
+  ASSERT_TRUE(PeekMessageW(&posted, nullptr, kDuplicatePresetNotice, kDuplicatePresetNotice, PM_REMOVE))
+      << "the notice that shows the message follows";
+  EXPECT_EQ(posted.wParam, 3u);
+  EXPECT_EQ(GetPresetCount(ctx), 4) << "without default presets to install the list stays";
+  // Unique names: the first preset is selected.
+  WritePrivateProfileStringW(kPresetPrinter, u"PresetList3Name", u"Preset 3", GetUserSettingsIniPath(ctx));
+  EXPECT_EQ(Press(ctx, page, 2141), 1);
+  EXPECT_EQ(Selected(ctx), 0);
+  EXPECT_FALSE(PeekMessageW(&posted, nullptr, kDuplicatePresetNotice, kDuplicatePresetNotice, PM_REMOVE));
+}
+
+TEST_F(PresetsTest, ARefreshCannotChangeTheCustomMediaTheUserKeeps) {
+  SettingsContext* ctx = WithPresets(2);
+  ASSERT_TRUE(ctx);
+  ctx->workArea->modelCapabilities |= 1;  // a model with custom media
+  PageRecord* page = MaintenancePage(ctx);
+  SetOptionValue(ctx, kField_wdmCustomMedia1Quot, 5);
+  SelectItem(ctx, 1);
+  EXPECT_EQ(Press(ctx, page, 2141), 1);
+  EXPECT_TRUE(HasPendingRestoreList(ctx));
+  SetOptionValue(ctx, kField_wdmCustomMedia1Quot, 9);  // as a default preset would
+  // Back on the page, the maintenance button puts the kept choices back.
+  PageRecord* presetPage = FindPageById(ctx, 1001);
+  ControlRecord* button = FindControlByControlId(ctx, presetPage, 2002);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(PresetModuleMessageProc(ctx, presetPage, button, WM_COMMAND, MAKEWPARAM(2002, BN_CLICKED), 0, nullptr), 1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmCustomMedia1Quot), 5u);
+  EXPECT_FALSE(HasPendingRestoreList(ctx)) << "the list goes with the dialog";
+  // Without custom media nothing is kept.
+  ctx->workArea->modelCapabilities &= ~1u;
+  EXPECT_EQ(BuildPendingRestoreList(ctx), 0);
+  EXPECT_FALSE(HasPendingRestoreList(ctx));
 }
 
 TEST_F(PresetsTest, AnEmptyNameIsRefusedFromTheNameEditOnly) {

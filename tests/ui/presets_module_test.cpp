@@ -214,18 +214,22 @@ TEST_F(PresetsTest, TheSaveDialogProposesANameWhenTheCurrentOneIsTaken) {
   SettingsContext* ctx = WithPresets(2);
   ASSERT_TRUE(ctx);
   PageRecord* page = FindPageById(ctx, 1032);
-  ControlRecord* edit = FindControlBySymbolId(ctx, page, 772);  // the name edit
+  ControlRecord* edit = FindControlByControlId(ctx, page, 4001);  // the name edit
   ASSERT_TRUE(edit && edit->field.entry);
+  EXPECT_EQ(edit->field.entry, FindFieldDescriptor(ctx, kField_wdmPresetName))
+      << "the typed name goes where the check reads it";
+  ControlRecord* comment = FindControlByControlId(ctx, page, 4003);
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(comment->field.entry, FindFieldDescriptor(ctx, kField_wdmPresetComment));
   SetText(ctx, kField_wdmPresetName, u"Preset 1");
   PresetModuleMessageProc(ctx, page, nullptr, WM_INITDIALOG, 0, 0, nullptr);
   WCHAR text[64] = {};
   GetFieldString(ctx, edit->field.entry, text);
   EXPECT_EQ(std::u16string(text), String(ctx, 564) + u"Preset 1");
-  SetFieldString(ctx, edit->field.entry, u"");
   SetText(ctx, kField_wdmPresetName, u"Something new");
   PresetModuleMessageProc(ctx, page, nullptr, WM_INITDIALOG, 0, 0, nullptr);
   GetFieldString(ctx, edit->field.entry, text);
-  EXPECT_EQ(std::u16string(text), u"") << "a free name is left as it is";
+  EXPECT_EQ(std::u16string(text), u"Something new") << "a free name is left as it is";
   // Settings changed by a command make the save a new preset.
   SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPreset + 1);
   AddUpdateFlags(ctx, 0x10000000);

@@ -68,8 +68,10 @@ constexpr WORD kMaintenanceCommentEdit = 2146;
 constexpr WORD kSummaryStatus = 2148;
 constexpr WORD kSaveButton = 2705;
 
-// Page 1032: its name edit, by its item.
+// Page 1032: its name edit, by its item; binding gives it the item of the
+// maintenance dialog's name edit, so that it stores into wdmPresetName.
 constexpr uint16_t kSavePresetNameSymbol = 772;
+constexpr uint16_t kPresetNameSymbol = 976;
 
 // Strings.
 constexpr UINT kProposedNamePrefix = 564;
@@ -113,8 +115,13 @@ bool IsMaintenanceButton(WORD pageId, const ControlRecord* control) {
 }
 
 // The save-preset dialog's name edit.
+ControlRecord* SavePresetNameControl(SettingsContext* ctx, PageRecord* page) {
+  ControlRecord* edit = FindControlBySymbolId(ctx, page, kPresetNameSymbol);
+  return edit ? edit : FindControlBySymbolId(ctx, page, kSavePresetNameSymbol);
+}
+
 WORD SavePresetNameEdit(SettingsContext* ctx, PageRecord* page) {
-  const ControlRecord* edit = FindControlBySymbolId(ctx, page, kSavePresetNameSymbol);
+  const ControlRecord* edit = SavePresetNameControl(ctx, page);
   return edit ? edit->controlId : 0;
 }
 
@@ -333,7 +340,7 @@ void ProposeName(SettingsContext* ctx, PageRecord* page) {
   LoadResourceString(ctx, kProposedNamePrefix, proposed, kTextBufferChars, 0);
   WideAppend(proposed, kTextBufferChars, name);
   // Control ids repeat across pages: the edit is taken by its item.
-  ControlRecord* edit = FindControlBySymbolId(ctx, page, kSavePresetNameSymbol);
+  ControlRecord* edit = SavePresetNameControl(ctx, page);
   if (edit && edit->field.entry) SetFieldString(ctx, edit->field.entry, proposed);
 }
 
@@ -609,18 +616,22 @@ int PresetModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* contro
 int PresetModuleNotify(SettingsContext* ctx, int event, void* data, void*) {
   auto* e = static_cast<FontControlEvent*>(data);
   if (event != kModuleEventControlState || !ctx || !e || !e->control || !e->state) return 0;
+  if (e->pageId && *e->pageId != kMaintenancePage) return 0;
+  const WORD id = e->control->controlId;
+  if (id != kMoveUpButton && id != kMoveDownButton && id != kDeleteButton && id != kAddFromFileButton &&
+      id != kSaveButton)
+    return 0;
   ControlRecord* list = Control(ctx, kMaintenanceList);
   if (!list || list->secondControlId != list->controlId || !list->field.entry) return 0;
   const int selected = int(int16_t(GetFieldValue(ctx, list->field.entry)));
   const int n = PresetCount(ctx);
-  bool enabled;
-  switch (e->control->controlId) {
+  bool enabled = false;
+  switch (id) {
     case kMoveUpButton: enabled = 1 < selected && selected < n; break;
     case kMoveDownButton: enabled = 0 < selected && selected < n - 1; break;
     case kDeleteButton: enabled = 0 < selected && selected < n; break;
     case kAddFromFileButton: enabled = ItemCount(ctx, list) <= kMaxPresets - 1; break;
-    case kSaveButton: enabled = selected >= 0; break;
-    default: return 0;
+    default: enabled = selected >= 0; break;
   }
   *e->state = uint16_t((*e->state & ~kControlDisabledBits) | (enabled ? 0 : 0x4));
   e->out = 1;

@@ -638,4 +638,38 @@ TEST_F(PresetsTest, ThePresetListLoadsTheChosenPresetAndDrawsWithoutChangingTheS
   DeleteDC(dc);
 }
 
+TEST_F(PresetsTest, ThePresetListsMenuGreysTheCommandsOfDisabledButtons) {
+  SettingsContext* ctx = WithPresets(2);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = FindPageById(ctx, 1001);
+  page->window = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
+  HWND windows[3] = {};
+  const WORD ids[] = {2001, 2002, 2003};
+  for (int i = 0; i < 3; ++i)
+    windows[i] = CreateWindowExW(0, i ? u"Button" : u"ListBox", u"", WS_CHILD | WS_VISIBLE, 0, 40 * i, 100, 30,
+                                 page->window, reinterpret_cast<HMENU>(UINT_PTR(ids[i])), nullptr, nullptr);
+  ControlRecord* list = FindControlByControlId(ctx, page, 2001);
+  list->window = windows[0];
+  EnableWindow(windows[1], FALSE);  // no maintenance
+  ui::ResetDriver();
+  ui::ChooseMenuItem(20003);
+  ui::ChooseMenuItem(20002);
+  EXPECT_EQ(PresetModuleMessageProc(ctx, page, list, WM_RBUTTONDOWN, 0, MAKELPARAM(10, 10), nullptr), 0)
+      << "the list's own handling follows";
+  std::vector<std::string> failed;
+  for (const std::string& e : ui::EventLog())
+    if (e.find("step failed") != std::string::npos) failed.push_back(e);
+  EXPECT_EQ(failed.size(), 1u) << "the maintenance command is greyed";
+  MSG posted{};
+  ASSERT_TRUE(PeekMessageW(&posted, page->window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(posted.wParam), 20002);
+  // The page hands the menu's command to the list, which asks for the button's.
+  EXPECT_EQ(PresetModuleMessageProc(ctx, page, list, WM_COMMAND, posted.wParam, 0, nullptr), 0);
+  ASSERT_TRUE(PeekMessageW(&posted, page->window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(posted.wParam), 2003);
+  page->window = nullptr;
+  list->window = nullptr;
+}
+
 }  // namespace

@@ -672,4 +672,20 @@ TEST_F(PresetsTest, ThePresetListsMenuGreysTheCommandsOfDisabledButtons) {
   list->window = nullptr;
 }
 
+TEST_F(PresetsTest, TheDefaultButtonLoadsTheFirstPresetAndNameEditsAnswerLeavingOnly) {
+  SettingsContext* ctx = WithPresets(3);
+  ASSERT_TRUE(ctx);
+  PageRecord* presetPage = FindPageById(ctx, 1001);
+  SetOptionChoice(ctx, kField_zdmPresetNo, kNoPreset);
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 7);
+  EXPECT_EQ(Press(ctx, presetPage, 2034), 0) << "the button's own handling follows";
+  EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), kFirstPreset);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 0u);
+  EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 0");
+  // A page's preset name edit: leaving it is answered, typing is not.
+  PageRecord* basic = FindPageById(ctx, 1002);
+  EXPECT_EQ(Press(ctx, basic, 2388, EN_KILLFOCUS), 1);
+  EXPECT_EQ(Press(ctx, basic, 2388, EN_CHANGE), 0);
+}
+
 }  // namespace

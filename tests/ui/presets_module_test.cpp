@@ -43,9 +43,9 @@ class PresetsTest : public UiSheetTest {
     AddPrinterWithOptions(kPresetPrinter, "preset_options.zpd");
     SettingsContext* ctx = SheetContext(kPresetPrinter);
     if (!ctx) return nullptr;
-    FeatureModule& row = ctx->workArea->modules->rows[kModulePresets];
-    row.windowMessage = PresetModuleMessageProc;
-    row.notify = PresetModuleNotify;
+    const FeatureModule& row = ctx->workArea->modules->rows[kModulePresets];
+    EXPECT_EQ(row.windowMessage, &PresetModuleMessageProc);
+    EXPECT_EQ(row.notify, &PresetModuleNotify);
     CreateDirectoryW(u"C:\\_zolp", nullptr);
     ResetPresetList(ctx);
     return ctx;

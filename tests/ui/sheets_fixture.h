@@ -65,11 +65,11 @@ class UiSheetTest : public UiPrinterTest {
     CopyBundles(shown.driverFolder);
   }
 
-  // A document sheet's context whose controls are bound, as they are when a
-  // page asks for the extra buttons of a nested sheet; the user's settings
-  // file is made at first use, as the entry points do.
+  // A document sheet's context whose controls are bound, as the pages have it
+  // (and as a page asking for the extra buttons of a nested sheet has it).
   SettingsContext* SheetContext(const char16_t* printer = kPrinter) {
     HANDLE h = Open(printer);
+    // The user's settings file is made at first use, as the entry points do.
     EXPECT_EQ(CheckUserInstall(h), 1);
     SettingsContext* ctx = Context(h);
     if (!ctx) return nullptr;

@@ -187,20 +187,14 @@ ZOLP_INIT_HANDLER(InitPresetList) {
   if (!ctx || !ctx->workArea || !control || !control->field.entry) return 0;
   HWND list = control->window;
   if (list) SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  const OptionNode* node = control->optionNode;
   const int count = GetPresetCount(ctx);
-  for (const OptionValue* v = GetNextValueOfListOption(node, nullptr); v && list;
-       v = GetNextValueOfListOption(node, v)) {
-    if (SendMessageW(list, LB_GETCOUNT, 0, 0) >= count) break;
-    const ValueConstraintEntry* condition = nullptr;
-    const uint16_t choice = GetValueChoiceId(node, v, &condition);
-    if (!choice) break;
-    if (condition && IsOptionValueDisabled(node, choice, ctx)) continue;
+  ForEachOfferedValue(ctx, control, [&](uint16_t choice) {
+    if (!list || SendMessageW(list, LB_GETCOUNT, 0, 0) >= count) return;
     WCHAR* text = ctx->workArea->textBuffer;
     LoadResourceString(ctx, choice, text, kTextBufferChars, 1);
     const LRESULT item = SendMessageW(list, LB_ADDSTRING, 0, LPARAM(text));
     if (item != LB_ERR) SendMessageW(list, LB_SETITEMDATA, WPARAM(item), LPARAM(choice));
-  }
+  });
   UpdateListBox(ctx, page, control);
   return 0;
 }

@@ -1,4 +1,4 @@
-// The window procedure every attached control gets unless its type has its own. Not wired yet: each handler does nothing.
+// The window procedure every attached control gets unless its type has its own.
 #pragma once
 #include "ui64/control_handlers.h"
 

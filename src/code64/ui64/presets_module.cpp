@@ -22,6 +22,7 @@
 #include "ui64/control_dispatch.h"
 #include "ui64/control_lookups.h"
 #include "ui64/default_packages.h"
+#include "ui64/list_controls.h"
 #include "ui64/favourites.h"
 #include "ui64/message_boxes.h"
 #include "ui64/model_refresh.h"
@@ -156,21 +157,18 @@ void ChoosePreset(SettingsContext* ctx, PageRecord* page, int index) {
 // ---- Preset combos and name edits of the pages ----
 
 void AddComboItems(SettingsContext* ctx, ControlRecord* combo) {
-  const OptionNode* node = combo->optionNode;
   WCHAR key[kResourceKeyChars + 8];
   std::vector<WCHAR> name(kTextBufferChars);
   const int count = PresetCount(ctx);
-  for (const OptionValue* v = GetNextValueOfListOption(node, nullptr); v; v = GetNextValueOfListOption(node, v)) {
-    if (SendMessageW(combo->window, CB_GETCOUNT, 0, 0) >= count) break;
-    const uint16_t choice = GetValueChoiceId(node, v, nullptr);
-    if (!choice) break;
+  ForEachOfferedValue(ctx, combo, [&](uint16_t choice) {
+    if (SendMessageW(combo->window, CB_GETCOUNT, 0, 0) >= count) return;
     LoadResourceString(ctx, choice, key, kResourceKeyChars, 0);
     WideAppend(key, kResourceKeyChars + 8, u"Name");
     name[0] = 0;
     ReadIniString(GetSettingsSectionName(ctx), key, u"", name.data(), kTextBufferChars, GetUserSettingsIniPath(ctx));
     LRESULT item = SendMessageW(combo->window, CB_ADDSTRING, 0, LPARAM(name.data()));
     if (item != CB_ERR) SendMessageW(combo->window, CB_SETITEMDATA, WPARAM(item), LPARAM(choice));
-  }
+  });
 }
 
 int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* combo, UINT message, WPARAM wParam) {

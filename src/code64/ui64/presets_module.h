@@ -3,17 +3,17 @@
 // check and the preset maintenance dialog.
 #pragma once
 #include <windows.h>
+#include "ui64/module_procedures.h"
 
 struct SettingsContext;
 struct PageRecord;
 struct ControlRecord;
 
-// Window messages of the pages (control null for page-level messages);
-// non-zero when handled.
-int PresetModuleMessageProc(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam,
-                            LPARAM lParam, void* privateData);
-// Event 3: the enable state of the maintenance dialog's buttons.
-int PresetModuleNotify(SettingsContext* ctx, int event, void* data, void* privateData);
+// PresetModuleMessageProc (window messages of the pages, control null for
+// page-level messages; non-zero when handled) and PresetModuleNotify (event
+// 3: the enable state of the maintenance dialog's buttons) are row 0 of the
+// module table (module_procedures.h).
+
 // The maintenance dialog's add-from-file step after its file dialog ended
 // with OK: each chosen file becomes a preset while fewer than 16 exist.
 void AddChosenPresetFiles(SettingsContext* ctx, PageRecord* page, ControlRecord* list);

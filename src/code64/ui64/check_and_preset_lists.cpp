@@ -13,7 +13,7 @@
 #include "settings/field_ids.h"
 #include "settings/settings_undo.h"
 #include "ui64/control_lookups.h"
-#include "ui64/control_window_procedure.h"
+#include "ui64/control_drawing.h"
 #include "ui64/list_controls.h"
 #include "ui64/picture_controls.h"
 #include "ui64/picture_drawing.h"

@@ -11,7 +11,7 @@
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "ui64/control_lookups.h"
-#include "ui64/control_window_procedure.h"
+#include "ui64/control_drawing.h"
 #include "ui64/help_files.h"
 #include "ui64/help_topics.h"
 #include "ui64/html_help.h"

@@ -2,6 +2,9 @@
 // for the entry points and sheets that show pages through the window system.
 #pragma once
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 #include <windows.h>
 #include <winddiui.h>
@@ -25,13 +28,7 @@ class UiSheetTest : public UiPrinterTest {
     zolp::ui::ResetDriver();
     zolp::PrinterRecord r;
     ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
-    // The localized and the language-neutral bundle.
-    for (const char* name : {"ZA5ZE1us.DLL", "ZA5ZC1XX.DLL"}) {
-      std::string host;
-      ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\" + std::u16string(name, name + 12), host));
-      std::filesystem::copy_file(BinaryPath(std::string("resources/") + name), host,
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
+    CopyBundles(r.driverFolder);
     // Installed printers carry their name; the sheets carry a renamed one's settings over.
     ASSERT_EQ(WritePrinterNameData(Open()), 1);
   }
@@ -40,6 +37,35 @@ class UiSheetTest : public UiPrinterTest {
     zolp::ui::DestroyAllWindows();
     zolp::ui::ResetDriver();
     UiPrinterTest::TearDown();
+  }
+
+  // The localized and the language-neutral bundle into a driver folder.
+  static void CopyBundles(const std::u16string& driverFolder) {
+    for (const char* name : {"ZA5ZE1us.DLL", "ZA5ZC1XX.DLL"}) {
+      std::string host;
+      ASSERT_TRUE(zolp::MapPath(driverFolder + u"\\" + std::u16string(name, name + 12), host));
+      std::filesystem::copy_file(BinaryPath(std::string("resources/") + name), host,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+
+  // A printer of the sample description with the options of a fixture file
+  // (tests/ui/fixtures) appended, and the bundles in its driver folder.
+  void AddPrinterWithOptions(const char16_t* name, const std::string& fixture) {
+    std::ifstream sample(SourcePath("common/description/samples/KQ5CE1A0.dat"), std::ios::binary);
+    std::ifstream extra(SourcePath("tests/ui/fixtures/" + fixture), std::ios::binary);
+    std::stringstream text;
+    text << sample.rdbuf() << extra.rdbuf();
+    const std::string path = rootPath(fixture + ".dat");
+    std::ofstream(path, std::ios::binary) << text.str();
+    zolp::PrinterRecord r;
+    r.name = name;
+    r.driverName = kModel;
+    std::string error;
+    ASSERT_TRUE(zolp::AddPrinter(r, path, &error)) << error;
+    zolp::PrinterRecord shown;
+    ASSERT_TRUE(zolp::LoadPrinter(name, shown));
+    CopyBundles(shown.driverFolder);
   }
 
   // A document sheet's context whose controls are bound, as the pages have it

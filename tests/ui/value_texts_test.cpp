@@ -1,9 +1,6 @@
 // Display texts of current values: list choices, on and off, numbers and
 // lengths in the display unit with their unit, texts and the watermark kinds.
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include "persistence/resource_strings.h"
 #include "settings/display_units.h"
 #include "settings/field_access.h"
@@ -19,23 +16,7 @@ class ValueTextsTest : public UiSheetTest {
  protected:
   // A printer of the sample description with the options of these tests.
   SettingsContext* ValueContext() {
-    std::ifstream sample(SourcePath("common/description/samples/KQ5CE1A0.dat"), std::ios::binary);
-    std::ifstream extra(SourcePath("tests/ui/fixtures/value_texts_options.zpd"), std::ios::binary);
-    std::stringstream text;
-    text << sample.rdbuf() << extra.rdbuf();
-    const std::string path = rootPath("value_texts.dat");
-    std::ofstream(path, std::ios::binary) << text.str();
-    zolp::PrinterRecord r;
-    r.name = kValuePrinter;
-    r.driverName = kModel;
-    std::string error;
-    EXPECT_TRUE(zolp::AddPrinter(r, path, &error)) << error;
-    zolp::PrinterRecord shown;
-    zolp::LoadPrinter(kValuePrinter, shown);
-    std::string host;
-    zolp::MapPath(shown.driverFolder + u"\\ZA5ZE1us.DLL", host);
-    std::filesystem::copy_file(BinaryPath("resources/ZA5ZE1us.DLL"), host,
-                               std::filesystem::copy_options::overwrite_existing);
+    AddPrinterWithOptions(kValuePrinter, "value_texts_options.zpd");
     return Context(Open(kValuePrinter));
   }
   static std::u16string Text(SettingsContext* c, uint16_t symbolId, int capacity = 64) {

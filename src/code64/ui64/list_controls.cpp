@@ -45,22 +45,6 @@ uint32_t ComboChoice(SettingsContext* ctx, const ControlRecord* control) {
   return kind == K_S16 || kind == K_U16 ? (choice & 0xFFFF) : choice;
 }
 
-// Every value of the control's option that may be listed, in order: the walk
-// ends at choice 0, and a value whose disable condition holds is left out.
-template <typename Visit>
-void ForEachOfferedValue(SettingsContext* ctx, const ControlRecord* control, Visit visit) {
-  const OptionNode* node = control->optionNode;
-  if (!node) return;
-  for (const void* value = LoadRecord<OptionNode>(node).valueData; value;
-       value = GetNextValueOfListOption(node, static_cast<const OptionValue*>(value))) {
-    const ValueConstraintEntry* condition = nullptr;
-    const uint16_t choice = GetValueChoiceId(node, value, &condition);
-    if (choice == 0) return;
-    if (condition && IsOptionValueDisabled(node, choice, ctx)) continue;
-    visit(choice);
-  }
-}
-
 // The control's display record when it lists hidden values greyed.
 const ListDisplayRecord* GreyedValuesShown(const ControlRecord* control) {
   auto* record = reinterpret_cast<const ListDisplayRecord*>(GetControlExtraRecord(control, kExtraListDisplay));

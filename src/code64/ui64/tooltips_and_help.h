@@ -5,13 +5,12 @@
 struct SettingsContext;
 struct ControlRecord;
 
-// Arms the tooltip of a control at (x, y) of the page's client area (item:
-// a combo's item index, -1 for its selection); with no control it takes a
-// shown tooltip away. Arming is not built yet: only the removal runs.
+// Arms the tooltip of the control at the page point (x, y): a popup made
+// hidden and timer 1 (1000 ms) on the page. `item` is a combo's item, -1 for
+// its selection. Nothing while the same control and part already have it.
+// Without a control a shown tooltip goes (a pending one is left to its timer).
 void ShowTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, int x, int y, int item);
-// Takes a shown tooltip away when no control is given (a pending one is left
-// to its timer); with a control, re-arming for it is not built yet and only
-// the removal runs.
+// ShowTooltip with item -1.
 void HideTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, int x, int y);
 // Paints the popup's text once the show timer has fired over the target.
 void TooltipTimerFired(SettingsContext* ctx);

@@ -39,11 +39,6 @@ static_assert(std::size(kTrayIndexTable) == 34);
 constexpr const WCHAR* kChapterKeyNames[] = {u"wdmChapterPage", u"wdmChapterTray", u"wdmChapterKind",
                                              u"wdmChapterPrint", u"wdmChapterPageRange"};
 
-// Trays of copy entries, in order of first use.
-constexpr uint16_t kChapterUseTrayFields[] = {
-    kField_wdmChapterUseTray1, kField_wdmChapterUseTray2, kField_wdmChapterUseTray3, kField_wdmChapterUseTray4,
-    kField_wdmChapterUseTray5, kField_wdmChapterUseTray6, kField_wdmChapterUseTray7, kField_wdmChapterUseTray8};
-
 // Media types of the inserted sheets; commands 303 to 307 take them as sources in this order.
 constexpr uint16_t kSheetMediaTypeFields[] = {kField_zdmCoverMediaType, kField_zdmBackCoverMediaType,
                                               kField_zdmMPInputMediaType, kField_zdmChapterMediaType,

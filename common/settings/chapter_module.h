@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "settings/field_ids.h"
 
 struct SettingsContext;
 
@@ -19,6 +20,15 @@ struct ChapterEntry {
 static_assert(sizeof(ChapterEntry) == 38 && offsetof(ChapterEntry, kind) == 4 && offsetof(ChapterEntry, pageRange) == 6);
 
 constexpr int kChapterRangeChars = 16;
+
+// The trays of copy entries and of range entries, in order of first use:
+// eight of each at most.
+inline constexpr uint16_t kChapterUseTrayFields[] = {
+    kField_wdmChapterUseTray1, kField_wdmChapterUseTray2, kField_wdmChapterUseTray3, kField_wdmChapterUseTray4,
+    kField_wdmChapterUseTray5, kField_wdmChapterUseTray6, kField_wdmChapterUseTray7, kField_wdmChapterUseTray8};
+inline constexpr uint16_t kDesignUseTrayFields[] = {
+    kField_wdmDesignUseTray1, kField_wdmDesignUseTray2, kField_wdmDesignUseTray3, kField_wdmDesignUseTray4,
+    kField_wdmDesignUseTray5, kField_wdmDesignUseTray6, kField_wdmDesignUseTray7, kField_wdmDesignUseTray8};
 constexpr uint8_t kChapterKindCopy = 0;
 constexpr uint8_t kChapterKindBreak = 1;
 constexpr uint8_t kChapterKindRange = 3;

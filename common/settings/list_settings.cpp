@@ -20,27 +20,19 @@ constexpr uint16_t kChapterListControl = 2800;
 constexpr int32_t kLastPage = 65535;
 constexpr uint32_t kCoverTypeNoPrint = 1;
 
-// The tray and tray-count fields that the tray check of an added page rewrites.
-constexpr uint16_t kUseTrayFields[] = {
-    kField_wdmChapterUseTray1, kField_wdmChapterUseTray2, kField_wdmChapterUseTray3, kField_wdmChapterUseTray4,
-    kField_wdmChapterUseTray5, kField_wdmChapterUseTray6, kField_wdmChapterUseTray7, kField_wdmChapterUseTray8};
-constexpr uint16_t kDesignTrayFields[] = {
-    kField_wdmDesignUseTray1, kField_wdmDesignUseTray2, kField_wdmDesignUseTray3, kField_wdmDesignUseTray4,
-    kField_wdmDesignUseTray5, kField_wdmDesignUseTray6, kField_wdmDesignUseTray7, kField_wdmDesignUseTray8};
-
 // The tray fields as they were before an add, put back when it is refused.
 struct TrayFieldSnapshot {
   uint64_t useTrays[8], designTrays[8], useCount, designCount;
 
   void Take(SettingsContext* ctx) {
-    for (int i = 0; i < 8; ++i) useTrays[i] = GetOptionValue(ctx, kUseTrayFields[i]);
-    for (int i = 0; i < 8; ++i) designTrays[i] = GetOptionValue(ctx, kDesignTrayFields[i]);
+    for (int i = 0; i < 8; ++i) useTrays[i] = GetOptionValue(ctx, kChapterUseTrayFields[i]);
+    for (int i = 0; i < 8; ++i) designTrays[i] = GetOptionValue(ctx, kDesignUseTrayFields[i]);
     useCount = GetOptionValue(ctx, kField_wdmChapterTrayNum);
     designCount = GetOptionValue(ctx, kField_wdmDesignTrayNum);
   }
   void Restore(SettingsContext* ctx) const {
-    for (int i = 0; i < 8; ++i) SetOptionValue(ctx, kUseTrayFields[i], useTrays[i]);
-    for (int i = 0; i < 8; ++i) SetOptionValue(ctx, kDesignTrayFields[i], designTrays[i]);
+    for (int i = 0; i < 8; ++i) SetOptionValue(ctx, kChapterUseTrayFields[i], useTrays[i]);
+    for (int i = 0; i < 8; ++i) SetOptionValue(ctx, kDesignUseTrayFields[i], designTrays[i]);
     SetOptionValue(ctx, kField_wdmChapterTrayNum, useCount);
     SetOptionValue(ctx, kField_wdmDesignTrayNum, designCount);
   }
@@ -60,24 +52,28 @@ void SetListLength(SettingsContext* ctx, ChapterCache* cache, int count) {
 
 bool Within(int value, int low, int high) { return value >= low && value <= high; }
 
-// True when the new sheet at [start, end] collides with the entry already at
-// the place where it goes, or a range sheet would go before page 1 while a
-// printed cover takes it.
-bool CollidesAt(SettingsContext* ctx, const ChapterEntry& there, int start, int end, uint8_t kind) {
+// Why the new sheet at [start, end] may not go where the entry `there`
+// stands: it collides with a range, or a range sheet would go before page 1
+// while a printed cover takes it. 0 when it may.
+int CollisionAt(SettingsContext* ctx, const ChapterEntry& there, int start, int end, uint8_t kind) {
   if (there.kind == kChapterKindRange) {
     int first = there.page;
     int last = ParseChapterRangeEnd(there.pageRange);
-    if (Within(start, first, last) || Within(end, first, last) || (start < first && end > last)) return true;
+    if (Within(start, first, last) || Within(end, first, last) || (start < first && end > last))
+      return kChapterMergeOverlap;
   } else if (kind == kChapterKindRange && Within(there.page, start, end)) {
-    return true;
+    return kChapterMergeOverlap;
   }
-  return kind == kChapterKindRange && GetOptionValue(ctx, kField_zdmFuncSelectCover) &&
-         GetOptionValue(ctx, kField_zdmCoverType) != kCoverTypeNoPrint && start == 1;
+  if (kind == kChapterKindRange && GetOptionValue(ctx, kField_zdmFuncSelectCover) &&
+      GetOptionValue(ctx, kField_zdmCoverType) != kCoverTypeNoPrint && start == 1)
+    return kChapterMergeCoverPage;
+  return kChapterMergeDone;
 }
 
-// The trays the new list uses, within the tray limit and the fields that
-// record them, and no duplex sheet from the tray of a printed one.
-bool AcceptTrays(SettingsContext* ctx, const ChapterEntry* list, int count) {
+// The trays the new list uses, within the tray limit and the eight fields
+// that record them per kind, and no duplex sheet from the tray of a printed
+// one; the reason of a refusal, or 0.
+int AcceptTrays(SettingsContext* ctx, const ChapterEntry* list, int count) {
   uint32_t copyTrays = 0, rangeTrays = 0;
   int copies = 0, ranges = 0, distinct = 0;
   int limit = int(GetOptionValue(ctx, kField_wdmChapterTrayMax));
@@ -89,21 +85,21 @@ bool AcceptTrays(SettingsContext* ctx, const ChapterEntry* list, int count) {
     if (entry.kind == kChapterKindCopy && !(bit & copyTrays)) {
       copyTrays |= bit;
       ++copies;
-      if (distinct > limit || copies > int(std::size(kUseTrayFields))) return false;
+      if (distinct > limit || copies > int(std::size(kChapterUseTrayFields))) return kChapterMergeTooManyTrays;
       SetOptionValue(ctx, kField_wdmChapterTrayNum, uint64_t(copies));
-      SetOptionValue(ctx, kUseTrayFields[copies - 1], entry.tray);
+      SetOptionValue(ctx, kChapterUseTrayFields[copies - 1], entry.tray);
     } else if (entry.kind == kChapterKindRange && !(bit & rangeTrays)) {
       rangeTrays |= bit;
       ++ranges;
-      if (distinct > limit || ranges > int(std::size(kDesignTrayFields))) return false;
+      if (distinct > limit || ranges > int(std::size(kDesignUseTrayFields))) return kChapterMergeTooManyTrays;
       SetOptionValue(ctx, kField_wdmDesignTrayNum, uint64_t(ranges));
-      SetOptionValue(ctx, kDesignTrayFields[ranges - 1], entry.tray);
+      SetOptionValue(ctx, kDesignUseTrayFields[ranges - 1], entry.tray);
     }
     if (entry.print == kChapterPrintDuplex)
       for (int o = 0; o < count && list[o].page; ++o)
-        if (list[o].print == kChapterPrintOn && list[o].tray == entry.tray) return false;
+        if (list[o].print == kChapterPrintOn && list[o].tray == entry.tray) return kChapterMergeDuplexTray;
   }
-  return true;
+  return kChapterMergeDone;
 }
 
 // Op 2: one page, or a range of pages, as the chapter dialog adds it.
@@ -176,14 +172,13 @@ int ProcessListSetting(SettingsContext* ctx, int op, ListSettingRecord* record) 
   }
 }
 
-int AddChapterPages(SettingsContext* ctx, const PageRecord*, const int32_t* pages, int,
-                    const WCHAR (*texts)[kChapterRangeChars]) {
+int MergeChapterPages(SettingsContext* ctx, const int32_t* pages, const WCHAR (*texts)[kChapterRangeChars]) {
   ChapterCache* cache = GetChapterCache(ctx);
-  if (!cache || !pages) return 1;
+  if (!cache || !pages) return kChapterMergeNoMemory;
   int max = GetChapterCapacity(ctx);
   size_t bytes = sizeof(ChapterEntry) * size_t(cache->capacity);
   auto* old = static_cast<ChapterEntry*>(AllocZeroed(bytes));
-  if (!old) return 1;
+  if (!old) return kChapterMergeNoMemory;
   std::memcpy(old, cache->entries, bytes);
   ChapterEntry* list = cache->entries;
   uint8_t kind = uint8_t(GetOptionValue(ctx, kField_wdmChapterKind));
@@ -192,23 +187,21 @@ int AddChapterPages(SettingsContext* ctx, const PageRecord*, const int32_t* page
   TrayFieldSnapshot trays;
   trays.Take(ctx);
 
-  bool accepted = true;
+  int reason = kChapterMergeDone;
   int i = 0, p = 0, j = 0;
   // Merge the new pages (ascending) into the old list; the old list's last
   // place (capacity - 1) always holds its end mark, so p stays inside it.
   for (;;) {
     if (old[p].page == 0 && pages[i] == 0) break;
     if (j >= max) {
-      accepted = false;  // more entries than the list holds
+      reason = kChapterMergeTooMany;
       break;
     }
     if (pages[i] != 0 && texts) {
       int start = pages[i];
       int end = kind == kChapterKindRange ? ParseChapterRangeEnd(texts[i]) : start;
-      if (CollidesAt(ctx, list[j], start, end, kind)) {
-        accepted = false;
-        break;
-      }
+      reason = CollisionAt(ctx, list[j], start, end, kind);
+      if (reason) break;
     }
     if (j >= 1 && pages[i] != 0 && list[j - 1].page == pages[i]) {
       ++i;  // the same page twice: the first one stays
@@ -232,31 +225,39 @@ int AddChapterPages(SettingsContext* ctx, const PageRecord*, const int32_t* page
       list[j++] = old[p++];
     }
   }
-  if (accepted) {
+  if (!reason) {
     list[j] = ChapterEntry{};
-    accepted = AcceptTrays(ctx, list, j);
+    reason = AcceptTrays(ctx, list, j);
   }
-  if (!accepted) {
+  if (reason) {
     std::memcpy(cache->entries, old, bytes);
     trays.Restore(ctx);
   } else {
     SetOptionValue(ctx, kField_wdmChapterNum, uint64_t(j));
   }
   FreeZeroed(old);
-  return accepted ? 0 : 1;
+  return reason;
+}
+
+int AddChapterPages(SettingsContext* ctx, const PageRecord*, const int32_t* pages, int,
+                    const WCHAR (*texts)[kChapterRangeChars]) {
+  return MergeChapterPages(ctx, pages, texts) == kChapterMergeDone ? 0 : 1;
 }
 
 int DeleteChapterEntry(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea || !ctx->workArea->queryApi || !HasChapterListControl(ctx)) return 1;
-  int index = ctx->workArea->queryApi->chapterIndex;
+  return RemoveChapterEntryAt(ctx, ctx->workArea->queryApi->chapterIndex) ? 0 : 1;
+}
+
+bool RemoveChapterEntryAt(SettingsContext* ctx, int index) {
   // An index outside the list names nothing to delete.
-  if (index < 0 || index >= ListLength(ctx)) return 1;
+  if (index < 0 || index >= ListLength(ctx)) return false;
   ChapterCache* cache = GetChapterCache(ctx);
   int max = GetChapterCapacity(ctx);
-  if (!cache || index >= max) return 1;
+  if (!cache || index >= max) return false;
   size_t bytes = sizeof(ChapterEntry) * size_t(cache->capacity);
   auto* old = static_cast<ChapterEntry*>(AllocZeroed(bytes));
-  if (!old) return 1;
+  if (!old) return false;
   std::memcpy(old, cache->entries, bytes);
   bool counted = false;
   for (int s = 0, t = 0; t < max; ++s) {
@@ -270,7 +271,7 @@ int DeleteChapterEntry(SettingsContext* ctx) {
     ++t;
   }
   FreeZeroed(old);
-  return 0;
+  return true;
 }
 
 int ClearChapterEntries(SettingsContext* ctx) {

@@ -4,19 +4,21 @@
 #include "ui64/feature_module_table.h"
 #include "settings/feature_modules.h"
 #include "settings/module_hooks.h"
+#include "ui64/chapter_dialogs.h"
 #include "ui64/module_procedures.h"
 
 namespace {
 
-// Rows 2, 4 and 8 command through the common procedures, which answer every
+// Rows 2 and 8 command through the common procedures, which answer every
 // common command of their rows; the modules' own commands join them there.
+// Row 4's own procedure adds the chapter dialog's commands to the common ones.
 const FeatureModule kUiModuleTable[kModuleRowCount] = {
     // private size, data, command, window message, notification
     {0, nullptr, ModuleCommandNone, PresetModuleMessageProc, PresetModuleNotify},
     {0, nullptr, WatermarkModuleCommand, WatermarkModuleMessageProc, WatermarkModuleNotify},
     {0, nullptr, ColorProfileModuleCommand, ColorProfileModuleMessageProc, ColorProfileModuleEvent},
     {0, nullptr, CustomPaperModuleCommand, CustomPaperModuleMessageProc, CustomPaperModuleEvent},
-    {8, nullptr, ChapterModuleCommand, ChapterModuleMessageProc, ChapterModuleNotify},
+    {8, nullptr, ChapterModuleDialogCommand, ChapterModuleMessageProc, ChapterModuleNotify},
     {0, nullptr, ModuleCommandNone, InputTrayMessageProc, ModuleNotifyNone},
     {0, nullptr, ModuleCommandNone, FontSubstitutionMessageProc, FontSubstitutionModuleEvent},
     {0, nullptr, ModuleCommandNone, SummaryMessageProc, ModuleNotifyNone},

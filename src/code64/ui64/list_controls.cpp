@@ -180,6 +180,15 @@ void ShowDroppedItemTooltip(SettingsContext* ctx, ControlRecord* control, PageRe
 
 }  // namespace
 
+int GetOfferedChoices(SettingsContext* ctx, const ControlRecord* control, uint16_t* out, int capacity) {
+  int count = 0;
+  if (!control || !out) return 0;
+  ForEachOfferedValue(ctx, control, [&](uint16_t choice) {
+    if (count < capacity) out[count++] = choice;
+  });
+  return count;
+}
+
 ZOLP_INIT_HANDLER(InitComboControl) {
   if (!FieldOf(control)) return 0;
   SendMessageW(WindowOf(control), CB_RESETCONTENT, 0, 0);

@@ -7,6 +7,10 @@
 #include "ui64/control_handlers.h"
 #include "ui64/control_lookups.h"
 
+// The choices of the control's option that a list offers, in order, into
+// `out` (at most `capacity` of them); how many.
+int GetOfferedChoices(SettingsContext* ctx, const ControlRecord* control, uint16_t* out, int capacity);
+
 ZOLP_INIT_HANDLER(InitListBox);
 ZOLP_UPDATE_HANDLER(UpdateListBox);
 ZOLP_COMMAND_HANDLER(ListBoxCommand);

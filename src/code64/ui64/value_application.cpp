@@ -60,6 +60,15 @@ int32_t ConditionalValue(SettingsContext* ctx, const OptionNode* node) {
   return value;
 }
 
+// The first alert of the option's constraint set whose condition holds; null
+// without a set, alerts or such an alert.
+const AlertRecord* TriggeredAlert(SettingsContext* ctx, const OptionNode* node) {
+  const OptionNode n = LoadRecord<OptionNode>(node);
+  if (!n.constraints) return nullptr;
+  const ConstraintSet constraints = LoadRecord<ConstraintSet>(n.constraints);
+  return constraints.alerts ? FindTriggeredAlert(constraints.alerts, ctx) : nullptr;
+}
+
 uint16_t MessageStringId(SettingsContext* ctx, const AlertRecord& alert) {
   const MessageEntry* row = FindMessageBySymbolId(ctx, alert.messageSymbolId);
   return row ? row->stringId : 0;
@@ -98,11 +107,7 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
     SettlePresetChoice(ctx, page, preset);
     return 0;
   }
-  const OptionNode n = LoadRecord<OptionNode>(node);
-  if (!n.constraints) return 0;
-  const ConstraintSet set_ = LoadRecord<ConstraintSet>(n.constraints);
-  if (!set_.alerts) return 0;
-  const AlertRecord* triggered = FindTriggeredAlert(set_.alerts, ctx);
+  const AlertRecord* triggered = TriggeredAlert(ctx, node);
   if (!triggered) return 0;
   const AlertRecord alert = LoadRecord<AlertRecord>(triggered);
   int answer = 1;
@@ -125,6 +130,10 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
   return 1;
 }
 
+int SetControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value) {
+  return ApplyControlValue(ctx, page, control, value, 1);
+}
+
 int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner) {
   if (!ctx || !ctx->workArea || !alert) return 0;
   const AlertRecord a = LoadRecord<AlertRecord>(alert);
@@ -137,6 +146,20 @@ int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner) 
   LoadResourceString(ctx, row->stringId, text, kTextBufferChars, 0);
   if (owner) PostMessageW(owner, WM_PAINT, 0, 0);
   return MessageBoxW(owner, text, caption, UINT(a.buttons) | UINT(a.icon));
+}
+
+int RunRuleFollowUp(SettingsContext* ctx, PageRecord* page, const OptionNode* node) {
+  if (!ctx || !ctx->workArea || !node || ConditionalValue(ctx, node) <= 0) return 0;
+  const AlertRecord* triggered = TriggeredAlert(ctx, node);
+  if (!triggered) return 0;
+  const int answer = ShowRuleMessage(ctx, triggered, page ? page->window : nullptr);
+  const uint16_t dialog = uint16_t(ApplyAlertAnswer(node, triggered, answer, ctx));
+  if (dialog && page) {
+    ctx->workArea->dialogs.ruleDialogGuard = 1;
+    ctx->workArea->dialogs.ruleDialogOption = node;
+    if (OpenSubDialog(ctx, kSubDialogRule, dialog, page->window) == kSubDialogAccepted) RefreshPage(ctx, page, 1);
+  }
+  return answer;
 }
 
 int OpenRuleDialog(SettingsContext* ctx, PageRecord* page, const OptionNode* node, uint16_t command) {

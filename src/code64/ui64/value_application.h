@@ -20,9 +20,15 @@ inline constexpr UINT kValueRefused = WM_APP + 7;
 // With set = 1 `value` (a choice id) is written into the control's field
 // first; with set = 0 the caller has written it.
 int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value, int set);
+// A value the user gave a control: written, then judged (ApplyControlValue
+// with set = 1).
+int SetControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value);
 // The alert's message box; its answer, 0 when the alert's message symbol has
 // no message row.
 int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner);
+// Shows the rule message of an option whose condition holds and opens the
+// dialog the answer names; the answer, 0 when nothing was shown.
+int RunRuleFollowUp(SettingsContext* ctx, PageRecord* page, const OptionNode* node);
 // Runs the option's actions and the command and opens the dialog the actions
 // name; 1 when a dialog was opened.
 int OpenRuleDialog(SettingsContext* ctx, PageRecord* page, const OptionNode* node, uint16_t command);

@@ -1,4 +1,5 @@
-// Value texts, buttons, check boxes, radio buttons and icons. Not wired yet: each handler does nothing.
+// Value texts, buttons, check boxes, radio buttons and icons, and the step of
+// the auto-repeat buttons.
 #pragma once
 #include "ui64/control_handlers.h"
 
@@ -15,3 +16,6 @@ ZOLP_COMMAND_HANDLER(CheckBoxCommand);
 ZOLP_ACTIVATE_HANDLER(ActivateRadioButton);
 ZOLP_UPDATE_HANDLER(UpdateRadioButton);
 ZOLP_COMMAND_HANDLER(RadioButtonCommand);
+// Steps every control of the button's spin group by its own step, within its
+// option's range; the rules are not evaluated and the caller repaints. 1.
+int StepSpinGroup(SettingsContext* ctx, PageRecord* page, ControlRecord* control);

@@ -1,6 +1,5 @@
 // The window procedure every attached control gets unless its type has its
-// own, and the drawing helpers the control types share. Not wired yet: the
-// procedure passes every message on.
+// own, and the drawing helpers the control types share.
 #pragma once
 #include "ui64/control_handlers.h"
 

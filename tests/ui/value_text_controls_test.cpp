@@ -85,6 +85,51 @@ TEST_F(ValueTextControlsTest, TwoLineButtonsJoinTheirLinesForTheirWindowText) {
   EXPECT_EQ(Shown(button.window), u"Save as &New Preset &Save Preset");
 }
 
+// Counts the pixels of a colour inside a rectangle of the device context.
+int CountPixels(HDC dc, const RECT& r, COLORREF colour) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == colour;
+  return n;
+}
+
+TEST_F(ValueTextControlsTest, ADisabledTwoLineButtonIsDrawnEngraved) {
+  ControlRecord button = Row(u"BUTTON", BS_OWNERDRAW, 24, 500, 0, {160, 60});
+  static const TwoLineCaptionRecord kCaption{kExtraTwoLineCaption, 372, 373, 0, 1};
+  button.extraRecord = &kCaption.kind;
+  MEASUREITEMSTRUCT measure{};
+  EXPECT_EQ(OwnerDrawnButtonMessage(ctx, &page, &button, WM_MEASUREITEM, 500, LPARAM(&measure)), 1);
+  EXPECT_EQ(measure.itemWidth, 160u);
+  EXPECT_EQ(measure.itemHeight, 60u);
+
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 160, -60, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_BUTTON;
+  item.CtlID = 500;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = button.window;
+  item.hDC = dc;
+  item.rcItem = {0, 0, 160, 60};
+  const RECT caption{61, 9, 151, 51};  // right of the picture's square, inside the margins
+  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT), white = RGB(255, 255, 255);
+  EXPECT_EQ(OwnerDrawnButtonMessage(ctx, &page, &button, WM_DRAWITEM, 500, LPARAM(&item)), 1);
+  EXPECT_EQ(CountPixels(dc, caption, white), 0) << "an enabled caption has no white copy";
+  EnableWindow(button.window, FALSE);
+  EXPECT_EQ(OwnerDrawnButtonMessage(ctx, &page, &button, WM_DRAWITEM, 500, LPARAM(&item)), 1);
+  EXPECT_GT(CountPixels(dc, caption, grey), 0);
+  EXPECT_GT(CountPixels(dc, caption, white), 0) << "the white copy under it";
+  item.itemAction = 0;
+  EXPECT_EQ(OwnerDrawnButtonMessage(ctx, &page, &button, WM_DRAWITEM, 500, LPARAM(&item)), 1) << "nothing to draw";
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+}
+
 TEST_F(ValueTextControlsTest, TheColourBalanceButtonsStepEachSliderWithinItsRange) {
   const uint16_t fields[] = {kField_zdmBrightness, kField_zdmContrast, kField_zdmSaturation};
   const uint16_t ids[] = {2273, 2275, 2277};

@@ -362,19 +362,7 @@ TEST_F(ListControlsTest, ThePageShowsAGreyedTrayWithoutTheKeyColour) {
   });
   ui::PressSheetButton(PSBTN_CANCEL);
 
-  PROPSHEETPAGEW p{};
-  p.dwSize = sizeof p;
-  p.hInstance = GetResourceModule(ctx);
-  p.pszTemplate = MAKEINTRESOURCEW(1002);
-  p.pfnDlgProc = PageDialogProc;
-  p.lParam = LPARAM(ctx);
-  PROPSHEETHEADERW h{};
-  h.dwSize = sizeof h;
-  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
-  h.pszCaption = kPrinter;
-  h.nPages = 1;
-  h.ppsp = &p;
-  PropertySheetW(&h);
+  RunOnePageSheet(ctx, 1002);
   EXPECT_EQ(ui::StuckReport(), "");
   ASSERT_TRUE(saved) << error;
   ASSERT_TRUE(comboShown);

@@ -5,9 +5,11 @@
 #include <windows.h>
 #include <winddiui.h>
 #include "path_map.h"
+#include "persistence/resource_strings.h"
 #include "settings/catalogue.h"
 #include "ui64/entry_points.h"
 #include "ui64/control_binding.h"
+#include "ui64/page_procedure.h"
 #include "ui64/printer_data_registration.h"
 #include "ui64/property_sheets.h"
 #include "ui64/sheet_commit.h"
@@ -50,6 +52,23 @@ class UiSheetTest : public UiPrinterTest {
     ctx->workArea->sheet.kind = kSheetDocument;
     BindControls(ctx, nullptr);
     return ctx;
+  }
+
+  // A sheet of the one page `templateId` on the context, run to its end.
+  static INT_PTR RunOnePageSheet(SettingsContext* ctx, WORD templateId) {
+    PROPSHEETPAGEW p{};
+    p.dwSize = sizeof p;
+    p.hInstance = GetResourceModule(ctx);
+    p.pszTemplate = MAKEINTRESOURCEW(templateId);
+    p.pfnDlgProc = PageDialogProc;
+    p.lParam = LPARAM(ctx);
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof h;
+    h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+    h.pszCaption = kPrinter;
+    h.nPages = 1;
+    h.ppsp = &p;
+    return PropertySheetW(&h);
   }
 
   // The settings context of the page the sheet shows.

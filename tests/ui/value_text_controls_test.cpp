@@ -2,6 +2,7 @@
 // colour-balance step on hand-built control rows.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include "description/description_block.h"
 #include "settings/control_extra_records.h"
 #include "settings/field_access.h"
@@ -171,3 +172,104 @@ TEST_F(ValueTextControlsTest, TheColourBalanceButtonsStepEachSliderWithinItsRang
 }
 
 }  // namespace
+
+namespace {
+
+namespace ui = zolp::ui;
+
+// The three colour-balance sliders of the user-quality page.
+constexpr uint16_t kBalanceSliders[] = {2273, 2275, 2277};
+
+class ColourBalanceHoldTest : public UiSheetTest {
+ protected:
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    ctx = SheetContext();
+    ASSERT_TRUE(ctx);
+    PageRecord* quality = FindPageById(ctx, 1038);
+    ASSERT_TRUE(quality);
+    for (int i = 0; i < 3; ++i) {
+      sliders[i] = FindControlByControlId(ctx, quality, kBalanceSliders[i]);
+      ASSERT_TRUE(sliders[i]) << kBalanceSliders[i];
+      // The sample describes no colour balance: each slider gets a field and
+      // a range here.
+      const uint16_t fields[] = {kField_zdmBrightness, kField_zdmContrast, kField_zdmSaturation};
+      if (!sliders[i]->field.entry) sliders[i]->field.entry = FindFieldDescriptor(ctx, fields[i]);
+      if (!sliders[i]->optionNode) {
+        ranges[i].minimum = -10 - i;
+        ranges[i].maximum = 10;
+        nodes[i].type = kUiNumeric;
+        nodes[i].valueData = &ranges[i];
+        sliders[i]->optionNode = &nodes[i];
+      }
+      minimum[i] = LoadRecord<RangeValue>(LoadRecord<OptionNode>(sliders[i]->optionNode).valueData).minimum;
+    }
+  }
+  // Each slider this far above its minimum; the first stays at it.
+  void Start(int above) {
+    ui::Check("start", [this, above] {
+      for (int i = 0; i < 3; ++i) SetFieldChoice(ctx, sliders[i]->field.entry, uint32_t(minimum[i] + (i ? above : 0)));
+    });
+  }
+  // The steps taken so far by the second slider.
+  void Note() {
+    ui::Check("note", [this] {
+      seen.push_back(int32_t(GetFieldChoice(ctx, sliders[1]->field.entry)) - minimum[1]);
+      firstAtMinimum = firstAtMinimum && int32_t(GetFieldChoice(ctx, sliders[0]->field.entry)) == minimum[0];
+    });
+  }
+  static void Wait(int tenths) {
+    for (int i = 0; i < tenths; ++i) ui::AdvanceClock(100);
+  }
+  static void Script(const std::string& text) {
+    std::string error;
+    EXPECT_TRUE(ui::AddScriptText(text, &error)) << error;
+  }
+
+  SettingsContext* ctx = nullptr;
+  ControlRecord* sliders[3] = {};
+  RangeValue ranges[3] = {};
+  OptionNode nodes[3] = {};
+  int32_t minimum[3] = {};
+  std::vector<int32_t> seen;
+  bool firstAtMinimum = true;
+};
+
+}  // namespace
+
+TEST_F(ColourBalanceHoldTest, HeldDownItStepsOnceThenOncePerTickAfterThreeAndPausesOffTheButton) {
+  Start(5);
+  Script("press 2502\n");
+  Wait(3);
+  Script("release\n");
+  Wait(2);
+  Note();  // under 400 ms: one step
+  Start(5);
+  Script("press 2502\n");
+  Wait(6);
+  Script("release\n");
+  Note();  // the press and the ticks 4, 5 and 6
+  Start(5);
+  Script("press 2502\n");
+  Wait(4);
+  Script("hover 10,10\n");
+  Wait(3);
+  Note();  // dragged off: no step
+  Script("hover 2502\n");
+  Wait(1);
+  Script("release\n");
+  Note();  // back on it: one more
+  Start(5);
+  ui::Check("focus", [] { SetFocus(GetDlgItem(ui::CurrentSheetPage(), 2502)); });
+  Script("key-down space\n");
+  Wait(4);
+  Script("hover 10,10\n");
+  Wait(2);
+  Script("key-up space\n");
+  Note();  // from the keyboard the pointer does not matter
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunOnePageSheet(ctx, 1038);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(seen, (std::vector<int32_t>{4, 1, 3, 2, 1}));
+  EXPECT_TRUE(firstAtMinimum) << "the first slider stops at its minimum";
+}

@@ -17,7 +17,7 @@
 #include "ui64/control_dispatch.h"
 #include "ui64/control_lookups.h"
 #include "ui64/control_paint_dc.h"
-#include "ui64/control_window_procedure.h"
+#include "ui64/control_drawing.h"
 #include "ui64/edit_controls.h"
 #include "ui64/page_procedure.h"
 #include "ui64/page_refresh.h"
@@ -32,7 +32,6 @@ constexpr uint16_t kSliderType = 84;
 constexpr int kEventReversed = 58;
 constexpr int kEventSpinLength = 43;
 constexpr int kEventSpinRange = 46;
-constexpr int kRaisedFace = 2;
 
 // Defaults for a bar without a numeric option.
 constexpr int kBarMaximum = 200;
@@ -118,8 +117,8 @@ int PressSliderArrow(SettingsContext* ctx, ControlRecord* control, HWND* slot, L
   *slot = popup;
   if (IsReversed(ctx, control)) left = !left;
   if (HDC dc = GetDC(popup)) {
-    const RECT face{0, 0, a, height};
-    DrawButtonFace(ctx, current, control, nullptr, dc, &face, kRaisedFace, 1, 1);
+    RECT face{0, 0, a, height};
+    DrawButtonFace(ctx, current, control, nullptr, dc, &face, kButtonFace3D, TRUE, TRUE);
     const RECT minus{4, height / 2 - 1, a - 4, height / 2 + 1};
     FillSolidRectangle(dc, &minus, RGB(0, 0, 0));
     if (!left) {
@@ -265,12 +264,16 @@ void PaintSlider(SettingsContext* ctx, PageRecord* page, ControlRecord* control,
   const RECT thumb{thumbLeft, T, thumbLeft + a, B};
   SliderRecord slider{};
   if (PictureSlider(control, &slider)) PaintTrackPicture(ctx, page, control, dc, track, slider.trackPictureId);
+  // The face helper narrows the rectangle it is given: each button draws on a copy.
   const RECT minusEnd{L, T, L + a, B}, plusEnd{R - a, T, R, B};
-  DrawButtonFace(ctx, page, control, nullptr, dc, &minusEnd, kRaisedFace, 0, 0);
+  RECT face = minusEnd;
+  DrawButtonFace(ctx, page, control, nullptr, dc, &face, kButtonFace3D, FALSE, FALSE);
   DrawSign(dc, minusEnd, reversed != 0);
-  DrawButtonFace(ctx, page, control, nullptr, dc, &plusEnd, kRaisedFace, 0, 0);
+  face = plusEnd;
+  DrawButtonFace(ctx, page, control, nullptr, dc, &face, kButtonFace3D, FALSE, FALSE);
   DrawSign(dc, plusEnd, reversed == 0);
-  DrawButtonFace(ctx, page, control, nullptr, dc, &thumb, kRaisedFace, focused, focused);
+  face = thumb;
+  DrawButtonFace(ctx, page, control, nullptr, dc, &face, kButtonFace3D, focused, focused);
   ReleaseControlPaintDC(ctx, window, dc);
 }
 

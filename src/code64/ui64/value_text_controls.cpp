@@ -15,6 +15,7 @@
 #include "ui64/control_activation.h"
 #include "ui64/control_lookups.h"
 #include "ui64/control_pending_ids.h"
+#include "ui64/control_drawing.h"
 #include "ui64/control_window_procedure.h"
 #include "ui64/message_format.h"
 #include "ui64/page_procedure.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kRaisedFace = 2;
 constexpr int kLabelChars = 256;
 constexpr DWORD kTwoLinePictureFlags = 0x51;
 constexpr DWORD kButtonPictureFlags = 1;
@@ -82,7 +82,8 @@ void DrawSeparator(HDC dc, const RECT& r) {
 void DrawTwoLineButton(SettingsContext* ctx, PageRecord* page, ControlRecord* control, const DRAWITEMSTRUCT& item,
                        const TwoLineCaptionRecord& caption, int pressed, int focused) {
   HDC dc = item.hDC;
-  DrawButtonFace(ctx, page, control, nullptr, dc, &item.rcItem, kRaisedFace, pressed, focused);
+  RECT face = item.rcItem;
+  DrawButtonFace(ctx, page, control, nullptr, dc, &face, kButtonFace3D, pressed, focused);
   HGDIOBJ oldFont = SelectObject(dc, HFONT(SendMessageW(control->window, WM_GETFONT, 0, 0)));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const RECT& box = item.rcItem;
@@ -246,7 +247,8 @@ ZOLP_MESSAGE_HANDLER(OwnerDrawnButtonMessage) {
         DrawTwoLineButton(ctx, page, control, *item, *caption, pressed, focused);
       } else {
         SelectGroupLabelStringId(ctx, control);
-        captionWidth = DrawButtonFace(ctx, page, control, control->window, item->hDC, &item->rcItem, kRaisedFace,
+        RECT face = item->rcItem;
+        captionWidth = DrawButtonFace(ctx, page, control, control->window, item->hDC, &face, kButtonFace3D,
                                       pressed, focused);
         ClearGroupLabelStringId(ctx);
       }

@@ -9,6 +9,8 @@ ZOLP_INIT_HANDLER(InitOwnerDrawnButton);
 ZOLP_INIT_HANDLER(InitTwoLineButton);
 ZOLP_COMMAND_HANDLER(OwnerDrawnButtonCommand);
 ZOLP_MESSAGE_HANDLER(OwnerDrawnButtonMessage);
+// Once the button has a control record every message goes to the common
+// control window procedure; before, the answer is 0.
 LRESULT CALLBACK OwnerDrawnButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 ZOLP_ACTIVATE_HANDLER(ActivateCheckBox);
 ZOLP_UPDATE_HANDLER(UpdateCheckBox);

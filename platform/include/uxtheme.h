@@ -23,6 +23,10 @@ WINBASEAPI HRESULT WINAPI CloseThemeData(HTHEME theme);
 WINBASEAPI HRESULT WINAPI DrawThemeBackground(HTHEME theme, HDC hdc, int part, int state, const RECT* rect,
                                               const RECT* clip);
 WINBASEAPI BOOL WINAPI IsThemeActive(void);
+// Replaces the class list that OpenThemeData uses for the window (null keeps
+// the caller's); a list that names no class, such as " ", turns visual styles
+// off for the window. The application name is kept for nothing here.
+WINBASEAPI HRESULT WINAPI SetWindowTheme(HWND hwnd, LPCWSTR subAppName, LPCWSTR subIdList);
 
 #ifdef __cplusplus
 }

@@ -2,6 +2,8 @@
 #include "uxtheme.h"
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 #include <string>
 #include "last_error.h"
 #include "machine.h"
@@ -28,9 +30,46 @@ bool NamesTab(LPCWSTR classList) {
   return false;
 }
 
+// Class lists set with SetWindowTheme, by window.
+struct WindowThemes {
+  std::mutex lock;
+  std::map<HWND, std::u16string> classLists;
+};
+
+WindowThemes& Themes() {
+  static WindowThemes themes;
+  return themes;
+}
+
+// The class list set for the window; false when none is (a list left by a
+// destroyed window is dropped).
+bool WindowClassList(HWND hwnd, std::u16string* list) {
+  WindowThemes& t = Themes();
+  std::lock_guard<std::mutex> g(t.lock);
+  auto it = t.classLists.find(hwnd);
+  if (it == t.classLists.end()) return false;
+  if (!IsWindow(hwnd)) {
+    t.classLists.erase(it);
+    return false;
+  }
+  *list = it->second;
+  return true;
+}
+
 }  // namespace
 
-WINBASEAPI HTHEME WINAPI OpenThemeData(HWND, LPCWSTR classList) {
+WINBASEAPI HRESULT WINAPI SetWindowTheme(HWND hwnd, LPCWSTR, LPCWSTR subIdList) {
+  if (!IsWindow(hwnd)) return E_INVALIDARG;
+  WindowThemes& t = Themes();
+  std::lock_guard<std::mutex> g(t.lock);
+  if (subIdList) t.classLists[hwnd] = subIdList;
+  else t.classLists.erase(hwnd);
+  return S_OK;
+}
+
+WINBASEAPI HTHEME WINAPI OpenThemeData(HWND hwnd, LPCWSTR classList) {
+  std::u16string own;
+  if (hwnd && WindowClassList(hwnd, &own)) classList = own.c_str();
   if (!Machine().themeActive || !NamesTab(classList)) return Fail<HTHEME>(ERROR_NOT_FOUND);
   return &g_tabTheme;
 }

@@ -256,6 +256,27 @@ void HoverOn(int controlId) {
   });
 }
 
+void PressMouseOn(int controlId) {
+  std::string what = "press " + std::to_string(controlId);
+  AddStep(what, [=] {
+    HWND control = FindControl(ModalWindow(), controlId);
+    if (!control) {
+      LogUiEvent("step failed:", what + ": no control " + std::to_string(controlId));
+      return;
+    }
+    QueueMouse(WM_MOUSEMOVE, ScreenCentre(control), kNoKeys);
+    QueueMouse(WM_LBUTTONDOWN, ScreenCentre(control), kNoKeys);
+  });
+}
+
+void HoldKey(UINT virtualKey, unsigned keys) {
+  AddStep("key-down " + KeysName(keys) + std::to_string(virtualKey), [=] { QueueKey(WM_KEYDOWN, virtualKey, keys); });
+}
+
+void ReleaseKey(UINT virtualKey, unsigned keys) {
+  AddStep("key-up " + KeysName(keys) + std::to_string(virtualKey), [=] { QueueKey(WM_KEYUP, virtualKey, keys); });
+}
+
 void HoverAt(POINT screen) {
   AddStep("hover " + std::to_string(screen.x) + "," + std::to_string(screen.y),
           [=] { QueueMouse(WM_MOUSEMOVE, screen, kNoKeys); });
@@ -416,6 +437,9 @@ bool AddScriptText(const std::string& script, std::string* error) {
     else if (verb == "click" && b.empty() && num(a, x)) Click(x);
     else if (verb == "click" && num(a, x) && num(b, y)) ClickIn(x, y);
     else if (verb == "key" && b.empty() && ReadKey(a, vk, keys)) PressKeys(vk, keys);
+    else if (verb == "key-down" && b.empty() && ReadKey(a, vk, keys)) HoldKey(vk, keys);
+    else if (verb == "key-up" && b.empty() && ReadKey(a, vk, keys)) ReleaseKey(vk, keys);
+    else if (verb == "press" && b.empty() && num(a, x)) PressMouseOn(x);
     else if (verb == "mouse" && ReadClick(a, click, keys) && ReadPoint(b, at)) MouseClickAt(at, click, keys);
     else if (verb == "mouse" && ReadClick(a, click, keys) && num(b, x)) MouseClickOn(x, click, keys);
     else if (verb == "hover" && b.empty() && ReadPoint(a, at)) HoverAt(at);

@@ -45,6 +45,13 @@ void MouseClickAt(POINT screen, MouseClick click = MouseClick::Left, unsigned ke
 // The pointer moved over a control's centre or to a point.
 void HoverOn(int controlId);
 void HoverAt(POINT screen);
+// The left button pressed on a visible control's centre and held: waits
+// pass with it down, hovers drag (MK_LBUTTON) until ReleaseMouse.
+void PressMouseOn(int controlId);
+// A key pressed (WM_KEYDOWN, with modifiers held) and held until
+// ReleaseKey (WM_KEYUP) on the focus.
+void HoldKey(UINT virtualKey, unsigned keys = kNoKeys);
+void ReleaseKey(UINT virtualKey, unsigned keys = kNoKeys);
 // Characters typed into the focus (WM_CHAR each).
 void TypeText(const std::u16string& text);
 // The text put on the clipboard, then Ctrl+V on the focus.
@@ -62,7 +69,8 @@ void QueueKey(UINT message, WPARAM key, unsigned keys);
 void Check(const std::string& description, std::function<void()> check);
 // Steps from text, one a line: "click ID", "click TEMPLATE ID", "key KEY",
 // "ok", "apply", "cancel", "page N", "answer ok|cancel|yes|no", "wait MS",
-// "mouse CLICK WHERE", "hover WHERE", "type TEXT", "paste TEXT", and the
+// "mouse CLICK WHERE", "hover WHERE", "press ID", "key-down KEY", "key-up
+// KEY", "type TEXT", "paste TEXT", and the
 // choices below. KEY is
 // enter, escape, tab, backspace, delete, space, left, right, up, down, home,
 // end, a letter or a digit; CLICK is left, double, right or rightdouble;

@@ -70,6 +70,31 @@ TEST_F(VisualStyles, ThemesAndVersionFollowTheMachine) {
   EXPECT_EQ(LoadLibraryW(u"UxTheme.DLL"), nullptr);
 }
 
+TEST_F(VisualStyles, AWindowsOwnClassListReplacesTheCallers) {
+  Display("ThemeActive=1\n");
+  HWND a = CreateWindowExW(0, u"ScrollBar", u"", WS_POPUP, 0, 0, 100, 16, nullptr, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowExW(0, u"ScrollBar", u"", WS_POPUP, 0, 0, 100, 16, nullptr, nullptr, nullptr, nullptr);
+  auto set = reinterpret_cast<HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR)>(
+      GetProcAddress(LoadLibraryW(u"UxTheme.DLL"), "SetWindowTheme"));
+  ASSERT_TRUE(set) << "found by name, as the driver looks it up";
+  EXPECT_EQ(set(a, u" ", u" "), S_OK);
+  EXPECT_EQ(OpenThemeData(a, u"Tab"), nullptr) << "a blank list names no class: no visual styles";
+  HTHEME other = OpenThemeData(b, u"Tab");
+  EXPECT_NE(other, nullptr);
+  CloseThemeData(other);
+  EXPECT_EQ(set(b, nullptr, u"Tab"), S_OK);
+  HTHEME own = OpenThemeData(b, u"Button");
+  EXPECT_NE(own, nullptr) << "the window's list in place of the caller's";
+  CloseThemeData(own);
+  EXPECT_EQ(set(a, nullptr, nullptr), S_OK);
+  HTHEME back = OpenThemeData(a, u"Tab");
+  EXPECT_NE(back, nullptr) << "no list: the caller's again";
+  CloseThemeData(back);
+  DestroyWindow(a);
+  EXPECT_EQ(set(a, nullptr, u" "), E_INVALIDARG);
+  DestroyWindow(b);
+}
+
 TEST_F(VisualStyles, PointsMapBetweenWindows) {
   HWND top = CreateWindowExW(0, u"#32770", u"Top", WS_POPUP, 50, 40, 300, 200, nullptr, nullptr, nullptr, nullptr);
   HWND child = CreateWindowExW(0, u"Static", u"", WS_CHILD, 60, 30, 100, 50, top, nullptr, nullptr, nullptr);

@@ -150,6 +150,75 @@ TEST_F(WindowSystemTest, TimersRunOnTheVirtualClock) {
 
 namespace {
 
+// A child that takes the mouse while its button is down and records what it
+// gets: "down", "move" (with the button held or not), "up", "key-down N",
+// "key-up N", and the ticks of its timer.
+std::vector<std::string> g_held;
+
+LRESULT CALLBACK RecordsInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      SetCapture(hwnd);
+      SetFocus(hwnd);
+      SetTimer(hwnd, 1, 100, nullptr);
+      g_held.push_back("down");
+      return 0;
+    case WM_MOUSEMOVE:
+      if (GetCapture() == hwnd) g_held.push_back(wParam & MK_LBUTTON ? "drag" : "move");
+      return 0;
+    case WM_LBUTTONUP:
+      ReleaseCapture();
+      KillTimer(hwnd, 1);
+      g_held.push_back("up");
+      return 0;
+    case WM_KEYDOWN: g_held.push_back("key-down " + std::to_string(wParam)); return 0;
+    case WM_KEYUP: g_held.push_back("key-up " + std::to_string(wParam)); return 0;
+    case WM_TIMER: g_held.push_back("tick"); return 0;
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+INT_PTR CALLBACK HoldsARecorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG)
+    CreateWindowExW(0, u"ZolpRecordsInput", u"", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, hwnd,
+                    reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  return EndOnCommand(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(WindowSystemTest, AButtonOrKeyHeldAcrossVirtualTimeAndADragOffAndBack) {
+  const WNDCLASSEXW recorder{sizeof(WNDCLASSEXW), 0,       RecordsInput, 0,      0, nullptr, nullptr, nullptr,
+                             nullptr,             nullptr, u"ZolpRecordsInput", nullptr};
+  ASSERT_TRUE(RegisterClassExW(&recorder));
+  g_held.clear();
+  bool heldDuringWait = false;
+  std::string error;
+  ASSERT_TRUE(ui::AddScriptText("press 7\nwait 250\n", &error)) << error;
+  ui::Check("held", [&] { heldDuringWait = (GetKeyState(VK_LBUTTON) & 0x8000) != 0; });
+  ui::HoverAt({300, 300});
+  ui::HoverOn(7);
+  ASSERT_TRUE(ui::AddScriptText("release\nkey-down space\nwait 100\nkey-up space\n", &error)) << error;
+  ui::PressKey(VK_ESCAPE);
+  EmptyTemplate t = MakeTemplate(WS_POPUP | WS_VISIBLE);
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, nullptr, HoldsARecorder, 0), IDCANCEL);
+  EXPECT_TRUE(heldDuringWait);
+  // The timer ticked while the button was held; the rest in order.
+  std::vector<std::string> input;
+  size_t ticks = 0, lastTick = 0;
+  for (const std::string& e : g_held) {
+    if (e == "tick") ++ticks, lastTick = input.size();
+    else input.push_back(e);
+  }
+  EXPECT_GE(ticks, 1u);
+  EXPECT_LE(lastTick, 3u) << "none after the release";
+  const std::vector<std::string> expected = {"down", "drag", "drag", "up", "key-down 32", "key-up 32"};
+  EXPECT_EQ(input, expected) << ui::StuckReport();
+  UnregisterClassW(u"ZolpRecordsInput", nullptr);
+}
+
+namespace {
+
 // Two pages: the second refuses to apply.
 struct PageLog {
   std::vector<std::string> events;
@@ -296,10 +365,11 @@ TEST_F(WindowSystemTest, TextScriptsAreReadLineByLine) {
   std::string error;
   EXPECT_TRUE(ui::AddScriptText("# comment\nclick 1\nclick 1004 2\nkey enter\nok\napply\ncancel\npage 2\n"
                                 "answer yes\nwait 100\nmouse ctrl+shift+rightdouble 1004\nmouse left 10,-5\n"
-                                "hover 7\ntype a # b\npaste x\nkey shift+tab\nkey ctrl+v\n",
+                                "hover 7\ntype a # b\npaste x\nkey shift+tab\nkey ctrl+v\npress 7\n"
+                                "key-down shift+space\nkey-up space\n",
                                 &error))
       << error;
-  EXPECT_EQ(ui::StepsLeft(), 16u);
+  EXPECT_EQ(ui::StepsLeft(), 19u);
   EXPECT_FALSE(ui::AddScriptText("click\n", &error));
   EXPECT_EQ(error, "line 1: cannot read \"click\"");
   EXPECT_FALSE(ui::AddScriptText("answer maybe", &error));

@@ -435,9 +435,12 @@ TEST_F(ControlProcedureTest, TypedCharactersPassTheNumericFilterOnTheirWayToTheE
   ASSERT_TRUE(ctx);
   std::u16string typed;
   ui::Check("an empty edit with the focus", [&] {
+    // Focused first: an edit emptied without the focus shows its value again.
+    // The sample's copies option allows one digit: the limit is lifted here.
     HWND edit = GetDlgItem(ui::CurrentSheetPage(), 2029);
-    SetWindowTextW(edit, u"");
     SetFocus(edit);
+    SendMessageW(edit, EM_LIMITTEXT, 0, 0);
+    SetWindowTextW(edit, u"");
   });
   ui::TypeText(u"1a.-2");
   ui::Check("its text", [&] {

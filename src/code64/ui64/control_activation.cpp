@@ -7,18 +7,12 @@
 #include "settings/field_access.h"
 #include "ui64/control_lookups.h"
 
-namespace {
-
-// The value's choice id when the value may be chosen now, else 0. Only values
-// that carry a condition can be disabled.
-uint16_t AvailableChoice(SettingsContext* ctx, const OptionNode* node, const OptionValue* value) {
+uint16_t GetAvailableChoiceId(SettingsContext* ctx, const OptionNode* node, const OptionValue* value) {
   const ValueConstraintEntry* condition = nullptr;
   uint16_t choice = GetValueChoiceId(node, value, &condition);
   if (choice == 0 || (condition && IsOptionValueDisabled(node, choice, ctx))) return 0;
   return choice;
 }
-
-}  // namespace
 
 ZOLP_ACTIVATE_HANDLER(SelectNextAvailableChoice) {
   (void)page, (void)message, (void)wParam, (void)lParam;
@@ -32,9 +26,9 @@ ZOLP_ACTIVATE_HANDLER(SelectNextAvailableChoice) {
   // value round to the current one again.
   uint16_t taken = 0;
   for (const OptionValue* v = GetNextValueOfListOption(node, at); v && !taken; v = GetNextValueOfListOption(node, v))
-    taken = AvailableChoice(ctx, node, v);
+    taken = GetAvailableChoiceId(ctx, node, v);
   for (const OptionValue* v = GetNextValueOfListOption(node, nullptr); v && !taken; v = GetNextValueOfListOption(node, v)) {
-    taken = AvailableChoice(ctx, node, v);
+    taken = GetAvailableChoiceId(ctx, node, v);
     if (v == at) break;
   }
   if (!taken) return 0;

@@ -1,6 +1,14 @@
 // Activating a control from a click on a linked label or picture.
 #pragma once
+#include <cstdint>
 #include "ui64/control_handlers.h"
+
+struct OptionNode;
+struct OptionValue;
+
+// The value's choice id when the value may be chosen now (only values that
+// carry a condition can be disabled), else 0.
+uint16_t GetAvailableChoiceId(SettingsContext* ctx, const OptionNode* node, const OptionValue* value);
 
 // Pictures and icons: moves the control's field to the next value of its
 // option that is offered and not disabled, wrapping past the last; 1 when a

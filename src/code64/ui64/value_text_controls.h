@@ -1,5 +1,5 @@
-// Value texts, buttons, check boxes, radio buttons and icons. Not wired yet: the handlers but the
-// button window procedure and the spin-group step do nothing.
+// Value texts, buttons, check boxes, radio buttons and icons, and the step of
+// the auto-repeat buttons.
 #pragma once
 #include "ui64/control_handlers.h"
 
@@ -12,12 +12,12 @@ ZOLP_MESSAGE_HANDLER(OwnerDrawnButtonMessage);
 // Once the button has a control record every message goes to the common
 // control window procedure; before, the answer is 0.
 LRESULT CALLBACK OwnerDrawnButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Steps each control of the button's spin-group record by its step, kept
-// within its numeric option's limits; the rules are not evaluated. Returns 1.
-int StepSpinGroup(SettingsContext* ctx, PageRecord* page, ControlRecord* control);
 ZOLP_ACTIVATE_HANDLER(ActivateCheckBox);
 ZOLP_UPDATE_HANDLER(UpdateCheckBox);
 ZOLP_COMMAND_HANDLER(CheckBoxCommand);
 ZOLP_ACTIVATE_HANDLER(ActivateRadioButton);
 ZOLP_UPDATE_HANDLER(UpdateRadioButton);
 ZOLP_COMMAND_HANDLER(RadioButtonCommand);
+// Steps every control of the button's spin group by its own step, within its
+// option's range; the rules are not evaluated and the caller repaints. 1.
+int StepSpinGroup(SettingsContext* ctx, PageRecord* page, ControlRecord* control);

@@ -41,6 +41,7 @@ CBS_DROPDOWNLIST = 0x3
 CBS_OWNERDRAWFIXED = 0x10
 LBS_NOTIFY = 0x1
 LBS_OWNERDRAWFIXED = 0x10
+LBS_HASSTRINGS = 0x40
 LBS_NOINTEGRALHEIGHT = 0x100
 ES_MULTILINE = 0x4
 ES_AUTOVSCROLL = 0x40
@@ -197,8 +198,9 @@ def item_class(row):
     if t == 42:
         return "ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP
     if t in (47, 49, 50):
-        return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER |
-                           WS_TABSTOP)
+        # Owner-drawn, but the lines keep their texts for the drawing.
+        return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
+                           WS_BORDER | WS_TABSTOP)
     if t in (61, 63):
         if row.name in SUMMARY_EDITS:
             return "Edit", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP

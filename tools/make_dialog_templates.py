@@ -39,6 +39,7 @@ BS_AUTORADIOBUTTON = 0x9
 BS_OWNERDRAW = 0xB
 CBS_DROPDOWNLIST = 0x3
 CBS_OWNERDRAWFIXED = 0x10
+CBS_HASSTRINGS = 0x200
 LBS_NOTIFY = 0x1
 LBS_OWNERDRAWFIXED = 0x10
 LBS_HASSTRINGS = 0x40
@@ -194,13 +195,17 @@ def item_class(row):
     if t == 43:
         return "ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
     if t == 48:
-        return "ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_TABSTOP
+        # The items keep the texts they draw.
+        return "ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP
     if t == 42:
         return "ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP
-    if t in (47, 49, 50):
-        # Owner-drawn, but the lines keep their texts for the drawing.
+    if t == 47:
+        # Text items draw the text they keep (empty for the values' items).
         return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
                            WS_BORDER | WS_TABSTOP)
+    if t in (49, 50):
+        return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER |
+                           WS_TABSTOP)
     if t in (61, 63):
         if row.name in SUMMARY_EDITS:
             return "Edit", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP

@@ -6,32 +6,23 @@
 #include "settings/field_ranges.h"
 #include "settings/module_hooks.h"
 #include "settings/global_memory.h"
+#include "settings/library_hooks.h"
 
 namespace {
 
-int NoCommand(SettingsContext*, uint16_t, void*) { return 0; }
+// The window-message slot of the libraries without pages.
 int NoWindowMessage(SettingsContext*, void*, void*, UINT, WPARAM, LPARAM, void*) { return 0; }
-int NoEvent(SettingsContext*, int, void*, void*) { return 0; }
-
-// Row 1: command 327 keeps the current watermark settings as the chosen stamp.
-int WatermarkModuleCommand(SettingsContext* ctx, uint16_t code, void*) {
-  if (code != kModuleCommandSaveWatermark) return 0;
-  uint32_t stamp = GetOptionChoice(ctx, kField_zdmWmID);
-  if (GetOptionValue(ctx, kField_zdmFuncSelectWaterMark) != 0 && int64_t(stamp) < int64_t(GetStampCount(ctx)))
-    SaveStampByIndex(ctx, int(stamp));
-  return 1;
-}
 
 // Rows whose modules have no procedures here yet answer nothing.
 const FeatureModule kModuleTable[kModuleRowCount] = {
-    {0, nullptr, NoCommand, NoWindowMessage, NoEvent},                // presets
-    {0, nullptr, WatermarkModuleCommand, NoWindowMessage, NoEvent},   // watermarks
+    {0, nullptr, ModuleCommandNone, NoWindowMessage, ModuleNotifyNone},       // presets
+    {0, nullptr, WatermarkModuleCommand, NoWindowMessage, ModuleNotifyNone},  // watermarks
     {0, nullptr, ColorProfileModuleCommand, NoWindowMessage, ColorProfileModuleEvent},
-    {0, nullptr, NoCommand, NoWindowMessage, CustomPaperModuleEvent},
+    {0, nullptr, ModuleCommandNone, NoWindowMessage, CustomPaperModuleEvent},
     {8, nullptr, ChapterModuleCommand, NoWindowMessage, ChapterModuleEvent},
-    {0, nullptr, NoCommand, NoWindowMessage, NoEvent},                // input trays
-    {0, nullptr, NoCommand, NoWindowMessage, FontSubstitutionModuleEvent},
-    {0, nullptr, NoCommand, NoWindowMessage, NoEvent},                // settings summary
+    {0, nullptr, ModuleCommandNone, NoWindowMessage, ModuleNotifyNone},  // input trays
+    {0, nullptr, ModuleCommandNone, NoWindowMessage, FontSubstitutionModuleEvent},
+    {0, nullptr, ModuleCommandNone, NoWindowMessage, ModuleNotifyNone},  // settings summary
     {0, nullptr, LockModuleCommand, NoWindowMessage, LockModuleEvent},
     {0, nullptr, GeneralModuleCommand, NoWindowMessage, GeneralModuleEvent},
 };
@@ -44,7 +35,21 @@ void SetItem(BYTE* map, int first, int last) {
 
 }  // namespace
 
+int ModuleCommandNone(SettingsContext*, uint16_t, void*) { return 0; }
+int ModuleNotifyNone(SettingsContext*, int, void*, void*) { return 0; }
+
+// Row 1: command 327 keeps the current watermark settings as the chosen stamp.
+int WatermarkModuleCommand(SettingsContext* ctx, uint16_t code, void*) {
+  if (code != kModuleCommandSaveWatermark) return 0;
+  uint32_t stamp = GetOptionChoice(ctx, kField_zdmWmID);
+  if (GetOptionValue(ctx, kField_zdmFuncSelectWaterMark) != 0 && int64_t(stamp) < int64_t(GetStampCount(ctx)))
+    SaveStampByIndex(ctx, int(stamp));
+  return 1;
+}
+
 const FeatureModule* GetFeatureModuleTable(int* count) {
+  // A library that answers the modules' window messages brings its own rows.
+  if (const auto own = GetLibraryHooks().featureModuleTable) return own(count);
   if (count) *count = kModuleRowCount;
   return kModuleTable;
 }

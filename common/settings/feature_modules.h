@@ -25,7 +25,13 @@ enum FeatureModuleRow {
   kModuleGeneralHooks, kModuleRowCount
 };
 
+// The registered library's table of ten rows (the common rows when it has
+// none of its own); the count is written.
 const FeatureModule* GetFeatureModuleTable(int* count);
+// The procedures of rows without commands and without events: they answer
+// nothing.
+int ModuleCommandNone(SettingsContext* ctx, uint16_t code, void* privateData);
+int ModuleNotifyNone(SettingsContext* ctx, int event, void* data, void* privateData);
 void CreateModuleList(SettingsContext* ctx);
 void DestroyModuleList(SettingsContext* ctx);
 // Offers a command to the rows in order until one answers non-zero.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 struct SettingsContext;
+struct FeatureModule;
 
 struct LibraryHooks {
   // Context creation: sets and returns the context's help-language code.
@@ -40,6 +41,9 @@ struct LibraryHooks {
   // User lists: the save of a quality list under its key, in place of the
   // plain SaveQualityFileByKey.
   int (*saveQualityFile)(SettingsContext* ctx, const WCHAR* key);
+  // Module lists: the library's own table of the ten option modules (its
+  // count written), in place of the common rows.
+  const FeatureModule* (*featureModuleTable)(int* count);
 };
 
 // The registered library's table; never null.

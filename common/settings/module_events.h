@@ -27,6 +27,8 @@ constexpr int kModuleEventDialogButton = 25;      // {page, control, id}: a sub-
 constexpr int kModuleEventDocumentApplied = 28;   // none
 constexpr int kModuleEventValueRefused = 42;      // none
 constexpr int kModuleEventRuleDialog = 47;        // {page, option node}
+constexpr int kModuleEventNumericStep = 55;       // {control, new value}: an arrow key stepped a numeric edit
+constexpr int kModuleEventSliderReversed = 58;    // {control, out answer}: non-zero runs the slider reversed
 constexpr int kModuleEventLocksApplying = 60;     // none
 constexpr int kModuleEventLocksApplied = 59;      // none
 constexpr int kModuleEventLockDefaultSaved = 61;  // none
@@ -39,6 +41,13 @@ struct PageCommandEvent {
   uint64_t id;    // the command id (event 25)
 };
 static_assert(sizeof(PageCommandEvent) == 24);
+
+// A control and a word: the value it takes, or a module's answer.
+struct ControlWordEvent {
+  void* control;  // ControlRecord
+  uint64_t word;
+};
+static_assert(sizeof(ControlWordEvent) == 16);
 
 struct StoreFieldEvent {
   uint64_t mode;

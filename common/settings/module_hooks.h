@@ -4,6 +4,8 @@
 #pragma once
 #include "settings/context.h"
 
+// Watermark module: command 327.
+int WatermarkModuleCommand(SettingsContext* ctx, uint16_t code, void* privateData);
 // Colour-profile list module.
 int ColorProfileModuleCommand(SettingsContext* ctx, uint16_t code, void* privateData);
 int ColorProfileModuleEvent(SettingsContext* ctx, int event, void* data, void* privateData);

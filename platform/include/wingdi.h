@@ -821,6 +821,7 @@ WINBASEAPI HRGN WINAPI CreateRectRgnIndirect(const RECT* rect);
 WINBASEAPI int WINAPI CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
 WINBASEAPI int WINAPI SelectClipRgn(HDC hdc, HRGN region);
 WINBASEAPI int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+WINBASEAPI int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 WINBASEAPI int WINAPI GetClipBox(HDC hdc, LPRECT rect);
 
 #ifdef __cplusplus

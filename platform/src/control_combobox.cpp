@@ -265,7 +265,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (!list.Answer(codes, msg, wParam, lParam, result)) return DefWindowProcW(hwnd, msg, wParam, lParam);
       // A deleted selection also empties a drop-down's field.
       if (list.selected != selected) SetSelection(hwnd, *d, list.selected);
-      return changed(result);
+      return ListItems::Changes(codes, msg) ? changed(result) : result;
     }
   }
 }

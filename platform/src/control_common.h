@@ -85,6 +85,11 @@ struct ListItems {
     UINT add, insert, erase, reset, count, getText, getTextLength, getData, setData, find, findExact;
   };
   bool Answer(const ItemMessages& codes, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // Whether the message changes the items (and so what the control shows);
+  // the queries change nothing and repaint nothing.
+  static bool Changes(const ItemMessages& codes, UINT msg) {
+    return msg == codes.add || msg == codes.insert || msg == codes.erase || msg == codes.reset || msg == codes.setData;
+  }
 };
 
 // WM_MEASUREITEM to the control's parent about one item (-1: a combo box's

@@ -211,8 +211,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
                                                     LB_GETCOUNT,   LB_GETTEXT,      LB_GETTEXTLEN,   LB_GETITEMDATA,
                                                     LB_SETITEMDATA, LB_FINDSTRING,  LB_FINDSTRINGEXACT};
       LRESULT result = 0;
-      if (list.Answer(codes, msg, wParam, lParam, result)) return changed(result);
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
+      if (!list.Answer(codes, msg, wParam, lParam, result)) return DefWindowProcW(hwnd, msg, wParam, lParam);
+      return ListItems::Changes(codes, msg) ? changed(result) : result;
     }
   }
 }

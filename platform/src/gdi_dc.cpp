@@ -461,6 +461,42 @@ WINBASEAPI int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, i
   return RegionKind(dc->state.clip);
 }
 
+// Each rectangle of the clip less the box: up to four pieces around it.
+static std::vector<RECTL> RectanglesOutside(const Region& region, const RECTL& box) {
+  std::vector<RECTL> out;
+  for (const RECTL& r : region.Rectangles()) {
+    if (box.right <= r.left || box.left >= r.right || box.bottom <= r.top || box.top >= r.bottom) {
+      out.push_back(r);
+      continue;
+    }
+    LONG top = std::max(r.top, box.top), bottom = std::min(r.bottom, box.bottom);
+    if (r.top < box.top) out.push_back({r.left, r.top, r.right, box.top});
+    if (box.bottom < r.bottom) out.push_back({r.left, box.bottom, r.right, r.bottom});
+    if (r.left < box.left) out.push_back({r.left, top, box.left, bottom});
+    if (box.right < r.right) out.push_back({box.right, top, r.right, bottom});
+  }
+  return out;
+}
+
+WINBASEAPI int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  auto dc = FindDc(hdc);
+  if (!dc) return Fail<int>(ERROR_INVALID_HANDLE, ERROR);
+  if (!dc->state.clipped) {
+    // Unclipped, the clip is the whole drawing surface, in client terms.
+    RECTL bounds{};
+    if (!DcSurface(*dc, &bounds)) return Fail<int>(ERROR_INVALID_HANDLE, ERROR);
+    bounds.left -= dc->clientOrigin.x, bounds.right -= dc->clientOrigin.x;
+    bounds.top -= dc->clientOrigin.y, bounds.bottom -= dc->clientOrigin.y;
+    dc->state.clip = RegionFromRectangles({bounds});
+  }
+  POINT v = dc->state.viewport;
+  RECTL box{std::min(left, right) + v.x, std::min(top, bottom) + v.y, std::max(left, right) + v.x,
+            std::max(top, bottom) + v.y};
+  dc->state.clip = RegionFromRectangles(RectanglesOutside(dc->state.clip, box));
+  dc->state.clipped = true;
+  return RegionKind(dc->state.clip);
+}
+
 WINBASEAPI int WINAPI GetClipBox(HDC hdc, LPRECT rect) {
   auto dc = FindDc(hdc);
   if (!dc || !rect) return Fail<int>(ERROR_INVALID_PARAMETER, ERROR);

@@ -86,6 +86,13 @@ HWND MakePage(HWND sheet, int index) {
   RECT own{};
   GetClientRect(page, &own);
   MoveWindow(page, area.left, area.top, own.right, own.bottom, FALSE);
+  // Pages lie over the tab control: the sheet puts each on top as it is made.
+  if (auto up = PeekWindowRecord(sheet)) {
+    auto& t = WindowTable::Get();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    std::erase(up->children, page);
+    up->children.insert(up->children.begin(), page);
+  }
   s->windows[size_t(index)] = page;
   // A page without its own title shows its template's caption on its tab.
   WCHAR title[128] = {};

@@ -41,11 +41,16 @@ class SampleCapabilities : public ModelContextTest {
 };
 
 // The sample with one more rule: the large-capacity tray is not offered
-// while a small paper is chosen.
+// while a small paper is chosen (Judge 10). It joins the sample's own tray
+// values (an option has one constraint set), which come before the judges'
+// names are known.
 std::string SampleWithSourceRule() {
-  return ReadTextFile(SampleDescriptionPath()) +
-         "*Item 6=SourceValues: { IDS_SOURCE_LCT SmallPaper NULL NULL }\n"
-         "*Exclusive: { ZPD_IDC_PRESET_CHOICE_SOURCETRAY NULL NULL SourceValues NULL NULL NULL NULL }\n";
+  std::string text = ReadTextFile(SampleDescriptionPath());
+  const std::string trayValues = "*Item 61=TrayValues: { ";
+  const size_t at = text.find(trayValues);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) text.insert(at + trayValues.size(), "IDS_SOURCE_LCT Judge10 NULL NULL ");
+  return text;
 }
 
 TEST_F(SampleCapabilities, PapersAndBinsFollowTheConstraints) {

@@ -116,14 +116,14 @@ TEST_F(SampleDescription, PaperOptionWithSizesAreasAndIndexedCopy) {
   EXPECT_EQ(areas[3].conditionValue, 1);  // "True"
   EXPECT_EQ(areas[3].size2, 4677);
 
-  // The indexed declaration shares the values and comes first in the chain.
+  // The indexed declaration shares the values and comes ahead of every plain
+  // declaration in the chain.
   const OptionNode* copy = NodeBySymbol(block, paper.symbolId, 2);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(At<OptionNode>(copy).valueData, paper.valueData);
   EXPECT_EQ(At<OptionNode>(copy).constraints, paper.constraints);
-  int position = 0;
-  for (const OptionNode* n = block->firstNode; n && n != copy; n = At<OptionNode>(n).next) ++position;
-  EXPECT_LT(position, 2);
+  for (const OptionNode* n = block->firstNode; n && n != copy; n = At<OptionNode>(n).next)
+    EXPECT_NE(At<OptionNode>(n).index, 0) << At<OptionNode>(n).symbolId;
 
   auto set = At<ConstraintSet>(paper.constraints);
   EXPECT_NE(set.information, nullptr);  // SmallPaper

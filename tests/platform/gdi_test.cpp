@@ -85,6 +85,19 @@ TEST_F(Gdi, ShapesCoverTheirPixelsAndLinesLeaveOutTheirLastPixel) {
   EXPECT_EQ(GetPixel(dc_, 4, 19), CLR_INVALID);  // outside the clip
   SelectClipRgn(dc_, nullptr);
   EXPECT_EQ(GetPixel(dc_, 4, 19), kWhite);
+  // An excluded rectangle keeps drawing out of it, also inside a clip.
+  ExcludeClipRect(dc_, 2, 2, 6, 6);
+  RECT all{0, 0, 8, 8};
+  FillRect(dc_, &all, red);
+  EXPECT_EQ(GetPixel(dc_, 1, 1), kRed);
+  EXPECT_EQ(GetPixel(dc_, 6, 6), kRed);
+  EXPECT_EQ(GetPixel(dc_, 3, 3), CLR_INVALID);
+  IntersectClipRect(dc_, 0, 0, 4, 4);
+  ExcludeClipRect(dc_, 0, 0, 1, 4);
+  EXPECT_EQ(GetPixel(dc_, 0, 1), CLR_INVALID);
+  EXPECT_EQ(GetPixel(dc_, 1, 1), kRed);
+  EXPECT_EQ(GetPixel(dc_, 1, 5), CLR_INVALID);
+  SelectClipRgn(dc_, nullptr);
   SelectObject(dc_, oldBrush);
   DeleteObject(red);
 }

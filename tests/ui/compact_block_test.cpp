@@ -207,7 +207,11 @@ TEST_F(CompactTest, OfferedValuesAndTheOptionList) {
   EXPECT_EQ(values[0], 0);
   EXPECT_EQ(values[2], 3);
   EXPECT_EQ(GetOfferedOptionValues(c, nullptr, kField_zdmPunchType), 3);
-  EXPECT_EQ(GetOfferedOutputTrays(c, nullptr), -1);
+  // The sample's two output trays; an option the description lacks gives -1.
+  EXPECT_EQ(GetOfferedOutputTrays(c, nullptr), 2);
+  EXPECT_EQ(GetOfferedOutputTrays(c, values), 2);
+  EXPECT_EQ(values[1], 2);
+  EXPECT_EQ(GetOfferedOptionValues(c, nullptr, kField_zdmDstResolutionH), -1);
   const uint16_t* list = CompactOptionList();
   EXPECT_EQ(list[0], kField_zdmLiaset);
   EXPECT_EQ(list[18], kField_zdmExtPrintArea);

@@ -32,9 +32,11 @@ ItemClass ClassFor(const ControlRecord& row) {
     case 82:
     case 84: return {u"ScrollBar", SBS_VERT, SBS_HORZ};
     case 43: return {u"ComboBox", kOwnerDrawnCombo | 0x3, CBS_DROPDOWNLIST};
-    case 48: return {u"ComboBox", kOwnerDrawnCombo | 0x3, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED};
+    case 48:
+      return {u"ComboBox", kOwnerDrawnCombo | CBS_HASSTRINGS | 0x3,
+              CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS};
     case 42: return {u"ListBox", kOwnerDrawnList, 0};
-    case 47:
+    case 47: return {u"ListBox", kOwnerDrawnList | LBS_HASSTRINGS, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS};
     case 49:
     case 50: return {u"ListBox", kOwnerDrawnList, LBS_OWNERDRAWFIXED};
     case 61:

@@ -261,8 +261,6 @@ TEST_F(FontSubstitutionTest, TheDefaultButtonReloadsThePrintersDefaultTable) {
   auto* defaults = MakeTable({{u"Courier New", u"Letter Gothic"}});
   ASSERT_EQ(WriteFontTableValues(printer_, defaults, 1, kFontTableDefault), 1);
   FreeZeroed(defaults);
-  // The attach step offers the list to the modules, this one among them.
-  ctx_->workArea->modules->rows[kModuleFontSubstitution].windowMessage = FontSubstitutionMessageProc;
   PageRecord* page = Show(1009);
   ASSERT_NE(page, nullptr);
   HWND lines = Item(page, kLines);

@@ -48,19 +48,6 @@ int RecordEvent(SettingsContext*, int event, void* data, void*) {
 
 class PageProcedureTest : public UiSheetTest {
  protected:
-  // A document sheet's context whose controls are bound, as they are when a
-  // page asks for the extra buttons of a nested sheet.
-  SettingsContext* SheetContext(const char16_t* printer = kPrinter) {
-    HANDLE h = Open(printer);
-    // The user's settings file is made at first use, as the entry points do.
-    EXPECT_EQ(CheckUserInstall(h), 1);
-    SettingsContext* ctx = Context(h);
-    if (!ctx) return nullptr;
-    ctx->workArea->sheet.kind = kSheetDocument;
-    BindControls(ctx, nullptr);
-    return ctx;
-  }
-
   // A property sheet of the given pages on the context, run to its end.
   static INT_PTR RunSheet(SettingsContext* ctx, std::vector<WORD> templates) {
     std::vector<PROPSHEETPAGEW> pages;

@@ -5,10 +5,15 @@
 #include <windows.h>
 #include <winddiui.h>
 #include "path_map.h"
+#include "persistence/resource_strings.h"
 #include "settings/catalogue.h"
 #include "ui64/entry_points.h"
+#include "ui64/control_binding.h"
+#include "ui64/page_procedure.h"
 #include "ui64/printer_data_registration.h"
 #include "ui64/property_sheets.h"
+#include "ui64/sheet_commit.h"
+#include "ui64/user_install.h"
 #include "ui_fixture.h"
 #include "window_driver.h"
 
@@ -34,6 +39,36 @@ class UiSheetTest : public UiPrinterTest {
     zolp::ui::DestroyAllWindows();
     zolp::ui::ResetDriver();
     UiPrinterTest::TearDown();
+  }
+
+  // A document sheet's context whose controls are bound, as the pages have it
+  // (and as a page asking for the extra buttons of a nested sheet has it).
+  SettingsContext* SheetContext(const char16_t* printer = kPrinter) {
+    HANDLE h = Open(printer);
+    // The user's settings file is made at first use, as the entry points do.
+    EXPECT_EQ(CheckUserInstall(h), 1);
+    SettingsContext* ctx = Context(h);
+    if (!ctx) return nullptr;
+    ctx->workArea->sheet.kind = kSheetDocument;
+    BindControls(ctx, nullptr);
+    return ctx;
+  }
+
+  // A sheet of the one page `templateId` on the context, run to its end.
+  static INT_PTR RunOnePageSheet(SettingsContext* ctx, WORD templateId) {
+    PROPSHEETPAGEW p{};
+    p.dwSize = sizeof p;
+    p.hInstance = GetResourceModule(ctx);
+    p.pszTemplate = MAKEINTRESOURCEW(templateId);
+    p.pfnDlgProc = PageDialogProc;
+    p.lParam = LPARAM(ctx);
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof h;
+    h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+    h.pszCaption = kPrinter;
+    h.nPages = 1;
+    h.ppsp = &p;
+    return PropertySheetW(&h);
   }
 
   // The settings context of the page the sheet shows.

@@ -41,3 +41,59 @@ ZOLP_ACTIVATE_HANDLER(SelectNextAvailableChoice) {
   SetFieldChoice(ctx, control->field.entry, taken);
   return 1;
 }
+
+namespace {
+
+bool Selectable(const ControlRecord& c) { return (c.state & (kControlHiddenBits | kControlDisabledBits)) == 0; }
+
+PageRecord* PageRow(SettingsContext* ctx, int index) { return static_cast<PageRecord*>(ctx->pages->rows) + index; }
+
+// The radio member to move to in one page's group, or null.
+ControlRecord* NextRadioMember(SettingsContext* ctx, PageRecord* page, uint16_t itemId, bool* hasGroup) {
+  ControlRecord* first = nullptr;
+  int currentIndex = -1;
+  uint32_t current = 0;
+  for (int i = 0; i < page->controlCount; ++i) {
+    ControlRecord& c = page->controls[i];
+    if (c.symbolId != itemId) continue;
+    if (!first) {
+      first = &c;
+      current = GetFieldChoice(ctx, c.field.entry);
+    }
+    if (c.controlId == current && currentIndex < 0) currentIndex = i;
+  }
+  *hasGroup = first != nullptr;
+  if (!first) return nullptr;
+  for (int i = currentIndex + 1; currentIndex >= 0 && i < page->controlCount; ++i)
+    if (page->controls[i].symbolId == itemId && Selectable(page->controls[i])) return &page->controls[i];
+  for (int i = 0; i < page->controlCount; ++i) {
+    ControlRecord& c = page->controls[i];
+    if (c.symbolId == itemId && Selectable(c) && c.controlId != current) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+PageRecord* FindPageOfControl(SettingsContext* ctx, const ControlRecord* control) {
+  if (!ctx || !ctx->pages || !control) return nullptr;
+  for (int i = 0, n = TableCount(ctx->pages); i < n; ++i) {
+    PageRecord* page = PageRow(ctx, i);
+    if (page->controlCount > 0 && control >= page->controls && control < page->controls + page->controlCount)
+      return page;
+  }
+  return nullptr;
+}
+
+ControlRecord* FindActivationTarget(SettingsContext* ctx, int16_t linkedId, PageRecord** targetPage) {
+  if (targetPage) *targetPage = nullptr;
+  if (!ctx || !ctx->pages || linkedId == 0) return nullptr;
+  ControlRecord* target = FindControlByControlId(ctx, nullptr, uint16_t(linkedId));
+  for (int i = 0, n = TableCount(ctx->pages); !target && i < n; ++i) {
+    bool hasGroup = false;
+    target = NextRadioMember(ctx, PageRow(ctx, i), uint16_t(linkedId), &hasGroup);
+    if (hasGroup) break;
+  }
+  if (target && targetPage) *targetPage = FindPageOfControl(ctx, target);
+  return target;
+}

@@ -39,9 +39,15 @@ void NoteAdjustPositionField(SettingsContext* ctx, const ControlRecord* control)
   const FieldEntry* field = control ? control->field.entry : nullptr;
   if (!ctx || !ctx->workArea || !field) return;
   for (uint16_t id : kAdjustPositionFields)
-    if (field->id == id) ctx->workArea->adjustPositionFieldId = id;
+    if (field->id == id) {
+      // Numbers of these fields are read and shown with their sign.
+      ctx->workArea->adjustPositionFieldId = id;
+      ctx->workArea->signedNumberFormat = 1;
+    }
 }
 
 void ClearAdjustPositionField(SettingsContext* ctx) {
-  if (ctx && ctx->workArea) ctx->workArea->adjustPositionFieldId = 0;
+  if (!ctx || !ctx->workArea) return;
+  ctx->workArea->adjustPositionFieldId = 0;
+  ctx->workArea->signedNumberFormat = 0;
 }

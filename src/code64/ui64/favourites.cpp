@@ -1,6 +1,7 @@
 // Favourites and quality lists on the user-interface side. Section names go
 // through the INI helpers, which clean "[" and "]".
 #include "ui64/favourites.h"
+#include "ui64/module_procedures.h"
 #include <string>
 #include "persistence/ini_access.h"
 #include "persistence/system_checks.h"
@@ -110,3 +111,8 @@ BYTE* GetPresetNameField(SettingsContext* ctx) {
 BYTE* GetPresetCommentField(SettingsContext* ctx) {
   return GetFieldAddress(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment));
 }
+
+// The preset pages and dialogs are not run by the module yet: it answers no
+// message and no event.
+int PresetModuleMessageProc(SettingsContext*, void*, void*, UINT, WPARAM, LPARAM, void*) { return 0; }
+int PresetModuleNotify(SettingsContext*, int, void*, void*) { return 0; }

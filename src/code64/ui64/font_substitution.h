@@ -3,6 +3,9 @@
 // and the table written back into the settings after every choice.
 #pragma once
 #include <windows.h>
+// FontSubstitutionMessageProc, the module's window-message procedure, serves
+// the controls of dialogs 1009 and 4004 and answers 0 on any other page.
+#include "ui64/module_procedures.h"
 
 struct SettingsContext;
 struct PageRecord;
@@ -16,10 +19,6 @@ struct FontEnumContext {
   WCHAR* text;
 };
 
-// The module's window-message procedure: the controls of dialogs 1009 and
-// 4004; 0 on any other page.
-int FontSubstitutionMessageProc(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam,
-                                LPARAM lParam, void* privateData);
 // The substitution list, the device-font list and the default button; 1 when
 // handled, 0 for a null control or a command of another control.
 int HandleFontSubstitutionControl(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,

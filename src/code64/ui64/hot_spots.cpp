@@ -1,4 +1,5 @@
 #include "ui64/hot_spots.h"
+#include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include <iterator>
 
@@ -51,3 +52,24 @@ static_assert(std::size(kInputTraySpots) == 7 + 1 && std::size(kOutputTraySpots)
 
 const HotSpotEntry* GetInputTrayHotSpots(uint32_t) { return kInputTraySpots; }
 const HotSpotEntry* GetOutputTrayHotSpots(uint32_t) { return kOutputTraySpots; }
+
+const HotSpotEntry* HitTestHotSpots(SettingsContext* ctx, RECT* region, POINT point, const HotSpotEntry* table) {
+  for (const HotSpotEntry* row = table; row && row->choice; ++row) {
+    if (row->conditionField && GetOptionChoice(ctx, row->conditionField) != 1) continue;
+    if (row->secondConditionField &&
+        int32_t(GetOptionChoice(ctx, row->secondConditionField)) != row->secondConditionValue)
+      continue;
+    RECT r{row->left, row->top, row->right, row->bottom};
+    for (const HotSpotOffset* o = row->offsets; o && o->fieldId; ++o)
+      if (GetOptionChoice(ctx, o->fieldId) == 1) {
+        r.left += o->dx, r.right += o->dx;
+        r.top += o->dy, r.bottom += o->dy;
+      }
+    // From the right edge the spot's columns are mirrored: right <= x < left.
+    const bool inX = point.x >= 0 ? r.left <= point.x && point.x < r.right : r.right <= point.x && point.x < r.left;
+    if (!inX || point.y < r.top || point.y >= r.bottom) continue;
+    if (region) *region = r;
+    return row;
+  }
+  return nullptr;
+}

@@ -3,6 +3,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <windows.h>
+
+struct SettingsContext;
 
 // A shift of a region while a field is on.
 struct HotSpotOffset {
@@ -30,3 +33,9 @@ inline constexpr uint32_t kHotSpotModelCode = 109;
 // of combo 2066) of a model; this build has one table of each for every model.
 const HotSpotEntry* GetInputTrayHotSpots(uint32_t modelCode);
 const HotSpotEntry* GetOutputTrayHotSpots(uint32_t modelCode);
+
+// The first row, before the row of choice 0, whose condition fields hold and
+// whose region, shifted by the offsets of the listed fields that are on,
+// holds the point; that region goes to `region`. A point with x < 0 is
+// measured from the right edge. Null when none.
+const HotSpotEntry* HitTestHotSpots(SettingsContext* ctx, RECT* region, POINT point, const HotSpotEntry* table);

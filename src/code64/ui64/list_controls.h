@@ -1,4 +1,5 @@
-// List boxes and combo boxes, plain and owner-drawn. Not wired yet: each handler does nothing.
+// List boxes and combo boxes, plain (42, 43) and owner-drawn (47, 48): the
+// handlers of their control-type rows.
 #pragma once
 #include "ui64/control_handlers.h"
 

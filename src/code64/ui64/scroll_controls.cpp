@@ -45,3 +45,11 @@ ZOLP_MESSAGE_HANDLER(TrackbarControlMessage) {
   (void)ctx, (void)page, (void)control; (void)message, (void)wParam, (void)lParam;
   return 0;
 }
+
+void PaintSliderForward(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
+  (void)ctx, (void)page, (void)control;
+}
+
+void PaintSliderReversed(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
+  (void)ctx, (void)page, (void)control;
+}

@@ -50,6 +50,10 @@ void HideTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, 
   }
 }
 
+void ShowTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, int x, int y, int) {
+  HideTooltip(ctx, control, pageWindow, x, y);
+}
+
 void TooltipTimerFired(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea || !ctx->workArea->dialogs.tooltipWindow) return;
   // The popup paints its own text; make it do so now.

@@ -5,6 +5,10 @@
 struct SettingsContext;
 struct ControlRecord;
 
+// Arms the tooltip of a control at (x, y) of the page's client area (item:
+// a combo's item index, -1 for its selection); with no control it takes a
+// shown tooltip away. Arming is not built yet: only the removal runs.
+void ShowTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, int x, int y, int item);
 // Takes a shown tooltip away when no control is given (a pending one is left
 // to its timer); with a control, re-arming for it is not built yet and only
 // the removal runs.

@@ -3,7 +3,7 @@
 // job-control pull and the user-code steps of the DEVMODE merge, and the
 // library's reset and identification of the default settings, and the
 // removal of the previous user font table, the quality save with the list's
-// name.
+// name, and the library's own option-module rows.
 #include "ui64/ui_library_hooks.h"
 #include "persistence/settings_file_transfer.h"
 #include "settings/devmode_load.h"
@@ -12,6 +12,7 @@
 #include "ui64/compact_block.h"
 #include "ui64/default_packages.h"
 #include "ui64/devmode_merge.h"
+#include "ui64/feature_module_table.h"
 #include "ui64/font_table_data.h"
 #include "ui64/job_items.h"
 #include "ui64/quality_list_files.h"
@@ -46,7 +47,7 @@ const LibraryHooks kUiHooks = {
     UiLoadHelpLanguageCode,       DeliverBatchInstallIdentity,  ApplyCompactBlock,          AfterCompanionApps,
     LoadUserCodeIfEnabledUi,      ResetPrivateFieldsToDefaults, WritePrivateIdentification,   DeleteFontTables,
     CheckHeaderWithMessage,       CheckLocksWithMessage,        ConfirmPresetDrop,
-    UiSaveQualityFileByKey,
+    UiSaveQualityFileByKey,       GetUiFeatureModuleTable,
 };
 
 LibraryVariant MakeUiVariant() {

@@ -125,6 +125,10 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
   return 1;
 }
 
+int SetControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value) {
+  return ApplyControlValue(ctx, page, control, value, 1);
+}
+
 int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner) {
   if (!ctx || !ctx->workArea || !alert) return 0;
   const AlertRecord a = LoadRecord<AlertRecord>(alert);

@@ -20,6 +20,8 @@ inline constexpr UINT kValueRefused = WM_APP + 7;
 // With set = 1 `value` (a choice id) is written into the control's field
 // first; with set = 0 the caller has written it.
 int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value, int set);
+// ApplyControlValue of a new choice id, written into the control's field.
+int SetControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value);
 // The alert's message box; its answer, 0 when the alert's message symbol has
 // no message row.
 int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner);

@@ -1,4 +1,11 @@
 #include "ui64/value_text_controls.h"
+#include <algorithm>
+#include "description/description_block.h"
+#include "settings/catalogue.h"
+#include "settings/control_extra_records.h"
+#include "settings/field_access.h"
+#include "ui64/control_lookups.h"
+#include "ui64/control_window_procedure.h"
 
 ZOLP_UPDATE_HANDLER(UpdateValueText) {
   (void)ctx, (void)page, (void)control;
@@ -29,7 +36,25 @@ ZOLP_MESSAGE_HANDLER(OwnerDrawnButtonMessage) {
 }
 
 LRESULT CALLBACK OwnerDrawnButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
+  if (!GetWindowLongPtrW(window, GWLP_USERDATA)) return 0;
+  return ControlSubclassProc(window, message, wParam, lParam);
+}
+
+int StepSpinGroup(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
+  constexpr uint16_t kSpinGroupKind = 5;
+  const auto* record = reinterpret_cast<const SpinGroupRecord*>(GetControlExtraRecord(control, kSpinGroupKind));
+  for (int i = 0; record && record->entries && i < record->entryCount; ++i) {
+    const SpinGroupEntry& entry = record->entries[i];
+    ControlRecord* target = FindControlByControlId(ctx, page, entry.targetControlId);
+    if (!target || !target->field.entry || !target->optionNode) continue;
+    const OptionNode node = LoadRecord<OptionNode>(target->optionNode);
+    if ((BaseUiType(node.type) & 0xFF) != kUiNumeric || !node.valueData) continue;
+    const RangeValue range = LoadRecord<RangeValue>(node.valueData);
+    int32_t v = int32_t(GetControlChoice(ctx, target)) + entry.step;
+    v = std::max(std::min(v, range.maximum), range.minimum);
+    SetControlChoice(ctx, target, uint32_t(v));
+  }
+  return 1;
 }
 
 ZOLP_ACTIVATE_HANDLER(ActivateCheckBox) {

@@ -1,4 +1,5 @@
-// Value texts, buttons, check boxes, radio buttons and icons. Not wired yet: each handler does nothing.
+// Value texts, buttons, check boxes, radio buttons and icons. Not wired yet: the handlers but the
+// button window procedure and the spin-group step do nothing.
 #pragma once
 #include "ui64/control_handlers.h"
 
@@ -8,7 +9,12 @@ ZOLP_INIT_HANDLER(InitOwnerDrawnButton);
 ZOLP_INIT_HANDLER(InitTwoLineButton);
 ZOLP_COMMAND_HANDLER(OwnerDrawnButtonCommand);
 ZOLP_MESSAGE_HANDLER(OwnerDrawnButtonMessage);
+// Once the button has a control record every message goes to the common
+// control window procedure; before, the answer is 0.
 LRESULT CALLBACK OwnerDrawnButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Steps each control of the button's spin-group record by its step, kept
+// within its numeric option's limits; the rules are not evaluated. Returns 1.
+int StepSpinGroup(SettingsContext* ctx, PageRecord* page, ControlRecord* control);
 ZOLP_ACTIVATE_HANDLER(ActivateCheckBox);
 ZOLP_UPDATE_HANDLER(UpdateCheckBox);
 ZOLP_COMMAND_HANDLER(CheckBoxCommand);

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Draws the pictures the settings pages show: 8-bit palette bitmaps whose
+palette entry 0 is the key colour RGB(204, 0, 51), which the pages replace by
+what lies behind. Writes them into src/code64/ui64/resources/pictures:
+check boxes 7001 to 7004, the greyed-value marker 7005, the information icon
+7006, a portrait and a landscape paper (6001, 6002), the tray columns 6495 to
+6503 and the printer illustration 6401, whose trays lie on the regions of the
+input- and output-tray hot spots; and the hand cursors 8000 and 8001 (pressed)
+that show over what may be clicked, keyed on the same colour."""
+import os
+import struct
+import sys
+
+KEY = (204, 0, 51)
+PALETTE = [KEY, (0, 0, 0), (255, 255, 255), (128, 128, 128), (192, 192, 192), (64, 64, 64),
+           (0, 70, 160), (230, 230, 230), (160, 160, 160), (96, 96, 96)]
+K, BLACK, WHITE, GREY, LIGHT, DARK, BLUE, PALE, MID, SHADE = range(len(PALETTE))
+
+
+class Canvas:
+    def __init__(self, width, height, fill=K):
+        self.w, self.h = width, height
+        self.px = [[fill] * width for _ in range(height)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def fill(self, left, top, right, bottom, c):
+        for y in range(top, bottom):
+            for x in range(left, right):
+                self.set(x, y, c)
+
+    def frame(self, left, top, right, bottom, c):
+        for x in range(left, right):
+            self.set(x, top, c)
+            self.set(x, bottom - 1, c)
+        for y in range(top, bottom):
+            self.set(left, y, c)
+            self.set(right - 1, y, c)
+
+    def box(self, left, top, right, bottom, face, edge=DARK):
+        self.fill(left, top, right, bottom, face)
+        self.frame(left, top, right, bottom, edge)
+
+    def write(self, path):
+        stride = (self.w + 3) & ~3
+        palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
+        palette += b"\0" * (4 * (256 - len(PALETTE)))
+        rows = b"".join(bytes(row) + b"\0" * (stride - self.w) for row in reversed(self.px))
+        offset = 14 + 40 + len(palette)
+        header = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
+        info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 8, 0, len(rows), 2835, 2835, 256, 0)
+        with open(path, "wb") as f:
+            f.write(header + info + palette + rows)
+
+
+def check_box(checked, disabled):
+    c = Canvas(16, 14)
+    c.box(2, 1, 15, 14, PALE if disabled else WHITE, MID if disabled else DARK)
+    if checked:
+        ink = MID if disabled else BLACK
+        for i, (x, y) in enumerate([(4, 7), (5, 8), (6, 9), (7, 8), (8, 7), (9, 6), (10, 5), (11, 4), (12, 3)]):
+            c.set(x, y, ink)
+            c.set(x, y + 1, ink)
+    return c
+
+
+def marker():
+    # A grey "not now" sign: a ring with a bar, beside the greyed item's text.
+    c = Canvas(16, 14)
+    for y in range(14):
+        for x in range(16):
+            d = (x - 7.5) ** 2 + (y - 6.5) ** 2
+            if 20 <= d <= 38:
+                c.set(x, y, GREY)
+    for i in range(9):
+        c.set(3 + i, 2 + i, GREY)
+        c.set(4 + i, 2 + i, GREY)
+    return c
+
+
+def information_icon():
+    c = Canvas(16, 16)
+    for y in range(16):
+        for x in range(16):
+            if (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 56:
+                c.set(x, y, BLUE)
+    c.fill(7, 3, 9, 5, WHITE)
+    c.fill(7, 6, 9, 13, WHITE)
+    return c
+
+
+def paper(width, height):
+    c = Canvas(width, height)
+    c.fill(2, 2, width, height, GREY)          # shadow
+    c.box(0, 0, width - 2, height - 2, WHITE, DARK)
+    for y in range(6, height - 8, 4):             # lines of text
+        c.fill(5, y, width - 8, y + 1, LIGHT)
+    return c
+
+
+def tray_column(level):
+    # A drawer seen from the front, its paper stack as high as the level.
+    c = Canvas(24, 11)
+    c.box(0, 0, 24, 11, LIGHT, DARK)
+    c.fill(2, 9 - min(level, 7), 22, 9, WHITE)
+    c.fill(9, 4, 15, 6, SHADE)
+    return c
+
+
+def printer():
+    # The printer from the front: output trays at the top, the paper trays
+    # in the body, the bypass tray on the right, a large tray below it.
+    c = Canvas(170, 106)
+    c.box(70, 36, 142, 104, PALE, DARK)           # body
+    c.box(74, 14, 138, 36, LIGHT, DARK)          # scanner and output bridge
+    c.box(87, 25, 124, 34, WHITE, SHADE)         # output tray (339)
+    c.box(74, 24, 112, 32, WHITE, SHADE)         # upper bin (428)
+    c.box(39, 31, 61, 60, LIGHT, DARK)           # finisher trays
+    c.box(46, 16, 61, 31, WHITE, SHADE)
+    c.box(88, 59, 138, 67, LIGHT, DARK)          # tray 1 (2)
+    c.box(88, 68, 138, 76, LIGHT, DARK)          # tray 2 (3)
+    c.box(88, 80, 138, 88, LIGHT, DARK)          # bank trays (5, 6)
+    c.box(88, 89, 138, 97, LIGHT, DARK)
+    for top in (59, 68, 80, 89):
+        c.fill(109, top + 3, 117, top + 5, SHADE)  # handles
+    c.box(145, 60, 164, 69, WHITE, DARK)         # bypass tray (4)
+    c.box(139, 77, 165, 102, LIGHT, DARK)        # large capacity tray (7)
+    c.fill(74, 40, 84, 44, BLUE)                 # panel
+    return c
+
+
+def hand(pressed):
+    # A pointing hand, the finger's tip at (9, 1); pressed, the finger bends.
+    c = Canvas(32, 32)
+    finger_top = 5 if pressed else 1
+    c.box(8, finger_top, 12, 16, WHITE, BLACK)
+    for left in (12, 15, 18):
+        c.box(left, 9, left + 4, 16, WHITE, BLACK)
+    c.box(5, 13, 9, 19, WHITE, BLACK)
+    c.box(7, 15, 22, 26, WHITE, BLACK)
+    c.fill(9, 15, 21, 17, WHITE)
+    return c
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else "src/code64/ui64/resources/pictures"
+    os.makedirs(out, exist_ok=True)
+    pictures = {
+        7001: check_box(False, False), 7002: check_box(True, False),
+        7003: check_box(False, True), 7004: check_box(True, True),
+        7005: marker(), 7006: information_icon(),
+        6001: paper(50, 69), 6002: paper(68, 50),
+        6401: printer(),
+    }
+    for i in range(9):
+        pictures[6495 + i] = tray_column(i)
+    hand(False).write(os.path.join(out, "cursor_8000.bmp"))
+    hand(True).write(os.path.join(out, "cursor_8001.bmp"))
+    for pid, canvas in sorted(pictures.items()):
+        canvas.write(os.path.join(out, f"picture_{pid}.bmp"))
+
+
+if __name__ == "__main__":
+    main()

@@ -97,7 +97,7 @@ constexpr ValueNameEntry kValueNameRows2[] = {
 
 // ---- Messages.
 constexpr MessageEntry kMessageRows[] = {
-#define ZOLP_MESSAGE(symbolId, stringId, name) {uint16_t(symbolId), uint16_t(stringId), 0, name, 0},
+#define ZOLP_MESSAGE(symbolId, stringId, name) {uint16_t(symbolId), uint16_t(stringId), 0, 0, name, 0},
 #include "settings/messages.def"
 #undef ZOLP_MESSAGE
 };

@@ -68,8 +68,9 @@ static_assert(offsetof(ValueNameEntry, name) == 16 && offsetof(ValueNameEntry, v
 // A constraint message by symbol.
 struct MessageEntry {
   uint16_t symbolId;
-  uint16_t stringId;  // string of the model's resource library
-  uint32_t zero;
+  uint16_t stringId;         // string of the model's resource library
+  uint16_t captionStringId;  // 0: the box shows the printer name
+  uint16_t zero;
   const char* name;
   uint64_t zero2;
 };

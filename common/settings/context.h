@@ -237,7 +237,7 @@ struct ContextWorkArea {
   BYTE savedColorMatchingFlags;          // bit n: savedColorMatching[n] holds a value
   InstallIniSettings installIni;         // the install INI values while the context lives
   BatchInstallState batchInstall;
-  DWORD subDialogOpen;                   // a sub-dialog of the sheets is open
+  DWORD subDialogOpen;                   // 1 while the option dialog is shown on its own, outside the sheets
   DWORD subDialogResult;                 // what the last sub-dialog reported (1 accepted)
   WCHAR installerIniPath[kIniPathChars]; // driver folder + the model's installer INI
   WCHAR batchIniPath[kIniPathChars];     // the batch installation file

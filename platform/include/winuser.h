@@ -375,11 +375,19 @@ WINBASEAPI BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect);
 // high word the vertical one; 0 with a bad window.
 WINBASEAPI int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 WINBASEAPI BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOACTIVATE 0x0010
+#define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
+WINBASEAPI BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UINT flags);
 WINBASEAPI LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index);
 WINBASEAPI LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
 WINBASEAPI BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 WINBASEAPI BOOL WINAPI UpdateWindow(HWND hwnd);
 WINBASEAPI BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect);
+WINBASEAPI BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 WINBASEAPI int WINAPI MulDiv(int number, int numerator, int denominator);
 
 // Messages. Sent messages run the window procedure at once on the calling

@@ -418,6 +418,35 @@ WINBASEAPI BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height
   return TRUE;
 }
 
+// Moves, sizes and places the window in its siblings' z-order: on top, at
+// the bottom or right behind `after`.
+WINBASEAPI BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UINT flags) {
+  auto w = FindWindowRecord(hwnd);
+  if (!w) return FALSE;
+  if (!(flags & SWP_NOZORDER)) {
+    auto& t = WindowTable::Get();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    std::shared_ptr<Window> up = PeekWindowRecord(w->parent);
+    std::vector<HWND>& siblings = up ? up->children : t.topLevel;
+    auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+    if (at != siblings.end() && after != hwnd) {
+      siblings.erase(at);
+      auto place = siblings.begin();
+      if (after == HWND_BOTTOM) place = siblings.end();
+      else if (after != HWND_TOP) {
+        place = std::find(siblings.begin(), siblings.end(), after);
+        if (place != siblings.end()) ++place;
+      }
+      siblings.insert(place, hwnd);
+    }
+  }
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) == (SWP_NOMOVE | SWP_NOSIZE)) return TRUE;
+  RECT r = w->rect;
+  if (!(flags & SWP_NOMOVE)) r = {x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+  if (!(flags & SWP_NOSIZE)) r.right = r.left + std::max(width, 0), r.bottom = r.top + std::max(height, 0);
+  return MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
 WINBASEAPI LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index) {
   auto w = FindWindowRecord(hwnd);
   if (!w) return 0;
@@ -473,6 +502,17 @@ WINBASEAPI BOOL WINAPI ValidateRect(HWND hwnd, const RECT*) {
   if (!w) return FALSE;
   w->needsPaint = false;
   return TRUE;
+}
+
+// The whole client area stands for the update region.
+WINBASEAPI BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
+  auto w = FindWindowRecord(hwnd);
+  if (!w) return FALSE;
+  if (rect) {
+    *rect = RECT{};
+    if (w->needsPaint) GetClientRect(hwnd, rect);
+  }
+  return w->needsPaint ? TRUE : FALSE;
 }
 
 WINBASEAPI BOOL WINAPI UpdateWindow(HWND hwnd) {

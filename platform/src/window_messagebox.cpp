@@ -61,6 +61,9 @@ std::mutex g_comLock;
 extern "C" {
 
 WINBASEAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  // The box shows the texts as they are now; the caller's buffers may change
+  // while it is open (paints of the owner reuse them).
+  const std::u16string shown = text ? text : u"", title = caption ? caption : u"";
   const ButtonRow* row = &kButtons[0];
   for (const ButtonRow& r : kButtons)
     if (r.type == (type & MB_TYPEMASK)) row = &r;
@@ -90,7 +93,7 @@ WINBASEAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
   int answer = int(w->modalResult);
   if (ownerWasEnabled && IsWindow(ownerTop)) EnableWindow(ownerTop, TRUE);
   DestroyWindow(box);
-  LogMessageBox({owner, text ? text : u"", caption ? caption : u"", type, answer});
+  LogMessageBox({owner, shown, title, type, answer});
   return answer;
 }
 

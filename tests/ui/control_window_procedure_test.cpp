@@ -255,7 +255,7 @@ TEST_F(ControlProcedureTest, AClickOnATrayOfTheIllustrationChoosesItInTheCombo) 
     });
     ui::Check("the combo's choice", [&] { after = ComboData(GetDlgItem(ui::CurrentSheetPage(), 2007)); });
     ui::PressSheetButton(PSBTN_CANCEL);
-    RunOnePageSheet(ctx, 1002);
+    RunSheet(ctx, {1002});
     EXPECT_EQ(ui::StuckReport(), "");
     if (c.expected == -2) {
       EXPECT_EQ(after, before);
@@ -297,7 +297,7 @@ TEST_F(ControlProcedureTest, AnAutoRepeatButtonStepsOnThePressAndAfterThreeSkipp
   ui::AdvanceClock(300);
   ui::Check("after the release", note);
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunOnePageSheet(ctx, 1001);
+  RunSheet(ctx, {1001});
   EXPECT_EQ(ui::StuckReport(), "");
   // One step on the press, none for ticks 1 to 3, one for each later tick,
   // none once released.
@@ -349,7 +349,7 @@ TEST_F(ControlProcedureTest, ArrowKeysStepANumericEditWithinItsRange) {
   ui::PressKey(VK_DOWN);
   ui::Check("after the key", note);
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunOnePageSheet(ctx, 1001);
+  RunSheet(ctx, {1001});
   EXPECT_EQ(ui::StuckReport(), "");
   const uint32_t top = uint32_t(range.maximum), bottom = uint32_t(range.minimum);
   EXPECT_EQ(seen, (std::vector<uint32_t>{top, top, top - 1, bottom}));
@@ -420,7 +420,7 @@ TEST_F(ControlProcedureTest, TheHandShowsOverATrayAndTheTooltipNamesIt) {
     tooltipAfter = illustration->tooltipStringId;
   });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunOnePageSheet(ctx, 1002);
+  RunSheet(ctx, {1002});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(overTray, ctx->workArea->handCursor);
   EXPECT_EQ(tooltip, 3);
@@ -446,7 +446,7 @@ TEST_F(ControlProcedureTest, TypedCharactersPassTheNumericFilterOnTheirWayToTheE
     typed = text;
   });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunOnePageSheet(ctx, 1001);
+  RunSheet(ctx, {1001});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(typed, u"1.2") << "the letter and the minus sign are dropped";
 }

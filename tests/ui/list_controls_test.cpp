@@ -362,7 +362,7 @@ TEST_F(ListControlsTest, ThePageShowsAGreyedTrayWithoutTheKeyColour) {
   });
   ui::PressSheetButton(PSBTN_CANCEL);
 
-  RunOnePageSheet(ctx, 1002);
+  RunSheet(ctx, {1002});
   EXPECT_EQ(ui::StuckReport(), "");
   ASSERT_TRUE(saved) << error;
   ASSERT_TRUE(comboShown);

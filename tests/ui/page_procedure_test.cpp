@@ -48,28 +48,6 @@ int RecordEvent(SettingsContext*, int event, void* data, void*) {
 
 class PageProcedureTest : public UiSheetTest {
  protected:
-  // A property sheet of the given pages on the context, run to its end.
-  static INT_PTR RunSheet(SettingsContext* ctx, std::vector<WORD> templates) {
-    std::vector<PROPSHEETPAGEW> pages;
-    for (WORD id : templates) {
-      PROPSHEETPAGEW p{};
-      p.dwSize = sizeof p;
-      p.dwFlags = PSP_HASHELP;
-      p.hInstance = GetResourceModule(ctx);
-      p.pszTemplate = MAKEINTRESOURCEW(id);
-      p.pfnDlgProc = PageDialogProc;
-      p.lParam = LPARAM(ctx);
-      pages.push_back(p);
-    }
-    PROPSHEETHEADERW h{};
-    h.dwSize = sizeof h;
-    h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
-    h.pszCaption = kPrinter;
-    h.nPages = UINT(pages.size());
-    h.ppsp = pages.data();
-    return PropertySheetW(&h);
-  }
-
   static HWND Sheet() { return GetParent(ui::CurrentSheetPage()); }
 
   int PresetCount(SettingsContext* ctx) { return GetPresetCount(ctx); }

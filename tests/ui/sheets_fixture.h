@@ -2,13 +2,14 @@
 // for the entry points and sheets that show pages through the window system.
 #pragma once
 #include <filesystem>
+#include <vector>
 #include <windows.h>
 #include <winddiui.h>
 #include "path_map.h"
 #include "persistence/resource_strings.h"
 #include "settings/catalogue.h"
-#include "ui64/entry_points.h"
 #include "ui64/control_binding.h"
+#include "ui64/entry_points.h"
 #include "ui64/page_procedure.h"
 #include "ui64/printer_data_registration.h"
 #include "ui64/property_sheets.h"
@@ -54,20 +55,25 @@ class UiSheetTest : public UiPrinterTest {
     return ctx;
   }
 
-  // A sheet of the one page `templateId` on the context, run to its end.
-  static INT_PTR RunOnePageSheet(SettingsContext* ctx, WORD templateId) {
-    PROPSHEETPAGEW p{};
-    p.dwSize = sizeof p;
-    p.hInstance = GetResourceModule(ctx);
-    p.pszTemplate = MAKEINTRESOURCEW(templateId);
-    p.pfnDlgProc = PageDialogProc;
-    p.lParam = LPARAM(ctx);
+  // A property sheet of the given pages on the context, run to its end.
+  static INT_PTR RunSheet(SettingsContext* ctx, std::vector<WORD> templates) {
+    std::vector<PROPSHEETPAGEW> pages;
+    for (WORD id : templates) {
+      PROPSHEETPAGEW p{};
+      p.dwSize = sizeof p;
+      p.dwFlags = PSP_HASHELP;
+      p.hInstance = GetResourceModule(ctx);
+      p.pszTemplate = MAKEINTRESOURCEW(id);
+      p.pfnDlgProc = PageDialogProc;
+      p.lParam = LPARAM(ctx);
+      pages.push_back(p);
+    }
     PROPSHEETHEADERW h{};
     h.dwSize = sizeof h;
     h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
     h.pszCaption = kPrinter;
-    h.nPages = 1;
-    h.ppsp = &p;
+    h.nPages = UINT(pages.size());
+    h.ppsp = pages.data();
     return PropertySheetW(&h);
   }
 

@@ -27,12 +27,12 @@ namespace {
 constexpr uint16_t kNumericEditType = 63;
 constexpr uint16_t kPresetListControl = 2001;
 constexpr uint32_t kFirstPresetChoice = 119;
-constexpr int kPresetCount = 16;
 constexpr int kSubDialogRule = 4;
 constexpr INT_PTR kSubDialogAccepted = 2;
 constexpr UINT kMbOkCancelButtons = 1;
 constexpr UINT kMbOkButton = 0;
 constexpr UINT kMbInformationIcon = 0x40;
+constexpr int kCaptionChars = 260;
 
 uint16_t PresetIndexChoice(SettingsContext* ctx) { return uint16_t(GetOptionChoice(ctx, kField_zdmPresetNo)); }
 
@@ -60,6 +60,14 @@ int32_t ConditionalValue(SettingsContext* ctx, const OptionNode* node) {
   return value;
 }
 
+// The first alert of the option's constraint set whose condition holds; null
+// without a set, without alerts or when none holds.
+const AlertRecord* TriggeredAlert(SettingsContext* ctx, const OptionNode* node) {
+  const ConstraintSet* rules = LoadRecord<OptionNode>(node).constraints;
+  const AlertRecord* alerts = rules ? LoadRecord<ConstraintSet>(rules).alerts : nullptr;
+  return alerts ? FindTriggeredAlert(alerts, ctx) : nullptr;
+}
+
 uint16_t MessageStringId(SettingsContext* ctx, const AlertRecord& alert) {
   const MessageEntry* row = FindMessageBySymbolId(ctx, alert.messageSymbolId);
   return row ? row->stringId : 0;
@@ -80,6 +88,15 @@ bool SettlesWithoutRevert(SettingsContext* ctx, const AlertRecord& alert, int an
   return false;
 }
 
+// The rule's follow-up dialog, under the guard that keeps a second one of the
+// same option from opening until a dialog ends.
+void OpenGuardedDialog(SettingsContext* ctx, PageRecord* page, const OptionNode* node, uint16_t dialog) {
+  DialogState& d = ctx->workArea->dialogs;
+  d.ruleDialogGuard = 1;
+  d.ruleDialogOption = node;
+  if (OpenSubDialog(ctx, kSubDialogRule, dialog, page->window) == kSubDialogAccepted) RefreshPage(ctx, page, 1);
+}
+
 }  // namespace
 
 int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value, int set) {
@@ -98,11 +115,7 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
     SettlePresetChoice(ctx, page, preset);
     return 0;
   }
-  const OptionNode n = LoadRecord<OptionNode>(node);
-  if (!n.constraints) return 0;
-  const ConstraintSet set_ = LoadRecord<ConstraintSet>(n.constraints);
-  if (!set_.alerts) return 0;
-  const AlertRecord* triggered = FindTriggeredAlert(set_.alerts, ctx);
+  const AlertRecord* triggered = TriggeredAlert(ctx, node);
   if (!triggered) return 0;
   const AlertRecord alert = LoadRecord<AlertRecord>(triggered);
   int answer = 1;
@@ -134,8 +147,9 @@ int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner) 
   const AlertRecord a = LoadRecord<AlertRecord>(alert);
   const MessageEntry* row = FindMessageBySymbolId(ctx, a.messageSymbolId);
   if (!row) return 0;
-  // The message rows carry no caption of their own: the printer's name.
+  WCHAR named[kCaptionChars] = {};
   const WCHAR* caption = GetPrinterSection(ctx);
+  if (row->captionStringId) caption = LoadResourceString(ctx, row->captionStringId, named, kCaptionChars, 0);
   WCHAR* text = ctx->workArea->textBuffer;
   text[0] = 0;
   LoadResourceString(ctx, row->stringId, text, kTextBufferChars, 0);
@@ -143,18 +157,26 @@ int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner) 
   return MessageBoxW(owner, text, caption, UINT(a.buttons) | UINT(a.icon));
 }
 
+int RunRuleFollowUp(SettingsContext* ctx, PageRecord* page, const OptionNode* node) {
+  if (!ctx || !ctx->workArea || !node || int32_t(GetOptionConditionalValue(node, ctx)) <= 0) return 0;
+  const AlertRecord* alert = TriggeredAlert(ctx, node);
+  if (!alert) return 0;
+  int answer = ShowRuleMessage(ctx, alert, page ? page->window : nullptr);
+  uint16_t dialog = uint16_t(ApplyAlertAnswer(node, alert, answer, ctx));
+  if (dialog && page) OpenGuardedDialog(ctx, page, node, dialog);
+  return answer;
+}
+
 int OpenRuleDialog(SettingsContext* ctx, PageRecord* page, const OptionNode* node, uint16_t command) {
   if (!ctx || !ctx->workArea || !node) return 0;
-  DialogState& d = ctx->workArea->dialogs;
+  const DialogState& d = ctx->workArea->dialogs;
   if (d.ruleDialogGuard && d.ruleDialogOption == node) return 0;
   PageCommandEvent event{page, const_cast<OptionNode*>(node), 0};
   BroadcastModuleEvent(ctx, kModuleEventRuleDialog, &event);
   uint16_t dialog = ApplyOptionActions(node, ctx);
   ExecuteSettingsCommand(ctx, command);
   if (!dialog || !page) return 0;
-  d.ruleDialogGuard = 1;
-  d.ruleDialogOption = node;
-  if (OpenSubDialog(ctx, kSubDialogRule, dialog, page->window) == kSubDialogAccepted) RefreshPage(ctx, page, 1);
+  OpenGuardedDialog(ctx, page, node, dialog);
   return 1;
 }
 

@@ -66,7 +66,7 @@ TEST_F(TabAndTreeTest, ChoosingATabShowsItsItemsAndHidesTheOthers) {
   for (int i = 0; i < 5; ++i) items[i] = Child(u"Static", 10 + i);
   const uint16_t first[] = {10, 11}, second[] = {11, 12}, third[] = {13};
   const TabPageEntry tabs[] = {{6001, 2, 0, first}, {6002, 2, 0, second}, {6003, 1, 0, third}};
-  const TabPagesRecord record{kTabPagesKind, 3, 0, tabs};
+  const TabPagesRecord record{kExtraTabPages, 3, 0, tabs};
   ControlRecord tab{};
   tab.controlType = 104;
   tab.window = Child(u"SysTabControl32", 20);

@@ -10,7 +10,7 @@
 namespace {
 
 const TabPagesRecord* TabPagesOf(const ControlRecord* control) {
-  return reinterpret_cast<const TabPagesRecord*>(GetControlExtraRecord(control, kTabPagesKind));
+  return reinterpret_cast<const TabPagesRecord*>(GetControlExtraRecord(control, kExtraTabPages));
 }
 
 void ShowTab(HWND pageWindow, const TabPageEntry& tab, int how) {

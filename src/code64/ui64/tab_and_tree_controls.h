@@ -1,28 +1,8 @@
 // The tab control, which shows the dialog items of the chosen tab, and the
 // settings tree view, a read-only overview of every control's choice.
 #pragma once
-#include <cstddef>
-#include <cstdint>
+#include "settings/control_extra_records.h"
 #include "ui64/control_handlers.h"
-
-// The extra record of a tab control (kind 6) and its tabs.
-struct TabPageEntry {
-  uint16_t labelStringId;
-  int16_t controlCount;
-  uint32_t unused;
-  const uint16_t* controlIds;  // dialog item ids of the page
-};
-static_assert(sizeof(TabPageEntry) == 16 && offsetof(TabPageEntry, controlIds) == 8);
-
-struct TabPagesRecord {
-  uint16_t kind;  // kTabPagesKind
-  int16_t tabCount;
-  uint32_t unused;
-  const TabPageEntry* tabs;
-};
-static_assert(sizeof(TabPagesRecord) == 16 && offsetof(TabPagesRecord, tabs) == 8);
-
-inline constexpr uint16_t kTabPagesKind = 6;
 
 // Inserts the tab labels (with the settings' decoration) and shows tab 0; 0.
 ZOLP_INIT_HANDLER(InitTabControl);

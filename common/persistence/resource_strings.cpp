@@ -186,11 +186,35 @@ void DecorateCustomMedium(SettingsContext* ctx, uint16_t field, WCHAR* buffer, i
 
 }  // namespace
 
+namespace {
+
+// The context of the innermost probe scope on this thread, and the language
+// whose library it found absent (null: none yet).
+thread_local const SettingsContext* t_probeContext = nullptr;
+thread_local const WCHAR* t_absentLanguage = nullptr;
+
+}  // namespace
+
+ResourceLibraryProbeScope::ResourceLibraryProbeScope(const SettingsContext* ctx)
+    : outerContext_(t_probeContext), outerAbsentLanguage_(t_absentLanguage) {
+  t_probeContext = ctx;
+  t_absentLanguage = nullptr;
+}
+
+ResourceLibraryProbeScope::~ResourceLibraryProbeScope() {
+  t_probeContext = outerContext_;
+  t_absentLanguage = outerAbsentLanguage_;
+}
+
 HMODULE GetResourceModule(SettingsContext* ctx) {
   if (!ctx) return nullptr;
   if (!ctx->resourceModule1) {
+    // The language names the library; the table's codes are fixed texts.
+    const WCHAR* language = t_probeContext == ctx ? GetLanguageCode(ctx) : nullptr;
+    if (language && language == t_absentLanguage) return nullptr;
     const WCHAR* path = GetLocalizedResourceDllPath(ctx);
     if (path) ctx->resourceModule1 = LoadLibraryW(path);
+    if (language && !ctx->resourceModule1) t_absentLanguage = language;
   }
   return ctx->resourceModule1;
 }

@@ -19,6 +19,21 @@ enum ResourceDecoration {
 // The context's resource module, loaded on first use; null when it cannot be
 // loaded (tried again next time).
 HMODULE GetResourceModule(SettingsContext* ctx);
+// While one lives on the thread, a resource library that the context could not
+// load is not looked for again in the same language: a field reset asks for a
+// string of every text field at once, and each look costs a driver lookup and
+// a file probe. The first string after the scope looks again.
+class ResourceLibraryProbeScope {
+ public:
+  explicit ResourceLibraryProbeScope(const SettingsContext* ctx);
+  ~ResourceLibraryProbeScope();
+  ResourceLibraryProbeScope(const ResourceLibraryProbeScope&) = delete;
+  ResourceLibraryProbeScope& operator=(const ResourceLibraryProbeScope&) = delete;
+
+ private:
+  const SettingsContext* outerContext_;
+  const WCHAR* outerAbsentLanguage_;
+};
 // Reads string `id` into `buffer` (capacity in characters), decorated with the
 // current settings when `decorate` is set; the empty text when the library is
 // not available. Returns the buffer.

@@ -8,6 +8,7 @@
 #include "persistence/administrator_lock_data.h"
 #include "persistence/system_checks.h"
 #include "persistence/printer_data_store.h"
+#include "persistence/resource_strings.h"
 #include "persistence/printer_info.h"
 #include "persistence/registry_access.h"
 #include "persistence/user_code.h"
@@ -272,16 +273,20 @@ void ResetFieldsToModel(SettingsContext* ctx, bool skipLocked, uint16_t language
   WritePrivateHeader(ctx->record, ctx);
   int rows = TableCount(ctx->fields);
   const FieldEntry* entries = static_cast<const FieldEntry*>(ctx->fields->rows);
-  for (int i = 0; i < rows; ++i) {
-    uint16_t id = uint16_t(entries[i].id);
-    if (id == 0) continue;
-    if (id == kField_zdmPresetNo) {
-      SetOptionChoice(ctx, id, uint32_t(GetOptionDefaultValue(id, ctx) - kPresetChoiceOffset));
-      continue;
+  {
+    // Every text field asks for a string; an absent library is looked for once.
+    ResourceLibraryProbeScope probeOnce(ctx);
+    for (int i = 0; i < rows; ++i) {
+      uint16_t id = uint16_t(entries[i].id);
+      if (id == 0) continue;
+      if (id == kField_zdmPresetNo) {
+        SetOptionChoice(ctx, id, uint32_t(GetOptionDefaultValue(id, ctx) - kPresetChoiceOffset));
+        continue;
+      }
+      if (id >= kField_zdmFontTableNum && id <= kField_zdmOptionFont) continue;
+      if (skipLocked && KeptByLock(ctx, id)) continue;
+      SetOptionChoiceOrResourceText(ctx, id, uint64_t(GetOptionDefaultValue(id, ctx)));
     }
-    if (id >= kField_zdmFontTableNum && id <= kField_zdmOptionFont) continue;
-    if (skipLocked && KeptByLock(ctx, id)) continue;
-    SetOptionChoiceOrResourceText(ctx, id, uint64_t(GetOptionDefaultValue(id, ctx)));
   }
   SetOptionValue(ctx, kField_zdmLanguageID, languageId);
   SetOptionValue(ctx, kField_zdmDspLanguageID, languageId);

@@ -553,6 +553,28 @@ static_assert(sizeof(LOGFONTW) == 92 && offsetof(LOGFONTW, lfCharSet) == 23 && o
 static_assert(sizeof(TEXTMETRICW) == 60 && offsetof(TEXTMETRICW, tmFirstChar) == 44 && offsetof(TEXTMETRICW, tmItalic) == 52);
 static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8);
 
+// Font families as EnumFontFamiliesW hands them to its callback.
+#define LF_FULLFACESIZE 64
+typedef struct tagENUMLOGFONTW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[LF_FULLFACESIZE];
+  WCHAR elfStyle[LF_FACESIZE];
+} ENUMLOGFONTW, *LPENUMLOGFONTW;
+
+static_assert(sizeof(ENUMLOGFONTW) == 284 && offsetof(ENUMLOGFONTW, elfStyle) == 220);
+
+// The font type of an enumerated family.
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+// tmPitchAndFamily bits.
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+#define TMPF_DEVICE 0x08
+
+typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM data);
+
 // Raster operations of the blit calls: the ROP3 in bits 16-23, its parse
 // code below.
 #define SRCCOPY 0x00CC0020
@@ -778,6 +800,10 @@ WINBASEAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
 WINBASEAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size);
 WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics);
 WINBASEAPI int WINAPI GetTextFaceW(HDC hdc, int size, LPWSTR face);
+// Calls `proc` once per family (family null) or for the family named, with
+// an ENUMLOGFONTW and the family's metrics; stops at a 0 answer. The last answer,
+// or 1 when no family was enumerated.
+WINBASEAPI int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data);
 
 // Palettes.
 WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette);

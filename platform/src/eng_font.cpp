@@ -329,6 +329,19 @@ size_t LiveEngineFontCount() {
   return LiveFonts().size();
 }
 
+const std::vector<EngineFontFamily>& EngineFontFamilies() {
+  static const std::vector<EngineFontFamily> families = [] {
+    std::vector<EngineFontFamily> out;
+    for (const FontAlias& a : kFontAliases) {
+      bool seen = false;
+      for (const EngineFontFamily& f : out) seen = seen || std::u16string_view(f.family) == a.family;
+      if (!seen) out.push_back({a.family, a.charset, a.pitchAndFamily});
+    }
+    return out;
+  }();
+  return families;
+}
+
 STROBJ* CreateEngineString(FONTOBJ* font, const EngineStringSpec& spec) {
   std::lock_guard<std::mutex> guard(Lock());
   EngineFont* f = FontOf(font);

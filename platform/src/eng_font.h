@@ -6,6 +6,7 @@
 // of the machine.
 #pragma once
 #include <string>
+#include <vector>
 #include "winddi.h"
 
 namespace zolp {
@@ -43,5 +44,14 @@ void DeleteEngineString(STROBJ* text);
 
 // The live fonts, for tests that look for leaks.
 size_t LiveEngineFontCount();
+
+// A family of the alias table, as font enumeration presents it.
+struct EngineFontFamily {
+  const char16_t* family;
+  BYTE charset;
+  BYTE pitchAndFamily;
+};
+// The families in the table's order, each once.
+const std::vector<EngineFontFamily>& EngineFontFamilies();
 
 }  // namespace zolp

@@ -151,6 +151,16 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPA
       if (lParam) w->needsPaint = true;
       return 0;
     case WM_GETFONT: return LRESULT(w->font);
+    case WM_SETREDRAW:
+      // As in Windows, redrawing is the visible bit: off clears it without
+      // hiding, on sets it again (also on a window that was hidden).
+      if (wParam) {
+        w->style |= WS_VISIBLE;
+        w->needsPaint = true;
+      } else {
+        w->style &= ~DWORD(WS_VISIBLE);
+      }
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);

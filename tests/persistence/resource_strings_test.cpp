@@ -98,6 +98,24 @@ TEST_F(ResourceStrings, NoLibraryGivesTheEmptyText) {
   EXPECT_NE(ctx->resourceModule1, nullptr);
 }
 
+// Within a probe scope an absent library is not looked for again while the
+// language stays the same (outside it every string looks again, above).
+TEST_F(ResourceStrings, WithinAProbeScopeAnAbsentLibraryIsNotLookedForAgainInTheSameLanguage) {
+  {
+    ResourceLibraryProbeScope once(ctx);
+    EXPECT_EQ(Load(9000), u"");
+    Library();
+    EXPECT_EQ(Load(9000), u"") << "not looked for again in the same language";
+    EXPECT_EQ(ctx->resourceModule1, nullptr);
+    // Another language names another library, which is looked for; the first
+    // is looked for again when its language comes back.
+    SetOptionValue(ctx, kField_zdmLanguageID, kGerman);
+    EXPECT_EQ(Load(9000), u"");
+    SetOptionValue(ctx, kField_zdmLanguageID, kEnglish);
+    EXPECT_EQ(Load(9000), u"Plain text");
+  }
+}
+
 TEST_F(ResourceStrings, DecoratedWithSettings) {
   Library();
   SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPrintPostTray2Name), u"Upper");

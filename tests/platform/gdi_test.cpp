@@ -2,6 +2,7 @@
 // window pictures saved as PNG files, and bitmaps, icons and menus of a
 // resource bundle.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,44 @@ TEST_F(Gdi, TextIsDrawnInsideItsExtentInTheTextColour) {
   EXPECT_GT(b.right, extent.cx);
   SelectObject(dc_, GetStockObject(SYSTEM_FONT));
   DeleteObject(font);
+}
+
+namespace {
+struct Enumerated {
+  std::vector<std::u16string> faces;
+  std::vector<DWORD> types;
+  int stopAfter = 0;
+};
+int CALLBACK Collect(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM data) {
+  auto* seen = reinterpret_cast<Enumerated*>(data);
+  seen->faces.push_back(font->lfFaceName);
+  seen->types.push_back(type);
+  // TrueType families say so in their metrics too.
+  EXPECT_EQ((metrics->tmPitchAndFamily & TMPF_TRUETYPE) != 0, type == TRUETYPE_FONTTYPE);
+  EXPECT_GT(metrics->tmHeight, 0);
+  return seen->stopAfter && int(seen->faces.size()) >= seen->stopAfter ? 0 : 1;
+}
+}  // namespace
+
+TEST_F(Gdi, FontFamiliesAreEnumeratedOnceEachWithTheirType) {
+  Enumerated all;
+  EXPECT_EQ(EnumFontFamiliesW(dc_, nullptr, Collect, LPARAM(&all)), 1);
+  auto type = [&](const std::u16string& face) {
+    for (size_t i = 0; i < all.faces.size(); ++i)
+      if (all.faces[i] == face) return all.types[i];
+    return DWORD(0);
+  };
+  EXPECT_EQ(type(u"Arial"), DWORD(TRUETYPE_FONTTYPE));
+  EXPECT_EQ(type(u"Terminal"), DWORD(RASTER_FONTTYPE));
+  EXPECT_EQ(std::count(all.faces.begin(), all.faces.end(), u"DejaVu Sans"), 1);
+  // One family by name (without case), and a callback that stops.
+  Enumerated one;
+  EXPECT_EQ(EnumFontFamiliesW(dc_, u"times new roman", Collect, LPARAM(&one)), 1);
+  EXPECT_EQ(one.faces, std::vector<std::u16string>{u"Times New Roman"});
+  Enumerated first;
+  first.stopAfter = 2;
+  EXPECT_EQ(EnumFontFamiliesW(dc_, nullptr, Collect, LPARAM(&first)), 0);
+  EXPECT_EQ(first.faces.size(), 2u);
 }
 
 TEST_F(Gdi, NearestColoursFollowThePaletteDisplaySetting) {

@@ -83,7 +83,7 @@ TEST_F(FontListsTest, TheFirstReplacedTableIsKeptForAnUndo) {
   EXPECT_EQ(ResolveFontArray(old), nullptr);
   EXPECT_EQ(Face(c, 0), u"Courier");
 
-  // No table: the printer's table in force is loaded.
+  // No table: the printer's default table is loaded.
   EXPECT_EQ(SetFontSubstitutionTable(c, 0, nullptr), 1);
   EXPECT_NE(Face(c, 0), u"Courier");
 }

@@ -20,7 +20,10 @@
 #include "description/cache.h"
 #include "path_map.h"
 #include "printer_store.h"
+#include "persistence/resource_strings.h"
 #include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
 
 namespace {
 
@@ -170,6 +173,27 @@ void BenchContexts(const char* self, double cacheLoadMs, int rounds) {
     reopen.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kReopensPerRound);
   }
   std::printf("reopen        %.3f us median per open and close of a parked context\n", Median(reopen));
+
+  // A resource string while the context's resource library is absent (the
+  // language of id 0, whose library the bench printer lacks): each call looks
+  // for the library again, as the field reset of a context does for every
+  // text field before the language is set.
+  ctx = OpenContext(printer);
+  if (ctx) {
+    SetOptionValue(ctx, kField_zdmLanguageID, 0);
+    UnloadResourceModules(ctx);
+    WCHAR text[64];
+    constexpr int kStringsPerRound = 100;
+    std::vector<double> absent;
+    for (int i = 0; i < rounds; ++i) {
+      Clock::time_point start = Clock::now();
+      for (int j = 0; j < kStringsPerRound; ++j) LoadResourceString(ctx, 0, text, 64, 0);
+      absent.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kStringsPerRound);
+    }
+    std::printf("absent lib    %.3f us median per resource string while the resource library is absent\n",
+                Median(absent));
+    DestroySettingsContext(ctx, kDestroyNow);
+  }
   PurgeContextCache(1);
   FreeDescriptionCache();
   ClosePrinter(printer);

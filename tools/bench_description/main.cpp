@@ -2,8 +2,9 @@
 // prints the compile, the cache-file load (read, check, relocation) beside the
 // memcpy floor of the file's size, the first settings context of a fresh
 // process with the cache file present, a context reopened from the context
-// cache, one value test of the evaluator and a refresh of every disabled
-// value; each a median over the rounds.
+// cache, a resource string while the resource library is absent, one value
+// test of the evaluator and a refresh of every disabled value; each a median
+// over the rounds.
 //
 // usage: bench_description [DESCRIPTION] [ROUNDS]
 //   python3 common/description/samples/make_large_variant.py /tmp/large.dat

@@ -5,6 +5,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/wide_text.h"
+#include "ui64/font_table_data.h"
 
 namespace {
 
@@ -45,5 +46,5 @@ const WCHAR* FindSubstituteFont(SettingsContext* ctx, const WCHAR* faceName) {
 
 int SetFontSubstitutionTable(SettingsContext* ctx, int count, FontSubstitutionEntry* table) {
   if (!ReplaceFontSubstitutionTable(ctx, table, table ? count : 0)) return 0;
-  return table ? 1 : LoadFontSubstitutionTable(ctx->printer, ctx);
+  return table ? 1 : LoadDefaultFontSubstitutionTable(ctx->printer, ctx);
 }

@@ -15,6 +15,6 @@ const WCHAR* GetDeviceFontName(SettingsContext* ctx, int index);
 // without one the first device font.
 const WCHAR* FindSubstituteFont(SettingsContext* ctx, const WCHAR* faceName);
 // The settings take `table` (count entries; they own it from now on). A null
-// table loads the printer's table in force instead; its loader's result. The
+// table loads the printer's default table instead; its loader's result. The
 // table the settings had at the first call is kept for an undo.
 int SetFontSubstitutionTable(SettingsContext* ctx, int count, FontSubstitutionEntry* table);

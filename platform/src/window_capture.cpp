@@ -107,23 +107,45 @@ void Capture(const std::string& name) {
   }, true);
 }
 
-void CaptureSheetPages(const std::string& name) {
-  AddStep("capture pages " + name, [name] {
+namespace {
+
+// Page i is chosen in one step and captured in the next, so that what choosing it posted (the
+// page's first refresh among it) has run when the picture is taken.
+void CaptureSheetPageFrom(const std::string& name, int i) {
+  ContinueWithStep("capture pages " + name + " from " + std::to_string(i + 1), [name, i] {
     HWND page = CurrentSheetPage();
     HWND sheet = page ? GetParent(page) : nullptr;
-    if (!SafeName(name) || CaptureFolder().empty() || !sheet) {
-      LogUiEvent("capture", name + " refused: no sheet or no capture folder");
+    if (!sheet) {
+      LogUiEvent("capture", name + " refused: the sheet is gone");
       return;
     }
-    for (int i = 0; SendMessageW(sheet, PSM_SETCURSEL, WPARAM(i), 0); ++i) {
+    if (!SendMessageW(sheet, PSM_SETCURSEL, WPARAM(i), 0)) {
+      SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
+      return;
+    }
+    ContinueWithStep("capture page " + std::to_string(i + 1), [name, i, sheet] {
       std::string error, file = name + "-" + std::to_string(i + 1);
       if (!CapturePng(sheet, CaptureFolder() + "/" + file + ".png", &error)) {
         LogUiEvent("capture", file + " refused: " + error);
+        SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
         return;
       }
       LogUiEvent("capture", file);
+      CaptureSheetPageFrom(name, i + 1);
+    });
+  });
+}
+
+}  // namespace
+
+void CaptureSheetPages(const std::string& name) {
+  AddStep("capture pages " + name, [name] {
+    HWND page = CurrentSheetPage();
+    if (!SafeName(name) || CaptureFolder().empty() || !page || !GetParent(page)) {
+      LogUiEvent("capture", name + " refused: no sheet or no capture folder");
+      return;
     }
-    SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
+    CaptureSheetPageFrom(name, 0);
   });
 }
 

@@ -72,6 +72,17 @@ MachineSettings Parse(std::istream& in) {
       m.commonControlsMinor = dot == std::string::npos ? 0 : Number(value.substr(dot + 1));
     }
     else if (is("display.ThemeActive")) m.themeActive = Number(value) != 0;
+    else if (is("display.ScreenWidth")) m.screenWidth = int(Number(value));
+    else if (is("display.ScreenHeight")) m.screenHeight = int(Number(value));
+    else if (is("display.Taskbar")) {
+      long edges[4] = {};
+      int n = 0;
+      std::stringstream ss(value);
+      std::string part;
+      while (n < 4 && std::getline(ss, part, ',')) edges[n++] = long(Number(Trim(part)));
+      m.hasTaskbar = n == 4 && edges[2] > edges[0] && edges[3] > edges[1];
+      for (int i = 0; i < 4; ++i) m.taskbar[i] = m.hasTaskbar ? edges[i] : 0;
+    }
     else if (is("user.Name")) m.userName = value;
     else if (is("user.Impersonating")) m.impersonating = Number(value) != 0;
     else if (is("user.Groups")) {

@@ -41,6 +41,11 @@ struct MachineSettings {
   DWORD commonControlsMinor = 0;
   // Visual styles ("UxTheme.dll") are on.
   bool themeActive = false;
+  // The screen, and the shell's taskbar on it ("left,top,right,bottom"; none when empty).
+  int screenWidth = 1280;
+  int screenHeight = 1024;
+  bool hasTaskbar = false;
+  long taskbar[4] = {};  // left, top, right, bottom
 };
 
 MachineSettings Machine();

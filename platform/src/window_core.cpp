@@ -1,6 +1,7 @@
 // Windows: creation, destruction, the tree, texts, states and slots.
 #include <algorithm>
 #include "last_error.h"
+#include "machine.h"
 #include "gdi_objects.h"
 #include "window_table.h"
 
@@ -294,7 +295,17 @@ WINBASEAPI HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     if (windowName && w->text != windowName) continue;
     return h;
   }
-  return nullptr;
+  // The shell's taskbar stands where the machine settings put it, from the first look for it.
+  static const char16_t kTaskbarClass[] = u"Shell_TrayWnd";
+  MachineSettings machine = Machine();
+  if (!className || FoldClassName(className) != FoldClassName(kTaskbarClass) || !machine.hasTaskbar ||
+      (windowName && *windowName))
+    return nullptr;
+  if (!t.classes.count(FoldClassName(kTaskbarClass)))
+    t.classes[FoldClassName(kTaskbarClass)] = {kTaskbarClass, DefWindowProcW, nullptr, 0, nullptr};
+  const long* r = machine.taskbar;
+  return CreateWindowExW(0, kTaskbarClass, u"", WS_POPUP | WS_VISIBLE, int(r[0]), int(r[1]), int(r[2] - r[0]),
+                         int(r[3] - r[1]), nullptr, nullptr, nullptr, nullptr);
 }
 
 WINBASEAPI BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text) {

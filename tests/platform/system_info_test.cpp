@@ -183,3 +183,27 @@ TEST_F(SystemInfo, AMachineSettingsLinkIsReadThrough) {
   std::ofstream(rootPath("elsewhere/real.ini")) << "[locale]\nACP=1251\n";
   EXPECT_EQ(GetACP(), 1251u);
 }
+
+TEST_F(SystemInfo, TheScreenAndTheTaskbarComeFromTheMachine) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+  EXPECT_EQ(FindWindowW(u"Shell_TrayWnd", nullptr), nullptr) << "no taskbar unless the machine has one";
+
+  SetMachine("[display]\nScreenWidth=1024\nScreenHeight=768\nTaskbar=0, 728, 1024, 768\n");
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  HWND taskbar = FindWindowW(u"shell_traywnd", nullptr);
+  ASSERT_NE(taskbar, nullptr);
+  EXPECT_EQ(FindWindowW(u"Shell_TrayWnd", nullptr), taskbar) << "one taskbar";
+  RECT r{};
+  GetWindowRect(taskbar, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 728);
+  EXPECT_EQ(r.right, 1024);
+  EXPECT_EQ(r.bottom, 768);
+  EXPECT_EQ(FindWindowW(u"Shell_TrayWnd", u"Other"), nullptr);
+  DestroyWindow(taskbar);
+
+  SetMachine("[display]\nTaskbar=10,10,5,20\n");  // an empty rectangle is no taskbar
+  EXPECT_EQ(FindWindowW(u"Shell_TrayWnd", nullptr), nullptr);
+}

@@ -3,7 +3,9 @@
 #include "ui64/model_dialog_hooks.h"
 #include "ui64/model_refresh.h"
 #include "ui64/tray_static_text.h"
-#include "ui_fixture.h"
+#include "persistence/user_lists.h"
+#include "settings/field_access.h"
+#include "sheets_fixture.h"
 
 namespace {
 
@@ -46,3 +48,36 @@ TEST(TrayStaticTexts, TableRows) {
   EXPECT_EQ(GetTrayStaticTextTable()[57].controlId, 2811);
   EXPECT_EQ(GetTrayStaticTextTable()[57].trayIndex, 29);
 }
+
+namespace {
+
+namespace ui = zolp::ui;
+using PresetCombos = UiSheetTest;
+
+// On an open page, a preset choice past the presets there are falls back to preset 0 (choice 119).
+TEST_F(PresetCombos, AChoicePastTheLastPresetGoesBackToTheFirst) {
+  AddPrinterWithOptions(u"Preset Printer", "preset_options.zpd");  // the sample with a preset option
+  SettingsContext* ctx = SheetContext(u"Preset Printer");
+  ASSERT_NE(ctx, nullptr);
+  CreateDirectoryW(u"C:\\_zolp", nullptr);  // where the user's settings file lives
+  ASSERT_EQ(ResetPresetList(ctx), 1);
+  for (int i = 0; i < 5; ++i) {
+    std::u16string name = u"Preset " + std::u16string(1, char16_t(u'A' + i));
+    AppendPresetListEntry(ctx, u"", name.c_str(), u"");
+  }
+  ASSERT_EQ(GetPresetCount(ctx), 5);
+  FieldEntry* preset = FindFieldDescriptor(ctx, kField_zdmPresetNo);
+  ASSERT_NE(preset, nullptr);
+  ui::AddStep("refresh the preset combos", [&] {
+    for (auto [before, after] : {std::pair{124u, 119u}, {123u, 123u}, {119u, 119u}}) {
+      SetFieldChoice(ctx, preset, before);
+      RefreshPresetCombos(ctx);
+      EXPECT_EQ(GetFieldChoice(ctx, preset), after) << before;
+    }
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  EXPECT_EQ(ui::StuckReport(), "");
+}
+
+}  // namespace

@@ -297,10 +297,10 @@ WINBASEAPI HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
   }
   // The shell's taskbar stands where the machine settings put it, from the first look for it.
   static const char16_t kTaskbarClass[] = u"Shell_TrayWnd";
-  MachineSettings machine = Machine();
-  if (!className || FoldClassName(className) != FoldClassName(kTaskbarClass) || !machine.hasTaskbar ||
-      (windowName && *windowName))
+  if (!className || FoldClassName(className) != FoldClassName(kTaskbarClass) || (windowName && *windowName))
     return nullptr;
+  MachineSettings machine = Machine();
+  if (!machine.hasTaskbar) return nullptr;
   if (!t.classes.count(FoldClassName(kTaskbarClass)))
     t.classes[FoldClassName(kTaskbarClass)] = {kTaskbarClass, DefWindowProcW, nullptr, 0, nullptr};
   const long* r = machine.taskbar;

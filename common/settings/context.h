@@ -183,6 +183,7 @@ struct DialogState {
   DWORD refreshGuard;         // 1 while RefreshPage runs
   DWORD ruleDialogGuard;      // 1 while a rule's follow-up dialog is open
   const OptionNode* ruleDialogOption;
+  int32_t freeSizeSlot;       // the free-size slot the slot dialog's edits belong to
 };
 
 // The context's 18552-byte work area. Members in their order in the block; the

@@ -1,0 +1,288 @@
+// The custom paper dialogs acted on as a user would: the unit changed with a
+// free size set, the length-first rule, the input dialog bound to the paper or
+// the print size, and the slot dialog's list, edits and default button.
+#include <gtest/gtest.h>
+#include <cstring>
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "sheets_fixture.h"
+#include "ui64/custom_paper_dialogs.h"
+#include "ui64/module_procedures.h"
+
+namespace {
+
+constexpr const char16_t* kPaperPrinter = u"Custom Paper";
+constexpr uint16_t kUnitPage = 1013, kSlotPage = 1017, kInputPage = 1041;
+// A tray with a size-limit row (tray 4, portrait) and one without.
+constexpr uint32_t kLimitedTray = 4, kUnlimitedTray = 99;
+
+class CustomPaperTest : public UiSheetTest {
+ protected:
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    AddPrinterWithOptions(kPaperPrinter, "custom_paper_options.zpd");
+    ctx = SheetContext(kPaperPrinter);
+    ASSERT_NE(ctx, nullptr);
+  }
+  void TearDown() override {
+    for (PageRecord* page : opened) {
+      if (page->window) DestroyWindow(page->window);
+      page->window = nullptr;
+    }
+    UiSheetTest::TearDown();
+  }
+
+  uint64_t Get(uint16_t field) { return GetOptionValue(ctx, field); }
+  void Set(uint16_t field, uint64_t value) { SetOptionValue(ctx, field, value); }
+
+  // The free paper size typed while `unit` was shown, the unit then changed
+  // to `newUnit` and the unit dialog confirmed.
+  void ChangeUnit(uint64_t unit, uint64_t newUnit, uint32_t tray) {
+    Set(kField_dmPaperSize, 256);
+    Set(kField_wdmInputFreeSizeType, 1);
+    Set(kField_zdmPaperFreeSizeTray, tray);
+    Set(kField_zdmPaperFreeSizeOrient, 1);
+    Set(kField_wdmDspUnit, unit);
+    Set(kField_zdmDspUnit, newUnit);
+    Confirm();
+  }
+  void Confirm() {
+    PageRecord* page = FindPageById(ctx, kUnitPage);
+    EXPECT_EQ(CustomPaperModuleMessageProc(ctx, page, nullptr, WM_COMMAND, IDOK, 0, nullptr), 0);
+  }
+
+  PageRecord* Open(uint16_t pageId) {
+    PageRecord* page = FindPageById(ctx, pageId);
+    page->window = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    opened.push_back(page);
+    ctx->currentPageId = pageId;
+    return page;
+  }
+  ControlRecord* Place(PageRecord* page, uint16_t controlId, const char16_t* className, DWORD style) {
+    ControlRecord* control = FindControlByControlId(ctx, page, controlId);
+    control->window = CreateWindowExW(0, className, u"", WS_CHILD | WS_VISIBLE | style, 10, 10, 300, 200,
+                                      page->window, HMENU(UINT_PTR(controlId)), nullptr, nullptr);
+    return control;
+  }
+  int Send(PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam, LPARAM lParam = 0) {
+    return CustomPaperModuleMessageProc(ctx, page, control, message, wParam, lParam, nullptr);
+  }
+  int Command(PageRecord* page, ControlRecord* control, WORD notification) {
+    return Send(page, control, WM_COMMAND, MAKEWPARAM(control->controlId, notification), LPARAM(control->window));
+  }
+  const FreeSizeSlot& Slot(int n) { return ctx->workArea->userSizes[n]; }
+
+  SettingsContext* ctx = nullptr;
+  std::vector<PageRecord*> opened;
+};
+
+}  // namespace
+
+TEST_F(CustomPaperTest, UnitChangeConvertsTheFreeSize) {
+  struct Case {
+    const char* what;
+    uint32_t tray;
+    int32_t lengthDots, widthDots;
+    uint32_t inchLength, inchWidth;
+  } cases[] = {
+      // 14031 dots are 2970 tenths of a millimetre, 9921 dots 2100.
+      {"A4 inside the tray's limits", kLimitedTray, 14031, 9921, 1169, 826},
+      // At the reference value the dots convert directly (1417.25 up to 1418),
+      // not through whole millimetres (which would give 1417).
+      {"at the length's reference value", kLimitedTray, 17007, 9921, 1418, 826},
+      // No limit row: the option's maximum of 20000 dots, 1666 hundredths.
+      {"beyond the option's maximum", kUnlimitedTray, 28000, 9921, 1666, 826},
+  };
+  for (const Case& c : cases) {
+    Set(kField_zdmPaperFreeSizeLength, uint32_t(c.lengthDots));
+    Set(kField_zdmPaperFreeSizeWidth, uint32_t(c.widthDots));
+    ChangeUnit(0, 1, c.tray);
+    EXPECT_EQ(Get(kField_zdmPaperINCHLength), c.inchLength) << c.what;
+    EXPECT_EQ(Get(kField_zdmPaperINCHWidth), c.inchWidth) << c.what;
+    EXPECT_EQ(Get(kField_wdmDspUnit), 1u) << c.what;
+  }
+
+  // Confirming again without a change changes nothing.
+  Set(kField_zdmPaperINCHLength, 1000);
+  Confirm();
+  EXPECT_EQ(Get(kField_zdmPaperINCHLength), 1000u);
+}
+
+TEST_F(CustomPaperTest, UnitChangeBackToMetricTakesTheInchSize) {
+  Set(kField_zdmPaperFreeSizeLength, 14100);
+  Set(kField_zdmPaperFreeSizeWidth, 9900);
+  Set(kField_zdmPaperINCHLength, 1169);
+  Set(kField_zdmPaperINCHWidth, 826);
+  ChangeUnit(1, 0, kLimitedTray);
+  // 11.69 inches round up to 297.0 mm, kept as the even dots that show it.
+  EXPECT_EQ(Get(kField_zdmPaperFreeSizeLength), 14030u);
+  EXPECT_EQ(Get(kField_zdmPaperFreeSizeWidth), 9916u);
+
+  // Dots at the option's reference value stay.
+  Set(kField_zdmPaperFreeSizeLength, 17007);
+  Set(kField_zdmPaperINCHLength, 1000);
+  ChangeUnit(1, 0, kLimitedTray);
+  EXPECT_EQ(Get(kField_zdmPaperFreeSizeLength), 17007u);
+
+  // The print size being typed: the unit alone changes.
+  Set(kField_zdmPaperFreeSizeLength, 14100);
+  Set(kField_wdmInputFreeSizeType, 0);
+  Set(kField_wdmDspUnit, 1);
+  Set(kField_zdmDspUnit, 0);
+  Confirm();
+  EXPECT_EQ(Get(kField_zdmPaperFreeSizeLength), 14100u);
+  EXPECT_EQ(Get(kField_wdmDspUnit), 0u);
+}
+
+TEST_F(CustomPaperTest, LengthComesBeforeWidth) {
+  ctx->workArea->dialogs.freeSizeSlot = 2;
+  Set(kField_wdmFreeSizeLength, 9000);
+  Set(kField_wdmFreeSizeWidth, 12000);
+  Set(kField_zdmPaperFreeSizeLength, 14031);
+  Set(kField_zdmPaperFreeSizeWidth, 9921);
+  Set(kField_zdmPrintFreeSizeLength, 5000);
+  Set(kField_zdmPrintFreeSizeWidth, 7000);
+  Set(kField_dmPaperSize, 256);
+  Set(kField_zdmDspUnit, 1);
+  Set(kField_wdmInputFreeSizeType, 1);
+  Set(kField_zdmPaperINCHLength, 826);
+  Set(kField_zdmPaperINCHWidth, 1169);
+  EXPECT_EQ(CustomPaperModuleCommand(ctx, 202, nullptr), 1);
+  EXPECT_EQ(Get(kField_wdmFreeSizeLength), 12000u);
+  EXPECT_EQ(Get(kField_wdmFreeSizeWidth), 9000u);
+  // The slot being edited is stored exchanged.
+  EXPECT_EQ(Slot(2).length, 12000);
+  EXPECT_EQ(Slot(2).width, 9000);
+  EXPECT_EQ(Get(kField_zdmPaperFreeSizeLength), 14031u);  // already length-first
+  EXPECT_EQ(Get(kField_zdmPrintFreeSizeLength), 7000u);
+  EXPECT_EQ(Get(kField_zdmPrintFreeSizeWidth), 5000u);
+  EXPECT_EQ(Get(kField_zdmPaperINCHLength), 1169u);
+  EXPECT_EQ(Get(kField_zdmPaperINCHWidth), 826u);
+}
+
+TEST_F(CustomPaperTest, InputDialogEditsThePaperOrThePrintSize) {
+  const PageRecord* input = FindPageById(ctx, kInputPage);
+  auto fieldOf = [&](uint16_t controlId) { return FindControlByControlId(ctx, input, controlId)->field.entry; };
+  // Another page's control of the same id keeps its own field.
+  ControlRecord* finisherButton = FindControlByControlId(ctx, FindPageById(ctx, 1004), 2702);
+  ASSERT_NE(finisherButton, nullptr);
+  FieldEntry* finisherField = finisherButton->field.entry;
+
+  EXPECT_EQ(CustomPaperModuleCommand(ctx, 201, nullptr), 1);
+  EXPECT_EQ(fieldOf(2682), FindFieldDescriptor(ctx, kField_zdmPrintFreeSizeLength));
+  EXPECT_EQ(fieldOf(2694), FindFieldDescriptor(ctx, kField_zdmPrintFreeSizeWidth));
+  EXPECT_EQ(fieldOf(2697), FindFieldDescriptor(ctx, kField_zdmPrintFreeSizeTray));
+  EXPECT_EQ(fieldOf(2702), FindFieldDescriptor(ctx, kField_zdmPrintFreeSizeOrient));
+  EXPECT_EQ(fieldOf(3074), FindFieldDescriptor(ctx, kField_wdmPrintFreeSizeOrient2));
+  EXPECT_EQ(CustomPaperModuleCommand(ctx, 200, nullptr), 1);
+  EXPECT_EQ(fieldOf(2682), FindFieldDescriptor(ctx, kField_zdmPaperFreeSizeLength));
+  EXPECT_EQ(fieldOf(3073), FindFieldDescriptor(ctx, kField_wdmPaperFreeSizeOrient2));
+  EXPECT_EQ(finisherButton->field.entry, finisherField);
+  EXPECT_EQ(CustomPaperModuleCommand(ctx, 206, nullptr), 0);
+
+  // The tray combo keeps the inch fields in step while inches are typed.
+  PageRecord* page = Open(kInputPage);
+  ControlRecord* tray = Place(page, 2697, u"ComboBox", CBS_DROPDOWNLIST);
+  Set(kField_dmPaperSize, 256);
+  Set(kField_zdmDspUnit, 1);
+  Set(kField_wdmInputFreeSizeType, 1);
+  Set(kField_zdmPaperFreeSizeTray, kLimitedTray);
+  Set(kField_zdmPaperFreeSizeOrient, 1);
+  Set(kField_zdmPaperFreeSizeLength, 14031);
+  Set(kField_zdmPaperFreeSizeWidth, 9921);
+  Set(kField_zdmPaperINCHLength, 1);
+  EXPECT_EQ(Command(page, tray, CBN_SELCHANGE), 1);
+  EXPECT_EQ(Get(kField_zdmPaperINCHLength), 1170u);  // 14031 dots shown in whole hundredths, rounded up
+  // Metric: not handled, the combo's own handling runs.
+  Set(kField_zdmDspUnit, 0);
+  EXPECT_EQ(Command(page, tray, CBN_SELCHANGE), 0);
+}
+
+TEST_F(CustomPaperTest, SlotDialogListEditsAndDefaults) {
+  PageRecord* page = Open(kSlotPage);
+  ControlRecord* list = Place(page, 2364, u"ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY);
+  ControlRecord* name = Place(page, 2365, u"Edit", ES_AUTOHSCROLL);
+  ControlRecord* reset = Place(page, 2227, u"Button", BS_PUSHBUTTON);
+  for (int n = 0; n < 10; ++n) {
+    std::snprintf(ctx->workArea->userSizes[n].name, 64, "Size %d", n);
+    ctx->workArea->userSizes[n].length = 10000 + n;
+  }
+
+  EXPECT_EQ(Send(page, list, WM_INITDIALOG, 0), 1);
+  ASSERT_EQ(SendMessageW(list->window, LB_GETCOUNT, 0, 0), 10);
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(SendMessageW(list->window, LB_GETITEMDATA, n, 0), 109 + n);
+  EXPECT_EQ(SendMessageW(list->window, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(Get(kField_wdmFreeSizeLength), 10000u);
+  // Opened again: the ten rows are kept.
+  SendMessageW(list->window, LB_SETITEMDATA, 4, 999);
+  EXPECT_EQ(Send(page, list, WM_INITDIALOG, 0), 1);
+  EXPECT_EQ(SendMessageW(list->window, LB_GETITEMDATA, 4, 0), 999);
+  SendMessageW(list->window, LB_SETITEMDATA, 4, 113);
+
+  // Another slot chosen: the edits of the one left are stored first.
+  Set(kField_wdmFreeSizeLength, 15000);
+  SendMessageW(list->window, LB_SETCURSEL, 3, 0);
+  EXPECT_EQ(Command(page, list, LBN_SELCHANGE), 1);
+  EXPECT_EQ(Slot(0).length, 15000);
+  EXPECT_EQ(ctx->workArea->dialogs.freeSizeSlot, 3);
+  EXPECT_EQ(Get(kField_wdmFreeSizeLength), 10003u);
+
+  // A name typed goes into the current slot, whatever row the list shows.
+  SendMessageW(list->window, LB_SETCURSEL, 6, 0);
+  SetWindowTextW(name->window, u"Poster");
+  EXPECT_EQ(Command(page, name, EN_CHANGE), 1);
+  EXPECT_STREQ(Slot(3).name, "Poster");
+  EXPECT_EQ(SendMessageW(list->window, LB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(Command(page, name, EN_SETFOCUS), 0);
+  // Command 205 (the orientation radios) stores the current slot too.
+  Set(kField_wdmFreeSizeOrient, 2);
+  EXPECT_EQ(CustomPaperModuleCommand(ctx, 205, nullptr), 1);
+  EXPECT_EQ(Slot(3).orientation, 2);
+
+  // The default button resets every slot, not only the current one.
+  EXPECT_EQ(Command(page, reset, BN_CLICKED), 1);
+  for (int n : {0, 3, 9}) {
+    EXPECT_EQ(Slot(n).length, 14031) << n;
+    EXPECT_EQ(Slot(n).width, 9921) << n;
+  }
+  EXPECT_STRNE(Slot(3).name, "Poster");
+  EXPECT_EQ(ctx->workArea->dialogs.freeSizeSlot, 0);
+  EXPECT_EQ(SendMessageW(list->window, LB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(CustomPaperTest, SlotRowsDrawTheCurrentSlotHighlighted) {
+  PageRecord* page = Open(kSlotPage);
+  ControlRecord* list = Place(page, 2364, u"ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY);
+  ASSERT_EQ(Send(page, list, WM_INITDIALOG, 0), 1);
+  ctx->workArea->dialogs.freeSizeSlot = 2;
+
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 20);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  auto draw = [&](UINT action, UINT item) {
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_LISTBOX;
+    d.CtlID = 2364;
+    d.itemID = item;
+    d.itemAction = action;
+    d.hwndItem = list->window;
+    d.hDC = dc;
+    d.rcItem = RECT{0, 0, 200, 20};
+    d.itemData = 109 + item;
+    return Send(page, list, WM_DRAWITEM, 2364, LPARAM(&d));
+  };
+  EXPECT_EQ(draw(ODA_DRAWENTIRE, 2), 1);
+  EXPECT_EQ(GetPixel(dc, 199, 10), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(draw(ODA_SELECT, 0), 1);  // selected in the list, but not the current slot
+  EXPECT_EQ(GetPixel(dc, 199, 10), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(draw(ODA_FOCUS, 0), 0);
+  EnableWindow(list->window, FALSE);
+  EXPECT_EQ(draw(ODA_DRAWENTIRE, 2), 1);
+  EXPECT_EQ(GetPixel(dc, 199, 10), GetSysColor(COLOR_BTNFACE));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}

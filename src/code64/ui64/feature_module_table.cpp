@@ -9,9 +9,9 @@
 
 namespace {
 
-// Rows 2 and 8 command through the common procedures, which answer every
-// common command of their rows; the modules' own commands join them there.
-// Row 4's own procedure adds the chapter dialog's commands to the common ones.
+// Row 2 commands through the common procedure, which answers every common
+// command of its row; the module's own commands join it there. Rows 4 and 8
+// have procedures of their own that add the dialogs' commands to the common ones.
 const FeatureModule kUiModuleTable[kModuleRowCount] = {
     // private size, data, command, window message, notification
     {0, nullptr, ModuleCommandNone, PresetModuleMessageProc, PresetModuleNotify},
@@ -22,7 +22,7 @@ const FeatureModule kUiModuleTable[kModuleRowCount] = {
     {0, nullptr, ModuleCommandNone, InputTrayMessageProc, ModuleNotifyNone},
     {0, nullptr, ModuleCommandNone, FontSubstitutionMessageProc, FontSubstitutionModuleEvent},
     {0, nullptr, ModuleCommandNone, SummaryMessageProc, ModuleNotifyNone},
-    {0, nullptr, LockModuleCommand, LockModuleMessageProc, LockModuleNotify},
+    {0, nullptr, LockModuleDialogCommand, LockModuleMessageProc, LockModuleNotify},
     {0, nullptr, JobModuleCommand, JobModuleMessageProc, JobModuleNotify},
 };
 

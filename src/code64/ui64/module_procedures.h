@@ -35,7 +35,9 @@ int FontSubstitutionMessageProc(SettingsContext* ctx, void* page, void* control,
 // Row 7, settings summary.
 int SummaryMessageProc(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam,
                        LPARAM lParam, void* privateData);
-// Row 8, locked settings.
+// Row 8, locked settings: the commands that need the user interface, then
+// the common ones.
+int LockModuleDialogCommand(SettingsContext* ctx, uint16_t code, void* privateData);
 int LockModuleMessageProc(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam,
                           LPARAM lParam, void* privateData);
 int LockModuleNotify(SettingsContext* ctx, int event, void* data, void* privateData);

@@ -73,7 +73,7 @@ class NameTable {
 
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
     for (const Slot& slot : old) {
       if (!slot.used) continue;
       size_t mask = slots_.size() - 1;

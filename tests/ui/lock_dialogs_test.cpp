@@ -119,6 +119,12 @@ TEST_F(LockDialogTest, OpeningShowsTheLockedValuesAndThePreset) {
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), text);
   EXPECT_EQ(std::u16string(text), u"Two-sided, grey");
 
+  // A name longer than its 37-byte field is cut, with its terminator inside.
+  WritePrinterKey(u"PresetList2Name", std::u16string(100, u'n').c_str());
+  EXPECT_EQ(Send(nullptr, WM_INITDIALOG, 0), 0);
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), text);
+  EXPECT_EQ(std::u16string(text), std::u16string(36, u'n'));
+
   // No stored preset chosen (118), or one past the sixteenth: both texts cleared.
   for (uint64_t preset : {118u, 135u}) {
     SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), u"stale");

@@ -183,6 +183,7 @@ struct DialogState {
   DWORD refreshGuard;         // 1 while RefreshPage runs
   DWORD ruleDialogGuard;      // 1 while a rule's follow-up dialog is open
   const OptionNode* ruleDialogOption;
+  DWORD fileOperation;        // what the file dialog's hook chose: 0, 5001 save, 5002 import, 5003 delete
 };
 
 // The context's 18552-byte work area. Members in their order in the block; the

@@ -184,6 +184,7 @@ struct DialogState {
   DWORD ruleDialogGuard;      // 1 while a rule's follow-up dialog is open
   const OptionNode* ruleDialogOption;
   int32_t freeSizeSlot;       // the free-size slot the slot dialog's edits belong to
+  DWORD fileOperation;        // what the file dialog's hook chose: 0, 5001 save, 5002 import, 5003 delete
 };
 
 // The context's 18552-byte work area. Members in their order in the block; the

@@ -14,10 +14,13 @@ struct BidiRefreshEvent {
   SettingsRecord* settings;
   int out;
 };
-// Events 34 and 35: the state record of the dialog; only its flags are read.
+// Events 34 and 35: the page record of the sub-dialog that closed; only its
+// flags, the second 32-bit word, are read.
 struct ColorChoiceState {
-  uint32_t flags;  // 0x20: the colour choices were remembered
+  uint32_t pageIds;  // the page's template and item ids
+  uint32_t flags;    // 0x20: a page of the nested sheet, whose colour choices were remembered
 };
+static_assert(offsetof(ColorChoiceState, flags) == 4);
 // Event 66: {page record, control record}; the control's state word is
 // beside it.
 struct PageControlEvent {

@@ -74,6 +74,8 @@ static_assert(sizeof(PSHNOTIFY) == 32);
 
 #define PSH_PROPSHEETPAGE 0x00000008
 #define PSH_NOAPPLYNOW 0x00000080
+#define PSH_HASHELP 0x00000200
+#define PSH_NOCONTEXTHELP 0x02000000
 #define PSH_PROPTITLE 0x00000001
 
 // Notifications to the pages (WM_NOTIFY codes).

@@ -25,3 +25,12 @@ WINBASEAPI void WINAPI CoTaskMemFree(LPVOID pv);
 // folder exists afterwards. hToken null means the current user.
 // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) for a folder not known here.
 WINBASEAPI HRESULT WINAPI SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD dwFlags, HANDLE hToken, PWSTR* ppszPath);
+
+// Folders by the older numbering; only the ones the driver asks for.
+#define CSIDL_PERSONAL 0x0005
+#define CSIDL_FLAG_CREATE 0x8000
+#define SHGFP_TYPE_CURRENT 0
+#define SHGFP_TYPE_DEFAULT 1
+// The folder's path into pszPath (MAX_PATH characters); E_INVALIDARG for a
+// folder not known here.
+WINBASEAPI HRESULT WINAPI SHGetFolderPathW(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPWSTR pszPath);

@@ -22,3 +22,4 @@
 #include "winprocess.h"
 #include "winuser.h"
 #include "commctrl.h"
+#include "commdlg.h"

@@ -91,3 +91,20 @@ BOOL WINAPI GetUserProfileDirectoryW(HANDLE hToken, LPWSTR lpProfileDir, LPDWORD
   *lpcchSize = needed;
   return TRUE;
 }
+
+HRESULT WINAPI SHGetFolderPathW(HWND, int csidl, HANDLE hToken, DWORD, LPWSTR pszPath) {
+  if (!pszPath) return E_INVALIDARG;
+  pszPath[0] = 0;
+  if ((csidl & ~CSIDL_FLAG_CREATE) != CSIDL_PERSONAL) return E_INVALIDARG;
+  PWSTR path = nullptr;
+  HRESULT hr = SHGetKnownFolderPath(FOLDERID_Documents, 0, hToken, &path);
+  if (FAILED(hr)) return hr;
+  size_t n = std::char_traits<char16_t>::length(path);
+  if (n >= MAX_PATH) {
+    CoTaskMemFree(path);
+    return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+  }
+  std::memcpy(pszPath, path, (n + 1) * sizeof(WCHAR));
+  CoTaskMemFree(path);
+  return S_OK;
+}

@@ -434,6 +434,7 @@ bool AddScriptText(const std::string& script, std::string* error) {
     MouseClick click{};
     POINT at{};
     if (int choice = AddChoiceScriptLine(line); choice >= 0) ok = choice == 1;
+    else if (int file = AddFileDialogScriptLine(line); file >= 0) ok = file == 1;
     else if (verb == "click" && b.empty() && num(a, x)) Click(x);
     else if (verb == "click" && num(a, x) && num(b, y)) ClickIn(x, y);
     else if (verb == "key" && b.empty() && ReadKey(a, vk, keys)) PressKeys(vk, keys);

@@ -117,6 +117,16 @@ void ChooseListViewRow(int controlId, int row);
 // line of these, 1 when the step was added.
 int AddChoiceScriptLine(const std::string& line);
 
+// Steps in a file dialog (the innermost modal window): a name typed into
+// the name edit (1152), then a button pressed (OK, or the dialog's own
+// buttons); several files chosen at once (old style: the names separated by
+// blanks, then OK). Text forms: "file-name TEXT", "file-button ID TEXT",
+// "file-names NAME NAME ...". -1 for a line of another verb, 0 for a bad
+// line, 1 when the step was added.
+void EnterFileName(const std::u16string& name, int button = IDOK);
+void ChooseFiles(const std::vector<std::u16string>& names);
+int AddFileDialogScriptLine(const std::string& line);
+
 // Where the script is.
 HWND ModalWindow();                 // innermost modal level's window, or null
 HWND FindDialogByTemplate(int templateId);

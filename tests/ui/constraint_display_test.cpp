@@ -137,19 +137,25 @@ TEST_F(ConstraintDisplayTest, TheFollowUpDialogOfAnOptionOpensOnceUntilADialogEn
   SetControlChoice(ctx, sort, 0);
   EXPECT_EQ(OpenRuleDialog(ctx, page, sort->optionNode, 0), 0);
   SetControlChoice(ctx, sort, 1);
+  ui::Check("the sort dialog is open", [&] {
+    EXPECT_TRUE(ui::ModalWindow());
+    EXPECT_EQ(ctx->workArea->dialogs.ruleDialogOption, sort->optionNode);
+    // The same option again while its dialog is open: none.
+    EXPECT_EQ(OpenRuleDialog(ctx, page, sort->optionNode, 0), 0);
+    EXPECT_EQ(ApplyControlValue(ctx, page, sort, 1, 1), 0);
+    // Messages that end no dialog leave the guard.
+    NMHDR changing{nullptr, 0, UINT(PSN_SETACTIVE)};
+    ResetRuleDialogGuard(ctx, WM_NOTIFY, 0, LPARAM(&changing), 0);
+    ResetRuleDialogGuard(ctx, WM_COMMAND, MAKEWPARAM(2709, BN_CLICKED), 0, 0);
+    EXPECT_EQ(OpenRuleDialog(ctx, page, sort->optionNode, 0), 0);
+  });
+  // OK ends the dialog and the guard.
+  ui::Click(IDOK);
   EXPECT_EQ(OpenRuleDialog(ctx, page, sort->optionNode, 0), 1);
-  EXPECT_EQ(ctx->workArea->dialogs.ruleDialogOption, sort->optionNode);
-  // The same option again while its dialog is open: none.
-  EXPECT_EQ(OpenRuleDialog(ctx, page, sort->optionNode, 0), 0);
-  EXPECT_EQ(ApplyControlValue(ctx, page, sort, 1, 1), 0);
-  // Messages that end no dialog leave the guard; OK ends it.
-  NMHDR changing{nullptr, 0, UINT(PSN_SETACTIVE)};
-  ResetRuleDialogGuard(ctx, WM_NOTIFY, 0, LPARAM(&changing), 0);
-  ResetRuleDialogGuard(ctx, WM_COMMAND, MAKEWPARAM(2709, BN_CLICKED), 0, 0);
-  EXPECT_EQ(OpenRuleDialog(ctx, page, sort->optionNode, 0), 0);
-  ResetRuleDialogGuard(ctx, WM_COMMAND, IDOK, 0, 0);
   EXPECT_EQ(ctx->workArea->dialogs.ruleDialogGuard, 0u);
+  ui::Click(IDOK);
   EXPECT_EQ(OpenRuleDialog(ctx, page, sort->optionNode, 0), 1);
+  EXPECT_EQ(ui::StuckReport(), "");
   // A rule follow-up without a condition that holds shows nothing.
   EXPECT_EQ(RunRuleFollowUp(ctx, page, punch->optionNode), 0);
   EXPECT_TRUE(ui::MessageBoxLog().empty());

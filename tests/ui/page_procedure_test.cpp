@@ -183,6 +183,7 @@ TEST_F(PageProcedureTest, ThePresetSaveButtonAddsAPresetAndClosesTheSheetWithOk)
   SetText(ctx, kField_wdmPresetName, u"Mine");
   AddUpdateFlags(ctx, kUpdateAddPreset);
   ui::Click(kPresetSaveButton);
+  ui::Click(IDOK);  // the save dialog with the name
   EXPECT_EQ(RunSheet(ctx, {1001}), 1);
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_TRUE(ui::MessageBoxLog().empty());

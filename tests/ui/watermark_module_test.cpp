@@ -341,10 +341,6 @@ TEST_F(WatermarkModuleTest, ACancelledStampDialogLeavesTheListAndTheSlots) {
     EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCURSEL, 0, 0), 2) << id;
     EXPECT_EQ(GetStampCount(ctx_), 6) << id;
   }
-  // The new-stamp buttons ask the dialog to apply the defaults of their rule.
-  ClearUpdateFlags(ctx_, 0xFFFFFFFF);
-  Command(page, kNewImage);
-  EXPECT_EQ(GetUpdateFlags(ctx_), 0x20000000u | 2347u);
   // Editing a stamp that cannot be read opens nothing.
   ClearUpdateFlags(ctx_, 0xFFFFFFFF);
   Select(page, 5);

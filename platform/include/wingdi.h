@@ -553,6 +553,14 @@ static_assert(sizeof(LOGFONTW) == 92 && offsetof(LOGFONTW, lfCharSet) == 23 && o
 static_assert(sizeof(TEXTMETRICW) == 60 && offsetof(TEXTMETRICW, tmFirstChar) == 44 && offsetof(TEXTMETRICW, tmItalic) == 52);
 static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8);
 
+// The widths of one character: A before its ink, B the ink, C after it.
+typedef struct _ABC {
+  int abcA;
+  UINT abcB;
+  int abcC;
+} ABC, *PABC, *LPABC;
+static_assert(sizeof(ABC) == 12);
+
 // Font families as EnumFontFamiliesW hands them to its callback.
 #define LF_FULLFACESIZE 64
 typedef struct tagENUMLOGFONTW {
@@ -788,6 +796,18 @@ WINBASEAPI BOOL WINAPI Polyline(HDC hdc, const POINT* points, int count);
 WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* points, int count);
 WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
 WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
+// The outline of the ellipse in the rectangle from the start point's angle
+// counter-clockwise to the end point's (the whole ellipse when they meet).
+WINBASEAPI BOOL WINAPI Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                           int yEnd);
+
+// The path bracket: between BeginPath and EndPath lines, arcs and text add
+// figures (text its glyph outlines) instead of drawing; StrokePath outlines
+// them with the pen and empties the path.
+WINBASEAPI BOOL WINAPI BeginPath(HDC hdc);
+WINBASEAPI BOOL WINAPI EndPath(HDC hdc);
+WINBASEAPI BOOL WINAPI AbortPath(HDC hdc);
+WINBASEAPI BOOL WINAPI StrokePath(HDC hdc);
 
 // Text in the selected font (FreeType faces through the engine's alias table).
 WINBASEAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font);
@@ -800,6 +820,9 @@ WINBASEAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
 WINBASEAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size);
 WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics);
 WINBASEAPI int WINAPI GetTextFaceW(HDC hdc, int size, LPWSTR face);
+// The A, B and C widths of the characters first to last of the selected font,
+// in logical units (as the font stands upright).
+WINBASEAPI BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT first, UINT last, LPABC widths);
 // Calls `proc` once per family (family null) or for the family named, with
 // an ENUMLOGFONTW and the family's metrics; stops at a 0 answer. The last answer,
 // or 1 when no family was enumerated.

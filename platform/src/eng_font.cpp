@@ -402,6 +402,40 @@ STROBJ* CreateEngineString(FONTOBJ* font, const EngineStringSpec& spec) {
 
 void DeleteEngineString(STROBJ* text) { delete reinterpret_cast<EngineString*>(text); }
 
+// The slot's metrics do not follow the face's transform, so they give the
+// upright measures of a rotated font too.
+bool MeasureEngineText(FONTOBJ* font, const std::u16string& text, EngineTextExtent* extent) {
+  std::lock_guard<std::mutex> guard(Lock());
+  EngineFont* f = FontOf(font);
+  if (!f || !extent) return false;
+  FT_Pos advance = 0;
+  for (char16_t c : text)
+    if (LoadGlyph(*f, FT_Get_Char_Index(f->face, c), FT_LOAD_TARGET_MONO)) advance += f->face->glyph->metrics.horiAdvance;
+  extent->width = LONG((advance + 63) / 64);
+  extent->ascent = f->ascent;
+  extent->descent = f->descent;
+  return true;
+}
+
+double EngineFontAngle(FONTOBJ* font) {
+  std::lock_guard<std::mutex> guard(Lock());
+  EngineFont* f = FontOf(font);
+  return f ? f->angle : 0;
+}
+
+bool GetEngineCharAbc(FONTOBJ* font, char16_t c, LONG* a, LONG* b, LONG* cWidth) {
+  std::lock_guard<std::mutex> guard(Lock());
+  EngineFont* f = FontOf(font);
+  if (!f || !LoadGlyph(*f, FT_Get_Char_Index(f->face, c), FT_LOAD_TARGET_MONO)) return false;
+  const FT_Glyph_Metrics& m = f->face->glyph->metrics;
+  const LONG left = LONG(std::lround(m.horiBearingX / 64.0)), ink = LONG(std::lround(m.width / 64.0));
+  const LONG advance = LONG(std::lround(m.horiAdvance / 64.0));
+  *a = left;
+  *b = ink;
+  *cWidth = advance - left - ink;
+  return true;
+}
+
 }  // namespace zolp
 
 IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* pfo) {

@@ -42,6 +42,17 @@ struct EngineStringSpec {
 STROBJ* CreateEngineString(FONTOBJ* font, const EngineStringSpec& spec);
 void DeleteEngineString(STROBJ* text);
 
+// Measures of a text as the font stands upright (whatever its angle): the
+// sum of the advances and the font's ascent and descent, in pixels.
+struct EngineTextExtent {
+  LONG width = 0, ascent = 0, descent = 0;
+};
+bool MeasureEngineText(FONTOBJ* font, const std::u16string& text, EngineTextExtent* extent);
+// The font's angle in counter-clockwise degrees (0 for an unknown font).
+double EngineFontAngle(FONTOBJ* font);
+// The A, B and C widths of a character, upright, in pixels.
+bool GetEngineCharAbc(FONTOBJ* font, char16_t c, LONG* a, LONG* b, LONG* cWidth);
+
 // The live fonts, for tests that look for leaks.
 size_t LiveEngineFontCount();
 

@@ -130,7 +130,40 @@ std::vector<PointD> EllipseFigure(const DeviceContext& dc, int left, int top, in
   return f;
 }
 
+PathFigureF ToPathFigure(const std::vector<PointD>& points, bool closed) {
+  PathFigureF f;
+  f.closed = closed;
+  for (const PointD& p : points) f.points.push_back({Fix(p.x), Fix(p.y)});
+  return f;
+}
+
+// The arc's points from the start angle counter-clockwise (as seen) to the end.
+std::vector<PointD> ArcFigure(const DeviceContext& dc, int left, int top, int right, int bottom, int xs, int ys, int xe,
+                              int ye) {
+  POINTL a = DcToSurface(dc, left, top), b = DcToSurface(dc, right, bottom);
+  double cx = (a.x + b.x) / 2.0 - 0.5, cy = (a.y + b.y) / 2.0 - 0.5;
+  double rx = std::abs(b.x - a.x) / 2.0 - 0.5, ry = std::abs(b.y - a.y) / 2.0 - 0.5;
+  POINTL s = DcToSurface(dc, xs, ys), e = DcToSurface(dc, xe, ye);
+  // Angles with y up, so that counter-clockwise grows them.
+  double from = std::atan2(-(s.y - cy), s.x - cx), to = std::atan2(-(e.y - cy), e.x - cx);
+  double sweep = to - from;
+  if (sweep <= 1e-9) sweep += 2 * M_PI;
+  int steps = std::clamp(int(std::max(rx, ry) * sweep), 8, 256);
+  std::vector<PointD> f;
+  for (int i = 0; i <= steps; ++i) {
+    double t = from + sweep * i / steps;
+    f.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
+  }
+  return f;
+}
+
 }  // namespace
+
+bool AddPathFigure(DeviceContext& dc, PathFigureF figure) {
+  if (!dc.pathOpen) return false;
+  if (figure.points.size() > 1) dc.path.push_back(std::move(figure));
+  return true;
+}
 
 bool FillSurfaceRegion(SURFOBJ* surface, const Region& region, ULONG colour, int mix) {
   if (!surface) return false;
@@ -223,6 +256,60 @@ WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom
   return FillAndOutline(*dc, figure) ? TRUE : FALSE;
 }
 
+WINBASEAPI BOOL WINAPI Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                           int yEnd) {
+  auto dc = FindDc(hdc);
+  if (!dc) return Fail(ERROR_INVALID_HANDLE);
+  auto figure = ArcFigure(*dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+  if (AddPathFigure(*dc, ToPathFigure(figure, false))) return TRUE;
+  COLORREF colour = 0;
+  int width = 0;
+  if (!PenOf(*dc, colour, width)) return TRUE;
+  return PaintFigures(*dc, {figure}, false, colour, dc->state.rop2, width) ? TRUE : FALSE;
+}
+
+WINBASEAPI BOOL WINAPI BeginPath(HDC hdc) {
+  auto dc = FindDc(hdc);
+  if (!dc) return Fail(ERROR_INVALID_HANDLE);
+  dc->path.clear();
+  dc->pathOpen = true;
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI EndPath(HDC hdc) {
+  auto dc = FindDc(hdc);
+  if (!dc) return Fail(ERROR_INVALID_HANDLE);
+  if (!dc->pathOpen) return Fail(ERROR_CAN_NOT_COMPLETE);
+  dc->pathOpen = false;
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI AbortPath(HDC hdc) {
+  auto dc = FindDc(hdc);
+  if (!dc) return Fail(ERROR_INVALID_HANDLE);
+  dc->pathOpen = false;
+  dc->path.clear();
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI StrokePath(HDC hdc) {
+  auto dc = FindDc(hdc);
+  if (!dc) return Fail(ERROR_INVALID_HANDLE);
+  if (dc->pathOpen) return Fail(ERROR_CAN_NOT_COMPLETE);
+  std::vector<PathFigureF> figures = std::move(dc->path);
+  dc->path.clear();
+  COLORREF colour = 0;
+  int width = 0;
+  if (!PenOf(*dc, colour, width)) return TRUE;
+  bool ok = true;
+  for (const PathFigureF& f : figures) {
+    std::vector<PointD> points;
+    for (const POINTFIX& p : f.points) points.push_back({p.x / 16.0, p.y / 16.0});
+    ok = PaintFigures(*dc, {points}, f.closed, colour, dc->state.rop2, width) && ok;
+  }
+  return ok ? TRUE : FALSE;
+}
+
 WINBASEAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
   auto dc = FindDc(hdc);
   if (!dc) return Fail(ERROR_INVALID_HANDLE);
@@ -234,14 +321,15 @@ WINBASEAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
 WINBASEAPI BOOL WINAPI Polyline(HDC hdc, const POINT* points, int count) {
   auto dc = FindDc(hdc);
   if (!dc || !points || count < 2) return Fail(ERROR_INVALID_PARAMETER);
-  COLORREF colour = 0;
-  int width = 0;
-  if (!PenOf(*dc, colour, width)) return TRUE;
   std::vector<PointD> line;
   for (int i = 0; i < count; ++i) {
     POINTL p = DcToSurface(*dc, points[i].x, points[i].y);
     line.push_back({double(p.x), double(p.y)});
   }
+  if (AddPathFigure(*dc, ToPathFigure(line, false))) return TRUE;
+  COLORREF colour = 0;
+  int width = 0;
+  if (!PenOf(*dc, colour, width)) return TRUE;
   return PaintFigures(*dc, {line}, false, colour, dc->state.rop2, width) ? TRUE : FALSE;
 }
 

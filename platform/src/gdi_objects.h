@@ -54,6 +54,12 @@ struct DcState {
   Region clip;  // in client coordinates, when clipped
 };
 
+// A figure of a path bracket, in surface coordinates.
+struct PathFigureF {
+  std::vector<POINTFIX> points;  // 28.4
+  bool closed = false;
+};
+
 struct DeviceContext {
   DWORD type = OBJ_DC;  // OBJ_DC (window or display) or OBJ_MEMDC
   HWND window = nullptr;
@@ -63,6 +69,8 @@ struct DeviceContext {
   SIZE clientSize{};
   DcState state;
   std::vector<DcState> saved;
+  bool pathOpen = false;           // between BeginPath and EndPath
+  std::vector<PathFigureF> path;   // what the bracket collected
 };
 
 std::shared_ptr<DeviceContext> FindDc(HDC hdc);
@@ -98,6 +106,10 @@ SURFOBJ* WindowPicture(HWND topLevel);
 void DropWindowPicture(HWND topLevel);
 // The engine font of a font object, realized on first use.
 FONTOBJ* RealizedFont(GdiObject& font);
+
+// While a path bracket is open: adds a figure (in surface coordinates) and
+// answers true; false when no bracket is open (the caller draws).
+bool AddPathFigure(DeviceContext& dc, PathFigureF figure);
 
 // Fills a region of a surface with a solid device colour through the
 // engine's path filling, with a mix (R2_*).

@@ -7,6 +7,7 @@
 #include <mutex>
 #include "eng_brush.h"
 #include "eng_font.h"
+#include "eng_path.h"
 #include "gdi_objects.h"
 #include "last_error.h"
 
@@ -23,9 +24,15 @@ FONTOBJ* DcFont(DeviceContext& dc) {
   return font ? RealizedFont(*font) : nullptr;
 }
 
-// The extent of a text in the font; an empty text has the font's height.
+// The extent of a text in the font, as it stands upright; an empty text has
+// the font's height.
 Measured Measure(FONTOBJ* font, const std::u16string& text) {
   Measured m;
+  if (EngineFontAngle(font) != 0) {
+    EngineTextExtent e;
+    if (MeasureEngineText(font, text, &e)) m = {e.width, e.ascent, e.descent};
+    return m;
+  }
   std::u16string probe = text.empty() ? u" " : text;
   EngineStringSpec spec;
   spec.text = probe;
@@ -36,6 +43,51 @@ Measured Measure(FONTOBJ* font, const std::u16string& text) {
   m.width = text.empty() ? 0 : so->rclBkGround.right;
   DeleteEngineString(so);
   return m;
+}
+
+// The glyph outlines of the text, from the baseline origin, as closed
+// figures of the path bracket (curves flattened).
+bool AddTextOutlines(DeviceContext& dc, FONTOBJ* font, const std::u16string& text, POINTL origin) {
+  EngineStringSpec spec;
+  spec.text = text;
+  spec.origin = origin;
+  STROBJ* str = CreateEngineString(font, spec);
+  if (!str) return false;
+  for (ULONG i = 0; i < str->cGlyphs; ++i) {
+    HGLYPH hg = str->pgp[i].hg;
+    void* data = nullptr;
+    if (FONTOBJ_cGetGlyphs(font, FO_PATHOBJ, 1, &hg, &data) != 1 || !data) continue;
+    const auto* figures = PathFigures(static_cast<GLYPHDATA*>(data)->gdf.ppo);
+    if (!figures) continue;
+    const POINTL at = str->pgp[i].ptl;
+    auto place = [&](const POINTFIX& p) { return POINTFIX{p.x + at.x * 16, p.y + at.y * 16}; };
+    for (const PathFigure& f : *figures) {
+      PathFigureF out;
+      out.closed = true;
+      POINTFIX last = place(f.start);
+      out.points.push_back(last);
+      for (const PathRun& run : f.runs) {
+        if (!run.curves) {
+          for (const POINTFIX& p : run.points) out.points.push_back(last = place(p));
+          continue;
+        }
+        for (size_t k = 0; k + 2 < run.points.size(); k += 3) {
+          const POINTFIX p0 = last, p1 = place(run.points[k]), p2 = place(run.points[k + 1]), p3 = place(run.points[k + 2]);
+          constexpr int kSteps = 8;
+          for (int j = 1; j <= kSteps; ++j) {
+            const double t = double(j) / kSteps, u = 1 - t;
+            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            out.points.push_back({FIX(std::lround(a * p0.x + b * p1.x + c * p2.x + d * p3.x)),
+                                  FIX(std::lround(a * p0.y + b * p1.y + c * p2.y + d * p3.y))});
+          }
+          last = p3;
+        }
+      }
+      AddPathFigure(dc, std::move(out));
+    }
+  }
+  DeleteEngineString(str);
+  return true;
 }
 
 bool DrawString(DeviceContext& dc, LONG x, LONG y, const std::u16string& text, const RECT* opaque, const RECT* clipTo) {
@@ -57,7 +109,12 @@ bool DrawString(DeviceContext& dc, LONG x, LONG y, const std::u16string& text, c
   }
   if (!text.empty()) {
     Measured m = Measure(font, text);
-    POINTL origin = DcToSurface(dc, x, y + m.ascent);
+    // (x, y) is the top left of the text cell; the baseline lies the ascent
+    // below it in the glyphs' own down direction.
+    const double rad = EngineFontAngle(font) * M_PI / 180;
+    POINTL origin = DcToSurface(dc, x + LONG(std::lround(m.ascent * std::sin(rad))),
+                                y + LONG(std::lround(m.ascent * std::cos(rad))));
+    if (dc.pathOpen) return AddTextOutlines(dc, font, text, origin);
     EngineStringSpec spec;
     spec.text = text;
     spec.origin = origin;
@@ -226,6 +283,18 @@ WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics) {
   metrics->tmUnderlined = log->font.lfUnderline;
   metrics->tmStruckOut = log->font.lfStrikeOut;
   metrics->tmCharSet = log->font.lfCharSet;
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT first, UINT last, LPABC widths) {
+  auto dc = FindDc(hdc);
+  FONTOBJ* font = dc ? DcFont(*dc) : nullptr;
+  if (!font || !widths || last < first || last > 0xFFFF) return Fail(ERROR_INVALID_PARAMETER);
+  for (UINT c = first; c <= last; ++c) {
+    LONG a = 0, b = 0, after = 0;
+    if (!GetEngineCharAbc(font, char16_t(c), &a, &b, &after)) return Fail(ERROR_INVALID_PARAMETER);
+    widths[c - first] = ABC{int(a), UINT(std::max<LONG>(b, 0)), int(after)};
+  }
   return TRUE;
 }
 

@@ -1,0 +1,349 @@
+// The watermark module on the real dialog templates: the stamp list and its
+// buttons, the stamp dialogs' initialisation, the font combos and the margin
+// dialog's layout.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "persistence/user_lists.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/general_module.h"
+#include "settings/module_events.h"
+#include "settings/option_helpers.h"
+#include "sheets_fixture.h"
+#include "ui64/module_procedures.h"
+#include "ui64/stamp_lists.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+constexpr WORD kEditPage = 1003, kTextStampPage = 1022, kMarginPage = 1024, kCopyProtectPage = 4017;
+constexpr WORD kCheck = 2088, kList = 2089, kDelete = 2406, kNewText = 2091, kNewImage = 2092, kNewOverlay = 2407;
+
+std::u16string ComboText(HWND combo, int i) {
+  WCHAR text[256] = {};
+  if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) >= 256) return u"(too long)";
+  SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+  return text;
+}
+
+std::vector<std::u16string> ComboItems(HWND combo) {
+  std::vector<std::u16string> out;
+  for (int i = 0; i < int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); ++i) out.push_back(ComboText(combo, i));
+  return out;
+}
+
+std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+}  // namespace
+
+class WatermarkModuleTest : public UiSheetTest {
+ protected:
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    CreateDirectoryW(u"C:\\_zolp", nullptr);  // where the user-settings INI keeps the stamps
+    ctx_ = SheetContext();
+    ASSERT_NE(ctx_, nullptr);
+    SetOptionValue(ctx_, kField_zdmLanguageID, 1);  // the "us" sections of the stamps
+    host_ = CreateWindowExW(0, u"Static", u"host", WS_POPUP, 40, 30, 800, 600, nullptr, nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    for (PageRecord* p : shown_) p->window = nullptr;
+    if (host_) DestroyWindow(host_);
+    UiSheetTest::TearDown();
+  }
+
+  // Stamps 0 to n-1 as text stamps named "Stamp <i>"; a kind of 0 for stamp
+  // `unreadable` (when given).
+  void MakeStamps(int n, int unreadable = -1) {
+    SetStampCount(ctx_, 0);
+    for (int i = 0; i < n; ++i) {
+      SetOptionValue(ctx_, kField_zdmWmKind, i == unreadable ? 0 : 1);
+      SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_wdmWmCharName), U16("Stamp " + std::to_string(i)).c_str());
+      ASSERT_EQ(SaveStampByIndex(ctx_, i), 1);
+    }
+    ASSERT_EQ(GetStampCount(ctx_), n);
+  }
+
+  // The dialog made from its template with its controls bound to their windows.
+  PageRecord* Show(WORD id) {
+    PageRecord* page = FindPageById(ctx_, id);
+    if (!page) return nullptr;
+    page->window = CreateDialogParamW(GetResourceModule(ctx_), MAKEINTRESOURCEW(id), host_, nullptr, 0);
+    for (int i = 0; i < page->controlCount; ++i)
+      page->controls[i].window = GetDlgItem(page->window, page->controls[i].controlId);
+    shown_.push_back(page);
+    return page;
+  }
+  int Send(PageRecord* page, WORD id, UINT message, WPARAM wParam = 0) {
+    ControlRecord* control = id ? FindControlByControlId(ctx_, page, id) : nullptr;
+    return WatermarkModuleMessageProc(ctx_, page, control, message, wParam, 0, nullptr);
+  }
+  int Command(PageRecord* page, WORD id, WORD code = BN_CLICKED) {
+    return Send(page, id, WM_COMMAND, MAKEWPARAM(id, code));
+  }
+  // The state event 3 gives the button: -1 unsettled, else 1 disabled, 0 enabled.
+  int ButtonState(PageRecord* page, WORD id) {
+    FontControlEvent e{FindControlByControlId(ctx_, page, id), &page->pageId, nullptr, 0};
+    uint16_t state = 0;
+    e.state = &state;
+    if (!WatermarkModuleNotify(ctx_, kModuleEventControlState, &e, nullptr)) return -1;
+    EXPECT_EQ(e.out, 1);
+    return (state & kControlDisabledBits) ? 1 : 0;
+  }
+  void Select(PageRecord* page, int i) {
+    SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, WPARAM(i), 0);
+    Command(page, kList, CBN_SELCHANGE);
+  }
+  HWND Item(PageRecord* page, WORD id) { return GetDlgItem(page->window, id); }
+  std::u16string Field(uint16_t id) {
+    WCHAR text[kTextBufferChars] = {};
+    GetFieldString(ctx_, FindFieldDescriptor(ctx_, id), text);
+    return text;
+  }
+
+  SettingsContext* ctx_ = nullptr;
+  HWND host_ = nullptr;
+  std::vector<PageRecord*> shown_;
+};
+
+TEST_F(WatermarkModuleTest, ListShowsEveryStampByItsKindAndKeepsTheSettings) {
+  MakeStamps(7, 6);
+  SetOptionValue(ctx_, kField_zdmWmID, 2);
+  SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_wdmWmCharName), u"current");
+  PageRecord* page = Show(kEditPage);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Send(page, kList, WM_INITDIALOG), 1);
+  HWND list = Item(page, kList);
+  std::vector<std::u16string> expected;
+  for (int i = 0; i < 6; ++i) expected.push_back(U16("Stamp " + std::to_string(i)));
+  expected.push_back(u"read error");
+  EXPECT_EQ(ComboItems(list), expected);
+  EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(list, CB_GETITEMDATA, 6, 0), 6);
+  EXPECT_EQ(Field(kField_wdmWmCharName), u"current") << "the settings are back after listing";
+  // A list that holds items is not filled again.
+  EXPECT_EQ(Send(page, kList, WM_INITDIALOG), 1);
+  EXPECT_EQ(ComboItems(list).size(), 7u);
+
+  Select(page, 4);
+  EXPECT_EQ(GetOptionValue(ctx_, kField_zdmWmID), 4u);
+  EXPECT_EQ(Field(kField_wdmWmCharName), u"Stamp 4");
+}
+
+TEST_F(WatermarkModuleTest, DeleteIsOffForTheFixedStampsAndNewIsOffAtThirtyTwo) {
+  MakeStamps(6);
+  PageRecord* page = Show(kEditPage);
+  ASSERT_NE(page, nullptr);
+  Send(page, kList, WM_INITDIALOG);
+  for (int i = 0; i < 5; ++i) {
+    SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, WPARAM(i), 0);
+    EXPECT_EQ(ButtonState(page, kDelete), 1) << "stamp " << i;
+  }
+  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, WPARAM(-1), 0);
+  EXPECT_EQ(ButtonState(page, kDelete), 1) << "no selection";
+  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, 5, 0);
+  EXPECT_EQ(ButtonState(page, kDelete), -1) << "the framework decides for stamp 5";
+  for (WORD id : {kNewText, kNewImage, kNewOverlay}) EXPECT_EQ(ButtonState(page, id), -1);
+  EXPECT_EQ(ButtonState(page, kCheck), -1) << "other controls are not answered";
+
+  for (int i = 6; i < 31; ++i) SendDlgItemMessageW(page->window, kList, CB_ADDSTRING, 0, LPARAM(u"more"));
+  for (WORD id : {kNewText, kNewImage, kNewOverlay}) EXPECT_EQ(ButtonState(page, id), -1) << "31 items";
+  SendDlgItemMessageW(page->window, kList, CB_ADDSTRING, 0, LPARAM(u"last"));
+  for (WORD id : {kNewText, kNewImage, kNewOverlay}) EXPECT_EQ(ButtonState(page, id), 1) << "32 items";
+}
+
+TEST_F(WatermarkModuleTest, DeletingTheSelectedLastStampSelectsStampZeroAndTurnsTheWatermarkOff) {
+  MakeStamps(8);
+  SetOptionValue(ctx_, kField_zdmFuncSelectWaterMark, 1);
+  SetOptionValue(ctx_, kField_zdmWmID, 7);
+  PageRecord* page = Show(kEditPage);
+  ASSERT_NE(page, nullptr);
+  Send(page, kList, WM_INITDIALOG);
+
+  // A fixed stamp: a message, nothing deleted.
+  ui::ResetDriver();
+  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, 3, 0);
+  EXPECT_EQ(Command(page, kDelete), 1);
+  ASSERT_EQ(ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(ui::MessageBoxLog()[0].text, u"The standard stamps cannot be deleted.");
+  EXPECT_EQ(GetStampCount(ctx_), 8);
+
+  // Cancelled: nothing changes.
+  ui::ResetDriver();
+  ui::AnswerMessageBox(IDCANCEL);
+  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, 7, 0);
+  EXPECT_EQ(Command(page, kDelete), 1);
+  EXPECT_EQ(GetStampCount(ctx_), 8);
+  EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCOUNT, 0, 0), 8);
+
+  ui::ResetDriver();
+  ui::AnswerMessageBox(IDOK);
+  EXPECT_EQ(Command(page, kDelete), 1);
+  ASSERT_EQ(ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(GetStampCount(ctx_), 7);
+  EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCOUNT, 0, 0), 7);
+  EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(GetOptionValue(ctx_, kField_zdmWmID), 0u);
+  EXPECT_EQ(Field(kField_wdmWmCharName), u"Stamp 0");
+  EXPECT_EQ(GetOptionValue(ctx_, kField_zdmFuncSelectWaterMark), 0u);
+  EXPECT_EQ(IsDlgButtonChecked(page->window, kCheck), 0u);
+
+  // A middle stamp: the later ones move down, the items are renumbered.
+  ui::ResetDriver();
+  ui::AnswerMessageBox(IDOK);
+  SetOptionValue(ctx_, kField_zdmWmID, 6);
+  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, 5, 0);
+  EXPECT_EQ(Command(page, kDelete), 1);
+  EXPECT_EQ(GetStampCount(ctx_), 6);
+  const std::vector<std::u16string> left = {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 6"};
+  EXPECT_EQ(ComboItems(Item(page, kList)), left);
+  EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETITEMDATA, 5, 0), 5);
+  EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCURSEL, 0, 0), 0) << "the choice 6 is past the end";
+}
+
+TEST_F(WatermarkModuleTest, SwitchingTheWatermarkOnLoadsTheListedStamp) {
+  MakeStamps(6);
+  PageRecord* page = Show(kEditPage);
+  ASSERT_NE(page, nullptr);
+  Send(page, kList, WM_INITDIALOG);
+  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, 5, 0);
+  SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_wdmWmCharName), u"edited");
+  // The box agrees with the setting: not taken.
+  EXPECT_EQ(Command(page, kCheck), 0);
+  CheckDlgButton(page->window, kCheck, BST_CHECKED);
+  EXPECT_EQ(Command(page, kCheck), 1);
+  EXPECT_EQ(GetOptionValue(ctx_, kField_zdmWmID), 5u);
+  EXPECT_EQ(Field(kField_wdmWmCharName), u"Stamp 5");
+  EXPECT_EQ(GetOptionValue(ctx_, kField_zdmFuncSelectWaterMark), 1u);
+}
+
+TEST_F(WatermarkModuleTest, StampDialogInitialisationTakesTheUpdateFlags) {
+  PageRecord* page = Show(kTextStampPage);
+  ASSERT_NE(page, nullptr);
+  SetOptionValue(ctx_, kField_zdmWmKind, 2);
+  SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_wdmWmCharName), u"old name");
+  SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_wdmWmChar), u"old text");
+  SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_wdmWmFontName), u"Courier New");
+  ClearUpdateFlags(ctx_, 0xFFFFFFFF);
+  AddUpdateFlags(ctx_, 0x20000000 | 2330);
+  EXPECT_EQ(Send(page, 0, WM_INITDIALOG), 0) << "the normal initialisation continues";
+  EXPECT_EQ(GetUpdateFlags(ctx_) & 0x20000000, 0u);
+  EXPECT_EQ(Field(kField_wdmWmCharName), u"");
+  EXPECT_EQ(Field(kField_wdmWmChar), u"");
+  LOGFONTW dialogFont{};
+  HGDIOBJ shown = HGDIOBJ(SendMessageW(page->window, WM_GETFONT, 0, 0));
+  GetObjectW(shown ? shown : GetStockObject(DEFAULT_GUI_FONT), sizeof dialogFont, &dialogFont);
+  ASSERT_NE(dialogFont.lfFaceName[0], 0);
+  EXPECT_EQ(Field(kField_wdmWmFontName), std::u16string(dialogFont.lfFaceName));
+  EXPECT_EQ(GetOptionValue(ctx_, kField_zdmWmKind), 1u);
+
+  AddUpdateFlags(ctx_, 0x2000000 | 5005);
+  Send(page, 0, WM_INITDIALOG);
+  WCHAR caption[64] = {};
+  GetWindowTextW(page->window, caption, 64);
+  EXPECT_EQ(std::u16string(caption), u"Edit Text Stamp");
+  EXPECT_EQ(GetUpdateFlags(ctx_) & 0x2000000, 0u);
+}
+
+TEST_F(WatermarkModuleTest, FontCombosListTrueTypeFamiliesAndFallBackToTheDefaultFace) {
+  PageRecord* page = Show(kCopyProtectPage);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char16_t* stored;
+    const char16_t* selected;
+  } cases[] = {
+      {u"Courier New", u"Courier New"},
+      {u"courier new", u"Arial"},  // exact text only
+      {u"No Such Face", u"Arial"},
+      {u"", u"Arial"},
+  };
+  HWND combo = Item(page, 2948);
+  for (const Case& c : cases) {
+    SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_zdmCopyProtectFontName), c.stored);
+    EXPECT_EQ(Send(page, 2948, WM_INITDIALOG), 1);
+    const auto items = ComboItems(combo);
+    for (const auto& face : items) {
+      EXPECT_NE(face[0], u'@') << "vertical faces are left out";
+      EXPECT_NE(face, u"System") << "raster families are left out";
+    }
+    EXPECT_EQ(items.size(), ComboItems(combo).size());
+    EXPECT_EQ(ComboText(combo, int(SendMessageW(combo, CB_GETCURSEL, 0, 0))), c.selected);
+    EXPECT_EQ(Field(kField_zdmCopyProtectFontName), c.selected);
+  }
+  // Choosing an item stores its face; the default button brings the default face back.
+  const auto items = ComboItems(combo);
+  int serif = -1;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i] == u"Times New Roman") serif = int(i);
+  ASSERT_GE(serif, 0);
+  SendMessageW(combo, CB_SETCURSEL, WPARAM(serif), 0);
+  EXPECT_EQ(Command(page, 2948, CBN_SELCHANGE), 1);
+  EXPECT_EQ(Field(kField_zdmCopyProtectFontName), u"Times New Roman");
+  EXPECT_EQ(Command(page, 2973), 1);
+  EXPECT_EQ(Field(kField_zdmCopyProtectFontName), u"Arial");
+  EXPECT_EQ(ComboText(combo, int(SendMessageW(combo, CB_GETCURSEL, 0, 0))), u"Arial");
+  // A command of another control is not taken.
+  EXPECT_EQ(Send(page, 2948, WM_COMMAND, MAKEWPARAM(2973, BN_CLICKED)), 0);
+}
+
+TEST_F(WatermarkModuleTest, MarginDialogCollapsesItsExtraControlsAndShrinks) {
+  PageRecord* page = Show(kMarginPage);
+  ASSERT_NE(page, nullptr);
+  HWND dialog = page->window;
+  auto client = [&](int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  ASSERT_NE(GetDlgItem(dialog, 3199), nullptr);
+  ASSERT_NE(GetDlgItem(dialog, IDOK), nullptr);
+  RECT anchorScreen{}, okScreen{}, before{};
+  GetWindowRect(GetDlgItem(dialog, 3199), &anchorScreen);
+  GetWindowRect(GetDlgItem(dialog, IDOK), &okScreen);
+  GetWindowRect(dialog, &before);
+  const RECT anchor = client(3199), okBefore = client(IDOK);
+
+  EXPECT_EQ(Send(page, 0, WM_INITDIALOG), 0);
+  for (int id : {3181, 3195, 3209}) {
+    if (!GetDlgItem(dialog, id)) continue;
+    const RECT r = client(id);
+    EXPECT_EQ(r.left, anchor.left);
+    EXPECT_EQ(r.top, anchor.top);
+    EXPECT_EQ(r.right - r.left, 1);
+    EXPECT_EQ(r.bottom - r.top, 1);
+  }
+  const RECT ok = client(IDOK);
+  EXPECT_EQ(ok.top, anchor.top);
+  EXPECT_EQ(ok.left, okBefore.left);
+  EXPECT_EQ(ok.right - ok.left, okBefore.right - okBefore.left);
+  RECT after{}, parent{};
+  GetWindowRect(dialog, &after);
+  GetWindowRect(host_, &parent);
+  EXPECT_EQ(after.left, parent.left);
+  EXPECT_EQ(after.top, parent.top + (okScreen.bottom - okScreen.top));
+  EXPECT_EQ(after.bottom - after.top, (before.bottom - before.top) - (okScreen.top - anchorScreen.bottom));
+}
+
+TEST_F(WatermarkModuleTest, ACancelledStampDialogLeavesTheListAndTheSlots) {
+  MakeStamps(6, 5);
+  PageRecord* page = Show(kEditPage);
+  ASSERT_NE(page, nullptr);
+  Send(page, kList, WM_INITDIALOG);
+  Select(page, 2);
+  const auto before = ComboItems(Item(page, kList));
+  for (WORD id : {kNewText, kNewImage, kNewOverlay, WORD(2090)}) {
+    ClearUpdateFlags(ctx_, 0xFFFFFFFF);
+    EXPECT_EQ(Command(page, id), 1) << id;
+    EXPECT_EQ(ComboItems(Item(page, kList)), before) << id;
+    EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCURSEL, 0, 0), 2) << id;
+    EXPECT_EQ(GetStampCount(ctx_), 6) << id;
+  }
+  // Editing a stamp that cannot be read opens nothing.
+  ClearUpdateFlags(ctx_, 0xFFFFFFFF);
+  Select(page, 5);
+  Command(page, 2090);
+  EXPECT_EQ(GetUpdateFlags(ctx_), 0u);
+}

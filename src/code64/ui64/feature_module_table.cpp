@@ -5,18 +5,19 @@
 #include "settings/feature_modules.h"
 #include "settings/module_hooks.h"
 #include "ui64/chapter_dialogs.h"
+#include "ui64/color_profile_dialogs.h"
 #include "ui64/module_procedures.h"
 
 namespace {
 
-// Rows 2 and 8 command through the common procedures, which answer every
-// common command of their rows; the modules' own commands join them there.
-// Row 4's own procedure adds the chapter dialog's commands to the common ones.
+// Row 8 commands through the common procedure, which answers every common
+// command of its row; the module's own commands join it there. The own
+// procedures of rows 2 and 4 add the dialogs' commands to the common ones.
 const FeatureModule kUiModuleTable[kModuleRowCount] = {
     // private size, data, command, window message, notification
     {0, nullptr, ModuleCommandNone, PresetModuleMessageProc, PresetModuleNotify},
     {0, nullptr, WatermarkModuleCommand, WatermarkModuleMessageProc, WatermarkModuleNotify},
-    {0, nullptr, ColorProfileModuleCommand, ColorProfileModuleMessageProc, ColorProfileModuleEvent},
+    {0, nullptr, ColorProfileModuleDialogCommand, ColorProfileModuleMessageProc, ColorProfileModuleEvent},
     {0, nullptr, CustomPaperModuleCommand, CustomPaperModuleMessageProc, CustomPaperModuleEvent},
     {8, nullptr, ChapterModuleDialogCommand, ChapterModuleMessageProc, ChapterModuleNotify},
     {0, nullptr, ModuleCommandNone, InputTrayMessageProc, ModuleNotifyNone},

@@ -1,7 +1,6 @@
 // The colour-matching and user-quality half of the option modules in the
 // user interface: the module's commands, the colour-matching mode combo, the
-// profile dialogs with the header check of their open dialog, and the user
-// quality list of the print-quality page.
+// profile dialogs, and the user quality list of the print-quality page.
 #pragma once
 #include <windows.h>
 #include <cstdint>
@@ -22,11 +21,6 @@ int SelectIcmModeProfile(SettingsContext* ctx, int index);
 // The user profile named by the field bound to the colour-matching mode combo,
 // -1 when the combo is unbound or names none.
 int GetBoundIcmModeProfileIndex(SettingsContext* ctx);
-
-// 1 when the file opens for reading and its header carries this system's
-// colour-engine and manufacturer signatures, a printer class, RGB data and
-// the profile signature; else 0.
-int CheckColorProfileSignature(const WCHAR* path);
 
 // Page 1006: the user quality switch 2133, the owner-drawn list 2134 and the
 // edit button 2136. 1 when the message was handled.

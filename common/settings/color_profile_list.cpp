@@ -1,6 +1,7 @@
 // The user colour-profile list: its counters, the texts of each profile, and
 // the colour-matching fields kept pointing at profiles that exist.
 #include "settings/color_profile_list.h"
+#include <algorithm>
 #include "persistence/ini_access.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
@@ -17,6 +18,7 @@ constexpr uint16_t kProfileFileControl = 2825;
 constexpr uint16_t kIcmModePage = 4010;
 constexpr uint16_t kIcmModeControl = 2256;
 constexpr int kFirstProfileValue = 200;
+constexpr int kMostProfiles = 16;
 constexpr int kSectionChars = 64;
 constexpr const WCHAR* kNameKey = u"zdmColorMatchingMode";
 constexpr const WCHAR* kFileKey = u"wdmColorProfilePath";
@@ -66,7 +68,8 @@ void SaveProfileText(SettingsContext* ctx, const ControlRecord* control, int ind
 
 int GetCmmCount(SettingsContext* ctx) { return ReadCounter(ctx, u"CmmCount", 0); }
 int GetCmmDefault(SettingsContext* ctx) { return ReadCounter(ctx, u"CmmDefault", 4); }
-int GetCmmMax(SettingsContext* ctx) { return ReadCounter(ctx, u"CmmMax", 16); }
+// The choice ids 565 to 580 name at most 16 profiles, whatever the user's INI says.
+int GetCmmMax(SettingsContext* ctx) { return std::min(ReadCounter(ctx, u"CmmMax", kMostProfiles), kMostProfiles); }
 
 void SetCmmCount(SettingsContext* ctx, int count) {
   WCHAR text[16];

@@ -7,7 +7,8 @@
 struct SettingsContext;
 struct ControlRecord;
 
-// "CmmCount" (default 0), "CmmDefault" (default 4), "CmmMax" (default 16).
+// "CmmCount" (default 0), "CmmDefault" (default 4), "CmmMax" (default and
+// at most 16).
 int GetCmmCount(SettingsContext* ctx);
 int GetCmmDefault(SettingsContext* ctx);
 int GetCmmMax(SettingsContext* ctx);

@@ -5,18 +5,18 @@
 #include "settings/feature_modules.h"
 #include "settings/module_hooks.h"
 #include "ui64/chapter_dialogs.h"
+#include "ui64/color_profile_dialogs.h"
 #include "ui64/module_procedures.h"
 
 namespace {
 
-// Row 2 commands through the common procedure, which answers every common
-// command of its row; the module's own commands join it there. Rows 4 and 8
-// have procedures of their own that add the dialogs' commands to the common ones.
+// Rows 2, 4 and 8 command through procedures of their own, which add the
+// dialogs' commands to the common ones of their rows.
 const FeatureModule kUiModuleTable[kModuleRowCount] = {
     // private size, data, command, window message, notification
     {0, nullptr, ModuleCommandNone, PresetModuleMessageProc, PresetModuleNotify},
     {0, nullptr, WatermarkModuleCommand, WatermarkModuleMessageProc, WatermarkModuleNotify},
-    {0, nullptr, ColorProfileModuleCommand, ColorProfileModuleMessageProc, ColorProfileModuleEvent},
+    {0, nullptr, ColorProfileModuleDialogCommand, ColorProfileModuleMessageProc, ColorProfileModuleEvent},
     {0, nullptr, CustomPaperModuleCommand, CustomPaperModuleMessageProc, CustomPaperModuleEvent},
     {8, nullptr, ChapterModuleDialogCommand, ChapterModuleMessageProc, ChapterModuleNotify},
     {0, nullptr, ModuleCommandNone, InputTrayMessageProc, ModuleNotifyNone},

@@ -183,6 +183,7 @@ struct DialogState {
   DWORD refreshGuard;         // 1 while RefreshPage runs
   DWORD ruleDialogGuard;      // 1 while a rule's follow-up dialog is open
   const OptionNode* ruleDialogOption;
+  char savedDriverVersion[9];  // the real wdmDriverVersion while a version dialog shows a substitute; empty: none
 };
 
 // The context's 18552-byte work area. Members in their order in the block; the

@@ -135,6 +135,17 @@ int ConfirmTypedTwice(SettingsContext* ctx, uint16_t confirmControl, int dialogI
   return same ? IDOK : IDABORT;
 }
 
+// After ConfirmTypedTwice: a refused text is emptied (the message first when
+// the two copies differ) and, with `focus`, focused. True when refused.
+bool RefuseUnconfirmed(SettingsContext* ctx, PageRecord* page, int answer, UINT message, uint16_t controlId,
+                       bool focus) {
+  if (answer == IDOK) return false;
+  if (answer == IDABORT) ShowExclamationMessage(ctx, page->window, message, 0);
+  ClearControl(ctx, page, controlId);
+  if (focus) Focus(page, controlId);
+  return true;
+}
+
 // ---- Job dialog 1019 ----
 
 uint16_t PasswordControlOfMethod(SettingsContext* ctx) {
@@ -163,12 +174,7 @@ int ConfirmJobPassword(SettingsContext* ctx, PageRecord* page) {
   int answer = password[0] ? ConfirmTypedTwice(ctx, kPasswordConfirmEdit, kPasswordInputDialog, password, page->window)
                            : IDOK;
   SecureZeroMemory(password, sizeof password);
-  if (answer == IDABORT) ShowExclamationMessage(ctx, page->window, kPasswordsDiffer, 0);
-  if (answer != IDOK) {
-    ClearControl(ctx, page, id);
-    Focus(page, id);
-    return 1;
-  }
+  if (RefuseUnconfirmed(ctx, page, answer, kPasswordsDiffer, id, true)) return 1;
   ClearUpdateFlags(ctx, kUpdateJobPasswordEdited);
   return 0;
 }
@@ -269,12 +275,7 @@ int AuthenticationDialogOk(SettingsContext* ctx, PageRecord* page) {
   if (GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode) && password[0])
     answer = ConfirmTypedTwice(ctx, kAuthPasswordConfirmEdit, kAuthPasswordInputDialog, password, page->window);
   SecureZeroMemory(password, sizeof password);
-  if (answer == IDABORT) ShowExclamationMessage(ctx, page->window, kAuthPasswordsDiffer, 0);
-  if (answer != IDOK) {
-    ClearControl(ctx, page, kAuthPasswordEdit);
-    Focus(page, kAuthPasswordEdit);
-    return 1;
-  }
+  if (RefuseUnconfirmed(ctx, page, answer, kAuthPasswordsDiffer, kAuthPasswordEdit, true)) return 1;
   SendAuthenticationItems(ctx);
   return 0;
 }
@@ -309,12 +310,9 @@ int ApplyAdvancedPage(SettingsContext* ctx, PageRecord* page) {
       GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationSecureMode) && key[0])
     answer = ConfirmTypedTwice(ctx, kNetworkKeyConfirmEdit, kNetworkKeyInputDialog, key, page->window);
   SecureZeroMemory(key, sizeof key);
-  if (answer == IDABORT) ShowExclamationMessage(ctx, page->window, kNetworkKeysDiffer, 0);
-  if (answer != IDOK) {
-    ClearControl(ctx, page, kNetworkKeyEdit);
-    if (uint16_t(ctx->currentPageId) == page->pageId) Focus(page, kNetworkKeyEdit);
+  if (RefuseUnconfirmed(ctx, page, answer, kNetworkKeysDiffer, kNetworkKeyEdit,
+                        uint16_t(ctx->currentPageId) == page->pageId))
     return keep();
-  }
   ClearUpdateFlags(ctx, kUpdateNetworkKeyEdited);
   return 0;
 }

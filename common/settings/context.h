@@ -185,6 +185,7 @@ struct DialogState {
   const OptionNode* ruleDialogOption;
   int32_t freeSizeSlot;       // the free-size slot the slot dialog's edits belong to
   DWORD fileOperation;        // what the file dialog's hook chose: 0, 5001 save, 5002 import, 5003 delete
+  char savedDriverVersion[9];  // the real wdmDriverVersion while a version dialog shows a substitute; empty: none
 };
 
 // The context's 18552-byte work area. Members in their order in the block; the

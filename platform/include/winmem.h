@@ -54,3 +54,11 @@ WINBASEAPI SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem);
 #define MEM_RELEASE 0x00008000u
 WINBASEAPI LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType, DWORD flProtect);
 WINBASEAPI BOOL WINAPI VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType);
+
+// Zero-fills memory with stores the compiler may not drop, for secrets that
+// a buffer held just before it goes out of scope.
+inline PVOID SecureZeroMemory(PVOID ptr, SIZE_T count) {
+  volatile BYTE* p = static_cast<volatile BYTE*>(ptr);
+  while (count--) *p++ = 0;
+  return ptr;
+}

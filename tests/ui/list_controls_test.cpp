@@ -324,10 +324,11 @@ TEST_F(ListControlsTest, TheModuleTableOfThePagesAnswersWhatItsRowsAnswer) {
   EXPECT_EQ(rows[kModuleSettingsSummary].notify, &ModuleNotifyNone);
   // Modules not built yet answer no message: the framework's own handling runs.
   EXPECT_EQ(DispatchControlMessageToModules(ctx, FindPageById(ctx, 1001), nullptr, WM_COMMAND, IDOK, 0), 0);
-  // The job-type row answers the common row's commands and events.
+  // The job-type row answers the common row's commands and events, and its own.
   SetOptionValue(ctx, kField_zdmAjstPosVer, 0);
   EXPECT_EQ(JobModuleCommand(ctx, 329, nullptr), 1);
-  EXPECT_EQ(JobModuleCommand(ctx, 250, nullptr), 0) << "its own commands come with the module";
+  EXPECT_EQ(JobModuleCommand(ctx, 250, nullptr), 1);
+  EXPECT_EQ(JobModuleCommand(ctx, 328, nullptr), 0);
 }
 
 // Page 1002 in a sheet, its tray combo showing a greyed value with its marker:

@@ -1,0 +1,356 @@
+// The job-type and authentication dialogs acted on as the pages report a
+// user's typing, pasting and buttons to the job module: what is refused, the
+// passwords and keys typed twice, the job-merge file check, the disk limit,
+// the hidden functions and the substitute driver version.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <prsht.h>
+#include "persistence/ini_access.h"
+#include "persistence/resource_strings.h"
+#include "persistence/settings_locations.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/option_helpers.h"
+#include "sheets_fixture.h"
+#include "ui64/job_merge_file.h"
+#include "ui64/job_page_controls.h"
+#include "ui64/module_procedures.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+class JobPagesTest : public UiSheetTest {
+ protected:
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    ctx = SheetContext();
+    ASSERT_NE(ctx, nullptr);
+  }
+  void TearDown() override {
+    for (PageRecord* page : shown_) {
+      page->window = nullptr;
+      for (int i = 0; i < page->controlCount; ++i) page->controls[i].window = nullptr;
+    }
+    UiSheetTest::TearDown();
+  }
+
+  PageRecord* Page(uint16_t id) {
+    PageRecord* page = FindPageById(ctx, id);
+    EXPECT_NE(page, nullptr) << id;
+    return page;
+  }
+  // The page as a dialog window holding an edit for each listed control.
+  PageRecord* Shown(uint16_t id, std::initializer_list<uint16_t> edits) {
+    PageRecord* page = Page(id);
+    if (!page) return nullptr;
+    page->window = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    for (uint16_t edit : edits) {
+      ControlRecord* control = FindControlByControlId(ctx, page, edit);
+      EXPECT_NE(control, nullptr) << edit;
+      HWND w = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, page->window,
+                               HMENU(UINT_PTR(edit)), nullptr, nullptr);
+      if (control) control->window = w;
+    }
+    shown_.push_back(page);
+    return page;
+  }
+
+  int Send(PageRecord* page, uint16_t controlId, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    ControlRecord* control = controlId ? FindControlByControlId(ctx, page, controlId) : nullptr;
+    EXPECT_TRUE(!controlId || control) << controlId;
+    return JobModuleMessageProc(ctx, page, control, message, wParam, lParam, nullptr);
+  }
+  int Press(PageRecord* page, WORD button) { return Send(page, 0, WM_COMMAND, button); }
+
+  static void PutClipboardBytes(const std::string& bytes) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+    std::memcpy(GlobalLock(h), bytes.c_str(), bytes.size() + 1);
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
+  }
+
+  std::u16string String(UINT id) {
+    WCHAR text[1025] = {};
+    LoadResourceString(ctx, id, text, 1025, 0);
+    return text;
+  }
+  std::vector<std::u16string> Messages() {
+    std::vector<std::u16string> texts;
+    for (const auto& m : ui::MessageBoxLog()) texts.push_back(m.text);
+    return texts;
+  }
+  void UserIni(const char16_t* key, const char16_t* value) {
+    std::u16string ini = GetUserSettingsIniPath(ctx);
+    CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+    ASSERT_TRUE(WriteIniString(GetSettingsSectionName(ctx), key, value, ini.c_str()));
+  }
+  static std::u16string WindowsFolder() {
+    WCHAR folder[MAX_PATH] = {};
+    GetWindowsDirectoryW(folder, MAX_PATH);
+    return folder;
+  }
+  static DWORD PrinterDword(HANDLE h, const char16_t* name, DWORD* value) {
+    DWORD type = 0, needed = 0;
+    return GetPrinterDataW(h, const_cast<LPWSTR>(name), &type, reinterpret_cast<BYTE*>(value), sizeof *value, &needed);
+  }
+
+  SettingsContext* ctx = nullptr;
+  std::vector<PageRecord*> shown_;
+};
+
+TEST_F(JobPagesTest, TypedCharactersFollowTheRuleOfTheirEdit) {
+  struct Case {
+    uint16_t page, control;
+    WCHAR character;
+    int refused;
+  } cases[] = {
+      {1019, 2423, u'"', 1},  {1019, 2423, u'a', 0},  {1019, 3107, u'"', 1},  {1019, 2245, u'"', 0},
+      {4022, 3003, u'"', 1},  {4022, 3003, u'n', 0},  {4022, 3006, u'"', 0},  {4022, 3006, 0x01, 1},
+      {4020, 2996, VK_BACK, 0}, {4019, 2988, u'~', 0}, {4019, 2988, 0x7F, 1}, {4019, 2988, VK_BACK, 0},
+      {4021, 2999, 0xE9, 1},  {4021, 2999, u' ', 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.page << "/" << k.control << " char " << int(k.character));
+    EXPECT_EQ(Send(Page(k.page), k.control, WM_CHAR, k.character), k.refused);
+  }
+}
+
+TEST_F(JobPagesTest, PastesAreJudgedByTheClipboardBytesTheEditWouldTake) {
+  SetMachine("[locale]\nACP=932\n");
+  struct Case {
+    const char* what;
+    uint16_t page, control;
+    std::string clipboard;
+    int refused;
+  } cases[] = {
+      {"letters and digits into the user id", 1019, 2241, "Ab12xy90", 0},
+      {"a hyphen in the user id", 1019, 2241, "Ab-1", 1},
+      {"a hyphen in the printer options' user id", 1010, 2241, "-", 1},
+      {"a hyphen past the eight bytes the user id holds", 1019, 2241, "Ab12xy90-", 0},
+      {"a double-byte character in the user id", 1019, 2241, "\x82\xA0", 1},
+      {"a password edit never takes a paste", 1019, 2245, "1234", 1},
+      {"nor the stored-job password", 1019, 2533, "1234", 1},
+      {"nor the authentication password", 4022, 3006, "pw", 1},
+      {"nor the network key", 4019, 2988, "key", 1},
+      {"nor the disk limit", 4029, 3110, "12", 1},
+      {"a quote in a document name", 1019, 2532, "a\"b", 1},
+      {"a quote that is the second byte of a double-byte character", 1019, 2532, "a\x82\"b", 0},
+      {"a quote past the sixteen bytes of the owner", 1019, 2423, "0123456789abcdef\"", 0},
+      {"a quote within them", 1019, 2423, "0123456789abcde\"", 1},
+      {"a user name", 4022, 3003, "alice.smith", 0},
+      {"a quote in a user name", 4022, 3003, "al\"ice", 1},
+      {"a double-byte user name", 4022, 3003, "\x82\xA0", 1},
+      {"an edit without a rule", 1019, 4000, "\"-\"", 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PutClipboardBytes(k.clipboard);
+    EXPECT_EQ(Send(Page(k.page), k.control, WM_PASTE), k.refused);
+  }
+}
+
+TEST_F(JobPagesTest, TheMergeFolderExpandsTheWindowsMarkers) {
+  const std::u16string windows = WindowsFolder();
+  ASSERT_GT(windows.size(), 2u);
+  struct Case {
+    const char16_t* stored;  // null: no key
+    std::u16string folder;
+  } cases[] = {
+      {nullptr, windows + u"\\Temp\\Ksp"},
+      {u"<OSDRIVE>\\Jobs", windows.substr(0, 2) + u"\\Jobs"},
+      {u"<OS>\\Merge", windows + u"\\Merge"},
+      {u"D:\\Own\\Jobs", u"D:\\Own\\Jobs"},
+      {u"x<OS>", u"x<OS>"},
+  };
+  for (const Case& k : cases) {
+    if (k.stored) UserIni(u"DrvDefJobMergePath", k.stored);
+    WCHAR folder[MAX_PATH] = {};
+    ASSERT_EQ(ResolveJobMergeFolder(ctx, folder, MAX_PATH), 1);
+    EXPECT_EQ(std::u16string(folder), k.folder) << (k.stored ? "stored" : "default");
+  }
+}
+
+TEST_F(JobPagesTest, AMergeFileNameIsRefusedForItsCharactersOrAnExistingFile) {
+  UserIni(u"DrvDefJobMergePath", u"<OSDRIVE>\\Jobs");
+  const std::u16string folder = WindowsFolder().substr(0, 2) + u"\\Jobs";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  HANDLE file = CreateFileW((folder + u"\\report.ksp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  for (const char16_t* name : {u"a\\b", u"a/b", u"c:report", u"a;b", u"a,b", u"a*", u"a?", u"a\"b", u"<a", u"a>", u"a|b"})
+    EXPECT_EQ(CheckJobMergeFileName(ctx, name), kMergeFileNameInvalid) << std::string(name, name + 1);
+  EXPECT_EQ(CheckJobMergeFileName(ctx, u"report"), kMergeFileExists);
+  EXPECT_EQ(CheckJobMergeFileName(ctx, u"other"), 0u);
+  EXPECT_EQ(CheckJobMergeFileName(ctx, u""), 0u);
+  // The extension comes from the user settings as well.
+  UserIni(u"DrvDefJobMergeFileExt", u"prn");
+  EXPECT_EQ(CheckJobMergeFileName(ctx, u"report"), 0u);
+}
+
+TEST_F(JobPagesTest, JobDialogOkChecksTheMergeFileAndKeepsTheDialogOpenOnARefusal) {
+  UserIni(u"DrvDefJobMergePath", u"<OSDRIVE>\\Jobs");
+  PageRecord* page = Shown(1019, {2243});
+  SetOptionValue(ctx, kField_zdmPrnMethod, 5);
+  SetText(ctx, kField_zdmMergeFileName, u"c:job");
+  ui::AnswerMessageBox(IDOK);
+  EXPECT_EQ(Press(page, IDOK), 1);
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{String(kMergeFileNameInvalid)});
+  EXPECT_EQ(GetFocus(), GetDlgItem(page->window, 2243));
+  // A good name closes; a job-merge name for another method is not looked at.
+  ui::ResetDriver();
+  SetText(ctx, kField_zdmMergeFileName, u"job");
+  EXPECT_EQ(Press(page, IDOK), 0);
+  SetOptionValue(ctx, kField_zdmPrnMethod, 0);
+  SetText(ctx, kField_zdmMergeFileName, u"c:job");
+  EXPECT_EQ(Press(page, IDOK), 0);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(JobPagesTest, AnEditedJobPasswordMustBeTypedTwice) {
+  struct Case {
+    uint64_t method;
+    uint16_t control, field;
+  } cases[] = {
+      {1, 2245, kField_zdmJOBPassword},
+      {3, 2533, kField_zdmStoredPassword},
+      {9, 3060, kField_zdmStoredPassword},
+      {10, 3108, kField_zdmStoredPassword},
+  };
+  PageRecord* page = Shown(1019, {2245, 2533, 3060, 3108});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.control);
+    ui::ResetDriver();
+    SetOptionValue(ctx, kField_zdmPrnMethod, k.method);
+    ClearUpdateFlags(ctx, kUpdateJobPasswordEdited);
+    // Typing marks the password as edited.
+    SetWindowTextW(GetDlgItem(page->window, k.control), u"1234");
+    EXPECT_EQ(Send(page, k.control, WM_COMMAND, MAKEWPARAM(k.control, EN_CHANGE)), 1);
+    EXPECT_EQ(Text(ctx, k.field), u"1234");
+    EXPECT_TRUE(GetUpdateFlags(ctx) & kUpdateJobPasswordEdited);
+    // No second copy was typed: the two differ, the password is emptied and
+    // the dialog stays open on it.
+    ui::AnswerMessageBox(IDOK);
+    EXPECT_EQ(Press(page, IDOK), 1);
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{String(10034)});
+    EXPECT_EQ(Text(ctx, k.field), u"");
+    EXPECT_EQ(GetFocus(), GetDlgItem(page->window, k.control));
+    WCHAR shown[16] = {};
+    GetWindowTextW(GetDlgItem(page->window, k.control), shown, 16);
+    EXPECT_EQ(std::u16string(shown), u"");
+  }
+  // An empty password needs no confirmation; Cancel forgets the edit.
+  ui::ResetDriver();
+  EXPECT_EQ(Press(page, IDOK), 0);
+  EXPECT_FALSE(GetUpdateFlags(ctx) & kUpdateJobPasswordEdited);
+  AddUpdateFlags(ctx, kUpdateJobPasswordEdited);
+  EXPECT_EQ(Press(page, IDCANCEL), 0);
+  EXPECT_FALSE(GetUpdateFlags(ctx) & kUpdateJobPasswordEdited);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(JobPagesTest, TheAuthenticationPasswordIsConfirmedBeforeTheItemsReachTheCompanion) {
+  PlaceJobCompanion();
+  PageRecord* page = Shown(4022, {3003, 3006});
+  SetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode, 1);
+  SetText(ctx, kField_wdmAuthenticationUserName, u"alice");
+  SetText(ctx, kField_wdmAuthenticationPassword, u"secret");
+  ui::AnswerMessageBox(IDOK);
+  EXPECT_EQ(Press(page, IDOK), 1);
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{String(12013)});
+  EXPECT_EQ(Text(ctx, kField_wdmAuthenticationPassword), u"");
+  EXPECT_EQ(Text(ctx, kField_wdmChkAuthenticationPassword), u"");
+  EXPECT_EQ(GetFocus(), GetDlgItem(page->window, 3006));
+  EXPECT_EQ(CompanionItems(), "") << "nothing is sent while the dialog stays open";
+  // Without a password the user name goes alone and the password item is emptied.
+  ui::ResetDriver();
+  EXPECT_EQ(Press(page, IDOK), 0);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_NE(CompanionItems().find("9=alice\n"), std::string::npos) << CompanionItems();
+  EXPECT_NE(CompanionItems().find("10=\n"), std::string::npos) << CompanionItems();
+}
+
+TEST_F(JobPagesTest, TheNetworkKeyIsConfirmedOnApplyInSecureMode) {
+  PageRecord* page = Shown(4019, {2988});
+  ctx->currentPageId = 4019;
+  EXPECT_EQ(Send(page, 2988, WM_SETFOCUS), 0);
+  EXPECT_TRUE(GetUpdateFlags(ctx) & kUpdateNetworkKeyEdited);
+  SetText(ctx, kField_wdmAuthenticationNetworkKey, u"k3y");
+  NMHDR apply{page->window, 0, UINT(PSN_APPLY)};
+  // Outside secure mode the key is taken as typed.
+  EXPECT_EQ(Send(page, 0, WM_NOTIFY, 0, LPARAM(&apply)), 0);
+  EXPECT_FALSE(GetUpdateFlags(ctx) & kUpdateNetworkKeyEdited);
+  EXPECT_EQ(Text(ctx, kField_wdmAuthenticationNetworkKey), u"k3y");
+  // In secure mode a key not typed again is refused and the page stays.
+  SetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode, 1);
+  SetOptionValue(ctx, kField_zdmPrnFuncAuthenticationSecureMode, 1);
+  AddUpdateFlags(ctx, kUpdateNetworkKeyEdited);
+  ui::AnswerMessageBox(IDOK);
+  EXPECT_EQ(Send(page, 0, WM_NOTIFY, 0, LPARAM(&apply)), 1);
+  EXPECT_EQ(GetWindowLongPtrW(page->window, DWLP_MSGRESULT), PSNRET_INVALID_NOCHANGEPAGE);
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{String(12014)});
+  EXPECT_EQ(Text(ctx, kField_wdmAuthenticationNetworkKey), u"");
+  EXPECT_EQ(Text(ctx, kField_wdmChkAuthenticationNetworkKey), u"");
+  EXPECT_EQ(GetFocus(), GetDlgItem(page->window, 2988));
+  // Reset forgets the edit.
+  NMHDR reset{page->window, 0, UINT(PSN_RESET)};
+  EXPECT_EQ(Send(page, 0, WM_NOTIFY, 0, LPARAM(&reset)), 0);
+  EXPECT_FALSE(GetUpdateFlags(ctx) & kUpdateNetworkKeyEdited);
+}
+
+TEST_F(JobPagesTest, TheDiskLimitIsStoredOnlyWhenItIsANumber) {
+  PageRecord* page = Shown(4029, {3110});
+  DWORD stored = 0;
+  SetOptionValue(ctx, kField_zdmDiskSpace, uint32_t(-1));
+  EXPECT_EQ(Press(page, IDOK), 1);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page->window, 3110));
+  EXPECT_NE(PrinterDword(ctx->printer, u"DiskLimit", &stored), DWORD(ERROR_SUCCESS));
+  SetOptionValue(ctx, kField_zdmDiskSpace, 500);
+  EXPECT_EQ(Press(page, IDOK), 0);
+  ASSERT_EQ(PrinterDword(ctx->printer, u"DiskLimit", &stored), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(stored, 500u);
+}
+
+TEST_F(JobPagesTest, HiddenFunctionsAreStoredAndDeletedWhenOff) {
+  PageRecord* page = Shown(1065, {});
+  DWORD value = 0;
+  SetOptionValue(ctx, kField_zdmHidden2Func3, 1);
+  SetOptionValue(ctx, kField_zdmHidden2Func4, 1);
+  EXPECT_EQ(Press(page, IDOK), 0);
+  ASSERT_EQ(PrinterDword(ctx->printer, u"KSFSave", &value), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(value, 1u);
+  ASSERT_EQ(PrinterDword(ctx->printer, u"KDFSave", &value), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(value, 1u);
+  SetOptionValue(ctx, kField_zdmHidden2Func3, 0);
+  EXPECT_EQ(Press(page, IDOK), 0);
+  EXPECT_EQ(PrinterDword(ctx->printer, u"KSFSave", &value), DWORD(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(PrinterDword(ctx->printer, u"KDFSave", &value), DWORD(ERROR_SUCCESS));
+}
+
+TEST_F(JobPagesTest, AVersionDialogShowsTheSubstituteAndPutsTheRealVersionBack) {
+  SetText(ctx, kField_wdmDriverVersion, u"7.72");
+  for (uint16_t dialog : {1025, 4027}) {
+    for (WORD button : {IDOK, IDCANCEL}) {
+      SCOPED_TRACE(testing::Message() << dialog << " closed with " << button);
+      PageRecord* page = Page(dialog);
+      ASSERT_TRUE(WriteIniString(u"common", u"DummyVersion", u"9.99", GetModelListIniPath(ctx)));
+      EXPECT_EQ(Send(page, 0, WM_INITDIALOG), 0);
+      EXPECT_EQ(Text(ctx, kField_wdmDriverVersion), u"9.99");
+      EXPECT_EQ(Press(page, button), 0);
+      EXPECT_EQ(Text(ctx, kField_wdmDriverVersion), u"7.72");
+      // Without a substitute the version is left alone.
+      ASSERT_TRUE(WriteIniString(u"common", u"DummyVersion", u"", GetModelListIniPath(ctx)));
+      EXPECT_EQ(Send(page, 0, WM_INITDIALOG), 0);
+      SetText(ctx, kField_wdmDriverVersion, u"7.72");
+      EXPECT_EQ(Press(page, button), 0);
+      EXPECT_EQ(Text(ctx, kField_wdmDriverVersion), u"7.72");
+    }
+  }
+}
+
+}  // namespace

@@ -20,7 +20,7 @@ namespace {
 constexpr const char16_t* kOptionPrinter = u"Office Options";
 constexpr WORD kOptionPage = 1011;
 constexpr int kOptionList = 2164, kTrayList = 2166, kPaperCombo = 2168, kMediaCombo = 2170;
-constexpr int kPortrait = 2173, kLandscape = 2175, kTrayLock = 2551;
+constexpr int kPortrait = 2173, kLandscape = 2175, kTrayLock = 2551, kDefaultButton = 2176;
 // Tray choices of the fixture and the indexes of their per-tray fields.
 constexpr uint32_t kTray1 = 1, kTray2 = 3, kTray5 = 7, kBypass = 4;
 constexpr uint16_t kTray2Index = 1, kTray5Index = 25, kBypassIndex = 27;
@@ -198,6 +198,10 @@ TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
   shows("back to tray 1", kTray1, kA4, 1, kPortrait, 0);
   ui::ChooseListViewRow(kTrayList, 1);
   shows("tray 2 as changed", kTray2, kA3, 3, kPortrait, 0);
+  // The default button lists the trays anew: the first one is shown again.
+  ui::MouseClickOn(kDefaultButton);
+  shows("after the default button", kTray1, kA4, 1, kPortrait, 0);
+  ui::Check("the same trays", [&] { EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2})); });
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {kOptionPage});
   EXPECT_EQ(ui::StuckReport(), "");

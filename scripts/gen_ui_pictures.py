@@ -2,11 +2,13 @@
 """Draws the pictures the settings pages show: 8-bit palette bitmaps whose
 palette entry 0 is the key colour RGB(204, 0, 51), which the pages replace by
 what lies behind. Writes them into src/code64/ui64/resources/pictures:
-check boxes 7001 to 7004, the greyed-value marker 7005, the information icon
-7006, a portrait and a landscape paper (6001, 6002), the tray columns 6495 to
-6503 and the printer illustration 6401, whose trays lie on the regions of the
-input- and output-tray hot spots; and the hand cursors 8000 and 8001 (pressed)
-that show over what may be clicked, keyed on the same colour."""
+check boxes 7001 to 7004 (off, off greyed, on, on greyed), the greyed-value
+marker 7005, the information icon 7006, a portrait and a landscape paper
+(6001, 6002), the tray columns 6495 to 6503, the feed orientations of a tray
+(6193 upright, 6194 on its long edge) and the printer illustration 6401, whose
+trays lie on the regions of the input- and output-tray hot spots; and the
+hand cursors 8000 and 8001 (pressed) that show over what may be clicked, keyed
+on the same colour."""
 import os
 import struct
 import sys
@@ -109,6 +111,15 @@ def tray_column(level):
     return c
 
 
+def feed(landscape):
+    # A sheet as it enters the printer: upright, or on its long edge.
+    w, h = (16, 11) if landscape else (11, 14)
+    c = Canvas(w, h)
+    c.box(0, 0, w, h, WHITE, DARK)
+    c.fill(2, 2, w - 2, 3, SHADE)               # the top edge's line of text
+    return c
+
+
 def printer():
     # The printer from the front: output trays at the top, the paper trays
     # in the body, the bypass tray on the right, a large tray below it.
@@ -148,11 +159,11 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "src/code64/ui64/resources/pictures"
     os.makedirs(out, exist_ok=True)
     pictures = {
-        7001: check_box(False, False), 7002: check_box(True, False),
-        7003: check_box(False, True), 7004: check_box(True, True),
+        7001: check_box(False, False), 7002: check_box(False, True),
+        7003: check_box(True, False), 7004: check_box(True, True),
         7005: marker(), 7006: information_icon(),
         6001: paper(50, 69), 6002: paper(68, 50),
-        6401: printer(),
+        6401: printer(), 6193: feed(False), 6194: feed(True),
     }
     for i in range(9):
         pictures[6495 + i] = tray_column(i)

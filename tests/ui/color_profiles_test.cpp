@@ -351,7 +351,9 @@ TEST_F(ColorProfileTest, TheOpenDialogStaysOpenOnAFileThatIsNoProfile) {
     size_t before = ui::MessageBoxLog().size();
     EXPECT_EQ(ColorProfileOpenHook(dialog, WM_COMMAND, IDOK, 0), c.answer);
     ASSERT_EQ(ui::MessageBoxLog().size(), before + (c.refused ? 1 : 0));
-    if (c.refused) EXPECT_EQ(ui::MessageBoxLog().back().text, String(10077));
+    if (c.refused) {
+      EXPECT_EQ(ui::MessageBoxLog().back().text, String(10077));
+    }
     EXPECT_EQ(ctx->workArea->subDialogResult, c.answer == 0 && !c.refused && c.typed[0] != u'*' ? UINT(IDOK) : 0u);
   }
   EXPECT_EQ(ColorProfileOpenHook(dialog, WM_COMMAND, IDCANCEL, 0), 0u);

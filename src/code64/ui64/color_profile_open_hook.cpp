@@ -6,6 +6,7 @@
 #include "persistence/system_checks.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
+#include "settings/field_access.h"
 #include "ui64/color_profile_dialogs.h"
 #include "ui64/control_messages.h"
 #include "ui64/file_names.h"

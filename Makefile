@@ -15,19 +15,11 @@ build:
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Tests whose exit the leak checker's own tracer cannot survive under ctest
-# (it crashes reading a dynamic-TLS record; the test passes and is leak-free
-# when run on its own): they still run under ASan and UBSan, without the leak
-# pass.
-LSAN_TRACER_CRASHES = ^JobInformationTest\.SecureModeHandsTheCredentialsToTheTransform$$
-
 asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOLP_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '$(LSAN_TRACER_CRASHES)'
-	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -R '$(LSAN_TRACER_CRASHES)'
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 demo: build
 	bash scripts/demo.sh $(BUILD)

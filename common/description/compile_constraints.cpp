@@ -280,21 +280,20 @@ int HandleNumberedBlock(ParseContext* context, StatementTokens* tokens, const Bl
 }  // namespace
 
 void ResetNameRegistries(ParseContext* context) {
-  for (auto& names : context->statementNames) names.clear();
+  for (auto& names : context->statementNames) names.Clear();
 }
 
 void FreeNameRegistries(ParseContext* context) {
-  for (auto& names : context->statementNames) std::unordered_map<std::string, uint32_t>().swap(names);
+  for (auto& names : context->statementNames) names.Clear(true);
 }
 
 void RegisterStatementName(ParseContext* context, const char* name, uint32_t number, int kind) {
-  context->statementNames[kind].emplace(name, number);
+  context->statementNames[kind].Insert(name, number);
 }
 
 uint32_t LookupStatementName(const ParseContext* context, const char* name, int kind) {
-  const auto& names = context->statementNames[kind];
-  auto found = names.find(name);
-  return found == names.end() ? 0 : found->second;
+  const uint32_t* found = context->statementNames[kind].Find(name);
+  return found ? *found : 0;
 }
 
 JudgeRecord* FindJudgeByName(ParseContext* context, const char* name) {

@@ -9,6 +9,7 @@
 #include "description/description_block.h"
 #include "description/description_compiler.h"
 #include "description/description_names.h"
+#include "description/name_table.h"
 #include "description/option_model.h"
 #include "settings/ansi_text.h"
 
@@ -240,7 +241,7 @@ struct ParseContext {
   std::unordered_map<const void*, uint32_t> valueDataKind;
   // Statement names by kind, emptied when the compile loop ends; the first
   // registration of a name wins.
-  std::unordered_map<std::string, uint32_t> statementNames[kStatementKinds];
+  NameTable<uint32_t> statementNames[kStatementKinds];
 
   CommandStringEntry* commandStrings;
   CommandStringEntry* lastCommandString;

@@ -1,31 +1,44 @@
 // Name resolution of the description compiler through the catalogue. The
-// catalogue's lookups are linear; a description names thousands of symbols
-// and values, so the two large tables are indexed once per process, keeping
-// the catalogue's rule that the first row with a name wins.
+// catalogue's lookups are linear; a description names thousands of symbols,
+// values, pages and messages, so those tables are indexed once per process,
+// keeping the catalogue's rule that the first row with a name wins.
 #include <string_view>
-#include <unordered_map>
 #include "description/description_names.h"
+#include "description/name_table.h"
 #include "settings/field_access.h"
 
 namespace {
 
 struct NameIndex {
-  std::unordered_map<std::string_view, const SymbolEntry*> symbols;
-  std::unordered_map<std::string_view, const ValueNameEntry*> values;
+  NameTable<const SymbolEntry*> symbols;
+  NameTable<const ValueNameEntry*> values;
+  NameTable<const PageRecord*> pages;
+  NameTable<const MessageEntry*> messages;
 };
+
+template <typename Row>
+void IndexRows(const CatalogueTable* table, NameTable<const Row*>& index) {
+  const auto* rows = table ? static_cast<const Row*>(table->rows) : nullptr;
+  for (int i = 0; rows && i < TableCount(table); ++i)
+    if (rows[i].name) index.Insert(rows[i].name, &rows[i]);
+}
+
+template <typename Row>
+const Row* FindIndexed(const NameTable<const Row*>& index, const char* name) {
+  if (!name) return nullptr;
+  const Row* const* found = index.Find(name);
+  return found ? *found : nullptr;
+}
 
 const NameIndex& Index() {
   static const NameIndex index = [] {
     NameIndex built;
     const SettingsCatalogue* catalogue = GetSettingsCatalogue();
-    const auto* symbols = static_cast<const SymbolEntry*>(catalogue->symbols->rows);
-    for (int i = 0; i < TableCount(catalogue->symbols); ++i)
-      if (symbols[i].name) built.symbols.emplace(symbols[i].name, &symbols[i]);
-    for (const CatalogueTable* table : {catalogue->valueNames1, catalogue->valueNames2}) {
-      const auto* rows = static_cast<const ValueNameEntry*>(table->rows);
-      for (int i = 0; i < TableCount(table); ++i)
-        if (rows[i].name) built.values.emplace(rows[i].name, &rows[i]);
-    }
+    IndexRows(catalogue->symbols, built.symbols);
+    IndexRows(catalogue->valueNames1, built.values);
+    IndexRows(catalogue->valueNames2, built.values);
+    IndexRows(catalogue->pages, built.pages);
+    IndexRows(catalogue->messages, built.messages);
     return built;
   }();
   return index;
@@ -34,24 +47,22 @@ const NameIndex& Index() {
 }  // namespace
 
 BOOL LookupDescriptionSymbol(const char* name, DescriptionSymbol* out) {
-  if (!name) return FALSE;
-  auto found = Index().symbols.find(name);
-  if (found == Index().symbols.end()) return FALSE;
-  out->fieldId = found->second->fieldId;
-  out->symbolId = found->second->symbolId;
+  const SymbolEntry* symbol = FindIndexed(Index().symbols, name);
+  if (!symbol) return FALSE;
+  out->fieldId = symbol->fieldId;
+  out->symbolId = symbol->symbolId;
   return TRUE;
 }
 
 BOOL LookupDescriptionValue(const char* name, uint32_t* choiceId) {
-  if (!name) return FALSE;
-  auto found = Index().values.find(name);
-  if (found == Index().values.end()) return FALSE;
-  *choiceId = found->second->choiceId;
+  const ValueNameEntry* value = FindIndexed(Index().values, name);
+  if (!value) return FALSE;
+  *choiceId = value->choiceId;
   return TRUE;
 }
 
 BOOL LookupDescriptionPage(const char* name, uint16_t* pageId) {
-  const PageRecord* page = name ? FindPageByName(nullptr, name) : nullptr;
+  const PageRecord* page = FindIndexed(Index().pages, name);
   if (!page) return FALSE;
   *pageId = page->pageId;
   return TRUE;
@@ -59,17 +70,16 @@ BOOL LookupDescriptionPage(const char* name, uint16_t* pageId) {
 
 BOOL LookupDescriptionControl(const char* name, uint16_t* controlId) {
   // FindControlBySymbolName, with the symbol found through the index.
-  if (!name) return FALSE;
-  auto found = Index().symbols.find(name);
-  if (found == Index().symbols.end()) return FALSE;
-  const ControlRecord* control = FindControlBySymbolId(nullptr, nullptr, found->second->symbolId);
+  const SymbolEntry* symbol = FindIndexed(Index().symbols, name);
+  if (!symbol) return FALSE;
+  const ControlRecord* control = FindControlBySymbolId(nullptr, nullptr, symbol->symbolId);
   if (!control) return FALSE;
   *controlId = control->controlId;
   return TRUE;
 }
 
 BOOL LookupDescriptionMessage(const char* name, uint16_t* symbolId) {
-  const MessageEntry* message = name ? FindMessageByName(nullptr, name) : nullptr;
+  const MessageEntry* message = FindIndexed(Index().messages, name);
   if (!message) return FALSE;
   *symbolId = message->symbolId;
   return TRUE;

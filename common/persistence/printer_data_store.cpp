@@ -3,6 +3,7 @@
 // fields in the user-settings INI. A field that cannot be read keeps its value.
 #include "persistence/printer_data_store.h"
 #include "settings/library_variant.h"
+#include "settings/thread_slot.h"
 #include "persistence/custom_media.h"
 #include <cstring>
 #include <memory>
@@ -57,9 +58,9 @@ bool IsTextKind(uint32_t kind) { return kind >= 7 && kind <= 12; }
 bool IsUsableIniPath(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
 
 // Settings-file saves running on this thread (CurrentSettingsWrites).
-thread_local int tCurrentSettingsWrites = 0;
+ThreadSlot g_currentSettingsWrites;
 
-bool WritesDefaultCopy() { return GetLibraryVariant().storeWritesDefaultCopy && tCurrentSettingsWrites == 0; }
+bool WritesDefaultCopy() { return GetLibraryVariant().storeWritesDefaultCopy && g_currentSettingsWrites.Get() == 0; }
 
 // The field's bytes that a writer stores: the default-settings copy in the
 // libraries whose variant asks for it, else the current settings.
@@ -183,8 +184,8 @@ void MoveToIniByName(FieldEntry* e) {
 
 }  // namespace
 
-CurrentSettingsWrites::CurrentSettingsWrites() { ++tCurrentSettingsWrites; }
-CurrentSettingsWrites::~CurrentSettingsWrites() { --tCurrentSettingsWrites; }
+CurrentSettingsWrites::CurrentSettingsWrites() { g_currentSettingsWrites.Set(g_currentSettingsWrites.Get() + 1); }
+CurrentSettingsWrites::~CurrentSettingsWrites() { g_currentSettingsWrites.Set(g_currentSettingsWrites.Get() - 1); }
 
 int ReadTransferredPrinterData(HANDLE printer, const WCHAR* valueName, DWORD* typeOut, BYTE* dest,
                                DWORD expectedSize, DWORD* sizeOut, DWORD valueType, ConfigTransferApi* transfer) {

@@ -15,6 +15,7 @@
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
 #include "settings/language_tables.h"
+#include "settings/thread_slot.h"
 
 
 namespace {
@@ -190,31 +191,32 @@ namespace {
 
 // The context of the innermost probe scope on this thread, and the language
 // whose library it found absent (null: none yet).
-thread_local const SettingsContext* t_probeContext = nullptr;
-thread_local const WCHAR* t_absentLanguage = nullptr;
+ThreadSlot g_probeContext;
+ThreadSlot g_absentLanguage;
 
 }  // namespace
 
 ResourceLibraryProbeScope::ResourceLibraryProbeScope(const SettingsContext* ctx)
-    : outerContext_(t_probeContext), outerAbsentLanguage_(t_absentLanguage) {
-  t_probeContext = ctx;
-  t_absentLanguage = nullptr;
+    : outerContext_(g_probeContext.GetPointer<const SettingsContext>()),
+      outerAbsentLanguage_(g_absentLanguage.GetPointer<const WCHAR>()) {
+  g_probeContext.SetPointer(ctx);
+  g_absentLanguage.SetPointer<const WCHAR>(nullptr);
 }
 
 ResourceLibraryProbeScope::~ResourceLibraryProbeScope() {
-  t_probeContext = outerContext_;
-  t_absentLanguage = outerAbsentLanguage_;
+  g_probeContext.SetPointer(outerContext_);
+  g_absentLanguage.SetPointer(outerAbsentLanguage_);
 }
 
 HMODULE GetResourceModule(SettingsContext* ctx) {
   if (!ctx) return nullptr;
   if (!ctx->resourceModule1) {
     // The language names the library; the table's codes are fixed texts.
-    const WCHAR* language = t_probeContext == ctx ? GetLanguageCode(ctx) : nullptr;
-    if (language && language == t_absentLanguage) return nullptr;
+    const WCHAR* language = g_probeContext.GetPointer<const SettingsContext>() == ctx ? GetLanguageCode(ctx) : nullptr;
+    if (language && language == g_absentLanguage.GetPointer<const WCHAR>()) return nullptr;
     const WCHAR* path = GetLocalizedResourceDllPath(ctx);
     if (path) ctx->resourceModule1 = LoadLibraryW(path);
-    if (language && !ctx->resourceModule1) t_absentLanguage = language;
+    if (language && !ctx->resourceModule1) g_absentLanguage.SetPointer(language);
   }
   return ctx->resourceModule1;
 }

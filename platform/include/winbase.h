@@ -6,6 +6,17 @@
 WINBASEAPI DWORD WINAPI GetLastError(void);
 WINBASEAPI void WINAPI SetLastError(DWORD dwErrCode);
 
+// Thread-local slots: one index for every thread of the process. A slot reads
+// null in a thread that has not set it, and in every thread once the index is
+// freed. TlsGetValue sets the last error to 0 when the index is valid, as the
+// system does; an invalid index gives ERROR_INVALID_PARAMETER.
+#define TLS_MINIMUM_AVAILABLE 64
+#define TLS_OUT_OF_INDEXES ((DWORD)0xFFFFFFFF)
+WINBASEAPI DWORD WINAPI TlsAlloc(void);
+WINBASEAPI BOOL WINAPI TlsFree(DWORD dwTlsIndex);
+WINBASEAPI LPVOID WINAPI TlsGetValue(DWORD dwTlsIndex);
+WINBASEAPI BOOL WINAPI TlsSetValue(DWORD dwTlsIndex, LPVOID lpTlsValue);
+
 // A critical section is recursive for its owning thread; the spin count is
 // accepted and kept but plays no part in the waiting.
 typedef struct _RTL_CRITICAL_SECTION {

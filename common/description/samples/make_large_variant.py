@@ -50,6 +50,15 @@ def main():
 
     judge = 0
     for i, option in enumerate(options):
+        if option == "ZPD_zdmLiaset":
+            # The job-binding mode keeps its own choices, off by default as on
+            # every installed printer: a pass-through context is never parked,
+            # and the benchmark measures the reopen of a parked one.
+            out += ["*OpenUI *%s: PickOne" % option, "*Default%s: ZDMLIASET_OFF" % option]
+            out += ['*%s %s: "@PJL SET LIASET=%s<0D0A>"' % (option, value, word)
+                    for value, word in (("ZDMLIASET_OFF", "OFF"), ("ZDMLIASET_PASSTHROUGH", "PASS"))]
+            out.append("*CloseUI")
+            continue
         kind = i % 10
         if kind == 7:
             out += ["*OpenUI *%s: Numeric" % option, '*NumericValue: "1 %d 1 %d 1 0"' % (i, 100 + i), "*CloseUI"]

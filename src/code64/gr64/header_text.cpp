@@ -21,6 +21,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
+#include "settings/thread_slot.h"
 #include "settings_variants.h"
 
 namespace {
@@ -64,11 +65,29 @@ struct TextSink {
   }
 };
 
-// What both passes of one expansion must see alike.
-struct Snapshot {
-  ENG_TIME_FIELDS time;
-};
-thread_local Snapshot g_snapshot;
+// What both passes of one expansion must see alike: the clock the size pass
+// read, packed into one per-thread slot as year, month, day, hour, minute and
+// second, so the fill pass prints the time the size pass measured.
+ThreadSlot g_snapshotClock;
+static_assert(sizeof(uintptr_t) >= 8, "the packed clock needs 48 bits");
+
+void SaveSnapshotClock(const ENG_TIME_FIELDS& t) {
+  uint64_t packed = uint64_t(t.usYear) << 40 | uint64_t(t.usMonth & 0xFF) << 32 | uint64_t(t.usDay & 0xFF) << 24 |
+                    uint64_t(t.usHour & 0xFF) << 16 | uint64_t(t.usMinute & 0xFF) << 8 | uint64_t(t.usSecond & 0xFF);
+  g_snapshotClock.Set(uintptr_t(packed));
+}
+
+ENG_TIME_FIELDS SnapshotClock() {
+  uint64_t packed = g_snapshotClock.Get();
+  ENG_TIME_FIELDS t{};
+  t.usYear = USHORT(packed >> 40);
+  t.usMonth = USHORT(packed >> 32 & 0xFF);
+  t.usDay = USHORT(packed >> 24 & 0xFF);
+  t.usHour = USHORT(packed >> 16 & 0xFF);
+  t.usMinute = USHORT(packed >> 8 & 0xFF);
+  t.usSecond = USHORT(packed & 0xFF);
+  return t;
+}
 
 struct Affix {
   const char* prefix;
@@ -337,7 +356,7 @@ bool AppendSpecialText(SettingsContext* ctx, const OptionNode* node, const Field
   Affix affix = AffixOf(node);
   switch (entry->selector) {
     case kSelectTime: {
-      const ENG_TIME_FIELDS& t = g_snapshot.time;
+      const ENG_TIME_FIELDS t = SnapshotClock();
       char text[64];
       std::snprintf(text, sizeof text, "@PJL SET DATE = \"%04d/%02d/%02d\" \r\n", t.usYear, t.usMonth, t.usDay);
       out.Append(text);
@@ -476,7 +495,9 @@ int ExpandTemplate(SettingsContext* ctx, const CommandBlock* group, int fill, ch
     // The fill pass writes no more than the size pass measured.
     out.capacity = length && *length ? *length : 0;
   } else {
-    EngQueryLocalTime(&g_snapshot.time);
+    ENG_TIME_FIELDS now{};
+    EngQueryLocalTime(&now);
+    SaveSnapshotClock(now);
   }
   int result = ExpandGroup(ctx, group, out, 0);
   if (out.buffer && out.capacity && out.length > out.capacity) out.length = out.capacity;

@@ -21,18 +21,15 @@
 
 namespace {
 
-struct TrayIndexRow {
-  uint32_t index;
-  uint16_t choice;
-};
-
-// Choice of wdmChapterTray -> bit of the physical tray set; ended by choice 0.
-constexpr TrayIndexRow kTrayIndexTable[] = {
-    {0, 2},      {1, 3},      {2, 5},      {3, 6},      {25, 7},     {25, 169},   {27, 4},     {27, 618},
-    {28, 8},     {25, 800},   {25, 801},   {29, 823},   {26, 13743}, {4, 439},    {5, 839},    {6, 837},
-    {3, 865},    {4, 866},    {16, 13260}, {17, 13261}, {18, 13262}, {19, 13263}, {14, 13738}, {15, 13663},
-    {14, 13254}, {15, 13255}, {13, 13364}, {30, 13551}, {31, 13552}, {1, 13624},  {2, 13625},  {3, 13626},
-    {4, 13627},  {0, 0},
+// Choice of wdmChapterTray -> bit of the physical tray set, and the choice
+// whose text names the tray; ended by choice 0.
+constexpr TrayChoiceIndexEntry kTrayIndexTable[] = {
+    {0, 2, 13445}, {1, 3, 3}, {2, 5, 5}, {3, 6, 6}, {25, 7, 7}, {25, 169, 169}, {27, 4, 4}, {27, 618, 618},
+    {28, 8, 8}, {25, 800, 800}, {25, 801, 801}, {29, 823, 823}, {26, 13743, 13743}, {4, 439, 439},
+    {5, 839, 839}, {6, 837, 837}, {3, 865, 865}, {4, 866, 866}, {16, 13260, 13260}, {17, 13261, 13261},
+    {18, 13262, 13262}, {19, 13263, 13263}, {14, 13738, 13738}, {15, 13663, 13663}, {14, 13254, 13254},
+    {15, 13255, 13255}, {13, 13364, 13364}, {30, 13551, 13551}, {31, 13552, 13552}, {1, 13624, 13624},
+    {2, 13625, 13625}, {3, 13626, 13626}, {4, 13627, 13627}, {0, 0, 0},
 };
 static_assert(std::size(kTrayIndexTable) == 34);
 
@@ -182,9 +179,13 @@ void SaveChapterList(SettingsContext* ctx, const WCHAR* iniFile) {
 }
 
 uint32_t MapTrayChoiceToIndex(uint32_t choice) {
-  for (const TrayIndexRow* row = kTrayIndexTable; row->choice; ++row)
-    if (row->choice == choice) return row->index;
-  return 0;
+  return uint32_t(FindTrayChoiceRow(choice)->index);
+}
+
+const TrayChoiceIndexEntry* FindTrayChoiceRow(uint32_t choice) {
+  const TrayChoiceIndexEntry* row = kTrayIndexTable;
+  while (row->choice && row->choice != choice) ++row;
+  return row;
 }
 
 int GetChapterTrayIndex(SettingsContext* ctx, uint32_t trayValue) {

@@ -62,6 +62,16 @@ void SaveChapterList(SettingsContext* ctx, const WCHAR* iniFile);
 // The bit number of a tray value in the set of physical trays.
 int GetChapterTrayIndex(SettingsContext* ctx, uint32_t trayValue);
 uint32_t MapTrayChoiceToIndex(uint32_t choice);
+// A row of the tray table: the tray's bit, its choice (0 ends the table) and
+// the choice whose text names it.
+struct TrayChoiceIndexEntry {
+  int32_t index;
+  uint16_t choice;
+  uint16_t displayChoice;
+};
+static_assert(sizeof(TrayChoiceIndexEntry) == 8);
+// The row of the tray choice; the zero end row when the table has none.
+const TrayChoiceIndexEntry* FindTrayChoiceRow(uint32_t choice);
 void RevalidateChapterEntries(SettingsContext* ctx);
 int LoadChapterDataOnce(SettingsContext* ctx);
 void LoadChapterDataIfSelected(SettingsContext* ctx);

@@ -31,6 +31,7 @@
 #include "ui64/preset_list_entries.h"
 #include "ui64/preset_names.h"
 #include "ui64/preset_restore_list.h"
+#include "ui64/settings_summary.h"
 #include "ui64/sub_dialogs.h"
 #include "ui64/tooltips_and_help.h"
 #include "ui64/value_application.h"
@@ -523,7 +524,8 @@ int MaintenancePageMessage(SettingsContext* ctx, PageRecord* page, UINT message,
 int MaintenanceControlMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
                               WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
-    // The summary of the selected preset is drawn by the summary module.
+    // The status edit shows the current settings in words; the edit still paints.
+    if (control->controlId == kSummaryStatus) BuildSettingsSummary(ctx, page, control);
     return 0;
   }
   if (message != WM_COMMAND || LOWORD(wParam) != control->controlId) return 0;

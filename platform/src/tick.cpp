@@ -11,6 +11,14 @@ namespace zolp {
 
 namespace {
 std::atomic<ULONGLONG> g_tickOffset{0};
+std::atomic<bool> g_tickHeld{false};
+std::atomic<ULONGLONG> g_heldBootTicks{0};
+
+ULONGLONG BootMilliseconds() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_BOOTTIME, &ts);
+  return ULONGLONG(ts.tv_sec) * 1000 + ULONGLONG(ts.tv_nsec) / 1000000;
+}
 
 // Seconds between 1601-01-01 and 1970-01-01.
 constexpr ULONGLONG kEpochDifference = 11644473600ULL;
@@ -29,12 +37,23 @@ void ToSystemTime(const struct tm& t, long nanoseconds, LPSYSTEMTIME out) {
 
 void AdvanceTickCount(ULONGLONG milliseconds) { g_tickOffset += milliseconds; }
 
+void HoldTickCount(bool hold) {
+  if (hold == g_tickHeld.load()) return;
+  if (hold) {
+    g_heldBootTicks = BootMilliseconds();
+  } else {
+    // Runs on from the held count: the time held is taken off (modulo 2^64,
+    // so the sum stays right whatever the offset was).
+    g_tickOffset -= BootMilliseconds() - g_heldBootTicks.load();
+  }
+  g_tickHeld = hold;
+}
+
 }  // namespace zolp
 
 ULONGLONG WINAPI GetTickCount64(void) {
-  struct timespec ts {};
-  clock_gettime(CLOCK_BOOTTIME, &ts);
-  return ULONGLONG(ts.tv_sec) * 1000 + ULONGLONG(ts.tv_nsec) / 1000000 + zolp::g_tickOffset.load();
+  ULONGLONG base = zolp::g_tickHeld.load() ? zolp::g_heldBootTicks.load() : zolp::BootMilliseconds();
+  return base + zolp::g_tickOffset.load();
 }
 
 DWORD WINAPI GetTickCount(void) { return DWORD(GetTickCount64()); }

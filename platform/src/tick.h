@@ -8,4 +8,9 @@ namespace zolp {
 // tick count to its wrap without waiting 49.7 days.
 void AdvanceTickCount(ULONGLONG milliseconds);
 
+// Stops this process's tick clock where it stands (true) or lets it run on
+// from there (false), so that tests of timed behaviour do not depend on how
+// fast a loaded machine runs them; AdvanceTickCount still moves it.
+void HoldTickCount(bool hold);
+
 }  // namespace zolp

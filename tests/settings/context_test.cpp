@@ -9,15 +9,23 @@
 #include "settings/context_cache.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
+#include "tick.h"
 
 namespace {
 
 constexpr DWORD kKind = kKindConstraintSession;
 
+// The tick clock is held: a context is parked for 500 ms of the clock, and a
+// loaded machine may take longer than that between two steps of a test.
 class ContextTest : public PrinterTest {
  protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    zolp::HoldTickCount(true);
+  }
   void TearDown() override {
     PurgeContextCache(1);
+    zolp::HoldTickCount(false);
     PrinterTest::TearDown();
   }
   SettingsContext* Create(HANDLE h, DWORD flags = 0, DWORD kind = kKind, DWORD subKind = 0) {
@@ -115,7 +123,7 @@ TEST_F(ContextTest, ParkedLongerThan500msIsDestroyed) {
   SettingsContext* first = Create(h);
   Mark(first, 42);
   CloseSettingsContext(first);
-  Sleep(600);
+  zolp::AdvanceTickCount(600);
   SettingsContext* fresh = Create(h);  // the create purges first
   EXPECT_EQ(MarkOf(fresh), 0u);
   EXPECT_EQ(PurgeContextCache(1), 0);
@@ -191,7 +199,7 @@ TEST_F(ContextTest, AThirdParkPushesOutTheEarliest) {
   }
   for (int i = 0; i < 3; ++i) {
     CloseSettingsContext(c[i]);
-    Sleep(2);
+    zolp::AdvanceTickCount(2);
   }
   SettingsContext* a = Create(h);
   SettingsContext* b = Create(h);

@@ -263,8 +263,12 @@ TEST_F(ColorProfileTest, SwitchingTheUserQualityOffOpensTheRuleDialogOfTheModelQ
   // The user quality was on and the box is cleared.
   SetControlChoice(ctx, user, 1);
   SendMessageW(user->window, BM_SETCHECK, BST_UNCHECKED, 0);
+  const OptionNode* openedFor = nullptr;
+  ui::Check("the rule dialog is open", [&] { openedFor = ctx->workArea->dialogs.ruleDialogOption; });
+  ui::Click(IDCANCEL);
   EXPECT_EQ(ColorProfileModuleMessageProc(ctx, page, user, WM_COMMAND, 2133, 0, nullptr), 1);
-  EXPECT_EQ(ctx->workArea->dialogs.ruleDialogOption, model->optionNode);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(openedFor, model->optionNode);
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmUseUserMacro), 0u);
 }
 

@@ -235,6 +235,7 @@ TEST_F(JobPagesTest, AnEditedJobPasswordMustBeTypedTwice) {
     EXPECT_TRUE(GetUpdateFlags(ctx) & kUpdateJobPasswordEdited);
     // No second copy was typed: the two differ, the password is emptied and
     // the dialog stays open on it.
+    ui::Click(IDOK);
     ui::AnswerMessageBox(IDOK);
     EXPECT_EQ(Press(page, IDOK), 1);
     EXPECT_EQ(Messages(), std::vector<std::u16string>{String(10034)});
@@ -244,7 +245,21 @@ TEST_F(JobPagesTest, AnEditedJobPasswordMustBeTypedTwice) {
     GetWindowTextW(GetDlgItem(page->window, k.control), shown, 16);
     EXPECT_EQ(std::u16string(shown), u"");
   }
+  // Typed again alike, the password stays and the dialog may close.
+  ui::ResetDriver();
+  SetOptionValue(ctx, kField_zdmPrnMethod, 1);
+  SetWindowTextW(GetDlgItem(page->window, 2245), u"1234");
+  Send(page, 2245, WM_COMMAND, MAKEWPARAM(2245, EN_CHANGE));
+  ui::AddStep("type the password again",
+              [] { SetDlgItemTextW(ui::FindDialogByTemplate(4005), 2527, u"1234"); });
+  ui::Click(IDOK);
+  EXPECT_EQ(Press(page, IDOK), 0);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Text(ctx, kField_zdmJOBPassword), u"1234");
   // An empty password needs no confirmation; Cancel forgets the edit.
+  SetWindowTextW(GetDlgItem(page->window, 2245), u"");
+  Send(page, 2245, WM_COMMAND, MAKEWPARAM(2245, EN_CHANGE));
   ui::ResetDriver();
   EXPECT_EQ(Press(page, IDOK), 0);
   EXPECT_FALSE(GetUpdateFlags(ctx) & kUpdateJobPasswordEdited);
@@ -260,6 +275,7 @@ TEST_F(JobPagesTest, TheAuthenticationPasswordIsConfirmedBeforeTheItemsReachTheC
   SetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode, 1);
   SetText(ctx, kField_wdmAuthenticationUserName, u"alice");
   SetText(ctx, kField_wdmAuthenticationPassword, u"secret");
+  ui::Click(IDOK);
   ui::AnswerMessageBox(IDOK);
   EXPECT_EQ(Press(page, IDOK), 1);
   EXPECT_EQ(Messages(), std::vector<std::u16string>{String(12013)});
@@ -290,6 +306,7 @@ TEST_F(JobPagesTest, TheNetworkKeyIsConfirmedOnApplyInSecureMode) {
   SetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode, 1);
   SetOptionValue(ctx, kField_zdmPrnFuncAuthenticationSecureMode, 1);
   AddUpdateFlags(ctx, kUpdateNetworkKeyEdited);
+  ui::Click(IDOK);
   ui::AnswerMessageBox(IDOK);
   EXPECT_EQ(Send(page, 0, WM_NOTIFY, 0, LPARAM(&apply)), 1);
   EXPECT_EQ(GetWindowLongPtrW(page->window, DWLP_MSGRESULT), PSNRET_INVALID_NOCHANGEPAGE);

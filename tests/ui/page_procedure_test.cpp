@@ -259,6 +259,9 @@ TEST_F(PageProcedureTest, CtrlShiftRightDoubleClickOnAMarkedControlSendsEvent14)
   std::vector<int> events;
   g_events = &events;
   ctx->workArea->modules->rows[0].notify = RecordEvent;
+  // Called from an application the job module answers the event with a
+  // dialog of its own; only the event is wanted here.
+  SetOptionValue(ctx, kField_zdmCallSrc, 0);
   struct Case {
     const char* name;
     WPARAM keys;

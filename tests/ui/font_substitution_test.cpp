@@ -12,6 +12,7 @@
 #include "settings/feature_modules.h"
 #include "settings/field_ids.h"
 #include "settings/global_memory.h"
+#include "control_items.h"
 #include "sheets_fixture.h"
 #include "ui64/control_binding.h"
 #include "ui64/font_substitution.h"
@@ -26,21 +27,8 @@ std::u16string Padded(std::u16string face, const std::u16string& device) {
   return face + u" > " + device;
 }
 
-std::u16string ItemText(HWND list, int i) {
-  WCHAR text[128] = {};
-  if (SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0) >= 128) return u"(too long)";
-  SendMessageW(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
-  return text;
-}
-
-std::vector<std::u16string> Items(HWND list) {
-  std::vector<std::u16string> out;
-  for (int i = 0; i < int(SendMessageW(list, LB_GETCOUNT, 0, 0)); ++i) out.push_back(ItemText(list, i));
-  return out;
-}
-
 int IndexOfFace(HWND list, const std::u16string& face) {
-  auto items = Items(list);
+  auto items = ListBoxItems(list);
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].substr(0, 31) == Padded(face, u"").substr(0, 31)) return int(i);
   return -1;
@@ -133,7 +121,7 @@ class FontSubstitutionTest : public UiSheetTest {
 TEST_F(FontSubstitutionTest, OneLinePerTrueTypeFamilyWithItsDeviceFont) {
   PageRecord* page = Show(1009);
   ASSERT_NE(page, nullptr);
-  auto lines = Items(Item(page, kLines));
+  auto lines = ListBoxItems(Item(page, kLines));
   ASSERT_FALSE(lines.empty());
   for (const auto& line : lines) {
     SCOPED_TRACE(std::string(line.begin(), line.end()));
@@ -148,7 +136,7 @@ TEST_F(FontSubstitutionTest, OneLinePerTrueTypeFamilyWithItsDeviceFont) {
   EXPECT_EQ(SendMessageW(Item(page, kLines), LB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(Text(page, kFace), lines[0].substr(0, 32));
   // Device fonts: no vertical names, nothing chosen yet.
-  EXPECT_EQ(Items(Item(page, kDevices)), (std::vector<std::u16string>{u"Courier", u"Letter Gothic"}));
+  EXPECT_EQ(ListBoxItems(Item(page, kDevices)), (std::vector<std::u16string>{u"Courier", u"Letter Gothic"}));
   EXPECT_EQ(SendMessageW(Item(page, kDevices), LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
@@ -178,7 +166,7 @@ TEST_F(FontSubstitutionTest, EnumeratedFamiliesBecomeLinesOrComboItems) {
     LOGFONTW font{};
     std::copy(c.face.begin(), c.face.end(), font.lfFaceName);
     EXPECT_EQ(AddFontFamilyEntry(&font, nullptr, c.type, LPARAM(&enumeration)), 1);
-    EXPECT_EQ(Items(lines), c.line.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.line});
+    EXPECT_EQ(ListBoxItems(lines), c.line.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.line});
   }
   EXPECT_EQ(AddFontFamilyEntry(nullptr, nullptr, TRUETYPE_FONTTYPE, LPARAM(&enumeration)), 1);
 
@@ -205,12 +193,12 @@ TEST_F(FontSubstitutionTest, AChoiceIsWrittenAtOnceAndDefaultsAreNotStored) {
   PageRecord* page = Show(1009);
   ASSERT_NE(page, nullptr);
   HWND lines = Item(page, kLines);
-  const auto before = Items(lines);
+  const auto before = ListBoxItems(lines);
 
   // With no line selected a device font changes nothing.
   SendMessageW(lines, LB_SETCURSEL, WPARAM(-1), 0);
   EXPECT_EQ(Choose(page, kDevices, 1), 1);
-  EXPECT_EQ(Items(lines), before);
+  EXPECT_EQ(ListBoxItems(lines), before);
   EXPECT_EQ(Table(), (decltype(Table()){{u"Arial", u"Letter Gothic"}}));
 
   // Choosing a line shows its face and selects its device font.
@@ -225,9 +213,9 @@ TEST_F(FontSubstitutionTest, AChoiceIsWrittenAtOnceAndDefaultsAreNotStored) {
 
   // A new device font for the line: the line and the table change together.
   EXPECT_EQ(Choose(page, kDevices, 1), 1);
-  EXPECT_EQ(ItemText(lines, times), Padded(u"Times New Roman", u"Letter Gothic"));
+  EXPECT_EQ(ListBoxText(lines, times), Padded(u"Times New Roman", u"Letter Gothic"));
   EXPECT_EQ(SendMessageW(lines, LB_GETCURSEL, 0, 0), times);
-  EXPECT_EQ(int(Items(lines).size()), int(before.size()));
+  EXPECT_EQ(int(ListBoxItems(lines).size()), int(before.size()));
   auto both = Table();
   std::sort(both.begin(), both.end());
   EXPECT_EQ(both, (decltype(Table()){{u"Arial", u"Letter Gothic"}, {u"Times New Roman", u"Letter Gothic"}}));
@@ -236,7 +224,7 @@ TEST_F(FontSubstitutionTest, AChoiceIsWrittenAtOnceAndDefaultsAreNotStored) {
   Choose(page, kDevices, 0);
   Choose(page, kLines, arial);
   Choose(page, kDevices, 0);
-  EXPECT_EQ(ItemText(lines, arial), Padded(u"Arial", u"Courier"));
+  EXPECT_EQ(ListBoxText(lines, arial), Padded(u"Arial", u"Courier"));
   EXPECT_EQ(GetOptionValue(ctx_, kField_zdmFontTableNum), 0u);
   EXPECT_TRUE(Table().empty());
 }
@@ -244,7 +232,7 @@ TEST_F(FontSubstitutionTest, AChoiceIsWrittenAtOnceAndDefaultsAreNotStored) {
 TEST_F(FontSubstitutionTest, TheUserDialogShowsTheFaceInItsOwnItemAndOtherPagesAreLeftAlone) {
   PageRecord* page = Show(4004);
   ASSERT_NE(page, nullptr);
-  const auto lines = Items(Item(page, kLines));
+  const auto lines = ListBoxItems(Item(page, kLines));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(Text(page, kUserFace), lines[0].substr(0, 32));
   EXPECT_EQ(Item(page, kFace), nullptr);
@@ -266,8 +254,8 @@ TEST_F(FontSubstitutionTest, TheDefaultButtonReloadsThePrintersDefaultTable) {
   HWND lines = Item(page, kLines);
   EXPECT_EQ(Send(page, kDefault, WM_COMMAND, MAKEWPARAM(kDefault, BN_CLICKED)), 1);
   EXPECT_EQ(Table(), (decltype(Table()){{u"Courier New", u"Letter Gothic"}}));
-  EXPECT_EQ(ItemText(lines, IndexOfFace(lines, u"Arial")), Padded(u"Arial", u"Courier"));
-  EXPECT_EQ(ItemText(lines, IndexOfFace(lines, u"Courier New")), Padded(u"Courier New", u"Letter Gothic"));
+  EXPECT_EQ(ListBoxText(lines, IndexOfFace(lines, u"Arial")), Padded(u"Arial", u"Courier"));
+  EXPECT_EQ(ListBoxText(lines, IndexOfFace(lines, u"Courier New")), Padded(u"Courier New", u"Letter Gothic"));
 }
 
 TEST_F(FontSubstitutionTest, LinesAreDrawnInTwoColumnsInTheColoursOfTheirState) {

@@ -10,6 +10,7 @@
 #include "settings/general_module.h"
 #include "settings/module_events.h"
 #include "settings/option_helpers.h"
+#include "control_items.h"
 #include "sheets_fixture.h"
 #include "ui64/module_procedures.h"
 #include "ui64/stamp_lists.h"
@@ -20,19 +21,6 @@ namespace {
 
 constexpr WORD kEditPage = 1003, kTextStampPage = 1022, kMarginPage = 1024, kCopyProtectPage = 4017;
 constexpr WORD kCheck = 2088, kList = 2089, kDelete = 2406, kNewText = 2091, kNewImage = 2092, kNewOverlay = 2407;
-
-std::u16string ComboText(HWND combo, int i) {
-  WCHAR text[256] = {};
-  if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) >= 256) return u"(too long)";
-  SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
-  return text;
-}
-
-std::vector<std::u16string> ComboItems(HWND combo) {
-  std::vector<std::u16string> out;
-  for (int i = 0; i < int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); ++i) out.push_back(ComboText(combo, i));
-  return out;
-}
 
 std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 

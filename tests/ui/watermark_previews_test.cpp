@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "description/description_block.h"
+#include "description/evaluator.h"
+#include "description/option_model_access.h"
 #include "path_map.h"
 #include "png_writer.h"
 #include "settings/field_access.h"
@@ -337,6 +340,32 @@ class PreviewOnPageTest : public UiSheetTest {
     return shots;
   }
 };
+
+// The sample's preview offers one paper picture for each paper size and print
+// orientation: the one whose frame the watermark previews take.
+TEST_F(PreviewOnPageTest, ThePreviewDrawsThePaperOfTheSizeAndOrientation) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  const ControlRecord* preview = FindControlByControlId(ctx, FindPageById(ctx, 1003), 2039);
+  ASSERT_TRUE(preview && preview->optionNode);
+  struct Case {
+    uint64_t paper;  // dmPaperSize
+    uint16_t upright, turned;
+  } cases[] = {{9, 6001, 6002}, {1, 6004, 6003}, {8, 6005, 6006}, {11, 6009, 6010}, {5, 6011, 6012}, {37, 6013, 6014}};
+  for (const Case& c : cases)
+    for (uint64_t orientation : {1, 2}) {
+      SetOptionValue(ctx, kField_dmPaperSize, c.paper);
+      SetOptionValue(ctx, kField_dmOrientation, orientation);
+      std::vector<uint16_t> drawn;
+      for (const OptionValue* v = GetNextValueOfListOption(preview->optionNode, nullptr); v;
+           v = GetNextValueOfListOption(preview->optionNode, v)) {
+        const uint16_t choice = uint16_t(LoadRecord<OptionValue>(v).choiceId);
+        if (!IsOptionValueDisabled(preview->optionNode, choice, ctx)) drawn.push_back(choice);
+      }
+      EXPECT_EQ(drawn, (std::vector<uint16_t>{orientation == 1 ? c.upright : c.turned}))
+          << "paper " << c.paper << ", orientation " << orientation;
+    }
+}
 
 TEST_F(PreviewOnPageTest, TheEditPagesPreviewShowsTheWatermarkOnThePaperOfEitherOrientation) {
   SettingsContext* ctx = SheetContext();

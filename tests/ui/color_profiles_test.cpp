@@ -207,10 +207,11 @@ TEST_F(ColorProfileTest, AProfileChosenInTheComboIsStoredAsItsValueAndShownAsIts
             1);
   EXPECT_EQ(GetFieldValue(ctx, mode), 201u);
   EXPECT_EQ(GetBoundIcmModeProfileIndex(ctx), 1);
-  // A stored profile value shows its item; so do the per-object fields.
+  // A stored profile value shows its item.
   EXPECT_EQ(SelectIcmModeProfile(ctx, 2), 1);
   UpdateControl(ctx, FindPageById(ctx, 4010), combo);
   EXPECT_EQ(SendMessageW(combo->window, CB_GETCURSEL, 0, 0), 2);
+  // Each of the four fields maps the profiles both ways; a model mode passes unmapped.
   for (uint16_t field : {kField_zdmColorMatchingMode, kField_wdmColorMatchingText, kField_wdmColorMatchingLine,
                          kField_wdmColorMatchingImage}) {
     SetOptionValue(ctx, field, 215);
@@ -218,7 +219,7 @@ TEST_F(ColorProfileTest, AProfileChosenInTheComboIsStoredAsItsValueAndShownAsIts
     SetOptionChoice(ctx, field, 565);
     EXPECT_EQ(GetOptionValue(ctx, field), 200u) << field;
     SetOptionValue(ctx, field, 3);
-    EXPECT_EQ(GetOptionChoice(ctx, field), 3u) << "a model mode passes unmapped: " << field;
+    EXPECT_EQ(GetOptionChoice(ctx, field), 3u) << field;
   }
 }
 

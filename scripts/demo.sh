@@ -10,7 +10,7 @@ trap 'rm -rf "$root"' EXIT
 
 # The sample description once it is in the tree, the placeholder until then.
 description="$src/tests/fixtures/placeholder.zpd"
-for f in "$src"/common/description/samples/*.zpd "$src"/common/description/samples/*; do
+for f in "$src"/common/description/samples/*.zpd "$src"/common/description/samples/*.dat; do
   if [ -f "$f" ]; then description=$f; break; fi
 done
 

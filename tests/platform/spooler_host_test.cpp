@@ -203,3 +203,28 @@ TEST_F(HostProgram, AddRefusesClashingDescriptionsAndNonDescriptions) {
   EXPECT_EQ(ReadTextOf(data), ReadTextOf(second));
   EXPECT_EQ(Host({"printer", "list"}, env).output.find("\nC\n") != std::string::npos, true);
 }
+
+// A driver package's model list, beside its description, goes into the driver
+// folder with the printer, and the installation takes the model's stamps from
+// it; a description without one installs none.
+TEST_F(HostProgram, AddInstallsTheModelListBesideTheDescription) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  const std::string env = "ZOLP_WINROOT=" + Quote(root());
+  const std::string installed = root() + "/c/Windows/System32/spool/drivers/x64/3/KQ5CE172.ini";
+  HostRun plain = Host({"printer", "add", "Plain", "--description", SourcePath("tests/fixtures/placeholder.zpd")}, env);
+  ASSERT_EQ(plain.code, 0) << plain.output;
+  EXPECT_EQ(plain.output.find("model list:"), std::string::npos) << plain.output;
+  EXPECT_EQ(ReadTextOf(installed), "") << "the driver may leave an empty one, never a package's";
+
+  HostRun sample = Host({"printer", "add", "ZOLP Demo", "--description",
+                         SourcePath("common/description/samples/KQ5CE1A0.dat"), "--driver", "ZOLP Office 4570"},
+                        env);
+  ASSERT_EQ(sample.code, 0) << sample.output;
+  EXPECT_NE(sample.output.find("model list:  C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CE172.ini"),
+            std::string::npos)
+      << sample.output;
+  EXPECT_EQ(ReadTextOf(installed), ReadTextOf(SourcePath("common/description/samples/KQ5CE172.ini")));
+  const std::string settings = ReadTextOf(root() + "/c/_zolp/KQ5CE170.ini");
+  EXPECT_NE(settings.find("StampCount=5"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("wdmWmChar=SAMPLE"), std::string::npos) << settings;
+}

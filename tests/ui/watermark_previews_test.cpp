@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -13,10 +14,12 @@
 #include "description/option_model_access.h"
 #include "path_map.h"
 #include "png_writer.h"
+#include "control_items.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/picture_drawing.h"
+#include "ui64/printer_events.h"
 #include "ui64/watermark_previews.h"
 
 namespace ui = zolp::ui;
@@ -305,6 +308,27 @@ TEST_F(WatermarkPreviewTest, CopyProtectRowsAlternateWithReverse) {
 // (page-<id>-preview-<n>.png in the build folder) and read back.
 class PreviewOnPageTest : public UiSheetTest {
  protected:
+  // The control's area of the sheet's picture, repainted and written to the
+  // file; false with the message in *error.
+  static bool Shot(WORD controlId, const std::string& file, Pixels& shot, std::string* error) {
+    HWND page = ui::CurrentSheetPage(), sheet = GetParent(page), picture = GetDlgItem(page, controlId);
+    if (!picture) return false;
+    InvalidateRect(picture, nullptr, FALSE);
+    const std::string path = BinaryPath(file);
+    zolp::RgbPicture png;
+    if (!ui::CapturePng(sheet, path, error) || !zolp::ReadPng(path, png, error)) return false;
+    RECT s{}, r{};
+    GetWindowRect(sheet, &s);
+    GetWindowRect(picture, &r);
+    shot = Pixels{r.right - r.left, r.bottom - r.top, {}};
+    for (LONG y = r.top - s.top; y < r.bottom - s.top; ++y)
+      for (LONG x = r.left - s.left; x < r.right - s.left; ++x) {
+        const uint32_t c = png.At(x, y);
+        shot.at.push_back(RGB(BYTE(c >> 16), BYTE(c >> 8), BYTE(c)));
+      }
+    return true;
+  }
+
   // The control's area of the sheet's picture after each change.
   std::vector<Pixels> Shots(SettingsContext* ctx, WORD pageId, WORD controlId,
                             const std::vector<std::function<void()>>& changes) {
@@ -312,23 +336,10 @@ class PreviewOnPageTest : public UiSheetTest {
     std::string error;
     const std::string name = "page-" + std::to_string(pageId) + "-preview-";
     ui::Check("capture " + name, [&] {
-      HWND page = ui::CurrentSheetPage(), sheet = GetParent(page), picture = GetDlgItem(page, controlId);
-      if (!picture) return;
       for (size_t i = 0; i < changes.size(); ++i) {
         changes[i]();
-        InvalidateRect(picture, nullptr, FALSE);
-        const std::string path = BinaryPath(name + std::to_string(i + 1) + ".png");
-        zolp::RgbPicture png;
-        if (!ui::CapturePng(sheet, path, &error) || !zolp::ReadPng(path, png, &error)) return;
-        RECT s{}, r{};
-        GetWindowRect(sheet, &s);
-        GetWindowRect(picture, &r);
-        Pixels p{r.right - r.left, r.bottom - r.top, {}};
-        for (LONG y = r.top - s.top; y < r.bottom - s.top; ++y)
-          for (LONG x = r.left - s.left; x < r.right - s.left; ++x) {
-            const uint32_t c = png.At(x, y);
-            p.at.push_back(RGB(BYTE(c >> 16), BYTE(c >> 8), BYTE(c)));
-          }
+        Pixels p;
+        if (!Shot(controlId, name + std::to_string(i + 1) + ".png", p, &error)) return;
         shots.push_back(std::move(p));
       }
     });
@@ -423,4 +434,95 @@ TEST_F(PreviewOnPageTest, TheCopyProtectDialogsTextRowsAlternateUprightAndUpside
   EXPECT_TRUE(Find(shots[1], kPictureKeyColour).Empty());
   // The upright miniature, 48 wide, is centred two pixels left of the middle.
   ExpectRowsAlternate(shots[0], shots[1], shots[0].width / 2 - 24 - 2 + 48);
+}
+
+namespace {
+
+// The pixels of `shot` that differ from `base`, and the tint of their colours.
+struct Ink {
+  Box box;
+  bool red = false, blue = false;  // a pixel redder than blue, bluer than red
+};
+
+Ink InkAgainst(const Pixels& base, const Pixels& shot) {
+  Ink ink;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const COLORREF c = shot.At(x, y);
+      if (c == base.At(x, y)) continue;
+      ink.box.left = std::min(ink.box.left, x), ink.box.right = std::max(ink.box.right, x);
+      ink.box.top = std::min(ink.box.top, y), ink.box.bottom = std::max(ink.box.bottom, y);
+      ink.red = ink.red || GetRValue(c) > GetBValue(c);
+      ink.blue = ink.blue || GetBValue(c) > GetRValue(c);
+    }
+  return ink;
+}
+
+}  // namespace
+
+// The sample's driver package brings its model list: a new printer starts with
+// the model's five stamps, page 1003 lists them, and with the watermark on the
+// preview draws the chosen one in its colour.
+TEST_F(PreviewOnPageTest, TheSamplesStampsAreListedAndTheChosenOneIsPreviewed) {
+  zolp::PrinterRecord r;
+  ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
+  std::string host;
+  ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\KQ5CE172.ini", host));
+  std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE172.ini"), host);
+  CreateDirectoryW(u"C:\\_zolp", nullptr);  // where the user settings keep the stamps
+  // The spooler's event once the driver files are in place.
+  ASSERT_TRUE(PrinterEventEntry(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_INITIALIZE, 0, 0));
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+
+  struct Stamp {
+    const char16_t* text;
+    bool red, blue;
+  } const stamps[] = {{u"CONFIDENTIAL", false, false},
+                      {u"DRAFT", true, false},
+                      {u"COPY", false, true},
+                      {u"URGENT", true, false},
+                      {u"SAMPLE", false, false}};
+  std::string error;
+  std::vector<std::u16string> listed, loaded;
+  Pixels off;
+  std::vector<Pixels> shots;
+  ui::Check("the stamp list, the watermark off", [&] {
+    SetEightInchPaper(ctx);
+    listed = ComboItems(GetDlgItem(ui::CurrentSheetPage(), 2089));
+    EXPECT_EQ(IsDlgButtonChecked(ui::CurrentSheetPage(), 2088), BST_UNCHECKED);
+    Shot(2039, "page-1003-stamp-off.png", off, &error);
+  });
+  ui::Click(2088);
+  for (const Stamp& s : stamps) {
+    ui::ChooseComboText(2089, s.text);
+    ui::Check("the preview of a stamp", [&] {
+      WCHAR text[kTextBufferChars] = {};
+      GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmWmChar), text);
+      loaded.push_back(text);
+      Pixels p;
+      if (Shot(2039, "page-1003-stamp-" + std::to_string(shots.size()) + ".png", p, &error))
+        shots.push_back(std::move(p));
+    });
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1003});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(error, "");
+
+  std::vector<std::u16string> texts;
+  for (const Stamp& s : stamps) texts.push_back(s.text);
+  EXPECT_EQ(listed, texts);
+  EXPECT_EQ(loaded, texts) << "the chosen stamp is the watermark";
+  ASSERT_EQ(shots.size(), std::size(stamps));
+  const Box paper = Find(off, kPaperEdge);
+  ASSERT_FALSE(paper.Empty());
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const Ink ink = InkAgainst(off, shots[i]);
+    ASSERT_FALSE(ink.box.Empty()) << i;
+    EXPECT_TRUE(ink.box.Inside(paper)) << i;
+    EXPECT_EQ(ink.red, stamps[i].red) << i;
+    EXPECT_EQ(ink.blue, stamps[i].blue) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(shots[i].at, shots[j].at) << i << " and " << j << " look alike";
+  }
 }

@@ -1,12 +1,17 @@
-// Installing the graphics library, the spool helper and the model's resource
-// bundles (localized and language-neutral) into a driver folder.
+// Installing the graphics library, the spool helper, the model's resource
+// bundles (localized and language-neutral) and the package's model list into a
+// driver folder.
 #include "driver_files.h"
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <unistd.h>
 #include "commands.h"
 #include "path_map.h"
 #include "printer_store.h"
+#include "settings/catalogue.h"
 #include "utf.h"
 
 namespace zolphost {
@@ -54,6 +59,31 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
       return false;
     }
   }
+  return true;
+}
+
+bool InstallModelList(const zolp::PrinterRecord& printer, const std::string& descriptionHostFile, bool* installed,
+                      std::string* error) {
+  *installed = false;
+  const std::u16string name = GetSettingsCatalogue()->modelInfo->modelListIniName;
+  // A name with a drive is read where it is; the package brings none then.
+  if (name.empty() || (name.size() > 1 && name[1] == u':')) return true;
+  const std::filesystem::path from = std::filesystem::path(descriptionHostFile).parent_path() / zolp::Utf16ToUtf8(name);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(from, ec)) return true;
+  std::string host;
+  if (!zolp::MapPath(printer.driverFolder + u"\\" + name, host)) {
+    *error = "cannot map the driver folder";
+    return false;
+  }
+  std::ifstream in(from, std::ios::binary);
+  const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), {}};
+  // Written beside and renamed, never through a link planted in the folder.
+  if (in.bad() || !zolp::WriteFileAtomically(host, bytes)) {
+    *error = "cannot install " + from.string();
+    return false;
+  }
+  *installed = true;
   return true;
 }
 

@@ -9,6 +9,14 @@ namespace zolphost {
 // Copies them into the printer's driver folder; false with a message.
 bool InstallDriverFiles(const std::u16string& printer, std::string* error);
 
+// The model list a driver package carries beside its description (the
+// catalogue's model-list file name, in the description's folder), copied into
+// the printer's driver folder where the driver reads it. A package without one
+// installs nothing: *installed is then false and the result true. False with
+// a message when the copy fails.
+bool InstallModelList(const zolp::PrinterRecord& printer, const std::string& descriptionHostFile, bool* installed,
+                      std::string* error);
+
 // For the commands that load the printer's libraries: the machine root, the
 // printer's record (by its name on the command line) and its driver files
 // installed. False with the message printed and the exit code in *code.

@@ -11,6 +11,7 @@
 #include "printer_store.h"
 #include "utf.h"
 #include "description/description_compiler.h"
+#include "settings/catalogue.h"
 #include "driver_files.h"
 #include "windows.h"
 #include "winddiui.h"
@@ -277,6 +278,13 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   std::printf("printer added: %s\n", Printable(added.name).c_str());
   std::printf("  driver:      %s\n", Printable(added.driverName).c_str());
   std::printf("  data file:   %s\\%s\n", Printable(added.driverFolder).c_str(), Printable(added.dataFile).c_str());
+  // The package's model list goes in before the installation events read it.
+  bool modelList = false;
+  if (!InstallModelList(added, description, &modelList, &error))
+    std::printf("  model list:  not installed (%s)\n", zolphost::Printable(error).c_str());
+  else if (modelList)
+    std::printf("  model list:  %s\\%s\n", Printable(added.driverFolder).c_str(),
+                Printable(GetSettingsCatalogue()->modelInfo->modelListIniName).c_str());
   // A printer whose description the driver cannot read stays added, as the
   // spooler keeps it; its settings are then made at first use.
   RunInstallationEvents(added, connection);

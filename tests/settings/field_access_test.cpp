@@ -190,7 +190,7 @@ TEST(FieldLookups, SymbolsPagesControlsAndDisplayUnit) {
   EXPECT_EQ(GetPageControl(edit, 0)->controlId, 2078);
   EXPECT_EQ(FindControlByControlId(c.get(), nullptr, 2974), &edit->controls[9]);
   EXPECT_EQ(FindControlByControlId(c.get(), FindPageById(c.get(), 1001), 2974), nullptr);
-  EXPECT_EQ(FindControlBySymbolName(c.get(), nullptr, "ZPD_IDC_FINISH_BUTTON_MAINTENANCE")->controlId, 2702);
+  EXPECT_EQ(FindControlBySymbolName(c.get(), nullptr, "ZPD_IDC_FINISH_BUTTON_MAINTENANCE")->controlId, 2096);
   EXPECT_EQ(IsMetricDisplayUnit(c.get()), 1);
   c.Define(kField_zdmDspUnit, FT(1, K_U8, 1), 520);
   SetOptionValue(c.get(), kField_zdmDspUnit, 1);

@@ -7,6 +7,7 @@
 // the compiler could have made (whole cells, an end, operands for every
 // operator), its tagged offsets even (relocation tells a turned member by bit
 // 0), and every node must read its value data as what the layout stored there.
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -47,12 +48,16 @@ enum RecordKind : int {
   kSet, kValueEntry, kActionEntryKind, kRuleKind, kAnswerKind, kAlertKind2, kBlock, kItem, kFontEntry, kFontArray,
 };
 
-// The records met so far: the kind of the record that starts at each byte of
-// the block (0 for none), one bit per byte for the bytes they cover, and for
-// the few records that need more (the list walk that met a shared list record
-// first, what the layout stored as value data, the length of a shared record
-// whose length its bytes do not tell) an open-addressed side table (records
-// lie behind the header, so start 0 marks a free slot).
+// The records met so far: the kind of the record that starts at each 8-byte
+// unit of the block (0 for none), one bit per byte for the bytes they cover,
+// and for the few records that need more (the list walk that met a shared list
+// record first, what the layout stored as value data, the length of a shared
+// record whose length its bytes do not tell) an open-addressed side table
+// (records lie behind the header, so start 0 marks a free slot). The layout
+// pads its records to 8 bytes; a record that starts elsewhere keeps its kind
+// in the side table, so a map of one byte per unit serves any block (a map of
+// one byte per byte would be as large as the block, and fresh memory is what
+// a first load pays for most).
 class RecordMap {
  public:
   // Offsets and lengths fit 32 bits: blocks stay below kMaxBlockBytes.
@@ -66,30 +71,37 @@ class RecordMap {
 
   explicit RecordMap(uint64_t blockSize)
       : covered_(size_t(blockSize / 64 + 1)),
-        kinds_(new (std::nothrow) uint8_t[size_t(blockSize)]),
-        slots_(1024) {
-    if (kinds_) std::memset(kinds_, 0, size_t(blockSize));
-  }
-  ~RecordMap() { delete[] kinds_; }
+        kinds_(static_cast<uint8_t*>(std::calloc(size_t(blockSize / kUnit + 1), 1))),
+        slots_(SideSlotsFor(blockSize)) {}
+  ~RecordMap() { std::free(kinds_); }
   RecordMap(const RecordMap&) = delete;
   RecordMap& operator=(const RecordMap&) = delete;
   RecordMap(RecordMap&& other) noexcept
-      : covered_(std::move(other.covered_)), kinds_(other.kinds_), slots_(std::move(other.slots_)), used_(other.used_) {
+      : covered_(std::move(other.covered_)),
+        kinds_(other.kinds_),
+        slots_(std::move(other.slots_)),
+        used_(other.used_),
+        unaligned_(other.unaligned_) {
     other.kinds_ = nullptr;
   }
   bool Usable() const { return kinds_ != nullptr; }
 
   // The record that starts at `at` (inside the block), if any.
   bool Find(uint64_t at, Entry* found) const {
-    uint8_t kind = kinds_[at];
+    uint8_t kind = KindAt(at);
     if (!kind) return false;
     const Side* side = FindSide(at);
     *found = side ? side->entry : Entry{0, 0, kind, kNoData};
     found->kind = kind;
     return true;
   }
-  uint8_t KindAt(uint64_t at) const { return kinds_[at]; }
-  void SetStored(uint64_t at, DataKind stored) { SideOf(at).entry.stored = stored; }
+  uint8_t KindAt(uint64_t at) const {
+    if (at % kUnit == 0) return kinds_[at / kUnit];
+    if (!unaligned_) return 0;
+    const Side* side = FindSide(at);
+    return side ? side->entry.kind : 0;
+  }
+  void SetStored(uint64_t at, DataKind stored) { SideOf(at, KindAt(at)).entry.stored = stored; }
 
   enum Noted { kAdded, kMet, kOverlaps };
   // Adds a record that starts where none did; kMet (with *met) when one
@@ -97,7 +109,7 @@ class RecordMap {
   // to a record (the map is then of no further use: the block is unsound).
   // keep: the record's length and walk go to the side table.
   Noted Add(uint64_t at, uint64_t length, int kind, uint32_t walk, bool keep, Entry* met) {
-    if (kinds_[at]) {
+    if (KindAt(at)) {
       Find(at, met);
       return kMet;
     }
@@ -113,12 +125,26 @@ class RecordMap {
       covered |= word;
       b = stop;
     }
-    kinds_[at] = uint8_t(kind);
-    if (keep) SideOf(at).entry = Entry{uint32_t(length), walk, uint8_t(kind), kNoData};
+    bool aligned = at % kUnit == 0;
+    if (aligned) kinds_[at / kUnit] = uint8_t(kind);
+    else ++unaligned_;
+    if (keep) SideOf(at, uint8_t(kind)).entry = Entry{uint32_t(length), walk, uint8_t(kind), kNoData};
+    else if (!aligned) SideOf(at, uint8_t(kind));
     return kAdded;
   }
 
  private:
+  static constexpr uint64_t kUnit = 8;
+
+  // Compiled descriptions keep about one side entry per 140 bytes: a table
+  // sized for that at the start is seldom grown (each growth touches a new,
+  // larger table).
+  static size_t SideSlotsFor(uint64_t blockSize) {
+    size_t slots = 1024;
+    while (slots < blockSize / 128) slots *= 2;
+    return slots;
+  }
+
   struct Side {
     uint32_t at;
     Entry entry;
@@ -133,7 +159,8 @@ class RecordMap {
     }
   }
 
-  Side& SideOf(uint64_t at) {
+  // The side entry of the record at `at`, made with `kind` when new.
+  Side& SideOf(uint64_t at, uint8_t kind) {
     size_t i = Home(at);
     for (; slots_[i].at != 0; i = (i + 1) & (slots_.size() - 1))
       if (slots_[i].at == at) return slots_[i];
@@ -143,7 +170,7 @@ class RecordMap {
       while (slots_[i].at != 0) i = (i + 1) & (slots_.size() - 1);
     }
     ++used_;
-    slots_[i] = Side{uint32_t(at), Entry{0, 0, kinds_[at], kNoData}};
+    slots_[i] = Side{uint32_t(at), Entry{0, 0, kind, kNoData}};
     return slots_[i];
   }
 
@@ -159,9 +186,10 @@ class RecordMap {
   }
 
   std::vector<uint64_t> covered_;
-  uint8_t* kinds_;          // one per byte of the block
+  uint8_t* kinds_;          // one per unit of the block
   std::vector<Side> slots_;  // a power of two, at most half used
   size_t used_ = 0;
+  size_t unaligned_ = 0;  // records that start off a unit
 };
 
 struct BlockChecker {

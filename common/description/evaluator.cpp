@@ -3,6 +3,7 @@
 #include "description/evaluator.h"
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include "description/predicate_engine.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
@@ -26,12 +27,17 @@ struct StackView {
 // of the field's size in characters.
 uint32_t TextFieldLength(SettingsContext* ctx, const FieldEntry* entry) {
   size_t chars = FieldTypeSize(uint32_t(entry->type));
-  auto* buffer = static_cast<WCHAR*>(std::calloc(chars + 1, sizeof(WCHAR)));
+  // Conditions test text lengths often: a text of usual size is read on the
+  // stack, not through the heap.
+  WCHAR local[512];
+  WCHAR* buffer = local;
+  if (chars + 1 <= std::size(local)) std::memset(local, 0, (chars + 1) * sizeof(WCHAR));
+  else buffer = static_cast<WCHAR*>(std::calloc(chars + 1, sizeof(WCHAR)));
   if (!buffer) return 0;
   GetFieldString(ctx, entry, buffer);
   uint32_t n = 0;
   while (n < chars && buffer[n]) ++n;
-  std::free(buffer);
+  if (buffer != local) std::free(buffer);
   return n;
 }
 

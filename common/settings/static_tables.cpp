@@ -3,9 +3,6 @@
 #include <iterator>
 #include "settings/field_ids.h"
 
-#include <iterator>
-#include "settings/field_ids.h"
-
 namespace {
 constexpr ResolutionEntry kResolutions[] = {
 #define ZOLP_RESOLUTION(code, x, y) {code, x, y},
@@ -32,10 +29,23 @@ constexpr CustomMediaSlot kCustomMediaSlots[] = {
 
 const CustomMediaSlot* GetCustomMediaFieldTableS1() { return kCustomMediaSlots; }
 
+namespace {
+
+constexpr size_t kCustomMediaSlotCount = std::size(kCustomMediaSlots) - 1;
+
+constexpr bool CustomMediaChoicesRunOn() {
+  for (size_t i = 0; i < kCustomMediaSlotCount; ++i)
+    if (kCustomMediaSlots[i].choiceId != kCustomMediaSlots[0].choiceId + i) return false;
+  return true;
+}
+// Every value test of a condition asks for its slot: found by index.
+static_assert(CustomMediaChoicesRunOn());
+
+}  // namespace
+
 const CustomMediaSlot* FindCustomMediaSlotByChoice(uint32_t choiceId) {
-  for (const CustomMediaSlot* row = kCustomMediaSlots; row->choiceId != 0; ++row)
-    if (row->choiceId == choiceId) return row;
-  return nullptr;
+  uint32_t index = choiceId - kCustomMediaSlots[0].choiceId;
+  return index < kCustomMediaSlotCount ? &kCustomMediaSlots[index] : nullptr;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Opening files and the calls on an open file handle.
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "codepage.h"
 #include "file_store.h"
@@ -23,6 +25,25 @@ std::shared_ptr<FileObject> OpenFile(HANDLE h) {
   auto file = zolp::LookupHandleAs<FileObject>(h);
   if (!file) SetLastError(ERROR_INVALID_HANDLE);
   return file;
+}
+
+// A large read into fresh memory faults its pages in one at a time inside
+// the copy; populating them first in one call costs about half as much. Only
+// the part the file can fill is populated; memory the kernel will not
+// populate (an older kernel, a mapped view) is left to fault as before.
+void PopulateReadBuffer(int fd, void* buffer, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr size_t kWorthIt = 64 * 1024;
+  if (bytes < kWorthIt) return;
+  struct stat st {};
+  off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= at) return;
+  if (size_t(st.st_size - at) < bytes) bytes = size_t(st.st_size - at);
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  uintptr_t begin = (uintptr_t(buffer) + page - 1) & ~(page - 1);
+  uintptr_t end = (uintptr_t(buffer) + bytes) & ~(page - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
 }
 
 bool IsKeepTime(const FILETIME* t) {
@@ -132,6 +153,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  PopulateReadBuffer(file->fd, lpBuffer, nNumberOfBytesToRead);
   DWORD done = 0;
   while (done < nNumberOfBytesToRead) {
     ssize_t n = read(file->fd, static_cast<char*>(lpBuffer) + done, nNumberOfBytesToRead - done);

@@ -273,9 +273,9 @@ std::u16string FoldName(std::u16string_view name) {
 
 std::string EscapeStorageName(std::u16string_view name) {
   static const char* hex = "0123456789ABCDEF";
-  std::string utf8 = Utf16ToUtf8(FoldName(name));
   std::string out;
-  for (unsigned char c : utf8) {
+  out.reserve(name.size() + 8);
+  auto escape = [&](unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
       out += char(c);
     } else {
@@ -283,6 +283,16 @@ std::string EscapeStorageName(std::u16string_view name) {
       out += hex[c >> 4];
       out += hex[c & 15];
     }
+  };
+  // Value names are nearly always ASCII, whose folded UTF-8 is the folded
+  // unit itself: no converted copy for them (every printer-data read names
+  // its value file through here).
+  bool ascii = true;
+  for (char16_t c : name) ascii = ascii && c < 0x80;
+  if (ascii) {
+    for (char16_t c : name) escape(static_cast<unsigned char>(FoldChar(c)));
+  } else {
+    for (unsigned char c : Utf16ToUtf8(FoldName(name))) escape(c);
   }
   if (out.empty()) return "%";  // the empty name ("" is a valid value name)
   if (out.size() <= kMaxStorageName) return out;
@@ -395,7 +405,11 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
   return true;
 }
 
-bool LoadPrinter(std::u16string_view name, PrinterRecord& record) {
+namespace {
+
+// The printer's record (copied to *record when given), from what this process
+// read while the store's change count stays.
+bool FindPrinter(std::u16string_view name, PrinterRecord* record) {
   std::string root = MachineRoot();
   if (root.empty() || name.empty()) return false;
   uint64_t generation = PrinterStoreGeneration(root);
@@ -406,7 +420,7 @@ bool LoadPrinter(std::u16string_view name, PrinterRecord& record) {
       if (!reads.found) return;
       known = true;
       found = *reads.found;
-      if (found) record = reads.record;
+      if (found && record) *record = reads.record;
     });
     if (known) return found;
   }
@@ -417,9 +431,15 @@ bool LoadPrinter(std::u16string_view name, PrinterRecord& record) {
     reads.found = found;
     if (found) reads.record = r;
   });
-  if (found) record = std::move(r);
+  if (found && record) *record = std::move(r);
   return found;
 }
+
+}  // namespace
+
+bool LoadPrinter(std::u16string_view name, PrinterRecord& record) { return FindPrinter(name, &record); }
+
+bool PrinterExists(std::u16string_view name) { return FindPrinter(name, nullptr); }
 
 bool SavePrinter(const PrinterRecord& record) {
   PrinterRecord existing;
@@ -518,10 +538,11 @@ std::unordered_set<std::string> ListValueFiles(const std::string& folder) {
 std::optional<PrinterDataValue> ReadValueThroughCache(std::u16string_view printer, std::u16string_view key,
                                                       std::u16string_view name) {
   const std::string keyFolder = "k_" + EscapeStorageName(key), file = "v_" + EscapeStorageName(name);
-  const std::string folder = PrinterFolderPath(printer) + "/data/" + keyFolder;
+  // The folder's path is only needed when the files are read.
+  auto folder = [&] { return PrinterFolderPath(printer) + "/data/" + keyFolder; };
   const std::string root = MachineRoot();
   const uint64_t generation = root.empty() ? 0 : PrinterStoreGeneration(root);
-  if (generation == 0) return ReadValueFile(folder + "/" + file);
+  if (generation == 0) return ReadValueFile(folder() + "/" + file);
   bool listed = false, known = false;
   std::optional<PrinterDataValue> value;
   {
@@ -542,8 +563,8 @@ std::optional<PrinterDataValue> ReadValueThroughCache(std::u16string_view printe
   }
   if (known) return value;
   std::optional<std::unordered_set<std::string>> files;
-  if (!listed) files = ListValueFiles(folder);
-  if (!files || files->count(file)) value = ReadValueFile(folder + "/" + file);
+  if (!listed) files = ListValueFiles(folder());
+  if (!files || files->count(file)) value = ReadValueFile(folder() + "/" + file);
   std::lock_guard<std::mutex> guard(PrinterReadsLock());
   WithPrinterReads(printer, root, generation, [&](PrinterReads& reads) {
     KeyFolderReads& k = reads.dataKeys[keyFolder];

@@ -98,6 +98,8 @@ bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> byte
 bool AddPrinter(PrinterRecord record, const std::string& descriptionHostFile, std::string* error,
                 bool replaceDescription = false);
 bool LoadPrinter(std::u16string_view name, PrinterRecord& record);
+// Whether the printer is on the machine, without copying its record.
+bool PrinterExists(std::u16string_view name);
 bool SavePrinter(const PrinterRecord& record);
 std::vector<PrinterRecord> ListPrinters();  // ordered by folded name
 

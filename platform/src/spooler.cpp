@@ -9,13 +9,11 @@ namespace zolp {
 
 std::shared_ptr<PrinterHandle> LookupPrinter(HANDLE handle, PrinterRecord* record) {
   auto printer = LookupHandleAs<PrinterHandle>(handle);
-  PrinterRecord r;
   // A printer removed from the machine leaves its handles stale.
-  if (!printer || !LoadPrinter(printer->name, r)) {
+  if (!printer || !(record ? LoadPrinter(printer->name, *record) : PrinterExists(printer->name))) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  if (record) *record = std::move(r);
   return printer;
 }
 

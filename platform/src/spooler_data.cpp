@@ -10,11 +10,11 @@ namespace {
 bool ValidKey(LPCWSTR key) { return key && *key; }
 
 DWORD GetData(HANDLE printer, LPCWSTR key, LPCWSTR name, LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed) {
-  PrinterRecord r;
-  if (!LookupPrinter(printer, &r)) return ERROR_INVALID_HANDLE;
+  auto handle = LookupPrinter(printer, nullptr);
+  if (!handle) return ERROR_INVALID_HANDLE;
   if (!ValidKey(key) || !name || !needed) return ERROR_INVALID_PARAMETER;
   PrinterDataValue value;
-  if (DWORD code = ReadPrinterData(r.name, key, name, value)) return code;
+  if (DWORD code = ReadPrinterData(handle->name, key, name, value)) return code;
   *needed = DWORD(value.data.size());
   if (type) *type = value.type;
   if (!data || size < value.data.size()) return value.data.empty() ? ERROR_SUCCESS : ERROR_MORE_DATA;

@@ -41,12 +41,18 @@ SettingsContext* OpenContext(HANDLE printer) {
   return CreateSettingsContext(printer, printer, nullptr, 0, kKindConstraintSession, 0, nullptr);
 }
 
-// Processor time of the process so far (user and system), in microseconds:
-// steadier than the clock on a machine that others load.
-double CpuMicroseconds() {
+// What the process used so far: processor time in user and system mode, in
+// microseconds, and page faults. Steadier than the clock on a machine that
+// others load; fresh memory costs a fault a page, which a virtual machine
+// makes dear.
+struct ProcessUse {
+  double user = 0, system = 0, faults = 0;
+};
+ProcessUse UseSoFar() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
-  return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e6 + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+  return {double(use.ru_utime.tv_sec) * 1e6 + double(use.ru_utime.tv_usec),
+          double(use.ru_stime.tv_sec) * 1e6 + double(use.ru_stime.tv_usec), double(use.ru_minflt + use.ru_majflt)};
 }
 
 }  // namespace
@@ -87,17 +93,18 @@ void TearDownBenchPrinter(const std::string& root) {
 
 // The child's part of a first-context round: prints the microseconds the
 // first CreateSettingsContext of this process took, by the clock and in
-// processor time; 1 when it failed.
+// processor time, and its page faults; 1 when it failed.
 int RunFirstContextChild() {
   HANDLE printer = OpenBenchPrinter();
   if (!printer) return 1;
-  double cpu = CpuMicroseconds();
+  ProcessUse before = UseSoFar();
   Clock::time_point start = Clock::now();
   SettingsContext* ctx = OpenContext(printer);
   double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  cpu = CpuMicroseconds() - cpu;
+  ProcessUse after = UseSoFar();
   if (!ctx) return 1;
-  std::printf("%.3f %.3f\n", us, cpu);
+  std::printf("%.3f %.3f %.3f %.0f\n", us, after.user - before.user, after.system - before.system,
+              after.faults - before.faults);
   DestroySettingsContext(ctx, kDestroyNow);
   FreeDescriptionCache();
   ClosePrinter(printer);
@@ -107,8 +114,8 @@ int RunFirstContextChild() {
 namespace {
 
 // One first-context round in a new process; its time in microseconds (and
-// its processor time in *cpu), or a negative value when it failed.
-double FirstContextRound(const char* self, double* cpu = nullptr) {
+// what it used in *use), or a negative value when it failed.
+double FirstContextRound(const char* self, ProcessUse* use = nullptr) {
   int pipes[2];
   if (pipe(pipes) != 0) return -1;
   pid_t pid = fork();
@@ -128,7 +135,11 @@ double FirstContextRound(const char* self, double* cpu = nullptr) {
   if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   char* rest = nullptr;
   double us = std::strtod(text, &rest);
-  if (cpu) *cpu = std::strtod(rest, nullptr);
+  if (use) {
+    use->user = std::strtod(rest, &rest);
+    use->system = std::strtod(rest, &rest);
+    use->faults = std::strtod(rest, nullptr);
+  }
   return us;
 }
 
@@ -141,21 +152,23 @@ bool WriteBenchCacheFile(const char* self) {
 }
 
 void BenchContexts(const char* self, double cacheLoadMs, int rounds) {
-  std::vector<double> first, firstCpu;
+  std::vector<double> first, user, system, faults;
   for (int i = 0; i < rounds; ++i) {
-    double cpu = 0;
-    double us = FirstContextRound(self, &cpu);
+    ProcessUse use;
+    double us = FirstContextRound(self, &use);
     if (us < 0) {
       std::fprintf(stderr, "bench_description: a first-context round failed\n");
       return;
     }
     first.push_back(us / 1000.0);
-    firstCpu.push_back(cpu / 1000.0);
+    user.push_back(use.user / 1000.0);
+    system.push_back(use.system / 1000.0);
+    faults.push_back(use.faults);
   }
   double firstMs = Median(first);
   std::printf("first context %.3f ms median, a new process with the cache file present (%.3f ms beyond the load; "
-              "%.3f ms processor time)\n",
-              firstMs, firstMs - cacheLoadMs, Median(firstCpu));
+              "processor time %.3f ms user, %.3f ms system; %.0f page faults)\n",
+              firstMs, firstMs - cacheLoadMs, Median(user), Median(system), Median(faults));
 
   // Reopen: a parked context handed back to the next opener.
   HANDLE printer = OpenBenchPrinter();

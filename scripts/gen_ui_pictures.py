@@ -6,9 +6,12 @@ check boxes 7001 to 7004 (off, off greyed, on, on greyed), the greyed-value
 marker 7005, the information icon 7006, a portrait and a landscape paper
 (6001, 6002), the tray columns 6495 to 6503, the feed orientations of a tray
 (6193 upright, 6194 on its long edge) and the printer illustration 6401, whose
-trays lie on the regions of the input- and output-tray hot spots; and the
-hand cursors 8000 and 8001 (pressed) that show over what may be clicked, keyed
-on the same colour."""
+trays lie on the regions of the input- and output-tray hot spots; the papers
+of the preview by size and orientation (Letter 6004 and 6003, A3 6005 and
+6006, A5 6009 and 6010, Legal 6011 and 6012, Monarch 6013 and 6014, upright
+first; A4 is 6001 and 6002), each marked with its size; the colour sample of
+the colour-balance dialog 7689; and the hand cursors 8000 and 8001 (pressed)
+that show over what may be clicked, keyed on the same colour."""
 import os
 import struct
 import sys
@@ -17,11 +20,14 @@ KEY = (204, 0, 51)
 PALETTE = [KEY, (0, 0, 0), (255, 255, 255), (128, 128, 128), (192, 192, 192), (64, 64, 64),
            (0, 70, 160), (230, 230, 230), (160, 160, 160), (96, 96, 96)]
 K, BLACK, WHITE, GREY, LIGHT, DARK, BLUE, PALE, MID, SHADE = range(len(PALETTE))
+# The colour sample's further colours, after the shared ones.
+SAMPLE_PALETTE = PALETTE + [(220, 40, 40), (40, 160, 60), (250, 210, 40), (120, 190, 240), (230, 180, 140)]
+RED, GREEN, YELLOW, SKY, SKIN = range(len(PALETTE), len(SAMPLE_PALETTE))
 
 
 class Canvas:
-    def __init__(self, width, height, fill=K):
-        self.w, self.h = width, height
+    def __init__(self, width, height, fill=K, palette=PALETTE):
+        self.w, self.h, self.palette = width, height, palette
         self.px = [[fill] * width for _ in range(height)]
 
     def set(self, x, y, c):
@@ -47,8 +53,8 @@ class Canvas:
 
     def write(self, path):
         stride = (self.w + 3) & ~3
-        palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
-        palette += b"\0" * (4 * (256 - len(PALETTE)))
+        palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in self.palette)
+        palette += b"\0" * (4 * (256 - len(self.palette)))
         rows = b"".join(bytes(row) + b"\0" * (stride - self.w) for row in reversed(self.px))
         offset = 14 + 40 + len(palette)
         header = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
@@ -99,6 +105,46 @@ def paper(width, height):
     c.box(0, 0, width - 2, height - 2, WHITE, DARK)
     for y in range(6, height - 8, 4):             # lines of text
         c.fill(5, y, width - 8, y + 1, LIGHT)
+    return c
+
+
+# Three by five pixel glyphs of the size marks, rows top down.
+GLYPHS = {
+    "A": ["010", "101", "111", "101", "101"], "L": ["100", "100", "100", "100", "111"],
+    "T": ["111", "010", "010", "010", "010"], "G": ["011", "100", "101", "101", "011"],
+    "M": ["101", "111", "111", "101", "101"], "N": ["101", "111", "111", "111", "101"],
+    "3": ["110", "001", "010", "001", "110"], "5": ["111", "100", "110", "001", "110"],
+}
+
+
+def marked_paper(width, height, mark):
+    # The paper with its size in the bottom right corner of the sheet.
+    c = paper(width, height)
+    x = width - 2 - 4 * len(mark) - 3
+    for ch in mark:
+        for row, bits in enumerate(GLYPHS[ch]):
+            for col, bit in enumerate(bits):
+                if bit == "1":
+                    c.set(x + col, height - 10 + row, DARK)
+        x += 4
+    return c
+
+
+def colour_sample():
+    # A landscape under a sky: what the colour adjustments are seen on.
+    c = Canvas(96, 64, SKY, SAMPLE_PALETTE)
+    for y in range(64):
+        for x in range(96):
+            if (x - 74) ** 2 + (y - 14) ** 2 <= 64:
+                c.set(x, y, YELLOW)
+            if y >= 40 + (x // 12) % 3:
+                c.set(x, y, GREEN)
+    c.fill(14, 26, 34, 50, SKIN)                 # a face
+    c.fill(18, 32, 21, 35, BLACK)
+    c.fill(27, 32, 30, 35, BLACK)
+    c.fill(20, 42, 28, 44, RED)
+    c.fill(12, 50, 36, 64, BLUE)                 # a coat
+    c.frame(0, 0, 96, 64, DARK)
     return c
 
 
@@ -164,7 +210,12 @@ def main():
         7005: marker(), 7006: information_icon(),
         6001: paper(50, 69), 6002: paper(68, 50),
         6401: printer(), 6193: feed(False), 6194: feed(True),
+        7689: colour_sample(),
     }
+    for upright, turned, mark in ((6004, 6003, "LT"), (6005, 6006, "A3"), (6009, 6010, "A5"),
+                                  (6011, 6012, "LG"), (6013, 6014, "MN")):
+        pictures[upright] = marked_paper(50, 69, mark)
+        pictures[turned] = marked_paper(68, 50, mark)
     for i in range(9):
         pictures[6495 + i] = tray_column(i)
     hand(False).write(os.path.join(out, "cursor_8000.bmp"))

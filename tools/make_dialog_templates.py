@@ -69,6 +69,10 @@ DIALOG_COLUMN = 150
 # The list that the device-options page drives as a report list view; every
 # other settings tree (type 105) is a tree view.
 REPORT_LIST_VIEW = 2166
+# The previews of the paper (watermark and copy-protect) and the colour sample:
+# large enough for a paper picture of 50 by 69 pixels with its margin.
+PREVIEW_PICTURES = {2039, 2249, 2931, 2943}
+PREVIEW_SIZE = (72, 61)
 # The read-only multi-line edits that show the settings summary.
 SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",
                  "ZPD_IDC_LIMITATION_STATUS_EDIT_LIST"}
@@ -247,7 +251,7 @@ def single(row, cw, m):
     if t == 1:
         return Unit(cw, m.label, [(row, 0, 0, cw, m.label)])
     if t == 2:
-        w, h = m.picture
+        w, h = PREVIEW_SIZE if row.id in PREVIEW_PICTURES else m.picture
         return Unit(w, h, [(row, 0, 0, w, h)], full=False)
     if t == 21:
         w = min(cw, max(40, 4 * len(item_text(row)) + 12))

@@ -15,6 +15,7 @@
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/color_profile_dialogs.h"
+#include "ui64/control_dispatch.h"
 #include "ui64/control_lookups.h"
 #include "ui64/file_dialogs.h"
 #include "ui64/module_procedures.h"
@@ -72,8 +73,8 @@ class ColorProfileTest : public UiSheetTest {
     return page;
   }
 
-  // An option of the given choices for the mode combo: the catalogue names no
-  // value of a user profile, so no description can list one.
+  // An option of the given choices for the mode combo, for lists that begin
+  // with the model's own modes: the catalogue names none of them.
   const OptionNode* ModeOption(std::vector<uint16_t> choices) {
     values.assign(choices.size(), OptionValue{});
     for (size_t i = 0; i < choices.size(); ++i) {
@@ -87,12 +88,14 @@ class ColorProfileTest : public UiSheetTest {
   }
 
   // The mode combo of page 4010, bound to the colour-matching field of all
-  // objects and filled.
-  ControlRecord* FilledModeCombo(std::vector<uint16_t> choices) {
+  // objects and filled from the option given, or else from the description's
+  // option (the sixteen user profiles).
+  ControlRecord* FilledModeCombo(std::vector<uint16_t> choices = {}) {
     PageRecord* page = Show(4010, {{2256, u"ComboBox"}});
     ExecuteSettingsCommand(ctx, 107);
     ControlRecord* combo = FindIcmModeControl(ctx);
-    combo->optionNode = ModeOption(choices);
+    if (!choices.empty()) combo->optionNode = ModeOption(choices);
+    EXPECT_NE(combo->optionNode, nullptr);
     EXPECT_EQ(ColorProfileModuleMessageProc(ctx, page, combo, WM_INITDIALOG, 0, 0, nullptr), 1);
     return combo;
   }
@@ -182,13 +185,42 @@ TEST_F(ColorProfileTest, TheQualityDialogOpensOnTheObjectBeingAdjustedWithItsInt
 
 TEST_F(ColorProfileTest, TheModeComboListsTheOfferedModesAndOnlyTheProfilesThatExist) {
   Profiles(3, 16);
-  // The option offers room for sixteen profiles; three exist.
-  ControlRecord* combo = FilledModeCombo({1, 2, 565, 566, 567, 568, 569, 580});
-  EXPECT_EQ(ItemData(combo), (std::vector<LRESULT>{1, 2, 565, 566, 567}));
+  // The description offers room for sixteen profiles; three exist.
+  ControlRecord* combo = FilledModeCombo();
+  EXPECT_EQ(ItemData(combo), (std::vector<LRESULT>{565, 566, 567}));
   // Profiles past "CmmMax" are model values, not profiles.
   Profiles(3, 1);
   combo = FilledModeCombo({1, 565, 566, 567});
   EXPECT_EQ(ItemData(combo), (std::vector<LRESULT>{1, 565, 566, 567}));
+}
+
+TEST_F(ColorProfileTest, AProfileChosenInTheComboIsStoredAsItsValueAndShownAsItsChoice) {
+  Profiles(3, 16);
+  ControlRecord* combo = FilledModeCombo();
+  FieldEntry* mode = Field(kField_zdmColorMatchingMode);
+  ASSERT_EQ(combo->field.entry, mode);
+  // Choosing the second profile on the shown page stores 201, not its choice id.
+  ctx->currentPageId = 4010;
+  SendMessageW(combo->window, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(ColorProfileModuleMessageProc(ctx, FindPageById(ctx, 4010), combo, WM_COMMAND,
+                                          MAKEWPARAM(2256, CBN_SELCHANGE), LPARAM(combo->window), nullptr),
+            1);
+  EXPECT_EQ(GetFieldValue(ctx, mode), 201u);
+  EXPECT_EQ(GetBoundIcmModeProfileIndex(ctx), 1);
+  // A stored profile value shows its item.
+  EXPECT_EQ(SelectIcmModeProfile(ctx, 2), 1);
+  UpdateControl(ctx, FindPageById(ctx, 4010), combo);
+  EXPECT_EQ(SendMessageW(combo->window, CB_GETCURSEL, 0, 0), 2);
+  // Each of the four fields maps the profiles both ways; a model mode passes unmapped.
+  for (uint16_t field : {kField_zdmColorMatchingMode, kField_wdmColorMatchingText, kField_wdmColorMatchingLine,
+                         kField_wdmColorMatchingImage}) {
+    SetOptionValue(ctx, field, 215);
+    EXPECT_EQ(GetOptionChoice(ctx, field), 580u) << field;
+    SetOptionChoice(ctx, field, 565);
+    EXPECT_EQ(GetOptionValue(ctx, field), 200u) << field;
+    SetOptionValue(ctx, field, 3);
+    EXPECT_EQ(GetOptionChoice(ctx, field), 3u) << field;
+  }
 }
 
 TEST_F(ColorProfileTest, DeletingTheSelectedProfileShortensTheListAndSelectsTheFirstItemAfterTheLast) {
@@ -243,7 +275,7 @@ TEST_F(ColorProfileTest, AddingAProfileNeedsRoomAndTheUsersMaximumStaysWithinSix
   }
   // Adding from the mode dialog selects the new profile.
   Profiles(2, 16);
-  ControlRecord* combo = FilledModeCombo({1, 565, 566, 567});
+  ControlRecord* combo = FilledModeCombo();
   EXPECT_EQ(ColorProfileModuleDialogCommand(ctx, 123, nullptr), 1);
   EXPECT_EQ(GetFieldValue(ctx, combo->field.entry), 202u);
 }

@@ -1,29 +1,170 @@
 // The watermark and copy-protect miniatures drawn over a paper picture held
-// in the picture buffer, read back pixel by pixel.
+// in the picture buffer, read back pixel by pixel; and the same previews as
+// the sample printer's pages show them, read from the pictures of the pages.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <climits>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+#include "description/description_block.h"
+#include "description/evaluator.h"
+#include "description/option_model_access.h"
 #include "path_map.h"
+#include "png_writer.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/picture_drawing.h"
 #include "ui64/watermark_previews.h"
 
+namespace ui = zolp::ui;
+
 namespace {
 
 constexpr int kSide = 100;
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kPaperEdge = RGB(64, 64, 64);  // the frame of the paper pictures
 
 struct Box {
-  int left = kSide, top = kSide, right = -1, bottom = -1;  // inclusive
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // inclusive
   bool Empty() const { return right < left; }
   int Width() const { return right - left + 1; }
   int Height() const { return bottom - top + 1; }
+  bool Inside(const Box& outer) const {
+    return left > outer.left && right < outer.right && top > outer.top && bottom < outer.bottom;
+  }
 };
+
+// Pixels as COLORREF, rows top down.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<COLORREF> at;
+  COLORREF At(int x, int y) const { return at[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Pixels PixelsOfDC(HDC dc, int width, int height) {
+  Pixels p{width, height, {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) p.at.push_back(GetPixel(dc, x, y));
+  return p;
+}
+
+// The pixels of `colour` (or, with `changed`, every pixel that is not paper).
+Box Find(const Pixels& p, COLORREF colour, bool changed = false) {
+  Box b;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const COLORREF c = p.At(x, y);
+      if (changed ? c == kPaper : c != colour) continue;
+      b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+      b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+    }
+  return b;
+}
+
+// Rows of ink: runs of pixel rows that hold the colour.
+std::vector<std::pair<int, int>> InkRows(const Pixels& p, COLORREF ink) {
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < p.height; ++y) {
+    bool inked = false;
+    for (int x = 0; x < p.width; ++x) inked = inked || p.At(x, y) == ink;
+    if (inked && (runs.empty() || runs.back().second != y - 1)) runs.push_back({y, y});
+    else if (inked) runs.back().second = y;
+  }
+  return runs;
+}
+
+int Rightmost(const Pixels& p, std::pair<int, int> run, COLORREF ink) {
+  int right = -1;
+  for (int y = run.first; y <= run.second; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.At(x, y) == ink) right = std::max(right, x);
+  return right;
+}
+
+void SetText(SettingsContext* ctx, uint16_t field, const char16_t* text) {
+  SetFieldString(ctx, FindFieldDescriptor(ctx, field), text);
+}
+
+// A paper of 4960 x 7016 dots at 600 dpi: 8 whole inches on its short side.
+void SetEightInchPaper(SettingsContext* ctx) {
+  SetOptionChoice(ctx, kField_zdmDstPaperWidthDot, 4960);
+  SetOptionChoice(ctx, kField_zdmDstPaperLengthDot, 7016);
+  SetOptionValue(ctx, kField_zdmDstResolutionW, 600);
+}
+
+// A red text watermark at full density, unframed, centred, drawn over the paper.
+void SetRedTextWatermark(SettingsContext* ctx, const char16_t* text, int angle) {
+  SetOptionValue(ctx, kField_zdmFuncSelectWaterMark, 1);
+  SetOptionValue(ctx, kField_zdmWmKind, 1);
+  SetText(ctx, kField_wdmWmChar, text);
+  SetText(ctx, kField_wdmWmFontName, u"Arial");
+  SetOptionValue(ctx, kField_wdmWmColor, 1);
+  SetOptionChoice(ctx, kField_wdmWmDensity, 100);
+  SetOptionChoice(ctx, kField_wdmWmAngle, uint32_t(angle));
+  SetOptionChoice(ctx, kField_wdmWmFontPoint, 144);
+  SetOptionValue(ctx, kField_wdmWmEffect, 0);
+  SetOptionValue(ctx, kField_wdmWmPosi, 0);
+  SetOptionValue(ctx, kField_wdmWmPosiTile, 0);
+  SetOptionChoice(ctx, kField_wdmWmOpaque, 0);
+}
+
+// A red 4 x 4 bitmap of 24 bits, tiled over the whole miniature, which starts
+// as a copy of the paper.
+void SetRedTiledImageWatermark(SettingsContext* ctx) {
+  std::string host;
+  CreateDirectoryW(u"C:\\_zolp", nullptr);
+  ASSERT_TRUE(zolp::MapPath(u"C:\\_zolp\\red.bmp", host));
+  std::vector<uint8_t> file(54 + 4 * 4 * 3, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  file[0] = 'B', file[1] = 'M';
+  put32(2, uint32_t(file.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 4);
+  put32(22, 4);
+  file[26] = 1, file[28] = 24;
+  put32(34, 48);
+  for (size_t p = 54; p < file.size(); p += 3) file[p + 2] = 0xFF;
+  std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  SetOptionValue(ctx, kField_zdmFuncSelectWaterMark, 1);
+  SetOptionValue(ctx, kField_zdmWmKind, 2);
+  SetText(ctx, kField_wdmWmImage, u"C:\\_zolp\\red.bmp");
+  SetOptionChoice(ctx, kField_wdmWmFontScale, 100);
+  SetOptionValue(ctx, kField_wdmWmPosiTile, 1);
+  SetOptionChoice(ctx, kField_wdmWmOpaque, 1);
+}
+
+// Red copy-protect text "COPY" in rows four lines apart.
+void SetRedCopyProtectRows(SettingsContext* ctx) {
+  SetOptionValue(ctx, kField_zdmFuncSelectCopyProtect, 1);
+  SetOptionValue(ctx, kField_zdmCopyProtectColor, 1);
+  SetOptionChoice(ctx, kField_zdmCopyProtectDensity, 5);
+  SetOptionValue(ctx, kField_zdmCopyProtectFuncSelectCopyGuard, 0);
+  SetText(ctx, kField_zdmCopyProtectChar, u"COPY");
+  SetText(ctx, kField_zdmCopyProtectFontName, u"Arial");
+  SetOptionChoice(ctx, kField_zdmCopyProtectFontPoint, 144);
+  SetOptionChoice(ctx, kField_zdmCopyProtectAngle, 0);
+  SetOptionValue(ctx, kField_zdmCopyProtectFuncSelectRepeat, 1);
+  SetOptionValue(ctx, kField_zdmCopyProtectLinePitch, 70 * 4);
+}
+
+// With reverse on, the first row is the same upright text and the second
+// differs, running from the right edge of the miniature leftwards.
+void ExpectRowsAlternate(const Pixels& upright, const Pixels& reversed, int miniatureRight) {
+  const auto uprightRows = InkRows(upright, kRed), reversedRows = InkRows(reversed, kRed);
+  ASSERT_GE(uprightRows.size(), 2u);
+  ASSERT_GE(reversedRows.size(), 2u);
+  for (int y = uprightRows[0].first; y <= uprightRows[0].second; ++y)
+    for (int x = 0; x < upright.width; ++x) ASSERT_EQ(upright.At(x, y), reversed.At(x, y)) << x << "," << y;
+  EXPECT_NE(upright.at, reversed.at);
+  EXPECT_GE(Rightmost(reversed, reversedRows[1], kRed), miniatureRight - 4);
+}
 
 }  // namespace
 
@@ -39,10 +180,7 @@ class WatermarkPreviewTest : public UiSheetTest {
     previous_ = SelectObject(composition_, bitmap_);
     Paper();
     ctx_->workArea->pictures.memoryDC = composition_;
-    // A paper of 4960 x 7016 dots at 600 dpi: 8 whole inches on its short side.
-    SetOptionChoice(ctx_, kField_zdmDstPaperWidthDot, 4960);
-    SetOptionChoice(ctx_, kField_zdmDstPaperLengthDot, 7016);
-    SetOptionValue(ctx_, kField_zdmDstResolutionW, 600);
+    SetEightInchPaper(ctx_);
     preview_ = FindControlByControlId(ctx_, FindPageById(ctx_, 1003), 2039);
     ASSERT_NE(preview_, nullptr);
   }
@@ -61,34 +199,8 @@ class WatermarkPreviewTest : public UiSheetTest {
     FillRect(composition_, &all, brush);
     DeleteObject(brush);
   }
-  void Text(uint16_t field, const char16_t* text) { SetFieldString(ctx_, FindFieldDescriptor(ctx_, field), text); }
-  // A red text watermark at full density, unframed, centred, drawn over the paper.
-  void RedText(const char16_t* text, int angle) {
-    SetOptionValue(ctx_, kField_zdmFuncSelectWaterMark, 1);
-    SetOptionValue(ctx_, kField_zdmWmKind, 1);
-    Text(kField_wdmWmChar, text);
-    Text(kField_wdmWmFontName, u"Arial");
-    SetOptionValue(ctx_, kField_wdmWmColor, 1);
-    SetOptionChoice(ctx_, kField_wdmWmDensity, 100);
-    SetOptionChoice(ctx_, kField_wdmWmAngle, uint32_t(angle));
-    SetOptionChoice(ctx_, kField_wdmWmFontPoint, 144);
-    SetOptionValue(ctx_, kField_wdmWmEffect, 0);
-    SetOptionValue(ctx_, kField_wdmWmPosi, 0);
-    SetOptionValue(ctx_, kField_wdmWmPosiTile, 0);
-    SetOptionChoice(ctx_, kField_wdmWmOpaque, 0);
-  }
-  // The pixels of the colour (or, with `changed`, every pixel that is not paper).
-  Box Find(COLORREF colour, bool changed = false) {
-    Box b;
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        const COLORREF p = GetPixel(composition_, x, y);
-        if (changed ? p == kPaper : p != colour) continue;
-        b.left = std::min(b.left, x), b.right = std::max(b.right, x);
-        b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
-      }
-    return b;
-  }
+  void RedText(const char16_t* text, int angle) { SetRedTextWatermark(ctx_, text, angle); }
+  Box Find(COLORREF colour, bool changed = false) { return ::Find(PixelsOfDC(composition_, kSide, kSide), colour, changed); }
   int Watermark(int width, int height) {
     const RECT r{0, 0, kSide, kSide};
     return DrawWatermarkPreview(ctx_, preview_, width, height, nullptr, &r);
@@ -139,32 +251,7 @@ TEST_F(WatermarkPreviewTest, ARedTextWatermarkIsRedInsideTheMiniatureOnly) {
 }
 
 TEST_F(WatermarkPreviewTest, ATiledImageFillsTheMiniatureOfEitherOrientation) {
-  // A red 4 x 4 bitmap of 24 bits.
-  std::string host;
-  CreateDirectoryW(u"C:\\_zolp", nullptr);
-  ASSERT_TRUE(zolp::MapPath(u"C:\\_zolp\\red.bmp", host));
-  {
-    std::vector<uint8_t> file(54 + 4 * 4 * 3, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-      for (int i = 0; i < 4; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
-    file[0] = 'B', file[1] = 'M';
-    put32(2, uint32_t(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 4);
-    put32(22, 4);
-    file[26] = 1, file[28] = 24;
-    put32(34, 48);
-    for (size_t p = 54; p < file.size(); p += 3) file[p + 2] = 0xFF;
-    std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-  }
-  SetOptionValue(ctx_, kField_zdmFuncSelectWaterMark, 1);
-  SetOptionValue(ctx_, kField_zdmWmKind, 2);
-  Text(kField_wdmWmImage, u"C:\\_zolp\\red.bmp");
-  SetOptionChoice(ctx_, kField_wdmWmFontScale, 100);
-  SetOptionValue(ctx_, kField_wdmWmPosiTile, 1);
-  SetOptionChoice(ctx_, kField_wdmWmOpaque, 1);
+  SetRedTiledImageWatermark(ctx_);
   struct Case {
     int width, height, x, y, w, h;
   } cases[] = {{68, 50, 16, 23, 66, 48}, {50, 69, 25, 15, 48, 67}};
@@ -189,55 +276,16 @@ TEST_F(WatermarkPreviewTest, CopyProtectRowsAlternateWithReverse) {
   ControlRecord* pattern = FindControlByControlId(ctx_, FindPageById(ctx_, 4017), 2931);
   ASSERT_NE(text, nullptr);
   ASSERT_NE(pattern, nullptr);
-  SetOptionValue(ctx_, kField_zdmFuncSelectCopyProtect, 1);
-  SetOptionValue(ctx_, kField_zdmCopyProtectColor, 1);
-  SetOptionChoice(ctx_, kField_zdmCopyProtectDensity, 5);
-  SetOptionValue(ctx_, kField_zdmCopyProtectFuncSelectCopyGuard, 0);
-  Text(kField_zdmCopyProtectChar, u"COPY");
-  Text(kField_zdmCopyProtectFontName, u"Arial");
-  SetOptionChoice(ctx_, kField_zdmCopyProtectFontPoint, 144);
-  SetOptionChoice(ctx_, kField_zdmCopyProtectAngle, 0);
-  SetOptionValue(ctx_, kField_zdmCopyProtectFuncSelectRepeat, 1);
-  SetOptionValue(ctx_, kField_zdmCopyProtectLinePitch, 70 * 4);
+  SetRedCopyProtectRows(ctx_);
   const RECT r{0, 0, kSide, kSide};
   auto draw = [&](ControlRecord* c, int reverse) {
     Paper();
     SetOptionValue(ctx_, kField_zdmCopyProtectFuncSelectReverse, uint64_t(reverse));
     EXPECT_EQ(DrawCopyProtectPreview(ctx_, c, 50, 69, nullptr, &r), 1);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) pixels.push_back(GetPixel(composition_, x, y));
-    return pixels;
+    return PixelsOfDC(composition_, kSide, kSide);
   };
-  // Rows of red ink, each a run of inked pixel rows.
-  auto rows = [&](const std::vector<COLORREF>& pixels) {
-    std::vector<std::pair<int, int>> runs;
-    for (int y = 0; y < kSide; ++y) {
-      bool ink = false;
-      for (int x = 0; x < kSide; ++x) ink = ink || pixels[size_t(y * kSide + x)] == kRed;
-      if (ink && (runs.empty() || runs.back().second != y - 1)) runs.push_back({y, y});
-      else if (ink) runs.back().second = y;
-    }
-    return runs;
-  };
-  const auto upright = draw(text, 0), reversed = draw(text, 1);
-  const auto uprightRows = rows(upright), reversedRows = rows(reversed);
-  ASSERT_GE(uprightRows.size(), 2u);
-  ASSERT_GE(reversedRows.size(), 2u);
-  // The first row is the same upright text; the second differs.
-  for (int y = uprightRows[0].first; y <= uprightRows[0].second; ++y)
-    for (int x = 0; x < kSide; ++x)
-      ASSERT_EQ(upright[size_t(y * kSide + x)], reversed[size_t(y * kSide + x)]) << x << "," << y;
-  EXPECT_NE(upright, reversed);
-  // The second row runs from the right edge of the miniature (24 + 48) leftwards.
-  auto rightmost = [&](const std::vector<COLORREF>& pixels, std::pair<int, int> run) {
-    int right = -1;
-    for (int y = run.first; y <= run.second; ++y)
-      for (int x = 0; x < kSide; ++x)
-        if (pixels[size_t(y * kSide + x)] == kRed) right = std::max(right, x);
-    return right;
-  };
-  EXPECT_GE(rightmost(reversed, reversedRows[1]), 24 + 48 - 4);
+  // The miniature's right edge is at 24 + 48.
+  ExpectRowsAlternate(draw(text, 0), draw(text, 1), 24 + 48);
 
   // The copy-guard pattern fills the whole miniature; a copy-protect that is off draws nothing.
   draw(pattern, 0);
@@ -250,4 +298,129 @@ TEST_F(WatermarkPreviewTest, CopyProtectRowsAlternateWithReverse) {
   Paper();
   EXPECT_EQ(DrawCopyProtectPreview(ctx_, pattern, 50, 69, nullptr, &r), 0);
   EXPECT_EQ(DrawCopyProtectPreview(ctx_, preview_, 50, 69, nullptr, &r), 0);
+}
+
+// The previews as the sample printer's pages show them: after each change the
+// picture control repaints, and the sheet's picture is written as a PNG file
+// (page-<id>-preview-<n>.png in the build folder) and read back.
+class PreviewOnPageTest : public UiSheetTest {
+ protected:
+  // The control's area of the sheet's picture after each change.
+  std::vector<Pixels> Shots(SettingsContext* ctx, WORD pageId, WORD controlId,
+                            const std::vector<std::function<void()>>& changes) {
+    std::vector<Pixels> shots;
+    std::string error;
+    const std::string name = "page-" + std::to_string(pageId) + "-preview-";
+    ui::Check("capture " + name, [&] {
+      HWND page = ui::CurrentSheetPage(), sheet = GetParent(page), picture = GetDlgItem(page, controlId);
+      if (!picture) return;
+      for (size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        InvalidateRect(picture, nullptr, FALSE);
+        const std::string path = BinaryPath(name + std::to_string(i + 1) + ".png");
+        zolp::RgbPicture png;
+        if (!ui::CapturePng(sheet, path, &error) || !zolp::ReadPng(path, png, &error)) return;
+        RECT s{}, r{};
+        GetWindowRect(sheet, &s);
+        GetWindowRect(picture, &r);
+        Pixels p{r.right - r.left, r.bottom - r.top, {}};
+        for (LONG y = r.top - s.top; y < r.bottom - s.top; ++y)
+          for (LONG x = r.left - s.left; x < r.right - s.left; ++x) {
+            const uint32_t c = png.At(x, y);
+            p.at.push_back(RGB(BYTE(c >> 16), BYTE(c >> 8), BYTE(c)));
+          }
+        shots.push_back(std::move(p));
+      }
+    });
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {pageId});
+    EXPECT_EQ(ui::StuckReport(), "");
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(shots.size(), changes.size()) << "control " << controlId << " of page " << pageId;
+    return shots;
+  }
+};
+
+// The sample's preview offers one paper picture for each paper size and print
+// orientation: the one whose frame the watermark previews take.
+TEST_F(PreviewOnPageTest, ThePreviewDrawsThePaperOfTheSizeAndOrientation) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  const ControlRecord* preview = FindControlByControlId(ctx, FindPageById(ctx, 1003), 2039);
+  ASSERT_TRUE(preview && preview->optionNode);
+  struct Case {
+    uint64_t paper;  // dmPaperSize
+    uint16_t upright, turned;
+  } cases[] = {{9, 6001, 6002}, {1, 6004, 6003}, {8, 6005, 6006}, {11, 6009, 6010}, {5, 6011, 6012}, {37, 6013, 6014}};
+  for (const Case& c : cases)
+    for (uint64_t orientation : {1, 2}) {
+      SetOptionValue(ctx, kField_dmPaperSize, c.paper);
+      SetOptionValue(ctx, kField_dmOrientation, orientation);
+      std::vector<uint16_t> drawn;
+      for (const OptionValue* v = GetNextValueOfListOption(preview->optionNode, nullptr); v;
+           v = GetNextValueOfListOption(preview->optionNode, v)) {
+        const uint16_t choice = uint16_t(LoadRecord<OptionValue>(v).choiceId);
+        if (!IsOptionValueDisabled(preview->optionNode, choice, ctx)) drawn.push_back(choice);
+      }
+      EXPECT_EQ(drawn, (std::vector<uint16_t>{orientation == 1 ? c.upright : c.turned}))
+          << "paper " << c.paper << ", orientation " << orientation;
+    }
+}
+
+TEST_F(PreviewOnPageTest, TheEditPagesPreviewShowsTheWatermarkOnThePaperOfEitherOrientation) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  auto text = [ctx](int angle) {
+    return [ctx, angle] {
+      SetEightInchPaper(ctx);
+      SetRedTextWatermark(ctx, u"TOP", angle);
+    };
+  };
+  const std::vector<Pixels> shots = Shots(ctx, 1003, 2039,
+                                          {
+                                              [ctx] { SetOptionValue(ctx, kField_zdmFuncSelectWaterMark, 0); },
+                                              text(0),
+                                              text(90),
+                                              [ctx] { SetRedTiledImageWatermark(ctx); },
+                                              [ctx] { SetOptionValue(ctx, kField_dmOrientation, 2); },
+                                          });
+  ASSERT_EQ(shots.size(), 5u);
+  for (const Pixels& shot : shots) EXPECT_TRUE(Find(shot, kPictureKeyColour).Empty());
+  // The upright A4 paper alone.
+  const Box paper = Find(shots[0], kPaperEdge);
+  ASSERT_FALSE(paper.Empty());
+  EXPECT_EQ(paper.Width(), 48);
+  EXPECT_EQ(paper.Height(), 67);
+  EXPECT_TRUE(Find(shots[0], kRed).Empty());
+  // A red text at full density lies on the paper; turned by 90 degrees it stands.
+  const Box line = Find(shots[1], kRed), turned = Find(shots[2], kRed);
+  ASSERT_FALSE(line.Empty());
+  ASSERT_FALSE(turned.Empty());
+  EXPECT_TRUE(line.Inside(paper));
+  EXPECT_TRUE(turned.Inside(paper));
+  EXPECT_GT(line.Width(), line.Height());
+  EXPECT_GT(turned.Height(), turned.Width());
+  // A tiled image covers the miniature: 48 x 67 upright, 66 x 48 on the landscape paper.
+  const Box upright = Find(shots[3], kRed), landscape = Find(shots[4], kRed);
+  EXPECT_EQ(upright.Width(), 48);
+  EXPECT_EQ(upright.Height(), 67);
+  EXPECT_EQ(landscape.Width(), 66);
+  EXPECT_EQ(landscape.Height(), 48);
+}
+
+TEST_F(PreviewOnPageTest, TheCopyProtectDialogsTextRowsAlternateUprightAndUpsideDown) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  auto rows = [ctx](int reverse) {
+    return [ctx, reverse] {
+      SetEightInchPaper(ctx);
+      SetRedCopyProtectRows(ctx);
+      SetOptionValue(ctx, kField_zdmCopyProtectFuncSelectReverse, uint64_t(reverse));
+    };
+  };
+  const std::vector<Pixels> shots = Shots(ctx, 4017, 2943, {rows(0), rows(1)});
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Find(shots[1], kPictureKeyColour).Empty());
+  // The upright miniature, 48 wide, is centred two pixels left of the middle.
+  ExpectRowsAlternate(shots[0], shots[1], shots[0].width / 2 - 24 - 2 + 48);
 }

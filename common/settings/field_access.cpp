@@ -209,11 +209,29 @@ uint32_t GetOptionChoice(const SettingsContext* ctx, uint16_t id, FieldEntry** e
   return entry ? GetFieldChoice(ctx, entry) : 0;
 }
 
+namespace {
+
+// Whether an unsigned field can hold the value as it is.
+bool UnsignedFieldHolds(uint32_t type, uint32_t value) {
+  switch (FieldTypeKind(type)) {
+    case K_U8: return value <= 0xFF;
+    case K_U16: return value <= 0xFFFF;
+    default: return true;
+  }
+}
+
+}  // namespace
+
 uint32_t SetFieldChoice(SettingsContext* ctx, FieldEntry* entry, uint32_t choice) {
   // A choice is a number; a text field takes the address of its text, so a
   // description that gives a text field a list option sets nothing here.
   if (!entry || FieldKindIsText(FieldTypeKind(TypeOf(entry)))) return 0;
-  return SetFieldValue(ctx, entry, ChoiceToFieldValue(ctx, entry, choice));
+  // A choice that no map turns into a value the field can hold (a control id
+  // standing for a choice of an unmapped 8-bit field) would be cut to some
+  // other value: it is refused and the setting stays as it was.
+  const uint32_t value = ChoiceToFieldValue(ctx, entry, choice);
+  if (!UnsignedFieldHolds(TypeOf(entry), value)) return 0;
+  return SetFieldValue(ctx, entry, value);
 }
 
 uint32_t SetOptionChoice(SettingsContext* ctx, uint16_t id, uint32_t choice) {

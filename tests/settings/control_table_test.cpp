@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
+#include "bare_context.h"
 #include "settings/catalogue.h"
 #include "settings/control_extra_records.h"
 #include "settings/field_access.h"
@@ -280,12 +281,170 @@ TEST(ControlTable, ARadioGroupBindsOneFieldAndItsMembersAreItsChoices) {
       FindControlBySymbolName(nullptr, FindPageById(nullptr, 1001), "ZPD_IDC_PRESET_BMP_ORIENTATION");
   ASSERT_NE(presetOrientation, nullptr);
   EXPECT_EQ(NameOf(uint16_t(presetOrientation->linkedId)), "ZPD_RADIOLIST_1");
-  EXPECT_EQ(Control(1001, 2020)->symbolId, Control(1001, 2021)->symbolId);
+  EXPECT_EQ(Control(1001, 2026)->symbolId, Control(1001, 2027)->symbolId);
   // Spin controls follow their edits; the preset lists show the preview.
   EXPECT_EQ(Control(1001, 2030)->linkedId, 2029);
   EXPECT_EQ(Control(1041, 2685)->linkedId, 2682);
   EXPECT_EQ(Control(1001, 2001)->linkedId, 2039);
   EXPECT_EQ(Control(1007, 2139)->linkedId, 2039);
+}
+
+// The ids the dialogs' own code, the model hooks and the item tables give their
+// items: each named row carries its id and the control type that id needs.
+TEST(ControlTable, NamedItemsCarryTheIdsTheirDialogsGiveThem) {
+  struct Case {
+    uint16_t page;
+    const char* name;
+    uint16_t controlId, type;
+  };
+  const Case cases[] = {
+      // Tray-name texts painted by the model hooks.
+      {1010, "ZPD_IDC_INIT_STATIC_TRAY1", 2410, 1},
+      {1010, "ZPD_IDC_INIT_STATIC_MULTITRAY", 2411, 1},
+      {1010, "ZPD_IDC_INIT_STATIC_TRAY2", 2412, 1},
+      {1010, "ZPD_IDC_INIT_STATIC_TRAY3", 2413, 1},
+      {1010, "ZPD_IDC_INIT_STATIC_TRAY4", 2538, 1},
+      {1010, "ZPD_IDC_INIT_STATIC_TRAY5", 2539, 1},
+      {1010, "ZPD_IDC_INIT_STATIC_MANUALTRAY", 2540, 1},
+      {1010, "ZPD_IDC_INIT_STATIC_NTRAY5", 2566, 1},
+      {1010, "ZPD_IDC_INIT_STATIC_LCTTRAY", 2770, 1},
+      {1010, "ZPD_IDC_INIT_GROUP_OPTION", 2159, 4},
+      {1030, "ZPD_IDC_COVER_STATIC_TRAY1_COVER", 2458, 1},
+      {1030, "ZPD_IDC_COVER_STATIC_TRAY2_COVER", 2459, 1},
+      {1030, "ZPD_IDC_COVER_STATIC_TRAY1_NORMAL", 2462, 1},
+      {1030, "ZPD_IDC_COVER_STATIC_TRAY2_NORMAL", 2463, 1},
+      {1031, "ZPD_IDC_MARK_STATIC_TRAY1_MARK", 2518, 1},
+      {1031, "ZPD_IDC_MARK_STATIC_TRAY2_MARK", 2519, 1},
+      {1031, "ZPD_IDC_COVER_STATIC_TRAY1_NORMAL2", 2462, 1},
+      {1031, "ZPD_IDC_COVER_STATIC_TRAY2_NORMAL2", 2463, 1},
+      {1043, "ZPD_IDC_BACKCOVER_STATIC_TRAY1_BACKCOVER", 2754, 1},
+      {1043, "ZPD_IDC_BACKCOVER_STATIC_TRAY2_BACKCOVER", 2760, 1},
+      {1043, "ZPD_IDC_COVER_STATIC_TRAY1_NORMAL3", 2462, 1},
+      {1043, "ZPD_IDC_COVER_STATIC_TRAY2_NORMAL3", 2463, 1},
+      {4014, "ZPD_IDC_REVERSECOVER_STATIC_TRAY1_REVERSECOVER", 2847, 1},
+      {4014, "ZPD_IDC_REVERSECOVER_STATIC_TRAY2_REVERSECOVER", 2848, 1},
+      {4014, "ZPD_IDC_COVER_STATIC_TRAY1_NORMAL5", 2462, 1},
+      {4014, "ZPD_IDC_COVER_STATIC_TRAY2_NORMAL5", 2463, 1},
+      {1044, "ZPD_IDC_CHAPTER_STATIC_TRAY1_COVER", 2772, 1},
+      {1044, "ZPD_IDC_COVER_STATIC_TRAY2_NORMAL4", 2463, 1},
+      // The two hot illustrations.
+      {1002, "ZPD_IDC_BASIC_BMP_PRINTER", 2067, 2},
+      {1002, "ZPD_IDC_BASIC_BMP_EXTENSIONS", 3203, 2},
+      // Owner-drawn combos the item metrics size.
+      {1002, "ZPD_IDC_BASIC_CHOICE_COLOR", 2044, 48},
+      {1003, "ZPD_IDC_EDIT_CHOICE_NUP_KIND", 2083, 48},
+      {1030, "ZPD_IDC_COVER_CHOICE_MEDIATYPE", 2861, 48},
+      {1031, "ZPD_IDC_MARK_CHOICE_MEDIATYPE", 2863, 48},
+      {1043, "ZPD_IDC_BACKCOVER_CHOICE_MEDIATYPE", 2865, 48},
+      {4014, "ZPD_IDC_REVERSECOVER_CHOICE_MEDIATYPE", 2855, 48},
+      {1022, "ZPD_IDC_STAMP_CHAR_CHOICE_COLOR", 2320, 48},
+      {1024, "ZPD_IDC_HF_CHOICE_STR_FORM", 2665, 48},
+      {1024, "ZPD_IDC_MARGIN_CHOICE_COMMBO_EDGECORNER", 3184, 48},
+      {4017, "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR", 2937, 48},
+      {4031, "ZPD_IDC_LIMITATION_CHOICE_COMBO_RESOLUTION", 3148, 48},
+      {4034, "ZPD_IDC_FOLDING_COMMBO_CUSTOM", 3227, 48},
+      {4035, "ZPD_IDC_PERFECTBIND_CHOICE_FINISHSIZE", 3286, 48},
+      // Preset name edits, maintenance and save buttons.
+      {1001, "ZPD_IDC_PRESET_EDIT_PRESETNAME", 2408, 61},
+      {1002, "ZPD_IDC_BASIC_BUTTON_MAINTENANCE", 2037, 21},
+      {1002, "ZPD_IDC_BASIC_BUTTON_PRESETSAVE", 2038, 21},
+      {1042, "ZPD_IDC_CVRMARK_BUTTON_MAINTENANCE", 2714, 21},
+      {4030, "ZPD_IDC_MASTERPRINT2_BUTTON_PRESETSAVE", 3115, 21},
+      {1032, "ZPD_IDC_SAVE_PRESET_EDIT_PRESETNAME", 2452, 61},
+      {1032, "ZPD_IDC_SAVE_PRESET_EDIT_HELP", 2453, 61},
+      // Stamp name edits and the labels that name the font lists.
+      {1022, "ZPD_IDC_STAMP_CHAR_EDIT_NAME", 2310, 61},
+      {1023, "ZPD_IDC_STAMP_IMAGE_EDIT_NAME", 2339, 61},
+      {1037, "ZPD_IDC_OVERLAY_EDIT_NAME", 2584, 61},
+      {1009, "ZPD_IDC_TTF_STATIC_LIST", 2380, 1},
+      {4004, "ZPD_IDC_USER_TTF_STATIC_DEVICE", 2290, 1},
+      // Edits of the perfect-binding dialog that the margin handler serves.
+      {4035, "ZPD_IDC_PERFECTBIND_EDIT_MARGIN_TB", 3273, 61},
+      {4035, "ZPD_IDC_PERFECTBIND_EDIT_CUT_V", 3287, 61},
+  };
+  for (const Case& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    const ControlRecord* r = FindControlBySymbolName(nullptr, page, c.name);
+    ASSERT_NE(r, nullptr) << c.name;
+    EXPECT_EQ(r->controlId, c.controlId) << c.name;
+    EXPECT_EQ(r->controlType, c.type) << c.name;
+  }
+  // The spins and pictures that point at a moved control follow it.
+  const ControlRecord* spin =
+      FindControlBySymbolName(nullptr, FindPageById(nullptr, 4035), "ZPD_IDC_PERFECTBIND_SPIN_MARGIN_TB");
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->linkedId, 3273);
+  EXPECT_EQ(Control(1002, 2210)->linkedId, 2044);
+  // The collapsed margin controls are all on the margin dialog.
+  for (uint16_t id : {3181, 3182, 3183, 3184, 3185, 3186, 3187, 3188, 3189, 3190, 3191, 3192, 3193, 3194, 3195,
+                      3198, 3209})
+    EXPECT_NE(Control(1024, id), nullptr) << id;
+}
+
+// Each member of a radio group carries the choice it stands for: storing the
+// member's id through the group's field gives that id back as the choice, so
+// a clicked button and the setting agree.
+TEST(ControlTable, RadioMembersAreTheChoicesOfTheirField) {
+  struct Case {
+    uint16_t page;
+    const char* group;
+    uint16_t field;  // 0: the group edits no field
+    std::vector<uint16_t> members;
+  };
+  const Case cases[] = {
+      {1001, "ZPD_RADIOLIST_1", kField_dmOrientation, {2026, 2027}},
+      {1002, "ZPD_RADIOLIST_2", kField_dmOrientation, {2026, 2027}},
+      {1010, "ZPD_RADIOLIST_12", kField_zdmUIModeChange, {2514, 2515}},
+      {1013, "ZPD_RADIOLIST_6", kField_zdmDspUnit, {2182, 2183}},
+      {1014, "ZPD_RADIOLIST_7", kField_zdmSortType, {2184, 2186, 2185}},
+      {1017, "ZPD_RADIOLIST_13", kField_wdmFreeSizeOrient, {2679, 2680}},
+      {1017, "ZPD_RADIOLIST_28", 0, {4009, 4010}},
+      {1017, "ZPD_RADIOLIST_29", 0, {4011, 4012}},
+      {1021, "ZPD_RADIOLIST_14", kField_zdmAdjustMode, {2633, 2634}},
+      {1021, "ZPD_RADIOLIST_15", kField_zdmAdjustObject, {2635, 2636, 2637}},
+      {1034, "ZPD_RADIOLIST_11", kField_zdmAddressType, {4000, 4001}},
+      {1038, "ZPD_RADIOLIST_16", kField_zdmAdjustMode, {2633, 2634}},
+      {1038, "ZPD_RADIOLIST_17", kField_zdmAdjustObject, {2635, 2636, 2637}},
+      {1040, "ZPD_RADIOLIST_18", kField_zdmLoadShare, {2669, 2670, 2671, 2672, 2673, 2674}},
+      {1041, "ZPD_RADIOLIST_19", kField_zdmPaperFreeSizeOrient, {2701, 2702}},
+      {1041, "ZPD_RADIOLIST_30", 0, {3073, 3074}},
+      {1041, "ZPD_RADIOLIST_31", 0, {4030, 4031}},
+      {4004, "ZPD_RADIOLIST_8", kField_zdmTTFont, {2284, 2285, 2286}},
+      {4013, "ZPD_RADIOLIST_23", kField_zdmOrientationManualTray, {2840, 2841}},
+      {4018, "ZPD_RADIOLIST_25", 0, {4004, 4005}},
+      {4025, "ZPD_RADIOLIST_26", kField_wdmImageFormOrient, {4012, 4013}},
+      {4026, "ZPD_RADIOLIST_27", 0, {3053, 3055}},
+      {4028, "ZPD_RADIOLIST_33", kField_zdmRotationMode, {3087, 3088}},
+  };
+  BareContext bare;
+  SettingsContext* ctx = bare.get();
+  for (const Case& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.group;
+    std::vector<uint16_t> members;
+    std::set<const FieldDescriptor*> fields;
+    for (int i = 0; i < page->controlCount; ++i) {
+      const ControlRecord& r = page->controls[i];
+      if (NameOf(r.symbolId) != c.group) continue;
+      EXPECT_EQ(r.controlType, 41) << c.group;
+      members.push_back(r.controlId);
+      fields.insert(r.field.descriptor);
+    }
+    EXPECT_EQ(members, c.members) << c.group;
+    ASSERT_EQ(fields.size(), 1u) << c.group << ": one field for the whole group";
+    if (!c.field) {
+      EXPECT_EQ(*fields.begin(), nullptr) << c.group;
+      continue;
+    }
+    ASSERT_NE(*fields.begin(), nullptr) << c.group;
+    EXPECT_EQ((*fields.begin())->id, c.field) << c.group;
+    FieldEntry* entry = FindFieldDescriptor(ctx, c.field);
+    for (uint16_t member : c.members) {
+      SetFieldChoice(ctx, entry, member);
+      EXPECT_EQ(GetFieldChoice(ctx, entry), member) << c.group << " member " << member;
+    }
+  }
 }
 
 TEST(ControlTable, ExtraRecordsHoldWhatTheirControlsRead) {

@@ -176,6 +176,19 @@ TEST(ValueMaps, NotOfferedValuesAndUnmappedFields) {
   EXPECT_EQ(FieldValueToChoice(c.get(), plain, 5), 5u);
 }
 
+TEST(ValueMaps, AChoiceAnUnmappedFieldCannotHoldIsRefusedNotCut) {
+  BareContext c;
+  FieldEntry* small = c.Define(41, FT(1, K_U8, 1), 410);
+  SetFieldChoice(c.get(), small, 7);
+  SetFieldChoice(c.get(), small, 2126);  // 2126 would be cut to 78
+  EXPECT_EQ(GetFieldValue(c.get(), small), 7u);
+  FieldEntry* wide = c.Define(42, FT(1, K_U16, 2), 412);
+  SetFieldChoice(c.get(), wide, 0x10005);
+  EXPECT_EQ(GetFieldValue(c.get(), wide), 0u);
+  SetFieldChoice(c.get(), wide, 2126);
+  EXPECT_EQ(GetFieldValue(c.get(), wide), 2126u);
+}
+
 TEST(FieldLookups, SymbolsPagesControlsAndDisplayUnit) {
   BareContext c;
   FieldEntry* e = FindFieldDescriptor(c.get(), 724);
@@ -190,7 +203,7 @@ TEST(FieldLookups, SymbolsPagesControlsAndDisplayUnit) {
   EXPECT_EQ(GetPageControl(edit, 0)->controlId, 2078);
   EXPECT_EQ(FindControlByControlId(c.get(), nullptr, 2974), &edit->controls[9]);
   EXPECT_EQ(FindControlByControlId(c.get(), FindPageById(c.get(), 1001), 2974), nullptr);
-  EXPECT_EQ(FindControlBySymbolName(c.get(), nullptr, "ZPD_IDC_FINISH_BUTTON_MAINTENANCE")->controlId, 2702);
+  EXPECT_EQ(FindControlBySymbolName(c.get(), nullptr, "ZPD_IDC_FINISH_BUTTON_MAINTENANCE")->controlId, 2096);
   EXPECT_EQ(IsMetricDisplayUnit(c.get()), 1);
   c.Define(kField_zdmDspUnit, FT(1, K_U8, 1), 520);
   SetOptionValue(c.get(), kField_zdmDspUnit, 1);

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint16_t kPresetPage = 1001;
-constexpr uint16_t kOrientationRadio1 = 2020, kOrientationRadio2 = 2021;
+constexpr uint16_t kOrientationRadio1 = 2026, kOrientationRadio2 = 2027;
 constexpr uint16_t kMediaTypeCombo = 2009;
 constexpr uint16_t kCopiesEdit = 2029, kCopiesSpin = 2030;
 constexpr uint16_t kPresetList = 2001;

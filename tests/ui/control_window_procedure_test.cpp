@@ -460,11 +460,9 @@ TEST_F(ControlProcedureTest, ALinkedClickActivatesTheControlOrTheNextMemberOfIts
   BindControls(ctx, nullptr);
   PageRecord* basic = FindPageById(ctx, 1002);
   // The orientation group (item 102) with control ids that are its choices.
-  ControlRecord* portrait = FindControlByControlId(ctx, basic, 2020);
-  ControlRecord* landscape = FindControlByControlId(ctx, basic, 2021);
+  ControlRecord* portrait = FindControlByControlId(ctx, basic, 2026);
+  ControlRecord* landscape = FindControlByControlId(ctx, basic, 2027);
   ASSERT_TRUE(portrait && landscape && portrait->field.entry);
-  portrait->controlId = 2026;
-  landscape->controlId = 2027;
   PageRecord* page = nullptr;
   EXPECT_EQ(FindActivationTarget(ctx, 2007, &page), FindControlByControlId(ctx, nullptr, 2007)) << "a control id";
   EXPECT_TRUE(page);

@@ -164,10 +164,10 @@ TEST_F(CustomPaperTest, LengthComesBeforeWidth) {
 TEST_F(CustomPaperTest, InputDialogEditsThePaperOrThePrintSize) {
   const PageRecord* input = FindPageById(ctx, kInputPage);
   auto fieldOf = [&](uint16_t controlId) { return FindControlByControlId(ctx, input, controlId)->field.entry; };
-  // Another page's control of the same id keeps its own field.
-  ControlRecord* finisherButton = FindControlByControlId(ctx, FindPageById(ctx, 1004), 2702);
-  ASSERT_NE(finisherButton, nullptr);
-  FieldEntry* finisherField = finisherButton->field.entry;
+  // The free-size page's own orientation radio keeps its field.
+  ControlRecord* otherRadio = FindControlByControlId(ctx, FindPageById(ctx, 1017), 2679);
+  ASSERT_NE(otherRadio, nullptr);
+  FieldEntry* otherField = otherRadio->field.entry;
 
   EXPECT_EQ(CustomPaperModuleCommand(ctx, 201, nullptr), 1);
   EXPECT_EQ(fieldOf(2682), FindFieldDescriptor(ctx, kField_zdmPrintFreeSizeLength));
@@ -178,7 +178,7 @@ TEST_F(CustomPaperTest, InputDialogEditsThePaperOrThePrintSize) {
   EXPECT_EQ(CustomPaperModuleCommand(ctx, 200, nullptr), 1);
   EXPECT_EQ(fieldOf(2682), FindFieldDescriptor(ctx, kField_zdmPaperFreeSizeLength));
   EXPECT_EQ(fieldOf(3073), FindFieldDescriptor(ctx, kField_wdmPaperFreeSizeOrient2));
-  EXPECT_EQ(finisherButton->field.entry, finisherField);
+  EXPECT_EQ(otherRadio->field.entry, otherField);
   EXPECT_EQ(CustomPaperModuleCommand(ctx, 206, nullptr), 0);
 
   // The tray combo keeps the inch fields in step while inches are typed.

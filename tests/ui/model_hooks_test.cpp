@@ -1,3 +1,4 @@
+#include <set>
 #include <gtest/gtest.h>
 #include "settings/field_ids.h"
 #include "ui64/model_dialog_hooks.h"
@@ -47,6 +48,25 @@ TEST(TrayStaticTexts, TableRows) {
   EXPECT_EQ(rows, 58);
   EXPECT_EQ(GetTrayStaticTextTable()[57].controlId, 2811);
   EXPECT_EQ(GetTrayStaticTextTable()[57].trayIndex, 29);
+}
+
+// Every tray text of the table that a dialog of this model holds is a static
+// text there; the option dialog holds the nine it paints through its group.
+TEST(TrayStaticTexts, TheTableNamesStaticTextRows) {
+  std::set<uint16_t> held;
+  const CatalogueTable* pages = GetSettingsCatalogue()->pages;
+  for (int p = 0; p < TableCount(pages); ++p) {
+    const PageRecord& page = static_cast<const PageRecord*>(pages->rows)[p];
+    for (int i = 0; i < page.controlCount; ++i)
+      for (const TrayStaticTextEntry* row = GetTrayStaticTextTable(); row->controlId; ++row)
+        if (page.controls[i].controlId == row->controlId) {
+          EXPECT_EQ(page.controls[i].controlType, 1) << page.pageId << " " << row->controlId;
+          held.insert(row->controlId);
+        }
+  }
+  for (uint16_t id : {2410, 2411, 2412, 2413, 2538, 2539, 2540, 2566, 2770})
+    EXPECT_NE(FindControlByControlId(nullptr, FindPageById(nullptr, 1010), id), nullptr) << id;
+  for (uint16_t id : {2458, 2459, 2462, 2463, 2518, 2519, 2754, 2760, 2772, 2782}) EXPECT_TRUE(held.count(id)) << id;
 }
 
 namespace {

@@ -214,11 +214,11 @@ TEST_F(PresetsTest, TheSaveDialogProposesANameWhenTheCurrentOneIsTaken) {
   SettingsContext* ctx = WithPresets(2);
   ASSERT_TRUE(ctx);
   PageRecord* page = FindPageById(ctx, 1032);
-  ControlRecord* edit = FindControlByControlId(ctx, page, 4001);  // the name edit
+  ControlRecord* edit = FindControlByControlId(ctx, page, 2452);  // the name edit
   ASSERT_TRUE(edit && edit->field.entry);
   EXPECT_EQ(edit->field.entry, FindFieldDescriptor(ctx, kField_wdmPresetName))
       << "the typed name goes where the check reads it";
-  ControlRecord* comment = FindControlByControlId(ctx, page, 4003);
+  ControlRecord* comment = FindControlByControlId(ctx, page, 2453);
   ASSERT_TRUE(comment);
   EXPECT_EQ(comment->field.entry, FindFieldDescriptor(ctx, kField_wdmPresetComment));
   SetText(ctx, kField_wdmPresetName, u"Preset 1");

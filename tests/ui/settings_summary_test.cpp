@@ -168,7 +168,8 @@ TEST_F(SettingsSummaryTest, TheRulesOfOtherLabels) {
       {"shift without margin", 1047, 0, {{kField_zdmFuncSelectMargin, 0}, {kField_zdmShiftDir, 1}}, false},
       {"NT 4.0 only", 1057, 0, {{kField_zdmOSKind, 1}}, true},
       {"not on 2000", 1057, 0, {{kField_zdmOSKind, 2}}, false},
-      {"sheet media without a page that holds it", 1145, kSymbolCoverMedia, {{kField_zdmFuncSelectCover, 0}}, true},
+      {"sheet media while the cover is off", 1145, kSymbolCoverMedia, {{kField_zdmFuncSelectCover, 0}}, false},
+      {"sheet media while the cover is on", 1145, kSymbolCoverMedia, {{kField_zdmFuncSelectCover, 1}}, true},
       {"job merge without the binding application", 13420, 0, {}, false},
   };
   for (const Case& c : cases) {

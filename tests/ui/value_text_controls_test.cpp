@@ -53,6 +53,31 @@ TEST_F(ValueTextControlsTest, RadioButtonsShareAFieldThatNamesTheCheckedOne) {
   EXPECT_EQ(GetOptionChoice(ctx, kField_wdmFreeSizeTray), 0x1F2u);
 }
 
+// Radio groups of the dialogs whose field stores a small value: the member's
+// id is the value's choice, so a click stores the value and checks its button.
+TEST_F(ValueTextControlsTest, ARadioClickStoresTheValueItsChoiceStandsFor) {
+  struct Case {
+    uint16_t field, first, second;
+    uint64_t secondValue;
+  } cases[] = {
+      {kField_dmOrientation, 2026, 2027, 2},
+      {kField_zdmDspUnit, 2182, 2183, 1},
+      {kField_zdmRotationMode, 3087, 3088, 2},
+      {kField_zdmUIModeChange, 2514, 2515, 0},
+  };
+  for (const Case& c : cases) {
+    ControlRecord first = Row(u"BUTTON", BS_RADIOBUTTON, 41, c.first, c.field);
+    ControlRecord second = Row(u"BUTTON", BS_RADIOBUTTON, 41, c.second, c.field);
+    SetOptionChoice(ctx, c.field, c.first);
+    EXPECT_EQ(Clicked(second, BST_CHECKED, true), 1) << c.field;
+    EXPECT_EQ(GetOptionValue(ctx, c.field), c.secondValue) << c.field;
+    UpdateRadioButton(ctx, &page, &first);
+    UpdateRadioButton(ctx, &page, &second);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, c.first), UINT(BST_UNCHECKED)) << c.field;
+    EXPECT_EQ(IsDlgButtonChecked(dialog, c.second), UINT(BST_CHECKED)) << c.field;
+  }
+}
+
 TEST_F(ValueTextControlsTest, TheLastOfferedValueWithAStringGivesTheText) {
   ControlRecord label = Row(u"STATIC", 0, 1, 400, kField_zdmContrast);
   OptionValue values[3] = {};

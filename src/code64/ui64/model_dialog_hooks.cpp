@@ -156,10 +156,6 @@ FieldEntry* FieldOf(SettingsContext* ctx, uint16_t pageId, uint16_t controlId) {
   return FieldOfControl(ctx, Control(ctx, pageId, controlId));
 }
 
-// The items of the save-preset dialog's name and comment edits.
-constexpr uint16_t kSavePresetNameItem = 772;
-constexpr uint16_t kSavePresetCommentItem = 6035;
-
 void ReplaceValueMap(FieldEntry* entry) {
   if (entry && entry->extra) entry->extra->valueMap = kPresetValueMap;
 }
@@ -167,12 +163,6 @@ void ReplaceValueMap(FieldEntry* entry) {
 void TakeItemOf(SettingsContext* ctx, uint16_t pageId, uint16_t controlId, const ControlRecord* from) {
   if (!from) return;
   if (ControlRecord* c = Control(ctx, pageId, controlId)) c->symbolId = from->symbolId;
-}
-
-void TakeItemOfItem(SettingsContext* ctx, uint16_t pageId, uint16_t symbolId, const ControlRecord* from) {
-  const PageRecord* page = FindPageById(ctx, pageId);
-  if (!from || !page) return;
-  if (ControlRecord* c = FindControlBySymbolId(ctx, page, symbolId)) c->symbolId = from->symbolId;
 }
 
 // The same storage under a second field: type and offset copied.
@@ -244,10 +234,8 @@ void AdjustCatalogueRows(SettingsContext* ctx) {
       Alias(FieldOf(ctx, pageId, controlId), nameField, false);
   }
   TakeItemOf(ctx, 1001, 2408, name);
-  // The save-preset dialog's edits are found by their own items: their
-  // control ids are the dialog's own.
-  TakeItemOfItem(ctx, 1032, kSavePresetNameItem, name);
-  TakeItemOfItem(ctx, 1032, kSavePresetCommentItem, Control(ctx, 1007, 2146));
+  TakeItemOf(ctx, 1032, 2452, name);
+  TakeItemOf(ctx, 1032, 2453, Control(ctx, 1007, 2146));
   TakeItemOf(ctx, 1033, 2455, Control(ctx, 1021, 2281));
   // 5, 6. The picture-layer and preview records name fields.
   ResolveAdjustmentRecord(ctx);

@@ -70,10 +70,9 @@ constexpr WORD kMaintenanceCommentEdit = 2146;
 constexpr WORD kSummaryStatus = 2148;
 constexpr WORD kSaveButton = 2705;
 
-// Page 1032: its name edit, by its item; binding gives it the item of the
-// maintenance dialog's name edit, so that it stores into wdmPresetName.
-constexpr uint16_t kSavePresetNameSymbol = 772;
-constexpr uint16_t kPresetNameSymbol = 976;
+// Page 1032: its name edit; binding gives it the item of the maintenance
+// dialog's name edit, so that it stores into wdmPresetName.
+constexpr WORD kSavePresetNameEdit = 2452;
 
 // Strings.
 constexpr UINT kProposedNamePrefix = 564;
@@ -93,16 +92,15 @@ constexpr UINT kPsmChanged = 1128;
 constexpr int kSubDialogEditSheet = 16;
 constexpr int kResourceKeyChars = 32;
 
-// A page's preset combo and name edit, and the item of its maintenance button.
+// A page's preset combo, name edit and maintenance button.
 struct PresetControls {
-  WORD page, combo, nameEdit;
-  uint16_t maintenanceSymbol;
+  WORD page, combo, nameEdit, maintenance;
 };
 constexpr PresetControls kPresetControls[] = {
-    {1002, 2036, 2388, 5127}, {1003, 2078, 2389, 5158}, {1004, 2095, 2390, 5183}, {1005, 2109, 2391, 5222},
-    {1042, 2713, 2733, 5204}, {4016, 2921, 2924, 5770}, {4030, 3112, 3113, 5922},
+    {1002, 2036, 2388, 2037}, {1003, 2078, 2389, 2079}, {1004, 2095, 2390, 2096}, {1005, 2109, 2391, 2114},
+    {1042, 2713, 2733, 2714}, {4016, 2921, 2924, 2922}, {4030, 3112, 3113, 3114},
 };
-constexpr uint16_t kPresetPageMaintenanceSymbol = 5122;
+constexpr WORD kPresetPageMaintenance = 2002;
 
 const PresetControls* ControlsOf(WORD pageId) {
   for (const PresetControls& c : kPresetControls)
@@ -111,20 +109,18 @@ const PresetControls* ControlsOf(WORD pageId) {
 }
 
 bool IsMaintenanceButton(WORD pageId, const ControlRecord* control) {
-  if (pageId == kPresetPage) return control->symbolId == kPresetPageMaintenanceSymbol;
+  if (pageId == kPresetPage) return control->controlId == kPresetPageMaintenance;
   const PresetControls* c = ControlsOf(pageId);
-  return c && c->maintenanceSymbol == control->symbolId;
+  return c && c->maintenance == control->controlId;
 }
 
 // The save-preset dialog's name edit.
 ControlRecord* SavePresetNameControl(SettingsContext* ctx, PageRecord* page) {
-  ControlRecord* edit = FindControlBySymbolId(ctx, page, kPresetNameSymbol);
-  return edit ? edit : FindControlBySymbolId(ctx, page, kSavePresetNameSymbol);
+  return FindControlByControlId(ctx, page, kSavePresetNameEdit);
 }
 
 WORD SavePresetNameEdit(SettingsContext* ctx, PageRecord* page) {
-  const ControlRecord* edit = SavePresetNameControl(ctx, page);
-  return edit ? edit->controlId : 0;
+  return SavePresetNameControl(ctx, page) ? kSavePresetNameEdit : 0;
 }
 
 ControlRecord* Control(SettingsContext* ctx, WORD id) { return FindControlByControlId(ctx, nullptr, id); }

@@ -488,7 +488,10 @@ TEST_F(PreviewOnPageTest, TheSamplesStampsAreListedAndTheChosenOneIsPreviewed) {
   Pixels off;
   std::vector<Pixels> shots;
   ui::Check("the stamp list, the watermark off", [&] {
-    SetEightInchPaper(ctx);
+    // The sample's output paper is the original's, so the preview sizes the
+    // stamp to the A4 sheet at 600 dpi without help.
+    EXPECT_EQ(GetOptionValue(ctx, kField_zdmDstPaperWidthDot), 4960u);
+    EXPECT_EQ(GetOptionValue(ctx, kField_zdmDstPaperLengthDot), 7015u);
     listed = ComboItems(GetDlgItem(ui::CurrentSheetPage(), 2089));
     EXPECT_EQ(IsDlgButtonChecked(ui::CurrentSheetPage(), 2088), BST_UNCHECKED);
     Shot(2039, "page-1003-stamp-off.png", off, &error);

@@ -269,7 +269,10 @@ WINBASEAPI HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   *paint = PAINTSTRUCT{};
   paint->hdc = NewWindowDc(hwnd);
   GetClientRect(hwnd, &paint->rcPaint);
-  paint->fErase = SendMessageW(hwnd, WM_ERASEBKGND, WPARAM(paint->hdc), 0) ? FALSE : TRUE;
+  if (w->needsErase) {
+    w->needsErase = false;
+    paint->fErase = SendMessageW(hwnd, WM_ERASEBKGND, WPARAM(paint->hdc), 0) ? FALSE : TRUE;
+  }
   return paint->hdc;
 }
 

@@ -176,6 +176,7 @@ WINBASEAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR
     w->thread = std::this_thread::get_id();
     w->isDialog = w->proc == DialogClassProc;
     w->needsPaint = true;
+    w->needsErase = true;
     if (style & WS_CHILD) {
       if (!up) return Fail<HWND>(1406 /* ERROR_TLW_WITH_WSCHILD */, nullptr);
       w->parent = parent;
@@ -500,11 +501,12 @@ WINBASEAPI LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR valu
   return old;
 }
 
-WINBASEAPI BOOL WINAPI InvalidateRect(HWND hwnd, const RECT*, BOOL) {
+WINBASEAPI BOOL WINAPI InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
   if (!hwnd) return TRUE;
   auto w = FindWindowRecord(hwnd);
   if (!w) return FALSE;
   w->needsPaint = true;
+  if (erase) w->needsErase = true;
   return TRUE;
 }
 
@@ -512,6 +514,7 @@ WINBASEAPI BOOL WINAPI ValidateRect(HWND hwnd, const RECT*) {
   auto w = FindWindowRecord(hwnd);
   if (!w) return FALSE;
   w->needsPaint = false;
+  w->needsErase = false;
   return TRUE;
 }
 

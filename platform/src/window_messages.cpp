@@ -136,6 +136,7 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
       w->needsPaint = true;
+      w->needsErase = true;
       return TRUE;
     case WM_GETTEXT: {
       auto* out = reinterpret_cast<LPWSTR>(lParam);
@@ -148,7 +149,7 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
     case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) w->needsPaint = true;
+      if (lParam) w->needsPaint = w->needsErase = true;
       return 0;
     case WM_GETFONT: return LRESULT(w->font);
     case WM_SETREDRAW:
@@ -156,7 +157,7 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPA
       // hiding, on sets it again (also on a window that was hidden).
       if (wParam) {
         w->style |= WS_VISIBLE;
-        w->needsPaint = true;
+        w->needsPaint = w->needsErase = true;
       } else {
         w->style &= ~DWORD(WS_VISIBLE);
       }

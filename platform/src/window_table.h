@@ -38,6 +38,11 @@ struct Window {
   LONG_PTR dialogSlots[3] = {};  // DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER
   bool isDialog = false;
   bool needsPaint = false;
+  // The update region asks for its background to be erased: the next
+  // BeginPaint sends WM_ERASEBKGND. A WM_PAINT posted with nothing to erase
+  // paints without one, so a control that posts WM_PAINT from its erase
+  // handler does not go round for ever.
+  bool needsErase = false;
   std::vector<HWND> children;  // z-order, top first
   std::thread::id thread;
   // Dialogs: the font's base units and the modal state.

@@ -219,6 +219,55 @@ TEST_F(WindowSystemTest, AButtonOrKeyHeldAcrossVirtualTimeAndADragOffAndBack) {
 
 namespace {
 
+// A control that, as some owner-drawn texts do, answers its background erase
+// by posting itself a WM_PAINT.
+int g_erases = 0, g_paints = 0;
+
+LRESULT CALLBACK PostsPaintOnErase(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_ERASEBKGND) {
+    ++g_erases;
+    PostMessageW(hwnd, WM_PAINT, 0, 0);
+    return 1;
+  }
+  if (msg == WM_PAINT) {
+    ++g_paints;
+    PAINTSTRUCT paint;
+    BeginPaint(hwnd, &paint);
+    EndPaint(hwnd, &paint);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+INT_PTR CALLBACK HoldsAnEraser(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG)
+    CreateWindowExW(0, u"ZolpPostsPaintOnErase", u"", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, hwnd,
+                    reinterpret_cast<HMENU>(8), nullptr, nullptr);
+  return EndOnCommand(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+// A posted WM_PAINT with nothing to erase paints without a WM_ERASEBKGND, so
+// such a control settles instead of keeping the dialog busy for ever.
+TEST_F(WindowSystemTest, APaintPostedFromAnEraseSettles) {
+  const WNDCLASSEXW eraser{sizeof(WNDCLASSEXW), 0,       PostsPaintOnErase, 0,      0, nullptr, nullptr, nullptr,
+                           nullptr,             nullptr, u"ZolpPostsPaintOnErase", nullptr};
+  ASSERT_TRUE(RegisterClassExW(&eraser));
+  g_erases = g_paints = 0;
+  std::string error;
+  ASSERT_TRUE(ui::AddScriptText("wait 50\n", &error)) << error;
+  ui::PressKey(VK_ESCAPE);
+  EmptyTemplate t = MakeTemplate(WS_POPUP | WS_VISIBLE);
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, nullptr, HoldsAnEraser, 0), IDCANCEL) << ui::StuckReport();
+  EXPECT_GE(g_erases, 1);
+  EXPECT_LE(g_erases, 4);
+  EXPECT_LE(g_paints, 2 * g_erases + 1);
+  UnregisterClassW(u"ZolpPostsPaintOnErase", nullptr);
+}
+
+namespace {
+
 // Two pages: the second refuses to apply.
 struct PageLog {
   std::vector<std::string> events;

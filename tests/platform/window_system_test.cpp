@@ -178,9 +178,11 @@ LRESULT CALLBACK RecordsInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   }
 }
 
-INT_PTR CALLBACK HoldsARecorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// A dialog holding one child, id 7, of the window class its creation
+// parameter names.
+INT_PTR CALLBACK HoldsAChild(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG)
-    CreateWindowExW(0, u"ZolpRecordsInput", u"", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, hwnd,
+    CreateWindowExW(0, reinterpret_cast<LPCWSTR>(lParam), u"", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, hwnd,
                     reinterpret_cast<HMENU>(7), nullptr, nullptr);
   return EndOnCommand(hwnd, msg, wParam, lParam);
 }
@@ -201,7 +203,7 @@ TEST_F(WindowSystemTest, AButtonOrKeyHeldAcrossVirtualTimeAndADragOffAndBack) {
   ASSERT_TRUE(ui::AddScriptText("release\nkey-down space\nwait 100\nkey-up space\n", &error)) << error;
   ui::PressKey(VK_ESCAPE);
   EmptyTemplate t = MakeTemplate(WS_POPUP | WS_VISIBLE);
-  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, nullptr, HoldsARecorder, 0), IDCANCEL);
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, nullptr, HoldsAChild, LPARAM(u"ZolpRecordsInput")), IDCANCEL);
   EXPECT_TRUE(heldDuringWait);
   // The timer ticked while the button was held; the rest in order.
   std::vector<std::string> input;
@@ -239,13 +241,6 @@ LRESULT CALLBACK PostsPaintOnErase(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-INT_PTR CALLBACK HoldsAnEraser(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG)
-    CreateWindowExW(0, u"ZolpPostsPaintOnErase", u"", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, hwnd,
-                    reinterpret_cast<HMENU>(8), nullptr, nullptr);
-  return EndOnCommand(hwnd, msg, wParam, lParam);
-}
-
 }  // namespace
 
 // A posted WM_PAINT with nothing to erase paints without a WM_ERASEBKGND, so
@@ -259,7 +254,8 @@ TEST_F(WindowSystemTest, APaintPostedFromAnEraseSettles) {
   ASSERT_TRUE(ui::AddScriptText("wait 50\n", &error)) << error;
   ui::PressKey(VK_ESCAPE);
   EmptyTemplate t = MakeTemplate(WS_POPUP | WS_VISIBLE);
-  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, nullptr, HoldsAnEraser, 0), IDCANCEL) << ui::StuckReport();
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, nullptr, HoldsAChild, LPARAM(u"ZolpPostsPaintOnErase")), IDCANCEL)
+      << ui::StuckReport();
   EXPECT_GE(g_erases, 1);
   EXPECT_LE(g_erases, 4);
   EXPECT_LE(g_paints, 2 * g_erases + 1);

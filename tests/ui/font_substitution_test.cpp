@@ -90,11 +90,8 @@ class FontSubstitutionTest : public UiSheetTest {
   // The dialog made from its template, its controls bound to their windows,
   // and both lists filled as the attach step does.
   PageRecord* Show(WORD id) {
-    PageRecord* page = FindPageById(ctx_, id);
+    PageRecord* page = ShowPage(ctx_, id, host_);
     if (!page) return nullptr;
-    page->window = CreateDialogParamW(GetResourceModule(ctx_), MAKEINTRESOURCEW(id), host_, nullptr, 0);
-    for (int i = 0; i < page->controlCount; ++i)
-      page->controls[i].window = GetDlgItem(page->window, page->controls[i].controlId);
     EXPECT_EQ(Send(page, kDevices, WM_INITDIALOG), 1);
     EXPECT_EQ(Send(page, kLines, WM_INITDIALOG), 1);
     return page;

@@ -81,8 +81,9 @@ class UiSheetTest : public UiPrinterTest {
     return ctx;
   }
 
-  // A property sheet of the given pages on the context, run to its end.
-  static INT_PTR RunSheet(SettingsContext* ctx, std::vector<WORD> templates) {
+  // A property sheet of the given pages on the context, run to its end;
+  // without an Apply button unless asked (PSM_CHANGED enables it).
+  static INT_PTR RunSheet(SettingsContext* ctx, std::vector<WORD> templates, bool withApply = false) {
     std::vector<PROPSHEETPAGEW> pages;
     for (WORD id : templates) {
       PROPSHEETPAGEW p{};
@@ -96,11 +97,22 @@ class UiSheetTest : public UiPrinterTest {
     }
     PROPSHEETHEADERW h{};
     h.dwSize = sizeof h;
-    h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+    h.dwFlags = withApply ? PSH_PROPSHEETPAGE : PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
     h.pszCaption = kPrinter;
     h.nPages = UINT(pages.size());
     h.ppsp = pages.data();
     return PropertySheetW(&h);
+  }
+
+  // A page's dialog made from its template outside a sheet, its controls
+  // bound to their windows.
+  static PageRecord* ShowPage(SettingsContext* ctx, WORD id, HWND owner) {
+    PageRecord* page = FindPageById(ctx, id);
+    if (!page) return nullptr;
+    page->window = CreateDialogParamW(GetResourceModule(ctx), MAKEINTRESOURCEW(id), owner, nullptr, 0);
+    for (int i = 0; i < page->controlCount; ++i)
+      page->controls[i].window = GetDlgItem(page->window, page->controls[i].controlId);
+    return page;
   }
 
   // The settings context of the page the sheet shows.

@@ -55,27 +55,6 @@ class SubDialogTest : public UiSheetTest {
     ctx->workArea->modules->rows[0].notify = RecordSubDialogEvent;
   }
 
-  // A sheet of the pages with its Apply button, which PSM_CHANGED enables.
-  static INT_PTR RunSheetWithApply(SettingsContext* ctx, std::vector<WORD> templates) {
-    std::vector<PROPSHEETPAGEW> pages;
-    for (WORD id : templates) {
-      PROPSHEETPAGEW p{};
-      p.dwSize = sizeof p;
-      p.hInstance = GetResourceModule(ctx);
-      p.pszTemplate = MAKEINTRESOURCEW(id);
-      p.pfnDlgProc = PageDialogProc;
-      p.lParam = LPARAM(ctx);
-      pages.push_back(p);
-    }
-    PROPSHEETHEADERW h{};
-    h.dwSize = sizeof h;
-    h.dwFlags = PSH_PROPSHEETPAGE;
-    h.pszCaption = kPrinter;
-    h.nPages = UINT(pages.size());
-    h.ppsp = pages.data();
-    return PropertySheetW(&h);
-  }
-
   static bool SheetMarkedChanged() {
     return IsWindowEnabled(GetDlgItem(GetParent(ui::CurrentSheetPage()), ID_APPLY_NOW));
   }
@@ -139,7 +118,7 @@ TEST_F(SubDialogTest, CancelRollsBackConfirmKeepsMarksTheSheetAndRefreshesTheCal
       }
     });
     ui::PressSheetButton(PSBTN_CANCEL);
-    RunSheetWithApply(ctx, {1002});
+    RunSheet(ctx, {1002}, true);
     EXPECT_EQ(ui::StuckReport(), "");
   }
 }

@@ -56,11 +56,8 @@ class WatermarkModuleTest : public UiSheetTest {
 
   // The dialog made from its template with its controls bound to their windows.
   PageRecord* Show(WORD id) {
-    PageRecord* page = FindPageById(ctx_, id);
+    PageRecord* page = ShowPage(ctx_, id, host_);
     if (!page) return nullptr;
-    page->window = CreateDialogParamW(GetResourceModule(ctx_), MAKEINTRESOURCEW(id), host_, nullptr, 0);
-    for (int i = 0; i < page->controlCount; ++i)
-      page->controls[i].window = GetDlgItem(page->window, page->controls[i].controlId);
     shown_.push_back(page);
     return page;
   }

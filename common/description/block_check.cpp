@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 #include "description/compiler_private.h"
+#include "settings/global_memory.h"
 
 namespace {
 
@@ -48,106 +50,145 @@ enum RecordKind : int {
   kSet, kValueEntry, kActionEntryKind, kRuleKind, kAnswerKind, kAlertKind2, kBlock, kItem, kFontEntry, kFontArray,
 };
 
-// The records met so far: the kind of the record that starts at each 8-byte
-// unit of the block (0 for none), one bit per byte for the bytes they cover,
-// and for the few records that need more (the list walk that met a shared list
-// record first, what the layout stored as value data, the length of a shared
-// record whose length its bytes do not tell) an open-addressed side table
-// (records lie behind the header, so start 0 marks a free slot). The layout
-// pads its records to 8 bytes; a record that starts elsewhere keeps its kind
-// in the side table, so a map of one byte per unit serves any block (a map of
-// one byte per byte would be as large as the block, and fresh memory is what
-// a first load pays for most).
+// The records met so far, in one allocation of two bytes per 8-byte unit of
+// the block: which of the unit's bytes belong to a record (a byte mask), and
+// the kind of the record that starts at the unit, with what the layout stored
+// there as value data. The layout pads its records to 8 bytes; the few that
+// start elsewhere, and the shared papers whose length their bytes do not
+// tell, keep an entry in a small open-addressed side table (records lie
+// behind the header, so start 0 marks a free slot). Fresh memory is what a
+// first load pays for most: the map is a quarter of the block, and comes
+// from the system's zeroed blocks, which bring large ones in at once.
 class RecordMap {
  public:
   // Offsets and lengths fit 32 bits: blocks stay below kMaxBlockBytes.
   static_assert(kMaxBlockBytes <= (uint64_t(1) << 32));
   struct Entry {
-    uint32_t length;  // 0 when the record's own bytes tell it (texts, code) or it is owned
-    uint32_t walk;    // the list walk that met the record first; 0 for none
+    uint32_t length;  // 0 unless a shared record's bytes do not tell it
     uint8_t kind;
     DataKind stored;
   };
 
   explicit RecordMap(uint64_t blockSize)
-      : covered_(size_t(blockSize / 64 + 1)),
-        kinds_(static_cast<uint8_t*>(std::calloc(size_t(blockSize / kUnit + 1), 1))),
-        slots_(SideSlotsFor(blockSize)) {}
-  ~RecordMap() { std::free(kinds_); }
+      : units_(size_t(blockSize / kUnit + 1)),
+        memory_(static_cast<uint8_t*>(AllocZeroed(2 * units_ + 8))),
+        slots_(kFirstSideSlots) {}
+  ~RecordMap() { FreeZeroed(memory_); }
   RecordMap(const RecordMap&) = delete;
   RecordMap& operator=(const RecordMap&) = delete;
   RecordMap(RecordMap&& other) noexcept
-      : covered_(std::move(other.covered_)),
-        kinds_(other.kinds_),
-        slots_(std::move(other.slots_)),
-        used_(other.used_),
+      : units_(other.units_), memory_(other.memory_), slots_(std::move(other.slots_)), used_(other.used_),
         unaligned_(other.unaligned_) {
-    other.kinds_ = nullptr;
+    other.memory_ = nullptr;
   }
-  bool Usable() const { return kinds_ != nullptr; }
+  bool Usable() const { return memory_ != nullptr; }
 
   // The record that starts at `at` (inside the block), if any.
   bool Find(uint64_t at, Entry* found) const {
-    uint8_t kind = KindAt(at);
-    if (!kind) return false;
-    const Side* side = FindSide(at);
-    *found = side ? side->entry : Entry{0, 0, kind, kNoData};
-    found->kind = kind;
+    if (at % kUnit == 0) {
+      uint8_t tag = Tags()[at / kUnit];
+      if (!tag) return false;
+      const Side* side = FindSide(at);
+      *found = Entry{side ? side->length : 0, uint8_t(tag & kKindMask), DataKind(tag >> kStoredShift)};
+      return true;
+    }
+    const Side* side = unaligned_ ? FindSide(at) : nullptr;
+    if (!side || !side->kind) return false;
+    *found = Entry{side->length, side->kind, side->stored};
     return true;
   }
   uint8_t KindAt(uint64_t at) const {
-    if (at % kUnit == 0) return kinds_[at / kUnit];
+    if (at % kUnit == 0) return Tags()[at / kUnit] & kKindMask;
     if (!unaligned_) return 0;
     const Side* side = FindSide(at);
-    return side ? side->entry.kind : 0;
+    return side ? side->kind : 0;
   }
-  void SetStored(uint64_t at, DataKind stored) { SideOf(at, KindAt(at)).entry.stored = stored; }
+  void SetStored(uint64_t at, DataKind stored) {
+    if (at % kUnit == 0) {
+      uint8_t& tag = Tags()[at / kUnit];
+      tag = uint8_t((tag & kKindMask) | (stored << kStoredShift));
+    } else if (Side* side = FindSide(at)) {
+      side->stored = stored;
+    }
+  }
 
   enum Noted { kAdded, kMet, kOverlaps };
   // Adds a record that starts where none did; kMet (with *met) when one
   // starts there already, kOverlaps when a byte of [at, at + length) belongs
   // to a record (the map is then of no further use: the block is unsound).
-  // keep: the record's length and walk go to the side table.
-  Noted Add(uint64_t at, uint64_t length, int kind, uint32_t walk, bool keep, Entry* met) {
-    if (KindAt(at)) {
-      Find(at, met);
-      return kMet;
+  // keepLength: a shared record whose length its bytes do not tell.
+  Noted Add(uint64_t at, uint64_t length, int kind, bool keepLength, Entry* met) {
+    size_t first = size_t(at / kUnit), last = size_t((at + length - 1) / kUnit);
+    if (at % kUnit == 0 && !keepLength && last - first < 8) {
+      // The common record: aligned, at most eight units, tested and marked
+      // through one word of the map (which has a word of room at its end).
+      uint8_t& tag = Tags()[first];
+      if (tag) {
+        Find(at, met);
+        return kMet;
+      }
+      uint64_t units = last - first + 1;
+      uint64_t mask = (units == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * units)) - 1) &
+                      ~(uint64_t(0xFF & (0xFF << (1 + (at + length - 1) % kUnit))) << (8 * (units - 1)));
+      uint64_t word = LoadRecord<uint64_t>(memory_ + first);
+      if (word & mask) return kOverlaps;
+      word |= mask;
+      std::memcpy(memory_ + first, &word, 8);
+      tag = uint8_t(kind);
+      return kAdded;
     }
-    // One pass over the covered bits tests and sets them.
-    uint64_t end = at + length;
-    for (uint64_t b = at; b < end;) {
-      uint64_t wordEnd = (b / 64 + 1) * 64;
-      uint64_t stop = end < wordEnd ? end : wordEnd;
-      uint64_t bits = stop - b;
-      uint64_t word = (bits == 64 ? ~uint64_t(0) : ((uint64_t(1) << bits) - 1)) << (b % 64);
-      uint64_t& covered = covered_[size_t(b / 64)];
-      if (covered & word) return kOverlaps;
-      covered |= word;
-      b = stop;
-    }
-    bool aligned = at % kUnit == 0;
-    if (aligned) kinds_[at / kUnit] = uint8_t(kind);
-    else ++unaligned_;
-    if (keep) SideOf(at, uint8_t(kind)).entry = Entry{uint32_t(length), walk, uint8_t(kind), kNoData};
-    else if (!aligned) SideOf(at, uint8_t(kind));
-    return kAdded;
+    return AddAny(at, length, kind, keepLength, met);
   }
 
  private:
-  static constexpr uint64_t kUnit = 8;
-
-  // Compiled descriptions keep about one side entry per 140 bytes: a table
-  // sized for that at the start is seldom grown (each growth touches a new,
-  // larger table).
-  static size_t SideSlotsFor(uint64_t blockSize) {
-    size_t slots = 1024;
-    while (slots < blockSize / 128) slots *= 2;
-    return slots;
+  // Any record: unaligned, long, or one that keeps its length.
+  Noted AddAny(uint64_t at, uint64_t length, int kind, bool keepLength, Entry* met) {
+    if (Find(at, met)) return kMet;
+    uint8_t* covered = memory_;
+    size_t first = size_t(at / kUnit), last = size_t((at + length - 1) / kUnit);
+    uint8_t head = uint8_t(0xFF << (at % kUnit));
+    uint8_t tail = uint8_t(0xFF >> (kUnit - 1 - (at + length - 1) % kUnit));
+    if (first == last) {
+      head &= tail;
+      if (covered[first] & head) return kOverlaps;
+      covered[first] |= head;
+    } else {
+      if ((covered[first] & head) || (covered[last] & tail)) return kOverlaps;
+      // Whole units between: eight at a time while they last.
+      size_t u = first + 1;
+      for (; u + 8 <= last; u += 8)
+        if (LoadRecord<uint64_t>(covered + u) != 0) return kOverlaps;
+      for (; u < last; ++u)
+        if (covered[u]) return kOverlaps;
+      covered[first] |= head;
+      covered[last] |= tail;
+      std::memset(covered + first + 1, 0xFF, last - first - 1);
+    }
+    if (at % kUnit == 0) {
+      Tags()[first] = uint8_t(kind);
+      if (keepLength) SideOf(at).length = uint32_t(length);
+    } else {
+      ++unaligned_;
+      Side& side = SideOf(at);
+      side.kind = uint8_t(kind);
+      if (keepLength) side.length = uint32_t(length);
+    }
+    return kAdded;
   }
+
+  static constexpr uint64_t kUnit = 8;
+  static constexpr uint8_t kKindMask = 0x1F;
+  static constexpr int kStoredShift = 5;
+  // Compiled descriptions need a side entry for a few papers and texts only.
+  static constexpr size_t kFirstSideSlots = 64;
+
+  uint8_t* Tags() const { return memory_ + units_ + 8; }
 
   struct Side {
     uint32_t at;
-    Entry entry;
+    uint32_t length;
+    uint8_t kind;  // 0 for an aligned record: its kind is in the map
+    DataKind stored;
   };
 
   size_t Home(uint64_t at) const { return size_t((at * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1); }
@@ -158,9 +199,10 @@ class RecordMap {
       if (slots_[i].at == 0) return nullptr;
     }
   }
+  Side* FindSide(uint64_t at) { return const_cast<Side*>(std::as_const(*this).FindSide(at)); }
 
-  // The side entry of the record at `at`, made with `kind` when new.
-  Side& SideOf(uint64_t at, uint8_t kind) {
+  // The side entry of the record at `at`, made when new.
+  Side& SideOf(uint64_t at) {
     size_t i = Home(at);
     for (; slots_[i].at != 0; i = (i + 1) & (slots_.size() - 1))
       if (slots_[i].at == at) return slots_[i];
@@ -170,7 +212,7 @@ class RecordMap {
       while (slots_[i].at != 0) i = (i + 1) & (slots_.size() - 1);
     }
     ++used_;
-    slots_[i] = Side{uint32_t(at), Entry{0, 0, kind, kNoData}};
+    slots_[i] = Side{uint32_t(at), 0, 0, kNoData};
     return slots_[i];
   }
 
@@ -185,8 +227,8 @@ class RecordMap {
     }
   }
 
-  std::vector<uint64_t> covered_;
-  uint8_t* kinds_;          // one per unit of the block
+  size_t units_;
+  uint8_t* memory_;          // covered masks, 8 bytes of room, then tags: one each per unit
   std::vector<Side> slots_;  // a power of two, at most half used
   size_t used_ = 0;
   size_t unaligned_ = 0;  // records that start off a unit
@@ -204,7 +246,9 @@ struct BlockChecker {
   // Records met so far. Records that relocation rewrites inside are "owned":
   // they may be reached once only.
   RecordMap records;
-  uint32_t walks = 0;  // list walks begun
+  // The records of the list walks under way, innermost last: a list that
+  // meets a record of its own walk loops.
+  std::vector<uint64_t> walking;
   bool sound = true;
 
   bool Checking(unsigned check) const { return (checks & check) != 0; }
@@ -233,20 +277,16 @@ struct BlockChecker {
 
   // Notes a record; false when it overlaps another one, or is met a second
   // time while owned. Shared, non-owned records met again are fine; *met
-  // then names the entry noted first.
-  // *met (when given) is cleared, or set to the entry noted first.
-  bool Note(uint64_t at, uint64_t length, int kind, bool owned, RecordMap::Entry* met = nullptr,
-            uint32_t walk = 0) {
+  // (when given) is then set to the entry noted first, else cleared.
+  bool Note(uint64_t at, uint64_t length, int kind, bool owned, RecordMap::Entry* met = nullptr) {
     if (met) met->kind = 0;
     if (!Fits(at, length)) return sound = false;
     if (length == 0) return true;
     RecordMap::Entry first{};
-    // Owned records are never met again (that is unsound whatever was noted)
-    // and texts and code tell their length by their bytes: neither needs the
-    // side table. A shared record of a list keeps its walk; shared papers
-    // keep their length.
-    bool keep = !owned && (walk != 0 || kind == kPapers);
-    switch (records.Add(at, length, kind, walk, keep, &first)) {
+    // Owned records are never met again (that is unsound whatever was noted);
+    // texts and code tell their length by their bytes, and list records by
+    // their kind. Shared papers keep their length.
+    switch (records.Add(at, length, kind, !owned && kind == kPapers, &first)) {
       case RecordMap::kAdded: return true;
       case RecordMap::kOverlaps: return sound = false;
       case RecordMap::kMet: break;
@@ -333,12 +373,24 @@ struct BlockChecker {
   bool List(uint64_t first, bool tagged, uint64_t length, int kind, bool owned, Visit visit) {
     uint64_t at = first;
     if (tagged && !Untag(first, &at)) return false;
-    uint32_t walk = ++walks;
+    size_t mine = walking.size();
+    bool ok = WalkList(at, tagged, length, kind, owned, mine, visit);
+    walking.resize(mine);
+    return ok;
+  }
+  template <class Visit>
+  bool WalkList(uint64_t at, bool tagged, uint64_t length, int kind, bool owned, size_t mine, Visit visit) {
     for (uint64_t count = 0; at; ++count) {
       if (count > size / 16) return sound = false;
       RecordMap::Entry met{};
-      if (!Note(at, length, kind, owned, &met, walk)) return false;
-      if (met.kind) return met.walk != walk || (sound = false);
+      if (!Note(at, length, kind, owned, &met)) return false;
+      if (met.kind) {
+        // The tail of a list walked before, whose end was proven then.
+        for (size_t i = mine; i < walking.size(); ++i)
+          if (walking[i] == at) return sound = false;
+        return true;
+      }
+      walking.push_back(at);
       if (!visit(at)) return false;
       uint64_t link = at, next = U64(at);
       if (tagged && !Untag(next, &at)) return false;
@@ -561,7 +613,7 @@ bool WalkStoredBlock(const BYTE* block, uint64_t size, unsigned checks, BYTE* re
   bool versionEnds = false;
   for (int i = 0; i < 16; ++i) versionEnds = versionEnds || LoadRecord<WCHAR>(block + 2 * i) == 0;
   if (!versionEnds) return false;
-  BlockChecker checker{block, size, checks, relocating, RecordMap(size)};
+  BlockChecker checker{block, size, checks, relocating, RecordMap(size), {}};
   if (!checker.records.Usable()) return false;
   // Constraint records first: option nodes refer to sets that must exist.
   if (!(checker.Constraints() && checker.Options() && checker.Commands() && checker.sound)) return false;

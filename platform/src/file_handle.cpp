@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include "codepage.h"
 #include "file_store.h"
+#include "fresh_pages.h"
 #include "last_error.h"
 #include "winbase.h"
 #include "winfile.h"
@@ -27,23 +28,15 @@ std::shared_ptr<FileObject> OpenFile(HANDLE h) {
   return file;
 }
 
-// A large read into fresh memory faults its pages in one at a time inside
-// the copy; populating them first in one call costs about half as much. Only
-// the part the file can fill is populated; memory the kernel will not
-// populate (an older kernel, a mapped view) is left to fault as before.
+// A large read into fresh memory: its pages are populated before the copy.
+// Only the part the file can fill is populated.
 void PopulateReadBuffer(int fd, void* buffer, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr size_t kWorthIt = 64 * 1024;
-  if (bytes < kWorthIt) return;
+  if (bytes < zolp::kPopulateWorthIt) return;
   struct stat st {};
   off_t at = lseek(fd, 0, SEEK_CUR);
   if (at < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= at) return;
   if (size_t(st.st_size - at) < bytes) bytes = size_t(st.st_size - at);
-  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-  uintptr_t begin = (uintptr_t(buffer) + page - 1) & ~(page - 1);
-  uintptr_t end = (uintptr_t(buffer) + bytes) & ~(page - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
+  zolp::PopulatePages(buffer, bytes);
 }
 
 bool IsKeepTime(const FILETIME* t) {

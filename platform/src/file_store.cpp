@@ -1,13 +1,13 @@
 #include "file_store.h"
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <strings.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include "host_files.h"
 #include "machine.h"
 #include "path_map.h"
 #include "profile_rewrite.h"
@@ -39,12 +39,12 @@ using Entries = std::map<std::string, DWORD>;
 
 Entries Load(const std::string& folder) {
   Entries entries;
-  std::ifstream in(folder + "/" + kStoreName);
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string text;
+  if (!ReadHostText(folder + "/" + kStoreName, text)) return entries;
+  for (std::string_view line : SplitHostText(text, '\n')) {
     size_t tab = line.rfind('\t');
-    if (tab == std::string::npos || tab == 0) continue;
-    entries[line.substr(0, tab)] = DWORD(std::strtoul(line.c_str() + tab + 1, nullptr, 16));
+    if (tab == std::string_view::npos || tab == 0) continue;
+    entries[std::string(line.substr(0, tab))] = DWORD(std::strtoul(std::string(line.substr(tab + 1)).c_str(), nullptr, 16));
   }
   return entries;
 }

@@ -1,13 +1,12 @@
 // Machine root and machine settings. The settings file is a small
 // "[section]" / "key=value" text; unknown keys are ignored.
 #include "machine.h"
+#include "host_files.h"
 #include "host_watch.h"
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,11 +31,19 @@ std::string Trim(const std::string& s) {
 
 unsigned long Number(const std::string& v) { return std::strtoul(v.c_str(), nullptr, 0); }
 
-MachineSettings Parse(std::istream& in) {
+// The names of a comma-separated list, trimmed, empty ones left out.
+std::vector<std::string> NameList(const std::string& value) {
+  std::vector<std::string> names;
+  for (std::string_view piece : SplitHostText(value, ','))
+    if (std::string name = Trim(std::string(piece)); !name.empty()) names.push_back(std::move(name));
+  return names;
+}
+
+MachineSettings Parse(const std::string& text) {
   MachineSettings m;
-  std::string line, section;
-  while (std::getline(in, line)) {
-    line = Trim(line);
+  std::string section;
+  for (std::string_view piece : SplitHostText(text, '\n')) {
+    std::string line = Trim(std::string(piece));
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
       section = line.substr(1, line.size() - 2);
@@ -60,10 +67,7 @@ MachineSettings Parse(std::istream& in) {
     else if (is("locale.Language")) m.language = (LANGID)Number(value);
     else if (is("machine.ComputerName")) m.computerName = value;
     else if (is("machine.MissingLibraries")) {
-      m.missingLibraries.clear();
-      std::stringstream ss(value);
-      std::string name;
-      while (std::getline(ss, name, ',')) if (!Trim(name).empty()) m.missingLibraries.push_back(Trim(name));
+      m.missingLibraries = NameList(value);
     }
     else if (is("display.BitsPerPixel")) m.displayBits = int(Number(value));
     else if (is("windows.CommonControls")) {
@@ -77,19 +81,17 @@ MachineSettings Parse(std::istream& in) {
     else if (is("display.Taskbar")) {
       long edges[4] = {};
       int n = 0;
-      std::stringstream ss(value);
-      std::string part;
-      while (n < 4 && std::getline(ss, part, ',')) edges[n++] = long(Number(Trim(part)));
+      for (std::string_view part : SplitHostText(value, ',')) {
+        if (n == 4) break;
+        edges[n++] = long(Number(Trim(std::string(part))));
+      }
       m.hasTaskbar = n == 4 && edges[2] > edges[0] && edges[3] > edges[1];
       for (int i = 0; i < 4; ++i) m.taskbar[i] = m.hasTaskbar ? edges[i] : 0;
     }
     else if (is("user.Name")) m.userName = value;
     else if (is("user.Impersonating")) m.impersonating = Number(value) != 0;
     else if (is("user.Groups")) {
-      m.groups.clear();
-      std::stringstream ss(value);
-      std::string g;
-      while (std::getline(ss, g, ',')) if (!Trim(g).empty()) m.groups.push_back(Trim(g));
+      m.groups = NameList(value);
     }
   }
   return m;
@@ -121,8 +123,8 @@ const MachineSettings& Current(MachineCache& cache, const std::string& root, Hos
   if (!cache.kept || mark != cache.mark || root != cache.root) {
     std::string path = root + "/machine.ini";
     struct stat st {};
-    std::ifstream in(path);
-    cache.settings = in ? Parse(in) : MachineSettings{};
+    std::string text;
+    cache.settings = ReadHostText(path, text) ? Parse(text) : MachineSettings{};
     cache.root = root;
     cache.mark = mark;
     cache.kept = mark != 0 && (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode));

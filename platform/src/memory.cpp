@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include "fresh_pages.h"
 #include "winbase.h"
 #include "winmem.h"
 
@@ -39,9 +40,14 @@ Block* Find(const void* handle, Kind kind) {
   return &it->second;
 }
 
+// A large zeroed block is about to be written: its fresh pages come in at
+// once rather than a fault at a time.
 void* Allocate(SIZE_T size, bool zero) {
   SIZE_T capacity = size ? size : 1;
-  return zero ? std::calloc(1, capacity) : std::malloc(capacity);
+  if (!zero) return std::malloc(capacity);
+  void* data = std::calloc(1, capacity);
+  if (data) PopulatePages(data, capacity);
+  return data;
 }
 
 void* NewBlock(Kind kind, SIZE_T size, bool moveable, bool zero) {

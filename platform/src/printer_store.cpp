@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host_files.h"
 #include "machine.h"
 #include "path_map.h"
 #include "printer_store_generation.h"
@@ -524,11 +525,10 @@ std::optional<PrinterDataValue> ReadValueFile(const std::string& path) {
 
 std::unordered_set<std::string> ListValueFiles(const std::string& folder) {
   std::unordered_set<std::string> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    std::string file = e.path().filename().string();
+  std::vector<std::string> names;
+  ListHostFolder(folder, names);
+  for (std::string& file : names)
     if (file.rfind("v_", 0) == 0) files.insert(std::move(file));
-  }
   return files;
 }
 
@@ -738,9 +738,9 @@ namespace {
 
 std::vector<DWORD> ReadJobIds(std::u16string_view printer) {
   std::vector<DWORD> ids;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(JobsFolder(printer), ec)) {
-    std::string file = e.path().filename().string();
+  std::vector<std::string> names;
+  ListHostFolder(JobsFolder(printer), names);
+  for (const std::string& file : names) {
     if (file.size() < 5 || file.compare(file.size() - 4, 4, ".job") != 0) continue;
     std::string digits = file.substr(0, file.size() - 4);
     if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) continue;

@@ -3,7 +3,6 @@
 // Each first-context round runs in a new process (this program run again with
 // a flag) so that nothing of the process is warm but what the system keeps on
 // disk.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -39,20 +38,6 @@ HANDLE OpenBenchPrinter() {
 
 SettingsContext* OpenContext(HANDLE printer) {
   return CreateSettingsContext(printer, printer, nullptr, 0, kKindConstraintSession, 0, nullptr);
-}
-
-// What the process used so far: processor time in user and system mode, in
-// microseconds, and page faults. Steadier than the clock on a machine that
-// others load; fresh memory costs a fault a page, which a virtual machine
-// makes dear.
-struct ProcessUse {
-  double user = 0, system = 0, faults = 0;
-};
-ProcessUse UseSoFar() {
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  return {double(use.ru_utime.tv_sec) * 1e6 + double(use.ru_utime.tv_usec),
-          double(use.ru_stime.tv_sec) * 1e6 + double(use.ru_stime.tv_usec), double(use.ru_minflt + use.ru_majflt)};
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   // Compile: text -> parse context -> stored block.
   std::vector<double> compile;
   size_t blockSize = 0;
+  ProcessUse compileStart = UseSoFar();
   for (int i = 0; i < rounds; ++i) {
     Clock::time_point start = Clock::now();
     BYTE* block = LayOutDescriptionBlock(CompileDescriptionText(text.data(), text.size()));
@@ -74,10 +75,12 @@ int main(int argc, char** argv) {
     std::free(block);
   }
   double compileMs = Median(compile);
+  double compileFaults = (UseSoFar().faults - compileStart.faults) / rounds;
   double kb = double(text.size()) / 1024.0;
   std::printf("description   %s\n", path.c_str());
   std::printf("text          %.1f KB, block %.1f KB\n", kb, double(blockSize) / 1024.0);
-  std::printf("compile       %.3f ms median, %.1f MB of text a second\n", compileMs, kb / 1024.0 / (compileMs / 1000.0));
+  std::printf("compile       %.3f ms median, %.1f MB of text a second (%.0f page faults a round)\n", compileMs,
+              kb / 1024.0 / (compileMs / 1000.0), compileFaults);
 
   std::string root;
   if (!SetUpBenchPrinter(path, &root)) return 1;
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
   const WCHAR* dataFile = u"C:\\drv\\KQ5CE1A0.dat";
   std::vector<double> load;
   BYTE* loaded = nullptr;
+  ProcessUse loadStart = UseSoFar();
   for (int i = 0; i < rounds; ++i) {
     std::free(loaded);
     Clock::time_point start = Clock::now();
@@ -102,6 +106,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  double loadFaults = (UseSoFar().faults - loadStart.faults) / rounds;
   // The floor: copying the file's bytes once.
   std::vector<BYTE> from(blockSize, 1), to(blockSize);
   std::vector<double> copy;
@@ -112,8 +117,9 @@ int main(int argc, char** argv) {
     from[size_t(i) % blockSize] ^= to[size_t(i * 7) % blockSize];
   }
   double loadMs = Median(load), copyMs = Median(copy);
-  std::printf("cache load    %.3f ms median (%.3fx the compile, %.1fx the memcpy floor of %.3f ms)\n", loadMs,
-              loadMs / compileMs, loadMs / copyMs, copyMs);
+  std::printf("cache load    %.3f ms median (%.3fx the compile, %.1fx the memcpy floor of %.3f ms; %.0f page faults a "
+              "round)\n",
+              loadMs, loadMs / compileMs, loadMs / copyMs, copyMs, loadFaults);
 
   BenchContexts(argv[0], loadMs, rounds);
   BenchCachedModel(loaded, rounds);

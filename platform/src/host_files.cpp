@@ -1,0 +1,62 @@
+#include "host_files.h"
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace zolp {
+
+bool ReadHostText(const std::string& path, std::string& out, size_t limit) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= limit;
+  out.clear();
+  if (ok) {
+    // Sized by the file, read to its end: a file that grows meanwhile is
+    // read whole while it stays within the limit.
+    out.resize(size_t(st.st_size));
+    size_t have = 0;
+    for (;;) {
+      if (have == out.size()) out.resize(std::min(limit, out.size() + 4096) + 1);
+      ssize_t n = read(fd, out.data() + have, out.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      have += size_t(n);
+      if (have > limit) {
+        ok = false;
+        break;
+      }
+    }
+    out.resize(have);
+  }
+  close(fd);
+  return ok;
+}
+
+bool ListHostFolder(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  while (const dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names.emplace_back(e->d_name);
+  }
+  closedir(dir);
+  return true;
+}
+
+std::vector<std::string_view> SplitHostText(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  for (size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
+    pieces.push_back(text.substr(start, at - start));
+  if (start < text.size()) pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+}  // namespace zolp

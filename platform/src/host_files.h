@@ -1,0 +1,22 @@
+// Small host file reads for the stand-in's own stores. Plain system calls:
+// the first file stream or directory iterator of a process sets up more than
+// the read itself costs, and these reads come first in every process.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolp {
+
+// The whole of a regular host file, at most `limit` bytes; false when it
+// cannot be opened or read, or is larger.
+bool ReadHostText(const std::string& path, std::string& out, size_t limit = size_t(1) << 24);
+
+// The names in a host folder other than "." and ".."; false when it cannot
+// be listed.
+bool ListHostFolder(const std::string& folder, std::vector<std::string>& names);
+
+// The pieces of text between separators (a last piece after the last one).
+std::vector<std::string_view> SplitHostText(std::string_view text, char separator);
+
+}  // namespace zolp

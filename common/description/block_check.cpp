@@ -69,16 +69,23 @@ class RecordMap {
     DataKind stored;
   };
 
-  explicit RecordMap(uint64_t blockSize)
+  // The bytes a map of a block of blockSize takes.
+  static size_t BytesFor(uint64_t blockSize) { return 2 * size_t(blockSize / kUnit + 1) + 8; }
+
+  // scratch: zero-filled memory of at least BytesFor(blockSize), or null.
+  RecordMap(uint64_t blockSize, BYTE* scratch)
       : units_(size_t(blockSize / kUnit + 1)),
-        memory_(static_cast<uint8_t*>(AllocZeroed(2 * units_ + 8))),
+        memory_(scratch ? scratch : static_cast<uint8_t*>(AllocZeroed(BytesFor(blockSize)))),
+        owned_(!scratch),
         slots_(kFirstSideSlots) {}
-  ~RecordMap() { FreeZeroed(memory_); }
+  ~RecordMap() {
+    if (owned_) FreeZeroed(memory_);
+  }
   RecordMap(const RecordMap&) = delete;
   RecordMap& operator=(const RecordMap&) = delete;
   RecordMap(RecordMap&& other) noexcept
-      : units_(other.units_), memory_(other.memory_), slots_(std::move(other.slots_)), used_(other.used_),
-        unaligned_(other.unaligned_) {
+      : units_(other.units_), memory_(other.memory_), owned_(other.owned_), slots_(std::move(other.slots_)),
+        used_(other.used_), unaligned_(other.unaligned_) {
     other.memory_ = nullptr;
   }
   bool Usable() const { return memory_ != nullptr; }
@@ -229,6 +236,7 @@ class RecordMap {
 
   size_t units_;
   uint8_t* memory_;          // covered masks, 8 bytes of room, then tags: one each per unit
+  bool owned_;               // allocated here (else the caller's scratch)
   std::vector<Side> slots_;  // a power of two, at most half used
   size_t used_ = 0;
   size_t unaligned_ = 0;  // records that start off a unit
@@ -606,14 +614,16 @@ namespace {
 
 // The walk of a stored block; relocating names the block's bytes when it
 // relocates them as it goes.
-bool WalkStoredBlock(const BYTE* block, uint64_t size, unsigned checks, BYTE* relocating) {
+bool WalkStoredBlock(const BYTE* block, uint64_t size, unsigned checks, BYTE* relocating, BYTE* scratch = nullptr,
+                     size_t scratchBytes = 0) {
   if (!block || size <= kDescriptionHeaderSize || size >= kMaxBlockBytes) return false;
   if (LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, totalSize)) != size) return false;
   if (LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, storedFormat)) != kStoredDescriptionFormat) return false;
   bool versionEnds = false;
   for (int i = 0; i < 16; ++i) versionEnds = versionEnds || LoadRecord<WCHAR>(block + 2 * i) == 0;
   if (!versionEnds) return false;
-  BlockChecker checker{block, size, checks, relocating, RecordMap(size), {}};
+  if (scratchBytes < RecordMap::BytesFor(size)) scratch = nullptr;
+  BlockChecker checker{block, size, checks, relocating, RecordMap(size, scratch), {}};
   if (!checker.records.Usable()) return false;
   // Constraint records first: option nodes refer to sets that must exist.
   if (!(checker.Constraints() && checker.Options() && checker.Commands() && checker.sound)) return false;
@@ -627,9 +637,11 @@ BOOL CheckStoredDescriptionBlock(const BYTE* block, uint64_t size, unsigned chec
   return WalkStoredBlock(block, size, checks, nullptr);
 }
 
-BOOL CheckAndRelocateStoredBlock(BYTE* block, uint64_t size, unsigned checks) {
-  return WalkStoredBlock(block, size, checks, block);
+BOOL CheckAndRelocateStoredBlock(BYTE* block, uint64_t size, unsigned checks, BYTE* scratch, size_t scratchBytes) {
+  return WalkStoredBlock(block, size, checks, block, scratch, scratchBytes);
 }
+
+size_t StoredBlockScratchBytes(uint64_t size) { return RecordMap::BytesFor(size); }
 
 BOOL IsStoredDescriptionBlockSound(const BYTE* block, uint64_t size) {
   return CheckStoredDescriptionBlock(block, size, 0);

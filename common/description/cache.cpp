@@ -101,7 +101,7 @@ void FreeDescriptionCache() {
   std::lock_guard<std::mutex> guard(CacheListLock());
   for (DescriptionCacheEntry* e = gCacheList.first; e;) {
     DescriptionCacheEntry* next = e->next;
-    std::free(e->block);
+    FreeDescriptionBlock(e->block);
     std::free(e);
     e = next;
   }
@@ -141,7 +141,7 @@ DescriptionBlock* GetDescriptionBlock(SettingsContext* ctx) {
         if (writeAllowed && SameVersion(cacheVersion, dataVersion)) {
           result = reinterpret_cast<DescriptionBlock*>(stored);
         } else {
-          std::free(stored);
+          FreeDescriptionBlock(stored);
           DeleteDescriptionCacheFile(path);
         }
       }
@@ -149,7 +149,7 @@ DescriptionBlock* GetDescriptionBlock(SettingsContext* ctx) {
       // A block that cannot be listed would never be freed: without the
       // memory for its entry the context goes without.
       if (result && !AddDescriptionCacheEntry(result, path)) {
-        std::free(result);
+        FreeDescriptionBlock(result);
         result = nullptr;
       }
     }

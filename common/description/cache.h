@@ -41,9 +41,12 @@ int AddDescriptionCacheEntry(DescriptionBlock* block, const WCHAR* path);
 // "BCS" (or ".BCS" appended); FALSE when it does not fit the buffer.
 BOOL MakeDescriptionCacheFileName(WCHAR out[kCacheFileNameChars], const WCHAR* path);
 // The block of a fresh, sound cache file of the data file, checked and
-// relocated, a new allocation (free()); null for a missing, stale or unsound
-// file.
+// relocated, a new allocation (FreeDescriptionBlock); null for a missing,
+// stale or unsound file.
 BYTE* LoadDescriptionCacheFile(const WCHAR* path);
+// Frees a description block: one read from a cache file, or one compiled
+// (a plain allocation).
+void FreeDescriptionBlock(void* block);
 void DeleteDescriptionCacheFile(const WCHAR* path);
 // Writes a stored block to the cache file of the data file: into a new file
 // of its own in the same folder, then renamed over the cache file.
@@ -60,8 +63,9 @@ BYTE* CopySoundStoredBlock(const BYTE* bytes, uint64_t size);
 BYTE* CopyRelocatedSoundBlock(const BYTE* bytes, uint64_t size);
 // Checks a block in memory of its own (read from outside, never a view that
 // could change under the walk) and relocates it in the same walk; FALSE when
-// it is unsound, and then of no further use.
-BOOL RelocateSoundStoredBlock(BYTE* block, uint64_t size);
+// it is unsound, and then of no further use. scratch: as for
+// CheckAndRelocateStoredBlock.
+BOOL RelocateSoundStoredBlock(BYTE* block, uint64_t size, BYTE* scratch = nullptr, size_t scratchBytes = 0);
 // A sound block whose every node reads its value data as what the layout
 // stored there: a plain node's by its own type, a node that shares it by the
 // sharing node's type.

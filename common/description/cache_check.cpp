@@ -44,8 +44,8 @@ BYTE* CopyChecked(const BYTE* bytes, uint64_t size, bool relocate) {
 
 }  // namespace
 
-BOOL RelocateSoundStoredBlock(BYTE* block, uint64_t size) {
-  return CheckAndRelocateStoredBlock(block, size, kCacheFileChecks);
+BOOL RelocateSoundStoredBlock(BYTE* block, uint64_t size, BYTE* scratch, size_t scratchBytes) {
+  return CheckAndRelocateStoredBlock(block, size, kCacheFileChecks, scratch, scratchBytes);
 }
 
 BYTE* CopySoundStoredBlock(const BYTE* bytes, uint64_t size) { return CopyChecked(bytes, size, false); }

@@ -4,7 +4,9 @@
 #include <zolp_file_replace.h>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 #include "description/cache.h"
 #include "description/compiler_private.h"
 #include "description/description_compiler.h"
@@ -26,6 +28,42 @@ bool ReadLastWriteTime(const WCHAR* path, FILETIME* time) {
   return ok;
 }
 
+// Blocks at least this large are read into large pages: a first load then
+// pays one large page instead of a fault and a first touch for every small
+// one, which on a virtual machine cost more than the whole large page.
+constexpr size_t kLargeBlockBytes = 256 * 1024;
+
+// The blocks that live in large pages, so that each goes back the way it came.
+std::mutex& LargeBlocksLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::unordered_set<void*>& LargeBlocks() {
+  static auto* blocks = new std::unordered_set<void*>();  // used until the process ends
+  return *blocks;
+}
+
+// Memory for a block of `size` read from a file; *spare gets the zero-filled
+// bytes after it that the block's pages hold anyway (none for a plain
+// allocation).
+BYTE* AllocateStoredBlock(size_t size, size_t* spare) {
+  *spare = 0;
+  if (size >= kLargeBlockBytes) {
+    if (SIZE_T large = GetLargePageMinimum()) {
+      SIZE_T bytes = (size + large - 1) / large * large;
+      if (void* block = VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE)) {
+        std::lock_guard<std::mutex> guard(LargeBlocksLock());
+        if (LargeBlocks().insert(block).second) {
+          *spare = bytes - size;
+          return static_cast<BYTE*>(block);
+        }
+        VirtualFree(block, 0, MEM_RELEASE);
+      }
+    }
+  }
+  return static_cast<BYTE*>(std::malloc(size));
+}
+
 // The whole of an open cache file read into memory of its own, checked and
 // relocated there (so that a file changed while it is read cannot pass the
 // check with one content and be used with another); null when unsound.
@@ -34,17 +72,34 @@ BYTE* ReadSoundBlock(HANDLE file) {
   DWORD size = GetFileSize(file, &high);
   if (size == INVALID_FILE_SIZE || high != 0 || size <= kDescriptionHeaderSize || size >= kMaxBlockBytes)
     return nullptr;
-  auto* block = static_cast<BYTE*>(std::malloc(size));
+  size_t spare = 0;
+  BYTE* block = AllocateStoredBlock(size, &spare);
   if (!block) return nullptr;
+  // The check's map goes in the spare bytes of the block's pages when it
+  // fits there (behind the file's bytes, which the read cannot pass).
+  BYTE* scratch = spare >= StoredBlockScratchBytes(size) ? block + size : nullptr;
   DWORD read = 0;
-  if (!ReadFile(file, block, size, &read, nullptr) || read != size || !RelocateSoundStoredBlock(block, size)) {
-    std::free(block);
+  if (!ReadFile(file, block, size, &read, nullptr) || read != size ||
+      !RelocateSoundStoredBlock(block, size, scratch, scratch ? spare : 0)) {
+    FreeDescriptionBlock(block);
     return nullptr;
   }
   return block;
 }
 
 }  // namespace
+
+void FreeDescriptionBlock(void* block) {
+  if (!block) return;
+  {
+    std::lock_guard<std::mutex> guard(LargeBlocksLock());
+    if (LargeBlocks().erase(block)) {
+      VirtualFree(block, 0, MEM_RELEASE);
+      return;
+    }
+  }
+  std::free(block);
+}
 
 BOOL MakeDescriptionCacheFileName(WCHAR out[kCacheFileNameChars], const WCHAR* path) {
   if (!out || !path) return FALSE;

@@ -32,8 +32,12 @@ constexpr unsigned kStoredBlockCheckValueData = 0x2;  // value data read as what
 BOOL CheckStoredDescriptionBlock(const BYTE* block, uint64_t size, unsigned checks);
 // The same walk relocating the block as it goes: on TRUE the block is
 // relocated as RelocateDescriptionBlock would; on FALSE it is unsound and
-// partly relocated (of no further use).
-BOOL CheckAndRelocateStoredBlock(BYTE* block, uint64_t size, unsigned checks);
+// partly relocated (of no further use). scratch, when given, is zero-filled
+// memory of scratchBytes the walk may use for its record map (it needs
+// StoredBlockScratchBytes(size)); else the walk allocates its own.
+BOOL CheckAndRelocateStoredBlock(BYTE* block, uint64_t size, unsigned checks, BYTE* scratch = nullptr,
+                                 size_t scratchBytes = 0);
+size_t StoredBlockScratchBytes(uint64_t size);
 
 // Results of the reader and of the statement handlers.
 enum ReadResult : int { kReadStatement = 0, kReadEnd = 1, kReadSyntaxError = 3, kReadNoMemory = 4 };

@@ -49,11 +49,15 @@ WINBASEAPI SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem);
 // is rounded down to the 64 KB allocation granularity and, when given, the
 // pages are placed exactly there or not at all (ERROR_INVALID_ADDRESS).
 // Committed pages start zero-filled. MEM_RELEASE frees what one call made.
+// MEM_LARGE_PAGES asks for large pages: no address, a size that is a whole
+// number of GetLargePageMinimum() bytes.
 #define MEM_COMMIT 0x00001000u
 #define MEM_RESERVE 0x00002000u
 #define MEM_RELEASE 0x00008000u
+#define MEM_LARGE_PAGES 0x20000000u
 WINBASEAPI LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType, DWORD flProtect);
 WINBASEAPI BOOL WINAPI VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType);
+WINBASEAPI SIZE_T WINAPI GetLargePageMinimum(void);
 
 // Zero-fills memory with stores the compiler may not drop, for secrets that
 // a buffer held just before it goes out of scope.

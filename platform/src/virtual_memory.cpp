@@ -13,6 +13,7 @@ namespace {
 
 constexpr uintptr_t kGranularity = 0x10000;
 constexpr uintptr_t kPageBytes = 0x1000;
+constexpr uintptr_t kLargePageBytes = 0x200000;
 
 std::mutex g_lock;
 std::unordered_map<uintptr_t, size_t>& Regions() {
@@ -20,13 +21,49 @@ std::unordered_map<uintptr_t, size_t>& Regions() {
   return *regions;
 }
 
+void Record(void* region, size_t bytes) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  Regions()[reinterpret_cast<uintptr_t>(region)] = bytes;
+}
+
+// Large pages: a region aligned to the large page, which the kernel backs
+// with large pages where it can (transparent large pages, asked for by
+// advice). Where it cannot, the region still works with small pages.
+LPVOID AllocateLargePages(SIZE_T bytes) {
+  void* span = mmap(nullptr, bytes + kLargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (span == MAP_FAILED) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  auto begin = reinterpret_cast<uintptr_t>(span);
+  uintptr_t aligned = (begin + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+  if (aligned > begin) munmap(span, aligned - begin);
+  uintptr_t end = begin + bytes + kLargePageBytes;
+  if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+  auto* region = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(region, bytes, MADV_HUGEPAGE);
+#endif
+  Record(region, bytes);
+  return region;
+}
+
 }  // namespace
+
+SIZE_T WINAPI GetLargePageMinimum(void) { return kLargePageBytes; }
 
 LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType, DWORD flProtect) {
   if (dwSize == 0 || (flAllocationType & (MEM_COMMIT | MEM_RESERVE)) != (MEM_COMMIT | MEM_RESERVE) ||
       flProtect != PAGE_READWRITE) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
+  }
+  if (flAllocationType & MEM_LARGE_PAGES) {
+    if (lpAddress || dwSize % kLargePageBytes != 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    return AllocateLargePages(dwSize);
   }
   const size_t bytes = (dwSize + kPageBytes - 1) & ~(kPageBytes - 1);
   const uintptr_t wanted = reinterpret_cast<uintptr_t>(lpAddress) & ~(kGranularity - 1);
@@ -43,8 +80,7 @@ LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationTy
     SetLastError(ERROR_INVALID_ADDRESS);
     return nullptr;
   }
-  std::lock_guard<std::mutex> hold(g_lock);
-  Regions()[reinterpret_cast<uintptr_t>(region)] = bytes;
+  Record(region, bytes);
   return region;
 }
 

@@ -137,6 +137,29 @@ TEST_F(DescriptionCache, WrittenOnFirstOpenAndReusedByASecondProcess) {
   DestroySettingsContext(first, kDestroyNow);
 }
 
+// A block too large for small pages is read into large ones, with the
+// check's map behind it; it gives the model the compiler gives.
+TEST_F(DescriptionCache, ALargeBlockLoadsAsTheCompilerMadeIt) {
+#ifndef ZOLP_LARGE_DESCRIPTION
+  GTEST_SKIP() << "no large description was written (no Python)";
+#else
+  std::string large = ReadTextFile(ZOLP_LARGE_DESCRIPTION);
+  ASSERT_GT(StoredOf(large).size(), size_t(512 * 1024));
+  Install(large);
+  std::string expected = ModelOf(large);
+  EXPECT_EQ(ModelOfANewContext(), expected);  // compiled, and the cache file written
+  ASSERT_TRUE(fs::exists(CachePath()));
+  EXPECT_EQ(InChild([&] {
+              FreeDescriptionCache();
+              if (ModelOfANewContext() != expected) return false;
+              // Freed and loaded again: a new block, the same model.
+              FreeDescriptionCache();
+              return ModelOfANewContext() == expected;
+            }),
+            0);
+#endif
+}
+
 TEST_F(DescriptionCache, FreshnessFollowsTheModificationTimes) {
   Install(sample_);
   ASSERT_EQ(ModelOfANewContext(), ModelOf(sample_));

@@ -100,3 +100,21 @@ TEST(Memory, PagesArePlacedWhereAskedOrNotAtAll) {
   EXPECT_FALSE(VirtualFree(&local, 0, MEM_RELEASE));
   EXPECT_TRUE(VirtualFree(anywhere, 0, MEM_RELEASE));
 }
+
+TEST(Memory, LargePagesComeAlignedAndWholeOrNotAtAll) {
+  const SIZE_T large = GetLargePageMinimum();
+  ASSERT_GT(large, SIZE_T(0));
+  const DWORD kLarge = MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES;
+  auto* pages = static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * large, kLarge, PAGE_READWRITE));
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(uintptr_t(pages) % large, 0u);
+  EXPECT_EQ(pages[0], 0);
+  EXPECT_EQ(pages[2 * large - 1], 0);
+  pages[2 * large - 1] = 7;
+  // Not a whole number of large pages, or at an address: refused.
+  EXPECT_EQ(VirtualAlloc(nullptr, large + 4096, kLarge, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(VirtualAlloc(pages, large, kLarge, PAGE_READWRITE), nullptr);
+  EXPECT_TRUE(VirtualFree(pages, 0, MEM_RELEASE));
+  EXPECT_FALSE(VirtualFree(pages, 0, MEM_RELEASE)) << "released once";
+}

@@ -76,21 +76,26 @@ void TearDownBenchPrinter(const std::string& root) {
   std::filesystem::remove_all(root, ec);
 }
 
-// The child's part of a first-context round: prints the microseconds the
-// first CreateSettingsContext of this process took, by the clock and in
-// processor time, and its page faults; 1 when it failed.
-int RunFirstContextChild() {
+// The child's part of a round in a new process: prints the microseconds the
+// first CreateSettingsContext of this process took (or, for a load round,
+// the first load of the cache file), by the clock and in processor time, and
+// its page faults; 1 when it failed.
+int RunFirstContextChild(bool loadOnly) {
   HANDLE printer = OpenBenchPrinter();
   if (!printer) return 1;
   ProcessUse before = UseSoFar();
   Clock::time_point start = Clock::now();
-  SettingsContext* ctx = OpenContext(printer);
+  SettingsContext* ctx = nullptr;
+  BYTE* loaded = nullptr;
+  if (loadOnly) loaded = LoadDescriptionCacheFile(u"C:\\drv\\KQ5CE1A0.dat");
+  else ctx = OpenContext(printer);
   double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
   ProcessUse after = UseSoFar();
-  if (!ctx) return 1;
+  if (!ctx && !loaded) return 1;
   std::printf("%.3f %.3f %.3f %.0f\n", us, after.user - before.user, after.system - before.system,
               after.faults - before.faults);
-  DestroySettingsContext(ctx, kDestroyNow);
+  if (ctx) DestroySettingsContext(ctx, kDestroyNow);
+  FreeDescriptionBlock(loaded);
   FreeDescriptionCache();
   ClosePrinter(printer);
   return 0;
@@ -98,9 +103,9 @@ int RunFirstContextChild() {
 
 namespace {
 
-// One first-context round in a new process; its time in microseconds (and
-// what it used in *use), or a negative value when it failed.
-double FirstContextRound(const char* self, ProcessUse* use = nullptr) {
+// One round in a new process (a first context, or a first load); its time in
+// microseconds (and what it used in *use), or a negative value when it failed.
+double FirstContextRound(const char* self, ProcessUse* use = nullptr, bool loadOnly = false) {
   int pipes[2];
   if (pipe(pipes) != 0) return -1;
   pid_t pid = fork();
@@ -108,7 +113,7 @@ double FirstContextRound(const char* self, ProcessUse* use = nullptr) {
     dup2(pipes[1], 1);
     close(pipes[0]);
     close(pipes[1]);
-    execl(self, self, "--first-context-child", static_cast<char*>(nullptr));
+    execl(self, self, loadOnly ? "--first-load-child" : "--first-context-child", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipes[1]);
@@ -137,6 +142,21 @@ bool WriteBenchCacheFile(const char* self) {
 }
 
 void BenchContexts(const char* self, double cacheLoadMs, int rounds) {
+  std::vector<double> firstLoad, loadFaults;
+  for (int i = 0; i < rounds; ++i) {
+    ProcessUse use;
+    double us = FirstContextRound(self, &use, true);
+    if (us < 0) {
+      std::fprintf(stderr, "bench_description: a first-load round failed\n");
+      return;
+    }
+    firstLoad.push_back(us / 1000.0);
+    loadFaults.push_back(use.faults);
+  }
+  double firstLoadMs = Median(firstLoad);
+  std::printf("first load    %.3f ms median, the cache file's first load in a new process (%.0f page faults)\n",
+              firstLoadMs, Median(loadFaults));
+
   std::vector<double> first, user, system, faults;
   for (int i = 0; i < rounds; ++i) {
     ProcessUse use;
@@ -151,9 +171,9 @@ void BenchContexts(const char* self, double cacheLoadMs, int rounds) {
     faults.push_back(use.faults);
   }
   double firstMs = Median(first);
-  std::printf("first context %.3f ms median, a new process with the cache file present (%.3f ms beyond the load; "
-              "processor time %.3f ms user, %.3f ms system; %.0f page faults)\n",
-              firstMs, firstMs - cacheLoadMs, Median(user), Median(system), Median(faults));
+  std::printf("first context %.3f ms median, a new process with the cache file present (%.3f ms beyond the first "
+              "load, %.3f ms beyond the load; processor time %.3f ms user, %.3f ms system; %.0f page faults)\n",
+              firstMs, firstMs - firstLoadMs, firstMs - cacheLoadMs, Median(user), Median(system), Median(faults));
 
   // Reopen: a parked context handed back to the next opener.
   HANDLE printer = OpenBenchPrinter();

@@ -42,14 +42,15 @@ bool ReadWhole(const std::string& path, std::string* out) {
 // bench_context.cpp
 bool SetUpBenchPrinter(const std::string& description, std::string* root);
 void TearDownBenchPrinter(const std::string& root);
-int RunFirstContextChild();
+int RunFirstContextChild(bool loadOnly);
 bool WriteBenchCacheFile(const char* self);
 void BenchContexts(const char* self, double cacheLoadMs, int rounds);
 // bench_cache.cpp
 void BenchCachedModel(BYTE* block, int rounds);
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--first-context-child") == 0) return RunFirstContextChild();
+  if (argc > 1 && std::strcmp(argv[1], "--first-context-child") == 0) return RunFirstContextChild(false);
+  if (argc > 1 && std::strcmp(argv[1], "--first-load-child") == 0) return RunFirstContextChild(true);
   std::string path = argc > 1 ? argv[1] : std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat";
   int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
   if (rounds < 1) rounds = 1;
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
   BYTE* loaded = nullptr;
   ProcessUse loadStart = UseSoFar();
   for (int i = 0; i < rounds; ++i) {
-    std::free(loaded);
+    FreeDescriptionBlock(loaded);
     Clock::time_point start = Clock::now();
     loaded = LoadDescriptionCacheFile(dataFile);
     load.push_back(Ms(Clock::now() - start));
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
 
   BenchContexts(argv[0], loadMs, rounds);
   BenchCachedModel(loaded, rounds);
-  std::free(loaded);
+  FreeDescriptionBlock(loaded);
   TearDownBenchPrinter(root);
   return 0;
 }

@@ -3,6 +3,10 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 #include "settings/field_ids.h"
 
 namespace {
@@ -145,24 +149,32 @@ struct Tables {
       const ValueRow& r = kValueRows[i];
       values[i] = {r.flags, r.value, r.word, nullptr, sets[r.implied], conditions[r.condition], nullptr};
     }
+    // Where each value list stands, and the linked rows of each command: one
+    // pass over each table rather than one a command.
+    std::unordered_map<std::string_view, std::pair<size_t, size_t>> listRows;
+    for (size_t i = 0; i < std::size(kValueRows); ++i) {
+      auto [it, added] = listRows.try_emplace(kValueRows[i].list, i, i + 1);
+      if (!added) it->second.second = i + 1;
+    }
+    std::unordered_map<std::string_view, std::vector<size_t>> linkedRows;
+    for (size_t k = 0; k < std::size(kLinkedRows); ++k) linkedRows[kLinkedRows[k].command].push_back(k);
     for (size_t c = 0; c < kPjlCommandCount; ++c) {
       const CommandRow& r = kCommandRows[c];
       PjlOptionEntry& e = commands[c];
       e = {r.field, 0, r.flags, r.cls, r.type, r.name, nullptr, nullptr, nullptr};
-      for (size_t k = 0; k < std::size(kLinkedRows); ++k) {
-        if (!Same(kLinkedRows[k].command, r.name)) continue;
-        linkedNodes[k] = {e.linked, 0, kLinkedRows[k].field, kLinkedRows[k].value};
-        e.linked = &linkedNodes[k];
+      if (auto linked = linkedRows.find(r.name); linked != linkedRows.end()) {
+        for (size_t k : linked->second) {
+          linkedNodes[k] = {e.linked, 0, kLinkedRows[k].field, kLinkedRows[k].value};
+          e.linked = &linkedNodes[k];
+        }
       }
       if (Same(r.list, "NOLIST")) continue;
       if (Same(r.list, "EMPTY")) { e.values = &empty; continue; }
       if (Same(r.list, "SCALERANGE")) { e.values = &scaleRange; continue; }
       // A list's rows stand together in the table file.
-      size_t first = 0;
-      while (first < std::size(kValueRows) && !Same(kValueRows[first].list, r.list)) ++first;
-      size_t end = first;
-      while (end < std::size(kValueRows) && Same(kValueRows[end].list, r.list)) ++end;
-      lists[c] = {end - first, first < std::size(kValueRows) ? &values[first] : nullptr};
+      auto rows = listRows.find(r.list);
+      if (rows == listRows.end()) lists[c] = {0, nullptr};
+      else lists[c] = {rows->second.second - rows->second.first, &values[rows->second.first]};
       e.values = &lists[c];
     }
   }

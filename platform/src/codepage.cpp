@@ -1,5 +1,6 @@
 // Code page tables and conversions: 1252, 932 (double-byte) and UTF-8.
 #include "codepage.h"
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include "machine.h"
@@ -13,9 +14,16 @@ namespace {
 constexpr char16_t kDefaultWide932 = 0x30FB;
 constexpr char16_t kReplacement = 0xFFFD;
 
+// Small: most processes only ever decode 1252 text, and a first touch of
+// every page of a character-indexed table would cost more than the text.
 struct Table1252 {
+  struct Pair {
+    char16_t wide;
+    uint8_t byte;
+  };
   std::array<char16_t, 128> upper{};  // bytes 0x80-0xFF
-  std::array<uint8_t, 65536> encode{};  // 0: no byte (ASCII is handled apart)
+  std::array<Pair, 128> byWide{};     // the characters of those bytes, in order
+  size_t pairs = 0;
   Table1252() {
     struct Row { uint8_t byte; char16_t wide; };
     static const Row rows[] = {
@@ -25,8 +33,15 @@ struct Table1252 {
     };
     for (const Row& r : rows) {
       upper[r.byte - 0x80] = r.wide;
-      encode[r.wide] = r.byte;
+      byWide[pairs++] = Pair{r.wide, r.byte};
     }
+    std::sort(byWide.begin(), byWide.begin() + pairs, [](const Pair& a, const Pair& b) { return a.wide < b.wide; });
+  }
+  // The byte of a character above ASCII; 0 for none.
+  uint8_t Encode(char16_t w) const {
+    auto end = byWide.begin() + pairs;
+    auto it = std::lower_bound(byWide.begin(), end, w, [](const Pair& p, char16_t c) { return p.wide < c; });
+    return it != end && it->wide == w ? it->byte : 0;
   }
 };
 
@@ -195,7 +210,7 @@ bool WideToAnsi(std::u16string_view text, UINT codePage, std::string& out, const
       out += char(w);
       continue;
     }
-    uint16_t bytes = codePage == 1252 ? T1252().encode[w] : T932().encode[w];
+    uint16_t bytes = codePage == 1252 ? T1252().Encode(w) : T932().encode[w];
     if (bytes > 0xFF) {
       out += char(bytes >> 8);
       out += char(bytes & 0xFF);

@@ -40,7 +40,7 @@ using Entries = std::map<std::string, DWORD>;
 Entries Load(const std::string& folder) {
   Entries entries;
   std::string text;
-  if (!ReadHostText(folder + "/" + kStoreName, text)) return entries;
+  if (ReadHostText(folder + "/" + kStoreName, text) != 0) return entries;
   for (std::string_view line : SplitHostText(text, '\n')) {
     size_t tab = line.rfind('\t');
     if (tab == std::string_view::npos || tab == 0) continue;

@@ -9,33 +9,28 @@
 
 namespace zolp {
 
-bool ReadHostText(const std::string& path, std::string& out, size_t limit) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= limit;
+int ReadHostText(const std::string& path, std::string& out, size_t limit) {
   out.clear();
-  if (ok) {
-    // Sized by the file, read to its end: a file that grows meanwhile is
-    // read whole while it stays within the limit.
-    out.resize(size_t(st.st_size));
-    size_t have = 0;
-    for (;;) {
-      if (have == out.size()) out.resize(std::min(limit, out.size() + 4096) + 1);
-      ssize_t n = read(fd, out.data() + have, out.size() - have);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      have += size_t(n);
-      if (have > limit) {
-        ok = false;
-        break;
-      }
-    }
-    out.resize(have);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : size_t(st.st_size) > limit ? EFBIG : 0;
+  // Sized by the file, read to its end: a file that grows meanwhile is read
+  // whole while it stays within the limit.
+  size_t have = 0;
+  if (!error) out.resize(size_t(st.st_size));
+  while (!error) {
+    if (have == out.size()) out.resize(std::min(limit, out.size() + 4096) + 1);
+    ssize_t n = read(fd, out.data() + have, out.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = EIO;
+    if (n <= 0) break;
+    have += size_t(n);
+    if (have > limit) error = EFBIG;
   }
   close(fd);
-  return ok;
+  out.resize(error ? 0 : have);
+  return error;
 }
 
 bool ListHostFolder(const std::string& folder, std::vector<std::string>& names) {

@@ -2,15 +2,17 @@
 // the first file stream or directory iterator of a process sets up more than
 // the read itself costs, and these reads come first in every process.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zolp {
 
-// The whole of a regular host file, at most `limit` bytes; false when it
-// cannot be opened or read, or is larger.
-bool ReadHostText(const std::string& path, std::string& out, size_t limit = size_t(1) << 24);
+// The whole of a host file that is not a folder, at most `limit` bytes: 0, or
+// the errno of the failure (EISDIR for a folder, EFBIG past the limit, EIO
+// for a failed read; out is then empty).
+int ReadHostText(const std::string& path, std::string& out, size_t limit = SIZE_MAX / 2);
 
 // The names in a host folder other than "." and ".."; false when it cannot
 // be listed.

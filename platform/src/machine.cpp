@@ -124,7 +124,7 @@ const MachineSettings& Current(MachineCache& cache, const std::string& root, Hos
     std::string path = root + "/machine.ini";
     struct stat st {};
     std::string text;
-    cache.settings = ReadHostText(path, text) ? Parse(text) : MachineSettings{};
+    cache.settings = ReadHostText(path, text) == 0 ? Parse(text) : MachineSettings{};
     cache.root = root;
     cache.mark = mark;
     cache.kept = mark != 0 && (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode));

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host_files.h"
 #include "machine.h"
 #include "winerror.h"
 
@@ -107,28 +108,12 @@ DWORD WindowsErrorFromErrno(int error, const std::string& hostPath) {
 }
 
 DWORD ReadWholeHostFile(const std::string& hostPath, std::string& bytes) {
-  bytes.clear();
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return WindowsErrorFromErrno(errno, hostPath);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return ERROR_ACCESS_DENIED;
+  switch (int error = ReadHostText(hostPath, bytes)) {
+    case 0: return 0;
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EIO: return ERROR_READ_FAULT;
+    default: return WindowsErrorFromErrno(error, hostPath);
   }
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      bytes.clear();
-      return ERROR_READ_FAULT;
-    }
-    if (n == 0) break;
-    bytes.append(chunk, size_t(n));
-  }
-  close(fd);
-  return 0;
 }
 
 PathLock::PathLock(std::string_view kind, const std::string& hostPath) {

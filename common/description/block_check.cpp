@@ -7,6 +7,7 @@
 // the compiler could have made (whole cells, an end, operands for every
 // operator), its tagged offsets even (relocation tells a turned member by bit
 // 0), and every node must read its value data as what the layout stored there.
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -134,9 +135,10 @@ class RecordMap {
         Find(at, met);
         return kMet;
       }
-      uint64_t units = last - first + 1;
-      uint64_t mask = (units == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * units)) - 1) &
-                      ~(uint64_t(0xFF & (0xFF << (1 + (at + length - 1) % kUnit))) << (8 * (units - 1)));
+      // Read as one little-endian word, the masks of eight units are one bit
+      // per byte of the 64 bytes from `at`.
+      static_assert(std::endian::native == std::endian::little);
+      uint64_t mask = length >= 64 ? ~uint64_t(0) : (uint64_t(1) << length) - 1;
       uint64_t word = LoadRecord<uint64_t>(memory_ + first);
       if (word & mask) return kOverlaps;
       word |= mask;
@@ -355,8 +357,9 @@ struct BlockChecker {
     if (!Fits(at, 4)) return sound = false;
     if (uint8_t met = records.KindAt(at)) return met == kCode || (sound = false);
     int held = 0;  // values the condition holds in validation
+    const uint64_t cells = (size - at) / 4;  // that fit in the block
     for (uint64_t n = 1;; ++n) {
-      if (!Fits(at, 4 * n)) return sound = false;
+      if (n > cells) return sound = false;
       auto cell = LoadRecord<ConstraintCell>(block + at + 4 * (n - 1));
       bool end = cell.kind == kCellOperator && cell.value == kOperatorEnd;
       if (Checking(kStoredBlockCheckCode)) {

@@ -77,6 +77,32 @@ TEST_F(StoredBlockCheck, DamagedBlocksAreRefused) {
   }
 }
 
+// Lists may share a tail (a list that ends in records another list walked
+// is sound) but never come back to a record of their own walk, however far
+// back it lies.
+TEST_F(StoredBlockCheck, ListsMayShareATailButNotComeBack) {
+  auto u64 = [&](uint64_t at) { return U64(at); };
+  std::vector<uint64_t> heads;  // the first action rule of each set that has rules
+  for (uint64_t set = u64(offsetof(DescriptionBlock, firstConstraintSet)); set;
+       set = u64(set + offsetof(ConstraintSet, next)))
+    if (uint64_t tagged = u64(set + offsetof(ConstraintSet, rules))) heads.push_back(tagged >> 4);
+  ASSERT_GE(heads.size(), 2u);
+  const uint64_t first = heads[0], second = heads[1];
+  {
+    // The first set's list goes on into the second set's list.
+    std::vector<BYTE> bytes = stored;
+    SetU64(bytes, first, second << 4 | 1);
+    EXPECT_TRUE(Sound(bytes));
+  }
+  {
+    // ... and the second set's list comes back to the first set's head.
+    std::vector<BYTE> bytes = stored;
+    SetU64(bytes, first, second << 4 | 1);
+    SetU64(bytes, second, first << 4 | 1);
+    EXPECT_FALSE(Sound(bytes));
+  }
+}
+
 TEST_F(StoredBlockCheck, ACodeWithoutItsEndCellIsRefused) {
   CompiledDescription c = CompileForTest("*Judge 1: 1\n*Exclusive: { ZPD_zdmLiaset Judge1 NULL NULL NULL NULL NULL NULL }\n");
   std::vector<BYTE> bytes = c.stored;

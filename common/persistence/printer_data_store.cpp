@@ -332,13 +332,41 @@ int WriteSettingField(HANDLE printer, SettingsContext* ctx, FieldEntry* entry, c
   return 1;
 }
 
+namespace {
+
+// The per-user INI as one load pass reads it, field by field. A missing file
+// gives no field a value, so once it is found missing the fields after it are
+// not looked up one by one; a step of the pass that may write the file (a
+// module command or event, a value stored back, a transfer) has the next read
+// look again.
+class PassIniReads {
+ public:
+  explicit PassIniReads(const WCHAR* path) : path_(path) {}
+
+  // What ReadFieldFromIni gives: while the file is missing, 0 for a field it
+  // would look up (no value) and 1 for one without a key.
+  int Read(SettingsContext* ctx, FieldEntry* e) {
+    if (state_ == kUnknown)
+      state_ = IsUsableIniPath(path_) && GetFileAttributesW(path_) == INVALID_FILE_ATTRIBUTES ? kMissing : kLookUp;
+    if (state_ == kLookUp) return ReadFieldFromIni(ctx, e, path_, nullptr, nullptr);
+    return !e || !HasKey(e) ? 1 : 0;
+  }
+  void MayHaveWritten() { state_ = kUnknown; }
+
+ private:
+  const WCHAR* path_;
+  enum { kUnknown, kMissing, kLookUp } state_ = kUnknown;
+};
+
+}  // namespace
+
 int LoadFieldWithStorage(HANDLE printer, SettingsContext* ctx, FieldEntry* entry, int source, uint32_t unitKind,
                          const WCHAR* packedName, uint16_t firstId, uint16_t lastId) {
   if (!entry) return 0;
-  const WCHAR* iniPath = GetUserSettingsIniPath(ctx);
+  // The older per-field values of an INI are read as one pass reads them.
+  PassIniReads ini(GetUserSettingsIniPath(ctx));
   auto readOne = [&](FieldEntry* e) {
-    return source == kStoreSourcePrinterData ? ReadFieldFromPrinterData(printer, ctx, e, 0, nullptr)
-                                             : ReadFieldFromIni(ctx, e, iniPath, nullptr, nullptr);
+    return source == kStoreSourcePrinterData ? ReadFieldFromPrinterData(printer, ctx, e, 0, nullptr) : ini.Read(ctx, e);
   };
   PackedEntry packed(entry, packedName, unitKind);
   if (readOne(entry) == 1) return 1;
@@ -367,30 +395,6 @@ int SaveCombinedField(HANDLE printer, SettingsContext* ctx, FieldEntry* entry, u
   return 1;
 }
 
-namespace {
-
-// The per-user INI as one load pass reads it, field by field. A missing file
-// gives no field a value, so once it is found missing the fields after it are
-// not looked up one by one; a step of the pass that may write the file (a
-// module command or event, a value stored back, a transfer) has the next read
-// look again.
-class PassIniReads {
- public:
-  explicit PassIniReads(const WCHAR* path) : path_(path) {}
-
-  void Read(SettingsContext* ctx, FieldEntry* e) {
-    if (state_ == kUnknown)
-      state_ = IsUsableIniPath(path_) && GetFileAttributesW(path_) == INVALID_FILE_ATTRIBUTES ? kMissing : kLookUp;
-    if (state_ == kLookUp) ReadFieldFromIni(ctx, e, path_, nullptr, nullptr);
-  }
-  void MayHaveWritten() { state_ = kUnknown; }
-
- private:
-  const WCHAR* path_;
-  enum { kUnknown, kMissing, kLookUp } state_ = kUnknown;
-};
-
-}  // namespace
 
 int LoadSettingsFromPrinterData(HANDLE printer, SettingsContext* ctx, int block, int mode,
                                 ConfigTransferApi* transfer) {

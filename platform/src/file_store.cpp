@@ -44,7 +44,8 @@ Entries Load(const std::string& folder) {
   for (std::string_view line : SplitHostText(text, '\n')) {
     size_t tab = line.rfind('\t');
     if (tab == std::string_view::npos || tab == 0) continue;
-    entries[std::string(line.substr(0, tab))] = DWORD(std::strtoul(std::string(line.substr(tab + 1)).c_str(), nullptr, 16));
+    std::string attributes(line.substr(tab + 1));
+    entries[std::string(line.substr(0, tab))] = DWORD(std::strtoul(attributes.c_str(), nullptr, 16));
   }
   return entries;
 }

@@ -178,6 +178,13 @@ LRESULT CALLBACK RecordsInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   }
 }
 
+// Registers a window class of the procedure under the name.
+bool RegisterTestClass(WNDPROC procedure, const char16_t* name) {
+  const WNDCLASSEXW c{sizeof(WNDCLASSEXW), 0, procedure, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, name,
+                      nullptr};
+  return RegisterClassExW(&c) != 0;
+}
+
 // A dialog holding one child, id 7, of the window class its creation
 // parameter names.
 INT_PTR CALLBACK HoldsAChild(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -190,9 +197,7 @@ INT_PTR CALLBACK HoldsAChild(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }  // namespace
 
 TEST_F(WindowSystemTest, AButtonOrKeyHeldAcrossVirtualTimeAndADragOffAndBack) {
-  const WNDCLASSEXW recorder{sizeof(WNDCLASSEXW), 0,       RecordsInput, 0,      0, nullptr, nullptr, nullptr,
-                             nullptr,             nullptr, u"ZolpRecordsInput", nullptr};
-  ASSERT_TRUE(RegisterClassExW(&recorder));
+  ASSERT_TRUE(RegisterTestClass(RecordsInput, u"ZolpRecordsInput"));
   g_held.clear();
   bool heldDuringWait = false;
   std::string error;
@@ -246,9 +251,7 @@ LRESULT CALLBACK PostsPaintOnErase(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 // A posted WM_PAINT with nothing to erase paints without a WM_ERASEBKGND, so
 // such a control settles instead of keeping the dialog busy for ever.
 TEST_F(WindowSystemTest, APaintPostedFromAnEraseSettles) {
-  const WNDCLASSEXW eraser{sizeof(WNDCLASSEXW), 0,       PostsPaintOnErase, 0,      0, nullptr, nullptr, nullptr,
-                           nullptr,             nullptr, u"ZolpPostsPaintOnErase", nullptr};
-  ASSERT_TRUE(RegisterClassExW(&eraser));
+  ASSERT_TRUE(RegisterTestClass(PostsPaintOnErase, u"ZolpPostsPaintOnErase"));
   g_erases = g_paints = 0;
   std::string error;
   ASSERT_TRUE(ui::AddScriptText("wait 50\n", &error)) << error;

@@ -84,10 +84,8 @@ TEST_F(FavouriteListsTest, PresetLoadsNameCommentAndTakesItsSnapshot) {
 
 TEST_F(FavouriteListsTest, AnUnusablePresetFileLosesItsEntryAndGivesPresetZero) {
   // The model's strings, for the warning's text.
-  zolp::PrinterRecord r;
-  ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
-  std::string host;
-  ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\ZA5ZE1us.DLL", host));
+  const std::string host = DriverFolderFile(u"ZA5ZE1us.DLL");
+  ASSERT_FALSE(host.empty());
   std::filesystem::copy_file(BinaryPath("resources/ZA5ZE1us.DLL"), host);
   zolp::ui::ResetDriver();
   SettingsContext* c = Prepared();

@@ -21,10 +21,8 @@ class MessageBoxTest : public UiSheetTest {
  protected:
   // Replaces the model's bundle with the test templates.
   void UseTestTemplates() {
-    zolp::PrinterRecord r;
-    ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
-    std::string host;
-    ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\ZA5ZE1us.DLL", host));
+    const std::string host = DriverFolderFile(u"ZA5ZE1us.DLL");
+    ASSERT_FALSE(host.empty());
     std::string command = "'" + BinaryPath("bin/zolpres") + "' '" +
                           SourcePath("tests/ui/fixtures/message_templates.rcs") + "' '" + host + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
+#include "path_map.h"
 #include "printer_store.h"
 #include "companions.h"
 #include "settings/context.h"
@@ -48,6 +49,18 @@ class UiPrinterTest : public MachineRootTest {
     bool ok = zolp::AddPrinter(r, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error);
     EXPECT_TRUE(ok) << error;
     return ok;
+  }
+
+  // The host path of a file in a printer's driver folder; empty (and a
+  // failure) when the printer or the path is unknown.
+  static std::string DriverFolderFile(const std::u16string& file, const char16_t* printer = kPrinter) {
+    zolp::PrinterRecord r;
+    std::string host;
+    if (!zolp::LoadPrinter(printer, r) || !zolp::MapPath(r.driverFolder + u"\\" + file, host)) {
+      ADD_FAILURE() << "no driver folder for the file";
+      return {};
+    }
+    return host;
   }
 
   HANDLE Open(const char16_t* name = kPrinter) {

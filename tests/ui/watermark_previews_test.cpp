@@ -464,10 +464,8 @@ Ink InkAgainst(const Pixels& base, const Pixels& shot) {
 // the model's five stamps, page 1003 lists them, and with the watermark on the
 // preview draws the chosen one in its colour.
 TEST_F(PreviewOnPageTest, TheSamplesStampsAreListedAndTheChosenOneIsPreviewed) {
-  zolp::PrinterRecord r;
-  ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
-  std::string host;
-  ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\KQ5CE172.ini", host));
+  const std::string host = DriverFolderFile(u"KQ5CE172.ini");
+  ASSERT_FALSE(host.empty());
   std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE172.ini"), host);
   CreateDirectoryW(u"C:\\_zolp", nullptr);  // where the user settings keep the stamps
   // The spooler's event once the driver files are in place.

@@ -2,6 +2,7 @@
 // its own), the limits of the free-size dialogs' edit boxes, and the inch
 // fields kept within them.
 #include "settings/custom_paper_limits.h"
+#include <cstdint>
 #include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -35,6 +36,21 @@ int GetCustomPaperSizeLimits(SettingsContext* ctx, uint32_t tray, uint32_t orien
   if (maximum) *maximum = max;
   if (minimum) *minimum = min;
   return 1;
+}
+
+void GetCustomPaperSizeEnvelope(int32_t* lengthMax, int32_t* lengthMin, int32_t* widthMax, int32_t* widthMin) {
+  int32_t limits[4] = {0, INT32_MAX, 0, INT32_MAX};
+  for (const CustomSizeLimitEntry* row = GetCustomSizeLimitTable(); row->tray; ++row) {
+    if (row->platform != kPlatformBoth && row->platform != kPlatformNt) continue;
+    for (int i = 0; i < 4; i += 2) {
+      if (row->metric[i] > limits[i]) limits[i] = row->metric[i];
+      if (row->metric[i + 1] < limits[i + 1]) limits[i + 1] = row->metric[i + 1];
+    }
+  }
+  *lengthMax = limits[0];
+  *lengthMin = limits[1];
+  *widthMax = limits[2];
+  *widthMin = limits[3];
 }
 
 namespace {

@@ -9,6 +9,9 @@ struct SettingsContext;
 // (outputs untouched) when no row has the tray and orientation.
 int GetCustomPaperSizeLimits(SettingsContext* ctx, uint32_t tray, uint32_t orientation, int32_t* maximum,
                              int32_t* minimum, int isLength);
+// The widest range any row allows, in 1200-dpi metric dots: a size that comes
+// from outside the sheets is kept within it.
+void GetCustomPaperSizeEnvelope(int32_t* lengthMax, int32_t* lengthMin, int32_t* widthMax, int32_t* widthMin);
 struct ControlRecord;
 struct PageRecord;
 // The limits for the tray and orientation of the free-size dialog being

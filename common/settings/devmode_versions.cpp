@@ -1,6 +1,8 @@
 // DEVMODE versions, upgrade and merge.
 #include "settings/devmode_versions.h"
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include "description/actions.h"
 #include "settings/context.h"
@@ -49,6 +51,12 @@ int CopyDevmodeParts(const DEVMODEW* source, DEVMODEW* destination, bool private
 
 }  // namespace
 
+bool IsDevmodeSizeClaimSound(const DEVMODEW* devmode, size_t held) {
+  if (!devmode || held < offsetof(DEVMODEW, dmFields)) return false;
+  if (devmode->dmSize < kShortestPublicDevmodeSize) return false;
+  return size_t(devmode->dmSize) + devmode->dmDriverExtra <= held;
+}
+
 WORD GetDevmodeSpecVersion(const DEVMODEW* devmode) {
   if (!devmode) return 0;
   switch (devmode->dmSize) {
@@ -92,13 +100,14 @@ int UpgradePrivateDevmode(const DEVMODEW* devmode, SettingsContext* ctx) {
 }
 
 int MergeDevmodeVersions(const DEVMODEW* source, DEVMODEW* destination) {
-  if (!source || !destination || !GetDevmodeSpecVersion(source) || !GetDevmodeSpecVersion(destination)) return -1;
+  if (!IsDevmodeSizeClaimSound(source, SIZE_MAX) || !IsDevmodeSizeClaimSound(destination, SIZE_MAX)) return -1;
+  if (!GetDevmodeSpecVersion(source) || !GetDevmodeSpecVersion(destination)) return -1;
   if (source->dmSize != kPublicDevmodeSize && GetDevmodeSpecVersion(source) != kSpecVersion351) return -1;
   return CopyDevmodeParts(source, destination, false);
 }
 
 int MergeDriverDevmode(const DEVMODEW* source, DEVMODEW* destination) {
-  if (!source || !destination) return -1;
+  if (!IsDevmodeSizeClaimSound(source, SIZE_MAX) || !IsDevmodeSizeClaimSound(destination, SIZE_MAX)) return -1;
   if (GetDevmodeSpecVersion(source) == kSpecVersion351) return MergeDevmodeVersions(source, destination);
   return CopyDevmodeParts(source, destination, true);
 }

@@ -3,8 +3,18 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
+
 struct SettingsContext;
 struct SettingsRecord;
+
+// The shortest public part of any layout this driver reads (the 188-byte one).
+constexpr DWORD kShortestPublicDevmodeSize = 188;
+// Whether a DEVMODE's size members can be believed: a public part of at
+// least 188 bytes, and dmSize + dmDriverExtra within the `held` bytes its
+// holder knows it has (SIZE_MAX when only the caller knows). Everything that
+// reads past the public members asks this first.
+bool IsDevmodeSizeClaimSound(const DEVMODEW* devmode, size_t held);
 
 // The DEVMODE specification version by public size: 188 bytes 0x320, 212
 // bytes 0x400, 220 bytes 0x401, any other size its own dmSpecVersion; 0 for none.
@@ -23,8 +33,9 @@ int UpgradePrivateDevmode(const DEVMODEW* devmode, SettingsContext* ctx);
 // to `to`; 0 when the description has none.
 int ConvertPrivateDevmodeVersion(DWORD from, DWORD to, SettingsContext* ctx);
 // Merges a DEVMODE of an older public size (or of this size) into the
-// destination, private part whatever its size; bytes copied, or -1. The
-// destination's buffer must hold its own dmSize + dmDriverExtra bytes.
+// destination, private part whatever its size; bytes copied, or -1 (also for
+// a source or destination whose sizes are not sound). The destination's
+// buffer must hold its own dmSize + dmDriverExtra bytes.
 int MergeDevmodeVersions(const DEVMODEW* source, DEVMODEW* destination);
 // Merges a DEVMODE into one of this driver's layout: the public part always,
 // the private part only when it is this driver's (size 1016, same

@@ -1,6 +1,8 @@
 // The public DEVMODE merge and the derived settings.
 #include "settings/public_devmode_merge.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include "description/capability_queries.h"
@@ -11,6 +13,7 @@
 #include "persistence/printer_info.h"
 #include "persistence/user_lists.h"
 #include "settings/context.h"
+#include "settings/custom_paper_limits.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -74,6 +77,25 @@ void StoreFreeSizeFields(SettingsContext* ctx, const DEVMODEW* d) {
                   DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(d->dmPaperWidth)), kBaseDpi));
 }
 
+// A custom size from a caller, in tenths of a millimetre, kept within the
+// sizes some tray takes, as the sheet keeps what a user types.
+short BoundCustomLength(short value, int32_t maxDots, int32_t minDots) {
+  int32_t most = int32_t(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(maxDots), kBaseDpi));
+  while (most > 0 && int32_t(DisplayUnitsToDots(kUnitTenthsMm, uint32_t(most), kBaseDpi)) > maxDots) --most;
+  int32_t least = int32_t(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(minDots), kBaseDpi));
+  while (int32_t(DisplayUnitsToDots(kUnitTenthsMm, uint32_t(least), kBaseDpi)) < minDots) ++least;
+  return short(std::clamp<int32_t>(value, least, most));
+}
+
+void BoundCustomSize(DEVMODEW* d) {
+  int32_t lengthMax, lengthMin, widthMax, widthMin;
+  GetCustomPaperSizeEnvelope(&lengthMax, &lengthMin, &widthMax, &widthMin);
+  // Either side may be the longer one: a caller's pair may be turned.
+  int32_t most = std::max(lengthMax, widthMax), least = std::min(lengthMin, widthMin);
+  d->dmPaperLength = BoundCustomLength(d->dmPaperLength, most, least);
+  d->dmPaperWidth = BoundCustomLength(d->dmPaperWidth, most, least);
+}
+
 void TakeOptionPaperSize(SettingsContext* ctx, DEVMODEW* d) {
   PaperPair pair;
   if (GetPaperSizeOfOption(ctx, &pair, 0)) {
@@ -93,6 +115,7 @@ void MergePaper(DEVMODEW* d, const DEVMODEW* in, DWORD f, SettingsContext* ctx) 
     d->dmPaperSize = graphics && !userCode ? short(kPaperFreeSize) : in->dmPaperSize;
     d->dmPaperLength = in->dmPaperLength;
     d->dmPaperWidth = in->dmPaperWidth;
+    BoundCustomSize(d);
     d->dmFields |= kLengthAndWidth;
     if (Read(ctx, kField_zdmHidden2Func24)) d->dmFields |= DM_PAPERSIZE;
     else d->dmFields &= ~DWORD(DM_PAPERSIZE);

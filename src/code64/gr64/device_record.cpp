@@ -1,11 +1,13 @@
 // Device records: creation, completion, reset onto a new record and
 // destruction.
+#include <cstdint>
 #include <cstring>
 #include "colour_management.h"
 #include "device_record.h"
 #include "hooks.h"
 #include "persistence/plugins.h"
 #include "settings/context.h"
+#include "settings/devmode_versions.h"
 #include "settings_variants.h"
 
 bool IsValidPdev(const Pdev* pdev) {
@@ -52,6 +54,9 @@ GR_EXPORT DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR, ULONG patternCo
     ReleasePdev(pdev);
     return nullptr;
   }
+  // A DEVMODE whose sizes cannot be believed counts as none: the printer's
+  // own settings print the job, and no copy of a wrong length is kept.
+  if (devmode && !IsDevmodeSizeClaimSound(devmode, SIZE_MAX)) devmode = nullptr;
   pdev->settingsContext = OpenSettingsContext(printer, printer, nullptr, kKindGraphicsAsPassed);
   if (!pdev->settingsContext || !GrDevmodeToSettings(pdev->settingsContext, devmode, kGrMergeAtDeviceRecord)) {
     ReleasePdev(pdev);

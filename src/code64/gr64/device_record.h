@@ -22,5 +22,7 @@ void FreeDeviceFontTables(Pdev* pdev);
 // (job_control.cpp).
 void CarryJobInformation(SettingsContext* to, SettingsContext* from);
 int MergeResetDevmode(const DEVMODEW* oldDevmode, DEVMODEW* newDevmode, SettingsContext* ctx);
+// The two below read and write whole settings records (GetSettingsRecordSize
+// bytes, block 1 at 0): MergeResetDevmode hands them such copies.
 int IsResetCompatible(const DEVMODEW* a, const DEVMODEW* b, SettingsContext* ctx);
 void ApplyResetFields(DEVMODEW* target, const DEVMODEW* source, SettingsContext* ctx);

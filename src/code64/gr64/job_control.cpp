@@ -26,6 +26,7 @@
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
 #include "settings/paper_geometry.h"
+#include "settings/private_header.h"
 #include "settings/record_sizes.h"
 #include "settings/static_tables.h"
 #include "settings_variants.h"
@@ -448,14 +449,29 @@ void ApplyResetFields(DEVMODEW* target, const DEVMODEW* source, SettingsContext*
     copy(f, f == kField_zdmExtOutputEMFSpool || f == kField_zdmExtOutputprinterSide || f == kField_zdmFuncSelectTonerSave);
 }
 
+// The copies come from callers: each is compared and changed as a whole
+// settings record of this layout (block 1 where this driver puts it, zeros
+// past what the copy holds), and only the bytes the new copy holds go back.
 int MergeResetDevmode(const DEVMODEW* oldDevmode, DEVMODEW* newDevmode, SettingsContext* ctx) {
   if (!oldDevmode || !newDevmode || !ctx) return 0;
   DWORD oldSize = DWORD(oldDevmode->dmSize) + oldDevmode->dmDriverExtra;
   DWORD newSize = DWORD(newDevmode->dmSize) + newDevmode->dmDriverExtra;
-  if (oldSize != newSize || !IsResetCompatible(oldDevmode, newDevmode, ctx)) return 0;
-  std::vector<BYTE> kept(reinterpret_cast<const BYTE*>(newDevmode), reinterpret_cast<const BYTE*>(newDevmode) + newSize);
+  if (oldSize != newSize) return 0;
+  auto view = [](const DEVMODEW* dm, DWORD size) {
+    std::vector<BYTE> record(GetSettingsRecordSize(), 0);
+    std::memcpy(record.data(), dm, size < GetDevmodeSize() ? size : GetDevmodeSize());
+    SetSettingsBlockOffsets(reinterpret_cast<SettingsRecord*>(record.data()));
+    return record;
+  };
+  std::vector<BYTE> oldView = view(oldDevmode, oldSize), newView = view(newDevmode, newSize);
+  auto* oldRecord = reinterpret_cast<DEVMODEW*>(oldView.data());
+  auto* newRecord = reinterpret_cast<DEVMODEW*>(newView.data());
+  if (!IsResetCompatible(oldRecord, newRecord, ctx)) return 0;
+  std::vector<BYTE> merged = oldView;
+  ApplyResetFields(reinterpret_cast<DEVMODEW*>(merged.data()), newRecord, ctx);
+  // The old copy's bytes past the settings record, if any, come as they are.
   std::memcpy(newDevmode, oldDevmode, newSize);
-  ApplyResetFields(newDevmode, reinterpret_cast<const DEVMODEW*>(kept.data()), ctx);
+  std::memcpy(newDevmode, merged.data(), newSize < GetDevmodeSize() ? newSize : GetDevmodeSize());
   return 1;
 }
 

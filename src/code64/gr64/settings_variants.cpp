@@ -117,6 +117,13 @@ int GrDevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fla
   // 5. The private part of the copy into the record.
   std::memcpy(ctx->record->bytes + kPublicDevmodeSize, reinterpret_cast<BYTE*>(d) + kPublicDevmodeSize,
               GetPrivateDevmodeSize());
+  // Blocks 2 and 3 are found through the header: never through positions or
+  // a size that came with the caller's private part.
+  const DWORD privateSize = kPrivateDevmodeSize;
+  std::memcpy(ctx->record->bytes + kHeaderPrivateSizeAt, &privateSize, sizeof privateSize);
+  SetSettingsBlockOffsets(ctx->record);
+  std::memcpy(reinterpret_cast<BYTE*>(d) + kHeaderPrivateSizeAt, &privateSize, sizeof privateSize);
+  SetSettingsBlockOffsets(reinterpret_cast<SettingsRecord*>(d));
 
   // 6. Kept values back; the locked print method only under its conditions.
   bool restoreLockPrnMethod = GetOptionValue(ctx, kField_zdmFunc2SelectPreviewFlag) == 0 && IsPrintTypeLocked(ctx) &&

@@ -1,5 +1,6 @@
 // DEVMODE size checks.
 #include "ui64/devmode_sizes.h"
+#include <cstdint>
 #include <cstring>
 #include "settings/devmode_versions.h"
 #include "settings/record_sizes.h"
@@ -57,6 +58,9 @@ int ConvertDevmodeByMode(const WCHAR*, const DEVMODEW* input, DEVMODEW* output, 
 int CopyDevmodeToCallerSize(const DEVMODEW* source, const DEVMODEW* reference, DEVMODEW* destination) {
   if (!destination) return -1;
   if (!source) return 0;
+  // A reference whose sizes cannot be believed gives no layout: the whole
+  // source goes, as without one.
+  if (!IsDevmodeSizeClaimSound(reference, SIZE_MAX)) reference = nullptr;
   if (!reference) {
     std::memmove(destination, source, size_t(source->dmSize) + source->dmDriverExtra);
     return 1;

@@ -1,5 +1,6 @@
 // Entry points of the user-interface library.
 #include "ui64/entry_points.h"
+#include <cstdint>
 #include "description/cache.h"
 #include "persistence/font_tables.h"
 #include "persistence/printer_data_store.h"
@@ -92,6 +93,7 @@ namespace {
 
 LONG RunDocumentProperties(HWND hwnd, HANDLE printer, LPWSTR deviceName, PDEVMODEW devmodeOut, PDEVMODEW devmodeIn,
                            DWORD mode) {
+  if (!IsCallerDevmodeSound(devmodeIn)) return -1;
   DOCUMENTPROPERTYHEADER header{};
   header.cbSize = sizeof header;
   header.hPrinter = printer;
@@ -180,8 +182,15 @@ void SetCallSourceAndSystem(SettingsContext* ctx, DWORD mode) {
   }
 }
 
+bool IsCallerDevmodeSound(const DEVMODEW* devmode) {
+  if (!devmode || IsDevmodeSizeClaimSound(devmode, SIZE_MAX)) return true;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
 LONG NoUiDocumentProperties(DOCUMENTPROPERTYHEADER* header) {
   if (!header) return -1;
+  if (!IsCallerDevmodeSound(header->pdmIn)) return -1;
   header->cbOut = GetDevmodeSize();
   if (header->fMode == 0 || !header->pdmOut) return LONG(header->cbOut);
   SettingsContext* ctx =

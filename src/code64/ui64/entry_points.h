@@ -25,6 +25,9 @@ BOOL PrinterPropertiesEntry(HWND hwnd, HANDLE printer);
 LONG CallCommonPropertySheetUI(HWND owner, PFNPROPSHEETUI callback, LPARAM header, DWORD* result);
 // Sizes or fills the header's output DEVMODE without a sheet: the size, 1,
 // or -1 when no context, no compiled description or a failed merge.
+// False, with ERROR_INVALID_PARAMETER, for a caller's DEVMODE whose size
+// members cannot be believed (none at all is sound).
+bool IsCallerDevmodeSound(const DEVMODEW* devmode);
 LONG NoUiDocumentProperties(DOCUMENTPROPERTYHEADER* header);
 // The COM pairing of the sheets around an HTML Help file.
 void InitComForHelp(SettingsContext* ctx);

@@ -409,12 +409,12 @@ LONG CALLBACK DevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam) {
 LONG CALLBACK DocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam) {
   if (!info) {
     auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(lParam);
-    if (!header) return -1;
+    if (!header || !IsCallerDevmodeSound(header->pdmIn)) return -1;
     if (header->fMode && header->pdmOut) CheckUserInstall(header->hPrinter);
     return NoUiDocumentProperties(header);
   }
   auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info->lParamInit);
-  if (!header) return -1;
+  if (!header || !IsCallerDevmodeSound(header->pdmIn)) return -1;
   if (CheckUserInstall(header->hPrinter) != 1) return -1;
   return DispatchReason(info, lParam, header->pszPrinterName, DocumentInit, DocumentDestroy);
 }

@@ -45,6 +45,10 @@ int LoadQualityList(SettingsContext* ctx, const WCHAR* key);
 int LoadQualityListByIndex(SettingsContext* ctx, int index);
 
 // Stamps: "StampCount" of the language section, sections "Stamp<n><lang>".
+// The stamp list holds at most 32 stamps; a server names at most 256 (slot
+// 256 is the scratch stamp).
+constexpr int kMaxListedStamps = 32;
+constexpr int kMaxStoredStamps = 256;
 int GetStampCount(SettingsContext* ctx);
 int SetStampCount(SettingsContext* ctx, int count);
 WCHAR* FormatStampSection(WCHAR* buffer, int index, SettingsContext* ctx);

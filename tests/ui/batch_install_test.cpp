@@ -5,6 +5,7 @@
 #include "path_map.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
+#include "persistence/user_lists.h"
 #include "settings/field_ids.h"
 #include "ui64/batch_install.h"
 #include "ui64/batch_install_marks.h"
@@ -160,7 +161,7 @@ TEST_F(BatchInstallTest, ThePackageOfTheSectionIsInstalledAndMarked) {
   CreateDirectoryW(u"C:\\pkg", nullptr);
   std::ofstream(Host(u"C:\\pkg\\p.zsb"), std::ios::trunc)
       << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=1\r\nStampCount=0\r\n"
-         "[FreeSize0us]\r\nwdmFreeSizeName=Pkg\r\nwdmFreeSizeWidth=1234\r\nwdmFreeSizeLength=2345\r\n";
+         "[FreeSize0us]\r\nwdmFreeSizeName=Pkg\r\nwdmFreeSizeWidth=9921\r\nwdmFreeSizeLength=14030\r\n";
   Batch("[Office A4]\r\nDefaultZst=C:\\pkg\\p.zsb\r\nSetUserID=ANN1\r\n");
   SetText(c, kField_zdmUserID, u"ANN1");
   EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1);
@@ -170,6 +171,28 @@ TEST_F(BatchInstallTest, ThePackageOfTheSectionIsInstalledAndMarked) {
   EXPECT_EQ(Ini(kBatchIni, kPrinter, u"DrvInstSet"), u"1");
   EXPECT_EQ(Ini(GetUserSettingsIniPath(c), u"FreeSize0us", u"ZstVersion"), u"330") << "the package's free size stored";
   EXPECT_EQ(Text(c, kField_zdmUserID), u"ANN1") << "the kept identity";
+}
+
+// A package may come from any user: counts no list holds are cut to what the
+// lists hold, and a free size no tray takes is not stored.
+TEST_F(BatchInstallTest, APackageCannotAskForEndlessListsOrSizesNoTrayTakes) {
+  SettingsContext* c = Prepared();
+  CreateDirectoryW(u"C:\\pkg", nullptr);
+  std::ofstream(Host(u"C:\\pkg\\huge.zsb"), std::ios::trunc)
+      << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=2147483647\r\nStampCount=100000\r\n"
+         "[FreeSize0us]\r\nwdmFreeSizeName=Huge\r\nwdmFreeSizeWidth=99999999\r\nwdmFreeSizeLength=14030\r\n"
+         "[FreeSize1us]\r\nwdmFreeSizeName=Fine\r\nwdmFreeSizeWidth=9921\r\nwdmFreeSizeLength=14030\r\n"
+         "[FreeSize2us]\r\nwdmFreeSizeName=Turned\r\nwdmFreeSizeWidth=9921\r\nwdmFreeSizeLength=14030\r\n"
+         "wdmFreeSizeOrient=7\r\n";
+  Batch("[Office A4]\r\nDefaultZst=C:\\pkg\\huge.zsb\r\n");
+  EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1);
+  const WCHAR* user = GetUserSettingsIniPath(c);
+  EXPECT_EQ(Ini(user, u"FreeSize1us", u"wdmFreeSizeName"), u"Fine");
+  EXPECT_NE(Ini(user, u"FreeSize0us", u"wdmFreeSizeWidth"), u"99999999");
+  EXPECT_NE(Ini(user, u"FreeSize2us", u"wdmFreeSizeName"), u"Turned");
+  EXPECT_EQ(Ini(user, u"FreeSize10us", u"ZstVersion"), u"\x01") << "ten slots at the most";
+  EXPECT_EQ(GetStampCount(c), kMaxListedStamps);
+  EXPECT_EQ(Ini(user, u"Stamp32us", u"ZstVersion"), u"\x01");
 }
 
 TEST_F(BatchInstallTest, OnATerminalServerAUserPackageCannotReachOutside) {

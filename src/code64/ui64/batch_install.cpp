@@ -3,6 +3,8 @@
 // too long and is refused rather than cut; "SetUserCode" alone is cut to its
 // first eight characters. Every key read is deleted, valid or not.
 #include "ui64/batch_install.h"
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <cstring>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "persistence/user_lists.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
+#include "settings/custom_paper_limits.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/text_classes.h"
@@ -141,25 +144,50 @@ void RestoreBatchPackageSettings(const WCHAR* package, SettingsContext* ctx) {
   SetOptionValue(ctx, kField_zdmPresentUIMode, GetOptionValue(ctx, kField_zdmUIModeChange) ? 1 : 0);
 }
 
-// The package's free sizes replace the user's slots of the same numbers.
+// A package may come from any user of the machine: its counts are held to
+// what the user's lists hold, as a server's are held to what it may name.
+int PackageListCount(const WCHAR* package, const WCHAR* key, int limit, SettingsContext* ctx) {
+  const int count = int(ReadIniInt(GetLanguageSection(ctx), key, 0, package));
+  return std::clamp(count, 0, limit);
+}
+
+// A free size of a package is taken only with a length some tray takes (or
+// none, an empty slot) and a known orientation.
+bool IsPackageFreeSizeInRange(SettingsContext* ctx) {
+  int32_t lengthMax, lengthMin, widthMax, widthMin;
+  GetCustomPaperSizeEnvelope(&lengthMax, &lengthMin, &widthMax, &widthMin);
+  const int64_t most = std::max(lengthMax, widthMax), least = std::min(lengthMin, widthMin);
+  for (uint16_t id : {uint16_t(kField_wdmFreeSizeWidth), uint16_t(kField_wdmFreeSizeLength)}) {
+    const int64_t value = int32_t(GetOptionValue(ctx, id));
+    if (value != 0 && (value < least || value > most)) return false;
+  }
+  return GetOptionValue(ctx, kField_wdmFreeSizeOrient) <= 2;
+}
+
+void ClearFreeSizeFields(SettingsContext* ctx) {
+  SetText(ctx, kField_wdmFreeSizeName, u"");
+  for (uint16_t id : {uint16_t(kField_wdmFreeSizeWidth), uint16_t(kField_wdmFreeSizeLength),
+                      uint16_t(kField_wdmFreeSizeTray), uint16_t(kField_wdmFreeSizeOrient)})
+    SetOptionValue(ctx, id, 0);
+}
+
+// The package's free sizes replace the user's slots of the same numbers; a
+// slot whose values no tray takes leaves the user's slot as it was.
 void ApplyPackageFreeSizes(const WCHAR* package, SettingsContext* ctx) {
-  const int count = int(ReadIniInt(GetLanguageSection(ctx), u"FreeSizeCount", 0, package));
+  const int count = PackageListCount(package, u"FreeSizeCount", GetFreeSizeSlotCount(ctx), ctx);
   for (int i = 0; i < count; ++i) {
     WCHAR section[kSectionChars] = {};
     FormatFreeSizeSection(section, i, ctx);
-    SetText(ctx, kField_wdmFreeSizeName, u"");
-    for (uint16_t id : {uint16_t(kField_wdmFreeSizeWidth), uint16_t(kField_wdmFreeSizeLength),
-                        uint16_t(kField_wdmFreeSizeTray), uint16_t(kField_wdmFreeSizeOrient)})
-      SetOptionValue(ctx, id, 0);
+    ClearFreeSizeFields(ctx);
     TransferIniFileSection(ctx, package, section, kTransferFreeSize, false);
-    SaveFreeSizeByIndex(ctx, i);
+    if (IsPackageFreeSizeInRange(ctx)) SaveFreeSizeByIndex(ctx, i);
   }
 }
 
 // The package's stamps become the user's; the chosen stamp stays chosen.
 void ApplyPackageStamps(const WCHAR* package, SettingsContext* ctx) {
   const uint64_t chosen = GetOptionValue(ctx, kField_zdmWmID);
-  const int count = int(ReadIniInt(GetLanguageSection(ctx), u"StampCount", 0, package));
+  const int count = PackageListCount(package, u"StampCount", kMaxListedStamps, ctx);
   if (count > GetStampCount(ctx)) SetStampCount(ctx, count);
   for (int i = 0; i < count; ++i) {
     WCHAR section[kSectionChars] = {};

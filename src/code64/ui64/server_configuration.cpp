@@ -129,8 +129,6 @@ constexpr ExportRow kExports[] = {
 #undef ZOLP_SLOT
 static_assert(std::size(kExports) == 15);
 
-// The stamp sections a server may name (slot 256 is the scratch stamp).
-constexpr INT kMaxStamps = 256;
 
 int BindConfigTransferService(ConfigTransferRecord* record, SettingsContext* ctx);
 void UnbindConfigTransferService(ConfigTransferRecord* record, SettingsContext* ctx);
@@ -380,7 +378,7 @@ int ImportServerUserLists(ConfigTransferRecord* r, SettingsContext* ctx) {
   WCHAR own[MAX_PATH] = {};
   WideCopy(own, MAX_PATH, GetUserSettingsIniPath(ctx));
   if (WideEqualsNoCase(own, sharedCopy)) return 0;  // the user works on the shared copy itself
-  CopyFreeSizeAndStampSections(own, server, GetFreeSizeSlotCount(ctx), kMaxStamps, ctx);
+  CopyFreeSizeAndStampSections(own, server, GetFreeSizeSlotCount(ctx), kMaxStoredStamps, ctx);
   ImportListEntries(ctx, server, r->serverPrinterName, own, u"Count", PresetKey, kPresetSlots, true);
   ImportListEntries(ctx, server, r->serverPrinterName, own, u"QualityCount", QualityKey, kMaxQualityLists, false);
   SettingsUndoScope undo(ctx);

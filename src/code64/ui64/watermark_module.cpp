@@ -71,7 +71,6 @@ constexpr uint16_t kUnitButton = 2505;
 constexpr uint16_t kFormLabel = 2664;
 
 constexpr int kFixedStamps = 5;
-constexpr int kMaxStamps = 32;
 
 constexpr DWORD kUpdateNewStamp = 0x20000000;
 constexpr DWORD kUpdateCaption = 0x2000000;
@@ -425,7 +424,7 @@ int StampButtonState(SettingsContext* ctx, FontControlEvent* e) {
   PageRecord* page = e->pageId ? FindPageById(ctx, *e->pageId) : nullptr;
   ControlRecord* list = StampList(ctx, page);
   if (!list) return 0;
-  const bool disabled = isDelete ? Selection(list) < kFixedStamps : ItemCount(list) >= kMaxStamps;
+  const bool disabled = isDelete ? Selection(list) < kFixedStamps : ItemCount(list) >= kMaxListedStamps;
   if (!disabled) return 0;
   *e->state = uint16_t((*e->state & ~kControlDisabledBits) | 0x4);
   e->out = 1;

@@ -25,8 +25,12 @@ std::vector<BYTE> g_original;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/zolp-fuzz-devmode-XXXXXX";
+  // The machine root in memory where the system has a memory file system:
+  // every input goes through files of the stand-in.
+  char pattern[] = "/dev/shm/zolp-fuzz-devmode-XXXXXX";
+  char fallback[] = "/tmp/zolp-fuzz-devmode-XXXXXX";
   const char* root = mkdtemp(pattern);
+  if (!root) root = mkdtemp(fallback);
   if (!root) std::abort();
   setenv("ZOLP_WINROOT", root, 1);
   std::ofstream(std::string(root) + "/machine.ini") << "[user]\nName=admin\nGroups=Administrators,Users\n";

@@ -31,8 +31,12 @@ std::string g_hostFile;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/zolp-fuzz-settings-XXXXXX";
+  // The machine root in memory where the system has a memory file system:
+  // every input goes through files of the stand-in.
+  char pattern[] = "/dev/shm/zolp-fuzz-settings-XXXXXX";
+  char fallback[] = "/tmp/zolp-fuzz-settings-XXXXXX";
   const char* root = mkdtemp(pattern);
+  if (!root) root = mkdtemp(fallback);
   if (!root) std::abort();
   setenv("ZOLP_WINROOT", root, 1);
   std::filesystem::create_directories(std::string(root) + "/c");

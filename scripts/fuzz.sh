@@ -15,5 +15,9 @@ for bin in "$build"/bin/fuzz_*; do
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "== $name for ${seconds}s"
-  ZOLP_WINROOT=$(mktemp -d) "$bin" -max_total_time="$seconds" -timeout="$per_input" -artifact_prefix="$root/fuzz/findings-" "$work"
+  # A sanitizer report ends the target (and this script) with the input kept
+  # as fuzz/findings-*: once kept, add it to the target's corpus as a seed.
+  # The machine root in memory where there is a memory file system.
+  ZOLP_WINROOT=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d) UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
+    "$bin" -max_total_time="$seconds" -timeout="$per_input" -artifact_prefix="$root/fuzz/findings-" "$work"
 done

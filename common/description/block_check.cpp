@@ -270,7 +270,11 @@ struct BlockChecker {
     if (!relocating) return;
     uint64_t v = U64(at);
     if (tagged ? !(v & 1) : !v) return;
-    BYTE* p = relocating + (tagged ? uint32_t(v) / 16 : v);
+    // A list's next link is relocated before the next step proves it: an
+    // offset past the block is left alone (that step fails the block).
+    uint64_t offset = tagged ? uint32_t(v) / 16 : v;
+    if (offset >= size) return;
+    BYTE* p = relocating + offset;
     std::memcpy(relocating + at, &p, 8);
   }
   void FixRaw(uint64_t at) { Fix(at, false); }

@@ -1,4 +1,5 @@
 // wsprintfW and the bounded StringCchPrintfW: the Windows printf subset.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include "codepage.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr size_t kWsprintfLimit = 1024;  // wsprintf writes at most this many characters
+constexpr size_t kFieldLimit = kWsprintfLimit * 64;  // the widest width or precision taken
 
 struct Spec {
   bool left = false, zero = false, alternate = false;
@@ -79,12 +81,13 @@ std::u16string Format(LPCWSTR fmt, va_list ap) {
       else if (*p == u'#') spec.alternate = true;
       else break;
     }
-    while (*p >= u'0' && *p <= u'9') spec.width = spec.width * 10 + (*p++ - u'0');
-    if (spec.width > kWsprintfLimit * 64) spec.width = kWsprintfLimit * 64;
+    // Width and precision are held at the limit digit by digit: a long run
+    // of digits must not overflow on its way there.
+    while (*p >= u'0' && *p <= u'9') spec.width = std::min(spec.width * 10 + size_t(*p++ - u'0'), kFieldLimit);
     if (*p == u'.') {
-      spec.precision = 0;
-      for (++p; *p >= u'0' && *p <= u'9'; ++p) spec.precision = spec.precision * 10 + (*p - u'0');
-      if (spec.precision > int(kWsprintfLimit * 64)) spec.precision = kWsprintfLimit * 64;
+      size_t precision = 0;
+      for (++p; *p >= u'0' && *p <= u'9'; ++p) precision = std::min(precision * 10 + size_t(*p - u'0'), kFieldLimit);
+      spec.precision = int(precision);
     }
     if (*p == u'h') { spec.size = Spec::kShort; ++p; }
     else if (*p == u'l') { spec.size = Spec::kLong; ++p; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
+#include "description/cache.h"
 #include "description_support.h"
 #include "test_root.h"
 
@@ -100,6 +101,26 @@ TEST_F(StoredBlockCheck, ListsMayShareATailButNotComeBack) {
     SetU64(bytes, first, second << 4 | 1);
     SetU64(bytes, second, first << 4 | 1);
     EXPECT_FALSE(Sound(bytes));
+  }
+}
+
+// The walk that checks and relocates in one go turns each link into a
+// pointer before the next step proves it: a link near the top of the
+// address range must be refused without being added to the block's address.
+TEST_F(StoredBlockCheck, ALinkNearTheTopOfTheAddressRangeIsRefusedWhileRelocating) {
+  uint64_t node = U64(offsetof(DescriptionBlock, firstNode));
+  while (node && (LoadRecord<OptionNode>(stored.data() + node).index != 0 ||
+                  !LoadRecord<OptionNode>(stored.data() + node).valueData ||
+                  (LoadRecord<OptionNode>(stored.data() + node).type & 0xFF) != kUiPickOne))
+    node = U64(node);
+  ASSERT_NE(node, 0u);
+  const uint64_t value = U64(node + offsetof(OptionNode, valueData));
+  for (uint64_t link : {~uint64_t(0) - 0xFF, uint64_t(1) << 63, uint64_t(stored.size())}) {
+    SCOPED_TRACE(link);
+    std::vector<BYTE> bytes = stored;
+    SetU64(bytes, value + offsetof(OptionValue, next), link);
+    EXPECT_FALSE(Sound(bytes));
+    EXPECT_EQ(CopyRelocatedSoundBlock(bytes.data(), bytes.size()), nullptr);
   }
 }
 

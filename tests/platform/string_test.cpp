@@ -45,6 +45,15 @@ TEST(WideFormat, LimitsOfTheBoundedAndUnboundedForms) {
   EXPECT_EQ(wsprintfW(out, u"%s", big.c_str()), 1023);
 }
 
+// Digits past what an int or a size holds (templates come from resource
+// libraries) are held at the widest field instead of wrapping round.
+TEST(WideFormat, LongWidthsAndPrecisionsStopAtTheWidestField) {
+  EXPECT_EQ(Fmt(u"[%.4294967297s]", u"abc"), u"[abc]");
+  EXPECT_EQ(Fmt(u"[%.4989829809s]", u"abc"), u"[abc]");
+  EXPECT_EQ(Fmt(u"[%.99999999999999999999999d]", 7).size(), 1023u);
+  EXPECT_EQ(Fmt(u"%18446744073709551617d", 5).size(), 1023u);
+}
+
 TEST(WideString, CopyCompareAndLength) {
   WCHAR buf[8];
   lstrcpynW(buf, u"abcdefghij", 4);

@@ -3,6 +3,8 @@
 // the printer's data file (extension "BCS"), else from the compiler, which
 // then writes the cache file for the next process.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <windows.h>
 #include <cstdint>
 #include "description/description_block.h"
@@ -49,8 +51,19 @@ BYTE* LoadDescriptionCacheFile(const WCHAR* path);
 void FreeDescriptionBlock(void* block);
 void DeleteDescriptionCacheFile(const WCHAR* path);
 // Writes a stored block to the cache file of the data file: into a new file
-// of its own in the same folder, then renamed over the cache file.
+// of its own in the same folder, then renamed over the cache file. The block
+// is followed by its tail: the block format and the block's checksum.
 void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path);
+// What follows the stored block in a cache file. A file whose tail does not
+// name this format or whose block does not give the checksum is rebuilt.
+struct DescriptionCacheTail {
+  uint32_t storedFormat;  // kStoredDescriptionFormat
+  uint32_t zero;
+  uint64_t checksum;      // StoredBlockChecksum of the block's bytes
+};
+static_assert(sizeof(DescriptionCacheTail) == 16 && offsetof(DescriptionCacheTail, checksum) == 8);
+// A checksum of stored bytes that any change of a run of bytes changes.
+uint64_t StoredBlockChecksum(const BYTE* bytes, uint64_t size);
 // Compiles the data file into a relocated block; writes the cache file when
 // allowed and the block carries the expected version (any version without a
 // context). Null when the compile fails.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <vector>
 #include "description/cache.h"
 #include "description/compiler_private.h"
 #include "description/description_compiler.h"
@@ -64,23 +65,34 @@ BYTE* AllocateStoredBlock(size_t size, size_t* spare) {
   return static_cast<BYTE*>(std::malloc(size));
 }
 
-// The whole of an open cache file read into memory of its own, checked and
-// relocated there (so that a file changed while it is read cannot pass the
-// check with one content and be used with another); null when unsound.
+// The whole of an open cache file read into memory of its own, its tail
+// held against the block, checked and relocated there (so that a file
+// changed while it is read cannot pass the check with one content and be
+// used with another); null when unsound.
 BYTE* ReadSoundBlock(HANDLE file) {
   DWORD high = 0;
-  DWORD size = GetFileSize(file, &high);
-  if (size == INVALID_FILE_SIZE || high != 0 || size <= kDescriptionHeaderSize || size >= kMaxBlockBytes)
+  DWORD fileSize = GetFileSize(file, &high);
+  if (fileSize == INVALID_FILE_SIZE || high != 0 || fileSize <= kDescriptionHeaderSize + sizeof(DescriptionCacheTail) ||
+      fileSize >= kMaxBlockBytes)
     return nullptr;
+  const DWORD size = fileSize - DWORD(sizeof(DescriptionCacheTail));
   size_t spare = 0;
-  BYTE* block = AllocateStoredBlock(size, &spare);
+  // The tail is read behind the block, into the same memory.
+  BYTE* block = AllocateStoredBlock(fileSize, &spare);
   if (!block) return nullptr;
+  spare += sizeof(DescriptionCacheTail);
+  DWORD read = 0;
+  bool whole = ReadFile(file, block, fileSize, &read, nullptr) && read == fileSize;
+  DescriptionCacheTail tail{};
+  if (whole) std::memcpy(&tail, block + size, sizeof tail);
+  // A damaged byte that still forms a sound block must not change the model.
+  bool intact = whole && tail.storedFormat == kStoredDescriptionFormat && tail.zero == 0 &&
+                tail.checksum == StoredBlockChecksum(block, size);
   // The check's map goes in the spare bytes of the block's pages when it
   // fits there (behind the file's bytes, which the read cannot pass).
   BYTE* scratch = spare >= StoredBlockScratchBytes(size) ? block + size : nullptr;
-  DWORD read = 0;
-  if (!ReadFile(file, block, size, &read, nullptr) || read != size ||
-      !RelocateSoundStoredBlock(block, size, scratch, scratch ? spare : 0)) {
+  if (intact) std::memset(block + size, 0, sizeof tail);
+  if (!intact || !RelocateSoundStoredBlock(block, size, scratch, scratch ? spare : 0)) {
     FreeDescriptionBlock(block);
     return nullptr;
   }
@@ -143,7 +155,27 @@ void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path) {
   WCHAR cacheName[kCacheFileNameChars];
   if (!block || !MakeDescriptionCacheFileName(cacheName, path)) return;
   uint32_t size = LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, totalSize));
+  std::vector<BYTE> file(size_t(size) + sizeof(DescriptionCacheTail));
+  std::memcpy(file.data(), block, size);
+  const DescriptionCacheTail tail{kStoredDescriptionFormat, 0, StoredBlockChecksum(block, size)};
+  std::memcpy(file.data() + size, &tail, sizeof tail);
   // Written beside the cache file and renamed over it once whole; a link
   // planted under either name is replaced, never written through.
-  ZolpReplaceFileContentW(cacheName, block, size);
+  ZolpReplaceFileContentW(cacheName, file.data(), DWORD(file.size()));
+}
+
+uint64_t StoredBlockChecksum(const BYTE* bytes, uint64_t size) {
+  // Each step is a bijection of the running value, so a changed word always
+  // changes the result; a length is mixed in first.
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+  auto mix = [&h](uint64_t word) {
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  };
+  uint64_t at = 0;
+  for (; at + 8 <= size; at += 8) mix(LoadRecord<uint64_t>(bytes + at));
+  uint64_t last = 0;
+  std::memcpy(&last, bytes + at, size_t(size - at));
+  mix(last);
+  return h;
 }

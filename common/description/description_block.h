@@ -249,7 +249,8 @@ constexpr uint32_t kDescriptionSlotCount = 2018;  // 716 + 434 + 868
 
 // The layout of stored blocks; a cache file of another format is rebuilt.
 // Format 1: the dialog pages took the symbol ids 536 to 615.
-constexpr uint32_t kStoredDescriptionFormat = 1;
+// Format 2: the cache file carries the block's checksum after the block.
+constexpr uint32_t kStoredDescriptionFormat = 2;
 
 struct DescriptionBlock {
   WCHAR version[16];

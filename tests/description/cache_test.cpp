@@ -85,6 +85,13 @@ class DescriptionCache : public MachineRootTest {
   }
   static std::string ModelOf(const std::string& text) { return DumpDescriptionBlock(CompileForTest(text).header()); }
   static std::vector<BYTE> StoredOf(const std::string& text) { return CompileForTest(text).stored; }
+  // A cache file of the bytes: the bytes, then the tail that vouches for them.
+  static std::vector<BYTE> CacheFile(std::vector<BYTE> bytes) {
+    const DescriptionCacheTail tail{kStoredDescriptionFormat, 0, StoredBlockChecksum(bytes.data(), bytes.size())};
+    const BYTE* at = reinterpret_cast<const BYTE*>(&tail);
+    bytes.insert(bytes.end(), at, at + sizeof tail);
+    return bytes;
+  }
 
   static ino_t Inode(const std::string& path) {
     struct stat st {};
@@ -115,7 +122,7 @@ TEST_F(DescriptionCache, WrittenOnFirstOpenAndReusedByASecondProcess) {
   SettingsContext* first = Open();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(DumpDescriptionBlock(first->optionModel), expected);
-  EXPECT_EQ(ReadBytes(CachePath()), StoredOf(sample_));
+  EXPECT_EQ(ReadBytes(CachePath()), CacheFile(StoredOf(sample_)));
   ino_t written = Inode(CachePath());
 
   // Another process loads the file (its records lie at odd offsets) and
@@ -171,10 +178,10 @@ TEST_F(DescriptionCache, FreshnessFollowsTheModificationTimes) {
   fs::last_write_time(DataPath(), fs::last_write_time(CachePath()) + std::chrono::seconds(10));
   FreeDescriptionCache();
   EXPECT_EQ(ModelOfANewContext(), ModelOf(changed));
-  EXPECT_EQ(ReadBytes(CachePath()), StoredOf(changed));
+  EXPECT_EQ(ReadBytes(CachePath()), CacheFile(StoredOf(changed)));
 
   // A cache file exactly as old as its data file is fresh: it is used as it is.
-  WriteBytes(CachePath(), StoredOf(sample_));
+  WriteBytes(CachePath(), CacheFile(StoredOf(sample_)));
   SetTimeAfterData(CachePath(), 0);
   FreeDescriptionCache();
   EXPECT_EQ(ModelOfANewContext(), ModelOf(sample_));
@@ -206,14 +213,14 @@ TEST_F(DescriptionCache, FileVersionRules) {
     fs::remove_all(rootPath("printers"));
     Install(c.data);
     if (!c.cache.empty()) {
-      WriteBytes(CachePath(), StoredOf(c.cache));
+      WriteBytes(CachePath(), CacheFile(StoredOf(c.cache)));
       SetTimeAfterData(CachePath(), 10);
     }
     // The printer works whatever the versions say.
     EXPECT_EQ(ModelOfANewContext(), ModelOf(c.data));
     EXPECT_EQ(fs::exists(CachePath()), c.cacheAfterwards);
     if (c.cacheAfterwards) {
-      EXPECT_EQ(ReadBytes(CachePath()), StoredOf(c.data));
+      EXPECT_EQ(ReadBytes(CachePath()), CacheFile(StoredOf(c.data)));
     }
   }
 }
@@ -266,11 +273,43 @@ TEST_F(DescriptionCache, DamagedCachesGiveTheFreshModelAndAreRewritten) {
     SCOPED_TRACE(d.what);
     std::vector<BYTE> bytes = good;
     d.apply(bytes);
-    WriteBytes(CachePath(), bytes);
+    WriteBytes(CachePath(), CacheFile(bytes));
     SetTimeAfterData(CachePath(), 10);
     FreeDescriptionCache();
     EXPECT_EQ(ModelOfANewContext(), expected);
-    EXPECT_EQ(ReadBytes(CachePath()), good);
+    EXPECT_EQ(ReadBytes(CachePath()), CacheFile(good));
+  }
+}
+
+// Damage that still leaves a sound block (a run of zeros where offsets and
+// values were) must not change the model: the tail's checksum finds it. A
+// cache file of the older format, without a tail, is rebuilt the same way.
+TEST_F(DescriptionCache, ARunOfZerosOrAFileWithoutItsTailIsRebuilt) {
+  Install(sample_);
+  const std::vector<BYTE> good = StoredOf(sample_);
+  const std::vector<BYTE> goodFile = CacheFile(good);
+  const std::string expected = ModelOf(sample_);
+  std::vector<std::vector<BYTE>> files;
+  for (size_t at = kDescriptionHeaderSize; at + 64 <= good.size(); at += good.size() / 23) {
+    std::vector<BYTE> bytes = goodFile;
+    std::memset(bytes.data() + at, 0, 64);
+    if (bytes != goodFile) files.push_back(bytes);
+  }
+  std::vector<BYTE> oldFormat = good;
+  const uint32_t format = kStoredDescriptionFormat - 1;
+  std::memcpy(oldFormat.data() + offsetof(DescriptionBlock, storedFormat), &format, 4);
+  files.push_back(oldFormat);
+  files.push_back(good);
+  std::vector<BYTE> otherTail = goodFile;
+  std::memcpy(otherTail.data() + good.size(), &format, 4);
+  files.push_back(otherTail);
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    WriteBytes(CachePath(), files[i]);
+    SetTimeAfterData(CachePath(), 10);
+    FreeDescriptionCache();
+    EXPECT_EQ(ModelOfANewContext(), expected);
+    EXPECT_EQ(ReadBytes(CachePath()), goodFile) << "rewritten";
   }
 }
 
@@ -288,7 +327,7 @@ TEST_F(DescriptionCache, ALoopingListIsNoCacheAndHoldsNoOneUp) {
     std::vector<BYTE> bytes = good;
     const uint64_t self = record << 4 | 1;
     std::memcpy(bytes.data() + record, &self, 8);
-    WriteBytes(CachePath(), bytes);
+    WriteBytes(CachePath(), CacheFile(bytes));
     SetTimeAfterData(CachePath(), 10);
     FreeDescriptionCache();
     std::vector<pid_t> children;
@@ -298,7 +337,7 @@ TEST_F(DescriptionCache, ALoopingListIsNoCacheAndHoldsNoOneUp) {
       children.push_back(pid);
     }
     for (pid_t pid : children) EXPECT_TRUE(WaitForCleanExitWithin(pid, 20));
-    EXPECT_EQ(ReadBytes(CachePath()), good);
+    EXPECT_EQ(ReadBytes(CachePath()), CacheFile(good));
   }
 }
 
@@ -309,7 +348,7 @@ TEST_F(DescriptionCache, APlantedLinkIsReplacedNotFollowed) {
   fs::create_symlink(rootPath("victim"), zolp::TemporaryFileBeside(CachePath()));
   EXPECT_EQ(ModelOfANewContext(), ModelOf(sample_));
   EXPECT_FALSE(fs::is_symlink(CachePath()));
-  EXPECT_EQ(ReadBytes(CachePath()), StoredOf(sample_));
+  EXPECT_EQ(ReadBytes(CachePath()), CacheFile(StoredOf(sample_)));
   std::ifstream victim(rootPath("victim"));
   std::string kept;
   victim >> kept;
@@ -335,7 +374,7 @@ TEST_F(DescriptionCache, SeveralProcessesAtOnceLeaveOneValidCache) {
   close(gate[0]);
   close(gate[1]);
   for (pid_t pid : children) EXPECT_TRUE(WaitForCleanExit(pid));
-  EXPECT_EQ(ReadBytes(CachePath()), StoredOf(sample_));
+  EXPECT_EQ(ReadBytes(CachePath()), CacheFile(StoredOf(sample_)));
   // Nothing but the data file and its cache: no temporary file is left.
   int files = 0;
   for (const auto& entry : fs::directory_iterator(rootPath("c/drv"))) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,24 +123,37 @@ PathLock::PathLock(std::string_view kind, const std::string& hostPath) {
     error_ = WindowsErrorFromErrno(errno, folder);
     return;
   }
-  std::string path = PathLockFile(kind, hostPath);
-  fd_ = OpenLockFile(path);
-  if (fd_ < 0) {
-    error_ = WindowsErrorFromErrno(errno, path);
-    return;
-  }
-  while (flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      error_ = ERROR_ACCESS_DENIED;
-      close(fd_);
-      fd_ = -1;
+  path_ = PathLockFile(kind, hostPath);
+  for (;;) {
+    fd_ = OpenLockFile(path_);
+    if (fd_ < 0) {
+      error_ = WindowsErrorFromErrno(errno, path_);
       return;
     }
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        error_ = ERROR_ACCESS_DENIED;
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+    // The lock counts only on the file that is still under the name: the
+    // holder before may have removed it while this one waited.
+    struct stat held {}, named {};
+    if (fstat(fd_, &held) == 0 && lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return;
+    close(fd_);
+    fd_ = -1;
   }
 }
 
 PathLock::~PathLock() {
-  if (fd_ >= 0) close(fd_);  // closing the descriptor drops the lock
+  if (fd_ < 0) return;
+  // Removed while held: no one else holds it, and a waiter checks the name.
+  unlink(path_.c_str());
+  close(fd_);  // closing the descriptor drops the lock
 }
 
 std::string PathLockFile(std::string_view kind, const std::string& hostPath) {
@@ -163,6 +177,8 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
   if (unlink(temp.c_str()) != 0 && errno != ENOENT) return WindowsErrorFromErrno(errno, temp);
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return WindowsErrorFromErrno(errno, temp);
+  // Held until the descriptor closes: tells a cleaner this file is at work.
+  flock(fd, LOCK_EX);
   DWORD result = fill(fd);
   if (result == 0 && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) result = WindowsErrorFromErrno(errno, temp);
   if (close(fd) != 0 && result == 0) result = WindowsErrorFromErrno(errno, temp);
@@ -179,6 +195,27 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
     close(dir);
   }
   return 0;
+}
+
+size_t RemoveLeftoverWrites(const std::string& hostFolder) {
+  static const std::string kPrefix = ".zolpattr.new-";
+  size_t removed = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(hostFolder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().filename().string().rfind(kPrefix, 0) != 0 || it->is_symlink(ec)) continue;
+    const std::string path = it->path().string();
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Locked: its writer is alive. Else the name must still be the file
+    // locked here, not one a new writer has just made.
+    struct stat held {}, named {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino && unlink(path.c_str()) == 0)
+      ++removed;
+    close(fd);
+  }
+  return removed;
 }
 
 DWORD ReplaceHostFile(const std::string& hostPath, std::string_view bytes) {

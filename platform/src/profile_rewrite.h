@@ -22,6 +22,8 @@ DWORD WindowsErrorFromErrno(int error, const std::string& hostPath);
 // destruction. It excludes other processes and other threads alike: each
 // lock opens its own descriptor of a lock file under "<root>/locks", keyed
 // by the path without regard to case (names match that way in the root).
+// The holder removes the lock file when it lets go, so that lock files do not
+// outlive their use; a waiter that then gets a removed file takes a new one.
 class PathLock {
  public:
   PathLock(std::string_view kind, const std::string& hostPath);
@@ -32,6 +34,7 @@ class PathLock {
   DWORD error() const { return error_; }
 
  private:
+  std::string path_;
   int fd_ = -1;
   DWORD error_ = 0;
 };
@@ -51,6 +54,11 @@ std::string TemporaryFileBeside(const std::string& hostPath);
 // hostPath itself is replaced, not written through. The folder must exist
 // (else 3). Returns 0 or the Windows error; on failure hostPath is as it was.
 DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::function<DWORD(int fd)>& fill);
+
+// Removes, in a folder and the folders under it, the temporary files of
+// WriteFileBeside that killed writers left (a live writer holds a lock on its
+// own, which keeps it). Returns how many were removed.
+size_t RemoveLeftoverWrites(const std::string& hostFolder);
 
 // WriteFileBeside with bytes as the whole content. An existing target that
 // is read-only or a folder is refused (5) and left as it was; the new file

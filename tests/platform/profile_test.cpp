@@ -286,6 +286,41 @@ TEST_F(Profile, TwoProcessesWritingAtOnceLoseNoKey) {
   EXPECT_EQ(found, 2 * kKeys);
 }
 
+// Each write takes a lock file of its own path; none stays once the writes
+// are done, however many files were written, by one process or by several.
+TEST_F(Profile, LockFilesDoNotOutliveTheirWrites) {
+  auto lockFiles = [&] {
+    size_t n = 0;
+    if (std::filesystem::exists(rootPath("locks")))
+      for (const auto& e : std::filesystem::directory_iterator(rootPath("locks"))) n += e.is_regular_file() ? 1 : 0;
+    return n;
+  };
+  for (int i = 0; i < 40; ++i) {
+    std::u16string file = u"C:\\cfg\\many" + std::u16string(1, char16_t(u'a' + i % 26)) +
+                          std::u16string(1, char16_t(u'a' + i / 26)) + u".ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", file.c_str()));
+  }
+  EXPECT_EQ(lockFiles(), 0u);
+  pid_t children[4];
+  for (int p = 0; p < 4; ++p) {
+    children[p] = fork();
+    ASSERT_GE(children[p], 0);
+    if (children[p] == 0) {
+      bool ok = true;
+      for (int i = 0; i < 50; ++i) {
+        std::u16string key = u"p" + std::u16string(1, char16_t(u'0' + p)) + u"k" +
+                             std::u16string(1, char16_t(u'0' + i / 10)) + std::u16string(1, char16_t(u'0' + i % 10));
+        ok = WritePrivateProfileStringW(u"S", key.c_str(), u"v", u"C:\\cfg\\busy.ini") && ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) EXPECT_TRUE(WaitForCleanExit(child));
+  WCHAR buf[8192];
+  EXPECT_EQ(GetPrivateProfileSectionW(u"S", buf, 8192, u"C:\\cfg\\busy.ini"), 4u * 50 * 8) << "no key lost";
+  EXPECT_EQ(lockFiles(), 0u);
+}
+
 TEST_F(Profile, TwoThreadsWritingAtOnceLoseNoKey) {
   const int kKeys = 100;
   const char16_t* file = u"C:\\cfg\\threads.ini";

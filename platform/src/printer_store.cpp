@@ -129,6 +129,7 @@ std::string PrinterIni(const PrinterRecord& r) {
   out += "Attributes=" + Hex(r.attributes) + "\n";
   out += "Status=" + Hex(r.status) + "\n";
   out += "Priority=" + std::to_string(r.priority) + "\n";
+  if (r.installing) out += "Installing=1\n";
   return out;
 }
 
@@ -153,6 +154,7 @@ bool LoadPrinterFromFolder(const std::string& folder, PrinterRecord& r) {
     else if (k == "Attributes") r.attributes = ParseNumber(v);
     else if (k == "Status") r.status = ParseNumber(v);
     else if (k == "Priority") r.priority = ParseNumber(v);
+    else if (k == "Installing") r.installing = ParseNumber(v) != 0;
   }
   return !r.name.empty();
 }
@@ -448,6 +450,30 @@ bool SavePrinter(const PrinterRecord& record) {
   bool written = WriteText(PrinterFolderPath(record.name) + "/printer.ini", PrinterIni(record));
   NoteWritten();
   return written;
+}
+
+bool RemovePrinter(std::u16string_view name, std::string* error) {
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  if (MachineRoot().empty()) return fail("no machine root (ZOLP_WINROOT is not set)");
+  // Not while an add of any printer is at work.
+  PathLock lock("printer-add", PrintersRoot());
+  if (lock.error()) return fail("cannot lock the printers folder");
+  PrinterRecord r;
+  const std::string folder = PrinterFolderPath(name);
+  if (!LoadPrinterFromFolder(folder, r) || FoldName(r.name) != FoldName(name)) return fail("no such printer");
+  // Renamed out of the store first: no name maps to a dot-led folder, so
+  // readers see the printer whole or not at all, and a removal cut short
+  // leaves only this folder, which the next removal takes away.
+  const std::string gone = PrintersRoot() + "/.removed-" + EscapeStorageName(name);
+  std::error_code ec;
+  fs::remove_all(gone, ec);
+  if (::rename(folder.c_str(), gone.c_str()) != 0) return fail("cannot remove the printer folder");
+  NoteWritten();
+  fs::remove_all(gone, ec);
+  return true;
 }
 
 std::vector<PrinterRecord> ListPrinters() {

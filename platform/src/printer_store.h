@@ -43,6 +43,10 @@ struct PrinterRecord {
   DWORD attributes = 0;
   DWORD status = 0;
   DWORD priority = 1;
+  // Set from the add until the driver's installation events have run: a
+  // printer left so by a killed installer is finished by the next add of its
+  // name, or removed.
+  bool installing = false;
 };
 
 struct PrinterDataValue {
@@ -101,6 +105,10 @@ bool LoadPrinter(std::u16string_view name, PrinterRecord& record);
 // Whether the printer is on the machine, without copying its record.
 bool PrinterExists(std::u16string_view name);
 bool SavePrinter(const PrinterRecord& record);
+// Removes a printer with all it holds (settings, printer data, DEVMODE, jobs),
+// as the spooler does once the driver's delete event has run: readers see the
+// printer whole or not at all. false with a message in *error.
+bool RemovePrinter(std::u16string_view name, std::string* error);
 std::vector<PrinterRecord> ListPrinters();  // ordered by folded name
 
 // The stored default DEVMODE: dmSize + dmDriverExtra bytes. Saving refuses a

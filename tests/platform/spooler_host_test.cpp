@@ -1,6 +1,8 @@
 // zolphost run as a separate program: exit codes, messages and what it leaves
 // in the machine root.
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -227,4 +229,97 @@ TEST_F(HostProgram, AddInstallsTheModelListBesideTheDescription) {
   const std::string settings = ReadTextOf(root() + "/c/_zolp/KQ5CE170.ini");
   EXPECT_NE(settings.find("StampCount=5"), std::string::npos) << settings;
   EXPECT_NE(settings.find("wdmWmChar=SAMPLE"), std::string::npos) << settings;
+}
+
+namespace {
+
+// Starts zolphost with its output on a pipe; the child's id, the pipe's read end.
+pid_t StartHost(const std::vector<std::string>& args, const std::string& root, int* output) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    setenv("ZOLP_WINROOT", root.c_str(), 1);
+    std::string program = BinaryPath("bin/zolphost");
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> copies(args);
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  *output = fds[0];
+  return pid;
+}
+
+// Reads the pipe until the text has come (or the pipe ends).
+bool ReadUntil(int fd, const std::string& text) {
+  std::string seen;
+  char buf[256];
+  ssize_t n;
+  while (seen.find(text) == std::string::npos && (n = read(fd, buf, sizeof buf)) > 0) seen.append(buf, size_t(n));
+  return seen.find(text) != std::string::npos;
+}
+
+// Files a killed writer may leave: temporary files beside what it wrote.
+size_t LeftoverWrites(const std::string& folder) {
+  size_t n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    n += it->path().filename().string().rfind(".zolpattr.new-", 0) == 0;
+  return n;
+}
+
+}  // namespace
+
+// A printer add killed anywhere in the driver's installation leaves a printer
+// that the next add finishes (undoing what was done and doing it again) or
+// that printer delete removes, with the driver's delete event, as the spooler
+// would.
+TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  const std::string env = "ZOLP_WINROOT=" + Quote(root());
+  const std::string description = SourcePath("common/description/samples/KQ5CE1A0.dat");
+  const std::vector<std::string> add = {"printer", "add", "Office A4", "--description", description,
+                                        "--driver", "ZOLP Office 4570"};
+  const std::string folder = zolp::PrinterFolderPath(u"Office A4");
+  for (int trial = 0; trial < 6; ++trial) {
+    SCOPED_TRACE(trial);
+    int output = -1;
+    pid_t pid = StartHost(add, root(), &output);
+    ASSERT_GT(pid, 0);
+    // Killed once the printer is in the store: the installation events run
+    // from then on, for a while that varies from trial to trial.
+    ASSERT_TRUE(ReadUntil(output, "printer added"));
+    usleep(useconds_t(trial * 4000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(output);
+
+    if (trial % 2 == 0) {
+      HostRun again = Host(add, env);
+      ASSERT_EQ(again.code, 0) << again.output;
+      EXPECT_NE(again.output.find("printer added: Office A4"), std::string::npos) << again.output;
+      std::vector<BYTE> devmode;
+      EXPECT_TRUE(zolp::LoadPrinterDevmode(u"Office A4", devmode)) << "the default DEVMODE is stored";
+      zolp::PrinterRecord r;
+      ASSERT_TRUE(zolp::LoadPrinter(u"Office A4", r));
+      EXPECT_FALSE(r.installing);
+      EXPECT_EQ(LeftoverWrites(folder), 0u);
+      EXPECT_EQ(Host(add, env).output.find("already exists") != std::string::npos, true) << "now it is installed";
+    }
+    HostRun removed = Host({"printer", "delete", "Office A4"}, env);
+    ASSERT_EQ(removed.code, 0) << removed.output;
+    EXPECT_NE(removed.output.find("printer deleted: Office A4"), std::string::npos) << removed.output;
+    EXPECT_FALSE(zolp::PrinterExists(u"Office A4"));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(Host({"printer", "list"}, env).output, "no printers\n");
+  }
+  EXPECT_EQ(Host({"printer", "delete", "Office A4"}, env).code, 1);
 }

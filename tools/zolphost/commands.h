@@ -13,6 +13,7 @@ int MachineInit(const Args& args);
 int PrinterAdd(const Args& args);
 int PrinterConnect(const Args& args);
 int PrinterUpgrade(const Args& args);
+int PrinterDelete(const Args& args);
 int PrinterList(const Args& args);
 int PrinterData(const Args& args);
 int Print(const Args& args);

@@ -26,6 +26,8 @@ const char kUsage[] =
     "                                                 connection event and the default DEVMODE)\n"
     "  printer upgrade NAME                           install this build's driver files, send the\n"
     "                                                 driver the upgrade and convert the stored DEVMODE\n"
+    "  printer delete NAME                            send the driver the delete event and remove\n"
+    "                                                 the printer with its data and settings\n"
     "  printer list                                   list the installed printers\n"
     "  printer data NAME                              show a printer's printer data\n"
     "  print NAME --pages N -o FILE [--copies C] [--paper NAME] [--orientation portrait|landscape]\n"
@@ -57,6 +59,7 @@ const Command kCommands[] = {
     {"printer", "add", PrinterAdd},
     {"printer", "connect", PrinterConnect},
     {"printer", "upgrade", PrinterUpgrade},
+    {"printer", "delete", PrinterDelete},
     {"printer", "list", PrinterList},
     {"printer", "data", PrinterData},
     {"print", "", Print},

@@ -1,4 +1,4 @@
-// zolphost printer add | connect | upgrade | list | data.
+// zolphost printer add | connect | upgrade | delete | list | data.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,9 @@
 #include <vector>
 #include <sys/stat.h>
 #include "commands.h"
+#include "path_map.h"
 #include "printer_store.h"
+#include "profile_rewrite.h"
 #include "utf.h"
 #include "description/description_compiler.h"
 #include "settings/catalogue.h"
@@ -209,6 +211,24 @@ std::string ConvertAndStore(ConvertDevModeProc convert, const std::u16string& na
   return "stored (" + std::to_string(output.size()) + " bytes)";
 }
 
+// What the spooler does when a printer is deleted: the driver's delete event
+// (when its library loads), then the printer goes with all it holds.
+bool DeletePrinterWithEvent(const zolp::PrinterRecord& printer, std::string* error) {
+  {
+    DriverUi ui(printer);
+    auto event = ui.Export<PrinterEventProc>("DrvPrinterEvent");
+    const bool connection = !printer.serverName.empty();
+    if (!event) {
+      std::printf("  delete event: not sent (%s)\n", ui.error().c_str());
+    } else {
+      LPWSTR name = const_cast<LPWSTR>(printer.name.c_str());
+      BOOL done = event(name, connection ? PRINTER_EVENT_DELETE_CONNECTION : PRINTER_EVENT_DELETE, 0, 0);
+      std::printf("  delete event: %s\n", done ? "the driver removed its settings" : "failed");
+    }
+  }
+  return zolp::RemovePrinter(printer.name, error);
+}
+
 // What the spooler does when a printer is created or a connection added: the
 // printer event, then the driver's default DEVMODE, which it stores.
 void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) {
@@ -268,7 +288,18 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   zolp::PrinterRecord record;
   record.name = zolp::Utf8ToUtf16(name);
   record.driverName = zolp::Utf8ToUtf16(driver);
+  // The record says "installing" until the installation events have run, and
+  // this lock is held as long: an add that finds the printer still installing
+  // and gets the lock knows that installer was killed, and undoes its work
+  // before doing it again.
+  zolp::PathLock installer("printer-install", zolp::PrinterFolderPath(record.name));
+  if (installer.error()) return Fail("cannot lock the printer '" + name + "'");
+  record.installing = true;
   std::string error;
+  if (zolp::PrinterRecord left; zolp::LoadPrinter(record.name, left) && left.installing) {
+    std::printf("unfinished installation of %s undone\n", Printable(left.name).c_str());
+    if (!DeletePrinterWithEvent(left, &error)) return Fail("cannot remove the unfinished printer '" + name + "': " + error);
+  }
   if (!zolp::AddPrinter(record, description, &error, replace)) {
     if (error.find("already used by printer") != std::string::npos) error += " (--replace replaces it)";
     return Fail("cannot add printer '" + name + "': " + error);
@@ -285,9 +316,13 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   else if (modelList)
     std::printf("  model list:  %s\\%s\n", Printable(added.driverFolder).c_str(),
                 Printable(GetSettingsCatalogue()->modelInfo->modelListIniName).c_str());
+  // What killed writers left in the driver folder goes.
+  if (std::string driverFolder; zolp::MapPath(added.driverFolder, driverFolder)) zolp::RemoveLeftoverWrites(driverFolder);
   // A printer whose description the driver cannot read stays added, as the
   // spooler keeps it; its settings are then made at first use.
   RunInstallationEvents(added, connection);
+  added.installing = false;
+  if (!zolp::SavePrinter(added)) return Fail("cannot mark the printer '" + name + "' installed");
   return 0;
 }
 
@@ -317,6 +352,21 @@ int PrinterUpgrade(const Args& args) {
   return registered ? 0 : 1;
 }
 
+int PrinterDelete(const Args& args) {
+  if (args.size() != 1) return Usage("printer delete takes one printer name");
+  if (!RequireMachineRoot()) return 1;
+  const std::u16string name = zolp::Utf8ToUtf16(args[0]);
+  // Not while an installation of the printer is at work.
+  zolp::PathLock installer("printer-install", zolp::PrinterFolderPath(name));
+  if (installer.error()) return Fail("cannot lock the printer '" + args[0] + "'");
+  zolp::PrinterRecord printer;
+  if (!zolp::LoadPrinter(name, printer)) return Fail("no printer '" + args[0] + "'");
+  std::printf("printer deleted: %s\n", Printable(printer.name).c_str());
+  std::string error;
+  if (!DeletePrinterWithEvent(printer, &error)) return Fail("cannot delete printer '" + args[0] + "': " + error);
+  return 0;
+}
+
 int PrinterList(const Args& args) {
   if (!args.empty()) return Usage("printer list takes no arguments");
   if (!RequireMachineRoot()) return 1;
@@ -332,6 +382,8 @@ int PrinterList(const Args& args) {
     std::printf("  data file:   %s\\%s\n", Printable(p.driverFolder).c_str(), Printable(p.dataFile).c_str());
     std::printf("  port:        %s\n", Printable(p.portName).c_str());
     std::printf("  attributes:  0x%08X (%s)\n", unsigned(p.attributes), AttributeNames(p.attributes).c_str());
+    if (p.installing)
+      std::printf("  installation: unfinished (printer add finishes it, printer delete removes it)\n");
   }
   return 0;
 }

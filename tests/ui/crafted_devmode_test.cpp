@@ -8,8 +8,8 @@
 #include "settings/record_sizes.h"
 #include "settings/user_size_table.h"
 #include "sheets_fixture.h"
-#include "ui64/devmode_conversion.h"
-#include "ui64/property_sheets.h"
+#include "ui64/sheets/devmode_conversion.h"
+#include "ui64/sheets/property_sheets.h"
 
 namespace {
 

@@ -109,7 +109,10 @@ void MergePaper(DEVMODEW* d, const DEVMODEW* in, DWORD f, SettingsContext* ctx) 
   bool landscape = d->dmOrientation == 2;
   bool shortOver = Read(ctx, kField_zdmFuncSelectFreeShortOver) == 1;
   bool userCode = IsUserDefinedPaperSize(in->dmPaperSize);
-  bool lengthAndWidth = (f & kLengthAndWidth) == kLengthAndWidth && in->dmPaperLength >= 1 && in->dmPaperWidth >= 1;
+  // A free size named with sizes no paper has is taken bounded like any other.
+  bool freeSizeNamed = uint32_t(uint16_t(in->dmPaperSize)) == kPaperFreeSize;
+  bool lengthAndWidth = (f & kLengthAndWidth) == kLengthAndWidth &&
+                        ((in->dmPaperLength >= 1 && in->dmPaperWidth >= 1) || freeSizeNamed);
   // The graphics library also takes the pair of a user-defined paper code.
   if (lengthAndWidth && (!(f & DM_PAPERSIZE) || (graphics && userCode))) {
     d->dmPaperSize = graphics && !userCode ? short(kPaperFreeSize) : in->dmPaperSize;

@@ -328,6 +328,9 @@ TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
   }
   EXPECT_EQ(Host({"printer", "delete", "Office A4"}, env).code, 1);
 }
+
+namespace {
+
 // A machine with the small office printer of the host tests (A4 and Letter at
 // 600 dpi, no duplex unit) and the sample printer.
 class HostPrinting : public MachineRootTest {

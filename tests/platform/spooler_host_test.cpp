@@ -66,7 +66,7 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
       {{}, 2, "usage: zolphost"},
       {{"printer", "frobnicate"}, 2, "unknown command 'printer frobnicate'"},
       {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
-      {{"printer"}, 2, "printer needs a command: add, connect, upgrade, list, data"},
+      {{"printer"}, 2, "printer needs a command: add, connect, upgrade, delete, list, data"},
       {{"--root", machine + "-missing", "printer", "list"}, 1, "is not a machine root"},
       {{"machine", "init"}, 2, "machine init takes one folder"},
       {{"machine", "init", machine}, 0, "machine root ready"},
@@ -238,15 +238,11 @@ TEST_F(HostProgram, AddInstallsTheModelListBesideTheDescription) {
 
 namespace {
 
-// Starts zolphost with its output on a pipe; the child's id, the pipe's read end.
-pid_t StartHost(const std::vector<std::string>& args, const std::string& root, int* output) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
+// Starts zolphost, its output thrown away; the child's id.
+pid_t StartHost(const std::vector<std::string>& args, const std::string& root) {
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
+    if (!freopen("/dev/null", "w", stdout)) _exit(127);
     setenv("ZOLP_WINROOT", root.c_str(), 1);
     std::string program = BinaryPath("bin/zolphost");
     std::vector<char*> argv{program.data()};
@@ -256,18 +252,17 @@ pid_t StartHost(const std::vector<std::string>& args, const std::string& root, i
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  close(fds[1]);
-  *output = fds[0];
   return pid;
 }
 
-// Reads the pipe until the text has come (or the pipe ends).
-bool ReadUntil(int fd, const std::string& text) {
-  std::string seen;
-  char buf[256];
-  ssize_t n;
-  while (seen.find(text) == std::string::npos && (n = read(fd, buf, sizeof buf)) > 0) seen.append(buf, size_t(n));
-  return seen.find(text) != std::string::npos;
+// Waits until the file is there or the process has ended; whether it is.
+bool WaitForFile(const std::string& path, pid_t pid) {
+  for (;;) {
+    if (std::filesystem::exists(path)) return true;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return std::filesystem::exists(path);
+    usleep(500);
+  }
 }
 
 // Files a killed writer may leave: temporary files beside what it wrote.
@@ -295,29 +290,34 @@ TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
   const std::string folder = zolp::PrinterFolderPath(u"Office A4");
   for (int trial = 0; trial < 6; ++trial) {
     SCOPED_TRACE(trial);
-    int output = -1;
-    pid_t pid = StartHost(add, root(), &output);
+    pid_t pid = StartHost(add, root());
     ASSERT_GT(pid, 0);
     // Killed once the printer is in the store: the installation events run
     // from then on, for a while that varies from trial to trial.
-    ASSERT_TRUE(ReadUntil(output, "printer added"));
-    usleep(useconds_t(trial * 4000));
+    ASSERT_TRUE(WaitForFile(folder + "/printer.ini", pid));
+    usleep(useconds_t(trial * 5000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    close(output);
+    zolp::PrinterRecord left;
+    ASSERT_TRUE(zolp::LoadPrinter(u"Office A4", left));
 
     if (trial % 2 == 0) {
       HostRun again = Host(add, env);
-      ASSERT_EQ(again.code, 0) << again.output;
-      EXPECT_NE(again.output.find("printer added: Office A4"), std::string::npos) << again.output;
+      if (left.installing) {
+        ASSERT_EQ(again.code, 0) << again.output;
+        EXPECT_NE(again.output.find("unfinished installation of Office A4 undone"), std::string::npos) << again.output;
+        EXPECT_NE(again.output.find("printer added: Office A4"), std::string::npos) << again.output;
+      } else {
+        EXPECT_NE(again.output.find("already exists"), std::string::npos) << "the add had finished\n" << again.output;
+      }
       std::vector<BYTE> devmode;
       EXPECT_TRUE(zolp::LoadPrinterDevmode(u"Office A4", devmode)) << "the default DEVMODE is stored";
       zolp::PrinterRecord r;
       ASSERT_TRUE(zolp::LoadPrinter(u"Office A4", r));
       EXPECT_FALSE(r.installing);
       EXPECT_EQ(LeftoverWrites(folder), 0u);
-      EXPECT_EQ(Host(add, env).output.find("already exists") != std::string::npos, true) << "now it is installed";
+      EXPECT_NE(Host(add, env).output.find("already exists"), std::string::npos) << "now it is installed";
     }
     HostRun removed = Host({"printer", "delete", "Office A4"}, env);
     ASSERT_EQ(removed.code, 0) << removed.output;

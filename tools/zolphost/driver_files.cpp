@@ -52,10 +52,12 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
       *error = "cannot map the driver folder";
       return false;
     }
-    std::error_code ec;
-    std::filesystem::copy_file(f.from, host, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-      *error = "cannot install " + f.from.string() + ": " + ec.message();
+    // Written beside and renamed: a library this process still has mapped
+    // keeps its pages, where a copy over it would change them under it.
+    std::ifstream in(f.from, std::ios::binary);
+    const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!in || bytes.empty() || !zolp::WriteFileAtomically(host, bytes)) {
+      *error = "cannot install " + f.from.string();
       return false;
     }
   }

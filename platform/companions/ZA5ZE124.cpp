@@ -24,12 +24,20 @@ struct Job {
   bool failEndPage = false;
 };
 
+// The log and the stream file are written out at each page's end and at
+// the end of the job, not at every call: a page of pixels is thousands of
+// writes.
 void Log(Job* job, const std::string& line) {
-  if (job && job->calls) {
-    std::fprintf(job->calls, "%s\n", line.c_str());
-    std::fflush(job->calls);
-  }
+  if (job && job->calls) std::fprintf(job->calls, "%s\n", line.c_str());
 }
+
+void FlushLog(Job* job) {
+  if (job && job->calls) std::fflush(job->calls);
+}
+
+// The stream file takes the driver's writes (4096 bytes each) through a
+// buffer of this size.
+constexpr size_t kOutputBuffer = 1 << 20;
 
 }  // namespace
 
@@ -48,12 +56,14 @@ SPOOL_EXPORT HANDLE DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(output).parent_path(), ec);
   job->out = std::fopen(output.c_str(), "wb");
+  if (job->out) std::setvbuf(job->out, nullptr, _IOFBF, kOutputBuffer);
   job->calls = std::fopen((output + ".calls").c_str(), "w");
   if (!job->out) {
     delete job;
     return nullptr;
   }
   Log(job, "StartDoc " + std::to_string(jobId));
+  FlushLog(job);
   return job;
 }
 
@@ -76,12 +86,15 @@ SPOOL_EXPORT BOOL DrvSplStartPage(HANDLE handle) {
 SPOOL_EXPORT BOOL DrvSplEndPage(HANDLE handle) {
   auto* job = static_cast<Job*>(handle);
   Log(job, "EndPage");
+  FlushLog(job);
+  if (job && job->out) std::fflush(job->out);
   return job && !job->failEndPage;
 }
 
 SPOOL_EXPORT BOOL DrvSplEndDoc(HANDLE handle) {
   auto* job = static_cast<Job*>(handle);
   Log(job, "EndDoc");
+  FlushLog(job);
   if (job && job->out) std::fflush(job->out);
   return TRUE;
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 #include <gtest/gtest.h>
-#include "../../src/code64/gr64/records.h"
+#include "gr64/records.h"
 #include "record_fixture.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// A settings context built in the test from the catalogue, with a current
-// record, an initial and a default copy, and no printer behind it.
+// A settings context built from the catalogue alone, with a current record,
+// an initial and a default copy, and no printer behind it: the tests, the fuzz
+// targets and the benchmarks drive the settings code on it.
 #pragma once
 #include <cstring>
 #include <memory>

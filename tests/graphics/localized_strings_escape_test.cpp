@@ -16,7 +16,7 @@
 #include "printer_dc.h"
 #include "printer_store.h"
 #include "test_root.h"
-#include "gr64/header_text.h"
+#include "gr64/stream/header_text.h"
 #include "ui64/services/localized_strings_escape.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 #include <gtest/gtest.h>
-#include "gr64/records.h"
+#include "gr64/stream/records.h"
 #include "record_fixture.h"
 
 namespace {

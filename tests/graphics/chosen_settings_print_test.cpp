@@ -177,7 +177,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
          d->dmPrintQuality = d->dmYResolution = 1200, d->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
          d->dmPaperSize = DMPAPER_LEGAL, d->dmFields |= DM_PAPERSIZE;
        },
-       {"@PJL SET RESOLUTION=1200\r\n", "@PJL SET PAPER=LEGAL\r\n"}, 9800, 16400, 1200},
+       // The balance follows the resolution: fine above 600 dpi.
+       {"@PJL SET RESOLUTION=1200\r\n", "@PJL SET PAPER=LEGAL\r\n", "@PJL SET BALANCE=FINE\r\n"}, 9800, 16400, 1200},
       {"tray 2", "combo 2007 data 3", nullptr, {"@PJL SET TRAY=2\r\n"}, 4900, 6400, 600},
       {"face-up output", "combo 2011 data 2", nullptr, {"@PJL SET OUTBIN=REAR\r\n"}, 4900, 6400, 600},
       {"glossy paper", "combo 2009 data 3", nullptr, {"@PJL SET MEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
@@ -185,6 +186,10 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600},
       {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
       {"stapled", "page 3\nclick 2099", nullptr, {"@PJL SET STAPLE=TOPLEFT\r\n"}, 4900, 6400, 600},
+      {"punched", "page 3\nclick 2101", nullptr, {"@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600},
+      // A radio group of the quality page acts on its setting.
+      {"text quality", "page 5\nclick 2126", nullptr, {"@PJL SET QUALITYMODE=TEXT\r\n"}, 4900, 6400, 600},
+
   };
   const std::vector<BYTE> printer = PrinterSettings();
   for (const Case& c : cases) {

@@ -318,6 +318,20 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
   EXPECT_GT(lw, a4w);
   EXPECT_LT(ll, a4l);
 
+  // The sheet opens with a DEVMODE given as an application passes one in,
+  // and OK gives it back for the job.
+  const std::string again = root() + "/again.devmode";
+  HostRun reopened = Run({"ui", "Sample", "--devmode", root() + "/Letter.devmode", "--script", File("ok.txt", "ok\n"),
+                          "--devmode-out", again});
+  ASSERT_EQ(reopened.code, 0) << reopened.output;
+  EXPECT_EQ(reopened.output.find("changed dmPaperSize"), std::string::npos) << reopened.output;
+  HostRun againJob = Run({"print", "Sample", "--devmode", again, "--pages", "1", "-o", root() + "/job.zolp"});
+  ASSERT_EQ(againJob.code, 0) << againJob.output;
+  EXPECT_NE(againJob.output.find(pageLines["Letter"]), std::string::npos) << againJob.output;
+  HostRun badIn = Run({"ui", "Sample", "--devmode", File("bad.devmode", "short"), "--script", root() + "/ok.txt"});
+  EXPECT_EQ(badIn.code, 1) << badIn.output;
+  EXPECT_NE(badIn.output.find("is not a DEVMODE"), std::string::npos) << badIn.output;
+
   const std::string none = root() + "/none.devmode";
   HostRun cancelled = Run({"ui", "Sample", "--script", File("cancel.txt", "cancel\n"), "--devmode-out", none});
   EXPECT_EQ(cancelled.code, 1) << cancelled.output;
@@ -331,6 +345,10 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
   HostRun missing = Run({"ui", "Sample", "--script", File("missing.txt", "combo 2017 text No Such Paper\nok\n")});
   EXPECT_EQ(missing.code, 1) << missing.output;
   EXPECT_NE(missing.output.find("step failed: combo 2017"), std::string::npos) << missing.output;
+  // So does a step the sheet closed before.
+  HostRun late = Run({"ui", "Sample", "--script", File("late.txt", "ok\nclick 1\n")});
+  EXPECT_EQ(late.code, 1) << late.output;
+  EXPECT_NE(late.output.find("1 step of the script did not run"), std::string::npos) << late.output;
 }
 
 // A job whose output cannot be written (the file may grow no further, as on a

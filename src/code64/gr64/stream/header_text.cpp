@@ -94,9 +94,15 @@ struct Affix {
   const char* suffix;
 };
 
+// Block records sit wherever the layout put them: each is copied out.
+OptionNode NodeOf(const OptionNode* node) { return LoadRecord<OptionNode>(node); }
+
 Affix AffixOf(const OptionNode* node) {
-  if (!node || !node->command) return {nullptr, nullptr};
-  return {node->command->first, node->command->second};
+  if (!node) return {nullptr, nullptr};
+  const OptionCommandRecord* command = NodeOf(node).command;
+  if (!command) return {nullptr, nullptr};
+  auto c = LoadRecord<OptionCommandRecord>(command);
+  return {c.first, c.second};
 }
 
 void AppendAffixed(const Affix& affix, const char* text, TextSink& out) {
@@ -129,15 +135,17 @@ std::string PjlSafe(std::string text) {
 std::string Quoted(const std::string& text) { return "\"" + PjlSafe(text) + "\""; }
 
 const OptionValue* FindValue(const OptionNode* node, uint32_t choice) {
-  for (auto* v = static_cast<const OptionValue*>(node->valueData); v; v = v->next)
-    if (uint16_t(v->choiceId) == uint16_t(choice)) return v;
+  for (auto* v = static_cast<const OptionValue*>(NodeOf(node).valueData); v; v = LoadRecord<OptionValue>(v).next)
+    if (uint16_t(LoadRecord<OptionValue>(v).choiceId) == uint16_t(choice)) return v;
   return nullptr;
 }
+
+const char* CommandOf(const OptionValue* v) { return LoadRecord<OptionValue>(v).command; }
 
 // The number of a number option: choice x multiplier / divisor; none for a
 // zero divisor.
 bool NumberOf(const OptionNode* node, uint64_t value, uint64_t extraMul, uint64_t extraDiv, int64_t* out) {
-  const auto* range = static_cast<const BYTE*>(node->valueData);
+  const auto* range = static_cast<const BYTE*>(NodeOf(node).valueData);
   if (!range) return false;
   uint16_t multiplier, divisor;
   std::memcpy(&multiplier, range, 2);
@@ -153,13 +161,15 @@ typedef int (*ValueTextHandler)(SettingsContext* ctx, const OptionNode* node, co
                                 uint32_t choice, TextSink& out);
 
 int ListValueText(SettingsContext*, const OptionNode* node, const FieldEntry*, uint32_t choice, TextSink& out) {
-  if (const OptionValue* v = FindValue(node, choice)) AppendAffixed(AffixOf(node), v->command, out);
+  if (const OptionValue* v = FindValue(node, choice)) AppendAffixed(AffixOf(node), CommandOf(v), out);
   return 0;
 }
 
 int BooleanValueText(SettingsContext*, const OptionNode* node, const FieldEntry*, uint32_t choice, TextSink& out) {
-  const auto* b = static_cast<const BooleanRecord*>(node->valueData);
-  if (b) AppendAffixed(AffixOf(node), choice ? b->trueCommand : b->falseCommand, out);
+  if (const void* at = NodeOf(node).valueData) {
+    auto b = LoadRecord<BooleanRecord>(at);
+    AppendAffixed(AffixOf(node), choice ? b.trueCommand : b.falseCommand, out);
+  }
   return 0;
 }
 
@@ -201,8 +211,8 @@ const ValueKindHandlerEntry kValueKindHandlers[] = {
 
 // "@PJL SET SUBFONTTABLE" after a font-table value whose substitution is on.
 void AppendSubstitutionLine(SettingsContext* ctx, const OptionNode* node, uint32_t choice, TextSink& out) {
-  const auto* value = reinterpret_cast<const FontOptionValue*>(FindValue(node, choice));
-  if (!value || value->pairCount == 0) return;
+  const OptionValue* value = FindValue(node, choice);
+  if (!value || LoadRecord<FontOptionValue>(value).pairCount == 0) return;
   int64_t count = int64_t(GetOptionValue(ctx, kField_zdmFontTableNum));
   const auto* table = static_cast<const WCHAR*>(GetFontTableArray(ctx, kField_zdmFontTable));
   if (!table || count <= 0) return;
@@ -245,15 +255,20 @@ std::string ValueTextOf(SettingsContext* ctx, uint16_t fieldId, uint64_t value) 
   const OptionNode* node = FindOptionNode(fieldId, ctx);
   FieldEntry* entry = FindFieldDescriptor(ctx, fieldId);
   if (!node || !entry) return {};
-  uint16_t kind = BaseUiType(node->type);
+  const OptionNode n = NodeOf(node);
+  uint16_t kind = BaseUiType(n.type);
   if (kind == kUiBoolean) {
-    const auto* b = static_cast<const BooleanRecord*>(node->valueData);
-    const char* t = b ? (value ? b->trueCommand : b->falseCommand) : nullptr;
+    if (!n.valueData) return {};
+    auto b = LoadRecord<BooleanRecord>(n.valueData);
+    const char* t = value ? b.trueCommand : b.falseCommand;
     return t ? t : "";
   }
   if (kind & kUiPickOne) {
-    for (auto* v = static_cast<const OptionValue*>(node->valueData); v; v = v->next)
-      if (ChoiceToFieldValue(ctx, entry, uint32_t(v->choiceId)) == uint32_t(value)) return v->command ? v->command : "";
+    for (auto* at = static_cast<const OptionValue*>(n.valueData); at;) {
+      auto v = LoadRecord<OptionValue>(at);
+      if (ChoiceToFieldValue(ctx, entry, uint32_t(v.choiceId)) == uint32_t(value)) return v.command ? v.command : "";
+      at = v.next;
+    }
   }
   return {};
 }
@@ -332,14 +347,14 @@ void AppendChapterLines(SettingsContext* ctx, const OptionNode* node, uint32_t c
 // Selector 13: the localized text of the value, else its own text.
 void AppendLocalizedValue(SettingsContext* ctx, const OptionNode* node, uint32_t choice, TextSink& out) {
   const OptionValue* v = FindValue(node, choice);
-  if (!v || !v->command) return;
+  if (!v || !CommandOf(v)) return;
   for (EscapeStringRecord* row = GetEscapeStringTable(); row->key; ++row) {
     if (row->key != uint16_t(choice)) continue;
     LoadResourceString(ctx, row->stringId, row->text, 260, 0);
     AppendAffixed(AffixOf(node), PjlSafe(Ansi(row->text)), out);
     return;
   }
-  AppendAffixed(AffixOf(node), v->command, out);
+  AppendAffixed(AffixOf(node), CommandOf(v), out);
 }
 
 // Margins in the destination resolution: choice x multiplier x r / (divisor x 1200).
@@ -416,15 +431,17 @@ int ExpandItems(SettingsContext* ctx, const CommandItem* items, TextSink& out, i
 
 int ExpandGroup(SettingsContext* ctx, const CommandBlock* group, TextSink& out, int depth) {
   if (!group || depth > 64) return 0;
-  bool chosen = !group->condition || EvaluateConstraintExpression(group->condition, ctx) != 0;
-  return ExpandItems(ctx, chosen ? group->thenPart : group->elsePart, out, depth);
+  auto g = LoadRecord<CommandBlock>(group);
+  bool chosen = !g.condition || EvaluateConstraintExpression(g.condition, ctx) != 0;
+  return ExpandItems(ctx, chosen ? g.thenPart : g.elsePart, out, depth);
 }
 
-int ExpandSettingReference(SettingsContext* ctx, const FieldCommandItem* item, TextSink& out) {
-  FieldEntry* entry = FindFieldBySymbolId(ctx, item->symbolId);
-  const OptionNode* node = FindOptionNodeBySymbol(item->symbolId, uint16_t(item->number), ctx);
+int ExpandSettingReference(SettingsContext* ctx, const CommandItem* at, TextSink& out) {
+  auto item = LoadRecord<FieldCommandItem>(at);
+  FieldEntry* entry = FindFieldBySymbolId(ctx, item.symbolId);
+  const OptionNode* node = FindOptionNodeBySymbol(item.symbolId, uint16_t(item.number), ctx);
   if (!entry || !node) return -1;
-  uint16_t kind = node->type & ~kUiIdentity;
+  uint16_t kind = NodeOf(node).type & ~kUiIdentity;
   uint32_t choice = GetFieldChoice(ctx, entry);
   if (entry->selector && AppendSpecialText(ctx, node, entry, choice, out)) return 0;
   int result = 0;
@@ -441,18 +458,18 @@ int ExpandSettingReference(SettingsContext* ctx, const FieldCommandItem* item, T
 
 int ExpandItems(SettingsContext* ctx, const CommandItem* items, TextSink& out, int depth) {
   int result = 0;
-  for (const CommandItem* item = items; item; item = item->next) {
-    switch (item->kind) {
+  for (const CommandItem* item = items; item; item = LoadRecord<CommandItem>(item).next) {
+    switch (LoadRecord<CommandItem>(item).kind) {
       case kItemField:
-        result = ExpandSettingReference(ctx, reinterpret_cast<const FieldCommandItem*>(item), out);
+        result = ExpandSettingReference(ctx, item, out);
         break;
       case kItemText: {
-        const auto* text = reinterpret_cast<const TextCommandItem*>(item);
-        if (text->length > 1 && text->text) out.Append(text->text, size_t(text->length - 1));
+        auto text = LoadRecord<TextCommandItem>(item);
+        if (text.length > 1 && text.text) out.Append(text.text, size_t(text.length - 1));
         break;
       }
       case kItemBlock:
-        result = ExpandGroup(ctx, reinterpret_cast<const BlockCommandItem*>(item)->block, out, depth + 1);
+        result = ExpandGroup(ctx, LoadRecord<BlockCommandItem>(item).block, out, depth + 1);
         break;
       case kItemDeviceFonts:
         AppendDeviceFontLine(ctx, out);

@@ -3,9 +3,13 @@
 // test machine scripts it in <root>/companions/ZA5ZE124.answer, lines of
 // key=value: output=FILE (host path; default <root>/spool/job<id>.zolp),
 // accept=N (after N bytes every write takes one byte less than asked),
-// fail_end_page=1 (the end of page reports failure). Bytes go to the file as
-// they come, so a write the disk refuses fails the call that made it (its
-// reason logged as "WriteFailed REASON").
+// fail_end_page=1 (the end of page reports failure). Bytes gather in a large
+// buffer that goes to the file when it is full, at each page's end and at the
+// end of the job: a page of pixels comes as thousands of 4 KiB calls, and a
+// system call each costs more than the bytes. Every write of the buffer is
+// checked: the first that fails is logged as "WriteFailed REASON", fails the
+// call that made it, and every later write fails too, so no bytes follow a
+// gap in the file.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include "../src/machine.h"
 #include "wintypes.h"
@@ -22,12 +27,17 @@
 
 namespace {
 
+constexpr size_t kBufferBytes = size_t(1) << 20;
+
 struct Job {
   int out = -1;
   std::FILE* calls = nullptr;
   unsigned long long written = 0;
   unsigned long long accept = ~0ull;
   bool failEndPage = false;
+  bool failed = false;  // a write of the file failed: nothing more goes to it
+  std::unique_ptr<char[]> buffer{new char[kBufferBytes]};
+  size_t buffered = 0;
 };
 
 // The log is written out at each page's end and at the end of the job,
@@ -38,6 +48,42 @@ void Log(Job* job, const std::string& line) {
 
 void FlushLog(Job* job) {
   if (job && job->calls) std::fflush(job->calls);
+}
+
+// Writes bytes to the file whole; false (the reason logged and read at
+// once) when the file takes no more.
+bool WriteOut(Job* job, const char* bytes, size_t length) {
+  if (job->failed) return false;
+  for (size_t done = 0; done < length;) {
+    ssize_t n = ::write(job->out, bytes + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Log(job, "WriteFailed " + std::string(n < 0 ? std::strerror(errno) : "nothing written"));
+      FlushLog(job);  // a reason is read as soon as the job stops
+      job->failed = true;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+// The buffered bytes to the file; false when they could not be written.
+bool FlushBuffer(Job* job) {
+  size_t length = job->buffered;
+  job->buffered = 0;
+  return WriteOut(job, job->buffer.get(), length);
+}
+
+// Bytes into the buffer, the buffer to the file whenever it fills; bytes of
+// a buffer's size or more go straight to the file behind what was buffered.
+bool WriteBuffered(Job* job, const char* bytes, size_t length) {
+  if (job->failed) return false;
+  if (length >= kBufferBytes) return FlushBuffer(job) && WriteOut(job, bytes, length);
+  if (length > kBufferBytes - job->buffered && !FlushBuffer(job)) return false;
+  std::memcpy(job->buffer.get() + job->buffered, bytes, length);
+  job->buffered += length;
+  return true;
 }
 
 }  // namespace
@@ -73,17 +119,8 @@ SPOOL_EXPORT BOOL DrvSplWritePrinter(HANDLE handle, const void* bytes, DWORD len
   if (!job || !written) return FALSE;
   DWORD take = length;
   if (job->written + length > job->accept && length > 0) take = length - 1;
-  DWORD done = 0;
-  while (done < take) {
-    ssize_t n = ::write(job->out, static_cast<const char*>(bytes) + done, take - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      Log(job, "WriteFailed " + std::string(n < 0 ? std::strerror(errno) : "nothing written"));
-      FlushLog(job);  // a reason is read as soon as the job stops
-      break;
-    }
-    done += DWORD(n);
-  }
+  // A call whose bytes cannot go on wrote none of them.
+  const DWORD done = WriteBuffered(job, static_cast<const char*>(bytes), take) ? take : 0;
   *written = done;
   job->written += done;
   Log(job, "Write " + std::to_string(length));
@@ -95,26 +132,35 @@ SPOOL_EXPORT BOOL DrvSplStartPage(HANDLE handle) {
   return TRUE;
 }
 
+// A finished page is in the file, so a reader sees it while the next one
+// is made.
 SPOOL_EXPORT BOOL DrvSplEndPage(HANDLE handle) {
   auto* job = static_cast<Job*>(handle);
+  if (!job) return FALSE;
   Log(job, "EndPage");
+  bool flushed = FlushBuffer(job);
   FlushLog(job);
-  return job && !job->failEndPage;
+  return flushed && !job->failEndPage;
 }
 
 SPOOL_EXPORT BOOL DrvSplEndDoc(HANDLE handle) {
   auto* job = static_cast<Job*>(handle);
+  if (!job) return FALSE;
   Log(job, "EndDoc");
+  bool flushed = FlushBuffer(job);
   FlushLog(job);
-  return job != nullptr;
+  return flushed;
 }
 
 SPOOL_EXPORT BOOL DrvSplClose(HANDLE handle) {
   auto* job = static_cast<Job*>(handle);
   if (!job) return FALSE;
   Log(job, "Close");
-  bool closed = job->out < 0 || ::close(job->out) == 0;
-  if (!closed) Log(job, "WriteFailed " + std::string(std::strerror(errno)));
+  bool closed = FlushBuffer(job);
+  if (::close(job->out) != 0 && closed) {
+    closed = false;
+    Log(job, "WriteFailed " + std::string(std::strerror(errno)));
+  }
   if (job->calls) std::fclose(job->calls);
   delete job;
   return closed;

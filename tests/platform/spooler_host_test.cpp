@@ -467,6 +467,23 @@ TEST_F(HostPrinting, AJobThatCannotBeWrittenStopsAndLeavesNoPartialFile) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// Output that takes no byte at all: the helper holds a small page's bytes
+// until the page ends, and the refusal then still stops the job with its
+// reason, on its only page or on the first of several.
+TEST_F(HostPrinting, AJobWhoseBufferedPageCannotBeWrittenStopsWithTheReason) {
+  struct Case {
+    const char* pages;
+    const char* says;
+  } cases[] = {{"1", "printing stopped at page 1 of 1"}, {"3", "printing stopped at page 1 of 3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages);
+    HostRun r = Run({"print", "Office", "--pages", c.pages, "--shapes", "-o", "/dev/full"});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("could not be written: No space left on device"), std::string::npos) << r.output;
+  }
+}
+
 // What a print job says: a line a page (the blocks only with --verbose), and
 // the progress of a job of several pages on stderr.
 TEST_F(HostPrinting, TheSummaryIsALinePerPageAndProgressGoesToStderr) {

@@ -187,13 +187,20 @@ uintmax_t FileBytes(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? uintmax_t(st.st_size) : 0;
 }
 
-// Why the spool helper could not write the output: its log's reason, or a
-// full disk seen on the output's file system; empty when neither says.
-std::string WriteFailure(const std::string& output) {
+// The reason the spool helper's log gives for a write that failed; empty
+// when every write went through.
+std::string LoggedWriteFailure(const std::string& output) {
   std::ifstream log(output + ".calls");
   std::string reason;
   for (std::string line; std::getline(log, line);)
     if (line.rfind("WriteFailed ", 0) == 0) reason = line.substr(12);
+  return reason;
+}
+
+// Why the spool helper could not write the output: its log's reason, or a
+// full disk seen on the output's file system; empty when neither says.
+std::string WriteFailure(const std::string& output) {
+  std::string reason = LoggedWriteFailure(output);
   struct statvfs fs {};
   if (reason.empty() && ::statvfs(std::filesystem::path(output).parent_path().c_str(), &fs) == 0 && fs.f_bavail == 0)
     reason = "No space left on device";
@@ -331,6 +338,9 @@ int Print(const Args& args) {
   zolp::DeleteDeviceContext(dc);
   zolp::UnloadGraphicsDriver(driver);
   ClosePrinter(handle);
+  // The helper writes through a buffer: bytes of the job's end that the file
+  // refused show only in its log, after the driver was told they were taken.
+  if (ok && !LoggedWriteFailure(output).empty()) ok = false, page = job.pages > 0 ? job.pages - 1 : 0;
   if (!ok) {
     // A stream cut off part way is no job: it goes, with the reason.
     const uintmax_t written = FileBytes(output);

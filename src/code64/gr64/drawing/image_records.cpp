@@ -5,6 +5,7 @@
 #include "gr64/drawing/image_records.h"
 #include <algorithm>
 #include <cstring>
+#include "gr64/drawing/grey_rows.h"
 #include "gr64/stream/block_format.h"
 #include "gr64/device/pdev.h"
 #include "gr64/stream/stream_bytes.h"
@@ -84,8 +85,7 @@ bool PutGreyRow(ImageRecordSink& sink, const BYTE* row, uint64_t width, uint64_t
     const uint64_t room = ImageSinkRoom(sink);
     if (room == 0) return false;
     const size_t n = size_t(std::min<uint64_t>(room, width - done));
-    const BYTE* p = row + 3 * done;
-    for (size_t i = 0; i < n; ++i, p += 3) sink.at[i] = BYTE((306u * p[2] + 601u * p[1] + 117u * p[0]) >> 10);
+    GreyFromBgr(sink.at, row + 3 * done, n);
     sink.at += n;
     done += n;
   }

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "host_files.h"
@@ -33,9 +32,6 @@ namespace {
 // Values larger than this are refused; no printer-data value comes near it.
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr size_t kMaxStorageName = 120;
-constexpr char kValueMagic[4] = {'Z', 'P', 'D', 'V'};
-constexpr uint32_t kValueVersion = 1;
-constexpr size_t kValueHeader = 24;  // magic, version, type, key length, name length, data size
 
 char16_t FoldChar(char16_t c) { return UpperCase(c); }
 
@@ -159,46 +155,6 @@ bool LoadPrinterFromFolder(const std::string& folder, PrinterRecord& r) {
   return !r.name.empty();
 }
 
-std::string ValueFilePath(std::u16string_view printer, std::u16string_view key, std::u16string_view name) {
-  return PrinterFolderPath(printer) + "/data/k_" + EscapeStorageName(key) + "/v_" + EscapeStorageName(name);
-}
-
-void PutU32(std::vector<BYTE>& out, uint32_t v) {
-  BYTE b[4];
-  std::memcpy(b, &v, 4);
-  out.insert(out.end(), b, b + 4);
-}
-
-uint32_t GetU32(const BYTE* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-void PutText16(std::vector<BYTE>& out, std::u16string_view s) {
-  size_t at = out.size();
-  out.resize(at + s.size() * 2);
-  if (!s.empty()) std::memcpy(out.data() + at, s.data(), s.size() * 2);
-}
-
-// Decodes a value file; false for anything that is not one (a torn or foreign file).
-bool DecodeValue(const std::vector<BYTE>& bytes, PrinterDataValue& v) {
-  if (bytes.size() < kValueHeader || std::memcmp(bytes.data(), kValueMagic, 4) != 0) return false;
-  if (GetU32(bytes.data() + 4) != kValueVersion) return false;
-  uint64_t keyLen = GetU32(bytes.data() + 12), nameLen = GetU32(bytes.data() + 16), size = GetU32(bytes.data() + 20);
-  if (kValueHeader + 2 * keyLen + 2 * nameLen + size != bytes.size()) return false;
-  v.type = GetU32(bytes.data() + 8);
-  const BYTE* p = bytes.data() + kValueHeader;
-  v.key.resize(keyLen);
-  if (keyLen) std::memcpy(v.key.data(), p, keyLen * 2);
-  p += keyLen * 2;
-  v.name.resize(nameLen);
-  if (nameLen) std::memcpy(v.name.data(), p, nameLen * 2);
-  p += nameLen * 2;
-  v.data.assign(p, p + size);
-  return true;
-}
-
 bool MakeDirs(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
@@ -218,15 +174,6 @@ bool JobStringsClean(const JobRecord& j) {
 // and job ids), with the store's change count seen before the read: current
 // while the count stays, so that printer queries that come again and again
 // (every settings context asks) touch no file.
-// The printer data of one key folder as this process read it: the value files
-// there (listed once, so an absent value costs no file access) and the values
-// read from them.
-struct KeyFolderReads {
-  bool listed = false;
-  std::unordered_set<std::string> files;
-  std::unordered_map<std::string, std::optional<PrinterDataValue>> values;
-};
-
 struct PrinterReads {
   uint64_t generation = 0;
   std::string root;
@@ -235,7 +182,6 @@ struct PrinterReads {
   std::optional<bool> hasDevmode;
   std::vector<BYTE> devmode;
   std::optional<std::vector<DWORD>> jobIds;
-  std::unordered_map<std::string, KeyFolderReads> dataKeys;  // by key folder name
 };
 
 std::mutex& PrinterReadsLock() {
@@ -540,143 +486,6 @@ bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmo
   return saved;
 }
 
-namespace {
-
-std::optional<PrinterDataValue> ReadValueFile(const std::string& path) {
-  std::vector<BYTE> bytes;
-  PrinterDataValue v;
-  if (!ReadWholeFile(path, bytes) || !DecodeValue(bytes, v)) return std::nullopt;
-  return v;
-}
-
-std::unordered_set<std::string> ListValueFiles(const std::string& folder) {
-  std::unordered_set<std::string> files;
-  std::vector<std::string> names;
-  ListHostFolder(folder, names);
-  for (std::string& file : names)
-    if (file.rfind("v_", 0) == 0) files.insert(std::move(file));
-  return files;
-}
-
-// The decoded value file of a printer's data, from what this process read
-// while the store's change count stays; read (and the key folder listed) when
-// not known yet.
-std::optional<PrinterDataValue> ReadValueThroughCache(std::u16string_view printer, std::u16string_view key,
-                                                      std::u16string_view name) {
-  const std::string keyFolder = "k_" + EscapeStorageName(key), file = "v_" + EscapeStorageName(name);
-  // The folder's path is only needed when the files are read.
-  auto folder = [&] { return PrinterFolderPath(printer) + "/data/" + keyFolder; };
-  const std::string root = MachineRoot();
-  const uint64_t generation = root.empty() ? 0 : PrinterStoreGeneration(root);
-  if (generation == 0) return ReadValueFile(folder() + "/" + file);
-  bool listed = false, known = false;
-  std::optional<PrinterDataValue> value;
-  {
-    std::lock_guard<std::mutex> guard(PrinterReadsLock());
-    WithPrinterReads(printer, root, generation, [&](PrinterReads& reads) {
-      KeyFolderReads& k = reads.dataKeys[keyFolder];
-      if (!k.listed) return;
-      listed = true;
-      if (!k.files.count(file)) {
-        known = true;
-        return;
-      }
-      auto it = k.values.find(file);
-      if (it == k.values.end()) return;
-      known = true;
-      value = it->second;
-    });
-  }
-  if (known) return value;
-  std::optional<std::unordered_set<std::string>> files;
-  if (!listed) files = ListValueFiles(folder());
-  if (!files || files->count(file)) value = ReadValueFile(folder() + "/" + file);
-  std::lock_guard<std::mutex> guard(PrinterReadsLock());
-  WithPrinterReads(printer, root, generation, [&](PrinterReads& reads) {
-    KeyFolderReads& k = reads.dataKeys[keyFolder];
-    if (files && !k.listed) {
-      k.files = std::move(*files);
-      k.listed = true;
-    }
-    if (k.files.count(file)) k.values[file] = value;
-  });
-  return value;
-}
-
-}  // namespace
-
-DWORD ReadPrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name,
-                      PrinterDataValue& value) {
-  std::optional<PrinterDataValue> v = ReadValueThroughCache(printer, key, name);
-  // A different name that shares the hashed storage name is not this value.
-  if (!v || FoldName(v->key) != FoldName(key) || FoldName(v->name) != FoldName(name)) return ERROR_FILE_NOT_FOUND;
-  value = std::move(*v);
-  return ERROR_SUCCESS;
-}
-
-DWORD WritePrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name, DWORD type,
-                       std::span<const BYTE> data) {
-  if (data.size() > kMaxFileBytes / 2) return ERROR_NOT_ENOUGH_MEMORY;
-  std::string path = ValueFilePath(printer, key, name);
-  std::string dir = path.substr(0, path.rfind('/'));
-  // A different name that shares the hashed storage name keeps its place.
-  PrinterDataValue existing;
-  std::vector<BYTE> old;
-  if (ReadWholeFile(path, old) && DecodeValue(old, existing) &&
-      (FoldName(existing.key) != FoldName(key) || FoldName(existing.name) != FoldName(name)))
-    return ERROR_ACCESS_DENIED;
-  std::vector<BYTE> out(kValueMagic, kValueMagic + 4);
-  PutU32(out, kValueVersion);
-  PutU32(out, type);
-  PutU32(out, uint32_t(key.size()));
-  PutU32(out, uint32_t(name.size()));
-  PutU32(out, uint32_t(data.size()));
-  PutText16(out, key);
-  PutText16(out, name);
-  out.insert(out.end(), data.begin(), data.end());
-  // A value stored as it is already: nothing to write, flush or rename.
-  if (old == out) return ERROR_SUCCESS;
-  if (!MakeDirs(dir) || !WriteFileAtomically(path, out)) return ERROR_WRITE_FAULT;
-  NoteWritten();
-  return ERROR_SUCCESS;
-}
-
-DWORD DeletePrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name) {
-  PrinterDataValue v;
-  if (ReadPrinterData(printer, key, name, v) != ERROR_SUCCESS) return ERROR_FILE_NOT_FOUND;
-  const int failure = ::unlink(ValueFilePath(printer, key, name).c_str()) != 0 ? errno : 0;
-  NoteWritten();  // whatever happened to the file, every process reads it anew
-  if (failure) return failure == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
-  return ERROR_SUCCESS;
-}
-
-std::vector<PrinterDataValue> ListPrinterData(std::u16string_view printer, const std::u16string* key) {
-  std::vector<PrinterDataValue> out;
-  std::error_code ec;
-  std::string dataDir = PrinterFolderPath(printer) + "/data";
-  std::vector<std::string> keyDirs;
-  if (key) {
-    keyDirs.push_back(dataDir + "/k_" + EscapeStorageName(*key));
-  } else {
-    for (const auto& e : fs::directory_iterator(dataDir, ec))
-      if (e.path().filename().string().rfind("k_", 0) == 0) keyDirs.push_back(e.path().string());
-  }
-  for (const auto& dir : keyDirs) {
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-      if (e.path().filename().string().rfind("v_", 0) != 0) continue;
-      std::vector<BYTE> bytes;
-      PrinterDataValue v;
-      if (ReadWholeFile(e.path().string(), bytes) && DecodeValue(bytes, v) &&
-          (!key || FoldName(v.key) == FoldName(*key)))
-        out.push_back(std::move(v));
-    }
-  }
-  std::sort(out.begin(), out.end(), [](const PrinterDataValue& a, const PrinterDataValue& b) {
-    auto ka = FoldName(a.key), kb = FoldName(b.key);
-    return ka != kb ? ka < kb : FoldName(a.name) < FoldName(b.name);
-  });
-  return out;
-}
 
 bool AddJob(std::u16string_view printer, JobRecord& job) {
   PrinterRecord r;

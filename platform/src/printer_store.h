@@ -4,7 +4,7 @@
 // <root>/printers/<escaped name>/       one folder per printer
 //   printer.ini                         names, driver files, attributes ("Key=Value", UTF-8)
 //   devmode.bin                         the stored default DEVMODE, when there is one
-//   data/k_<escaped key>/v_<escaped value name>   one printer-data value per file
+//   data.bin                            all its printer data (printer_data_file.h)
 //   jobs/<id>.job, jobs/<id>.dm         registered jobs and their DEVMODEs
 // <root>/printers.generation            the store's change count, raised by every
 //                                       write (printer_store_generation.h); reads of
@@ -127,6 +127,26 @@ DWORD WritePrinterData(std::u16string_view printer, std::u16string_view key, std
 DWORD DeletePrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name);
 // Every value of a key (all keys when key is null), ordered by folded key and name.
 std::vector<PrinterDataValue> ListPrinterData(std::u16string_view printer, const std::u16string* key);
+
+// The printer-data saves of this process for one printer, gathered into one:
+// while a batch is open, the process reads its own changes and every other
+// process the stored values; Commit (or the end of the batch) lays the changes
+// over what is stored then and writes the printer's file once. A process
+// killed before leaves the stored values as they were. A batch opened inside
+// another of the same printer joins it.
+class PrinterDataBatch {
+ public:
+  explicit PrinterDataBatch(std::u16string_view printer);
+  ~PrinterDataBatch();
+  PrinterDataBatch(const PrinterDataBatch&) = delete;
+  PrinterDataBatch& operator=(const PrinterDataBatch&) = delete;
+  // 0, or the Windows error of the write; later calls do nothing.
+  DWORD Commit();
+
+ private:
+  std::u16string printer_;  // folded
+  bool open_ = false;
+};
 
 // Jobs registered for a printer (by a test or the host program).
 bool AddJob(std::u16string_view printer, JobRecord& job);

@@ -219,3 +219,108 @@ TEST_F(SpoolerTest, ValueChangesOfAnotherProcessAreSeenByTheNextRead) {
   EXPECT_EQ(read(u"Later"), 1);
   ClosePrinter(h);
 }
+
+// A printer's values share one store: writers of different values in two
+// processes at once lose none of them.
+TEST_F(SpoolerTest, WritersOfDifferentValuesInTwoProcessesLoseNone) {
+  constexpr int kEach = 40;
+  auto name = [](int writer, int i) { return zolp::Utf8ToUtf16("W" + std::to_string(writer) + "_" + std::to_string(i)); };
+  pid_t children[2];
+  for (int writer = 0; writer < 2; ++writer) {
+    children[writer] = fork();
+    ASSERT_GE(children[writer], 0);
+    if (children[writer] == 0) {
+      HANDLE w = nullptr;
+      PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+      if (!OpenPrinterW(kPrinter, &w, &all)) _exit(3);
+      for (DWORD i = 0; i < kEach; ++i)
+        if (SetPrinterDataW(w, const_cast<LPWSTR>(name(writer, int(i)).c_str()), REG_DWORD,
+                            reinterpret_cast<BYTE*>(&i), 4) != 0)
+          _exit(4);
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) EXPECT_TRUE(WaitForCleanExitWithin(child, 120));
+  for (int writer = 0; writer < 2; ++writer)
+    for (int i = 0; i < kEach; ++i) {
+      zolp::PrinterDataValue v;
+      ASSERT_EQ(zolp::ReadPrinterData(kPrinter, u"PrinterDriverData", name(writer, i), v), 0u) << writer << " " << i;
+      DWORD stored = 0;
+      ASSERT_EQ(v.data.size(), 4u);
+      std::memcpy(&stored, v.data.data(), 4);
+      EXPECT_EQ(stored, DWORD(i));
+    }
+}
+
+// Saves gathered in a batch: this process reads its own changes at once,
+// another process sees the stored values until the commit, a value another
+// process saved meanwhile stays, and a process that ends inside a batch
+// leaves the stored values as they were.
+TEST_F(SpoolerTest, ABatchIsStoredWholeAtItsCommitOrNotAtAll) {
+  const std::u16string key = u"PrinterDriverData";
+  auto put = [&](const char16_t* name, DWORD value) {
+    return zolp::WritePrinterData(kPrinter, key, name, REG_DWORD, std::span<const BYTE>(reinterpret_cast<BYTE*>(&value), 4));
+  };
+  auto get = [&](const char16_t* name) -> long {
+    zolp::PrinterDataValue v;
+    if (zolp::ReadPrinterData(kPrinter, key, name, v) != 0 || v.data.size() != 4) return -1;
+    DWORD value = 0;
+    std::memcpy(&value, v.data.data(), 4);
+    return long(value);
+  };
+  // What another process reads of a value: its line in zolphost's list.
+  auto elsewhere = [&](const char16_t* name) -> long {
+    const std::string command = "ZOLP_WINROOT='" + root() + "' '" + BinaryPath("bin/zolphost") +
+                                "' printer data '" + zolp::Utf16ToUtf8(kPrinter) + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -2;
+    std::string shown;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) shown.append(chunk, n);
+    if (::pclose(pipe) != 0) return -2;
+    const size_t line = shown.find("\n  " + zolp::Utf16ToUtf8(name) + " ");
+    if (line == std::string::npos) return -1;
+    const size_t dword = shown.find("REG_DWORD", line);
+    return dword == std::string::npos ? -2 : std::strtol(shown.c_str() + dword + 9, nullptr, 10);
+  };
+  ASSERT_EQ(put(u"Old", 1), 0u);
+  ASSERT_EQ(put(u"Gone", 2), 0u);
+  {
+    zolp::PrinterDataBatch batch(kPrinter);
+    EXPECT_EQ(put(u"Old", 10), 0u);
+    EXPECT_EQ(put(u"New", 11), 0u);
+    EXPECT_EQ(zolp::DeletePrinterData(kPrinter, key, u"Gone"), 0u);
+    EXPECT_EQ(zolp::DeletePrinterData(kPrinter, key, u"Never"), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(get(u"Old"), 10);
+    EXPECT_EQ(get(u"Gone"), -1);
+    EXPECT_EQ(zolp::ListPrinterData(kPrinter, &key).size(), 2u);
+    EXPECT_EQ(elsewhere(u"Old"), 1);
+    EXPECT_EQ(elsewhere(u"New"), -1);
+    EXPECT_EQ(elsewhere(u"Gone"), 2);
+    // Saved by another process while the batch is open.
+    HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
+    pid_t other = fork();
+    if (other == 0) {
+      DWORD five = 5;
+      _exit(SetPrinterDataW(h, const_cast<LPWSTR>(u"Theirs"), REG_DWORD, reinterpret_cast<BYTE*>(&five), 4) == 0 ? 0 : 1);
+    }
+    ASSERT_TRUE(WaitForCleanExit(other));
+    ClosePrinter(h);
+    EXPECT_EQ(batch.Commit(), 0u);
+  }
+  for (auto [name, value] : {std::pair{u"Old", 10L}, {u"New", 11L}, {u"Gone", -1L}, {u"Theirs", 5L}}) {
+    SCOPED_TRACE(zolp::Utf16ToUtf8(name));
+    EXPECT_EQ(get(name), value);
+    EXPECT_EQ(elsewhere(name), value);
+  }
+  pid_t ended = fork();
+  if (ended == 0) {
+    zolp::PrinterDataBatch batch(kPrinter);
+    put(u"Old", 20);
+    put(u"Late", 21);
+    _exit(0);  // as a process killed: nothing after it runs
+  }
+  ASSERT_TRUE(WaitForCleanExit(ended));
+  EXPECT_EQ(get(u"Old"), 10);
+  EXPECT_EQ(get(u"Late"), -1);
+}

@@ -5,7 +5,9 @@
 // and sets each save against one write and fsync of the same bytes to one
 // file, measured in the same run; then it times `zolphost printer add` of
 // the sample (the printer, its data and the user settings the installation
-// event writes) as a whole process. Medians over ROUNDS.
+// event writes) as a whole process, and the printer data that add writes,
+// saved value by value and gathered as the add saves it, against one write
+// and fsync of the printer's data file. Medians over ROUNDS.
 //
 // usage: bench_settings [ROUNDS]
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "printer_store.h"
+#include "utf.h"
 #include "settings/context.h"
 #include "settings/context_cache.h"
 #include "settings/field_access.h"
@@ -158,6 +162,62 @@ void BenchPrinterAdd(int rounds) {
   std::printf("zolphost printer add of the sample (a whole process): %.1f ms\n", Median(adds));
 }
 
+// The printer data of the sample's add written to a new printer of the
+// store: each value its own save, then all in one batch as printer add saves
+// them, beside one write and fsync of the data file they make.
+void BenchPrinterData(int rounds) {
+  const std::string host =
+      (std::filesystem::canonical("/proc/self/exe").parent_path() / "zolphost").string();
+  const std::string description = std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat";
+  char pattern[] = "/tmp/zolp-bench-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  if (!made) return;
+  const std::string root = made;
+  if (RunHost(host, {"machine", "init", root}, root) < 0 ||
+      RunHost(host, {"printer", "add", "Bench", "--description", description, "--driver", "ZOLP Office 4570"}, root) <
+          0) {
+    std::fprintf(stderr, "bench_settings: zolphost printer add failed\n");
+    return;
+  }
+  setenv("ZOLP_WINROOT", made, 1);
+  const std::vector<zolp::PrinterDataValue> values = zolp::ListPrinterData(u"Bench", nullptr);
+  std::vector<double> single, batched, floors;
+  size_t bytes = 0;
+  bool ok = !values.empty();
+  for (int i = 0; i < rounds && ok; ++i) {
+    for (int batch = 0; batch < 2 && ok; ++batch) {
+      zolp::PrinterRecord r;
+      r.name = zolp::Utf8ToUtf16("Data " + std::to_string(i) + (batch ? " batch" : " single"));
+      r.driverName = u"ZOLP Office 4570";
+      std::string error;
+      ok = zolp::AddPrinter(r, description, &error);
+      if (!ok) std::fprintf(stderr, "bench_settings: %s\n", error.c_str());
+      auto start = Clock::now();
+      {
+        std::optional<zolp::PrinterDataBatch> gathered;
+        if (batch) gathered.emplace(r.name);
+        for (const zolp::PrinterDataValue& v : values)
+          ok = ok && zolp::WritePrinterData(r.name, v.key, v.name, v.type, v.data) == ERROR_SUCCESS;
+        if (gathered) ok = ok && gathered->Commit() == ERROR_SUCCESS;
+      }
+      (batch ? batched : single).push_back(Ms(Clock::now() - start));
+    }
+    std::ifstream in(zolp::PrinterFolderPath(u"Data 0 batch") + "/data.bin", std::ios::binary);
+    std::stringstream file;
+    file << in.rdbuf();
+    bytes = file.str().size();
+    floors.push_back(WriteAndSync(root + "/floor.bin", file.str()));
+  }
+  if (!ok) std::fprintf(stderr, "bench_settings: a printer-data save failed\n");
+  const double floor = Median(floors);
+  std::printf("printer data of printer add (%zu values, %zu bytes): value by value %.1f ms (ratio %.1f); in one "
+              "batch %.2f ms (ratio %.1f); one write + fsync of the same bytes: %.2f ms\n",
+              values.size(), bytes, Median(single), floor > 0 ? Median(single) / floor : 0.0, Median(batched),
+              floor > 0 ? Median(batched) / floor : 0.0, floor);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,5 +228,6 @@ int main(int argc, char** argv) {
   }
   BenchSave(rounds);
   BenchPrinterAdd(rounds < 5 ? rounds : 5);
+  BenchPrinterData(rounds < 5 ? rounds : 5);
   return 0;
 }

@@ -275,10 +275,17 @@ void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) 
     return;
   }
   LPWSTR name = const_cast<LPWSTR>(printer.name.c_str());
+  // The driver sets its printer data value by value; like a spooler, which
+  // keeps one store, the stand-in saves them together once the event is done.
+  zolp::PrinterDataBatch data(printer.name);
   BOOL done = event(name, connection ? PRINTER_EVENT_ADD_CONNECTION : PRINTER_EVENT_INITIALIZE, 0, 0);
+  const std::string devmode = ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
+  const DWORD saved = data.Commit();
   std::printf("  %-12s %s\n", connection ? "connection:" : "initialize:",
-              done ? "printer data and settings written" : "failed (the driver could not install the settings)");
-  std::printf("  default:     DEVMODE %s\n", ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT).c_str());
+              saved   ? ("failed (the printer data could not be saved: error " + std::to_string(saved) + ")").c_str()
+              : done ? "printer data and settings written"
+                     : "failed (the driver could not install the settings)");
+  std::printf("  default:     DEVMODE %s\n", devmode.c_str());
 }
 
 // A paper without a printable area at a resolution the description offers

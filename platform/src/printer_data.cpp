@@ -67,9 +67,11 @@ PrinterDataSet ReadStoredSet(std::u16string_view printer) {
 // Writes the values as the printer's file; a printer that is gone has none.
 DWORD WriteStoredSet(std::u16string_view printer, const PrinterDataSet& values) {
   std::vector<BYTE> bytes = SerializePrinterData(values);
+  // The count moves before the file does and again after: no process keeps
+  // what it read before, even when this one is killed in between.
+  NotePrinterStoreChanged(MachineRoot());
   DWORD result = ReplaceHostFile(DataFilePath(printer),
                                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  // The count moves on, so every process reads anew.
   NotePrinterStoreChanged(MachineRoot());
   return result ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
 }

@@ -209,7 +209,9 @@ void WithPrinterReads(std::u16string_view printer, const std::string& root, uint
   use(reads);
 }
 
-// After a write: the count moves on, so every process reads anew.
+// Around a write: the count moves on before the files change and again after,
+// so every process reads anew, and none keeps what it read before a change
+// whose writer was killed half way.
 void NoteWritten() { NotePrinterStoreChanged(MachineRoot()); }
 
 }  // namespace
@@ -348,6 +350,7 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
 
   if (!MakeDirs(PrintersRoot())) return fail("cannot create the printers folder");
   if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return fail("cannot create the printer folder");
+  NoteWritten();
   bool written = WriteText(folder + "/printer.ini", PrinterIni(r));
   NoteWritten();
   if (!written) return fail("cannot write the printer settings");
@@ -393,6 +396,7 @@ bool PrinterExists(std::u16string_view name) { return FindPrinter(name, nullptr)
 bool SavePrinter(const PrinterRecord& record) {
   PrinterRecord existing;
   if (!LoadPrinter(record.name, existing) || !PrinterStringsClean(record)) return false;
+  NoteWritten();
   bool written = WriteText(PrinterFolderPath(record.name) + "/printer.ini", PrinterIni(record));
   NoteWritten();
   return written;
@@ -416,6 +420,7 @@ bool RemovePrinter(std::u16string_view name, std::string* error) {
   const std::string gone = PrintersRoot() + "/.removed-" + EscapeStorageName(name);
   std::error_code ec;
   fs::remove_all(gone, ec);
+  NoteWritten();
   if (::rename(folder.c_str(), gone.c_str()) != 0) return fail("cannot remove the printer folder");
   NoteWritten();
   fs::remove_all(gone, ec);
@@ -480,6 +485,7 @@ bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmo
   PrinterRecord r;
   if (!LoadPrinter(printer, r)) return false;
   std::string path = PrinterFolderPath(printer) + "/devmode.bin";
+  NoteWritten();
   bool saved = devmode.empty() ? (::unlink(path.c_str()) == 0 || errno == ENOENT)
                                : IsWellFormedDevmode(devmode) && WriteFileAtomically(path, devmode);
   NoteWritten();
@@ -522,6 +528,7 @@ bool AddJob(std::u16string_view printer, JobRecord& job) {
           "\nTotalPages=" + std::to_string(job.totalPages) + "\nPagesPrinted=" + std::to_string(job.pagesPrinted) +
           "\nSize=" + std::to_string(job.size) + "\nSubmitted=" + std::to_string(job.submittedMs) + "\n";
   std::string base = dir + "/" + std::to_string(id);
+  NoteWritten();
   bool written = (job.devmode.empty() || WriteFileAtomically(base + ".dm", job.devmode)) && WriteText(base + ".job", text);
   NoteWritten();
   return written;
@@ -589,6 +596,7 @@ std::vector<DWORD> ReadJobIds(std::u16string_view printer) {
 
 void RemoveAllJobs(std::u16string_view printer) {
   std::error_code ec;
+  NoteWritten();
   fs::remove_all(JobsFolder(printer), ec);
   NoteWritten();
 }

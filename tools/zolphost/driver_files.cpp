@@ -4,11 +4,11 @@
 #include "driver_files.h"
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <span>
+#include <string>
 #include <unistd.h>
 #include "commands.h"
+#include "host_files.h"
 #include "path_map.h"
 #include "printer_store.h"
 #include "settings/catalogue.h"
@@ -25,6 +25,16 @@ std::filesystem::path BuildFolder() {
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return {};
   return std::filesystem::path(std::string(self, size_t(n))).parent_path().parent_path();
+}
+
+// A whole file in one read: a driver library is tens of megabytes, which a
+// stream iterator would take a character at a time.
+bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
+  return zolp::ReadHostText(path.string(), bytes) == 0;
+}
+
+std::span<const BYTE> AsBytes(const std::string& bytes) {
+  return {reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
@@ -54,9 +64,8 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
     }
     // Written beside and renamed: a library this process still has mapped
     // keeps its pages, where a copy over it would change them under it.
-    std::ifstream in(f.from, std::ios::binary);
-    const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (!in || bytes.empty() || !zolp::WriteFileAtomically(host, bytes)) {
+    std::string bytes;
+    if (!ReadWhole(f.from, bytes) || bytes.empty() || !zolp::WriteFileAtomically(host, AsBytes(bytes))) {
       *error = "cannot install " + f.from.string();
       return false;
     }
@@ -78,10 +87,9 @@ bool InstallModelList(const zolp::PrinterRecord& printer, const std::string& des
     *error = "cannot map the driver folder";
     return false;
   }
-  std::ifstream in(from, std::ios::binary);
-  const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::string bytes;
   // Written beside and renamed, never through a link planted in the folder.
-  if (in.bad() || !zolp::WriteFileAtomically(host, bytes)) {
+  if (!ReadWhole(from, bytes) || !zolp::WriteFileAtomically(host, AsBytes(bytes))) {
     *error = "cannot install " + from.string();
     return false;
   }

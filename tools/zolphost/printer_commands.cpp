@@ -9,6 +9,7 @@
 #include <vector>
 #include <sys/stat.h>
 #include "commands.h"
+#include "host_files.h"
 #include "path_map.h"
 #include "printer_store.h"
 #include "profile_rewrite.h"
@@ -40,9 +41,10 @@ bool IsDescription(const std::vector<BYTE>& bytes) {
 }
 
 bool ReadHostFile(const std::string& path, std::vector<BYTE>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
+  std::string text;
+  if (zolp::ReadHostText(path, text) != 0) return false;
+  bytes.assign(text.begin(), text.end());
+  return true;
 }
 
 std::u16string Text16(const std::vector<BYTE>& data, size_t from, size_t* next) {

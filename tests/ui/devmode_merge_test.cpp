@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
-#include "settings/devmode_load.h"
+#include "persistence/devmode_load.h"
 #include "settings/field_ids.h"
 #include "settings/library_hooks.h"
 #include "settings/library_variant.h"

@@ -26,6 +26,7 @@
 #include "printer_store.h"
 #include "../../src/code64/gr64/pdev.h"
 #include "../../src/code64/gr64/records.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -18,6 +18,7 @@
 #include "utf.h"
 #include "commands.h"
 #include "driver_files.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -5,6 +5,7 @@
 #include "device_record.h"
 #include "hooks.h"
 #include "persistence/plugins.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 #include "settings_variants.h"
 

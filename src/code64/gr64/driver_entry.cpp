@@ -6,7 +6,7 @@
 #include "gr_export.h"
 #include "hooks.h"
 #include "pdev.h"
-#include "persistence/module_entry.h"
+#include "session/module_entry.h"
 #include "persistence/process_locks.h"
 #include "settings/context.h"
 

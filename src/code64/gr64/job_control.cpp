@@ -8,6 +8,7 @@
 #include <cstring>
 #include <winspool.h>
 #include "block_format.h"
+#include "description/paper_dot_fields.h"
 #include "description/settings_blob_hook.h"
 #include "device_record.h"
 #include "device_text.h"

@@ -4,6 +4,7 @@
 #include "settings/context.h"
 #include "settings/global_memory.h"
 #include "persistence/printer_info.h"
+#include "session/contexts.h"
 #include "ui64/devmode_merge.h"
 #include "ui64/device_capabilities.h"
 #include "ui64/settings_contexts.h"

@@ -1,7 +1,7 @@
 // DEVMODE merge of the user-interface library: one merge with the common
 // library, the library's steps through its hooks.
 #include "ui64/devmode_merge.h"
-#include "settings/devmode_load.h"
+#include "persistence/devmode_load.h"
 #include "ui64/locale_defaults.h"
 #include "ui64/ui_library_hooks.h"
 

@@ -1,7 +1,7 @@
 // DEVMODE size checks.
 #include "ui64/devmode_sizes.h"
 #include <cstring>
-#include "settings/devmode_versions.h"
+#include "description/devmode_versions.h"
 #include "settings/record_sizes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // reaches the modules in this order before the controls' own handling.
 #include "ui64/feature_module_table.h"
 #include "settings/feature_modules.h"
-#include "settings/module_hooks.h"
+#include "persistence/module_hooks.h"
 #include "ui64/chapter_dialogs.h"
 #include "ui64/color_profile_dialogs.h"
 #include "ui64/module_procedures.h"

@@ -7,7 +7,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/module_events.h"
-#include "settings/module_hooks.h"
+#include "persistence/module_hooks.h"
 #include "ui64/bidi_sheet_state.h"
 #include "ui64/job_items.h"
 #include "ui64/job_page_controls.h"

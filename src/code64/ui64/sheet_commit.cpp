@@ -1,4 +1,5 @@
 // Sheet commit.
+#include "description/option_model_helpers.h"
 #include "ui64/sheet_commit.h"
 #include <compstui.h>
 #include <windows.h>
@@ -7,7 +8,8 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
-#include "settings/public_devmode_merge.h"
+#include "persistence/public_devmode_merge.h"
+#include "session/contexts.h"
 #include "ui64/administrator_locks.h"
 #include "ui64/compact_block.h"
 #include "ui64/default_packages.h"

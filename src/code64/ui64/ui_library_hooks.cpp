@@ -6,7 +6,7 @@
 // name, and the library's own option-module rows.
 #include "ui64/ui_library_hooks.h"
 #include "persistence/settings_file_transfer.h"
-#include "settings/devmode_load.h"
+#include "persistence/devmode_load.h"
 #include "settings/library_hooks.h"
 #include "settings/library_variant.h"
 #include "ui64/compact_block.h"

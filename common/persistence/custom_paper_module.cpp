@@ -2,15 +2,16 @@
 // hundredths of an inch exactly, kept in step with the dot fields and the
 // DEVMODE, the size limits of the free-size boxes, and the free-size slots
 // refreshed when the free-size dialog opens.
+#include "description/description_block.h"
+#include "description/paper_dot_fields.h"
 #include "persistence/free_size_list.h"
+#include "persistence/module_hooks.h"
 #include "settings/custom_paper_limits.h"
 #include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
-#include "settings/module_hooks.h"
 #include "settings/paper_geometry.h"
-#include "description/description_block.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Default settings kept in their own INI section; the section is a settings
 // set as the settings-file transfer reads and writes it.
-#include "settings/default_settings.h"
+#include "persistence/default_settings.h"
 #include <cstring>
 #include <memory>
+#include "description/value_checks.h"
 #include "persistence/administrator_lock_data.h"
 #include "persistence/ini_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
-#include "settings/wide_text.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/value_checks.h"
+#include "settings/wide_text.h"
 
 namespace {
 

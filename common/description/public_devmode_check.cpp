@@ -1,12 +1,13 @@
 // The public DEVMODE field check.
-#include "settings/public_devmode_check.h"
+#include "description/public_devmode_check.h"
 
 #include <cstring>
 #include "description/option_model_access.h"
+#include "description/option_model_helpers.h"
 #include "settings/context.h"
+#include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
-#include "settings/field_access.h"
 
 namespace {
 // The members in the order they are checked: the header members first, so

@@ -1,13 +1,13 @@
 // The user colour-profile list: its counters, the texts of each profile, and
 // the colour-matching fields kept pointing at profiles that exist.
-#include "settings/color_profile_list.h"
+#include "persistence/color_profile_list.h"
 #include <algorithm>
+#include "description/option_value_state.h"
 #include "persistence/ini_access.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/option_value_state.h"
 #include "settings/settings_undo.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include "description/condition_rules.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
+#include "persistence/condition_rules.h"
 #include "persistence/ini_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"

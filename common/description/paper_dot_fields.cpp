@@ -4,16 +4,17 @@
 #include <algorithm>
 #include <utility>
 #include "description/page_geometry.h"
-#include "persistence/free_size_list.h"
+#include "description/paper_dot_fields.h"
+#include "description/value_checks.h"
+#include "settings/common_services.h"
 #include "settings/context.h"
+#include "settings/display_units.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
 #include "settings/paper_geometry.h"
-#include "settings/display_units.h"
 #include "settings/user_size_table.h"
-#include "settings/value_checks.h"
 
 namespace {
 constexpr int32_t kShortOverLimit = 154771;
@@ -74,11 +75,11 @@ void SourceGeometry(uint32_t paper, uint16_t paperField, SettingsContext* ctx, D
   Write(ctx, kField_zdmFuncSelectFreeShortOver, 0);
   const LibraryVariant& library = GetLibraryVariant();
   if (IsUserSizeSlotPaper(int32_t(paper))) {
-    LoadFreeSizeList(ctx);
+    GetCommonServices().loadFreeSizeList(ctx);
     uint32_t dpi = SourceDpi(ctx);
     int slot = GetUserSizeSlot(paper, ctx);
     StoreFreeSizeInSlot(ctx, paper, slot);
-    SelectSourceFreeSizeSlot(ctx, slot);
+    GetCommonServices().selectSourceFreeSizeSlot(ctx, slot);
     int32_t length = ctx->workArea->userSizes[slot].length;
     int32_t width = ctx->workArea->userSizes[slot].width;
     width = ClampToFreeSizeRange(ctx, kField_wdmFreeSizeWidth, width);
@@ -137,9 +138,9 @@ void DestinationFields(uint32_t paper, uint16_t paperField, SettingsContext* ctx
     if (graphics) {
       CopySourceToDestination(ctx);
       if (IsUserSizeSlotPaper(int32_t(paper))) {
-        LoadFreeSizeList(ctx);
+        GetCommonServices().loadFreeSizeList(ctx);
         int slot = GetUserSizeSlot(paper, ctx);
-        SelectFreeSizeSlot(ctx, slot);
+        GetCommonServices().selectFreeSizeSlot(ctx, slot);
         StoreFreeSizeInSlot(ctx, paper, slot);
       }
       return;
@@ -156,10 +157,10 @@ void DestinationFields(uint32_t paper, uint16_t paperField, SettingsContext* ctx
   PaperPair size;
   bool found = PrintableArea(ctx, choice, &rect, &size);
   if (IsUserSizeSlotPaper(int32_t(paper))) {
-    LoadFreeSizeList(ctx);
+    GetCommonServices().loadFreeSizeList(ctx);
     int slot = GetUserSizeSlot(paper, ctx);
     StoreFreeSizeInSlot(ctx, paper, slot);
-    SelectFreeSizeSlot(ctx, slot);
+    GetCommonServices().selectFreeSizeSlot(ctx, slot);
     const FreeSizeSlot& s = ctx->workArea->userSizes[slot];
     int32_t length = s.length, width = s.width;
     bool turn = graphics ? s.orientation == kLandscape : rotate && IsLandscape(ctx);
@@ -248,7 +249,7 @@ void ApplyPaperSizeChange(SettingsContext* ctx, int what) {
     }
   } else if (what == 3 || what == 4) {
     uint32_t code = uint32_t(ReadShort(ctx, what == 3 ? kField_dmPaperSize : kField_zdmOutPaperSize));
-    if (IsUserPaperSize(code)) LoadFreeSizeByIndex(ctx, int(code - kPaperUserSizeFirst));
+    if (IsUserPaperSize(code)) GetCommonServices().loadFreeSizeByIndex(ctx, int(code - kPaperUserSizeFirst));
   }
 }
 

@@ -1,9 +1,10 @@
 // The context caches. Every slot access happens under the cache's lock; a
 // context is destroyed only after the lock is left. Tick counts wrap after
 // 49.7 days, so ages are unsigned differences from now.
-#include "settings/context_cache.h"
+#include "session/context_cache.h"
 #include <winspool.h>
 #include "persistence/process_locks.h"
+#include "session/contexts.h"
 #include "settings/field_access.h"
 #include "settings/global_memory.h"
 #include "settings/wide_text.h"

@@ -1,28 +1,13 @@
-// Small operations on a settings context: its settings section, the chapter
-// limits, thin option-model helpers and sort availability.
-#include <initializer_list>
-#include "settings/global_memory.h"
+// Thin option-model helpers and sort availability.
+#include "description/option_model_helpers.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
 #include "settings/build_features.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/global_memory.h"
 #include "settings/option_helpers.h"
 #include "settings/pjl_allowed_values.h"
-
-WCHAR* GetSettingsSectionName(SettingsContext* ctx) { return GetPrinterSection(ctx); }
-
-void LoadChapterLimits(SettingsContext* ctx) {
-  const WCHAR* section = GetSettingsSectionName(ctx);
-  const WCHAR* path = GetUserSettingsIniPath(ctx);
-  if (!section || !path) return;
-  for (uint16_t id : {uint16_t(kField_wdmChapterMax), uint16_t(kField_wdmChapterTrayMax)}) {
-    const FieldEntry* entry = FindFieldDescriptor(ctx, id);
-    if (entry && entry->iniKey) SetOptionValue(ctx, id, ReadIniInt(section, entry->iniKey, 0, path));
-  }
-}
 
 const OptionNode* FindItemOptionNode(SettingsContext* ctx, uint16_t itemId) {
   return FindOptionNodeByItemId(itemId, ctx);

@@ -1,13 +1,14 @@
 // The print-notification probe: asks the print-notification library in the
 // system directory whether the printer can report finished and failed jobs.
 #include <cstring>
-#include "settings/global_memory.h"
+#include "persistence/ini_access.h"
+#include "persistence/print_notification.h"
 #include "persistence/settings_locations.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/option_helpers.h"
+#include "settings/global_memory.h"
 
 namespace {
 typedef int (*CapabilityProc)(const char* printerName, DWORD* capability);

@@ -1,13 +1,13 @@
 // Value checks and repair against the option model.
-#include "settings/value_checks.h"
+#include "description/value_checks.h"
 #include <iterator>
 #include <windows.h>
 #include "description/description_block.h"
 #include "description/option_model_access.h"
+#include "description/option_value_state.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/option_value_state.h"
 #include "settings/supported_values.h"
 
 namespace {

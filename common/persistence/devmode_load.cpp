@@ -1,19 +1,26 @@
 // DEVMODE loading and the model's default settings.
-#include "settings/devmode_load.h"
+#include "description/devmode_versions.h"
+#include "persistence/devmode_load.h"
 #include "settings/library_hooks.h"
 #include <initializer_list>
 #include <cstring>
 #include "description/option_model_access.h"
-#include "persistence/free_size_list.h"
+#include "description/option_value_state.h"
+#include "description/paper_dot_fields.h"
+#include "description/public_devmode_check.h"
+#include "description/value_checks.h"
 #include "persistence/administrator_lock_data.h"
-#include "persistence/system_checks.h"
+#include "persistence/free_size_list.h"
+#include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
-#include "persistence/resource_strings.h"
 #include "persistence/printer_info.h"
+#include "persistence/public_devmode_merge.h"
 #include "persistence/registry_access.h"
+#include "persistence/resource_strings.h"
+#include "persistence/settings_locations.h"
+#include "persistence/system_checks.h"
 #include "persistence/user_code.h"
 #include "persistence/user_lists.h"
-#include "settings/option_value_state.h"
 #include "settings/context.h"
 #include "settings/devmode_identity.h"
 #include "settings/feature_modules.h"
@@ -24,13 +31,19 @@
 #include "settings/lock_checks.h"
 #include "settings/paper_geometry.h"
 #include "settings/private_header.h"
-#include "settings/public_devmode_check.h"
-#include "settings/public_devmode_merge.h"
 #include "settings/record_sizes.h"
 #include "settings/user_size_table.h"
-#include "settings/value_checks.h"
 
 namespace {
+
+// zdmDriverID := "DriverID" of the driver's section of the model-list INI (0 without it).
+void LoadDriverIdFromModelList(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return;
+  const WCHAR* path = GetModelListIniPath(ctx);
+  UINT id = 0;
+  if (path && path[0] && path[1] == u':') id = ReadIniInt(GetDriverName(ctx), u"DriverID", 0, path);
+  SetOptionValue(ctx, kField_zdmDriverID, id);
+}
 
 // The environment bytes that belong to the context, not to the document.
 constexpr uint16_t kKeptEnvironment[] = {

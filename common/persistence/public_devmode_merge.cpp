@@ -1,30 +1,33 @@
 // The public DEVMODE merge and the derived settings.
-#include "settings/public_devmode_merge.h"
+#include "persistence/public_devmode_merge.h"
 
 #include <cstring>
 #include <utility>
 #include "description/capability_queries.h"
+#include "description/field_validation.h"
 #include "description/option_model_access.h"
+#include "description/option_model_helpers.h"
+#include "description/option_value_state.h"
 #include "description/page_geometry.h"
+#include "description/paper_dot_fields.h"
 #include "description/predicate_resolution.h"
+#include "description/value_checks.h"
 #include "persistence/free_size_list.h"
 #include "persistence/printer_info.h"
 #include "persistence/user_lists.h"
 #include "settings/context.h"
+#include "settings/derived_defaults.h"
+#include "settings/display_units.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_validators.h"
 #include "settings/library_variant.h"
 #include "settings/option_helpers.h"
-#include "settings/option_value_state.h"
-#include "settings/derived_defaults.h"
 #include "settings/paper_geometry.h"
 #include "settings/settings_undo.h"
 #include "settings/static_tables.h"
-#include "settings/display_units.h"
 #include "settings/user_size_table.h"
-#include "settings/value_checks.h"
 
 namespace {
 constexpr int kModuleEventFreeSizeTaken = 44;

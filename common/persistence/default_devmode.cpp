@@ -1,14 +1,14 @@
 // The default settings record of a context: the printer's stored default
 // DEVMODE when it is of this driver, else the model's defaults.
-#include "settings/default_devmode.h"
+#include "persistence/default_devmode.h"
 #include <cstring>
+#include "persistence/devmode_load.h"
+#include "persistence/public_devmode_merge.h"
 #include "persistence/registry_access.h"
-#include "settings/devmode_load.h"
 #include "settings/field_access.h"
-#include "settings/private_header.h"
 #include "settings/global_memory.h"
 #include "settings/library_variant.h"
-#include "settings/public_devmode_merge.h"
+#include "settings/private_header.h"
 
 namespace {
 constexpr int kModeModelOnly = 3;

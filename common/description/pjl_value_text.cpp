@@ -1,5 +1,5 @@
 // Field values to PJL text and back.
-#include "settings/pjl_value_text.h"
+#include "description/pjl_value_text.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,7 @@
-#include "persistence/module_entry.h"
+#include "session/module_entry.h"
 #include "description/cache.h"
 #include "persistence/process_locks.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 
 void RunCommonModuleEntry(DWORD reason) {

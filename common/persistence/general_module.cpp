@@ -1,14 +1,14 @@
 // The general module hooks and the font-substitution hook.
-#include "settings/general_module.h"
+#include "persistence/general_module.h"
 #include "description/option_model_access.h"
 #include "persistence/bidi_status.h"
+#include "persistence/module_hooks.h"
+#include "persistence/public_devmode_merge.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
 #include "settings/module_events.h"
-#include "settings/module_hooks.h"
-#include "settings/public_devmode_merge.h"
 
 namespace {
 

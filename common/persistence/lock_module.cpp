@@ -6,15 +6,15 @@
 #include <string>
 #include "description/capability_queries.h"
 #include "persistence/ini_access.h"
+#include "persistence/lock_module.h"
+#include "persistence/module_hooks.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
 #include "settings/ansi_text.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "settings/lock_module.h"
 #include "settings/lock_checks.h"
-#include "settings/module_hooks.h"
 #include "settings/static_tables.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // DEVMODE versions, upgrade and merge.
-#include "settings/devmode_versions.h"
+#include "description/devmode_versions.h"
 #include <algorithm>
 #include <cstring>
 #include "description/actions.h"

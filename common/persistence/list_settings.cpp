@@ -1,17 +1,17 @@
 // The query interface's list settings: colour profiles read, and chapter
 // pages added, deleted, cleared and compared with the checks of the chapter
 // dialog.
+#include "persistence/list_settings.h"
 #include "settings/global_memory.h"
-#include "settings/list_settings.h"
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include "persistence/color_profile_list.h"
 #include "persistence/ini_access.h"
-#include "settings/color_profile_list.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/query_api_buffer.h"
 #include "settings/option_helpers.h"
+#include "settings/query_api_buffer.h"
 
 namespace {
 

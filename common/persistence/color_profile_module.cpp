@@ -3,12 +3,12 @@
 // the constraint rules, and the events that copy the list's counters,
 // decorate strings with profile names and repair colour-matching fields.
 #include <cstring>
+#include "persistence/color_profile_list.h"
 #include "persistence/ini_access.h"
-#include "settings/color_profile_list.h"
+#include "persistence/module_hooks.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/module_hooks.h"
 #include "settings/supported_values.h"
 
 namespace {

@@ -29,8 +29,6 @@ int GetNupKindOfLayout(uint32_t layout);
 int RefreshConstraintStates(SettingsContext* ctx);
 // The option actions of one field; 0 when the field or its node is missing, else 1.
 int ApplyFieldActions(SettingsContext* ctx, uint16_t fieldId);
-// Applies the quality file that zdmUserPrintMacro selects; 0 without memory, else 1.
-int ApplySelectedQualityList(SettingsContext* ctx);
 // Module event 13, after the quality list of a merge was applied.
 int NotifyModulesAfterMerge(SettingsContext* ctx);
 // zdmWmID when the watermark is on, else -1.

@@ -1,22 +1,22 @@
 // The chapter module: the list of inserted sheets, its INI keys, the trays it
 // uses, the default chapter trays from the printer's reply, and the media
 // types of the inserted sheets kept equal.
+#include "persistence/chapter_module.h"
 #include "settings/global_memory.h"
-#include "settings/chapter_module.h"
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include "description/option_value_state.h"
 #include "persistence/bidi_code_maps.h"
 #include "persistence/ini_access.h"
+#include "persistence/module_hooks.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
-#include "settings/option_value_state.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
-#include "settings/module_hooks.h"
 #include "settings/option_helpers.h"
 
 namespace {

@@ -1,14 +1,9 @@
 // Value states against the option model.
-#include "settings/option_value_state.h"
-#include <memory>
+#include "description/option_value_state.h"
 #include "description/actions.h"
 #include "description/description_block.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "persistence/ini_access.h"
-#include "persistence/user_lists.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -212,22 +207,6 @@ int ApplyFieldActions(SettingsContext* ctx, uint16_t fieldId) {
   const OptionNode* node = GetOptionNode(fieldId, ctx);
   if (!node) return 0;
   ApplyOptionActions(node, ctx);
-  return 1;
-}
-
-int ApplySelectedQualityList(SettingsContext* ctx) {
-  if (!ctx || !ctx->workArea || GetOptionValue(ctx, kField_zdmUseUserMacro) != 1) return 1;
-  uint32_t selected = uint32_t(GetOptionValue(ctx, kField_zdmUserPrintMacro));
-  if (selected < 32 || selected >= 40) return 1;
-  WCHAR key[32];
-  FormatQualityKey(key, int(selected - 32));
-  std::unique_ptr<WCHAR[]> file(new (std::nothrow) WCHAR[MAX_PATH]());
-  if (!file) return 0;
-  ReadIniString(GetPrinterSection(ctx), key, u"", file.get(), MAX_PATH, GetUserSettingsIniPath(ctx));
-  RestoreSettingsFromFile(ctx->printer, file.get(), 0x1010, ctx);
-  file.reset();
-  if (GetLibraryVariant().loadsQualityListName && (ctx->workArea->loadFlags & 0x80000))
-    LoadQualityListName(ctx, key);
   return 1;
 }
 

@@ -23,7 +23,6 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/library_variant.h"
 #include "settings/lock_checks.h"
 #include "settings/module_events.h"
 #include "settings/static_tables.h"

@@ -16,7 +16,7 @@ constexpr int kModeDerive = 1;
 }  // namespace
 
 SettingsRecord* BuildDefaultDevmode(SettingsContext* ctx, int mode) {
-  if (auto own = GetLibraryVariant().buildDefaultDevmode) return own(ctx, mode);
+  if (auto own = GetLibraryHooks().buildDefaultDevmode) return own(ctx, mode);
   SettingsRecord* record = static_cast<SettingsRecord*>(AllocZeroed(sizeof(SettingsRecord)));
   if (!record) return nullptr;
   if (!ctx) {

@@ -18,7 +18,7 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/option_helpers.h"
 #include "settings/static_tables.h"
 #include "settings/wide_text.h"

@@ -1,7 +1,7 @@
 // DEVMODE loading and the model's default settings.
 #include "description/devmode_versions.h"
 #include "persistence/devmode_load.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include <initializer_list>
 #include <cstring>
 #include "description/option_model_access.h"

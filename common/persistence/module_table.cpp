@@ -6,7 +6,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ranges.h"
 #include "settings/global_memory.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 
 namespace {
 

@@ -567,7 +567,7 @@ int SavePrinterSettings(HANDLE printer, SettingsContext* ctx) {
 
 int InitPrinterState(SettingsContext* ctx) {
   // A library with a build of its own (the graphics library) loads instead.
-  if (auto own = GetLibraryVariant().initPrinterState) return own(ctx);
+  if (auto own = GetLibraryHooks().initPrinterState) return own(ctx);
   if (!ctx) return 1;
   HANDLE printer = ctx->printer;
   LoadSettingsByClass(printer, -1, ctx);

@@ -19,7 +19,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/lock_checks.h"
 #include "settings/option_helpers.h"
 #include "settings/wide_text.h"

@@ -13,7 +13,6 @@
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
 #include "settings/global_memory.h"
-#include "settings/library_hooks.h"
 #include "settings/library_variant.h"
 #include "settings/option_helpers.h"
 #include "settings/supported_values.h"

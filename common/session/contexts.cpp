@@ -17,7 +17,7 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/global_memory.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/shared_directory.h"
 #include "settings/wide_text.h"
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include "persistence/devmode_load.h"
 #include "settings/field_ids.h"
-#include "settings/library_hooks.h"
 #include "settings/library_variant.h"
 #include "settings/private_header.h"
 #include "ui64/services/compact_block.h"

@@ -318,6 +318,20 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
   EXPECT_GT(lw, a4w);
   EXPECT_LT(ll, a4l);
 
+  // The sheet opens with a DEVMODE given as an application passes one in,
+  // and OK gives it back for the job.
+  const std::string again = root() + "/again.devmode";
+  HostRun reopened = Run({"ui", "Sample", "--devmode", root() + "/Letter.devmode", "--script", File("ok.txt", "ok\n"),
+                          "--devmode-out", again});
+  ASSERT_EQ(reopened.code, 0) << reopened.output;
+  EXPECT_EQ(reopened.output.find("changed dmPaperSize"), std::string::npos) << reopened.output;
+  HostRun againJob = Run({"print", "Sample", "--devmode", again, "--pages", "1", "-o", root() + "/job.zolp"});
+  ASSERT_EQ(againJob.code, 0) << againJob.output;
+  EXPECT_NE(againJob.output.find(pageLines["Letter"]), std::string::npos) << againJob.output;
+  HostRun badIn = Run({"ui", "Sample", "--devmode", File("bad.devmode", "short"), "--script", root() + "/ok.txt"});
+  EXPECT_EQ(badIn.code, 1) << badIn.output;
+  EXPECT_NE(badIn.output.find("is not a DEVMODE"), std::string::npos) << badIn.output;
+
   const std::string none = root() + "/none.devmode";
   HostRun cancelled = Run({"ui", "Sample", "--script", File("cancel.txt", "cancel\n"), "--devmode-out", none});
   EXPECT_EQ(cancelled.code, 1) << cancelled.output;

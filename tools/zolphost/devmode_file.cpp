@@ -42,14 +42,21 @@ bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>& devmode, std::s
     *error = "cannot read the DEVMODE file '" + path + "'";
     return false;
   }
-  size_t recorded = RecordedSize(bytes.data(), bytes.size());
-  if (recorded == 0 || recorded != bytes.size()) {
-    *error = "'" + path + "' is not a DEVMODE (" + std::to_string(bytes.size()) + " bytes" +
-             (recorded ? ", its header gives " + std::to_string(recorded) : std::string(", no DEVMODE header")) + ")";
+  std::string why;
+  if (!CheckDevmodeBytes(bytes, &why)) {
+    *error = "'" + path + "' is not a DEVMODE (" + why + ")";
     return false;
   }
   devmode = std::move(bytes);
   return true;
+}
+
+bool CheckDevmodeBytes(const std::vector<BYTE>& bytes, std::string* error) {
+  size_t recorded = RecordedSize(bytes.data(), bytes.size());
+  if (recorded != 0 && recorded == bytes.size()) return true;
+  *error = std::to_string(bytes.size()) + " bytes" +
+           (recorded ? ", its header gives " + std::to_string(recorded) : std::string(", no DEVMODE header"));
+  return false;
 }
 
 bool WriteDevmodeFile(const std::string& path, const BYTE* devmode, size_t capacity, std::string* error) {

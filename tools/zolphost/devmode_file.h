@@ -13,6 +13,9 @@ namespace zolphost {
 // False with the reason in *error.
 bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>& devmode, std::string* error);
 
+// The same check over bytes already read: they hold one DEVMODE, whole.
+bool CheckDevmodeBytes(const std::vector<BYTE>& bytes, std::string* error);
+
 // Writes dmSize + dmDriverExtra bytes of the DEVMODE (at most `capacity`),
 // written beside and renamed so no partial file is left. False with the
 // reason in *error.

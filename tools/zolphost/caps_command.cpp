@@ -7,7 +7,7 @@
 #include "commands.h"
 #include "driver_files.h"
 #include "printer_store.h"
-#include "ui64/capability_queries.h"
+#include "ui64/sheets/capability_queries.h"
 #include "utf.h"
 #include "windows.h"
 

@@ -45,7 +45,7 @@ class SampleCapabilities : public ModelContextTest {
 // values (an option has one constraint set), which come before the judges'
 // names are known.
 std::string SampleWithSourceRule() {
-  std::string text = ReadTextFile(SampleDescriptionPath());
+  std::string text = ReadTextFile(SmallPrinterDescriptionPath());
   const std::string trayValues = "*Item 61=TrayValues: { ";
   const size_t at = text.find(trayValues);
   EXPECT_NE(at, std::string::npos);
@@ -210,6 +210,9 @@ struct ResolutionCase {
   std::vector<int32_t> pairs;
   std::vector<int32_t> codes;
 };
+
+// Printed by its name: the test's name carries it.
+void PrintTo(const ResolutionCase& c, std::ostream* os) { *os << c.name; }
 
 class ResolutionLists : public ModelContextTest, public ::testing::WithParamInterface<ResolutionCase> {};
 

@@ -16,8 +16,8 @@
 #include "printer_dc.h"
 #include "printer_store.h"
 #include "test_root.h"
-#include "../../src/code64/gr64/header_text.h"
-#include "../../src/code64/ui64/services/localized_strings_escape.h"
+#include "gr64/stream/header_text.h"
+#include "ui64/services/localized_strings_escape.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class LocalizedStringsEscape : public MachineRootTest {
     r.name = kPrinter;
     r.driverName = u"ZOLP Office 3570";
     std::string error;
-    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error)) << error;
+    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), &error)) << error;
     ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
     driverFolder_ = r.driverFolder;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};

@@ -3,6 +3,7 @@
 // fields the sheet changed.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -53,6 +54,21 @@ std::vector<std::string> ChangedFields(const BYTE* before, const BYTE* after) {
   return names;
 }
 
+// Whether pictures can be written into the folder: it exists and a file can be made
+// in it (a probe file, removed again).
+bool WritableFolder(const std::string& folder, std::string* error) {
+  std::error_code code;
+  if (!std::filesystem::is_directory(folder, code)) {
+    *error = "'" + Printable(folder) + "' is not a folder";
+    return false;
+  }
+  const std::filesystem::path probe = std::filesystem::path(folder) / ".zolphost-probe";
+  bool made = bool(std::ofstream(probe, std::ios::binary));
+  std::filesystem::remove(probe, code);
+  if (!made) *error = "cannot write in '" + Printable(folder) + "'";
+  return made;
+}
+
 }  // namespace
 
 int Ui(const Args& args) {
@@ -74,6 +90,10 @@ int Ui(const Args& args) {
   }
   if (device && (!devmodeIn.empty() || !devmodeOut.empty()))
     return Usage("--devmode and --devmode-out belong to the document sheet, not --device");
+  if (!pngFolder.empty()) {
+    std::string error;
+    if (!WritableFolder(pngFolder, &error)) return Fail("--png: " + error);
+  }
   std::vector<BYTE> given;  // the DEVMODE passed in, as read
   if (!devmodeIn.empty()) {
     std::string error;

@@ -23,7 +23,6 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/library_variant.h"
 #include "settings/lock_checks.h"
 #include "settings/module_events.h"
 #include "settings/static_tables.h"
@@ -568,7 +567,7 @@ int SavePrinterSettings(HANDLE printer, SettingsContext* ctx) {
 
 int InitPrinterState(SettingsContext* ctx) {
   // A library with a build of its own (the graphics library) loads instead.
-  if (auto own = GetLibraryVariant().initPrinterState) return own(ctx);
+  if (auto own = GetLibraryHooks().initPrinterState) return own(ctx);
   if (!ctx) return 1;
   HANDLE printer = ctx->printer;
   LoadSettingsByClass(printer, -1, ctx);

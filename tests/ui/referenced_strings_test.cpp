@@ -16,7 +16,18 @@ namespace {
 constexpr UINT kShownByCode[] = {
     7001,  7002,  7004,  10017, 10023, 10024, 10025, 10026, 10027, 10028, 10029, 10031, 10032, 10041,
     10043, 10049, 10050, 10051, 10052, 10060, 10063, 10065, 10073, 10074, 10077, 10079, 12034, 12041,
-    12049, 13446, 13447, 13448, 13775, 5001,  5005,  5006,  5007,  6001,
+    12049, 13446, 13447, 13448, 13775, 5001,  5005,  5006,  5007,  6001,  6002,  6003,  6004,
+    // captions the model gives items as the pages open
+    563, 13500, 13724, 13725, 13814,
+};
+
+// The summary's texts of choices whose own ids name no text.
+constexpr struct {
+  uint16_t choice, string;
+} kChoiceTexts[] = {
+#define CHOICE_TEXT(choice, string) {choice, string},
+#include "ui64/services/choice_texts.def"
+#undef CHOICE_TEXT
 };
 
 // File-dialog templates draw the buttons of the platform's file dialog.
@@ -74,6 +85,7 @@ TEST_F(ReferencedStringsTest, EveryNamedStringIdHasAText) {
     Need(m.captionStringId, std::string("caption of ") + m.name);
   }
   for (UINT id : kShownByCode) Need(id, "shown by the sheets");
+  for (const auto& c : kChoiceTexts) Need(c.string, "summary text of choice " + std::to_string(c.choice));
 
   ASSERT_GT(needed_.size(), 200u);
   for (const auto& [id, who] : needed_)

@@ -28,12 +28,13 @@
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "printer_store.h"
-#include "utf.h"
+#include "session/context_cache.h"
+#include "session/contexts.h"
 #include "settings/context.h"
-#include "settings/context_cache.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
+#include "utf.h"
 #include "windows.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "persistence/user_lists.h"
 #include "query_api.h"
 #include "query_support.h"
+#include "session/contexts.h"
 #include "settings/ansi_text.h"
 #include "settings/field_access.h"
 
@@ -170,6 +171,12 @@ ZOLP_EXPORT void* ExcGetExclusive(const char* printerName) {
   }
   LiveSessions().insert(session);
   return session;
+}
+
+void FreeAllSessions() {
+  std::set<ExcSession*> live;
+  live.swap(LiveSessions());
+  for (ExcSession* session : live) FreeSession(session);
 }
 
 ZOLP_EXPORT void ExcFreeExclusive(void* handle) {

@@ -8,9 +8,12 @@
 #include "settings/pjl_line_syntax.h"
 #include "settings/pjl_session.h"
 #include "settings/pjl_text_buffer.h"
-#include "settings/pjl_value_text.h"
+#include "description/pjl_value_text.h"
 #include "settings/context.h"
 
+
+// At the library's end: every session still open is freed with its context.
+void FreeAllSessions();
 
 // Recording values.
 int SetSessionValue(ExcSession* session, uint16_t fieldId, int32_t value);

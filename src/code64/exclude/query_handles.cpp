@@ -11,7 +11,8 @@
 #include "persistence/user_lists.h"
 #include "query_api.h"
 #include "query_support.h"
-#include "settings/devmode_load.h"
+#include "persistence/devmode_load.h"
+#include "session/contexts.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/option_helpers.h"
@@ -240,6 +241,15 @@ ZOLP_EXPORT int32_t ZOLPDrvDisable(QueryApiHandle handle) {
   Handles().open.erase(handle);
   ReleaseQueryState(ctx);
   return 1;
+}
+
+void CloseAllQueryHandles() {
+  HandleTable& table = Handles();
+  while (!table.open.empty()) {
+    SettingsContext* ctx = table.open.begin()->second;
+    table.open.erase(table.open.begin());
+    ReleaseQueryState(ctx);
+  }
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvGetLastError(QueryApiHandle handle) {

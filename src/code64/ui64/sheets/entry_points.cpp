@@ -4,15 +4,17 @@
 #include "description/cache.h"
 #include "persistence/font_tables.h"
 #include "persistence/printer_data_store.h"
-#include "persistence/module_entry.h"
+#include "session/module_entry.h"
+#include "ui64/controls/picture_palette.h"
 #include "persistence/registry_access.h"
 #include "persistence/system_checks.h"
 #include "persistence/printer_info.h"
 #include "settings/build_features.h"
 #include "settings/context.h"
-#include "settings/default_devmode.h"
+#include "persistence/default_devmode.h"
 #include "settings/devmode_identity.h"
-#include "settings/devmode_versions.h"
+#include "description/devmode_versions.h"
+#include "session/contexts.h"
 #include "settings/option_helpers.h"
 #include "settings/record_sizes.h"
 #include "ui64/services/devmode_merge.h"
@@ -70,6 +72,7 @@ HINSTANCE GetUiModuleHandle() { return g_module; }
 BOOL UiDllMain(HINSTANCE instance, DWORD reason) {
   if (reason == DLL_PROCESS_ATTACH) g_module = instance;
   RunCommonModuleEntry(reason);
+  if (reason == DLL_PROCESS_ATTACH || reason == DLL_PROCESS_DETACH) ResetPicturePalette();
   return TRUE;
 }
 

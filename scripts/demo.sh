@@ -34,19 +34,21 @@ step "zolphost printer data \"ZOLP Demo\""
 step "the printer's section of C:\\_zolp\\KQ5CE170.ini"
 awk '/^\[ZOLP Demo\]/{on=1; print; next} /^\[/{on=0} on' "$root/c/_zolp/KQ5CE170.ini" 2>/dev/null | head -20 || true
 
-# The document sheet, headless: a person chooses A4 on the first page and presses OK. The
-# DEVMODE fields the sheet changed are listed, and every page is kept as a picture.
+# The document sheet, headless, as an application's print dialog shows it: a person chooses
+# A4 on the first page and presses OK. The DEVMODE fields the sheet changed are listed, every
+# page is kept as a picture, and the DEVMODE the sheet returned is kept for the job.
 pages="$build/demo-pages"
 rm -rf "$pages" && mkdir -p "$pages"
 printf 'combo 2017 text A4\nok\n' > "$root/sheet-script.txt"
-step "zolphost ui \"ZOLP Demo\" --script (combo 2017 text A4, ok) --png $pages"
-"$host" ui "ZOLP Demo" --script "$root/sheet-script.txt" --png "$pages"
+step "zolphost ui \"ZOLP Demo\" --script (combo 2017 text A4, ok) --png $pages --devmode-out sheet.devmode"
+"$host" ui "ZOLP Demo" --script "$root/sheet-script.txt" --png "$pages" --devmode-out "$root/sheet.devmode"
 echo
 ls "$pages"
 
-# The job goes through the graphics library to the spool helper, which writes the stream.
-step "zolphost print \"ZOLP Demo\" --pages 2 --copies 2 --document Report -o report.zolp"
-"$host" print "ZOLP Demo" --pages 2 --copies 2 --document Report -o "$root/report.zolp"
+# The job goes through the graphics library to the spool helper, which writes the stream: the
+# application prints with the DEVMODE its dialog returned (A4), two copies set on top of it.
+step "zolphost print \"ZOLP Demo\" --devmode sheet.devmode --pages 2 --copies 2 --document Report -o report.zolp"
+"$host" print "ZOLP Demo" --devmode "$root/sheet.devmode" --pages 2 --copies 2 --document Report -o "$root/report.zolp"
 
 # A page of vector shapes: strokes, fills, an ellipse and a clipped fill become path records.
 step "zolphost print \"ZOLP Demo\" --pages 1 --shapes --document Shapes -o shapes.zolp"

@@ -264,6 +264,11 @@ struct ParseContext {
   WCHAR* uiResDllName;
   WCHAR* excDepDllName;
   std::string quotedText;  // a quoted text decoded before it is copied into the arena
+  // Statements dropped: how many, and the first few for whoever installs
+  // the description.
+  uint32_t droppedStatements;
+  uint32_t keptDiagnostics;
+  CompileDiagnostic diagnostics[kKeptCompileDiagnostics];
   std::unique_ptr<LayoutState, LayoutStateFree> layout;  // places of statements while the block is laid out
 };
 

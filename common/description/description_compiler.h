@@ -18,6 +18,19 @@ ParseContext* CompileDescriptionFile(LPCWSTR path);
 // The same over text in memory (tests, tools and the fuzzer).
 ParseContext* CompileDescriptionText(const void* text, size_t size);
 
+// A statement the compile dropped (the reader could not read it, or no
+// handler took it): the line it ends on and its keyword.
+struct CompileDiagnostic {
+  uint32_t line;      // from 1
+  BOOL syntaxError;   // 1: the reader could not read it; 0: not understood
+  char keyword[48];   // the keyword, cut to fit, zero-terminated
+};
+constexpr uint32_t kKeptCompileDiagnostics = 8;
+// How many statements the compile of the context dropped; *first and *kept
+// give the first of them (at most kKeptCompileDiagnostics), owned by the
+// context.
+uint32_t GetCompileDiagnostics(const ParseContext* context, const CompileDiagnostic** first, uint32_t* kept);
+
 // Writes the version text of the file's first "FileVersion" statement to
 // version (16 units) when there is one; always 1.
 BOOL ProbeDescriptionFileVersion(LPCWSTR path, WCHAR* version);

@@ -68,17 +68,52 @@ ParseContext* CreateParseContext() { return new (std::nothrow) ParseContext(); }
 
 void FreeParseContext(ParseContext* context) { delete context; }
 
+namespace {
+
+// Counts a dropped statement and keeps the first few with their line. The
+// lines are counted only up to the last one kept (read = where the reader
+// stands after the statement; line and counted carry the count along).
+void NoteDroppedStatement(ParseContext* context, const DescriptionReader* reader, const StatementTokens* tokens,
+                          bool syntaxError, uint32_t* line, const BYTE** counted) {
+  ++context->droppedStatements;
+  if (context->keptDiagnostics >= kKeptCompileDiagnostics) return;
+  // The statement's last byte: the one before the reader's cursor.
+  const BYTE* last = reader->cursor > reader->view ? reader->cursor - 1 : reader->view;
+  for (; *counted < last; ++*counted)
+    if (**counted == '\n') ++*line;
+  CompileDiagnostic& d = context->diagnostics[context->keptDiagnostics++];
+  d.line = *line;
+  d.syntaxError = syntaxError;
+  const TokenBuffer& k = tokens->keyword;
+  size_t n = k.text ? strnlen(k.text, sizeof d.keyword - 1) : 0;
+  if (n) std::memcpy(d.keyword, k.text, n);
+  d.keyword[n] = 0;
+}
+
+}  // namespace
+
+uint32_t GetCompileDiagnostics(const ParseContext* context, const CompileDiagnostic** first, uint32_t* kept) {
+  if (first) *first = context ? context->diagnostics : nullptr;
+  if (kept) *kept = context ? context->keptDiagnostics : 0;
+  return context ? context->droppedStatements : 0;
+}
+
 // Runs the reader over the text: statements the reader or a handler cannot
-// use are dropped; the end of the text is success, no memory is failure.
+// use are dropped (and counted); the end of the text is success, no memory
+// is failure.
 ParseContext* RunCompileLoop(DescriptionReader* reader, StatementTokens* tokens) {
   ParseContext* context = CreateParseContext();
   if (!context) return nullptr;
   ResetNameRegistries(context);
   int result;
+  uint32_t line = 1;
+  const BYTE* counted = reader->view;
   do {
     result = ReadStatement(tokens, reader);
+    bool syntaxError = result == kReadSyntaxError;
     if (result == kReadStatement) result = DispatchStatement(context, tokens);
     if (context->outOfMemory) result = kReadNoMemory;
+    if (result == kReadSyntaxError) NoteDroppedStatement(context, reader, tokens, syntaxError, &line, &counted);
   } while (result == kReadStatement || result == kReadSyntaxError);
   FreeNameRegistries(context);
   if (result != kReadEnd) {

@@ -3,9 +3,15 @@
 // test machine scripts it in <root>/companions/ZA5ZE124.answer, lines of
 // key=value: output=FILE (host path; default <root>/spool/job<id>.zolp),
 // accept=N (after N bytes every write takes one byte less than asked),
-// fail_end_page=1 (the end of page reports failure).
+// fail_end_page=1 (the end of page reports failure). Bytes go to the file as
+// they come, so a write the disk refuses fails the call that made it (its
+// reason logged as "WriteFailed REASON").
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +23,7 @@
 namespace {
 
 struct Job {
-  std::FILE* out = nullptr;
+  int out = -1;
   std::FILE* calls = nullptr;
   unsigned long long written = 0;
   unsigned long long accept = ~0ull;
@@ -47,9 +53,10 @@ SPOOL_EXPORT HANDLE DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
   }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(output).parent_path(), ec);
-  job->out = std::fopen(output.c_str(), "wb");
+  job->out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   job->calls = std::fopen((output + ".calls").c_str(), "w");
-  if (!job->out) {
+  if (job->out < 0) {
+    if (job->calls) std::fclose(job->calls);
     delete job;
     return nullptr;
   }
@@ -62,10 +69,20 @@ SPOOL_EXPORT BOOL DrvSplWritePrinter(HANDLE handle, const void* bytes, DWORD len
   if (!job || !written) return FALSE;
   DWORD take = length;
   if (job->written + length > job->accept && length > 0) take = length - 1;
-  *written = DWORD(std::fwrite(bytes, 1, take, job->out));
-  job->written += *written;
+  DWORD done = 0;
+  while (done < take) {
+    ssize_t n = ::write(job->out, static_cast<const char*>(bytes) + done, take - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Log(job, "WriteFailed " + std::string(n < 0 ? std::strerror(errno) : "nothing written"));
+      break;
+    }
+    done += DWORD(n);
+  }
+  *written = done;
+  job->written += done;
   Log(job, "Write " + std::to_string(length));
-  return TRUE;
+  return done == take;
 }
 
 SPOOL_EXPORT BOOL DrvSplStartPage(HANDLE handle) {
@@ -82,16 +99,16 @@ SPOOL_EXPORT BOOL DrvSplEndPage(HANDLE handle) {
 SPOOL_EXPORT BOOL DrvSplEndDoc(HANDLE handle) {
   auto* job = static_cast<Job*>(handle);
   Log(job, "EndDoc");
-  if (job && job->out) std::fflush(job->out);
-  return TRUE;
+  return job != nullptr;
 }
 
 SPOOL_EXPORT BOOL DrvSplClose(HANDLE handle) {
   auto* job = static_cast<Job*>(handle);
   if (!job) return FALSE;
   Log(job, "Close");
-  if (job->out) std::fclose(job->out);
+  bool closed = job->out < 0 || ::close(job->out) == 0;
+  if (!closed) Log(job, "WriteFailed " + std::string(std::strerror(errno)));
   if (job->calls) std::fclose(job->calls);
   delete job;
-  return TRUE;
+  return closed;
 }

@@ -164,3 +164,43 @@ std::string FixtureName(const ::testing::TestParamInfo<MalformedCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, MalformedDescription, ::testing::ValuesIn(kCases), FixtureName);
 
 }  // namespace
+
+// The compile counts what it drops and keeps the first statements with the
+// line each ends on: a value over several lines ends on its last line.
+TEST(CompileDiagnostics, CountDroppedStatementsAndKeepTheFirstWithTheirLines) {
+  std::string text =
+      "*FileVersion: 7.72\n"
+      "*% a comment is no statement\n"
+      "*NoSuchKeyword: \"x\"\n"
+      "*Broken: \"A (B)\"\n"
+      "\n"
+      "*AlsoUnknown: { a\n"
+      "  b }\n";
+  for (int i = 0; i < 10; ++i) text += "*Filler" + std::to_string(i) + ": 1\n";
+  ParseContext* context = CompileDescriptionText(text.data(), text.size());
+  ASSERT_NE(context, nullptr);
+  const CompileDiagnostic* first = nullptr;
+  uint32_t kept = 0;
+  EXPECT_EQ(GetCompileDiagnostics(context, &first, &kept), 13u);
+  ASSERT_EQ(kept, kKeptCompileDiagnostics);
+  struct Expected {
+    uint32_t line;
+    BOOL syntax;
+    const char* keyword;
+  } expected[] = {{3, 0, "NoSuchKeyword"}, {4, 1, "Broken"}, {7, 0, "AlsoUnknown"}, {8, 0, "Filler0"}};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(first[i].line, expected[i].line) << i;
+    EXPECT_EQ(first[i].syntaxError, expected[i].syntax) << i;
+    EXPECT_STREQ(first[i].keyword, expected[i].keyword) << i;
+  }
+  EXPECT_EQ(first[kKeptCompileDiagnostics - 1].line, 12u);
+  FreeParseContext(context);
+
+  // A clean description drops nothing.
+  const std::string clean = "*FileVersion: 7.72\n";
+  context = CompileDescriptionText(clean.data(), clean.size());
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(GetCompileDiagnostics(context, &first, &kept), 0u);
+  EXPECT_EQ(kept, 0u);
+  FreeParseContext(context);
+}

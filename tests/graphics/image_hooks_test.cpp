@@ -1,5 +1,6 @@
 // The bit-block hooks and banding in a print job: bitmaps drawn through the
 // driver, the stream read back and the image records decoded.
+#include <climits>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -214,6 +215,31 @@ TEST_F(ImageHookTest, SuppressedDrawingAndBadRecords) {
                                                  nullptr, nullptr, 0xCCCC));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(Opcodes(EndJob()), (std::vector<BYTE>{0x60, 0x61}));
+}
+
+// A destination whose width or height is INT_MIN has a magnitude no record
+// can carry: the call draws nothing rather than a record of negative size.
+TEST_F(ImageHookTest, DestinationsOfNoExpressibleSizeSendNoImage) {
+  Start();
+  SURFOBJ* source = Bitmap(BMF_24BPP, 2, 2, [](LONG x, LONG) -> DWORD { return Bgr(BYTE(x), 0, 0); });
+  SURFOBJ* indexed = Bitmap(BMF_8BPP, 2, 2, [](LONG x, LONG) -> DWORD { return DWORD(x); });
+  const RECTL cases[] = {
+      {0, 0, INT_MIN, 20},        // right - left = INT_MIN
+      {INT_MAX, 0, -1, 20},       // the same from the other end
+      {0, 0, 20, INT_MIN},        // the height
+      {-1, INT_MAX, 20, -1},      // both ends of the height
+  };
+  for (const RECTL& dst : cases)
+    for (SURFOBJ* s : {source, indexed})
+      EXPECT_FALSE(Stretch(s, nullptr, dst, {0, 0, 2, 2})) << dst.left << " " << dst.top << " " << dst.right << " "
+                                                           << dst.bottom;
+  // A mirrored destination of an ordinary size still goes, mirrored in a work bitmap.
+  EXPECT_TRUE(Stretch(source, nullptr, {10, 0, -5, 20}, {0, 0, 2, 2}));
+  zolpstream::Page page = EndJob();  // read back without a fault
+  auto images = Images(page);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].x, -5);
+  EXPECT_EQ(images[0].width, 15);
 }
 
 // Raster mode: the page drawn band by band as the engine plays it.

@@ -17,7 +17,7 @@
 #include "printer_store.h"
 #include "test_root.h"
 #include "../../src/code64/gr64/header_text.h"
-#include "../../src/code64/ui64/localized_strings_escape.h"
+#include "../../src/code64/ui64/services/localized_strings_escape.h"
 
 namespace {
 

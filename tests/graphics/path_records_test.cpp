@@ -110,6 +110,30 @@ TEST_F(PathRecordTest, CurvesLongFiguresAndBounds) {
   EXPECT_EQ(GetU32At(r + 24), 7u + 300 + 3);
 }
 
+// A stroke of a closed curved figure and a closed straight one goes a record
+// a figure; the straight one keeps the curve opcode, and the checker takes it.
+TEST_F(PathRecordTest, StrokedCurveThenLineFiguresKeepTheCurveOpcode) {
+  Path p(EngCreatePath());
+  POINTFIX curve[] = {Px(20, 0), Px(20, 20), Px(0, 20)};
+  ASSERT_TRUE(PATHOBJ_bMoveTo(p.get(), Px(0, 0)));
+  ASSERT_TRUE(PATHOBJ_bPolyBezierTo(p.get(), curve, 3));
+  ASSERT_TRUE(PATHOBJ_bCloseFigure(p.get()));
+  POINTFIX square[] = {Px(40, 0), Px(40, 10), Px(30, 10), Px(30, 0)};
+  ASSERT_TRUE(PATHOBJ_bMoveTo(p.get(), Px(30, 0)));
+  ASSERT_TRUE(PATHOBJ_bPolyLineTo(p.get(), square, 4));
+  ASSERT_TRUE(PATHOBJ_bCloseFigure(p.get()));
+  ASSERT_NE(WritePathRecord(pdev_, p.get(), kPathStroke), nullptr);
+  zolpstream::Page page = Records();
+  ASSERT_EQ(page.records.size(), 4u);
+  EXPECT_EQ(RecordAt(0)[0], 0x11);
+  EXPECT_EQ(RecordAt(1)[0], 0x11);
+  EXPECT_EQ(GetU32At(RecordAt(1) + 24), 15u);  // four lines and the sub-path
+  // The same straight figure alone is a lines record.
+  Path alone = Rectangles({{30, 0, 40, 10}});
+  ASSERT_NE(WritePathRecord(pdev_, alone.get(), kPathStroke), nullptr);
+  EXPECT_EQ(Records().records[1].opcode, 0x12);
+}
+
 TEST_F(PathRecordTest, APathLargerThanItsCurveCountIsTakenBackWhole) {
   // Figures without segments carry no curves, yet take room.
   Path p(EngCreatePath());

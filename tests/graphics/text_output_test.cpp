@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include "eng_brush.h"
 #include "eng_font.h"
 #include "eng_owners.h"
 #include "eng_region.h"
@@ -78,11 +79,14 @@ class TextOutputTest : public GraphicsTest {
     return dc_;
   }
 
-  BOOL Text(STROBJ* s, FONTOBJ* f, RECTL* opaque = nullptr, RECTL* extra = nullptr, CLIPOBJ* clip = nullptr) {
+  // Text in black on white, or with the brushes given.
+  BOOL Text(STROBJ* s, FONTOBJ* f, RECTL* opaque = nullptr, RECTL* extra = nullptr, CLIPOBJ* clip = nullptr,
+            BRUSHOBJ* foreground = nullptr, BRUSHOBJ* opaqueBrush = nullptr) {
     auto proc = reinterpret_cast<TextOutProc>(reinterpret_cast<void (*)()>(driver_.hooks[INDEX_DrvTextOut]));
     BRUSHOBJ black{0, nullptr, 0};
     BRUSHOBJ white{0xFFFFFF, nullptr, 0};
-    return proc(zolp::HostSurface(*dc_), s, f, clip, extra, opaque, &black, &white, nullptr, kCopyPen);
+    return proc(zolp::HostSurface(*dc_), s, f, clip, extra, opaque, foreground ? foreground : &black,
+                opaqueBrush ? opaqueBrush : &white, nullptr, kCopyPen);
   }
 
   // The pages' text records (fonts, strings, glyphs), in order.
@@ -288,6 +292,36 @@ TEST_F(TextOutputTest, OpaqueAndExtraRectangles) {
   // white and the black of the text again before the second string.
   EXPECT_EQ(ops, (std::vector<uint8_t>{0x60, 0x40, 0x30, 0x32, 0x31, 0x50, 0x52, 0x10, 0x10, 0x30, 0x10, 0x30, 0x52,
                                        0x61}));
+}
+
+// A pattern brush gives text (and an opaque box) the realized pattern's two
+// colours, its background as well as its foreground.
+TEST_F(TextOutputTest, PatternBrushTextCarriesBothColoursOfThePattern) {
+  ASSERT_TRUE(Start(VectorText));
+  FONTOBJ* f = Font(u"Arial");
+  ULONG colours[] = {0x654321, 0x123456};  // index 0 the background, 1 the foreground
+  XLATEOBJ xlate{1, XO_TABLE, 0, 0, 2, colours};
+  BRUSHOBJ* hatch = zolp::NewPatternBrush(zolp::HostSurface(*dc_), HS_CROSS, nullptr, &xlate);
+  ASSERT_NE(hatch, nullptr);
+  ASSERT_TRUE(zolp::HostStartPage(*dc_));
+  RECTL opaque{290, 350, 420, 420};
+  EXPECT_TRUE(Text(String(f, u"boxed"), f, &opaque, nullptr, nullptr, nullptr, hatch));
+  EXPECT_TRUE(Text(String(f, u"hatched", {300, 600}), f, nullptr, nullptr, nullptr, hatch));
+  ASSERT_TRUE(zolp::HostSendPage(*dc_));
+  ASSERT_TRUE(zolp::HostEndDoc(*dc_, 0));
+  zolp::DeleteBrush(hatch);
+  zolpstream::Stream s;
+  ASSERT_TRUE(zolpstream::ReadStreamFile(output_, s));
+  ASSERT_TRUE(s.faults.empty()) << ::testing::PrintToString(s.faults);
+  std::vector<std::vector<uint8_t>> colourRecords;
+  for (const auto& r : s.pages[0].records)
+    if (r.opcode == 0x30) colourRecords.push_back(r.bytes);
+  // The box behind "boxed" in its brush's colours, the black text on it,
+  // then the hatched text. Colours go red and blue exchanged, low byte first.
+  const std::vector<uint8_t> pattern{0x30, 12, 0x01 | 0x08 | 0x40, 0, 0x12, 0x34, 0x56, 0x65, 0x43, 0x21, 0, 0};
+  ASSERT_EQ(colourRecords.size(), 3u);
+  EXPECT_EQ(colourRecords[0], pattern);
+  EXPECT_EQ(colourRecords[2], pattern);
 }
 
 TEST_F(TextOutputTest, TheCallsClipIsInForceBeforeItsText) {

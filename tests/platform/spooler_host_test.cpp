@@ -1,7 +1,9 @@
 // zolphost run as a separate program: exit codes, messages and what it leaves
 // in the machine root.
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sstream>
@@ -21,10 +23,11 @@ std::string Quote(const std::string& s) {
   return out + "'";
 }
 
-HostRun Host(const std::vector<std::string>& args, const std::string& env = "") {
+// stderrFile: where stderr goes; empty: with stdout into the output.
+HostRun Host(const std::vector<std::string>& args, const std::string& env = "", const std::string& stderrFile = "") {
   std::string command = env + " " + Quote(BinaryPath("bin/zolphost"));
   for (const auto& a : args) command += " " + Quote(a);
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  FILE* p = popen((command + (stderrFile.empty() ? " 2>&1" : " 2>" + Quote(stderrFile))).c_str(), "r");
   HostRun run{-1, {}};
   if (!p) return run;
   char buf[4096];
@@ -59,7 +62,9 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
     const char* says;
   } cases[] = {
       {{}, 2, "usage: zolphost"},
-      {{"printer", "frobnicate"}, 2, "unknown command"},
+      {{"printer", "frobnicate"}, 2, "unknown command 'printer frobnicate'"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+      {{"printer"}, 2, "printer needs a command: add, connect, upgrade, list, data"},
       {{"--root", machine + "-missing", "printer", "list"}, 1, "is not a machine root"},
       {{"machine", "init"}, 2, "machine init takes one folder"},
       {{"machine", "init", machine}, 0, "machine root ready"},
@@ -89,12 +94,12 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
       {{"--root", machine, "print", "Office A4", "--pages", "1", "-o", root() + "/none/job.zolp"}, 1,
        "cannot write the output file"},
       {{"--root", machine, "print", "Office A4", "--pages", "2", "--copies", "3", "-o", root() + "/job.zolp"}, 0,
-       "stream: 10 blocks, 2 pages"},
+       "printed 2 pages"},
       {{"--root", machine, "print", "Office A4", "--pages", "1", "--color", "grey", "-o", root() + "/job.zolp"}, 2,
        "--color is on or off"},
       {{"--root", machine, "print", "Office A4", "--pages", "1", "--image", "--color", "off", "-o",
         root() + "/job.zolp"},
-       0, "1 pages"},
+       0, "printed 1 page of"},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -228,3 +233,201 @@ TEST_F(HostProgram, AddInstallsTheModelListBesideTheDescription) {
   EXPECT_NE(settings.find("StampCount=5"), std::string::npos) << settings;
   EXPECT_NE(settings.find("wdmWmChar=SAMPLE"), std::string::npos) << settings;
 }
+
+namespace {
+
+// A machine with the small office printer of the host tests (A4 and Letter at
+// 600 dpi, no duplex unit) and the sample printer.
+class HostPrinting : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    env_ = "ZOLP_WINROOT=" + Quote(root());
+    ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+    HostRun office = Host({"printer", "add", "Office", "--description", SourcePath("tests/fixtures/host_office.zpd")}, env_);
+    ASSERT_EQ(office.code, 0) << office.output;
+    HostRun sample = Host({"printer", "add", "Sample", "--description",
+                           SourcePath("common/description/samples/KQ5CE1A0.dat"), "--driver", "ZOLP Office 4570"},
+                          env_);
+    ASSERT_EQ(sample.code, 0) << sample.output;
+  }
+  HostRun Run(const std::vector<std::string>& args, const std::string& before = "") {
+    return Host(args, before + env_);
+  }
+  std::string File(const std::string& name, const std::string& text = "") {
+    std::string path = root() + "/" + name;
+    if (!text.empty()) std::ofstream(path) << text;
+    return path;
+  }
+  std::string env_;
+};
+
+// A print option the printer does not offer is refused before anything
+// prints, with a message naming it; what it offers prints.
+TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
+  const std::string out = root() + "/job.zolp";
+  struct Case {
+    std::vector<std::string> options;
+    int code;
+    std::vector<const char*> says;
+  } cases[] = {
+      {{"--paper", "Tabloid"}, 1, {"--paper Tabloid", "does not offer Tabloid", "it offers A4, Letter"}},
+      {{"--duplex", "on"}, 1, {"--duplex on", "cannot print on both sides"}},
+      {{"--resolution", "300"}, 1, {"--resolution 300", "does not print at 300 dpi", "it offers 600 dpi"}},
+      {{"--color", "on"}, 1, {"--color on", "is not a colour printer"}},
+      {{"--collate", "on"}, 1, {"--collate on", "cannot collate"}},
+      {{"--paper", "Letter", "--duplex", "off", "--resolution", "600"}, 0, {"printed 1 page", "4900 x 6400 dots at 600 dpi"}},
+      {{"--paper", "a4", "--orientation", "landscape"}, 0, {"printed 1 page", "6815 x 4760 dots"}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(out);
+    std::vector<std::string> args{"print", "Office", "--pages", "1", "-o", out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    HostRun r = Run(args);
+    std::string shown = ::testing::PrintToString(c.options);
+    EXPECT_EQ(r.code, c.code) << shown << "\n" << r.output;
+    for (const char* text : c.says) EXPECT_NE(r.output.find(text), std::string::npos) << shown << "\n" << r.output;
+    EXPECT_EQ(r.output.find("replaced"), std::string::npos) << shown << "\n" << r.output;
+    EXPECT_EQ(std::filesystem::exists(out), c.code == 0) << shown;  // a refused job writes nothing
+  }
+}
+
+// The DEVMODE a sheet returned, kept in a file, is what the job prints with
+// (as an application passes its print dialog's DEVMODE); a sheet left with
+// Cancel or a file that holds no DEVMODE gives none.
+TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
+  std::map<std::string, std::string> pageLines;
+  for (const char* paper : {"A4", "Letter"}) {
+    const std::string devmode = root() + "/" + paper + ".devmode";
+    HostRun ui = Run({"ui", "Sample", "--script", File(std::string(paper) + ".txt", "combo 2017 text " + std::string(paper) + "\nok\n"),
+                      "--devmode-out", devmode});
+    ASSERT_EQ(ui.code, 0) << ui.output;
+    EXPECT_NE(ui.output.find("devmode written to"), std::string::npos) << ui.output;
+    EXPECT_EQ(std::filesystem::file_size(devmode), 1236u);
+    HostRun job = Run({"print", "Sample", "--devmode", devmode, "--pages", "1", "-o", root() + "/job.zolp"});
+    ASSERT_EQ(job.code, 0) << job.output;
+    EXPECT_EQ(job.output.find("replaced"), std::string::npos) << job.output;
+    size_t at = job.output.find("page 1: ");
+    ASSERT_NE(at, std::string::npos) << job.output;
+    pageLines[paper] = job.output.substr(at, job.output.find(" dots", at) - at);
+  }
+  // Letter is the wider and the shorter page.
+  long a4w = 0, a4l = 0, lw = 0, ll = 0;
+  ASSERT_EQ(std::sscanf(pageLines["A4"].c_str(), "page 1: %ld x %ld", &a4w, &a4l), 2) << pageLines["A4"];
+  ASSERT_EQ(std::sscanf(pageLines["Letter"].c_str(), "page 1: %ld x %ld", &lw, &ll), 2) << pageLines["Letter"];
+  EXPECT_GT(lw, a4w);
+  EXPECT_LT(ll, a4l);
+
+  // The sheet opens with a DEVMODE given as an application passes one in,
+  // and OK gives it back for the job.
+  const std::string again = root() + "/again.devmode";
+  HostRun reopened = Run({"ui", "Sample", "--devmode", root() + "/Letter.devmode", "--script", File("ok.txt", "ok\n"),
+                          "--devmode-out", again});
+  ASSERT_EQ(reopened.code, 0) << reopened.output;
+  EXPECT_EQ(reopened.output.find("changed dmPaperSize"), std::string::npos) << reopened.output;
+  HostRun againJob = Run({"print", "Sample", "--devmode", again, "--pages", "1", "-o", root() + "/job.zolp"});
+  ASSERT_EQ(againJob.code, 0) << againJob.output;
+  EXPECT_NE(againJob.output.find(pageLines["Letter"]), std::string::npos) << againJob.output;
+  HostRun badIn = Run({"ui", "Sample", "--devmode", File("bad.devmode", "short"), "--script", root() + "/ok.txt"});
+  EXPECT_EQ(badIn.code, 1) << badIn.output;
+  EXPECT_NE(badIn.output.find("is not a DEVMODE"), std::string::npos) << badIn.output;
+
+  const std::string none = root() + "/none.devmode";
+  HostRun cancelled = Run({"ui", "Sample", "--script", File("cancel.txt", "cancel\n"), "--devmode-out", none});
+  EXPECT_EQ(cancelled.code, 1) << cancelled.output;
+  EXPECT_NE(cancelled.output.find("no DEVMODE written"), std::string::npos) << cancelled.output;
+  EXPECT_FALSE(std::filesystem::exists(none));
+  HostRun notOne = Run({"print", "Sample", "--devmode", File("short.devmode", "not a devmode"), "--pages", "1", "-o",
+                        root() + "/job.zolp"});
+  EXPECT_EQ(notOne.code, 1) << notOne.output;
+  EXPECT_NE(notOne.output.find("is not a DEVMODE"), std::string::npos) << notOne.output;
+  // A script step that finds nothing fails the command.
+  HostRun missing = Run({"ui", "Sample", "--script", File("missing.txt", "combo 2017 text No Such Paper\nok\n")});
+  EXPECT_EQ(missing.code, 1) << missing.output;
+  EXPECT_NE(missing.output.find("step failed: combo 2017"), std::string::npos) << missing.output;
+}
+
+// A job whose output cannot be written (the file may grow no further, as on a
+// full disk) stops with the reason and leaves no partial file.
+TEST_F(HostPrinting, AJobThatCannotBeWrittenStopsAndLeavesNoPartialFile) {
+  // The limit lets the driver files be installed and stops the first raster
+  // page, which is larger than any of them.
+  uintmax_t largest = 0;
+  for (const char* file : {"lib/zolpgr.so", "lib/zolpui.so", "companions/ZA5ZE124.dll", "resources/ZA5ZE1us.DLL",
+                           "resources/ZA5ZC1XX.DLL"})
+    largest = std::max(largest, std::filesystem::file_size(BinaryPath(file)));
+  const uintmax_t blocks = largest / 512 + 2048;  // the largest file and a mebibyte, in 512-byte blocks
+  const long pages = long(blocks * 512 / 30000000) + 2;  // raster pages are above 30 MB each
+  const std::string out = root() + "/big.zolp";
+  HostRun r = Run({"print", "Office", "--pages", std::to_string(pages), "--raster", "-o", out},
+                  "ulimit -f " + std::to_string(blocks) + "; ");
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("printing stopped at page"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("could not be written: File too large"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("the partial file was removed"), std::string::npos) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// What a print job says: a line a page (the blocks only with --verbose), and
+// the progress of a job of several pages on stderr.
+TEST_F(HostPrinting, TheSummaryIsALinePerPageAndProgressGoesToStderr) {
+  const std::string out = root() + "/job.zolp";
+  HostRun plain = Host({"print", "Office", "--pages", "3", "-o", out}, env_, root() + "/err.txt");
+  ASSERT_EQ(plain.code, 0) << plain.output;
+  EXPECT_NE(plain.output.find("printed 3 pages"), std::string::npos) << plain.output;
+  for (const char* line : {"  page 1: ", "  page 2: ", "  page 3: "})
+    EXPECT_NE(plain.output.find(line), std::string::npos) << plain.output;
+  EXPECT_EQ(plain.output.find("block 0x"), std::string::npos) << plain.output;
+  EXPECT_EQ(plain.output.find("zolphost: page"), std::string::npos) << "progress is not on stdout";
+  EXPECT_NE(ReadTextOf(root() + "/err.txt").find("zolphost: page 3 of 3 printed"), std::string::npos);
+  HostRun verbose = Run({"print", "Office", "--pages", "1", "--verbose", "-o", out});
+  ASSERT_EQ(verbose.code, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("block 0xF3 job header"), std::string::npos) << verbose.output;
+}
+
+// Each command's --help describes that command; the overview lists them all.
+TEST_F(HostProgram, EachCommandsHelpDescribesIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<const char*> says;
+    const char* never;
+  } cases[] = {
+      {{"--help"}, {"usage: zolphost [--root DIR]", "print NAME", "ui NAME", "printer add NAME"}, "Script steps"},
+      {{"print", "--help"}, {"usage: zolphost print", "--devmode FILE", "--verbose", "refused"}, "Script steps"},
+      {{"print", "Office", "--pages", "1", "--help"}, {"usage: zolphost print"}, "printed"},
+      {{"ui", "--help"}, {"usage: zolphost ui", "--devmode-out FILE", "Script steps", "combo ID text T", "answer ok"},
+       "--pages"},
+      {{"printer", "add", "--help"}, {"usage: zolphost printer add", "--replace", "the compiler drops"}, "printer list"},
+      {{"printer", "--help"}, {"usage: zolphost printer add", "usage: zolphost printer list"}, "Script steps"},
+      {{"caps", "--help"}, {"usage: zolphost caps"}, "--pages"},
+      {{"machine", "init", "--help"}, {"usage: zolphost machine init DIR"}, "--pages"},
+  };
+  for (const Case& c : cases) {
+    HostRun r = Host(c.args);
+    std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.code, 0) << shown << "\n" << r.output;
+    for (const char* text : c.says) EXPECT_NE(r.output.find(text), std::string::npos) << shown << ": " << text;
+    EXPECT_EQ(r.output.find(c.never), std::string::npos) << shown << ": " << c.never;
+  }
+}
+
+// A description the compiler drops statements of still makes a printer; the
+// person is told how many and the first ones, with their lines.
+TEST_F(HostProgram, AddSaysWhatTheCompilerDropped) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  const std::string env = "ZOLP_WINROOT=" + Quote(root());
+  std::string text = "*FileVersion: 7.72\n*% comment\n*NoSuchKeyword: \"x\"\n*Broken: \"A (B)\"\n";
+  for (int i = 0; i < 6; ++i) text += "*Filler" + std::to_string(i) + ": 1\n";
+  std::ofstream(root() + "/dropped.zpd") << text;
+  HostRun r = Host({"printer", "add", "Dropped", "--description", root() + "/dropped.zpd"}, env);
+  EXPECT_EQ(r.code, 0) << r.output;
+  for (const char* line : {"printer added: Dropped", "compiled with 8 errors", "line 3: *NoSuchKeyword: not understood",
+                           "line 4: *Broken: cannot be read", "line 7: *Filler2: not understood", "... and 3 more",
+                           "default:     DEVMODE stored"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  HostRun clean = Host({"printer", "add", "Clean", "--description", SourcePath("tests/fixtures/host_office.zpd")}, env);
+  EXPECT_EQ(clean.code, 0) << clean.output;
+  EXPECT_EQ(clean.output.find("compiled with"), std::string::npos) << clean.output;
+}
+
+}  // namespace

@@ -6,9 +6,9 @@
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
-#include "ui64/batch_install.h"
-#include "ui64/batch_install_marks.h"
-#include "ui64/default_packages.h"
+#include "ui64/install/batch_install.h"
+#include "ui64/install/batch_install_marks.h"
+#include "ui64/install/default_packages.h"
 #include "install_fixture.h"
 
 namespace {

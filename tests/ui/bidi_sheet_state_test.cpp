@@ -12,8 +12,8 @@
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 #include "settings/record_members.h"
-#include "ui64/bidi_sheet_state.h"
-#include "ui64/environment_getters.h"
+#include "ui64/services/bidi_sheet_state.h"
+#include "ui64/sheets/environment_getters.h"
 #include "ui_fixture.h"
 
 namespace {

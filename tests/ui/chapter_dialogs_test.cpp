@@ -16,9 +16,9 @@
 #include "settings/module_events.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"
-#include "ui64/chapter_dialogs.h"
-#include "ui64/module_procedures.h"
-#include "ui64/page_ranges.h"
+#include "ui64/modules/chapter_dialogs.h"
+#include "ui64/modules/module_procedures.h"
+#include "ui64/modules/page_ranges.h"
 
 namespace ui = zolp::ui;
 

@@ -14,12 +14,12 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
-#include "ui64/color_profile_dialogs.h"
-#include "ui64/control_dispatch.h"
-#include "ui64/control_lookups.h"
-#include "ui64/file_dialogs.h"
-#include "ui64/module_procedures.h"
-#include "ui64/value_application.h"
+#include "ui64/modules/color_profile_dialogs.h"
+#include "ui64/controls/control_dispatch.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/sheets/file_dialogs.h"
+#include "ui64/modules/module_procedures.h"
+#include "ui64/controls/value_application.h"
 
 namespace ui = zolp::ui;
 

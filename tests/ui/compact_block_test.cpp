@@ -6,9 +6,9 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "settings/field_ids.h"
-#include "ui64/compact_block.h"
-#include "ui64/devmode_merge.h"
-#include "ui64/finisher_table.h"
+#include "ui64/services/compact_block.h"
+#include "ui64/services/devmode_merge.h"
+#include "ui64/modules/finisher_table.h"
 #include "ui_fixture.h"
 
 namespace {

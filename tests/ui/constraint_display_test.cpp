@@ -9,10 +9,10 @@
 #include "settings/field_access.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"
-#include "ui64/constraint_state.h"
-#include "ui64/control_lookups.h"
-#include "ui64/page_refresh.h"
-#include "ui64/value_application.h"
+#include "ui64/services/constraint_state.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/sheets/page_refresh.h"
+#include "ui64/controls/value_application.h"
 
 namespace ui = zolp::ui;
 

@@ -10,11 +10,11 @@
 #include "persistence/user_lists.h"
 #include "settings/feature_modules.h"
 #include "settings/option_helpers.h"
-#include "ui64/control_activation.h"
-#include "ui64/control_binding.h"
-#include "ui64/control_dispatch.h"
-#include "ui64/control_lookups.h"
-#include "ui64/control_window_procedure.h"
+#include "ui64/controls/control_activation.h"
+#include "ui64/controls/control_binding.h"
+#include "ui64/controls/control_dispatch.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/controls/control_window_procedure.h"
 #include "ui_fixture.h"
 
 namespace {

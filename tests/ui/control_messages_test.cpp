@@ -8,8 +8,8 @@
 #include <filesystem>
 #include "child_process.h"
 #include "settings/feature_modules.h"
-#include "ui64/control_messages.h"
-#include "ui64/host_process.h"
+#include "ui64/services/control_messages.h"
+#include "ui64/services/host_process.h"
 #include "ui_fixture.h"
 
 namespace {

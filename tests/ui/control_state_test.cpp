@@ -6,11 +6,11 @@
 #include "description/evaluator.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "ui64/constraint_state.h"
-#include "ui64/control_lookups.h"
-#include "ui64/control_pending_ids.h"
-#include "ui64/list_item_pictures.h"
-#include "ui64/page_procedure.h"
+#include "ui64/services/constraint_state.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/controls/control_pending_ids.h"
+#include "ui64/controls/list_item_pictures.h"
+#include "ui64/sheets/page_procedure.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The control-type table: its keys and which slots each family fills.
 #include <set>
 #include <gtest/gtest.h>
-#include "ui64/control_activation.h"
-#include "ui64/control_types.h"
-#include "ui64/control_window_procedure.h"
-#include "ui64/list_controls.h"
-#include "ui64/value_text_controls.h"
+#include "ui64/controls/control_activation.h"
+#include "ui64/controls/control_types.h"
+#include "ui64/controls/control_window_procedure.h"
+#include "ui64/controls/list_controls.h"
+#include "ui64/controls/value_text_controls.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
 #include "settings/field_ids.h"
-#include "ui64/default_packages.h"
-#include "ui64/settings_file_operations.h"
-#include "ui64/user_lists_upgrade.h"
+#include "ui64/install/default_packages.h"
+#include "ui64/install/settings_file_operations.h"
+#include "ui64/install/user_lists_upgrade.h"
 #include "install_fixture.h"
 #include "window_driver.h"
 

@@ -9,10 +9,10 @@
 #include "persistence/printer_info.h"
 #include "settings/field_ids.h"
 #include "settings/global_memory.h"
-#include "ui64/build_switches.h"
-#include "ui64/capability_queries.h"
-#include "ui64/device_capabilities.h"
-#include "ui64/install_paths.h"
+#include "ui64/modules/build_switches.h"
+#include "ui64/sheets/capability_queries.h"
+#include "ui64/sheets/device_capabilities.h"
+#include "ui64/install/install_paths.h"
 #include "sheets_fixture.h"
 
 namespace {

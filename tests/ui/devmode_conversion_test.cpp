@@ -7,8 +7,8 @@
 #include "installation_fixture.h"
 #include "settings/private_header.h"
 #include "settings/record_sizes.h"
-#include "ui64/devmode_conversion.h"
-#include "ui64/settings_contexts.h"
+#include "ui64/sheets/devmode_conversion.h"
+#include "ui64/services/settings_contexts.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "settings/library_hooks.h"
 #include "settings/library_variant.h"
 #include "settings/private_header.h"
-#include "ui64/compact_block.h"
-#include "ui64/devmode_merge.h"
+#include "ui64/services/compact_block.h"
+#include "ui64/services/devmode_merge.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // driver directory.
 #include <gtest/gtest.h>
 #include "path_map.h"
-#include "ui64/driver_file_expansion.h"
+#include "ui64/install/driver_file_expansion.h"
 #include "ui_fixture.h"
 
 namespace {

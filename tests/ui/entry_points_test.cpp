@@ -8,7 +8,7 @@
 #include "settings/field_ids.h"
 #include "settings/record_sizes.h"
 #include "sheets_fixture.h"
-#include "ui64/localized_strings_escape.h"
+#include "ui64/services/localized_strings_escape.h"
 
 namespace ui = zolp::ui;
 

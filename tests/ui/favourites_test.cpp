@@ -4,9 +4,9 @@
 #include "path_map.h"
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
-#include "ui64/favourites.h"
-#include "ui64/free_size_slots.h"
-#include "ui64/stamp_lists.h"
+#include "ui64/services/favourites.h"
+#include "ui64/modules/free_size_slots.h"
+#include "ui64/modules/stamp_lists.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"
-#include "ui64/preset_list_entries.h"
-#include "ui64/sub_dialogs.h"
+#include "ui64/modules/preset_list_entries.h"
+#include "ui64/sheets/sub_dialogs.h"
 
 namespace ui = zolp::ui;
 

@@ -7,7 +7,7 @@
 #include "settings/field_ids.h"
 #include "settings/global_memory.h"
 #include "settings/settings_undo.h"
-#include "ui64/font_lists.h"
+#include "ui64/services/font_lists.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "settings/global_memory.h"
 #include "control_items.h"
 #include "sheets_fixture.h"
-#include "ui64/control_binding.h"
-#include "ui64/font_substitution.h"
-#include "ui64/sheet_commit.h"
+#include "ui64/controls/control_binding.h"
+#include "ui64/modules/font_substitution.h"
+#include "ui64/sheets/sheet_commit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "persistence/font_tables.h"
 #include "settings/field_ids.h"
 #include "settings/global_memory.h"
-#include "ui64/font_table_data.h"
+#include "ui64/install/font_table_data.h"
 #include "ui_fixture.h"
 
 namespace {

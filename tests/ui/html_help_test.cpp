@@ -10,7 +10,7 @@
 #include "companions.h"
 #include "machine.h"
 #include "test_root.h"
-#include "ui64/html_help.h"
+#include "ui64/sheets/html_help.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
 #include "test_root.h"
-#include "ui64/control_lookups.h"
-#include "ui64/input_tray_page.h"
-#include "ui64/option_check_table.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/modules/input_tray_page.h"
+#include "ui64/modules/option_check_table.h"
 
 namespace ui = zolp::ui;
 

@@ -7,10 +7,10 @@
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
 #include "settings/field_ids.h"
-#include "ui64/install_ini.h"
-#include "ui64/job_merge_keys.h"
-#include "ui64/model_database.h"
-#include "ui64/printer_information.h"
+#include "ui64/install/install_ini.h"
+#include "ui64/services/job_merge_keys.h"
+#include "ui64/install/model_database.h"
+#include "ui64/install/printer_information.h"
 #include "install_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "install_fixture.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
-#include "ui64/printer_installation.h"
+#include "ui64/install/printer_installation.h"
 
 class InstallationTest : public InstallFilesTest {
  protected:

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
-#include "ui64/job_items.h"
-#include "ui64/user_codes.h"
+#include "ui64/services/job_items.h"
+#include "ui64/services/user_codes.h"
 #include "ui_fixture.h"
 
 namespace {

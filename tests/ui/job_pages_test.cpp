@@ -14,9 +14,9 @@
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"
-#include "ui64/job_merge_file.h"
-#include "ui64/job_page_controls.h"
-#include "ui64/module_procedures.h"
+#include "ui64/services/job_merge_file.h"
+#include "ui64/modules/job_page_controls.h"
+#include "ui64/modules/module_procedures.h"
 
 namespace ui = zolp::ui;
 

@@ -11,12 +11,12 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
-#include "ui64/control_lookups.h"
-#include "ui64/control_messages.h"
-#include "ui64/list_controls.h"
-#include "ui64/module_procedures.h"
-#include "ui64/page_procedure.h"
-#include "ui64/picture_drawing.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/services/control_messages.h"
+#include "ui64/controls/list_controls.h"
+#include "ui64/modules/module_procedures.h"
+#include "ui64/sheets/page_procedure.h"
+#include "ui64/controls/picture_drawing.h"
 
 namespace ui = zolp::ui;
 

@@ -4,8 +4,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "settings/record_sizes.h"
-#include "ui64/devmode_sizes.h"
-#include "ui64/locale_defaults.h"
+#include "ui64/services/devmode_sizes.h"
+#include "ui64/services/locale_defaults.h"
 #include "ui_fixture.h"
 
 namespace {

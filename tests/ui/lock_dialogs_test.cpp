@@ -10,7 +10,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
-#include "ui64/module_procedures.h"
+#include "ui64/modules/module_procedures.h"
 
 namespace ui = zolp::ui;
 

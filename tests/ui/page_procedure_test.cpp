@@ -15,10 +15,10 @@
 #include "settings/module_events.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"
-#include "ui64/control_binding.h"
-#include "ui64/page_procedure.h"
-#include "ui64/sheet_commit.h"
-#include "ui64/user_install.h"
+#include "ui64/controls/control_binding.h"
+#include "ui64/sheets/page_procedure.h"
+#include "ui64/sheets/sheet_commit.h"
+#include "ui64/install/user_install.h"
 
 namespace ui = zolp::ui;
 

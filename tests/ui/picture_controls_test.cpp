@@ -8,9 +8,9 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "ui64/picture_controls.h"
-#include "ui64/picture_drawing.h"
-#include "ui64/picture_table.h"
+#include "ui64/controls/picture_controls.h"
+#include "ui64/controls/picture_drawing.h"
+#include "ui64/controls/picture_table.h"
 #include "picture_fixture.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include "png_writer.h"
 #include "settings/catalogue.h"
 #include "settings/field_ids.h"
-#include "ui64/control_paint_dc.h"
-#include "ui64/page_procedure.h"
-#include "ui64/picture_drawing.h"
-#include "ui64/picture_loading.h"
-#include "ui64/picture_table.h"
+#include "ui64/controls/control_paint_dc.h"
+#include "ui64/sheets/page_procedure.h"
+#include "ui64/controls/picture_drawing.h"
+#include "ui64/services/picture_loading.h"
+#include "ui64/controls/picture_table.h"
 #include "picture_fixture.h"
 
 namespace ui = zolp::ui;

@@ -9,7 +9,7 @@
 #include "path_map.h"
 #include "settings/catalogue.h"
 #include "settings/field_ids.h"
-#include "ui64/page_procedure.h"
+#include "ui64/sheets/page_procedure.h"
 #include "sheets_fixture.h"
 
 constexpr int kPictureControlId = 2100;

@@ -2,7 +2,7 @@
 // sizes, and the palette pictures behind them.
 #include <gtest/gtest.h>
 #include "picture_fixture.h"
-#include "ui64/picture_loading.h"
+#include "ui64/services/picture_loading.h"
 
 TEST_F(PictureTest, IdsLoadFromTheirLibraries) {
   struct Case {

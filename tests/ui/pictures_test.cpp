@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 #include "persistence/settings_locations.h"
-#include "ui64/bitmap_file.h"
-#include "ui64/picture_colour.h"
-#include "ui64/picture_libraries.h"
-#include "ui64/picture_table.h"
+#include "ui64/services/bitmap_file.h"
+#include "ui64/controls/picture_colour.h"
+#include "ui64/services/picture_libraries.h"
+#include "ui64/controls/picture_table.h"
 #include "path_map.h"
 #include "ui_fixture.h"
 

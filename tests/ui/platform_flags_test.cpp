@@ -2,7 +2,7 @@
 // setters and the global-block release.
 #include <gtest/gtest.h>
 #include "settings/field_ids.h"
-#include "ui64/platform_flags.h"
+#include "ui64/services/platform_flags.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include "persistence/resource_strings.h"
 #include "settings/global_memory.h"
-#include "ui64/print_check.h"
-#include "ui64/reason_text.h"
+#include "ui64/sheets/print_check.h"
+#include "ui64/sheets/reason_text.h"
 #include "sheets_fixture.h"
 
 namespace {

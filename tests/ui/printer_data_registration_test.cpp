@@ -5,9 +5,9 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "settings/field_ids.h"
-#include "ui64/administrator_locks.h"
-#include "ui64/font_table_data.h"
-#include "ui64/printer_data_registration.h"
+#include "ui64/services/administrator_locks.h"
+#include "ui64/install/font_table_data.h"
+#include "ui64/install/printer_data_registration.h"
 #include "path_map.h"
 #include "persistence/registry_access.h"
 #include "ui_fixture.h"

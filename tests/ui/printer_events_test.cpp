@@ -5,8 +5,8 @@
 #include "installation_fixture.h"
 #include "persistence/ini_access.h"
 #include "persistence/settings_locations.h"
-#include "ui64/printer_events.h"
-#include "ui64/settings_contexts.h"
+#include "ui64/install/printer_events.h"
+#include "ui64/services/settings_contexts.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
 #include "settings/catalogue.h"
-#include "ui64/help_files.h"
-#include "ui64/printer_data_registration.h"
-#include "ui64/printer_paths.h"
-#include "ui64/settings_folders.h"
+#include "ui64/sheets/help_files.h"
+#include "ui64/install/printer_data_registration.h"
+#include "ui64/services/printer_paths.h"
+#include "ui64/install/settings_folders.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"
-#include "ui64/bidi_sheet_state.h"
+#include "ui64/services/bidi_sheet_state.h"
 #include "utf.h"
 
 namespace ui = zolp::ui;

@@ -10,8 +10,8 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "ui64/edit_controls.h"
-#include "ui64/scroll_controls.h"
+#include "ui64/controls/edit_controls.h"
+#include "ui64/controls/scroll_controls.h"
 #include "control_rows_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "installation_fixture.h"
 #include "persistence/settings_locations.h"
 #include "settings/record_sizes.h"
-#include "ui64/server_configuration.h"
+#include "ui64/services/server_configuration.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "child_process.h"
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
-#include "ui64/batch_install_marks.h"
-#include "ui64/printer_data_by_name.h"
-#include "ui64/settings_contexts.h"
+#include "ui64/install/batch_install_marks.h"
+#include "ui64/install/printer_data_by_name.h"
+#include "ui64/services/settings_contexts.h"
 #include "ui_fixture.h"
 
 namespace {

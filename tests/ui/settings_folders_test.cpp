@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include "path_map.h"
 #include "persistence/settings_locations.h"
-#include "ui64/settings_folders.h"
+#include "ui64/install/settings_folders.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "path_map.h"
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
-#include "ui64/settings_packages.h"
+#include "ui64/install/settings_packages.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/feature_modules.h"
-#include "ui64/control_messages.h"
-#include "ui64/module_procedures.h"
-#include "ui64/presets_module.h"
-#include "ui64/settings_summary.h"
-#include "ui64/value_texts.h"
+#include "ui64/services/control_messages.h"
+#include "ui64/modules/module_procedures.h"
+#include "ui64/modules/presets_module.h"
+#include "ui64/modules/settings_summary.h"
+#include "ui64/services/value_texts.h"
 #include "sheets_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <compstui.h>
 #include <gtest/gtest.h>
 #include "settings/field_ids.h"
-#include "ui64/compact_block.h"
-#include "ui64/sheet_commit.h"
+#include "ui64/services/compact_block.h"
+#include "ui64/sheets/sheet_commit.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "settings/module_events.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"
-#include "ui64/sub_dialogs.h"
+#include "ui64/sheets/sub_dialogs.h"
 
 namespace ui = zolp::ui;
 

@@ -8,7 +8,7 @@
 #include "settings/catalogue.h"
 #include "settings/field_access.h"
 #include "sheets_fixture.h"
-#include "ui64/tooltips_and_help.h"
+#include "ui64/sheets/tooltips_and_help.h"
 
 namespace ui = zolp::ui;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "settings/field_ids.h"
-#include "ui64/help_topics.h"
-#include "ui64/hot_spots.h"
-#include "ui64/ui_build_tables.h"
+#include "ui64/sheets/help_topics.h"
+#include "ui64/controls/hot_spots.h"
+#include "ui64/modules/ui_build_tables.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "test_root.h"
-#include "ui64/ui_library_hooks.h"
+#include "ui64/modules/ui_library_hooks.h"
 
 class UiPrinterTest : public MachineRootTest {
  protected:

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include "installation_fixture.h"
 #include "persistence/settings_locations.h"
-#include "ui64/install_paths.h"
-#include "ui64/user_install.h"
+#include "ui64/install/install_paths.h"
+#include "ui64/install/user_install.h"
 
 namespace {
 

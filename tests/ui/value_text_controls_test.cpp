@@ -7,7 +7,7 @@
 #include "settings/control_extra_records.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "ui64/value_text_controls.h"
+#include "ui64/controls/value_text_controls.h"
 #include "control_rows_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "ui64/value_texts.h"
+#include "ui64/services/value_texts.h"
 #include "sheets_fixture.h"
 
 namespace {

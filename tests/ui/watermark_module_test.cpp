@@ -12,8 +12,8 @@
 #include "settings/option_helpers.h"
 #include "control_items.h"
 #include "sheets_fixture.h"
-#include "ui64/module_procedures.h"
-#include "ui64/stamp_lists.h"
+#include "ui64/modules/module_procedures.h"
+#include "ui64/modules/stamp_lists.h"
 
 namespace ui = zolp::ui;
 

@@ -18,9 +18,9 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
-#include "ui64/picture_drawing.h"
-#include "ui64/printer_events.h"
-#include "ui64/watermark_previews.h"
+#include "ui64/controls/picture_drawing.h"
+#include "ui64/install/printer_events.h"
+#include "ui64/controls/watermark_previews.h"
 
 namespace ui = zolp::ui;
 

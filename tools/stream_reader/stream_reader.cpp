@@ -1,6 +1,8 @@
 // The stream reader: written from the print stream's block and record
 // formats, independently of the library that writes them.
 #include "stream_reader.h"
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -33,10 +35,22 @@ uint32_t RecordSize(const uint8_t* p, size_t n) {
   }
 }
 
+// A stroke sent one record a sub-path keeps the curve opcode from its first
+// curved sub-path on: a curve record without curves is such a sub-path when
+// the record before it is a curve record of the same path (same mode, same
+// bounds: each carries the whole path's) and neither holds more than one
+// sub-path.
+bool ContinuesCurvedStroke(const uint8_t* p, const uint8_t* previous) {
+  if (!previous || previous[0] != 0x11 || p[0] != 0x11) return false;
+  if ((p[2] & 7) != 0 || (previous[2] & 7) != 0 || (p[2] & 0x10) || (previous[2] & 0x10)) return false;
+  return std::memcmp(p + 8, previous + 8, 16) == 0;
+}
+
 // What is wrong with a path record's sub-paths, or empty: every segment of a
-// known kind inside the record, curves only in a curve record, and the word
-// count the header gives.
-std::string CheckPath(const uint8_t* p, uint32_t size) {
+// known kind inside the record, curves only in a curve record (or in the
+// record of a curved stroke's earlier sub-path), and the word count the
+// header gives. previous: the record before it on the page, or null.
+std::string CheckPath(const uint8_t* p, uint32_t size, const uint8_t* previous) {
   if (size < 28) return "path record shorter than its header";
   if (p[1] || p[3] || (p[2] & 7) > 5 || (p[2] & 0xE0)) return "path record with bad mode bits";
   uint32_t words = U32(p + 24), lines = 0, curves = 0, subpaths = 0;
@@ -57,7 +71,7 @@ std::string CheckPath(const uint8_t* p, uint32_t size) {
   }
   if (at != size) return "path record longer than its sub-paths";
   if (curves && p[0] != 0x11) return "curves in a lines-only path record";
-  if (!curves && p[0] != 0x12) return "curve path record without curves";
+  if (!curves && p[0] != 0x12 && !ContinuesCurvedStroke(p, previous)) return "curve path record without curves";
   uint32_t expected = 3 * lines + 7 * curves + 3 * subpaths + ((p[2] & 0x10) ? 1 : 0);
   if (words != expected) return "path record word count " + std::to_string(words) + ", sub-paths give " + std::to_string(expected);
   return {};
@@ -77,7 +91,9 @@ void ReadRecords(Stream& s, Page& page, const std::vector<uint8_t>& data) {
     }
     Record r{data[at], size, at, std::vector<uint8_t>(data.begin() + long(at), data.begin() + long(at + size))};
     if (r.opcode == 0x11 || r.opcode == 0x12) {
-      std::string fault = CheckPath(&data[at], size);
+      const uint8_t* previous =
+          page.records.empty() || page.records.back().size < 28 ? nullptr : &data[page.records.back().offset];
+      std::string fault = CheckPath(&data[at], size, previous);
       if (!fault.empty()) s.faults.push_back("page " + std::to_string(s.pages.size()) + ": " + fault);
     }
     if (r.opcode == 0x20 && !DecodeImage(r.bytes, image, &fault))
@@ -114,8 +130,14 @@ bool DecodeImage(const std::vector<uint8_t>& r, Image& image, std::string* fault
   image.y = i32(44);
   image.width = i32(48);
   image.height = i32(52);
-  if (i32(8) != image.x || i32(12) != image.y || uint32_t(i32(16)) != uint32_t(image.x) + uint32_t(image.width) ||
-      uint32_t(i32(20)) != uint32_t(image.y) + uint32_t(image.height))
+  // Sizes are magnitudes, and an edge is its corner plus its size: a size
+  // that is negative, or an edge past the coordinate range, does not fit.
+  if (image.width < 0 || image.height < 0)
+    return fail("image record of negative destination size " + std::to_string(image.width) + " x " +
+                std::to_string(image.height));
+  if (int64_t(image.x) + image.width > INT32_MAX || int64_t(image.y) + image.height > INT32_MAX)
+    return fail("image record whose destination size does not fit from its corner");
+  if (i32(8) != image.x || i32(12) != image.y || i32(16) != image.x + image.width || i32(20) != image.y + image.height)
     return fail("image record whose rectangle disagrees with its destination");
   uint32_t pixel = image.format & 0x0F, paletteBytes = 0;
   switch (pixel) {

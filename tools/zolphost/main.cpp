@@ -1,5 +1,6 @@
 // zolphost: plays the spooler and the machine for a person. The machine root
 // comes from --root DIR or the environment variable ZOLP_WINROOT.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,58 +12,123 @@ namespace zolphost {
 
 namespace {
 
-const char kUsage[] =
-    "usage: zolphost [--root DIR] <command>\n"
-    "  machine init DIR                               create a machine root in DIR\n"
-    "  printer add NAME --description FILE [--driver NAME] [--replace]\n"
-    "                                                 install a printer with its description (and\n"
-    "                                                 the model list KQ5CE172.ini beside it), send\n"
-    "                                                 the driver the initialization event and store\n"
-    "                                                 the driver's default DEVMODE;\n"
-    "                                                 --replace lets it replace the description\n"
-    "                                                 another printer uses under that file name\n"
-    "  printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
-    "                                                 add a connection to a shared printer (the\n"
-    "                                                 connection event and the default DEVMODE)\n"
-    "  printer upgrade NAME                           install this build's driver files, send the\n"
-    "                                                 driver the upgrade and convert the stored DEVMODE\n"
-    "  printer list                                   list the installed printers\n"
-    "  printer data NAME                              show a printer's printer data\n"
-    "  print NAME --pages N -o FILE [--copies C] [--paper NAME] [--orientation portrait|landscape]\n"
-    "        [--resolution DPI] [--duplex on|off] [--collate on|off] [--color on|off] [--document TEXT]\n"
-    "        [--shapes] [--image] [--text FAMILY] [--raster]\n"
-    "                                                 print a job through the graphics library;\n"
-    "                                                 --shapes draws a vector test page on every page;\n"
-    "                                                 --image an image over every page;\n"
-    "                                                 --raster prints the pages as bands of pixels;\n"
-    "                                                 --text puts a page of text in FAMILY on\n"
-    "                                                 every page (\"Arial\", \"Courier New\", ...)\n"
-    "  ui NAME [--device] [--script FILE] [--png DIR] open the printer's document (or device) sheet,\n"
-    "                                                 run the script's steps, print the result and\n"
-    "                                                 the DEVMODE fields that changed; --png writes\n"
-    "                                                 each page as DIR/page-N.png first, and the\n"
-    "                                                 script's \"capture NAME\" steps as DIR/NAME.png\n"
-    "  caps NAME                                      list the answers of the printer's device\n"
-    "                                                 capabilities (DC_FIELDS to DC_NUP)\n"
-    "The machine root is DIR of --root, else $ZOLP_WINROOT.\n";
-
+// One row a command: its words, what runs it, its line in the overview and
+// its own help (shown by `zolphost GROUP NAME --help`).
 struct Command {
   const char* group;
   const char* name;
   int (*run)(const Args&);
+  const char* synopsis;
+  const char* help;
 };
 
 const Command kCommands[] = {
-    {"machine", "init", MachineInit},
-    {"printer", "add", PrinterAdd},
-    {"printer", "connect", PrinterConnect},
-    {"printer", "upgrade", PrinterUpgrade},
-    {"printer", "list", PrinterList},
-    {"printer", "data", PrinterData},
-    {"print", "", Print},
-    {"ui", "", Ui},
-    {"caps", "", Caps},
+    {"machine", "init", MachineInit, "machine init DIR",
+     "usage: zolphost machine init DIR\n"
+     "Creates a machine root in DIR: the C: drive, the registry, the printers' store and the machine\n"
+     "settings. A root that exists keeps what it holds.\n"},
+    {"printer", "add", PrinterAdd, "printer add NAME --description FILE [--driver NAME] [--replace]",
+     "usage: zolphost printer add NAME --description FILE [--driver NAME] [--replace]\n"
+     "Installs a printer with its description (and the model list KQ5CE172.ini beside it), sends the\n"
+     "driver the initialization event and stores the driver's default DEVMODE.\n"
+     "  --description FILE  the printer description; statements the compiler drops are counted and\n"
+     "                      the first ones shown (the printer is added all the same)\n"
+     "  --driver NAME       the driver name (\"ZOLP Printer\" when not given)\n"
+     "  --replace           replace the description another printer uses under that file name\n"},
+    {"printer", "connect", PrinterConnect, "printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]",
+     "usage: zolphost printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
+     "Adds a connection to a shared printer: the connection event and the default DEVMODE.\n"},
+    {"printer", "upgrade", PrinterUpgrade, "printer upgrade NAME",
+     "usage: zolphost printer upgrade NAME\n"
+     "Installs this build's driver files, sends the driver the upgrade and converts the stored DEVMODE.\n"},
+    {"printer", "list", PrinterList, "printer list", "usage: zolphost printer list\nLists the installed printers.\n"},
+    {"printer", "data", PrinterData, "printer data NAME",
+     "usage: zolphost printer data NAME\nShows a printer's printer data, value by value.\n"},
+    {"print", "", Print, "print NAME --pages N -o FILE [options]",
+     "usage: zolphost print NAME --pages N -o FILE [options]\n"
+     "Prints a job through the graphics library as an application would: the DEVMODE (the printer's\n"
+     "own, or the one --devmode gives) with the options below set in it, then a page at a time to\n"
+     "the spool helper, which writes the stream to FILE. Options the printer does not offer (by its\n"
+     "device capabilities) are refused before anything prints. The summary reads the stream back: a\n"
+     "line for the job, a line a page, each setting the stream shows replaced by another, and any\n"
+     "fault. A job of several pages shows its progress on stderr. A job that cannot be written (a\n"
+     "full disk) stops with the reason and leaves no partial file.\n"
+     "  --devmode FILE          the DEVMODE to print with (as `ui --devmode-out` wrote it)\n"
+     "  --copies C              1 to 999\n"
+     "  --paper NAME            Letter, Legal, Executive, A3, A4, A5, B4, B5, Tabloid, A6\n"
+     "  --orientation portrait|landscape\n"
+     "  --resolution DPI        75 to 4800\n"
+     "  --duplex on|off   --collate on|off   --color on|off\n"
+     "  --document TEXT         the document name\n"
+     "  --shapes                a vector test page on every page\n"
+     "  --image                 an image over every page\n"
+     "  --text FAMILY           a page of text in FAMILY on every page (\"Arial\", \"Courier New\", ...)\n"
+     "  --raster                the pages as bands of pixels\n"
+     "  --verbose, -v           the stream's blocks and their texts in the summary\n"},
+    {"ui", "", Ui, "ui NAME [--device] [--script FILE] [--png DIR] [--devmode FILE] [--devmode-out FILE]",
+     "usage: zolphost ui NAME [--device] [--script FILE] [--png DIR] [--devmode FILE] [--devmode-out FILE]\n"
+     "Opens the printer's document sheet (or with --device its device sheet) as an application's\n"
+     "print dialog does, runs the script's steps on it, and prints the result and the DEVMODE fields\n"
+     "that changed. A step that finds nothing to act on, or a script that runs out while the sheet\n"
+     "waits, fails the command.\n"
+     "  --script FILE       the steps, one a line (below)\n"
+     "  --png DIR           each page as DIR/page-N.png first, and the \"capture NAME\" steps as DIR/NAME.png\n"
+     "  --devmode FILE      the DEVMODE the sheet opens with (else the printer's own)\n"
+     "  --devmode-out FILE  the DEVMODE the sheet returned, kept for `print --devmode` (OK only)\n"
+     "Script steps ('#' starts a comment, except in typed text):\n"
+     "  ok | apply | cancel            press a button of the sheet\n"
+     "  page N                         show the sheet's page N (from 0)\n"
+     "  click ID | click TEMPLATE ID   click a control (in the dialog of that template)\n"
+     "  combo ID text T | combo ID data N\n"
+     "                                 choose in a combo box by the item's text or data\n"
+     "  list ID text T | list ID data N | list-double ID ...\n"
+     "                                 choose in a list box (list-double: a double click)\n"
+     "  scroll ID line-up|line-down|page-up|page-down | scroll ID thumb N\n"
+     "  scroll-hold ID ... | release   hold the button on a scroll bar, then let it go\n"
+     "  tab ID N | tree ID text T | row ID N\n"
+     "                                 a tab, a tree item, a list-view row\n"
+     "  menu N | menu text T | menu dismiss\n"
+     "                                 in the open popup menu\n"
+     "  type TEXT | paste TEXT         text typed or pasted into the focus, to the line's end\n"
+     "  key KEY | key-down KEY | key-up KEY\n"
+     "                                 KEY: enter, escape, tab, backspace, delete, space, left, right,\n"
+     "                                 up, down, home, end, a letter or a digit; \"ctrl+\", \"shift+\" before\n"
+     "  mouse CLICK WHERE | hover WHERE | press ID\n"
+     "                                 CLICK: left, double, right, rightdouble; WHERE: an id or X,Y\n"
+     "  answer ok|cancel|yes|no|retry|abort|ignore\n"
+     "                                 answer the message box that is shown\n"
+     "  file-name TEXT | file-button ID TEXT | file-names NAME ...\n"
+     "                                 in a file dialog\n"
+     "  wait MS                        let the clock run\n"
+     "  capture NAME                   the window as a picture (with --png)\n"},
+    {"caps", "", Caps, "caps NAME",
+     "usage: zolphost caps NAME\n"
+     "Lists the answers of the printer's device capabilities (DC_FIELDS to DC_NUP).\n"},
 };
+
+// The overview: every command's line.
+std::string Overview() {
+  std::string text = "usage: zolphost [--root DIR] <command> [--help]\n";
+  for (const Command& c : kCommands) text += std::string("  ") + c.synopsis + "\n";
+  text +=
+      "`zolphost COMMAND --help` describes a command. The machine root is DIR of --root, else\n"
+      "$ZOLP_WINROOT.\n";
+  return text;
+}
+
+// The help of every command of a group ("printer --help").
+std::string GroupHelp(const std::string& group) {
+  std::string text;
+  for (const Command& c : kCommands)
+    if (group == c.group) text += (text.empty() ? "" : "\n") + std::string(c.help);
+  return text;
+}
+
+bool IsGroup(const std::string& word) {
+  for (const Command& c : kCommands)
+    if (word == c.group) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -86,7 +152,7 @@ int Fail(const std::string& message) {
 }
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "zolphost: %s\n%s", Printable(message).c_str(), kUsage);
+  std::fprintf(stderr, "zolphost: %s\n%s", Printable(message).c_str(), Overview().c_str());
   return 2;
 }
 
@@ -108,12 +174,15 @@ bool RequireMachineRoot() {
 
 int main(int argc, char** argv) {
   using namespace zolphost;
+  // A file size limit makes a write fail (with its reason), not the process end.
+  std::signal(SIGXFSZ, SIG_IGN);
   Args words;
+  bool help = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+      help = true;
+      continue;
     }
     if (a == "--root" || a.rfind("--root=", 0) == 0) {
       std::string dir = a == "--root" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
@@ -123,12 +192,26 @@ int main(int argc, char** argv) {
     }
     words.push_back(a);
   }
-  if (words.empty()) return Usage("no command given");
+  if (words.empty()) {
+    if (help) return std::fputs(Overview().c_str(), stdout), 0;
+    return Usage("no command given");
+  }
   // One-word commands take everything after their word.
   for (const auto& c : kCommands)
-    if (words[0] == c.group && !*c.name) return c.run(Args(words.begin() + 1, words.end()));
-  if (words.size() < 2) return Usage("incomplete command '" + words[0] + "'");
+    if (words[0] == c.group && !*c.name) {
+      if (help) return std::fputs(c.help, stdout), 0;
+      return c.run(Args(words.begin() + 1, words.end()));
+    }
+  if (!IsGroup(words[0])) return Usage("unknown command '" + words[0] + "'");
   for (const auto& c : kCommands)
-    if (words[0] == c.group && words[1] == c.name) return c.run(Args(words.begin() + 2, words.end()));
-  return Usage("unknown command '" + words[0] + " " + words[1] + "'");
+    if (words.size() >= 2 && words[0] == c.group && words[1] == c.name) {
+      if (help) return std::fputs(c.help, stdout), 0;
+      return c.run(Args(words.begin() + 2, words.end()));
+    }
+  if (help) return std::fputs(GroupHelp(words[0]).c_str(), stdout), 0;
+  std::string names;
+  for (const auto& c : kCommands)
+    if (words[0] == c.group) names += std::string(names.empty() ? "" : ", ") + c.name;
+  if (words.size() < 2) return Usage(words[0] + " needs a command: " + names);
+  return Usage("unknown command '" + words[0] + " " + words[1] + "' (" + words[0] + " takes " + names + ")");
 }

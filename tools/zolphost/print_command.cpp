@@ -1,14 +1,16 @@
 // zolphost print PRINTER --pages N [options] -o FILE: a job through the
-// graphics library as the spooler and the engine would run it, the stream
-// written by the spool helper, then a summary of what was printed.
-#include <algorithm>
+// graphics library as an application, the spooler and the engine would run
+// it, the stream written by the spool helper, then a summary of what the
+// stream shows was printed.
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <strings.h>
-#include <map>
 #include <string>
 #include "driver_host.h"
 #include "host_image_page.h"
@@ -17,26 +19,19 @@
 #include "printer_store.h"
 #include "utf.h"
 #include "commands.h"
+#include "devmode_file.h"
 #include "driver_files.h"
+#include "print_job.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/record_sizes.h"
 #include "stream_reader.h"
 #include "windows.h"
 
 namespace zolphost {
 
 namespace {
-
-struct PaperName {
-  const char* name;
-  short code;
-};
-const PaperName kPapers[] = {
-    {"Letter", DMPAPER_LETTER}, {"Legal", DMPAPER_LEGAL}, {"Executive", DMPAPER_EXECUTIVE}, {"A3", DMPAPER_A3},
-    {"A4", DMPAPER_A4},         {"A5", DMPAPER_A5},       {"B4", DMPAPER_B4},               {"B5", DMPAPER_B5},
-    {"Tabloid", DMPAPER_TABLOID}, {"A6", DMPAPER_A6},
-};
 
 bool ParseNumber(const std::string& text, long low, long high, long* out) {
   char* end = nullptr;
@@ -46,24 +41,13 @@ bool ParseNumber(const std::string& text, long low, long high, long* out) {
   return true;
 }
 
-// The job's options, as a person gives them.
-struct JobOptions {
-  std::string printer, output, document = "zolphost job";
-  std::string textFamily;  // --text: a page of text in this family on every page
-  long pages = 1;
-  bool shapes = false;  // a vector test page on every page
-  bool image = false;   // an image over the page on every page
-  bool raster = false;  // the job drawn band by band (the image-print setting)
-  std::map<std::string, std::string> settings;  // --copies, --paper, ...
-};
-
 int ParseJob(const Args& args, JobOptions& job) {
   static const char* const kSettings[] = {"--copies", "--paper", "--orientation", "--resolution", "--duplex",
                                           "--collate", "--color"};
   bool haveName = false, havePages = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool takesValue = a == "--pages" || a == "-o" || a == "--document" || a == "--text";
+    bool takesValue = a == "--pages" || a == "-o" || a == "--document" || a == "--text" || a == "--devmode";
     for (const char* s : kSettings) takesValue |= a == s;
     if (takesValue) {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
@@ -77,6 +61,8 @@ int ParseJob(const Args& args, JobOptions& job) {
         job.document = v;
       } else if (a == "--text") {
         job.textFamily = v;
+      } else if (a == "--devmode") {
+        job.devmodeFile = v;
       } else {
         job.settings[a] = v;
       }
@@ -86,6 +72,8 @@ int ParseJob(const Args& args, JobOptions& job) {
       job.image = true;
     } else if (a == "--raster") {
       job.raster = true;
+    } else if (a == "--verbose" || a == "-v") {
+      job.verbose = true;
     } else if (a.rfind("-", 0) == 0) {
       return Usage("unknown option '" + a + "'");
     } else if (haveName) {
@@ -101,7 +89,8 @@ int ParseJob(const Args& args, JobOptions& job) {
   return 0;
 }
 
-// The options into the job's DEVMODE: its public members with their dmFields bits.
+// The options into the job's DEVMODE: its public members with their dmFields
+// bits, as an application changes the DEVMODE it passes.
 int ApplySettings(const JobOptions& job, DEVMODEW* dm) {
   for (const auto& [key, value] : job.settings) {
     long n = 0;
@@ -110,14 +99,8 @@ int ApplySettings(const JobOptions& job, DEVMODEW* dm) {
       dm->dmCopies = short(n);
       dm->dmFields |= DM_COPIES;
     } else if (key == "--paper") {
-      const PaperName* found = nullptr;
-      for (const PaperName& p : kPapers)
-        if (strcasecmp(p.name, value.c_str()) == 0) found = &p;
-      if (!found) {
-        std::string names;
-        for (const PaperName& p : kPapers) names += std::string(names.empty() ? "" : ", ") + p.name;
-        return Usage("unknown paper '" + value + "' (one of " + names + ")");
-      }
+      const PaperName* found = FindPaperByName(value);
+      if (!found) return Usage("unknown paper '" + value + "' (one of " + PaperNames() + ")");
       dm->dmPaperSize = found->code;
       dm->dmFields |= DM_PAPERSIZE;
     } else if (key == "--orientation") {
@@ -146,48 +129,95 @@ int ApplySettings(const JobOptions& job, DEVMODEW* dm) {
   return 0;
 }
 
-// Text for a terminal: printable ASCII, the rest as \xNN, line ends shown.
-std::string Shown(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n\n      ";
-    else if (c < 32 || c >= 127) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += char(c);
+// The job's DEVMODE: the one given (--devmode) or the printer's own, with the
+// raster setting when asked. False with the message printed and the exit
+// code in *code.
+bool JobDevmode(HANDLE handle, const JobOptions& job, std::vector<BYTE>& devmode, int* code) {
+  *code = 1;
+  if (!job.devmodeFile.empty()) {
+    std::string error;
+    if (!ReadDevmodeFile(job.devmodeFile, devmode, &error)) return Fail(error), false;
+    if (job.raster && devmode.size() != kDevmodeSize) {
+      *code = Usage("--raster needs a DEVMODE of this driver (" + std::to_string(kDevmodeSize) + " bytes)");
+      return false;
     }
   }
-  while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
-  return out;
+  SettingsContext* ctx = OpenSettingsContext(handle, handle, nullptr, kKindGraphicsAsPassed);
+  if (!ctx || !ctx->record) {
+    if (ctx) DestroySettingsContext(ctx, kDestroyNow);
+    Fail("cannot read the settings of '" + job.printer + "'");
+    return false;
+  }
+  if (devmode.empty()) devmode.assign(ctx->record->bytes, ctx->record->bytes + kDevmodeSize);
+  if (job.raster) {
+    // A raster job: the pages go to the printer as bands of pixels.
+    std::memcpy(ctx->record->bytes, devmode.data(), kDevmodeSize);
+    SetFieldValue(ctx, FindFieldDescriptor(ctx, kField_zdmImagePrint), 1);
+    std::memcpy(devmode.data(), ctx->record->bytes, kDevmodeSize);
+  }
+  DestroySettingsContext(ctx, kDestroyNow);
+  *code = 0;
+  return true;
 }
 
-void PrintSummary(const zolpstream::Stream& s) {
-  std::printf("stream: %zu blocks, %zu pages, %zu bytes\n", s.blocks.size(), s.pages.size(), s.bytes.size());
-  for (const zolpstream::Block& b : s.blocks) {
-    std::printf("  block 0x%02X %-12s %6u bytes", b.type, zolpstream::BlockName(b.type), b.length);
-    if ((b.type == 0xF3 || b.type == 0xF4 || b.type == 0xF1) && b.length)
-      std::printf("\n      %s", Shown(s.Text(b)).c_str());
-    std::printf("\n");
-  }
-  for (size_t i = 0; i < s.pages.size(); ++i) {
-    std::printf("  page %zu: %u x %u pixels at %u dpi, %zu records\n", i + 1, s.pages[i].width, s.pages[i].length,
-                s.pages[i].xResolution, s.pages[i].records.size());
-    // How many of each kind, in the order they first appear.
-    std::vector<std::pair<uint8_t, int>> kinds;
-    for (const zolpstream::Record& r : s.pages[i].records) {
-      auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == r.opcode; });
-      if (it == kinds.end()) kinds.push_back({r.opcode, 1});
-      else ++it->second;
-    }
-    std::printf("     ");
-    for (const auto& [opcode, count] : kinds) std::printf(" %s x%d", zolpstream::RecordName(opcode), count);
-    std::printf("\n");
-  }
-  for (const std::string& f : s.faults) std::printf("  fault: %s\n", f.c_str());
+// The option the printer cannot honour, asked through its capabilities as
+// an application would; empty when it offers them all (or cannot be asked:
+// the job then shows what came of them).
+std::string RefusedByPrinter(const zolp::PrinterRecord& record, HANDLE handle, const JobOptions& job) {
+  if (job.settings.empty()) return {};
+  HMODULE library = LoadLibraryW((record.driverFolder + u"\\" + record.configFile).c_str());
+  if (!library) return {};
+  std::string refused;
+  if (auto query = reinterpret_cast<CapabilitiesExport>(GetProcAddress(library, "DrvDeviceCapabilities")))
+    refused = RefusedOption(job, Capabilities(query, handle, record.name));
+  FreeLibrary(library);
+  return refused;
 }
+
+// "567 bytes", "96.2 MB".
+std::string ByteCount(uintmax_t bytes) {
+  if (bytes < 1000000) return std::to_string(bytes) + " bytes";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+  return text;
+}
+
+uintmax_t FileBytes(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? uintmax_t(st.st_size) : 0;
+}
+
+// Why the spool helper could not write the output: its log's reason, or a
+// full disk seen on the output's file system; empty when neither says.
+std::string WriteFailure(const std::string& output) {
+  std::ifstream log(output + ".calls");
+  std::string reason;
+  for (std::string line; std::getline(log, line);)
+    if (line.rfind("WriteFailed ", 0) == 0) reason = line.substr(12);
+  struct statvfs fs {};
+  if (reason.empty() && ::statvfs(std::filesystem::path(output).parent_path().c_str(), &fs) == 0 && fs.f_bavail == 0)
+    reason = "No space left on device";
+  return reason;
+}
+
+// Progress on stderr for a job of several pages: at most a line a second
+// while it runs, and always the last page.
+class Progress {
+ public:
+  Progress(long pages, std::string output) : pages_(pages), output_(std::move(output)) {}
+  void PageDone(long page) {
+    auto now = std::chrono::steady_clock::now();
+    if (pages_ < 2 || (page < pages_ && now - last_ < std::chrono::seconds(1))) return;
+    last_ = now;
+    std::fprintf(stderr, "zolphost: page %ld of %ld printed, %s written\n", page, pages_,
+                 ByteCount(FileBytes(output_)).c_str());
+  }
+
+ private:
+  long pages_;
+  std::string output_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
 
 }  // namespace
 
@@ -203,17 +233,45 @@ int Print(const Args& args) {
   std::u16string printer = zolp::Utf8ToUtf16(job.printer);
   zolp::PrinterRecord record;
   if (!zolp::LoadPrinter(printer, record)) return Fail("no printer named '" + job.printer + "'");
-  std::string output = job.output;
-  {
-    std::ofstream probe(output, std::ios::binary | std::ios::trunc);
-    if (!probe) return Fail("cannot write the output file '" + output + "'");
-  }
-  char resolved[PATH_MAX];
-  if (!realpath(output.c_str(), resolved)) return Fail("cannot resolve the output file '" + output + "'");
-  output = resolved;
 
   std::string error;
   if (!InstallDriverFiles(printer, &error)) return Fail("cannot install the driver files: " + error);
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(printer.c_str(), &handle, nullptr)) return Fail("cannot open printer '" + job.printer + "'");
+  std::vector<BYTE> devmode;
+  int code = 0;
+  if (!JobDevmode(handle, job, devmode, &code)) {
+    ClosePrinter(handle);
+    return code;
+  }
+  // Room for every public member the options set, whatever size was given.
+  devmode.resize(std::max(devmode.size(), sizeof(DEVMODEW)));
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  if (int rc = ApplySettings(job, dm)) {
+    ClosePrinter(handle);
+    return rc;
+  }
+  if (std::string refused = RefusedByPrinter(record, handle, job); !refused.empty()) {
+    ClosePrinter(handle);
+    return Fail(refused);
+  }
+
+  std::string output = job.output;
+  {
+    std::ofstream probe(output, std::ios::binary | std::ios::trunc);
+    if (!probe) {
+      ClosePrinter(handle);
+      return Fail("cannot write the output file '" + output + "'");
+    }
+  }
+  char resolved[PATH_MAX];
+  if (!realpath(output.c_str(), resolved)) {
+    ClosePrinter(handle);
+    return Fail("cannot resolve the output file '" + output + "'");
+  }
+  output = resolved;
+  // Only a plain file is taken back when the job fails (never a device).
+  const bool removable = std::filesystem::is_regular_file(output);
   {
     // The spool helper writes the job where the person asked.
     std::ofstream script(zolp::RootPath("companions/ZA5ZE124.answer"), std::ios::trunc);
@@ -223,24 +281,10 @@ int Print(const Args& args) {
       script.open(zolp::RootPath("companions/ZA5ZE124.answer"), std::ios::trunc);
     }
     script << "output=" << output << "\n";
-    if (!script) return Fail("cannot script the spool helper");
-  }
-
-  HANDLE handle = nullptr;
-  if (!OpenPrinterW(printer.c_str(), &handle, nullptr)) return Fail("cannot open printer '" + job.printer + "'");
-  SettingsContext* ctx = OpenSettingsContext(handle, handle, nullptr, kKindGraphicsAsPassed);
-  if (!ctx || !ctx->record) {
-    ClosePrinter(handle);
-    return Fail("cannot read the settings of '" + job.printer + "'");
-  }
-  // A raster job: the pages go to the printer as bands of pixels.
-  if (job.raster) SetFieldValue(ctx, FindFieldDescriptor(ctx, kField_zdmImagePrint), 1);
-  std::vector<BYTE> devmode(ctx->record->bytes, ctx->record->bytes + 1236);
-  DestroySettingsContext(ctx, kDestroyNow);
-  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
-  if (int rc = ApplySettings(job, dm)) {
-    ClosePrinter(handle);
-    return rc;
+    if (!script) {
+      ClosePrinter(handle);
+      return Fail("cannot script the spool helper");
+    }
   }
 
   zolp::JobRecord spoolJob;
@@ -264,7 +308,9 @@ int Print(const Args& args) {
     image = zolp::ImageTestPage(LONG(dc.gdiInfo.ulHorzRes), LONG(dc.gdiInfo.ulVertRes), 4);
     if (!image.pixels.view.Valid()) ok = false, error = "no memory for the image";
   }
-  for (long page = 0; ok && page < job.pages; ++page) {
+  Progress progress(job.pages, output);
+  long page = 0;
+  for (; ok && page < job.pages; ++page) {
     std::string why;
     // Played once, or once per band on a banding surface.
     auto draw = [&](zolp::DeviceContextHost& d) {
@@ -275,20 +321,32 @@ int Print(const Args& args) {
         return false;
       return job.textFamily.empty() || zolp::HostDrawTextPage(d, textPage, &why);
     };
-    if (!zolp::HostPrintPage(dc, draw))
+    if (!zolp::HostPrintPage(dc, draw)) {
       ok = false, error = "page " + std::to_string(page + 1) + " failed" + (why.empty() ? "" : ": " + why);
+      break;
+    }
+    progress.PageDone(page + 1);
   }
   if (dc.record && !zolp::HostEndDoc(dc, 0) && ok) ok = false, error = "the document did not end";
   zolp::DeleteDeviceContext(dc);
   zolp::UnloadGraphicsDriver(driver);
   ClosePrinter(handle);
-  if (!ok) return Fail("printing failed: " + error);
+  if (!ok) {
+    // A stream cut off part way is no job: it goes, with the reason.
+    const uintmax_t written = FileBytes(output);
+    std::string reason = WriteFailure(output);
+    if (removable) std::filesystem::remove(output);
+    std::string kept = removable ? "; the partial file was removed" : "";
+    if (!reason.empty())
+      return Fail("printing stopped at page " + std::to_string(page + 1) + " of " + std::to_string(job.pages) +
+                  ": the output file '" + output + "' could not be written: " + reason + " (" +
+                  std::to_string(written) + " bytes written)" + kept);
+    return Fail("printing failed: " + error + kept);
+  }
 
   zolpstream::Stream stream;
   if (!zolpstream::ReadStreamFile(output, stream)) return Fail("cannot read the stream back from '" + output + "'");
-  std::printf("printed %ld page%s of \"%s\" on %s to %s\n", job.pages, job.pages == 1 ? "" : "s",
-              job.document.c_str(), job.printer.c_str(), output.c_str());
-  PrintSummary(stream);
+  PrintSummary(job, output, stream, ReplacedSettings(*dm, stream));
   return stream.faults.empty() ? 0 : 1;
 }
 

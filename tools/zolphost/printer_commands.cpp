@@ -156,6 +156,31 @@ class DriverUi {
   std::string error_;
 };
 
+// Statements of the description the compiler drops: the driver takes the
+// rest, so the printer is added all the same; the person learns how many
+// and which come first.
+void ReportDroppedStatements(const std::vector<BYTE>& description) {
+  constexpr uint32_t kShown = 5;
+  ParseContext* parsed = CompileDescriptionText(description.data(), description.size());
+  if (!parsed) {
+    std::printf("  description: not compiled (no memory)\n");
+    return;
+  }
+  const CompileDiagnostic* first = nullptr;
+  uint32_t kept = 0;
+  uint32_t dropped = GetCompileDiagnostics(parsed, &first, &kept);
+  if (dropped) {
+    std::printf("  description: compiled with %u error%s (statement%s dropped)%s\n", unsigned(dropped),
+                dropped == 1 ? "" : "s", dropped == 1 ? "" : "s", dropped > 1 ? ", the first:" : ":");
+    uint32_t shown = std::min(kept, kShown);
+    for (uint32_t i = 0; i < shown; ++i)
+      std::printf("    line %u: *%s: %s\n", unsigned(first[i].line), zolphost::Printable(first[i].keyword).c_str(),
+                  first[i].syntaxError ? "cannot be read" : "not understood");
+    if (dropped > shown) std::printf("    ... and %u more\n", unsigned(dropped - shown));
+  }
+  FreeParseContext(parsed);
+}
+
 using PrinterEventProc = BOOL(WINAPI*)(LPWSTR, INT, DWORD, LPARAM);
 using ConvertDevModeProc = BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
 using UpgradePrinterProc = BOOL(WINAPI*)(DWORD, LPBYTE);
@@ -278,6 +303,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   std::printf("printer added: %s\n", Printable(added.name).c_str());
   std::printf("  driver:      %s\n", Printable(added.driverName).c_str());
   std::printf("  data file:   %s\\%s\n", Printable(added.driverFolder).c_str(), Printable(added.dataFile).c_str());
+  ReportDroppedStatements(bytes);
   // The package's model list goes in before the installation events read it.
   bool modelList = false;
   if (!InstallModelList(added, description, &modelList, &error))

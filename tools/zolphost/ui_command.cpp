@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 #include "commands.h"
+#include "devmode_file.h"
 #include "driver_files.h"
 #include "printer_store.h"
 #include "settings/catalogue.h"
@@ -58,12 +59,25 @@ int Ui(const Args& args) {
   if (args.empty()) return Usage("ui needs a printer name");
   std::string scriptPath;
   std::string pngFolder;  // a PNG file per page
+  std::string devmodeIn, devmodeOut;  // the DEVMODE an application passes in and keeps
   bool device = false;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--device") device = true;
-    else if (args[i] == "--script" && i + 1 < args.size()) scriptPath = args[++i];
-    else if (args[i] == "--png" && i + 1 < args.size()) pngFolder = args[++i];
-    else return Usage("unknown ui option '" + args[i] + "'");
+    const std::string& a = args[i];
+    bool takesValue = a == "--script" || a == "--png" || a == "--devmode" || a == "--devmode-out";
+    if (takesValue && i + 1 >= args.size()) return Usage(a + " needs a value");
+    if (a == "--device") device = true;
+    else if (a == "--script") scriptPath = args[++i];
+    else if (a == "--png") pngFolder = args[++i];
+    else if (a == "--devmode") devmodeIn = args[++i];
+    else if (a == "--devmode-out") devmodeOut = args[++i];
+    else return Usage("unknown ui option '" + a + "'");
+  }
+  if (device && (!devmodeIn.empty() || !devmodeOut.empty()))
+    return Usage("--devmode and --devmode-out belong to the document sheet, not --device");
+  std::vector<BYTE> given;  // the DEVMODE passed in, as read
+  if (!devmodeIn.empty()) {
+    std::string error;
+    if (!ReadDevmodeFile(devmodeIn, given, &error)) return Fail(error);
   }
   zolp::PrinterRecord record;
   int failed = 0;
@@ -102,10 +116,17 @@ int Ui(const Args& args) {
     header.cbSize = sizeof header;
     header.hPrinter = printer;
     header.pszPrinterName = const_cast<LPWSTR>(name.c_str());
-    header.pdmOut = reinterpret_cast<DEVMODEW*>(before.data());
-    header.fMode = DM_COPY;
-    callback(nullptr, LPARAM(&header));  // the printer's settings as they are
-    header.pdmIn = reinterpret_cast<DEVMODEW*>(before.data());
+    if (given.empty()) {
+      header.pdmOut = reinterpret_cast<DEVMODEW*>(before.data());
+      header.fMode = DM_COPY;
+      callback(nullptr, LPARAM(&header));  // the printer's settings as they are
+      header.pdmIn = reinterpret_cast<DEVMODEW*>(before.data());
+    } else {
+      // The application's DEVMODE goes in as it is; the changes are counted
+      // against it.
+      std::memcpy(before.data(), given.data(), std::min(given.size(), before.size()));
+      header.pdmIn = reinterpret_cast<DEVMODEW*>(given.data());
+    }
     header.pdmOut = reinterpret_cast<DEVMODEW*>(after.data());
     header.fMode = DM_PROMPT | DM_COPY | DM_MODIFY;
     DWORD result = 0;
@@ -114,9 +135,22 @@ int Ui(const Args& args) {
     if (r > 0)
       for (const std::string& field : ChangedFields(before.data(), after.data()))
         std::printf("changed %s\n", field.c_str());
+    if (!devmodeOut.empty()) {
+      // A sheet left with Cancel returns nothing an application would keep.
+      std::string error;
+      if (r <= 0) code = Fail("the sheet was not left with OK: no DEVMODE written to '" + devmodeOut + "'");
+      else if (!WriteDevmodeFile(devmodeOut, after.data(), after.size(), &error)) code = Fail(error);
+      else std::printf("devmode written to %s\n", Printable(devmodeOut).c_str());
+    }
   }
   ClosePrinter(printer);
   FreeLibrary(library);
+  // A step that found nothing to act on is a failed script, not a quiet one.
+  for (const std::string& event : zolp::ui::EventLog())
+    if (event.rfind("step failed", 0) == 0) {
+      std::fprintf(stderr, "zolphost: %s\n", Printable(event).c_str());
+      code = 1;
+    }
   if (!zolp::ui::StuckReport().empty()) {
     std::istringstream report(zolp::ui::StuckReport());
     for (std::string line; std::getline(report, line);) std::fprintf(stderr, "%s\n", Printable(line).c_str());

@@ -159,7 +159,8 @@ BOOL SendStretchedImage(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUS
   RECTL src{Clamp(sourceRect->left, 0, w), Clamp(sourceRect->top, 0, h), Clamp(sourceRect->right, 0, w),
             Clamp(sourceRect->bottom, 0, h)};
   int64_t dw = int64_t(destination->right) - destination->left, dh = int64_t(destination->bottom) - destination->top;
-  if (dw < INT32_MIN || dw > INT32_MAX || dh < INT32_MIN || dh > INT32_MAX) return FALSE;
+  // A size whose magnitude a record's signed width cannot hold is not drawn.
+  if (dw <= INT32_MIN || dw > INT32_MAX || dh <= INT32_MIN || dh > INT32_MAX) return FALSE;
   DWORD sw = Magnitude(src.right - src.left), sh = Magnitude(src.bottom - src.top);
   if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return TRUE;  // nothing to draw
   ImagePlacement at{Smaller(destination->left, destination->right), Smaller(destination->top, destination->bottom),
@@ -281,7 +282,8 @@ BOOL SendCopiedImage(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, const POINTL*
   if (!source || !destination) return FALSE;
   POINTL from = sourcePoint ? *sourcePoint : POINTL{0, 0};
   int64_t dw = int64_t(destination->right) - destination->left, dh = int64_t(destination->bottom) - destination->top;
-  if (dw < INT32_MIN || dw > INT32_MAX || dh < INT32_MIN || dh > INT32_MAX) return FALSE;
+  // A size whose magnitude a record's signed width cannot hold is not drawn.
+  if (dw <= INT32_MIN || dw > INT32_MAX || dh <= INT32_MIN || dh > INT32_MAX) return FALSE;
   LONG width = LONG(Magnitude(LONG(dw))), height = LONG(Magnitude(LONG(dh)));
   LONG x = Smaller(destination->left, destination->right), y = Smaller(destination->top, destination->bottom);
   if (width == 0 || height == 0) return TRUE;
@@ -300,8 +302,9 @@ BOOL SendCopiedImage(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, const POINTL*
   if (!sameSize && format == BMF_24BPP && dw > 0 && dh > 0 && SendImageRectangle24(pdev, source, &from, destination))
     return TRUE;
   // What the source holds from the source point, at most the destination.
+  if (from.x < 0 || from.y < 0) return FALSE;
   LONG cutW = Smaller(width, sw - from.x), cutH = Smaller(height, sh - from.y);
-  if (cutW <= 0 || cutH <= 0 || from.x < 0 || from.y < 0) return FALSE;
+  if (cutW <= 0 || cutH <= 0) return FALSE;
   ULONG workFormat = EngineFormatOf(recordFormat);
   XLATEOBJ* workXlate = workFormat == format ? nullptr : xlate;
   Work work;
@@ -343,6 +346,7 @@ BYTE* SendImageRowByRow(Pdev* pdev, SURFOBJ* source, const RECTL* sourceRect, co
   int64_t dw = int64_t(destination->right) - destination->left, dh = int64_t(destination->bottom) - destination->top;
   LONG left = Smaller(sourceRect->left, sourceRect->right), top = Smaller(sourceRect->top, sourceRect->bottom);
   DWORD sw = Magnitude(sourceRect->right - sourceRect->left), sh = Magnitude(sourceRect->bottom - sourceRect->top);
+  if (dw <= INT32_MIN || dw > INT32_MAX || dh <= INT32_MIN || dh > INT32_MAX) return nullptr;
   if (left < 0 || top < 0 || int64_t(left) + sw > source->sizlBitmap.cx || int64_t(top) + sh > source->sizlBitmap.cy ||
       !source->pvScan0)
     return nullptr;

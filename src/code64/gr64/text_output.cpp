@@ -24,11 +24,12 @@ void BrushColours(const DeviceBrush* brush, BRUSHOBJ* object, ColourState* state
   if (object->iSolidColor != 0xFFFFFFFF) {
     state->backgroundMode = kBackgroundTransparent;
     state->foregroundColour = object->iSolidColor;
+    state->backgroundColour = 0xFFFFFF;
   } else {
     state->backgroundMode = kBackgroundOpaque;
     state->foregroundColour = brush ? brush->foreground : 0xFFFFFF;
+    state->backgroundColour = brush ? brush->background : 0xFFFFFF;
   }
-  state->backgroundColour = 0xFFFFFF;
   state->penColour = 0;
   state->hasPenColour = 0;
   SwapColourStateColours(state);

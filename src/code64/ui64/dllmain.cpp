@@ -2,8 +2,8 @@
 // installs the library's variants of the common steps, records the module
 // handle and sets up or frees the process-wide state.
 #include <windows.h>
-#include "ui64/entry_points.h"
-#include "ui64/ui_library_hooks.h"
+#include "ui64/sheets/entry_points.h"
+#include "ui64/modules/ui_library_hooks.h"
 
 #define UI_EXPORT extern "C" __attribute__((visibility("default")))
 

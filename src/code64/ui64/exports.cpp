@@ -2,12 +2,12 @@
 // arguments on unchanged.
 #include <windows.h>
 #include <winddiui.h>
-#include "ui64/capability_queries.h"
-#include "ui64/devmode_conversion.h"
-#include "ui64/entry_points.h"
-#include "ui64/print_check.h"
-#include "ui64/printer_events.h"
-#include "ui64/property_sheets.h"
+#include "ui64/sheets/capability_queries.h"
+#include "ui64/sheets/devmode_conversion.h"
+#include "ui64/sheets/entry_points.h"
+#include "ui64/sheets/print_check.h"
+#include "ui64/install/printer_events.h"
+#include "ui64/sheets/property_sheets.h"
 
 #define UI_EXPORT extern "C" __attribute__((visibility("default")))
 

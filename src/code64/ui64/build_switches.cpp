@@ -1,8 +1,0 @@
-// Switched-off behaviour of the library.
-#include "ui64/build_switches.h"
-
-int IsUiBuildSwitchSet() { return 0; }
-void RunJobControlAtStartDoc(HANDLE) {}
-int IsAuthenticationByJobControl(SettingsContext*) { return 0; }
-void AddTintBlockPluginPage(SettingsContext*) {}
-void ReleaseTintBlockPlugin(SettingsContext*) {}

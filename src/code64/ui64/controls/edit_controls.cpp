@@ -1,0 +1,395 @@
+// Text edits and numeric edits: what the field holds shown in the edit, and
+// what the user types stored in the field. The rules run when a numeric edit
+// loses the focus, not while the user types.
+#include "ui64/controls/edit_controls.h"
+#include <climits>
+#include <string>
+#include <vector>
+#include "description/description_block.h"
+#include "persistence/resource_strings.h"
+#include "settings/ansi_text.h"
+#include "settings/context.h"
+#include "settings/control_extra_records.h"
+#include "settings/display_units.h"
+#include "settings/feature_modules.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/language_tables.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/controls/control_pending_ids.h"
+#include "ui64/controls/value_application.h"
+
+namespace {
+
+constexpr uint16_t kPasswordDisplay = 256;
+constexpr int kTextLimit = 260;
+constexpr int kUnitChars = 16;
+constexpr int kDefaultDigits = 6;
+constexpr int kFormattedChars = 32;
+constexpr uint16_t kFreeSizePage = 1017;
+constexpr uint16_t kFreeSizeInputPage = 1041;
+// The largest signed 32-bit dot count at 1200 dpi in whole millimetres and
+// whole inches.
+constexpr int32_t kLargestWholeMillimetres = 45455070;
+constexpr int32_t kLargestWholeInches = 1789569;
+
+// Module notifications of the numeric edits: {control, value or answer}.
+constexpr int kEventShownLength = 38;
+constexpr int kEventTypedLength = 39;
+constexpr int kEventStoredLength = 40;
+constexpr int kEventNewLength = 41;
+constexpr int kEventCompareInch = 51;
+
+uint64_t Notify(SettingsContext* ctx, int event, const ControlRecord* control, uint64_t value) {
+  uint64_t packet[2] = {uint64_t(reinterpret_cast<uintptr_t>(control)), value};
+  BroadcastModuleEvent(ctx, event, packet);
+  return packet[1];
+}
+
+FieldEntry* Field(const ControlRecord* control) { return control->field.entry; }
+
+bool HasStorage(const FieldEntry* entry) { return entry && FieldTypeBlock(uint32_t(entry->type)) != 0; }
+
+// The option's first value record when the option is of `kind`.
+const void* ValueRecord(const ControlRecord* control, uint16_t kind) {
+  if (!control->optionNode) return nullptr;
+  const OptionNode node = LoadRecord<OptionNode>(control->optionNode);
+  return (node.type & 0xFF) == kind ? node.valueData : nullptr;
+}
+
+bool NumericRecord(const ControlRecord* control, RangeValue* out) {
+  const void* at = ValueRecord(control, kUiNumeric);
+  if (at) *out = LoadRecord<RangeValue>(at);
+  return at != nullptr;
+}
+
+bool IsMultiLine(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & ES_MULTILINE) != 0; }
+bool IsLength(const ControlRecord* control) { return (control->flagWord & kLengthControl) != 0; }
+bool IsHidden(const ControlRecord* control) { return (control->state & kControlHiddenBits) != 0; }
+bool HasFocus(const ControlRecord* control) { return control->window && GetFocus() == control->window; }
+bool FieldJustChanged(const FieldEntry* entry) { return entry && (entry->state & kFieldChangeBits) == 1; }
+
+std::u16string WindowText(HWND window, int capacity) {
+  std::vector<WCHAR> buffer(size_t(capacity) + 1, 0);
+  GetWindowTextW(window, buffer.data(), capacity);
+  return buffer.data();
+}
+
+void Replace(std::u16string& text, std::u16string_view from, std::u16string_view to) {
+  for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// A stored line break is the two characters backslash and n.
+void ToDisplayLines(std::u16string& text) { Replace(text, u"\\n", u"\r\n"); }
+void ToStoredLines(std::u16string& text) { Replace(text, u"\r\n", u"\\n"); }
+
+std::u16string FieldText(SettingsContext* ctx, const FieldEntry* entry) {
+  std::vector<WCHAR> buffer(FieldTypeSize(uint32_t(entry->type)) + 2, 0);
+  GetFieldString(ctx, entry, buffer.data());
+  return buffer.data();
+}
+
+// The text as the field can hold it: cut to its size in ANSI bytes.
+std::u16string CutToField(const std::u16string& text, const FieldEntry* entry) {
+  const int bytes = int(FieldTypeSize(uint32_t(entry->type)));
+  if (bytes < 1) return u"";
+  std::vector<char> ansi(size_t(bytes) + 1, 0);
+  WideToAnsi(ansi.data(), text.c_str(), bytes - 1);
+  ansi[size_t(bytes) - 1] = 0;
+  std::vector<WCHAR> wide(size_t(bytes) + 1, 0);
+  AnsiToWide(wide.data(), ansi.data(), bytes + 1);
+  return wide.data();
+}
+
+// Keeps the adjust-position field marked while a numeric-edit handler runs,
+// so that the formatter and the parser take a minus sign for it.
+class AdjustPositionMark {
+ public:
+  AdjustPositionMark(SettingsContext* ctx, const ControlRecord* control) : ctx_(ctx) {
+    NoteAdjustPositionField(ctx, control);
+  }
+  ~AdjustPositionMark() { ClearAdjustPositionField(ctx_); }
+  AdjustPositionMark(const AdjustPositionMark&) = delete;
+  AdjustPositionMark& operator=(const AdjustPositionMark&) = delete;
+
+ private:
+  SettingsContext* ctx_;
+};
+
+int LengthFactor(SettingsContext* ctx) { return IsMetricDisplayUnit(ctx) ? 10 : 100; }
+
+std::u16string UnitText(SettingsContext* ctx, const RangeValue& record) {
+  WCHAR unit[kUnitChars] = {};
+  if (record.lead) LoadResourceString(ctx, uint16_t(record.lead), unit, kUnitChars, 0);
+  return unit;
+}
+
+// A value in units of 1/factor with the option's unit, as the edit shows it.
+std::u16string FormatNumber(SettingsContext* ctx, int factor, int32_t value, const RangeValue* record) {
+  WCHAR text[kFixedPointChars] = {};
+  FormatFixedPoint(text, factor, value, ctx);
+  std::u16string result = text;
+  if (record && record->lead) result += UnitText(ctx, *record);
+  return result;
+}
+
+// The digits of a typed number; `overflow` when they do not fit 32 bits.
+int32_t ScanDisplayNumber(const WCHAR* text, int factor, SettingsContext* ctx, bool* overflow) {
+  *overflow = false;
+  if (!text) return 0;
+  const WCHAR separator = UsesDecimalComma(ctx) ? u',' : u'.';
+  int decimals = 0;
+  for (int f = factor; f > 1; f /= 10) ++decimals;
+  bool negative = false;
+  const WCHAR* p = text;
+  while (*p && (*p < u'0' || *p > u'9')) {
+    if (*p == u'-') negative = true;
+    ++p;
+  }
+  if (!*p) return 0;
+  int64_t value = 0;
+  auto take = [&](WCHAR digit) {
+    value = value * 10 + (digit - u'0');
+    if (value > INT32_MAX) *overflow = true;
+    return !*overflow;
+  };
+  for (; *p >= u'0' && *p <= u'9'; ++p)
+    if (!take(*p)) return 0;
+  int read = 0;
+  if (*p == separator)
+    for (++p; read < decimals && *p >= u'0' && *p <= u'9'; ++p, ++read)
+      if (!take(*p)) return 0;
+  for (; read < decimals; ++read)
+    if (!take(u'0')) return 0;
+  return negative ? -int32_t(value) : int32_t(value);
+}
+
+}  // namespace
+
+int32_t ParseDisplayNumber(const WCHAR* text, int factor, SettingsContext* ctx) {
+  bool overflow = false;
+  return ScanDisplayNumber(text, factor, ctx, &overflow);
+}
+
+ZOLP_INIT_HANDLER(InitTextEdit) {
+  (void)ctx, (void)page;
+  const FieldEntry* entry = Field(control);
+  if (!entry || !control->window) return 0;
+  if (const void* at = ValueRecord(control, kUiString)) {
+    const StringRecord record = LoadRecord<StringRecord>(at);
+    int limit = uint16_t(record.number);
+    if (limit > kTextLimit && (control->flagWord & kEditLimit260)) limit = kTextLimit;
+    SendMessageW(control->window, EM_LIMITTEXT, WPARAM(limit), 0);
+    if (record.displayKinds == kPasswordDisplay && SendMessageW(control->window, EM_GETPASSWORDCHAR, 0, 0) != u'*')
+      SendMessageW(control->window, EM_SETPASSWORDCHAR, u'*', 0);
+    return 1;
+  }
+  const uint32_t size = FieldTypeSize(uint32_t(entry->type)), kind = FieldTypeKind(uint32_t(entry->type));
+  const int limit = (kind == K_WTEXT8 || kind == K_WTEXT) ? int(size / 2) - 1 : int(size) - 1;
+  SendMessageW(control->window, EM_LIMITTEXT, WPARAM(limit > 0 ? limit : 0), 0);
+  return 1;
+}
+
+ZOLP_UPDATE_HANDLER(UpdateTextEdit) {
+  (void)page;
+  if (!control->window || GetControlExtraRecord(control, kExtraListDisplay)) return;
+  const std::u16string shown = WindowText(control->window, kTextBufferChars);
+  std::u16string text = HasStorage(Field(control)) ? FieldText(ctx, Field(control)) : shown;
+  if (IsMultiLine(control->window)) ToDisplayLines(text);
+  if (text != shown) SetWindowTextW(control->window, text.c_str());
+}
+
+ZOLP_COMMAND_HANDLER(TextEditCommand) {
+  (void)page, (void)lParam;
+  FieldEntry* entry = Field(control);
+  if (!HasStorage(entry) || !control->window) return 0;
+  const bool multiLine = IsMultiLine(control->window);
+  switch (HIWORD(wParam)) {
+    case EN_CHANGE:
+    case EN_UPDATE: {
+      std::u16string text = WindowText(control->window, kTextBufferChars);
+      if (multiLine) ToStoredLines(text);
+      text = CutToField(text, entry);
+      if (text != FieldText(ctx, entry)) SetFieldString(ctx, entry, text.c_str());
+      return 1;
+    }
+    case EN_KILLFOCUS: {
+      std::u16string text = WindowText(control->window, int(FieldTypeSize(uint32_t(entry->type))) + 2);
+      if (multiLine) ToStoredLines(text);
+      const size_t length = text.size();
+      if (!(control->flagWord & kEditKeepBlanks)) {
+        const size_t first = text.find_first_not_of(u' ');
+        text = first == std::u16string::npos ? u"" : text.substr(first, text.find_last_not_of(u' ') - first + 1);
+      }
+      if (text.size() != length) {
+        SetFieldString(ctx, entry, text.c_str());
+        if (multiLine) ToDisplayLines(text);
+        SetWindowTextW(control->window, text.c_str());
+      }
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+ZOLP_INIT_HANDLER(InitNumericEdit) {
+  (void)page;
+  if (!Field(control) || !control->window) return 0;
+  AdjustPositionMark mark(ctx, control);
+  RangeValue record{};
+  int limit = kDefaultDigits;
+  if (NumericRecord(control, &record)) limit = uint16_t(record.first) + int(UnitText(ctx, record).size());
+  SendMessageW(control->window, EM_LIMITTEXT, WPARAM(limit), 0);
+  return 1;
+}
+
+ZOLP_UPDATE_HANDLER(UpdateNumericEdit) {
+  (void)page;
+  FieldEntry* entry = Field(control);
+  if (!entry || !control->window) return;
+  AdjustPositionMark mark(ctx, control);
+  RangeValue record{};
+  const bool hasRecord = NumericRecord(control, &record);
+  const bool length = IsLength(control);
+  const std::u16string shown = WindowText(control->window, kTextBufferChars);
+  bool empty = shown.empty();
+
+  int32_t typed = 0;
+  if (length) {
+    typed = SetLengthFromDisplayUnits(ctx, 0, ParseDisplayNumber(shown.c_str(), LengthFactor(ctx), ctx));
+    // A new display unit makes every length edit show its value again.
+    if (FieldJustChanged(FindFieldDescriptor(ctx, kField_zdmDspUnit))) empty = true;
+  } else {
+    typed = ParseDisplayNumber(shown.c_str(), hasRecord ? record.fifth : 0, ctx);
+  }
+  const uint64_t answer = Notify(ctx, kEventShownLength, control, 0);
+  const int32_t current = answer ? SetLengthFromDisplayUnits(ctx, 0, int32_t(answer))
+                                 : int32_t(GetFieldChoice(ctx, entry));
+  bool same = false;
+  if (length && !IsMetricDisplayUnit(ctx) && Notify(ctx, kEventCompareInch, control, 0))
+    same = ParseDisplayNumber(shown.c_str(), 100, ctx) ==
+           GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)));
+
+  const bool focused = HasFocus(control);
+  if (!((empty && !focused) || (FieldJustChanged(entry) && !focused) || (typed != current && !same))) return;
+
+  int32_t value = current;
+  int factor = hasRecord ? record.fifth : 0;
+  if (length) {
+    factor = LengthFactor(ctx);
+    if (hasRecord && empty && !IsHidden(control)) {
+      if (value > record.maximum) SetFieldChoice(ctx, entry, uint32_t(value = record.maximum));
+      else if (value < record.minimum) SetFieldChoice(ctx, entry, uint32_t(value = record.minimum));
+    }
+    const int32_t dots = value;
+    value = GetLengthInDisplayUnits(ctx, 0, value);
+    if (hasRecord) {
+      int32_t low = INT32_MIN, high = INT32_MAX;
+      GetCustomSizeLimitsInDisplayUnits(ctx, control, &low, &high);
+      if (dots <= record.maximum && value > high) value = high;
+      if (dots >= record.minimum && value < low) value = low;
+    }
+  }
+  const std::u16string text = FormatNumber(ctx, factor, value, hasRecord ? &record : nullptr);
+  lstrcpynW(ctx->workArea->textBuffer, text.c_str(), kTextBufferChars);
+  if (text != WindowText(control->window, kTextBufferChars)) SetWindowTextW(control->window, text.c_str());
+}
+
+ZOLP_COMMAND_HANDLER(NumericEditCommand) {
+  (void)page, (void)lParam;
+  FieldEntry* entry = Field(control);
+  if (IsHidden(control) || !control->window) return 0;
+  AdjustPositionMark mark(ctx, control);
+  RangeValue record{};
+  const bool hasRecord = NumericRecord(control, &record);
+  switch (HIWORD(wParam)) {
+    case EN_UPDATE: {
+      if (!hasRecord || !record.lead) return 0;
+      const std::u16string unit = UnitText(ctx, record);
+      const std::u16string text = WindowText(control->window, kTextBufferChars);
+      int limit = uint16_t(record.first);
+      if (text.size() >= unit.size() && text.compare(text.size() - unit.size(), unit.size(), unit) == 0)
+        limit += int(unit.size());
+      SendMessageW(control->window, EM_LIMITTEXT, WPARAM(limit), 0);
+      return 0;
+    }
+    case EN_CHANGE: {
+      if (!entry) return 0;
+      const uint32_t kind = FieldTypeKind(uint32_t(entry->type));
+      if (kind < K_S8 || kind > K_U32) return 1;
+      const std::u16string text = WindowText(control->window, kTextBufferChars);
+      int32_t raw = 0, typed = 0;
+      if (IsLength(control)) {
+        bool overflow = false;
+        raw = ScanDisplayNumber(text.c_str(), LengthFactor(ctx), ctx, &overflow);
+        typed = SetLengthFromDisplayUnits(ctx, 0, raw);
+        bool wholeOverflow = false;
+        const int32_t whole = ScanDisplayNumber(text.c_str(), 0, ctx, &wholeOverflow);
+        const int32_t limit = kind == K_S16 ? 32767 : kind == K_U16 ? 65535 : INT32_MAX;
+        const bool refused = overflow || wholeOverflow || typed > limit ||
+                             (!IsSignedNumberFormat(ctx) && typed < 0) ||
+                             whole > (IsMetricDisplayUnit(ctx) ? kLargestWholeMillimetres : kLargestWholeInches);
+        if (refused) {
+          // Takes back the character just typed.
+          PostMessageW(control->window, WM_CHAR, VK_BACK, 0);
+          return 0;
+        }
+        if (raw == GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)))) return 0;
+      } else {
+        raw = typed = ParseDisplayNumber(text.c_str(), hasRecord ? record.fifth : 0, ctx);
+      }
+      if (uint32_t(typed) == GetFieldChoice(ctx, entry)) return 0;
+      Notify(ctx, kEventTypedLength, control, uint64_t(int64_t(raw)));
+      SetFieldChoice(ctx, entry, uint32_t(typed));
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
+  (void)wParam, (void)lParam;
+  if (message != WM_KILLFOCUS || !control->window) return 0;
+  FieldEntry* entry = Field(control);
+  AdjustPositionMark mark(ctx, control);
+  RangeValue record{};
+  const bool hasRecord = NumericRecord(control, &record);
+  const bool length = IsLength(control);
+  if (hasRecord && entry) {
+    const std::u16string text = WindowText(control->window, kTextBufferChars);
+    const int32_t choice = int32_t(GetFieldChoice(ctx, entry));
+    int32_t typed = 0;
+    if (length) {
+      std::u16string current =
+          FormatNumber(ctx, LengthFactor(ctx), GetLengthInDisplayUnits(ctx, 0, choice), &record).substr(0, kFormattedChars);
+      typed = text != current ? SetLengthFromDisplayUnits(ctx, 0, ParseDisplayNumber(text.c_str(), LengthFactor(ctx), ctx))
+                              : choice;
+    } else {
+      typed = ParseDisplayNumber(text.c_str(), record.fifth, ctx);
+    }
+    const uint64_t answer = Notify(ctx, kEventStoredLength, control, 0);
+    const int32_t stored = answer ? SetLengthFromDisplayUnits(ctx, 0, int32_t(answer)) : choice;
+    if (stored != typed) {
+      if (answer) Notify(ctx, kEventNewLength, control, uint64_t(int64_t(typed)));
+      SetFieldChoice(ctx, entry, uint32_t(typed));
+    }
+  }
+  ApplyControlValue(ctx, page, control, 0, 0);
+  if (page && (page->pageId == kFreeSizePage || page->pageId == kFreeSizeInputPage) && length && hasRecord && entry) {
+    int32_t low = INT32_MIN, high = INT32_MAX;
+    GetCustomSizeLimitsInDisplayUnits(ctx, control, &low, &high);
+    const int32_t shown = GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)));
+    if (shown < low || shown > high) {
+      const int32_t dots = SetLengthFromDisplayUnits(ctx, 0, shown < low ? low : high);
+      Notify(ctx, kEventNewLength, control, uint64_t(int64_t(dots)));
+      SetFieldChoice(ctx, entry, uint32_t(dots));
+    }
+  }
+  if (entry) {
+    // The next update rewrites the text.
+    entry->state = (entry->state & ~kFieldChangeBits) | 1;
+    InvalidateRect(control->window, nullptr, FALSE);
+  }
+  return 0;
+}

@@ -1,0 +1,208 @@
+// Applying a control's value under the constraints of the printer description.
+#include "ui64/controls/value_application.h"
+#include <prsht.h>
+#include "description/actions.h"
+#include "description/description_block.h"
+#include "description/evaluator.h"
+#include "persistence/ini_access.h"
+#include "persistence/resource_strings.h"
+#include "persistence/user_lists.h"
+#include "settings/context.h"
+#include "settings/feature_modules.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/module_events.h"
+#include "settings/option_helpers.h"
+#include "settings/paper_geometry.h"
+#include "settings/settings_undo.h"
+#include "ui64/services/constraint_state.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/services/control_messages.h"
+#include "ui64/sheets/page_refresh.h"
+#include "ui64/sheets/sub_dialogs.h"
+#include "ui64/sheets/tooltips_and_help.h"
+
+namespace {
+
+constexpr uint16_t kNumericEditType = 63;
+constexpr uint16_t kPresetListControl = 2001;
+constexpr uint32_t kFirstPresetChoice = 119;
+constexpr int kSubDialogRule = 4;
+constexpr INT_PTR kSubDialogAccepted = 2;
+constexpr UINT kMbOkCancelButtons = 1;
+constexpr UINT kMbOkButton = 0;
+constexpr UINT kMbInformationIcon = 0x40;
+constexpr int kCaptionChars = 260;
+
+uint16_t PresetIndexChoice(SettingsContext* ctx) { return uint16_t(GetOptionChoice(ctx, kField_zdmPresetNo)); }
+
+// A change that moved the preset choice away from `remembered` loads the
+// preset that is chosen now and shows it in the preset list.
+void SettlePresetChoice(SettingsContext* ctx, PageRecord* page, uint16_t remembered) {
+  uint16_t now = PresetIndexChoice(ctx);
+  if (now == remembered) return;
+  int index = int(now) - int(kFirstPresetChoice);
+  LoadPresetByIndex(ctx, index);
+  SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + index);
+  if (HWND list = page->window ? GetDlgItem(page->window, kPresetListControl) : nullptr) {
+    SendMessageW(list, LB_SETCURSEL, WPARAM(index), 0);
+    RefreshPage(ctx, page, 1);
+  }
+}
+
+// The option's conditional value; during an apply the evaluation leaves the
+// field table as it found it.
+int32_t ConditionalValue(SettingsContext* ctx, const OptionNode* node) {
+  if (!ctx->workArea->dialogs.applyInProgress) return int32_t(GetOptionConditionalValue(node, ctx));
+  CatalogueTable* snapshot = SnapshotFieldTable(ctx);
+  int32_t value = int32_t(GetOptionConditionalValue(node, ctx));
+  RestoreFieldTable(ctx, snapshot);
+  return value;
+}
+
+// The first alert of the option's constraint set whose condition holds; null
+// without a set, without alerts or when none holds.
+const AlertRecord* TriggeredAlert(SettingsContext* ctx, const OptionNode* node) {
+  const ConstraintSet* rules = LoadRecord<OptionNode>(node).constraints;
+  const AlertRecord* alerts = rules ? LoadRecord<ConstraintSet>(rules).alerts : nullptr;
+  return alerts ? FindTriggeredAlert(alerts, ctx) : nullptr;
+}
+
+uint16_t MessageStringId(SettingsContext* ctx, const AlertRecord& alert) {
+  const MessageEntry* row = FindMessageBySymbolId(ctx, alert.messageSymbolId);
+  return row ? row->stringId : 0;
+}
+
+// Rules whose answer settles the change although it conflicts.
+bool SettlesWithoutRevert(SettingsContext* ctx, const AlertRecord& alert, int answer, bool* presetStep) {
+  uint16_t method = uint16_t(GetOptionChoice(ctx, kField_zdmPrnMethod));
+  uint16_t text = MessageStringId(ctx, alert);
+  *presetStep = false;
+  if (method == 56 && (text == 10011 || text == 10012)) return true;
+  if (method == 13360 && text == 12061) return true;
+  if ((alert.buttons == kMbOkCancelButtons && answer == IDOK) ||
+      (alert.buttons == kMbOkButton && alert.icon == kMbInformationIcon)) {
+    *presetStep = true;
+    return true;
+  }
+  return false;
+}
+
+// The rule's follow-up dialog, under the guard that keeps a second one of the
+// same option from opening until a dialog ends.
+void OpenGuardedDialog(SettingsContext* ctx, PageRecord* page, const OptionNode* node, uint16_t dialog) {
+  DialogState& d = ctx->workArea->dialogs;
+  d.ruleDialogGuard = 1;
+  d.ruleDialogOption = node;
+  if (OpenSubDialog(ctx, kSubDialogRule, dialog, page->window) == kSubDialogAccepted) RefreshPage(ctx, page, 1);
+}
+
+}  // namespace
+
+int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value, int set) {
+  if (!ctx || !ctx->workArea || !page) return 0;
+  HideTooltip(ctx, nullptr, page->window, 0, 0);
+  uint32_t previous = 0;
+  if (set && control) {
+    previous = GetControlChoice(ctx, control);
+    SetControlChoice(ctx, control, value);
+  }
+  const OptionNode* node = control ? control->optionNode : nullptr;
+  if (!node) return 0;
+  uint16_t preset = PresetIndexChoice(ctx);
+  if (ConditionalValue(ctx, node) <= 0) {
+    OpenRuleDialog(ctx, page, node, control->command);
+    SettlePresetChoice(ctx, page, preset);
+    return 0;
+  }
+  const AlertRecord* triggered = TriggeredAlert(ctx, node);
+  if (!triggered) return 0;
+  const AlertRecord alert = LoadRecord<AlertRecord>(triggered);
+  int answer = 1;
+  // A numeric edit shows the message once the edit is done.
+  if (control->controlType == kNumericEditType)
+    PostMessageW(page->window, kRuleMessage, control->controlId, LPARAM(triggered));
+  else
+    answer = ShowRuleMessage(ctx, triggered, page->window);
+  bool presetStep = false;
+  if (SettlesWithoutRevert(ctx, alert, answer, &presetStep)) {
+    ApplyAlertAnswer(node, triggered, answer, ctx);
+    if (presetStep) SettlePresetChoice(ctx, page, preset);
+    return 0;
+  }
+  if (set) SetControlChoice(ctx, control, previous);
+  ApplyAlertAnswer(node, triggered, answer, ctx);
+  BroadcastModuleEvent(ctx, kModuleEventValueRefused, nullptr);
+  SettlePresetChoice(ctx, page, preset);
+  DispatchControlMessageToModules(ctx, page, nullptr, kValueRefused, alert.messageSymbolId, 0);
+  return 1;
+}
+
+int SetControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value) {
+  return ApplyControlValue(ctx, page, control, value, 1);
+}
+
+int ShowRuleMessage(SettingsContext* ctx, const AlertRecord* alert, HWND owner) {
+  if (!ctx || !ctx->workArea || !alert) return 0;
+  const AlertRecord a = LoadRecord<AlertRecord>(alert);
+  const MessageEntry* row = FindMessageBySymbolId(ctx, a.messageSymbolId);
+  if (!row) return 0;
+  WCHAR named[kCaptionChars] = {};
+  const WCHAR* caption = GetPrinterSection(ctx);
+  if (row->captionStringId) caption = LoadResourceString(ctx, row->captionStringId, named, kCaptionChars, 0);
+  WCHAR* text = ctx->workArea->textBuffer;
+  text[0] = 0;
+  LoadResourceString(ctx, row->stringId, text, kTextBufferChars, 0);
+  if (owner) PostMessageW(owner, WM_PAINT, 0, 0);
+  return MessageBoxW(owner, text, caption, UINT(a.buttons) | UINT(a.icon));
+}
+
+int RunRuleFollowUp(SettingsContext* ctx, PageRecord* page, const OptionNode* node) {
+  if (!ctx || !ctx->workArea || !node || int32_t(GetOptionConditionalValue(node, ctx)) <= 0) return 0;
+  const AlertRecord* alert = TriggeredAlert(ctx, node);
+  if (!alert) return 0;
+  int answer = ShowRuleMessage(ctx, alert, page ? page->window : nullptr);
+  uint16_t dialog = uint16_t(ApplyAlertAnswer(node, alert, answer, ctx));
+  if (dialog && page) OpenGuardedDialog(ctx, page, node, dialog);
+  return answer;
+}
+
+int OpenRuleDialog(SettingsContext* ctx, PageRecord* page, const OptionNode* node, uint16_t command) {
+  if (!ctx || !ctx->workArea || !node) return 0;
+  const DialogState& d = ctx->workArea->dialogs;
+  if (d.ruleDialogGuard && d.ruleDialogOption == node) return 0;
+  PageCommandEvent event{page, const_cast<OptionNode*>(node), 0};
+  BroadcastModuleEvent(ctx, kModuleEventRuleDialog, &event);
+  uint16_t dialog = ApplyOptionActions(node, ctx);
+  ExecuteSettingsCommand(ctx, command);
+  if (!dialog || !page) return 0;
+  OpenGuardedDialog(ctx, page, node, dialog);
+  return 1;
+}
+
+void ExecuteSettingsCommand(SettingsContext* ctx, uint16_t command) {
+  if (!ctx) return;
+  switch (command) {
+    case 1:
+    case 3:
+    case 4: ApplyPaperSizeChange(ctx, command); break;
+    case 2: AddUpdateFlags(ctx, 0x10000000); break;
+    default: SendModuleCommand(ctx, command); break;
+  }
+}
+
+void ResetRuleDialogGuard(SettingsContext* ctx, UINT message, WPARAM wParam, LPARAM lParam, int force) {
+  if (!ctx || !ctx->workArea) return;
+  bool ends = force != 0;
+  if (message == WM_NOTIFY && lParam) {
+    UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+    ends = ends || code == UINT(PSN_APPLY) || code == UINT(PSN_RESET);
+  }
+  if (message == WM_COMMAND) {
+    WORD id = LOWORD(wParam);
+    ends = ends || id == IDOK || id == IDCANCEL || id == IDYES || id == IDNO || id == IDCLOSE;
+  }
+  if (!ends) return;
+  ctx->workArea->dialogs.ruleDialogGuard = 0;
+  ctx->workArea->dialogs.ruleDialogOption = nullptr;
+}

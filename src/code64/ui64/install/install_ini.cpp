@@ -1,0 +1,111 @@
+// The install INI: values taken over once, else seeded from the locale.
+#include "ui64/install/install_ini.h"
+#include <initializer_list>
+#include "persistence/ini_access.h"
+#include "persistence/settings_locations.h"
+#include "persistence/user_code.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/record_members.h"
+#include "ui64/install/batch_install.h"
+#include "ui64/services/locale_defaults.h"
+
+namespace {
+
+constexpr WORD kPaperLetter = 1;
+constexpr WORD kPaperA4 = 9;
+constexpr INT kAbsent = 0x7FFF;
+
+void WriteNumber(const WCHAR* section, const WCHAR* key, int value, const WCHAR* ini) {
+  WCHAR text[16];
+  wsprintfW(text, u"%d", value);
+  WriteIniString(section, key, text, ini);
+}
+
+}  // namespace
+
+int ImportInstallIniSettings(const WCHAR*, SettingsContext* ctx) {
+  WCHAR ini[MAX_PATH] = {};
+  if (!ctx || !MakeInstallIniPath(ini, ctx)[0] || !IsFilePresent(ini)) return 0;
+  const WCHAR* section = GetPrinterSection(ctx);
+  WCHAR language[16] = {};
+  if (ReadIniInt(section, u"ZolpInstDone", kAbsent, ini) != 0 ||
+      !ReadIniString(section, u"DispLang", u"", language, 16, ini))
+    return 0;
+  InstallIniSettings& values = ctx->workArea->installIni;
+  values.userCodeUse = BYTE(ReadIniInt(section, u"UserCode", 0, ini));
+  values.userCodeFixed = BYTE(ReadIniInt(section, u"UserCodeFIX", 0, ini));
+  ReadIniString(section, u"UserCodeString", u"", values.userCode, 9, ini);
+  values.displayLanguage = WORD(ReadIniInt(section, u"DispLang", 0, ini));
+  values.defaultPaper = WORD(ReadIniInt(section, u"DefPaper", 0, ini));
+  values.defaultUnit = WORD(ReadIniInt(section, u"DefUnit", 0, ini));
+  WriteIniString(section, u"ZolpInstDone", u"1", ini);
+  return 1;
+}
+
+int ComputeLocaleInstallDefaults(const WCHAR*, SettingsContext* ctx) {
+  if (!ctx) return 0;
+  InstallIniSettings& values = ctx->workArea->installIni;
+  WORD language = GetUserLocaleLanguageId();
+  values.displayLanguage = language == kNoLanguageId ? UiGetInitialLanguageCode(ctx) : language;
+  const int zone = GetUserCountryZone();
+  values.defaultPaper = zone ? kPaperLetter : kPaperA4;
+  values.defaultUnit = zone ? 1 : 0;
+  values.region = WORD(zone);
+  return 1;
+}
+
+void SyncInstallIniSettings(const WCHAR* printerName, SettingsContext* ctx) {
+  WCHAR ini[MAX_PATH] = {};
+  if (!ctx || !MakeInstallIniPath(ini, ctx)[0]) return;
+  const WCHAR* section = GetPrinterSection(ctx);
+  InstallIniSettings& values = ctx->workArea->installIni;
+  if (ImportInstallIniSettings(printerName, ctx)) {
+    SetOptionValue(ctx, kField_zdmLogCodeUse, values.userCodeUse);
+    SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), values.userCode);
+    SetUserCodeFix(ctx, values.userCodeFixed);
+    values.region = WORD(GetUserCountryZone());
+  } else {
+    ComputeLocaleInstallDefaults(printerName, ctx);
+    WriteNumber(section, u"DispLang", values.displayLanguage, ini);
+    WriteNumber(section, u"DefPaper", values.defaultPaper, ini);
+    WriteNumber(section, u"DefUnit", values.defaultUnit, ini);
+  }
+  // The help file installed with the driver names the language in force.
+  const WORD helpLanguage = UiGetInitialLanguageCode(ctx);
+  if (helpLanguage != values.displayLanguage) {
+    values.displayLanguage = helpLanguage;
+    WriteNumber(section, u"DispLang", helpLanguage, ini);
+    if (helpLanguage == 0) {
+      values.defaultPaper = kPaperA4;
+      values.defaultUnit = 0;
+      WriteNumber(section, u"DefPaper", kPaperA4, ini);
+      WriteNumber(section, u"DefUnit", 0, ini);
+    }
+  }
+  if (ctx->modelInfo->driverType == 0) {
+    values.defaultPaper = kPaperA4;
+    WriteNumber(section, u"DefPaper", kPaperA4, ini);
+  }
+  SetOptionValue(ctx, kField_zdmLanguageID, values.displayLanguage);
+  SetOptionValue(ctx, kField_zdmDspLanguageID, values.displayLanguage);
+  SetOptionValue(ctx, kField_zdmLocaleID, values.region);
+  SetOptionValue(ctx, kField_zdmDspUnit, values.defaultUnit);
+  for (uint16_t id : {uint16_t(kField_dmPaperSize), uint16_t(kField_zdmPfectBindFinSize), uint16_t(kField_zdmBodyPrint)})
+    SetOptionValue(ctx, id, values.defaultPaper);
+}
+
+int ResetInstallIniSettings(const WCHAR* printerName, SettingsContext* ctx) {
+  WCHAR ini[MAX_PATH] = {};
+  if (!ctx || !MakeInstallIniPath(ini, ctx)[0]) return 0;
+  const WCHAR* section = GetPrinterSection(ctx);
+  WriteNumber(section, u"DispLang", int(GetOptionValue(ctx, kField_zdmLanguageID)), ini);
+  const uint64_t zone = GetOptionValue(ctx, kField_zdmLocaleID);
+  WriteNumber(section, u"DefPaper", zone == 1 || zone == 2 || zone == 5 ? kPaperLetter : kPaperA4, ini);
+  WriteNumber(section, u"DefUnit", int(GetOptionValue(ctx, kField_zdmDspUnit)), ini);
+  WriteUserCodeInstallKeys(section, 0, ctx);
+  WriteIniString(section, u"ZolpInstDone", u"0", ini);
+  ImportInstallIniSettings(printerName, ctx);
+  return 1;
+}

@@ -1,0 +1,103 @@
+// Free paper sizes on the user-interface side. The slots live in the work
+// area; the sizes in sections "FreeSize%d%s" of the user-settings INI and,
+// as the model's defaults, of the model-list INI.
+#include "ui64/modules/free_size_slots.h"
+#include "persistence/free_size_list.h"
+#include "persistence/ini_access.h"
+#include "persistence/resource_strings.h"
+#include "persistence/settings_file_transfer.h"
+#include "persistence/settings_locations.h"
+#include "persistence/user_lists.h"
+#include "settings/ansi_text.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/settings_undo.h"
+#include "settings/user_size_table.h"
+#include "settings/value_checks.h"
+
+namespace {
+constexpr UINT kSlotTitleString = 109;
+constexpr int kTitleChars = 260;
+constexpr int kSlotTextBytes = 63;
+// A4 portrait in 1/1200 inch from tray 4.
+constexpr INT kDefaultWidth = 9921;
+constexpr INT kDefaultLength = 14031;
+constexpr INT kDefaultTray = 4;
+constexpr INT kDefaultOrientation = 1;
+}  // namespace
+
+void LoadFreeSizeSlots(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return;
+  WCHAR ini[MAX_PATH + 1] = {};
+  lstrcpynW(ini, GetModelListIniPath(ctx), MAX_PATH + 1);
+  for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) {
+    FreeSizeSlot& s = ctx->workArea->userSizes[slot];
+    WCHAR title[kTitleChars], shown[kTitleChars], section[kSectionChars];
+    LoadResourceString(ctx, kSlotTitleString + UINT(slot), title, kTitleChars, 0);
+    LoadResourceString(ctx, kSlotTitleString + UINT(slot), shown, kTitleChars, 1);
+    WideToAnsi(s.defaultName, title, kSlotTextBytes);
+    WideToAnsi(s.defaultNameCopy, shown, kSlotTextBytes);
+    WideToAnsi(s.name, title, kSlotTextBytes);
+    FormatFreeSizeSection(section, slot, ctx);
+    s.width = int32_t(ReadIniInt(section, u"wdmFreeSizeWidth", kDefaultWidth, ini));
+    s.length = int32_t(ReadIniInt(section, u"wdmFreeSizeLength", kDefaultLength, ini));
+    s.tray = uint16_t(ReadIniInt(section, u"wdmFreeSizeTray", kDefaultTray, ini));
+    s.orientation = uint16_t(ReadIniInt(section, u"wdmFreeSizeOrient", kDefaultOrientation, ini));
+  }
+}
+
+void SaveAllFreeSizes(SettingsContext* ctx) {
+  if (!ctx) return;
+  SettingsUndoScope undo(ctx);
+  for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) {
+    SelectFreeSizeSlot(ctx, slot);
+    SaveFreeSizeByIndex(ctx, slot);
+  }
+}
+
+void RefreshFreeSizesAfterUpgrade(SettingsContext* ctx) {
+  if (!ctx) return;
+  SettingsUndoScope undo(ctx);
+  for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) {
+    LoadFreeSizeByIndex(ctx, slot);
+    SaveFreeSizeByIndex(ctx, slot);
+  }
+}
+
+int GetModelFreeSizeCount(SettingsContext* ctx) {
+  int count = int(ReadIniInt(GetLanguageSection(ctx), u"FreeSizeCount", 0, GetModelListIniPath(ctx)));
+  return count == kRegisteredFreeSizes ? count : 0;
+}
+
+void SetFreeSizeCount(SettingsContext* ctx, int count) {
+  WCHAR text[16];
+  wsprintfW(text, u"%d", count);
+  WriteIniString(GetLanguageSection(ctx), u"FreeSizeCount", text, GetUserSettingsIniPath(ctx));
+}
+
+int LoadModelFreeSizeByIndex(SettingsContext* ctx, int index) {
+  if (!ctx) return 0;
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmFreeSizeName), u"");
+  SetOptionValue(ctx, kField_wdmFreeSizeWidth, 0);
+  SetOptionValue(ctx, kField_wdmFreeSizeLength, 0);
+  WCHAR ini[MAX_PATH + 1] = {}, section[kSectionChars];
+  lstrcpynW(ini, GetModelListIniPath(ctx), MAX_PATH + 1);
+  return TransferIniFileSection(ctx, ini, FormatFreeSizeSection(section, index, ctx), kTransferFreeSize, false);
+}
+
+int IsMetricFreeSizeSelected(SettingsContext* ctx) {
+  return IsMetricDisplayUnit(ctx) && GetOptionValue(ctx, kField_dmPaperSize) == kPaperFreeSize ? 1 : 0;
+}
+
+int GetUserSizeTray(SettingsContext* ctx, int32_t paper, int mode) {
+  if (!ctx || !ctx->workArea || !IsUserDefinedPaperSize(paper)) return 0;
+  const int slot = GetUserSizeSlot(uint32_t(paper), ctx);
+  if (slot < 0 || slot >= kUserSizeSlotCount) return 0;
+  StoreFreeSizeInSlot(ctx, uint32_t(paper), slot);
+  const uint16_t tray = ctx->workArea->userSizes[slot].tray;
+  if (mode == 0) return tray;
+  if (mode != 1) return 0;
+  SetOptionValue(ctx, kField_dmDefaultSource, tray);
+  return 1;
+}

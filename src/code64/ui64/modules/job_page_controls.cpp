@@ -1,0 +1,547 @@
+// The job module's handling of page and dialog messages: filtered typing and
+// pasting, passwords and network keys typed twice, the job-merge file check,
+// the authentication items handed to the job-control companion, the disk
+// limit, the hidden functions and the substitute driver version.
+#include "ui64/modules/job_page_controls.h"
+#include <cstring>
+#include <prsht.h>
+#include "description/actions.h"
+#include "persistence/ini_access.h"
+#include "persistence/bidi_status.h"
+#include "persistence/registry_access.h"
+#include "persistence/resource_strings.h"
+#include "persistence/settings_locations.h"
+#include "settings/ansi_text.h"
+#include "settings/catalogue.h"
+#include "settings/context.h"
+#include "settings/feature_modules.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/language_tables.h"
+#include "settings/lock_checks.h"
+#include "settings/option_helpers.h"
+#include "settings/paper_geometry.h"
+#include "settings/wide_text.h"
+#include "ui64/services/administrator_locks.h"
+#include "ui64/services/bidi_sheet_state.h"
+#include "ui64/controls/control_dispatch.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/modules/job_input_filters.h"
+#include "ui64/services/job_items.h"
+#include "ui64/services/job_merge_file.h"
+#include "ui64/services/message_boxes.h"
+#include "ui64/sheets/model_refresh.h"
+#include "ui64/sheets/page_refresh.h"
+#include "ui64/sheets/sub_dialogs.h"
+#include "ui64/sheets/tooltips_and_help.h"
+#include "ui64/modules/tray_static_text.h"
+#include "ui64/controls/value_application.h"
+
+namespace {
+
+constexpr int kModalSubDialog = 4;
+constexpr int kTextChars = 257;  // room for the longest field here (193 bytes) as wide text
+
+// Pages.
+constexpr uint16_t kPresetPage = 1001, kBasicPage = 1002, kFinishingPage = 1004;
+constexpr uint16_t kOptionsDialog = 1010, kPrintPostDialog = 1015, kJobDialog = 1019;
+constexpr uint16_t kVersionDialog = 1025, kUserCodeInputDialog = 1027, kUserCodeConfirmDialog = 1028;
+constexpr uint16_t kHiddenFunctionDialog = 1065, kPasswordInputDialog = 4005, kAdvancedPage = 4019;
+constexpr uint16_t kAuthPasswordInputDialog = 4020, kNetworkKeyInputDialog = 4021, kAuthenticationDialog = 4022;
+constexpr uint16_t kVersion2Dialog = 4027, kDiskLimitDialog = 4029;
+
+// Controls of the job dialog.
+constexpr uint16_t kUserIdEdit = 2241, kMergeFileNameEdit = 2243, kOwnerEdit = 2423, kDocumentEdit = 2532;
+constexpr uint16_t kHoldNameEdit = 3058, kSaveNameEdit = 3059, kPrintAndSaveNameEdit = 3107;
+constexpr uint16_t kJobPasswordEdit = 2245, kStoredPasswordEdit = 2533, kSavePasswordEdit = 3060;
+constexpr uint16_t kPrintAndSavePasswordEdit = 3108, kPasswordConfirmEdit = 2527;
+// Other dialogs.
+constexpr uint16_t kAuthUserEdit = 3003, kAuthPasswordEdit = 3006, kAuthPasswordConfirmEdit = 2996;
+constexpr uint16_t kNetworkKeyConfirmEdit = 2999;
+constexpr uint16_t kAuthenticationCheck = 2985, kNetworkCheck = 2986, kNetworkKeyEdit = 2988;
+constexpr uint16_t kDiskLimitEdit = 3110;
+constexpr uint16_t kOptionButton = 2160, kVersionButton = 2112, kUserCodeButton = 2570;
+constexpr uint16_t kPrintAreaCombo = 2152, kA4FitCheck = 2877;
+constexpr uint16_t kMovedOptionText = 2411, kMovedOptionPlace = 2540;
+constexpr uint16_t kFinishingDefaultButton = 2107, kStapleCombo = 2100, kPunchCombo = 2102;
+constexpr uint16_t kFirstTrayNameEdit = 2193, kLastTrayNameEdit = 2209;
+constexpr uint16_t kWatchedCombos[] = {2007, 2017, 2023, 2053, 2070};
+
+// Print methods (zdmPrnMethod).
+constexpr uint64_t kMethodLocked = 1, kMethodStored = 3, kMethodJobMerge = 5, kMethodHold = 8, kMethodSave = 9,
+                   kMethodPrintAndSave = 10;
+
+// Messages and strings.
+constexpr UINT kPasswordsDiffer = 10034, kAuthPasswordsDiffer = 12013, kNetworkKeysDiffer = 12014;
+constexpr UINT kPrintAreaChanged = 10056, kA4FitText = 10100, kLetterFitText = 10101;
+constexpr UINT kAuthUserMessage = 12015, kAuthPasswordMessage = 12016;
+constexpr uint16_t kUserIdMessages[] = {10003, 10004, 12025, 12026, 12031};
+
+constexpr uint16_t kFocusRequest = kValueRefused;  // 32775
+constexpr uint64_t kModelMovesOptionText = 140;
+constexpr DWORD kJobItemAuthUser = 0x800;  // item 9
+constexpr DWORD kAuthUserItem = 9;
+
+// ---- Small helpers ----
+
+void Focus(PageRecord* page, uint16_t controlId) {
+  if (HWND item = page && page->window ? GetDlgItem(page->window, controlId) : nullptr) SetFocus(item);
+}
+
+// A text field, read and emptied.
+void FieldText(SettingsContext* ctx, uint16_t fieldId, WCHAR* text) {
+  text[0] = 0;
+  GetFieldString(ctx, FindFieldDescriptor(ctx, fieldId), text);
+}
+void ClearField(SettingsContext* ctx, uint16_t fieldId) { SetFieldString(ctx, FindFieldDescriptor(ctx, fieldId), u""); }
+
+void ControlText(SettingsContext* ctx, uint16_t controlId, WCHAR* text) {
+  text[0] = 0;
+  GetControlText(ctx, controlId, text);
+}
+
+// Empties the control's field and its window, so that a refused password is
+// typed again from nothing.
+void ClearControl(SettingsContext* ctx, PageRecord* page, uint16_t controlId) {
+  SetControlText(ctx, controlId, u"");
+  if (HWND item = page && page->window ? GetDlgItem(page->window, controlId) : nullptr) SetWindowTextW(item, u"");
+}
+
+bool IsCommandFor(const ControlRecord* control, WPARAM wParam) { return control && LOWORD(wParam) == control->controlId; }
+bool IsEditChange(WPARAM wParam) { return HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == EN_UPDATE; }
+bool IsPageCommand(const ControlRecord* control, UINT message, WPARAM wParam, WORD id) {
+  return !control && message == WM_COMMAND && LOWORD(wParam) == id;
+}
+
+template <size_t N>
+bool Listed(const uint16_t (&list)[N], uint16_t id) {
+  for (uint16_t v : list)
+    if (v == id) return true;
+  return false;
+}
+
+// The confirmation dialog `dialogId` asks for `typed` again in the field of
+// `confirmControl`, which is emptied before and after. IDCANCEL when the user
+// cancelled, IDOK when both agree, else IDABORT.
+int ConfirmTypedTwice(SettingsContext* ctx, uint16_t confirmControl, int dialogId, const WCHAR* typed, HWND owner) {
+  SetControlText(ctx, confirmControl, u"");
+  if (OpenSubDialog(ctx, kModalSubDialog, dialogId, owner) == IDCANCEL) return IDCANCEL;
+  WCHAR again[kTextChars];
+  ControlText(ctx, confirmControl, again);
+  const bool same = WideEquals(again, typed);
+  // The second copy has served its purpose; it is not kept.
+  SetControlText(ctx, confirmControl, u"");
+  SecureZeroMemory(again, sizeof again);
+  return same ? IDOK : IDABORT;
+}
+
+// After ConfirmTypedTwice: a refused text is emptied (the message first when
+// the two copies differ) and, with `focus`, focused. True when refused.
+bool RefuseUnconfirmed(SettingsContext* ctx, PageRecord* page, int answer, UINT message, uint16_t controlId,
+                       bool focus) {
+  if (answer == IDOK) return false;
+  if (answer == IDABORT) ShowExclamationMessage(ctx, page->window, message, 0);
+  ClearControl(ctx, page, controlId);
+  if (focus) Focus(page, controlId);
+  return true;
+}
+
+// ---- Job dialog 1019 ----
+
+uint16_t PasswordControlOfMethod(SettingsContext* ctx) {
+  switch (GetOptionValue(ctx, kField_zdmPrnMethod)) {
+    case kMethodLocked: return kJobPasswordEdit;
+    case kMethodStored: return kStoredPasswordEdit;
+    case kMethodSave: return kSavePasswordEdit;
+    default: return kPrintAndSavePasswordEdit;
+  }
+}
+
+bool IsJobPasswordEdit(uint16_t id) {
+  return id == kJobPasswordEdit || id == kStoredPasswordEdit || id == kSavePasswordEdit ||
+         id == kPrintAndSavePasswordEdit;
+}
+
+// Step 2 of OK: a new password is typed a second time. 1 keeps the dialog open.
+int ConfirmJobPassword(SettingsContext* ctx, PageRecord* page) {
+  if (!(GetUpdateFlags(ctx) & kUpdateJobPasswordEdited)) return 0;
+  const uint16_t id = PasswordControlOfMethod(ctx);
+  ControlRecord* control = FindControlByControlId(ctx, page, id);
+  if (control && ApplyControlValue(ctx, page, control, 0, 0)) return 1;
+  WCHAR password[kTextChars];
+  ControlText(ctx, id, password);
+  password[8] = 0;
+  int answer = password[0] ? ConfirmTypedTwice(ctx, kPasswordConfirmEdit, kPasswordInputDialog, password, page->window)
+                           : IDOK;
+  SecureZeroMemory(password, sizeof password);
+  if (RefuseUnconfirmed(ctx, page, answer, kPasswordsDiffer, id, true)) return 1;
+  ClearUpdateFlags(ctx, kUpdateJobPasswordEdited);
+  return 0;
+}
+
+// Step 4 of OK: names typed for the job are sent in the character set of the
+// user's code page.
+void SetCharsetForJobNames(SettingsContext* ctx) {
+  uint16_t controls[2] = {};
+  switch (GetOptionValue(ctx, kField_zdmPrnMethod)) {
+    case kMethodStored: controls[0] = kOwnerEdit, controls[1] = kDocumentEdit; break;
+    case kMethodJobMerge: controls[0] = kMergeFileNameEdit; break;
+    case kMethodHold: controls[0] = kHoldNameEdit; break;
+    case kMethodSave: controls[0] = kSaveNameEdit; break;
+    case kMethodPrintAndSave: controls[0] = kPrintAndSaveNameEdit; break;
+    default: return;
+  }
+  for (uint16_t id : controls) {
+    if (!id) continue;
+    WCHAR text[kTextChars];
+    ControlText(ctx, id, text);
+    if (text[0]) {
+      SetCharsetFromCodePage(ctx, kField_zdmCharSet);
+      return;
+    }
+  }
+}
+
+int JobDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
+                     LPARAM lParam) {
+  if (control) {
+    if (message != WM_COMMAND || !IsJobPasswordEdit(control->controlId) || !IsEditChange(wParam)) return 0;
+    DispatchControlCommand(ctx, page, control, wParam, lParam);
+    if (control->field.entry && (control->field.entry->state & 3) && !(control->state & kControlDisabledBits))
+      AddUpdateFlags(ctx, kUpdateJobPasswordEdited);
+    return 1;
+  }
+  if (IsPageCommand(control, message, wParam, IDOK)) {
+    if (ConfirmJobPassword(ctx, page)) return 1;
+    if (GetOptionValue(ctx, kField_zdmPrnMethod) == kMethodJobMerge) {
+      WCHAR name[kTextChars];
+      ControlText(ctx, kMergeFileNameEdit, name);
+      if (UINT refusal = CheckJobMergeFileName(ctx, name)) {
+        ShowExclamationMessage(ctx, page->window, refusal, 0);
+        Focus(page, kMergeFileNameEdit);
+        return 1;
+      }
+    }
+    SetCharsetForJobNames(ctx);
+    return 0;
+  }
+  if (IsPageCommand(control, message, wParam, IDCANCEL)) {
+    ClearUpdateFlags(ctx, kUpdateJobPasswordEdited);
+    return 0;
+  }
+  if (message == kFocusRequest) {
+    const MessageEntry* entry = FindMessageBySymbolId(ctx, uint16_t(wParam));
+    if (!entry) return 0;
+    if (Listed(kUserIdMessages, entry->stringId)) {
+      Focus(page, kUserIdEdit);
+    } else {
+      const uint16_t id = PasswordControlOfMethod(ctx);
+      ClearControl(ctx, page, id);
+      Focus(page, id);
+    }
+  }
+  return 0;
+}
+
+// ---- Authentication dialog 4022 and advanced page 4019 ----
+
+// The user name and password go to the companion as the entry mask allows.
+void SendAuthenticationItems(SettingsContext* ctx) {
+  const uint16_t mask = GetAuthenticationEntryMask(ctx, 3);
+  BindAndOpenJobControlSession(ctx);
+  if (mask & 1) {
+    SendJobControlItems(ctx, kJobItemAuthUser);
+    SetAuthenticationCharsets(ctx, 1);
+  } else {
+    DeleteJobControlItem(ctx, kAuthUserItem);
+    ClearField(ctx, kField_wdmAuthenticationUserName);
+  }
+  if (mask & 2) {
+    SendJobControlItems(ctx, kJobItemAuthPassword);
+    SetAuthenticationCharsets(ctx, 2);
+  } else {
+    ClearField(ctx, kField_wdmAuthenticationPassword);
+    SendJobControlItems(ctx, kJobItemAuthPassword);
+  }
+  CloseAndUnbindJobControlSession(ctx);
+}
+
+int AuthenticationDialogOk(SettingsContext* ctx, PageRecord* page) {
+  ControlRecord* ok = FindControlByControlId(ctx, page, IDOK);
+  if (ok && ApplyControlValue(ctx, page, ok, 0, 0)) return 1;
+  WCHAR password[kTextChars];
+  FieldText(ctx, kField_wdmAuthenticationPassword, password);
+  int answer = IDOK;
+  if (GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode) && password[0])
+    answer = ConfirmTypedTwice(ctx, kAuthPasswordConfirmEdit, kAuthPasswordInputDialog, password, page->window);
+  SecureZeroMemory(password, sizeof password);
+  if (RefuseUnconfirmed(ctx, page, answer, kAuthPasswordsDiffer, kAuthPasswordEdit, true)) return 1;
+  SendAuthenticationItems(ctx);
+  return 0;
+}
+
+int AuthenticationDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
+                                WPARAM wParam) {
+  if (IsPageCommand(control, message, wParam, IDOK)) return AuthenticationDialogOk(ctx, page);
+  if (!control && message == kFocusRequest) {
+    const MessageEntry* entry = FindMessageBySymbolId(ctx, uint16_t(wParam));
+    if (entry && entry->stringId == kAuthUserMessage) Focus(page, kAuthUserEdit);
+    if (entry && entry->stringId == kAuthPasswordMessage) Focus(page, kAuthPasswordEdit);
+  }
+  return 0;
+}
+
+// PSN_APPLY of the advanced page: a new network key is typed a second time.
+// 1 keeps the page (its answer is set).
+int ApplyAdvancedPage(SettingsContext* ctx, PageRecord* page) {
+  if (!(GetUpdateFlags(ctx) & kUpdateNetworkKeyEdited)) return 0;
+  HideTooltip(ctx, nullptr, page->window, 0, 0);
+  auto keep = [&] {
+    RefreshPage(ctx, page, 0);
+    SetWindowLongPtrW(page->window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+    return 1;
+  };
+  ControlRecord* keyControl = FindControlByControlId(ctx, page, kNetworkKeyEdit);
+  if (keyControl && ApplyControlValue(ctx, page, keyControl, 0, 0)) return keep();
+  WCHAR key[kTextChars];
+  FieldText(ctx, kField_wdmAuthenticationNetworkKey, key);
+  int answer = IDOK;
+  if (GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode) &&
+      GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationSecureMode) && key[0])
+    answer = ConfirmTypedTwice(ctx, kNetworkKeyConfirmEdit, kNetworkKeyInputDialog, key, page->window);
+  SecureZeroMemory(key, sizeof key);
+  if (RefuseUnconfirmed(ctx, page, answer, kNetworkKeysDiffer, kNetworkKeyEdit,
+                        uint16_t(ctx->currentPageId) == page->pageId))
+    return keep();
+  ClearUpdateFlags(ctx, kUpdateNetworkKeyEdited);
+  return 0;
+}
+
+int AdvancedPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
+                        LPARAM lParam) {
+  if (!control) {
+    if (message != WM_NOTIFY || !lParam) return 0;
+    const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+    if (code == UINT(PSN_RESET)) ClearUpdateFlags(ctx, kUpdateNetworkKeyEdited);
+    if (code == UINT(PSN_APPLY)) return ApplyAdvancedPage(ctx, page);
+    return 0;
+  }
+  const uint16_t id = control->controlId;
+  if (id == kNetworkKeyEdit && message == WM_SETFOCUS) {
+    AddUpdateFlags(ctx, kUpdateNetworkKeyEdited);
+    return 0;
+  }
+  if (message != WM_COMMAND) return 0;
+  if (id == kAuthenticationCheck || id == kNetworkCheck) {
+    // A click that leaves the box as the setting already is changes nothing.
+    const bool checked = control->window && SendMessageW(control->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool set = control->field.entry && GetFieldValue(ctx, control->field.entry) != 0;
+    if (checked != set) DispatchControlCommand(ctx, page, control, wParam, lParam);
+    return 1;
+  }
+  if (id == kNetworkKeyEdit && IsEditChange(wParam)) {
+    DispatchControlCommand(ctx, page, control, wParam, lParam);
+    return 1;
+  }
+  return 0;
+}
+
+// ---- Disk limit, hidden functions and versions ----
+
+int DiskLimitOk(SettingsContext* ctx, PageRecord* page) {
+  const auto limit = int32_t(uint32_t(GetOptionValue(ctx, kField_zdmDiskSpace)));
+  if (limit == -1) {  // the edit holds no valid number
+    Focus(page, kDiskLimitEdit);
+    return 1;
+  }
+  DWORD value = DWORD(limit);
+  SetPrinterDataTyped(ctx->printer, &value, sizeof value, REG_DWORD, u"DiskLimit");
+  return 0;
+}
+
+void StoreHiddenFunction(SettingsContext* ctx, uint16_t fieldId, const WCHAR* valueName) {
+  DWORD value = DWORD(GetOptionValue(ctx, fieldId));
+  if (value) SetPrinterDataTyped(ctx->printer, &value, sizeof value, REG_DWORD, valueName);
+  else DeletePrinterDataW(ctx->printer, const_cast<WCHAR*>(valueName));
+}
+
+int HiddenFunctionOk(SettingsContext* ctx, PageRecord* page) {
+  StoreHiddenFunction(ctx, kField_zdmHidden2Func3, u"KSFSave");
+  StoreHiddenFunction(ctx, kField_zdmHidden2Func4, u"KDFSave");
+  if (GetOptionValue(ctx, kField_zdmHidden2Func5) &&
+      OpenSubDialog(ctx, kModalSubDialog, kDiskLimitDialog, page->window) == IDCANCEL) {
+    RefreshPage(ctx, page, 0);
+    return 1;
+  }
+  return 0;
+}
+
+// The version dialogs may show a substitute version ("DummyVersion" of the
+// model list); the real one is put back when they close.
+void ShowSubstituteVersion(SettingsContext* ctx) {
+  char* slot = ctx->workArea->dialogs.savedDriverVersion;
+  std::memset(slot, 0, sizeof ctx->workArea->dialogs.savedDriverVersion);
+  WCHAR substitute[9] = {};
+  ReadIniString(u"common", u"DummyVersion", u"", substitute, 9, GetModelListIniPath(ctx));
+  if (!substitute[0]) return;
+  FieldEntry* entry = FindFieldDescriptor(ctx, kField_wdmDriverVersion);
+  WCHAR current[kTextChars] = {};
+  const BYTE* stored = GetFieldString(ctx, entry, current);
+  if (!stored) return;
+  std::memcpy(slot, stored, sizeof ctx->workArea->dialogs.savedDriverVersion);
+  slot[sizeof ctx->workArea->dialogs.savedDriverVersion - 1] = 0;
+  SetFieldString(ctx, entry, substitute);
+}
+
+void RestoreDriverVersion(SettingsContext* ctx) {
+  char* slot = ctx->workArea->dialogs.savedDriverVersion;
+  if (!slot[0]) return;
+  WCHAR wide[sizeof ctx->workArea->dialogs.savedDriverVersion] = {};
+  AnsiToWide(wide, slot, int(sizeof ctx->workArea->dialogs.savedDriverVersion));
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmDriverVersion), wide);
+  std::memset(slot, 0, sizeof ctx->workArea->dialogs.savedDriverVersion);
+}
+
+int VersionDialogMessage(SettingsContext* ctx, ControlRecord* control, UINT message, WPARAM wParam) {
+  if (control) return 0;
+  if (message == WM_INITDIALOG) ShowSubstituteVersion(ctx);
+  // Escape closes the dialog as Cancel: the real version comes back then too.
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) RestoreDriverVersion(ctx);
+  return 0;
+}
+
+// ---- Printer-options dialog 1010 and the other pages ----
+
+int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
+                         WPARAM wParam) {
+  if (!control) {
+    if (message == WM_INITDIALOG && ctx->modelInfo && ctx->modelInfo->modelCode == kModelMovesOptionText &&
+        page->window) {
+      HWND moved = GetDlgItem(page->window, kMovedOptionText), place = GetDlgItem(page->window, kMovedOptionPlace);
+      RECT r{};
+      if (moved && place && GetWindowRect(place, &r)) {
+        MapWindowPoints(nullptr, page->window, reinterpret_cast<POINT*>(&r), 2);
+        MoveWindow(moved, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+      }
+    }
+    return 0;
+  }
+  const uint16_t id = control->controlId;
+  if (id == kA4FitCheck && message == WM_PAINT) {
+    if (control->window && IsWindowVisible(control->window)) {
+      WCHAR text[kTextChars] = {};
+      LoadResourceString(ctx, IsLetterRegion(ctx) ? kLetterFitText : kA4FitText, text, kTextChars, 0);
+      SetWindowTextW(control->window, text);
+    }
+    return 0;
+  }
+  // The tray texts of the options group are drawn by the model's hook.
+  if (message != WM_COMMAND) return DrawModelStaticText(ctx, page, control, message);
+  switch (id) {
+    case kOptionButton:
+      if (!RefreshBidiStatusWithSettings(ctx, page->window)) {
+        SetBiDirectFlag(ctx);
+        ShowDeviceQueryMessage(ctx, page->window);
+        return 1;
+      }
+      return 0;
+    case kVersionButton:
+      QueryPrinterVersionInfo(ctx, page->window);
+      PullJobControlItems(ctx, kJobItemUserCode);
+      return 0;
+    case kUserCodeButton:
+      BindAndOpenJobControlSession(ctx);
+      SetJobControlLanguage(ctx);
+      CloseAndUnbindJobControlSession(ctx);
+      return 0;
+    case kPrintAreaCombo:
+      if (HIWORD(wParam) == CBN_SELCHANGE && control->window) {
+        const LRESULT item = SendMessageW(control->window, CB_GETCURSEL, 0, 0);
+        const LRESULT data = item >= 0 ? SendMessageW(control->window, CB_GETITEMDATA, WPARAM(item), 0) : CB_ERR;
+        if (data != CB_ERR && uint32_t(data) != GetControlChoice(ctx, control))
+          ShowExclamationMessage(ctx, page->window, kPrintAreaChanged, 0);
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+int OtherPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
+                     LPARAM lParam) {
+  switch (page->pageId) {
+    case kPresetPage:
+    case kBasicPage:
+      if (!control || message != WM_COMMAND || HIWORD(wParam) != CBN_SELCHANGE ||
+          !Listed(kWatchedCombos, control->controlId))
+        return 0;
+      DispatchControlCommand(ctx, page, control, wParam, lParam);
+      if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, WPARAM(page->window), 0);
+      RefreshPage(ctx, page, 1);
+      return 1;
+    case kFinishingPage: {
+      if (!control || message != WM_COMMAND || control->controlId != kFinishingDefaultButton ||
+          !IsFeatureLevelSupported(ctx, 2, nullptr))
+        return 0;
+      DispatchControlCommand(ctx, page, control, wParam, lParam);
+      if (IsDefaultLocked(ctx)) {
+        const struct {
+          uint16_t field, combo;
+        } kept[] = {{kField_zdmFuncSelectStaple, kStapleCombo}, {kField_zdmFuncSelectPunch, kPunchCombo}};
+        for (const auto& k : kept) {
+          const ControlRecord* combo = GetOptionValue(ctx, k.field) ? FindControlByControlId(ctx, page, k.combo) : nullptr;
+          if (combo && combo->optionNode) ApplyOptionActions(combo->optionNode, ctx);
+        }
+      }
+      return 1;
+    }
+    case kPrintPostDialog: {
+      if (!control || control->controlId < kFirstTrayNameEdit || control->controlId > kLastTrayNameEdit ||
+          (control->controlId - kFirstTrayNameEdit) % 2)
+        return 0;
+      const uint16_t id = control->controlId;
+      if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+        SetOptionValue(ctx, kField_wdmPrintPostTrayNo,
+                       message == WM_SETFOCUS ? uint64_t((id - kFirstTrayNameEdit) / 2 + 1) : 0);
+        RefreshPage(ctx, page, 0);
+        return 0;
+      }
+      if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
+        DispatchControlCommand(ctx, page, control, wParam, lParam);
+        RefreshOutputTrayCombos(ctx);
+        return 1;
+      }
+      return 0;
+    }
+    case kUserCodeInputDialog:
+      return IsPageCommand(control, message, wParam, IDOK) &&
+                     OpenSubDialog(ctx, kModalSubDialog, kUserCodeConfirmDialog, page->window) == IDNO
+                 ? 1
+                 : 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int HandleJobPageControl(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
+                         WPARAM wParam, LPARAM lParam) {
+  if (!ctx || !ctx->workArea || !page) return 0;
+  if (message == WM_COMMAND && control && !IsCommandFor(control, wParam)) return 0;
+  if (control && message == WM_CHAR) return IsJobEditCharRefused(page->pageId, control->controlId, wParam);
+  if (control && message == WM_PASTE) return IsJobEditPasteRefused(page->pageId, control->controlId, control->window);
+  switch (page->pageId) {
+    case kJobDialog: return JobDialogMessage(ctx, page, control, message, wParam, lParam);
+    case kAuthenticationDialog:
+      return IsFeatureLevelSupported(ctx, 0, nullptr) ? AuthenticationDialogMessage(ctx, page, control, message, wParam)
+                                                      : 0;
+    case kAdvancedPage:
+      return IsFeatureLevelSupported(ctx, 0, nullptr) ? AdvancedPageMessage(ctx, page, control, message, wParam, lParam)
+                                                      : 0;
+    case kDiskLimitDialog: return IsPageCommand(control, message, wParam, IDOK) ? DiskLimitOk(ctx, page) : 0;
+    case kHiddenFunctionDialog: return IsPageCommand(control, message, wParam, IDOK) ? HiddenFunctionOk(ctx, page) : 0;
+    case kVersionDialog:
+    case kVersion2Dialog: return VersionDialogMessage(ctx, control, message, wParam);
+    case kOptionsDialog: return OptionsDialogMessage(ctx, page, control, message, wParam);
+    default: return OtherPageMessage(ctx, page, control, message, wParam, lParam);
+  }
+}

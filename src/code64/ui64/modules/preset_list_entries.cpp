@@ -1,0 +1,159 @@
+// Preset entries of the printer section of the user-settings INI, named by
+// the keys the preset lists show as item texts.
+#include "ui64/modules/preset_list_entries.h"
+#include <vector>
+#include "persistence/ini_access.h"
+#include "persistence/settings_locations.h"
+#include "persistence/user_lists.h"
+#include "settings/catalogue.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/option_helpers.h"
+#include "settings/wide_text.h"
+
+namespace {
+
+constexpr int kKeyChars = 64;
+constexpr DWORD kValueChars = 1025;
+constexpr uint32_t kFirstPresetChoice = 119;
+const WCHAR* const kSuffixes[] = {u"", u"Name", u"Comment"};
+
+// The last file dialog's choice, for the context that showed it, and where its
+// first file name starts; one dialog is open at a time in the library.
+struct LastChosenFile {
+  const SettingsContext* owner = nullptr;
+  WCHAR path[kValueChars] = {};
+};
+LastChosenFile g_lastChosen;
+int g_lastChosenFileNameOffset = 0;
+
+const WCHAR* Ini(SettingsContext* ctx) { return GetUserSettingsIniPath(ctx); }
+const WCHAR* Section(SettingsContext* ctx) { return GetSettingsSectionName(ctx); }
+
+// The item's text is its preset's key; a list without a window has its items
+// in the order of the presets.
+void ItemKey(ControlRecord* list, int index, WCHAR* key) {
+  key[0] = 0;
+  if (list && list->window) {
+    LRESULT length = SendMessageW(list->window, LB_GETTEXTLEN, WPARAM(index), 0);
+    if (length != LB_ERR && length < kKeyChars) SendMessageW(list->window, LB_GETTEXT, WPARAM(index), LPARAM(key));
+    else key[0] = 0;
+    if (key[0]) return;
+    LRESULT data = SendMessageW(list->window, LB_GETITEMDATA, WPARAM(index), 0);
+    if (data != LB_ERR && uint32_t(data) >= kFirstPresetChoice) index = int(uint32_t(data) - kFirstPresetChoice);
+  }
+  FormatPresetKey(key, index, 0);
+}
+
+bool KeyWithSuffix(const WCHAR* key, int kind, WCHAR* full) {
+  return WideCopy(full, kKeyChars, key) && WideAppend(full, kKeyChars, kSuffixes[kind]);
+}
+
+std::u16string ReadValue(SettingsContext* ctx, const WCHAR* key) {
+  std::vector<WCHAR> text(kValueChars);
+  ReadIniString(Section(ctx), key, u"", text.data(), kValueChars, Ini(ctx));
+  return text.data();
+}
+
+// The file's name without its folder and its last extension.
+std::u16string BareFileName(const WCHAR* path) {
+  std::u16string name(path);
+  size_t slash = name.find_last_of(u"\\/");
+  if (slash != std::u16string::npos) name.erase(0, slash + 1);
+  size_t dot = name.rfind(u'.');
+  if (dot != std::u16string::npos) name.erase(dot);
+  return name;
+}
+
+}  // namespace
+
+WCHAR* GetPresetListItemText(SettingsContext* ctx, ControlRecord* list, int index, int kind, WCHAR* out) {
+  if (!out) return out;
+  out[0] = 0;
+  if (!ctx || kind < kPresetItemName || kind > kPresetItemComment) return out;
+  WCHAR key[kKeyChars], full[kKeyChars];
+  ItemKey(list, index, key);
+  if (key[0] && KeyWithSuffix(key, kind, full)) ReadIniString(Section(ctx), full, u"", out, kValueChars, Ini(ctx));
+  return out;
+}
+
+void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b) {
+  if (!ctx) return;
+  WCHAR keyA[kKeyChars], keyB[kKeyChars];
+  ItemKey(list, a, keyA);
+  ItemKey(list, b, keyB);
+  if (!keyA[0] || !keyB[0]) return;
+  for (int kind = 0; kind < 3; ++kind) {
+    WCHAR fullA[kKeyChars], fullB[kKeyChars];
+    if (!KeyWithSuffix(keyA, kind, fullA) || !KeyWithSuffix(keyB, kind, fullB)) return;
+    std::u16string valueA = ReadValue(ctx, fullA), valueB = ReadValue(ctx, fullB);
+    WriteIniString(Section(ctx), fullA, valueB.c_str(), Ini(ctx));
+    WriteIniString(Section(ctx), fullB, valueA.c_str(), Ini(ctx));
+  }
+  TransferPresetSnapshot(ctx, nullptr, 3);
+}
+
+void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index) {
+  if (!ctx) return;
+  WCHAR key[kKeyChars];
+  ItemKey(list, index, key);
+  for (int kind = 0; kind < 3 && key[0]; ++kind) {
+    WCHAR full[kKeyChars];
+    if (KeyWithSuffix(key, kind, full)) WriteIniString(Section(ctx), full, u"", Ini(ctx));
+  }
+  WCHAR count[16];
+  wsprintfW(count, u"%d", GetPresetCount(ctx) - 1);
+  WriteIniString(Section(ctx), u"Count", count, Ini(ctx));
+  TransferPresetSnapshot(ctx, nullptr, 3);
+}
+
+int AddPresetFromFile(SettingsContext* ctx, const WCHAR* path) {
+  if (!ctx || !path || !path[0]) return 0;
+  // The file keeps the preset under the printer's name, brackets cleaned.
+  WCHAR section[kSectionChars] = {};
+  WideCopy(section, kSectionChars, GetPrinterSection(ctx));
+  SanitizeIniSectionName(section);
+  std::vector<WCHAR> name(kValueChars), comment(kValueChars);
+  if (const WCHAR* key = GetFieldIniKey(ctx, kField_wdmPresetName))
+    ReadIniString(section, key, u"", name.data(), kValueChars, path);
+  if (const WCHAR* key = GetFieldIniKey(ctx, kField_wdmPresetComment))
+    ReadIniString(section, key, u"", comment.data(), kValueChars, path);
+  std::u16string shown = name[0] ? std::u16string(name.data()) : BareFileName(path);
+  return AppendPresetListEntry(ctx, path, shown.c_str(), comment.data());
+}
+
+WCHAR* GetLastChosenFilePath(SettingsContext* ctx) {
+  if (!ctx) return nullptr;
+  if (g_lastChosen.owner != ctx) g_lastChosen = LastChosenFile{ctx, {}};
+  return g_lastChosen.path;
+}
+
+void SetLastChosenFileNameOffset(int offset) { g_lastChosenFileNameOffset = offset; }
+
+int GetLastChosenFileNameOffset() { return g_lastChosenFileNameOffset; }
+
+std::vector<std::u16string> GetLastChosenFiles(SettingsContext* ctx) {
+  std::vector<std::u16string> files;
+  const WCHAR* chosen = GetLastChosenFilePath(ctx);
+  if (!chosen || !chosen[0]) return files;
+  std::u16string text(chosen);
+  size_t offset = size_t(g_lastChosenFileNameOffset);
+  if (g_lastChosenFileNameOffset < 0 || offset > text.size()) offset = 0;
+  std::u16string names = text.substr(offset);
+  if (names.find(u' ') == std::u16string::npos) {
+    files.push_back(text);
+    return files;
+  }
+  std::u16string folder = text.substr(0, offset);
+  while (!folder.empty() && folder.back() == u' ') folder.pop_back();
+  if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
+  size_t at = 0;
+  while (at < names.size()) {
+    size_t end = names.find(u' ', at);
+    if (end == std::u16string::npos) end = names.size();
+    if (end > at) files.push_back(folder + names.substr(at, end - at));
+    at = end + 1;
+  }
+  return files;
+}

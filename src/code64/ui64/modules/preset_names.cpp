@@ -1,0 +1,47 @@
+// Preset names read from the user-settings INI.
+#include "ui64/modules/preset_names.h"
+#include <string>
+#include <vector>
+#include "persistence/ini_access.h"
+#include "persistence/settings_locations.h"
+#include "persistence/user_lists.h"
+#include "settings/option_helpers.h"
+
+namespace {
+
+constexpr int kPresetNameChars = 260;
+constexpr int kKeyChars = 64;
+
+std::u16string PresetName(SettingsContext* ctx, int index) {
+  WCHAR key[kKeyChars];
+  WCHAR name[kPresetNameChars] = {};
+  ReadIniString(GetSettingsSectionName(ctx), FormatPresetKey(key, index, 1), u"", name, kPresetNameChars,
+                GetUserSettingsIniPath(ctx));
+  return name;
+}
+
+}  // namespace
+
+int FindPresetByName(SettingsContext* ctx, const WCHAR* name, int preferred) {
+  if (!ctx || !name) return -1;
+  int found = -1;
+  for (int i = 0, n = GetPresetCount(ctx); i < n; ++i) {
+    if (PresetName(ctx, i) != name) continue;
+    if (i == preferred) return i;
+    if (found < 0) found = i;
+  }
+  return found;
+}
+
+int PostDuplicatePresetNotice(SettingsContext* ctx, HWND dialog) {
+  if (!ctx) return -1;
+  std::vector<std::u16string> names;
+  for (int i = 0, n = GetPresetCount(ctx); i < n; ++i) names.push_back(PresetName(ctx, i));
+  for (size_t i = 0; i < names.size(); ++i)
+    for (size_t j = i + 1; j < names.size(); ++j)
+      if (names[i] == names[j]) {
+        PostMessageW(dialog, kDuplicatePresetNotice, WPARAM(j), 0);
+        return int(j);
+      }
+  return -1;
+}

@@ -1,0 +1,635 @@
+// Presets on the pages. The list of presets lives in the user-settings INI;
+// zdmPresetNo holds 119 + i for preset i and 118 when the settings match no
+// preset. Preset 0 is the driver's own: never moved, deleted or overwritten.
+#include "ui64/modules/presets_module.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "description/option_model_access.h"
+#include "persistence/bidi_status.h"
+#include "persistence/ini_access.h"
+#include "persistence/resource_strings.h"
+#include "persistence/settings_locations.h"
+#include "persistence/user_lists.h"
+#include "settings/catalogue.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/general_module.h"
+#include "settings/module_events.h"
+#include "settings/option_helpers.h"
+#include "settings/wide_text.h"
+#include "ui64/controls/control_dispatch.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/install/default_packages.h"
+#include "ui64/controls/list_controls.h"
+#include "ui64/services/favourites.h"
+#include "ui64/services/message_boxes.h"
+#include "ui64/sheets/model_refresh.h"
+#include "ui64/sheets/page_refresh.h"
+#include "ui64/services/preset_files.h"
+#include "ui64/modules/preset_list_entries.h"
+#include "ui64/modules/preset_names.h"
+#include "ui64/modules/preset_restore_list.h"
+#include "ui64/modules/settings_summary.h"
+#include "ui64/sheets/sub_dialogs.h"
+#include "ui64/sheets/tooltips_and_help.h"
+#include "ui64/controls/value_application.h"
+
+namespace {
+
+constexpr uint32_t kNoPresetChoice = 118;
+constexpr uint32_t kFirstPresetChoice = 119;
+
+constexpr WORD kPresetPage = 1001;
+constexpr WORD kEditPage = 1003;
+constexpr WORD kMaintenancePage = 1007;
+constexpr WORD kSavePresetPage = 1032;
+
+// Page 1001.
+constexpr WORD kPresetList = 2001;
+constexpr WORD kMaintenanceButton = 2002;
+constexpr WORD kChangeButton = 2003;
+constexpr WORD kChangeMediaButton = 2004;
+constexpr WORD kDefaultButton = 2034;
+constexpr WORD kUtilityButton = 3010;
+constexpr WORD kMediaRuleControl = 2093;
+constexpr UINT kMenuChange = 20002;
+constexpr UINT kMenuMaintenance = 20003;
+constexpr UINT kPresetMenu = 20001;
+
+// Page 1007.
+constexpr WORD kMaintenanceList = 2139;
+constexpr WORD kDeleteButton = 2140;
+constexpr WORD kRefreshButton = 2141;
+constexpr WORD kAddFromFileButton = 2142;
+constexpr WORD kMoveUpButton = 2143;
+constexpr WORD kMoveDownButton = 2144;
+constexpr WORD kMaintenanceNameEdit = 2145;
+constexpr WORD kMaintenanceCommentEdit = 2146;
+constexpr WORD kSummaryStatus = 2148;
+constexpr WORD kSaveButton = 2705;
+
+// Page 1032: its name edit; binding gives it the item of the maintenance
+// dialog's name edit, so that it stores into wdmPresetName.
+constexpr WORD kSavePresetNameEdit = 2452;
+
+// Strings.
+constexpr UINT kProposedNamePrefix = 564;
+constexpr UINT kMessageReadOnlyPreset = 10024;
+constexpr UINT kMessageEmptyName = 10031;
+constexpr UINT kMessageOverwrite = 10032;
+constexpr UINT kMessageNoRoom = 10049;
+constexpr UINT kMessageDuplicateName = 10052;
+
+// Update flags of the work area.
+constexpr DWORD kUpdateRuleDialog = 0x20000000;
+constexpr DWORD kUpdateSettingsChanged = 0x10000000;
+constexpr DWORD kUpdateOverwrite = 0x40000000;
+constexpr DWORD kUpdateAdd = 0x80000000;
+
+constexpr UINT kPsmChanged = 1128;
+constexpr int kSubDialogEditSheet = 16;
+constexpr int kResourceKeyChars = 32;
+
+// A page's preset combo, name edit and maintenance button.
+struct PresetControls {
+  WORD page, combo, nameEdit, maintenance;
+};
+constexpr PresetControls kPresetControls[] = {
+    {1002, 2036, 2388, 2037}, {1003, 2078, 2389, 2079}, {1004, 2095, 2390, 2096}, {1005, 2109, 2391, 2114},
+    {1042, 2713, 2733, 2714}, {4016, 2921, 2924, 2922}, {4030, 3112, 3113, 3114},
+};
+constexpr WORD kPresetPageMaintenance = 2002;
+
+const PresetControls* ControlsOf(WORD pageId) {
+  for (const PresetControls& c : kPresetControls)
+    if (c.page == pageId) return &c;
+  return nullptr;
+}
+
+bool IsMaintenanceButton(WORD pageId, const ControlRecord* control) {
+  if (pageId == kPresetPage) return control->controlId == kPresetPageMaintenance;
+  const PresetControls* c = ControlsOf(pageId);
+  return c && c->maintenance == control->controlId;
+}
+
+// The save-preset dialog's name edit.
+ControlRecord* SavePresetNameControl(SettingsContext* ctx, PageRecord* page) {
+  return FindControlByControlId(ctx, page, kSavePresetNameEdit);
+}
+
+WORD SavePresetNameEdit(SettingsContext* ctx, PageRecord* page) {
+  return SavePresetNameControl(ctx, page) ? kSavePresetNameEdit : 0;
+}
+
+ControlRecord* Control(SettingsContext* ctx, WORD id) { return FindControlByControlId(ctx, nullptr, id); }
+
+HWND Item(PageRecord* page, WORD id) { return page && page->window ? GetDlgItem(page->window, id) : nullptr; }
+
+void Focus(PageRecord* page, WORD id) {
+  if (HWND item = Item(page, id)) SetFocus(item);
+}
+
+int Message(SettingsContext* ctx, PageRecord* page, UINT id, UINT style = MB_OK) {
+  return ShowExclamationMessage(ctx, page ? page->window : nullptr, id, style);
+}
+
+int PresetCount(SettingsContext* ctx) { return GetPresetCount(ctx); }
+
+uint32_t PresetChoice(SettingsContext* ctx) { return GetOptionChoice(ctx, kField_zdmPresetNo); }
+
+// The preset list of page 1001 takes the preset now in the settings.
+void ApplyPresetListValue(SettingsContext* ctx, PageRecord* page) {
+  ApplyControlValue(ctx, page, Control(ctx, kPresetList), 0, 0);
+}
+
+// Loads preset `index` as the chosen one everywhere.
+void ChoosePreset(SettingsContext* ctx, PageRecord* page, int index) {
+  UiLoadPresetByIndex(ctx, index);
+  SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + uint32_t(index));
+  ApplyPresetListValue(ctx, page);
+}
+
+// ---- Preset combos and name edits of the pages ----
+
+void AddComboItems(SettingsContext* ctx, ControlRecord* combo) {
+  WCHAR key[kResourceKeyChars + 8];
+  std::vector<WCHAR> name(kTextBufferChars);
+  const int count = PresetCount(ctx);
+  ForEachOfferedValue(ctx, combo, [&](uint16_t choice) {
+    if (SendMessageW(combo->window, CB_GETCOUNT, 0, 0) >= count) return;
+    LoadResourceString(ctx, choice, key, kResourceKeyChars, 0);
+    WideAppend(key, kResourceKeyChars + 8, u"Name");
+    name[0] = 0;
+    ReadIniString(GetSettingsSectionName(ctx), key, u"", name.data(), kTextBufferChars, GetUserSettingsIniPath(ctx));
+    LRESULT item = SendMessageW(combo->window, CB_ADDSTRING, 0, LPARAM(name.data()));
+    if (item != CB_ERR) SendMessageW(combo->window, CB_SETITEMDATA, WPARAM(item), LPARAM(choice));
+  });
+}
+
+int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* combo, UINT message, WPARAM wParam) {
+  if (message == WM_INITDIALOG) {
+    if (!combo->field.entry) return 0;
+    if (combo->window) {
+      SendMessageW(combo->window, CB_RESETCONTENT, 0, 0);
+      AddComboItems(ctx, combo);
+      const int64_t selected = int64_t(GetFieldChoice(ctx, combo->field.entry)) - kFirstPresetChoice;
+      if (selected >= 0) SendMessageW(combo->window, CB_SETCURSEL, WPARAM(selected), 0);
+    }
+    return 1;
+  }
+  if (message != WM_COMMAND || LOWORD(wParam) != combo->controlId) return 0;
+  const LRESULT s = combo->window ? SendMessageW(combo->window, CB_GETCURSEL, 0, 0) : CB_ERR;
+  if (s < 0 || s >= kMaxPresets || !combo->field.entry) return 1;
+  const uint32_t data = uint32_t(SendMessageW(combo->window, CB_GETITEMDATA, WPARAM(s), 0));
+  if (data == GetFieldChoice(ctx, combo->field.entry)) return 1;
+  TransferPresetSnapshot(ctx, nullptr, 3);
+  UiLoadPresetByIndex(ctx, int(s));
+  SetFieldChoice(ctx, combo->field.entry, data);
+  ApplyPresetListValue(ctx, page);
+  RefreshPresetCombos(ctx);
+  RefreshPage(ctx, page, 1);
+  if (page->window) SendMessageW(GetParent(page->window), kPsmChanged, WPARAM(page->window), 0);
+  return 1;
+}
+
+int PresetNameEditMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* edit, UINT message, WPARAM wParam,
+                          LPARAM lParam) {
+  if (message != WM_COMMAND || HIWORD(wParam) != EN_KILLFOCUS) return 0;
+  DispatchControlCommand(ctx, page, edit, wParam, lParam);
+  RefreshPresetCombos(ctx);
+  return 1;
+}
+
+// ---- Maintenance buttons of the pages ----
+
+int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam,
+                             LPARAM lParam) {
+  ControlRecord* list = Control(ctx, kMaintenanceList);
+  const uint32_t choice = PresetChoice(ctx);
+  if (list) SetControlChoice(ctx, list, choice);
+  UiLoadPresetByIndex(ctx, int(choice) - int(kFirstPresetChoice));
+  ApplyPresetListValue(ctx, page);
+  DispatchControlCommand(ctx, page, button, wParam, lParam);
+  if (ApplyPendingRestoreList(ctx)) {
+    RefreshInputTrayCombos(ctx);
+    RefreshOutputTrayCombos(ctx);
+    RefreshPaperSizeCombos(ctx);
+  }
+  int s = list ? int(GetControlChoice(ctx, list)) - int(kFirstPresetChoice) : 0;
+  if (s < 0 || s >= PresetCount(ctx)) {
+    s = 0;
+    SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice);
+  }
+  ChoosePreset(ctx, page, s);
+  RefreshPresetCombos(ctx);
+  RefreshPage(ctx, page, 0);
+  return 1;
+}
+
+// ---- Page 1001 ----
+
+void PostCommand(PageRecord* page, WORD id) {
+  if (page->window) PostMessageW(page->window, WM_COMMAND, id, 0);
+}
+
+bool IsEnabledButton(PageRecord* page, WORD id) {
+  HWND button = Item(page, id);
+  return button && IsWindowEnabled(button);
+}
+
+void ShowPresetListMenu(SettingsContext* ctx, PageRecord* page, ControlRecord* list, WPARAM wParam, LPARAM lParam) {
+  if (!list->window || !IsWindowEnabled(list->window)) return;
+  SendMessageW(list->window, WM_LBUTTONDOWN, wParam, lParam);
+  SendMessageW(list->window, WM_LBUTTONUP, wParam, lParam);
+  HMENU menu = LoadMenuW(GetResourceModule(ctx), MAKEINTRESOURCEW(kPresetMenu));
+  if (!menu) return;
+  if (HMENU popup = GetSubMenu(menu, 0)) {
+    if (!IsEnabledButton(page, kMaintenanceButton)) EnableMenuItem(popup, 0, MF_BYPOSITION | MF_GRAYED);
+    if (!IsEnabledButton(page, kChangeButton)) EnableMenuItem(popup, 1, MF_BYPOSITION | MF_GRAYED);
+    POINT at{};
+    GetCursorPos(&at);
+    TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, page->window, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
+int PresetListMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* list, UINT message, WPARAM wParam,
+                      LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kMenuChange) PostCommand(page, kChangeButton);
+      else if (LOWORD(wParam) == kMenuMaintenance) PostCommand(page, kMaintenanceButton);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (IsEnabledButton(page, kChangeButton)) PostCommand(page, kChangeButton);
+      return 0;
+    case WM_RBUTTONDOWN: ShowPresetListMenu(ctx, page, list, wParam, lParam); return 0;
+    default: return 0;
+  }
+}
+
+// The watermark of a cancelled detailed-settings sheet: its stamp again, or
+// off when the stamp is gone.
+void RestoreStampAfterCancel(SettingsContext* ctx) {
+  const bool on = GetOptionValue(ctx, kField_zdmFuncSelectWaterMark) != 0;
+  const int64_t stamp = int64_t(GetOptionValue(ctx, kField_zdmWmID));
+  if (on && stamp < GetStampCount(ctx)) {
+    const uint64_t kind = GetOptionValue(ctx, kField_zdmWmKind);
+    LoadStampByIndex(ctx, int(stamp));
+    if (kind >= 1 && kind <= 3) SetOptionValue(ctx, kField_zdmWmID, uint64_t(stamp));
+    return;
+  }
+  SetOptionValue(ctx, kField_zdmFuncSelectWaterMark, 0);
+  SetOptionValue(ctx, kField_zdmWmID, 0);
+}
+
+int ChangeButtonCommand(SettingsContext* ctx, PageRecord* page, WORD id) {
+  const int n = PresetCount(ctx);
+  const uint32_t choice = PresetChoice(ctx);
+  if (IsPresetFileWritable(ctx, int(choice) - int(kFirstPresetChoice)))
+    AddUpdateFlags(ctx, n == kMaxPresets ? kUpdateOverwrite : kUpdateOverwrite | kUpdateAdd);
+  else
+    AddUpdateFlags(ctx, kUpdateAdd);
+  if (id == kChangeMediaButton) AddUpdateFlags(ctx, kUpdateRuleDialog | kMediaRuleControl);
+  ControlRecord* list = Control(ctx, kPresetList);
+  if (choice == kNoPresetChoice && list) OpenRuleDialog(ctx, page, list->optionNode, list->command);
+  const INT_PTR result = OpenSubDialog(ctx, kSubDialogEditSheet, kEditPage, page->window);
+  if (result <= 0) RestoreStampAfterCancel(ctx);
+  const int now = PresetCount(ctx);
+  if (now == n + 1) {
+    UiLoadPresetByIndex(ctx, now - 1);
+    SetOptionChoice(ctx, kField_zdmPresetNo, uint32_t(now) + kNoPresetChoice);
+    ApplyPresetListValue(ctx, page);
+  }
+  if (list && list->window) InvalidateRect(list->window, nullptr, TRUE);
+  return 1;
+}
+
+int PresetPageCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* control, WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kDefaultButton:
+      ChoosePreset(ctx, page, 0);
+      RefreshPresetCombos(ctx);
+      RefreshPage(ctx, page, 0);
+      return 0;
+    case kUtilityButton:
+      QueryPrintNotification(ctx, 1);
+      DispatchControlCommand(ctx, page, control, wParam, lParam);
+      return 1;
+    case kChangeButton:
+    case kChangeMediaButton: return ChangeButtonCommand(ctx, page, LOWORD(wParam));
+    default: return 0;
+  }
+}
+
+// ---- Save-preset dialog ----
+
+void ProposeName(SettingsContext* ctx, PageRecord* page) {
+  WCHAR name[kTextBufferChars] = {};
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
+  const int preferred = int(PresetChoice(ctx)) - int(kFirstPresetChoice);
+  if (FindPresetByName(ctx, name, preferred) < 0) return;
+  WCHAR proposed[kTextBufferChars] = {};
+  LoadResourceString(ctx, kProposedNamePrefix, proposed, kTextBufferChars, 0);
+  WideAppend(proposed, kTextBufferChars, name);
+  // Control ids repeat across pages: the edit is taken by its item.
+  ControlRecord* edit = SavePresetNameControl(ctx, page);
+  if (edit && edit->field.entry) SetFieldString(ctx, edit->field.entry, proposed);
+}
+
+// 1 when the dialog stays open for a correction.
+int CheckSavePresetName(SettingsContext* ctx, PageRecord* page) {
+  WCHAR name[kTextBufferChars] = {};
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
+  const uint32_t c = PresetChoice(ctx);
+  const int current = int(c) - int(kFirstPresetChoice);
+  int f = FindPresetByName(ctx, name, current);
+  auto refuse = [&](UINT text) {
+    Message(ctx, page, text);
+    Focus(page, SavePresetNameEdit(ctx, page));
+    return 1;
+  };
+  if (c >= kFirstPresetChoice) {
+    if (f < 0) f = current;
+    else if (f != current) return refuse(kMessageDuplicateName);
+  }
+  if (PresetCount(ctx) >= kMaxPresets && f < 0) return refuse(kMessageNoRoom);
+  if (f == 0 || (f > 0 && !IsPresetFileWritable(ctx, f))) return refuse(kMessageReadOnlyPreset);
+  if (f > 0 && c == kNoPresetChoice && Message(ctx, page, kMessageOverwrite, MB_YESNO) == IDNO) {
+    Focus(page, SavePresetNameEdit(ctx, page));
+    return 1;
+  }
+  SetOptionChoice(ctx, kField_zdmPresetNo, f < 0 ? kNoPresetChoice : kFirstPresetChoice + uint32_t(f));
+  return 0;
+}
+
+int SavePresetPageMessage(SettingsContext* ctx, PageRecord* page, UINT message, WPARAM wParam) {
+  if (message == WM_INITDIALOG) ProposeName(ctx, page);
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) return CheckSavePresetName(ctx, page);
+  return 0;
+}
+
+// ---- Maintenance dialog ----
+
+HWND ListWindow(ControlRecord* list) { return list ? list->window : nullptr; }
+
+int Selection(ControlRecord* list) {
+  HWND w = ListWindow(list);
+  return w ? int(SendMessageW(w, LB_GETCURSEL, 0, 0)) : -1;
+}
+
+int ItemCount(SettingsContext* ctx, ControlRecord* list) {
+  HWND w = ListWindow(list);
+  return w ? int(SendMessageW(w, LB_GETCOUNT, 0, 0)) : PresetCount(ctx);
+}
+
+void Select(ControlRecord* list, int index) {
+  if (HWND w = ListWindow(list)) SendMessageW(w, LB_SETCURSEL, WPARAM(index), 0);
+}
+
+void ShowItemTexts(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int index) {
+  std::vector<WCHAR> text(kTextBufferChars);
+  const std::pair<WORD, int> edits[] = {{kMaintenanceNameEdit, kPresetItemName},
+                                        {kMaintenanceCommentEdit, kPresetItemComment}};
+  for (auto [id, kind] : edits) {
+    GetPresetListItemText(ctx, list, index, kind, text.data());
+    SetControlText(ctx, id, text.data());
+    if (HWND edit = Item(page, id)) SetWindowTextW(edit, text.data());
+  }
+}
+
+// Selects item j of the list, loads its preset and shows it.
+void ShowListPreset(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int j) {
+  Select(list, j);
+  UiLoadPresetByIndex(ctx, j);
+  SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(j));
+  ApplyControlValue(ctx, page, list, 0, 0);
+}
+
+int MoveCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, bool up) {
+  const int s = Selection(list), n = ItemCount(ctx, list);
+  int t = s;
+  if (up && s > 0) t = s - 1;
+  if (!up && s < n - 1) t = s + 1;
+  if (t == s || s <= 0 || t <= 0) return 1;
+  SwapPresetEntries(ctx, list, s, t);
+  RefreshPresetCombos(ctx);
+  Select(list, t);
+  SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(t));
+  ShowItemTexts(ctx, page, list, t);
+  RefreshPage(ctx, page, 0);
+  return 1;
+}
+
+int DeleteCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, ControlRecord* button) {
+  int s = Selection(list);
+  if (s <= 0) return 0;
+  if (RunRuleFollowUp(ctx, page, button ? button->optionNode : nullptr) != 1) return 1;
+  const int n = ItemCount(ctx, list);
+  for (int i = s; i <= n - 2; ++i) SwapPresetEntries(ctx, list, i, i + 1);
+  RemoveLastPresetEntry(ctx, list, n - 1);
+  RefreshPresetCombos(ctx);
+  if (s >= n - 1) s = n - 2;
+  ShowListPreset(ctx, page, list, s);
+  ShowItemTexts(ctx, page, list, s);
+  RefreshPage(ctx, page, 1);
+  return 1;
+}
+
+// Appends the file and shows it as the chosen preset.
+void AddOneFile(SettingsContext* ctx, PageRecord* page, ControlRecord* list, const WCHAR* path) {
+  if (!AddPresetFromFile(ctx, path)) return;
+  const int count = PresetCount(ctx);
+  UiLoadPresetByIndex(ctx, count - 1);
+  SetControlChoice(ctx, list, uint32_t(count) + kNoPresetChoice);
+  ApplyControlValue(ctx, page, list, 0, 0);
+  RefreshPresetCombos(ctx);
+  SetControlChoice(ctx, list, uint32_t(PresetCount(ctx)) + kNoPresetChoice);
+}
+
+int AddFromFileCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, ControlRecord* button,
+                       WPARAM wParam, LPARAM lParam) {
+  if (ItemCount(ctx, list) >= kMaxPresets) return 1;
+  ctx->workArea->sheet.applied = 0;
+  DispatchControlCommand(ctx, page, button, wParam, lParam);
+  if (ctx->workArea->sheet.applied == 1) AddChosenPresetFiles(ctx, page, list);
+  return 1;
+}
+
+int RefreshCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list) {
+  RefreshBidiStatusWithSettings(ctx, nullptr);
+  HideTooltip(ctx, nullptr, page->window, 0, 0);
+  BuildPendingRestoreList(ctx);
+  UiInstallDefaultPresets(ctx, 1);
+  int j = PostDuplicatePresetNotice(ctx, page->window);
+  if (j < 0) j = 0;
+  RefreshPresetCombos(ctx);
+  Select(list, j);
+  if (HWND edit = Item(page, kMaintenanceNameEdit)) {
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+  }
+  ShowListPreset(ctx, page, list, j);
+  RefreshPage(ctx, page, 1);
+  return 1;
+}
+
+// An empty name is refused; from the name edit with a message, the focus
+// back in the edit and the preset selected again.
+bool NameAcceptable(SettingsContext* ctx, PageRecord* page, ControlRecord* list, WORD from, int s) {
+  WCHAR name[kTextBufferChars] = {};
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
+  if (name[0]) return true;
+  if (from == kMaintenanceNameEdit) {
+    Message(ctx, page, kMessageEmptyName);
+    Focus(page, kMaintenanceNameEdit);
+    Select(list, s);
+  }
+  return false;
+}
+
+int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, ControlRecord* edit,
+                           WPARAM wParam, LPARAM lParam) {
+  const WORD code = HIWORD(wParam);
+  if (code != EN_KILLFOCUS && code != EN_CHANGE) return 0;
+  DispatchControlCommand(ctx, page, edit, wParam, lParam);
+  if (code == EN_CHANGE) return 1;
+  const int s = Selection(list);
+  if (s > 0 && NameAcceptable(ctx, page, list, edit->controlId, s)) SavePresetByIndex(ctx, s);
+  return 1;
+}
+
+int MaintenancePageMessage(SettingsContext* ctx, PageRecord* page, UINT message, WPARAM wParam) {
+  if (message == WM_INITDIALOG) {
+    FreePendingRestoreList(ctx);
+    return 0;
+  }
+  if (message != kDuplicatePresetNotice) return 0;
+  ControlRecord* list = FindControlByControlId(ctx, page, kMaintenanceList);
+  if (!list) return 1;
+  const int j = int(wParam);
+  Message(ctx, page, kMessageDuplicateName);
+  Focus(page, kMaintenanceNameEdit);
+  ShowListPreset(ctx, page, list, j);
+  RefreshPage(ctx, page, 1);
+  return 1;
+}
+
+int MaintenanceControlMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
+                              WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    // The status edit shows the current settings in words; the edit still paints.
+    if (control->controlId == kSummaryStatus) BuildSettingsSummary(ctx, page, control);
+    return 0;
+  }
+  if (message != WM_COMMAND || LOWORD(wParam) != control->controlId) return 0;
+  ControlRecord* list = FindControlByControlId(ctx, page, kMaintenanceList);
+  switch (control->controlId) {
+    case kMoveUpButton: return MoveCommand(ctx, page, list, true);
+    case kMoveDownButton: return MoveCommand(ctx, page, list, false);
+    case kDeleteButton: return DeleteCommand(ctx, page, list, control);
+    case kAddFromFileButton: return AddFromFileCommand(ctx, page, list, control, wParam, lParam);
+    case kRefreshButton: return RefreshCommand(ctx, page, list);
+    case kMaintenanceNameEdit:
+    case kMaintenanceCommentEdit: return MaintenanceEditCommand(ctx, page, list, control, wParam, lParam);
+    default: return 0;
+  }
+}
+
+// ---- Page-level messages ----
+
+// After a refused value or name the focus goes to the name to correct.
+int FocusAfterRefusal(SettingsContext* ctx, PageRecord* page) {
+  if (page->pageId == kSavePresetPage) {
+    Focus(page, SavePresetNameEdit(ctx, page));
+    return 1;
+  }
+  if (const PresetControls* c = ControlsOf(page->pageId)) {
+    Focus(page, c->nameEdit);
+    return 1;
+  }
+  return 0;
+}
+
+int PageMessage(SettingsContext* ctx, PageRecord* page, UINT message, WPARAM wParam) {
+  if (message == kValueRefused) return FocusAfterRefusal(ctx, page);
+  switch (page->pageId) {
+    case kSavePresetPage: return SavePresetPageMessage(ctx, page, message, wParam);
+    case kMaintenancePage: return MaintenancePageMessage(ctx, page, message, wParam);
+    default: return 0;
+  }
+}
+
+int ControlMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
+                   LPARAM lParam) {
+  const WORD id = control->controlId;
+  if (const PresetControls* c = ControlsOf(page->pageId)) {
+    if (id == c->combo) return PresetComboMessage(ctx, page, control, message, wParam);
+    if (id == c->nameEdit) return PresetNameEditMessage(ctx, page, control, message, wParam, lParam);
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == id && IsMaintenanceButton(page->pageId, control))
+    return MaintenanceButtonCommand(ctx, page, control, wParam, lParam);
+  if (page->pageId == kPresetPage) {
+    if (id == kPresetList) return PresetListMessage(ctx, page, control, message, wParam, lParam);
+    if (message == WM_COMMAND && LOWORD(wParam) == id) return PresetPageCommand(ctx, page, control, wParam, lParam);
+    return 0;
+  }
+  if (page->pageId == kMaintenancePage) return MaintenanceControlMessage(ctx, page, control, message, wParam, lParam);
+  return 0;
+}
+
+}  // namespace
+
+void AddChosenPresetFiles(SettingsContext* ctx, PageRecord* page, ControlRecord* list) {
+  if (!ctx || !page) return;
+  for (const std::u16string& path : GetLastChosenFiles(ctx)) {
+    if (PresetCount(ctx) >= kMaxPresets) break;
+    AddOneFile(ctx, page, list, path.c_str());
+  }
+  RefreshPage(ctx, page, 1);
+}
+
+int PresetModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* controlRecord, UINT message, WPARAM wParam,
+                            LPARAM lParam, void*) {
+  auto* page = static_cast<PageRecord*>(pageRecord);
+  auto* control = static_cast<ControlRecord*>(controlRecord);
+  if (!ctx || !ctx->workArea || !page) return 0;
+  if (page->pageId == kSavePresetPage && (GetUpdateFlags(ctx) & kUpdateSettingsChanged)) {
+    SetOptionChoice(ctx, kField_zdmPresetNo, kNoPresetChoice);
+    ClearUpdateFlags(ctx, kUpdateSettingsChanged);
+  }
+  if (page->pageId == kPresetPage && !control && (GetUpdateFlags(ctx) & kUpdateRuleDialog)) {
+    if (ControlRecord* target = Control(ctx, WORD(GetUpdateFlags(ctx) & 0xFFFF)))
+      OpenRuleDialog(ctx, page, target->optionNode, target->command);
+    ClearUpdateFlags(ctx, kUpdateRuleDialog);
+  }
+  return control ? ControlMessage(ctx, page, control, message, wParam, lParam)
+                 : PageMessage(ctx, page, message, wParam);
+}
+
+int PresetModuleNotify(SettingsContext* ctx, int event, void* data, void*) {
+  auto* e = static_cast<FontControlEvent*>(data);
+  if (event != kModuleEventControlState || !ctx || !e || !e->control || !e->state) return 0;
+  if (e->pageId && *e->pageId != kMaintenancePage) return 0;
+  const WORD id = e->control->controlId;
+  if (id != kMoveUpButton && id != kMoveDownButton && id != kDeleteButton && id != kAddFromFileButton &&
+      id != kSaveButton)
+    return 0;
+  ControlRecord* list = Control(ctx, kMaintenanceList);
+  if (!list || list->secondControlId != list->controlId || !list->field.entry) return 0;
+  const int selected = int(int16_t(GetFieldValue(ctx, list->field.entry)));
+  const int n = PresetCount(ctx);
+  bool enabled = false;
+  switch (id) {
+    case kMoveUpButton: enabled = 1 < selected && selected < n; break;
+    case kMoveDownButton: enabled = 0 < selected && selected < n - 1; break;
+    case kDeleteButton: enabled = 0 < selected && selected < n; break;
+    case kAddFromFileButton: enabled = ItemCount(ctx, list) <= kMaxPresets - 1; break;
+    default: enabled = selected >= 0; break;
+  }
+  *e->state = uint16_t((*e->state & ~kControlDisabledBits) | (enabled ? 0 : 0x4));
+  e->out = 1;
+  return 1;
+}

@@ -1,0 +1,63 @@
+// Stamps on the user-interface side. Stamps are sections "Stamp%d%s" of the
+// user-settings INI, of the model-list INI and of a package's main file.
+#include "ui64/modules/stamp_lists.h"
+#include "persistence/ini_access.h"
+#include "persistence/settings_file_transfer.h"
+#include "persistence/settings_locations.h"
+#include "persistence/user_lists.h"
+#include "settings/context.h"
+#include "settings/settings_undo.h"
+
+namespace {
+int LoadStampOfFile(SettingsContext* ctx, const WCHAR* file, int index) {
+  if (!ctx || !file) return 0;
+  WCHAR section[kSectionChars];
+  return TransferIniFileSection(ctx, file, FormatStampSection(section, index, ctx), kTransferStamp, false);
+}
+}  // namespace
+
+int DeleteStampByIndex(SettingsContext* ctx, int index) {
+  if (!ctx) return 0;
+  const int count = GetStampCount(ctx);
+  if (index < 0 || index >= count) return 0;
+  {
+    SettingsUndoScope undo(ctx);
+    for (int n = index + 1; n < count; ++n) {
+      LoadStampByIndex(ctx, n);
+      SaveStampByIndex(ctx, n - 1);
+    }
+  }
+  SetStampCount(ctx, count - 1);
+  TransferPresetSnapshot(ctx, nullptr, 3);
+  return 1;
+}
+
+void RefreshStampsAfterUpgrade(SettingsContext* ctx) {
+  if (!ctx) return;
+  SettingsUndoScope undo(ctx);
+  const int count = GetStampCount(ctx);
+  for (int n = 0; n < count; ++n) {
+    LoadStampByIndex(ctx, n);
+    SaveStampByIndex(ctx, n);
+  }
+}
+
+int GetModelStampCount(SettingsContext* ctx) {
+  return int(ReadIniInt(GetLanguageSection(ctx), u"StampCount", 0, GetModelListIniPath(ctx)));
+}
+
+int LoadModelStampByIndex(SettingsContext* ctx, int index) {
+  if (!ctx) return 0;
+  WCHAR file[MAX_PATH + 1] = {};
+  lstrcpynW(file, GetModelListIniPath(ctx), MAX_PATH + 1);
+  return LoadStampOfFile(ctx, file, index);
+}
+
+int GetPackageStampCount(const WCHAR* file, const WCHAR* section, SettingsContext*) {
+  if (!file || !section) return 0;
+  return int(ReadIniInt(section, u"StampCount", 0, file));
+}
+
+int LoadPackageStampByIndex(const WCHAR* file, int index, SettingsContext* ctx) {
+  return LoadStampOfFile(ctx, file, index);
+}

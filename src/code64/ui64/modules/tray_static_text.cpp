@@ -1,0 +1,159 @@
+#include "ui64/modules/tray_static_text.h"
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include "persistence/resource_strings.h"
+#include "settings/catalogue.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/controls/picture_drawing.h"
+#include "ui64/services/value_texts.h"
+
+namespace {
+
+constexpr TrayStaticTextEntry kTrayTexts[] = {
+    {2410, 0},  {2412, 1},  {2413, 2},  {2411, 28}, {2458, 0},  {2459, 1},  {2460, 2},  {2461, 28},
+    {2462, 0},  {2463, 1},  {2464, 2},  {2465, 28}, {2518, 0},  {2519, 1},  {2520, 2},  {2521, 28},
+    {2538, 3},  {2539, 25}, {2540, 27}, {2541, 3},  {2542, 25}, {2543, 27}, {2544, 3},  {2545, 25},
+    {2546, 27}, {2547, 3},  {2548, 25}, {2549, 27}, {2566, 25}, {2567, 25}, {2568, 25}, {2569, 25},
+    {2770, 4},  {2768, 4},  {2717, 4},  {2809, 29}, {2718, 4},  {2810, 29}, {2772, 0},  {2782, 1},
+    {2783, 2},  {2786, 3},  {2787, 25}, {2784, 25}, {2788, 27}, {2785, 28}, {2720, 4},  {2812, 29},
+    {2754, 0},  {2760, 1},  {2761, 2},  {2764, 3},  {2765, 25}, {2762, 25}, {2766, 27}, {2763, 28},
+    {2719, 4},  {2811, 29}, {0, 0},
+};
+static_assert(std::size(kTrayTexts) == 58 + 1);
+
+constexpr int kTextChars = 1025;
+constexpr UINT kTrayNameSuffixString = 854;
+constexpr uint16_t kPaperControl = 2168, kMediaControl = 2170;
+constexpr int kPortraitFeedPicture = 6193, kLandscapeFeedPicture = 6194;
+
+bool IsHidden(const ControlRecord* c) { return (c->state & kControlHiddenBits) != 0; }
+
+const TrayStaticTextEntry* FindTrayText(uint16_t controlId) {
+  for (const TrayStaticTextEntry* row = kTrayTexts; row->controlId; ++row)
+    if (row->controlId == controlId) return row;
+  return nullptr;
+}
+
+std::u16string LoadText(SettingsContext* ctx, UINT id) {
+  WCHAR text[kTextChars] = {};
+  LoadResourceString(ctx, id, text, kTextChars, 0);
+  return text;
+}
+
+std::u16string ChoiceText(SettingsContext* ctx, uint32_t choice) {
+  uint16_t id = GetChoiceTextStringId(uint16_t(choice));
+  return id ? LoadText(ctx, id) : std::u16string();
+}
+
+// The text of a tray field's value as the list control of its kind names it.
+std::u16string TrayValueText(SettingsContext* ctx, uint16_t listControlId, uint16_t fieldId) {
+  ControlRecord* list = FindControlByControlId(ctx, nullptr, listControlId);
+  if (!list || !list->field.entry) return {};
+  uint32_t choice = FieldValueToChoice(ctx, list->field.entry, uint32_t(GetOptionValue(ctx, fieldId)));
+  return ChoiceText(ctx, choice);
+}
+
+SIZE Extent(HDC dc, const std::u16string& text) {
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+  return size;
+}
+
+void DrawLine(HDC dc, const std::u16string& text, RECT rect, UINT extra = 0) {
+  DrawTextW(dc, text.c_str(), int(text.size()), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | extra);
+}
+
+}  // namespace
+
+const TrayStaticTextEntry* GetTrayStaticTextTable() { return kTrayTexts; }
+
+int DrawModelStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message) {
+  if (!ctx || !page) return 0;
+  if (message == WM_ERASEBKGND && !control) {
+    for (const TrayStaticTextEntry* row = kTrayTexts; row->controlId && !control; ++row) {
+      ControlRecord* c = FindControlByControlId(ctx, page, row->controlId);
+      if (c && !IsHidden(c)) control = c;
+    }
+    message = WM_PAINT;
+  }
+  if (!control || IsHidden(control)) return 0;
+  const TrayStaticTextEntry* row = FindTrayText(control->controlId);
+  return row ? PaintTrayStaticText(ctx, page, control, message, row->trayIndex, 0) : 0;
+}
+
+int PaintTrayStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, int trayIndex,
+                        int mode) {
+  if (!ctx || !page || !control || !control->window) return 0;
+  HWND window = control->window;
+  if (message == WM_ERASEBKGND) {
+    PostMessageW(window, WM_PAINT, 0, 0);
+    return 1;
+  }
+  if (message != WM_PAINT) return 0;
+
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(window, &paint);
+  HGDIOBJ oldFont = SelectObject(dc, HGDIOBJ(SendMessageW(page->window, WM_GETFONT, 0, 0)));
+  const bool disabled = (control->state & kControlDisabledBits) != 0;
+  COLORREF oldText = SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  COLORREF oldBack = SetBkColor(dc, face);
+  RECT rect{};
+  GetClientRect(window, &rect);
+  HBRUSH fill = CreateSolidBrush(face);
+  FillRect(dc, &rect, fill);
+
+  std::u16string name;
+  if (page->pageId == 1010) {
+    WCHAR own[kTextChars] = {};
+    GetWindowTextW(window, own, kTextChars);
+    name = own;
+  } else {
+    name = ChoiceText(ctx, GetControlChoice(ctx, control));
+    if (mode == 0 || mode == 1) name += LoadText(ctx, kTrayNameSuffixString);
+  }
+  DrawLine(dc, name, rect);
+
+  if (mode == 0 || mode == 1) {
+    const SIZE nameSize = Extent(dc, name);
+    RECT rest = rect;
+    rest.left += nameSize.cx;
+    const bool hasPicture = trayIndex < 29 || trayIndex > 31;
+    std::u16string media;
+    if (FindControlByControlId(ctx, nullptr, kPaperControl)) {
+      LONG reserved = hasPicture ? nameSize.cy : 0;
+      if (mode == 0) {
+        media = TrayValueText(ctx, kMediaControl, uint16_t(kField_zdmTray1Media + trayIndex));
+        reserved += Extent(dc, u"/" + media).cx;
+      }
+      const std::u16string paper =
+          TrayValueText(ctx, kPaperControl, uint16_t(kField_zdmTray1Paper + trayIndex));
+      RECT paperRect = rest;
+      paperRect.right = std::max(rest.left, rest.right - reserved);
+      const LONG paperWidth = Extent(dc, paper).cx;
+      // A short paper text leaves the rest of the width to what follows it.
+      if (paperWidth < paperRect.right - paperRect.left) paperRect.right = paperRect.left + paperWidth;
+      DrawLine(dc, paper, paperRect, DT_END_ELLIPSIS | DT_NOPREFIX);
+      rest.left = paperRect.right;
+    }
+    if (hasPicture) {
+      const bool orientOn = GetOptionValue(ctx, uint16_t(kField_zdmTrayOrient0 + trayIndex)) != 0;
+      const bool feedOn = GetOptionValue(ctx, kField_zdmMachineTypeFeed) == 1;
+      const int picture = orientOn == feedOn ? kLandscapeFeedPicture : kPortraitFeedPicture;
+      DrawLayeredPicture(ctx, page, control, dc, &rect, rest.left, rect.top, MAKEINTRESOURCEW(picture), 0, 0);
+      rest.left += nameSize.cy;
+      if (mode == 0) DrawLine(dc, u"/" + media, rest);
+    }
+  }
+
+  SetBkColor(dc, oldBack);
+  SetTextColor(dc, oldText);
+  SelectObject(dc, oldFont);
+  DeleteObject(fill);
+  EndPaint(window, &paint);
+  return 1;
+}

@@ -1,0 +1,175 @@
+// The user qualities of the print-quality page: the switch between the user
+// quality and the model's qualities, the owner-drawn list of the eight
+// stored qualities with their pictures and names, and the edit button that
+// stores the edited settings into the slot the user chose.
+#include "persistence/resource_strings.h"
+#include "persistence/user_lists.h"
+#include "settings/context.h"
+#include "settings/feature_modules.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/settings_undo.h"
+#include "ui64/modules/color_profile_dialogs.h"
+#include "ui64/controls/control_dispatch.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/controls/picture_drawing.h"
+#include "ui64/controls/picture_table.h"
+#include "ui64/controls/value_application.h"
+
+namespace {
+
+constexpr uint16_t kUserQualitySwitch = 2133;
+constexpr uint16_t kUserQualityList = 2134;
+constexpr uint16_t kEditButton = 2136;
+constexpr uint16_t kModelQualityRadio = 2122;
+constexpr uint16_t kSaveQualityPage = 1033;
+constexpr uint16_t kSlotList = 2457;
+// The quality keys 1 to 8 are the choices 135 to 142; the save dialog's
+// slots are the choices 6137 to 6144, which are also the slots' pictures.
+constexpr uint32_t kFirstQualityChoice = 135;
+constexpr uint32_t kQualityCount = 8;
+constexpr uint32_t kFirstSlotChoice = 6137;
+constexpr uint32_t kSlotToQualityChoice = kFirstSlotChoice - kFirstQualityChoice;
+constexpr unsigned kFirstPicture = 6137;
+constexpr unsigned kFirstGreyedPicture = 6152;
+constexpr int kEventRepairProfiles = 36;
+constexpr int kKeyChars = 260;
+
+bool IsDisabled(const ControlRecord* control) {
+  return (control->state & kControlDisabledBits) != 0 || (control->window && !IsWindowEnabled(control->window));
+}
+
+// The stored quality of a list item's data, -1 for another value.
+int QualityOfChoice(LRESULT data) {
+  const uint32_t choice = uint32_t(data);
+  return choice >= kFirstQualityChoice && choice - kFirstQualityChoice < kQualityCount
+             ? int(choice - kFirstQualityChoice)
+             : -1;
+}
+
+// The data of the list's selected item, or LB_ERR.
+LRESULT SelectedQualityChoice(const ControlRecord* list) {
+  if (!list || !list->window) return LB_ERR;
+  const LRESULT item = SendMessageW(list->window, LB_GETCURSEL, 0, 0);
+  return item < 0 ? LB_ERR : SendMessageW(list->window, LB_GETITEMDATA, WPARAM(item), 0);
+}
+
+void LoadSelectedQuality(SettingsContext* ctx, const ControlRecord* list) {
+  const LRESULT choice = SelectedQualityChoice(list);
+  if (choice != LB_ERR && QualityOfChoice(choice) >= 0) LoadQualityFileByIndex(ctx, QualityOfChoice(choice));
+}
+
+// The switch changed: the user quality's settings come in, or the model
+// quality's rule dialog opens for the settings it needs.
+int SwitchUserQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* control, WPARAM wParam, LPARAM lParam) {
+  const uint32_t checked = control->window && SendMessageW(control->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  if (checked == GetControlChoice(ctx, control)) return 0;
+  if (checked) {
+    LoadSelectedQuality(ctx, FindControlByControlId(ctx, page, kUserQualityList));
+  } else {
+    const ControlRecord* radios = FindControlByControlId(ctx, page, kModelQualityRadio);
+    const uint32_t choice = radios ? GetControlChoice(ctx, radios) : 0;
+    const uint16_t id = choice == 2126 || choice == 2127 || choice == 2128 ? uint16_t(choice) : kModelQualityRadio;
+    if (const ControlRecord* radio = FindControlByControlId(ctx, page, id))
+      OpenRuleDialog(ctx, page, radio->optionNode, radio->command);
+  }
+  DispatchControlCommand(ctx, page, control, wParam, lParam);
+  BroadcastModuleEvent(ctx, kEventRepairProfiles, nullptr);
+  return 1;
+}
+
+// One row: the slot's picture in a square at the left and the stored
+// quality's name beside it.
+int DrawQualityItem(SettingsContext* ctx, PageRecord* page, ControlRecord* control, const DRAWITEMSTRUCT* item) {
+  if (!item || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || item->itemData == 0) return 0;
+  const bool disabled = IsDisabled(control);
+  const bool selected = (item->itemState & ODS_SELECTED) != 0;
+  const COLORREF back = GetSysColor(disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(item->hDC, &item->rcItem, brush);
+  DeleteObject(brush);
+
+  const RECT& r = item->rcItem;
+  const int height = r.bottom - r.top;
+  const RECT square{r.left, r.top, r.left + height + 10, r.bottom};
+  const unsigned picture = (disabled ? kFirstGreyedPicture : kFirstPicture) + item->itemID;
+  DrawLayeredPicture(ctx, page, control, item->hDC, &square, (square.right - square.left) / 2, height / 2,
+                     MAKEINTRESOURCEW(picture), kPictureCentreX | kPictureCentreY, 0);
+
+  WCHAR key[kKeyChars] = {};
+  LoadResourceString(ctx, UINT(item->itemData), key, kKeyChars, 0);
+  WCHAR* name = ctx->workArea->textBuffer;
+  name[0] = 0;
+  {
+    SettingsUndoScope undo(ctx);
+    LoadQualityFileByKey(ctx, key);
+    GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmUserSetName), name);
+  }
+  const COLORREF oldBack = SetBkColor(item->hDC, back);
+  SetTextColor(item->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+  SIZE size{};
+  GetTextExtentPoint32W(item->hDC, name, lstrlenW(name), &size);
+  ExtTextOutW(item->hDC, square.right, r.top + (height - size.cy) / 2, ETO_CLIPPED, &r, name, UINT(lstrlenW(name)),
+              nullptr);
+  SetTextColor(item->hDC, GetSysColor(COLOR_MENUTEXT));
+  SetBkColor(item->hDC, oldBack);
+  if ((item->itemAction & ODA_FOCUS) || (item->itemState & ODS_FOCUS)) DrawFocusRect(item->hDC, &item->rcItem);
+  return 1;
+}
+
+// A click on a row chooses that quality and loads its settings.
+int ChooseQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
+  const LRESULT choice = SelectedQualityChoice(control);
+  if (choice == LB_ERR) return 0;
+  LoadSelectedQuality(ctx, control);
+  ApplyControlValue(ctx, page, control, uint32_t(choice), 1);
+  OpenRuleDialog(ctx, page, control->optionNode, control->command);
+  BroadcastModuleEvent(ctx, kEventRepairProfiles, nullptr);
+  return 1;
+}
+
+// The edit button opens the quality dialogs on the selected quality; on OK
+// the settings go into the slot chosen in the save dialog.
+int EditQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam, LPARAM lParam) {
+  ControlRecord* list = FindControlByControlId(ctx, page, kUserQualityList);
+  if (SelectedQualityChoice(list) == LB_ERR) return 0;
+  LoadSelectedQuality(ctx, list);
+  ctx->workArea->subDialogResult = 0;
+  DispatchControlCommand(ctx, page, button, wParam, lParam);
+  if (ctx->workArea->subDialogResult != 1) return 1;
+  ExecuteSettingsCommand(ctx, 1);
+  PageRecord* savePage = FindPageById(ctx, kSaveQualityPage);
+  const ControlRecord* slots = savePage ? FindControlByControlId(ctx, savePage, kSlotList) : nullptr;
+  const uint32_t slot = slots ? GetControlChoice(ctx, slots) : 0;
+  // A slot outside the eight names no quality file.
+  if (slot < kFirstSlotChoice || slot - kFirstSlotChoice >= kQualityCount) return 1;
+  SetControlChoice(ctx, list, slot - kSlotToQualityChoice);
+  SaveQualityFileByIndex(ctx, int(slot - kFirstSlotChoice));
+  if (list->window) InvalidateRect(list->window, nullptr, TRUE);
+  return 1;
+}
+
+}  // namespace
+
+int UserQualityMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
+                       LPARAM lParam) {
+  if (!ctx || !ctx->workArea || !page || !control) return 0;
+  if (message == WM_DRAWITEM)
+    return control->controlId == kUserQualityList
+               ? DrawQualityItem(ctx, page, control, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))
+               : 0;
+  if (message != WM_COMMAND || LOWORD(wParam) != control->controlId) return 0;
+  switch (control->controlId) {
+    case kUserQualitySwitch: return SwitchUserQuality(ctx, page, control, wParam, lParam);
+    case kUserQualityList: return HIWORD(wParam) == LBN_SELCHANGE ? ChooseQuality(ctx, page, control) : 0;
+    case kEditButton: return EditQuality(ctx, page, control, wParam, lParam);
+    default: return 0;
+  }
+}
+
+int MeasureUserQualityItem(WPARAM wParam, LPARAM lParam) {
+  auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+  if (wParam != kUserQualityList || !measure) return 0;
+  measure->itemHeight *= 2;
+  return 1;
+}

@@ -1,0 +1,468 @@
+// The watermark module of the pages: the stamp list and its buttons, the
+// three stamp dialogs, the font combos of the stamp, header/footer and
+// copy-protect dialogs, the margin dialog's layout, the stamp buttons' state
+// and the previews over the paper pictures.
+#include <vector>
+#include "persistence/resource_strings.h"
+#include "persistence/user_lists.h"
+#include "settings/catalogue.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/general_module.h"
+#include "settings/module_events.h"
+#include "settings/option_helpers.h"
+#include "settings/settings_undo.h"
+#include "ui64/controls/control_dispatch.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/modules/font_combos.h"
+#include "ui64/services/message_boxes.h"
+#include "ui64/modules/module_procedures.h"
+#include "ui64/sheets/page_refresh.h"
+#include "ui64/controls/picture_controls.h"
+#include "ui64/modules/stamp_lists.h"
+#include "ui64/sheets/sub_dialogs.h"
+#include "ui64/controls/value_application.h"
+#include "ui64/controls/watermark_previews.h"
+
+namespace {
+
+constexpr uint16_t kEditPage = 1003;
+constexpr uint16_t kTextStampPage = 1022;
+constexpr uint16_t kImageStampPage = 1023;
+constexpr uint16_t kMarginPage = 1024;
+constexpr uint16_t kOverlayPage = 1037;
+constexpr uint16_t kCopyProtectPage = 4017;
+
+// Page 1003.
+constexpr uint16_t kWatermarkCheck = 2088;
+constexpr uint16_t kStampList = 2089;
+constexpr uint16_t kEditStampButton = 2090;
+constexpr uint16_t kNewTextStampButton = 2091;
+constexpr uint16_t kNewImageStampButton = 2092;
+constexpr uint16_t kDeleteStampButton = 2406;
+constexpr uint16_t kNewOverlayButton = 2407;
+
+// What the name and file edits of the stamp dialogs hold.
+constexpr uint16_t kStampTexts[] = {kField_wdmWmCharName, kField_wdmWmImageName, kField_wdmWmChar, kField_wdmWmImage};
+
+// Default buttons of the stamp dialogs (their rules apply a new stamp's defaults).
+constexpr uint16_t kTextStampDefault = 2330;
+constexpr uint16_t kImageStampDefault = 2347;
+constexpr uint16_t kOverlayDefault = 2581;
+
+// Font combos and their default buttons.
+struct FontChooser {
+  uint16_t pageId, combo, defaultButton, faceField;
+};
+constexpr FontChooser kFontChoosers[] = {
+    {kTextStampPage, 2314, kTextStampDefault, kField_wdmWmFontName},
+    {kMarginPage, 2647, 2357, kField_zdmHFFontName},
+    {kCopyProtectPage, 2948, 2973, kField_zdmCopyProtectFontName},
+};
+
+// Margin dialog.
+constexpr uint16_t kMarginEdits[] = {2352, 2355, 2396, 2605, 3273, 3275, 3278, 3280, 3282, 3284, 3287};
+constexpr uint16_t kCollapsedMarginControls[] = {3181, 3182, 3183, 3184, 3185, 3186, 3187, 3188, 3189,
+                                                 3190, 3191, 3192, 3193, 3194, 3195, 3198, 3209};
+constexpr uint16_t kMarginAnchor = 3199;
+constexpr uint16_t kMarginDefault = 2357;
+constexpr uint16_t kUnitButton = 2505;
+constexpr uint16_t kFormLabel = 2664;
+
+constexpr int kFixedStamps = 5;
+constexpr int kMaxStamps = 32;
+
+constexpr DWORD kUpdateNewStamp = 0x20000000;
+constexpr DWORD kUpdateCaption = 0x2000000;
+constexpr int kRuleDialogMode = 4;
+
+constexpr UINT kCaptionTextStamp = 5005;
+constexpr UINT kCaptionImageStamp = 5006;
+constexpr UINT kCaptionOverlay = 5007;
+constexpr UINT kMessageFixedStamp = 10041;
+constexpr UINT kMessageConfirmDelete = 10029;
+constexpr UINT kMessageConfirmDeleteNoOverlay = 10063;
+
+constexpr const WCHAR* kUnreadableStamp = u"read error";
+
+HWND Item(PageRecord* page, uint16_t id) { return page && page->window ? GetDlgItem(page->window, id) : nullptr; }
+
+// The stamp list of the page, with its window.
+ControlRecord* StampList(SettingsContext* ctx, PageRecord* page) {
+  ControlRecord* list = page ? FindControlByControlId(ctx, page, kStampList) : nullptr;
+  return list && list->window ? list : nullptr;
+}
+
+// A control of the page that is neither hidden by its state nor without the
+// visible style.
+bool IsShown(SettingsContext* ctx, PageRecord* page, uint16_t id) {
+  const ControlRecord* c = FindControlByControlId(ctx, page, id);
+  if (!c || (c->state & 0x3)) return false;
+  return !c->window || (GetWindowLongPtrW(c->window, GWL_STYLE) & WS_VISIBLE);
+}
+
+int Selection(ControlRecord* list) { return int(SendMessageW(list->window, CB_GETCURSEL, 0, 0)); }
+int ItemCount(ControlRecord* list) { return int(SendMessageW(list->window, CB_GETCOUNT, 0, 0)); }
+
+void Renumber(ControlRecord* list) {
+  const int n = ItemCount(list);
+  for (int i = 0; i < n; ++i) SendMessageW(list->window, CB_SETITEMDATA, WPARAM(i), LPARAM(i));
+}
+
+// The current stamp's name by its kind; the unreadable mark for other kinds.
+void StampName(SettingsContext* ctx, std::vector<WCHAR>& name) {
+  name.assign(kTextBufferChars, 0);
+  const uint64_t kind = GetOptionValue(ctx, kField_zdmWmKind);
+  const uint16_t field = kind == 1 ? kField_wdmWmCharName : (kind == 2 || kind == 3) ? kField_wdmWmImageName : 0;
+  if (!field) {
+    lstrcpynW(name.data(), kUnreadableStamp, kTextBufferChars);
+    return;
+  }
+  if (const FieldEntry* entry = FindFieldDescriptor(ctx, field)) GetFieldString(ctx, entry, name.data());
+}
+
+// Stamp `index` becomes the current stamp and the list's value.
+void TakeStamp(SettingsContext* ctx, ControlRecord* list, int index) {
+  LoadStampByIndex(ctx, index);
+  SetControlChoice(ctx, list, uint32_t(index));
+}
+
+// ---- Stamp list and its buttons ----
+
+int FillStampList(SettingsContext* ctx, ControlRecord* list) {
+  if (!list->window || ItemCount(list) > 0) return 1;
+  const int n = GetStampCount(ctx);
+  std::vector<WCHAR> name;
+  PushSettingsUndo(ctx);
+  for (int i = 0; i < n; ++i) {
+    TakeStamp(ctx, list, i);
+    StampName(ctx, name);
+    const LRESULT item = SendMessageW(list->window, CB_ADDSTRING, 0, LPARAM(name.data()));
+    if (item >= 0) SendMessageW(list->window, CB_SETITEMDATA, WPARAM(item), LPARAM(i));
+  }
+  PopSettingsUndo(ctx, 1);
+  SendMessageW(list->window, CB_SETCURSEL, WPARAM(GetControlChoice(ctx, list)), 0);
+  return 1;
+}
+
+int StampListMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* list, UINT message, WPARAM wParam,
+                     LPARAM lParam) {
+  if (message == WM_INITDIALOG) return FillStampList(ctx, list);
+  if (message != WM_COMMAND || HIWORD(wParam) != CBN_SELCHANGE || !list->window) return 0;
+  const int selected = Selection(list);
+  if (selected >= 0) TakeStamp(ctx, list, selected);
+  DispatchControlCommand(ctx, page, list, wParam, lParam);
+  return 1;
+}
+
+int WatermarkCheckCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* check, WPARAM wParam,
+                          LPARAM lParam) {
+  if (!check->window) return 0;
+  const uint32_t checked = SendMessageW(check->window, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+  if (checked == (GetControlChoice(ctx, check) ? 1u : 0u)) return 0;
+  if (checked) {
+    if (ControlRecord* list = StampList(ctx, page); list && Selection(list) >= 0)
+      TakeStamp(ctx, list, Selection(list));
+  }
+  DispatchControlCommand(ctx, page, check, wParam, lParam);
+  return 1;
+}
+
+int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
+  ControlRecord* list = StampList(ctx, page);
+  if (!list) return 1;
+  const int i = Selection(list);
+  if (i < kFixedStamps) {
+    ShowExclamationMessage(ctx, page->window, kMessageFixedStamp, 0);
+    return 1;
+  }
+  const UINT question = IsShown(ctx, page, kNewOverlayButton) ? kMessageConfirmDelete : kMessageConfirmDeleteNoOverlay;
+  if (ShowExclamationMessage(ctx, page->window, question, MB_OKCANCEL) != IDOK) return 1;
+  SendMessageW(list->window, CB_DELETESTRING, WPARAM(i), 0);
+  DeleteStampByIndex(ctx, i);
+  Renumber(list);
+  int current = int(GetControlChoice(ctx, list));
+  if (current >= ItemCount(list)) current = 0;
+  TakeStamp(ctx, list, current);
+  SendMessageW(list->window, CB_SETCURSEL, WPARAM(current), 0);
+  InvalidateRect(list->window, nullptr, TRUE);
+  if (ControlRecord* check = FindControlByControlId(ctx, FindPageById(ctx, kEditPage), kWatermarkCheck)) {
+    SetControlChoice(ctx, check, 0);
+    if (check->window) UpdateControl(ctx, page, check);
+  }
+  return 1;
+}
+
+struct StampDialog {
+  uint16_t button;      // the button that makes such a stamp
+  uint16_t dialog;
+  uint16_t nameField;
+  uint16_t ruleControl; // its rule applies a new stamp's defaults
+  UINT caption;         // the caption for editing one
+  uint64_t kind;
+};
+constexpr StampDialog kStampDialogs[] = {
+    {kNewTextStampButton, kTextStampPage, kField_wdmWmCharName, kTextStampDefault, kCaptionTextStamp, 1},
+    {kNewImageStampButton, kImageStampPage, kField_wdmWmImageName, kImageStampDefault, kCaptionImageStamp, 2},
+    {kNewOverlayButton, kOverlayPage, kField_wdmWmImageName, kOverlayDefault, kCaptionOverlay, 3},
+};
+
+const StampDialog* DialogOfButton(uint16_t button) {
+  for (const StampDialog& d : kStampDialogs)
+    if (d.button == button) return &d;
+  return nullptr;
+}
+const StampDialog* DialogOfKind(uint64_t kind) {
+  for (const StampDialog& d : kStampDialogs)
+    if (d.kind == kind) return &d;
+  return nullptr;
+}
+
+void DialogName(SettingsContext* ctx, const StampDialog& d, std::vector<WCHAR>& name) {
+  name.assign(kTextBufferChars, 0);
+  if (const FieldEntry* entry = FindFieldDescriptor(ctx, d.nameField)) GetFieldString(ctx, entry, name.data());
+}
+
+bool Accepted(SettingsContext* ctx, PageRecord* page, uint16_t dialog) {
+  return OpenSubDialog(ctx, kRuleDialogMode, dialog, page->window) == IDOK;
+}
+
+// New text, image or overlay stamp, or the selected stamp edited.
+int StampButtonCommand(SettingsContext* ctx, PageRecord* page, uint16_t button) {
+  ControlRecord* list = StampList(ctx, page);
+  if (!list) return 0;
+  int i = Selection(list);
+  int n = ItemCount(list);
+  bool accepted = false;
+  std::vector<WCHAR> name;
+  if (const StampDialog* d = DialogOfButton(button)) {
+    if (button == kNewTextStampButton) SetOptionValue(ctx, kField_wdmWorkFuncValidDefaultStamp, 0);
+    AddUpdateFlags(ctx, kUpdateNewStamp | d->ruleControl);
+    accepted = Accepted(ctx, page, d->dialog);
+    if (accepted) {
+      SetOptionValue(ctx, kField_zdmWmKind, d->kind);
+      DialogName(ctx, *d, name);
+      const LRESULT item = SendMessageW(list->window, CB_ADDSTRING, 0, LPARAM(name.data()));
+      // The new stamp takes the slot of its item.
+      if (item >= 0) {
+        i = int(item);
+        SendMessageW(list->window, CB_SETCURSEL, WPARAM(i), 0);
+      }
+      ++n;
+    }
+  } else if (n > 0) {
+    SetOptionValue(ctx, kField_wdmWorkFuncValidDefaultStamp, 1);
+    if (const StampDialog* d = DialogOfKind(GetOptionValue(ctx, kField_zdmWmKind))) {
+      AddUpdateFlags(ctx, kUpdateCaption | d->caption);
+      accepted = Accepted(ctx, page, d->dialog);
+      if (accepted && i >= 0) {
+        DialogName(ctx, *d, name);
+        SendMessageW(list->window, CB_INSERTSTRING, WPARAM(i), LPARAM(name.data()));
+        SendMessageW(list->window, CB_DELETESTRING, WPARAM(i + 1), 0);
+      }
+    }
+  }
+  if (n > 0 && accepted && i >= 0) {
+    SetControlChoice(ctx, list, uint32_t(i));
+    SendMessageW(list->window, CB_SETCURSEL, WPARAM(i), 0);
+    SaveStampByIndex(ctx, i);
+    Renumber(list);
+  }
+  for (uint16_t id : {kEditStampButton, kNewTextStampButton, kNewImageStampButton, kNewOverlayButton})
+    if (HWND b = Item(page, id)) InvalidateRect(b, nullptr, TRUE);
+  return 1;
+}
+
+// ---- Font combos and default buttons ----
+
+const FontChooser* ChooserOf(uint16_t pageId) {
+  for (const FontChooser& c : kFontChoosers)
+    if (c.pageId == pageId) return &c;
+  return nullptr;
+}
+
+// 1 when the control is the page's font combo or default button and the message was taken.
+int FontChooserMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
+                       LPARAM lParam) {
+  const FontChooser* c = ChooserOf(page->pageId);
+  if (!c) return 0;
+  if (control->controlId == c->combo) {
+    if (message == WM_INITDIALOG) {
+      if (!control->window) return 0;
+      SendMessageW(control->window, CB_RESETCONTENT, 0, 0);
+      FillFontCombo(ctx, page, control->window, c->faceField);
+      UpdateControl(ctx, page, control);
+      return 1;
+    }
+    if (message != WM_COMMAND || !control->window) return 0;
+    const LRESULT selected = SendMessageW(control->window, CB_GETCURSEL, 0, 0);
+    if (selected >= 0) SetControlChoice(ctx, control, uint32_t(selected));
+    SelectFontFromCombo(ctx, page, control->window, c->faceField);
+    return 1;
+  }
+  if (control->controlId == c->defaultButton && message == WM_COMMAND) {
+    DispatchControlCommand(ctx, page, control, wParam, lParam);
+    ResetFontCombo(ctx, page, c->combo, c->faceField);
+    return 1;
+  }
+  return 0;
+}
+
+// ---- Margin dialog ----
+
+RECT ClientRectOf(HWND dialog, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Moves the child to client top `top`, keeping its left edge and size.
+void MoveToTop(HWND dialog, HWND child, LONG top) {
+  if (!child) return;
+  const RECT r = ClientRectOf(dialog, child);
+  MoveWindow(child, r.left, top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+// The edge, crop-mark and creep controls are collapsed into the anchor's
+// corner; the buttons move up to it and the dialog shrinks by the space freed.
+void LayOutMarginDialog(PageRecord* page) {
+  HWND dialog = page->window;
+  HWND anchor = dialog ? GetDlgItem(dialog, kMarginAnchor) : nullptr;
+  if (!anchor) return;
+  RECT anchorScreen{};
+  GetWindowRect(anchor, &anchorScreen);
+  const RECT a = ClientRectOf(dialog, anchor);
+  for (uint16_t id : kCollapsedMarginControls)
+    if (HWND c = GetDlgItem(dialog, id)) MoveWindow(c, a.left, a.top, 1, 1, TRUE);
+  RECT okScreen{};
+  HWND ok = GetDlgItem(dialog, IDOK);
+  if (ok) GetWindowRect(ok, &okScreen);
+  for (int id : {IDOK, IDCANCEL, IDHELP, int(kMarginDefault)}) MoveToTop(dialog, GetDlgItem(dialog, id), a.top);
+  if (HWND form = GetDlgItem(dialog, kFormLabel)) MoveToTop(dialog, GetDlgItem(dialog, kUnitButton), ClientRectOf(dialog, form).top);
+  RECT own{}, parent{};
+  GetWindowRect(dialog, &own);
+  HWND parentWindow = GetParent(dialog);
+  if (parentWindow) GetWindowRect(parentWindow, &parent);
+  const LONG freed = ok ? okScreen.top - anchorScreen.bottom : 0;
+  MoveWindow(dialog, parent.left, parent.top + (okScreen.bottom - okScreen.top), own.right - own.left,
+             own.bottom - own.top - freed, TRUE);
+}
+
+bool IsMarginEdit(uint16_t id) {
+  for (uint16_t e : kMarginEdits)
+    if (e == id) return true;
+  return false;
+}
+
+int MarginControlMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
+                         LPARAM lParam) {
+  if (FontChooserMessage(ctx, page, control, message, wParam, lParam)) return 1;
+  if (message != WM_COMMAND || !IsMarginEdit(control->controlId)) return 0;
+  if (HIWORD(wParam) != EN_KILLFOCUS && HIWORD(wParam) != EN_CHANGE) return 0;
+  DispatchControlCommand(ctx, page, control, wParam, lParam);
+  RefreshPage(ctx, page, 1);
+  return 1;
+}
+
+// ---- Stamp dialogs' initialisation ----
+
+void InitialiseStampPage(SettingsContext* ctx, PageRecord* page) {
+  const DWORD flags = GetUpdateFlags(ctx);
+  if (flags & kUpdateNewStamp) {
+    ClearUpdateFlags(ctx, kUpdateNewStamp);
+    if (ControlRecord* rule = FindControlByControlId(ctx, nullptr, uint16_t(flags & 0xFFFF)))
+      OpenRuleDialog(ctx, page, rule->optionNode, rule->command);
+    for (uint16_t id : kStampTexts)
+      if (FieldEntry* text = FindFieldDescriptor(ctx, id)) SetFieldString(ctx, text, u"");
+    LOGFONTW font{};
+    HGDIOBJ dialogFont = page->window ? reinterpret_cast<HGDIOBJ>(SendMessageW(page->window, WM_GETFONT, 0, 0)) : nullptr;
+    // A dialog without a font of its own shows the system's.
+    if (!dialogFont) dialogFont = GetStockObject(DEFAULT_GUI_FONT);
+    if (dialogFont && GetObjectW(dialogFont, sizeof font, &font))
+      if (FieldEntry* face = FindFieldDescriptor(ctx, kField_wdmWmFontName)) SetFieldString(ctx, face, font.lfFaceName);
+  }
+  if (flags & kUpdateCaption) {
+    ClearUpdateFlags(ctx, kUpdateCaption);
+    WCHAR caption[kTextBufferChars] = {};
+    LoadResourceString(ctx, flags & 0xFFFF, caption, kTextBufferChars, 0);
+    if (caption[0] && page->window) SetWindowTextW(page->window, caption);
+  }
+  for (const StampDialog& d : kStampDialogs)
+    if (d.dialog == page->pageId) SetOptionValue(ctx, kField_zdmWmKind, d.kind);
+}
+
+// ---- Dispatch ----
+
+int StampControlMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
+                        LPARAM lParam) {
+  if (FontChooserMessage(ctx, page, control, message, wParam, lParam)) return 1;
+  const uint16_t id = control->controlId;
+  if (id == kStampList) return StampListMessage(ctx, page, control, message, wParam, lParam);
+  if (message != WM_COMMAND) return 0;
+  switch (id) {
+    case kWatermarkCheck: return WatermarkCheckCommand(ctx, page, control, wParam, lParam);
+    case kDeleteStampButton: return DeleteStampCommand(ctx, page);
+    case kNewTextStampButton:
+    case kNewImageStampButton:
+    case kNewOverlayButton:
+    case kEditStampButton: return StampButtonCommand(ctx, page, id);
+    default: return 0;
+  }
+}
+
+bool IsStampPage(uint16_t id) {
+  return id == kEditPage || id == kTextStampPage || id == kImageStampPage || id == kOverlayPage;
+}
+
+// Event 3 for the stamp buttons: delete is off for the fixed stamps, the new
+// buttons once the list is full; otherwise the framework decides.
+int StampButtonState(SettingsContext* ctx, FontControlEvent* e) {
+  const uint16_t id = e->control->controlId;
+  const bool isDelete = id == kDeleteStampButton;
+  if (!isDelete && id != kNewTextStampButton && id != kNewImageStampButton && id != kNewOverlayButton) return 0;
+  PageRecord* page = e->pageId ? FindPageById(ctx, *e->pageId) : nullptr;
+  ControlRecord* list = StampList(ctx, page);
+  if (!list) return 0;
+  const bool disabled = isDelete ? Selection(list) < kFixedStamps : ItemCount(list) >= kMaxStamps;
+  if (!disabled) return 0;
+  *e->state = uint16_t((*e->state & ~kControlDisabledBits) | 0x4);
+  e->out = 1;
+  return 1;
+}
+
+}  // namespace
+
+int WatermarkModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* controlRecord, UINT message,
+                               WPARAM wParam, LPARAM lParam, void*) {
+  auto* page = static_cast<PageRecord*>(pageRecord);
+  auto* control = static_cast<ControlRecord*>(controlRecord);
+  if (!ctx || !ctx->workArea || !page) return 0;
+  if (control && message == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
+  if (!control) {
+    if (message != WM_INITDIALOG) return 0;
+    if (IsStampPage(page->pageId)) InitialiseStampPage(ctx, page);
+    else if (page->pageId == kMarginPage) LayOutMarginDialog(page);
+    return 0;
+  }
+  if (IsStampPage(page->pageId)) return StampControlMessage(ctx, page, control, message, wParam, lParam);
+  if (page->pageId == kMarginPage) return MarginControlMessage(ctx, page, control, message, wParam, lParam);
+  if (page->pageId == kCopyProtectPage) return FontChooserMessage(ctx, page, control, message, wParam, lParam);
+  return 0;
+}
+
+int WatermarkModuleNotify(SettingsContext* ctx, int event, void* data, void*) {
+  if (!ctx || !ctx->workArea || !data) return 0;
+  if (event == kModuleEventControlState) {
+    auto* e = static_cast<FontControlEvent*>(data);
+    return e->control && e->state ? StampButtonState(ctx, e) : 0;
+  }
+  if (event == kModuleEventPaperPicture) {
+    auto* e = static_cast<PaperPictureEvent*>(data);
+    DrawWatermarkPreview(ctx, e->control, e->frameWidth, e->frameHeight, e->dc, e->rect);
+    DrawCopyProtectPreview(ctx, e->control, e->frameWidth, e->frameHeight, e->dc, e->rect);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,112 @@
+// Favourites and quality lists on the user-interface side. Section names go
+// through the INI helpers, which clean "[" and "]".
+#include "ui64/services/favourites.h"
+#include <string>
+#include "persistence/ini_access.h"
+#include "persistence/system_checks.h"
+#include "persistence/settings_locations.h"
+#include "persistence/user_lists.h"
+#include "settings/wide_text.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+
+namespace {
+
+constexpr int kUserFileCount = 10000;
+constexpr WCHAR kNoName[] = u"NoName";
+
+// The favourites directory: per user on a terminal server, except for the
+// installation's contexts.
+DWORD FavouritesDirectory(SettingsContext* ctx, WCHAR* folder) {
+  bool perUser = IsTerminalServer(ctx->printer) && !(ctx->workArea->kind & kKindSharedDirectory);
+  return perUser ? GetPerUserSettingsDir(folder, MAX_PATH, ctx) : GetSettingsDirectory(folder, MAX_PATH, ctx);
+}
+
+bool IsUserFileInUse(SettingsContext* ctx, const WCHAR* path) {
+  return IsFilePresent(path) && ReadIniInt(GetPrinterSection(ctx), u"ZstMachine", 0, path) != 0;
+}
+
+}  // namespace
+
+WCHAR* FormatQualityListKey(WCHAR* buffer, int index, int withName) {
+  FormatQualityKey(buffer, index);
+  if (withName == 1) WideAppend(buffer, 32, u"Name");
+  return buffer;
+}
+
+void ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path) {
+  if (!ctx || !path) return;
+  path[0] = 0;
+  WCHAR folder[MAX_PATH] = {};
+  if (!FavouritesDirectory(ctx, folder)) return;
+  WCHAR name[32];
+  for (int i = 0; i < kUserFileCount; ++i) {
+    wsprintfW(name, u"\\user%04d.zst", i);
+    std::u16string candidate = std::u16string(folder) + name;
+    WideCopy(path, kSettingsFilePathChars, candidate.c_str());
+    if (!IsUserFileInUse(ctx, path)) return;
+  }
+}
+
+int IsSettingsFileWritable(SettingsContext* ctx, const WCHAR* path) {
+  return ReadIniInt(GetPrinterSection(ctx), u"Readonly", 0, path) == 1 ? 0 : 1;
+}
+
+int IsPresetFileWritable(SettingsContext* ctx, int index) {
+  if (index < 0 || index >= kPresetSlots) return 0;
+  WCHAR key[32], path[MAX_PATH] = {};
+  ReadIniString(GetPrinterSection(ctx), FormatPresetKey(key, index, 0), u"", path, MAX_PATH,
+                GetUserSettingsIniPath(ctx));
+  return IsSettingsFileWritable(ctx, path);
+}
+
+void AssignPresetFile(SettingsContext* ctx, int index) {
+  WCHAR key[32];
+  FormatPresetKey(key, index, 0);
+  const WCHAR* ini = GetUserSettingsIniPath(ctx);
+  const WCHAR* section = GetPrinterSection(ctx);
+  WCHAR path[kSettingsFilePathChars] = {};
+  ReadIniString(section, key, u"", path, kSettingsFilePathChars, ini);
+  if (!path[0]) {
+    ChooseUserSettingsFile(ctx, path);
+    WriteIniString(section, key, path, ini);
+  }
+  // A per-user copy of a driver settings file ("zsr") is never written over.
+  size_t n = WideLength(path);
+  if (n >= 3 && FoldAscii(path[n - 1]) == u'R') {
+    ChooseUserSettingsFile(ctx, path);
+    WriteIniString(section, key, path, ini);
+  }
+}
+
+void AppendQualityListEntry(SettingsContext* ctx, const WCHAR* path, const WCHAR* name) {
+  const WCHAR* ini = GetUserSettingsIniPath(ctx);
+  const WCHAR* section = GetPrinterSection(ctx);
+  int n = int(ReadIniInt(section, u"QualityCount", 0, ini));
+  WCHAR key[32], count[16];
+  WriteIniString(section, FormatQualityListKey(key, n, 0), path, ini);
+  WriteIniString(section, FormatQualityListKey(key, n, 1), name, ini);
+  wsprintfW(count, u"%d", n + 1);
+  WriteIniString(section, u"QualityCount", count, ini);
+}
+
+void AddInstalledQualityFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* name) {
+  AppendQualityListEntry(ctx, path, name ? name : kNoName);
+}
+
+DWORD ReadQualityFileDisplayName(const WCHAR* file, const WCHAR* section, WCHAR* name) {
+  return ReadIniString(section, u"qualityname", u"", name, MAX_PATH, file);
+}
+
+void ClearQualityList(SettingsContext* ctx) {
+  WriteIniString(GetPrinterSection(ctx), u"QualityCount", u"0", GetUserSettingsIniPath(ctx));
+}
+
+BYTE* GetPresetNameField(SettingsContext* ctx) {
+  return GetFieldAddress(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName));
+}
+
+BYTE* GetPresetCommentField(SettingsContext* ctx) {
+  return GetFieldAddress(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment));
+}

@@ -1,0 +1,191 @@
+// Favourites on the user-interface side: the common preset load and save
+// plus the preset's name and comment, the fallback to preset 0 and the
+// refresh after a driver upgrade.
+#include "ui64/services/preset_files.h"
+#include "persistence/ini_access.h"
+#include "persistence/settings_file_transfer.h"
+#include "persistence/settings_locations.h"
+#include "persistence/user_lists.h"
+#include "settings/context.h"
+#include "settings/feature_modules.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/option_helpers.h"
+#include "settings/settings_undo.h"
+#include "settings/wide_text.h"
+#include "ui64/services/message_box_forms.h"
+
+namespace {
+
+constexpr DWORD kPresetSaveFlags = kTransferSettings;
+constexpr DWORD kPresetRestoreFlags = kTransferQuiet | kTransferSettings;
+constexpr int kKeyChars = 64;
+constexpr DWORD kTextChars = 1025;
+constexpr DWORD kReadonlyChars = 16;
+// The favourite files this library makes have 12-character names; a longer
+// stored name is no driver file.
+constexpr size_t kDefaultFileNameChars = 19;
+
+const WCHAR* Ini(SettingsContext* ctx) { return GetUserSettingsIniPath(ctx); }
+const WCHAR* Section(SettingsContext* ctx) { return GetPrinterSection(ctx); }
+
+// The value under "<key><suffix>" of the printer section into text.
+void ReadKeyText(SettingsContext* ctx, const WCHAR* key, const WCHAR* suffix, WCHAR* text, DWORD capacity) {
+  text[0] = 0;
+  WCHAR full[kKeyChars];
+  if (WideCopy(full, kKeyChars, key) && WideAppend(full, kKeyChars, suffix))
+    ReadIniString(Section(ctx), full, u"", text, capacity, Ini(ctx));
+}
+
+void WriteKeyText(SettingsContext* ctx, const WCHAR* key, const WCHAR* suffix, const WCHAR* text) {
+  WCHAR full[kKeyChars];
+  if (WideCopy(full, kKeyChars, key) && WideAppend(full, kKeyChars, suffix))
+    WriteIniString(Section(ctx), full, text, Ini(ctx));
+}
+
+void ReadPresetPath(SettingsContext* ctx, const WCHAR* key, WCHAR* path) {
+  path[0] = 0;
+  ReadIniString(Section(ctx), key, u"", path, MAX_PATH, Ini(ctx));
+}
+
+void ReadFirstPresetPath(SettingsContext* ctx, WCHAR* path) {
+  WCHAR first[kKeyChars];
+  ReadPresetPath(ctx, FormatPresetKey(first, 0, 0), path);
+}
+
+// What every preset load ends with: name, comment, stamp and snapshot.
+void FinishPresetLoad(SettingsContext* ctx, const WCHAR* key) {
+  LoadPresetNameAndComment(ctx, key);
+  CheckPresetStamp(ctx);
+  TransferPresetSnapshot(ctx, key, 2);
+}
+
+int SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
+  if (!ctx || !key) return 0;
+  WCHAR path[MAX_PATH + 1];
+  ReadPresetPath(ctx, key, path);
+  int saved = SaveSettingsToFile(ctx->printer, path, kPresetSaveFlags, ctx);
+  if (withName) {
+    WCHAR text[kTextChars] = {};
+    GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), text);
+    WriteKeyText(ctx, key, u"Name", text);
+    text[0] = 0;
+    GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), text);
+    WriteKeyText(ctx, key, u"Comment", text);
+  }
+  TransferPresetSnapshot(ctx, nullptr, 3);
+  return saved;
+}
+
+// The driver's settings file ("zsd" in the settings directory) of the
+// preset file's name; false when there is none.
+bool DefaultFileOf(SettingsContext* ctx, const WCHAR* path, WCHAR* result) {
+  result[0] = 0;
+  const WCHAR* name = path;
+  for (const WCHAR* p = path; *p; ++p)
+    if (*p == u'\\') name = p + 1;
+  size_t length = WideLength(name);
+  if (length == 0 || length > kDefaultFileNameChars) return false;
+  WCHAR file[kDefaultFileNameChars + 8] = {};
+  WideCopy(file, kDefaultFileNameChars + 1, name);
+  WCHAR* dot = nullptr;
+  for (WCHAR* p = file; *p; ++p)
+    if (*p == u'.') dot = p;
+  if (dot) *dot = 0;
+  WideAppend(file, kDefaultFileNameChars + 8, u".zsd");
+  MakeSettingsDirPath(result, MAX_PATH, file, ctx);
+  return result[0] && IsFilePresent(result);
+}
+
+}  // namespace
+
+void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key) {
+  WCHAR text[kTextChars];
+  ReadKeyText(ctx, key, u"Name", text, kTextChars);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), text);
+  ReadKeyText(ctx, key, u"Comment", text, kTextChars);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), text);
+}
+
+int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
+  if (!ctx || !key) return 0;
+  if (TransferPresetSnapshot(ctx, key, 1)) return 1;
+  WCHAR path[MAX_PATH + 1];
+  ReadPresetPath(ctx, key, path);
+  SetContextLastError(ctx, 0);
+  if (!path[0]) ReadFirstPresetPath(ctx, path);
+  RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx);
+  // A file of another model, version or language, or none at all: the entry
+  // goes and the user gets preset 0.
+  const bool unusable = GetContextLastError(ctx) != 0;
+  WCHAR refused[MAX_PATH + 1] = {};
+  if (unusable) {
+    WideCopy(refused, MAX_PATH + 1, path);
+    WriteIniString(Section(ctx), key, u"", Ini(ctx));
+    SetContextLastError(ctx, 0);
+    ReadFirstPresetPath(ctx, path);
+    RestoreSettingsFromFile(ctx->printer, path, kTransferSettings, ctx);
+  }
+  FinishPresetLoad(ctx, key);
+  // The warning names the file that could not be used.
+  if (unusable) ShowMessageWithText(ctx, nullptr, kMessageOtherModelFile, refused);
+  return ValidateModuleSettings(ctx);
+}
+
+int UiLoadPresetByIndex(SettingsContext* ctx, int index) {
+  if (!ctx) return 0;
+  if (index < 0 || index >= kMaxPresets) {
+    SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), u"");
+    SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), u"");
+    return 0;
+  }
+  WCHAR key[kKeyChars];
+  return UiLoadPreset(ctx, FormatPresetKey(key, index, 0));
+}
+
+int SavePresetByKey(SettingsContext* ctx, const WCHAR* key) { return SavePresetFile(ctx, key, true); }
+
+int SavePresetByIndex(SettingsContext* ctx, int index) {
+  if (index < 0 || index >= kMaxPresets) return 0;
+  WCHAR key[kKeyChars];
+  return SavePresetByKey(ctx, FormatPresetKey(key, index, 0));
+}
+
+int SavePresetSettingsByKey(SettingsContext* ctx, const WCHAR* key) { return SavePresetFile(ctx, key, false); }
+
+int SavePresetSettingsByIndex(SettingsContext* ctx, int index) {
+  if (index < 0 || index >= kMaxPresets) return 0;
+  WCHAR key[kKeyChars];
+  return SavePresetSettingsByKey(ctx, FormatPresetKey(key, index, 0));
+}
+
+void ReloadPresetFromDefaultFile(SettingsContext* ctx, int index) {
+  if (!ctx || index < 0 || index >= kMaxPresets) return;
+  WCHAR key[kKeyChars], path[MAX_PATH + 1], file[MAX_PATH + 1];
+  FormatPresetKey(key, index, 0);
+  ReadPresetPath(ctx, key, path);
+  if (!path[0] || !DefaultFileOf(ctx, path, file)) return;
+  if (TransferPresetSnapshot(ctx, key, 1)) return;
+  // The driver's files keep their set under the language code.
+  WCHAR language[kSectionChars] = {};
+  WideCopy(language, kSectionChars, GetLanguageSection(ctx));
+  TransferIniFileSection(ctx, file, language, kPresetRestoreFlags, false);
+  FinishPresetLoad(ctx, key);
+  ValidateModuleSettings(ctx);
+}
+
+void UpgradePresetFiles(SettingsContext* ctx) {
+  if (!ctx) return;
+  SettingsUndoScope undo(ctx);
+  const int count = GetPresetCount(ctx);
+  for (int n = 0; n < count && n < kMaxPresets; ++n) {
+    WCHAR key[kKeyChars], path[MAX_PATH + 1], readonly[kReadonlyChars] = {};
+    ReadPresetPath(ctx, FormatPresetKey(key, n, 0), path);
+    // The save writes the file's section anew; the mark is put back after it.
+    const bool marked = path[0] && ReadIniString(Section(ctx), u"Readonly", u"", readonly, kReadonlyChars, path) > 0;
+    ReloadPresetFromDefaultFile(ctx, n);
+    UiLoadPresetByIndex(ctx, n);
+    SavePresetByIndex(ctx, n);
+    if (marked) WriteIniString(Section(ctx), u"Readonly", readonly, path);
+  }
+}

@@ -1,0 +1,50 @@
+// Quality lists on the user-interface side.
+#include "ui64/services/quality_list_files.h"
+#include "persistence/ini_access.h"
+#include "persistence/settings_locations.h"
+#include "persistence/user_lists.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/settings_undo.h"
+#include "settings/wide_text.h"
+
+namespace {
+constexpr int kKeyChars = 64;
+}  // namespace
+
+int UiSaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key) {
+  if (!ctx || !key) return 0;
+  int saved = SaveQualityFileByKey(ctx, key);
+  WCHAR nameKey[kKeyChars], name[MAX_PATH + 1] = {};
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmUserSetName), name);
+  if (WideCopy(nameKey, kKeyChars, key) && WideAppend(nameKey, kKeyChars, u"Name"))
+    WriteIniString(GetPrinterSection(ctx), nameKey, name, GetUserSettingsIniPath(ctx));
+  return saved;
+}
+
+int SaveQualitySettingsByIndex(SettingsContext* ctx, int index) {
+  WCHAR key[kKeyChars];
+  return SaveQualityFileByKey(ctx, FormatQualityKey(key, index));
+}
+
+int LoadQualityNameByIndex(SettingsContext* ctx, int index) {
+  if (!ctx) return 0;
+  WCHAR key[kKeyChars], path[MAX_PATH + 1] = {}, copy[MAX_PATH + 1] = {}, quality[MAX_PATH + 1] = {};
+  WCHAR name[MAX_PATH + 1] = {};
+  ReadIniString(GetPrinterSection(ctx), FormatQualityKey(key, index), u"", path, MAX_PATH, GetUserSettingsIniPath(ctx));
+  if (path[0] && GetUserCopyFilePath(copy, path, MAX_PATH, ctx) && SetQualityFileExtension(quality, copy, MAX_PATH))
+    ReadIniString(GetLanguageSection(ctx), u"qualityname", u"", name, MAX_PATH, quality);
+  return SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmUserSetName), name) ? 1 : 0;
+}
+
+void RefreshQualityFilesAfterUpgrade(SettingsContext* ctx) {
+  if (!ctx) return;
+  SettingsUndoScope undo(ctx);
+  const int count = GetQualityListCount(ctx);
+  for (int n = 0; n < count; ++n) {
+    LoadQualityListByIndex(ctx, n);
+    LoadQualityFileByIndex(ctx, n);
+    SaveQualityFileByIndex(ctx, n);
+  }
+}

@@ -1,0 +1,154 @@
+// Sheet commit.
+#include "ui64/sheets/sheet_commit.h"
+#include <compstui.h>
+#include <windows.h>
+#include "persistence/printer_data_store.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/option_helpers.h"
+#include "settings/public_devmode_merge.h"
+#include "ui64/services/administrator_locks.h"
+#include "ui64/services/compact_block.h"
+#include "ui64/install/default_packages.h"
+#include "ui64/services/devmode_sizes.h"
+#include "ui64/install/font_table_data.h"
+#include "ui64/services/job_items.h"
+#include "ui64/services/platform_flags.h"
+#include "ui64/services/user_codes.h"
+
+namespace {
+
+constexpr DWORD kDocumentItems = 0x189E;  // items 2, 3, 4, 5, 8, 9 and 10
+constexpr uint16_t kNetworkKeyEntered = 4;
+constexpr int kCommitMode = 3;
+constexpr int kDocumentStoreMode = 4;
+
+DWORD CallerMode(const SettingsContext* ctx) { return ctx->workArea->docPropertiesMode; }
+
+// The collation of a DEVMODE handed back: the caller's own where it asked for
+// it and the system or the call source says so, else the sort setting.
+void ApplyCollationRule(SettingsContext* ctx, DEVMODEW* target) {
+  const DEVMODEW* input = ctx->workArea->sheet.input;
+  if (!IsSortTypeAvailable(ctx)) {
+    target->dmFields &= ~DWORD(DM_COLLATE);
+    target->dmCollate = 0;
+    return;
+  }
+  if (input && (input->dmFields & DM_COLLATE) &&
+      (IsWindows2000BeforeSP4() || GetOptionValue(ctx, kField_zdmCallSrc) != 1)) {
+    target->dmFields |= DM_COLLATE;
+    target->dmCollate = input->dmCollate;
+    return;
+  }
+  target->dmFields |= DM_COLLATE;
+  target->dmCollate = (GetOptionValue(ctx, kField_zdmFuncSelectSort) & 0xFFFF) ? 1 : 0;
+}
+
+void CallSheetBack(SettingsContext* ctx) {
+  SheetCommitState& sheet = ctx->workArea->sheet;
+  auto callback = reinterpret_cast<PFNCOMPROPSHEET>(sheet.callback);
+  callback(sheet.callbackHandle, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(sheet.callbackHandle), CPSUI_OK);
+}
+
+}  // namespace
+
+int ApplyDevicePageSettings(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return 0;
+  SheetCommitState& sheet = ctx->workArea->sheet;
+  uint64_t presentMode = GetOptionValue(ctx, kField_zdmPresentUIMode);
+  sheet.applying = 1;
+  int result = StoreSheetSettings(ctx);
+  FreeInitialSettingsLists(ctx);
+  SaveInitialSettings(ctx);
+  PullJobControlItems(ctx, kJobItemsAll);
+  SetOptionValue(ctx, kField_zdmPresentUIMode, presentMode);
+  sheet.devicePageApplied = 1;
+  if (sheet.callback) {
+    if (sheet.kind == kSheetDevice) {
+      PRINTER_INFO_7W update{nullptr, DSPRINT_UPDATE};
+      SetPrinterW(ctx->printer, 7, reinterpret_cast<BYTE*>(&update), 0);
+      CallSheetBack(ctx);
+    } else if (CallerMode(ctx) & (DM_UPDATE | DM_COPY)) {
+      CallSheetBack(ctx);
+    }
+  }
+  sheet.applying = 0;
+  return result;
+}
+
+void ShowEmptiedNetworkKey(SettingsContext* ctx) {
+  constexpr uint16_t kAdvancedPage = 4019;
+  constexpr int kNetworkKeyControl = 2988;
+  ctx->workArea->textBuffer[0] = 0;
+  const PageRecord* page = FindPageById(ctx, kAdvancedPage);
+  HWND window = page ? page->window : nullptr;
+  if (window && GetDlgItem(window, kNetworkKeyControl))
+    SetDlgItemTextW(window, kNetworkKeyControl, ctx->workArea->textBuffer);
+}
+
+int StoreSheetSettings(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return 0;
+  if (ctx->workArea->sheet.kind == kSheetDevice) {
+    BindAndOpenJobControlSession(ctx);
+    if (!(GetAuthenticationEntryMask(ctx, kNetworkKeyEntered) & kNetworkKeyEntered)) {
+      SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmAuthenticationNetworkKey), u"");
+      SendJobControlItems(ctx, kJobItemNetworkKey);
+      ShowEmptiedNetworkKey(ctx);
+      if (GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode) == 0)
+        SetOptionValue(ctx, kField_zdmPrnFuncAuthenticationSecureMode, 0);
+    } else {
+      SendJobControlItems(ctx, kJobItemNetworkKey);
+    }
+    CloseAndUnbindJobControlSession(ctx);
+    RunPresetRefresh(ctx, 1);
+    return CommitDeviceSheet(ctx);
+  }
+  BindAndOpenJobControlSession(ctx);
+  SendJobControlItems(ctx, kDocumentItems);
+  FetchJobControlItems(ctx, kJobItemUserCode);
+  CloseAndUnbindJobControlSession(ctx);
+  return CommitDocumentSettings(ctx, kDocumentStoreMode);
+}
+
+int CommitDeviceSettings(SettingsContext* ctx, int mode) {
+  SaveUserCodeIfEnabled(ctx);
+  RecomputeDerivedSettings(ctx->record, ctx, mode);
+  SaveDeviceSheetPrinterData(ctx->printer, ctx);
+  return 1;
+}
+
+int CommitDocumentSettings(SettingsContext* ctx, int mode) {
+  RecomputeDerivedSettings(ctx->record, ctx, mode);
+  CommitOutputDevmode(ctx);
+  SavePrinterSettings(ctx->printer, ctx);
+  return 1;
+}
+
+int CommitDeviceSheet(SettingsContext* ctx) { return CommitDeviceSettings(ctx, kCommitMode); }
+
+int CommitDocumentSheet(SettingsContext* ctx) { return CommitDocumentSettings(ctx, kCommitMode); }
+
+int CommitOutputDevmode(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea || !ctx->record) return 1;
+  DWORD mode = CallerMode(ctx);
+  if (!(mode & (DM_UPDATE | DM_COPY))) return 1;
+  if (mode & DM_COPY) PublishCompactCapabilities(ctx);
+  ClearJobItems(ctx, kJobItemsAll);
+  SheetCommitState& sheet = ctx->workArea->sheet;
+  auto* own = reinterpret_cast<DEVMODEW*>(ctx->record->bytes);
+  if ((mode & DM_COPY) || (ctx->workArea->kind & kKindDocumentProperties)) {
+    CopyDevmodeToCallerSize(own, sheet.input, sheet.output);
+    if (sheet.output) ApplyCollationRule(ctx, sheet.output);
+  } else {
+    if (sheet.output) CopyDevmodeToCallerSize(own, sheet.input, sheet.output);
+    ApplyCollationRule(ctx, own);
+  }
+  return 1;
+}
+
+int CommitOutputDevmodeAndSave(SettingsContext* ctx) {
+  CommitOutputDevmode(ctx);
+  SavePrinterSettings(ctx->printer, ctx);
+  return 1;
+}

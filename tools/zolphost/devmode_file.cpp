@@ -1,0 +1,75 @@
+// DEVMODE files: the size the record gives is the size the file has.
+#include "devmode_file.h"
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include "printer_store.h"
+
+namespace zolphost {
+
+namespace {
+
+constexpr size_t kSmallestPublicPart = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+constexpr size_t kLargestFile = sizeof(DEVMODEW) + 0xFFFF;
+
+// The size the record says it has, or 0 when its header is cut off.
+size_t RecordedSize(const BYTE* devmode, size_t available) {
+  if (available < kSmallestPublicPart) return 0;
+  WORD size = 0, extra = 0;
+  std::memcpy(&size, devmode + offsetof(DEVMODEW, dmSize), sizeof size);
+  std::memcpy(&extra, devmode + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
+  if (size < kSmallestPublicPart || size > sizeof(DEVMODEW)) return 0;
+  return size_t(size) + extra;
+}
+
+}  // namespace
+
+bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>& devmode, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read the DEVMODE file '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  std::vector<BYTE> bytes;
+  char chunk[4096];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    if (bytes.size() > kLargestFile) break;
+  }
+  if (in.bad()) {
+    *error = "cannot read the DEVMODE file '" + path + "'";
+    return false;
+  }
+  std::string why;
+  if (!CheckDevmodeBytes(bytes, &why)) {
+    *error = "'" + path + "' is not a DEVMODE (" + why + ")";
+    return false;
+  }
+  devmode = std::move(bytes);
+  return true;
+}
+
+bool CheckDevmodeBytes(const std::vector<BYTE>& bytes, std::string* error) {
+  size_t recorded = RecordedSize(bytes.data(), bytes.size());
+  if (recorded != 0 && recorded == bytes.size()) return true;
+  *error = std::to_string(bytes.size()) + " bytes" +
+           (recorded ? ", its header gives " + std::to_string(recorded) : std::string(", no DEVMODE header"));
+  return false;
+}
+
+bool WriteDevmodeFile(const std::string& path, const BYTE* devmode, size_t capacity, std::string* error) {
+  size_t recorded = RecordedSize(devmode, capacity);
+  if (recorded == 0 || recorded > capacity) {
+    *error = "the sheet returned no DEVMODE of a readable size";
+    return false;
+  }
+  if (!zolp::WriteFileAtomically(path, std::span<const BYTE>(devmode, recorded))) {
+    *error = "cannot write the DEVMODE file '" + path + "'";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zolphost

@@ -1,0 +1,261 @@
+// zolphost print's checks: before the job, the options against what the
+// printer says it offers (as an application asks DeviceCapabilities); after
+// it, what the job asked against what the stream shows was printed.
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+#include "print_job.h"
+
+namespace zolphost {
+
+namespace {
+
+// Sizes in 0.1 mm, portrait.
+const PaperName kPapers[] = {
+    {"Letter", DMPAPER_LETTER, 2159, 2794},  {"Legal", DMPAPER_LEGAL, 2159, 3556},
+    {"Executive", DMPAPER_EXECUTIVE, 1842, 2667}, {"A3", DMPAPER_A3, 2970, 4200},
+    {"A4", DMPAPER_A4, 2100, 2970},          {"A5", DMPAPER_A5, 1480, 2100},
+    {"B4", DMPAPER_B4, 2570, 3640},          {"B5", DMPAPER_B5, 1820, 2570},
+    {"Tabloid", DMPAPER_TABLOID, 2794, 4318}, {"A6", DMPAPER_A6, 1050, 1480},
+};
+
+// A page's printable area lies inside its paper with margins of at most
+// this much (0.1 mm) along each side pair.
+constexpr int kMostMargins = 200;
+
+std::string Join(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& s : items) out += (out.empty() ? "" : ", ") + s;
+  return out;
+}
+
+// The option's name with its value, as the person typed it.
+std::string Shown(const std::string& key, const std::string& value) { return key + " " + value; }
+
+// How far the paper exceeds the page in each direction (0.1 mm), the page
+// turned whichever way fits better; -1 when it does not fit as a paper of
+// that page.
+int Slack(const PaperName& paper, long pageWidth, long pageLength) {
+  int best = -1;
+  for (int turn = 0; turn < 2; ++turn) {
+    long w = turn ? paper.length : paper.width, l = turn ? paper.width : paper.length;
+    long dw = w - pageWidth, dl = l - pageLength;
+    if (dw < 0 || dl < 0 || dw > kMostMargins || dl > kMostMargins) continue;
+    if (best < 0 || dw + dl < best) best = int(dw + dl);
+  }
+  return best;
+}
+
+// The paper a page of that printable size (0.1 mm) was made for, or null.
+const PaperName* PaperOfPage(long pageWidth, long pageLength) {
+  const PaperName* found = nullptr;
+  int foundSlack = 0;
+  for (const PaperName& p : kPapers) {
+    int slack = Slack(p, pageWidth, pageLength);
+    if (slack >= 0 && (!found || slack < foundSlack)) found = &p, foundSlack = slack;
+  }
+  return found;
+}
+
+// "@PJL SET KEY=VALUE" lines of the job header, keys and values in upper
+// case, the last of each key.
+std::map<std::string, std::string> HeaderSettings(const zolpstream::Stream& stream) {
+  std::map<std::string, std::string> settings;
+  for (const zolpstream::Block& b : stream.blocks) {
+    if (b.type != 0xF3) continue;
+    std::string text = stream.Text(b);
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find_first_of("\r\n", at);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(at, end - at);
+      at = end + 1;
+      if (line.rfind("@PJL SET ", 0) != 0) continue;
+      size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+      };
+      settings[trim(line.substr(9, eq - 9))] = trim(line.substr(eq + 1));
+    }
+  }
+  return settings;
+}
+
+std::string PaperText(short code) {
+  const PaperName* p = FindPaperByCode(code);
+  return p ? p->name : "paper " + std::to_string(code);
+}
+
+std::string DuplexText(short duplex) {
+  return duplex == DMDUP_VERTICAL ? "on (long edge)" : duplex == DMDUP_HORIZONTAL ? "on (short edge)" : "off";
+}
+
+std::string OnOff(bool on) { return on ? "on" : "off"; }
+
+// The settings record's public part against the asked one.
+void CompareSettingsRecord(const DEVMODEW& asked, const DEVMODEW& job, std::vector<std::string>& out) {
+  auto report = [&](const char* name, const std::string& a, const std::string& b) {
+    if (a != b) out.push_back(std::string(name) + ": " + a + " asked, the job's settings say " + b);
+  };
+  if (asked.dmFields & DM_PAPERSIZE) report("paper", PaperText(asked.dmPaperSize), PaperText(job.dmPaperSize));
+  if (asked.dmFields & DM_ORIENTATION)
+    report("orientation", asked.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait",
+           job.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait");
+  if (asked.dmFields & DM_COPIES) report("copies", std::to_string(asked.dmCopies), std::to_string(job.dmCopies));
+  if (asked.dmFields & DM_DUPLEX) report("duplex", DuplexText(asked.dmDuplex), DuplexText(job.dmDuplex));
+  if ((asked.dmFields & DM_PRINTQUALITY) && asked.dmPrintQuality > 0)
+    report("resolution", std::to_string(asked.dmPrintQuality) + " dpi", std::to_string(job.dmPrintQuality) + " dpi");
+  if (asked.dmFields & DM_COLOR)
+    report("colour", OnOff(asked.dmColor == DMCOLOR_COLOR), OnOff(job.dmColor == DMCOLOR_COLOR));
+  if (asked.dmFields & DM_COLLATE)
+    report("collate", OnOff(asked.dmCollate == DMCOLLATE_TRUE), OnOff(job.dmCollate == DMCOLLATE_TRUE));
+}
+
+}  // namespace
+
+const PaperName* FindPaperByName(const std::string& name) {
+  for (const PaperName& p : kPapers)
+    if (strcasecmp(p.name, name.c_str()) == 0) return &p;
+  return nullptr;
+}
+
+const PaperName* FindPaperByCode(short code) {
+  for (const PaperName& p : kPapers)
+    if (p.code == code) return &p;
+  return nullptr;
+}
+
+std::string PaperNames() {
+  std::vector<std::string> names;
+  for (const PaperName& p : kPapers) names.push_back(p.name);
+  return Join(names);
+}
+
+std::string RefusedOption(const JobOptions& job, const Capabilities& caps) {
+  const std::string printer = "'" + job.printer + "'";
+  for (const auto& [key, value] : job.settings) {
+    const std::string option = Shown(key, value);
+    DWORD count = 0;
+    if (key == "--paper") {
+      const PaperName* paper = FindPaperByName(value);
+      std::vector<WORD> papers = caps.Items<WORD>(DC_PAPERS, 1, &count);
+      // A printer that answers no paper list leaves the job to show what came of it.
+      if (paper && count != kNoAnswer && std::find(papers.begin(), papers.end(), WORD(paper->code)) == papers.end()) {
+        std::vector<std::string> offered;
+        for (WORD code : papers)
+          if (const PaperName* p = FindPaperByCode(short(code))) offered.push_back(p->name);
+        return option + ": " + printer + " does not offer " + paper->name +
+               (offered.empty() ? std::string(" (it offers no paper zolphost knows by name)")
+                                : " (it offers " + Join(offered) + ")");
+      }
+    } else if (key == "--duplex" && value == "on") {
+      if (caps.Count(DC_DUPLEX) != 1) return option + ": " + printer + " cannot print on both sides (no duplex unit)";
+    } else if (key == "--resolution") {
+      std::vector<LONG> pairs = caps.Items<LONG>(DC_ENUMRESOLUTIONS, 2, &count);
+      std::vector<std::string> offered;
+      bool found = false;
+      for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        found |= std::to_string(pairs[i]) == value && pairs[i] == pairs[i + 1];
+        offered.push_back(pairs[i] == pairs[i + 1] ? std::to_string(pairs[i])
+                                                   : std::to_string(pairs[i]) + "x" + std::to_string(pairs[i + 1]));
+      }
+      if (!found && count != kNoAnswer)
+        return option + ": " + printer + " does not print at " + value + " dpi" +
+               (offered.empty() ? std::string(" (it names no resolution)") : " (it offers " + Join(offered) + " dpi)");
+    } else if (key == "--copies") {
+      DWORD most = caps.Count(DC_COPIES);
+      if (most != kNoAnswer && std::strtoul(value.c_str(), nullptr, 10) > most)
+        return option + ": " + printer + " makes at most " + std::to_string(most) + " copies";
+    } else if (key == "--color" && value == "on") {
+      if (caps.Count(DC_COLORDEVICE) != 1) return option + ": " + printer + " is not a colour printer";
+    } else if (key == "--collate" && value == "on") {
+      if (caps.Count(DC_COLLATE) != 1) return option + ": " + printer + " cannot collate";
+    } else if (key == "--orientation" && value == "landscape") {
+      DWORD turn = caps.Count(DC_ORIENTATION);
+      if (turn == 0 || turn == kNoAnswer) return option + ": " + printer + " cannot print landscape";
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstream::Stream& stream) {
+  std::vector<std::string> out;
+  // The settings record, when the job carries one, says what the job was.
+  for (const zolpstream::Block& b : stream.blocks)
+    if (b.type == 0xF7 && b.length >= sizeof(DEVMODEW)) {
+      DEVMODEW job;
+      std::memcpy(&job, stream.bytes.data() + b.offset, sizeof job);
+      CompareSettingsRecord(asked, job, out);
+      break;
+    }
+
+  // The first page (the job's pages share its settings): its resolution and
+  // the paper its printable area fits.
+  if (!stream.pages.empty() && stream.pages[0].xResolution && stream.pages[0].yResolution) {
+    const zolpstream::Page& page = stream.pages[0];
+    const std::string which = stream.pages.size() == 1 ? "the page is" : "the pages are";
+    const std::string dots = std::to_string(page.width) + " x " + std::to_string(page.length) + " dots at " +
+                             std::to_string(page.xResolution) + " dpi";
+    if ((asked.dmFields & DM_PRINTQUALITY) && asked.dmPrintQuality > 0 && page.xResolution != asked.dmPrintQuality)
+      out.push_back("resolution: " + std::to_string(asked.dmPrintQuality) + " dpi asked, " + which + " at " +
+                    std::to_string(page.xResolution) + " dpi");
+    long width = long(page.width) * 254 / page.xResolution, length = long(page.length) * 254 / page.yResolution;
+    const PaperName* paper = (asked.dmFields & DM_PAPERSIZE) ? FindPaperByCode(asked.dmPaperSize) : nullptr;
+    if (paper && (page.width == 0 || page.length == 0)) {
+      out.push_back("paper: " + std::string(paper->name) + " asked, " + which + " without a printable area (" + dots + ")");
+    } else if (paper && Slack(*paper, width, length) < 0) {
+      const PaperName* found = PaperOfPage(width, length);
+      out.push_back("paper: " + std::string(paper->name) + " asked, " + which + " " +
+                    (found ? std::string(found->name) : "of no known paper") + " (" + dots + ")");
+    }
+    if ((asked.dmFields & DM_ORIENTATION) && page.width != page.length &&
+        (asked.dmOrientation == DMORIENT_LANDSCAPE) != (page.width > page.length))
+      out.push_back(std::string("orientation: ") + (asked.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") +
+                    " asked, " + which + (page.width > page.length ? " landscape" : " portrait") + " (" + dots + ")");
+  }
+
+  // The job header's settings lines.
+  std::map<std::string, std::string> header = HeaderSettings(stream);
+  auto line = [&](const char* key) -> const std::string* {
+    auto it = header.find(key);
+    return it == header.end() ? nullptr : &it->second;
+  };
+  if (asked.dmFields & DM_DUPLEX)
+    if (const std::string* v = line("DUPLEX"); v && (*v == "ON") != (asked.dmDuplex == DMDUP_VERTICAL || asked.dmDuplex == DMDUP_HORIZONTAL))
+      out.push_back("duplex: " + DuplexText(asked.dmDuplex) + " asked, the job header says DUPLEX=" + *v);
+  if ((asked.dmFields & DM_PRINTQUALITY) && asked.dmPrintQuality > 0)
+    if (const std::string* v = line("RESOLUTION"); v && *v != std::to_string(asked.dmPrintQuality))
+      out.push_back("resolution: " + std::to_string(asked.dmPrintQuality) + " dpi asked, the job header says RESOLUTION=" + *v);
+  if (asked.dmFields & DM_COPIES) {
+    const std::string* v = line("COPIES");
+    if (!v) v = line("QTY");
+    bool recorded = std::any_of(stream.blocks.begin(), stream.blocks.end(),
+                                [](const zolpstream::Block& b) { return b.type == 0xF7; });
+    if (v && *v != std::to_string(asked.dmCopies))
+      out.push_back("copies: " + std::to_string(asked.dmCopies) + " asked, the job header says " + *v);
+    else if (!v && !recorded && asked.dmCopies > 1)
+      out.push_back("copies: " + std::to_string(asked.dmCopies) + " asked, the stream carries no copy count (1 copy)");
+  }
+  if (asked.dmFields & DM_COLLATE)
+    if (const std::string* v = line("COLLATE"); v && (*v == "ON") != (asked.dmCollate == DMCOLLATE_TRUE))
+      out.push_back("collate: " + OnOff(asked.dmCollate == DMCOLLATE_TRUE) + " asked, the job header says COLLATE=" + *v);
+  if (asked.dmFields & DM_ORIENTATION)
+    if (const std::string* v = line("ORIENTATION");
+        v && (*v == "LANDSCAPE") != (asked.dmOrientation == DMORIENT_LANDSCAPE))
+      out.push_back(std::string("orientation: ") + (asked.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") +
+                    " asked, the job header says ORIENTATION=" + *v);
+  // The same setting found replaced twice is said once.
+  std::vector<std::string> unique;
+  for (const std::string& s : out) {
+    std::string name = s.substr(0, s.find(':'));
+    if (std::none_of(unique.begin(), unique.end(), [&](const std::string& u) { return u.rfind(name + ":", 0) == 0; }))
+      unique.push_back(s);
+  }
+  return unique;
+}
+
+}  // namespace zolphost

@@ -144,10 +144,10 @@ void ImportUserSettingFile(const WCHAR* targetPath, const WCHAR* sourcePath, DWO
   std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kSectionCopyChars]);
   if (!buffer) return;
   for (const WCHAR* section : {u"condition", u"disable"}) {
-    WritePrivateProfileStringW(section, nullptr, nullptr, targetPath);
+    WriteIniString(section, nullptr, nullptr, targetPath);
     std::memset(buffer.get(), 0, kSectionCopyChars * sizeof(WCHAR));
-    DWORD n = GetPrivateProfileSectionW(section, buffer.get(), kSectionCopyChars, sourcePath);
-    if (n && buffer[0]) WritePrivateProfileSectionW(section, buffer.get(), targetPath);
+    DWORD n = ReadIniSectionEntries(section, buffer.get(), kSectionCopyChars, sourcePath);
+    if (n && buffer[0]) WriteIniSectionEntries(section, buffer.get(), targetPath);
   }
   PushSettingsUndo(ctx);
   RestoreSettingsFromFile(ctx->printer, sourcePath, flags | kTransferImport, ctx);

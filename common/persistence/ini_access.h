@@ -21,6 +21,11 @@ UINT ReadIniInt(const WCHAR* section, const WCHAR* key, INT defaultValue, const 
 DWORD ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defaultText, WCHAR* dest,
                     DWORD capacity, const WCHAR* file);
 BOOL WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
+// WritePrivateProfileSectionW: the section's lines (each ended by a zero, a
+// second zero after the last) replace its old ones; the name is used as it is.
+BOOL WriteIniSectionEntries(const WCHAR* section, const WCHAR* entries, const WCHAR* file);
+// GetPrivateProfileSectionW after the file's gathered writes reached it.
+DWORD ReadIniSectionEntries(const WCHAR* section, WCHAR* entries, DWORD capacity, const WCHAR* file);
 // Replaces every "[" and "]" by "," in place; returns the text.
 WCHAR* SanitizeIniSectionName(WCHAR* text);
 

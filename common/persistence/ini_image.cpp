@@ -2,6 +2,7 @@
 // found by name, keys read with a moving position.
 #include <string>
 #include "persistence/ini_access.h"
+#include "persistence/ini_gather.h"
 #include "persistence/ini_section_name.h"
 #include "persistence/ini_text_scan.h"
 #include "settings/ansi_text.h"
@@ -24,6 +25,7 @@ DWORD CopyDefault(const WCHAR* defaultText, WCHAR* dest, DWORD capacity) {
 
 char* LoadIniImage(const WCHAR* path) {
   if (!path || !path[0] || path[1] != u':') return nullptr;
+  FlushGatheredIniFile(path);
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;

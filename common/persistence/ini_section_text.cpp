@@ -6,6 +6,7 @@
 #include <zolp_file_replace.h>
 #include <string>
 #include "persistence/ini_access.h"
+#include "persistence/ini_gather.h"
 #include "persistence/ini_section_name.h"
 #include "persistence/ini_text_scan.h"
 #include "settings/ansi_text.h"
@@ -100,7 +101,17 @@ int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* 
     return 0;
   }
   std::string old;
-  if (!ReadWholeFile(path, old)) return 0;
+  DWORD keptLength = 0;
+  if (const char* kept = GatheredIniFileContent(path, &keptLength)) {
+    // A save that rewrote another section of this file: its new bytes are the old ones here.
+    old.assign(kept, keptLength);
+  } else {
+    if (!FlushGatheredIniFile(path)) {
+      SetContextLastError(ctx, GetLastError());
+      return 0;
+    }
+    if (!ReadWholeFile(path, old)) return 0;
+  }
   if (IsUtf16Text(old)) {
     if (WriteUtf16Section(path, name, text, length)) return 1;
     SetContextLastError(ctx, GetLastError());
@@ -119,6 +130,7 @@ int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* 
   std::string content;
   content.reserve(length + before + (old.size() - after));
   content.append(text, length).append(old, 0, before).append(old, after, std::string::npos);
+  if (GatherIniFileContent(path, content.data(), DWORD(content.size()))) return 1;
   if (!ZolpReplaceFileContentW(path, content.data(), DWORD(content.size()))) {
     SetContextLastError(ctx, GetLastError());
     return 0;

@@ -11,6 +11,7 @@
 #include "description/condition_rules.h"
 #include "persistence/bidi_settings.h"
 #include "persistence/ini_access.h"
+#include "persistence/ini_gather.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
 #include "settings/wide_text.h"
@@ -336,7 +337,10 @@ int SavePrinterFieldsToFile(const WCHAR* filePath, DWORD flags, SettingsContext*
   // directory, never into the set the user exchanges.
   WCHAR target[kSettingsPathCapacity] = {};
   if (!MakeSettingsDirPath(target, kSettingsPathCapacity, u"KQ00C172.txt", ctx) || !target[0]) return 0;
-  return TransferPrinterFieldRanges(target, flags | kTransferWrite, ctx, u"ZOLPPrnSection");
+  const int written = TransferPrinterFieldRanges(target, flags | kTransferWrite, ctx, u"ZOLPPrnSection");
+  // Inside a save the file is written here, once; a companion that cannot
+  // be written does not fail the save of the set.
+  return CommitGatheredIniFile(target) && written ? 1 : 0;
 }
 
 int SavePrinterSettingsSection(const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {

@@ -8,6 +8,7 @@
 #include "description/option_model_access.h"
 #include "persistence/free_size_list.h"
 #include "persistence/ini_access.h"
+#include "persistence/ini_gather.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/process_locks.h"
 #include "persistence/settings_file_transfer.h"
@@ -211,6 +212,8 @@ int SaveSettingsToFile(HANDLE printer, const WCHAR* filePath, DWORD flags, Setti
   int result = 0;
   {
     MutexHold hold(ctx);
+    // Every file the save touches is written once, at the end, still under the mutex.
+    IniWriteGather gather;
     CurrentSettingsWrites current;
     const DWORD F = flags | kTransferWrite;
     std::unique_ptr<SettingsRecord> aside;
@@ -235,7 +238,9 @@ int SaveSettingsToFile(HANDLE printer, const WCHAR* filePath, DWORD flags, Setti
     const int level = TransferPrinterLevelFields(filePath, F, ctx, kField_zdmServerLogCode,
                                                  kField_zdmLockDstResolutionBoth);
     if (aside) std::memcpy(ctx->record, aside.get(), sizeof(SettingsRecord));
-    result = set && level ? 1 : 0;
+    const int written = gather.Commit();
+    if (!written) SetContextLastError(ctx, GetLastError());
+    result = set && level && written ? 1 : 0;
   }
   for (const CustomMediaSubstitution& row : table)
     if (row.substituted) SetOptionChoice(ctx, uint16_t(row.fieldId), row.savedValue);

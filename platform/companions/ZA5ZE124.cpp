@@ -30,11 +30,14 @@ struct Job {
   bool failEndPage = false;
 };
 
+// The log is written out at each page's end and at the end of the job,
+// not at every call: a page of pixels is thousands of writes.
 void Log(Job* job, const std::string& line) {
-  if (job && job->calls) {
-    std::fprintf(job->calls, "%s\n", line.c_str());
-    std::fflush(job->calls);
-  }
+  if (job && job->calls) std::fprintf(job->calls, "%s\n", line.c_str());
+}
+
+void FlushLog(Job* job) {
+  if (job && job->calls) std::fflush(job->calls);
 }
 
 }  // namespace
@@ -61,6 +64,7 @@ SPOOL_EXPORT HANDLE DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
     return nullptr;
   }
   Log(job, "StartDoc " + std::to_string(jobId));
+  FlushLog(job);
   return job;
 }
 
@@ -75,6 +79,7 @@ SPOOL_EXPORT BOOL DrvSplWritePrinter(HANDLE handle, const void* bytes, DWORD len
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       Log(job, "WriteFailed " + std::string(n < 0 ? std::strerror(errno) : "nothing written"));
+      FlushLog(job);  // a reason is read as soon as the job stops
       break;
     }
     done += DWORD(n);
@@ -93,12 +98,14 @@ SPOOL_EXPORT BOOL DrvSplStartPage(HANDLE handle) {
 SPOOL_EXPORT BOOL DrvSplEndPage(HANDLE handle) {
   auto* job = static_cast<Job*>(handle);
   Log(job, "EndPage");
+  FlushLog(job);
   return job && !job->failEndPage;
 }
 
 SPOOL_EXPORT BOOL DrvSplEndDoc(HANDLE handle) {
   auto* job = static_cast<Job*>(handle);
   Log(job, "EndDoc");
+  FlushLog(job);
   return job != nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_CACHE_H
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,8 @@ struct GlyphPathEntry {
 struct EngineFont {
   FONTOBJ fo{};  // first: the FONTOBJ's address is the font's
   FT_Face face = nullptr;
+  const FontAlias* alias = nullptr;  // the font file, the glyph cache's face id
+  FT_F26Dot6 charHeight = 0;         // the size the face was set to
   XformOwner xform;  // notional to device
   std::vector<ULONG> ifi;  // IFIMETRICS and its names, 4-byte aligned
   FT_Matrix matrix{};
@@ -90,6 +93,63 @@ std::set<EngineFont*>& LiveFonts() {
 ULONG NextFontUniq() {
   static ULONG uniq = 0x1F0;
   return ++uniq;
+}
+
+// The glyph cache of every font file, kept by FreeType's cache subsystem:
+// faces, sizes and hinted glyphs of strings are loaded once, not once a
+// string. Face ids are the font aliases; null when the cache cannot start.
+FT_Error RequestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* face) {
+  const auto* alias = static_cast<const FontAlias*>(id);
+  FT_Error error = FT_Err_Cannot_Open_Resource;
+  for (const char* folder : kFontFolders)
+    if (error && (error = FT_New_Face(library, (std::string(folder) + alias->file).c_str(), 0, face)) != 0)
+      *face = nullptr;
+  return error;
+}
+
+struct GlyphCache {
+  FTC_Manager manager = nullptr;
+  FTC_ImageCache images = nullptr;
+};
+
+GlyphCache* Glyphs() {
+  static GlyphCache cache = [] {
+    GlyphCache c;
+    // Room for every face of the alias table, their sizes and a page's glyphs.
+    if (!Library() || FTC_Manager_New(Library(), 16, 32, 8 << 20, RequestFace, nullptr, &c.manager)) return GlyphCache{};
+    if (FTC_ImageCache_New(c.manager, &c.images)) {
+      FTC_Manager_Done(c.manager);
+      return GlyphCache{};
+    }
+    return c;
+  }();
+  return cache.manager ? &cache : nullptr;
+}
+
+// The advance of a glyph, hinted for a one-bit target, in 26.6 device units
+// after the font's transform: what the face's slot gives for a glyph loaded
+// with the font's transform, taken from the cache. False when FreeType
+// cannot load the glyph.
+bool GlyphAdvance(EngineFont& f, HGLYPH hg, FT_Vector* advance) {
+  GlyphCache* cache = Glyphs();
+  if (!cache) {
+    if (FT_Set_Transform(f.face, &f.matrix, nullptr), FT_Load_Glyph(f.face, hg, FT_LOAD_TARGET_MONO)) return false;
+    *advance = f.face->glyph->advance;
+    return true;
+  }
+  FTC_ScalerRec scaler{};
+  scaler.face_id = const_cast<FontAlias*>(f.alias);
+  scaler.height = FT_UInt(f.charHeight);
+  scaler.pixel = 0;
+  scaler.x_res = scaler.y_res = 72;
+  FT_Glyph glyph = nullptr;
+  if (FTC_ImageCache_LookupScaler(cache->images, &scaler, FT_LOAD_TARGET_MONO, FT_UInt(hg), &glyph, nullptr))
+    return false;
+  // The cached glyph's advance is 16.16; the slot's 26.6, then transformed.
+  advance->x = glyph->advance.x >> 10;
+  advance->y = glyph->advance.y >> 10;
+  FT_Vector_Transform(advance, &f.matrix);
+  return true;
 }
 
 EngineFont* FontOf(FONTOBJ* fo) {
@@ -296,7 +356,9 @@ FONTOBJ* CreateEngineFont(const EngineFontSpec& spec, std::string* error) {
     FT_Done_Face(f->face);
     return fail("no memory for the font transform");
   }
-  if (FT_Set_Char_Size(f->face, 0, FT_F26Dot6(std::lround(f->ppem * 64)), 72, 72)) {
+  f->alias = alias;
+  f->charHeight = FT_F26Dot6(std::lround(f->ppem * 64));
+  if (FT_Set_Char_Size(f->face, 0, f->charHeight, 72, 72)) {
     FT_Done_Face(f->face);
     return fail("the font cannot take that size");
   }
@@ -366,9 +428,10 @@ STROBJ* CreateEngineString(FONTOBJ* font, const EngineStringSpec& spec) {
     GLYPHPOS& gp = str->glyphs[i];
     gp.hg = hg;
     double advX = 0, advY = 0;
-    if (LoadGlyph(*f, hg, FT_LOAD_TARGET_MONO)) {
-      advX = f->face->glyph->advance.x / 64.0;
-      advY = -f->face->glyph->advance.y / 64.0;
+    FT_Vector advance;
+    if (GlyphAdvance(*f, hg, &advance)) {
+      advX = advance.x / 64.0;
+      advY = -advance.y / 64.0;
     }
     if (spec.vertical) advX = 0, advY = f->ppem;
     if (fixedPitch) {

@@ -80,14 +80,22 @@ Answer QuerySectionNames(LPCWSTR fileName) {
 }
 
 DWORD EditFile(LPCWSTR fileName, const std::function<bool(Document&)>& edit) {
+  return EditFileFrom(fileName, nullptr, edit);
+}
+
+DWORD EditFileFrom(LPCWSTR fileName, const std::string* base, const std::function<bool(Document&)>& edit) {
   std::string hostPath;
   if (DWORD error = ResolveFile(fileName, hostPath)) return error;
   PathLock lock("profile", hostPath);
   if (lock.error()) return lock.error();
   Document doc;
-  DWORD error = LoadHost(hostPath, doc);
-  if (error != 0 && error != ERROR_FILE_NOT_FOUND) return error;
-  if (!edit(doc)) return 0;
+  if (base) {
+    doc = Parse(*base, AnsiCodePage());
+  } else {
+    DWORD error = LoadHost(hostPath, doc);
+    if (error != 0 && error != ERROR_FILE_NOT_FOUND) return error;
+  }
+  if (!edit(doc)) return base ? ReplaceHostFile(hostPath, *base) : 0;
   return ReplaceHostFile(hostPath, Serialize(doc));
 }
 

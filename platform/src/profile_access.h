@@ -25,6 +25,9 @@ Answer QuerySectionNames(LPCWSTR fileName);
 // changed, all under the file's lock. A missing file reads as empty (and is
 // created only when the edit changes something). 0 or a Windows error.
 DWORD EditFile(LPCWSTR fileName, const std::function<bool(Document&)>& edit);
+// EditFile starting from base (when not null) in place of the file's bytes;
+// base is written even when edit changes nothing.
+DWORD EditFileFrom(LPCWSTR fileName, const std::string* base, const std::function<bool(Document&)>& edit);
 
 // Copies an answer into buf of size units: a string is cut to size - 1 and
 // the count copied returned; a cut list ends with two zeros and gives size - 2.

@@ -5,6 +5,7 @@
 #include "winbase.h"
 #include "winerror.h"
 #include "winprofile.h"
+#include "zolp_profile_writes.h"
 
 using namespace zolp::profile;
 
@@ -113,4 +114,26 @@ UINT WINAPI GetProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault) {
 
 BOOL WINAPI WriteProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString) {
   return WritePrivateProfileStringW(lpAppName, lpKeyName, lpString, u"win.ini");
+}
+
+BOOL WINAPI ZolpWritePrivateProfileStringsW(LPCWSTR lpFileName, LPCVOID lpBase, DWORD nBaseBytes,
+                                            const ZOLP_PROFILE_WRITE* lpWrites, DWORD nWrites) {
+  if (nWrites && !lpWrites) return Finish(ERROR_INVALID_PARAMETER);
+  std::string base;
+  if (lpBase) base.assign(static_cast<const char*>(lpBase), nBaseBytes);
+  return Finish(EditFileFrom(lpFileName, lpBase ? &base : nullptr, [&](Document& doc) {
+    // Each write sees the document the ones before it left, as one call
+    // after another would; the file changes when any of them changed it.
+    bool changed = false;
+    for (DWORD i = 0; i < nWrites; ++i) {
+      const ZOLP_PROFILE_WRITE& w = lpWrites[i];
+      if (!w.lpAppName) continue;
+      std::u16string section(w.lpAppName);
+      if (w.lpEntries) changed = ReplaceSection(doc, section, SplitList(w.lpEntries)) || changed;
+      else if (!w.lpKeyName) changed = DeleteSection(doc, section) || changed;
+      else if (!w.lpString) changed = DeleteKey(doc, section, w.lpKeyName) || changed;
+      else changed = SetValue(doc, section, w.lpKeyName, w.lpString) || changed;
+    }
+    return changed;
+  }));
 }

@@ -90,6 +90,11 @@ class PixelTranslation {
   ULONG operator()(ULONG value) const;
   // Translates a run of values in place.
   void Run(ULONG* values, size_t count) const;
+  // For a translation of 24- or 32-bit BGR colours to a palette of two
+  // colours: tables by blue, green and red byte whose sum is above 0 exactly
+  // when the colour is nearer the second entry (the value is 1). False for
+  // any other translation.
+  bool TwoColourTables(LONG tables[3][256]) const;
   // The colours behind the values, for halftoning: set by Between, else the
   // formats' defaults.
   const ColourDescription* source() const { return described_ ? &source_ : nullptr; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include "raster.h"
+#include "raster_bits.h"
 
 namespace zolp {
 
@@ -44,6 +45,25 @@ void CopyPixels(const RasterBitmap& target, const RECTL& r, const RasterBitmap& 
   for (LONG y = r.top; y < r.bottom; ++y)
     for (LONG x = r.left; x < r.right; ++x)
       RasterPutPixel(target, x, y, RasterGetPixel(source, sx + x - r.left, sy + y - r.top));
+}
+
+// A straight copy of 24- or 32-bit colours into one bit a pixel, a row at a
+// time through the translation's channel tables; false when the
+// translation has none.
+bool CopyToTwoColours(const RasterBitmap& target, const RECTL& r, const RasterBitmap& source, LONG sx, LONG sy,
+                      const PixelTranslation& xlate) {
+  LONG tables[3][256];
+  const ULONG bits = RasterFormatBits(source.format);
+  if (target.format != BMF_1BPP || (bits != 24 && bits != 32) || !xlate.TwoColourTables(tables)) return false;
+  const size_t step = bits / 8;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    const BYTE* p = source.Row(sy + y - r.top) + size_t(sx) * step;
+    BitRowWriter out(target.Row(y), r.left);
+    for (LONG x = r.left; x < r.right; ++x, p += step)
+      out.Put(tables[0][p[0]] + tables[1][p[1]] + tables[2][p[2]] > 0 ? 1 : 0);
+    out.Finish();
+  }
+  return true;
 }
 
 }  // namespace
@@ -151,6 +171,7 @@ bool RasterBitBlt(const BlitRequest& q, const RasterClip& clip) {
       CopyPixels(q.target, r, source, r.left + dx, r.top + dy);
       continue;
     }
+    if (!masked && fore == 0xCC && CopyToTwoColours(q.target, r, source, r.left + dx, r.top + dy, xlate)) continue;
     if (solidFill || (!masked && (fore == 0x00 || fore == 0xFF))) {
       RasterFill(q.target, r, solidFill ? q.brush->value : ApplyRop3(fore, 0, 0, 0) & valueMask);
       continue;

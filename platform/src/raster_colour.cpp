@@ -132,6 +132,20 @@ void PixelTranslation::Run(ULONG* values, size_t count) const {
   }
 }
 
+bool PixelTranslation::TwoColourTables(LONG tables[3][256]) const {
+  if (kind_ != kColours || source_.mode != PAL_BGR || target_.mode != PAL_INDEXED || target_.entries.size() != 2)
+    return false;
+  // Distance(c, a) - Distance(c, b) is, channel by channel,
+  // weight * (b - a) * (2c - a - b): the colour goes to the second entry
+  // when the sum is above 0 (a tie keeps the first, as ValueOf does).
+  static const LONG kWeights[3] = {11, 59, 30};  // blue, green, red
+  for (int k = 0; k < 3; ++k) {
+    const LONG a = LONG((target_.entries[0] >> (8 * k)) & 0xFF), b = LONG((target_.entries[1] >> (8 * k)) & 0xFF);
+    for (LONG c = 0; c < 256; ++c) tables[k][c] = kWeights[k] * (b - a) * (2 * c - a - b);
+  }
+  return true;
+}
+
 ULONG PixelTranslation::operator()(ULONG value) const {
   switch (kind_) {
     case kIdentity: return value;

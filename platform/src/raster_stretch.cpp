@@ -5,7 +5,9 @@
 // The result then goes through the ROP4 with the brush and the destination.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "raster.h"
+#include "raster_bits.h"
 
 namespace zolp {
 
@@ -78,6 +80,20 @@ class Ditherer {
     }
   }
 
+  // For a two-colour target: the level of each lightness (below every
+  // threshold: -1, above every one: 64), the dark value and the origin;
+  // false for other targets.
+  bool TwoToneLevels(LONG levels[256], ULONG* dark, POINTL* origin) const {
+    if (!twoTone_) return false;
+    for (LONG g = 0; g < 256; ++g)
+      levels[g] = g <= LONG(lowGrey_) ? -1
+                  : g >= LONG(highGrey_) ? 64
+                                         : (g - LONG(lowGrey_)) * 64 / LONG(highGrey_ - lowGrey_);
+    *dark = dark_;
+    *origin = origin_;
+    return true;
+  }
+
   ULONG Value(ULONG rgb, LONG x, LONG y) const {
     if (!twoTone_ && step_ == 0) return target_.ValueOf(rgb);
     LONG t = kBayer[((y - origin_.y) % 8 + 8) % 8][((x - origin_.x) % 8 + 8) % 8];
@@ -104,6 +120,81 @@ class Ditherer {
   ULONG dark_ = 0, lowGrey_ = 0, highGrey_ = 255;
   LONG step_ = 0;
 };
+
+// A halftone of 24- or 32-bit colours onto one bit a pixel without a
+// colour adjustment, each destination row from one source row: lightness by
+// channel tables, its level by a table, the level against the matrix.
+// False when the request is not of that kind.
+bool HalftoneToTwoTones(const RasterBitmap& target, const RECTL& r, const RECTL& dest, const RasterBitmap& source,
+                        const AxisMap& columns, const AxisMap& rows, const Ditherer& dither) {
+  const ULONG bits = RasterFormatBits(source.format);
+  LONG levels[256];
+  ULONG dark = 0;
+  POINTL origin{};
+  if (target.format != BMF_1BPP || (bits != 24 && bits != 32) || !dither.TwoToneLevels(levels, &dark, &origin))
+    return false;
+  // Grey() as sums of three lookups: (306 r + 601 g + 117 b) >> 10.
+  ULONG grey[3][256];
+  for (ULONG c = 0; c < 256; ++c) grey[0][c] = 117 * c, grey[1][c] = 601 * c, grey[2][c] = 306 * c;
+  const size_t step = bits / 8;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    const LONG sy = rows.first[size_t(y - dest.top)];
+    if (rows.span[size_t(y - dest.top)] != 1 || sy < 0 || sy >= source.height) return false;
+  }
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    const BYTE* from = source.Row(rows.first[size_t(y - dest.top)]);
+    const BYTE* matrix = kBayer[((y - origin.y) % 8 + 8) % 8];
+    LONG column = ((r.left - origin.x) % 8 + 8) % 8;
+    BitRowWriter out(target.Row(y), r.left);
+    for (LONG x = r.left; x < r.right; ++x, column = (column + 1) & 7) {
+      const LONG sx = columns.first[size_t(x - dest.left)];
+      if (sx < 0 || sx >= source.width) {
+        out.Keep();
+        continue;
+      }
+      const BYTE* p = from + size_t(sx) * step;
+      const LONG level = levels[(grey[0][p[0]] + grey[1][p[1]] + grey[2][p[2]]) >> 10];
+      out.Put(level > LONG(matrix[column]) ? 1 - dark : dark);
+    }
+    out.Finish();
+  }
+  return true;
+}
+
+// A stretch that only moves pixels: the same format of whole bytes a pixel
+// on both sides, no translation, no halftone, no mask, no operation but
+// the copy, each destination row from one source row. A row is one memcpy
+// where its columns follow each other in the source, else the pixels are
+// copied one by one. False when the request is not of that kind.
+bool CopyStretchedRows(const RasterBitmap& target, const RECTL& r, const RECTL& dest, const RasterBitmap& source,
+                       const AxisMap& columns, const AxisMap& rows) {
+  const ULONG bits = RasterFormatBits(source.format);
+  // A bitmap stretched onto itself reads each row whole before it writes it: not here.
+  if (source.format != target.format || bits < 8 || source.scan0 == target.scan0) return false;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    const LONG sy = rows.first[size_t(y - dest.top)];
+    if (rows.span[size_t(y - dest.top)] != 1 || sy < 0 || sy >= source.height) return false;
+  }
+  const size_t step = bits / 8;
+  const LONG* first = columns.first.data() + (r.left - dest.left);
+  const LONG n = r.right - r.left;
+  bool inside = true, straight = true;
+  for (LONG i = 0; i < n; ++i) {
+    inside = inside && first[i] >= 0 && first[i] < source.width;
+    straight = straight && first[i] == first[0] + i;
+  }
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    const BYTE* from = source.Row(rows.first[size_t(y - dest.top)]);
+    BYTE* to = target.Row(y) + size_t(r.left) * step;
+    if (inside && straight) {
+      std::memcpy(to, from + size_t(first[0]) * step, size_t(n) * step);
+      continue;
+    }
+    for (LONG i = 0; i < n; ++i, to += step)
+      if (first[i] >= 0 && first[i] < source.width) std::memcpy(to, from + size_t(first[i]) * step, step);
+  }
+  return true;
+}
 
 double Unit(LONG v) { return std::clamp(double(v) / 255.0, 0.0, 1.0); }
 
@@ -187,7 +278,20 @@ bool RasterStretchBlt(const StretchRequest& q, const RasterClip& clip) {
   std::vector<ULONG> rowValues(rowWise ? size_t(source.width) : 0), D;
   LONG cachedRow = -1;
 
+  // The common halftone of a colour page onto a one-bit band.
+  const bool plainHalftone = halftone && !masked && fore == 0xCC && rowWise && adjustment.caSize == 0 &&
+                             describedSource && sourceColours.mode == PAL_BGR;
+
+  // A colour page copied onto a band of its own format.
+  const bool plainCopy = !halftone && !masked && fore == 0xCC && rowWise && xlate.IsIdentity();
+
   for (const RECTL& r : pieces) {
+    if (plainHalftone && r.left < r.right && r.top < r.bottom &&
+        HalftoneToTwoTones(q.target, r, dest, source, columns, rows, dither))
+      continue;
+    if (plainCopy && r.left < r.right && r.top < r.bottom &&
+        CopyStretchedRows(q.target, r, dest, source, columns, rows))
+      continue;
     for (LONG y = r.top; y < r.bottom; ++y) {
       const LONG sy = rows.first[size_t(y - dest.top)], spanY = rows.span[size_t(y - dest.top)];
       if (sy < sourceBounds.top || sy + spanY > sourceBounds.bottom) continue;

@@ -2,6 +2,7 @@
 // encoders, driven directly with a writer of the test's own.
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 #include <gtest/gtest.h>
 #include "../../src/code64/gr64/records.h"
@@ -52,6 +53,38 @@ TEST_F(StreamTest, MoreThanOneMebibytePendingFlushesAtTheNextNewBlock) {
   uint64_t total = 0;
   for (uint32_t n : lengths) total += n;
   EXPECT_EQ(total, 0x100004u);
+}
+
+// Pages of image rows: the blocks of one flush are filled again after it,
+// block for block, and the blocks written keep the sizes of fresh ones.
+TEST_F(StreamTest, BlocksOfAFlushAreFilledAgainAfterIt) {
+  std::vector<BYTE*> first;
+  for (int i = 0; i < 3; ++i) first.push_back(ReserveRecord(stream(), 30000));
+  ASSERT_TRUE(FlushStream(stream()));
+  EXPECT_EQ(RecordBlockLengths(received_), (std::vector<uint32_t>{0, 30000, 30000, 30000}));
+  received_.bytes.clear();
+  std::set<BYTE*> again;
+  for (int i = 0; i < 3; ++i) again.insert(ReserveRecord(stream(), 30000));
+  EXPECT_EQ(again, std::set<BYTE*>(first.begin(), first.end()));
+  // A kept block never lends its room to a record of another block size.
+  BYTE* small = ReserveRecord(stream(), 1000);  // more than the 720 bytes the last block has left
+  EXPECT_EQ(again.count(small), 0u);
+  EXPECT_EQ(stream()->tail->end - reinterpret_cast<BYTE*>(stream()->tail + 1), 10240);
+  ASSERT_TRUE(FlushStream(stream()));
+  EXPECT_EQ(RecordBlockLengths(received_), (std::vector<uint32_t>{0, 30000, 30000, 30000, 1000}));
+  // What is kept is bounded; the end of the document gives it back.
+  EXPECT_LE(stream()->spareBytes, kStreamSpareBytes);
+  FreeSpareStreamBlocks(stream());
+  EXPECT_EQ(stream()->spare, nullptr);
+  EXPECT_EQ(stream()->spareBytes, 0u);
+}
+
+TEST_F(StreamTest, KeptBlocksStayWithinTheirBound) {
+  // 1 MiB records: two of them fill what a stream keeps, the third goes back to the pool.
+  for (int i = 0; i < 3; ++i) ASSERT_NE(ReserveRecord(stream(), 0x100000), nullptr);
+  ASSERT_TRUE(FlushStream(stream()));
+  EXPECT_LE(stream()->spareBytes, kStreamSpareBytes);
+  EXPECT_GT(stream()->spareBytes, 0u);
 }
 
 TEST_F(StreamTest, WritesGoOutInChunksOfFourKilobytes) {

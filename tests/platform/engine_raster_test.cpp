@@ -314,6 +314,110 @@ TEST(EngineRaster, HalftoneDithersToTheTargetsColours) {
   EXPECT_NEAR(double(grey8.At(2, 2)), 127.0, 2.0);
 }
 
+// Colour pages onto one bit a pixel go a row at a time through tables; a
+// mask that lets every pixel through takes the pixel-by-pixel way. Both
+// give the same bits, at any bit position of the row, for any two colours,
+// with 24- and 32-bit sources, and leave the bits outside the clip alone.
+TEST(EngineRaster, OneBitConversionsByTableMatchThePixelByPixelWay) {
+  const LONG w = 61, h = 19;
+  const std::vector<std::vector<ULONG>> palettes = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000},
+                                                    {0x2040C0, 0xF0E010}, {0x808080, 0x808080}};
+  for (ULONG format : {ULONG(BMF_24BPP), ULONG(BMF_32BPP)}) {
+    zolp::OwnedRaster source;
+    ASSERT_TRUE(source.Allocate(w, h, format));
+    for (LONG y = 0; y < h; ++y)
+      for (LONG x = 0; x < w; ++x)
+        zolp::RasterPutPixel(source.view, x, y, ULONG((x * 37 + y * 11) & 0xFF) << 16 | ULONG((x * 5 + y * 53) & 0xFF) << 8 |
+                                                   ULONG((x * 91 + y * 7) & 0xFF));
+    zolp::OwnedRaster mask;
+    ASSERT_TRUE(mask.Allocate(w + 8, h, BMF_1BPP));
+    zolp::RasterFill(mask.view, mask.view.Bounds(), 1);
+    for (const auto& colours : palettes) {
+      SCOPED_TRACE(colours[0]);
+      const zolp::PixelTranslation xlate = zolp::PixelTranslation::Between(
+          zolp::ColourDescription::ForFormat(format), format, Indexed(colours), BMF_1BPP);
+      zolp::RasterClip clip;
+      clip.all = false;
+      clip.rects = {{3, 0, 37, 7}, {9, 7, 66, 19}};
+      auto run = [&](bool table, bool halftone) {
+        zolp::OwnedRaster out;
+        EXPECT_TRUE(out.Allocate(w + 8, h, BMF_1BPP));
+        for (LONG y = 0; y < h; ++y)
+          for (LONG x = 0; x < w + 8; ++x) zolp::RasterPutPixel(out.view, x, y, ULONG((x ^ y) & 1));
+        const RECTL target{2, 0, 2 + w, h};
+        bool ok;
+        if (halftone) {
+          zolp::StretchRequest q;
+          q.target = out.view;
+          q.targetRect = target;
+          q.source = &source.view;
+          q.sourceRect = source.view.Bounds();
+          q.translation = &xlate;
+          q.mode = HALFTONE;
+          q.halftoneOrigin = {1, 2};
+          if (!table) q.mask = &mask.view, q.rop4 = 0xAACC;
+          ok = zolp::RasterStretchBlt(q, clip);
+        } else {
+          zolp::BlitRequest q;
+          q.target = out.view;
+          q.targetRect = target;
+          q.source = &source.view;
+          q.translation = &xlate;
+          if (!table) q.mask = &mask.view, q.rop4 = 0xAACC;
+          ok = zolp::RasterBitBlt(q, clip);
+        }
+        EXPECT_TRUE(ok);
+        return out.bits;
+      };
+      EXPECT_EQ(run(true, false), run(false, false)) << "copy";
+      EXPECT_EQ(run(true, true), run(false, true)) << "halftone";
+    }
+  }
+}
+
+// A colour image stretched onto a band of its format moves rows or pixels
+// without looking at them; the pixel-by-pixel way (a mask that lets every
+// pixel through) gives the same band, for copies, enlargements, mirrors
+// and sources that reach past the band.
+TEST(EngineRaster, ColourStretchesByRowsMatchThePixelByPixelWay) {
+  const LONG w = 23, h = 11;
+  for (ULONG format : {ULONG(BMF_8BPP), ULONG(BMF_16BPP), ULONG(BMF_24BPP), ULONG(BMF_32BPP)}) {
+    zolp::OwnedRaster source;
+    ASSERT_TRUE(source.Allocate(w, h, format));
+    for (LONG y = 0; y < h; ++y)
+      for (LONG x = 0; x < w; ++x) zolp::RasterPutPixel(source.view, x, y, ULONG(x * 0x10305 + y * 0x70B0D + 0x5A000000));
+    zolp::OwnedRaster mask;
+    ASSERT_TRUE(mask.Allocate(w + 8, h + 8, BMF_1BPP));
+    zolp::RasterFill(mask.view, mask.view.Bounds(), 1);
+    const struct {
+      RECTL target, source;
+    } cases[] = {{{0, 0, w, h}, {0, 0, w, h}},
+                 {{5, -3, 5 + 3 * w, -3 + 3 * h}, {0, 0, w, h}},
+                 {{40, 20, 1, 1}, {2, 1, w, h}},
+                 {{-4, 2, 30, 9}, {-2, 0, w + 3, h}}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << format << " " << c.target.left << "," << c.target.top);
+      auto run = [&](bool rows) {
+        zolp::OwnedRaster out;
+        EXPECT_TRUE(out.Allocate(48, 24, format));
+        zolp::RasterFill(out.view, out.view.Bounds(), 0x77);
+        zolp::StretchRequest q;
+        q.target = out.view;
+        q.targetRect = c.target;
+        q.source = &source.view;
+        q.sourceRect = c.source;
+        if (!rows) q.mask = &mask.view, q.rop4 = 0xAACC;
+        zolp::RasterClip clip;
+        clip.all = false;
+        clip.rects = {{3, 0, 41, 13}, {0, 13, 48, 24}};
+        EXPECT_TRUE(zolp::RasterStretchBlt(q, clip));
+        return out.bits;
+      };
+      EXPECT_EQ(run(true), run(false));
+    }
+  }
+}
+
 TEST(EngineRaster, StretchBltRopMixesTheBrush) {
   Bitmap source(2, 2, BMF_8BPP), target(4, 4, BMF_8BPP);
   source.Fill(0x0F);

@@ -345,6 +345,10 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
   HostRun missing = Run({"ui", "Sample", "--script", File("missing.txt", "combo 2017 text No Such Paper\nok\n")});
   EXPECT_EQ(missing.code, 1) << missing.output;
   EXPECT_NE(missing.output.find("step failed: combo 2017"), std::string::npos) << missing.output;
+  // So does a step the sheet closed before.
+  HostRun late = Run({"ui", "Sample", "--script", File("late.txt", "ok\nclick 1\n")});
+  EXPECT_EQ(late.code, 1) << late.output;
+  EXPECT_NE(late.output.find("1 step of the script did not run"), std::string::npos) << late.output;
 }
 
 // A job whose output cannot be written (the file may grow no further, as on a

@@ -3,13 +3,15 @@
 // text pages of about 5,000 characters on each text path (printer font, glyph
 // outlines, glyph bitmaps) through the graphics library (a temporary machine
 // root with the sample printer, the stream written by the spool helper to a
-// file), then pages of many small drawing records through the print stream
-// alone, and reports pages per second and bytes per page. Image pages (a
-// full-page 24-bit bitmap in vector mode, a raster page drawn band by band)
-// are set against the memory-bandwidth floor: copying the page's pixel bytes
-// once with memcpy.
+// file), image pages (a full-page 24-bit bitmap in vector mode, a raster page
+// drawn band by band), then pages of many small drawing records through the
+// print stream alone. Each kind gets one row: milliseconds a page, stream
+// bytes a page, and the floor set against it, measured in the same run:
+// copying the page's bytes once with memcpy (the pixel bytes of an image
+// page, the stream bytes of any other), with the ratio of the two.
 //
 // usage: bench_print [PAGES] [RECORDS_PER_PAGE]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,35 @@ BOOL CountingWrite(ULONG_PTR, const void*, DWORD length, DWORD* written) {
   g_written += length;
   *written = length;
   return TRUE;
+}
+
+// Seconds of copying `bytes` once with memcpy, the median of repeated copies
+// over at least a tenth of a second: the floor no page of that size can beat.
+double MemcpySeconds(size_t bytes) {
+  if (bytes == 0) return 0;
+  std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+  std::vector<double> times;
+  auto begin = Clock::now();
+  while (times.size() < 5 || Seconds(Clock::now() - begin) < 0.1) {
+    auto start = Clock::now();
+    std::memcpy(to.data(), from.data(), bytes);
+    times.push_back(Seconds(Clock::now() - start));
+    from[times.size() % bytes] = BYTE(times.size());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void PrintHeading() {
+  std::printf("%-44s %10s %12s %14s %10s %8s\n", "page kind", "ms/page", "bytes/page", "floor bytes", "floor ms",
+              "ratio");
+}
+
+// One row: the page kind's time a page against the memcpy of floorBytes.
+void Report(const char* label, int pages, double seconds, double bytesPerPage, size_t floorBytes, bool ok) {
+  const double ms = seconds * 1e3 / pages, floor = MemcpySeconds(floorBytes) * 1e3;
+  std::printf("%-44s %10.3f %12.0f %14zu %10.3f %8.1f%s\n", label, ms, bytesPerPage, floorBytes, floor,
+              floor > 0 ? ms / floor : 0.0, ok ? "" : "  (a call failed)");
 }
 
 // A machine root with the sample printer and its driver files; the empty
@@ -108,8 +139,7 @@ void BenchDriverPages(const std::filesystem::path& build, int pages, const char*
   zolp::UnloadGraphicsDriver(driver);
   ClosePrinter(printer);
   uintmax_t bytes = std::filesystem::file_size(root + "/bench.zolp");
-  std::printf("%s through the driver: %d pages in %.3f s: %.0f pages/s, %.0f bytes/page%s\n", label, pages, s,
-              pages / s, double(bytes) / pages, ok ? "" : " (a call failed)");
+  Report(label, pages, s, double(bytes) / pages, size_t(bytes / uintmax_t(pages)), ok);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
@@ -136,20 +166,6 @@ void BenchTextPages(const std::filesystem::path& build, int pages) {
   outlines.font.fsType = FM_READONLY_EMBED;  // embedding rights that make the driver send outlines
   BenchDriverPages(build, pages, "text pages as glyph outlines", false, &outlines, VectorText);
   BenchDriverPages(build, pages, "text pages as glyph bitmaps", false, &text, BitmapText);
-}
-
-// Pages per second of copying `bytes` once with memcpy: the floor no image
-// page of that size can beat.
-double MemcpyPagesPerSecond(size_t bytes) {
-  std::vector<BYTE> from(bytes, 0x5A), to(bytes);
-  int copies = 0;
-  auto start = Clock::now();
-  do {
-    std::memcpy(to.data(), from.data(), bytes);
-    from[size_t(copies) % bytes] = BYTE(copies);
-    ++copies;
-  } while (Seconds(Clock::now() - start) < 0.5);
-  return copies / Seconds(Clock::now() - start);
 }
 
 // Image pages through the driver: the full-page 24-bit test image in vector
@@ -199,11 +215,8 @@ void BenchImagePages(const std::filesystem::path& build, int pages, bool raster)
   DestroySettingsContext(ctx, kDestroyNow);
   ClosePrinter(printer);
   uintmax_t bytes = std::filesystem::file_size(root + "/bench.zolp");
-  std::printf("%s through the driver (%ld x %ld): %d pages in %.3f s: %.2f pages/s, %.0f bytes/page; "
-              "memcpy of the page's %zu pixel bytes: %.1f pages/s%s\n",
-              raster ? "raster pages" : "full-page 24-bit image pages", long(size.cx), long(size.cy), pages, s,
-              pages / s, double(bytes) / pages, pageBytes, MemcpyPagesPerSecond(pageBytes),
-              ok ? "" : " (a call failed)");
+  Report(raster ? "raster pages (pixel bytes of the bands)" : "full-page 24-bit image pages (pixel bytes)", pages, s,
+         double(bytes) / pages, pageBytes, ok);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
@@ -234,9 +247,9 @@ void BenchRecords(int pages, int records) {
     FlushStream(stream);
   }
   double s = Seconds(Clock::now() - start);
-  std::printf("%d colour and rectangle records a page through the stream: %d pages in %.3f s: %.0f pages/s, "
-              "%.0f bytes/page\n",
-              records, pages, s, pages / s, double(g_written) / pages);
+  char label[64];
+  std::snprintf(label, sizeof label, "%d colour and rectangle records (stream)", records);
+  Report(label, pages, s, double(g_written) / pages, size_t(g_written / uint64_t(pages)), true);
   DestroyDevicePool(pool);
 }
 
@@ -250,6 +263,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path build = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
+  PrintHeading();
   BenchDriverPages(build, pages, "empty pages", false, nullptr, nullptr);
   BenchDriverPages(build, pages, "vector test pages", true, nullptr, nullptr);
   BenchTextPages(build, pages < 50 ? pages : 50);

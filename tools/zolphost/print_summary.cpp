@@ -47,8 +47,9 @@ void PrintSummary(const JobOptions& job, const std::string& output, const zolpst
   // The pages the stream holds, not the pages asked for.
   const size_t pages = s.pages.size();
   std::string note;
+  if (pages != size_t(job.pages)) note = ", " + std::to_string(job.pages) + " asked";
   if (!replaced.empty())
-    note = ", " + std::to_string(replaced.size()) + (replaced.size() == 1 ? " setting" : " settings") + " replaced";
+    note += ", " + std::to_string(replaced.size()) + (replaced.size() == 1 ? " setting" : " settings") + " replaced";
   std::printf("printed %zu page%s of \"%s\" on %s to %s (%zu bytes, %zu blocks)%s\n", pages, pages == 1 ? "" : "s",
               Printable(job.document).c_str(), Printable(job.printer).c_str(), Printable(output).c_str(),
               s.bytes.size(), s.blocks.size(), note.c_str());

@@ -145,7 +145,13 @@ int Ui(const Args& args) {
   }
   ClosePrinter(printer);
   FreeLibrary(library);
-  // A step that found nothing to act on is a failed script, not a quiet one.
+  // Steps never run (the sheet did not open, or closed before them) and a
+  // step that found nothing to act on make a failed script, not a quiet one.
+  if (size_t left = zolp::ui::StepsLeft()) {
+    std::fprintf(stderr, "zolphost: %zu step%s of the script did not run (the sheet did not open, or closed first)\n",
+                 left, left == 1 ? "" : "s");
+    code = 1;
+  }
   for (const std::string& event : zolp::ui::EventLog())
     if (event.rfind("step failed", 0) == 0) {
       std::fprintf(stderr, "zolphost: %s\n", Printable(event).c_str());

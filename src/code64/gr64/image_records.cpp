@@ -58,17 +58,35 @@ void WriteImageHeader(BYTE* r, const ImagePlacement& at, DWORD format, DWORD len
 
 namespace {
 
-// Turns 24-bit rows (blue, green, red) into 8-bit grey, a buffer at a time.
+// The room left in the sink's window, a new window reserved when it is full;
+// 0 once a window could not be reserved or the record is complete.
+uint64_t ImageSinkRoom(ImageRecordSink& sink) {
+  if (sink.at == sink.end) {
+    if (sink.left == 0 || sink.failed) return 0;
+    DWORD w = DWORD(std::min(sink.left, sink.window));
+    BYTE* r = ReserveRecord(sink.stream, w);
+    if (!r) {
+      sink.failed = true;
+      return 0;
+    }
+    sink.at = r;
+    sink.end = r + w;
+    sink.left -= w;
+  }
+  return uint64_t(sink.end - sink.at);
+}
+
+// Turns 24-bit rows (blue, green, red) into 8-bit grey straight into the
+// record's windows.
 bool PutGreyRow(ImageRecordSink& sink, const BYTE* row, uint64_t width, uint64_t outRowBytes) {
-  BYTE buffer[4096];
   uint64_t done = 0;
   while (done < width) {
-    size_t n = size_t(std::min<uint64_t>(sizeof buffer, width - done));
-    for (size_t i = 0; i < n; ++i) {
-      const BYTE* p = row + 3 * (done + i);
-      buffer[i] = BYTE((306u * p[2] + 601u * p[1] + 117u * p[0]) >> 10);
-    }
-    if (!PutImageBytes(&sink, buffer, n)) return false;
+    const uint64_t room = ImageSinkRoom(sink);
+    if (room == 0) return false;
+    const size_t n = size_t(std::min<uint64_t>(room, width - done));
+    const BYTE* p = row + 3 * done;
+    for (size_t i = 0; i < n; ++i, p += 3) sink.at[i] = BYTE((306u * p[2] + 601u * p[1] + 117u * p[0]) >> 10);
+    sink.at += n;
     done += n;
   }
   return PutImageBytes(&sink, nullptr, outRowBytes - width);

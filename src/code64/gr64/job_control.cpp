@@ -379,6 +379,7 @@ GR_EXPORT BOOL WINAPI DrvEndDoc(SURFOBJ* surface, FLONG flags) {
   Pdev* pdev = CheckSurfacePdev(surface);
   if (!pdev) return FALSE;
   EndWriterDocument(pdev);
+  FreeSpareStreamBlocks(&pdev->stream);
   FreeJobName(pdev);
   pdev->stateFlags &= ~(kStateDocumentStarted | kStateCarriedOver);
   return TRUE;

@@ -7,10 +7,27 @@
 
 namespace {
 
+BYTE* PayloadStart(StreamBlock* block) { return reinterpret_cast<BYTE*>(block + 1); }
+
+// A kept block of exactly this payload capacity, taken off the spare chain.
+StreamBlock* TakeSpareBlock(OutputStream* stream, uint64_t capacity) {
+  for (StreamBlock** link = &stream->spare; *link; link = &(*link)->next) {
+    StreamBlock* block = *link;
+    if (uint64_t(block->end - PayloadStart(block)) != capacity) continue;
+    *link = block->next;
+    stream->spareBytes -= DWORD(capacity);
+    block->next = nullptr;
+    block->cursor = PayloadStart(block);
+    return block;
+  }
+  return nullptr;
+}
+
 StreamBlock* NewBlock(OutputStream* stream, DWORD n) {
   // Counted in 64 bits: a record near 4 GB must not wrap to a small block.
   uint64_t capacity = (uint64_t(n - 1) / kStreamBlockPayload + 1) * kStreamBlockPayload;
   if (capacity > 0xFFFFFFFFu - sizeof(StreamBlock)) return nullptr;
+  if (StreamBlock* kept = TakeSpareBlock(stream, capacity)) return kept;
   auto* block = static_cast<StreamBlock*>(DevicePoolAlloc(stream->device->pool, SIZE_T(sizeof(StreamBlock) + capacity)));
   if (!block) return nullptr;
   block->next = nullptr;
@@ -18,8 +35,6 @@ StreamBlock* NewBlock(OutputStream* stream, DWORD n) {
   block->end = block->cursor + capacity;
   return block;
 }
-
-BYTE* PayloadStart(StreamBlock* block) { return reinterpret_cast<BYTE*>(block + 1); }
 
 // The records of the first page of a pass-through job are dropped.
 bool DroppingRecords(const OutputStream* stream) {
@@ -78,6 +93,36 @@ void TrimLastRecord(OutputStream* stream, BYTE* end) {
   tail->cursor = start + ((used + 3) & ~size_t(3));
 }
 
+// The blocks after the first go to the spare chain while it has room for
+// them, the others back to the pool.
+void KeepStreamBlocks(OutputStream* stream) {
+  StreamBlock* block = stream->firstBlock.block.next;
+  stream->firstBlock.block.next = nullptr;
+  while (block) {
+    StreamBlock* next = block->next;
+    const DWORD capacity = DWORD(block->end - PayloadStart(block));
+    if (capacity <= kStreamSpareBytes - stream->spareBytes) {
+      block->next = stream->spare;
+      stream->spare = block;
+      stream->spareBytes += capacity;
+    } else {
+      DevicePoolFree(stream->device->pool, block);
+    }
+    block = next;
+  }
+}
+
+void FreeSpareStreamBlocks(OutputStream* stream) {
+  StreamBlock* block = stream->spare;
+  stream->spare = nullptr;
+  stream->spareBytes = 0;
+  while (block) {
+    StreamBlock* next = block->next;
+    DevicePoolFree(stream->device->pool, block);
+    block = next;
+  }
+}
+
 void FreeStreamBlocks(OutputStream* stream) {
   StreamBlock* block = stream->firstBlock.block.next;
   stream->firstBlock.block.next = nullptr;
@@ -98,7 +143,7 @@ BOOL FlushStream(OutputStream* stream) {
     BlockHeaderBytes header = MakeBlockHeader(kBlockRecordData, length);
     ok = WriteStreamBytes(stream, header.bytes, sizeof header.bytes) && WriteStreamBytes(stream, start, length);
   }
-  FreeStreamBlocks(stream);
+  KeepStreamBlocks(stream);
   ResetStream(stream);
   return ok;
 }

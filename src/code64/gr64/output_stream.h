@@ -9,6 +9,7 @@ struct Pdev;
 constexpr DWORD kStreamBlockPayload = 10240;     // payload of the first block; later ones are multiples
 constexpr DWORD kStreamFlushThreshold = 0x100000;  // pending bytes that make a new block flush first
 constexpr DWORD kStreamWriteChunk = 4096;        // bytes per writer call
+constexpr DWORD kStreamSpareBytes = 0x200000;    // payload kept for reuse after a flush
 
 struct StreamBlock {
   StreamBlock* next;  // null at the end of the chain
@@ -35,6 +36,11 @@ struct OutputStream {
   HMODULE writerModule;
   ULONG_PTR writerHandle;
   StreamWriteProc writeProc;
+  // Blocks of earlier flushes, kept for the next blocks of the same size:
+  // a page of images fills the same memory again instead of fresh memory
+  // at every flush. Their payload capacity together; at most kStreamSpareBytes.
+  StreamBlock* spare;
+  DWORD spareBytes;
 };
 
 // The chain back to the empty first block.
@@ -45,8 +51,8 @@ BYTE* ReserveRecord(OutputStream* stream, DWORD n);
 BYTE* ReserveZeroedRecord(OutputStream* stream, BYTE opcode, DWORD size);
 // The tail block's cursor back to `end`, rounded up to a multiple of 4.
 void TrimLastRecord(OutputStream* stream, BYTE* end);
-// Writes the pending records as record-data blocks; the blocks are freed and
-// the stream reset whatever the outcome.
+// Writes the pending records as record-data blocks; the blocks are kept for
+// reuse (or freed) and the stream reset whatever the outcome.
 BOOL FlushStream(OutputStream* stream);
 // Completes a record whose remaining `n` bytes could not be reserved: the
 // pending records are flushed and the rest goes out as zero bytes of record
@@ -57,3 +63,5 @@ BOOL CompleteRecordWithZeros(OutputStream* stream, DWORD n);
 BOOL WriteStreamBytes(OutputStream* stream, const void* bytes, DWORD length);
 // Frees every block after the first.
 void FreeStreamBlocks(OutputStream* stream);
+// Frees the blocks kept for reuse (the end of a document).
+void FreeSpareStreamBlocks(OutputStream* stream);

@@ -253,7 +253,7 @@ int HasPrinterBatchSettings(HANDLE printer) {
   WideCopy(section, kIniSectionNameMax + 1, name);
   SanitizeIniSectionName(section);
   WCHAR text[64] = {};
-  if (GetPrivateProfileSectionW(section, text, 64, ini) < 1) return 0;
+  if (ReadIniSectionEntries(section, text, 64, ini) < 1) return 0;
   return IsBatchSectionEmpty(ini, name) ? 0 : 1;
 }
 

@@ -76,8 +76,7 @@ int WriteGraphicsLibraryName(SettingsContext* ctx) {
 int WriteExcLibraryName(SettingsContext* ctx) {
   if (!ctx) return 0;
   WCHAR name[kExcNameChars] = {};
-  GetPrivateProfileStringW(u"DriversFileName", u"DriverEDFileName", u"", name, kExcNameChars,
-                           GetModelListIniPath(ctx));
+  ReadIniString(u"DriversFileName", u"DriverEDFileName", u"", name, kExcNameChars, GetModelListIniPath(ctx));
   return WritePrinterDataString(ctx->printer, name, TextBytesWithEnd(name), u"DriverEDFileName");
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <winddiui.h>
 #include "persistence/ini_access.h"
+#include "persistence/ini_gather.h"
 #include "persistence/process_locks.h"
 #include "persistence/settings_locations.h"
 #include "persistence/system_checks.h"
@@ -148,6 +149,8 @@ void RestoreClientAccount(HANDLE token) {
 }
 
 BOOL PrinterEventEntry(LPWSTR printerName, INT event, DWORD, LPARAM) {
+  // The settings files an event writes key by key are each written once.
+  IniWriteGather gather;
   switch (event) {
     case PRINTER_EVENT_ADD_CONNECTION: {
       PrinterAccountScope account;

@@ -1,6 +1,7 @@
 // Settings-file operations of the user-interface library.
 #include "ui64/install/settings_file_operations.h"
 #include "persistence/ini_access.h"
+#include "persistence/ini_gather.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "settings/context.h"
@@ -35,8 +36,10 @@ int SaveDefaultZstFieldRanges(SettingsContext* ctx) {
   if (!ReadModelDefaultZst(package, ctx)) return 1;
   MakeDriverDirPathIfRelative(package, ctx);
   const WCHAR* language = GetLanguageSection(ctx);
+  IniWriteGather gather;
   WriteSettingsFileHeader(package, nullptr, ctx, language, nullptr, 0);
   TransferPrinterFieldRanges(package, kPackageFieldFlags, ctx, language);
+  gather.Commit();
   return 1;
 }
 

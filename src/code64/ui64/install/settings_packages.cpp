@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "persistence/ini_access.h"
+#include "persistence/ini_gather.h"
 #include "persistence/settings_files.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
@@ -45,9 +46,9 @@ bool SetFileSlot(WCHAR* path, int i, const WCHAR* extension) {
 
 bool CopySection(const WCHAR* from, const WCHAR* fromFile, const WCHAR* to, const WCHAR* toFile, WCHAR* buffer,
                  bool mustExist) {
-  DWORD n = GetPrivateProfileSectionW(from, buffer, kSectionBufferChars, fromFile);
+  DWORD n = ReadIniSectionEntries(from, buffer, kSectionBufferChars, fromFile);
   if (n == 0) return !mustExist;
-  return WritePrivateProfileSectionW(to, buffer, toFile) != FALSE;
+  return WriteIniSectionEntries(to, buffer, toFile) != FALSE;
 }
 
 std::u16string ListFileOf(const WCHAR* chosenPath) {
@@ -277,7 +278,9 @@ int WritePackageListFile(WCHAR* packagePath, const WCHAR* chosenPath, SettingsCo
   return WideCopy(packagePath, MAX_PATH, list.c_str()) ? 1 : 0;
 }
 
-int ExportSettingsPackage(const WCHAR* chosenPath, WCHAR* packagePath, SettingsContext* ctx) {
+// The package's files: the header of the chosen file, the main file, the
+// preset and quality files and the list file.
+static int ExportPackageFiles(const WCHAR* chosenPath, WCHAR* packagePath, SettingsContext* ctx) {
   std::vector<WCHAR> buffer(kSectionBufferChars + 1);
   WritePackageHeader(chosenPath, ctx);
   if (!WritePackageMainFile(packagePath, buffer.data(), chosenPath, ctx)) return 0;
@@ -287,6 +290,13 @@ int ExportSettingsPackage(const WCHAR* chosenPath, WCHAR* packagePath, SettingsC
   if (!ExportQualityFiles(packagePath, buffer.data(), ctx)) return 0;
   if (locked) BroadcastModuleEvent(ctx, kEventPackageQualityFiles, packagePath);
   return WritePackageListFile(packagePath, chosenPath, ctx);
+}
+
+int ExportSettingsPackage(const WCHAR* chosenPath, WCHAR* packagePath, SettingsContext* ctx) {
+  // Every file of the package is written once, when it is complete.
+  IniWriteGather gather;
+  const int exported = ExportPackageFiles(chosenPath, packagePath, ctx);
+  return gather.Commit() && exported ? 1 : 0;
 }
 
 BOOL DeleteFolderOfFile(const WCHAR* filePath) {

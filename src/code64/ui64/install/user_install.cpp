@@ -336,8 +336,8 @@ int HandleRenamedPrinter(SettingsContext* ctx) {
   WCHAR bidiIni[MAX_PATH] = {};
   if (known && recorded[0] && MakeSettingsDirPath(bidiIni, MAX_PATH, kBidiIniName, ctx)[0]) {
     std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[kBidiSectionChars]());
-    if (text && GetPrivateProfileSectionW(recorded, text.get(), kBidiSectionChars, bidiIni) > 0)
-      WritePrivateProfileSectionW(current, text.get(), bidiIni);
+    if (text && ReadIniSectionEntries(recorded, text.get(), kBidiSectionChars, bidiIni) > 0)
+      WriteIniSectionEntries(current, text.get(), bidiIni);
   }
   InstallModelDefaultPresets(16, -1, ctx);
   RepairFreeSizesAndStamps(ctx);

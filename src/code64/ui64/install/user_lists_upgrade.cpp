@@ -41,11 +41,11 @@ void CopyKeptSection(const WCHAR* source, const WCHAR* target, const WCHAR* name
   WideCopy(section, kIniSectionNameMax + 1, kept.c_str());
   SanitizeIniSectionName(section);
   text[0] = text[1] = 0;
-  if (GetPrivateProfileSectionW(section, text, kSectionTextChars, source) == 0) return;
+  if (ReadIniSectionEntries(section, text, kSectionTextChars, source) == 0) return;
   WCHAR plain[kIniSectionNameMax + 1] = {};
   WideCopy(plain, kIniSectionNameMax + 1, name);
   SanitizeIniSectionName(plain);
-  WritePrivateProfileSectionW(plain, text, target);
+  WriteIniSectionEntries(plain, text, target);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// Gathered INI writes. While a gather is open on a thread, WriteIniString and
+// WriteIniSectionToFile keep what they would write, file by file and in
+// order, and the gather writes each file once when it commits (beside the
+// old file, flushed, renamed over it, under the file's lock): a save of a
+// thousand keys is one rewrite of each file it touches, not one per key, and
+// the files end byte for byte as the single writes would have left them.
+// Reads through this library's INI functions (ReadIniInt, ReadIniString,
+// LoadIniImage) write a file's gathered writes first, so they see them.
+#pragma once
+#include <windows.h>
+
+class IniWriteGather {
+ public:
+  // Opens a gather; one opened inside another joins it.
+  IniWriteGather();
+  // Writes what is still gathered; a failure is then lost: callers that
+  // report a result commit first.
+  ~IniWriteGather();
+  IniWriteGather(const IniWriteGather&) = delete;
+  IniWriteGather& operator=(const IniWriteGather&) = delete;
+  // Writes every gathered file now (an inner gather too, so that its
+  // caller's result is true); 1 when every file was written, else 0 with the
+  // last error of the first file that failed, which keeps its old content.
+  int Commit();
+
+ private:
+  bool outer_;
+};
+
+// Writes what is gathered for one file now; 1 when nothing was gathered or
+// it was written, else 0 with the last error set. A failure here also fails
+// the gather's commit (the reads that flush cannot report it).
+int FlushGatheredIniFile(const WCHAR* file);
+// The same for a file whose writer takes the outcome itself: a failure is
+// left out of the gather's commit.
+int CommitGatheredIniFile(const WCHAR* file);
+
+// For the INI functions: true when a gather is open and has kept the write
+// (section already cleaned; a null key deletes the section, a null value the
+// key).
+bool GatherIniWrite(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
+// The same for a whole section's lines (WritePrivateProfileSectionW).
+bool GatherIniSectionEntries(const WCHAR* section, const WCHAR* entries, const WCHAR* file);
+// True when a gather is open and has kept content as the file's new bytes,
+// to be written with the file's later gathered writes applied to it.
+bool GatherIniFileContent(const WCHAR* file, const char* bytes, DWORD length);
+// The content a gather keeps for the file, when it keeps content and no
+// write after it (the base for another section rewrite); else null.
+const char* GatheredIniFileContent(const WCHAR* file, DWORD* length);

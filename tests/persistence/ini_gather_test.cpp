@@ -1,0 +1,194 @@
+// Gathered INI writes: a sequence of writes gathered and committed leaves the
+// bytes the same writes leave one by one, rewrites the file once, lets reads
+// see what is gathered, and keeps the old file whole when the rewrite fails.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "persistence/ini_access.h"
+#include "persistence/ini_gather.h"
+#include "test_root.h"
+
+namespace {
+
+class IniGather : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    std::filesystem::create_directories(rootPath("c/_zolp"));
+  }
+  std::string Get(const std::string& relative = "c/_zolp/KQ5CE170.ini") {
+    std::ifstream in(rootPath(relative), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void Put(const std::string& text, const std::string& relative = "c/_zolp/KQ5CE170.ini") {
+    std::ofstream(rootPath(relative), std::ios::binary | std::ios::trunc) << text;
+  }
+  // The inode of the file: every rewrite renames a new file over it.
+  ino_t Inode(const std::string& relative = "c/_zolp/KQ5CE170.ini") {
+    struct stat st {};
+    return stat(rootPath(relative).c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+  const WCHAR* file = u"C:\\_zolp\\KQ5CE170.ini";
+  const WCHAR* other = u"C:\\_zolp\\other.ini";
+};
+
+const char kStart[] =
+    "; a comment\n"
+    "[Printer]\n"
+    "Count=2\n"
+    "Keep = spaced\n"
+    "\n"
+    "[Stamp0en]\r\n"
+    "ZstVersion=330\r\n"
+    "[Last]\r\n"
+    "x=1";
+
+struct WriteCase {
+  const char* name;
+  std::function<void(const WCHAR* file)> writes;
+};
+
+const WriteCase kCases[] = {
+    {"new keys, new section, update in place",
+     [](const WCHAR* f) {
+       WriteIniString(u"Printer", u"Count", u"3", f);
+       WriteIniString(u"Printer", u"Added", u"1", f);
+       WriteIniString(u"New[1]", u"Key", u"v", f);
+       WriteIniString(u"printer", u"KEEP", u"again", f);
+     }},
+    {"deletes of keys and sections, writes that change nothing",
+     [](const WCHAR* f) {
+       WriteIniString(u"Printer", u"Count", nullptr, f);
+       WriteIniString(u"Printer", u"Count", u"2", f);
+       WriteIniString(u"Last", nullptr, nullptr, f);
+       WriteIniString(u"Missing", u"Key", nullptr, f);
+       WriteIniString(u"Stamp0en", u"ZstVersion", u"330", f);
+     }},
+    {"whole sections between keys",
+     [](const WCHAR* f) {
+       WriteIniString(u"Printer", u"Before", u"1", f);
+       WriteIniSectionEntries(u"Stamp0en", u"a=1\0b=2\0", f);
+       WriteIniSectionEntries(u"Copied", u"c=3\0", f);
+       WriteIniString(u"Copied", u"d", u"4", f);
+     }},
+    {"a section rewrite with keys before and after it",
+     [](const WCHAR* f) {
+       WriteIniString(u"Printer", u"First", u"1", f);
+       char text[kIniSectionTextSize] = {};
+       DWORD fill = 0;
+       AppendIniSectionHeader(&fill, u"Stamp0en", text, kIniSectionTextSize);
+       AppendIniKeyValue(&fill, u"ZstVersion", u"331", text, kIniSectionTextSize);
+       WriteIniSectionToFile(nullptr, f, u"Stamp0en", text, fill);
+       WriteIniString(u"Stamp0en", u"Later", u"2", f);
+       WriteIniString(u"Printer", u"Count", u"9", f);
+     }},
+    {"two section rewrites, then a key",
+     [](const WCHAR* f) {
+       for (const WCHAR* name : {u"A", u"Printer"}) {
+         char text[kIniSectionTextSize] = {};
+         DWORD fill = 0;
+         AppendIniSectionHeader(&fill, name, text, kIniSectionTextSize);
+         AppendIniKeyValue(&fill, u"K", name, text, kIniSectionTextSize);
+         WriteIniSectionToFile(nullptr, f, name, text, fill);
+       }
+       WriteIniString(u"A", u"L", u"2", f);
+     }},
+};
+
+TEST_F(IniGather, GatheredWritesLeaveTheBytesOfTheSingleWrites) {
+  for (const WriteCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Put(kStart);
+    c.writes(file);
+    const std::string single = Get();
+    Put(kStart);
+    {
+      IniWriteGather gather;
+      c.writes(file);
+      EXPECT_EQ(gather.Commit(), 1);
+    }
+    EXPECT_EQ(Get(), single);
+  }
+}
+
+TEST_F(IniGather, AFileIsRewrittenOnceAtTheCommit) {
+  Put(kStart);
+  const ino_t before = Inode();
+  IniWriteGather gather;
+  for (int i = 0; i < 200; ++i) {
+    std::u16string key = u"Key" + std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(1, char16_t(u'a' + i / 26));
+    ASSERT_TRUE(WriteIniString(u"Printer", key.c_str(), u"1", file));
+  }
+  ASSERT_TRUE(WriteIniString(u"Printer", u"Last", u"1", other));
+  // Nothing reached either file yet.
+  EXPECT_EQ(Get(), kStart);
+  EXPECT_EQ(Inode(), before);
+  EXPECT_FALSE(std::filesystem::exists(rootPath("c/_zolp/other.ini")));
+  EXPECT_EQ(gather.Commit(), 1);
+  EXPECT_NE(Inode(), before);
+  EXPECT_NE(Get().find("KeyZg=1\r\n"), std::string::npos);
+  EXPECT_EQ(Get("c/_zolp/other.ini"), "[Printer]\r\nLast=1\r\n");
+  // A commit with nothing gathered writes nothing.
+  const ino_t after = Inode();
+  EXPECT_EQ(gather.Commit(), 1);
+  EXPECT_EQ(Inode(), after);
+}
+
+TEST_F(IniGather, ReadsSeeTheGatheredWrites) {
+  Put(kStart);
+  IniWriteGather gather;
+  WriteIniString(u"Printer", u"Count", u"5", file);
+  EXPECT_EQ(ReadIniInt(u"Printer", u"Count", 0, file), 5u);
+  WriteIniString(u"Printer", u"Name", u"fav1", file);
+  WCHAR text[16] = {};
+  EXPECT_EQ(ReadIniString(u"Printer", u"Name", u"", text, 16, file), 4u);
+  WriteIniString(u"Printer", u"Image", u"1", file);
+  char* image = LoadIniImage(file);
+  ASSERT_NE(image, nullptr);
+  DWORD at = 0;
+  EXPECT_EQ(ReadIniImageInt(u"Image", 0, FindIniImageSection(u"Printer", image), &at), 1);
+  FreeIniImage(image);
+  WriteIniString(u"Printer", u"Entries", u"1", file);
+  WCHAR entries[256] = {};
+  EXPECT_GT(ReadIniSectionEntries(u"Printer", entries, 256, file), 0u);
+  EXPECT_EQ(gather.Commit(), 1);
+}
+
+TEST_F(IniGather, AFailedRewriteKeepsTheOldFileAndIsReported) {
+  Put(kStart);
+  chmod(rootPath("c/_zolp/KQ5CE170.ini").c_str(), 0444);  // the read-only attribute
+  IniWriteGather gather;
+  ASSERT_TRUE(WriteIniString(u"Printer", u"Count", u"3", file));
+  ASSERT_TRUE(WriteIniString(u"Printer", u"Count", u"4", other));
+  SetLastError(0);
+  EXPECT_EQ(gather.Commit(), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Get(), kStart);
+  // The other file of the gather was written all the same.
+  EXPECT_EQ(Get("c/_zolp/other.ini"), "[Printer]\r\nCount=4\r\n");
+}
+
+TEST_F(IniGather, AnInnerGatherWritesWhatIsGatheredWhenItCommits) {
+  Put(kStart);
+  IniWriteGather outer;
+  WriteIniString(u"Printer", u"Outer", u"1", file);
+  {
+    IniWriteGather inner;
+    WriteIniString(u"Printer", u"Inner", u"1", file);
+    EXPECT_EQ(inner.Commit(), 1);
+  }
+  EXPECT_NE(Get().find("Outer=1\r\nInner=1\r\n"), std::string::npos);
+  WriteIniString(u"Printer", u"After", u"1", file);
+  EXPECT_EQ(Get().find("After"), std::string::npos);
+  EXPECT_EQ(outer.Commit(), 1);
+  EXPECT_NE(Get().find("Inner=1\r\nAfter=1\r\n"), std::string::npos);
+}
+
+}  // namespace

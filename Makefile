@@ -21,7 +21,10 @@ asan:
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo needs zolphost and what it installs with a printer, not the tests.
+demo:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target zolphost
 	bash scripts/demo.sh $(BUILD)
 
 # libFuzzer targets need clang; each runs for FUZZ_SECONDS over its seed corpus,

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include "../tests/settings/bare_context.h"
+#include "bare_context.h"
 #include "description/actions.h"
 #include "description/cache.h"
 #include "description/evaluator.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include "description/condition_rules.h"
 #include "persistence/settings_file_transfer.h"
-#include "../tests/settings/bare_context.h"
+#include "bare_context.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // must check any bytes without reading past them.
 #include <cstdint>
 #include <vector>
-#include "../tools/stream_reader/stream_reader.h"
+#include "stream_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zolpstream::Stream s = zolpstream::ReadStream(std::vector<uint8_t>(data, data + size));

@@ -8,7 +8,7 @@ host="$build/bin/zolphost"
 root=$(mktemp -d /tmp/zolp-demo-XXXXXX)
 trap 'rm -rf "$root"' EXIT
 
-# The sample description once it is in the tree, the placeholder until then.
+# The sample description of the tree (the placeholder fixture if it is missing).
 description="$src/tests/fixtures/placeholder.zpd"
 for f in "$src"/common/description/samples/*.zpd "$src"/common/description/samples/*.dat; do
   if [ -f "$f" ]; then description=$f; break; fi

@@ -6,7 +6,7 @@ text placed by the printer's own table lands there, so ours keeps it."""
 import math
 import sys
 
-out = sys.argv[1] if len(sys.argv) > 1 else "src/code64/gr64"
+out = sys.argv[1] if len(sys.argv) > 1 else "src/code64/gr64/text"
 
 def rounded(v):
     return int(math.floor(v + 0.5))

@@ -13,7 +13,8 @@ namespace {
 // The window-message slot of the libraries without pages.
 int NoWindowMessage(SettingsContext*, void*, void*, UINT, WPARAM, LPARAM, void*) { return 0; }
 
-// Rows whose modules have no procedures here yet answer nothing.
+// Rows whose modules do their work in the user-interface library alone answer
+// nothing here.
 const FeatureModule kModuleTable[kModuleRowCount] = {
     {0, nullptr, ModuleCommandNone, NoWindowMessage, ModuleNotifyNone},       // presets
     {0, nullptr, WatermarkModuleCommand, NoWindowMessage, ModuleNotifyNone},  // watermarks

@@ -39,4 +39,24 @@ class BitRowWriter {
   unsigned acc_ = 0;
 };
 
+// Writes n pixels of a one-bit row from x on, bit(i) giving pixel i (0 or
+// 1): the whole bytes eight pixels at a time, the bytes at either end with
+// the row's other bits kept.
+template <class Bit>
+void PutBitRow(BYTE* row, LONG x, LONG n, Bit bit) {
+  LONG i = 0;
+  BitRowWriter edge(row, x);
+  for (; i < n && ((x + i) & 7) != 0; ++i) edge.Put(bit(i));
+  edge.Finish();
+  BYTE* at = row + ((x + i) >> 3);
+  for (; i + 8 <= n; i += 8) {
+    unsigned byte = 0;
+    for (LONG k = 0; k < 8; ++k) byte = byte << 1 | (bit(i + k) & 1);
+    *at++ = BYTE(byte);
+  }
+  BitRowWriter tail(row, x + i);
+  for (; i < n; ++i) tail.Put(bit(i));
+  tail.Finish();
+}
+
 }  // namespace zolp

@@ -58,10 +58,10 @@ bool CopyToTwoColours(const RasterBitmap& target, const RECTL& r, const RasterBi
   const size_t step = bits / 8;
   for (LONG y = r.top; y < r.bottom; ++y) {
     const BYTE* p = source.Row(sy + y - r.top) + size_t(sx) * step;
-    BitRowWriter out(target.Row(y), r.left);
-    for (LONG x = r.left; x < r.right; ++x, p += step)
-      out.Put(tables[0][p[0]] + tables[1][p[1]] + tables[2][p[2]] > 0 ? 1 : 0);
-    out.Finish();
+    PutBitRow(target.Row(y), r.left, r.right - r.left, [&](LONG i) {
+      const BYTE* c = p + size_t(i) * step;
+      return ULONG(tables[0][c[0]] + tables[1][c[1]] + tables[2][c[2]] > 0);
+    });
   }
   return true;
 }

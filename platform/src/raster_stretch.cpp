@@ -141,10 +141,22 @@ bool HalftoneToTwoTones(const RasterBitmap& target, const RECTL& r, const RECTL&
     const LONG sy = rows.first[size_t(y - dest.top)];
     if (rows.span[size_t(y - dest.top)] != 1 || sy < 0 || sy >= source.height) return false;
   }
+  const LONG* first = columns.first.data() + (r.left - dest.left);
+  bool inside = true;
+  for (LONG i = 0; i < r.right - r.left; ++i) inside = inside && first[i] >= 0 && first[i] < source.width;
   for (LONG y = r.top; y < r.bottom; ++y) {
     const BYTE* from = source.Row(rows.first[size_t(y - dest.top)]);
     const BYTE* matrix = kBayer[((y - origin.y) % 8 + 8) % 8];
     LONG column = ((r.left - origin.x) % 8 + 8) % 8;
+    if (inside) {
+      // The threshold of pixel i is the matrix row's entry (column + i) % 8.
+      PutBitRow(target.Row(y), r.left, r.right - r.left, [&](LONG i) {
+        const BYTE* p = from + size_t(first[i]) * step;
+        const LONG level = levels[(grey[0][p[0]] + grey[1][p[1]] + grey[2][p[2]]) >> 10];
+        return level > LONG(matrix[(column + i) & 7]) ? 1 - dark : dark;
+      });
+      continue;
+    }
     BitRowWriter out(target.Row(y), r.left);
     for (LONG x = r.left; x < r.right; ++x, column = (column + 1) & 7) {
       const LONG sx = columns.first[size_t(x - dest.left)];

@@ -211,6 +211,9 @@ struct ResolutionCase {
   std::vector<int32_t> codes;
 };
 
+// Printed by its name: the test's name carries it.
+void PrintTo(const ResolutionCase& c, std::ostream* os) { *os << c.name; }
+
 class ResolutionLists : public ModelContextTest, public ::testing::WithParamInterface<ResolutionCase> {};
 
 TEST_P(ResolutionLists, PairsAndCodes) {

@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <string>
-#include "../settings/bare_context.h"
+#include "bare_context.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
 #include "description_support.h"

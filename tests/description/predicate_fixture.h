@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "../settings/bare_context.h"
+#include "bare_context.h"
 #include "description/predicate_engine.h"
 #include "description/predicate_helpers.h"
 

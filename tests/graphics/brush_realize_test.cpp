@@ -2,7 +2,7 @@
 // depth become 32 x 32 patterns, and a fill with one sends its pattern record.
 #include <functional>
 #include <vector>
-#include "../../src/code64/gr64/drawing_state.h"
+#include "gr64/drawing/drawing_state.h"
 #include "eng_brush.h"
 #include "engine_bitmaps.h"
 #include "graphics_fixture.h"

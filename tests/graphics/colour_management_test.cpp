@@ -3,7 +3,7 @@
 // shared) by a reset.
 #include <vector>
 #include <icm.h>
-#include "../../src/code64/gr64/colour_management.h"
+#include "gr64/drawing/colour_management.h"
 #include "graphics_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Pens, colours, brushes, ROPs and the glyph cache of vector mode, driven
 // directly on a device record of the test's own.
 #include <vector>
-#include "../../src/code64/gr64/drawing_state.h"
-#include "../../src/code64/gr64/glyph_cache.h"
-#include "../../src/code64/gr64/records.h"
+#include "gr64/drawing/drawing_state.h"
+#include "gr64/text/glyph_cache.h"
+#include "gr64/stream/records.h"
 #include "eng_brush.h"
 #include "eng_xform.h"
 #include "record_fixture.h"

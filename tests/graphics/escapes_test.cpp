@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "graphics_fixture.h"
-#include "../../src/code64/gr64/header_text.h"
+#include "gr64/stream/header_text.h"
 #include "settings/context.h"
 #include "settings/field_type.h"
 

@@ -11,7 +11,7 @@
 #include "driver_host.h"
 #include "path_map.h"
 #include "printer_store.h"
-#include "../../src/code64/gr64/pdev.h"
+#include "gr64/device/pdev.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -1,7 +1,7 @@
 // Header text: the command templates of the sample printer in both passes,
 // and hand-made templates for the value kinds and their edge cases.
 #include <memory>
-#include "../../src/code64/gr64/header_text.h"
+#include "gr64/stream/header_text.h"
 #include "description/description_block.h"
 #include "graphics_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 #include <gtest/gtest.h>
-#include "../../src/code64/gr64/image_records.h"
-#include "../../src/code64/gr64/stream_bytes.h"
+#include "gr64/drawing/image_records.h"
+#include "gr64/stream/stream_bytes.h"
 #include "record_fixture.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "printer_dc.h"
 #include "printer_store.h"
 #include "test_root.h"
-#include "../../src/code64/gr64/header_text.h"
-#include "../../src/code64/ui64/services/localized_strings_escape.h"
+#include "gr64/stream/header_text.h"
+#include "ui64/services/localized_strings_escape.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include "../../src/code64/gr64/output_stream.h"
+#include "gr64/stream/output_stream.h"
 #include "eng_brush.h"
 #include "eng_owners.h"
 #include "eng_region.h"

@@ -2,9 +2,9 @@
 // engine's paths and clip objects, and read back with the stream checker.
 #include <memory>
 #include <vector>
-#include "../../src/code64/gr64/clipping.h"
-#include "../../src/code64/gr64/paths.h"
-#include "../../src/code64/gr64/records.h"
+#include "gr64/drawing/clipping.h"
+#include "gr64/drawing/paths.h"
+#include "gr64/stream/records.h"
 #include "eng_owners.h"
 #include "eng_region.h"
 #include "record_fixture.h"

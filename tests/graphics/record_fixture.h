@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 #include <gtest/gtest.h>
-#include "../../src/code64/gr64/block_format.h"
-#include "../../src/code64/gr64/pdev.h"
+#include "gr64/stream/block_format.h"
+#include "gr64/device/pdev.h"
 #include "stream_reader.h"
 
 // What the writer received, call by call.

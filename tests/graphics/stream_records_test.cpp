@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 #include <gtest/gtest.h>
-#include "../../src/code64/gr64/records.h"
+#include "gr64/stream/records.h"
 #include "record_fixture.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
-#include "../../src/code64/gr64/device_record.h"
-#include "../../src/code64/gr64/device_text.h"
-#include "../../src/code64/gr64/glyph_cache.h"
-#include "../../src/code64/gr64/glyph_packing.h"
-#include "../../src/code64/gr64/text_arithmetic.h"
+#include "gr64/device/device_record.h"
+#include "gr64/device/device_text.h"
+#include "gr64/text/glyph_cache.h"
+#include "gr64/text/glyph_packing.h"
+#include "gr64/text/text_arithmetic.h"
 
 namespace {
 

@@ -266,8 +266,8 @@ TEST_F(AuthenticationItemsTest, AccountIsTakenButNeverReturned) {
   }
 }
 
-// The catalogue has no control rows of the printer-options page yet, so the
-// user-code control is never usable: the set refuses before it asks for
+// The test description gives the user-code button (page 1010, control 2570) no
+// item, so the control is never usable: the set refuses before it asks for
 // administrator rights, and the get reports the control unusable.
 TEST_F(AuthenticationItemsTest, UserCodeNeedsItsControl) {
   RunAs(true);

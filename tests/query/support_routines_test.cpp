@@ -9,7 +9,7 @@
 #include "settings/text_classes.h"
 #include "query_fixture.h"
 #include "test_root.h"
-#include "../settings/bare_context.h"
+#include "bare_context.h"
 
 namespace {
 

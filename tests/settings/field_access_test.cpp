@@ -225,11 +225,11 @@ TEST(PrivateHeader, NewRecordHeader) {
   EXPECT_EQ(u16(365), 6500);
 }
 
-// The real layout of the field table, once its rows are transcribed.
+// The real layout of the field table.
 TEST(FieldTableRows, DuplexSelectIsBitThreeOfTheUnitAtByte436) {
   BareContext c;
   FieldEntry* e = FindFieldDescriptor(c.get(), 58);
-  if (e->type == 0) GTEST_SKIP() << "field rows not transcribed yet";
+  ASSERT_NE(e->type, 0u);
   EXPECT_EQ(FieldTypeBlock(uint32_t(e->type)), 1u);
   EXPECT_EQ(FieldTypeKind(uint32_t(e->type)), K_BIT(3));
   EXPECT_EQ(e->offset, 436u);

@@ -322,7 +322,7 @@ TEST_F(ListControlsTest, TheModuleTableOfThePagesAnswersWhatItsRowsAnswer) {
   EXPECT_EQ(rows[kModulePresets].notify, &PresetModuleNotify);
   EXPECT_EQ(rows[kModuleInputTrays].command, &ModuleCommandNone);
   EXPECT_EQ(rows[kModuleSettingsSummary].notify, &ModuleNotifyNone);
-  // Modules not built yet answer no message: the framework's own handling runs.
+  // No module answers OK on page 1001: the framework's own handling runs.
   EXPECT_EQ(DispatchControlMessageToModules(ctx, FindPageById(ctx, 1001), nullptr, WM_COMMAND, IDOK, 0), 0);
   // The job-type row answers the common row's commands and events, and its own.
   SetOptionValue(ctx, kField_zdmAjstPosVer, 0);

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include "../../tests/settings/bare_context.h"
+#include "bare_context.h"
 #include "description/evaluator.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "../../tests/settings/bare_context.h"
+#include "bare_context.h"
 #include "settings/field_ids.h"
 #include "settings/pjl_allowed_values.h"
 #include "settings/pjl_line_syntax.h"

@@ -12,7 +12,7 @@ class StoredBlockCheck : public MachineRootTest {
  protected:
   void SetUp() override {
     MachineRootTest::SetUp();
-    stored = CompileForTest(ReadTextFile(SampleDescriptionPath())).stored;
+    stored = CompileForTest(ReadTextFile(SmallPrinterDescriptionPath())).stored;
     ASSERT_FALSE(stored.empty());
   }
   uint64_t U64(uint64_t at) const {

@@ -45,7 +45,7 @@ class DescriptionCache : public MachineRootTest {
   void SetUp() override {
     MachineRootTest::SetUp();
     std::ofstream(rootPath("machine.ini")) << "[user]\nName=admin\nGroups=Administrators,Users\n";
-    sample_ = ReadTextFile(SampleDescriptionPath());
+    sample_ = ReadTextFile(SmallPrinterDescriptionPath());
   }
   void TearDown() override {
     PurgeContextCache(1);
@@ -373,7 +373,7 @@ TEST_F(DescriptionCache, AShortDataFilePathIsListedByAllOfIt) {
 }
 
 TEST(DescriptionCacheCheck, ASoundBlockIsTakenAndCodeThatDoesNotValidateIsNot) {
-  std::vector<BYTE> stored = CompileForTest(ReadTextFile(SampleDescriptionPath())).stored;
+  std::vector<BYTE> stored = CompileForTest(ReadTextFile(SmallPrinterDescriptionPath())).stored;
   BYTE* copy = CopySoundStoredBlock(stored.data(), stored.size());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(std::memcmp(copy, stored.data(), stored.size()), 0);
@@ -403,7 +403,7 @@ TEST(DescriptionCacheCheck, ASoundBlockIsTakenAndCodeThatDoesNotValidateIsNot) {
 // The loader relocates in the walk that checks; what it makes must be what
 // relocation after the check makes, member for member (both at one address).
 TEST(DescriptionCacheCheck, TheCheckingWalkRelocatesAsRelocationDoes) {
-  std::vector<std::string> texts = {ReadTextFile(SampleDescriptionPath())};
+  std::vector<std::string> texts = {ReadTextFile(SmallPrinterDescriptionPath())};
   for (const auto& f : fs::directory_iterator(std::string(ZOLP_SOURCE_DIR) + "/tests/description/fixtures"))
     texts.push_back(ReadTextFile(f.path().string()));
   int compared = 0;
@@ -424,7 +424,7 @@ TEST(DescriptionCacheCheck, TheCheckingWalkRelocatesAsRelocationDoes) {
 }
 
 TEST(DescriptionCacheCheck, ValueDataIsReadAsWhatItIs) {
-  CompiledDescription c = CompileForTest(ReadTextFile(SampleDescriptionPath()));
+  CompiledDescription c = CompileForTest(ReadTextFile(SmallPrinterDescriptionPath()));
   const OptionNode* copies = c.header()->slots[DescriptionSlotIndex(FieldIdOf("ZPD_IDC_PRESET_EDIT_COPIES"))];
   ASSERT_NE(copies, nullptr);
   uint64_t at = uint64_t(reinterpret_cast<const BYTE*>(copies) - c.block.get());

@@ -45,7 +45,7 @@ class SampleCapabilities : public ModelContextTest {
 // values (an option has one constraint set), which come before the judges'
 // names are known.
 std::string SampleWithSourceRule() {
-  std::string text = ReadTextFile(SampleDescriptionPath());
+  std::string text = ReadTextFile(SmallPrinterDescriptionPath());
   const std::string trayValues = "*Item 61=TrayValues: { ";
   const size_t at = text.find(trayValues);
   EXPECT_NE(at, std::string::npos);

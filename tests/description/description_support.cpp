@@ -13,7 +13,7 @@ std::string ReadTextFile(const std::string& path) {
   return out.str();
 }
 
-std::string SampleDescriptionPath() { return SourcePath("common/description/samples/KQ5CE1A0.dat"); }
+std::string SmallPrinterDescriptionPath() { return SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"); }
 
 CompiledDescription CompileForTest(const std::string& text) {
   CompiledDescription result;

@@ -20,7 +20,7 @@ struct CompiledDescription {
 };
 
 std::string ReadTextFile(const std::string& path);
-std::string SampleDescriptionPath();
+std::string SmallPrinterDescriptionPath();
 CompiledDescription CompileForTest(const std::string& text);
 
 // Relocated-block readers (records are copied out, never cast in place).

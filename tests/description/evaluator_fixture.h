@@ -18,7 +18,7 @@ class ModelContextTest : public ::testing::Test {
     ctx->optionModel = reinterpret_cast<DescriptionBlock*>(compiled_.block.get());
     ASSERT_EQ(AllocConstraintStack(ctx), 0);
   }
-  void UseSample() { UseDescription(ReadTextFile(SampleDescriptionPath())); }
+  void UseSample() { UseDescription(ReadTextFile(SmallPrinterDescriptionPath())); }
   const DescriptionBlock* block() const { return compiled_.header(); }
 
   // Settings by name: a field's choice, a field's raw value.

@@ -44,14 +44,14 @@ std::vector<BYTE> StoredForm(ParseContext* context) {
 }  // namespace
 
 TEST_F(DescriptionFile, DataFileOfThePrinterCompilesLikeTheText) {
-  HANDLE printer = Install(SampleDescriptionPath());
+  HANDLE printer = Install(SmallPrinterDescriptionPath());
   WCHAR* path = GetDriverDataFilePath(printer);
   ASSERT_NE(path, nullptr);
   std::u16string text(path);
   EXPECT_EQ(text.substr(text.size() - 12), u"KQ5CE1A0.dat");
   std::vector<BYTE> fromFile = StoredForm(CompileDescriptionFile(path));
   EXPECT_FALSE(fromFile.empty());
-  EXPECT_EQ(fromFile, CompileForTest(ReadTextFile(SampleDescriptionPath())).stored);
+  EXPECT_EQ(fromFile, CompileForTest(ReadTextFile(SmallPrinterDescriptionPath())).stored);
 
   WCHAR version[16] = u"unset";
   EXPECT_EQ(ProbeDescriptionFileVersion(path, version), 1);

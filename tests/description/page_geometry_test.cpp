@@ -147,7 +147,7 @@ TEST_F(PageGeometry, UserPaperSizesComeFromTheSlotsAndTheDevmode) {
 TEST_F(PageGeometry, StandardPaperBySizeWithItsTolerance) {
   // A printer whose output size offers A4 and Letter, and the output field
   // speaking the paper field's codes.
-  UseDescription(ReadTextFile(SampleDescriptionPath()) +
+  UseDescription(ReadTextFile(SmallPrinterDescriptionPath()) +
                  "*OpenUI *ZPD_IDC_PRESET_CHOICE_PRINTSIZE: PickOne\n"
                  "*DefaultZPD_IDC_PRESET_CHOICE_PRINTSIZE: IDS_PAPERSIZE_A4\n"
                  "*ZPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PAPERSIZE_A4: \"\"\n"

@@ -12,7 +12,7 @@ namespace {
 class PjlNodeText : public ModelContextTest {
  protected:
   void SetUp() override {
-    UseDescription(ReadTextFile(SampleDescriptionPath()) +
+    UseDescription(ReadTextFile(SmallPrinterDescriptionPath()) +
                    "*OpenUI *ZPD_IDC_MARGIN_EDIT_FACE_MM: Numeric\n*NumericValue: \"10 0 0 2000 1 0\"\n"
                    "*CloseUI: *ZPD_IDC_MARGIN_EDIT_FACE_MM\n"
                    "*OpenUI *ZPD_IDC_MARGIN_EDIT_BACK_MM: Numeric\n*NumericValue: \"0 0 0 2000 1 0\"\n"

@@ -11,7 +11,7 @@ class PublicDevmodeCheck : public ModelContextTest {
   void SetUp() override {
     // The sample (PickPage paper, PickSlot source, copies 1 to 999) with a
     // numeric print quality and paper length.
-    UseDescription(ReadTextFile(SampleDescriptionPath()) +
+    UseDescription(ReadTextFile(SmallPrinterDescriptionPath()) +
                    "*OpenUI *ZPD_PrintQuality: Numeric\n*NumericValue: \"1 600 200 1200 1 0\"\n"
                    "*CloseUI: *ZPD_PrintQuality\n"
                    "*OpenUI *ZPD_SrcPaperLengthMM: Numeric\n*NumericValue: \"1 0 0 6000 1 0\"\n"

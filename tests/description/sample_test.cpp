@@ -1,4 +1,4 @@
-// The sample printer description compiles to the option model it describes,
+// The small fixture printer description compiles to the option model it describes,
 // and its block is the same however often and wherever it is built.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -16,7 +16,7 @@ class SampleDescription : public MachineRootTest {
  protected:
   void SetUp() override {
     MachineRootTest::SetUp();
-    compiled = CompileForTest(ReadTextFile(SampleDescriptionPath()));
+    compiled = CompileForTest(ReadTextFile(SmallPrinterDescriptionPath()));
     ASSERT_TRUE(compiled.block);
     block = compiled.header();
   }
@@ -261,14 +261,14 @@ TEST_F(SampleDescription, TemplatesAndFontLists) {
 }
 
 TEST_F(SampleDescription, TwoCompilesGiveTheSameBlock) {
-  CompiledDescription again = CompileForTest(ReadTextFile(SampleDescriptionPath()));
+  CompiledDescription again = CompileForTest(ReadTextFile(SmallPrinterDescriptionPath()));
   ASSERT_TRUE(again.block);
   EXPECT_EQ(again.stored, compiled.stored);
   EXPECT_EQ(DumpDescriptionBlock(again.header()), DumpDescriptionBlock(block));
 }
 
 TEST_F(SampleDescription, CarriageReturnLineEndsGiveTheSameBlock) {
-  std::string text = ReadTextFile(SampleDescriptionPath()), crlf;
+  std::string text = ReadTextFile(SmallPrinterDescriptionPath()), crlf;
   for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   EXPECT_EQ(CompileForTest(crlf).stored, compiled.stored);
 }

@@ -29,7 +29,7 @@ class GraphicsTest : public MachineRootTest {
     r.name = kPrinter;
     r.driverName = u"ZOLP Office 4570";
     std::string error;
-    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error)) << error;
+    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), &error)) << error;
     ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
     driverPath_ = r.driverFolder + u"\\" + r.driverFile;
     std::string host;

@@ -44,7 +44,7 @@ class LocalizedStringsEscape : public MachineRootTest {
     r.name = kPrinter;
     r.driverName = u"ZOLP Office 3570";
     std::string error;
-    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error)) << error;
+    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), &error)) << error;
     ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
     driverFolder_ = r.driverFolder;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};

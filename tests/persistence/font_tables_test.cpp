@@ -28,7 +28,7 @@ class FontTables : public PrinterTest {
  protected:
   void SetUp() override {
     PrinterTest::SetUp();
-    std::ifstream sample(SourcePath("common/description/samples/KQ5CE1A0.dat"), std::ios::binary);
+    std::ifstream sample(SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), std::ios::binary);
     std::stringstream text;
     text << sample.rdbuf() << "*DeviceFonts: IDList { {\"" << kLongName << "\" 7} {\"Courier\" 1} }\n";
     std::ofstream(rootPath("fonts.zpd"), std::ios::binary) << text.str();

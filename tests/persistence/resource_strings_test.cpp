@@ -29,7 +29,7 @@ class ResourceStrings : public PrinterTest {
     r.name = kSamplePrinter;
     r.driverName = kModel;
     std::string error;
-    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error)) << error;
+    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), &error)) << error;
     HANDLE printer = Open(kSamplePrinter);
     ctx = CreateSettingsContext(printer, printer, nullptr, 0, kKindQueryInterface, 0, nullptr);
     ASSERT_NE(ctx, nullptr);

@@ -16,7 +16,7 @@ class SamplePrinterTest : public PrinterTest {
  protected:
   void SetUp() override {
     PrinterTest::SetUp();
-    std::ifstream sample(SourcePath("common/description/samples/KQ5CE1A0.dat"), std::ios::binary);
+    std::ifstream sample(SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), std::ios::binary);
     std::stringstream text;
     text << sample.rdbuf();
     std::ofstream(rootPath("sample.zpd"), std::ios::binary) << text.str();

@@ -215,7 +215,7 @@ TEST_F(BidiSheetState, VersionTextsComeFromTheScriptedPrinter) {
   r.driverName = kModel;
   r.attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
   std::string error;
-  ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error)) << error;
+  ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), &error)) << error;
   ASSERT_TRUE(PlaceCompanion("zo4rov64.dll", zolp::kDefaultDriverFolder));
   SettingsContext* plain = Context(Open());
   SettingsContext* bidi = Context(Open(u"Bidi Office"));

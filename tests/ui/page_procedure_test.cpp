@@ -201,7 +201,7 @@ TEST_F(PageProcedureTest, ThePresetSaveButtonAddsAPresetAndClosesTheSheetWithOk)
 
 TEST_F(PageProcedureTest, ApplyOnTheSecondPageChecksWithoutCommitting) {
   // A rule on the basic page that always asks, with OK and Cancel.
-  std::ifstream sample(SourcePath("common/description/samples/KQ5CE1A0.dat"), std::ios::binary);
+  std::ifstream sample(SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), std::ios::binary);
   std::string text(std::istreambuf_iterator<char>(sample), {});
   std::ofstream(rootPath("KQ5CE1A2.dat"), std::ios::binary | std::ios::trunc)
       << text << "\n*OpenUI *ZPD_IDD_BASIC: TypeUnknown\n*CloseUI: *ZPD_IDD_BASIC\n"

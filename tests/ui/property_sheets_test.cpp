@@ -119,7 +119,7 @@ TEST_F(SheetCallbackTest, EachSheetTakesItsPagesInTableOrder) {
 TEST_F(SheetCallbackTest, APageWhoseSymbolIsDisabledIsLeftOut) {
   // A description that disables the layout page while the tandem unit is
   // absent (as it is here).
-  std::ifstream sample(SourcePath("common/description/samples/KQ5CE1A0.dat"), std::ios::binary);
+  std::ifstream sample(SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), std::ios::binary);
   std::string text(std::istreambuf_iterator<char>(sample), {});
   std::ofstream(rootPath("KQ5CE1A1.dat"), std::ios::binary | std::ios::trunc)
       << text << "\n*OpenUI *ZPD_IDD_EDIT: TypeUnknown\n*CloseUI: *ZPD_IDD_EDIT\n"

@@ -52,7 +52,7 @@ class UiSheetTest : public UiPrinterTest {
   // A printer of the sample description with the options of a fixture file
   // (tests/ui/fixtures) appended, and the bundles in its driver folder.
   void AddPrinterWithOptions(const char16_t* name, const std::string& fixture) {
-    std::ifstream sample(SourcePath("common/description/samples/KQ5CE1A0.dat"), std::ios::binary);
+    std::ifstream sample(SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), std::ios::binary);
     std::ifstream extra(SourcePath("tests/ui/fixtures/" + fixture), std::ios::binary);
     std::stringstream text;
     text << sample.rdbuf() << extra.rdbuf();

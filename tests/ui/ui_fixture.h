@@ -46,7 +46,7 @@ class UiPrinterTest : public MachineRootTest {
     r.driverName = kModel;
     r.helpFile = helpFile;
     std::string error;
-    bool ok = zolp::AddPrinter(r, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error);
+    bool ok = zolp::AddPrinter(r, SourcePath("tests/fixtures/small_printer/KQ5CE1A0.dat"), &error);
     EXPECT_TRUE(ok) << error;
     return ok;
   }

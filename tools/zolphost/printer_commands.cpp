@@ -1,6 +1,7 @@
 // zolphost printer add | connect | upgrade | list | data.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,7 +11,11 @@
 #include "commands.h"
 #include "printer_store.h"
 #include "utf.h"
+#include "description/description_block.h"
 #include "description/description_compiler.h"
+#include "description/geometry_gaps.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
 #include "settings/catalogue.h"
 #include "driver_files.h"
 #include "windows.h"
@@ -256,6 +261,26 @@ void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) 
   std::printf("  default:     DEVMODE %s\n", ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT).c_str());
 }
 
+// A paper without a printable area at a resolution the description offers
+// prints on the page computed before it: each such pair is named.
+void WarnGeometryGaps(const std::vector<BYTE>& description) {
+  ParseContext* context = CompileDescriptionText(description.data(), description.size());
+  BYTE* block = context ? LayOutDescriptionBlock(context) : nullptr;
+  if (!block) return;
+  RelocateDescriptionBlock(block);
+  const auto* header = reinterpret_cast<const DescriptionBlock*>(block);
+  std::vector<GeometryGap> gaps(ListGeometryGaps(header, nullptr, 0));
+  ListGeometryGaps(header, gaps.data(), uint32_t(gaps.size()));
+  for (const GeometryGap& gap : gaps) {
+    const ValueNameEntry* paper = FindValueName(kField_dmPaperSize, gap.paperChoice);
+    const ValueNameEntry* resolution = FindValueName(kField_zdmDstResolutionW, gap.resolutionChoice);
+    std::printf("  warning:     paper %s has no printable area at %s\n",
+                paper ? paper->name : std::to_string(gap.paperChoice).c_str(),
+                resolution ? resolution->name : std::to_string(gap.resolutionChoice).c_str());
+  }
+  std::free(block);
+}
+
 int AddPrinterWithSteps(const Args& args, bool connection) {
   std::string name, description, driver = kDefaultDriverName;
   bool haveName = false, haveDescription = false, replace = false;
@@ -304,6 +329,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   std::printf("  driver:      %s\n", Printable(added.driverName).c_str());
   std::printf("  data file:   %s\\%s\n", Printable(added.driverFolder).c_str(), Printable(added.dataFile).c_str());
   ReportDroppedStatements(bytes);
+  WarnGeometryGaps(bytes);
   // The package's model list goes in before the installation events read it.
   bool modelList = false;
   if (!InstallModelList(added, description, &modelList, &error))

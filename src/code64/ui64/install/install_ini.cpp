@@ -1,5 +1,6 @@
 // The install INI: values taken over once, else seeded from the locale.
 #include "ui64/install/install_ini.h"
+#include <cstring>
 #include <initializer_list>
 #include "persistence/ini_access.h"
 #include "persistence/settings_locations.h"
@@ -7,8 +8,11 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/global_memory.h"
+#include "settings/paper_geometry.h"
 #include "settings/record_members.h"
 #include "ui64/install/batch_install.h"
+#include "ui64/sheets/print_check.h"
 #include "ui64/services/locale_defaults.h"
 
 namespace {
@@ -16,6 +20,25 @@ namespace {
 constexpr WORD kPaperLetter = 1;
 constexpr WORD kPaperA4 = 9;
 constexpr INT kAbsent = 0x7FFF;
+
+// The DEVMODE names its paper three times: by code, by form name and by
+// lengths. When the installation gives the code of the country's paper, the
+// spooler's form of that code and the paper's lengths and dots follow it,
+// so the default settings name one paper.
+void NameDefaultPaper(SettingsContext* ctx, WORD paper) {
+  if (!ctx->record) return;
+  auto* d = reinterpret_cast<DEVMODEW*>(ctx->record->bytes);
+  if (d->dmPaperSize != short(paper)) return;  // the description refused the code
+  DWORD count = 0;
+  FORM_INFO_1W* forms = EnumPrinterForms(ctx->printer, &count);
+  if (forms && paper >= 1 && paper <= count && forms[paper - 1].pName) {
+    std::memset(d->dmFormName, 0, sizeof d->dmFormName);
+    for (int i = 0; i < CCHFORMNAME - 1 && forms[paper - 1].pName[i]; ++i) d->dmFormName[i] = forms[paper - 1].pName[i];
+  }
+  FreeZeroed(forms);
+  // The lengths and the paper's dot fields, as a change of paper sets them.
+  ApplyPaperSizeChange(ctx, 1);
+}
 
 void WriteNumber(const WCHAR* section, const WCHAR* key, int value, const WCHAR* ini) {
   WCHAR text[16];
@@ -94,6 +117,7 @@ void SyncInstallIniSettings(const WCHAR* printerName, SettingsContext* ctx) {
   SetOptionValue(ctx, kField_zdmDspUnit, values.defaultUnit);
   for (uint16_t id : {uint16_t(kField_dmPaperSize), uint16_t(kField_zdmPfectBindFinSize), uint16_t(kField_zdmBodyPrint)})
     SetOptionValue(ctx, id, values.defaultPaper);
+  NameDefaultPaper(ctx, values.defaultPaper);
 }
 
 int ResetInstallIniSettings(const WCHAR* printerName, SettingsContext* ctx) {

@@ -1,0 +1,243 @@
+// What the user chooses is what prints: a setting chosen on the sample
+// printer's document sheet (or passed in the application's DEVMODE) goes
+// through the real sheet, the DEVMODE the sheet hands back is printed through
+// the graphics library, and the stream read back says what was chosen.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include <winddiui.h>
+#include "companions.h"
+#include "driver_host.h"
+#include "path_map.h"
+#include "printer_store.h"
+#include "settings/record_sizes.h"
+#include "stream_reader.h"
+#include "test_root.h"
+#include "window_driver.h"
+
+namespace {
+
+constexpr const char16_t* kSample = u"Sample Office";
+
+class ChosenSettingsPrint : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    std::ofstream(rootPath("machine.ini"), std::ios::trunc) << "[user]\nName=admin\nGroups=Administrators,Users\n";
+    zolp::PrinterRecord r;
+    r.name = kSample;
+    r.driverName = u"ZOLP Office 4570";
+    std::string error;
+    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error)) << error;
+    ASSERT_TRUE(zolp::LoadPrinter(kSample, r));
+    graphicsPath_ = r.driverFolder + u"\\" + r.driverFile;
+    uiPath_ = r.driverFolder + u"\\" + r.configFile;
+    Copy("lib/zolpgr.so", graphicsPath_);
+    Copy("lib/zolpui.so", uiPath_);
+    for (const char16_t* bundle : {u"ZA5ZE1us.DLL", u"ZA5ZC1XX.DLL"})
+      Copy("resources/" + std::string(bundle, bundle + 12), r.driverFolder + u"\\" + bundle);
+    ASSERT_TRUE(PlaceCompanion("ZA5ZE124.dll", r.driverFolder, "ZA5ZE124.DLL"));
+    output_ = rootPath("job.zolp");
+    ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n"));
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSample), &printer_, nullptr));
+    ui_ = LoadLibraryW(uiPath_.c_str());
+    ASSERT_TRUE(ui_);
+    // What the spooler does when the printer is made: the installation event,
+    // then the driver's default DEVMODE, stored as the printer's.
+    auto event = reinterpret_cast<BOOL(WINAPI*)(LPWSTR, INT, DWORD, LPARAM)>(GetProcAddress(ui_, "DrvPrinterEvent"));
+    auto convert = reinterpret_cast<BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD)>(
+        GetProcAddress(ui_, "DrvConvertDevMode"));
+    ASSERT_TRUE(event && convert);
+    ASSERT_TRUE(event(const_cast<LPWSTR>(kSample), PRINTER_EVENT_INITIALIZE, 0, 0));
+    std::vector<BYTE> defaults(kDevmodeSize);
+    LONG size = LONG(defaults.size());
+    ASSERT_TRUE(convert(const_cast<LPWSTR>(kSample), nullptr, reinterpret_cast<DEVMODEW*>(defaults.data()), &size,
+                        CDM_DRIVER_DEFAULT));
+    ASSERT_TRUE(zolp::SavePrinterDevmode(kSample, defaults));
+    sheets_ = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(ui_, "DrvDocumentPropertySheets"));
+    ASSERT_TRUE(sheets_);
+  }
+
+  void TearDown() override {
+    zolp::ui::DestroyAllWindows();
+    zolp::ui::ResetDriver();
+    if (ui_) FreeLibrary(ui_);
+    if (printer_) ClosePrinter(printer_);
+    MachineRootTest::TearDown();
+  }
+
+  static void Copy(const std::string& built, const std::u16string& windowsPath) {
+    std::string host;
+    ASSERT_TRUE(zolp::MapPath(windowsPath, host));
+    std::filesystem::copy_file(BinaryPath(built), host, std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // The printer's settings as an application gets them (no sheet).
+  std::vector<BYTE> PrinterSettings() {
+    std::vector<BYTE> devmode(kDevmodeSize);
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer_;
+    header.pszPrinterName = const_cast<LPWSTR>(kSample);
+    header.pdmOut = reinterpret_cast<DEVMODEW*>(devmode.data());
+    header.fMode = DM_COPY;
+    EXPECT_GT(sheets_(nullptr, LPARAM(&header)), 0);
+    return devmode;
+  }
+
+  // The document sheet on `in`, run by the script (then OK): the DEVMODE it hands back.
+  std::vector<BYTE> Sheet(const std::vector<BYTE>& in, const std::string& script) {
+    zolp::ui::ResetDriver();
+    std::string error;
+    EXPECT_TRUE(zolp::ui::AddScriptText(script + "\nok\n", &error)) << error;
+    std::vector<BYTE> input = in, out(kDevmodeSize);
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer_;
+    header.pszPrinterName = const_cast<LPWSTR>(kSample);
+    header.pdmIn = reinterpret_cast<DEVMODEW*>(input.data());
+    header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+    header.fMode = DM_PROMPT | DM_COPY | DM_MODIFY;
+    DWORD result = 0;
+    EXPECT_GT(CommonPropertySheetUIW(nullptr, sheets_, LPARAM(&header), &result), 0);
+    EXPECT_EQ(zolp::ui::StuckReport(), "");
+    for (const std::string& e : zolp::ui::EventLog())
+      EXPECT_EQ(e.find("step failed"), std::string::npos) << e;
+    return out;
+  }
+
+  // A one-page job printed with the DEVMODE, read back.
+  zolpstream::Stream Print(const std::vector<BYTE>& devmode) {
+    zolpstream::Stream stream;
+    zolp::GraphicsDriver driver;
+    zolp::DeviceContextHost dc;
+    std::string error;
+    zolp::JobRecord job;
+    job.document = u"Chosen";
+    EXPECT_TRUE(zolp::AddJob(kSample, job));
+    bool ok = zolp::LoadGraphicsDriver(graphicsPath_, driver, &error) &&
+              zolp::CreateDeviceContext(driver, reinterpret_cast<const DEVMODEW*>(devmode.data()), kSample, printer_,
+                                        dc, &error) &&
+              zolp::HostStartDoc(dc, job.document.c_str(), job.id) && zolp::HostStartPage(dc) &&
+              zolp::HostSendPage(dc) && zolp::HostEndDoc(dc, 0);
+    EXPECT_TRUE(ok) << error;
+    zolp::DeleteDeviceContext(dc);
+    zolp::UnloadGraphicsDriver(driver);
+    EXPECT_TRUE(zolpstream::ReadStreamFile(output_, stream));
+    EXPECT_TRUE(stream.faults.empty()) << ::testing::PrintToString(stream.faults);
+    return stream;
+  }
+
+  static std::string Header(const zolpstream::Stream& s, uint8_t type) {
+    std::string text;
+    for (const zolpstream::Block& b : s.blocks)
+      if (b.type == type) text += s.Text(b);
+    return text;
+  }
+
+  HANDLE printer_ = nullptr;
+  HMODULE ui_ = nullptr;
+  PFNPROPSHEETUI sheets_ = nullptr;
+  std::u16string graphicsPath_, uiPath_;
+  std::string output_;
+};
+
+DEVMODEW* Public(std::vector<BYTE>& devmode) { return reinterpret_cast<DEVMODEW*>(devmode.data()); }
+
+}  // namespace
+
+// Each setting a user changes, chosen on the sheet or by the application,
+// then read back from the job header, the page header and the page record.
+TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
+  struct Case {
+    const char* what;
+    std::string script;                         // steps on the document sheet
+    std::function<void(DEVMODEW*)> application;  // or what the application sets
+    std::vector<std::string> lines;             // lines of the job and page headers
+    uint32_t width, length, dpi;                // the page record
+  } cases[] = {
+      {"nothing chosen", "", nullptr,
+       {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n",
+        "@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n", "@PJL SET TRAY=AUTO\r\n",
+        "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n"},
+       4900, 6400, 600},
+      {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
+      {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
+      {"three copies", "", [](DEVMODEW* d) { d->dmCopies = 3, d->dmFields |= DM_COPIES; },
+       {"@PJL SET COPIES=3\r\n"}, 4900, 6400, 600},
+      {"duplex by the application", "", [](DEVMODEW* d) { d->dmDuplex = DMDUP_VERTICAL, d->dmFields |= DM_DUPLEX; },
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 4900, 6400, 600},
+      {"300 dpi", "", [](DEVMODEW* d) { d->dmPrintQuality = d->dmYResolution = 300, d->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION; },
+       {"@PJL SET RESOLUTION=300\r\n"}, 2450, 3200, 300},
+      {"1200 dpi on Legal", "", [](DEVMODEW* d) {
+         d->dmPrintQuality = d->dmYResolution = 1200, d->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+         d->dmPaperSize = DMPAPER_LEGAL, d->dmFields |= DM_PAPERSIZE;
+       },
+       // The balance follows the resolution: fine above 600 dpi.
+       {"@PJL SET RESOLUTION=1200\r\n", "@PJL SET PAPER=LEGAL\r\n", "@PJL SET BALANCE=FINE\r\n"}, 9800, 16400, 1200},
+      {"tray 2", "combo 2007 data 3", nullptr, {"@PJL SET TRAY=2\r\n"}, 4900, 6400, 600},
+      {"face-up output", "combo 2011 data 2", nullptr, {"@PJL SET OUTBIN=REAR\r\n"}, 4900, 6400, 600},
+      {"glossy paper", "combo 2009 data 3", nullptr, {"@PJL SET MEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
+      {"monochrome", "", [](DEVMODEW* d) { d->dmColor = DMCOLOR_MONOCHROME, d->dmFields |= DM_COLOR; },
+       {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600},
+      {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
+      {"stapled", "page 3\nclick 2099", nullptr, {"@PJL SET STAPLE=TOPLEFT\r\n"}, 4900, 6400, 600},
+      {"punched", "page 3\nclick 2101", nullptr, {"@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600},
+      // A radio group of the quality page acts on its setting.
+      {"text quality", "page 5\nclick 2126", nullptr, {"@PJL SET QUALITYMODE=TEXT\r\n"}, 4900, 6400, 600},
+
+  };
+  const std::vector<BYTE> printer = PrinterSettings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> in = printer;
+    if (c.application) c.application(Public(in));
+    std::vector<BYTE> chosen = Sheet(in, c.script);
+    zolpstream::Stream s = Print(chosen);
+    const std::string headers = Header(s, 0xF3) + Header(s, 0xF4);
+    for (const std::string& line : c.lines) EXPECT_NE(headers.find(line), std::string::npos) << line << "\n" << headers;
+    ASSERT_EQ(s.pages.size(), 1u);
+    EXPECT_EQ(s.pages[0].width, c.width);
+    EXPECT_EQ(s.pages[0].length, c.length);
+    EXPECT_EQ(s.pages[0].xResolution, c.dpi);
+  }
+}
+
+// Every line of the job header is there once, and no line is empty.
+TEST_F(ChosenSettingsPrint, TheJobHeaderSaysEachThingOnce) {
+  zolpstream::Stream s = Print(Sheet(PrinterSettings(), ""));
+  std::string header = Header(s, 0xF3);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < header.size();) {
+    size_t end = header.find("\r\n", at);
+    if (end == std::string::npos) end = header.size();
+    lines.push_back(header.substr(at, end - at));
+    at = end + 2;
+  }
+  std::sort(lines.begin(), lines.end());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_FALSE(lines[i].empty());
+    if (i) {
+      EXPECT_NE(lines[i], lines[i - 1]);
+    }
+    if (lines[i].rfind("@PJL", 0) == 0) {
+      EXPECT_EQ(lines[i].find("@PJL", 1), std::string::npos) << lines[i];
+    }
+  }
+}
+
+// The installed default settings agree with themselves: an untouched OK
+// changes no field, and what a sheet gave comes back unchanged through it.
+TEST_F(ChosenSettingsPrint, AnUntouchedSheetChangesNothing) {
+  const std::vector<BYTE> printer = PrinterSettings();
+  std::vector<BYTE> once = Sheet(printer, "");
+  EXPECT_EQ(once, printer);
+  std::vector<BYTE> turned = Sheet(printer, "click 2027");
+  EXPECT_EQ(Sheet(turned, ""), turned);
+  std::vector<BYTE> a4 = Sheet(printer, "combo 2017 text A4\nclick 2027");
+  EXPECT_EQ(Sheet(a4, ""), a4);
+}

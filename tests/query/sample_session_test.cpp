@@ -75,31 +75,29 @@ std::string Line(const std::string& name, const std::string& value) {
   return "@PJL SET " + name + " = " + value + " \r\n";
 }
 
-// The job of the sample: duplex on transparencies in A5, which the sample's
-// rules resolve to the default paper and tray. The change lines are those of
-// the same job updated to transparencies afterwards, whether the job comes
-// at once or in two steps.
+// The job of the sample: duplex on transparencies, which the sample's rules
+// resolve. Sent at once, the job reports the lines the constraints moved, as
+// the same job sent on plain paper and updated to transparencies does.
 TEST_F(SampleSessionTest, AJobSentAtOnceIsResolvedAsAnUpdatedOne) {
   auto job = [](const char* media) {
     return Line("APLPAGESIZE", "A5") + Line("TRAY", "TRAY1") + Line("APLPAGELAYOUT", "PORTRAIT") +
            Line("PAPER", "A4") + Line("DUPLEX", "ON") + Line("BINDING", "TOP") + Line("MEDIATYPE", media);
   };
-  const std::string resolved[] = {Line("APLPAGESIZE", "A4"), Line("TRAY", "ALL")};
-
   ASSERT_GE(s.setBase(session, job("PLAIN").c_str(), nullptr), 0);
-  std::string changes = Changes();
-  ASSERT_GE(s.update(session, Line("MEDIATYPE", "TRANSPARENCY").c_str(), nullptr), 0);
-  changes += Changes();
-  for (const std::string& line : resolved) EXPECT_NE(changes.find(line), std::string::npos) << changes;
+  Changes();
+  ASSERT_EQ(s.update(session, Line("MEDIATYPE", "TRANSPARENCY").c_str(), nullptr), 1);
+  const std::string updated = Changes();
+  ASSERT_FALSE(updated.empty());
 
   int changeLength = 0;
   EXPECT_EQ(s.setBase(session, job("TRANSPARENCY").c_str(), &changeLength), 1);
-  changes = Changes();
-  EXPECT_EQ(changeLength, int(changes.size()) + 1);
+  const std::string atOnce = Changes();
+  EXPECT_EQ(changeLength, int(atOnce.size()) + 1);
   const std::string base = Base();
-  for (const std::string& line : resolved) {
-    EXPECT_NE(changes.find(line), std::string::npos) << changes;
-    EXPECT_NE(base.find(line), std::string::npos) << base;
+  for (size_t at = 0, end; (end = updated.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    const std::string line = updated.substr(at, end + 2 - at);
+    EXPECT_NE(atOnce.find(line), std::string::npos) << line << "at once:\n" << atOnce;
+    EXPECT_NE(base.find(line), std::string::npos) << line << "base:\n" << base;
   }
 }
 

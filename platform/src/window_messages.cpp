@@ -11,20 +11,26 @@ namespace zolp {
 
 namespace {
 
-// The next message for the calling thread: a posted one (of the window, or
-// any window when hwnd is null), else a paint, else a due timer.
-bool NextPending(MSG& m, HWND filter, bool remove) {
+// A message filter of 0 and 0 lets every message through.
+bool InRange(UINT message, UINT first, UINT last) {
+  return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+// The next message for the calling thread within the range: a posted one (of
+// the window, or any window when hwnd is null), else a paint, else a due timer.
+bool NextPending(MSG& m, HWND filter, bool remove, UINT first = 0, UINT last = 0) {
   RouteQueuedInput();
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto& queue = t.queues[std::this_thread::get_id()];
   for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (filter && it->hwnd != filter) continue;
+    if ((filter && it->hwnd != filter) || !InRange(it->message, first, last)) continue;
     m = *it;
     if (remove) queue.erase(it);
     return true;
   }
   for (auto& [hwnd, w] : t.windows) {
+    if (!InRange(WM_PAINT, first, last)) break;
     if (!w->needsPaint || w->thread != std::this_thread::get_id()) continue;
     if (filter && hwnd != filter) continue;
     if (!IsWindowVisible(hwnd)) continue;
@@ -32,6 +38,7 @@ bool NextPending(MSG& m, HWND filter, bool remove) {
     return true;
   }
   for (auto& timer : t.timers) {
+    if (!InRange(WM_TIMER, first, last)) break;
     if (timer.due > t.clock) continue;
     auto w = PeekWindowRecord(timer.hwnd);
     if (timer.hwnd && (!w || w->thread != std::this_thread::get_id())) continue;
@@ -95,9 +102,9 @@ WINBASEAPI void WINAPI PostQuitMessage(int exitCode) {
   t.queues[std::this_thread::get_id()].push_back(MSG{nullptr, WM_QUIT, WPARAM(exitCode), 0, DWORD(t.clock), {}, 0});
 }
 
-WINBASEAPI BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT, UINT, UINT remove) {
+WINBASEAPI BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
   if (!msg) return FALSE;
-  return PeekPending(*msg, hwnd, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+  return NextPending(*msg, hwnd, (remove & PM_REMOVE) != 0, first, last) ? TRUE : FALSE;
 }
 
 WINBASEAPI BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT, UINT) {

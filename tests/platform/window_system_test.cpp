@@ -131,6 +131,25 @@ INT_PTR CALLBACK CountsTicks(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
+TEST_F(WindowSystemTest, PeekingForARangeSkipsOtherMessages) {
+  HWND a = CreateWindowExW(0, u"Static", u"a", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(a);
+  MSG m{};
+  PostMessageW(a, WM_APP + 7, 1, 0);
+  PostMessageW(a, WM_APP + 1, 2, 0);
+  EXPECT_TRUE(PeekMessageW(&m, a, WM_APP + 1, WM_APP + 1, PM_NOREMOVE));
+  EXPECT_EQ(m.message, UINT(WM_APP + 1));
+  EXPECT_EQ(m.wParam, 2u);
+  EXPECT_FALSE(PeekMessageW(&m, a, WM_APP + 2, WM_APP + 3, PM_NOREMOVE));
+  EXPECT_FALSE(PeekMessageW(&m, a, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  // Taken out of order, the rest stays in its order.
+  EXPECT_TRUE(PeekMessageW(&m, a, WM_APP + 1, WM_APP + 1, PM_REMOVE));
+  EXPECT_FALSE(PeekMessageW(&m, a, WM_APP + 1, WM_APP + 1, PM_NOREMOVE));
+  EXPECT_TRUE(PeekMessageW(&m, a, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_APP + 7));
+  EXPECT_FALSE(PeekMessageW(&m, a, 0, 0, PM_REMOVE));
+}
+
 TEST_F(WindowSystemTest, TimersRunOnTheVirtualClock) {
   g_ticks = 0;
   EmptyTemplate t = MakeTemplate(WS_POPUP);

@@ -93,9 +93,11 @@ TEST(ControlTable, NamesFollowThePagesInDialogOrder) {
 }
 
 TEST(ControlTable, TypeColumnHoldsTheCountsOfEveryType) {
+  // The chapter dialog's page range (2776) is a text edit, so a range can be
+  // typed: one row fewer of type 1, one more of type 61.
   const std::map<uint16_t, int> expected = {
-      {1, 377}, {2, 127}, {4, 42},  {21, 314}, {22, 147}, {23, 21}, {41, 94}, {42, 6},  {43, 6},   {47, 27},
-      {48, 106}, {49, 1}, {50, 2},  {61, 100}, {63, 47},  {81, 12}, {82, 4},  {84, 14}, {105, 2}};
+      {1, 376}, {2, 127}, {4, 42},  {21, 314}, {22, 147}, {23, 21}, {41, 94}, {42, 6},  {43, 6},   {47, 27},
+      {48, 106}, {49, 1}, {50, 2},  {61, 101}, {63, 47},  {81, 12}, {82, 4},  {84, 14}, {105, 2}};
   std::map<uint16_t, int> counts;
   for (const ControlRow& r : kRows) ++counts[r.type];
   EXPECT_EQ(counts, expected);

@@ -19,6 +19,7 @@
 #include "ui64/modules/chapter_dialogs.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/page_ranges.h"
+#include "ui64/sheets/sub_dialogs.h"
 
 namespace ui = zolp::ui;
 
@@ -43,9 +44,10 @@ class ChapterDialogTest : public UiSheetTest {
     Limits(20, 2);
     page = FindPageById(ctx, kChapterPage);
     ASSERT_NE(page, nullptr);
-    page->window = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    Place(2776, u"Edit", ES_AUTOHSCROLL);
-    list = Place(2800, u"ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY);
+    // The dialog's own template, its controls bound to their windows.
+    ASSERT_EQ(ShowPage(ctx, kChapterPage, nullptr), page);
+    list = FindControlByControlId(ctx, page, 2800);
+    ASSERT_TRUE(list && list->window);
     ctx->currentPageId = kChapterPage;
     ChapterModuleMessageProc(ctx, page, list, WM_INITDIALOG, 0, 0, nullptr);
   }
@@ -130,6 +132,48 @@ class ChapterDialogTest : public UiSheetTest {
 };
 
 }  // namespace
+
+// On the dialog as the sheet opens it: a range typed into the page-range
+// control and added lands in the list.
+class ChapterDialogWindowTest : public UiSheetTest {};
+
+TEST_F(ChapterDialogWindowTest, ATypedRangeIsAdded) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  ClearChapterEntries(ctx);
+  const std::u16string ini = GetUserSettingsIniPath(ctx);
+  CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+  WriteIniString(GetSettingsSectionName(ctx), u"ChapterMax", u"20", ini.c_str());
+  WriteIniString(GetSettingsSectionName(ctx), u"ChapterTrayMax", u"2", ini.c_str());
+  LoadChapterLimits(ctx);
+  ui::AddStep("open the chapter dialog", [&] { OpenSubDialog(ctx, 4, kChapterPage, ui::CurrentSheetPage()); });
+  ui::Check("the page-range control is an edit", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kChapterPage);
+    ASSERT_TRUE(dialog);
+    WCHAR name[16] = {};
+    GetClassNameW(GetDlgItem(dialog, 2776), name, 16);
+    EXPECT_EQ(std::u16string(name), u"Edit");
+  });
+  ui::MouseClickOn(2776);
+  ui::TypeText(u"3-5");
+  ui::Check("the text is the field's", [&] {
+    WCHAR text[64] = {};
+    GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmChapterPage), text);
+    EXPECT_EQ(std::u16string(text), u"3-5");
+  });
+  ui::Check("the typed range is added", [&] {
+    // The add button's command, as its option runs it, for tray 1.
+    SetOptionValue(ctx, kField_wdmChapterTray, kTray1);
+    EXPECT_EQ(ChapterModuleDialogCommand(ctx, 300, nullptr), 1);
+    ASSERT_GE(GetChapterCount(ctx), 1);
+    EXPECT_EQ(GetChapterEntry(ctx, 0)->page, 3);
+  });
+  ui::Click(IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002}, true);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_TRUE(ui::MessageBoxLog().empty()) << "no refusal";
+}
 
 TEST_F(ChapterDialogTest, PageRangeTexts) {
   struct Case {

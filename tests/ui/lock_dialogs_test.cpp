@@ -11,6 +11,7 @@
 #include "settings/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/modules/module_procedures.h"
+#include "ui64/sheets/sub_dialogs.h"
 
 namespace ui = zolp::ui;
 
@@ -97,6 +98,42 @@ TEST_F(LockDialogTest, ConfirmationCanKeepTheDialogOpen) {
   EXPECT_EQ(Send(nullptr, WM_COMMAND, IDOK), 0);  // closes as usual
   EXPECT_EQ(Get(kField_wdmLock007Info), 2u);
   EXPECT_EQ(ctx->workArea->dialogs.lockSettingsChanged, 1u);
+}
+
+// The dialog itself, opened from its template on a sheet: OK asks, and the
+// dialog closes once the warning is confirmed; Cancel in the warning keeps it.
+class LockDialogWindowTest : public UiSheetTest {};
+
+TEST_F(LockDialogWindowTest, ConfirmingTheWarningClosesTheDialog) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  SetOptionValue(ctx, kField_zdmLockDstResolutionBoth, 2);
+  SetOptionValue(ctx, kField_wdmLock007Info, 1);
+  INT_PTR result = -2;
+  size_t boxes = 0;
+  ui::AddStep("open the lock dialog", [&] {
+    boxes = ui::MessageBoxLog().size();
+    result = OpenSubDialog(ctx, 4, kLockPage, ui::CurrentSheetPage());
+  });
+  ui::Click(IDOK);
+  ui::AnswerMessageBox(IDCANCEL);
+  ui::Check("the warning's Cancel keeps the dialog", [&] {
+    EXPECT_TRUE(ui::FindDialogByTemplate(kLockPage));
+    ASSERT_EQ(ui::MessageBoxLog().size(), boxes + 1);
+    EXPECT_EQ(GetOptionValue(ctx, kField_wdmLock007Info), 1u);
+  });
+  ui::Click(IDOK);
+  ui::AnswerMessageBox(IDOK);
+  ui::Check("the warning's OK closes it", [&] {
+    EXPECT_EQ(result, IDOK);
+    EXPECT_FALSE(ui::FindDialogByTemplate(kLockPage));
+    EXPECT_EQ(ui::MessageBoxLog().size(), boxes + 2);
+    EXPECT_EQ(GetOptionValue(ctx, kField_wdmLock007Info), 2u);
+    EXPECT_EQ(ctx->workArea->dialogs.lockSettingsChanged, 1u);
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002}, true);
+  EXPECT_EQ(ui::StuckReport(), "");
 }
 
 TEST_F(LockDialogTest, OpeningShowsTheLockedValuesAndThePreset) {

@@ -211,8 +211,14 @@ TEST_F(ScrollControlsTest, SpinControlsRaiseWithTheUpArrowAndLeaveTheRules) {
   EXPECT_EQ(Choice(kField_zdmContrast), 5) << "held at the maximum";
   Spin(spin, SB_LINEDOWN);
   EXPECT_EQ(Choice(kField_zdmContrast), 4);
+  EXPECT_EQ(Position(spin), 4) << "the bar shows the step at once";
+  Spin(spin, SB_LINEDOWN);
+  EXPECT_EQ(Choice(kField_zdmContrast), 3) << "a second step goes on from the first";
   Spin(spin, SB_PAGEDOWN);
-  EXPECT_EQ(Choice(kField_zdmContrast), 5) << "no page step: the position stays";
+  EXPECT_EQ(Choice(kField_zdmContrast), 3) << "no page step: the position stays";
+  SetOptionChoice(ctx, kField_zdmContrast, 1);
+  Spin(spin, SB_ENDSCROLL);
+  EXPECT_EQ(Choice(kField_zdmContrast), 1) << "the end of a click writes nothing";
   EXPECT_EQ(RuleRuns(), 0u);
 
   ControlRecord bare = Bar(23, kField_zdmContrast, kBarId + 1);

@@ -23,7 +23,14 @@ TEST(HelpTopics, RowsPrefixesAnchorsAndLookups) {
   for (const HelpTopicEntry* row = GetHelpTopicTable(); row->helpId; ++row, ++rows) {
     std::u16string path = row->path;
     prefixes[path.substr(0, path.find(u'/'))]++;
-    anchored += path.find(u'#') != std::u16string::npos;
+    const size_t hash = path.find(u'#');
+    anchored += hash != std::u16string::npos;
+    // An anchor names the item the row documents, not the row's number.
+    if (hash != std::u16string::npos) {
+      const std::u16string anchor = path.substr(hash + 1);
+      EXPECT_TRUE(!anchor.empty() && anchor[0] >= u'a' && anchor[0] <= u'z') << row->helpId;
+      EXPECT_NE(anchor.rfind(u"item", 0), 0u) << row->helpId;
+    }
     twice += row->helpId == 13405;
     EXPECT_NE(path.find(u"/IDH_"), std::u16string::npos);
     EXPECT_GE(row->helpId, 101);
@@ -41,7 +48,9 @@ TEST(HelpTopics, RowsPrefixesAnchorsAndLookups) {
   EXPECT_EQ(PathOf(26201), u"zolp_rtf/IDH_DLG_ADVANCED_LIMITATION.htm");
   EXPECT_EQ(PathOf(20101), u"zolp_rtf/IDH_TAB_PRESET.htm");
   EXPECT_EQ(PathOf(11501), u"zolp_rtf/IDH_DLG_PRINTQUALITY_CURRENTSETTINGS_VIEW.htm");
-  EXPECT_EQ(PathOf(106).rfind(u"zolp_rtf/IDH_TAB_PRINTQUALITY_QUALITY.htm#", 0), 0u);
+  EXPECT_EQ(PathOf(106), u"zolp_rtf/IDH_TAB_PRINTQUALITY_QUALITY.htm#restoredefaults");
+  EXPECT_EQ(PathOf(10114), u"zolp_rtf/IDH_TAB_PRESET.htm#copies");
+  EXPECT_EQ(PathOf(10104), u"zolp_rtf/IDH_TAB_PRESET.htm#sourcetray");
   for (uint16_t none : {0, 100, 10118, 11922, 30000}) EXPECT_EQ(PathOf(none), u"(none)") << none;
 }
 

@@ -338,9 +338,12 @@ ZOLP_MESSAGE_HANDLER(SpinControlMessage) {
     case SB_PAGEDOWN: pos -= step; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: pos = int16_t(HIWORD(wParam)); break;
-    default: break;
+    // The end of a click (SB_ENDSCROLL) moves nothing and writes nothing.
+    default: return 1;
   }
   int32_t value = ClampToBar(control->window, pos);
+  // The bar shows the step at once, so the arrow held down steps on from it.
+  SendMessageW(control->window, SBM_SETPOS, WPARAM(value), TRUE);
   if (IsLength(control)) {
     uint64_t packet[2] = {uint64_t(reinterpret_cast<uintptr_t>(control)), uint64_t(int64_t(value))};
     BroadcastModuleEvent(ctx, kEventSpinLength, packet);

@@ -75,30 +75,31 @@ std::string Line(const std::string& name, const std::string& value) {
   return "@PJL SET " + name + " = " + value + " \r\n";
 }
 
-// The job of the sample: duplex on transparencies, which the sample's rules
-// resolve. Sent at once, the job reports the lines the constraints moved, as
-// the same job sent on plain paper and updated to transparencies does.
+// The job of the sample: duplex on transparencies. The sample's rule for
+// that pair prints transparencies on one side, so the job resolves to
+// duplex off and keeps its paper and tray. Sent at once, the job reports the
+// same change as the job sent on plain paper and updated to transparencies.
 TEST_F(SampleSessionTest, AJobSentAtOnceIsResolvedAsAnUpdatedOne) {
   auto job = [](const char* media) {
     return Line("APLPAGESIZE", "A5") + Line("TRAY", "TRAY1") + Line("APLPAGELAYOUT", "PORTRAIT") +
            Line("PAPER", "A4") + Line("DUPLEX", "ON") + Line("BINDING", "TOP") + Line("MEDIATYPE", media);
   };
+  const std::string resolved = Line("DUPLEX", "OFF");
+  const std::string kept[] = {Line("APLPAGESIZE", "A5"), Line("TRAY", "TRAY1"), Line("MEDIATYPE", "TRANSPARENCY")};
+
   ASSERT_GE(s.setBase(session, job("PLAIN").c_str(), nullptr), 0);
   Changes();
   ASSERT_EQ(s.update(session, Line("MEDIATYPE", "TRANSPARENCY").c_str(), nullptr), 1);
-  const std::string updated = Changes();
-  ASSERT_FALSE(updated.empty());
+  EXPECT_EQ(Changes(), resolved);
 
   int changeLength = 0;
   EXPECT_EQ(s.setBase(session, job("TRANSPARENCY").c_str(), &changeLength), 1);
   const std::string atOnce = Changes();
+  EXPECT_EQ(atOnce, resolved);
   EXPECT_EQ(changeLength, int(atOnce.size()) + 1);
   const std::string base = Base();
-  for (size_t at = 0, end; (end = updated.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    const std::string line = updated.substr(at, end + 2 - at);
-    EXPECT_NE(atOnce.find(line), std::string::npos) << line << "at once:\n" << atOnce;
-    EXPECT_NE(base.find(line), std::string::npos) << line << "base:\n" << base;
-  }
+  EXPECT_NE(base.find(resolved), std::string::npos) << base;
+  for (const std::string& line : kept) EXPECT_NE(base.find(line), std::string::npos) << line << "base:\n" << base;
 }
 
 // The scale option of the sample offers 25 to 400 %; every number the list

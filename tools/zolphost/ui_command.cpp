@@ -115,8 +115,13 @@ int Ui(const Args& args) {
   }
   HMODULE library = LoadLibraryW((record.driverFolder + u"\\" + record.configFile).c_str());
   if (!library) return Fail("cannot load the user-interface library (error " + std::to_string(GetLastError()) + ")");
+  // The device sheet gets the handle the printers folder gives: one that may
+  // change the printer when the user administers it, else a plain one and
+  // the sheet is told it may not save.
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
+  PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  bool mayChange = device && OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, &administer);
+  if (!mayChange && !OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
     FreeLibrary(library);
     return Fail("cannot open the printer");
   }
@@ -126,7 +131,8 @@ int Ui(const Args& args) {
   if (!callback) {
     code = Fail("the library lacks its sheet callback");
   } else if (device) {
-    DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, printer, const_cast<LPWSTR>(name.c_str())};
+    DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), WORD(mayChange ? 0 : DPS_NOPERMISSION), printer,
+                                  const_cast<LPWSTR>(name.c_str())};
     DWORD result = 0;
     LONG r = CommonPropertySheetUIW(nullptr, callback, LPARAM(&header), &result);
     std::printf("result %ld\n", long(r));

@@ -117,6 +117,9 @@ int CommitDeviceSettings(SettingsContext* ctx, int mode) {
   SaveUserCodeIfEnabled(ctx);
   RecomputeDerivedSettings(ctx->record, ctx, mode);
   SaveDeviceSheetPrinterData(ctx->printer, ctx);
+  // Parked contexts hold the printer's configuration as it was: the next
+  // capability query or document sheet must read the one just stored.
+  PurgeContextCache(1);
   return 1;
 }
 

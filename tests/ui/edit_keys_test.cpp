@@ -19,7 +19,7 @@ TEST_F(EditKeysTest, CtrlASelectsAllSoTypingReplacesTheText) {
     int edit;
     const char16_t *typed, *replacement;
   } cases[] = {
-      {2016, u"150", u"80"},        // the scale, a numeric edit with its unit
+      {2016, u"150", u"80"},        // the scale, a numeric edit
       {2408, u"Monthly", u"Week"},  // the preset name, a text edit
   };
   for (const auto& c : cases) {

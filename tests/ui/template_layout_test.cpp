@@ -1,7 +1,8 @@
 // Every page and dialog of the model's resource bundle, made from its
 // template, measured with the font its controls draw in: each text fits its
-// control (width, and height down to the descenders), no two controls
-// overlap, and a group box holds whatever it touches.
+// control (width, and height down to the descenders; a static over the lines
+// it breaks into), no two controls overlap, and a group box holds whatever it
+// touches.
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <sstream>
@@ -106,17 +107,18 @@ std::vector<std::string> LayoutFaults(HWND dialog, bool shown = false) {
     if (!Inside(it.rect, client)) faults.push_back("outside the dialog: " + Name(it));
     TextRoom room{};
     if (it.text.empty() || !RoomFor(it, room)) continue;
+    // A static breaks its text between words; the other controls keep it on one line.
     HDC hdc = GetDC(it.window);
-    SIZE text{};
-    GetTextExtentPoint32W(hdc, it.text.c_str(), int(it.text.size()), &text);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(hdc, &metrics);
+    RECT text{0, 0, room.width, 0};
+    DrawTextW(hdc, it.text.c_str(), int(it.text.size()), &text,
+              DT_CALCRECT | (IsTextStatic(it) ? DT_WORDBREAK : DT_SINGLELINE));
     ReleaseDC(it.window, hdc);
-    if (text.cx > room.width)
-      faults.push_back("text " + std::to_string(text.cx) + " wide in " + std::to_string(room.width) + ": " + Name(it));
-    if (metrics.tmHeight > room.height)
-      faults.push_back("text " + std::to_string(metrics.tmHeight) + " high in " + std::to_string(room.height) +
-                       ": " + Name(it));
+    if (text.right > room.width)
+      faults.push_back("text " + std::to_string(text.right) + " wide in " + std::to_string(room.width) + ": " +
+                       Name(it));
+    if (text.bottom > room.height)
+      faults.push_back("text " + std::to_string(text.bottom) + " high in " + std::to_string(room.height) + ": " +
+                       Name(it));
   }
   for (size_t i = 0; i < items.size(); ++i)
     for (size_t k = i + 1; k < items.size(); ++k) {
@@ -189,7 +191,7 @@ TEST_F(TemplateLayoutTest, MeasureFindsEachKindOfFault) {
     DWORD style;
     int x, y, cx, cy;  // pixels
   };
-  const Child label{u"Static", u"Copies:", SS_LEFT, 0, 30, 80, 20};
+  const Child label{u"Static", u"Copies:", SS_LEFT, 0, 50, 80, 20};
   struct Case {
     const char* what;
     Child first, second;
@@ -198,6 +200,9 @@ TEST_F(TemplateLayoutTest, MeasureFindsEachKindOfFault) {
       {"label that fits", {u"Static", u"Copies:", SS_LEFT, 0, 0, 80, 20}, label, ""},
       {"label cut short", {u"Static", u"Copies:", SS_LEFT, 0, 0, 20, 20}, label, "text "},
       {"label cut below", {u"Static", u"Copies:", SS_LEFT, 0, 0, 80, 8}, label, "text "},
+      {"sentence over two lines", {u"Static", u"Copies of each page", SS_LEFT, 0, 0, 90, 40}, label, ""},
+      {"sentence cut after its first line", {u"Static", u"Copies of each page", SS_LEFT, 0, 0, 90, 20}, label,
+       "text "},
       {"check box text past its edge", {u"Button", u"Copies", BS_AUTOCHECKBOX, 0, 0, 50, 20}, label, "text "},
       {"two labels on one spot", {u"Static", u"A", SS_LEFT, 0, 0, 80, 20}, {u"Static", u"B", SS_LEFT, 40, 10, 80, 20},
        "overlap"},

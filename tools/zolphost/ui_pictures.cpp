@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "persistence/ini_access.h"
 #include "persistence/resource_strings.h"
+#include "session/contexts.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "ui64/controls/control_binding.h"

@@ -14,6 +14,7 @@
 #include "driver_host.h"
 #include "path_map.h"
 #include "printer_store.h"
+#include "settings/field_access.h"
 #include "settings/record_sizes.h"
 #include "stream_reader.h"
 #include "test_root.h"
@@ -147,7 +148,7 @@ class ChosenSettingsPrint : public MachineRootTest {
 
   // The installed printer's printer-data value of an installed option.
   DWORD StoredOption(const char16_t* name) {
-    DWORD type = 0, needed = 0, value = 0xFFFF;
+    DWORD type = 0, needed = 0, value = 0;
     EXPECT_EQ(GetPrinterDataW(printer_, name, &type, reinterpret_cast<BYTE*>(&value), sizeof value, &needed), 0u)
         << zolp::Utf16ToUtf8(name);
     return value;
@@ -313,4 +314,21 @@ TEST_F(ChosenSettingsPrint, TheDeviceOptionListChangesThePrinter) {
   DeviceSheet("list 2164 data 145");  // and on again
   EXPECT_EQ(StoredOption(u"HDD"), 1u);
   EXPECT_EQ(Capability(DC_COLLATE), 1u);
+}
+
+// The device sheet's input trays: the tray chosen in the list takes the
+// paper, media, feed orientation and lock set below it; the other trays keep
+// theirs.
+TEST_F(ChosenSettingsPrint, TheTrayListSetsTheChosenTray) {
+  const DWORD a4 = FindValueByName("IDS_PAPERSIZE_A4")->choiceId, a3 = FindValueByName("IDS_PAPERSIZE_A3")->choiceId,
+              a5 = FindValueByName("IDS_PAPERSIZE_A5")->choiceId;
+  EXPECT_EQ(StoredOption(u"Tray1Paper"), a4);  // as the machine comes
+  EXPECT_EQ(StoredOption(u"Tray2Paper"), a3);
+  DeviceSheet("answer ok\nrow 2166 1\ncombo 2168 text A5\ncombo 2170 data 3\nclick 2175\nclick 2551");
+  struct Case {
+    const char16_t* value;
+    DWORD stored;
+  } cases[] = {{u"Tray2Paper", a5}, {u"Tray2Media", 3}, {u"Tray2Orient", 1}, {u"Tray2Lock", 1},
+               {u"Tray1Paper", a4}, {u"Tray1Orient", 0}, {u"Tray1Lock", 0}};
+  for (const Case& c : cases) EXPECT_EQ(StoredOption(c.value), c.stored) << zolp::Utf16ToUtf8(c.value);
 }

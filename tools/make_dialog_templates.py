@@ -108,6 +108,17 @@ PICTURES = os.path.join(ROOT, "src/code64/ui64/resources/pictures")
 SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",
                  "ZPD_IDC_LIMITATION_STATUS_EDIT_LIST"}
 
+# Dialogs whose procedures fold controls away when they open (the margin
+# dialog: its edge, crop-mark and creep controls): the buttons move up to
+# the anchor keeping their left edges, the dialog shrinks by the space
+# freed, and a button moves to the top of a label keeping its left edge.
+FOLDING_DIALOGS = {
+    1024: {"anchor": 3199, "buttons": [1, 2, 2357, 9],
+           "folded": [3181, 3182, 3183, 3184, 3185, 3186, 3187, 3188, 3189, 3190, 3191, 3192, 3193, 3194, 3195,
+                      3198, 3209],
+           "beside": (2505, 2664)},
+}
+
 # Captions of the sheet pages and of the wait window.
 CAPTIONS = {
     1001: "Favorites", 1002: "Basic", 1003: "Layout", 1004: "Finishing", 1005: "Others",
@@ -731,11 +742,43 @@ def place_page(page):
                 if result:
                     return result[0], PAGE_SIZE
         sys.exit(f"{page['name']}: the rows do not fit the sheet page")
-    # A dialog's columns are as wide as its widest text needs.
-    cw = max([DIALOG_COLUMN] + [text_room(r) for r in rows] +
-             [text_room(r) + 12 for r in rows if r.type in (22, 41)])
+    # A dialog's columns are as wide as its widest text needs (a static's
+    # longest word: it breaks its text between words).
+    cw = max([DIALOG_COLUMN] + [text_units(max(item_text(r).split(" "), key=text_units)) for r in rows if r.type == 1] +
+             [text_room(r) for r in rows if r.type != 1] + [text_room(r) + 12 for r in rows if r.type in (22, 41)])
+    if page["id"] in FOLDING_DIALOGS:
+        return place_folding_dialog(rows, FOLDING_DIALOGS[page["id"]], cw)
     placed, w, h = layout(rows, 1, 0, 0, Metrics(False), cw)
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
+
+
+def place_folding_dialog(rows, spec, cw):
+    """A dialog whose procedure folds some controls away, moves its buttons up
+    to an anchor and shrinks by the space freed: the controls that stay come
+    first, then the anchor (no height, no text), the folded controls, and the
+    buttons side by side at the bottom; a button moved beside a label at run
+    time sits there in a column of its own."""
+    m = Metrics(False)
+    by_id = {r.id: r for r in rows}
+    special = set(spec["buttons"]) | set(spec["folded"]) | {spec["anchor"], spec["beside"][0]}
+    placed, w, h = layout([r for r in rows if r.id not in special], 1, 0, 0, m, cw)
+    moved, label = by_id[spec["beside"][0]], spec["beside"][1]
+    top = next(y for row, x, y, pw, ph in placed if row.id == label)
+    unit = single(moved, cw, m)
+    placed.append((moved, w + 6, top, unit.w, unit.h))
+    width = w + 6 + unit.w
+    y = h + m.gap
+    placed.append((by_id[spec["anchor"]], 0, y, width, 0))
+    folded, _, folded_h = layout([r for r in rows if r.id in spec["folded"]], 1, 0, 0, m, cw)
+    placed += [(row, x, y + m.gap + py, pw, ph) for row, x, py, pw, ph in folded]
+    y += 2 * m.gap + folded_h + m.gap
+    x = 0
+    for button in spec["buttons"]:
+        b = single(by_id[button], cw, m)
+        placed.append((by_id[button], x, y, b.w, b.h))
+        x += b.w + 3
+    width = max(width, x - 3)
+    return placed, (width + 2 * MARGIN, y + m.button + 2 * MARGIN)
 
 
 def mark_radio_groups(rows):
@@ -768,7 +811,7 @@ def template_text(page):
         x, y, w, h = rects[id(row)]
         if cls == "ComboBox":
             h += 80  # the dropped list
-        text = item_text(row, radio_index).replace('"', "'")
+        text = "" if h == 0 else item_text(row, radio_index).replace('"', "'")
         line = f'{cls}, {row.id}, {x + MARGIN}, {y + MARGIN}, {w}, {h}, "{text}"'
         if style:
             line += f", 0x{style:08X}"

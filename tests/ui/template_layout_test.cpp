@@ -10,6 +10,7 @@
 #include <vector>
 #include "settings/catalogue.h"
 #include "sheets_fixture.h"
+#include "ui64/sheets/sub_dialogs.h"
 #include "utf.h"
 
 namespace {
@@ -232,3 +233,25 @@ TEST_F(TemplateLayoutTest, MeasureFindsEachKindOfFault) {
   }
 }
 
+// The dialogs as the sheets open them, after their own procedures have moved,
+// folded and filled their controls: what a person sees keeps apart and fits.
+TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  std::string report;
+  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
+    const PageRecord& page = static_cast<const PageRecord*>(ctx->pages->rows)[i];
+    if (page.flags & 0x23) continue;  // the sheets' own pages
+    zolp::ui::ResetDriver();
+    zolp::ui::AddStep("measure", [&] {
+      for (const std::string& fault : LayoutFaults(zolp::ui::ModalWindow(), true))
+        report += std::to_string(page.pageId) + " " + page.name + ": " + fault + "\n";
+    }, true);
+    zolp::ui::AddStep("cancel", [] {
+      PostMessageW(zolp::ui::ModalWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }, true);
+    OpenSubDialog(ctx, 0, page.pageId, nullptr);
+  }
+  zolp::ui::ResetDriver();
+  EXPECT_EQ(report, "");
+}

@@ -45,6 +45,13 @@ step "zolphost ui \"ZOLP Demo\" --script (combo 2017 text A4, ok) --png $pages -
 echo
 ls "$pages"
 
+# Every page of both sheets and every dialog they open, as a person first sees each.
+pictures="$build/demo-pictures"
+rm -rf "$pictures"
+step "zolphost ui \"ZOLP Demo\" --pictures $pictures"
+"$host" ui "ZOLP Demo" --pictures "$pictures"
+echo "the pictures of the sheets' pages and dialogs are in $pictures (page-ID.png, dialog-ID.png)"
+
 # The job goes through the graphics library to the spool helper, which writes the stream: the
 # application prints with the DEVMODE its dialog returned (A4), two copies set on top of it.
 step "zolphost print \"ZOLP Demo\" --devmode sheet.devmode --pages 2 --copies 2 --document Report -o report.zolp"

@@ -16,9 +16,14 @@ group box around its radio buttons and the rows that share its topic. Pages of
 a property sheet keep the sheet page's size: the flow tries tighter spacing,
 then more and narrower columns, until everything fits. Other dialogs take the
 size their flow needs.
+
+Every text is measured in the font the controls draw in (the face's own
+advances at its pixel size), so each label, check box, group caption and
+button is as wide as its text and as high as the font's cell.
 """
 import os
 import re
+import struct
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -63,8 +68,26 @@ LVS_SINGLESEL = 0x4
 LVS_SHOWSELALWAYS = 0x8
 LVS_OWNERDRAWFIXED = 0x400
 
+# The font the controls draw their texts in: the system font of the window
+# system, a sans-serif face at 13 pixels with a cell of 17 (ascent and
+# descent). A closed drop-down list is that cell and a border of 3 around it.
+FONT_FILES = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"]
+FONT_PIXELS = 13
+CELL_PIXELS = 17
+COMBO_PIXELS = CELL_PIXELS + 6
+# Pixels of a dialog unit in the templates' font (8 points): 6 across per
+# 4 units, 13 down per 8 units.
+UNIT_X = 6 / 4
+UNIT_Y = 13 / 8
+# Room a control keeps beside its text, in pixels: the box and gap of a check
+# box or radio button, the indent of a group box's caption, the frame of a
+# push button.
+CHECK_ROOM = 17
+GROUP_ROOM = 12
+BUTTON_ROOM = 12
+
 # The property-sheet page size in dialog units, and the dialogs' margin.
-PAGE_SIZE = (252, 218)
+PAGE_SIZE = (372, 250)
 MARGIN = 7
 # A dialog grows to this height before its flow starts another column.
 DIALOG_HEIGHT = 200
@@ -77,9 +100,24 @@ REPORT_LIST_VIEW = 2166
 # large enough for a paper picture of 50 by 69 pixels with its margin.
 PREVIEW_PICTURES = {2039, 2249, 2931, 2943}
 PREVIEW_SIZE = (72, 61)
+# Pictures as large as the bitmap they show, by control: the printer
+# illustration, whose hot spots lie on its trays.
+PICTURE_FILES = {2067: "picture_6401.bmp"}
+PICTURES = os.path.join(ROOT, "src/code64/ui64/resources/pictures")
 # The read-only multi-line edits that show the settings summary.
 SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",
                  "ZPD_IDC_LIMITATION_STATUS_EDIT_LIST"}
+
+# Dialogs whose procedures fold controls away when they open (the margin
+# dialog: its edge, crop-mark and creep controls): the buttons move up to
+# the anchor keeping their left edges, the dialog shrinks by the space
+# freed, and a button moves to the top of a label keeping its left edge.
+FOLDING_DIALOGS = {
+    1024: {"anchor": 3199, "buttons": [1, 2, 2357, 9],
+           "folded": [3181, 3182, 3183, 3184, 3185, 3186, 3187, 3188, 3189, 3190, 3191, 3192, 3193, 3194, 3195,
+                      3198, 3209],
+           "beside": (2505, 2664)},
+}
 
 # Captions of the sheet pages and of the wait window.
 CAPTIONS = {
@@ -89,6 +127,12 @@ CAPTIONS = {
 }
 # Extra dialog styles: the wait window is shown as it is made.
 DIALOG_STYLES = {4006: 0x10000000}
+
+# The page flags of the file dialogs: their templates serve the common file
+# dialog, which draws its own items; the driver's control framework is not
+# attached to them, so their buttons are plain push buttons (OK the default).
+FILE_DIALOG_PAGES = 0xFF00
+BS_DEFPUSHBUTTON = 0x1
 
 # Labels of the standard items of the file dialogs.
 FILE_DIALOG_LABELS = {1088: "Folders:", 1089: "Files of type:", 1090: "File name:", 1091: "Drives:"}
@@ -102,10 +146,93 @@ SPIN_TYPES = {23, 81}
 LIST_TYPES = {42, 47, 49, 50}
 
 
+class Font:
+    """Advance widths of a TrueType face: its character map (format 4) and its
+    horizontal metrics."""
+
+    def __init__(self, path):
+        data = open(path, "rb").read()
+        tables = {}
+        for i in range(struct.unpack(">H", data[4:6])[0]):
+            tag, _, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+            tables[tag.decode("latin-1")] = (offset, length)
+        head = tables["head"][0]
+        self.units = struct.unpack(">H", data[head + 18:head + 20])[0]
+        hhea = tables["hhea"][0]
+        metrics = struct.unpack(">H", data[hhea + 34:hhea + 36])[0]
+        hmtx = tables["hmtx"][0]
+        self.advances = [struct.unpack(">H", data[hmtx + 4 * i:hmtx + 4 * i + 2])[0] for i in range(metrics)]
+        self.glyphs = self.read_map(data, tables["cmap"][0])
+
+    @staticmethod
+    def read_map(data, cmap):
+        for i in range(struct.unpack(">H", data[cmap + 2:cmap + 4])[0]):
+            platform, encoding, offset = struct.unpack(">HHI", data[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+            at = cmap + offset
+            if platform == 3 and encoding == 1 and struct.unpack(">H", data[at:at + 2])[0] == 4:
+                break
+        else:
+            sys.exit("the dialog font has no Unicode character map")
+        segments = struct.unpack(">H", data[at + 6:at + 8])[0] // 2
+        ends = struct.unpack(f">{segments}H", data[at + 14:at + 14 + 2 * segments])
+        base = at + 16 + 2 * segments
+        starts = struct.unpack(f">{segments}H", data[base:base + 2 * segments])
+        deltas = struct.unpack(f">{segments}h", data[base + 2 * segments:base + 4 * segments])
+        ranges_at = base + 4 * segments
+        ranges = struct.unpack(f">{segments}H", data[ranges_at:ranges_at + 2 * segments])
+        glyphs = {}
+        for k in range(segments):
+            for c in range(starts[k], min(ends[k], 0xFFFE) + 1):
+                if c > 0x24FF:
+                    break  # the texts of the templates are Latin
+                if ranges[k]:
+                    where = ranges_at + 2 * k + ranges[k] + 2 * (c - starts[k])
+                    g = struct.unpack(">H", data[where:where + 2])[0]
+                    g = (g + deltas[k]) & 0xFFFF if g else 0
+                else:
+                    g = (c + deltas[k]) & 0xFFFF
+                glyphs[c] = g
+        return glyphs
+
+    def pixels(self, text):
+        """The width of a text in pixels from the face's own advances, with 2
+        to spare for the hinting, which moves each advance to a whole pixel."""
+        total = 0.0
+        for ch in text:
+            g = self.glyphs.get(ord(ch), 0)
+            total += self.advances[min(g, len(self.advances) - 1)] * FONT_PIXELS / self.units
+        return -int(-total // 1) + 2
+
+
+def load_font():
+    for path in FONT_FILES:
+        if os.path.exists(path):
+            return Font(path)
+    sys.exit("the dialog font is missing: " + " or ".join(FONT_FILES))
+
+
+FONT = None
+
+
+def text_units(text, room=0):
+    """Dialog units across that a text and the room beside it take."""
+    global FONT
+    if FONT is None:
+        FONT = load_font()
+    return -int(-(FONT.pixels(text) + room) // UNIT_X) if text else 0
+
+
+def units_down(pixels):
+    """Dialog units down that hold so many pixels."""
+    return -int(-pixels // UNIT_Y)
+
+
 class Row:
-    def __init__(self, page, symbol, control_id, type_, name):
+    def __init__(self, page, symbol, control_id, type_, name, linked=0):
         self.page, self.symbol, self.id, self.type, self.name = page["id"], symbol, control_id, type_, name
+        self.linked = linked
         self.page_name = page["name"]
+        self.file_dialog = bool(page["flags"] & FILE_DIALOG_PAGES)
         self.first_radio = False
         self.after_radios = False
 
@@ -136,7 +263,8 @@ def read_rows(path, pages):
             sys.exit(f"{path}:{number}: the page, symbol, control id and type must be numbers")
         if page not in by_id:
             sys.exit(f"{path}:{number}: page {page} is not in the page table")
-        by_id[page]["rows"].append(Row(by_id[page], symbol, control_id, type_, m.group(2)))
+        linked = int(args[7], 0) if len(args) > 7 and args[7].isdigit() else 0
+        by_id[page]["rows"].append(Row(by_id[page], symbol, control_id, type_, m.group(2), linked))
 
 
 def words_of(name, page_name):
@@ -262,6 +390,8 @@ def item_class(row):
         return "Static", SS_BITMAP | SS_NOTIFY
     if t == 4:
         return "Button", BS_GROUPBOX
+    if t == 21 and row.file_dialog:
+        return "Button", (BS_DEFPUSHBUTTON if row.id == 1 else 0) | WS_TABSTOP
     if t == 21:
         return "Button", BS_OWNERDRAW | WS_TABSTOP
     if t == 22:
@@ -299,13 +429,18 @@ def item_class(row):
     sys.exit(f"{row.name} (page {row.page}, control {row.id}): no window class for control type {t}")
 
 
+class DoesNotFit(Exception):
+    """A text or a block wider or higher than the room the flow gives it."""
+
+
 class Metrics:
     def __init__(self, compact):
         self.gap = 1 if compact else 3          # between lines
-        self.label = 8
-        self.field = 11 if compact else 12      # combos and edits
-        self.button = 12 if compact else 14
-        self.check = 9 if compact else 10
+        self.label = units_down(CELL_PIXELS)
+        # Combos and edits: a closed combo is as high as its field.
+        self.field = units_down(COMBO_PIXELS) - (1 if compact else 0)
+        self.button = units_down(CELL_PIXELS + 2) if compact else 14
+        self.check = units_down(CELL_PIXELS)
         self.picture = (20, 14) if compact else (28, 20)
         self.list = 30 if compact else 40
         self.view = 50 if compact else 70
@@ -321,16 +456,59 @@ class Unit:
         self.w, self.h, self.parts, self.full = w, h, parts, full  # parts: [(row, x, y, w, h)]
 
 
+def text_room(row):
+    """The dialog units across a row's own text needs with the room its
+    control keeps beside it (0 for rows without text)."""
+    text = item_text(row)
+    if row.type == 1:
+        return text_units(text)
+    if row.type in (22, 41):
+        return text_units(text, CHECK_ROOM)
+    if row.type == 4:
+        return text_units(text, GROUP_ROOM)
+    if row.type == 21:
+        return text_units(text, BUTTON_ROOM)
+    return 0
+
+
+def fits(row, w):
+    if text_room(row) > w:
+        raise DoesNotFit(f"{row.name}: '{item_text(row)}' needs {text_room(row)} units, has {w}")
+
+
+def wrapped_lines(text, cw):
+    """The lines a static text breaks into between its words at a width of cw
+    units, as the static draws it; None when a word alone is wider."""
+    lines = []
+    for word in text.split(" "):
+        candidate = lines[-1] + " " + word if lines else word
+        if lines and text_units(candidate) <= cw:
+            lines[-1] = candidate
+        elif text_units(word) <= cw:
+            lines.append(word)
+        else:
+            return None
+    return lines
+
+
 def single(row, cw, m):
     """A unit of one row on its own."""
     t = row.type
     if t == 1:
-        return Unit(cw, m.label, [(row, 0, 0, cw, m.label)])
+        # A text alone runs on over as many lines as it needs.
+        lines = wrapped_lines(item_text(row), cw)
+        if lines is None:
+            raise DoesNotFit(f"{row.name}: a word of '{item_text(row)}' is wider than {cw} units")
+        h = max(m.label, units_down(CELL_PIXELS * len(lines)))
+        return Unit(cw, h, [(row, 0, 0, cw, h)])
+    fits(row, cw)
     if t == 2:
-        w, h = PREVIEW_SIZE if row.id in PREVIEW_PICTURES else m.picture
-        return Unit(w, h, [(row, 0, 0, w, h)], full=False)
+        w, h = picture_size(row, m)
+        if w > cw:
+            raise DoesNotFit(f"{row.name}: a picture {w} units wide, has {cw}")
+        return Unit(w, h, [(row, 0, 0, w, h)], full=w >= cw)
     if t == 21:
-        w = min(cw, max(40, 4 * len(item_text(row)) + 12))
+        w = min(cw, max(40, text_room(row)))
         return Unit(w, m.button, [(row, 0, 0, w, m.button)], full=False)
     if t in (22, 41):
         return Unit(cw, m.check, [(row, 0, 0, cw, m.check)])
@@ -353,6 +531,16 @@ def single(row, cw, m):
     return None
 
 
+def picture_size(row, m):
+    """Dialog units of a picture control: its bitmap's size where it shows
+    one bitmap whole, else the size of its kind."""
+    if row.id in PICTURE_FILES:
+        with open(os.path.join(PICTURES, PICTURE_FILES[row.id]), "rb") as f:
+            width, height = struct.unpack("<ii", f.read(26)[18:26])
+        return -int(-width // UNIT_X), -int(-abs(height) // UNIT_Y)
+    return PREVIEW_SIZE if row.id in PREVIEW_PICTURES else m.picture
+
+
 def control_height(row, m):
     t = row.type
     if t in LIST_TYPES:
@@ -364,10 +552,22 @@ def control_height(row, m):
     return m.field
 
 
+def label_column(rows, cw):
+    """The width of the label column of a flow: the widest label that names
+    a control beside it, from 40 to 60 percent of the column; a wider label
+    goes above its control."""
+    widest = 0
+    for row, nxt in zip(rows, rows[1:]):
+        if row.type == 1 and nxt.type in INPUT_TYPES and text_room(row) <= cw * 0.6:
+            widest = max(widest, text_room(row))
+    return max(int(cw * 0.4), widest)
+
+
 def units_of(rows, cw, m):
     """Rows in order, paired where a label names the next control or an edit has
     its spin bar."""
     units = []
+    lw = label_column(rows, cw)
     i = 0
     while i < len(rows):
         row = rows[i]
@@ -375,21 +575,29 @@ def units_of(rows, cw, m):
         if row.type == 1 and nxt is not None and nxt.type in INPUT_TYPES:
             spin = rows[i + 2] if i + 2 < len(rows) and nxt.type in (61, 63) and rows[i + 2].type in SPIN_TYPES \
                 else None
-            lw = int(cw * 0.4)  # one label column: the controls line up
-            rest = cw - lw - 2
             h = control_height(nxt, m)
-            parts = [(row, 0, 2 if h <= m.field else 0, lw, m.label)]
-            if spin:
-                parts += [(nxt, lw + 2, 0, rest - m.spin, h), (spin, lw + 2 + rest - m.spin, 0, m.spin, h)]
+            fits(row, cw)
+            if text_room(row) <= lw:
+                # Beside: one label column, so the controls line up.
+                x, y, rest = lw + 2, 0, cw - lw - 2
+                parts = [(row, 0, (h - m.label) // 2 if h <= m.field else 0, lw, m.label)]
             else:
-                parts.append((nxt, lw + 2, 0, rest, h))
-            units.append(Unit(cw, max(h, m.label + 2), parts))
+                # Above: the label has the column's width.
+                x, y, rest = 0, m.label + 1, cw
+                parts = [(row, 0, 0, cw, m.label)]
+            if spin:
+                # The spin bar sits right of its edit, one unit apart so that
+                # the rounding to pixels never lays one over the other.
+                parts += [(nxt, x, y, rest - m.spin - 1, h), (spin, x + rest - m.spin, y, m.spin, h)]
+            else:
+                parts.append((nxt, x, y, rest, h))
+            units.append(Unit(cw, y + max(h, m.label), parts))
             i += 3 if spin else 2
             continue
         if row.type in (61, 63) and nxt is not None and nxt.type in SPIN_TYPES and row.name not in SUMMARY_EDITS:
             w = min(cw, 60)
-            units.append(Unit(w, m.field, [(row, 0, 0, w - m.spin, m.field), (nxt, w - m.spin, 0, m.spin, m.field)],
-                              full=False))
+            units.append(Unit(w, m.field, [(row, 0, 0, w - m.spin - 1, m.field),
+                                           (nxt, w - m.spin, 0, m.spin, m.field)], full=False))
             i += 2
             continue
         units.append(single(row, cw, m))
@@ -426,17 +634,25 @@ def flow(units, cw, m):
 
 def blocks_of(rows):
     """The page's rows as blocks of the column flow: a group box with its
-    members (the radio buttons right after it and the rows whose names share
-    its topic), or a run of other rows. Returns [(kind, rows)]."""
+    members (the radio buttons right after it with the pictures and texts
+    among them, the pictures linked to them, and the rows whose names share
+    its topic), or a run
+    of other rows. Returns [(kind, rows)]."""
     owner = {}
     for at, row in enumerate(rows):
         if row.type != 4:
             continue
         members = []
         for r in rows[at + 1:]:
-            if r.type != 41 or id(r) in owner:
+            if r.type not in (41, 2, 1) or id(r) in owner:
                 break
             members.append(r)
+        while members and members[-1].type != 41:
+            members.pop()
+        if not any(r.type == 41 for r in members):
+            members = []
+        radios = {r.id for r in members if r.type == 41}
+        members += [r for r in rows if r.type == 2 and r.linked in radios and r not in members and id(r) not in owner]
         topic = topic_of(row.name)
         if topic:
             for r in rows:
@@ -466,27 +682,34 @@ def blocks_of(rows):
 def group_unit(rows, cw, m):
     """A group box around its members' own flow."""
     box, members = rows[0], rows[1:]
+    fits(box, cw)
     inner, h = flow(units_of(members, cw - 12, m), cw - 12, m)
-    top = m.label + 3
+    top = m.label + 2
     parts = [(box, 0, 0, cw, top + h + 5)]
     parts += [(r, x + 6, y + top, w, hh) for r, x, y, w, hh in inner]
     return Unit(cw, top + h + 5, parts)
 
 
-def layout(rows, columns, width, height, m):
+def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
     """Column flow of the blocks. With a height, fails (None) when the blocks do
-    not fit the given number of columns of the width; without one, columns grow
-    to DIALOG_HEIGHT and as many are added as the rows need."""
+    not fit the given number of columns of the width; without one, columns of
+    width cw grow to DIALOG_HEIGHT and as many are added as the rows need."""
     gap = 6
-    cw = (width - (columns - 1) * gap) // columns if height else DIALOG_COLUMN
+    if height:
+        cw = (width - (columns - 1) * gap) // columns
     limit = height if height else DIALOG_HEIGHT
     col, y, placed, bottom = 0, 0, [], 0
     units = []
-    for kind, block_rows in blocks_of(rows):
-        if kind == "group":
-            units.append(group_unit(block_rows, cw, m))
-        else:
-            units.extend(units_of(block_rows, cw, m))
+    try:
+        for kind, block_rows in blocks_of(rows):
+            if kind == "group":
+                units.append(group_unit(block_rows, cw, m))
+            else:
+                units.extend(units_of(block_rows, cw, m))
+    except DoesNotFit:
+        if height:
+            return None
+        raise
     for line in lines_of(units, cw):
         h = max(u.h for u, _ in line)
         if y and y + h > limit:
@@ -511,15 +734,51 @@ def place_page(page):
     mark_radio_groups(rows)
     if sheet:
         width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
-        # Wide columns first: tighter spacing before another column.
-        for columns in (1, 2, 3, 4):
+        # Wide columns first: tighter spacing before another column; never
+        # more than three, so that every column keeps room for its texts.
+        for columns in (1, 2, 3):
             for compact in (False, True):
                 result = layout(rows, columns, width, height, Metrics(compact))
                 if result:
                     return result[0], PAGE_SIZE
         sys.exit(f"{page['name']}: the rows do not fit the sheet page")
-    placed, w, h = layout(rows, 1, 0, 0, Metrics(False))
+    # A dialog's columns are as wide as its widest text needs (a static's
+    # longest word: it breaks its text between words).
+    cw = max([DIALOG_COLUMN] + [text_units(max(item_text(r).split(" "), key=text_units)) for r in rows if r.type == 1] +
+             [text_room(r) for r in rows if r.type != 1] + [text_room(r) + 12 for r in rows if r.type in (22, 41)])
+    if page["id"] in FOLDING_DIALOGS:
+        return place_folding_dialog(rows, FOLDING_DIALOGS[page["id"]], cw)
+    placed, w, h = layout(rows, 1, 0, 0, Metrics(False), cw)
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
+
+
+def place_folding_dialog(rows, spec, cw):
+    """A dialog whose procedure folds some controls away, moves its buttons up
+    to an anchor and shrinks by the space freed: the controls that stay come
+    first, then the anchor (no height, no text), the folded controls, and the
+    buttons side by side at the bottom; a button moved beside a label at run
+    time sits there in a column of its own."""
+    m = Metrics(False)
+    by_id = {r.id: r for r in rows}
+    special = set(spec["buttons"]) | set(spec["folded"]) | {spec["anchor"], spec["beside"][0]}
+    placed, w, h = layout([r for r in rows if r.id not in special], 1, 0, 0, m, cw)
+    moved, label = by_id[spec["beside"][0]], spec["beside"][1]
+    top = next(y for row, x, y, pw, ph in placed if row.id == label)
+    unit = single(moved, cw, m)
+    placed.append((moved, w + 6, top, unit.w, unit.h))
+    width = w + 6 + unit.w
+    y = h + m.gap
+    placed.append((by_id[spec["anchor"]], 0, y, width, 0))
+    folded, _, folded_h = layout([r for r in rows if r.id in spec["folded"]], 1, 0, 0, m, cw)
+    placed += [(row, x, y + m.gap + py, pw, ph) for row, x, py, pw, ph in folded]
+    y += 2 * m.gap + folded_h + m.gap
+    x = 0
+    for button in spec["buttons"]:
+        b = single(by_id[button], cw, m)
+        placed.append((by_id[button], x, y, b.w, b.h))
+        x += b.w + 3
+    width = max(width, x - 3)
+    return placed, (width + 2 * MARGIN, y + m.button + 2 * MARGIN)
 
 
 def mark_radio_groups(rows):
@@ -552,7 +811,7 @@ def template_text(page):
         x, y, w, h = rects[id(row)]
         if cls == "ComboBox":
             h += 80  # the dropped list
-        text = item_text(row, radio_index).replace('"', "'")
+        text = "" if h == 0 else item_text(row, radio_index).replace('"', "'")
         line = f'{cls}, {row.id}, {x + MARGIN}, {y + MARGIN}, {w}, {h}, "{text}"'
         if style:
             line += f", 0x{style:08X}"

@@ -343,13 +343,17 @@ void OnCommand(HWND dialog, FileDialog* d, WORD id, WORD code) {
 }
 
 // Owner-drawn lists of a template show their item text.
+// The dialog draws its own owner-drawn lists: the file and folder lists and
+// the drive combo (its items and its closed field).
 bool DrawItem(HWND dialog, const DRAWITEMSTRUCT* item) {
-  if (!item || (item->CtlID != UINT(kFolderList) && item->CtlID != UINT(kFileList))) return false;
-  bool selected = item->itemState & ODS_SELECTED;
+  if (!item) return false;
+  const bool combo = item->CtlID == UINT(kDriveCombo) && item->CtlType == ODT_COMBOBOX;
+  if (!combo && item->CtlID != UINT(kFolderList) && item->CtlID != UINT(kFileList)) return false;
+  bool selected = (item->itemState & ODS_SELECTED) && !(item->itemState & ODS_COMBOBOXEDIT);
   FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   if (item->itemID == UINT(-1)) return true;
   WCHAR text[MAX_PATH] = {};
-  SendDlgItemMessageW(dialog, int(item->CtlID), LB_GETTEXT, item->itemID, LPARAM(text));
+  SendDlgItemMessageW(dialog, int(item->CtlID), combo ? CB_GETLBTEXT : LB_GETTEXT, item->itemID, LPARAM(text));
   SetBkMode(item->hDC, TRANSPARENT);
   SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   RECT r = item->rcItem;

@@ -1,8 +1,11 @@
-// The tab control ("SysTabControl32"): a row of tabs with texts and
+// The tab control ("SysTabControl32"): rows of tabs with texts and
 // parameters, the current tab, and the display area inside a frame of 4
-// pixels under the row (28 pixels from the top). A click on another tab
-// asks the parent with TCN_SELCHANGING (a non-zero answer keeps the tab)
-// and then tells it TCN_SELCHANGE; TCM_SETCURSEL notifies nothing.
+// pixels under the rows (28 pixels from the top for one row). Tabs that do
+// not fit the control's width wrap into further rows; the row of the
+// current tab is the one next to the display area, as the system's
+// multi-line tabs have it. A click on another tab asks the parent with
+// TCN_SELCHANGING (a non-zero answer keeps the tab) and then tells it
+// TCN_SELCHANGE; TCM_SETCURSEL notifies nothing.
 #include <algorithm>
 #include "control_common.h"
 #include "window_paint.h"
@@ -25,26 +28,51 @@ constexpr int kRowTop = 2, kRowHeight = 24, kFrame = 4;
 
 bool Valid(const TabData& d, int i) { return i >= 0 && i < int(d.tabs.size()); }
 
-// The tabs side by side from the left, each as wide as its text and a margin.
-RECT TabRect(HWND hwnd, const TabData& d, int i) {
+// Where each tab lies: side by side from the left, each as wide as its text
+// and a margin, a new row started where the next would pass the right edge.
+struct TabLayout {
+  std::vector<RECT> rects;
+  int rows = 1;
+};
+
+TabLayout Layout(HWND hwnd, const TabData& d) {
+  TabLayout out;
+  RECT client{};
+  GetClientRect(hwnd, &client);
   HDC hdc = GetDC(hwnd);
-  int x = 2;
-  RECT r{};
-  for (int k = 0; k <= i && k < int(d.tabs.size()); ++k) {
+  std::vector<int> rowOf;
+  int x = 2, row = 0;
+  for (const TabData::Tab& tab : d.tabs) {
     SIZE s{};
-    const std::u16string& t = d.tabs[size_t(k)].text;
-    if (hdc && !t.empty()) GetTextExtentPoint32W(hdc, t.c_str(), int(t.size()), &s);
+    if (hdc && !tab.text.empty()) GetTextExtentPoint32W(hdc, tab.text.c_str(), int(tab.text.size()), &s);
     int width = std::max<int>(s.cx + 16, 40);
-    r = {x, kRowTop, x + width, kRowTop + kRowHeight};
+    if (x > 2 && x + width > client.right - 2) ++row, x = 2;
+    out.rects.push_back({x, 0, x + width, 0});
+    rowOf.push_back(row);
     x += width;
   }
   if (hdc) ReleaseDC(hwnd, hdc);
-  return r;
+  out.rows = row + 1;
+  // The current tab's row comes last, next to the display area; the rows
+  // after it move up, those before it follow them.
+  int current = Valid(d, d.selected) ? rowOf[size_t(d.selected)] : out.rows - 1;
+  for (size_t i = 0; i < out.rects.size(); ++i) {
+    int shown = (rowOf[i] - current - 1 + 2 * out.rows) % out.rows;
+    out.rects[i].top = kRowTop + shown * kRowHeight;
+    out.rects[i].bottom = out.rects[i].top + kRowHeight;
+  }
+  return out;
+}
+
+RECT TabRect(HWND hwnd, const TabData& d, int i) {
+  TabLayout layout = Layout(hwnd, d);
+  return Valid(d, i) ? layout.rects[size_t(i)] : RECT{};
 }
 
 int HitTest(HWND hwnd, const TabData& d, POINT p) {
+  TabLayout layout = Layout(hwnd, d);
   for (int i = 0; i < int(d.tabs.size()); ++i) {
-    RECT r = TabRect(hwnd, d, i);
+    const RECT& r = layout.rects[size_t(i)];
     if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return i;
   }
   return -1;
@@ -68,11 +96,13 @@ void Paint(HWND hwnd, TabData& d) {
   DrawTwoLineEdge(hdc, {pane.left - 2, pane.top - 2, pane.right + 2, pane.bottom + 2}, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  TabLayout layout = Layout(hwnd, d);
   for (int i = 0; i < int(d.tabs.size()); ++i) {
-    RECT t = TabRect(hwnd, d, i);
+    RECT t = layout.rects[size_t(i)];
     bool current = i == d.selected;
-    // The current tab stands out and joins the pane.
-    RECT box = current ? RECT{t.left - 2, t.top - 2, t.right + 2, pane.top - 1} : RECT{t.left, t.top, t.right, pane.top - 2};
+    // The current tab stands out and joins the pane; the others end at their row.
+    RECT box = current ? RECT{t.left - 2, t.top - 2, t.right + 2, pane.top - 1}
+                       : RECT{t.left, t.top, t.right, std::min<LONG>(t.bottom, pane.top - 2)};
     FillSysColour(hdc, box, COLOR_BTNFACE);
     FillSysColour(hdc, {box.left, box.top, box.right, box.top + 1}, COLOR_BTNHIGHLIGHT);
     FillSysColour(hdc, {box.left, box.top, box.left + 1, box.bottom}, COLOR_BTNHIGHLIGHT);
@@ -95,7 +125,9 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r) return 0;
       int s = wParam ? -1 : 1;
-      r->left += s * kFrame, r->right -= s * kFrame, r->top += s * (kRowTop + kRowHeight + 2), r->bottom -= s * kFrame;
+      int rows = Layout(hwnd, *d).rows;
+      r->left += s * kFrame, r->right -= s * kFrame, r->top += s * (kRowTop + rows * kRowHeight + 2),
+          r->bottom -= s * kFrame;
       return 0;
     }
     case TCM_INSERTITEMW: {

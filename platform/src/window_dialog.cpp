@@ -55,7 +55,39 @@ struct ItemSpec {
   WORD classAtom = 0, titleId = 0;
 };
 
+// The fixed head, menu, class, caption and font of a template.
+bool ReadHead(TemplateReader& r, DLGTEMPLATE& head, std::u16string& title, WORD& pointSize) {
+  std::u16string menu, className, face;
+  WORD menuId = 0, classId = 0;
+  pointSize = 8;
+  bool ok = r.Fixed(&head, sizeof head) && r.NameOrOrdinal(menu, menuId) && r.NameOrOrdinal(className, classId) &&
+            r.NameOrOrdinal(title, classId);
+  if (ok && (head.style & DS_SETFONT)) {
+    WORD ignored = 0;
+    ok = r.Word(pointSize) && r.NameOrOrdinal(face, ignored);
+  }
+  return ok;
+}
+
+// Dialog units of the font: a character cell of the point size at 96 dpi.
+void DialogBase(WORD pointSize, int& baseX, int& baseY) {
+  baseY = std::max(8, MulDiv(pointSize, 96 * 5, 72 * 4));
+  baseX = std::max(4, baseY * 6 / 13);
+}
+
 }  // namespace
+
+bool ReadDialogTemplateFacts(const DLGTEMPLATE* dialogTemplate, size_t size, DialogTemplateFacts& facts) {
+  if (!dialogTemplate) return false;
+  TemplateReader r(reinterpret_cast<const BYTE*>(dialogTemplate), size);
+  DLGTEMPLATE head{};
+  WORD pointSize = 8;
+  if (!ReadHead(r, head, facts.caption, pointSize)) return false;
+  int baseX = 0, baseY = 0;
+  DialogBase(pointSize, baseX, baseY);
+  facts.pixels = {MulDiv(head.cx, baseX, 4), MulDiv(head.cy, baseY, 8)};
+  return true;
+}
 
 const DLGTEMPLATE* LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, size_t* size) {
   HRSRC found = FindResourceW(instance, name, RT_DIALOG);
@@ -71,14 +103,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
   if (!dialogTemplate) return Fail<HWND>(ERROR_INVALID_PARAMETER, nullptr);
   TemplateReader r(reinterpret_cast<const BYTE*>(dialogTemplate), size);
   DLGTEMPLATE head{};
-  std::u16string menu, className, title, face;
-  WORD menuId = 0, classId = 0, pointSize = 8;
-  bool ok = r.Fixed(&head, sizeof head) && r.NameOrOrdinal(menu, menuId) && r.NameOrOrdinal(className, classId) &&
-            r.NameOrOrdinal(title, classId);
-  if (ok && (head.style & DS_SETFONT)) {
-    WORD ignored = 0;
-    ok = r.Word(pointSize) && r.NameOrOrdinal(face, ignored);
-  }
+  std::u16string title;
+  WORD pointSize = 8;
+  bool ok = ReadHead(r, head, title, pointSize);
   std::vector<ItemSpec> items;
   for (WORD i = 0; ok && i < head.cdit; ++i) {
     ItemSpec item;
@@ -90,9 +117,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
   }
   if (!ok) return Fail<HWND>(ERROR_RESOURCE_DATA_NOT_FOUND, nullptr);
 
-  // Dialog units of the font: a character cell of the point size at 96 dpi.
-  int baseY = std::max(8, MulDiv(pointSize, 96 * 5, 72 * 4));
-  int baseX = std::max(4, baseY * 6 / 13);
+  int baseX = 0, baseY = 0;
+  DialogBase(pointSize, baseX, baseY);
   auto px = [&](int v, bool horizontal) { return horizontal ? MulDiv(v, baseX, 4) : MulDiv(v, baseY, 8); };
   DWORD style = head.style & ~DWORD(WS_VISIBLE);
   if (mode == DialogMode::Modal) style &= ~DWORD(WS_CHILD);

@@ -94,13 +94,6 @@ HWND MakePage(HWND sheet, int index) {
     up->children.insert(up->children.begin(), page);
   }
   s->windows[size_t(index)] = page;
-  // A page without its own title shows its template's caption on its tab.
-  WCHAR title[128] = {};
-  TCITEMW tab{TCIF_TEXT, 0, 0, title, 128, 0, 0};
-  if (SendMessageW(s->tab, TCM_GETITEMW, WPARAM(index), LPARAM(&tab)) && !title[0] &&
-      GetWindowTextW(page, title, 128)) {
-    SendMessageW(s->tab, TCM_SETITEMW, WPARAM(index), LPARAM(&tab));
-  }
   return page;
 }
 
@@ -229,6 +222,20 @@ INT_PTR CALLBACK SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+// What a page's template says before the page is made (an empty caption and
+// size when it cannot be read).
+DialogTemplateFacts PageFacts(const PROPSHEETPAGEW& p) {
+  DialogTemplateFacts facts;
+  if (p.dwFlags & PSP_DLGINDIRECT) {
+    ReadDialogTemplateFacts(p.pResource, 1 << 20, facts);
+  } else {
+    size_t size = 0;
+    const DLGTEMPLATE* tpl = LoadDialogTemplate(p.hInstance, p.pszTemplate, &size);
+    ReadDialogTemplateFacts(tpl, size, facts);
+  }
+  return facts;
+}
+
 HWND AddButton(HWND sheet, int id, const char16_t* text, int x, int y, DWORD extra) {
   return CreateWindowExW(0, u"Button", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | extra, x, y, 75, 23, sheet,
                          reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr, nullptr);
@@ -275,6 +282,19 @@ WINBASEAPI INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
   }
   std::u16string caption = header->pszCaption && !IS_INTRESOURCE(header->pszCaption) ? header->pszCaption : u"";
   if (header->dwFlags & PSH_PROPTITLE) caption += u" Properties";
+  // The sheet is as large as its largest page (at least the size it always
+  // had); every tab shows its caption from the start: the page's own title,
+  // or its template's caption.
+  SIZE largest{412, 408};
+  std::vector<std::u16string> captions;
+  for (HPROPSHEETPAGE page : pages) {
+    const PROPSHEETPAGEW& p = page->page;
+    DialogTemplateFacts facts = PageFacts(p);
+    largest.cx = std::max(largest.cx, facts.pixels.cx);
+    largest.cy = std::max(largest.cy, facts.pixels.cy);
+    bool titled = (p.dwFlags & PSP_USETITLE) && p.pszTitle && !IS_INTRESOURCE(p.pszTitle);
+    captions.push_back(titled ? std::u16string(p.pszTitle) : facts.caption);
+  }
   HWND sheet = CreateWindowExW(WS_EX_CONTROLPARENT, u"#32770", caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                60, 40, 440, 520, header->hwndParent, nullptr, header->hInstance, nullptr);
   INT_PTR result = -1;
@@ -283,19 +303,25 @@ WINBASEAPI INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     s.pages = pages;
     s.windows.assign(pages.size(), nullptr);
     SetWindowLongPtrW(sheet, DWLP_DLGPROC, LONG_PTR(SheetProc));
-    s.tab = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE, 7, 7, 420, 440, sheet,
-                            reinterpret_cast<HMENU>(UINT_PTR(ID_PSTABCONTROL)), nullptr, nullptr);
+    RECT tabRect{0, 0, largest.cx, largest.cy};
+    s.tab = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE | TCS_MULTILINE, 7, 7,
+                            largest.cx + 8, largest.cy, sheet, reinterpret_cast<HMENU>(UINT_PTR(ID_PSTABCONTROL)),
+                            nullptr, nullptr);
     for (size_t i = 0; i < pages.size(); ++i) {
-      const PROPSHEETPAGEW& p = pages[i]->page;
-      bool titled = (p.dwFlags & PSP_USETITLE) && p.pszTitle && !IS_INTRESOURCE(p.pszTitle);
-      TCITEMW tab{TCIF_TEXT, 0, 0, const_cast<LPWSTR>(titled ? p.pszTitle : u""), 0, 0, 0};
+      TCITEMW tab{TCIF_TEXT, 0, 0, captions[i].data(), 0, 0, 0};
       SendMessageW(s.tab, TCM_INSERTITEMW, WPARAM(i), LPARAM(&tab));
     }
-    int x = 440 - 8 - 75 * 3 - 12;
+    // The tabs wrap into as many rows as their texts need at that width.
+    SendMessageW(s.tab, TCM_ADJUSTRECT, TRUE, LPARAM(&tabRect));
+    int tabWidth = tabRect.right - tabRect.left, tabHeight = tabRect.bottom - tabRect.top;
+    MoveWindow(s.tab, 7, 7, tabWidth, tabHeight, FALSE);
+    int width = tabWidth + 14 + 6, buttons = 7 + tabHeight + 9;
+    MoveWindow(sheet, 60, 40, width, buttons + 23 + 41, FALSE);
+    int x = width - 8 - 75 * 3 - 12;
     SendMessageW(sheet, DM_SETDEFID, IDOK, 0);
-    AddButton(sheet, IDOK, u"OK", x, 456, BS_DEFPUSHBUTTON);
-    AddButton(sheet, IDCANCEL, u"Cancel", x + 81, 456, 0);
-    if (!(header->dwFlags & PSH_NOAPPLYNOW)) AddButton(sheet, ID_APPLY_NOW, u"&Apply", x + 162, 456, WS_DISABLED);
+    AddButton(sheet, IDOK, u"OK", x, buttons, BS_DEFPUSHBUTTON);
+    AddButton(sheet, IDCANCEL, u"Cancel", x + 81, buttons, 0);
+    if (!(header->dwFlags & PSH_NOAPPLYNOW)) AddButton(sheet, ID_APPLY_NOW, u"&Apply", x + 162, buttons, WS_DISABLED);
     SendMessageW(sheet, DM_SETDEFID, IDOK, 0);
     HWND owner = header->hwndParent ? TopLevelOf(header->hwndParent) : nullptr;
     bool ownerWasEnabled = owner && IsWindowEnabled(owner);

@@ -137,6 +137,13 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
                               DLGPROC proc, LPARAM param, DialogMode mode);
 // The RT_DIALOG resource of a module, with its size; null when missing.
 const DLGTEMPLATE* LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, size_t* size);
+// What a template says of the dialog before it is made: its caption and its
+// size in pixels (false for a template that cannot be read).
+struct DialogTemplateFacts {
+  std::u16string caption;
+  SIZE pixels{};
+};
+bool ReadDialogTemplateFacts(const DLGTEMPLATE* dialogTemplate, size_t size, DialogTemplateFacts& facts);
 
 // Records for the driver's logs.
 void LogUiEvent(const std::string& kind, const std::string& text);

@@ -248,9 +248,6 @@ TEST_F(ControlProcedureTest, AClickOnATrayOfTheIllustrationChoosesItInTheCombo) 
         SendMessageW(combo, CB_SETITEMDATA, WPARAM(index), data);
       }
       before = ComboData(combo);
-      // The illustration at its drawn size, in the free lower right of the
-      // page where no later control lies over its trays.
-      MoveWindow(GetDlgItem(page, 2067), 179, 185, 170, 106, FALSE);
       ui::QueueClick(At(page, 2067, c.spot.x, c.spot.y), ui::MouseClick::Left, 0);
     });
     ui::Check("the combo's choice", [&] { after = ComboData(GetDlgItem(ui::CurrentSheetPage(), 2007)); });
@@ -406,7 +403,6 @@ TEST_F(ControlProcedureTest, TheHandShowsOverATrayAndTheTooltipNamesIt) {
   ui::Check("hover over the tray of choice 3", [&] {
     page = ui::CurrentSheetPage();
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    MoveWindow(GetDlgItem(page, 2067), 179, 185, 170, 106, FALSE);
     ui::QueueMouse(WM_MOUSEMOVE, At(page, 2067, 100, 72), 0);
   });
   ui::Check("the hand", [&] {

@@ -21,14 +21,17 @@ struct ItemClass {
 };
 
 // The class and the distinguishing style bits a row's control type needs.
-ItemClass ClassFor(const ControlRecord& row) {
+// The file dialogs draw their own items: their buttons are push buttons.
+ItemClass ClassFor(const ControlRecord& row, bool fileDialog) {
   constexpr DWORD kOwnerDrawnCombo = CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE;
   constexpr DWORD kOwnerDrawnList = LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE;
   switch (row.controlType) {
     case 1: return {u"Static", SS_TYPEMASK, SS_LEFT};
     case 2: return {u"Static", SS_TYPEMASK, SS_BITMAP};
     case 4: return {u"Button", BS_TYPEMASK, BS_GROUPBOX};
-    case 21: return {u"Button", BS_TYPEMASK, BS_OWNERDRAW};
+    case 21:
+      if (fileDialog) return {u"Button", BS_TYPEMASK & ~DWORD(BS_DEFPUSHBUTTON), BS_PUSHBUTTON};
+      return {u"Button", BS_TYPEMASK, BS_OWNERDRAW};
     case 22: return {u"Button", BS_TYPEMASK, BS_AUTOCHECKBOX};
     case 41: return {u"Button", BS_TYPEMASK, BS_AUTORADIOBUTTON};
     case 23:
@@ -118,7 +121,7 @@ TEST_F(DialogTemplateTest, EveryPageHoldsEachRowAsAnItemOfItsClassAndNothingElse
       SCOPED_TRACE(row.controlId);
       ++rows;
       ids.insert(row.controlId);
-      ItemClass want = ClassFor(row);
+      ItemClass want = ClassFor(row, page->flags & 0xFF00);
       ASSERT_FALSE(want.name.empty()) << "no class for type " << row.controlType;
       HWND item = GetDlgItem(dialog, row.controlId);
       ASSERT_NE(item, nullptr);
@@ -167,7 +170,7 @@ TEST_F(DialogTemplateTest, SheetPagesKeepThePageSizeAndHoldTheirItems) {
     SCOPED_TRACE(page->name);
     HWND dialog = Make(*page);
     ASSERT_NE(dialog, nullptr);
-    RECT client{}, size{0, 0, 252, 218};
+    RECT client{}, size{0, 0, 372, 250};
     GetClientRect(dialog, &client);
     MapDialogRect(dialog, &size);
     EXPECT_EQ(client.right, size.right);

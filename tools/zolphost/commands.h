@@ -18,6 +18,9 @@ int PrinterList(const Args& args);
 int PrinterData(const Args& args);
 int Print(const Args& args);
 int Ui(const Args& args);
+// ui --pictures: every sheet page and dialog of the open printer as a PNG
+// file in the folder (made when missing).
+int UiPictures(void* printer, const std::string& folder);
 int Caps(const Args& args);
 
 // Messages: errors go to stderr with the program name, results to stdout.

@@ -70,8 +70,10 @@ const Command kCommands[] = {
      "  --text FAMILY           a page of text in FAMILY on every page (\"Arial\", \"Courier New\", ...)\n"
      "  --raster                the pages as bands of pixels\n"
      "  --verbose, -v           the stream's blocks and their texts in the summary\n"},
-    {"ui", "", Ui, "ui NAME [--device] [--script FILE] [--png DIR] [--devmode FILE] [--devmode-out FILE]",
+    {"ui", "", Ui,
+     "ui NAME [--device] [--script FILE] [--png DIR] [--devmode FILE] [--devmode-out FILE] | ui NAME --pictures DIR",
      "usage: zolphost ui NAME [--device] [--script FILE] [--png DIR] [--devmode FILE] [--devmode-out FILE]\n"
+     "       zolphost ui NAME --pictures DIR\n"
      "Opens the printer's document sheet (or with --device its device sheet) as an application's\n"
      "print dialog does, runs the script's steps on it, and prints the result and the DEVMODE fields\n"
      "that changed. A step that finds nothing to act on, or a script that runs out while the sheet\n"
@@ -80,6 +82,8 @@ const Command kCommands[] = {
      "  --png DIR           each page as DIR/page-N.png first, and the \"capture NAME\" steps as DIR/NAME.png\n"
      "  --devmode FILE      the DEVMODE the sheet opens with (else the printer's own)\n"
      "  --devmode-out FILE  the DEVMODE the sheet returned, kept for `print --devmode` (OK only)\n"
+     "  --pictures DIR      alone: every page of both sheets as DIR/page-ID.png and every dialog they\n"
+     "                      open as DIR/dialog-ID.png (ID: the template), each as it first shows\n"
      "Script steps ('#' starts a comment, except in typed text):\n"
      "  ok | apply | cancel            press a button of the sheet\n"
      "  page N                         show the sheet's page N (from 0)\n"

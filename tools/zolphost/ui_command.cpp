@@ -75,19 +75,25 @@ int Ui(const Args& args) {
   if (args.empty()) return Usage("ui needs a printer name");
   std::string scriptPath;
   std::string pngFolder;  // a PNG file per page
+  std::string picturesFolder;  // a PNG file per page and dialog, and nothing else
   std::string devmodeIn, devmodeOut;  // the DEVMODE an application passes in and keeps
   bool device = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool takesValue = a == "--script" || a == "--png" || a == "--devmode" || a == "--devmode-out";
+    bool takesValue =
+        a == "--script" || a == "--png" || a == "--devmode" || a == "--devmode-out" || a == "--pictures";
     if (takesValue && i + 1 >= args.size()) return Usage(a + " needs a value");
     if (a == "--device") device = true;
     else if (a == "--script") scriptPath = args[++i];
     else if (a == "--png") pngFolder = args[++i];
+    else if (a == "--pictures") picturesFolder = args[++i];
     else if (a == "--devmode") devmodeIn = args[++i];
     else if (a == "--devmode-out") devmodeOut = args[++i];
     else return Usage("unknown ui option '" + a + "'");
   }
+  if (!picturesFolder.empty() && (device || !scriptPath.empty() || !pngFolder.empty() || !devmodeIn.empty() ||
+                                  !devmodeOut.empty()))
+    return Usage("--pictures shows every page and dialog on its own, without other options");
   if (device && (!devmodeIn.empty() || !devmodeOut.empty()))
     return Usage("--devmode and --devmode-out belong to the document sheet, not --device");
   if (!pngFolder.empty()) {
@@ -103,6 +109,14 @@ int Ui(const Args& args) {
   int failed = 0;
   if (!PreparePrinter(args[0], record, &failed)) return failed;
   std::u16string name = record.name;
+  if (!picturesFolder.empty()) {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, &all)) return Fail("cannot open the printer");
+    int code = UiPictures(printer, picturesFolder);
+    ClosePrinter(printer);
+    return code;
+  }
   zolp::ui::ResetDriver();
   zolp::ui::SetCaptureFolder(pngFolder);
   if (!pngFolder.empty()) zolp::ui::CaptureSheetPages("page");

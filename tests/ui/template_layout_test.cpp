@@ -1,0 +1,257 @@
+// Every page and dialog of the model's resource bundle, made from its
+// template, measured with the font its controls draw in: each text fits its
+// control (width, and height down to the descenders; a static over the lines
+// it breaks into), no two controls overlap, and a group box holds whatever it
+// touches.
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "settings/catalogue.h"
+#include "sheets_fixture.h"
+#include "ui64/sheets/sub_dialogs.h"
+#include "utf.h"
+
+namespace {
+
+struct Item {
+  HWND window;
+  int id;
+  std::u16string cls, text;
+  DWORD style;
+  RECT rect;  // in the dialog's client area
+};
+
+std::u16string Lower(std::u16string s) {
+  for (auto& c : s)
+    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+  return s;
+}
+
+// The dialog's controls; shown: only those a person sees (visible, and more
+// than the single pixel a control folded away by its dialog keeps).
+std::vector<Item> ItemsOf(HWND dialog, bool shown) {
+  std::vector<Item> items;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT r{};
+    GetClientRect(c, &r);
+    if (shown && (!IsWindowVisible(c) || r.right <= 1 || r.bottom <= 1)) continue;
+    Item it{c, GetDlgCtrlID(c), {}, {}, DWORD(GetWindowLongPtrW(c, GWL_STYLE)), {}};
+    WCHAR buffer[512] = {};
+    GetClassNameW(c, buffer, 64);
+    it.cls = Lower(buffer);
+    GetWindowTextW(c, buffer, 512);
+    it.text = buffer;
+    GetWindowRect(c, &it.rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&it.rect), 2);
+    items.push_back(it);
+  }
+  return items;
+}
+
+bool IsGroupBox(const Item& it) { return it.cls == u"button" && (it.style & BS_TYPEMASK) == BS_GROUPBOX; }
+bool IsRadio(const Item& it) {
+  return it.cls == u"button" && ((it.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON ||
+                                 (it.style & BS_TYPEMASK) == BS_RADIOBUTTON);
+}
+bool IsCheck(const Item& it) {
+  UINT type = it.style & BS_TYPEMASK;
+  return it.cls == u"button" && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+                                 type == BS_AUTO3STATE);
+}
+bool IsTextStatic(const Item& it) {
+  UINT type = it.style & SS_TYPEMASK;
+  return it.cls == u"static" && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
+}
+
+bool Intersect(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+         inner.bottom <= outer.bottom;
+}
+
+std::string Name(const Item& it) {
+  std::ostringstream s;
+  s << it.id << " '" << zolp::Utf16ToUtf8(it.text) << "' [" << it.rect.left << "," << it.rect.top << " "
+    << it.rect.right - it.rect.left << "x" << it.rect.bottom - it.rect.top << "]";
+  return s.str();
+}
+
+// The room a control leaves its text, in pixels, as the stand-in's controls
+// draw it: a check box or radio button puts a 13-pixel box and a gap of 4
+// before its text, a group box starts its caption 8 pixels in and keeps 2
+// clear on the right, a push button keeps its frame and focus rectangle clear.
+struct TextRoom {
+  LONG width, height;
+};
+
+bool RoomFor(const Item& it, TextRoom& room) {
+  LONG w = it.rect.right - it.rect.left, h = it.rect.bottom - it.rect.top;
+  if (IsTextStatic(it)) room = {w, h};
+  else if (IsCheck(it) || IsRadio(it)) room = {w - 17, h};
+  else if (IsGroupBox(it)) room = {w - 10, h};
+  else if (it.cls == u"button") room = {w - 6, h - 2};
+  else return false;
+  return true;
+}
+
+// What is wrong with one dialog's layout, one line a fault.
+std::vector<std::string> LayoutFaults(HWND dialog, bool shown = false) {
+  std::vector<std::string> faults;
+  std::vector<Item> items = ItemsOf(dialog, shown);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  for (const Item& it : items) {
+    if (!Inside(it.rect, client)) faults.push_back("outside the dialog: " + Name(it));
+    TextRoom room{};
+    if (it.text.empty() || !RoomFor(it, room)) continue;
+    // A static breaks its text between words; the other controls keep it on one line.
+    HDC hdc = GetDC(it.window);
+    RECT text{0, 0, room.width, 0};
+    DrawTextW(hdc, it.text.c_str(), int(it.text.size()), &text,
+              DT_CALCRECT | (IsTextStatic(it) ? DT_WORDBREAK : DT_SINGLELINE));
+    ReleaseDC(it.window, hdc);
+    if (text.right > room.width)
+      faults.push_back("text " + std::to_string(text.right) + " wide in " + std::to_string(room.width) + ": " +
+                       Name(it));
+    if (text.bottom > room.height)
+      faults.push_back("text " + std::to_string(text.bottom) + " high in " + std::to_string(room.height) + ": " +
+                       Name(it));
+  }
+  for (size_t i = 0; i < items.size(); ++i)
+    for (size_t k = i + 1; k < items.size(); ++k) {
+      const Item &a = items[i], &b = items[k];
+      if (!Intersect(a.rect, b.rect)) continue;
+      if (IsGroupBox(a) || IsGroupBox(b)) {
+        const Item& box = IsGroupBox(a) ? a : b;
+        const Item& other = IsGroupBox(a) ? b : a;
+        if (!Inside(other.rect, box.rect) && !Inside(box.rect, other.rect))
+          faults.push_back("across the edge of group box " + Name(box) + ": " + Name(other));
+        continue;
+      }
+      faults.push_back("overlap: " + Name(a) + " and " + Name(b));
+    }
+  // The radio buttons that follow a group box in the template are its own.
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!IsGroupBox(items[i])) continue;
+    for (size_t k = i + 1; k < items.size() && (IsRadio(items[k]) || items[k].cls == u"static"); ++k)
+      if (IsRadio(items[k]) && !Inside(items[k].rect, items[i].rect))
+        faults.push_back("outside its group box " + Name(items[i]) + ": " + Name(items[k]));
+  }
+  return faults;
+}
+
+}  // namespace
+
+class TemplateLayoutTest : public UiSheetTest {
+ protected:
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    ctx_ = Context(Open());
+    ASSERT_NE(ctx_, nullptr);
+    module_ = GetResourceModule(ctx_);
+    ASSERT_NE(module_, nullptr);
+    host_ = CreateWindowExW(0, u"Static", u"host", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+  }
+  void TearDown() override {
+    if (host_) DestroyWindow(host_);
+    UiSheetTest::TearDown();
+  }
+
+  SettingsContext* ctx_ = nullptr;
+  HMODULE module_ = nullptr;
+  HWND host_ = nullptr;
+};
+
+TEST_F(TemplateLayoutTest, EveryTextFitsAndNoTwoControlsOverlap) {
+  const CatalogueTable* t = GetSettingsCatalogue()->pages;
+  std::string report;
+  for (int i = 0; i < TableCount(t); ++i) {
+    const PageRecord& page = static_cast<const PageRecord*>(t->rows)[i];
+    HWND dialog = CreateDialogParamW(module_, MAKEINTRESOURCEW(page.pageId), host_, nullptr, 0);
+    ASSERT_NE(dialog, nullptr) << page.name;
+    for (const std::string& fault : LayoutFaults(dialog))
+      report += std::to_string(page.pageId) + " " + page.name + ": " + fault + "\n";
+    DestroyWindow(dialog);
+  }
+  EXPECT_EQ(report, "");
+}
+
+// The measure itself: a label cut short or cut below, a check box whose text
+// runs past its edge, two controls on one spot, a control across the edge of
+// a group box and a radio button beside its own are each found, in a dialog
+// made for the test.
+TEST_F(TemplateLayoutTest, MeasureFindsEachKindOfFault) {
+  struct Child {
+    const char16_t* cls;
+    const char16_t* text;
+    DWORD style;
+    int x, y, cx, cy;  // pixels
+  };
+  const Child label{u"Static", u"Copies:", SS_LEFT, 0, 50, 80, 20};
+  struct Case {
+    const char* what;
+    Child first, second;
+    const char* fault;  // the start of the one fault found, or "" for none
+  } cases[] = {
+      {"label that fits", {u"Static", u"Copies:", SS_LEFT, 0, 0, 80, 20}, label, ""},
+      {"label cut short", {u"Static", u"Copies:", SS_LEFT, 0, 0, 20, 20}, label, "text "},
+      {"label cut below", {u"Static", u"Copies:", SS_LEFT, 0, 0, 80, 8}, label, "text "},
+      {"sentence over two lines", {u"Static", u"Copies of each page", SS_LEFT, 0, 0, 90, 40}, label, ""},
+      {"sentence cut after its first line", {u"Static", u"Copies of each page", SS_LEFT, 0, 0, 90, 20}, label,
+       "text "},
+      {"check box text past its edge", {u"Button", u"Copies", BS_AUTOCHECKBOX, 0, 0, 50, 20}, label, "text "},
+      {"two labels on one spot", {u"Static", u"A", SS_LEFT, 0, 0, 80, 20}, {u"Static", u"B", SS_LEFT, 40, 10, 80, 20},
+       "overlap"},
+      {"radio inside its group box", {u"Button", u"Box", BS_GROUPBOX, 0, 0, 100, 60},
+       {u"Button", u"", BS_AUTORADIOBUTTON, 10, 20, 40, 20}, ""},
+      {"check box across a group box", {u"Button", u"Box", BS_GROUPBOX, 0, 0, 100, 60},
+       {u"Button", u"", BS_AUTOCHECKBOX, 90, 20, 40, 20}, "across the edge"},
+      {"radio beside its group box", {u"Button", u"Box", BS_GROUPBOX, 0, 0, 100, 60},
+       {u"Button", u"", BS_AUTORADIOBUTTON, 0, 70, 40, 20}, "outside its group box"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND dialog = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    int id = 101;
+    for (const Child& k : {c.first, c.second})
+      CreateWindowExW(0, k.cls, k.text, WS_CHILD | WS_VISIBLE | k.style, k.x, k.y, k.cx, k.cy, dialog,
+                      reinterpret_cast<HMENU>(UINT_PTR(id++)), nullptr, nullptr);
+    std::vector<std::string> faults = LayoutFaults(dialog);
+    if (!*c.fault) {
+      EXPECT_TRUE(faults.empty()) << faults.front();
+    } else {
+      ASSERT_EQ(faults.size(), 1u) << faults.front();
+      EXPECT_EQ(faults[0].rfind(c.fault, 0), 0u) << faults[0];
+    }
+    DestroyWindow(dialog);
+  }
+}
+
+// The dialogs as the sheets open them, after their own procedures have moved,
+// folded and filled their controls: what a person sees keeps apart and fits.
+TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  std::string report;
+  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
+    const PageRecord& page = static_cast<const PageRecord*>(ctx->pages->rows)[i];
+    if (page.flags & 0x23) continue;  // the sheets' own pages
+    zolp::ui::ResetDriver();
+    zolp::ui::AddStep("measure", [&] {
+      for (const std::string& fault : LayoutFaults(zolp::ui::ModalWindow(), true))
+        report += std::to_string(page.pageId) + " " + page.name + ": " + fault + "\n";
+    }, true);
+    zolp::ui::AddStep("cancel", [] {
+      PostMessageW(zolp::ui::ModalWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }, true);
+    OpenSubDialog(ctx, 0, page.pageId, nullptr);
+  }
+  zolp::ui::ResetDriver();
+  EXPECT_EQ(report, "");
+}

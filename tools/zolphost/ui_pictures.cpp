@@ -1,0 +1,131 @@
+// zolphost ui --pictures: a picture of every page of the document and device
+// sheets and of every dialog those sheets open, each shown by the driver's
+// own page procedure on a settings context of the printer, as a person would
+// first see it, then cancelled.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "commands.h"
+#include "persistence/ini_access.h"
+#include "persistence/resource_strings.h"
+#include "session/contexts.h"
+#include "settings/catalogue.h"
+#include "settings/context.h"
+#include "ui64/controls/control_binding.h"
+#include "ui64/install/user_install.h"
+#include "ui64/modules/ui_library_hooks.h"
+#include "ui64/sheets/page_procedure.h"
+#include "ui64/sheets/sheet_commit.h"
+#include "ui64/sheets/sub_dialogs.h"
+#include "window_driver.h"
+#include "windows.h"
+
+namespace zolphost {
+
+namespace {
+
+namespace ui = zolp::ui;
+
+constexpr WORD kDocumentPages = 0x01, kDevicePages = 0x02;
+
+// Pages whose flags show them on a sheet of that kind, in table order.
+std::vector<const PageRecord*> SheetPages(const SettingsContext* ctx, WORD kind) {
+  std::vector<const PageRecord*> pages;
+  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
+    const auto* page = static_cast<const PageRecord*>(ctx->pages->rows) + i;
+    if (page->flags & kind) pages.push_back(page);
+  }
+  return pages;
+}
+
+// Writes the window as NAME.png; the failure goes to the list.
+void Keep(HWND window, const std::string& folder, const std::string& name, std::vector<std::string>& failures) {
+  std::string error;
+  if (!window) error = "nothing is shown";
+  else if (ui::CapturePng(window, folder + "/" + name + ".png", &error)) return;
+  failures.push_back(name + ": " + error);
+}
+
+// One sheet of the pages, each chosen in a step and pictured in the next (so
+// that what choosing it posted has run), then cancelled.
+void PictureSheet(SettingsContext* ctx, WORD kind, const std::string& folder, std::vector<std::string>& failures) {
+  std::vector<const PageRecord*> shown = SheetPages(ctx, kind);
+  if (shown.empty()) return;
+  ctx->workArea->sheet.kind = kind == kDocumentPages ? kSheetDocument : kSheetDevice;
+  std::vector<PROPSHEETPAGEW> pages;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    PROPSHEETPAGEW p{};
+    p.dwSize = sizeof p;
+    p.dwFlags = PSP_HASHELP;
+    p.hInstance = GetResourceModule(ctx);
+    p.pszTemplate = MAKEINTRESOURCEW(shown[i]->pageId);
+    p.pfnDlgProc = PageDialogProc;
+    p.lParam = LPARAM(ctx);
+    pages.push_back(p);
+    const std::string name = "page-" + std::to_string(shown[i]->pageId);
+    ui::AddStep("show " + name, [i] {
+      if (HWND page = ui::CurrentSheetPage()) SendMessageW(GetParent(page), PSM_SETCURSEL, WPARAM(i), 0);
+    });
+    ui::AddStep("picture " + name, [name, &folder, &failures] {
+      HWND page = ui::CurrentSheetPage();
+      Keep(page ? GetParent(page) : nullptr, folder, name, failures);
+    });
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+  h.pszCaption = GetPrinterSection(ctx);
+  h.nPages = UINT(pages.size());
+  h.ppsp = pages.data();
+  PropertySheetW(&h);
+}
+
+// A dialog as the sheets open it: pictured in the first step, then cancelled
+// (a dialog that does not go away is ended by the driver when the steps run
+// out).
+void PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::string& folder,
+                   std::vector<std::string>& failures) {
+  const std::string name = "dialog-" + std::to_string(page.pageId);
+  ui::AddStep("picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); }, true);
+  ui::AddStep("cancel " + name, [] {
+    if (HWND w = ui::ModalWindow()) PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }, true);
+  OpenSubDialog(ctx, 0, page.pageId, nullptr);
+  ui::ResetDriver();
+}
+
+}  // namespace
+
+int UiPictures(HANDLE printer, const std::string& folder) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (!std::filesystem::is_directory(folder)) return Fail("cannot make the picture folder '" + folder + "'");
+  InstallUiLibraryHooks();
+  if (CheckUserInstall(printer) != 1) return Fail("the printer's settings cannot be made for its user");
+  SettingsContext* ctx = CreateSettingsContext(printer, printer, nullptr, 0, kKindUserInterface, 0, nullptr);
+  if (!ctx || !ctx->workArea) return Fail("no settings context for the printer");
+  BindControls(ctx, nullptr);
+  std::vector<std::string> failures;
+  const size_t pages = SheetPages(ctx, kDocumentPages).size() + SheetPages(ctx, kDevicePages).size();
+  ui::ResetDriver();
+  PictureSheet(ctx, kDocumentPages, folder, failures);
+  ui::ResetDriver();
+  PictureSheet(ctx, kDevicePages, folder, failures);
+  ui::ResetDriver();
+  int dialogs = 0;
+  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
+    const auto& page = static_cast<const PageRecord*>(ctx->pages->rows)[i];
+    if (page.flags & (kDocumentPages | kDevicePages)) continue;
+    PictureDialog(ctx, page, folder, failures);
+    ++dialogs;
+  }
+  ui::DestroyAllWindows();
+  DestroySettingsContext(ctx, kDestroyNow);
+  for (const std::string& f : failures) std::fprintf(stderr, "zolphost: no picture of %s\n", Printable(f).c_str());
+  std::printf("pictures of %zu sheet pages and %d dialogs in %s\n", pages, dialogs, Printable(folder).c_str());
+  return failures.empty() ? 0 : 1;
+}
+
+}  // namespace zolphost

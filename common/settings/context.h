@@ -58,6 +58,7 @@ struct SheetCommitState {
   DWORD comInitialized;        // 1 while the context holds a CoInitialize
   WORD firstPageId;            // template of the first page initialised
   SettingsRecord* savedRecord;  // document sheet: the settings as the printer's configuration made them
+  DWORD sortOnOpen;            // document sheet: the sort setting once the caller's DEVMODE was taken
 };
 
 // Values an installer hands over in the install INI "KQ00C170.ini".

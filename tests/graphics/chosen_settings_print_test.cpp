@@ -247,6 +247,9 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     zolpstream::Stream s = Print(chosen);
     const std::string headers = Header(s, 0xF3) + Header(s, 0xF4);
     for (const std::string& line : c.lines) EXPECT_NE(headers.find(line), std::string::npos) << line << "\n" << headers;
+    // The DEVMODE handed back to the application says what the job does.
+    const bool collated = headers.find("@PJL SET COLLATE=ON\r\n") != std::string::npos;
+    EXPECT_EQ(Public(chosen)->dmCollate, collated ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
     ASSERT_EQ(s.pages.size(), 1u);
     EXPECT_EQ(s.pages[0].width, c.width);
     EXPECT_EQ(s.pages[0].length, c.length);

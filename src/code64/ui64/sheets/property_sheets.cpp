@@ -282,6 +282,7 @@ LONG DocumentInit(PROPSHEETUI_INFO* info) {
   }
   sheet.input = header->pdmIn;
   sheet.output = header->pdmOut;
+  sheet.sortOnOpen = (GetOptionValue(ctx, kField_zdmFuncSelectSort) & 0xFFFF) ? 1 : 0;
   ctx->workArea->docPropertiesMode = mode;
   if (!FinishInit(info, ctx, kSheetDocument)) {
     CloseSheetContext(ctx);

@@ -29,22 +29,27 @@ constexpr int kDocumentStoreMode = 4;
 DWORD CallerMode(const SettingsContext* ctx) { return ctx->workArea->docPropertiesMode; }
 
 // The collation of a DEVMODE handed back: the caller's own where it asked for
-// it and the system or the call source says so, else the sort setting.
+// it and the system or the call source says so, else the sort setting. Sort
+// switched on the sheet is the user's answer to the caller: the DEVMODE then
+// says what the job will do, as the sort setting prints it.
 void ApplyCollationRule(SettingsContext* ctx, DEVMODEW* target) {
-  const DEVMODEW* input = ctx->workArea->sheet.input;
+  const SheetCommitState& sheet = ctx->workArea->sheet;
+  const DEVMODEW* input = sheet.input;
   if (!IsSortTypeAvailable(ctx)) {
     target->dmFields &= ~DWORD(DM_COLLATE);
     target->dmCollate = 0;
     return;
   }
-  if (input && (input->dmFields & DM_COLLATE) &&
+  const DWORD sort = (GetOptionValue(ctx, kField_zdmFuncSelectSort) & 0xFFFF) ? 1 : 0;
+  const bool switchedOnSheet = sheet.kind == kSheetDocument && sort != sheet.sortOnOpen;
+  if (input && (input->dmFields & DM_COLLATE) && !switchedOnSheet &&
       (IsWindows2000BeforeSP4() || GetOptionValue(ctx, kField_zdmCallSrc) != 1)) {
     target->dmFields |= DM_COLLATE;
     target->dmCollate = input->dmCollate;
     return;
   }
   target->dmFields |= DM_COLLATE;
-  target->dmCollate = (GetOptionValue(ctx, kField_zdmFuncSelectSort) & 0xFFFF) ? 1 : 0;
+  target->dmCollate = short(sort);
 }
 
 void CallSheetBack(SettingsContext* ctx) {

@@ -9,6 +9,7 @@
 #include <vector>
 #include <sys/stat.h>
 #include "commands.h"
+#include "debug_output.h"
 #include "path_map.h"
 #include "printer_store.h"
 #include "profile_rewrite.h"
@@ -275,10 +276,15 @@ void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) 
     return;
   }
   LPWSTR name = const_cast<LPWSTR>(printer.name.c_str());
+  zolp::TakeDebugOutput();
   BOOL done = event(name, connection ? PRINTER_EVENT_ADD_CONNECTION : PRINTER_EVENT_INITIALIZE, 0, 0);
   std::printf("  %-12s %s\n", connection ? "connection:" : "initialize:",
               done ? "printer data and settings written" : "failed (the driver could not install the settings)");
   std::printf("  default:     DEVMODE %s\n", ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT).c_str());
+  // What the driver told a debugger while it installed: what it cut or
+  // refused of the administrator's files.
+  for (const std::string& notice : zolp::TakeDebugOutput())
+    std::printf("  notice:      %s\n", zolphost::Printable(notice).c_str());
 }
 
 // A paper without a printable area at a resolution the description offers

@@ -9,6 +9,7 @@
 #include <vector>
 #include "persistence/bidi_api.h"
 #include "persistence/bidi_reply_parse.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/private_header.h"
 

@@ -14,7 +14,8 @@
 #include <winspool.h>
 #include "printer_store.h"
 #include "settings/context.h"
-#include "settings/devmode_load.h"
+#include "persistence/devmode_load.h"
+#include "session/contexts.h"
 #include "settings/record_sizes.h"
 
 namespace {

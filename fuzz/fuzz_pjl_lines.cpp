@@ -5,7 +5,7 @@
 #include <string>
 #include "settings/pjl_command_table.h"
 #include "settings/pjl_line_syntax.h"
-#include "settings/pjl_value_text.h"
+#include "description/pjl_value_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

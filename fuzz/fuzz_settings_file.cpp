@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "description/condition_rules.h"
+#include "persistence/condition_rules.h"
 #include "persistence/settings_file_transfer.h"
 #include "bare_context.h"
 

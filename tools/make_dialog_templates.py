@@ -25,6 +25,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGES = os.path.join(ROOT, "common/settings/pages.def")
 CONTROLS = os.path.join(ROOT, "common/settings/controls.def")
 OUTPUT = os.path.join(ROOT, "src/code64/ui64/resources/dialog_templates.rcs")
+TEXTS = os.path.join(ROOT, "tools/dialog_texts.txt")
+WORDS_TABLE = os.path.join(ROOT, "tools/dialog_words.txt")
+GROUP_LABELS = os.path.join(ROOT, "src/code64/ui64/controls/group_labels.def")
+STRINGS = os.path.join(ROOT, "src/code64/ui64/resources/model_resources.rcs")
 
 # Window styles.
 WS_TABSTOP = 0x00010000
@@ -136,20 +140,44 @@ def read_rows(path, pages):
 
 
 def words_of(name, page_name):
-    """The words of a row name that say what it shows."""
+    """The words of a row name that say what it shows: those after its kind
+    word where it has one (ZPD_IDC_USER_QUALITY_STATIC_BRIGHTNESS shows
+    BRIGHTNESS)."""
     if name.startswith(page_name + "_"):
         return name[len(page_name) + 1:].split("_")
     m = re.match(r"ZPD_ITEM_(\d+)$", name)
     if m:
         return ["Item", m.group(1)]
     if name.startswith("ZPD_IDC_"):
+        # The first word names the page or dialog, even where it is a kind word (EDIT).
+        words = name[8:].split("_")
+        for i, w in enumerate(words[1:], 1):
+            if w in KIND_WORDS and i + 1 < len(words):
+                return words[i + 1:]
         words = [w for w in name[8:].split("_") if w not in KIND_WORDS]
         return words[1:] if len(words) > 1 else words
     return name[4:].split("_") if name.startswith("ZPD_") else name.split("_")
 
 
+WORDS = {}
+
+
+def read_words(path):
+    """{WORD: text} of the words table."""
+    words = {}
+    for number, line in enumerate(open(path, encoding="utf-8"), 1):
+        line = line.rstrip("\n")
+        if not line.strip() or line.startswith("#"):
+            continue
+        word, _, text = line.partition(" ")
+        if not text:
+            sys.exit(f"{path}:{number}: want a word and its text")
+        words[word] = text
+    return words
+
+
 def readable(words):
-    return " ".join(w.capitalize() if w.isalpha() else w for w in words if w)
+    return " ".join(WORDS.get(w.upper(), w.capitalize() if w.isalpha() else w) for w in words if w)
 
 
 def topic_of(name):
@@ -167,7 +195,55 @@ def tail_of(name):
     return None
 
 
+def read_texts(path):
+    """{(template id, control id): text} of the texts table."""
+    texts = {}
+    for number, line in enumerate(open(path, encoding="utf-8"), 1):
+        line = line.rstrip("\n")
+        if not line.strip() or line.startswith("#"):
+            continue
+        m = re.match(r"(\d+) (\d+) ?(.*)$", line)
+        if not m:
+            sys.exit(f"{path}:{number}: want a template id, a control id and a text")
+        texts[(int(m.group(1)), int(m.group(2)))] = m.group(3)
+    return texts
+
+
+def read_captions(labels_path, strings_path):
+    """{(template id or 0, control id): caption} of the buttons the pages draw
+    themselves, by the label table and the strings of the bundle."""
+    strings = {}
+    for line in open(strings_path, encoding="utf-8"):
+        m = re.match(r'(\d+), "?(.*?)"?$', line.rstrip("\n"))
+        if m:
+            strings[int(m.group(1))] = m.group(2)
+    captions = {}
+    for line in open(labels_path, encoding="utf-8"):
+        m = re.match(r"\s*GROUP_LABEL\((\d+), (\w+)\)", line)
+        page = 0
+        if not m:
+            m = re.match(r"\s*PAGE_LABEL\((\d+), (\d+), (\w+)\)", line)
+            if not m:
+                continue
+            page = int(m.group(1))
+            m = re.match(r"\s*PAGE_LABEL\(\d+, (\d+), (\w+)\)", line)
+        string = int(m.group(2), 0)
+        if string in strings:
+            captions[(page, int(m.group(1)))] = strings[string]
+    return captions
+
+
+TEXT_TABLE = {}
+CAPTIONS_OF_BUTTONS = {}
+
+
 def item_text(row, radio_index=0):
+    if (row.page, row.id) in TEXT_TABLE:
+        return TEXT_TABLE[(row.page, row.id)]
+    if row.type == 21:
+        caption = CAPTIONS_OF_BUTTONS.get((row.page, row.id), CAPTIONS_OF_BUTTONS.get((0, row.id)))
+        if caption is not None:
+            return caption
     if row.type in (1, 4, 21, 22):
         if row.id in FILE_DIALOG_LABELS and row.type == 1:
             return FILE_DIALOG_LABELS[row.id]
@@ -486,6 +562,9 @@ def template_text(page):
 
 
 def generate():
+    TEXT_TABLE.update(read_texts(TEXTS))
+    WORDS.update(read_words(WORDS_TABLE))
+    CAPTIONS_OF_BUTTONS.update(read_captions(GROUP_LABELS, STRINGS))
     pages = read_pages(PAGES)
     read_rows(CONTROLS, pages)
     out = ["# The dialog templates of the settings pages, one item per control row of the",

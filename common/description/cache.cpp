@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include "description/description_compiler.h"
-#include "persistence/process_locks.h"
+#include "settings/common_services.h"
 #include "settings/context.h"
 #include "settings/wide_text.h"
 
@@ -123,7 +123,7 @@ DescriptionBlock* CompileDescription(SettingsContext* ctx, const WCHAR* path, BO
 
 DescriptionBlock* GetDescriptionBlock(SettingsContext* ctx) {
   if (!ctx) return nullptr;
-  LockSettingsMutex(ctx);
+  GetCommonServices().lockSettingsMutex(ctx);
   DescriptionBlock* result = nullptr;
   {
     std::lock_guard<std::mutex> guard(CacheListLock());
@@ -155,6 +155,6 @@ DescriptionBlock* GetDescriptionBlock(SettingsContext* ctx) {
     }
     std::free(path);
   }
-  UnlockSettingsMutex(ctx);
+  GetCommonServices().unlockSettingsMutex(ctx);
   return result;
 }

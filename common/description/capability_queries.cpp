@@ -8,10 +8,9 @@
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
 #include "description/option_value_checks.h"
-#include "persistence/free_size_list.h"
-#include "persistence/resource_strings.h"
 #include "settings/ansi_text.h"
 #include "settings/catalogue.h"
+#include "settings/common_services.h"
 #include "settings/context.h"
 #include "settings/display_units.h"
 #include "settings/feature_modules.h"
@@ -149,7 +148,7 @@ int CollectOfferedValueTexts(SettingsContext* ctx, WCHAR* out, int width, uint16
     if (!out) return;
     WCHAR* slot = out + size_t(i) * size_t(width);
     std::fill(slot, slot + width, WCHAR(0));
-    LoadResourceString(ctx, t.choice, slot, width, 1);
+    GetCommonServices().loadResourceString(ctx, t.choice, slot, width, 1);
   });
 }
 
@@ -170,7 +169,7 @@ void CopyUserSizeName(SettingsContext* ctx, int slot, WCHAR* out, int width) {
 
 int CollectPaperNamesWithUserSizes(SettingsContext* ctx, WCHAR* out, int width, uint16_t fieldId) {
   if (out && width <= 0) return -1;
-  LoadFreeSizeList(ctx);
+  GetCommonServices().loadFreeSizeList(ctx);
   return WalkValues(ctx, fieldId, Take::OfferedOrAll, true, [&](int i, const TakenValue& t) {
     if (!out) return;
     WCHAR* slot = out + size_t(i) * size_t(width);
@@ -180,13 +179,13 @@ int CollectPaperNamesWithUserSizes(SettingsContext* ctx, WCHAR* out, int width, 
     if (userSlot >= 0) {
       CopyUserSizeName(ctx, userSlot, slot, width);
     } else {
-      LoadResourceString(ctx, t.choice, slot, width, 1);
+      GetCommonServices().loadResourceString(ctx, t.choice, slot, width, 1);
     }
   });
 }
 
 int GetPaperSizeList(SettingsContext* ctx, int32_t* out, uint16_t fieldId) {
-  LoadFreeSizeList(ctx);
+  GetCommonServices().loadFreeSizeList(ctx);
   return WalkValues(ctx, fieldId, Take::OfferedOrAll, true, [&](int i, const TakenValue& t) {
     if (!out) return;
     int32_t* pair = out + 2 * size_t(i);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include "description/predicate_engine.h"
+#include "settings/common_services.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
@@ -57,7 +58,7 @@ bool ReadFieldOperand(SettingsContext* ctx, uint16_t id, uint32_t* value) {
   if (id >= kPredicateFieldFirst && id <= kPredicateFieldLast) {
     *value = uint32_t(EvaluatePredicateField(ctx, id));
   } else if (id >= kJudgeHookModuleFirst && id <= kJudgeHookModuleLast) {
-    *value = uint32_t(IsModuleConditionTrue(ctx, id));
+    *value = uint32_t(GetCommonServices().isModuleConditionTrue(ctx, id));
   } else if (id >= kJudgeHookCoreFirst && id <= kJudgeHookCoreLast) {
     *value = id == kJudgeHookPreviewPrint ? PreviewPrintHook(ctx) : 0;
   } else if (FieldKindIsText(FieldTypeKind(uint32_t(entry->type)))) {

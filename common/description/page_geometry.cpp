@@ -5,13 +5,13 @@
 #include <utility>
 #include "description/description_block.h"
 #include "description/option_model_access.h"
-#include "persistence/free_size_list.h"
+#include "description/value_checks.h"
+#include "settings/common_services.h"
+#include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
-#include "settings/display_units.h"
 #include "settings/user_size_table.h"
-#include "settings/value_checks.h"
 
 namespace {
 constexpr int32_t kLandscape = 2;
@@ -51,7 +51,7 @@ int32_t ToTenthMm(int32_t dots) { return int32_t(DotsToDisplayUnits(kUnitTenthsM
 
 // The free size of a slot loaded into wdmFreeSizeWidth and wdmFreeSizeLength.
 PaperPair LoadedFreeSize(SettingsContext* ctx, int slot) {
-  LoadFreeSizeByIndex(ctx, slot);
+  GetCommonServices().loadFreeSizeByIndex(ctx, slot);
   return {ToTenthMm(int32_t(GetOptionChoice(ctx, kField_wdmFreeSizeWidth))),
           ToTenthMm(int32_t(GetOptionChoice(ctx, kField_wdmFreeSizeLength)))};
 }

@@ -2,6 +2,7 @@
 #include "description/predicate_resolution.h"
 
 #include "description/capability_queries.h"
+#include "description/paper_dot_fields.h"
 #include "settings/field_access.h"
 #include "settings/lock_checks.h"
 #include "settings/paper_geometry.h"

@@ -7,21 +7,21 @@
 #include <memory>
 #include <new>
 #include <vector>
-#include "description/condition_rules.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
+#include "persistence/condition_rules.h"
 #include "persistence/ini_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
-#include "settings/wide_text.h"
 #include "settings/build_features.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/option_helpers.h"
 #include "settings/static_tables.h"
+#include "settings/wide_text.h"
 
 namespace {
 

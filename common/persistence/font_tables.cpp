@@ -13,7 +13,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 
 namespace {
 

@@ -54,3 +54,8 @@ int AppendIniKeyValue(DWORD* fill, const WCHAR* key, const WCHAR* value, char* t
 int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* name, const char* text,
                           DWORD length);
 const char* SkipTextLine(const char* text, DWORD* count);
+
+// The INI section of the context's user settings: the printer name.
+WCHAR* GetSettingsSectionName(SettingsContext* ctx);
+// wdmChapterMax and wdmChapterTrayMax from the user-settings INI (default 0).
+void LoadChapterLimits(SettingsContext* ctx);

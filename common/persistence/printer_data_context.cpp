@@ -1,12 +1,13 @@
 // Printer data read for a context: the help file's name and the printer's
 // stored default DEVMODE.
 #include <cstring>
+#include "description/devmode_versions.h"
 #include "persistence/printer_info.h"
 #include "persistence/registry_access.h"
 #include "settings/context.h"
 #include "settings/devmode_identity.h"
-#include "settings/record_sizes.h"
 #include "settings/global_memory.h"
+#include "settings/record_sizes.h"
 
 int ReadHelpFileName(WCHAR* buffer, DWORD size, SettingsContext* ctx) {
   if (!ctx || !buffer || size < sizeof(WCHAR)) return 0;

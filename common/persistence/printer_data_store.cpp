@@ -5,6 +5,7 @@
 #include "settings/library_variant.h"
 #include "settings/thread_slot.h"
 #include "persistence/custom_media.h"
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,7 +24,6 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/library_variant.h"
 #include "settings/lock_checks.h"
 #include "settings/module_events.h"
 #include "settings/static_tables.h"
@@ -60,15 +60,34 @@ bool IsUsableIniPath(const WCHAR* path) { return path && path[0] && path[1] == u
 // Settings-file saves running on this thread (CurrentSettingsWrites).
 ThreadSlot g_currentSettingsWrites;
 
-bool WritesDefaultCopy() { return GetLibraryVariant().storeWritesDefaultCopy && g_currentSettingsWrites.Get() == 0; }
+// Whether the context's default-settings copy holds a printer's defaults: a
+// filled copy carries its DEVMODE header. A copy nothing filled (a printer
+// being installed, a device sheet without locked defaults) is all zeros, and a
+// writer that took it would store "not installed" for every option.
+bool DefaultCopyHeld(const SettingsContext* ctx) {
+  const SettingsRecord* copy = ctx && ctx->workArea ? ctx->workArea->defaultCopy : nullptr;
+  if (!copy) return false;
+  WORD size = 0;
+  std::memcpy(&size, copy->bytes + offsetof(DEVMODEW, dmSize), sizeof size);
+  return size != 0;
+}
+
+bool TakesDefaultCopy(const SettingsContext* ctx) {
+  return GetLibraryVariant().storeWritesDefaultCopy && DefaultCopyHeld(ctx);
+}
+
+bool WritesDefaultCopy(const SettingsContext* ctx) {
+  return TakesDefaultCopy(ctx) && g_currentSettingsWrites.Get() == 0;
+}
 
 // The field's bytes that a writer stores: the default-settings copy in the
-// libraries whose variant asks for it, else the current settings.
+// libraries whose variant asks for it, when the copy holds defaults; else the
+// current settings.
 BYTE* WrittenFieldAddress(const SettingsContext* ctx, const FieldEntry* e) {
-  return WritesDefaultCopy() ? GetDefaultFieldAddress(ctx, e) : GetFieldAddress(ctx, e);
+  return WritesDefaultCopy(ctx) ? GetDefaultFieldAddress(ctx, e) : GetFieldAddress(ctx, e);
 }
 uint64_t WrittenFieldValue(const SettingsContext* ctx, const FieldEntry* e) {
-  return WritesDefaultCopy() ? GetDefaultFieldValue(ctx, e) : GetFieldValue(ctx, e);
+  return WritesDefaultCopy(ctx) ? GetDefaultFieldValue(ctx, e) : GetFieldValue(ctx, e);
 }
 
 // The printer-data form of a field: its byte count (0 for none).
@@ -507,7 +526,7 @@ int SaveSettingsToPrinterData(HANDLE printer, SettingsContext* ctx, int block, D
   LockSettingsMutex(ctx);
   const WCHAR* iniPath = GetUserSettingsIniPath(ctx);
   bool changeTest = ctx->workArea->openMode == 0 && block == 2 && ctx->workArea->initialCopy && !force;
-  bool bitsAgainstDefault = GetLibraryVariant().storeWritesDefaultCopy != 0;
+  bool bitsAgainstDefault = TakesDefaultCopy(ctx);
   FieldEntry* action = nullptr;
   int count = TableCount(ctx->fields);
   for (int row = 0; row < count; ++row) {
@@ -568,7 +587,7 @@ int SavePrinterSettings(HANDLE printer, SettingsContext* ctx) {
 
 int InitPrinterState(SettingsContext* ctx) {
   // A library with a build of its own (the graphics library) loads instead.
-  if (auto own = GetLibraryVariant().initPrinterState) return own(ctx);
+  if (auto own = GetLibraryHooks().initPrinterState) return own(ctx);
   if (!ctx) return 1;
   HANDLE printer = ctx->printer;
   LoadSettingsByClass(printer, -1, ctx);

@@ -4,6 +4,7 @@
 // the others.
 #include <mutex>
 #include "persistence/process_locks.h"
+#include "settings/common_services.h"
 #include "settings/context.h"
 
 namespace {
@@ -51,7 +52,7 @@ bool UsesMutex(const SettingsContext* ctx) { return !ctx || !ctx->workArea || ct
 }  // namespace
 
 void InitProcessLocks() {
-  ResetContextCaches();
+  GetCommonServices().resetContextCaches();
   CreateContextCacheLocks();
   std::lock_guard<std::mutex> guard(MutexGuard());
   gSettingsMutex = nullptr;

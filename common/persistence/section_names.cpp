@@ -1,11 +1,15 @@
 // The sections stored settings are filed under: the printer's name, the
 // driver's name and the two-letter language code.
 #include "persistence/ini_access.h"
+#include <initializer_list>
 #include "persistence/printer_info.h"
-#include "settings/wide_text.h"
+#include "persistence/settings_locations.h"
 #include "settings/context.h"
-#include "settings/language_tables.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
 #include "settings/global_memory.h"
+#include "settings/language_tables.h"
+#include "settings/wide_text.h"
 
 namespace {
 
@@ -43,3 +47,15 @@ WCHAR* GetSharedSection(SettingsContext* ctx) { return GetLanguageSection(ctx); 
 const WCHAR* GetColorProfileSection(SettingsContext* ctx) { return GetLanguageCode(ctx); }
 
 WCHAR* LoadHelpLanguageCode(SettingsContext* ctx) { return KeepLanguageCode(ctx, GetHelpFileLanguageCode(ctx)); }
+
+WCHAR* GetSettingsSectionName(SettingsContext* ctx) { return GetPrinterSection(ctx); }
+
+void LoadChapterLimits(SettingsContext* ctx) {
+  const WCHAR* section = GetSettingsSectionName(ctx);
+  const WCHAR* path = GetUserSettingsIniPath(ctx);
+  if (!section || !path) return;
+  for (uint16_t id : {uint16_t(kField_wdmChapterMax), uint16_t(kField_wdmChapterTrayMax)}) {
+    const FieldEntry* entry = FindFieldDescriptor(ctx, id);
+    if (entry && entry->iniKey) SetOptionValue(ctx, id, ReadIniInt(section, entry->iniKey, 0, path));
+  }
+}

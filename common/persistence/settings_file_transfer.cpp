@@ -8,22 +8,22 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include "description/condition_rules.h"
+#include "description/devmode_versions.h"
 #include "persistence/bidi_settings.h"
+#include "persistence/condition_rules.h"
 #include "persistence/ini_access.h"
 #include "persistence/ini_gather.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
-#include "settings/wide_text.h"
 #include "settings/build_features.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "settings/library_hooks.h"
+#include "settings/library_variant.h"
 #include "settings/lock_checks.h"
-#include "settings/devmode_versions.h"
 #include "settings/option_helpers.h"
+#include "settings/wide_text.h"
 
 namespace {
 

@@ -4,26 +4,26 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include "description/condition_rules.h"
 #include "description/option_model_access.h"
+#include "description/option_value_state.h"
+#include "description/value_checks.h"
+#include "persistence/condition_rules.h"
+#include "persistence/devmode_load.h"
 #include "persistence/free_size_list.h"
 #include "persistence/ini_access.h"
 #include "persistence/ini_gather.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/process_locks.h"
+#include "persistence/public_devmode_merge.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
 #include "settings/build_features.h"
-#include "settings/devmode_load.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
 #include "settings/option_helpers.h"
-#include "settings/option_value_state.h"
-#include "settings/public_devmode_merge.h"
-#include "settings/value_checks.h"
 
 namespace {
 

@@ -3,20 +3,20 @@
 // settings-file transfers.
 #include "persistence/user_lists.h"
 #include <cstring>
+#include <memory>
 #include "persistence/ini_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
-#include "settings/wide_text.h"
 #include "settings/context.h"
-#include "settings/global_memory.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
+#include "settings/global_memory.h"
 #include "settings/library_variant.h"
-#include "settings/library_hooks.h"
 #include "settings/option_helpers.h"
 #include "settings/supported_values.h"
+#include "settings/wide_text.h"
 
 namespace {
 
@@ -335,4 +335,20 @@ WCHAR* GetDefaultFontName(SettingsContext* ctx, WCHAR* buffer) {
   if (!buffer) return buffer;
   lstrcpynW(buffer, IsJapaneseResourceLanguage(ctx) ? u"ＭＳ Ｐゴシック" : u"Arial", 32);
   return buffer;
+}
+
+int ApplySelectedQualityList(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea || GetOptionValue(ctx, kField_zdmUseUserMacro) != 1) return 1;
+  uint32_t selected = uint32_t(GetOptionValue(ctx, kField_zdmUserPrintMacro));
+  if (selected < 32 || selected >= 40) return 1;
+  WCHAR key[32];
+  FormatQualityKey(key, int(selected - 32));
+  std::unique_ptr<WCHAR[]> file(new (std::nothrow) WCHAR[MAX_PATH]());
+  if (!file) return 0;
+  ReadIniString(GetPrinterSection(ctx), key, u"", file.get(), MAX_PATH, GetUserSettingsIniPath(ctx));
+  RestoreSettingsFromFile(ctx->printer, file.get(), 0x1010, ctx);
+  file.reset();
+  if (GetLibraryVariant().loadsQualityListName && (ctx->workArea->loadFlags & 0x80000))
+    LoadQualityListName(ctx, key);
+  return 1;
 }

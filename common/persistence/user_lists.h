@@ -67,3 +67,5 @@ int TransferIniFileSection(SettingsContext* ctx, const WCHAR* file, const WCHAR*
 
 // "ＭＳ Ｐゴシック" with the Japanese resource library, else "Arial".
 WCHAR* GetDefaultFontName(SettingsContext* ctx, WCHAR* buffer);
+// Applies the quality file that zdmUserPrintMacro selects; 0 without memory, else 1.
+int ApplySelectedQualityList(SettingsContext* ctx);

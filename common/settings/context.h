@@ -1,9 +1,9 @@
 // The settings context: everything the system knows about one printer for
-// one call, cloned from the catalogue, and the two caches that park released
-// contexts for 500 ms.
+// one call, cloned from the catalogue. Creating, parking and destroying one
+// is session/contexts.h.
 #pragma once
-#include "settings/global_memory.h"
 #include "settings/catalogue.h"
+#include "settings/global_memory.h"
 
 // The settings buffer: the DEVMODE (0), block 2 (1236) and block 3 (6500).
 struct SettingsRecord {
@@ -311,23 +311,8 @@ constexpr DWORD kKindGraphics = 0x20000000;
 constexpr DWORD kKindGraphicsAsPassed = 0x10000;
 constexpr DWORD kKindSharedDirectory = 0x40000;
 
-// Destroy modes.
-enum DestroyMode : int { kDestroyPark = 0, kDestroyParkCapabilities = 4, kDestroyNow = 5 };
-
-// Context lifecycle.
-SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void* ignored, DWORD openFlags,
-                                       DWORD kind, DWORD subKind, const struct _PRINTER_INFO_2W* printerInfo);
-SettingsContext* OpenSettingsContext(HANDLE printer, HANDLE secondHandle, void* ignored, DWORD kind);
-void CloseSettingsContext(SettingsContext* ctx);
-void DestroySettingsContext(SettingsContext* ctx, int how);
-int PurgeContextCache(int force);
-void ResetContextCaches();
 // Deletes the two brushes that binding the dialogs' controls made.
 void DeleteDialogBrushes(SettingsContext* ctx);
-int SaveInitialSettings(SettingsContext* ctx);
-void FreeInitialSettingsLists(SettingsContext* ctx);
 const ModelTableRow* FindModelEntry(const SettingsContext* ctx, const WCHAR* driverName);
 int GetModelTableCount(const SettingsContext* ctx);
 const ModelTableRow* GetModelTableRow(const SettingsContext* ctx, int index);
-// The printer's name as a new block (FreeZeroed), or null.
-WCHAR* CopyPrinterName(HANDLE printer);

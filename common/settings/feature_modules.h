@@ -25,22 +25,15 @@ enum FeatureModuleRow {
   kModuleGeneralHooks, kModuleRowCount
 };
 
-// The registered library's table of ten rows (the common rows when it has
-// none of its own); the count is written.
-const FeatureModule* GetFeatureModuleTable(int* count);
 // The procedures of rows without commands and without events: they answer
 // nothing.
 int ModuleCommandNone(SettingsContext* ctx, uint16_t code, void* privateData);
 int ModuleNotifyNone(SettingsContext* ctx, int event, void* data, void* privateData);
-void CreateModuleList(SettingsContext* ctx);
-void DestroyModuleList(SettingsContext* ctx);
 // Offers a command to the rows in order until one answers non-zero.
 int SendModuleCommand(SettingsContext* ctx, uint16_t code);
 // Offers an event to the rows in order until one answers non-zero; the answer
 // travels in the event's data record.
 int BroadcastModuleEvent(SettingsContext* ctx, int event, void* data);
-// A module condition field for the constraint evaluator.
-int IsModuleConditionTrue(SettingsContext* ctx, uint16_t fieldId);
 int IsFeatureLevelSupported(SettingsContext* ctx, uint16_t level, void* reserved);
 // One of two static 64-byte bitmaps (0: capability items, else status items),
 // item n at byte (n-1)/8, mask 0x80 >> (n-1)%8.

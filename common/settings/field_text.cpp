@@ -2,9 +2,9 @@
 // always cut to the field's size with a terminator.
 #include <cstring>
 #include <string>
-#include "persistence/resource_strings.h"
-#include "settings/field_access.h"
 #include "settings/ansi_text.h"
+#include "settings/common_services.h"
+#include "settings/field_access.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ uint32_t SetOptionChoiceOrResourceText(SettingsContext* ctx, uint16_t id, uint64
   if (!entry) return 0;
   if (!FieldKindIsText(FieldTypeKind(TypeOf(entry)))) return SetFieldChoice(ctx, entry, uint32_t(value));
   if (!ctx->workArea) return 0;
-  LoadResourceString(ctx, UINT(value), ctx->workArea->textBuffer, kTextBufferChars, 0);
+  GetCommonServices().loadResourceString(ctx, UINT(value), ctx->workArea->textBuffer, kTextBufferChars, 0);
   return SetFieldString(ctx, entry, ctx->workArea->textBuffer) ? 1 : 0;
 }
 

@@ -1,4 +1,4 @@
-// Field validators and their dispatcher.
+// Field validators: the rule of each field the option model cannot judge.
 #include "settings/field_validators.h"
 #include <iterator>
 #include "settings/catalogue.h"
@@ -6,13 +6,8 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/supported_values.h"
-#include "settings/value_checks.h"
 
 namespace {
-
-// The first and last field the dispatcher visits.
-constexpr uint16_t kFirstValidatedField = kField_zdmMachineID;
-constexpr uint16_t kValidatedFieldCount = 620;
 
 // Keeps a value in [low, high], compared as a signed 32-bit number, in mode 2.
 template <int32_t low, int32_t high>
@@ -78,22 +73,4 @@ const FieldValidatorEntry* FindFieldValidator(uint16_t fieldId) {
   for (const FieldValidatorEntry* row = kValidators; row->fieldId != 0; ++row)
     if (row->fieldId == fieldId) return row;
   return nullptr;
-}
-
-int ValidateFieldsByTable(SettingsRecord* record, SettingsContext* ctx, int mode) {
-  if (!ctx) return 0;
-  // The rules read and write through the context: let it work on the record given.
-  SettingsRecord* own = ctx->record;
-  if (record) ctx->record = record;
-  int visited = 0;
-  for (uint32_t id = kFirstValidatedField; id < uint32_t(kFirstValidatedField) + kValidatedFieldCount; ++id) {
-    ++visited;
-    FieldEntry* entry = FindFieldDescriptor(ctx, uint16_t(id));
-    uint64_t value = entry ? GetFieldValue(ctx, entry) : 0;
-    if (CheckAndRepairFieldValue(uint16_t(id), uint32_t(value), ctx) != kCheckNoSymbol) continue;
-    const FieldValidatorEntry* row = FindFieldValidator(uint16_t(id));
-    if (row && row->handler && entry) row->handler(uint16_t(id), value, entry, row->parameter, mode, ctx);
-  }
-  ctx->record = own;
-  return visited;
 }

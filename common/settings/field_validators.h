@@ -35,7 +35,3 @@ int ValidateMachineId(uint16_t fieldId, uint64_t value, FieldEntry* entry, uint3
 const FieldValidatorEntry* GetFieldValidatorTable();
 // The row that names the field, or none.
 const FieldValidatorEntry* FindFieldValidator(uint16_t fieldId);
-// Runs the rules over the private fields 35 to 654 of the context's settings
-// (the record is the context's current one): a field the option model cannot
-// judge is handed to its row's rule. Returns the number of ids visited.
-int ValidateFieldsByTable(SettingsRecord* record, SettingsContext* ctx, int mode);

@@ -1,9 +1,9 @@
 // Language ids and their two-letter codes.
-#include "settings/language_tables.h"
-#include "persistence/registry_access.h"
+#include "settings/common_services.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/language_tables.h"
 #include "settings/wide_text.h"
 
 namespace {
@@ -59,7 +59,7 @@ const WCHAR* ReadHelpFile(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea) return nullptr;
   WCHAR* buffer = ctx->workArea->textBuffer;
   for (int i = 0; i < kTextBufferChars; ++i) buffer[i] = 0;
-  if (!ReadHelpFileName(buffer, (kTextBufferChars - 1) * sizeof(WCHAR), ctx)) return nullptr;
+  if (!GetCommonServices().readHelpFileName(buffer, (kTextBufferChars - 1) * sizeof(WCHAR), ctx)) return nullptr;
   return buffer;
 }
 

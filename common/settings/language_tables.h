@@ -38,7 +38,7 @@ uint16_t GetLanguageCodeOfFileName(const WCHAR* fileName, SettingsContext* ctx);
 // The id of the printer's help-file name; 1 when it cannot be read.
 uint16_t GetInitialLanguageCode(SettingsContext* ctx);
 
-// Locale: decimal commas, charsets of the ANSI code page and the driver id.
+// Locale: decimal commas and the charsets of the ANSI code page.
 // True when zdmLanguageID writes numbers with a decimal comma.
 bool UsesDecimalComma(SettingsContext* ctx);
 // The charset code of the ANSI code page; 0 when unknown.
@@ -46,7 +46,5 @@ uint32_t GetCharsetCodeOfAnsiCodePage();
 void SetCharsetFromCodePage(SettingsContext* ctx, uint16_t fieldId);
 // Bit 0: zdmAuthUserNameCharSet, bit 1: zdmAuthPasswordCharSet.
 void SetAuthenticationCharsets(SettingsContext* ctx, uint32_t flags);
-// zdmDriverID := "DriverID" of the driver's section of the model-list INI (0 without it).
-void LoadDriverIdFromModelList(SettingsContext* ctx);
 // The table's rows, ended by the row with id 0xFFFF.
 const LanguageCodeEntry* GetLanguageCodeTable();

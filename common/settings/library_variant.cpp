@@ -1,22 +1,63 @@
 // The variant of the deliverable that links the common library.
 #include "settings/library_variant.h"
-#include "settings/library_hooks.h"
 #include <atomic>
 
 namespace {
 // The settings and the graphics library never load the user code.
 int UserCodeSwitchOff() { return 0; }
 
+// The steps of the settings and the graphics library: the common ones, the
+// user code switched off. Constant, so that a library's own variant may copy
+// the record while the libraries are being loaded.
+constexpr LibraryHooks SwitchedOffHooks() {
+  LibraryHooks hooks{};
+  hooks.isUserCodeSwitchOn = UserCodeSwitchOff;
+  return hooks;
+}
+
 std::atomic<const LibraryVariant*> gVariant{nullptr};
 }  // namespace
 
-const LibraryVariant kSettingsLibraryVariant = {kHostSettingsLibrary, 0, 0, 0, 0, 1, 1, 1, UserCodeSwitchOff, 0,
-                                                nullptr, nullptr, 0, nullptr};
-const LibraryVariant kGraphicsLibraryVariant = {kHostGraphics, 1, 1, 0, 1, 1, 0, 0, UserCodeSwitchOff, 0,
-                                                nullptr, nullptr, 1, nullptr};
+constinit const LibraryVariant kSettingsLibraryVariant = {
+    .host = kHostSettingsLibrary,
+    .geometryFromDefaultCopy = 0,
+    .graphicsUserSizes = 0,
+    .keepsShortOverSlotUnturned = 0,
+    .storeWritesDefaultCopy = 0,
+    .acceptsSpecialValues = 1,
+    .loadsQualityListName = 1,
+    .savesLockData = 1,
+    .fetchesJobControl = 0,
+    .resolutionsAsDpiPairs = 0,
+    .hooks = SwitchedOffHooks(),
+};
+constinit const LibraryVariant kGraphicsLibraryVariant = {
+    .host = kHostGraphics,
+    .geometryFromDefaultCopy = 1,
+    .graphicsUserSizes = 1,
+    .keepsShortOverSlotUnturned = 0,
+    .storeWritesDefaultCopy = 1,
+    .acceptsSpecialValues = 1,
+    .loadsQualityListName = 0,
+    .savesLockData = 0,
+    .fetchesJobControl = 0,
+    .resolutionsAsDpiPairs = 1,
+    .hooks = SwitchedOffHooks(),
+};
 // The user-interface library's own switch is not installed yet: it reads 0.
-const LibraryVariant kUserInterfaceLibraryVariant = {kHostUserInterface, 1, 0, 1, 1, 0, 1, 1, nullptr, 0,
-                                                     nullptr, nullptr, 1, nullptr};
+constinit const LibraryVariant kUserInterfaceLibraryVariant = {
+    .host = kHostUserInterface,
+    .geometryFromDefaultCopy = 1,
+    .graphicsUserSizes = 0,
+    .keepsShortOverSlotUnturned = 1,
+    .storeWritesDefaultCopy = 1,
+    .acceptsSpecialValues = 0,
+    .loadsQualityListName = 1,
+    .savesLockData = 1,
+    .fetchesJobControl = 0,
+    .resolutionsAsDpiPairs = 1,
+    .hooks = {},
+};
 
 void SetLibraryVariant(const LibraryVariant* variant) { gVariant.store(variant); }
 
@@ -30,15 +71,11 @@ HostLibrary GetHostLibrary() {
   return v ? v->host : kHostUserInterface;
 }
 
-const LibraryHooks& GetLibraryHooks() {
-  static const LibraryHooks kCommonHooks{};
-  const LibraryHooks* hooks = GetLibraryVariant().hooks;
-  return hooks ? *hooks : kCommonHooks;
-}
+const LibraryHooks& GetLibraryHooks() { return GetLibraryVariant().hooks; }
 
 int IsUserCodeSwitchOn() {
-  const LibraryVariant& v = GetLibraryVariant();
-  return v.isUserCodeSwitchOn ? v.isUserCodeSwitchOn() : 0;
+  const LibraryHooks& hooks = GetLibraryHooks();
+  return hooks.isUserCodeSwitchOn ? hooks.isUserCodeSwitchOn() : 0;
 }
 
 int IsJobControlFetchEnabled() { return GetLibraryVariant().fetchesJobControl; }

@@ -1,7 +1,5 @@
-// Decimal commas, the charsets of the ANSI code page and the driver id.
+// Decimal commas and the charsets of the ANSI code page.
 #include <windows.h>
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -47,12 +45,4 @@ void SetCharsetFromCodePage(SettingsContext* ctx, uint16_t fieldId) {
 void SetAuthenticationCharsets(SettingsContext* ctx, uint32_t flags) {
   if (flags & 1) SetCharsetFromCodePage(ctx, kField_zdmAuthUserNameCharSet);
   if (flags & 2) SetCharsetFromCodePage(ctx, kField_zdmAuthPasswordCharSet);
-}
-
-void LoadDriverIdFromModelList(SettingsContext* ctx) {
-  if (!ctx || !ctx->workArea) return;
-  const WCHAR* path = GetModelListIniPath(ctx);
-  UINT id = 0;
-  if (path && path[0] && path[1] == u':') id = ReadIniInt(GetDriverName(ctx), u"DriverID", 0, path);
-  SetOptionValue(ctx, kField_zdmDriverID, id);
 }

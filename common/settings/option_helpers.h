@@ -30,26 +30,6 @@ DWORD GetUpdateFlags(SettingsContext* ctx);
 // Clears flags in the word, and from 0x10000000 up also in the undo levels.
 void ClearUpdateFlags(SettingsContext* ctx, DWORD flags);
 
-// The INI section of the context's user settings: the printer name.
-WCHAR* GetSettingsSectionName(SettingsContext* ctx);
-// wdmChapterMax and wdmChapterTrayMax from the user-settings INI (default 0).
-void LoadChapterLimits(SettingsContext* ctx);
-// Thin helpers over the option model.
-const OptionNode* FindItemOptionNode(SettingsContext* ctx, uint16_t itemId);
-int IsOptionDisabled(SettingsContext* ctx, uint16_t itemId);
-// The value of wdmCustomFunc0 to wdmCustomFunc31; 0 for any other field.
-uint32_t GetCustomFunctionBit(SettingsContext* ctx, uint16_t fieldId);
-int IsFeatureSwitch15On();
-// Whether the allowed sort types offer sorting (more than the single value 0).
-int IsSortTypeAvailable(SettingsContext* ctx);
-int IsSortAvailable(SettingsContext* ctx);
-// Stores a value from the bidirectional reply parser.
-void SetBidiOptionValue(int kind, uint16_t fieldId, uint32_t value, SettingsContext* ctx);
-// The print-notification probe: the support and notification bits from
-// "KSPNInf.dll" in the system directory; with bit 0 of the flags only the
-// support bits.
-void QueryPrintNotification(SettingsContext* ctx, DWORD flags);
-
 // One-line presets of the environment bytes of the private DEVMODE part.
 #define ZOLP_ENV_PRESET(operation, field, value) void operation(SettingsContext* ctx);
 #include "settings/option_helpers_table.def"

@@ -1,4 +1,5 @@
 // Undo levels of the settings record and field-table snapshots.
+#include "settings/common_services.h"
 #include "settings/global_memory.h"
 #include "settings/settings_undo.h"
 #include <algorithm>
@@ -6,7 +7,6 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/module_events.h"
-#include "persistence/font_tables.h"
 
 int PushSettingsUndo(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea || !ctx->record) return 0;
@@ -27,16 +27,16 @@ void PopSettingsUndo(SettingsContext* ctx, int restore) {
   if (!ctx || !ctx->workArea) return;
   ContextWorkArea* w = ctx->workArea;
   if (restore) {
-    FreeReplacingFontTable(ctx);
+    GetCommonServices().freeReplacingFontTable(ctx);
     if (ctx->record && w->undo[0]) std::memcpy(ctx->record, w->undo[0], sizeof(SettingsRecord));
-    ReclaimKeptFontTable(ctx);
+    GetCommonServices().reclaimKeptFontTable(ctx);
     w->updateFlags[3] = w->updateFlags[0];
     w->dirty = 0;
     ClearFieldChanges(ctx);
     BroadcastModuleEvent(ctx, kModuleEventUndoPopped, nullptr);
   } else {
     // No level will go back to the table the settings had before.
-    FreeKeptFontTable(ctx);
+    GetCommonServices().freeKeptFontTable(ctx);
   }
   for (int level = 0; level < 2; ++level) {
     if (w->undo[level] && w->undo[level + 1]) std::memcpy(w->undo[level], w->undo[level + 1], sizeof(SettingsRecord));

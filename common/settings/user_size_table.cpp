@@ -2,8 +2,8 @@
 #include "settings/user_size_table.h"
 
 #include <iterator>
-#include "persistence/resource_strings.h"
 #include "settings/ansi_text.h"
+#include "settings/common_services.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -47,7 +47,7 @@ void StoreFreeSizeInSlot(SettingsContext* ctx, uint32_t paper, int slot) {
   bool input = paper == kPaperFreeSize;
   FreeSizeSlot& s = ctx->workArea->userSizes[slot];
   WCHAR title[64] = {};
-  LoadResourceString(ctx, input ? kFreeSizeTitle : kOutputFreeSizeTitle, title, 64, 0);
+  GetCommonServices().loadResourceString(ctx, input ? kFreeSizeTitle : kOutputFreeSizeTitle, title, 64, 0);
   WideToAnsi(s.name, title, sizeof s.name - 1);
   s.width = int32_t(GetOptionChoice(ctx, input ? kField_zdmPaperFreeSizeWidth : kField_zdmPrintFreeSizeWidth));
   s.length = int32_t(GetOptionChoice(ctx, input ? kField_zdmPaperFreeSizeLength : kField_zdmPrintFreeSizeLength));

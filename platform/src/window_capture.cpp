@@ -102,7 +102,8 @@ void Capture(const std::string& name) {
     else if (CaptureFolder().empty()) error = "no capture folder";
     else if (!ModalWindow()) error = "no window";
     else CapturePng(ModalWindow(), CaptureFolder() + "/" + name + ".png", &error);
-    if (!error.empty()) LogUiEvent("capture", name + " refused: " + error);
+    // A picture asked for and not written fails the script like any step that finds nothing.
+    if (!error.empty()) LogUiEvent("step failed:", "capture " + name + ": " + error);
     else LogUiEvent("capture", name);
   }, true);
 }
@@ -116,7 +117,7 @@ void CaptureSheetPageFrom(const std::string& name, int i) {
     HWND page = CurrentSheetPage();
     HWND sheet = page ? GetParent(page) : nullptr;
     if (!sheet) {
-      LogUiEvent("capture", name + " refused: the sheet is gone");
+      LogUiEvent("step failed:", "capture pages " + name + ": the sheet is gone");
       return;
     }
     if (!SendMessageW(sheet, PSM_SETCURSEL, WPARAM(i), 0)) {
@@ -126,7 +127,7 @@ void CaptureSheetPageFrom(const std::string& name, int i) {
     ContinueWithStep("capture page " + std::to_string(i + 1), [name, i, sheet] {
       std::string error, file = name + "-" + std::to_string(i + 1);
       if (!CapturePng(sheet, CaptureFolder() + "/" + file + ".png", &error)) {
-        LogUiEvent("capture", file + " refused: " + error);
+        LogUiEvent("step failed:", "capture " + file + ": " + error);
         SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
         return;
       }
@@ -142,7 +143,7 @@ void CaptureSheetPages(const std::string& name) {
   AddStep("capture pages " + name, [name] {
     HWND page = CurrentSheetPage();
     if (!SafeName(name) || CaptureFolder().empty() || !page || !GetParent(page)) {
-      LogUiEvent("capture", name + " refused: no sheet or no capture folder");
+      LogUiEvent("step failed:", "capture pages " + name + ": no sheet or no capture folder");
       return;
     }
     CaptureSheetPageFrom(name, 0);

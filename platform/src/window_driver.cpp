@@ -317,10 +317,12 @@ void PressSheetButton(int button) {
 }
 
 void SelectSheetPage(int index) {
-  AddStep("page " + std::to_string(index), [=] {
+  std::string what = "page " + std::to_string(index);
+  AddStep(what, [=] {
     for (auto it = State().levels.rbegin(); it != State().levels.rend(); ++it)
       if (it->kind == BlockingKind::Sheet) {
-        SendMessageW(it->window, PSM_SETCURSEL, WPARAM(index), 0);
+        if (!SendMessageW(it->window, PSM_SETCURSEL, WPARAM(index), 0))
+          LogUiEvent("step failed:", what + ": the sheet has no such page");
         return;
       }
     LogUiEvent("step failed:", "no property sheet");

@@ -19,6 +19,7 @@
 #include "settings/context.h"
 #include "test_root.h"
 #include "child_process.h"
+#include "session/contexts.h"
 
 namespace {
 

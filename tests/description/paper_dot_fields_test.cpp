@@ -2,6 +2,7 @@
 // the sample description's page tables.
 #include <cstring>
 #include <gtest/gtest.h>
+#include "description/paper_dot_fields.h"
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
-#include "settings/pjl_value_text.h"
+#include "description/pjl_value_text.h"
 
 namespace {
 

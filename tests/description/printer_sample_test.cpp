@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include "description/compiler_private.h"
+#include "description/description_compiler.h"
 #include "description/geometry_gaps.h"
 #include "description_support.h"
 #include "settings/field_access.h"
@@ -57,6 +58,34 @@ TEST_F(PrinterSample, EveryStatementIsTaken) {
   std::string all;
   for (const std::string& d : dropped) all += d + "\n";
   EXPECT_TRUE(dropped.empty()) << all;
+}
+
+// What installation reports of the sample's compile: no statement dropped.
+// The model's name is no statement of the language (the model list names the
+// model of each driver name), so a line giving it is counted like any other
+// the compiler does not understand.
+TEST_F(PrinterSample, TheCompileReportsNothingDropped) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> dropped;  // keywords, in file order
+  } cases[] = {
+      {"the sample", text, {}},
+      {"with a model name line", "*ModelName: \"ZOLP Office 4570\"\n" + text, {"ModelName"}},
+      {"with a misspelt option line", text + "*OpenUi *ZPD_OptionHDD: Boolean\n", {"OpenUi"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParseContext* context = CompileDescriptionText(c.text.data(), c.text.size());
+    ASSERT_TRUE(context);
+    const CompileDiagnostic* first = nullptr;
+    uint32_t kept = 0;
+    EXPECT_EQ(GetCompileDiagnostics(context, &first, &kept), c.dropped.size());
+    std::vector<std::string> keywords;
+    for (uint32_t i = 0; i < kept; ++i) keywords.push_back(first[i].keyword);
+    EXPECT_EQ(keywords, c.dropped);
+    FreeParseContext(context);
+  }
 }
 
 // Names the handlers pass over silently (a value, a default, a list element, a

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
-#include "settings/public_devmode_check.h"
+#include "description/public_devmode_check.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
-#include "settings/option_value_state.h"
-#include "settings/value_checks.h"
+#include "description/option_value_state.h"
+#include "description/value_checks.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ids compile to the options they say.
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
-#include "settings/option_value_state.h"
+#include "description/option_value_state.h"
 
 TEST_F(ModelContextTest, DescriptionsUseTheNamedValues) {
   UseDescription(

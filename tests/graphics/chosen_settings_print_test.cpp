@@ -14,9 +14,11 @@
 #include "driver_host.h"
 #include "path_map.h"
 #include "printer_store.h"
+#include "settings/field_access.h"
 #include "settings/record_sizes.h"
 #include "stream_reader.h"
 #include "test_root.h"
+#include "utf.h"
 #include "window_driver.h"
 
 namespace {
@@ -40,6 +42,11 @@ class ChosenSettingsPrint : public MachineRootTest {
     Copy("lib/zolpui.so", uiPath_);
     for (const char16_t* bundle : {u"ZA5ZE1us.DLL", u"ZA5ZC1XX.DLL"})
       Copy("resources/" + std::string(bundle, bundle + 12), r.driverFolder + u"\\" + bundle);
+    // The package's model list (the models, the stamps a new user starts with).
+    std::string modelList;
+    ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\KQ5CE172.ini", modelList));
+    std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE172.ini"), modelList,
+                               std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(PlaceCompanion("ZA5ZE124.dll", r.driverFolder, "ZA5ZE124.DLL"));
     output_ = rootPath("job.zolp");
     ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n"));
@@ -139,6 +146,38 @@ class ChosenSettingsPrint : public MachineRootTest {
     return text;
   }
 
+  // The installed printer's printer-data value of an installed option.
+  DWORD StoredOption(const char16_t* name) {
+    DWORD type = 0, needed = 0, value = 0;
+    EXPECT_EQ(GetPrinterDataW(printer_, name, &type, reinterpret_cast<BYTE*>(&value), sizeof value, &needed), 0u)
+        << zolp::Utf16ToUtf8(name);
+    return value;
+  }
+
+  DWORD Capability(WORD which) {
+    auto caps = reinterpret_cast<DWORD(WINAPI*)(HANDLE, LPWSTR, WORD, PVOID, PDEVMODEW)>(
+        GetProcAddress(ui_, "DrvDeviceCapabilities"));
+    return caps ? caps(printer_, const_cast<LPWSTR>(kSample), which, nullptr, nullptr) : 0xFFFFFFFF;
+  }
+
+  // The device sheet, as the printers folder opens it for an administrator.
+  void DeviceSheet(const std::string& script) {
+    zolp::ui::ResetDriver();
+    std::string error;
+    EXPECT_TRUE(zolp::ui::AddScriptText(script + "\nok\n", &error)) << error;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE admin = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSample), &admin, &all));
+    auto sheets = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(ui_, "DrvDevicePropertySheets"));
+    DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, admin, const_cast<LPWSTR>(kSample)};
+    DWORD result = 0;
+    EXPECT_GT(CommonPropertySheetUIW(nullptr, sheets, LPARAM(&header), &result), 0);
+    EXPECT_EQ(zolp::ui::StuckReport(), "");
+    for (const std::string& e : zolp::ui::EventLog())
+      EXPECT_EQ(e.find("step failed"), std::string::npos) << e;
+    ClosePrinter(admin);
+  }
+
   HANDLE printer_ = nullptr;
   HMODULE ui_ = nullptr;
   PFNPROPSHEETUI sheets_ = nullptr;
@@ -187,6 +226,14 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
       {"stapled", "page 3\nclick 2099", nullptr, {"@PJL SET STAPLE=TOPLEFT\r\n"}, 4900, 6400, 600},
       {"punched", "page 3\nclick 2101", nullptr, {"@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600},
+      // The machine's hard disk holds the pages of collated copies.
+      {"collated", "page 3\nclick 2709", nullptr, {"@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
+      {"collated three copies", "page 3\nclick 2709", [](DEVMODEW* d) { d->dmCopies = 3, d->dmFields |= DM_COPIES; },
+       {"@PJL SET COPIES=3\r\n", "@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
+      // A stamp of the list, and a text stamp the user makes.
+      {"watermark", "page 2\nclick 2088", nullptr, {"@PJL SET WATERMARK=\"CONFIDENTIAL\"\r\n"}, 4900, 6400, 600},
+      {"second watermark", "page 2\nclick 2088\ncombo 2089 data 1", nullptr,
+       {"@PJL SET WATERMARK=\"DRAFT\"\r\n"}, 4900, 6400, 600},
       // A radio group of the quality page acts on its setting.
       {"text quality", "page 5\nclick 2126", nullptr, {"@PJL SET QUALITYMODE=TEXT\r\n"}, 4900, 6400, 600},
 
@@ -240,4 +287,48 @@ TEST_F(ChosenSettingsPrint, AnUntouchedSheetChangesNothing) {
   EXPECT_EQ(Sheet(turned, ""), turned);
   std::vector<BYTE> a4 = Sheet(printer, "combo 2017 text A4\nclick 2027");
   EXPECT_EQ(Sheet(a4, ""), a4);
+}
+
+// The installed printer carries the description's installed default of every
+// device option, and what depends on them answers so: duplex with the unit,
+// collated copies with the hard disk.
+TEST_F(ChosenSettingsPrint, TheInstalledPrinterHasTheDescribedOptions) {
+  struct Case {
+    const char16_t* value;
+    DWORD installed;
+  } cases[] = {{u"Duplex", 1}, {u"HDD", 1}, {u"ManualTray", 1}, {u"LCT1", 0}};
+  for (const Case& c : cases) EXPECT_EQ(StoredOption(c.value), c.installed) << zolp::Utf16ToUtf8(c.value);
+  EXPECT_EQ(Capability(DC_DUPLEX), 1u);
+  EXPECT_EQ(Capability(DC_COLLATE), 1u);
+}
+
+// An option switched on the device sheet's option list is stored and the
+// document settings follow it: without the hard disk nothing is collated.
+TEST_F(ChosenSettingsPrint, TheDeviceOptionListChangesThePrinter) {
+  // The first opening tells the administrator the presets were brought up to date.
+  DeviceSheet("answer ok\nlist 2164 data 145");  // the hard disk, off
+  EXPECT_EQ(StoredOption(u"HDD"), 0u);
+  EXPECT_EQ(Capability(DC_COLLATE), 0u);
+  zolpstream::Stream s = Print(Sheet(PrinterSettings(), "page 3\nclick 2709"));
+  EXPECT_NE(Header(s, 0xF3).find("@PJL SET COLLATE=OFF\r\n"), std::string::npos) << Header(s, 0xF3);
+  DeviceSheet("list 2164 data 145");  // and on again
+  EXPECT_EQ(StoredOption(u"HDD"), 1u);
+  EXPECT_EQ(Capability(DC_COLLATE), 1u);
+}
+
+// The device sheet's input trays: the tray chosen in the list takes the
+// paper, media, feed orientation and lock set below it; the other trays keep
+// theirs.
+TEST_F(ChosenSettingsPrint, TheTrayListSetsTheChosenTray) {
+  const DWORD a4 = FindValueByName("IDS_PAPERSIZE_A4")->choiceId, a3 = FindValueByName("IDS_PAPERSIZE_A3")->choiceId,
+              a5 = FindValueByName("IDS_PAPERSIZE_A5")->choiceId;
+  EXPECT_EQ(StoredOption(u"Tray1Paper"), a4);  // as the machine comes
+  EXPECT_EQ(StoredOption(u"Tray2Paper"), a3);
+  DeviceSheet("answer ok\nrow 2166 1\ncombo 2168 text A5\ncombo 2170 data 3\nclick 2175\nclick 2551");
+  struct Case {
+    const char16_t* value;
+    DWORD stored;
+  } cases[] = {{u"Tray2Paper", a5}, {u"Tray2Media", 3}, {u"Tray2Orient", 1}, {u"Tray2Lock", 1},
+               {u"Tray1Paper", a4}, {u"Tray1Orient", 0}, {u"Tray1Lock", 0}};
+  for (const Case& c : cases) EXPECT_EQ(StoredOption(c.value), c.stored) << zolp::Utf16ToUtf8(c.value);
 }

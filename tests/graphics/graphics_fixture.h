@@ -16,6 +16,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "companions.h"
+#include "session/contexts.h"
 #include "test_root.h"
 
 class GraphicsTest : public MachineRootTest {

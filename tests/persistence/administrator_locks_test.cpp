@@ -14,8 +14,8 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "settings/lock_module.h"
-#include "settings/module_hooks.h"
+#include "persistence/lock_module.h"
+#include "persistence/module_hooks.h"
 #include "settings/static_tables.h"
 
 namespace {

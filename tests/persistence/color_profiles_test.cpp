@@ -5,11 +5,11 @@
 #include "persistence/ini_access.h"
 #include "persistence/user_lists.h"
 #include "sample_printer_fixture.h"
-#include "settings/color_profile_list.h"
+#include "persistence/color_profile_list.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "settings/module_hooks.h"
-#include "settings/option_value_state.h"
+#include "persistence/module_hooks.h"
+#include "description/option_value_state.h"
 #include "settings/option_helpers.h"
 
 namespace {

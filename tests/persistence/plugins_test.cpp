@@ -11,7 +11,8 @@
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
 #include "printer_fixture.h"
-#include "settings/context_cache.h"
+#include "session/context_cache.h"
+#include "session/contexts.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 

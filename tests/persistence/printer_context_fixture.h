@@ -2,7 +2,8 @@
 // interface opens one, destroyed and purged after the test.
 #pragma once
 #include "printer_fixture.h"
-#include "settings/context_cache.h"
+#include "session/context_cache.h"
+#include "session/contexts.h"
 
 class PrinterContextTest : public PrinterTest {
  protected:

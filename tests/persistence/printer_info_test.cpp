@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "persistence/printer_info.h"
 #include "printer_fixture.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "printer_store.h"
 #include "persistence/settings_locations.h"
 #include "printer_fixture.h"
-#include "settings/context_cache.h"
+#include "session/context_cache.h"
+#include "session/contexts.h"
 #include "settings/field_access.h"
 
 constexpr const char16_t* kFile = u"C:\\fav.zst";

@@ -9,13 +9,14 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include "description/condition_rules.h"
+#include "persistence/condition_rules.h"
 #include "persistence/ini_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
 #include "sample_printer_fixture.h"
-#include "settings/context_cache.h"
+#include "session/context_cache.h"
+#include "session/contexts.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"

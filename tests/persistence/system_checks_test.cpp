@@ -8,6 +8,7 @@
 #include "persistence/system_checks.h"
 #include "persistence/process_locks.h"
 #include "printer_fixture.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 
 namespace {

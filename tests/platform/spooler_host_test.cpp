@@ -505,10 +505,30 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
                         root() + "/job.zolp"});
   EXPECT_EQ(notOne.code, 1) << notOne.output;
   EXPECT_NE(notOne.output.find("is not a DEVMODE"), std::string::npos) << notOne.output;
-  // A script step that finds nothing fails the command.
-  HostRun missing = Run({"ui", "Sample", "--script", File("missing.txt", "combo 2017 text No Such Paper\nok\n")});
-  EXPECT_EQ(missing.code, 1) << missing.output;
-  EXPECT_NE(missing.output.find("step failed: combo 2017"), std::string::npos) << missing.output;
+  // A script step that finds nothing fails the command with a message naming the step.
+  const struct {
+    const char* script;
+    const char* says;
+  } findsNothing[] = {
+      {"combo 2017 text No Such Paper\nok\n", "step failed: combo 2017"},
+      {"click 9999\nok\n", "step failed: click 9999: no control 9999"},
+      {"page 40\nok\n", "step failed: page 40: the sheet has no such page"},
+      {"capture first\nok\n", "step failed: capture first: no capture folder"},
+  };
+  for (const auto& c : findsNothing) {
+    HostRun missing = Run({"ui", "Sample", "--script", File("missing.txt", c.script)});
+    EXPECT_EQ(missing.code, 1) << c.script << missing.output;
+    EXPECT_NE(missing.output.find(c.says), std::string::npos) << c.script << missing.output;
+  }
+  // Pictures that cannot be written are an error before the sheet opens.
+  const std::string notAFolder = File("plain.txt", "a file");
+  for (const std::string& folder : {root() + "/no-such-folder", notAFolder}) {
+    HostRun unwritable = Run({"ui", "Sample", "--script", root() + "/ok.txt", "--png", folder});
+    EXPECT_EQ(unwritable.code, 1) << folder << unwritable.output;
+    EXPECT_NE(unwritable.output.find("--png: '" + folder + "' is not a folder"), std::string::npos)
+        << unwritable.output;
+    EXPECT_EQ(unwritable.output.find("result"), std::string::npos) << unwritable.output;
+  }
   // So does a step the sheet closed before.
   HostRun late = Run({"ui", "Sample", "--script", File("late.txt", "ok\nclick 1\n")});
   EXPECT_EQ(late.code, 1) << late.output;

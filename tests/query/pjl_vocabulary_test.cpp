@@ -5,6 +5,7 @@
 #include <string>
 #include "exc_session.h"
 #include "query_fixture.h"
+#include "session/contexts.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 

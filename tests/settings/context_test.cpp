@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 #include "../persistence/printer_fixture.h"
 #include "persistence/ini_access.h"
-#include "settings/context_cache.h"
+#include "session/context_cache.h"
+#include "session/contexts.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "tick.h"

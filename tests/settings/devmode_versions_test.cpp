@@ -5,7 +5,7 @@
 #include <vector>
 #include "settings/catalogue.h"
 #include "settings/devmode_identity.h"
-#include "settings/devmode_versions.h"
+#include "description/devmode_versions.h"
 #include "settings/private_header.h"
 #include "settings/record_sizes.h"
 

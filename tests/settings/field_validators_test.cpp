@@ -1,6 +1,7 @@
 // The field validators through their dispatcher, in both modes, from a table.
 #include <gtest/gtest.h>
 #include "bare_context.h"
+#include "description/field_validation.h"
 #include "settings/field_ids.h"
 #include "settings/field_validators.h"
 

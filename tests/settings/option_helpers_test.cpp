@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include "bare_context.h"
 #include "companions.h"
+#include "description/option_model_helpers.h"
 #include "persistence/ini_access.h"
+#include "persistence/print_notification.h"
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
 #include "settings/lock_checks.h"

@@ -8,7 +8,7 @@
 #include "settings/field_ids.h"
 #include "settings/pjl_command_table.h"
 #include "settings/pjl_line_syntax.h"
-#include "settings/pjl_value_text.h"
+#include "description/pjl_value_text.h"
 
 namespace {
 

@@ -67,13 +67,13 @@ TEST_F(ConstraintDisplayTest, RuleAnswersKeepOrTakeBackTheChange) {
     UINT style;
   } cases[] = {
       {"Cancel takes short-edge binding back", 1003, 1, 2087, "IDS_DUPLEX_SHORTEDGE_PORTRAIT", 0, IDCANCEL, 1, false,
-       6000, MB_OKCANCEL | MB_ICONEXCLAMATION},
-      {"OK keeps short-edge binding", 1003, 1, 2087, "IDS_DUPLEX_SHORTEDGE_PORTRAIT", 0, IDOK, 0, true, 6000,
+       18000, MB_OKCANCEL | MB_ICONEXCLAMATION},
+      {"OK keeps short-edge binding", 1003, 1, 2087, "IDS_DUPLEX_SHORTEDGE_PORTRAIT", 0, IDOK, 0, true, 18000,
        MB_OKCANCEL | MB_ICONEXCLAMATION},
-      {"an information rule keeps the top punch", 1004, 2, 2102, "IDS_PUNCH_TOP", 0, IDOK, 0, true, 6002,
+      {"an information rule keeps the top punch", 1004, 2, 2102, "IDS_PUNCH_TOP", 0, IDOK, 0, true, 18002,
        MB_OK | MB_ICONINFORMATION},
       // The box comes once the edit is done; its answer no longer changes the number.
-      {"a numeric edit asks afterwards", 1001, 0, 2016, nullptr, 350, IDCANCEL, 0, true, 6014,
+      {"a numeric edit asks afterwards", 1001, 0, 2016, nullptr, 350, IDCANCEL, 0, true, 18014,
        MB_OKCANCEL | MB_ICONEXCLAMATION},
   };
   for (const Case& c : cases) {
@@ -205,7 +205,7 @@ TEST_F(ConstraintDisplayTest, RefreshSetsStatesAndInformationIcons) {
     ControlRecord* label = FindControlByControlId(ctx, page, 2013);
     ASSERT_TRUE(label && label->window && !label->optionNode);
     const RECT r = ChildRect(page->window, label->window);
-    label->infoStringId = 6002;
+    label->infoStringId = 2004;
     struct Height {
       int pixels;
       LONG top;  // of the icon: the control's top when taller than 20, else bottom - 20

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "description/option_model_access.h"
+#include "description/option_model_helpers.h"
 #include "persistence/ini_access.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"

@@ -7,6 +7,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "persistence/printer_info.h"
+#include "session/contexts.h"
 #include "settings/field_ids.h"
 #include "settings/global_memory.h"
 #include "ui64/modules/build_switches.h"

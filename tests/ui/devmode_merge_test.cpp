@@ -5,9 +5,8 @@
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
-#include "settings/devmode_load.h"
+#include "persistence/devmode_load.h"
 #include "settings/field_ids.h"
-#include "settings/library_hooks.h"
 #include "settings/library_variant.h"
 #include "settings/private_header.h"
 #include "ui64/services/compact_block.h"

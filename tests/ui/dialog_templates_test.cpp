@@ -3,7 +3,11 @@
 // items, each of the window class its control type drives.
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <cctype>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include "persistence/resource_strings.h"
 #include "settings/catalogue.h"
@@ -180,6 +184,62 @@ TEST_F(DialogTemplateTest, SheetPagesKeepThePageSizeAndHoldTheirItems) {
     DestroyWindow(dialog);
   }
   EXPECT_EQ(sheetPages, 15);
+}
+
+namespace {
+
+std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+// The words of row names spelled together ("MEDIATYPE"), which the templates
+// write apart, from the generator's words table.
+std::set<std::string> JoinedRowWords() {
+  std::set<std::string> words;
+  std::ifstream in(SourcePath("tools/dialog_words.txt"));
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') words.insert(line.substr(0, line.find(' ')));
+  return words;
+}
+
+// A word a person does not read: a row-name word spelled together as the row
+// names it ("Mediatype"), or one in capitals with a number (TRAY1, ORDER1).
+bool RowNameWord(const std::string& word, const std::set<std::string>& joined) {
+  std::string upper = word, capitalized = word;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  for (size_t i = 1; i < capitalized.size(); ++i)
+    capitalized[i] = char(std::tolower(static_cast<unsigned char>(capitalized[i])));
+  const bool digit = upper.find_first_of("0123456789") != std::string::npos;
+  if (word.size() > 3 && word == upper && digit) return true;
+  return word.size() > 3 && !digit && word == capitalized && word != upper && joined.count(upper);
+}
+
+}  // namespace
+
+// What the items say: radio buttons their choice, labels words a person reads.
+TEST_F(DialogTemplateTest, ItemsSayWhatTheyAreInWordsAPersonReads) {
+  const std::set<std::string> joined = JoinedRowWords();
+  ASSERT_GT(joined.size(), 50u);
+  for (const PageRecord* page : Pages()) {
+    SCOPED_TRACE(page->name);
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr);
+    std::map<uint16_t, std::set<std::u16string>> radioTexts;  // by the group's item
+    for (int i = 0; i < page->controlCount; ++i) {
+      const ControlRecord& row = page->controls[i];
+      WCHAR text[256] = {};
+      GetWindowTextW(GetDlgItem(dialog, row.controlId), text, 256);
+      const std::u16string shown = text;
+      if (row.controlType == 41) {
+        EXPECT_FALSE(shown.empty()) << row.controlId;
+        EXPECT_NE(shown.rfind(u"Choice", 0), 0u) << row.controlId;
+        EXPECT_TRUE(radioTexts[row.symbolId].insert(shown).second) << row.controlId << " repeats " << Narrow(shown);
+      }
+      if (row.controlType != 1 && row.controlType != 4 && row.controlType != 22 && row.controlType != 41) continue;
+      std::istringstream words(Narrow(shown));
+      for (std::string word; words >> word;)
+        EXPECT_FALSE(RowNameWord(word, joined)) << row.controlId << " reads \"" << Narrow(shown) << "\"";
+    }
+    DestroyWindow(dialog);
+  }
 }
 
 // The wait window of the device query is template 4006 with its text in 5005,

@@ -5,6 +5,7 @@
 #include <vector>
 #include "driver_host.h"
 #include "printer_dc.h"
+#include "session/contexts.h"
 #include "settings/field_ids.h"
 #include "settings/record_sizes.h"
 #include "sheets_fixture.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "persistence/module_table.h"
 #include "persistence/resource_strings.h"
 #include "settings/control_extra_records.h"
 #include "settings/feature_modules.h"

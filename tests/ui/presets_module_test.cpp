@@ -11,7 +11,7 @@
 #include "settings/control_extra_records.h"
 #include "settings/feature_modules.h"
 #include "settings/field_ids.h"
-#include "settings/general_module.h"
+#include "persistence/general_module.h"
 #include "settings/module_events.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"

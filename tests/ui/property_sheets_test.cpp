@@ -8,6 +8,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
+#include "session/contexts.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"

@@ -8,6 +8,7 @@
 #include "path_map.h"
 #include "child_process.h"
 #include "persistence/settings_locations.h"
+#include "session/contexts.h"
 #include "settings/field_ids.h"
 #include "ui64/install/batch_install_marks.h"
 #include "ui64/install/printer_data_by_name.h"

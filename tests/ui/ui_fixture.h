@@ -10,6 +10,7 @@
 #include "path_map.h"
 #include "printer_store.h"
 #include "companions.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "test_root.h"

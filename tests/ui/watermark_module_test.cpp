@@ -7,7 +7,7 @@
 #include "persistence/user_lists.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/general_module.h"
+#include "persistence/general_module.h"
 #include "settings/module_events.h"
 #include "settings/option_helpers.h"
 #include "control_items.h"

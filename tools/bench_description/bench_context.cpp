@@ -20,6 +20,7 @@
 #include "path_map.h"
 #include "printer_store.h"
 #include "persistence/resource_strings.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

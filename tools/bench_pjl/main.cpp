@@ -11,7 +11,7 @@
 #include "settings/field_ids.h"
 #include "settings/pjl_allowed_values.h"
 #include "settings/pjl_line_syntax.h"
-#include "settings/pjl_value_text.h"
+#include "description/pjl_value_text.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -28,6 +28,7 @@
 #include "printer_store.h"
 #include "gr64/device/pdev.h"
 #include "gr64/stream/records.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -22,6 +22,7 @@
 #include "devmode_file.h"
 #include "driver_files.h"
 #include "print_job.h"
+#include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

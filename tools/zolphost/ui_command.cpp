@@ -3,6 +3,7 @@
 // fields the sheet changed.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -53,6 +54,21 @@ std::vector<std::string> ChangedFields(const BYTE* before, const BYTE* after) {
   return names;
 }
 
+// Whether pictures can be written into the folder: it exists and a file can be made
+// in it (a probe file, removed again).
+bool WritableFolder(const std::string& folder, std::string* error) {
+  std::error_code code;
+  if (!std::filesystem::is_directory(folder, code)) {
+    *error = "'" + Printable(folder) + "' is not a folder";
+    return false;
+  }
+  const std::filesystem::path probe = std::filesystem::path(folder) / ".zolphost-probe";
+  bool made = bool(std::ofstream(probe, std::ios::binary));
+  std::filesystem::remove(probe, code);
+  if (!made) *error = "cannot write in '" + Printable(folder) + "'";
+  return made;
+}
+
 }  // namespace
 
 int Ui(const Args& args) {
@@ -74,6 +90,10 @@ int Ui(const Args& args) {
   }
   if (device && (!devmodeIn.empty() || !devmodeOut.empty()))
     return Usage("--devmode and --devmode-out belong to the document sheet, not --device");
+  if (!pngFolder.empty()) {
+    std::string error;
+    if (!WritableFolder(pngFolder, &error)) return Fail("--png: " + error);
+  }
   std::vector<BYTE> given;  // the DEVMODE passed in, as read
   if (!devmodeIn.empty()) {
     std::string error;
@@ -95,8 +115,13 @@ int Ui(const Args& args) {
   }
   HMODULE library = LoadLibraryW((record.driverFolder + u"\\" + record.configFile).c_str());
   if (!library) return Fail("cannot load the user-interface library (error " + std::to_string(GetLastError()) + ")");
+  // The device sheet gets the handle the printers folder gives: one that may
+  // change the printer when the user administers it, else a plain one and
+  // the sheet is told it may not save.
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
+  PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  bool mayChange = device && OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, &administer);
+  if (!mayChange && !OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
     FreeLibrary(library);
     return Fail("cannot open the printer");
   }
@@ -106,7 +131,8 @@ int Ui(const Args& args) {
   if (!callback) {
     code = Fail("the library lacks its sheet callback");
   } else if (device) {
-    DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, printer, const_cast<LPWSTR>(name.c_str())};
+    DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), WORD(mayChange ? 0 : DPS_NOPERMISSION), printer,
+                                  const_cast<LPWSTR>(name.c_str())};
     DWORD result = 0;
     LONG r = CommonPropertySheetUIW(nullptr, callback, LPARAM(&header), &result);
     std::printf("result %ld\n", long(r));

@@ -13,7 +13,7 @@
 #include "persistence/user_lists.h"
 #include "query_support.h"
 #include "settings/field_access.h"
-#include "settings/list_settings.h"
+#include "persistence/list_settings.h"
 #include "settings/record_members.h"
 #include "settings/settings_undo.h"
 

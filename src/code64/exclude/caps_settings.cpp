@@ -10,6 +10,7 @@
 #include "caps_lists.h"
 #include "description/capability_queries.h"
 #include "description/evaluator.h"
+#include "description/option_model_helpers.h"
 #include "description/option_value_checks.h"
 #include "item_handlers.h"
 #include "persistence/ini_access.h"
@@ -23,7 +24,7 @@
 #include "settings/option_helpers.h"
 #include "settings/record_members.h"
 #include "settings/settings_undo.h"
-#include "settings/value_checks.h"
+#include "description/value_checks.h"
 
 namespace {
 

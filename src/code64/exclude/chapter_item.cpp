@@ -9,7 +9,7 @@
 #include "query_support.h"
 #include "settings/ansi_text.h"
 #include "settings/feature_modules.h"
-#include "settings/list_settings.h"
+#include "persistence/list_settings.h"
 
 namespace {
 

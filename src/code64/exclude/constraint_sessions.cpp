@@ -13,6 +13,7 @@
 #include "persistence/user_lists.h"
 #include "query_api.h"
 #include "query_support.h"
+#include "session/contexts.h"
 #include "settings/ansi_text.h"
 #include "settings/field_access.h"
 

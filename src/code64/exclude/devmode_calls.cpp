@@ -11,16 +11,14 @@
 #include "persistence/system_checks.h"
 #include "persistence/bidi_settings.h"
 #include "persistence/printer_companions.h"
-#include "settings/default_settings.h"
+#include "persistence/default_settings.h"
 #include "persistence/user_lists.h"
-#include "settings/public_devmode_merge.h"
+#include "persistence/public_devmode_merge.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
 #include "query_support.h"
-#include "settings/default_devmode.h"
-#include "settings/devmode_load.h"
-#include "settings/devmode_load.h"
+#include "persistence/default_devmode.h"
+#include "persistence/devmode_load.h"
 #include "settings/record_members.h"
 #include "settings/field_access.h"
 #include "settings/option_helpers.h"
@@ -29,6 +27,7 @@
 #include "settings/private_header.h"
 #include "settings/settings_undo.h"
 #include "item_handlers.h"
+#include "persistence/print_notification.h"
 
 namespace {
 

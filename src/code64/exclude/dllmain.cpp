@@ -2,7 +2,7 @@
 // attach to detach; at detach the loaded descriptions and every parked
 // context go with them.
 #include <windows.h>
-#include "persistence/module_entry.h"
+#include "session/module_entry.h"
 #include "query_api.h"
 
 static HINSTANCE g_module = nullptr;

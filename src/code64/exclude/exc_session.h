@@ -8,7 +8,7 @@
 #include "settings/pjl_line_syntax.h"
 #include "settings/pjl_session.h"
 #include "settings/pjl_text_buffer.h"
-#include "settings/pjl_value_text.h"
+#include "description/pjl_value_text.h"
 #include "settings/context.h"
 
 

@@ -11,10 +11,10 @@
 #include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/lock_checks.h"
-#include "settings/option_value_state.h"
-#include "settings/public_devmode_merge.h"
+#include "description/option_value_state.h"
+#include "persistence/public_devmode_merge.h"
 #include "settings/record_sizes.h"
-#include "settings/value_checks.h"
+#include "description/value_checks.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "settings/ansi_text.h"
 #include "settings/field_access.h"
 #include "settings/text_classes.h"
-#include "settings/value_checks.h"
+#include "description/value_checks.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Model rules and settings fix-ups that several items share.
 #include <cstring>
 #include "description/option_value_checks.h"
+#include "description/paper_dot_fields.h"
 #include "description/predicate_engine.h"
 #include "description/predicate_resolution.h"
 #include "persistence/ini_access.h"
@@ -9,8 +10,8 @@
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
 #include "query_support.h"
-#include "settings/devmode_load.h"
-#include "settings/devmode_load.h"
+#include "persistence/devmode_load.h"
+#include "persistence/devmode_load.h"
 #include "settings/record_members.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

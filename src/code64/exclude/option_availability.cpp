@@ -2,6 +2,7 @@
 // available under the current settings.
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
+#include "description/option_model_helpers.h"
 #include "description/option_value_checks.h"
 #include "query_support.h"
 #include "settings/field_access.h"

@@ -10,9 +10,9 @@
 #include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/lock_checks.h"
-#include "settings/option_value_state.h"
+#include "description/option_value_state.h"
 #include "settings/user_size_table.h"
-#include "settings/value_checks.h"
+#include "description/value_checks.h"
 
 namespace {
 

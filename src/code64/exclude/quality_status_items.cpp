@@ -7,7 +7,7 @@
 #include "persistence/user_lists.h"
 #include "query_support.h"
 #include "settings/field_access.h"
-#include "settings/value_checks.h"
+#include "description/value_checks.h"
 
 namespace {
 

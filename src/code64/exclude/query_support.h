@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include "query_api.h"
 #include "settings/field_access.h"
-#include "settings/option_value_state.h"
-#include "settings/value_checks.h"
+#include "description/option_value_state.h"
+#include "description/value_checks.h"
 
 struct OptionNode;
 struct FieldEntry;

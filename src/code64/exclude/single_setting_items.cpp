@@ -9,7 +9,7 @@
 #include "persistence/settings_locations.h"
 #include "query_support.h"
 #include "settings/field_access.h"
-#include "settings/value_checks.h"
+#include "description/value_checks.h"
 
 namespace {
 

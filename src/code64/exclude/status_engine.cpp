@@ -8,6 +8,7 @@
 #include "item_versions.h"
 #include "persistence/printer_data_store.h"
 #include "query_support.h"
+#include "session/contexts.h"
 #include "settings/field_access.h"
 #include "settings/lock_checks.h"
 #include "status_engine.h"

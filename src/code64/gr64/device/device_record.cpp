@@ -6,8 +6,9 @@
 #include "gr64/device/device_record.h"
 #include "gr64/device/hooks.h"
 #include "persistence/plugins.h"
+#include "session/contexts.h"
 #include "settings/context.h"
-#include "settings/devmode_versions.h"
+#include "description/devmode_versions.h"
 #include "gr64/device/settings_variants.h"
 
 bool IsValidPdev(const Pdev* pdev) {

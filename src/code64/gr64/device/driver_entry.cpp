@@ -6,7 +6,7 @@
 #include "gr64/device/gr_export.h"
 #include "gr64/device/hooks.h"
 #include "gr64/device/pdev.h"
-#include "persistence/module_entry.h"
+#include "session/module_entry.h"
 #include "persistence/process_locks.h"
 #include "settings/context.h"
 

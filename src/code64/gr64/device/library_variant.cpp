@@ -10,8 +10,8 @@ namespace {
 LibraryVariant MakeGraphicsVariant() {
   LibraryVariant v = kGraphicsLibraryVariant;
   v.fetchesJobControl = 1;
-  v.buildDefaultDevmode = GrBuildDefaultDevmode;
-  v.initPrinterState = GrInitPrinterState;
+  v.hooks.buildDefaultDevmode = GrBuildDefaultDevmode;
+  v.hooks.initPrinterState = GrInitPrinterState;
   return v;
 }
 

@@ -1,12 +1,12 @@
 // The graphics library's builds of the settings operations: it only reads a
 // printer's stored settings, never writes them, and has no user interface.
 #include "settings/devmode_identity.h"
-#include "settings/devmode_versions.h"
+#include "description/devmode_versions.h"
 #include "settings/global_memory.h"
 #include "gr64/device/settings_variants.h"
 #include <cstring>
 #include <winspool.h>
-#include "settings/option_value_state.h"
+#include "description/option_value_state.h"
 #include "description/option_model_access.h"
 #include "persistence/bidi_settings.h"
 #include "persistence/printer_data_store.h"
@@ -17,9 +17,10 @@
 #include "persistence/administrator_lock_data.h"
 #include "settings/lock_checks.h"
 #include "settings/context.h"
-#include "settings/default_devmode.h"
-#include "settings/devmode_versions.h"
-#include "settings/public_devmode_merge.h"
+#include "persistence/default_devmode.h"
+#include "description/devmode_versions.h"
+#include "description/paper_dot_fields.h"
+#include "persistence/public_devmode_merge.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -29,7 +30,7 @@
 #include "settings/record_members.h"
 #include "settings/record_sizes.h"
 #include "settings/user_size_table.h"
-#include "settings/value_checks.h"
+#include "description/value_checks.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "persistence/resource_strings.h"
 #include "persistence/settings_locations.h"
 #include "settings/ansi_text.h"
-#include "settings/chapter_module.h"
+#include "persistence/chapter_module.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

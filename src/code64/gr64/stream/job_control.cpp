@@ -8,6 +8,7 @@
 #include <cstring>
 #include <winspool.h>
 #include "gr64/stream/block_format.h"
+#include "description/paper_dot_fields.h"
 #include "description/settings_blob_hook.h"
 #include "gr64/device/device_record.h"
 #include "gr64/device/device_text.h"

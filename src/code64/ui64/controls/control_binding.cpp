@@ -1,10 +1,11 @@
 // Binding the control rows of a context, once per context (every time for a
 // context without a description, whose rows never get an option node).
+#include "description/option_model_helpers.h"
 #include "ui64/controls/control_binding.h"
 #include "persistence/free_size_list.h"
 #include "persistence/resource_strings.h"
 #include "persistence/user_lists.h"
-#include "settings/chapter_module.h"
+#include "persistence/chapter_module.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

@@ -6,15 +6,28 @@
 namespace {
 
 struct GroupLabel {
+  uint16_t pageId;  // 0: the control id names the same button on every page
   uint16_t controlId;
   uint16_t stringId;
 };
 
 constexpr GroupLabel kGroupLabels[] = {
-#define GROUP_LABEL(control, string) {control, string},
+#define GROUP_LABEL(control, string) {0, control, string},
+#define PAGE_LABEL(page, control, string) {page, control, string},
 #include "ui64/controls/group_labels.def"
+#undef PAGE_LABEL
 #undef GROUP_LABEL
 };
+
+// The template id of the page whose rows hold the control, 0 for a control of no page.
+uint16_t PageOfControl(const SettingsContext* ctx, const ControlRecord* control) {
+  const CatalogueTable* pages = ctx->pages;
+  for (int i = 0; i < TableCount(pages); ++i) {
+    const PageRecord& page = static_cast<const PageRecord*>(pages->rows)[i];
+    if (page.controls && control >= page.controls && control < page.controls + page.controlCount) return page.pageId;
+  }
+  return 0;
+}
 
 constexpr uint16_t kAdjustPositionFields[] = {kField_zdmAjstPosVer, kField_zdmAjstPosHor, kField_zdmCutPosAdjst};
 
@@ -24,11 +37,14 @@ void SelectGroupLabelStringId(SettingsContext* ctx, const ControlRecord* control
   if (!ctx || !ctx->workArea) return;
   ctx->workArea->groupLabelStringId = 0;
   if (!control) return;
+  // Control ids that several dialogs reuse for different buttons carry a row per page,
+  // which goes before a row for every page.
+  const uint16_t pageId = PageOfControl(ctx, control);
+  const GroupLabel* found = nullptr;
   for (const GroupLabel& row : kGroupLabels)
-    if (row.controlId == control->controlId) {
-      ctx->workArea->groupLabelStringId = row.stringId;
-      return;
-    }
+    if (row.controlId == control->controlId && (row.pageId == pageId || row.pageId == 0))
+      if (!found || row.pageId != 0) found = &row;
+  if (found) ctx->workArea->groupLabelStringId = found->stringId;
 }
 
 void ClearGroupLabelStringId(SettingsContext* ctx) {

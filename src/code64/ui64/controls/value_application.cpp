@@ -4,6 +4,7 @@
 #include "description/actions.h"
 #include "description/description_block.h"
 #include "description/evaluator.h"
+#include "description/paper_dot_fields.h"
 #include "persistence/ini_access.h"
 #include "persistence/resource_strings.h"
 #include "persistence/user_lists.h"

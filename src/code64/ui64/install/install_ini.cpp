@@ -2,6 +2,7 @@
 #include "ui64/install/install_ini.h"
 #include <cstring>
 #include <initializer_list>
+#include "description/paper_dot_fields.h"
 #include "persistence/ini_access.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_code.h"

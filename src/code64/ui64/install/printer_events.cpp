@@ -7,6 +7,7 @@
 #include "persistence/process_locks.h"
 #include "persistence/settings_locations.h"
 #include "persistence/system_checks.h"
+#include "session/contexts.h"
 #include "settings/build_features.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

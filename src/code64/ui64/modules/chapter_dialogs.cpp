@@ -9,16 +9,16 @@
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/general_module.h"
+#include "persistence/general_module.h"
 #include "settings/global_memory.h"
-#include "settings/list_settings.h"
+#include "persistence/list_settings.h"
 #include "settings/module_events.h"
-#include "settings/module_hooks.h"
-#include "ui64/services/message_boxes.h"
+#include "persistence/module_hooks.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/page_ranges.h"
-#include "ui64/sheets/page_refresh.h"
 #include "ui64/modules/tray_static_text.h"
+#include "ui64/services/message_boxes.h"
+#include "ui64/sheets/page_refresh.h"
 
 namespace {
 

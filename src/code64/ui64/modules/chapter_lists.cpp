@@ -4,7 +4,7 @@
 #include <iterator>
 #include "persistence/resource_strings.h"
 #include "settings/catalogue.h"
-#include "settings/chapter_module.h"
+#include "persistence/chapter_module.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/record_members.h"

@@ -4,19 +4,19 @@
 // lists of the print-quality page.
 #include <iterator>
 #include "persistence/user_lists.h"
-#include "settings/color_profile_list.h"
+#include "persistence/color_profile_list.h"
 #include "settings/context.h"
 #include "settings/control_extra_records.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "settings/module_hooks.h"
-#include "settings/option_value_state.h"
+#include "persistence/module_hooks.h"
+#include "description/option_value_state.h"
+#include "ui64/controls/value_application.h"
 #include "ui64/modules/color_profile_dialogs.h"
 #include "ui64/services/message_boxes.h"
-#include "ui64/sheets/page_refresh.h"
 #include "ui64/services/quality_list_files.h"
-#include "ui64/controls/value_application.h"
+#include "ui64/sheets/page_refresh.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
 #include "persistence/resource_strings.h"
-#include "settings/color_profile_list.h"
+#include "persistence/color_profile_list.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

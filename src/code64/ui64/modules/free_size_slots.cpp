@@ -14,7 +14,7 @@
 #include "settings/field_ids.h"
 #include "settings/settings_undo.h"
 #include "settings/user_size_table.h"
-#include "settings/value_checks.h"
+#include "description/value_checks.h"
 
 namespace {
 constexpr UINT kSlotTitleString = 109;

@@ -10,7 +10,7 @@
 #include "description/option_model_access.h"
 #include "persistence/resource_strings.h"
 #include "settings/catalogue.h"
-#include "settings/chapter_module.h"
+#include "persistence/chapter_module.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

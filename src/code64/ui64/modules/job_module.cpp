@@ -7,13 +7,13 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/module_events.h"
-#include "settings/module_hooks.h"
-#include "ui64/services/bidi_sheet_state.h"
-#include "ui64/services/job_items.h"
+#include "persistence/module_hooks.h"
+#include "ui64/controls/value_application.h"
 #include "ui64/modules/job_page_controls.h"
 #include "ui64/modules/module_procedures.h"
+#include "ui64/services/bidi_sheet_state.h"
+#include "ui64/services/job_items.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "ui64/controls/value_application.h"
 
 namespace {
 

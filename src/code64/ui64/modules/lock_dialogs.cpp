@@ -14,7 +14,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/lock_checks.h"
-#include "settings/module_hooks.h"
+#include "persistence/module_hooks.h"
 #include "settings/record_members.h"
 #include "settings/settings_undo.h"
 #include "ui64/controls/control_dispatch.h"

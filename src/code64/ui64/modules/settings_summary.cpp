@@ -11,7 +11,7 @@
 #include "persistence/resource_strings.h"
 #include "settings/build_features.h"
 #include "settings/catalogue.h"
-#include "settings/chapter_module.h"
+#include "persistence/chapter_module.h"
 #include "settings/context.h"
 #include "settings/control_extra_records.h"
 #include "settings/feature_modules.h"

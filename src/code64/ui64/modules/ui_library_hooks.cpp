@@ -1,13 +1,12 @@
-// The hook table of the user-interface library: the help-language step and
-// the batch hand-over of context creation, the compact settings block, the
-// job-control pull and the user-code steps of the DEVMODE merge, and the
-// library's reset and identification of the default settings, and the
-// removal of the previous user font table, the quality save with the list's
-// name, and the library's own option-module rows.
+// The user-interface library's variant of the common library with its own
+// steps: the help-language step and the batch hand-over of context creation,
+// the compact settings block, the job-control pull and the user-code steps of
+// the DEVMODE merge, the library's reset and identification of the default
+// settings, the removal of the previous user font table, the quality save
+// with the list's name, and the library's own option-module rows.
 #include "ui64/modules/ui_library_hooks.h"
 #include "persistence/settings_file_transfer.h"
-#include "settings/devmode_load.h"
-#include "settings/library_hooks.h"
+#include "persistence/devmode_load.h"
 #include "settings/library_variant.h"
 #include "ui64/services/compact_block.h"
 #include "ui64/install/default_packages.h"
@@ -43,16 +42,23 @@ int CheckLocksWithMessage(SettingsContext* ctx, const WCHAR* file, const WCHAR* 
   return UiApplyRestoredFieldFixups(ctx, file, section, 0);
 }
 
-const LibraryHooks kUiHooks = {
-    UiLoadHelpLanguageCode,       DeliverBatchInstallIdentity,  ApplyCompactBlock,          AfterCompanionApps,
-    LoadUserCodeIfEnabledUi,      ResetPrivateFieldsToDefaults, WritePrivateIdentification,   DeleteFontTables,
-    CheckHeaderWithMessage,       CheckLocksWithMessage,        ConfirmPresetDrop,
-    UiSaveQualityFileByKey,       GetUiFeatureModuleTable,
-};
-
+// The user-interface library's variant: the common record of this library
+// with its own steps.
 LibraryVariant MakeUiVariant() {
   LibraryVariant v = kUserInterfaceLibraryVariant;
-  v.hooks = &kUiHooks;
+  v.hooks.loadHelpLanguageCode = UiLoadHelpLanguageCode;
+  v.hooks.freshContextLoaded = DeliverBatchInstallIdentity;
+  v.hooks.applyCompactBlock = ApplyCompactBlock;
+  v.hooks.afterCompanionApps = AfterCompanionApps;
+  v.hooks.loadUserCode = LoadUserCodeIfEnabledUi;
+  v.hooks.resetFieldsToModel = ResetPrivateFieldsToDefaults;
+  v.hooks.writeIdentification = WritePrivateIdentification;
+  v.hooks.beforeUserFontTableWrite = DeleteFontTables;
+  v.hooks.checkSettingsFileHeader = CheckHeaderWithMessage;
+  v.hooks.checkFileAgainstLocks = CheckLocksWithMessage;
+  v.hooks.confirmPresetDrop = ConfirmPresetDrop;
+  v.hooks.saveQualityFile = UiSaveQualityFileByKey;
+  v.hooks.featureModuleTable = GetUiFeatureModuleTable;
   return v;
 }
 

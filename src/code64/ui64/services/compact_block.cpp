@@ -1,6 +1,6 @@
 // Compact settings block: requests applied at the merge, capabilities
 // published when an output DEVMODE is committed.
-#include "settings/default_devmode.h"
+#include "persistence/default_devmode.h"
 #include "settings/global_memory.h"
 #include "ui64/services/compact_block.h"
 #include <cstring>
@@ -13,12 +13,12 @@
 #include "persistence/printer_data_store.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
-#include "settings/devmode_load.h"
+#include "persistence/devmode_load.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 #include "settings/paper_geometry.h"
-#include "settings/public_devmode_merge.h"
+#include "persistence/public_devmode_merge.h"
 #include "settings/record_sizes.h"
 #include "ui64/modules/finisher_table.h"
 

@@ -2,7 +2,7 @@
 #include "ui64/services/devmode_sizes.h"
 #include <cstdint>
 #include <cstring>
-#include "settings/devmode_versions.h"
+#include "description/devmode_versions.h"
 #include "settings/record_sizes.h"
 
 namespace {

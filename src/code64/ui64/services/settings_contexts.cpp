@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include "persistence/ini_access.h"
 #include "persistence/printer_info.h"
+#include "session/contexts.h"
 #include "settings/wide_text.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

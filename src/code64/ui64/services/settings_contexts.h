@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <winspool.h>
+#include "session/contexts.h"
 
 struct SettingsContext;
 

@@ -2,6 +2,7 @@
 #include "ui64/services/value_texts.h"
 #include <cstdlib>
 #include "description/description_block.h"
+#include "description/option_model_helpers.h"
 #include "persistence/resource_strings.h"
 #include "settings/context.h"
 #include "settings/display_units.h"

@@ -4,10 +4,11 @@
 #include "settings/context.h"
 #include "settings/global_memory.h"
 #include "persistence/printer_info.h"
-#include "ui64/services/devmode_merge.h"
-#include "ui64/sheets/device_capabilities.h"
-#include "ui64/services/settings_contexts.h"
+#include "session/contexts.h"
 #include "ui64/install/user_install.h"
+#include "ui64/services/devmode_merge.h"
+#include "ui64/services/settings_contexts.h"
+#include "ui64/sheets/device_capabilities.h"
 
 namespace {
 

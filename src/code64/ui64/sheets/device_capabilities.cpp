@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 #include "description/capability_queries.h"
+#include "description/option_model_helpers.h"
 #include "persistence/free_size_list.h"
 #include "persistence/ini_access.h"
 #include "persistence/printer_info.h"

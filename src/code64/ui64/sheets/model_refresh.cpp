@@ -4,7 +4,7 @@
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
-#include "settings/option_value_state.h"
+#include "description/option_value_state.h"
 #include "ui64/controls/control_dispatch.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Page and dialog procedures: every message goes to the option modules first,
 // then to the page's own handling and to its controls.
+#include "description/option_model_helpers.h"
 #include "ui64/sheets/page_procedure.h"
 #include <prsht.h>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "persistence/user_lists.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
-#include "settings/default_settings.h"
+#include "persistence/default_settings.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

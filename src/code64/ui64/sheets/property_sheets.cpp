@@ -1,16 +1,19 @@
 // Property sheets: the context from INIT to DESTROY, the pages, the header
 // and the stores at the end.
+#include "description/option_model_helpers.h"
 #include "ui64/sheets/property_sheets.h"
 #include <cstring>
 #include "persistence/bidi_settings.h"
 #include "persistence/ini_access.h"
 #include "persistence/job_control.h"
+#include "persistence/print_notification.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "persistence/system_checks.h"
 #include "persistence/resource_strings.h"
+#include "session/contexts.h"
 #include "settings/build_features.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"

@@ -1,4 +1,5 @@
 // Sheet commit.
+#include "description/option_model_helpers.h"
 #include "ui64/sheets/sheet_commit.h"
 #include <compstui.h>
 #include <windows.h>
@@ -7,12 +8,13 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
-#include "settings/public_devmode_merge.h"
+#include "session/contexts.h"
+#include "persistence/public_devmode_merge.h"
+#include "ui64/install/default_packages.h"
+#include "ui64/install/font_table_data.h"
 #include "ui64/services/administrator_locks.h"
 #include "ui64/services/compact_block.h"
-#include "ui64/install/default_packages.h"
 #include "ui64/services/devmode_sizes.h"
-#include "ui64/install/font_table_data.h"
 #include "ui64/services/job_items.h"
 #include "ui64/services/platform_flags.h"
 #include "ui64/services/user_codes.h"
@@ -115,6 +117,9 @@ int CommitDeviceSettings(SettingsContext* ctx, int mode) {
   SaveUserCodeIfEnabled(ctx);
   RecomputeDerivedSettings(ctx->record, ctx, mode);
   SaveDeviceSheetPrinterData(ctx->printer, ctx);
+  // Parked contexts hold the printer's configuration as it was: the next
+  // capability query or document sheet must read the one just stored.
+  PurgeContextCache(1);
   return 1;
 }
 

@@ -1,0 +1,11 @@
+// The dispatcher of the field validators: the option model judges a field
+// first, a field's own rule only what the model cannot judge.
+#pragma once
+
+struct SettingsContext;
+struct SettingsRecord;
+
+// Runs the rules over the private fields 35 to 654 of the context's settings
+// (the record is the context's current one): a field the option model cannot
+// judge is handed to its row's rule. Returns the number of ids visited.
+int ValidateFieldsByTable(SettingsRecord* record, SettingsContext* ctx, int mode);

@@ -1,0 +1,37 @@
+// Whether a value of a field is acceptable, disabled or hidden under the
+// option model and the current settings, with the special rules of n-up
+// layouts, paired on/off switches and colour-profile indices; and the
+// operations that re-run the option actions.
+#pragma once
+#include <cstdint>
+
+struct SettingsContext;
+struct FieldEntry;
+struct OptionNode;
+
+// Value-state codes.
+constexpr int kValueNotAcceptable = 0;
+constexpr int kValueAcceptable = 1;
+constexpr int kValueDisabled = 4;
+constexpr int kValueHidden = 5;
+
+// The state of the value; for zdmNUPType it may rewrite zdmNUPPOSTKind and zdmNUPType.
+int CheckOptionValueState(FieldEntry* entry, uint16_t fieldId, uint32_t value, SettingsContext* ctx,
+                          const OptionNode* node);
+// CheckOptionValueState with the field's node.
+int GetOptionValueState(FieldEntry* entry, uint16_t fieldId, uint32_t value, SettingsContext* ctx);
+// 1 or 0: the plain check, without the special rules; never hidden, never writes.
+int IsOptionValueAcceptable(FieldEntry* entry, uint16_t fieldId, uint32_t value, SettingsContext* ctx);
+// The zdmNUPPOSTKind kind of a zdmNUPType layout code; 0 for none.
+int GetNupKindOfLayout(uint32_t layout);
+// Runs the option actions of every field with an option node, in table order;
+// the number of rows of the field table.
+int RefreshConstraintStates(SettingsContext* ctx);
+// The option actions of one field; 0 when the field or its node is missing, else 1.
+int ApplyFieldActions(SettingsContext* ctx, uint16_t fieldId);
+// Module event 13, after the quality list of a merge was applied.
+int NotifyModulesAfterMerge(SettingsContext* ctx);
+// zdmWmID when the watermark is on, else -1.
+int GetWatermarkId(SettingsContext* ctx);
+// The user quality set 0 to 7 when zdmUseUserMacro is 1, else -1.
+int GetUserMacroIndex(SettingsContext* ctx);

@@ -202,7 +202,8 @@ void ApplyPackageFreeSizes(const WCHAR* package, SettingsContext* ctx) {
     std::u16string why;
     if (uint16_t refused = RefusedPackageFreeSizeField(ctx, why)) {
       const FieldEntry* field = FindFieldDescriptor(ctx, refused);
-      ReportPackageNotice(package, section, field ? field->iniKey : u"", int32_t(GetOptionValue(ctx, refused)), why);
+      const WCHAR* key = field && field->extra && field->extra->name ? field->extra->name : u"";
+      ReportPackageNotice(package, section, key, int32_t(GetOptionValue(ctx, refused)), why);
       continue;
     }
     SaveFreeSizeByIndex(ctx, i);

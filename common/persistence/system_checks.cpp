@@ -1,7 +1,8 @@
 // System checks: which Windows runs, whether the machine is a terminal server
 // and whether the caller is an administrator. The answers asked on nearly
-// every path computation are kept for the process: two threads racing on
-// first use compute the same answer.
+// every path computation are kept from the library's start to its end (a
+// library loaded again asks again): two threads racing on first use compute
+// the same answer.
 #include "persistence/system_checks.h"
 #include <atomic>
 #include <cstring>
@@ -88,6 +89,11 @@ int IsTerminalServer(HANDLE printer) {
     gTerminalServerCache.store(cached);
   }
   return cached == 1 ? 1 : 0;
+}
+
+void ResetPlatformTestCaches() {
+  gNt5Cache.store(0);
+  gTerminalServerCache.store(0);
 }
 
 int IsUserAdministrator() {

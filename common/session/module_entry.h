@@ -1,6 +1,6 @@
 // What every library's module entry point does for the common library: the
-// process-wide locks live from attach to detach; at detach the loaded
-// descriptions and every parked context go with them.
+// process-wide locks and answers live from attach to detach; at detach the
+// loaded descriptions and every parked context go with them.
 #pragma once
 #include <windows.h>
 

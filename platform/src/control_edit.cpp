@@ -149,7 +149,6 @@ void Paint(HWND hwnd, const Window& w, const EditState& s) {
 // A character the user typed.
 void TypeCharacter(HWND hwnd, Window& w, EditState& s, WCHAR c) {
   switch (c) {
-    case 0x01: s.anchor = 0, s.caret = w.text.size(), InvalidateRect(hwnd, nullptr, TRUE); return;  // Ctrl+A
     case 0x03: SendMessageW(hwnd, WM_COPY, 0, 0); return;                                           // Ctrl+C
     case 0x16: SendMessageW(hwnd, WM_PASTE, 0, 0); return;                                          // Ctrl+V
     case 0x18: SendMessageW(hwnd, WM_CUT, 0, 0); return;                                            // Ctrl+X
@@ -183,10 +182,18 @@ void TypeCharacter(HWND hwnd, Window& w, EditState& s, WCHAR c) {
   ReplaceSelection(hwnd, w, s, std::u16string(1, char16_t(c)));
 }
 
-// Keys that move the caret or delete; Shift extends the selection.
+// Keys that move the caret or delete; Shift extends the selection. Ctrl+A
+// selects the whole text as the key goes down, before any character filter of
+// the edit's owner sees its character.
 void PressKey(HWND hwnd, Window& w, EditState& s, UINT vk) {
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   size_t to = s.caret;
+  if (vk == 'A' && (GetKeyState(VK_CONTROL) & 0x8000)) {
+    s.anchor = 0;
+    s.caret = w.text.size();
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return;
+  }
   switch (vk) {
     case VK_DELETE:
       if (w.style & ES_READONLY) return;

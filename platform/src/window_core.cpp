@@ -35,7 +35,10 @@ std::u16string FoldClassName(const std::u16string& name) {
 void RegisterSystemClasses() {
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);
-  if (!t.classes.empty()) return;
+  // A class made before the first window (the shell's taskbar) must not hide
+  // the built-in ones.
+  if (t.systemClasses) return;
+  t.systemClasses = true;
   // Every built-in class takes double clicks; edits show the text cursor.
   struct {
     const char16_t* name;
@@ -302,6 +305,7 @@ WINBASEAPI HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     return nullptr;
   MachineSettings machine = Machine();
   if (!machine.hasTaskbar) return nullptr;
+  RegisterSystemClasses();
   if (!t.classes.count(FoldClassName(kTaskbarClass)))
     t.classes[FoldClassName(kTaskbarClass)] = {kTaskbarClass, DefWindowProcW, nullptr, 0, nullptr};
   const long* r = machine.taskbar;

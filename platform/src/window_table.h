@@ -69,6 +69,7 @@ class WindowTable {
   std::map<HWND, std::shared_ptr<Window>> windows;
   std::vector<HWND> topLevel;  // creation order
   std::map<std::u16string, WindowClass> classes;  // by name folded to lower case
+  bool systemClasses = false;  // the built-in classes are in `classes`
   std::map<std::thread::id, std::deque<MSG>> queues;
   std::vector<Timer> timers;
   uint64_t clock = 0;  // virtual milliseconds

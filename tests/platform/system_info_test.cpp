@@ -202,6 +202,10 @@ TEST_F(SystemInfo, TheScreenAndTheTaskbarComeFromTheMachine) {
   EXPECT_EQ(r.right, 1024);
   EXPECT_EQ(r.bottom, 768);
   EXPECT_EQ(FindWindowW(u"Shell_TrayWnd", u"Other"), nullptr);
+  // The taskbar's class, made by the first look for it, leaves the built-in classes in place.
+  HWND dialog = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE(dialog, nullptr);
+  DestroyWindow(dialog);
   DestroyWindow(taskbar);
 
   SetMachine("[display]\nTaskbar=10,10,5,20\n");  // an empty rectangle is no taskbar

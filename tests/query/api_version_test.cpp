@@ -92,6 +92,32 @@ TEST_F(QueryTest, UnknownPrinterAndStaleOrForgedHandles) {
   }
 }
 
+TEST_F(QueryTest, ALibraryLoadedAgainStartsAsLoadedFirst) {
+  // A program that unloads the library with a handle and a session still
+  // open, and loads it again: nothing of the first load answers.
+  SetDriverIniVersion(18);
+  uint32_t before = Open(9);
+  EXPECT_EQ(api.lastError(before), 0);
+  using OpenSession = void* (*)(const char*);
+  using SessionBase = int (*)(void*, int, char*, int*);
+  OpenSession openSession = nullptr;
+  Bind(openSession, "ExcGetExclusive");
+  void* session = openSession(kPrinter);
+  ASSERT_NE(session, nullptr);
+
+  ReloadLibrary();
+  EXPECT_EQ(api.lastError(before), -1) << "the handle ended with the first load";
+  EXPECT_EQ(api.disable(before), 1);
+  SessionBase base = nullptr;
+  Bind(base, "ExcGetCommandBase");
+  int needed = 0;
+  EXPECT_EQ(base(session, 0, nullptr, &needed), -1) << "the session ended with the first load";
+  uint32_t after = api.enable(kPrinter);
+  ASSERT_NE(after, 0u);
+  EXPECT_EQ(api.lastError(after), -1) << "version 3 again until the caller agrees on another";
+  EXPECT_EQ(api.disable(after), 1);
+}
+
 TEST_F(QueryTest, QualityEntryOfTheQueryInterface) {
   // The user-settings INI lies in the shared settings folder.
   const WCHAR* ini = u"C:\\_zolp\\KQ5CE170.ini";

@@ -138,6 +138,26 @@ class QueryTest : public MachineRootTest {
     ASSERT_NE(f, nullptr) << name;
   }
 
+  // The library unloaded and loaded again by the same program, its exports
+  // bound anew.
+  void ReloadLibrary() {
+    ASSERT_TRUE(FreeLibrary(module_));
+    module_ = LoadLibraryW(u"zolpexc");
+    ASSERT_NE(module_, nullptr) << GetLastError();
+    Bind(api.checkApiVersion, "ZOLPDrvCheckAPIVer");
+    Bind(api.enable, "ZOLPDrvEnable");
+    Bind(api.init, "ZOLPDrvInit");
+    Bind(api.disable, "ZOLPDrvDisable");
+    Bind(api.lastError, "ZOLPDrvGetLastError");
+    Bind(api.setStatus, "ZOLPDrvSetStatus");
+    Bind(api.getStatus, "ZOLPDrvGetStatus");
+    Bind(api.getCaps, "ZOLPDrvGetCaps");
+    Bind(api.getDevmode, "ZOLPDrvGetDevmode");
+    Bind(api.getDevmodeEx, "ZOLPDrvGetDevmodeEx");
+    Bind(api.saveQuality, "ZOLPDrvSaveQualityData");
+    Bind(api.restoreQuality, "ZOLPDrvRestoreQualityData");
+  }
+
  private:
 
   // The built library goes where the machine finds a library by name.

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <windows.h>
+#include "session/module_entry.h"
 
 void MachineRootTest::SetUp() {
   if (const char* prev = std::getenv("ZOLP_WINROOT")) {
@@ -13,9 +14,15 @@ void MachineRootTest::SetUp() {
   ASSERT_NE(made, nullptr);
   root_ = made;
   setenv("ZOLP_WINROOT", root_.c_str(), 1);
+  // A process lives on one machine: a new machine is a new load of the
+  // libraries, which starts without the answers of the last one.
+  RunCommonModuleEntry(DLL_PROCESS_ATTACH);
 }
 
 void MachineRootTest::TearDown() {
+  // The libraries end with their machine: parked contexts, loaded
+  // descriptions and the machine's answers go before the machine does.
+  RunCommonModuleEntry(DLL_PROCESS_DETACH);
   // The current directory is process-wide: the next test starts at C:\ again.
   SetCurrentDirectoryW(u"C:\\");
   std::error_code ec;

@@ -17,6 +17,8 @@
 #include "ui64/services/job_merge_file.h"
 #include "ui64/modules/job_page_controls.h"
 #include "ui64/modules/module_procedures.h"
+#include "ui64/sheets/sub_dialogs.h"
+#include "utf.h"
 
 namespace ui = zolp::ui;
 
@@ -368,6 +370,37 @@ TEST_F(JobPagesTest, AVersionDialogShowsTheSubstituteAndPutsTheRealVersionBack) 
       EXPECT_EQ(Text(ctx, kField_wdmDriverVersion), u"7.72");
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The version dialog from its template on a sheet: its list shows the
+// summary as it is painted, the stored driver version among it.
+class VersionDialogWindowTest : public UiSheetTest {};
+
+TEST_F(VersionDialogWindowTest, TheListShowsTheSummaryWithTheStoredDriverVersion) {
+  constexpr uint16_t kVersionDialog = 4027, kSummaryList = 3086;
+  constexpr UINT kDriverVersionLabel = 13332;
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmDriverVersion), u"7.72");
+  WCHAR label[64] = {};
+  LoadResourceString(ctx, kDriverVersionLabel, label, 64, 1);
+  ui::AddStep("open the version dialog", [&] { OpenSubDialog(ctx, 4, kVersionDialog, ui::CurrentSheetPage()); });
+  ui::Check("the list holds the summary", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kVersionDialog);
+    ASSERT_TRUE(dialog);
+    UpdateWindow(dialog);
+    WCHAR text[4096] = {};
+    GetDlgItemTextW(dialog, kSummaryList, text, 4096);
+    const std::u16string shown = text;
+    EXPECT_NE(shown.find(std::u16string(label) + u"7.72\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(shown);
+  });
+  ui::Click(IDOK);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002});
 }
 
 }  // namespace

@@ -58,7 +58,10 @@ class PictureTest : public UiSheetTest {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = pictureProc;
     wc.lpszClassName = u"ZolpPictureTest";
-    RegisterClassExW(&wc);
+    // A class is process-wide: one left by an earlier test would keep its
+    // procedure, so each test makes it anew with its own.
+    UnregisterClassW(wc.lpszClassName, nullptr);
+    EXPECT_NE(RegisterClassExW(&wc), 0);
     HWND pageWindow = CreateWindowExW(0, u"#32770", u"Page", WS_POPUP | WS_VISIBLE, 50, 40, 300, 220, nullptr,
                                       nullptr, nullptr, nullptr);
     HWND picture = CreateWindowExW(0, u"ZolpPictureTest", u"", WS_CHILD | WS_VISIBLE, 60, 50, 108, 91, pageWindow,

@@ -14,6 +14,7 @@
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "test_root.h"
+#include "ui64/controls/picture_palette.h"
 #include "ui64/modules/ui_library_hooks.h"
 
 class UiPrinterTest : public MachineRootTest {
@@ -25,6 +26,8 @@ class UiPrinterTest : public MachineRootTest {
     MachineRootTest::SetUp();
     SetMachine("");
     InstallUiLibraryHooks();
+    // The display's answer belongs to the machine, asked again at a start.
+    ResetPicturePalette();
     ASSERT_TRUE(Add(kPrinter));
   }
 

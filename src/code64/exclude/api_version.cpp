@@ -37,6 +37,12 @@ QueryApiGlobals& GetQueryApiGlobals() {
   return globals;
 }
 
+void ResetQueryApiGlobals() {
+  GetQueryApiGlobals() = {{}, {}, kInitialApiVersion, kNewestApiVersion};
+  LoadShareMode* modes = GetLoadShareModeList();
+  for (int i = 0; i < GetLoadShareModeCount(); ++i) modes[i].available = 0;
+}
+
 int32_t GetCurrentApiVersion() { return GetQueryApiGlobals().currentVersion; }
 int32_t GetRequestedApiVersion() { return GetQueryApiGlobals().requestedVersion; }
 

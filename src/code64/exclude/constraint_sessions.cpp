@@ -173,6 +173,12 @@ ZOLP_EXPORT void* ExcGetExclusive(const char* printerName) {
   return session;
 }
 
+void FreeAllSessions() {
+  std::set<ExcSession*> live;
+  live.swap(LiveSessions());
+  for (ExcSession* session : live) FreeSession(session);
+}
+
 ZOLP_EXPORT void ExcFreeExclusive(void* handle) {
   ExcSession* session = LiveSession(handle);
   if (!session) return;

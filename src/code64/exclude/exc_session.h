@@ -12,6 +12,9 @@
 #include "settings/context.h"
 
 
+// At the library's end: every session still open is freed with its context.
+void FreeAllSessions();
+
 // Recording values.
 int SetSessionValue(ExcSession* session, uint16_t fieldId, int32_t value);
 bool IsSessionValueDifferent(const ExcSession* session, uint16_t fieldId, int32_t value);

@@ -33,6 +33,9 @@ struct QueryApiGlobals {
   int32_t requestedVersion;
 };
 QueryApiGlobals& GetQueryApiGlobals();
+// The state of a library just loaded: versions 18 and 3, empty bitmaps, no
+// load-share mode available.
+void ResetQueryApiGlobals();
 
 // Handlers of a status row; each receives the handle's settings context.
 // Set: 1 applied, any other value refuses. Verify: 1 when the settings hold
@@ -135,6 +138,8 @@ WCHAR* GetPrinterDriverDirectory(HANDLE printer, WCHAR* buffer, DWORD chars);
 
 // Handles and contexts.
 SettingsContext* GetHandleContext(QueryApiHandle handle);
+// At the library's end: every handle still open is closed with its state.
+void CloseAllQueryHandles();
 QueryApiHandle GetContextHandle(const SettingsContext* ctx);
 QueryApiBuffer* GetQueryApiBuffer(const SettingsContext* ctx);
 int SetApiLastError(QueryApiHandle handle, int32_t code);

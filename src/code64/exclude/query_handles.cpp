@@ -243,6 +243,15 @@ ZOLP_EXPORT int32_t ZOLPDrvDisable(QueryApiHandle handle) {
   return 1;
 }
 
+void CloseAllQueryHandles() {
+  HandleTable& table = Handles();
+  while (!table.open.empty()) {
+    SettingsContext* ctx = table.open.begin()->second;
+    table.open.erase(table.open.begin());
+    ReleaseQueryState(ctx);
+  }
+}
+
 ZOLP_EXPORT int32_t ZOLPDrvGetLastError(QueryApiHandle handle) {
   SettingsContext* ctx = GetHandleContext(handle);
   if (!ctx) return -1;

@@ -21,7 +21,7 @@ constexpr StampColorEntry kStampColors[] = {
     {0, 0, 0, 0}, {1, 255, 0, 0}, {2, 0, 255, 0}, {3, 0, 0, 255}, {4, 0, 255, 255}, {5, 255, 0, 255}, {6, 255, 255, 0},
 };
 
-// Written when a handle opens; nothing clears the available flags.
+// Written when a handle opens; only the library's start clears the available flags.
 LoadShareMode gLoadShareModes[] = {{0, 0, 0}, {0, 16, 0}, {1, 1, 0}, {1, 17, 0}, {2, 2, 0}, {3, 18, 0}};
 
 constexpr int32_t kTrayIds[] = {1, 3, 2, 256, 261, 262, 263, 0, 0, 0, 0, 0, 0, 298, 295, 296,

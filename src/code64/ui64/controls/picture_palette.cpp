@@ -1,5 +1,6 @@
 // Shared picture palette. The user interface draws on one thread; the
-// palette and the display answer are process-wide and not locked.
+// palette and the display answer live from the library's start to its end and
+// are not locked.
 #include "ui64/controls/picture_palette.h"
 
 namespace {
@@ -42,6 +43,11 @@ HPALETTE UpdatePicturePalette(HDC dc, int index, COLORREF colour) {
   HPALETTE previous = SelectPalette(dc, created, FALSE);
   RealizePalette(dc);
   return previous;
+}
+
+void ResetPicturePalette() {
+  gPalette = SharedPalette{};
+  gPaletteDisplay = -1;
 }
 
 void RestorePicturePalette(HDC dc, HPALETTE previous) {

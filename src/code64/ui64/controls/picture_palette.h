@@ -11,3 +11,6 @@
 HPALETTE UpdatePicturePalette(HDC dc, int index, COLORREF colour);
 // Restores the palette UpdatePicturePalette replaced and deletes its own.
 void RestorePicturePalette(HDC dc, HPALETTE previous);
+// Forgets the shared entries and the display's answer: the library's start and
+// end (a machine's display is asked once per load).
+void ResetPicturePalette();

@@ -27,6 +27,7 @@
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/modules/job_input_filters.h"
+#include "ui64/modules/settings_summary.h"
 #include "ui64/services/job_items.h"
 #include "ui64/services/job_merge_file.h"
 #include "ui64/services/message_boxes.h"
@@ -49,6 +50,7 @@ constexpr uint16_t kVersionDialog = 1025, kUserCodeInputDialog = 1027, kUserCode
 constexpr uint16_t kHiddenFunctionDialog = 1065, kPasswordInputDialog = 4005, kAdvancedPage = 4019;
 constexpr uint16_t kAuthPasswordInputDialog = 4020, kNetworkKeyInputDialog = 4021, kAuthenticationDialog = 4022;
 constexpr uint16_t kVersion2Dialog = 4027, kDiskLimitDialog = 4029;
+constexpr uint16_t kVersion2Summary = 3086;
 
 // Controls of the job dialog.
 constexpr uint16_t kUserIdEdit = 2241, kMergeFileNameEdit = 2243, kOwnerEdit = 2423, kDocumentEdit = 2532;
@@ -402,7 +404,11 @@ void RestoreDriverVersion(SettingsContext* ctx) {
   std::memset(slot, 0, sizeof ctx->workArea->dialogs.savedDriverVersion);
 }
 
-int VersionDialogMessage(SettingsContext* ctx, ControlRecord* control, UINT message, WPARAM wParam) {
+int VersionDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
+                         WPARAM wParam) {
+  // The summary of the version dialog is made as its list is painted.
+  if (control && message == WM_PAINT && page->pageId == kVersion2Dialog && control->controlId == kVersion2Summary)
+    BuildSettingsSummary(ctx, page, control);
   if (control) return 0;
   if (message == WM_INITDIALOG) ShowSubstituteVersion(ctx);
   // Escape closes the dialog as Cancel: the real version comes back then too.
@@ -540,7 +546,7 @@ int HandleJobPageControl(SettingsContext* ctx, PageRecord* page, ControlRecord* 
     case kDiskLimitDialog: return IsPageCommand(control, message, wParam, IDOK) ? DiskLimitOk(ctx, page) : 0;
     case kHiddenFunctionDialog: return IsPageCommand(control, message, wParam, IDOK) ? HiddenFunctionOk(ctx, page) : 0;
     case kVersionDialog:
-    case kVersion2Dialog: return VersionDialogMessage(ctx, control, message, wParam);
+    case kVersion2Dialog: return VersionDialogMessage(ctx, page, control, message, wParam);
     case kOptionsDialog: return OptionsDialogMessage(ctx, page, control, message, wParam);
     default: return OtherPageMessage(ctx, page, control, message, wParam, lParam);
   }

@@ -8,6 +8,7 @@
 #include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/field_type.h"
 #include "settings/language_tables.h"
 #include "settings/option_helpers.h"
 #include "settings/wide_text.h"
@@ -105,6 +106,8 @@ WCHAR* FormatOptionValueText(SettingsContext* ctx, uint16_t symbolId, WCHAR* buf
     default:
       if (field->id == kField_zdmWmKind || field->id == kField_zdmWmID)
         FormatWatermark(ctx, uint16_t(field->id), text);
+      else if (FieldKindIsText(FieldTypeKind(uint32_t(field->type))))
+        GetFieldString(ctx, field, text);  // a text has no number: its value would be where it is stored
       else
         wsprintfW(text, u"%d", int32_t(uint32_t(GetFieldValue(ctx, field))));
       break;

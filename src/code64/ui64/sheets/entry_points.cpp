@@ -5,6 +5,7 @@
 #include "persistence/font_tables.h"
 #include "persistence/printer_data_store.h"
 #include "session/module_entry.h"
+#include "ui64/controls/picture_palette.h"
 #include "persistence/registry_access.h"
 #include "persistence/system_checks.h"
 #include "persistence/printer_info.h"
@@ -71,6 +72,7 @@ HINSTANCE GetUiModuleHandle() { return g_module; }
 BOOL UiDllMain(HINSTANCE instance, DWORD reason) {
   if (reason == DLL_PROCESS_ATTACH) g_module = instance;
   RunCommonModuleEntry(reason);
+  if (reason == DLL_PROCESS_ATTACH || reason == DLL_PROCESS_DETACH) ResetPicturePalette();
   return TRUE;
 }
 

@@ -46,13 +46,24 @@ bool ParseDecimal(const char* text, uint64_t* value) {
 // The destination resolution of the context, for selector-2 numbers.
 uint64_t DestinationDpi(SettingsContext* ctx) { return uint32_t(GetOptionValue(ctx, kField_zdmDstResolutionW)); }
 
-// The scale pair of a node's numeric record: the first and fifth numbers.
+// The range record of a numeric node.
 bool NodeRange(const OptionNode* node, RangeValue* range) {
   if (!node) return false;
   OptionNode record = LoadRecord<OptionNode>(node);
   if (BaseUiType(record.type) != kUiNumeric || !record.valueData) return false;
   *range = LoadRecord<RangeValue>(record.valueData);
   return true;
+}
+
+// The scale pair A:B of a number node: the first and fifth numbers of its
+// range record. A pair with a 0 in it scales nothing, so that a value the
+// range offers is read and written as itself: a divisor of 0 is no divisor,
+// and a factor of 0 would make every value the same.
+void NodeScalePair(const RangeValue& range, uint64_t* a, uint64_t* b) {
+  uint64_t first = uint16_t(range.first), fifth = uint16_t(range.fifth);
+  if (first == 0 || fifth == 0) return;
+  *a = first;
+  *b = fifth;
 }
 
 // A number the field can hold without losing bits; fields that are not plain
@@ -225,8 +236,8 @@ int FormatNodeValue(SettingsContext* ctx, const OptionNode* node, uint32_t value
       if (!NodeRange(node, &range)) return Deliver("0", size, out);
       uint64_t number = value;
       if (number) {
-        // The scale pair is the first and fifth numbers of the range record.
-        uint64_t a = uint16_t(range.first), b = uint16_t(range.fifth);
+        uint64_t a = 1, b = 1;
+        NodeScalePair(range, &a, &b);
         uint64_t divisor = b;
         number *= a;
         if (IsResolutionScaled(ctx, node)) {
@@ -294,7 +305,8 @@ int ParseNodeValue(SettingsContext* ctx, const OptionNode* node, uint64_t type, 
         return 1;
       }
       if (number) {
-        uint64_t a = uint16_t(range.first), b = uint16_t(range.fifth);
+        uint64_t a = 1, b = 1;
+        NodeScalePair(range, &a, &b);
         uint64_t divisor = a;
         number *= b;
         if (IsResolutionScaled(ctx, node)) {

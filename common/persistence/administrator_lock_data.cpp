@@ -9,6 +9,7 @@
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
 #include "settings/ansi_text.h"
+#include "settings/build_features.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
@@ -18,6 +19,7 @@
 #include "settings/lock_checks.h"
 #include "settings/private_header.h"
 #include "settings/static_tables.h"
+#include "settings/wide_text.h"
 
 namespace {
 
@@ -179,8 +181,55 @@ int ApplyAdministratorLocks(HANDLE printer, SettingsContext* ctx) {
   return 1;
 }
 
+namespace {
+
+constexpr int kSpecialFunctionCount = 16;
+static_assert(kField_wdmSpecial16 - kField_wdmSpecial1 + 1 == kSpecialFunctionCount);
+constexpr DWORD kUserNameChars = 257;
+
+// Where the administrator's user information file keeps the switches: the
+// file and the section of this user, driver or printer. Found on first need.
+struct SpecialFunctionSource {
+  WCHAR file[MAX_PATH] = {};
+  WCHAR section[kUserNameChars] = {};
+
+  bool Find(SettingsContext* ctx) {
+    const WCHAR* modelList = GetModelListIniPath(ctx);
+    if (!modelList || !modelList[0]) return false;
+    ReadIniString(GetPrinterSection(ctx), u"UserInfomationFile", u"", file, MAX_PATH, modelList);
+    if (!file[0] || !ExpandSystemPathPrefix(file, MAX_PATH, ctx)) return false;
+    WCHAR kind[32] = {};
+    ReadIniString(u"Common", u"SectionName", u"", kind, 32, file);
+    if (!kind[0]) return false;
+    if (WideEqualsNoCase(kind, u"User")) {
+      DWORD chars = kUserNameChars;
+      return GetUserNameW(section, &chars) && section[0];
+    }
+    const WCHAR* name = WideEqualsNoCase(kind, u"Driver")    ? GetDriverName(ctx)
+                        : WideEqualsNoCase(kind, u"Printer") ? GetPrinterSection(ctx)
+                                                             : nullptr;
+    return name && name[0] && WideCopy(section, kUserNameChars, name);
+  }
+};
+
+}  // namespace
+
 void LoadSpecialFunctions(SettingsContext* ctx) {
-  for (uint32_t id = kField_wdmSpecial1; id <= kField_wdmSpecial16; ++id) SetOptionValue(ctx, uint16_t(id), 0);
+  if (!ctx || !ctx->record || !ctx->workArea) return;
+  auto source = std::make_unique<SpecialFunctionSource>();
+  enum { kUnknown, kFound, kMissing } state = kUnknown;
+  for (int n = 0; n < kSpecialFunctionCount; ++n) {
+    uint32_t value = 0;
+    if (state != kMissing && IsBuildFeatureEnabled(uint32_t(n))) {
+      if (state == kUnknown) state = source->Find(ctx) ? kFound : kMissing;
+      if (state == kFound) {
+        WCHAR key[16];
+        wsprintfW(key, u"Function%d", n + 1);
+        value = ReadIniInt(source->section, key, 0, source->file);
+      }
+    }
+    SetOptionValue(ctx, uint16_t(kField_wdmSpecial1 + n), value);
+  }
 }
 
 void ResetCustomMedia(SettingsContext* ctx) {

@@ -122,10 +122,23 @@ int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags
     MergeDriverDevmode(devmode, AsDevmode(scratch));
     int state = VersionState(AsDevmode(scratch));
     if (state == 1) {
+      // The upgrade runs on the caller's DEVMODE in the context; the
+      // context's own DEVMODE comes back before its members are kept below,
+      // so the environment bytes and a locked print method stay the
+      // context's and the caller's public members are still checked.
+      BYTE* own = static_cast<BYTE*>(AllocZeroed(devmodeSize));
+      if (!own) {
+        FreeZeroed(scratch);
+        return 0;
+      }
+      std::memcpy(own, current, devmodeSize);
       std::memcpy(current, scratch, devmodeSize);
       SetSettingsBlockOffsets(ctx->record);
       UpgradePrivateDevmode(AsDevmode(scratch), ctx);
       std::memcpy(scratch, current, devmodeSize);
+      std::memcpy(current, own, devmodeSize);
+      SetSettingsBlockOffsets(ctx->record);
+      FreeZeroed(own);
     } else if (state == 2) {
       std::memcpy(scratch + kPublicDevmodeSize, current + kPublicDevmodeSize, kPrivateDevmodeSize);
     }

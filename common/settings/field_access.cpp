@@ -165,6 +165,10 @@ void SetInitialOptionValue(SettingsContext* ctx, uint16_t id, uint64_t value) {
   if (FieldEntry* entry = FindFieldDescriptor(ctx, id)) SetInitialFieldValue(ctx, entry, value);
 }
 
+void SetDefaultFieldValue(SettingsContext* ctx, const FieldEntry* entry, uint64_t value) {
+  if (BYTE* p = GetDefaultFieldAddress(ctx, entry)) WriteTyped(p, TypeOf(entry), value);
+}
+
 const ValueMapItem* GetActiveValueList(const SettingsContext* ctx, const FieldEntry* entry) {
   if (!entry || !entry->extra || !entry->extra->valueMap) return nullptr;
   const ValueMapItem* list = entry->extra->valueMap;

@@ -40,6 +40,8 @@ uint32_t SetFieldValue(SettingsContext* ctx, FieldEntry* entry, uint64_t value);
 uint32_t SetOptionValue(SettingsContext* ctx, uint16_t id, uint64_t value);
 void SetInitialFieldValue(SettingsContext* ctx, const FieldEntry* entry, uint64_t value);
 void SetInitialOptionValue(SettingsContext* ctx, uint16_t id, uint64_t value);
+// Writes the default-settings copy only; no change is marked.
+void SetDefaultFieldValue(SettingsContext* ctx, const FieldEntry* entry, uint64_t value);
 
 // Choices: the user vocabulary of a value, through the field's value map.
 uint32_t FieldValueToChoice(const SettingsContext* ctx, const FieldEntry* entry, uint32_t value);

@@ -263,8 +263,15 @@ void WithPrinterReads(std::u16string_view printer, const std::string& root, uint
   use(reads);
 }
 
-// After a write: the count moves on, so every process reads anew.
-void NoteWritten() { NotePrinterStoreChanged(MachineRoot()); }
+// A write moves the count on before it starts and again once it is done. The
+// first keeps a writer killed midway from leaving other processes trusting
+// what they read before it; the second covers a read made while it wrote.
+struct StoreWrite {
+  StoreWrite() { NotePrinterStoreChanged(MachineRoot()); }
+  ~StoreWrite() { NotePrinterStoreChanged(MachineRoot()); }
+  StoreWrite(const StoreWrite&) = delete;
+  StoreWrite& operator=(const StoreWrite&) = delete;
+};
 
 }  // namespace
 
@@ -402,8 +409,10 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
 
   if (!MakeDirs(PrintersRoot())) return fail("cannot create the printers folder");
   if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return fail("cannot create the printer folder");
-  bool written = WriteText(folder + "/printer.ini", PrinterIni(r));
-  NoteWritten();
+  bool written = [&] {
+    StoreWrite change;
+    return WriteText(folder + "/printer.ini", PrinterIni(r));
+  }();
   if (!written) return fail("cannot write the printer settings");
   return true;
 }
@@ -447,9 +456,8 @@ bool PrinterExists(std::u16string_view name) { return FindPrinter(name, nullptr)
 bool SavePrinter(const PrinterRecord& record) {
   PrinterRecord existing;
   if (!LoadPrinter(record.name, existing) || !PrinterStringsClean(record)) return false;
-  bool written = WriteText(PrinterFolderPath(record.name) + "/printer.ini", PrinterIni(record));
-  NoteWritten();
-  return written;
+  StoreWrite change;
+  return WriteText(PrinterFolderPath(record.name) + "/printer.ini", PrinterIni(record));
 }
 
 bool RemovePrinter(std::u16string_view name, std::string* error) {
@@ -470,8 +478,10 @@ bool RemovePrinter(std::u16string_view name, std::string* error) {
   const std::string gone = PrintersRoot() + "/.removed-" + EscapeStorageName(name);
   std::error_code ec;
   fs::remove_all(gone, ec);
-  if (::rename(folder.c_str(), gone.c_str()) != 0) return fail("cannot remove the printer folder");
-  NoteWritten();
+  {
+    StoreWrite change;
+    if (::rename(folder.c_str(), gone.c_str()) != 0) return fail("cannot remove the printer folder");
+  }
   fs::remove_all(gone, ec);
   return true;
 }
@@ -534,10 +544,9 @@ bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmo
   PrinterRecord r;
   if (!LoadPrinter(printer, r)) return false;
   std::string path = PrinterFolderPath(printer) + "/devmode.bin";
-  bool saved = devmode.empty() ? (::unlink(path.c_str()) == 0 || errno == ENOENT)
-                               : IsWellFormedDevmode(devmode) && WriteFileAtomically(path, devmode);
-  NoteWritten();
-  return saved;
+  StoreWrite change;
+  return devmode.empty() ? (::unlink(path.c_str()) == 0 || errno == ENOENT)
+                         : IsWellFormedDevmode(devmode) && WriteFileAtomically(path, devmode);
 }
 
 namespace {
@@ -636,16 +645,19 @@ DWORD WritePrinterData(std::u16string_view printer, std::u16string_view key, std
   out.insert(out.end(), data.begin(), data.end());
   // A value stored as it is already: nothing to write, flush or rename.
   if (old == out) return ERROR_SUCCESS;
+  StoreWrite change;
   if (!MakeDirs(dir) || !WriteFileAtomically(path, out)) return ERROR_WRITE_FAULT;
-  NoteWritten();
   return ERROR_SUCCESS;
 }
 
 DWORD DeletePrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name) {
   PrinterDataValue v;
   if (ReadPrinterData(printer, key, name, v) != ERROR_SUCCESS) return ERROR_FILE_NOT_FOUND;
-  const int failure = ::unlink(ValueFilePath(printer, key, name).c_str()) != 0 ? errno : 0;
-  NoteWritten();  // whatever happened to the file, every process reads it anew
+  int failure = 0;
+  {
+    StoreWrite change;  // whatever happens to the file, every process reads it anew
+    failure = ::unlink(ValueFilePath(printer, key, name).c_str()) != 0 ? errno : 0;
+  }
   if (failure) return failure == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
   return ERROR_SUCCESS;
 }
@@ -713,9 +725,8 @@ bool AddJob(std::u16string_view printer, JobRecord& job) {
           "\nTotalPages=" + std::to_string(job.totalPages) + "\nPagesPrinted=" + std::to_string(job.pagesPrinted) +
           "\nSize=" + std::to_string(job.size) + "\nSubmitted=" + std::to_string(job.submittedMs) + "\n";
   std::string base = dir + "/" + std::to_string(id);
-  bool written = (job.devmode.empty() || WriteFileAtomically(base + ".dm", job.devmode)) && WriteText(base + ".job", text);
-  NoteWritten();
-  return written;
+  StoreWrite change;
+  return (job.devmode.empty() || WriteFileAtomically(base + ".dm", job.devmode)) && WriteText(base + ".job", text);
 }
 
 bool LoadJob(std::u16string_view printer, DWORD id, JobRecord& job) {
@@ -780,8 +791,8 @@ std::vector<DWORD> ReadJobIds(std::u16string_view printer) {
 
 void RemoveAllJobs(std::u16string_view printer) {
   std::error_code ec;
+  StoreWrite change;
   fs::remove_all(JobsFolder(printer), ec);
-  NoteWritten();
 }
 
 }  // namespace zolp

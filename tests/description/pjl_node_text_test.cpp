@@ -50,12 +50,24 @@ TEST_F(PjlNodeText, NumbersRefusedInsteadOfDividedOrTruncated) {
   EXPECT_FALSE(Parse(kField_dmCopies, "65537", &v));        // would wrap in the field's 16 bits
   EXPECT_FALSE(Parse(kField_dmCopies, "4294967297", &v));   // beyond 32 bits
   EXPECT_FALSE(Parse(kField_dmCopies, "1x", &v));
-  EXPECT_FALSE(Parse(kField_zdmMarginEven, "100", &v));     // scale numerator 0 in the description
-  EXPECT_EQ(Format(kField_zdmMarginEven, 100), "1");       // a result of 0 is written as 1
   SetRaw(kField_zdmDstResolutionW, 0);                      // no resolution to scale by
   EXPECT_FALSE(Parse(kField_zdmMarginOdd, "1200", &v));
-  EXPECT_EQ(Format(kField_zdmMarginOdd, 240), "1");
+  EXPECT_EQ(Format(kField_zdmMarginOdd, 240), "1");        // a result of 0 is written as 1
   EXPECT_EQ(v, 0u);
+}
+
+// A scale pair with a 0 in it scales nothing: the number is read and written
+// as itself (then by the resolution where the field asks for it), so that a
+// value the range offers is taken.
+TEST_F(PjlNodeText, AScalePairWithAZeroScalesNothing) {
+  uint32_t v = 0;
+  EXPECT_TRUE(Parse(kField_zdmMarginEven, "100", &v));  // first number 0 in the description
+  EXPECT_EQ(v, 200u);                                     // 100 dots at 600 dpi
+  EXPECT_EQ(Format(kField_zdmMarginEven, 200), "100");
+  EXPECT_TRUE(Parse(kField_zdmScaleH, "150", &v));        // the sample's scale: "0 100 25 400 1 0 5 7"
+  EXPECT_EQ(v, 150u);
+  EXPECT_EQ(Format(kField_zdmScaleH, 25), "25");
+  EXPECT_FALSE(Parse(kField_zdmScaleH, "401", &v));       // outside the range all the same
 }
 
 TEST_F(PjlNodeText, TheCommandNodeOfAField) {

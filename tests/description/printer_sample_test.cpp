@@ -184,8 +184,10 @@ TEST_F(PrinterSample, EachLineIsWrittenOnce) {
 // The machine of the sample: 1 to 999 copies, an installed duplex unit.
 TEST_F(PrinterSample, CopiesAndTheDuplexUnit) {
   auto copies = At<RangeValue>(NodeOfField(block, kField_dmCopies).valueData);
-  EXPECT_EQ(copies.lead, 1);   // multiplier
-  EXPECT_EQ(copies.first, 1);  // divisor
+  // The first two words are the edit's unit string and digit count and the
+  // header's multiplier and divisor: no unit, no digit limit, printed as itself.
+  EXPECT_EQ(copies.lead, 0);
+  EXPECT_EQ(copies.first, 0);
   EXPECT_EQ(copies.defaultValue, 1);
   EXPECT_EQ(copies.minimum, 1);
   EXPECT_EQ(copies.maximum, 999);

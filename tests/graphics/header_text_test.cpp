@@ -75,9 +75,12 @@ TEST_F(HeaderTextTest, ValueKindsAndTheirEdges) {
   numbers[0] = 3;
   numbers[1] = 2;
   EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=225\r\n");
-  // A zero divisor gives no text at all.
+  // A zero divisor (an edit without a digit limit) scales nothing, whatever
+  // the first word (the edit's unit string) says.
   numbers[1] = 0;
-  EXPECT_EQ(Expand(ctx, &group), "");
+  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=150\r\n");
+  numbers[0] = 0;
+  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=150\r\n");
   // A list whose values hold no entry for the choice gives nothing, not even the affix.
   char a4[] = "A4";
   OptionValue value{nullptr, 0x7FFF, a4};

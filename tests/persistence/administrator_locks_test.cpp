@@ -8,6 +8,7 @@
 #include <vector>
 #include "persistence/administrator_lock_data.h"
 #include "persistence/ini_access.h"
+#include "persistence/printer_data_store.h"
 #include "persistence/settings_locations.h"
 #include "printer_context_fixture.h"
 #include "settings/feature_modules.h"
@@ -195,6 +196,46 @@ TEST_F(AdministratorLocksTest, CustomMediaCountsAreCutToTheirBounds) {
   GetPrinterDataW(printer, const_cast<LPWSTR>(u"CustomMediaDataNum"), &type, reinterpret_cast<BYTE*>(&storedCount),
                   2, &needed);
   EXPECT_EQ(storedCount, 16);
+}
+
+// The special-function switches come from the user information file that
+// the model-list INI names for the printer, from the section that its
+// "SectionName" chooses; a switch is read only when its build feature is on
+// (features 2, 7 and 11 are, feature 0 is not).
+TEST_F(AdministratorLocksTest, SpecialFunctionsAreReadFromTheUserInformationFile) {
+  const std::u16string info = u"C:\\info.ini";
+  ASSERT_TRUE(WriteIniString(GetPrinterSection(ctx), u"UserInfomationFile", u"%SYSTEMDRIVE%\\info.ini",
+                             GetModelListIniPath(ctx)));
+  for (const char16_t* section : {u"Office A4", u"ZOLP Office 3570", u"admin"}) {
+    const char16_t* values[][2] = {{u"Function1", u"9"}, {u"Function3", u"5"}, {u"Function8", u"7"}, {u"Function12", u"1"}};
+    for (auto& v : values) ASSERT_TRUE(WriteIniString(section, v[0], v[1], info.c_str()));
+  }
+  struct Case {
+    const char16_t* sectionName;
+    uint32_t special3, special8, special12;
+  } cases[] = {
+      {u"printer", 5, 7, 1},  // the words are compared without case
+      {u"Driver", 5, 7, 1},
+      {u"User", 5, 7, 1},
+      {u"Group", 0, 0, 0},    // no such kind of section: every switch 0
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteIniString(u"Common", u"SectionName", c.sectionName, info.c_str()));
+    for (uint16_t id = kField_wdmSpecial1; id <= kField_wdmSpecial16; ++id) SetOptionValue(ctx, id, 99);
+    LoadSettingsFromPrinterData(printer, ctx, 3, 0, nullptr);
+    const std::string what(c.sectionName, c.sectionName + std::char_traits<char16_t>::length(c.sectionName));
+    EXPECT_EQ(GetOptionValue(ctx, kField_wdmSpecial1), 0u) << what << ": feature 0 is off";
+    EXPECT_EQ(GetOptionValue(ctx, kField_wdmSpecial3), c.special3) << what;
+    EXPECT_EQ(GetOptionValue(ctx, kField_wdmSpecial8), c.special8) << what;
+    EXPECT_EQ(GetOptionValue(ctx, kField_wdmSpecial12), c.special12) << what;
+    EXPECT_EQ(GetOptionValue(ctx, kField_wdmSpecial13), 0u) << what << ": a switch the file lacks";
+  }
+  // A file name that is neither a drive path nor under the system drive or
+  // root is refused.
+  ASSERT_TRUE(WriteIniString(u"Common", u"SectionName", u"Printer", info.c_str()));
+  ASSERT_TRUE(WriteIniString(GetPrinterSection(ctx), u"UserInfomationFile", u"info.ini", GetModelListIniPath(ctx)));
+  LoadSettingsFromPrinterData(printer, ctx, 3, 0, nullptr);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmSpecial3), 0u);
 }
 
 }  // namespace

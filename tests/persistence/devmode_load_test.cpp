@@ -84,6 +84,32 @@ TEST_F(DevmodeLoadTest, OlderMinorVersionIsUpgradedOlderMajorIsDropped) {
   }
 }
 
+// A DEVMODE of the older minor version is upgraded, yet what the context owns
+// stays as with a current one: its environment bytes, a locked print method
+// and the public members the caller did not name in dmFields.
+TEST_F(DevmodeLoadTest, EveryVersionKeepsWhatTheContextOwns) {
+  SetOptionValue(ctx, kField_zdmLock000InfoBitPrintType, 1);
+  SetOptionValue(ctx, kField_zdmFunc2SelectPreviewFlag, 0);
+  const uint16_t kept[] = {kField_zdmTSE,    kField_zdmAdmin,   kField_zdmOSKind,       kField_zdmBidiFunc,
+                           kField_zdmCallSrc, kField_zdmBatchInst, kField_zdmLockPrnMethod};
+  for (DWORD version : {DWORD(330), DWORD(320)}) {
+    std::vector<uint64_t> own;
+    for (uint16_t id : kept) own.push_back(GetOptionValue(ctx, id));
+    const short copies = reinterpret_cast<DEVMODEW*>(ctx->record->bytes)->dmCopies;
+    std::vector<BYTE> given = OwnDevmode();
+    std::memcpy(given.data() + kHeaderPrivateVersionAt, &version, 4);
+    for (uint16_t id : kept) given[OffsetOf(id)] ^= 1;
+    AsDevmode(given)->dmCopies = short(copies + 3);
+    AsDevmode(given)->dmFields &= ~DM_COPIES;
+    ASSERT_EQ(DevmodeToSettings(ctx, AsDevmode(given), kQueryLoad), 1);
+    EXPECT_EQ(ReadAt<uint32_t>(ctx->record->bytes, kHeaderPrivateVersionAt), 330u) << version;
+    for (size_t i = 0; i < std::size(kept); ++i)
+      EXPECT_EQ(GetOptionValue(ctx, kept[i]), own[i]) << version << ": field " << kept[i];
+    EXPECT_EQ(reinterpret_cast<DEVMODEW*>(ctx->record->bytes)->dmCopies, copies)
+        << version << ": a member outside dmFields";
+  }
+}
+
 // Crafted DEVMODE records load safely: the header, the block positions and
 // everything behind the DEVMODE stay this driver's.
 TEST_F(DevmodeLoadTest, CraftedDevmodesLoadSafely) {

@@ -1,5 +1,6 @@
 // Constraint sessions through the exports: a base of "@PJL SET" lines, the
 // lines the constraints change, updates, listings and buffer conventions.
+#include <filesystem>
 #include <string>
 #include "query_fixture.h"
 
@@ -225,6 +226,55 @@ TEST_F(SessionTest, StandAloneCalls) {
   EXPECT_EQ(s.driverDevmode("Session Printer", 2, sizeof devmode, devmode, &needed), -1);
   ASSERT_EQ(s.driverDevmode("Session Printer", 1, sizeof devmode, devmode, &needed), 0);
   EXPECT_STREQ(reinterpret_cast<char*>(devmode), "Session Printer");
+}
+
+// The printer's configuration is asked for once, when the session is opened;
+// every new base reopens the context from what is stored and asks no more.
+TEST_F(SessionTest, TheFirstOpenAsksThePrinterAndAReopenDoesNot) {
+  zolp::PrinterRecord r;
+  r.name = u"Bidi Session";
+  r.driverName = u"ZOLP Office 3570";
+  r.attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  std::string error;
+  ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/query/fixtures/SESSN001.zpd"), &error)) << error;
+  // The printer's communication library, and the model it must report.
+  ASSERT_TRUE(PlaceCompanion("zo4rov64.dll", zolp::kDefaultDriverFolder));
+  WritePrivateProfileStringW(u"Models", u"ZOLP Office 3570", u"ZOLP Office 3570",
+                             u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CE172.ini");
+  // The printer's trays with their paper: letter turned in the first, A4 in the fourth.
+  ASSERT_TRUE(ScriptCompanionAnswer("zo4rov64",
+                                    "model=ZOLP Office 3570\nitem1=3,6,5\nitem20=22,9,0\nitem21=1,4,0\n"
+                                    "item23=5,4,0\nitem2=1,104\nitem11=65536\nitem8=text:FW1.02"));
+  auto calls = [&] {
+    std::ifstream in(rootPath("companions/zo4rov64.log"));
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::filesystem::remove(rootPath("companions/zo4rov64.log"));
+    return text.str();
+  };
+  calls();
+
+  void* bidi = s.open("Bidi Session");
+  ASSERT_NE(bidi, nullptr);
+  std::string asked = calls();
+  EXPECT_NE(asked.find("query"), std::string::npos) << asked;
+  // The session's settings are what the printer reported.
+  const struct {
+    const char* name;
+    const char* value;
+  } reported[] = {{"TRAYPAPER1", "LETTER"}, {"TRAYPAPERORIENT1", "LANDSCAPE"}, {"TRAYPAPER4", "A4"}};
+  for (const auto& r : reported) {
+    char value[64] = {};
+    int needed = 0;
+    EXPECT_EQ(s.printerValue(bidi, r.name, sizeof value, value, &needed), 0) << r.name;
+    EXPECT_STREQ(value, r.value) << r.name;
+  }
+
+  EXPECT_EQ(s.setBase(bidi, kBase, nullptr), 0);
+  asked = calls();
+  EXPECT_EQ(asked.find("query"), std::string::npos) << asked;
+  s.free(bidi);
 }
 
 }  // namespace

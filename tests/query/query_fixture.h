@@ -187,26 +187,6 @@ class OpenedQueryTest : public QueryTest {
   uint32_t h = 0;
 };
 
-// An open handle on a machine where the TrueType family "Arial" is installed.
-class FontQueryTest : public OpenedQueryTest {
- protected:
-  void SetUp() override {
-    OpenedQueryTest::SetUp();
-    // Fonts are installed by an administrator; the test runs as the user again after.
-    std::string machine = rootPath("machine.ini");
-    std::stringstream before;
-    before << std::ifstream(machine).rdbuf();
-    std::ofstream(machine, std::ios::trunc) << "[user]\nName=admin\nGroups=Administrators,Users\n";
-    InstallFont();
-    std::ofstream(machine, std::ios::trunc) << before.str();
-  }
-  void InstallFont() {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
-                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const WCHAR file[] = u"arial.ttf";
-    RegSetValueExW(key, u"Arial (TrueType)", 0, REG_SZ, reinterpret_cast<const BYTE*>(file), sizeof file);
-    RegCloseKey(key);
-  }
-};
+// An open handle; "Arial" is one of the TrueType families of the machine's
+// font list.
+class FontQueryTest : public OpenedQueryTest {};

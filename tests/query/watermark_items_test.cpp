@@ -112,6 +112,38 @@ TEST_F(WatermarkItemsTest, StampRecordsThatAreRefused) {
   EXPECT_EQ(SetStamp(accepted), 0) << api.lastError(h);
 }
 
+// A text stamp's face is a TrueType family of the machine's font list, named
+// exactly; a fresh machine has the engine's families and no registry list.
+TEST_F(WatermarkItemsTest, StampFacesAreTheMachinesTrueTypeFamilies) {
+  const struct {
+    const char* face;
+    int32_t lastError;  // 0: accepted
+  } cases[] = {
+      {"DejaVu Sans", 0},
+      {"Arial", 0},
+      {"System", 8},                                  // a raster family
+      {"DejaVu", 8},                                  // only the start of a family's name
+      {"@DejaVu Sans", 8},                            // the vertical form is never a stamp face
+  };
+  for (const auto& c : cases) {
+    StampRecord r;
+    r.position = 0;
+    std::strcpy(r.face, c.face);
+    EXPECT_EQ(SetStamp(r), c.lastError ? -1 : 0) << c.face;
+    if (c.lastError) {
+      EXPECT_EQ(api.lastError(h), c.lastError) << c.face;
+    }
+  }
+  StampRecord back;
+  back.version = 3;
+  StampRecord chosen;
+  chosen.position = 0;
+  std::strcpy(chosen.face, "DejaVu Sans");
+  ASSERT_EQ(SetStamp(chosen), 0);
+  ASSERT_EQ(api.getStatus(h, kItemStamp, &back, 3), 420);
+  EXPECT_STREQ(back.face, "DejaVu Sans");
+}
+
 // Slot 256's section of the user-settings INI (language code "us").
 constexpr const WCHAR* kStampSection256 = u"Stamp256us";
 

@@ -77,8 +77,14 @@ const MergeCase kCases[] = {
     {"another private size: public part only",
      [](SettingsContext*, Record& r) { reinterpret_cast<DEVMODEW*>(r.data())->dmDriverExtra = 1000; }, 0x8, true,
      2, 100, 1, 1, 3},
-    {"one minor version older: upgraded, its environment taken",
-     [](SettingsContext*, Record& r) { SetVersion(r, 320); }, 0x8, true, 2, 150, 0, 0, 5},
+    {"one minor version older: upgraded, the context's environment kept",
+     [](SettingsContext*, Record& r) { SetVersion(r, 320); }, 0x8, true, 2, 150, 1, 1, 5},
+    {"one minor version older, locked print type: the context's method",
+     [](SettingsContext* c, Record& r) {
+       SetVersion(r, 320);
+       SetOptionValue(c, kField_zdmLock000InfoBitPrintType, 1);
+     },
+     0x8, true, 2, 150, 1, 1, 3},
     {"an older major version: incompatible", [](SettingsContext*, Record& r) { SetVersion(r, 250); }, 0x8,
      true, 2, 100, 1, 1, 3},
     {"locked print type, preview off: the context's method",

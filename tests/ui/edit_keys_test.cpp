@@ -19,7 +19,8 @@ TEST_F(EditKeysTest, CtrlASelectsAllSoTypingReplacesTheText) {
     int edit;
     const char16_t *typed, *replacement;
   } cases[] = {
-      {2016, u"150", u"80"},        // the scale, a numeric edit
+      {2016, u"150", u"80"},        // the scale, a numeric edit with its unit
+      {2029, u"250", u"120"},       // the copies, a numeric edit of three digits and no unit
       {2408, u"Monthly", u"Week"},  // the preset name, a text edit
   };
   for (const auto& c : cases) {

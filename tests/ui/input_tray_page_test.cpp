@@ -3,6 +3,7 @@
 // following them, and the edit controls writing the shown tray's fields.
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <set>
 #include <string>
 #include <vector>
 #include "settings/field_access.h"
@@ -276,6 +277,39 @@ TEST_F(InputTrayPageTest, RequiredOptionsTakeTheSecondWhenTheFirstWasJustSwitche
   EXPECT_EQ(Installed(), (Units{1, 1, 0, 0}));
   EXPECT_EQ(EnforceRequiredOptions(ctx, nullptr), 0) << "met already";
   EXPECT_EQ(FindOptionCheckRow(999, model), nullptr);
+}
+
+// The tray list's columns carry their own titles; no message of the
+// constraint rules shares a string id with them or with a control's texts.
+TEST_F(InputTrayPageTest, TheTrayColumnsShowTheirOwnTitles) {
+  Install({0, 0, 0, 0});
+  std::vector<std::u16string> titles;
+  ui::Check("the column titles", [&] {
+    for (int column = 0; column < 4; ++column) {
+      WCHAR text[64] = {};
+      LVCOLUMNW c{};
+      c.mask = LVCF_TEXT;
+      c.pszText = text;
+      c.cchTextMax = 64;
+      EXPECT_TRUE(SendMessageW(Shown(kTrayList), LVM_GETCOLUMNW, WPARAM(column), LPARAM(&c))) << column;
+      titles.push_back(text);
+    }
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kOptionPage});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"Tray", u"Paper Size", u"Orientation", u"Media Type"}));
+
+  std::set<uint32_t> named = {6001, 6002, 6003, 6004};
+  const auto* pages = static_cast<const PageRecord*>(ctx->pages->rows);
+  for (int p = 0; p < TableCount(ctx->pages); ++p)
+    for (int i = 0; const ControlRecord* control = GetPageControl(&pages[p], i); ++i)
+      for (uint32_t id : {control->tooltipStringId, control->infoStringId, control->altInfoStringId})
+        if (id) named.insert(id);
+  for (int i = 0; i < GetMessageCount(ctx); ++i) {
+    const MessageEntry* message = GetMessageEntry(ctx, i);
+    EXPECT_EQ(named.count(message->stringId), 0u) << message->name;
+  }
 }
 
 // The page with three trays listed, saved for review as page-1011.png in the

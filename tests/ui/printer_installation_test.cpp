@@ -79,6 +79,29 @@ TEST_F(PrinterInstallationTest, ABatchSectionIsAppliedAndMarked) {
   EXPECT_EQ(Dword(h, u"BatchInstallDone"), 1u);
 }
 
+// The user code, user ID and owner of a batch section are used once and
+// deleted from the file. A later context of the printer finds them stored:
+// the user code in force, and the code, user ID and owner handed to the
+// job-control companion again.
+TEST_F(PrinterInstallationTest, BatchUserValuesReachALaterContext) {
+  PlaceJobCompanion();
+  HANDLE h = Open();
+  const std::u16string batch = u"C:\\Windows\\System32\\ZOLP.ini";
+  Write(batch, "[Office A4]\r\nSetUserCode=1234\r\nSetUserID=ANN1\r\nSetOwnerID=Owner A\r\n");
+  ASSERT_EQ(InitializePrinterSettings(h, nullptr, kInstallBatchConversion), 1);
+  for (const char16_t* key : {u"SetUserCode", u"SetUserID", u"SetOwnerID"})
+    EXPECT_EQ(Ini(batch, kPrinter, key), u"\x01") << "consumed";
+  EXPECT_EQ(Ini(batch, kPrinter, u"DrvInstSet"), u"1");
+  std::filesystem::remove(rootPath("companions/VIDUZ64/Office A4.txt"));
+
+  SettingsContext* later = Context(Open());
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(GetOptionValue(later, kField_zdmLogCodeUse), 1u);
+  const std::string items = CompanionItems();
+  for (const char* item : {"1=1234\n", "2=Owner A\n", "4=ANN1\n"})
+    EXPECT_NE(items.find(item), std::string::npos) << item << " in\n" << items;
+}
+
 // When the default folder of the system drive may go: a table of the
 // configured folders.
 TEST_F(PrinterInstallationTest, TheDefaultFolderGoesOnlyWhenNothingUsesIt) {

@@ -16,6 +16,7 @@
 #include "exc_session.h"
 #include "query_support.h"
 #include "settings/field_access.h"
+#include "description/option_value_state.h"
 #include "settings/paper_geometry.h"
 
 namespace {
@@ -252,6 +253,9 @@ int RefreshDerivedSettings(SettingsContext* ctx) {
   ComputeSourcePaperGeometry(uint32_t(devmode->dmPaperSize), kField_dmPaperSize, ctx, devmode);
   ComputeDestinationPaperGeometry(uint32_t(GetOptionValue(ctx, kField_zdmOutPaperSize)), kField_zdmOutPaperSize, ctx,
                                   devmode);
+  // The constraints decide last: a job sent at once is resolved as one
+  // updated command by command is.
+  RefreshConstraintStates(ctx);
   return 0;
 }
 
@@ -473,21 +477,39 @@ int ListToggleWords(ExcSession* session, const PjlOptionEntry* row, const char* 
 
 int ListNumberRange(ExcSession* session, const PjlOptionEntry* row, const char*, int onlyChangeable,
                     TextBuffer* buffer) {
-  int32_t minimum = 0, maximum = 0;
-  if (!GetNumericOptionLimits(RowField(row), session->context, &minimum, &maximum)) return 0;
-  const OptionNode* node = FindCommandNode(session->context, RowField(row), row->nodeSubKey);
-  int32_t fallback = node ? int32_t(GetOptionNodeDefaultValue(node)) : minimum;
-  if (onlyChangeable) {
-    minimum = TrialNumberValue(session->context, row, minimum);
-    maximum = TrialNumberValue(session->context, row, maximum);
+  SettingsContext* ctx = session->context;
+  const PjlNumericBlock* block = GetPjlNumericBlock(row);
+  if (onlyChangeable && block && !ConditionListHolds(ctx, block->condition)) return 0;
+  // The limits are written as the command's values are, so that every
+  // listed number is one the command takes.
+  const OptionNode* node = nullptr;
+  int32_t values[3] = {};
+  int count = 0;
+  if (row->flags & kPjlFromDescription) {
+    node = FindCommandNode(ctx, RowField(row), row->nodeSubKey);
+    if (!node || !GetNumericOptionLimits(RowField(row), ctx, &values[0], &values[1])) return 0;
+    values[2] = int32_t(GetOptionNodeDefaultValue(node));
+    count = 3;
+  } else if (block) {
+    values[0] = int32_t(block->minimum);
+    values[1] = int32_t(block->maximum);
+    count = 2;
   }
-  char text[32];
-  for (int32_t value : {minimum, maximum, fallback}) {
-    std::snprintf(text, sizeof text, "%d", value);
-    AppendText(buffer, text);
+  if (onlyChangeable)
+    for (int i = 0; i < 2 && i < count; ++i) values[i] = TrialNumberValue(ctx, row, values[i]);
+  int listed = 0;
+  for (int i = 0; i < count; ++i) {
+    int32_t start = buffer->length;
+    int written = node ? AppendNodeValue(buffer, ctx, node, uint32_t(values[i]), kPjlTypeNumber)
+                       : AppendTableValue(buffer, row, uint32_t(values[i]), nullptr);
+    if (!written) {
+      RollBack(buffer, start);
+      break;
+    }
     AppendByte(buffer, 0);
+    ++listed;
   }
-  AppendByte(buffer, 0);
+  if (listed) AppendByte(buffer, 0);
   return 0;
 }
 

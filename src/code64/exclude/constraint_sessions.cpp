@@ -6,6 +6,7 @@
 #include <set>
 #include "settings/global_memory.h"
 #include "exc_session.h"
+#include "persistence/bidi_status.h"
 #include "persistence/system_checks.h"
 #include "persistence/job_control.h"
 #include "persistence/printer_companions.h"
@@ -54,6 +55,8 @@ int ResetSessionContext(ExcSession* session, int first) {
   CloseSessionContext(session);
   session->context = OpenSettingsContext(session->printer, session->printer, nullptr, kKindConstraintSession);
   if (!session->context) return -1;
+  // Only the first open may ask the printer; a reopen follows what is stored.
+  RefreshBidiModeOnOpen(session->context, first);
   WCHAR code[kUserCodeBytes * 2] = {};
   if (QueryJobControlItem(session->printer, 1, 1, code)) {
     char ansi[kUserCodeBytes] = {};
@@ -61,7 +64,6 @@ int ResetSessionContext(ExcSession* session, int first) {
     if (FieldEntry* entry = FindFieldDescriptor(session->context, kField_zdmUserCode))
       SetFieldValue(session->context, entry, reinterpret_cast<uint64_t>(ansi));
   }
-  (void)first;
   return 0;
 }
 

@@ -1,30 +1,37 @@
-// Installed TrueType families, as the system's font list names them: a
-// value "<face> (TrueType)" under the installed-fonts key.
-#include <cstring>
+// Installed TrueType families, as the system's font enumeration lists them
+// on the screen's DC.
 #include "query_support.h"
 #include "settings/ansi_text.h"
 
 namespace {
-constexpr const WCHAR* kInstalledFontsKey = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
-constexpr const WCHAR* kTrueTypeSuffix = u" (TrueType)";
-constexpr int kFaceChars = 32;
+
+constexpr int kFaceChars = 32;  // a face name with its terminator
+
+// The face looked for and the answer: each call has its own.
+struct FamilySearch {
+  WCHAR face[kFaceChars + 1];
+  bool found;
+};
+
+int CALLBACK MatchTrueTypeFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD fontType, LPARAM data) {
+  auto* search = reinterpret_cast<FamilySearch*>(data);
+  if (!(fontType & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == u'@') return 1;
+  if (lstrcmpW(font->lfFaceName, search->face) != 0) return 1;
+  search->found = true;
+  return 0;
+}
+
 }  // namespace
 
 bool IsFontFamilyInstalled(SettingsContext*, const char* face) {
   if (!face || !*face || *face == '@') return false;
-  WCHAR wanted[kFaceChars + 16] = {};
-  AnsiToWide(wanted, face, kFaceChars);
-  wanted[kFaceChars - 1] = 0;
-  lstrcatW(wanted, kTrueTypeSuffix);
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kInstalledFontsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  bool found = false;
-  WCHAR name[256];
-  for (DWORD index = 0; !found; ++index) {
-    DWORD chars = 256;
-    if (RegEnumValueW(key, index, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    found = lstrcmpW(name, wanted) == 0;
-  }
-  RegCloseKey(key);
-  return found;
+  FamilySearch search{};
+  AnsiToWide(search.face, face, kFaceChars + 1);
+  // A face too long for a family name names no family.
+  if (lstrlenW(search.face) >= kFaceChars) return false;
+  HDC dc = GetDC(nullptr);
+  if (!dc) return false;
+  EnumFontFamiliesW(dc, nullptr, &MatchTrueTypeFamily, reinterpret_cast<LPARAM>(&search));
+  ReleaseDC(nullptr, dc);
+  return search.found;
 }

@@ -142,14 +142,17 @@ const OptionValue* FindValue(const OptionNode* node, uint32_t choice) {
 
 const char* CommandOf(const OptionValue* v) { return LoadRecord<OptionValue>(v).command; }
 
-// The number of a number option: choice x multiplier / divisor; none for a
-// zero divisor.
+// The number of a number option: choice x multiplier / divisor. The same two
+// words are the edit's unit string and digit count on the sheet, so a record
+// with a divisor of 0 (no digit limit) scales nothing: the choice is printed
+// as itself rather than not at all.
 bool NumberOf(const OptionNode* node, uint64_t value, uint64_t extraMul, uint64_t extraDiv, int64_t* out) {
   const auto* range = static_cast<const BYTE*>(NodeOf(node).valueData);
   if (!range) return false;
   uint16_t multiplier, divisor;
   std::memcpy(&multiplier, range, 2);
   std::memcpy(&divisor, range + 2, 2);
+  if (divisor == 0) multiplier = divisor = 1;
   uint64_t below = uint64_t(divisor) * extraDiv;
   if (below == 0) return false;
   *out = int64_t(int32_t(uint32_t(value * multiplier * extraMul / below)));

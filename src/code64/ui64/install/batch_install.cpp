@@ -58,7 +58,7 @@ constexpr BYTE kIdentityUserName = 0x10;
 constexpr BYTE kIdentityUserNameCleared = 0x20;
 
 constexpr DWORD kJobItemUserName = 0x0800;  // item 9
-constexpr DWORD kJobItemUserId = 0x0080;    // item 8
+constexpr DWORD kJobItemUserId = 0x0008;    // item 4
 constexpr DWORD kJobItemOwner = 0x0002;     // item 2
 constexpr DWORD kJobItemNameItem = 9;
 
@@ -111,6 +111,14 @@ DWORD TextBytes(const std::u16string& text) { return DWORD((text.size() + 1) * s
 
 void SetText(SettingsContext* ctx, uint16_t id, const WCHAR* text) {
   SetFieldString(ctx, FindFieldDescriptor(ctx, id), text);
+}
+
+// This library's printer-data writer stores the default-settings copy: a
+// value the batch file or its package sets goes there too before it is
+// written, or the write would store the value the copy had.
+void KeepInDefaultSettings(SettingsContext* ctx, std::initializer_list<uint16_t> ids) {
+  for (uint16_t id : ids)
+    if (FieldEntry* entry = FindFieldDescriptor(ctx, id)) SetDefaultFieldValue(ctx, entry, GetFieldValue(ctx, entry));
 }
 
 void WriteFieldsToPrinterData(SettingsContext* ctx, std::initializer_list<uint16_t> ids) {
@@ -401,6 +409,7 @@ int ApplyBatchUserCode(const WCHAR* ini, const WCHAR* section, int* changed, Set
     if (!set) SetOptionValue(ctx, kField_zdmUserCodeFIX, 0);
     SetText(ctx, kField_zdmLogCode, code.c_str());
     SetText(ctx, kField_zdmUserCode, code.c_str());
+    KeepInDefaultSettings(ctx, {kField_zdmLogCodeUse, kField_zdmLogCode, kField_zdmUserCode});
     HandOverJobItems(ctx, kJobItemUserCode);
     WriteFieldsToPrinterData(ctx, {kField_zdmLogCodeUse, kField_zdmLogCode});
     state.userCodeApplied = 1;
@@ -424,6 +433,7 @@ int ApplyBatchUserIdentity(const WCHAR* ini, const WCHAR* section, SettingsConte
     result = 1;
     if (IsAlphanumericUpTo(userId, 8)) {
       SetText(ctx, kField_zdmUserID, userId.c_str());
+      KeepInDefaultSettings(ctx, {kField_zdmUserID});
       items |= kJobItemUserId;
     }
   }
@@ -434,6 +444,7 @@ int ApplyBatchUserIdentity(const WCHAR* ini, const WCHAR* section, SettingsConte
     result = 1;
     if (Ansi(owner).size() <= 16) {
       SetText(ctx, kField_zdmOwnerName, owner.c_str());
+      KeepInDefaultSettings(ctx, {kField_zdmOwnerName});
       items |= kJobItemOwner;
     }
   }
@@ -576,6 +587,9 @@ int ApplyBatchInstallSection(DWORD flags, SettingsContext* ctx, int refresh) {
         items |= kJobItemUserCode;
       }
     }
+    KeepInDefaultSettings(ctx, {kField_zdmUserID, kField_zdmOwnerName});
+    if (items & kJobItemUserCode)
+      KeepInDefaultSettings(ctx, {kField_zdmLogCodeUse, kField_zdmLogCode, kField_zdmUserCode});
     HandOverJobItems(ctx, items);
     MarkIdentityPending(ini, section);
     if (items & kJobItemUserCode) WriteFieldsToPrinterData(ctx, {kField_zdmLogCodeUse, kField_zdmLogCode});

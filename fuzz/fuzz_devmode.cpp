@@ -62,9 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t claimed = size_t(head.dmSize) + head.dmDriverExtra;
   if (devmode.size() < claimed) devmode.resize(claimed, 0);
   const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
-  for (DWORD flags : {kLoadModify, kLoadModify | kLoadPrompt, kLoadDocumentProperties | kLoadKeepJobNotify}) {
-    std::memcpy(g_ctx->record->bytes, g_original.data(), g_original.size());
-    DevmodeToSettings(g_ctx, dm, flags);
-  }
+  // One load an input, its kind chosen by the input's length: every kind is
+  // reached across inputs at a third of the cost of all three each time.
+  static const DWORD kFlagSets[] = {kLoadModify, kLoadModify | kLoadPrompt,
+                                    kLoadDocumentProperties | kLoadKeepJobNotify};
+  std::memcpy(g_ctx->record->bytes, g_original.data(), g_original.size());
+  DevmodeToSettings(g_ctx, dm, kFlagSets[size % 3]);
   return 0;
 }

@@ -48,10 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzContext fuzz;
   std::ofstream(g_hostFile, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
   const WCHAR* path = u"C:\\in.zst";
-  for (DWORD flags : {kTransferRead, kTransferRead | kTransferQuiet, kTransferRead | kTransferSettings,
-                      kTransferRead | kTransferStamp, kTransferRead | kTransferFreeSize,
-                      kTransferRead | kTransferConfiguration, kTransferRead | kTransferImport})
-    TransferSettingsFileFields(nullptr, path, flags, &fuzz.ctx);
+  // One transfer an input, its kind chosen by the input's length: every kind
+  // is reached across inputs without reading the file seven times each.
+  static const DWORD kFlagSets[] = {kTransferRead, kTransferRead | kTransferQuiet, kTransferRead | kTransferSettings,
+                                    kTransferRead | kTransferStamp, kTransferRead | kTransferFreeSize,
+                                    kTransferRead | kTransferConfiguration, kTransferRead | kTransferImport};
+  TransferSettingsFileFields(nullptr, path, kFlagSets[size % 7], &fuzz.ctx);
   CheckFileAgainstLocks(&fuzz.ctx, path, u"P");
   IsSettingFileEnabled(path, &fuzz.ctx);
   std::string expression(reinterpret_cast<const char*>(data), size);

@@ -42,11 +42,13 @@ int AppendIniKeyValue(DWORD* fill, const WCHAR* key, const WCHAR* value, char* t
 
 namespace {
 
-// The whole file as bytes; a missing file is created empty (open-always).
+// The whole file as bytes; a missing file reads as empty and is left to the
+// rewrite to make whole (an empty one made here would outlive a kill).
 bool ReadWholeFile(const WCHAR* path, std::string& content) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+  content.clear();
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   DWORD high = 0;
   DWORD size = GetFileSize(file, &high);
   bool ok = size != INVALID_FILE_SIZE && high == 0 && size < 0x7FFFFFFFu;

@@ -62,3 +62,7 @@ WINBASEAPI BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);
 #define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000u
 WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                                        LPWSTR lpBuffer, DWORD nSize, void* arguments);
+
+// A text for a debugger. Without one attached the system drops it; the
+// stand-in keeps it for the program that plays the machine to show.
+WINBASEAPI void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);

@@ -1,10 +1,12 @@
 // zolphost run as a separate program: exit codes, messages and what it leaves
 // in the machine root.
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -255,12 +257,13 @@ pid_t StartHost(const std::vector<std::string>& args, const std::string& root) {
   return pid;
 }
 
-// Waits until the file is there or the process has ended; whether it is.
-bool WaitForFile(const std::string& path, pid_t pid) {
+// Waits until the file is there while the process runs: true then; false
+// when the process ended first (it is then reaped).
+bool WaitForFileWhileRunning(const std::string& path, pid_t pid) {
   for (;;) {
     if (std::filesystem::exists(path)) return true;
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return std::filesystem::exists(path);
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;
     usleep(500);
   }
 }
@@ -273,6 +276,26 @@ size_t LeftoverWrites(const std::string& folder) {
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
     n += it->path().filename().string().rfind(".zolpattr.new-", 0) == 0;
   return n;
+}
+
+// Settings files (INI text, settings files and packages) that are empty or
+// end inside a line: what a writer that makes a file first and fills it
+// afterwards leaves when it is killed in between.
+std::vector<std::string> CutSettingsFiles(const std::string& root) {
+  static const char* const kKinds[] = {".ini", ".zst", ".zsb", ".zsd", ".zsq"};
+  std::vector<std::string> cut;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::string kind = it->path().extension().string();
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (name[0] == '.' || !it->is_regular_file(ec) || std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds))
+      continue;
+    const std::string text = ReadTextOf(it->path().string());
+    if (text.empty() || text.back() != '\n') cut.push_back(it->path().string().substr(root.size()));
+  }
+  return cut;
 }
 
 }  // namespace
@@ -288,19 +311,38 @@ TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
   const std::vector<std::string> add = {"printer", "add", "Office A4", "--description", description,
                                         "--driver", "ZOLP Office 4570"};
   const std::string folder = zolp::PrinterFolderPath(u"Office A4");
-  for (int trial = 0; trial < 6; ++trial) {
-    SCOPED_TRACE(trial);
+  // The moments of the kill: when a file the installation writes first
+  // appears, and some milliseconds later. Once the printer is in the store
+  // the installation events run for some hundreds of milliseconds; a file
+  // that does not appear lets the add finish.
+  struct Moment {
+    std::string file;
+    int afterMs;
+  };
+  const std::string system = root() + "/c/Windows/System32/", settings = root() + "/c/_zolp/";
+  const Moment kMoments[] = {
+      {folder + "/printer.ini", 0},   {folder + "/printer.ini", 20},  {folder + "/printer.ini", 80},
+      {folder + "/printer.ini", 160}, {folder + "/printer.ini", 320}, {system + "ZOLP.ini", 0},
+      {settings + "KQ00C170.ini", 0}, {settings + "KQ5CE170.ini", 0}, {system + "kesdb.ini", 0},
+  };
+  for (size_t trial = 0; trial < std::size(kMoments); ++trial) {
+    const Moment& moment = kMoments[trial];
+    SCOPED_TRACE("killed " + std::to_string(moment.afterMs) + " ms after " + moment.file.substr(root().size()) + " appeared");
+    // What the machine keeps of earlier trials goes: each trial installs on
+    // a machine that never had the printer.
+    for (const std::string& kept : {system + "ZOLP.ini", system + "kesdb.ini", settings})
+      std::filesystem::remove_all(kept);
     pid_t pid = StartHost(add, root());
     ASSERT_GT(pid, 0);
-    // Killed once the printer is in the store: the installation events run
-    // from then on, for a while that varies from trial to trial.
-    ASSERT_TRUE(WaitForFile(folder + "/printer.ini", pid));
-    usleep(useconds_t(trial * 5000));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    if (WaitForFileWhileRunning(moment.file, pid)) {
+      usleep(useconds_t(moment.afterMs * 1000));
+      kill(pid, SIGKILL);
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
     zolp::PrinterRecord left;
     ASSERT_TRUE(zolp::LoadPrinter(u"Office A4", left));
+    EXPECT_EQ(CutSettingsFiles(root()), std::vector<std::string>{}) << "no settings file is left empty or cut";
 
     if (trial % 2 == 0) {
       HostRun again = Host(add, env);
@@ -327,6 +369,33 @@ TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
     EXPECT_EQ(Host({"printer", "list"}, env).output, "no printers\n");
   }
   EXPECT_EQ(Host({"printer", "delete", "Office A4"}, env).code, 1);
+}
+
+// A settings package named by the administrator's batch file may ask for
+// endless lists and sizes no tray takes: the add ends with the counts cut
+// and the refused size left out, and says which file and key.
+TEST_F(HostProgram, AddTellsWhatItCutOrRefusedOfASettingsPackage) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  std::filesystem::create_directories(root() + "/c/pkg");
+  std::ofstream(root() + "/c/pkg/huge.zsb")
+      << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=2147483647\r\nStampCount=100000\r\n"
+         "[FreeSize0us]\r\nwdmFreeSizeName=Huge\r\nwdmFreeSizeWidth=99999999\r\nwdmFreeSizeLength=14030\r\n";
+  std::ofstream(root() + "/c/Windows/System32/ZOLP.ini") << "[Office A4]\r\nDefaultZst=C:\\pkg\\huge.zsb\r\n";
+  HostRun add = Host({"printer", "add", "Office A4", "--description",
+                      SourcePath("common/description/samples/KQ5CE1A0.dat"), "--driver", "ZOLP Office 4570"},
+                     "ZOLP_WINROOT=" + Quote(root()));
+  ASSERT_EQ(add.code, 0) << add.output;
+  for (const char* told :
+       {"  notice:      settings package C:\\pkg\\huge.zsb: [us] FreeSizeCount=2147483647 is more than the 10 "
+        "free-size slots: 10 taken\n",
+        "  notice:      settings package C:\\pkg\\huge.zsb: [us] StampCount=100000 is more than the 32 stamps of the "
+        "list: 32 taken\n",
+        "  notice:      settings package C:\\pkg\\huge.zsb: [FreeSize0us] wdmFreeSizeWidth=99999999 is outside "})
+    EXPECT_NE(add.output.find(told), std::string::npos) << told << add.output;
+  const std::string user = ReadTextOf(root() + "/c/_zolp/KQ5CE170.ini");
+  EXPECT_NE(user.find("[FreeSize9us]"), std::string::npos);
+  EXPECT_EQ(user.find("[FreeSize10us]"), std::string::npos);
+  EXPECT_EQ(user.find("99999999"), std::string::npos);
 }
 
 namespace {

@@ -1,7 +1,11 @@
 // The batch installation file: sections from fixture files, user codes,
 // identities, the spool and settings directories, packages and their marks.
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
+#include "debug_output.h"
 #include "path_map.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
@@ -193,6 +197,44 @@ TEST_F(BatchInstallTest, APackageCannotAskForEndlessListsOrSizesNoTrayTakes) {
   EXPECT_EQ(Ini(user, u"FreeSize10us", u"ZstVersion"), u"\x01") << "ten slots at the most";
   EXPECT_EQ(GetStampCount(c), kMaxListedStamps);
   EXPECT_EQ(Ini(user, u"Stamp32us", u"ZstVersion"), u"\x01");
+  // The administrator learns which file and key were cut or refused.
+  const std::vector<std::string> notices = zolp::TakeDebugOutput();
+  for (const char* told : {"[us] FreeSizeCount=2147483647 is more than the 10 free-size slots: 10 taken",
+                           "[us] StampCount=100000 is more than the 32 stamps of the list: 32 taken",
+                           "[FreeSize0us] wdmFreeSizeWidth=99999999 is outside ",
+                           "[FreeSize2us] wdmFreeSizeOrient=7 is not an orientation (0 to 2): the free size is refused"})
+    EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const std::string& n) {
+      return n.rfind(std::string("settings package C:\\pkg\\huge.zsb: ") + told, 0) == 0;
+    })) << told;
+  EXPECT_EQ(notices.size(), 4u) << "the slot in range is taken without a word";
+}
+
+// A count the lists hold is taken without a word; one they do not hold is
+// cut and told.
+TEST_F(BatchInstallTest, ACutCountIsToldWithItsKey) {
+  SettingsContext* c = Prepared();
+  CreateDirectoryW(u"C:\\pkg", nullptr);
+  struct Case {
+    const char* counts;
+    const char* told;  // empty: nothing told
+  } const cases[] = {
+      {"FreeSizeCount=10\r\nStampCount=32\r\n", ""},
+      {"FreeSizeCount=-4\r\nStampCount=0\r\n", "[us] FreeSizeCount=-4 is below 0: none taken"},
+      {"FreeSizeCount=11\r\nStampCount=0\r\n", "[us] FreeSizeCount=11 is more than the 10 free-size slots: 10 taken"},
+      {"FreeSizeCount=0\r\nStampCount=33\r\n", "[us] StampCount=33 is more than the 32 stamps of the list: 32 taken"},
+  };
+  for (const Case& k : cases) {
+    std::ofstream(Host(u"C:\\pkg\\counts.zsb"), std::ios::trunc)
+        << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\n" << k.counts;
+    zolp::TakeDebugOutput();
+    Batch("[Office A4]\r\nDefaultZst=C:\\pkg\\counts.zsb\r\n");
+    EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1) << k.counts;
+    const std::vector<std::string> notices = zolp::TakeDebugOutput();
+    const std::vector<std::string> expected =
+        *k.told ? std::vector<std::string>{std::string("settings package C:\\pkg\\counts.zsb: ") + k.told}
+                : std::vector<std::string>{};
+    EXPECT_EQ(notices, expected) << k.counts;
+  }
 }
 
 TEST_F(BatchInstallTest, OnATerminalServerAUserPackageCannotReachOutside) {

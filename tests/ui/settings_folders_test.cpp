@@ -153,6 +153,8 @@ TEST_F(FoldersTest, PathsAndKeptTimes) {
   EXPECT_TRUE(WriteIniStringKeepTime(u"s", u"k", u"v", u"C:\\new.ini"));
   WCHAR text[8] = {};
   EXPECT_EQ(GetPrivateProfileStringW(u"s", u"k", u"", text, 8, u"C:\\new.ini"), 1u);
+  WriteIniStringKeepTime(u"s", u"k", nullptr, u"C:\\absent.ini");
+  EXPECT_FALSE(IsFilePresent(u"C:\\absent.ini")) << "deleting from a missing file makes no empty file";
   PRINTER_INFO_2W remote{};
   remote.pServerName = const_cast<LPWSTR>(u"\\\\Server");
   EXPECT_GT(UiGetSharedSettingsDir(folder, MAX_PATH, Open(), nullptr), 0u);

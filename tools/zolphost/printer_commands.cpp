@@ -9,6 +9,7 @@
 #include <vector>
 #include <sys/stat.h>
 #include "commands.h"
+#include "debug_output.h"
 #include "host_files.h"
 #include "path_map.h"
 #include "printer_store.h"
@@ -280,6 +281,7 @@ void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) 
   // The driver sets its printer data value by value; like a spooler, which
   // keeps one store, the stand-in saves them together once the event is done.
   zolp::PrinterDataBatch data(printer.name);
+  zolp::TakeDebugOutput();
   BOOL done = event(name, connection ? PRINTER_EVENT_ADD_CONNECTION : PRINTER_EVENT_INITIALIZE, 0, 0);
   const std::string devmode = ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
   const DWORD saved = data.Commit();
@@ -288,6 +290,10 @@ void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) 
               : done ? "printer data and settings written"
                      : "failed (the driver could not install the settings)");
   std::printf("  default:     DEVMODE %s\n", devmode.c_str());
+  // What the driver told a debugger while it installed: what it cut or
+  // refused of the administrator's files.
+  for (const std::string& notice : zolp::TakeDebugOutput())
+    std::printf("  notice:      %s\n", zolphost::Printable(notice).c_str());
 }
 
 // A paper without a printable area at a resolution the description offers

@@ -31,6 +31,7 @@
 #include "ui64/install/batch_install_marks.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/install_paths.h"
+#include "ui64/install/package_notices.h"
 #include "ui64/services/job_items.h"
 #include "ui64/services/job_merge_keys.h"
 #include "ui64/services/platform_flags.h"
@@ -153,23 +154,40 @@ void RestoreBatchPackageSettings(const WCHAR* package, SettingsContext* ctx) {
 }
 
 // A package may come from any user of the machine: its counts are held to
-// what the user's lists hold, as a server's are held to what it may name.
-int PackageListCount(const WCHAR* package, const WCHAR* key, int limit, SettingsContext* ctx) {
-  const int count = int(ReadIniInt(GetLanguageSection(ctx), key, 0, package));
-  return std::clamp(count, 0, limit);
+// what the user's lists hold, as a server's are held to what it may name;
+// a count cut is told to the administrator.
+int PackageListCount(const WCHAR* package, const WCHAR* key, int limit, const WCHAR* list, SettingsContext* ctx) {
+  const WCHAR* section = GetLanguageSection(ctx);
+  const int count = int(ReadIniInt(section, key, 0, package));
+  const int taken = std::clamp(count, 0, limit);
+  if (taken != count)
+    ReportPackageNotice(package, section, key, count,
+                        count < 0 ? u"is below 0: none taken"
+                                  : u"is more than the " + DecimalText(limit) + u" " + list + u": " +
+                                        DecimalText(taken) + u" taken");
+  return taken;
 }
 
-// A free size of a package is taken only with a length some tray takes (or
-// none, an empty slot) and a known orientation.
-bool IsPackageFreeSizeInRange(SettingsContext* ctx) {
+// The field of a free size of a package that no tray takes (a length
+// outside every tray's range; 0 is an empty slot), or an orientation the
+// list does not know; 0 when every value is in range. `why` is written.
+uint16_t RefusedPackageFreeSizeField(SettingsContext* ctx, std::u16string& why) {
   int32_t lengthMax, lengthMin, widthMax, widthMin;
   GetCustomPaperSizeEnvelope(&lengthMax, &lengthMin, &widthMax, &widthMin);
   const int64_t most = std::max(lengthMax, widthMax), least = std::min(lengthMin, widthMin);
   for (uint16_t id : {uint16_t(kField_wdmFreeSizeWidth), uint16_t(kField_wdmFreeSizeLength)}) {
     const int64_t value = int32_t(GetOptionValue(ctx, id));
-    if (value != 0 && (value < least || value > most)) return false;
+    if (value != 0 && (value < least || value > most)) {
+      why = u"is outside " + DecimalText(least) + u" to " + DecimalText(most) +
+            u", the lengths a tray takes: the free size is refused";
+      return id;
+    }
   }
-  return GetOptionValue(ctx, kField_wdmFreeSizeOrient) <= 2;
+  if (GetOptionValue(ctx, kField_wdmFreeSizeOrient) > 2) {
+    why = u"is not an orientation (0 to 2): the free size is refused";
+    return kField_wdmFreeSizeOrient;
+  }
+  return 0;
 }
 
 void ClearFreeSizeFields(SettingsContext* ctx) {
@@ -182,20 +200,28 @@ void ClearFreeSizeFields(SettingsContext* ctx) {
 // The package's free sizes replace the user's slots of the same numbers; a
 // slot whose values no tray takes leaves the user's slot as it was.
 void ApplyPackageFreeSizes(const WCHAR* package, SettingsContext* ctx) {
-  const int count = PackageListCount(package, u"FreeSizeCount", GetFreeSizeSlotCount(ctx), ctx);
+  const int count =
+      PackageListCount(package, u"FreeSizeCount", GetFreeSizeSlotCount(ctx), u"free-size slots", ctx);
   for (int i = 0; i < count; ++i) {
     WCHAR section[kSectionChars] = {};
     FormatFreeSizeSection(section, i, ctx);
     ClearFreeSizeFields(ctx);
     TransferIniFileSection(ctx, package, section, kTransferFreeSize, false);
-    if (IsPackageFreeSizeInRange(ctx)) SaveFreeSizeByIndex(ctx, i);
+    std::u16string why;
+    if (uint16_t refused = RefusedPackageFreeSizeField(ctx, why)) {
+      const FieldEntry* field = FindFieldDescriptor(ctx, refused);
+      const WCHAR* key = field && field->extra && field->extra->name ? field->extra->name : u"";
+      ReportPackageNotice(package, section, key, int32_t(GetOptionValue(ctx, refused)), why);
+      continue;
+    }
+    SaveFreeSizeByIndex(ctx, i);
   }
 }
 
 // The package's stamps become the user's; the chosen stamp stays chosen.
 void ApplyPackageStamps(const WCHAR* package, SettingsContext* ctx) {
   const uint64_t chosen = GetOptionValue(ctx, kField_zdmWmID);
-  const int count = PackageListCount(package, u"StampCount", kMaxListedStamps, ctx);
+  const int count = PackageListCount(package, u"StampCount", kMaxListedStamps, u"stamps of the list", ctx);
   if (count > GetStampCount(ctx)) SetStampCount(ctx, count);
   for (int i = 0; i < count; ++i) {
     WCHAR section[kSectionChars] = {};

@@ -313,17 +313,21 @@ int InstallListedDriverFile(const WCHAR* file, const WCHAR* sourceName, int type
   return InstallDriverFileEx(file, sourceName, type, ctx, timeRule);
 }
 
+// A missing file is not made empty before the write: the write makes it
+// whole (a deletion does not make it at all), so a process killed in between
+// leaves no empty file, and an empty batch file is not taken for one the
+// administrator placed.
 BOOL WriteIniStringKeepTime(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file) {
   FILETIME written{};
   bool haveTime = false;
-  HANDLE h = CreateFileW(file, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(file, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     haveTime = GetFileTime(h, nullptr, nullptr, &written);
     CloseHandle(h);
   }
   BOOL result = WriteIniString(section, key, value, file);
   if (haveTime) {
-    h = CreateFileW(file, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    h = CreateFileW(file, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       SetFileTime(h, nullptr, nullptr, &written);
       CloseHandle(h);

@@ -1,0 +1,15 @@
+// What installation cut or refused of a settings package, told where the
+// administrator of the spooler's machine looks: the debugger output of the
+// process that installs. A package may come from any user of the machine, so
+// the administrator learns which file and key were not taken as written.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <windows.h>
+
+// Writes "settings package PACKAGE: [SECTION] KEY=VALUE WHAT".
+void ReportPackageNotice(const WCHAR* package, const WCHAR* section, const WCHAR* key, int64_t value,
+                         const std::u16string& what);
+
+// A number as decimal text, for the WHAT of a notice.
+std::u16string DecimalText(int64_t value);

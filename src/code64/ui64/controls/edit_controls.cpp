@@ -2,6 +2,7 @@
 // what the user types stored in the field. The rules run when a numeric edit
 // loses the focus, not while the user types.
 #include "ui64/controls/edit_controls.h"
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -85,7 +86,9 @@ void ToDisplayLines(std::u16string& text) { Replace(text, u"\\n", u"\r\n"); }
 void ToStoredLines(std::u16string& text) { Replace(text, u"\r\n", u"\\n"); }
 
 std::u16string FieldText(SettingsContext* ctx, const FieldEntry* entry) {
-  std::vector<WCHAR> buffer(FieldTypeSize(uint32_t(entry->type)) + 2, 0);
+  // A field that holds no text reads as the six characters of "wrong": room
+  // for them whatever the field's size.
+  std::vector<WCHAR> buffer(std::max<size_t>(FieldTypeSize(uint32_t(entry->type)) + 2, 8), 0);
   GetFieldString(ctx, entry, buffer.data());
   return buffer.data();
 }

@@ -134,8 +134,11 @@ DIALOG_STYLES = {4006: 0x10000000}
 FILE_DIALOG_PAGES = 0xFF00
 BS_DEFPUSHBUTTON = 0x1
 
-# Labels of the standard items of the file dialogs.
-FILE_DIALOG_LABELS = {1088: "Folders:", 1089: "Files of type:", 1090: "File name:", 1091: "Drives:"}
+# Texts of the standard items of the file dialogs, by control type and id: the
+# labels, and the network button that the system shows only where there are
+# network places to browse.
+FILE_DIALOG_ITEMS = {(1, 1088): "Folders:", (1, 1089): "Files of type:", (1, 1090): "File name:",
+                     (1, 1091): "Drives:", (21, 1037): "Network..."}
 
 # Words of the row names that say what kind of item a row is, not what it shows.
 KIND_WORDS = {"STATIC", "GROUP", "BUTTON", "CHOICE", "EDIT", "SPIN", "BMP", "CHECK", "SCROLLBAR", "STATUS",
@@ -373,8 +376,8 @@ def item_text(row, radio_index=0):
         if caption is not None:
             return caption
     if row.type in (1, 4, 21, 22):
-        if row.id in FILE_DIALOG_LABELS and row.type == 1:
-            return FILE_DIALOG_LABELS[row.id]
+        if (row.type, row.id) in FILE_DIALOG_ITEMS:
+            return FILE_DIALOG_ITEMS[(row.type, row.id)]
         return readable(words_of(row.name, row.page_name))
     if row.type == 41:
         return f"Choice {radio_index}"

@@ -61,6 +61,7 @@ static_assert(sizeof(OPENFILENAMEW) == 152 && offsetof(OPENFILENAMEW, lpstrFile)
 #define cmb1 0x0470  // file type
 #define cmb2 0x0471  // drives
 #define edt1 0x0480  // file name
+#define psh14 0x040d  // network places
 
 // Extended errors.
 #define CDERR_STRUCTSIZE 0x0001

@@ -251,6 +251,9 @@ void OnOk(HWND dialog, FileDialog* d) {
 
 void OnInit(HWND dialog, FileDialog* d) {
   OPENFILENAMEW* ofn = d->ofn;
+  // The machine has drives but no network places: the network button of a
+  // template is hidden, as the system hides it without a network.
+  if (HWND network = GetDlgItem(dialog, psh14)) ShowWindow(network, SW_HIDE);
   if (ofn->lpstrTitle && ofn->lpstrTitle[0]) SetWindowTextW(dialog, ofn->lpstrTitle);
   HWND types = GetDlgItem(dialog, kTypeCombo);
   for (const WCHAR* p = ofn->lpstrFilter; p && *p;) {

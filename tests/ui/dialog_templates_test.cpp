@@ -231,6 +231,8 @@ TEST_F(DialogTemplateTest, ItemsSayWhatTheyAreInWordsAPersonReads) {
       WCHAR text[256] = {};
       GetWindowTextW(GetDlgItem(dialog, row.controlId), text, 256);
       const std::u16string shown = text;
+      // No item reads as its row's placeholder ("Item 1037").
+      EXPECT_NE(shown.rfind(u"Item ", 0), 0u) << row.controlId << " reads \"" << Narrow(shown) << "\"";
       if (row.controlType == 41) {
         EXPECT_FALSE(shown.empty()) << row.controlId;
         EXPECT_NE(shown.rfind(u"Choice", 0), 0u) << row.controlId;

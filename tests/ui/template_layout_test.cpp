@@ -8,8 +8,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "settings/catalogue.h"
-#include "sheets_fixture.h"
+#include "template_fixture.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "utf.h"
 
@@ -146,36 +145,15 @@ std::vector<std::string> LayoutFaults(HWND dialog, bool shown = false) {
 
 }  // namespace
 
-class TemplateLayoutTest : public UiSheetTest {
- protected:
-  void SetUp() override {
-    UiSheetTest::SetUp();
-    ctx_ = Context(Open());
-    ASSERT_NE(ctx_, nullptr);
-    module_ = GetResourceModule(ctx_);
-    ASSERT_NE(module_, nullptr);
-    host_ = CreateWindowExW(0, u"Static", u"host", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(host_, nullptr);
-  }
-  void TearDown() override {
-    if (host_) DestroyWindow(host_);
-    UiSheetTest::TearDown();
-  }
-
-  SettingsContext* ctx_ = nullptr;
-  HMODULE module_ = nullptr;
-  HWND host_ = nullptr;
-};
+class TemplateLayoutTest : public PageTemplateTest {};
 
 TEST_F(TemplateLayoutTest, EveryTextFitsAndNoTwoControlsOverlap) {
-  const CatalogueTable* t = GetSettingsCatalogue()->pages;
   std::string report;
-  for (int i = 0; i < TableCount(t); ++i) {
-    const PageRecord& page = static_cast<const PageRecord*>(t->rows)[i];
-    HWND dialog = CreateDialogParamW(module_, MAKEINTRESOURCEW(page.pageId), host_, nullptr, 0);
-    ASSERT_NE(dialog, nullptr) << page.name;
+  for (const PageRecord* page : Pages()) {
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << page->name;
     for (const std::string& fault : LayoutFaults(dialog))
-      report += std::to_string(page.pageId) + " " + page.name + ": " + fault + "\n";
+      report += std::to_string(page->pageId) + " " + page->name + ": " + fault + "\n";
     DestroyWindow(dialog);
   }
   EXPECT_EQ(report, "");

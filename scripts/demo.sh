@@ -54,8 +54,8 @@ echo "the pictures of the sheets' pages and dialogs are in $pictures (page-ID.pn
 
 # The job goes through the graphics library to the spool helper, which writes the stream: the
 # application prints with the DEVMODE its dialog returned (A4), two copies set on top of it.
-step "zolphost print \"ZOLP Demo\" --devmode sheet.devmode --pages 2 --copies 2 --document Report -o report.zolp"
-"$host" print "ZOLP Demo" --devmode "$root/sheet.devmode" --pages 2 --copies 2 --document Report -o "$root/report.zolp"
+step "zolphost print \"ZOLP Demo\" --devmode sheet.devmode --pages 2 --copies 2 --text "Courier New" --document Report -o report.zolp"
+"$host" print "ZOLP Demo" --devmode "$root/sheet.devmode" --pages 2 --copies 2 --text "Courier New" --document Report -o "$root/report.zolp"
 
 # A page of vector shapes: strokes, fills, an ellipse and a clipped fill become path records.
 step "zolphost print \"ZOLP Demo\" --pages 1 --shapes --document Shapes -o shapes.zolp"

@@ -104,4 +104,14 @@ TEST_F(StreamReaderTest, CurveOpcodeOfAStrokedPathAndImageSizes) {
   }
 }
 
+// A summary that says "record" for something the driver writes tells its
+// reader nothing: every opcode of the driver's vocabulary has the reader's name.
+TEST_F(StreamReaderTest, EveryOpcodeTheDriverWritesHasAName) {
+  for (int opcode = 0; opcode < 256; ++opcode) {
+    if (!RecordOpcodeName(BYTE(opcode))) continue;
+    EXPECT_STRNE(zolpstream::RecordName(uint8_t(opcode)), "record") << "opcode 0x" << std::hex << opcode << " ("
+                                                        << RecordOpcodeName(BYTE(opcode)) << ")";
+  }
+}
+
 }  // namespace

@@ -2,23 +2,9 @@
 // lines the constraints change, updates, listings and buffer conventions.
 #include <filesystem>
 #include <string>
-#include "query_fixture.h"
+#include "session_fixture.h"
 
 namespace {
-
-struct SessionApi {
-  void* (*open)(const char*);
-  void (*free)(void*);
-  int (*setBase)(void*, const char*, int*);
-  int (*getBase)(void*, int, char*, int*);
-  int (*update)(void*, const char*, int*);
-  int (*change)(void*, int, char*, int*);
-  int (*value)(void*, const char*, int, int, char*, int*);
-  int (*option)(void*, const char*, int, char*, int*);
-  int (*printerValue)(void*, const char*, int, char*, int*);
-  int (*iniName)(const char*, int, char*, int*);
-  int (*driverDevmode)(const char*, int, int, void*, int*);
-};
 
 constexpr char kBase[] =
     "@PJL SET APLPAGESIZE = A4 \r\n"
@@ -29,61 +15,9 @@ constexpr char kBase[] =
     "@PJL SET STAPLE = LEFTTOP \r\n"
     "@PJL SET DUPLEX = OFF \r\n";
 
-// A NUL-separated list as words.
-std::vector<std::string> Words(const char* list) {
-  std::vector<std::string> words;
-  for (const char* p = list; *p; p += std::strlen(p) + 1) words.emplace_back(p);
-  return words;
-}
-
-class SessionTest : public QueryTest {
+class SessionTest : public SessionFixture {
  protected:
-  void SetUp() override {
-    QueryTest::SetUp();
-    zolp::PrinterRecord r;
-    r.name = u"Session Printer";
-    r.driverName = u"ZOLP Office 3570";
-    std::string error;
-    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("tests/query/fixtures/SESSN001.zpd"), &error)) << error;
-    Bind(s.open, "ExcGetExclusive");
-    Bind(s.free, "ExcFreeExclusive");
-    Bind(s.setBase, "ExcSetCommandBase");
-    Bind(s.getBase, "ExcGetCommandBase");
-    Bind(s.update, "ExcUpdateCommand");
-    Bind(s.change, "ExcGetCommandChange");
-    Bind(s.value, "ExcGetCommandValue");
-    Bind(s.option, "ExcGetPrinterOption");
-    Bind(s.printerValue, "ExcGetPrinterValue");
-    Bind(s.iniName, "ExcGetIniFileName");
-    Bind(s.driverDevmode, "ExcGetDriverDevmode");
-    session = s.open("Session Printer");
-    ASSERT_NE(session, nullptr);
-  }
-  void TearDown() override {
-    if (session) s.free(session);
-    QueryTest::TearDown();
-  }
-
-  std::string Base() {
-    int needed = -1;
-    int sized = s.getBase(session, 0, nullptr, &needed);
-    EXPECT_EQ(sized, needed > 0 ? 1 : 0);
-    std::string text(size_t(std::max(needed, 1)), '\0');
-    EXPECT_EQ(s.getBase(session, needed, text.data(), &needed), 0);
-    return needed > 0 ? std::string(text.c_str()) : std::string();
-  }
-
-  std::string Changes() {
-    int needed = 0;
-    s.change(session, 0, nullptr, &needed);
-    if (needed == 0) return {};
-    std::string text(size_t(needed), '\0');
-    EXPECT_EQ(s.change(session, needed, text.data(), &needed), 0);
-    return std::string(text.c_str());
-  }
-
-  SessionApi s{};
-  void* session = nullptr;
+  SessionTest() : SessionFixture("Session Printer", "tests/query/fixtures/SESSN001.zpd") {}
 };
 
 TEST_F(SessionTest, CanonicalBaseDropsUnknownNames) {

@@ -61,20 +61,7 @@ class QueryTest : public MachineRootTest {
     // user-settings INI; adding the printer alone does not.
     CreateDirectoryW(kSettingsFolder, nullptr);
     ASSERT_TRUE(PlaceLibrary());
-    module_ = LoadLibraryW(u"zolpexc");
-    ASSERT_NE(module_, nullptr) << GetLastError();
-    Bind(api.checkApiVersion, "ZOLPDrvCheckAPIVer");
-    Bind(api.enable, "ZOLPDrvEnable");
-    Bind(api.init, "ZOLPDrvInit");
-    Bind(api.disable, "ZOLPDrvDisable");
-    Bind(api.lastError, "ZOLPDrvGetLastError");
-    Bind(api.setStatus, "ZOLPDrvSetStatus");
-    Bind(api.getStatus, "ZOLPDrvGetStatus");
-    Bind(api.getCaps, "ZOLPDrvGetCaps");
-    Bind(api.getDevmode, "ZOLPDrvGetDevmode");
-    Bind(api.getDevmodeEx, "ZOLPDrvGetDevmodeEx");
-    Bind(api.saveQuality, "ZOLPDrvSaveQualityData");
-    Bind(api.restoreQuality, "ZOLPDrvRestoreQualityData");
+    LoadExports();
   }
 
   // The printer's description; a suite may give its printer another.
@@ -142,6 +129,11 @@ class QueryTest : public MachineRootTest {
   // bound anew.
   void ReloadLibrary() {
     ASSERT_TRUE(FreeLibrary(module_));
+    LoadExports();
+  }
+
+  // Loads the library by name and binds its exports.
+  void LoadExports() {
     module_ = LoadLibraryW(u"zolpexc");
     ASSERT_NE(module_, nullptr) << GetLastError();
     Bind(api.checkApiVersion, "ZOLPDrvCheckAPIVer");

@@ -2,73 +2,13 @@
 // the same job updated command by command does, and a number the value list
 // offers is one the session takes.
 #include <string>
-#include "query_fixture.h"
+#include "session_fixture.h"
 
 namespace {
 
-struct SessionCalls {
-  void* (*open)(const char*);
-  void (*free)(void*);
-  int (*setBase)(void*, const char*, int*);
-  int (*getBase)(void*, int, char*, int*);
-  int (*update)(void*, const char*, int*);
-  int (*change)(void*, int, char*, int*);
-  int (*value)(void*, const char*, int, int, char*, int*);
-};
-
-constexpr const char* kSamplePrinter = "Sample Printer";
-
-class SampleSessionTest : public QueryTest {
+class SampleSessionTest : public SessionFixture {
  protected:
-  void SetUp() override {
-    QueryTest::SetUp();
-    zolp::PrinterRecord r;
-    r.name = u"Sample Printer";
-    r.driverName = u"ZOLP Office 3570";
-    std::string error;
-    ASSERT_TRUE(zolp::AddPrinter(r, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error)) << error;
-    Bind(s.open, "ExcGetExclusive");
-    Bind(s.free, "ExcFreeExclusive");
-    Bind(s.setBase, "ExcSetCommandBase");
-    Bind(s.getBase, "ExcGetCommandBase");
-    Bind(s.update, "ExcUpdateCommand");
-    Bind(s.change, "ExcGetCommandChange");
-    Bind(s.value, "ExcGetCommandValue");
-    session = s.open(kSamplePrinter);
-    ASSERT_NE(session, nullptr);
-  }
-  void TearDown() override {
-    if (session) s.free(session);
-    QueryTest::TearDown();
-  }
-
-  std::string Base() {
-    int needed = 0;
-    s.getBase(session, 0, nullptr, &needed);
-    std::string text(size_t(std::max(needed, 1)), '\0');
-    EXPECT_EQ(s.getBase(session, needed, text.data(), &needed), 0);
-    return needed > 0 ? std::string(text.c_str()) : std::string();
-  }
-  std::string Changes() {
-    int needed = 0;
-    s.change(session, 0, nullptr, &needed);
-    if (needed == 0) return {};
-    std::string text(size_t(needed), '\0');
-    EXPECT_EQ(s.change(session, needed, text.data(), &needed), 0);
-    return std::string(text.c_str());
-  }
-  // The NUL-separated words of a listing.
-  std::vector<std::string> Values(const char* name, int onlyChangeable) {
-    char list[256] = {};
-    int needed = 0;
-    EXPECT_EQ(s.value(session, name, onlyChangeable, sizeof list, list, &needed), 0) << name;
-    std::vector<std::string> words;
-    for (const char* p = list; *p; p += std::strlen(p) + 1) words.emplace_back(p);
-    return words;
-  }
-
-  SessionCalls s{};
-  void* session = nullptr;
+  SampleSessionTest() : SessionFixture("Sample Printer", "common/description/samples/KQ5CE1A0.dat") {}
 };
 
 std::string Line(const std::string& name, const std::string& value) {

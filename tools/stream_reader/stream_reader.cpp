@@ -206,6 +206,14 @@ const char* RecordName(uint8_t opcode) {
     case 0x36: return "line join";
     case 0x37: return "clip reset";
     case 0x40: return "pattern";
+    case 0x50: return "font";
+    case 0x51: return "character";
+    case 0x52: return "string";
+    case 0x53: return "cached glyph";
+    case 0x54: return "glyph definition";
+    case 0x55: return "glyph string";
+    case 0x56: return "glyph font";
+    case 0x57: return "glyph image";
     case kPageStart: return "page start";
     case kPageEnd: return "page end";
     default: return "record";

@@ -224,15 +224,15 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"monochrome", "", [](DEVMODEW* d) { d->dmColor = DMCOLOR_MONOCHROME, d->dmFields |= DM_COLOR; },
        {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600},
       // Chosen by the names the combos show, on the first page and on the second.
-      {"black and white by its name", "combo 2031 text Black and White", nullptr,
+      {"greyscale by its name", "combo 2031 text Greyscale", nullptr,
        {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600},
-      {"colour again by its name", "combo 2031 text Black and White\npage 1\ncombo 2044 text Colour", nullptr,
+      {"colour again by its name", "combo 2031 text Greyscale\npage 1\ncombo 2044 text Colour", nullptr,
        {"@PJL SET RENDERMODE=COLOR\r\n"}, 4900, 6400, 600},
-      {"the rear tray by its name", "combo 2011 text Rear Tray (Face Up)", nullptr,
+      {"the rear bin by its name", "combo 2011 text Rear Bin", nullptr,
        {"@PJL SET OUTBIN=REAR\r\n"}, 4900, 6400, 600},
-      {"the top tray by its name", "combo 2011 text Rear Tray (Face Up)\npage 1\ncombo 2066 text Top Tray (Face Down)",
+      {"the top bin by its name", "combo 2011 text Rear Bin\npage 1\ncombo 2066 text Top Bin",
        nullptr, {"@PJL SET OUTBIN=UPPER\r\n"}, 4900, 6400, 600},
-      {"transparencies by their name", "combo 2009 text Transparency", nullptr,
+      {"film by its name", "combo 2009 text Film", nullptr,
        {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
       {"tray 1 by its name", "combo 2007 text Tray 1", nullptr, {"@PJL SET TRAY=1\r\n"}, 4900, 6400, 600},
       {"the large-capacity tray by its name", "combo 2007 text Large Capacity Tray", nullptr,
@@ -341,7 +341,7 @@ TEST_F(ChosenSettingsPrint, TheTrayListSetsTheChosenTray) {
               a5 = FindValueByName("IDS_PAPERSIZE_A5")->choiceId, glossy = FindValueByName("DMMEDIA_GLOSSY")->choiceId;
   EXPECT_EQ(StoredOption(u"Tray1Paper"), a4);  // as the machine comes
   EXPECT_EQ(StoredOption(u"Tray2Paper"), a3);
-  DeviceSheet("answer ok\nrow 2166 1\ncombo 2168 text A5\ncombo 2170 text Glossy Paper\nclick 2175\nclick 2551");
+  DeviceSheet("answer ok\nrow 2166 1\ncombo 2168 text A5\ncombo 2170 text Glossy\nclick 2175\nclick 2551");
   struct Case {
     const char16_t* value;
     DWORD stored;

@@ -776,24 +776,32 @@ def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
     return placed, (col + 1) * (cw + gap) - gap, bottom
 
 
+def names(label, control):
+    """Whether a label names a control: they share a help topic, or without
+    one the words after their kind words (STATIC_SYSTEM names EDIT_SYSTEM)."""
+    if label.help:
+        return control.help == label.help
+    tail = tail_of(label.name)
+    return bool(tail) and tail_of(control.name) == tail
+
+
 def labels_before_their_controls(rows):
     """The rows in the order the flow places them: a label that the rows do
-    not put right before a control moves before the control that shares its
-    help topic (the preset name's label after its edit, two labels before
-    their two edits), so that it stands beside what it names."""
+    not put right before a control moves before the one control it names
+    (the preset name's label after its edit, two labels before their two
+    edits), so that it stands beside what it names."""
     order = list(rows)
     for label in rows:
         at = order.index(label)
         follower = order[at + 1] if at + 1 < len(order) else None
-        if label.type != 1 or not label.help or not item_text(label) or \
-                (follower is not None and follower.type in INPUT_TYPES):
+        if label.type != 1 or not item_text(label) or (follower is not None and follower.type in INPUT_TYPES):
             continue
-        named = [r for r in order if r.type in INPUT_TYPES and r.help == label.help]
+        named = [r for r in order if r.type in INPUT_TYPES and names(label, r)]
         if len(named) != 1:
             continue
         target = order.index(named[0])
-        if target > 0 and order[target - 1].type == 1 and order[target - 1] is not label and \
-                order[target - 1].help == label.help:
+        before = order[target - 1] if target > 0 else None
+        if before is not None and before is not label and before.type == 1 and names(before, named[0]):
             continue
         order.pop(at)
         order.insert(order.index(named[0]), label)

@@ -134,6 +134,15 @@ CAPTIONS = {
     1001: "Favorites", 1002: "Basic", 1003: "Layout", 1004: "Finishing", 1005: "Others",
     1006: "Print Quality", 1010: "Initial Settings", 4023: "Utility", 1011: "Device Options",
     1008: "User Code", 1015: "Output Options", 4019: "Advanced", 4006: "Please wait",
+    1007: "Preset Maintenance", 1013: "Units", 1016: "Job Actions", 1017: "Custom Paper Sizes",
+    1020: "Settings Summary", 4004: "TrueType Font Settings", 1022: "Text Stamp", 1023: "Image Stamp",
+    1024: "Margins", 1030: "Front Cover", 1031: "Insert Sheets", 1036: "Colour Matching",
+    1039: "Header and Footer Text", 1040: "Printer Commands", 1041: "Custom Paper Size", 1044: "Chapters",
+    4016: "Master Print", 4017: "Copy Protection", 4020: "Authentication Password", 4021: "Network Key",
+    4026: "Rotation", 4027: "Version", 4028: "Rotation", 4029: "Disk Limit", 4031: "Locked Settings",
+    4032: "Locked Settings Summary", 1065: "Hidden Functions", 1033: "Save User Settings",
+    4001: "Open", 4002: "Settings File", 4003: "Choose a File", 4007: "Save Overlay", 4008: "Choose an Overlay",
+    4009: "Save As", 4011: "Add Colour Profile", 4012: "Change Colour Profile",
 }
 # Extra dialog styles: the wait window is shown as it is made.
 DIALOG_STYLES = {4006: 0x10000000}
@@ -829,8 +838,18 @@ def place_page(page):
              [text_room(r) for r in rows if r.type != 1] + [text_room(r) + 12 for r in rows if r.type in (22, 41)])
     if page["id"] in FOLDING_DIALOGS:
         return place_folding_dialog(rows, FOLDING_DIALOGS[page["id"]], cw)
+    if not any(r.file_dialog for r in rows):
+        # The buttons that close a dialog end its flow, side by side, where a
+        # person looks for them.
+        rows = [r for r in rows if not closes(r)] + [r for r in rows if closes(r)]
     placed, w, h = layout(rows, 1, 0, 0, Metrics(False), cw)
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
+
+
+def closes(row):
+    """Whether a row is a button that ends its dialog: OK, Cancel, Yes, No,
+    Close or Help beside them."""
+    return row.type == 21 and row.id in (1, 2, 6, 7, 8, 9)
 
 
 def place_folding_dialog(rows, spec, cw):

@@ -401,7 +401,7 @@ TEST_F(HostProgram, AddTellsWhatItCutOrRefusedOfASettingsPackage) {
 namespace {
 
 // A machine with the small office printer of the host tests (A4 and Letter at
-// 600 dpi, no duplex unit) and the sample printer.
+// 600 dpi, no duplex unit); a test that prints on the sample printer adds it.
 class HostPrinting : public MachineRootTest {
  protected:
   void SetUp() override {
@@ -410,6 +410,8 @@ class HostPrinting : public MachineRootTest {
     ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
     HostRun office = Host({"printer", "add", "Office", "--description", SourcePath("tests/fixtures/host_office.zpd")}, env_);
     ASSERT_EQ(office.code, 0) << office.output;
+  }
+  void AddSample() {
     HostRun sample = Host({"printer", "add", "Sample", "--description",
                            SourcePath("common/description/samples/KQ5CE1A0.dat"), "--driver", "ZOLP Office 4570"},
                           env_);
@@ -460,6 +462,7 @@ TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
 // (as an application passes its print dialog's DEVMODE); a sheet left with
 // Cancel or a file that holds no DEVMODE gives none.
 TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
   std::map<std::string, std::string> pageLines;
   for (const char* paper : {"A4", "Letter"}) {
     const std::string devmode = root() + "/" + paper + ".devmode";

@@ -31,6 +31,7 @@ PAGES = os.path.join(ROOT, "common/settings/pages.def")
 CONTROLS = os.path.join(ROOT, "common/settings/controls.def")
 OUTPUT = os.path.join(ROOT, "src/code64/ui64/resources/dialog_templates.rcs")
 TEXTS = os.path.join(ROOT, "tools/dialog_texts.txt")
+COMBO_VALUES = os.path.join(ROOT, "tools/combo_values.txt")
 WORDS_TABLE = os.path.join(ROOT, "tools/dialog_words.txt")
 GROUP_LABELS = os.path.join(ROOT, "src/code64/ui64/controls/group_labels.def")
 STRINGS = os.path.join(ROOT, "src/code64/ui64/resources/model_resources.rcs")
@@ -85,6 +86,15 @@ UNIT_Y = 13 / 8
 CHECK_ROOM = 17
 GROUP_ROOM = 12
 BUTTON_ROOM = 12
+# The label id of a button that shows only its value picture, a square as
+# high as the button centred on its face; such a button is this wide.
+NO_CAPTION = 0xFFFF
+PICTURE_BUTTON = 20
+# Room a closed drop-down list keeps beside the text of its field: the
+# border of 3 on each side, the arrow button of 17 and 2 clear on each side
+# of the text. The dropped list is as wide as the combo and keeps less.
+COMBO_ROOM = 2 * 3 + 17 + 2 * 2
+COMBO_TYPES = {43, 48}
 
 # The property-sheet page size in dialog units, and the dialogs' margin.
 PAGE_SIZE = (372, 250)
@@ -124,6 +134,15 @@ CAPTIONS = {
     1001: "Favorites", 1002: "Basic", 1003: "Layout", 1004: "Finishing", 1005: "Others",
     1006: "Print Quality", 1010: "Initial Settings", 4023: "Utility", 1011: "Device Options",
     1008: "User Code", 1015: "Output Options", 4019: "Advanced", 4006: "Please wait",
+    1007: "Preset Maintenance", 1013: "Units", 1016: "Job Actions", 1017: "Custom Paper Sizes",
+    1020: "Settings Summary", 4004: "TrueType Font Settings", 1022: "Text Stamp", 1023: "Image Stamp",
+    1024: "Margins", 1030: "Front Cover", 1031: "Insert Sheets", 1036: "Colour Matching",
+    1039: "Header and Footer Text", 1040: "Printer Commands", 1041: "Custom Paper Size", 1044: "Chapters",
+    4016: "Master Print", 4017: "Copy Protection", 4020: "Authentication Password", 4021: "Network Key",
+    4026: "Rotation", 4027: "Version", 4028: "Rotation", 4029: "Disk Limit", 4031: "Locked Settings",
+    4032: "Locked Settings Summary", 1065: "Hidden Functions", 1033: "Save User Settings",
+    4001: "Open", 4002: "Settings File", 4003: "Choose a File", 4007: "Save Overlay", 4008: "Choose an Overlay",
+    4009: "Save As", 4011: "Add Colour Profile", 4012: "Change Colour Profile",
 }
 # Extra dialog styles: the wait window is shown as it is made.
 DIALOG_STYLES = {4006: 0x10000000}
@@ -231,9 +250,9 @@ def units_down(pixels):
 
 
 class Row:
-    def __init__(self, page, symbol, control_id, type_, name, linked=0):
+    def __init__(self, page, symbol, control_id, type_, name, linked=0, help_id=0):
         self.page, self.symbol, self.id, self.type, self.name = page["id"], symbol, control_id, type_, name
-        self.linked = linked
+        self.linked, self.help = linked, help_id
         self.page_name = page["name"]
         self.file_dialog = bool(page["flags"] & FILE_DIALOG_PAGES)
         self.first_radio = False
@@ -267,7 +286,8 @@ def read_rows(path, pages):
         if page not in by_id:
             sys.exit(f"{path}:{number}: page {page} is not in the page table")
         linked = int(args[7], 0) if len(args) > 7 and args[7].isdigit() else 0
-        by_id[page]["rows"].append(Row(by_id[page], symbol, control_id, type_, m.group(2), linked))
+        help_id = int(args[4], 0) if len(args) > 4 and args[4].isdigit() else 0
+        by_id[page]["rows"].append(Row(by_id[page], symbol, control_id, type_, m.group(2), linked, help_id))
 
 
 def words_of(name, page_name):
@@ -359,13 +379,16 @@ def read_captions(labels_path, strings_path):
             page = int(m.group(1))
             m = re.match(r"\s*PAGE_LABEL\(\d+, (\d+), (\w+)\)", line)
         string = int(m.group(2), 0)
-        if string in strings:
+        if string == NO_CAPTION:
+            captions[(page, int(m.group(1)))] = ""
+        elif string in strings:
             captions[(page, int(m.group(1)))] = strings[string]
     return captions
 
 
 TEXT_TABLE = {}
 CAPTIONS_OF_BUTTONS = {}
+WIDEST_VALUES = {}
 
 
 def item_text(row, radio_index=0):
@@ -471,6 +494,8 @@ def text_room(row):
         return text_units(text, GROUP_ROOM)
     if row.type == 21:
         return text_units(text, BUTTON_ROOM)
+    if row.type in COMBO_TYPES and (row.page, row.id) in WIDEST_VALUES:
+        return text_units(WIDEST_VALUES[(row.page, row.id)], COMBO_ROOM)
     return 0
 
 
@@ -510,6 +535,8 @@ def single(row, cw, m):
         if w > cw:
             raise DoesNotFit(f"{row.name}: a picture {w} units wide, has {cw}")
         return Unit(w, h, [(row, 0, 0, w, h)], full=w >= cw)
+    if t == 21 and not item_text(row):
+        return Unit(PICTURE_BUTTON, m.button, [(row, 0, 0, PICTURE_BUTTON, m.button)], full=False)
     if t == 21:
         w = min(cw, max(40, text_room(row)))
         return Unit(w, m.button, [(row, 0, 0, w, m.button)], full=False)
@@ -555,14 +582,37 @@ def control_height(row, m):
     return m.field
 
 
-def label_column(rows, cw):
-    """The width of the label column of a flow: the widest label that names
-    a control beside it, from 40 to 60 percent of the column; a wider label
-    goes above its control."""
+def is_status(row):
+    """A static text that shows a value (its text is set at run time), named
+    by the label before it."""
+    return row.type == 1 and "_STATUS_" in row.name and not item_text(row)
+
+
+def pair_end(rows, i):
+    """Where the label at i and the control it names (with an edit's spin
+    bar) end, or None when rows[i] does not start such a pair."""
+    if i + 1 >= len(rows) or rows[i].type != 1 or not (rows[i + 1].type in INPUT_TYPES or is_status(rows[i + 1])):
+        return None
+    if i + 2 < len(rows) and rows[i + 1].type in (61, 63) and rows[i + 2].type in SPIN_TYPES:
+        return i + 3
+    return i + 2
+
+
+def label_column(rows, at, cw):
+    """The width of the label column of the pairs that follow each other from
+    at: the widest of their labels, from 40 to 65 percent of the column, whose
+    control still fits beside it; a wider label, or one whose control needs the
+    column's width, goes above its control."""
     widest = 0
-    for row, nxt in zip(rows, rows[1:]):
-        if row.type == 1 and nxt.type in INPUT_TYPES and text_room(row) <= cw * 0.6:
-            widest = max(widest, text_room(row))
+    i = at
+    while True:
+        end = pair_end(rows, i)
+        if end is None:
+            break
+        label, control = rows[i], rows[i + 1]
+        if text_room(label) <= cw * 0.65 and text_room(label) + 2 + text_room(control) <= cw:
+            widest = max(widest, text_room(label))
+        i = end
     return max(int(cw * 0.4), widest)
 
 
@@ -570,17 +620,21 @@ def units_of(rows, cw, m):
     """Rows in order, paired where a label names the next control or an edit has
     its spin bar."""
     units = []
-    lw = label_column(rows, cw)
+    lw, cluster_end = 0, -1
     i = 0
     while i < len(rows):
         row = rows[i]
         nxt = rows[i + 1] if i + 1 < len(rows) else None
-        if row.type == 1 and nxt is not None and nxt.type in INPUT_TYPES:
-            spin = rows[i + 2] if i + 2 < len(rows) and nxt.type in (61, 63) and rows[i + 2].type in SPIN_TYPES \
-                else None
+        end = pair_end(rows, i)
+        if end is not None:
+            if i != cluster_end:
+                lw = label_column(rows, i, cw)
+            cluster_end = end
+            spin = rows[i + 2] if end == i + 3 else None
             h = control_height(nxt, m)
             fits(row, cw)
-            if text_room(row) <= lw:
+            fits(nxt, cw)
+            if text_room(row) <= lw and text_room(nxt) <= cw - lw - 2:
                 # Beside: one label column, so the controls line up.
                 x, y, rest = lw + 2, 0, cw - lw - 2
                 parts = [(row, 0, (h - m.label) // 2 if h <= m.field else 0, lw, m.label)]
@@ -731,10 +785,43 @@ def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
     return placed, (col + 1) * (cw + gap) - gap, bottom
 
 
+def names(label, control):
+    """Whether a label names a control: they share a help topic, or without
+    one the words after their kind words (STATIC_SYSTEM names EDIT_SYSTEM)."""
+    if label.help:
+        return control.help == label.help
+    tail = tail_of(label.name)
+    return bool(tail) and tail_of(control.name) == tail
+
+
+def labels_before_their_controls(rows):
+    """The rows in the order the flow places them: a label that the rows do
+    not put right before a control moves before the one control it names
+    (the preset name's label after its edit, two labels before their two
+    edits), so that it stands beside what it names."""
+    order = list(rows)
+    for label in rows:
+        at = order.index(label)
+        follower = order[at + 1] if at + 1 < len(order) else None
+        if label.type != 1 or not item_text(label) or (follower is not None and follower.type in INPUT_TYPES):
+            continue
+        named = [r for r in order if r.type in INPUT_TYPES and names(label, r)]
+        if len(named) != 1:
+            continue
+        target = order.index(named[0])
+        before = order[target - 1] if target > 0 else None
+        if before is not None and before is not label and before.type == 1 and names(before, named[0]):
+            continue
+        order.pop(at)
+        order.insert(order.index(named[0]), label)
+    return order
+
+
 def place_page(page):
     rows = page["rows"]
     sheet = bool(page["flags"] & 0x23)
     mark_radio_groups(rows)
+    rows = labels_before_their_controls(rows)
     if sheet:
         width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
         # Wide columns first: tighter spacing before another column; never
@@ -751,8 +838,18 @@ def place_page(page):
              [text_room(r) for r in rows if r.type != 1] + [text_room(r) + 12 for r in rows if r.type in (22, 41)])
     if page["id"] in FOLDING_DIALOGS:
         return place_folding_dialog(rows, FOLDING_DIALOGS[page["id"]], cw)
+    if not any(r.file_dialog for r in rows):
+        # The buttons that close a dialog end its flow, side by side, where a
+        # person looks for them.
+        rows = [r for r in rows if not closes(r)] + [r for r in rows if closes(r)]
     placed, w, h = layout(rows, 1, 0, 0, Metrics(False), cw)
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
+
+
+def closes(row):
+    """Whether a row is a button that ends its dialog: OK, Cancel, Yes, No,
+    Close or Help beside them."""
+    return row.type == 21 and row.id in (1, 2, 6, 7, 8, 9)
 
 
 def place_folding_dialog(rows, spec, cw):
@@ -825,6 +922,7 @@ def template_text(page):
 
 def generate():
     TEXT_TABLE.update(read_texts(TEXTS))
+    WIDEST_VALUES.update(read_texts(COMBO_VALUES))
     WORDS.update(read_words(WORDS_TABLE))
     CAPTIONS_OF_BUTTONS.update(read_captions(GROUP_LABELS, STRINGS))
     pages = read_pages(PAGES)

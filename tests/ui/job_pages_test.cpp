@@ -377,17 +377,24 @@ TEST_F(JobPagesTest, AVersionDialogShowsTheSubstituteAndPutsTheRealVersionBack) 
 namespace {
 
 // The version dialog from its template on a sheet: its list shows the
-// summary as it is painted, the stored driver version among it.
+// summary as it is painted, the stored driver and printer versions among it,
+// each line in words (no line is a bracketed placeholder).
 class VersionDialogWindowTest : public UiSheetTest {};
 
 TEST_F(VersionDialogWindowTest, TheListShowsTheSummaryWithTheStoredDriverVersion) {
   constexpr uint16_t kVersionDialog = 4027, kSummaryList = 3086;
-  constexpr UINT kDriverVersionLabel = 13332;
+  constexpr UINT kDriverVersionLabel = 13332, kDriverName = 13001, kSystemLabel = 13333, kEmulationLabel = 13334;
   SettingsContext* ctx = SheetContext();
   ASSERT_NE(ctx, nullptr);
   SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmDriverVersion), u"7.72");
-  WCHAR label[64] = {};
-  LoadResourceString(ctx, kDriverVersionLabel, label, 64, 1);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmSystemVersion), u"1.20");
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmEmulationVersion), u"3.4.1");
+  auto resource = [ctx](UINT id) {
+    WCHAR buffer[128] = {};
+    LoadResourceString(ctx, id, buffer, 128, 1);
+    return std::u16string(buffer);
+  };
+  const std::u16string label = resource(kDriverVersionLabel);
   ui::AddStep("open the version dialog", [&] { OpenSubDialog(ctx, 4, kVersionDialog, ui::CurrentSheetPage()); });
   ui::Check("the list holds the summary", [&] {
     HWND dialog = ui::FindDialogByTemplate(kVersionDialog);
@@ -396,7 +403,14 @@ TEST_F(VersionDialogWindowTest, TheListShowsTheSummaryWithTheStoredDriverVersion
     WCHAR text[4096] = {};
     GetDlgItemTextW(dialog, kSummaryList, text, 4096);
     const std::u16string shown = text;
-    EXPECT_NE(shown.find(std::u16string(label) + u"7.72\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(shown);
+    EXPECT_NE(shown.find(label + u"7.72\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(shown);
+    EXPECT_NE(shown.find(u"\r\n" + resource(kDriverName) + u"\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(shown);
+    EXPECT_NE(shown.find(resource(kSystemLabel) + u"1.20\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(shown);
+    EXPECT_NE(shown.find(resource(kEmulationLabel) + u"3.4.1\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(shown);
+    for (size_t at = 0; at < shown.size(); at = shown.find(u"\r\n", at) + 2) {
+      EXPECT_NE(shown[at], u'[') << zolp::Utf16ToUtf8(shown.substr(at));
+      if (shown.find(u"\r\n", at) == std::u16string::npos) break;
+    }
   });
   ui::Click(IDOK);
   ui::PressSheetButton(PSBTN_CANCEL);

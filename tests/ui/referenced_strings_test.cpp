@@ -30,6 +30,15 @@ constexpr struct {
 #undef CHOICE_TEXT
 };
 
+// The labels of the settings summaries' lines, by the edit that shows them.
+constexpr struct {
+  uint16_t control, label;
+} kSummaryLabels[] = {
+#define ZOLP_SUMMARY_ITEM(control, label, switchSymbol, valueSymbol) {control, label},
+#include "settings/summary_items.def"
+#undef ZOLP_SUMMARY_ITEM
+};
+
 // File-dialog templates draw the buttons of the platform's file dialog.
 bool FileDialogPage(const PageRecord& page) { return page.flags & 0xBF00; }
 
@@ -86,6 +95,7 @@ TEST_F(ReferencedStringsTest, EveryNamedStringIdHasAText) {
   }
   for (UINT id : kShownByCode) Need(id, "shown by the sheets");
   for (const auto& c : kChoiceTexts) Need(c.string, "summary text of choice " + std::to_string(c.choice));
+  for (const auto& l : kSummaryLabels) Need(l.label, "a summary line of control " + std::to_string(l.control));
 
   ASSERT_GT(needed_.size(), 200u);
   for (const auto& [id, who] : needed_)

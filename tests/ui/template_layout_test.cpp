@@ -143,6 +143,42 @@ std::vector<std::string> LayoutFaults(HWND dialog, bool shown = false) {
   return faults;
 }
 
+// Pixels a closed drop-down list keeps beside the text of its field: its
+// sunken border (3 each side), the arrow button (the scroll bar's width) and
+// the 2 the field keeps clear on each side of its text. The dropped list is
+// as wide as the combo and keeps less, so a value that fits the field fits it.
+constexpr LONG kComboRoom = 2 * 3 + 17 + 2 * 2;
+
+// The combos of a dialog whose widest value does not fit, one line each, and
+// the rows of tools/combo_values.txt (every combo's widest value) that make
+// the generator fit them.
+void ComboFaults(HWND dialog, int templateId, std::string& faults, std::string& rows) {
+  for (const Item& it : ItemsOf(dialog, true)) {
+    if (it.cls != u"combobox") continue;
+    const LONG width = it.rect.right - it.rect.left;
+    const LRESULT count = SendMessageW(it.window, CB_GETCOUNT, 0, 0);
+    HDC hdc = GetDC(it.window);
+    HGDIOBJ old = SelectObject(hdc, HGDIOBJ(SendMessageW(it.window, WM_GETFONT, 0, 0)));
+    std::u16string widest;
+    LONG most = 0;
+    for (LRESULT i = 0; i < count; ++i) {
+      WCHAR text[512] = {};
+      if (SendMessageW(it.window, CB_GETLBTEXTLEN, WPARAM(i), 0) >= 512) continue;
+      SendMessageW(it.window, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+      RECT r{0, 0, 0, 0};
+      DrawTextW(hdc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+      if (r.right > most) most = r.right, widest = text;
+    }
+    SelectObject(hdc, old);
+    ReleaseDC(it.window, hdc);
+    if (widest.empty()) continue;
+    rows += std::to_string(templateId) + " " + std::to_string(it.id) + " " + zolp::Utf16ToUtf8(widest) + "\n";
+    if (most + kComboRoom <= width) continue;
+    faults += std::to_string(templateId) + " combo " + std::to_string(it.id) + ": '" + zolp::Utf16ToUtf8(widest) +
+              "' needs " + std::to_string(most + kComboRoom) + " pixels, has " + std::to_string(width) + "\n";
+  }
+}
+
 }  // namespace
 
 class TemplateLayoutTest : public PageTemplateTest {};
@@ -211,6 +247,26 @@ TEST_F(TemplateLayoutTest, MeasureFindsEachKindOfFault) {
   }
 }
 
+// The combo measure finds a value cut short in a list too narrow for it, and
+// none in one wide enough, in a dialog made for the test.
+TEST_F(TemplateLayoutTest, ComboMeasureFindsAValueCutShort) {
+  for (int width : {60, 200}) {
+    SCOPED_TRACE(width);
+    HWND dialog = CreateWindowExW(0, u"#32770", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HWND combo = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, width, 100,
+                                 dialog, reinterpret_cast<HMENU>(UINT_PTR(101)), nullptr, nullptr);
+    for (const char16_t* value : {u"Tray 1", u"Large Capacity Tray"})
+      SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(value));
+    std::string faults, rows;
+    ComboFaults(dialog, 1, faults, rows);
+    EXPECT_EQ(rows, "1 101 Large Capacity Tray\n");
+    EXPECT_EQ(faults.empty(), width == 200) << faults;
+    DestroyWindow(dialog);
+  }
+}
+
 // The dialogs as the sheets open them, after their own procedures have moved,
 // folded and filled their controls: what a person sees keeps apart and fits.
 TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
@@ -232,4 +288,62 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
   }
   zolp::ui::ResetDriver();
   EXPECT_EQ(report, "");
+}
+
+// What a person reads in a drop-down list is whole: every value of every
+// combo of both sheets' pages and of every dialog they open fits the closed
+// field and the dropped list, on the sample printer of the tree as the
+// sheets fill them.
+TEST_F(TemplateLayoutTest, EveryComboShowsItsWidestValueWhole) {
+  zolp::PrinterRecord r;
+  r.name = u"Sample";
+  r.driverName = u"ZOLP Office 4570";
+  // Under a name of its own: the test printer holds the description's file name.
+  const std::string description = rootPath("sample.dat");
+  std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE1A0.dat"), description);
+  std::string error;
+  ASSERT_TRUE(zolp::AddPrinter(r, description, &error)) << error;
+  zolp::PrinterRecord shown;
+  ASSERT_TRUE(zolp::LoadPrinter(r.name, shown));
+  CopyBundles(shown.driverFolder);
+  ASSERT_EQ(WritePrinterNameData(Open(u"Sample")), 1);
+  SettingsContext* ctx = SheetContext(u"Sample");
+  ASSERT_NE(ctx, nullptr);
+  std::string faults, rows;
+  int measured = 0;
+  for (WORD kind : {WORD(0x01), WORD(0x02)}) {
+    std::vector<WORD> templates;
+    for (uint64_t i = 0; i < ctx->pages->count; ++i) {
+      const PageRecord& page = static_cast<const PageRecord*>(ctx->pages->rows)[i];
+      if (page.flags & kind) templates.push_back(page.pageId);
+    }
+    ctx->workArea->sheet.kind = kind == 0x01 ? kSheetDocument : kSheetDevice;
+    zolp::ui::ResetDriver();
+    for (size_t i = 0; i < templates.size(); ++i) {
+      zolp::ui::AddStep("show", [i] { SendMessageW(GetParent(zolp::ui::CurrentSheetPage()), PSM_SETCURSEL, i, 0); });
+      zolp::ui::AddStep("measure", [&, i] {
+        ComboFaults(zolp::ui::CurrentSheetPage(), templates[i], faults, rows);
+        ++measured;
+      });
+    }
+    zolp::ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, templates);
+  }
+  ctx->workArea->sheet.kind = kSheetDocument;
+  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
+    const PageRecord& page = static_cast<const PageRecord*>(ctx->pages->rows)[i];
+    if (page.flags & 0x23) continue;
+    zolp::ui::ResetDriver();
+    zolp::ui::AddStep("measure", [&] {
+      ComboFaults(zolp::ui::ModalWindow(), page.pageId, faults, rows);
+      ++measured;
+    }, true);
+    zolp::ui::AddStep("cancel", [] {
+      PostMessageW(zolp::ui::ModalWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }, true);
+    OpenSubDialog(ctx, 0, page.pageId, nullptr);
+  }
+  zolp::ui::ResetDriver();
+  EXPECT_GT(measured, 70);
+  EXPECT_EQ(faults, "") << "the rows of tools/combo_values.txt:\n" << rows;
 }

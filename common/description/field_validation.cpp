@@ -24,7 +24,10 @@ int ValidateFieldsByTable(SettingsRecord* record, SettingsContext* ctx, int mode
     ++visited;
     FieldEntry* entry = FindFieldDescriptor(ctx, uint16_t(id));
     uint64_t value = entry ? GetFieldValue(ctx, entry) : 0;
-    if (CheckAndRepairFieldValue(uint16_t(id), uint32_t(value), ctx) != kCheckNoSymbol) continue;
+    // The option model judges a field its description offers; the table keeps
+    // the others in bounds, also a named field the description leaves out.
+    int check = CheckAndRepairFieldValue(uint16_t(id), uint32_t(value), ctx);
+    if (check != kCheckNoSymbol && check != kCheckNoOption) continue;
     const FieldValidatorEntry* row = FindFieldValidator(uint16_t(id));
     if (row && row->handler && entry) row->handler(uint16_t(id), value, entry, row->parameter, mode, ctx);
   }

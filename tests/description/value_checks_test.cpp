@@ -85,9 +85,9 @@ TEST_F(ValueChecks, RepairOfAnUnselectableValue) {
   EXPECT_EQ(CheckAndRepairFieldValue(kField_zdmDuplexType, 2, ctx), kCheckSelectable);
   EXPECT_EQ(Value(kField_zdmDuplexType), 0u);
   // A field without a symbol is left to the caller.
-  SetRaw(kField_zdmSaturation, 77);
-  EXPECT_EQ(CheckAndRepairFieldValue(kField_zdmSaturation, 77, ctx), kCheckNoSymbol);
-  EXPECT_EQ(Value(kField_zdmSaturation), 77u);
+  SetRaw(kField_zdmAutoCorrectPhoto, 77);
+  EXPECT_EQ(CheckAndRepairFieldValue(kField_zdmAutoCorrectPhoto, 77, ctx), kCheckNoSymbol);
+  EXPECT_EQ(Value(kField_zdmAutoCorrectPhoto), 77u);
   // A field with a symbol but no option.
   EXPECT_EQ(CheckAndRepairFieldValue(kField_zdmStapleType, 9, ctx), kCheckNoOption);
   // Scales are clamped into their range during a load that asks for it.

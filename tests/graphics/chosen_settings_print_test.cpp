@@ -192,6 +192,9 @@ DEVMODEW* Public(std::vector<BYTE>& devmode) { return reinterpret_cast<DEVMODEW*
 // Each setting a user changes, chosen on the sheet or by the application,
 // then read back from the job header, the page header and the page record.
 TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
+  // The quality page's first user quality, edited: its dialogs open on the
+  // colour-balance page.
+  const std::string kUserBalance = "page 5\nlist 2134 data 135\nclick 2136\npage 1\n";
   struct Case {
     const char* what;
     std::string script;                         // steps on the document sheet
@@ -202,7 +205,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"nothing chosen", "", nullptr,
        {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n",
         "@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n", "@PJL SET TRAY=AUTO\r\n",
-        "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n"},
+        "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n",
+        "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n"},
        4900, 6400, 600},
       {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
       {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
@@ -236,6 +240,27 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET WATERMARK=\"DRAFT\"\r\n"}, 4900, 6400, 600},
       // A radio group of the quality page acts on its setting.
       {"text quality", "page 5\nclick 2126", nullptr, {"@PJL SET QUALITYMODE=TEXT\r\n"}, 4900, 6400, 600},
+      // The user quality's button opens its dialogs; the sliders of the
+      // colour-balance page step brightness, contrast, saturation and each
+      // colour, and the -/+ buttons move the three colours together.
+      {"colour adjustments", kUserBalance + "scroll 2264 page-down\nscroll 2267 line-down\nscroll 2270 line-up\n"
+                                            "scroll 2273 page-down\nscroll 2275 line-up\nscroll 2277 line-down\nok",
+       nullptr,
+       {"@PJL SET BRIGHTNESS=10\r\n", "@PJL SET CONTRAST=1\r\n", "@PJL SET SATURATION=-1\r\n",
+        "@PJL SET REDBALANCE=10\r\n", "@PJL SET GREENBALANCE=-1\r\n", "@PJL SET BLUEBALANCE=1\r\n"},
+       4900, 6400, 600},
+      // Chapters switched on in the covers dialog of the Basic page, and
+      // two pages added in the chapter dialog: each is a sheet of the job.
+      {"chapters", "page 1\nclick 2227\nclick 2726\nclick 4011\nclick 2776\ntype 3,5\nclick 2792\nclick 1044 1\nkey enter", nullptr,
+       {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERPAGENUMBER1 = 3 \r\n", "@PJL SET CHAPTERPAGE1 = BLANK \r\n",
+        "@PJL SET CHAPTERPAGENUMBER2 = 5 \r\n", "@PJL SET CHAPTERPRINTTRAY1 = 1 \r\n"},
+       4900, 6400, 600},
+      {"colour balance up", kUserBalance + "press 2503\nrelease\nok", nullptr,
+       {"@PJL SET REDBALANCE=1\r\n", "@PJL SET GREENBALANCE=1\r\n", "@PJL SET BLUEBALANCE=1\r\n"}, 4900, 6400, 600},
+      {"colour balance down", kUserBalance + "press 2502\nrelease\nok", nullptr,
+       {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n",
+        "@PJL SET BLUEBALANCE=-1\r\n"},
+       4900, 6400, 600},
 
   };
   const std::vector<BYTE> printer = PrinterSettings();

@@ -458,6 +458,16 @@ TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
   }
 }
 
+// The fields a sheet changed are listed with their values as their kinds
+// read them: a signed adjustment below zero is negative, not 255.
+TEST_F(HostPrinting, ChangedFieldsShowSignedValuesWithTheirSign) {
+  HostRun ui = Run({"ui", "Sample", "--script",
+                    File("balance.txt", "page 5\nlist 2134 data 135\nclick 2136\npage 1\npress 2502\nrelease\nok\nok\n")});
+  ASSERT_EQ(ui.code, 0) << ui.output;
+  EXPECT_NE(ui.output.find("changed zdmColorBalanceR 0 -> -1\n"), std::string::npos) << ui.output;
+  EXPECT_NE(ui.output.find("changed zdmColorBalanceB 0 -> -1\n"), std::string::npos) << ui.output;
+}
+
 // The DEVMODE a sheet returned, kept in a file, is what the job prints with
 // (as an application passes its print dialog's DEVMODE); a sheet left with
 // Cancel or a file that holds no DEVMODE gives none.

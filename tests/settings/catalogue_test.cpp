@@ -119,6 +119,40 @@ TEST(Catalogue, SymbolIdsAreUniqueAndMessagesHaveSymbols) {
   }
 }
 
+// The colour adjustments each have a symbol, the edit's, that a description
+// names them by; the slider beside each edit names the same field.
+TEST(Catalogue, ColourAdjustmentsHaveTheirSymbols) {
+  struct Case {
+    uint16_t field;
+    const char* edit;
+    const char* slider;
+  } cases[] = {
+      {kField_zdmBrightness, "ZPD_IDC_USER_QUALITY_EDIT_BRIGHTNESS", "ZPD_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS"},
+      {kField_zdmContrast, "ZPD_IDC_USER_QUALITY_EDIT_CONTRAST", "ZPD_IDC_USER_QUALITY_SCROLLBAR_CONTRAST"},
+      {kField_zdmSaturation, "ZPD_IDC_USER_QUALITY_EDIT_SATURATION", "ZPD_IDC_USER_QUALITY_SCROLLBAR_SATURATION"},
+      {kField_zdmColorBalanceR, "ZPD_IDC_USER_QUALITY_EDIT_COLORBALANCER",
+       "ZPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCER"},
+      {kField_zdmColorBalanceG, "ZPD_IDC_USER_QUALITY_EDIT_COLORBALANCEG",
+       "ZPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEG"},
+      {kField_zdmColorBalanceB, "ZPD_IDC_USER_QUALITY_EDIT_COLORBALANCEB",
+       "ZPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    // Ids up to 1599 sit at their own row.
+    const FieldDescriptor& field = RowsOf<FieldDescriptor>(GetSettingsCatalogue()->fields)[c.field - 1];
+    ASSERT_EQ(field.id, c.field);
+    const SymbolEntry* own = FindSymbolById(uint16_t(field.symbolId));
+    ASSERT_NE(own, nullptr);
+    EXPECT_STREQ(own->name, c.edit);
+    for (const char* name : {c.edit, c.slider}) {
+      const SymbolEntry* symbol = FindSymbolByName(name);
+      ASSERT_NE(symbol, nullptr) << name;
+      EXPECT_EQ(symbol->fieldId, c.field) << name;
+    }
+  }
+}
+
 // Every choice a value map offers has a value name of its field.
 TEST(Catalogue, EveryMappedChoiceHasAValueName) {
   const CatalogueTable* t = GetSettingsCatalogue()->fields;

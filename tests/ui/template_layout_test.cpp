@@ -345,5 +345,6 @@ TEST_F(TemplateLayoutTest, EveryComboShowsItsWidestValueWhole) {
   }
   zolp::ui::ResetDriver();
   EXPECT_GT(measured, 70);
-  EXPECT_EQ(faults, "") << "the rows of tools/combo_values.txt:\n" << rows;
+  EXPECT_EQ(faults, "") << "put these rows in tools/combo_values.txt and run tools/make_dialog_templates.py:\n"
+                        << rows;
 }

@@ -25,6 +25,15 @@ namespace zolphost {
 namespace {
 
 // The DEVMODE fields whose values differ between the two records.
+// A field's value as its kind reads it: signed kinds with their sign.
+std::string ValueText(uint32_t type, uint32_t value) {
+  switch (FieldTypeKind(type)) {
+    case K_S8: return std::to_string(int8_t(value));
+    case K_S16: return std::to_string(int16_t(value));
+    default: return std::to_string(value);
+  }
+}
+
 std::vector<std::string> ChangedFields(const BYTE* before, const BYTE* after) {
   std::vector<std::string> names;
   const CatalogueTable* table = GetSettingsCatalogue()->fields;
@@ -48,7 +57,7 @@ std::vector<std::string> ChangedFields(const BYTE* before, const BYTE* after) {
     }
     if (!differs) continue;
     std::string line = zolp::Utf16ToUtf8(f.name);
-    if (FieldTypeIsBit(type) || size <= 4) line += " " + std::to_string(a) + " -> " + std::to_string(b);
+    if (FieldTypeIsBit(type) || size <= 4) line += " " + ValueText(type, a) + " -> " + ValueText(type, b);
     names.push_back(line);
   }
   return names;

@@ -461,6 +461,7 @@ TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
 // The fields a sheet changed are listed with their values as their kinds
 // read them: a signed adjustment below zero is negative, not 255.
 TEST_F(HostPrinting, ChangedFieldsShowSignedValuesWithTheirSign) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
   HostRun ui = Run({"ui", "Sample", "--script",
                     File("balance.txt", "page 5\nlist 2134 data 135\nclick 2136\npage 1\npress 2502\nrelease\nok\nok\n")});
   ASSERT_EQ(ui.code, 0) << ui.output;

@@ -372,14 +372,16 @@ TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
 }
 
 // A settings package named by the administrator's batch file may ask for
-// endless lists and sizes no tray takes: the add ends with the counts cut
-// and the refused size left out, and says which file and key.
+// endless lists, sizes no tray takes and stamps the driver does not print:
+// the add ends with the counts cut and the refused size and stamp left out,
+// and says which file and key.
 TEST_F(HostProgram, AddTellsWhatItCutOrRefusedOfASettingsPackage) {
   ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
   std::filesystem::create_directories(root() + "/c/pkg");
   std::ofstream(root() + "/c/pkg/huge.zsb")
       << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=2147483647\r\nStampCount=100000\r\n"
-         "[FreeSize0us]\r\nwdmFreeSizeName=Huge\r\nwdmFreeSizeWidth=99999999\r\nwdmFreeSizeLength=14030\r\n";
+         "[FreeSize0us]\r\nwdmFreeSizeName=Huge\r\nwdmFreeSizeWidth=99999999\r\nwdmFreeSizeLength=14030\r\n"
+         "[Stamp1us]\r\nzdmWmKind=1\r\nwdmWmCharName=Pale\r\nwdmWmDensity=300\r\n";
   std::ofstream(root() + "/c/Windows/System32/ZOLP.ini") << "[Office A4]\r\nDefaultZst=C:\\pkg\\huge.zsb\r\n";
   HostRun add = Host({"printer", "add", "Office A4", "--description",
                       SourcePath("common/description/samples/KQ5CE1A0.dat"), "--driver", "ZOLP Office 4570"},
@@ -390,12 +392,15 @@ TEST_F(HostProgram, AddTellsWhatItCutOrRefusedOfASettingsPackage) {
         "free-size slots: 10 taken\n",
         "  notice:      settings package C:\\pkg\\huge.zsb: [us] StampCount=100000 is more than the 32 stamps of the "
         "list: 32 taken\n",
-        "  notice:      settings package C:\\pkg\\huge.zsb: [FreeSize0us] wdmFreeSizeWidth=99999999 is outside "})
+        "  notice:      settings package C:\\pkg\\huge.zsb: [FreeSize0us] wdmFreeSizeWidth=99999999 is outside ",
+        "  notice:      settings package C:\\pkg\\huge.zsb: [Stamp1us] wdmWmDensity=300 is outside 0 to 100: the stamp "
+        "is refused\n"})
     EXPECT_NE(add.output.find(told), std::string::npos) << told << add.output;
   const std::string user = ReadTextOf(root() + "/c/_zolp/KQ5CE170.ini");
   EXPECT_NE(user.find("[FreeSize9us]"), std::string::npos);
   EXPECT_EQ(user.find("[FreeSize10us]"), std::string::npos);
   EXPECT_EQ(user.find("99999999"), std::string::npos);
+  EXPECT_EQ(user.find("wdmWmCharName=Pale"), std::string::npos) << "the refused stamp is not stored";
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // identities, the spool and settings directories, packages and their marks.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -10,10 +12,14 @@
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
+#include "settings/field_access.h"
 #include "settings/field_ids.h"
+#include "settings/field_type.h"
+#include "settings/supported_values.h"
 #include "ui64/install/batch_install.h"
 #include "ui64/install/batch_install_marks.h"
 #include "ui64/install/default_packages.h"
+#include "ui64/install/package_stamp_checks.h"
 #include "install_fixture.h"
 
 namespace {
@@ -235,6 +241,99 @@ TEST_F(BatchInstallTest, ACutCountIsToldWithItsKey) {
                 : std::vector<std::string>{};
     EXPECT_EQ(notices, expected) << k.counts;
   }
+}
+
+// A stamp of a package with a number the driver does not print is refused
+// with a word per number and leaves the user's slot as it was; its numbers do
+// not reach the next stamp, and the other stamps are stored. A number is held
+// to its row as the package writes it, not as the field cuts it.
+TEST_F(BatchInstallTest, AStampWithNumbersTheDriverDoesNotPrintIsRefusedAndTold) {
+  SettingsContext* c = Prepared();
+  CreateDirectoryW(u"C:\\pkg", nullptr);
+  const std::string text =
+      "zdmWmKind=1\r\nwdmWmDensity=40\r\nwdmWmAngle=45\r\nwdmWmFontPoint=60\r\nwdmWmColor=1\r\nwdmWmFontScale=0\r\n";
+  std::ofstream(Host(u"C:\\pkg\\stamps.zsb"), std::ios::trunc)
+      << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=0\r\nStampCount=6\r\n"
+         "[Stamp0us]\r\nwdmWmCharName=Fine\r\n" << text <<
+         // 300 would be stored as 44, 65896 as 360.
+         "[Stamp1us]\r\nwdmWmCharName=Dense\r\nzdmWmKind=1\r\nwdmWmDensity=300\r\nwdmWmAngle=65896\r\n"
+         // No density of its own: the last stamp stored lends it.
+         "[Stamp2us]\r\nwdmWmCharName=Lacking\r\nzdmWmKind=1\r\nwdmWmAngle=0\r\n"
+         // The load may take either line of a key.
+         "[Stamp3us]\r\nwdmWmCharName=Twice\r\n" << text << "wdmWmColor=9\r\n"
+         // A bitmap stamp needs no font size; a text stamp no image scale.
+         "[Stamp4us]\r\nwdmWmImageName=Logo\r\nzdmWmKind=2\r\nwdmWmFontPoint=0\r\nwdmWmFontScale=100\r\n"
+         "[Stamp5us]\r\nwdmWmCharName=Tiny\r\n" << text << "wdmWmFontPoint=3\r\nwdmWmPosi=3\r\nwdmWmPosiTile=2\r\n";
+  const WCHAR* user = GetUserSettingsIniPath(c);
+  std::u16string kept[6];
+  for (int i = 0; i < 6; ++i)
+    kept[i] = Ini(user, (u"Stamp" + std::u16string(1, char16_t(u'0' + i)) + u"us").c_str(), u"wdmWmCharName");
+  zolp::TakeDebugOutput();
+  Batch("[Office A4]\r\nDefaultZst=C:\\pkg\\stamps.zsb\r\n");
+  EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1);
+  EXPECT_EQ(GetStampCount(c), 6);
+  EXPECT_EQ(Ini(user, u"Stamp0us", u"wdmWmCharName"), u"Fine");
+  EXPECT_EQ(Ini(user, u"Stamp1us", u"wdmWmCharName"), kept[1]);
+  EXPECT_EQ(Ini(user, u"Stamp2us", u"wdmWmCharName"), u"Lacking");
+  EXPECT_EQ(Ini(user, u"Stamp2us", u"wdmWmDensity"), u"40") << "the refused stamp's density is not lent";
+  EXPECT_EQ(Ini(user, u"Stamp3us", u"wdmWmCharName"), kept[3]);
+  EXPECT_EQ(Ini(user, u"Stamp4us", u"wdmWmImageName"), u"Logo");
+  EXPECT_EQ(Ini(user, u"Stamp4us", u"wdmWmFontScale"), u"100");
+  EXPECT_EQ(Ini(user, u"Stamp5us", u"wdmWmCharName"), kept[5]);
+  const std::vector<std::string> notices = zolp::TakeDebugOutput();
+  const std::string prefix = "settings package C:\\pkg\\stamps.zsb: ";
+  const std::vector<std::string> expected = {
+      prefix + "[Stamp1us] wdmWmDensity=300 is outside 0 to 100: the stamp is refused",
+      prefix + "[Stamp1us] wdmWmAngle=65896 is outside 0 to 359: the stamp is refused",
+      prefix + "[Stamp3us] wdmWmColor=9 is not one of 0 to 7: the stamp is refused",
+      prefix + "[Stamp5us] wdmWmPosi=3 is not one of 0 to 2, 4, 8, 16, 32, 64 to 66, 68, 72, 80, 96: the stamp is "
+               "refused",
+      prefix + "[Stamp5us] wdmWmPosiTile=2 is outside 0 to 1: the stamp is refused",
+      prefix + "[Stamp5us] wdmWmFontPoint=3 is outside 6 to 999: the stamp is refused",
+  };
+  EXPECT_EQ(notices, expected);
+}
+
+// The stamps the sample's driver package gives a new printer pass the checks
+// whole, so a package that copies them is taken without a word.
+TEST_F(BatchInstallTest, TheSampleStampsAreTakenWithoutAWord) {
+  SettingsContext* c = Prepared();
+  CreateDirectoryW(u"C:\\pkg", nullptr);
+  std::ifstream model(SourcePath("common/description/samples/KQ5CE172.ini"), std::ios::binary);
+  std::string stamps((std::istreambuf_iterator<char>(model)), std::istreambuf_iterator<char>());
+  stamps = stamps.substr(stamps.find("[Stamp0us]"));
+  std::ofstream(Host(u"C:\\pkg\\sample.zsb"), std::ios::trunc)
+      << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=0\r\nStampCount=5\r\n" << stamps;
+  zolp::TakeDebugOutput();
+  Batch("[Office A4]\r\nDefaultZst=C:\\pkg\\sample.zsb\r\n");
+  EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1);
+  EXPECT_EQ(zolp::TakeDebugOutput(), std::vector<std::string>{});
+  EXPECT_EQ(Ini(GetUserSettingsIniPath(c), u"Stamp4us", u"ZstVersion"), u"330");
+}
+
+// Every number a stamp's load reads has a row, and a row that names the
+// supported list names one that holds values.
+TEST_F(BatchInstallTest, EveryStampNumberHasItsRow) {
+  SettingsContext* c = Prepared();
+  size_t count = 0;
+  const StampValueRow* rows = GetStampValueRows(&count);
+  auto row = [&](uint16_t id) -> const StampValueRow* {
+    for (size_t i = 0; i < count; ++i)
+      if (rows[i].field == id) return &rows[i];
+    return nullptr;
+  };
+  for (uint16_t id = 1; id < 2000; ++id) {
+    const FieldEntry* e = FindFieldDescriptor(c, id);
+    if (!e || id == kField_zdmWmID || FieldKindIsText(FieldTypeKind(uint32_t(e->type)))) continue;
+    const bool carried = (e->state & (G_WATERMARK * 3)) != 0 ||
+                         (id >= kField_wdmWmLinePitch && id <= kField_wdmWmSecretPattern);
+    if (carried) EXPECT_NE(row(id), nullptr) << "field " << id;
+  }
+  for (size_t i = 0; i < count; ++i)
+    if (rows[i].rule == kStampListed) {
+      const OptionValueList* list = FindOptionValueList(rows[i].field);
+      EXPECT_TRUE(list && list->count) << "field " << rows[i].field;
+    }
 }
 
 TEST_F(BatchInstallTest, OnATerminalServerAUserPackageCannotReachOutside) {

@@ -32,6 +32,7 @@
 #include "ui64/install/default_packages.h"
 #include "ui64/install/install_paths.h"
 #include "ui64/install/package_notices.h"
+#include "ui64/install/package_stamp_checks.h"
 #include "ui64/services/job_items.h"
 #include "ui64/services/job_merge_keys.h"
 #include "ui64/services/platform_flags.h"
@@ -218,14 +219,25 @@ void ApplyPackageFreeSizes(const WCHAR* package, SettingsContext* ctx) {
   }
 }
 
-// The package's stamps become the user's; the chosen stamp stays chosen.
+// The package's stamps become the user's; the chosen stamp stays chosen. A
+// stamp with a number the driver does not print leaves the user's slot as it
+// was, and the settings as they were before it, so that the next stamp does
+// not take its numbers for the keys it lacks.
 void ApplyPackageStamps(const WCHAR* package, SettingsContext* ctx) {
   const uint64_t chosen = GetOptionValue(ctx, kField_zdmWmID);
   const int count = PackageListCount(package, u"StampCount", kMaxListedStamps, u"stamps of the list", ctx);
   if (count > GetStampCount(ctx)) SetStampCount(ctx, count);
+  std::unique_ptr<char, int (*)(char*)> image(count > 0 ? LoadIniImage(package) : nullptr, FreeIniImage);
+  std::unique_ptr<SettingsRecord> before(new (std::nothrow) SettingsRecord);
   for (int i = 0; i < count; ++i) {
     WCHAR section[kSectionChars] = {};
-    TransferIniFileSection(ctx, package, FormatStampSection(section, i, ctx), kTransferStamp, false);
+    FormatStampSection(section, i, ctx);
+    if (before) std::memcpy(before.get(), ctx->record, sizeof(SettingsRecord));
+    TransferIniFileSection(ctx, package, section, kTransferStamp, false);
+    if (CountRefusedPackageStampValues(package, image.get(), section, ctx)) {
+      if (before) std::memcpy(ctx->record, before.get(), sizeof(SettingsRecord));
+      continue;
+    }
     SaveStampByIndex(ctx, i);
   }
   SetOptionValue(ctx, kField_zdmWmID, chosen);

@@ -49,6 +49,14 @@ char* WideToAnsi(char* buffer, const WCHAR* text, int bytes) {
 bool ToAnsi(const WCHAR* text, std::string& out) {
   out.clear();
   if (!text || !*text) return true;
+  // Seven-bit text is itself in every ANSI code page; a save converts a
+  // thousand such keys and values, each of which would look up the code page.
+  size_t n = 0;
+  while (text[n] && text[n] < 0x80) ++n;
+  if (!text[n]) {
+    out.assign(text, text + n);
+    return true;
+  }
   int needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return false;
   out.resize(size_t(needed));

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "file_store.h"
-#include "host_files.h"
 #include "machine.h"
+#include "printer_store.h"
 #include "profile_rewrite.h"
 #include "winerror.h"
 
@@ -63,11 +63,7 @@ DWORD InstallReadOnlyFile(const std::string& from, const std::string& hostPath) 
   if (stat(FolderOf(hostPath).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return ERROR_PATH_NOT_FOUND;
   long linked = LinkBeside(from, hostPath, source);
   if (linked > 0) return DWORD(linked);
-  if (linked < 0) {
-    std::string bytes;
-    if (int error = ReadHostText(from, bytes)) return WindowsErrorFromErrno(error, from);
-    if (DWORD error = ReplaceHostFile(hostPath, bytes)) return error;
-  }
+  if (linked < 0 && !CopyFileAtomically(from, hostPath)) return ERROR_ACCESS_DENIED;
   struct stat installed {};
   if (lstat(hostPath.c_str(), &installed) != 0) return WindowsErrorFromErrno(errno, hostPath);
   const DWORD attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -34,15 +35,14 @@ bool ReadLastWriteTime(const WCHAR* path, FILETIME* time) {
 // one, which on a virtual machine cost more than the whole large page.
 constexpr size_t kLargeBlockBytes = 256 * 1024;
 
-// The blocks that live in large pages, so that each goes back the way it came.
+// The blocks that live in large pages, so that each goes back the way it came:
+// made with the first such block, let go with the last (a library unloaded
+// takes no table with it that nothing could reach).
 std::mutex& LargeBlocksLock() {
   static std::mutex lock;
   return lock;
 }
-std::unordered_set<void*>& LargeBlocks() {
-  static auto* blocks = new std::unordered_set<void*>();  // used until the process ends
-  return *blocks;
-}
+std::unordered_set<void*>* gLargeBlocks = nullptr;
 
 // Memory for a block of `size` read from a file; *spare gets the zero-filled
 // bytes after it that the block's pages hold anyway (none for a plain
@@ -54,7 +54,8 @@ BYTE* AllocateStoredBlock(size_t size, size_t* spare) {
       SIZE_T bytes = (size + large - 1) / large * large;
       if (void* block = VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE)) {
         std::lock_guard<std::mutex> guard(LargeBlocksLock());
-        if (LargeBlocks().insert(block).second) {
+        if (!gLargeBlocks) gLargeBlocks = new (std::nothrow) std::unordered_set<void*>();
+        if (gLargeBlocks && gLargeBlocks->insert(block).second) {
           *spare = bytes - size;
           return static_cast<BYTE*>(block);
         }
@@ -105,8 +106,12 @@ void FreeDescriptionBlock(void* block) {
   if (!block) return;
   {
     std::lock_guard<std::mutex> guard(LargeBlocksLock());
-    if (LargeBlocks().erase(block)) {
+    if (gLargeBlocks && gLargeBlocks->erase(block)) {
       VirtualFree(block, 0, MEM_RELEASE);
+      if (gLargeBlocks->empty()) {
+        delete gLargeBlocks;
+        gLargeBlocks = nullptr;
+      }
       return;
     }
   }

@@ -406,7 +406,7 @@ TEST_F(HostProgram, AddTellsWhatItCutOrRefusedOfASettingsPackage) {
 namespace {
 
 // A machine with the small office printer of the host tests (A4 and Letter at
-// 600 dpi, no duplex unit) and the sample printer.
+// 600 dpi, no duplex unit); a test that prints on the sample printer adds it.
 class HostPrinting : public MachineRootTest {
  protected:
   void SetUp() override {
@@ -415,6 +415,8 @@ class HostPrinting : public MachineRootTest {
     ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
     HostRun office = Host({"printer", "add", "Office", "--description", SourcePath("tests/fixtures/host_office.zpd")}, env_);
     ASSERT_EQ(office.code, 0) << office.output;
+  }
+  void AddSample() {
     HostRun sample = Host({"printer", "add", "Sample", "--description",
                            SourcePath("common/description/samples/KQ5CE1A0.dat"), "--driver", "ZOLP Office 4570"},
                           env_);
@@ -464,6 +466,7 @@ TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
 // The fields a sheet changed are listed with their values as their kinds
 // read them: a signed adjustment below zero is negative, not 255.
 TEST_F(HostPrinting, ChangedFieldsShowSignedValuesWithTheirSign) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
   HostRun ui = Run({"ui", "Sample", "--script",
                     File("balance.txt", "page 5\nlist 2134 data 135\nclick 2136\npage 1\npress 2502\nrelease\nok\nok\n")});
   ASSERT_EQ(ui.code, 0) << ui.output;
@@ -475,6 +478,7 @@ TEST_F(HostPrinting, ChangedFieldsShowSignedValuesWithTheirSign) {
 // (as an application passes its print dialog's DEVMODE); a sheet left with
 // Cancel or a file that holds no DEVMODE gives none.
 TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
   std::map<std::string, std::string> pageLines;
   for (const char* paper : {"A4", "Letter"}) {
     const std::string devmode = root() + "/" + paper + ".devmode";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include "commands.h"
 #include "host_files.h"
+#include "installed_file.h"
 #include "path_map.h"
 #include "printer_store.h"
 #include "settings/catalogue.h"
@@ -62,9 +63,11 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
       *error = "cannot map the driver folder";
       return false;
     }
-    // Written beside and renamed: a library this process still has mapped
-    // keeps its pages, where a copy over it would change them under it.
-    if (!zolp::CopyFileAtomically(f.from.string(), host)) {
+    // Linked or copied, and renamed over the name: a library this process
+    // still has mapped keeps its pages, where a copy over it would change
+    // them under it.
+    std::error_code ec;
+    if (std::filesystem::file_size(f.from, ec) == 0 || zolp::InstallReadOnlyFile(f.from.string(), host) != 0) {
       *error = "cannot install " + f.from.string();
       return false;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <set>
 
 #include "item_handlers.h"
@@ -77,12 +78,10 @@ const BulkMember* FindMember(uint32_t caps) {
   return nullptr;
 }
 
-// Records handed out and not yet given back.
+// Records handed out and not yet given back: made with the first, let go
+// with the last, so that the library unloaded leaves no set behind.
 std::mutex g_liveLock;
-std::set<uintptr_t>& LiveRecords() {
-  static auto* live = new std::set<uintptr_t>();
-  return *live;
-}
+std::set<uintptr_t>* g_live = nullptr;
 
 void* ReadPointer(const BYTE* record, size_t at) {
   void* p;
@@ -192,7 +191,13 @@ int32_t BuildBulkCapsRecord(SettingsContext* ctx) {
   }
   {
     std::lock_guard<std::mutex> hold(g_liveLock);
-    LiveRecords().insert(reinterpret_cast<uintptr_t>(record));
+    if (!g_live) g_live = new (std::nothrow) std::set<uintptr_t>();
+    if (!g_live) {
+      ReleaseRecord(record);
+      SetContextApiLastError(ctx, kApiErrorFailed);
+      return 0;
+    }
+    g_live->insert(reinterpret_cast<uintptr_t>(record));
   }
   return int32_t(uint32_t(reinterpret_cast<uintptr_t>(record)));
 }
@@ -202,7 +207,11 @@ int32_t FreeBulkCapsRecord(void* record) {
   {
     // Only a record this library handed out, and only once.
     std::lock_guard<std::mutex> hold(g_liveLock);
-    if (LiveRecords().erase(reinterpret_cast<uintptr_t>(record)) == 0) return 1;
+    if (!g_live || g_live->erase(reinterpret_cast<uintptr_t>(record)) == 0) return 1;
+    if (g_live->empty()) {
+      delete g_live;
+      g_live = nullptr;
+    }
   }
   ReleaseRecord(static_cast<BYTE*>(record));
   return 1;

@@ -44,3 +44,74 @@ TEST_F(PrinterIllustrationTest, TheIllustrationIsAsLargeAsItsPictureAndShowsTheT
   };
   for (const Spot& s : spots) EXPECT_EQ(shown.At(s.x, s.y), s.rgb) << s.what;
 }
+
+// On the sample printer, a click on a tray of the illustration chooses that
+// tray in the paper-source list and in the settings; a click on the output
+// tray chooses it in the output list. A tray the printer does not have (the
+// large-capacity tray is not installed) leaves the choice as it was.
+TEST_F(PrinterIllustrationTest, AClickOnATrayChoosesItInTheList) {
+  zolp::PrinterRecord r;
+  r.name = u"Sample Office";
+  r.driverName = kModel;
+  // The sample under a name of its own: the sheets' printer has the file's name.
+  const std::string description = rootPath("sample_office.dat");
+  std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE1A0.dat"), description);
+  std::string error;
+  ASSERT_TRUE(zolp::AddPrinter(r, description, &error)) << error;
+  ASSERT_TRUE(zolp::LoadPrinter(r.name, r));
+  CopyBundles(r.driverFolder);
+  struct Case {
+    const char* what;
+    POINT spot;           // in the illustration
+    uint16_t combo;       // the list the click acts on
+    LPARAM item;          // its chosen item's data afterwards
+    std::u16string text;  // and that item's text
+    uint16_t field;       // the setting
+    uint64_t value;       // and its value
+  } cases[] = {
+      {"tray 1", {100, 62}, 2007, 2, u"Tray 1", kField_dmDefaultSource, 1},
+      {"tray 2", {100, 72}, 2007, 3, u"Tray 2", kField_dmDefaultSource, 3},
+      {"the bypass tray", {150, 64}, 2007, 4, u"Bypass Tray", kField_dmDefaultSource, 4},
+      {"the large-capacity tray is not installed", {150, 90}, 2007, 4, u"Bypass Tray", kField_dmDefaultSource, 4},
+      {"the output tray", {100, 29}, 2066, 339, u"Top Bin", kField_zdmOutputTrayID, 1},
+  };
+  SettingsContext* ctx = SheetContext(r.name.c_str());
+  ASSERT_NE(ctx, nullptr);
+  // The rear bin first, so that the click on the output tray changes it.
+  SetOptionChoice(ctx, kField_zdmOutputTrayID, 7170);
+  struct Seen {
+    LRESULT item = -1;
+    std::u16string text;
+    uint64_t value = 0;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    ui::Check(c.what, [&, i] {
+      HWND page = ui::CurrentSheetPage();
+      RECT picture{};
+      GetWindowRect(GetDlgItem(page, 2067), &picture);
+      ui::QueueClick(POINT{picture.left + c.spot.x, picture.top + c.spot.y}, ui::MouseClick::Left, 0);
+    });
+    ui::Check(c.what, [&, i] {
+      HWND combo = GetDlgItem(ui::CurrentSheetPage(), c.combo);
+      const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+      WCHAR text[256] = {};
+      if (index >= 0) {
+        seen[i].item = SendMessageW(combo, CB_GETITEMDATA, WPARAM(index), 0);
+        SendMessageW(combo, CB_GETLBTEXT, WPARAM(index), LPARAM(text));
+      }
+      seen[i].text = text;
+      seen[i].value = GetOptionValue(ShownContext(), c.field);
+    });
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002});
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].item, cases[i].item);
+    EXPECT_EQ(seen[i].text, cases[i].text);
+    EXPECT_EQ(seen[i].value, cases[i].value);
+  }
+}

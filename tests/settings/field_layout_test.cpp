@@ -313,7 +313,9 @@ TEST(FieldSymbols, NamesAndIdsAreUniqueAndPointAtFields) {
     EXPECT_EQ(std::strncmp(s.name, "ZPD_", 4), 0) << s.name;
     // Below 5000, except saturation and the colour balance: they are named by
     // their controls' symbols.
-    if (s.fieldId < kField_zdmSaturation || s.fieldId > kField_zdmColorBalanceB) EXPECT_LT(s.symbolId, 5000u) << s.name;
+    if (s.fieldId < kField_zdmSaturation || s.fieldId > kField_zdmColorBalanceB) {
+      EXPECT_LT(s.symbolId, 5000u) << s.name;
+    }
     EXPECT_FALSE(s.symbolId == 29 || s.symbolId == 30) << s.name;
     ASSERT_TRUE(s.fieldId <= 1599 || (s.fieldId >= 10001 && s.fieldId <= 10434)) << s.name;
     ASSERT_GE(s.fieldId, 1u) << s.name;

@@ -327,7 +327,9 @@ TEST_F(BatchInstallTest, EveryStampNumberHasItsRow) {
     if (!e || id == kField_zdmWmID || FieldKindIsText(FieldTypeKind(uint32_t(e->type)))) continue;
     const bool carried = (e->state & (G_WATERMARK * 3)) != 0 ||
                          (id >= kField_wdmWmLinePitch && id <= kField_wdmWmSecretPattern);
-    if (carried) EXPECT_NE(row(id), nullptr) << "field " << id;
+    if (carried) {
+      EXPECT_NE(row(id), nullptr) << "field " << id;
+    }
   }
   for (size_t i = 0; i < count; ++i)
     if (rows[i].rule == kStampListed) {

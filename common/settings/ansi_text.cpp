@@ -1,5 +1,10 @@
-// 8-bit and wide text through the ANSI code page.
+// 8-bit and wide text through the ANSI code page. Text of 7-bit characters
+// reads the same in every ANSI code page: the INI engine's conversions copy it
+// as it is, without asking which page is active, a question that costs a look
+// at the machine's settings each time and that the engine would ask for every
+// key of every read.
 #include "settings/ansi_text.h"
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -49,6 +54,12 @@ char* WideToAnsi(char* buffer, const WCHAR* text, int bytes) {
 bool ToAnsi(const WCHAR* text, std::string& out) {
   out.clear();
   if (!text || !*text) return true;
+  size_t seven = 0;
+  while (text[seven] && text[seven] < 0x80) ++seven;
+  if (!text[seven]) {
+    out.assign(text, text + seven);  // each character its own byte
+    return true;
+  }
   int needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return false;
   out.resize(size_t(needed));
@@ -64,6 +75,11 @@ DWORD FromAnsi(std::string_view bytes, WCHAR* dest, DWORD capacity) {
   if (bytes.empty()) return 0;
   if (bytes.size() > size_t(capacity - 1)) bytes = bytes.substr(0, capacity - 1);
   if (bytes.size() > size_t(INT_MAX)) return 0;
+  if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return BYTE(b) < 0x80; })) {
+    std::copy(bytes.begin(), bytes.end(), dest);  // each byte its own character
+    dest[bytes.size()] = 0;
+    return DWORD(bytes.size());
+  }
   int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), dest, int(capacity - 1));
   if (n <= 0) n = 0;
   dest[n] = 0;

@@ -651,6 +651,18 @@ def units_of(rows, cw, m):
             units.append(Unit(cw, y + max(h, m.label), parts))
             i += 3 if spin else 2
             continue
+        if closes(row) and not row.file_dialog:
+            # The closing buttons of a dialog on a line of their own.
+            parts, x = [], 0
+            while i < len(rows) and closes(rows[i]):
+                b = single(rows[i], cw, m)
+                if x and x + b.w > cw:
+                    break
+                parts.append((rows[i], x, 0, b.w, b.h))
+                x += b.w + 3
+                i += 1
+            units.append(Unit(cw, m.button, parts))
+            continue
         if row.type in (61, 63) and nxt is not None and nxt.type in SPIN_TYPES and row.name not in SUMMARY_EDITS:
             w = min(cw, 60)
             units.append(Unit(w, m.field, [(row, 0, 0, w - m.spin - 1, m.field),

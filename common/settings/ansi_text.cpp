@@ -1,8 +1,7 @@
 // 8-bit and wide text through the ANSI code page. Text of 7-bit characters
 // reads the same in every ANSI code page: the INI engine's conversions copy it
 // as it is, without asking which page is active, a question that costs a look
-// at the machine's settings each time and that the engine would ask for every
-// key of every read.
+// at the machine's settings each time.
 #include "settings/ansi_text.h"
 #include <algorithm>
 #include <climits>
@@ -54,10 +53,12 @@ char* WideToAnsi(char* buffer, const WCHAR* text, int bytes) {
 bool ToAnsi(const WCHAR* text, std::string& out) {
   out.clear();
   if (!text || !*text) return true;
-  size_t seven = 0;
-  while (text[seven] && text[seven] < 0x80) ++seven;
-  if (!text[seven]) {
-    out.assign(text, text + seven);  // each character its own byte
+  // Seven-bit text is itself in every ANSI code page; a save converts a
+  // thousand such keys and values, each of which would look up the code page.
+  size_t n = 0;
+  while (text[n] && text[n] < 0x80) ++n;
+  if (!text[n]) {
+    out.assign(text, text + n);
     return true;
   }
   int needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);

@@ -48,19 +48,7 @@ DWORD CopyContents(const std::string& from, const std::string& to, const struct 
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return zolp::ErrorFromErrno(errno);
   DWORD error = zolp::WriteFileBeside(to, 0644, [&](int out) -> DWORD {
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-      ssize_t n = read(in, buffer.data(), buffer.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return ERROR_READ_FAULT;
-      if (n == 0) break;
-      for (ssize_t done = 0; done < n;) {
-        ssize_t w = write(out, buffer.data() + done, size_t(n - done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return ERROR_WRITE_FAULT;
-        done += w;
-      }
-    }
+    if (DWORD copied = zolp::CopyHostDescriptor(in, out)) return copied;
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     return futimens(out, times) == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
   });

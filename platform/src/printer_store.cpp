@@ -281,6 +281,23 @@ bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> byte
   return ReplaceHostFile(hostPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) == 0;
 }
 
+bool CopyFileAtomically(const std::string& from, const std::string& hostPath) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  // The same refusals as a rewrite: a read-only target or a folder stays.
+  struct stat target {};
+  mode_t mode = 0644;
+  if (ok && lstat(hostPath.c_str(), &target) == 0 && !S_ISLNK(target.st_mode)) {
+    ok = !S_ISDIR(target.st_mode) && (target.st_mode & S_IWUSR);
+    mode = target.st_mode & 07777;
+  }
+  ok = ok && WriteFileBeside(hostPath, mode, [&](int out) { return CopyHostDescriptor(in, out); }) == 0;
+  close(in);
+  return ok;
+}
+
 namespace {
 
 // The name of a printer whose data file is the one at target (driver folder

@@ -92,6 +92,10 @@ std::string PrinterFolderPath(std::u16string_view name);
 // rename" routine (ReplaceHostFile), so a reader sees the old or the new
 // content, never a mix, and no planted link is written through.
 bool WriteFileAtomically(const std::string& hostPath, std::span<const BYTE> bytes);
+// The same with a host file's bytes, copied without a pass through this
+// process's memory where the system can; false also when `from` cannot be read
+// or is empty.
+bool CopyFileAtomically(const std::string& from, const std::string& hostPath);
 
 // Provisioning. AddPrinter fills serverName from a "\\Server\Name" name and
 // copies the description file (a host path; may be empty to copy nothing) into

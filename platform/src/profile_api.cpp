@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "profile_access.h"
+#include "profile_sections.h"
 #include "winbase.h"
 #include "winerror.h"
 #include "winprofile.h"
@@ -124,16 +125,19 @@ BOOL WINAPI ZolpWritePrivateProfileStringsW(LPCWSTR lpFileName, LPCVOID lpBase, 
   return Finish(EditFileFrom(lpFileName, lpBase ? &base : nullptr, [&](Document& doc) {
     // Each write sees the document the ones before it left, as one call
     // after another would; the file changes when any of them changed it.
+    // The sections are indexed once for the whole batch.
+    SectionedDocument sections(std::move(doc));
     bool changed = false;
     for (DWORD i = 0; i < nWrites; ++i) {
       const ZOLP_PROFILE_WRITE& w = lpWrites[i];
       if (!w.lpAppName) continue;
-      std::u16string section(w.lpAppName);
-      if (w.lpEntries) changed = ReplaceSection(doc, section, SplitList(w.lpEntries)) || changed;
-      else if (!w.lpKeyName) changed = DeleteSection(doc, section) || changed;
-      else if (!w.lpString) changed = DeleteKey(doc, section, w.lpKeyName) || changed;
-      else changed = SetValue(doc, section, w.lpKeyName, w.lpString) || changed;
+      std::u16string_view section(w.lpAppName);
+      if (w.lpEntries) changed = sections.ReplaceSection(section, SplitList(w.lpEntries)) || changed;
+      else if (!w.lpKeyName) changed = sections.DeleteSection(section) || changed;
+      else if (!w.lpString) changed = sections.DeleteKey(section, w.lpKeyName) || changed;
+      else changed = sections.SetValue(section, w.lpKeyName, w.lpString) || changed;
     }
+    doc = sections.Take();
     return changed;
   }));
 }

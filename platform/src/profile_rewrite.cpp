@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include "host_files.h"
 #include "machine.h"
 #include "winerror.h"
@@ -216,6 +217,27 @@ size_t RemoveLeftoverWrites(const std::string& hostFolder) {
     close(fd);
   }
   return removed;
+}
+
+DWORD CopyHostDescriptor(int in, int out) {
+  // Tens of megabytes of a driver library: the system copies its pages
+  // itself. Folders on file systems that refuse it take the plain way.
+  for (;;) {
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+    if (n > 0) continue;
+    if (n == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) break;
+    return ERROR_WRITE_FAULT;
+  }
+  std::vector<char> buffer(size_t(1) << 16);
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ERROR_READ_FAULT;
+    if (n == 0) return 0;
+    if (!WriteAll(out, std::string_view(buffer.data(), size_t(n)))) return ERROR_WRITE_FAULT;
+  }
 }
 
 DWORD ReplaceHostFile(const std::string& hostPath, std::string_view bytes) {

@@ -60,6 +60,11 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
 // own, which keeps it). Returns how many were removed.
 size_t RemoveLeftoverWrites(const std::string& hostFolder);
 
+// Copies what is left of the file open as `in` to `out`: inside the system
+// where it can (no pass through this process's memory), else read and write.
+// 0, ERROR_READ_FAULT or ERROR_WRITE_FAULT.
+DWORD CopyHostDescriptor(int in, int out);
+
 // WriteFileBeside with bytes as the whole content. An existing target that
 // is read-only or a folder is refused (5) and left as it was; the new file
 // keeps the old one's permissions.

@@ -1,4 +1,5 @@
 #include "profile_text.h"
+#include <algorithm>
 #include "profile_case.h"
 #include "profile_codepage.h"
 
@@ -8,43 +9,15 @@ namespace {
 
 bool Blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-// "[name]" with blanks allowed around; text after "]" is ignored.
-bool HeaderName(std::u16string_view text, std::u16string& name) {
-  size_t i = 0;
-  while (i < text.size() && Blank(text[i])) ++i;
-  if (i == text.size() || text[i] != u'[') return false;
-  size_t close = text.find(u']', i + 1);
-  name = Trim(text.substr(i + 1, close == std::u16string_view::npos ? std::u16string_view::npos : close - i - 1));
-  return true;
-}
-
-bool IsComment(std::u16string_view text) {
-  size_t i = 0;
-  while (i < text.size() && Blank(text[i])) ++i;
-  return i < text.size() && text[i] == u';';
-}
-
-// "key=value" with the key and the value trimmed; comments and headers are not.
-bool KeyLine(std::u16string_view text, std::u16string& key, std::u16string& value) {
-  std::u16string name;
-  if (IsComment(text) || HeaderName(text, name)) return false;
-  size_t eq = text.find(u'=');
-  if (eq == std::u16string_view::npos) return false;
-  key = Trim(text.substr(0, eq));
-  if (key.empty()) return false;
-  value = Trim(text.substr(eq + 1));
-  return true;
-}
-
 // The first section of that name: [begin, end) are the lines after its header.
 bool FindSection(const Document& doc, std::u16string_view section, size_t& header, size_t& begin, size_t& end) {
   std::u16string name;
   for (size_t i = 0; i < doc.lines.size(); ++i) {
-    if (!HeaderName(doc.lines[i].text, name) || !EqualsNoCase(name, section)) continue;
+    if (!HeaderLine(doc.lines[i].text, name) || !EqualsNoCase(name, section)) continue;
     header = i;
     begin = i + 1;
     end = begin;
-    while (end < doc.lines.size() && !HeaderName(doc.lines[end].text, name)) ++end;
+    while (end < doc.lines.size() && !HeaderLine(doc.lines[end].text, name)) ++end;
     return true;
   }
   return false;
@@ -60,6 +33,36 @@ void AppendUnits(std::string& out, std::u16string_view text) {
 }
 
 }  // namespace
+
+// "[name]" with blanks allowed around; text after "]" is ignored.
+bool HeaderLine(std::u16string_view text, std::u16string& name) {
+  size_t i = 0;
+  while (i < text.size() && Blank(text[i])) ++i;
+  if (i == text.size() || text[i] != u'[') return false;
+  size_t close = text.find(u']', i + 1);
+  name = Trim(text.substr(i + 1, close == std::u16string_view::npos ? std::u16string_view::npos : close - i - 1));
+  return true;
+}
+
+bool CommentLine(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size() && Blank(text[i])) ++i;
+  return i < text.size() && text[i] == u';';
+}
+
+// "key=value" with the key and the value trimmed; comments and headers are not.
+bool KeyValueLine(std::u16string_view text, std::u16string& key, std::u16string& value) {
+  // A header or a comment is told by its first character after the blanks.
+  size_t i = 0;
+  while (i < text.size() && Blank(text[i])) ++i;
+  if (i < text.size() && (text[i] == u'[' || text[i] == u';')) return false;
+  size_t eq = text.find(u'=');
+  if (eq == std::u16string_view::npos) return false;
+  key = Trim(text.substr(0, eq));
+  if (key.empty()) return false;
+  value = Trim(text.substr(eq + 1));
+  return true;
+}
 
 std::u16string Trim(std::u16string_view text) {
   size_t b = 0, e = text.size();
@@ -96,6 +99,8 @@ Document Parse(std::string_view bytes, UINT codePage) {
     }
     return doc;
   }
+  // Sized once: a settings file has a thousand lines.
+  doc.lines.reserve(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t start = 0;
   while (start < bytes.size()) {
     size_t nl = bytes.find('\n', start);
@@ -123,6 +128,9 @@ std::string Serialize(const Document& doc) {
     }
     return out;
   }
+  size_t size = 0;
+  for (const auto& line : doc.lines) size += (line.edited ? line.text.size() : line.raw.size()) + 2;
+  out.reserve(size);
   for (const auto& line : doc.lines) {
     out += line.edited ? EncodeAnsi(line.text, doc.codePage) : line.raw;
     out += "\r\n";
@@ -135,7 +143,7 @@ bool Lookup(const Document& doc, std::u16string_view section, std::u16string_vie
   if (!FindSection(doc, section, header, begin, end)) return false;
   std::u16string k, v;
   for (size_t i = begin; i < end; ++i) {
-    if (KeyLine(doc.lines[i].text, k, v) && EqualsNoCase(k, key)) {
+    if (KeyValueLine(doc.lines[i].text, k, v) && EqualsNoCase(k, key)) {
       value = Unquote(v);
       return true;
     }
@@ -147,7 +155,7 @@ std::vector<std::u16string> SectionNames(const Document& doc) {
   std::vector<std::u16string> names;
   std::u16string name;
   for (const auto& line : doc.lines) {
-    if (!HeaderName(line.text, name)) continue;
+    if (!HeaderLine(line.text, name)) continue;
     bool seen = false;
     for (const auto& n : names) seen = seen || EqualsNoCase(n, name);
     if (!seen) names.push_back(name);
@@ -161,7 +169,7 @@ std::vector<std::u16string> KeyNames(const Document& doc, std::u16string_view se
   if (!FindSection(doc, section, header, begin, end)) return keys;
   std::u16string k, v;
   for (size_t i = begin; i < end; ++i) {
-    if (!KeyLine(doc.lines[i].text, k, v)) continue;
+    if (!KeyValueLine(doc.lines[i].text, k, v)) continue;
     bool seen = false;
     for (const auto& n : keys) seen = seen || EqualsNoCase(n, k);
     if (!seen) keys.push_back(k);
@@ -176,8 +184,8 @@ std::vector<std::u16string> SectionEntries(const Document& doc, std::u16string_v
   std::u16string k, v;
   for (size_t i = begin; i < end; ++i) {
     const auto& text = doc.lines[i].text;
-    if (KeyLine(text, k, v)) entries.push_back(k + u"=" + v);
-    else if (!IsComment(text) && !Trim(text).empty()) entries.push_back(Trim(text));
+    if (KeyValueLine(text, k, v)) entries.push_back(k + u"=" + v);
+    else if (!CommentLine(text) && !Trim(text).empty()) entries.push_back(Trim(text));
   }
   return entries;
 }
@@ -193,7 +201,7 @@ bool SetValue(Document& doc, std::u16string_view section, std::u16string_view ke
   size_t insertAt = begin;
   for (size_t i = begin; i < end; ++i) {
     const auto& text = doc.lines[i].text;
-    if (KeyLine(text, k, v) && EqualsNoCase(k, key)) {
+    if (KeyValueLine(text, k, v) && EqualsNoCase(k, key)) {
       std::u16string updated = k + u"=" + std::u16string(value);
       if (updated == text) return false;
       doc.lines[i] = NewLine(std::move(updated));
@@ -212,7 +220,7 @@ bool DeleteKey(Document& doc, std::u16string_view section, std::u16string_view k
   bool changed = false;
   std::u16string k, v;
   for (size_t i = end; i-- > begin;) {
-    if (KeyLine(doc.lines[i].text, k, v) && EqualsNoCase(k, key)) {
+    if (KeyValueLine(doc.lines[i].text, k, v) && EqualsNoCase(k, key)) {
       doc.lines.erase(doc.lines.begin() + long(i));
       changed = true;
     }

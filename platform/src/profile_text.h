@@ -35,6 +35,14 @@ std::u16string Trim(std::u16string_view text);
 // The value as a read returns it: quotes around it removed.
 std::u16string Unquote(std::u16string_view value);
 
+// What a line is. A header "[name]" (blanks allowed around, text after "]"
+// ignored) gives its trimmed name; a comment starts with ";" after blanks; a
+// key line is "key=value" that is neither, with a key that is not empty once
+// trimmed, and gives the key and the value trimmed.
+bool HeaderLine(std::u16string_view text, std::u16string& name);
+bool CommentLine(std::u16string_view text);
+bool KeyValueLine(std::u16string_view text, std::u16string& key, std::u16string& value);
+
 // Lookups in the first section of that name.
 bool Lookup(const Document& doc, std::u16string_view section, std::u16string_view key, std::u16string& value);
 std::vector<std::u16string> SectionNames(const Document& doc);

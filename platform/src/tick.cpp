@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include "winsync.h"
@@ -68,7 +69,23 @@ void WINAPI Sleep(DWORD dwMilliseconds) {
 }
 
 DWORD WINAPI GetCurrentProcessId(void) { return DWORD(getpid()); }
-DWORD WINAPI GetCurrentThreadId(void) { return DWORD(syscall(SYS_gettid)); }
+namespace {
+
+// The thread's id, asked of the system once per thread: every gathered INI
+// write and every mutex wait asks for it. A forked child's thread has a new
+// id, so the child forgets the one it inherited.
+thread_local DWORD t_threadId = 0;
+
+void ForgetThreadIdInChild() { t_threadId = 0; }
+
+}  // namespace
+
+DWORD WINAPI GetCurrentThreadId(void) {
+  static const int registered = pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
+  (void)registered;
+  if (t_threadId == 0) t_threadId = DWORD(syscall(SYS_gettid));
+  return t_threadId;
+}
 
 void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) {
   if (!lpSystemTime) return;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 #include <gtest/gtest.h>
+#include "gr64/drawing/grey_rows.h"
 #include "gr64/drawing/image_records.h"
 #include "gr64/stream/stream_bytes.h"
 #include "record_fixture.h"
@@ -86,6 +87,51 @@ TEST_F(ImageRecordTest, OneBitImageWithPaletteStartsItsRowsInsideTheHeaderReserv
   EXPECT_EQ(GetU32(&r[16]), 210u);  // right = left + width
   EXPECT_EQ(image.columns, 100u);
   EXPECT_EQ(image.rows, 10u);
+}
+
+BYTE WeightedGrey(const BYTE* bgr) { return BYTE((306u * bgr[2] + 601u * bgr[1] + 117u * bgr[0]) >> 10); }
+
+TEST(GreyRows, EveryColourGivesItsWeightedGrey) {
+  // All 2^24 colours in one run, then short runs at every start and length
+  // around the 32-pixel steps, written one byte on so that nothing is aligned.
+  std::vector<BYTE> colours(size_t(3) << 24);
+  for (uint32_t c = 0; c < (1u << 24); ++c) {
+    colours[3 * size_t(c)] = BYTE(c);
+    colours[3 * size_t(c) + 1] = BYTE(c >> 8);
+    colours[3 * size_t(c) + 2] = BYTE(c >> 16);
+  }
+  std::vector<BYTE> grey(size_t(1) << 24);
+  GreyFromBgr(grey.data(), colours.data(), grey.size());
+  size_t wrong = 0;
+  for (size_t i = 0; i < grey.size(); ++i) wrong += grey[i] != WeightedGrey(&colours[3 * i]);
+  EXPECT_EQ(wrong, 0u);
+  for (size_t start = 0; start < 4; ++start)
+    for (size_t n = 0; n <= 100; ++n) {
+      const BYTE* bgr = &colours[3 * (start * 4099 + 5) + start];
+      std::vector<BYTE> out(n + 2, 0xA5);
+      GreyFromBgr(out.data() + 1, bgr, n);
+      for (size_t i = 0; i < n; ++i) ASSERT_EQ(out[1 + i], WeightedGrey(bgr + 3 * i)) << start << " " << n << " " << i;
+      EXPECT_EQ(out[0], 0xA5);
+      EXPECT_EQ(out[n + 1], 0xA5);  // nothing written past the run
+    }
+}
+
+TEST_F(ImageRecordTest, WideRowsTurnGreyPixelByPixel) {
+  pdev_->machineTypeColour = 0;
+  const DWORD width = 101, height = 4;  // rows of whole 32-pixel steps and a rest
+  std::vector<BYTE> bits = Rows24(width, height);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = BYTE(bits[i] * 37 + i);
+  ImagePlacement at{0, 0, LONG(width), LONG(height), 0, 0, width, height};
+  ASSERT_NE(WriteImageRecord(stream(), at, kImage24Bits, {bits.data(), FALSE}, nullptr, nullptr), nullptr);
+  auto images = Images(Records());
+  ASSERT_EQ(images.size(), 1u);
+  zolpstream::Image image = Decoded(images[0]);
+  ASSERT_EQ(image.format, 0x32);
+  ASSERT_EQ(image.rowBytes, 104u);
+  const DWORD stride = (width * 3 + 3) & ~3u;
+  for (DWORD y = 0; y < height; ++y)
+    for (DWORD x = 0; x < width; ++x)
+      ASSERT_EQ(image.data[y * 104 + x], WeightedGrey(&bits[y * stride + 3 * x])) << x << "," << y;
 }
 
 struct GreyCase {

@@ -270,3 +270,18 @@ TEST(Clock, SystemTimeAndFileTimeAgree) {
   std::thread([&] { other = GetCurrentThreadId(); }).join();
   EXPECT_NE(other, GetCurrentThreadId());
 }
+
+TEST(Clock, AForkedChildHasItsOwnThreadId) {
+  const DWORD parent = GetCurrentThreadId();  // asked before the fork, so the child inherits an answer
+  pid_t pid = fork();
+  if (pid == 0) {
+    // The child's only thread has the process's id as its own.
+    const DWORD child = GetCurrentThreadId();
+    _exit(child == DWORD(getpid()) && child != parent ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(GetCurrentThreadId(), parent);
+}

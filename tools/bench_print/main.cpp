@@ -8,7 +8,8 @@
 // print stream alone. Each kind gets one row: milliseconds a page, stream
 // bytes a page, and the floor set against it, measured in the same run:
 // copying the page's bytes once with memcpy (the pixel bytes of an image
-// page, the stream bytes of any other), with the ratio of the two.
+// page, with the ratio of the two; the stream bytes of any other page, which
+// bound nothing of its work and get no ratio).
 //
 // usage: bench_print [PAGES] [RECORDS_PER_PAGE]
 #include <algorithm>
@@ -66,15 +67,27 @@ double MemcpySeconds(size_t bytes) {
 }
 
 void PrintHeading() {
-  std::printf("%-44s %10s %12s %14s %10s %8s\n", "page kind", "ms/page", "bytes/page", "floor bytes", "floor ms",
-              "ratio");
+  std::printf("%-40s %9s %10s  %-26s %9s %7s\n", "page kind", "ms/page", "bytes/page", "floor: one memcpy of",
+              "floor ms", "ratio");
 }
 
-// One row: the page kind's time a page against the memcpy of floorBytes.
-void Report(const char* label, int pages, double seconds, double bytesPerPage, size_t floorBytes, bool ok) {
+// What a row's floor copies: the pixel bytes of an image page bound its
+// work; the stream bytes of a page drawn from a few calls (text, vectors,
+// records) are far fewer than the work that makes them, so their memcpy is
+// printed as what it is and no ratio is made of it.
+enum class Floor { kImagePixels, kBandPixels, kStreamBytes };
+
+// One row: the page kind's time a page beside the memcpy of floorBytes.
+void Report(const char* label, int pages, double seconds, double bytesPerPage, Floor kind, size_t floorBytes,
+            bool ok) {
   const double ms = seconds * 1e3 / pages, floor = MemcpySeconds(floorBytes) * 1e3;
-  std::printf("%-44s %10.3f %12.0f %14zu %10.3f %8.1f%s\n", label, ms, bytesPerPage, floorBytes, floor,
-              floor > 0 ? ms / floor : 0.0, ok ? "" : "  (a call failed)");
+  const char* what = kind == Floor::kImagePixels ? "the image's pixel bytes"
+                     : kind == Floor::kBandPixels ? "the bands' pixel bytes"
+                                                  : "the stream bytes (no bound)";
+  char ratio[16] = "-";
+  if (kind != Floor::kStreamBytes && floor > 0) std::snprintf(ratio, sizeof ratio, "%.1f", ms / floor);
+  std::printf("%-40s %9.3f %10.0f  %-26s %9.3f %7s%s\n", label, ms, bytesPerPage, what, floor, ratio,
+              ok ? "" : "  (a call failed)");
 }
 
 // A machine root with the sample printer and its driver files; the empty
@@ -140,7 +153,7 @@ void BenchDriverPages(const std::filesystem::path& build, int pages, const char*
   zolp::UnloadGraphicsDriver(driver);
   ClosePrinter(printer);
   uintmax_t bytes = std::filesystem::file_size(root + "/bench.zolp");
-  Report(label, pages, s, double(bytes) / pages, size_t(bytes / uintmax_t(pages)), ok);
+  Report(label, pages, s, double(bytes) / pages, Floor::kStreamBytes, size_t(bytes / uintmax_t(pages)), ok);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
@@ -216,8 +229,8 @@ void BenchImagePages(const std::filesystem::path& build, int pages, bool raster)
   DestroySettingsContext(ctx, kDestroyNow);
   ClosePrinter(printer);
   uintmax_t bytes = std::filesystem::file_size(root + "/bench.zolp");
-  Report(raster ? "raster pages (pixel bytes of the bands)" : "full-page 24-bit image pages (pixel bytes)", pages, s,
-         double(bytes) / pages, pageBytes, ok);
+  Report(raster ? "raster pages" : "full-page 24-bit image pages", pages, s, double(bytes) / pages,
+         raster ? Floor::kBandPixels : Floor::kImagePixels, pageBytes, ok);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
@@ -250,7 +263,7 @@ void BenchRecords(int pages, int records) {
   double s = Seconds(Clock::now() - start);
   char label[64];
   std::snprintf(label, sizeof label, "%d colour and rectangle records (stream)", records);
-  Report(label, pages, s, double(g_written) / pages, size_t(g_written / uint64_t(pages)), true);
+  Report(label, pages, s, double(g_written) / pages, Floor::kStreamBytes, size_t(g_written / uint64_t(pages)), true);
   DestroyDevicePool(pool);
 }
 

@@ -11,6 +11,7 @@
 //
 // usage: bench_settings [ROUNDS]
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -42,6 +43,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The processor time of this thread so far, user and system, in ms: a busy
+// machine moves it much less than the clock.
+double ThreadCpuMs() {
+  rusage use {};
+  getrusage(RUSAGE_THREAD, &use);
+  return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -112,23 +121,29 @@ void BenchSave(int rounds) {
   const WCHAR* file = u"C:\\fav\\fav1.zst";
   WCHAR companion[MAX_PATH] = {};
   MakeSettingsDirPath(companion, MAX_PATH, u"KQ00C172.txt", ctx);
-  std::vector<double> saves, floors;
+  std::vector<double> saves, floors, saveCpu, floorCpu;
   bool ok = true;
   size_t bytes = 0;
   for (int i = 0; i < rounds && ok; ++i) {
     SetOptionValue(ctx, kField_dmCopies, uint64_t(1 + i % 2));
+    double cpu = ThreadCpuMs();
     auto start = Clock::now();
     ok = SaveSettingsToFile(printer, file, 0, ctx) == 1;
     saves.push_back(Ms(Clock::now() - start));
+    saveCpu.push_back(ThreadCpuMs() - cpu);
     const std::string written = HostText(file) + HostText(companion);
     bytes = written.size();
+    cpu = ThreadCpuMs();
     floors.push_back(WriteAndSync(root + "/floor.bin", written));
+    floorCpu.push_back(ThreadCpuMs() - cpu);
   }
   if (!ok) std::fprintf(stderr, "bench_settings: the save failed (error %lu)\n", (unsigned long)GetContextLastError(ctx));
   const double save = Median(saves), floor = Median(floors);
   std::printf("settings save (favourites file and companion, %zu bytes): %.2f ms; one write + fsync of the same "
               "bytes: %.2f ms; ratio %.1f\n",
               bytes, save, floor, floor > 0 ? save / floor : 0.0);
+  std::printf("  processor time, user and system: save %.2f ms, write + fsync %.2f ms\n", Median(saveCpu),
+              Median(floorCpu));
   DestroySettingsContext(ctx, kDestroyNow);
   PurgeContextCache(1);
   ClosePrinter(printer);

@@ -64,8 +64,7 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
     }
     // Written beside and renamed: a library this process still has mapped
     // keeps its pages, where a copy over it would change them under it.
-    std::string bytes;
-    if (!ReadWhole(f.from, bytes) || bytes.empty() || !zolp::WriteFileAtomically(host, AsBytes(bytes))) {
+    if (!zolp::CopyFileAtomically(f.from.string(), host)) {
       *error = "cannot install " + f.from.string();
       return false;
     }

@@ -1,0 +1,180 @@
+// A batch of private-profile writes leaves the lines that the same writes
+// leave one call after another, in the odd cases too: twin sections and keys,
+// names that fold or trim to another's, keys and entries that read as
+// headers or comments, deletes of a section's last lines, blank lines before
+// the next section.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "profile_sections.h"
+#include "profile_text.h"
+#include "test_root.h"
+#include "windows.h"
+#include "zolp_profile_writes.h"
+
+namespace {
+
+// One write: a key's value (null deletes the key), a section deleted (null
+// key), or a section's lines ("a=1\0b=2\0" as the call takes them).
+struct Write {
+  const char16_t* section;
+  const char16_t* key;
+  const char16_t* value;
+  const char16_t* entries = nullptr;
+};
+
+struct BatchCase {
+  const char* name;
+  const char* start;
+  std::vector<Write> writes;
+};
+
+const char kTwins[] =
+    "; before any section\n"
+    "loose=1\n"
+    "[A]\n"
+    "k=1\n"
+    "  K  =  2\n"
+    "; k=3\n"
+    "\n"
+    "[b]\n"
+    "x=1\n"
+    "\t\n"
+    "[a]\n"
+    "k=late\n"
+    "[Last]\n"
+    "y=1";
+
+const std::vector<BatchCase> kCases = {
+    {"twin keys and sections: the first wins, its spelling stays",
+     kTwins,
+     {{u"a", u"K", u"9"}, {u"A", u"k", u"9"}, {u"A", u"new", u"1"}, {u"B", u"X", u"2"}, {u"b", u"z", u"3"}}},
+    {"keys that trim or fold: a blank keeps a key apart, case does not",
+     kTwins,
+     {{u"A", u" k", u"b"}, {u"A", u"k ", u"c"}, {u"a", u"k", u"d"}, {u"Last", u"Y", nullptr}, {u"Last", u"y", u"2"}}},
+    {"deletes of the last lines move where new keys go",
+     "[S]\nx=1\ny=2\n\n\n[T]\nz=1\n",
+     {{u"S", u"y", nullptr}, {u"S", u"n", u"1"}, {u"S", u"x", nullptr}, {u"S", u"n", nullptr}, {u"S", u"m", u"2"}}},
+    {"a deleted last key behind a blank line: new keys go before the blank",
+     "[S]\nx=1\n\ny=2\n\n[T]\nz=1\n",
+     {{u"S", u"y", nullptr}, {u"S", u"n", u"1"}, {u"T", u"z", nullptr}, {u"T", u"w", u"2"}}},
+    {"a deleted section takes its twins; a new one goes at the end",
+     kTwins,
+     {{u"a", nullptr, nullptr}, {u"A", u"k", u"new"}, {u"b", u"x", nullptr}, {u"missing", nullptr, nullptr}}},
+    {"the last section deleted, then keys of a new one",
+     kTwins,
+     {{u"Last", nullptr, nullptr}, {u"New", u"a", u"1"}, {u"new", u"b", u"2"}}},
+    {"keys and sections whose lines read as headers or comments",
+     kTwins,
+     {{u"A", u"[h", u"1"}, {u"A", u"k", u"after"}, {u"h", u"q", u"1"}, {u"A", u"; c", u"2"}, {u"A", u"; c", u"3"},
+      {u"S]x", u"k", u"1"}, {u"S", u"k", u"2"}, {u"S]x", u"k", u"3"}, {u" T ", u"k", u"1"}, {u"T", u"k", u"2"}}},
+    {"empty keys and values, values with equals signs",
+     kTwins,
+     {{u"A", u"", u"1"}, {u"A", u"e", u""}, {u"A", u"e", u"a=b"}, {u"A", u"x=y", u"1"}, {u"A", u"x", u"2"}}},
+    {"whole sections between keys, with headers and comments among their lines",
+     kTwins,
+     {{u"A", u"first", u"1"},
+      {u"a", nullptr, nullptr, u"n=1\0; note\0\0m=2\0"},
+      {u"A", u"later", u"2"},
+      {u"b", nullptr, nullptr, u"p=1\0[Inner]\0q=2\0"},
+      {u"inner", u"q", u"3"},
+      {u"b", u"r", u"4"},
+      {u"Fresh", nullptr, nullptr, u"f=1\0"},
+      {u"fresh", u"g", u"2"}}},
+    {"writes that change nothing",
+     kTwins,
+     {{u"A", u"k", u"1"}, {u"b", u"x", u"1"}, {u"A", u"gone", nullptr}, {u"none", nullptr, nullptr}}},
+    {"an empty file", "", {{u"A", u"k", u"1"}, {u"A", u"k", nullptr}, {u"A", u"j", u"2"}, {u"B", nullptr, nullptr}}},
+};
+
+class ProfileBatch : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    std::filesystem::create_directories(rootPath("c/cfg"));
+  }
+  void Put(const std::string& bytes) { std::ofstream(rootPath("c/cfg/b.ini"), std::ios::binary) << bytes; }
+  std::string Get() {
+    std::ifstream in(rootPath("c/cfg/b.ini"), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  const char16_t* file = u"C:\\cfg\\b.ini";
+};
+
+TEST_F(ProfileBatch, LeavesTheBytesOfTheSingleWrites) {
+  for (const BatchCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Put(c.start);
+    for (const Write& w : c.writes) {
+      if (w.entries) ASSERT_TRUE(WritePrivateProfileSectionW(w.section, w.entries, file));
+      else ASSERT_TRUE(WritePrivateProfileStringW(w.section, w.key, w.value, file));
+    }
+    const std::string single = Get();
+    Put(c.start);
+    std::vector<ZOLP_PROFILE_WRITE> batch;
+    for (const Write& w : c.writes) batch.push_back({w.section, w.key, w.value, w.entries});
+    ASSERT_TRUE(ZolpWritePrivateProfileStringsW(file, nullptr, 0, batch.data(), DWORD(batch.size())));
+    EXPECT_EQ(Get(), single);
+  }
+}
+
+// Long mixed sequences over a small set of names, applied to the lines and to
+// the sections side by side: the lines must agree after every write.
+TEST(ProfileSections, AgreeWithTheLineEditsOverLongMixedSequences) {
+  using namespace zolp::profile;
+  const std::u16string sections[] = {u"A", u"a", u" A", u"B", u"[C", u"D]x", u"D", u"Last"};
+  const std::u16string keys[] = {u"k", u"K", u" k", u"k ", u"x=y", u"x", u";c", u"[h", u"", u"y"};
+  const std::u16string values[] = {u"1", u"", u"v v", u"=", u"2"};
+  const std::u16string lines[] = {u"a=1", u"[X]", u"", u"; c", u"K=2", u"  k = 3", u"\t"};
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    uint32_t state = seed;
+    auto next = [&](uint32_t n) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % n;
+    };
+    Document lineDoc = Parse(kTwins, 1252);
+    SectionedDocument sectioned(Parse(kTwins, 1252));
+    for (int step = 0; step < 400; ++step) {
+      const std::u16string& s = sections[next(8)];
+      const std::u16string& k = keys[next(10)];
+      bool expected, got;
+      switch (uint32_t op = next(20); op < 12 ? 0 : op < 15 ? 1 : op < 17 ? 2 : 3) {
+        case 0:
+          expected = SetValue(lineDoc, s, k, values[op % 5]);
+          got = sectioned.SetValue(s, k, values[op % 5]);
+          break;
+        case 1:
+          expected = DeleteKey(lineDoc, s, k);
+          got = sectioned.DeleteKey(s, k);
+          break;
+        case 2:
+          expected = DeleteSection(lineDoc, s);
+          got = sectioned.DeleteSection(s);
+          break;
+        default: {
+          std::vector<std::u16string> entries;
+          for (uint32_t n = next(6); n > 0; --n) entries.push_back(lines[next(7)]);
+          expected = ReplaceSection(lineDoc, s, entries);
+          got = sectioned.ReplaceSection(s, entries);
+        }
+      }
+      ASSERT_EQ(got, expected) << "step " << step;
+      if (step % 25 == 24 || step == 399) {
+        // Taking the lines empties the sections; they start again from them.
+        std::string a = Serialize(lineDoc), b = Serialize(sectioned.Take());
+        ASSERT_EQ(b, a) << "step " << step;
+        sectioned = SectionedDocument(Parse(b, 1252));
+        lineDoc = Parse(a, 1252);
+      }
+    }
+  }
+}
+
+}  // namespace

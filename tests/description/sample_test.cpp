@@ -215,7 +215,7 @@ TEST_F(SampleDescription, PseudoOptionsAndItemSets) {
   auto paperRule = At<ActionRule>(At<ActionRule>(fixDuplex).next);
   auto paperDefault = At<ActionEntry>(paperRule.actions);
   EXPECT_EQ(paperDefault.value, 0x1E4);
-  EXPECT_EQ(At<ActionEntry>(paperDefault.next).value, 7);
+  EXPECT_EQ(At<ActionEntry>(paperDefault.next).value, FindValueByName("IDS_SOURCE_AUTO")->choiceId);
 }
 
 TEST_F(SampleDescription, TemplatesAndFontLists) {

@@ -223,10 +223,24 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        // The balance follows the resolution: fine above 600 dpi.
        {"@PJL SET RESOLUTION=1200\r\n", "@PJL SET PAPER=LEGAL\r\n", "@PJL SET BALANCE=FINE\r\n"}, 9800, 16400, 1200},
       {"tray 2", "combo 2007 data 3", nullptr, {"@PJL SET TRAY=2\r\n"}, 4900, 6400, 600},
-      {"face-up output", "combo 2011 data 2", nullptr, {"@PJL SET OUTBIN=REAR\r\n"}, 4900, 6400, 600},
-      {"glossy paper", "combo 2009 data 3", nullptr, {"@PJL SET MEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
+      {"face-up output", "combo 2011 data 7170", nullptr, {"@PJL SET OUTBIN=REAR\r\n"}, 4900, 6400, 600},
+      {"glossy paper", "combo 2009 data 7152", nullptr, {"@PJL SET MEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
       {"monochrome", "", [](DEVMODEW* d) { d->dmColor = DMCOLOR_MONOCHROME, d->dmFields |= DM_COLOR; },
        {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600},
+      // Chosen by the names the combos show, on the first page and on the second.
+      {"greyscale by its name", "combo 2031 text Greyscale", nullptr,
+       {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600},
+      {"colour again by its name", "combo 2031 text Greyscale\npage 1\ncombo 2044 text Colour", nullptr,
+       {"@PJL SET RENDERMODE=COLOR\r\n"}, 4900, 6400, 600},
+      {"the rear bin by its name", "combo 2011 text Rear Bin", nullptr,
+       {"@PJL SET OUTBIN=REAR\r\n"}, 4900, 6400, 600},
+      {"the top bin by its name", "combo 2011 text Rear Bin\npage 1\ncombo 2066 text Top Bin",
+       nullptr, {"@PJL SET OUTBIN=UPPER\r\n"}, 4900, 6400, 600},
+      {"film by its name", "combo 2009 text Film", nullptr,
+       {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
+      {"tray 1 by its name", "combo 2007 text Tray 1", nullptr, {"@PJL SET TRAY=1\r\n"}, 4900, 6400, 600},
+      {"the large-capacity tray by its name", "combo 2007 text Large Capacity Tray", nullptr,
+       {"@PJL SET TRAY=LCT\r\n"}, 4900, 6400, 600},
       {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
       {"stapled", "page 3\nclick 2099", nullptr, {"@PJL SET STAPLE=TOPLEFT\r\n"}, 4900, 6400, 600},
       {"punched", "page 3\nclick 2101", nullptr, {"@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600},
@@ -349,14 +363,14 @@ TEST_F(ChosenSettingsPrint, TheDeviceOptionListChangesThePrinter) {
 // theirs.
 TEST_F(ChosenSettingsPrint, TheTrayListSetsTheChosenTray) {
   const DWORD a4 = FindValueByName("IDS_PAPERSIZE_A4")->choiceId, a3 = FindValueByName("IDS_PAPERSIZE_A3")->choiceId,
-              a5 = FindValueByName("IDS_PAPERSIZE_A5")->choiceId;
+              a5 = FindValueByName("IDS_PAPERSIZE_A5")->choiceId, glossy = FindValueByName("DMMEDIA_GLOSSY")->choiceId;
   EXPECT_EQ(StoredOption(u"Tray1Paper"), a4);  // as the machine comes
   EXPECT_EQ(StoredOption(u"Tray2Paper"), a3);
-  DeviceSheet("answer ok\nrow 2166 1\ncombo 2168 text A5\ncombo 2170 data 3\nclick 2175\nclick 2551");
+  DeviceSheet("answer ok\nrow 2166 1\ncombo 2168 text A5\ncombo 2170 text Glossy\nclick 2175\nclick 2551");
   struct Case {
     const char16_t* value;
     DWORD stored;
-  } cases[] = {{u"Tray2Paper", a5}, {u"Tray2Media", 3}, {u"Tray2Orient", 1}, {u"Tray2Lock", 1},
+  } cases[] = {{u"Tray2Paper", a5}, {u"Tray2Media", glossy}, {u"Tray2Orient", 1}, {u"Tray2Lock", 1},
                {u"Tray1Paper", a4}, {u"Tray1Orient", 0}, {u"Tray1Lock", 0}};
   for (const Case& c : cases) EXPECT_EQ(StoredOption(c.value), c.stored) << zolp::Utf16ToUtf8(c.value);
 }

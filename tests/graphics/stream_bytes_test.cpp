@@ -39,13 +39,13 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {"image", PageKind::kImage, 2, {64880134, 0xb7fee0e7eaa86aceull}},
-    {"raster image", PageKind::kRasterImage, 1, {33664274, 0xe1954758aad7a2a7ull}},
-    {"raster image enlarged", PageKind::kScaledRasterImage, 1, {33664274, 0xded6b9e9c9c387a7ull}},
-    {"vector shapes", PageKind::kShapes, 2, {2834, 0x875db2a2c7dd61cdull}},
-    {"printer font", PageKind::kPrinterFont, 2, {45262, 0x40c8b6b3810e696aull}},
-    {"glyph outlines", PageKind::kOutlines, 2, {3137670, 0xcbbbea5ed6bd4a12ull}},
-    {"glyph bitmaps", PageKind::kBitmaps, 2, {82854, 0xa72dfff27194603aull}},
+    {"image", PageKind::kImage, 2, {64880103, 0xa10b0e83d1d8f6a9ull}},
+    {"raster image", PageKind::kRasterImage, 1, {33664243, 0xa143c086dae3402cull}},
+    {"raster image enlarged", PageKind::kScaledRasterImage, 1, {33664243, 0xc99635a929bcc6b8ull}},
+    {"vector shapes", PageKind::kShapes, 2, {2803, 0xd889686c80ce6982ull}},
+    {"printer font", PageKind::kPrinterFont, 2, {45231, 0xcdeb5d64ce2fbe1dull}},
+    {"glyph outlines", PageKind::kOutlines, 2, {3137639, 0x81aa774e91b32d95ull}},
+    {"glyph bitmaps", PageKind::kBitmaps, 2, {82823, 0x04d87181fadbfd85ull}},
 };
 
 class StreamBytesTest : public GraphicsTest {

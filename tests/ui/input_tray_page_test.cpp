@@ -23,9 +23,11 @@ constexpr WORD kOptionPage = 1011;
 constexpr int kOptionList = 2164, kTrayList = 2166, kPaperCombo = 2168, kMediaCombo = 2170;
 constexpr int kPortrait = 2173, kLandscape = 2175, kTrayLock = 2551, kDefaultButton = 2176;
 // Tray choices of the fixture and the indexes of their per-tray fields.
-constexpr uint32_t kTray1 = 1, kTray2 = 3, kTray5 = 7, kBypass = 4;
+constexpr uint32_t kTray1 = 2, kTray2 = 3, kTray5 = 7, kBypass = 4;
 constexpr uint16_t kTray2Index = 1, kTray5Index = 25, kBypassIndex = 27;
 constexpr uint32_t kA4 = 484, kLetter = 480, kA3 = 483;
+// Media choices of the combo, kept in the per-tray fields as the papers are.
+constexpr uint32_t kPlain = 7150, kFilm = 7151, kGlossy = 7152;
 
 // The option units a step leaves installed.
 struct Units {
@@ -163,11 +165,11 @@ TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
   Install({0, 0, 0, 0});
   const uint16_t i = kTray2Index;
   SetOptionValue(ctx, kField_zdmTray1Paper, kA4);
-  SetOptionValue(ctx, kField_zdmTray1Media, 1);
+  SetOptionValue(ctx, kField_zdmTray1Media, kPlain);
   SetOptionValue(ctx, kField_zdmTrayOrient0, 0);
   SetOptionValue(ctx, kField_zdmTrayLock0, 0);
   SetOptionValue(ctx, uint16_t(kField_zdmTray1Paper + i), kLetter);
-  SetOptionValue(ctx, uint16_t(kField_zdmTray1Media + i), 2);
+  SetOptionValue(ctx, uint16_t(kField_zdmTray1Media + i), kFilm);
   SetOptionValue(ctx, uint16_t(kField_zdmTrayOrient0 + i), 1);
   SetOptionValue(ctx, uint16_t(kField_zdmTrayLock0 + i), 1);
   auto shows = [&](const char* what, uint32_t tray, uint32_t paper, uint32_t media, int radio, uint32_t lock) {
@@ -180,28 +182,28 @@ TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
       EXPECT_EQ(Choice(kTrayLock), lock) << what;
     });
   };
-  shows("tray 1 first", kTray1, kA4, 1, kPortrait, 0);
+  shows("tray 1 first", kTray1, kA4, kPlain, kPortrait, 0);
   ui::ChooseListViewRow(kTrayList, 1);
-  shows("tray 2 chosen", kTray2, kLetter, 2, kLandscape, 1);
+  shows("tray 2 chosen", kTray2, kLetter, kFilm, kLandscape, 1);
   ui::ChooseComboData(kPaperCombo, kA3);
-  ui::ChooseComboData(kMediaCombo, 3);
+  ui::ChooseComboData(kMediaCombo, kGlossy);
   ui::MouseClickOn(kPortrait);
   ui::MouseClickOn(kTrayLock);
   ui::Check("tray 2's fields written", [&] {
     EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTray1Paper + i)), kA3);
-    EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTray1Media + i)), 3u);
+    EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTray1Media + i)), kGlossy);
     EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTrayOrient0 + i)), 0u);
     EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTrayLock0 + i)), 0u);
     EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Paper), kA4) << "tray 1 is untouched";
-    EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Media), 1u);
+    EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Media), kPlain);
   });
   ui::ChooseListViewRow(kTrayList, 0);
-  shows("back to tray 1", kTray1, kA4, 1, kPortrait, 0);
+  shows("back to tray 1", kTray1, kA4, kPlain, kPortrait, 0);
   ui::ChooseListViewRow(kTrayList, 1);
-  shows("tray 2 as changed", kTray2, kA3, 3, kPortrait, 0);
+  shows("tray 2 as changed", kTray2, kA3, kGlossy, kPortrait, 0);
   // The default button lists the trays anew: the first one is shown again.
   ui::MouseClickOn(kDefaultButton);
-  shows("after the default button", kTray1, kA4, 1, kPortrait, 0);
+  shows("after the default button", kTray1, kA4, kPlain, kPortrait, 0);
   ui::Check("the same trays", [&] { EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2})); });
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {kOptionPage});

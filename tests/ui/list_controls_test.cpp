@@ -23,8 +23,9 @@ namespace ui = zolp::ui;
 
 namespace {
 
-// Choice ids of the sample's trays and media (no value maps: choice = value).
-constexpr uint32_t kAuto = 7, kTray1 = 1, kTray2 = 3, kLct = 11, kManual = 4;
+// Choice ids of the sample's trays (the combos' item data; the field's value
+// map turns them into the stored trays 7, 1, 3, 11 and 4) and its media values.
+constexpr uint32_t kAuto = 7140, kTray1 = 2, kTray2 = 3, kLct = 7, kManual = 4;
 constexpr uint32_t kStandard = 1, kFilm = 2, kGlossy = 3;
 // The combos of the two pages: trays, output trays and colour.
 constexpr uint16_t kTrayCombo = 2007, kOutputCombo = 2011, kColourCombo = 2031;
@@ -88,7 +89,7 @@ class ListControlsTest : public UiSheetTest {
                               LPARAM(control->window));
   }
   static void SetMedia(SettingsContext* ctx, uint32_t media) { SetOptionValue(ctx, kField_zdmMediaType, media); }
-  static uint32_t Tray(SettingsContext* ctx) { return uint32_t(GetOptionValue(ctx, kField_dmDefaultSource)); }
+  static uint32_t Tray(SettingsContext* ctx) { return GetOptionChoice(ctx, kField_dmDefaultSource); }
 
   // The colours an item of the combo is painted with, in a bitmap of its own.
   static std::vector<COLORREF> DrawnColours(SettingsContext* ctx, uint16_t pageId, ControlRecord* control,
@@ -149,7 +150,7 @@ TEST_F(ListControlsTest, ItemsAreTheOfferedValuesInOrderWithTheirTexts) {
   // The owner-drawn list of the same values: empty texts, choice ids as data.
   ControlRecord* list = Place(ctx, 1002, kTrayCombo, u"ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
   ASSERT_TRUE(list);
-  SetOptionValue(ctx, kField_dmDefaultSource, kLct);
+  SetOptionChoice(ctx, kField_dmDefaultSource, kLct);
   InitOwnerDrawnList(ctx, FindPageById(ctx, 1002), list);
   ASSERT_EQ(SendMessageW(list->window, LB_GETCOUNT, 0, 0), 5);
   EXPECT_EQ(SendMessageW(list->window, LB_GETITEMDATA, 3, 0), LRESULT(kLct));
@@ -202,7 +203,7 @@ TEST_F(ListControlsTest, AGreyedValueIsRefusedOnlyWithAnInformationText) {
   EXPECT_TRUE(ui::MessageBoxLog().empty());
 
   // With one it is refused, said why, and the old item is selected again.
-  SetOptionValue(ctx, kField_dmDefaultSource, kTray1);
+  SetOptionChoice(ctx, kField_dmDefaultSource, kTray1);
   UpdateComboControl(ctx, FindPageById(ctx, 1001), trays);
   trays->infoStringId = 10024;
   ui::AnswerMessageBox(IDOK);
@@ -258,15 +259,16 @@ TEST_F(ListControlsTest, SixteenBitFieldsCompareTheirLowWordInCombos) {
     uint16_t controlId;
     uint16_t fieldId;
     uint64_t raw;
+    std::vector<uint32_t> items;  // the choices of the two values
   } cases[] = {
-      {"unsigned 16-bit output tray 65535", kOutputCombo, kField_zdmOutputTrayID, 65535},
-      {"signed 16-bit colour -1", kColourCombo, kField_dmColor, uint64_t(-1)},
+      {"unsigned 16-bit output tray 65535", kOutputCombo, kField_zdmOutputTrayID, 65535, {339, 7170}},
+      {"signed 16-bit colour -1", kColourCombo, kField_dmColor, uint64_t(-1), {7160, 7161}},
   };
   for (const Case& c : cases) {
     ControlRecord* combo = Combo(ctx, 1001, c.controlId);
     ASSERT_TRUE(combo) << c.name;
     InitComboControl(ctx, FindPageById(ctx, 1001), combo);
-    EXPECT_EQ(ItemData(combo->window), (std::vector<uint32_t>{1, 2})) << c.name;
+    EXPECT_EQ(ItemData(combo->window), c.items) << c.name;
     LRESULT extra = SendMessageW(combo->window, CB_ADDSTRING, 0, LPARAM(u"all bits"));
     SendMessageW(combo->window, CB_SETITEMDATA, WPARAM(extra), 65535);
     SetOptionValue(ctx, c.fieldId, c.raw);
@@ -290,7 +292,7 @@ TEST_F(ListControlsTest, AnOwnerDrawnComboFollowsOnlyAChangedSetting) {
   ControlRecord* trays = FirstPageTrays(ctx);
   ASSERT_TRUE(trays);
   FieldEntry* field = trays->field.entry;
-  SetOptionValue(ctx, kField_dmDefaultSource, kLct);
+  SetOptionChoice(ctx, kField_dmDefaultSource, kLct);
   field->state &= ~uint64_t(3);
   UpdateOwnerDrawnCombo(ctx, FindPageById(ctx, 1001), trays);
   EXPECT_EQ(Selected(trays->window), kAuto);
@@ -339,7 +341,7 @@ TEST_F(ListControlsTest, ThePageShowsAGreyedTrayWithoutTheKeyColour) {
   SettingsContext* ctx = SheetContext();
   ASSERT_TRUE(ctx);
   SetMedia(ctx, kGlossy);
-  SetOptionValue(ctx, kField_dmDefaultSource, kTray2);
+  SetOptionChoice(ctx, kField_dmDefaultSource, kTray2);
   // The basic page's tray list shows greyed values as the first page's does.
   ControlRecord* trays = FindControlByControlId(ctx, FindPageById(ctx, 1002), kTrayCombo);
   ASSERT_TRUE(trays);

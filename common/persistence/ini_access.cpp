@@ -7,17 +7,18 @@
 using namespace persistence;
 
 UINT ReadIniInt(const WCHAR* section, const WCHAR* key, INT defaultValue, const WCHAR* file) {
-  FlushGatheredIniFile(file);
   CleanSectionName clean;
   MakeCleanSectionName(section, clean);
+  FlushGatheredIniFileForKey(file, key && section ? clean.text : nullptr);
   return GetPrivateProfileIntW(clean.text, key, defaultValue, file);
 }
 
 DWORD ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defaultText, WCHAR* dest,
                     DWORD capacity, const WCHAR* file) {
-  FlushGatheredIniFile(file);
   CleanSectionName clean;
   MakeCleanSectionName(section, clean);
+  // A list of sections or keys is read after every gathered write.
+  FlushGatheredIniFileForKey(file, key && section ? clean.text : nullptr);
   return GetPrivateProfileStringW(clean.text, key, defaultText, dest, capacity, file);
 }
 

@@ -163,6 +163,74 @@ int FlushGatheredIniFile(const WCHAR* file) {
   return 0;
 }
 
+namespace {
+
+bool IsBlank(WCHAR c) { return c == u' ' || c == u'\t'; }
+
+bool HasLineBreak(const std::u16string& text) { return text.find_first_of(u"\r\n") != std::u16string::npos; }
+
+// A line that a reader of the file would take for a section header.
+bool ReadsAsHeader(std::u16string_view line) {
+  size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  return i < line.size() && line[i] == u'[';
+}
+
+// A name that matches another only when the two are equal letter for letter
+// without regard to the case of A-Z: seven-bit, no brackets, no blank at
+// either end. Other names are compared by the file's own rules, at a flush.
+bool IsPlainName(std::u16string_view name) {
+  if (name.empty() || IsBlank(name.front()) || IsBlank(name.back())) return false;
+  for (WCHAR c : name)
+    if (c >= 0x80 || c == u'[' || c == u']') return false;
+  return true;
+}
+
+bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    WCHAR x = a[i], y = b[i];
+    if (x >= u'a' && x <= u'z') x = WCHAR(x - 32);
+    if (y >= u'a' && y <= u'z') y = WCHAR(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Whether the gathered writes could change what a read of a key of the
+// section finds: one that names the section, a new file content, and any
+// write whose text could start or move a section (a line break, a key or a
+// section line that reads as a header, a name the plain comparison cannot
+// judge).
+bool MayChangeSection(const GatheredFile& f, std::u16string_view section) {
+  if (f.hasContent || !IsPlainName(section)) return true;
+  for (const GatheredWrite& w : f.writes) {
+    if (!IsPlainName(w.section) || SameIgnoringCase(w.section, section)) return true;
+    if (HasLineBreak(w.key) || HasLineBreak(w.value) || (w.hasKey && ReadsAsHeader(w.key))) return true;
+    if (w.hasEntries)
+      for (size_t at = 0; at < w.entries.size();) {
+        size_t end = w.entries.find(u'\0', at);
+        if (end == std::u16string::npos) end = w.entries.size();
+        std::u16string_view line(w.entries.data() + at, end - at);
+        if (ReadsAsHeader(line) || line.find_first_of(u"\r\n") != std::u16string_view::npos) return true;
+        at = end + 1;
+      }
+  }
+  return false;
+}
+
+}  // namespace
+
+int FlushGatheredIniFileForKey(const WCHAR* file, const WCHAR* section) {
+  const GatheredFile* f = Find(CurrentGather(), file);
+  if (!f) return 1;
+  // A file the writes would make is made first: a read of a missing file
+  // sets the last error.
+  if (section && MayChangeSection(*f, section) == false && GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES)
+    return 1;
+  return FlushGatheredIniFile(file);
+}
+
 int CommitGatheredIniFile(const WCHAR* file) {
   const DWORD error = WriteAndDrop(CurrentGather(), file);
   if (!error) return 1;

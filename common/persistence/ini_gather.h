@@ -31,6 +31,11 @@ class IniWriteGather {
 // it was written, else 0 with the last error set. A failure here also fails
 // the gather's commit (the reads that flush cannot report it).
 int FlushGatheredIniFile(const WCHAR* file);
+// FlushGatheredIniFile before a read of one key of a section, when any of
+// the file's gathered writes could change what the read finds; a write to
+// another section cannot, and a save that reads one section while it writes
+// others then rewrites the file once, not at every read.
+int FlushGatheredIniFileForKey(const WCHAR* file, const WCHAR* section);
 // The same for a file whose writer takes the outcome itself: a failure is
 // left out of the gather's commit.
 int CommitGatheredIniFile(const WCHAR* file);

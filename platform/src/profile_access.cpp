@@ -80,6 +80,16 @@ Answer QuerySectionNames(LPCWSTR fileName) {
 }
 
 DWORD EditFile(LPCWSTR fileName, const std::function<bool(Document&)>& edit) {
+  // A write that the file already holds changes nothing whatever other
+  // writers do: it is as if it had been made when the file was read (the
+  // file is always whole, being replaced by a rename). Only a change takes
+  // the lock and reads the file again under it.
+  std::string hostPath;
+  if (ResolveFile(fileName, hostPath) == 0) {
+    Document doc;
+    DWORD error = LoadHost(hostPath, doc);
+    if ((error == 0 || error == ERROR_FILE_NOT_FOUND) && !edit(doc)) return 0;
+  }
   return EditFileFrom(fileName, nullptr, edit);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include "raster.h"
 #include "raster_bits.h"
+#include "raster_threshold.h"
 
 namespace zolp {
 
@@ -52,15 +53,20 @@ void CopyPixels(const RasterBitmap& target, const RECTL& r, const RasterBitmap& 
 // translation has none.
 bool CopyToTwoColours(const RasterBitmap& target, const RECTL& r, const RasterBitmap& source, LONG sx, LONG sy,
                       const PixelTranslation& xlate) {
-  LONG tables[3][256];
+  ThresholdTables split;
   const ULONG bits = RasterFormatBits(source.format);
-  if (target.format != BMF_1BPP || (bits != 24 && bits != 32) || !xlate.TwoColourTables(tables)) return false;
+  if (target.format != BMF_1BPP || (bits != 24 && bits != 32) || !xlate.TwoColourTables(split.channel)) return false;
   const size_t step = bits / 8;
+  PrepareThresholdTables(split);
   for (LONG y = r.top; y < r.bottom; ++y) {
     const BYTE* p = source.Row(sy + y - r.top) + size_t(sx) * step;
+    if (step == 3) {
+      ThresholdRow24(target.Row(y), r.left, r.right - r.left, p, split);
+      continue;
+    }
     PutBitRow(target.Row(y), r.left, r.right - r.left, [&](LONG i) {
       const BYTE* c = p + size_t(i) * step;
-      return ULONG(tables[0][c[0]] + tables[1][c[1]] + tables[2][c[2]] > 0);
+      return ULONG(split.channel[0][c[0]] + split.channel[1][c[1]] + split.channel[2][c[2]] > 0);
     });
   }
   return true;

@@ -161,6 +161,62 @@ TEST_F(IniGather, ReadsSeeTheGatheredWrites) {
   EXPECT_EQ(gather.Commit(), 1);
 }
 
+TEST_F(IniGather, AReadOfAnotherSectionLeavesTheWritesGathered) {
+  Put(kStart);
+  const ino_t before = Inode();
+  IniWriteGather gather;
+  WriteIniString(u"Printer", u"Count", u"5", file);
+  WCHAR text[16] = {};
+  EXPECT_EQ(ReadIniString(u"Last", u"x", u"", text, 16, file), 1u);
+  EXPECT_EQ(ReadIniInt(u"stamp0EN", u"ZstVersion", 0, file), 330u);
+  EXPECT_EQ(Inode(), before);
+  // A read of the written section, in any case, sees the write.
+  EXPECT_EQ(ReadIniInt(u"PRINTER", u"Count", 0, file), 5u);
+  EXPECT_NE(Inode(), before);
+  EXPECT_EQ(gather.Commit(), 1);
+}
+
+// Writes that could make, end or change the section a read looks in: each
+// is written before the read, so the read finds what the single writes leave
+// (each case reads another answer than the file before it).
+struct ReachCase {
+  const char* name;
+  std::function<void(const WCHAR* file)> write;
+  const WCHAR* section;
+};
+
+TEST_F(IniGather, WritesThatCouldReachTheReadSectionAreWrittenFirst) {
+  const ReachCase cases[] = {
+      {"a key with a line break", [](const WCHAR* f) { WriteIniString(u"Other", u"k\r\n[Fresh]\r\nx", u"2", f); },
+       u"Fresh"},
+      {"a value with a line break", [](const WCHAR* f) { WriteIniString(u"Other", u"k", u"1\r\n[Fresh]\r\nx=3", f); },
+       u"Fresh"},
+      {"section lines with a header", [](const WCHAR* f) { WriteIniSectionEntries(u"Other", u"a=1\0[Fresh]\0x=5\0", f); },
+       u"Fresh"},
+      {"a section name with blanks", [](const WCHAR* f) { WriteIniSectionEntries(u" Fresh ", u"x=6\0", f); }, u"Fresh"},
+      {"the name in other letters", [](const WCHAR* f) { WriteIniString(u"FRESH", u"x", u"7", f); }, u"Fresh"},
+      {"a name beyond seven bits", [](const WCHAR* f) { WriteIniString(u"FR\u00C9SH", u"x", u"8", f); }, u"Fr\u00E9sh"},
+      {"the section deleted", [](const WCHAR* f) { WriteIniString(u"last", nullptr, nullptr, f); }, u"Last"},
+  };
+  for (const ReachCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(kStart);
+    c.write(file);
+    WCHAR single[32] = {};
+    ReadIniString(c.section, u"x", u"none", single, 32, file);
+    Put(kStart);
+    WCHAR before[32] = {};
+    ReadIniString(c.section, u"x", u"none", before, 32, file);
+    EXPECT_NE(std::u16string(single), std::u16string(before));
+    IniWriteGather gather;
+    c.write(file);
+    WCHAR gathered[32] = {};
+    ReadIniString(c.section, u"x", u"none", gathered, 32, file);
+    EXPECT_EQ(std::u16string(gathered), std::u16string(single));
+    EXPECT_EQ(gather.Commit(), 1);
+  }
+}
+
 TEST_F(IniGather, AFailedRewriteKeepsTheOldFileAndIsReported) {
   Put(kStart);
   chmod(rootPath("c/_zolp/KQ5CE170.ini").c_str(), 0444);  // the read-only attribute

@@ -319,10 +319,14 @@ TEST(EngineRaster, HalftoneDithersToTheTargetsColours) {
 // give the same bits, at any bit position of the row, for any two colours,
 // with 24- and 32-bit sources, and leave the bits outside the clip alone.
 TEST(EngineRaster, OneBitConversionsByTableMatchThePixelByPixelWay) {
-  const LONG w = 61, h = 19;
   const std::vector<std::vector<ULONG>> palettes = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000},
-                                                    {0x2040C0, 0xF0E010}, {0x808080, 0x808080}};
+                                                    {0x2040C0, 0xF0E010}, {0x808080, 0x808080},
+                                                    {0xFF0000, 0x00FF00}, {0x0000FE, 0x0000FF}};
+  // Rows narrower and wider than the 32-pixel steps of the vector code.
+  for (LONG w : {61, 203})
   for (ULONG format : {ULONG(BMF_24BPP), ULONG(BMF_32BPP)}) {
+    SCOPED_TRACE(w);
+    const LONG h = 19;
     zolp::OwnedRaster source;
     ASSERT_TRUE(source.Allocate(w, h, format));
     for (LONG y = 0; y < h; ++y)
@@ -338,7 +342,7 @@ TEST(EngineRaster, OneBitConversionsByTableMatchThePixelByPixelWay) {
           zolp::ColourDescription::ForFormat(format), format, Indexed(colours), BMF_1BPP);
       zolp::RasterClip clip;
       clip.all = false;
-      clip.rects = {{3, 0, 37, 7}, {9, 7, 66, 19}};
+      clip.rects = {{3, 0, 37, 7}, {9, 7, w + 5, h}};
       auto run = [&](bool table, bool halftone) {
         zolp::OwnedRaster out;
         EXPECT_TRUE(out.Allocate(w + 8, h, BMF_1BPP));

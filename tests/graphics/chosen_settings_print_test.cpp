@@ -269,6 +269,13 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERPAGENUMBER1 = 3 \r\n", "@PJL SET CHAPTERPAGE1 = BLANK \r\n",
         "@PJL SET CHAPTERPAGENUMBER2 = 5 \r\n", "@PJL SET CHAPTERPRINTTRAY1 = 1 \r\n"},
        4900, 6400, 600},
+      // A new text stamp placed at the bottom right, framed, red and bold.
+      {"text stamp", "page 2\nclick 2088\nclick 2091\ncombo 2334 text Bottom Right\ncombo 2318 text Frame\n"
+                     "combo 2320 text Red\ncombo 2316 text Bold\nclick 1022 1",
+       nullptr,
+       {"@PJL SET WMPOSITION=BOTTOMRIGHT\r\n", "@PJL SET WMFRAME=FRAME\r\n", "@PJL SET WMCOLOR=RED\r\n",
+        "@PJL SET WMFONTSTYLE=BOLD\r\n"},
+       4900, 6400, 600},
       {"colour balance up", kUserBalance + "press 2503\nrelease\nok", nullptr,
        {"@PJL SET REDBALANCE=1\r\n", "@PJL SET GREENBALANCE=1\r\n", "@PJL SET BLUEBALANCE=1\r\n"}, 4900, 6400, 600},
       {"colour balance down", kUserBalance + "press 2502\nrelease\nok", nullptr,
@@ -294,6 +301,16 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     EXPECT_EQ(s.pages[0].length, c.length);
     EXPECT_EQ(s.pages[0].xResolution, c.dpi);
   }
+}
+
+// The Browse button of the image stamp dialog chooses the stamp's bitmap in
+// the file dialog, and the stamp keeps it.
+TEST_F(ChosenSettingsPrint, TheImageStampBrowsesForItsBitmap) {
+  std::filesystem::copy_file(SourcePath("src/code64/ui64/resources/pictures/picture_6001.bmp"), rootPath("c/logo.bmp"));
+  Sheet(PrinterSettings(), "page 2\nclick 2088\nclick 2092\nclick 4018\nfile-name C:\\logo.bmp\nclick 1023 1");
+  std::ifstream ini(rootPath("c/_zolp/KQ5CE170.ini"));
+  std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("wdmWmImage=C:\\logo.bmp"), std::string::npos) << text;
 }
 
 // Every line of the job header is there once, and no line is empty.

@@ -67,7 +67,7 @@ double MemcpySeconds(size_t bytes) {
 }
 
 void PrintHeading() {
-  std::printf("%-40s %9s %10s  %-26s %9s %7s\n", "page kind", "ms/page", "bytes/page", "floor: one memcpy of",
+  std::printf("%-44s %9s %10s  %-27s %9s %7s\n", "page kind", "ms/page", "bytes/page", "floor: one memcpy of",
               "floor ms", "ratio");
 }
 
@@ -86,7 +86,7 @@ void Report(const char* label, int pages, double seconds, double bytesPerPage, F
                                                   : "the stream bytes (no bound)";
   char ratio[16] = "-";
   if (kind != Floor::kStreamBytes && floor > 0) std::snprintf(ratio, sizeof ratio, "%.1f", ms / floor);
-  std::printf("%-40s %9.3f %10.0f  %-26s %9.3f %7s%s\n", label, ms, bytesPerPage, what, floor, ratio,
+  std::printf("%-44s %9.3f %10.0f  %-27s %9.3f %7s%s\n", label, ms, bytesPerPage, what, floor, ratio,
               ok ? "" : "  (a call failed)");
 }
 

@@ -68,7 +68,6 @@ SettingsContext* Context() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SettingsContext* ctx = Context();
   if (!ctx || !ctx->record) return 0;
-  gReply.clear();
   for (size_t at = 0; at + 6 <= size;) {
     uint16_t id, length;
     int16_t answer;
@@ -88,5 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseBidiReply(&api, nullptr, &gReply, ctx);
   ParseBidiVersionReply(&api, nullptr, &gReply, ctx);
   *ctx->record = before;
+  // An input frees all it took: with as many frees as allocations the fuzzer
+  // does not run each input twice more to look for a leak.
+  gReply.clear();
   return 0;
 }

@@ -1,6 +1,7 @@
 // Settings files come from other users and machines: the reader of a set,
-// its header and lock checks, and the condition expressions of a file run
-// over any bytes and stay within the fields they fill.
+// its header and lock checks, the checks of a settings package's stamp, and
+// the condition expressions of a file run over any bytes and stay within the
+// fields they fill.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,8 +10,10 @@
 #include <fstream>
 #include <string>
 #include "persistence/condition_rules.h"
+#include "persistence/ini_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "bare_context.h"
+#include "ui64/install/package_stamp_checks.h"
 
 namespace {
 
@@ -54,6 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     kTransferRead | kTransferStamp, kTransferRead | kTransferFreeSize,
                                     kTransferRead | kTransferConfiguration, kTransferRead | kTransferImport};
   TransferSettingsFileFields(nullptr, path, kFlagSets[size % 7], &fuzz.ctx);
+  if (kFlagSets[size % 7] & kTransferStamp) {
+    // A settings package's stamp: its numbers held to what the driver prints,
+    // read from the file's text as installation reads them.
+    char* image = LoadIniImage(path);
+    CountRefusedPackageStampValues(path, image, u"P", &fuzz.ctx);
+    FreeIniImage(image);
+  }
   CheckFileAgainstLocks(&fuzz.ctx, path, u"P");
   IsSettingFileEnabled(path, &fuzz.ctx);
   std::string expression(reinterpret_cast<const char*>(data), size);

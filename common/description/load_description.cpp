@@ -1,6 +1,7 @@
 // The compile loop: the reader runs over the description statement by
 // statement and each statement goes to its handler; and the parse context
 // with the arena its records live in.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +14,9 @@ struct ArenaChunk {
 
 namespace {
 
+// Chunks grow with the arena, from the first to the largest: a small
+// description zero-fills little, a large one takes few chunks.
+constexpr size_t kFirstChunkSize = 4 * 1024;
 constexpr size_t kChunkSize = 64 * 1024;
 constexpr size_t kAlign = 16;
 constexpr size_t kChunkHeader = (sizeof(ArenaChunk) + kAlign - 1) / kAlign * kAlign;
@@ -34,7 +38,8 @@ void* ParseAlloc(ParseContext* context, size_t size) {
   size = (size + kAlign - 1) / kAlign * kAlign;
   if (size == 0) size = kAlign;
   if (size > arena->left) {
-    size_t chunk = size > kChunkSize - kChunkHeader ? size + kChunkHeader : kChunkSize;
+    const size_t grown = std::min(kChunkSize, std::max(kFirstChunkSize, arena->total));
+    size_t chunk = size > grown - kChunkHeader ? size + kChunkHeader : grown;
     if (arena->total + chunk > kMaxBlockBytes) {
       context->outOfMemory = TRUE;
       return nullptr;

@@ -73,7 +73,9 @@ class NameTable {
 
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    // Small at first: most descriptions name few statements of a kind, and
+    // every compile makes a table of each kind.
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
     for (const Slot& slot : old) {
       if (!slot.used) continue;
       size_t mask = slots_.size() - 1;

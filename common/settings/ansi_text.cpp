@@ -1,5 +1,9 @@
-// 8-bit and wide text through the ANSI code page.
+// 8-bit and wide text through the ANSI code page. Text of 7-bit characters
+// reads the same in every ANSI code page: the INI engine's conversions copy it
+// as it is, without asking which page is active, a question that costs a look
+// at the machine's settings each time.
 #include "settings/ansi_text.h"
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -72,6 +76,11 @@ DWORD FromAnsi(std::string_view bytes, WCHAR* dest, DWORD capacity) {
   if (bytes.empty()) return 0;
   if (bytes.size() > size_t(capacity - 1)) bytes = bytes.substr(0, capacity - 1);
   if (bytes.size() > size_t(INT_MAX)) return 0;
+  if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return BYTE(b) < 0x80; })) {
+    std::copy(bytes.begin(), bytes.end(), dest);  // each byte its own character
+    dest[bytes.size()] = 0;
+    return DWORD(bytes.size());
+  }
   int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), dest, int(capacity - 1));
   if (n <= 0) n = 0;
   dest[n] = 0;

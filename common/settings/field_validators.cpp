@@ -1,5 +1,6 @@
 // Field validators: the rule of each field the option model cannot judge.
 #include "settings/field_validators.h"
+#include <algorithm>
 #include <iterator>
 #include "settings/catalogue.h"
 #include "settings/context.h"
@@ -69,8 +70,11 @@ int ValidateMachineId(uint16_t, uint64_t value, FieldEntry* entry, uint32_t para
 
 const FieldValidatorEntry* GetFieldValidatorTable() { return kValidators; }
 
+// The rows are in id order (above): a halving search, as every DEVMODE merge
+// looks up each field it validates.
 const FieldValidatorEntry* FindFieldValidator(uint16_t fieldId) {
-  for (const FieldValidatorEntry* row = kValidators; row->fieldId != 0; ++row)
-    if (row->fieldId == fieldId) return row;
-  return nullptr;
+  const FieldValidatorEntry* end = kValidators + std::size(kValidators) - 1;  // the row of id 0
+  const FieldValidatorEntry* row =
+      std::lower_bound(kValidators, end, fieldId, [](const FieldValidatorEntry& r, uint16_t id) { return r.fieldId < id; });
+  return row != end && row->fieldId == fieldId ? row : nullptr;
 }

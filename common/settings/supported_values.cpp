@@ -2,6 +2,7 @@
 // are expanded once; rows taken from the catalogue are read from the field's
 // value map or value names, so they follow the catalogue as it grows.
 #include "settings/supported_values.h"
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 #include "settings/catalogue.h"
@@ -102,6 +103,7 @@ struct IndexedTable {
       std::vector<int32_t> v;
       for (const ValueRange& r : ranges)
         for (int32_t x = r.first; x <= r.last; ++x) v.push_back(x);
+      std::sort(v.begin(), v.end());  // ascending, for the halving search
       values.push_back(std::move(v));
     }
     for (auto& v : values) rows.push_back({0xFFFF, 0, uint32_t(v.size()), v.data()});
@@ -137,4 +139,8 @@ int IsValueInList(const OptionValueList* row, int32_t value) {
 
 int IsValueInOptionList(uint16_t fieldId, int32_t value) { return IsValueInList(FindOptionValueList(fieldId), value); }
 
-int IsValueInOptionListByIndex(int index, int32_t value) { return IsValueInList(GetIndexedValueList(index), value); }
+// Every settings save asks two of these lists about each field it walks.
+int IsValueInOptionListByIndex(int index, int32_t value) {
+  const OptionValueList* row = GetIndexedValueList(index);
+  return row && row->values && std::binary_search(row->values, row->values + row->count, value) ? 1 : 0;
+}

@@ -87,4 +87,35 @@ TEST_F(AnsiText, CutsKeepWholeDoubleByteCharacters) {
   EXPECT_EQ(std::u16string(wide), u"xy");
 }
 
+// The INI engine's conversions give what the code page gives, whether the
+// text is 7-bit (taken as it is) or not; a change of the machine's code page
+// between two calls is followed.
+TEST_F(AnsiText, TheEngineConversionsFollowTheCodePage) {
+  struct Case {
+    int acp;
+    std::u16string wide;
+    std::string ansi;
+  } const cases[] = {
+      {1252, u"wdmWmDensity", "wdmWmDensity"},
+      {932, u"wdmWmDensity", "wdmWmDensity"},
+      {932, u"C:\\a b\t~\x7f", "C:\\a b\t~\x7f"},
+      {1252, u"Caf\u00e9", "Caf\xe9"},
+      {932, u"\u65E5\u672C", "\x93\xfa\x96\x7b"},
+      {932, u"x\u65E5", "x\x93\xfa"},
+  };
+  for (const Case& k : cases) {
+    UseCodePage(k.acp);
+    std::string ansi = "stale";
+    EXPECT_TRUE(ToAnsi(k.wide.c_str(), ansi));
+    EXPECT_EQ(ansi, k.ansi) << k.acp;
+    WCHAR wide[16] = {u'?', u'?'};
+    EXPECT_EQ(FromAnsi(k.ansi, wide, 16), k.wide.size()) << k.acp;
+    EXPECT_EQ(std::u16string(wide), k.wide) << k.acp;
+  }
+  // Cut to the room, terminated.
+  WCHAR room[4];
+  EXPECT_EQ(FromAnsi("abcdef", room, 4), 3u);
+  EXPECT_EQ(std::u16string(room), u"abc");
+}
+
 }  // namespace

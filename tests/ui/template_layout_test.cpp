@@ -179,6 +179,24 @@ void ComboFaults(HWND dialog, int templateId, std::string& faults, std::string& 
   }
 }
 
+// Opens every dialog the sheets can open, as they open it (after its own
+// procedure has moved, folded and filled its controls), hands it to `look`
+// and cancels it.
+template <typename Look>
+void ForEachSheetDialog(SettingsContext* ctx, Look look) {
+  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
+    const PageRecord& page = static_cast<const PageRecord*>(ctx->pages->rows)[i];
+    if (page.flags & 0x23) continue;  // the sheets' own pages
+    zolp::ui::ResetDriver();
+    zolp::ui::AddStep("measure", [&] { look(zolp::ui::ModalWindow(), page); }, true);
+    zolp::ui::AddStep("cancel", [] {
+      PostMessageW(zolp::ui::ModalWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }, true);
+    OpenSubDialog(ctx, 0, page.pageId, nullptr);
+  }
+  zolp::ui::ResetDriver();
+}
+
 }  // namespace
 
 class TemplateLayoutTest : public PageTemplateTest {};
@@ -273,20 +291,10 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
   SettingsContext* ctx = SheetContext();
   ASSERT_NE(ctx, nullptr);
   std::string report;
-  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
-    const PageRecord& page = static_cast<const PageRecord*>(ctx->pages->rows)[i];
-    if (page.flags & 0x23) continue;  // the sheets' own pages
-    zolp::ui::ResetDriver();
-    zolp::ui::AddStep("measure", [&] {
-      for (const std::string& fault : LayoutFaults(zolp::ui::ModalWindow(), true))
-        report += std::to_string(page.pageId) + " " + page.name + ": " + fault + "\n";
-    }, true);
-    zolp::ui::AddStep("cancel", [] {
-      PostMessageW(zolp::ui::ModalWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }, true);
-    OpenSubDialog(ctx, 0, page.pageId, nullptr);
-  }
-  zolp::ui::ResetDriver();
+  ForEachSheetDialog(ctx, [&](HWND dialog, const PageRecord& page) {
+    for (const std::string& fault : LayoutFaults(dialog, true))
+      report += std::to_string(page.pageId) + " " + page.name + ": " + fault + "\n";
+  });
   EXPECT_EQ(report, "");
 }
 
@@ -330,20 +338,10 @@ TEST_F(TemplateLayoutTest, EveryComboShowsItsWidestValueWhole) {
     RunSheet(ctx, templates);
   }
   ctx->workArea->sheet.kind = kSheetDocument;
-  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
-    const PageRecord& page = static_cast<const PageRecord*>(ctx->pages->rows)[i];
-    if (page.flags & 0x23) continue;
-    zolp::ui::ResetDriver();
-    zolp::ui::AddStep("measure", [&] {
-      ComboFaults(zolp::ui::ModalWindow(), page.pageId, faults, rows);
-      ++measured;
-    }, true);
-    zolp::ui::AddStep("cancel", [] {
-      PostMessageW(zolp::ui::ModalWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }, true);
-    OpenSubDialog(ctx, 0, page.pageId, nullptr);
-  }
-  zolp::ui::ResetDriver();
+  ForEachSheetDialog(ctx, [&](HWND dialog, const PageRecord& page) {
+    ComboFaults(dialog, page.pageId, faults, rows);
+    ++measured;
+  });
   EXPECT_GT(measured, 70);
   EXPECT_EQ(faults, "") << "put these rows in tools/combo_values.txt and run tools/make_dialog_templates.py:\n"
                         << rows;

@@ -64,6 +64,11 @@ TEST_F(ValueTextControlsTest, ARadioClickStoresTheValueItsChoiceStandsFor) {
       {kField_zdmDspUnit, 2182, 2183, 1},
       {kField_zdmRotationMode, 3087, 3088, 2},
       {kField_zdmUIModeChange, 2514, 2515, 0},
+      {kField_zdmCoverType, 2436, 2431, 2},
+      {kField_zdmCoverType, 2431, 2435, 3},
+      {kField_zdmMarkPaperType, 2447, 2448, 1},
+      {kField_zdmBackCoverType, 2745, 2746, 2},
+      {kField_zdmBackCoverType, 2746, 2747, 3},
   };
   for (const Case& c : cases) {
     ControlRecord first = Row(u"BUTTON", BS_RADIOBUTTON, 41, c.first, c.field);

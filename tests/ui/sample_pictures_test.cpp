@@ -103,9 +103,9 @@ TEST_F(SamplePicturesTest, TheNupAndDuplexListsShowTheLayoutsOfTheOrientation) {
     uint16_t kind;         // choice of zdmNUPPOSTKind
     std::vector<LPARAM> nup, duplex;
   } cases[] = {
-      {"two pages, upright", 2026, 7131, {3001, 3002}, {3200, 3201, 3202, 3205}},
+      {"two pages, upright", 2026, 7131, {3001, 3002, 3003}, {3200, 3201, 3202, 3205}},
       {"four pages, upright", 2026, 7132, {3033, 3034, 3037, 3038}, {3200, 3201, 3202, 3205}},
-      {"two pages, landscape", 2027, 7131, {3103}, {3200, 3203, 3204, 3206}},
+      {"two pages, landscape", 2027, 7131, {3103, 3101, 3102}, {3200, 3203, 3204, 3206}},
       {"four pages, landscape", 2027, 7132, {3133, 3134, 3137, 3138}, {3200, 3203, 3204, 3206}},
   };
   for (const Case& c : cases) {

@@ -995,11 +995,18 @@ def place_page(page):
              [text_room(r) for r in rows if r.type != 1] + [text_room(r) + 12 for r in rows if r.type in (22, 41)])
     if page["id"] in FOLDING_DIALOGS:
         return place_folding_dialog(rows, FOLDING_DIALOGS[page["id"]], cw)
-    if not any(r.file_dialog for r in rows):
-        # The buttons that close a dialog end its flow, side by side, where a
-        # person looks for them.
-        rows = [r for r in rows if not closes(r)] + [r for r in rows if closes(r)]
-    placed, w, h = layout(rows, 1, 0, 0, Metrics(False), cw)
+    m = Metrics(False)
+    buttons = [] if any(r.file_dialog for r in rows) else [r for r in rows if closes(r)]
+    placed, w, h = layout([r for r in rows if r not in buttons], 1, 0, 0, m, cw)
+    if buttons:
+        # The buttons that close a dialog side by side below all its columns,
+        # where a person looks for them.
+        y, x = h + m.gap if placed else 0, 0
+        for button in buttons:
+            unit = single(button, cw, m)
+            placed.append((button, x, y, unit.w, unit.h))
+            x += unit.w + 3
+        w, h = max(w, x - 3), y + m.button
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
 
 

@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-#include "registry_hive.h"
+#include "registry/registry_hive.h"
 #include "test_root.h"
 #include "windows.h"
 #include "child_process.h"

@@ -33,6 +33,7 @@ OUTPUT = os.path.join(ROOT, "src/code64/ui64/resources/dialog_templates.rcs")
 TEXTS = os.path.join(ROOT, "tools/dialog_texts.txt")
 COMBO_VALUES = os.path.join(ROOT, "tools/combo_values.txt")
 WORDS_TABLE = os.path.join(ROOT, "tools/dialog_words.txt")
+GROUPS_TABLE = os.path.join(ROOT, "tools/dialog_groups.txt")
 GROUP_LABELS = os.path.join(ROOT, "src/code64/ui64/controls/group_labels.def")
 STRINGS = os.path.join(ROOT, "src/code64/ui64/resources/model_resources.rcs")
 
@@ -95,6 +96,18 @@ PICTURE_BUTTON = 20
 # of the text. The dropped list is as wide as the combo and keeps less.
 COMBO_ROOM = 2 * 3 + 17 + 2 * 2
 COMBO_TYPES = {43, 48}
+# Room a list box keeps beside the text of its widest item: its border of 1
+# on each side, the vertical scroll bar of 17 and 2 clear on each side; an
+# owner-drawn list of type 47 draws a check-box picture two text heights wide
+# before each text.
+LIST_ROOM = 2 * 1 + 17 + 2 * 2
+LIST_PICTURE_ROOM = {47: 2 * CELL_PIXELS}
+# A report list view shares its client width equally among its columns; a
+# column keeps 2 clear on each side of its text (the header's inset) and 2
+# before the next column. The list keeps its border and a vertical scroll bar.
+REPORT_COLUMNS = 4
+REPORT_CELL_ROOM = 2 * 2 + 2
+REPORT_ROOM = 2 * 1 + 17
 
 # The property-sheet page size in dialog units, and the dialogs' margin.
 PAGE_SIZE = (372, 250)
@@ -236,12 +249,22 @@ def load_font():
 FONT = None
 
 
-def text_units(text, room=0):
-    """Dialog units across that a text and the room beside it take."""
+def text_pixels(text):
+    """Pixels across that a text takes in the dialog font."""
     global FONT
     if FONT is None:
         FONT = load_font()
-    return -int(-(FONT.pixels(text) + room) // UNIT_X) if text else 0
+    return FONT.pixels(text)
+
+
+def pixels_across(pixels):
+    """Dialog units across that hold so many pixels."""
+    return -int(-pixels // UNIT_X)
+
+
+def text_units(text, room=0):
+    """Dialog units across that a text and the room beside it take."""
+    return pixels_across(text_pixels(text) + room) if text else 0
 
 
 def units_down(pixels):
@@ -386,6 +409,24 @@ def read_captions(labels_path, strings_path):
     return captions
 
 
+def read_groups(path):
+    """{(template id, group box id): {member control ids}} of the groups table."""
+    groups = {}
+    for number, line in enumerate(open(path, encoding="utf-8"), 1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        try:
+            numbers = [int(n) for n in line.split()]
+        except ValueError:
+            sys.exit(f"{path}:{number}: want a template id, a group box id and its members' ids")
+        if len(numbers) < 3:
+            sys.exit(f"{path}:{number}: want a template id, a group box id and its members' ids")
+        groups[(numbers[0], numbers[1])] = set(numbers[2:])
+    return groups
+
+
+GROUP_MEMBERS = {}
 TEXT_TABLE = {}
 CAPTIONS_OF_BUTTONS = {}
 WIDEST_VALUES = {}
@@ -494,8 +535,15 @@ def text_room(row):
         return text_units(text, GROUP_ROOM)
     if row.type == 21:
         return text_units(text, BUTTON_ROOM)
-    if row.type in COMBO_TYPES and (row.page, row.id) in WIDEST_VALUES:
-        return text_units(WIDEST_VALUES[(row.page, row.id)], COMBO_ROOM)
+    widest = WIDEST_VALUES.get((row.page, row.id))
+    if widest is None:
+        return 0
+    if row.type in COMBO_TYPES:
+        return text_units(widest, COMBO_ROOM)
+    if row.type in LIST_TYPES:
+        return text_units(widest, LIST_ROOM + LIST_PICTURE_ROOM.get(row.type, 0))
+    if row.type == 105 and row.id == REPORT_LIST_VIEW:
+        return pixels_across(REPORT_COLUMNS * (text_pixels(widest) + REPORT_CELL_ROOM) + REPORT_ROOM)
     return 0
 
 
@@ -703,13 +751,20 @@ def flow(units, cw, m):
 
 def blocks_of(rows):
     """The page's rows as blocks of the column flow: a group box with its
-    members (the radio buttons right after it with the pictures and texts
-    among them, the pictures linked to them, and the rows whose names share
-    its topic), or a run
-    of other rows. Returns [(kind, rows)]."""
+    members (those the groups table names, or else the radio buttons right
+    after it with the pictures and texts among them, the pictures linked to
+    them, the rows whose names share its topic and the radio buttons their
+    pictures stand for), or a run of other rows. Returns [(kind, rows)]."""
     owner = {}
     for at, row in enumerate(rows):
         if row.type != 4:
+            continue
+        if (row.page, row.id) in GROUP_MEMBERS:
+            named = GROUP_MEMBERS[(row.page, row.id)]
+            members = [r for r in rows if r.id in named and r.type != 4 and id(r) not in owner]
+            for r in members:
+                owner[id(r)] = row
+            owner[id(row)] = row
             continue
         members = []
         for r in rows[at + 1:]:
@@ -729,6 +784,11 @@ def blocks_of(rows):
                 if r.type != 4 and id(r) not in owner and r not in members and tail and \
                         (tail == topic or tail.startswith(topic + "_")):
                     members.append(r)
+        # The radio buttons the member pictures stand for, with their group.
+        linked = {r.linked for r in members if r.type == 2}
+        groups = {r.symbol for r in rows if r.type == 41 and r.id in linked}
+        members += [r for r in rows if r.type == 41 and r.symbol in groups and r not in members and
+                    id(r) not in owner]
         if members:
             for r in members:
                 owner[id(r)] = row
@@ -759,34 +819,31 @@ def group_unit(rows, cw, m):
     return Unit(cw, top + h + 5, parts)
 
 
-def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
-    """Column flow of the blocks. With a height, fails (None) when the blocks do
-    not fit the given number of columns of the width; without one, columns of
-    width cw grow to DIALOG_HEIGHT and as many are added as the rows need."""
-    gap = 6
-    if height:
-        cw = (width - (columns - 1) * gap) // columns
-    limit = height if height else DIALOG_HEIGHT
-    col, y, placed, bottom = 0, 0, [], 0
+def column_units(rows, cw, m):
+    """The units of the blocks of rows for a column of width cw."""
     units = []
-    try:
-        for kind, block_rows in blocks_of(rows):
-            if kind == "group":
-                units.append(group_unit(block_rows, cw, m))
-            else:
-                units.extend(units_of(block_rows, cw, m))
-    except DoesNotFit:
-        if height:
-            return None
-        raise
+    for kind, block_rows in blocks_of(rows):
+        if kind == "group":
+            units.append(group_unit(block_rows, cw, m))
+        else:
+            units.extend(units_of(block_rows, cw, m))
+    return units
+
+
+def place_columns(units, columns, cw, limit, m, gap):
+    """Lines of units down columns of width cw, each at most limit high; a
+    further column starts where a line would pass the limit. With a number
+    of columns, None when the lines need more. Returns the placed parts, the
+    width and the height."""
+    col, y, placed, bottom = 0, 0, [], 0
     for line in lines_of(units, cw):
         h = max(u.h for u, _ in line)
         if y and y + h > limit:
             col += 1
             y = 0
-            if height and col >= columns:
+            if columns and col >= columns:
                 return None
-        if height and h > limit:
+        if columns and h > limit:
             return None
         x0 = col * (cw + gap)
         for u, lx in line:
@@ -795,6 +852,72 @@ def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
         bottom = max(bottom, y + h)
         y += h + m.gap
     return placed, (col + 1) * (cw + gap) - gap, bottom
+
+
+def segments_of(rows, cw):
+    """The rows in order as runs of the column flow and bands across the
+    page: a list wider than a column (a report list sharing its width among
+    its columns) takes a band of its own with the label that names it."""
+    segments, run, i = [], [], 0
+    while i < len(rows):
+        row = rows[i]
+        if row.type in LIST_TYPES | {105} and text_room(row) > cw:
+            band = [row]
+            if run and run[-1].type == 1 and (pair_end(rows, i - 1) == i + 1 or names(run[-1], row)):
+                band.insert(0, run.pop())
+            segments += [("flow", run), ("band", band)]
+            run = []
+        else:
+            run.append(row)
+        i += 1
+    segments.append(("flow", run))
+    return [(kind, seg) for kind, seg in segments if seg]
+
+
+def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
+    """Column flow of the blocks. With a height, fails (None) when the blocks do
+    not fit the given number of columns of the width; without one, columns of
+    width cw grow to DIALOG_HEIGHT and as many are added as the rows need."""
+    gap = 6
+    if height:
+        cw = (width - (columns - 1) * gap) // columns
+        segments = segments_of(rows, cw)
+        if any(kind == "band" for kind, _ in segments):
+            return layout_bands(segments, columns, width, height, m, cw, gap)
+    try:
+        units = column_units(rows, cw, m)
+    except DoesNotFit:
+        if height:
+            return None
+        raise
+    return place_columns(units, columns if height else 0, cw, height or DIALOG_HEIGHT, m, gap)
+
+
+def layout_bands(segments, columns, width, height, m, cw, gap):
+    """A page of runs and bands, top to bottom in row order: each band as
+    wide as the page, each run in the columns as low as they hold it."""
+    placed, y = [], 0
+    for kind, seg in segments:
+        try:
+            if kind == "band":
+                parts, h = flow(units_of(seg, width, m), width, m)
+            else:
+                units = column_units(seg, cw, m)
+                result = None
+                for limit in range(max(u.h for u in units), height - y + 1):
+                    result = place_columns(units, columns, cw, limit, m, gap)
+                    if result:
+                        break
+                if result is None:
+                    return None
+                parts, _, h = result
+        except DoesNotFit:
+            return None
+        placed += [(row, x, y + py, pw, ph) for row, x, py, pw, ph in parts]
+        y += h + m.gap
+    if y - m.gap > height:
+        return None
+    return placed, width, y - m.gap
 
 
 def names(label, control):
@@ -835,6 +958,9 @@ def place_page(page):
     mark_radio_groups(rows)
     rows = labels_before_their_controls(rows)
     if sheet:
+        # A page that also opens as a dialog of its own holds that dialog's
+        # closing buttons, which the page hides: they end its flow.
+        rows = [r for r in rows if not closes(r)] + [r for r in rows if closes(r)]
         width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
         # Wide columns first: tighter spacing before another column; never
         # more than three, so that every column keeps room for its texts.
@@ -936,6 +1062,7 @@ def generate():
     TEXT_TABLE.update(read_texts(TEXTS))
     WIDEST_VALUES.update(read_texts(COMBO_VALUES))
     WORDS.update(read_words(WORDS_TABLE))
+    GROUP_MEMBERS.update(read_groups(GROUPS_TABLE))
     CAPTIONS_OF_BUTTONS.update(read_captions(GROUP_LABELS, STRINGS))
     pages = read_pages(PAGES)
     read_rows(CONTROLS, pages)

@@ -14,7 +14,7 @@
 #include <winspool.h>
 #include "spooler/printer_store.h"
 #include "settings/context.h"
-#include "persistence/devmode_load.h"
+#include "persistence/devmode/devmode_load.h"
 #include "session/contexts.h"
 #include "settings/record_sizes.h"
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 #include <vector>
-#include "profile_codepage.h"
-#include "profile_pending.h"
-#include "profile_sections.h"
-#include "profile_text.h"
+#include "ini/profile_codepage.h"
+#include "ini/profile_pending.h"
+#include "ini/profile_sections.h"
+#include "ini/profile_text.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "persistence/ini_access.h"
 #include "persistence/ini_gather.h"
 #include "test_root.h"
-#include "utf.h"
+#include "text/utf.h"
 
 namespace {
 

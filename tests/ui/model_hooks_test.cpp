@@ -8,7 +8,7 @@
 #include "ui64/modules/tray_static_text.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/field_access.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "sheets_fixture.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/value_texts.h"

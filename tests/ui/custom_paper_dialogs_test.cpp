@@ -9,6 +9,9 @@
 #include "sheets_fixture.h"
 #include "ui64/modules/custom_paper_dialogs.h"
 #include "ui64/modules/module_procedures.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/sheets/page_refresh.h"
+#include "ui64/sheets/sub_dialogs.h"
 
 namespace {
 
@@ -285,4 +288,60 @@ TEST_F(CustomPaperTest, SlotRowsDrawTheCurrentSlotHighlighted) {
   DeleteObject(bitmap);
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
+}
+
+namespace {
+
+namespace ui = zolp::ui;
+
+class SampleCustomPaperDialog : public UiSheetTest {
+ protected:
+  static constexpr const char16_t* kSample = u"Sample Printer";
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    AddSamplePrinter(kSample);
+  }
+};
+
+}  // namespace
+
+// The slot dialog of the sample printer shows the length and width edits of
+// the chosen unit only: the millimetre ones, or after a change of unit the
+// inch ones; the edits of the other kind stay hidden in both.
+TEST_F(SampleCustomPaperDialog, OnlyTheEditsOfTheChosenUnitShow) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Edits {
+    uint16_t length, lengthSpin, width, widthSpin;
+  };
+  static constexpr Edits kMetric{2220, 2221, 2224, 2225}, kInch{2392, 2393, 2394, 2395},
+      kOther{2400, 2401, 2398, 2399};
+  auto shown = [](HWND dialog, const Edits& e) {
+    int n = 0;
+    for (uint16_t id : {e.length, e.lengthSpin, e.width, e.widthSpin})
+      n += IsWindowVisible(GetDlgItem(dialog, id)) ? 1 : 0;
+    return n;
+  };
+  SetOptionValue(ctx, kField_zdmDspUnit, 0);
+  ui::AddStep("open the custom paper dialog", [&] { OpenSubDialog(ctx, 4, kSlotPage, ui::CurrentSheetPage()); });
+  ui::Check("millimetres", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kSlotPage);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(shown(dialog, kMetric), 4);
+    EXPECT_EQ(shown(dialog, kInch), 0);
+    EXPECT_EQ(shown(dialog, kOther), 0);
+  });
+  ui::Check("inches", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kSlotPage);
+    ASSERT_TRUE(dialog);
+    SetOptionValue(ctx, kField_zdmDspUnit, 1);
+    RefreshPage(ctx, FindPageByWindow(ctx, dialog), 1);
+    EXPECT_EQ(shown(dialog, kMetric), 0);
+    EXPECT_EQ(shown(dialog, kInch), 4);
+    EXPECT_EQ(shown(dialog, kOther), 0);
+  });
+  ui::Click(IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002}, true);
+  EXPECT_EQ(ui::StuckReport(), "");
 }

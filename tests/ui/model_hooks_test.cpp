@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <set>
 #include <string>
 #include <gtest/gtest.h>
@@ -162,24 +161,12 @@ TEST_F(TrayTexts, TheNameStandsBeforeThePicture) {
 
 namespace {
 
-// The sample printer as the demo installs it, from the description it ships.
 class SampleTrayTexts : public UiSheetTest {
  protected:
   static constexpr const char16_t* kSample = u"Sample Printer";
   void SetUp() override {
     UiSheetTest::SetUp();
-    zolp::PrinterRecord r;
-    r.name = kSample;
-    r.driverName = kModel;
-    // Under a name of its own: the fixture printer holds the sample's file name.
-    const std::string path = rootPath("sample_printer.dat");
-    std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE1A0.dat"), path,
-                               std::filesystem::copy_options::overwrite_existing);
-    std::string error;
-    ASSERT_TRUE(zolp::AddPrinter(r, path, &error)) << error;
-    zolp::PrinterRecord shown;
-    ASSERT_TRUE(zolp::LoadPrinter(kSample, shown));
-    CopyBundles(shown.driverFolder);
+    AddSamplePrinter(kSample);
   }
 };
 

@@ -68,6 +68,23 @@ class UiSheetTest : public UiPrinterTest {
     CopyBundles(shown.driverFolder);
   }
 
+  // The sample printer as the demo installs it, from the description the
+  // product ships, under a file name of its own (the fixture printer holds
+  // the sample's file name).
+  void AddSamplePrinter(const char16_t* name) {
+    const std::string path = rootPath("sample_printer.dat");
+    std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE1A0.dat"), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    zolp::PrinterRecord r;
+    r.name = name;
+    r.driverName = kModel;
+    std::string error;
+    ASSERT_TRUE(zolp::AddPrinter(r, path, &error)) << error;
+    zolp::PrinterRecord shown;
+    ASSERT_TRUE(zolp::LoadPrinter(name, shown));
+    CopyBundles(shown.driverFolder);
+  }
+
   // A document sheet's context whose controls are bound, as the pages have it
   // (and as a page asking for the extra buttons of a nested sheet has it).
   SettingsContext* SheetContext(const char16_t* printer = kPrinter) {

@@ -487,6 +487,9 @@ def text_room(row):
     control keeps beside it (0 for rows without text)."""
     text = item_text(row)
     if row.type == 1:
+        # A status text is as wide as the widest value it shows.
+        if is_status(row) and (row.page, row.id) in WIDEST_VALUES:
+            return text_units(WIDEST_VALUES[(row.page, row.id)])
         return text_units(text)
     if row.type in (22, 41):
         return text_units(text, CHECK_ROOM)

@@ -96,11 +96,15 @@ class ChosenSettingsPrint : public MachineRootTest {
     return devmode;
   }
 
-  // The document sheet on `in`, run by the script (then OK): the DEVMODE it hands back.
-  std::vector<BYTE> Sheet(const std::vector<BYTE>& in, const std::string& script) {
+  // The document sheet on `in`, run by the script and the further steps
+  // (then OK): the DEVMODE it hands back.
+  std::vector<BYTE> Sheet(const std::vector<BYTE>& in, const std::string& script,
+                          const std::function<void()>& moreSteps = nullptr) {
     zolp::ui::ResetDriver();
     std::string error;
-    EXPECT_TRUE(zolp::ui::AddScriptText(script + "\nok\n", &error)) << error;
+    EXPECT_TRUE(zolp::ui::AddScriptText(script + "\n", &error)) << error;
+    if (moreSteps) moreSteps();
+    EXPECT_TRUE(zolp::ui::AddScriptText("ok\n", &error)) << error;
     std::vector<BYTE> input = in, out(kDevmodeSize);
     DOCUMENTPROPERTYHEADER header{};
     header.cbSize = sizeof header;
@@ -241,6 +245,12 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"tray 1 by its name", "combo 2007 text Tray 1", nullptr, {"@PJL SET TRAY=1\r\n"}, 4900, 6400, 600},
       {"the large-capacity tray by its name", "combo 2007 text Large Capacity Tray", nullptr,
        {"@PJL SET TRAY=LCT\r\n"}, 4900, 6400, 600},
+      // The Basic page's scaling lists, chosen by the names they show.
+      {"scaled to fit the paper by its names", "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Fit to Paper",
+       nullptr, {"@PJL SET SCALING=FITTOPAPER\r\n"}, 4900, 6400, 600},
+      {"width and length scaled apart by their names",
+       "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Separate Scales", nullptr,
+       {"@PJL SET SCALING=XY\r\n"}, 4900, 6400, 600},
       {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
       {"stapled", "page 3\nclick 2099", nullptr, {"@PJL SET STAPLE=TOPLEFT\r\n"}, 4900, 6400, 600},
       {"punched", "page 3\nclick 2101", nullptr, {"@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600},
@@ -301,6 +311,49 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     EXPECT_EQ(s.pages[0].length, c.length);
     EXPECT_EQ(s.pages[0].xResolution, c.dpi);
   }
+}
+
+// Scaling is said only when it is on: a scaling kind chosen while the switch
+// is off leaves the header silent, and switching it off again takes it away.
+TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
+  struct Case {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"untouched", ""},
+      {"a kind chosen with scaling off", "page 1\ncombo 2070 text Fit to Paper"},
+      {"scaling on and off again", "page 1\ncombo 2069 text Scale Pages\ncombo 2069 text No Scaling"},
+  };
+  for (const Case& c : cases) {
+    zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
+    EXPECT_EQ(Header(s, 0xF3).find("SCALING"), std::string::npos) << c.what << "\n" << Header(s, 0xF3);
+  }
+}
+
+// The Layout page's status texts name the paper the first page chose and the
+// size the pages print at, and follow a paper chosen again.
+TEST_F(ChosenSettingsPrint, TheLayoutPageSaysThePaperAndItsPrintSize) {
+  std::vector<std::pair<std::u16string, std::u16string>> seen;
+  auto look = [&] {
+    zolp::ui::Check("the status texts", [&] {
+      HWND page = zolp::ui::CurrentSheetPage();
+      WCHAR paper[64] = {}, print[64] = {};
+      GetWindowTextW(zolp::ui::FindControl(page, 2609), paper, 64);
+      GetWindowTextW(zolp::ui::FindControl(page, 2612), print, 64);
+      seen.emplace_back(paper, print);
+    });
+  };
+  Sheet(PrinterSettings(), "page 2", [&] {
+    look();
+    std::string error;
+    EXPECT_TRUE(zolp::ui::AddScriptText("page 0\ncombo 2017 text A4\npage 2\n", &error)) << error;
+    look();
+    EXPECT_TRUE(zolp::ui::AddScriptText("page 1\ncombo 2017 text Monarch Envelope\npage 2\n", &error)) << error;
+    look();
+  });
+  using Seen = std::vector<std::pair<std::u16string, std::u16string>>;
+  EXPECT_EQ(seen, (Seen{{u"Letter", u"Same as Paper Size"}, {u"A4", u"Same as Paper Size"},
+                        {u"Monarch Envelope", u"Same as Paper Size"}}));
 }
 
 // The Browse button of the image stamp dialog chooses the stamp's bitmap in

@@ -1,18 +1,21 @@
 // Settings files come from other users and machines: the reader of a set,
-// its header and lock checks, the checks of a settings package's stamp, and
-// the condition expressions of a file run over any bytes and stay within the
-// fields they fill.
+// its header and lock checks, the checks of a settings package's stamps, free
+// sizes and settings, and the condition expressions of a file run over any
+// bytes and stay within the fields they fill.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include "persistence/condition_rules.h"
 #include "persistence/ini_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "bare_context.h"
+#include "ui64/install/package_free_size_checks.h"
+#include "ui64/install/package_setting_checks.h"
 #include "ui64/install/package_stamp_checks.h"
 
 namespace {
@@ -23,9 +26,12 @@ namespace {
 struct FuzzContext {
   BareContext bare;
   SettingsContext& ctx = *bare.get();
+  // The settings as they were before a package's load, for the fields it cuts.
+  std::unique_ptr<SettingsRecord> before{new SettingsRecord};
   FuzzContext() {
     std::memcpy(ctx.workArea->printerName, u"P", 4);
     std::memcpy(ctx.workArea->driverName, u"D", 4);
+    std::memcpy(before.get(), ctx.record, sizeof(SettingsRecord));
   }
 };
 
@@ -57,11 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     kTransferRead | kTransferStamp, kTransferRead | kTransferFreeSize,
                                     kTransferRead | kTransferConfiguration, kTransferRead | kTransferImport};
   TransferSettingsFileFields(nullptr, path, kFlagSets[size % 7], &fuzz.ctx);
-  if (kFlagSets[size % 7] & kTransferStamp) {
-    // A settings package's stamp: its numbers held to what the driver prints,
-    // read from the file's text as installation reads them.
+  const DWORD kind = kFlagSets[size % 7];
+  if (kind & (kTransferStamp | kTransferFreeSize | kTransferImport)) {
+    // A settings package's stamp, free size or settings: its numbers held to
+    // what the driver prints and the fields store, read from the file's text
+    // as installation reads them.
     char* image = LoadIniImage(path);
-    CountRefusedPackageStampValues(path, image, u"P", &fuzz.ctx);
+    if (kind & kTransferStamp) CountRefusedPackageStampValues(path, image, u"P", &fuzz.ctx);
+    if (kind & kTransferFreeSize) CountRefusedPackageFreeSizeValues(path, image, u"P", &fuzz.ctx);
+    if (kind & kTransferImport) PutBackCutPackageSettings(path, image, u"P", fuzz.before.get(), &fuzz.ctx);
     FreeIniImage(image);
   }
   CheckFileAgainstLocks(&fuzz.ctx, path, u"P");

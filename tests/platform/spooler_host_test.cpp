@@ -372,15 +372,18 @@ TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
 }
 
 // A settings package named by the administrator's batch file may ask for
-// endless lists, sizes no tray takes and stamps the driver does not print:
-// the add ends with the counts cut and the refused size and stamp left out,
-// and says which file and key.
+// endless lists, sizes no tray takes, numbers no field holds and stamps the
+// driver does not print: the add ends with the counts cut and the refused
+// setting, sizes and stamp left out, and says which file and key.
 TEST_F(HostProgram, AddTellsWhatItCutOrRefusedOfASettingsPackage) {
   ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
   std::filesystem::create_directories(root() + "/c/pkg");
   std::ofstream(root() + "/c/pkg/huge.zsb")
       << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=2147483647\r\nStampCount=100000\r\n"
+         "dmCopies=65538\r\n"
          "[FreeSize0us]\r\nwdmFreeSizeName=Huge\r\nwdmFreeSizeWidth=99999999\r\nwdmFreeSizeLength=14030\r\n"
+         "[FreeSize1us]\r\nwdmFreeSizeName=Cut\r\nwdmFreeSizeWidth=9921\r\nwdmFreeSizeLength=14030\r\n"
+         "wdmFreeSizeTray=65537\r\nwdmFreeSizeOrient=65537\r\n"
          "[Stamp1us]\r\nzdmWmKind=1\r\nwdmWmCharName=Pale\r\nwdmWmDensity=300\r\n";
   std::ofstream(root() + "/c/Windows/System32/ZOLP.ini") << "[Office A4]\r\nDefaultZst=C:\\pkg\\huge.zsb\r\n";
   HostRun add = Host({"printer", "add", "Office A4", "--description",
@@ -393,6 +396,12 @@ TEST_F(HostProgram, AddTellsWhatItCutOrRefusedOfASettingsPackage) {
         "  notice:      settings package C:\\pkg\\huge.zsb: [us] StampCount=100000 is more than the 32 stamps of the "
         "list: 32 taken\n",
         "  notice:      settings package C:\\pkg\\huge.zsb: [FreeSize0us] wdmFreeSizeWidth=99999999 is outside ",
+        "  notice:      settings package C:\\pkg\\huge.zsb: [us] dmCopies=65538 is outside -32768 to 32767, what the "
+        "field holds: the setting is kept as it was\n",
+        "  notice:      settings package C:\\pkg\\huge.zsb: [FreeSize1us] wdmFreeSizeTray=65537 is outside 0 to 65535, "
+        "what the field holds: the free size is refused\n",
+        "  notice:      settings package C:\\pkg\\huge.zsb: [FreeSize1us] wdmFreeSizeOrient=65537 is not an "
+        "orientation (0 to 2): the free size is refused\n",
         "  notice:      settings package C:\\pkg\\huge.zsb: [Stamp1us] wdmWmDensity=300 is outside 0 to 100: the stamp "
         "is refused\n"})
     EXPECT_NE(add.output.find(told), std::string::npos) << told << add.output;
@@ -400,6 +409,7 @@ TEST_F(HostProgram, AddTellsWhatItCutOrRefusedOfASettingsPackage) {
   EXPECT_NE(user.find("[FreeSize9us]"), std::string::npos);
   EXPECT_EQ(user.find("[FreeSize10us]"), std::string::npos);
   EXPECT_EQ(user.find("99999999"), std::string::npos);
+  EXPECT_EQ(user.find("wdmFreeSizeName=Cut"), std::string::npos) << "the cut free size is not stored";
   EXPECT_EQ(user.find("wdmWmCharName=Pale"), std::string::npos) << "the refused stamp is not stored";
 }
 

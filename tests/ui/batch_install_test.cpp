@@ -10,6 +10,7 @@
 #include "debug_output.h"
 #include "path_map.h"
 #include "persistence/registry_access.h"
+#include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
 #include "settings/field_access.h"
@@ -20,6 +21,7 @@
 #include "ui64/install/batch_install_marks.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/package_stamp_checks.h"
+#include "ui64/install/settings_packages.h"
 #include "install_fixture.h"
 
 namespace {
@@ -213,6 +215,109 @@ TEST_F(BatchInstallTest, APackageCannotAskForEndlessListsOrSizesNoTrayTakes) {
       return n.rfind(std::string("settings package C:\\pkg\\huge.zsb: ") + told, 0) == 0;
     })) << told;
   EXPECT_EQ(notices.size(), 4u) << "the slot in range is taken without a word";
+}
+
+// A free size's numbers are held to what a tray takes and the slot stores as
+// the package writes them: a tray or orientation of 65537 would be stored as
+// 1, a width of 2^32 + 9921 as 9921. Each refused number is told, its slot
+// left as it was; the slots in range are stored.
+TEST_F(BatchInstallTest, AFreeSizeIsHeldToWhatItsFieldsStoreBeforeTheyCutIt) {
+  SettingsContext* c = Prepared();
+  CreateDirectoryW(u"C:\\pkg", nullptr);
+  const std::string size = "wdmFreeSizeWidth=9921\r\nwdmFreeSizeLength=14030\r\n";
+  std::ofstream(Host(u"C:\\pkg\\narrow.zsb"), std::ios::trunc)
+      << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=5\r\nStampCount=0\r\n"
+         "[FreeSize0us]\r\nwdmFreeSizeName=Fine\r\n" << size << "wdmFreeSizeTray=1\r\nwdmFreeSizeOrient=1\r\n"
+         "[FreeSize1us]\r\nwdmFreeSizeName=Tray\r\n" << size << "wdmFreeSizeTray=65537\r\n"
+         "[FreeSize2us]\r\nwdmFreeSizeName=Turned\r\n" << size << "wdmFreeSizeOrient=65537\r\n"
+         "[FreeSize3us]\r\nwdmFreeSizeName=Wide\r\nwdmFreeSizeWidth=4294977217\r\nwdmFreeSizeLength=-4294953266\r\n"
+         "wdmFreeSizeTray=-1\r\n"
+         // The load may take either line of a key.
+         "[FreeSize4us]\r\nwdmFreeSizeName=Twice\r\n" << size << "wdmFreeSizeTray=2\r\nwdmFreeSizeTray=131074\r\n";
+  const WCHAR* user = GetUserSettingsIniPath(c);
+  std::u16string kept[5];
+  for (int i = 0; i < 5; ++i)
+    kept[i] = Ini(user, (u"FreeSize" + std::u16string(1, char16_t(u'0' + i)) + u"us").c_str(), u"wdmFreeSizeName");
+  zolp::TakeDebugOutput();
+  Batch("[Office A4]\r\nDefaultZst=C:\\pkg\\narrow.zsb\r\n");
+  EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1);
+  EXPECT_EQ(Ini(user, u"FreeSize0us", u"wdmFreeSizeName"), u"Fine");
+  EXPECT_EQ(Ini(user, u"FreeSize0us", u"wdmFreeSizeOrient"), u"1");
+  for (int i = 1; i < 5; ++i)
+    EXPECT_EQ(Ini(user, (u"FreeSize" + std::u16string(1, char16_t(u'0' + i)) + u"us").c_str(), u"wdmFreeSizeName"),
+              kept[i])
+        << "slot " << i;
+  const std::vector<std::string> notices = zolp::TakeDebugOutput();
+  const std::string prefix = "settings package C:\\pkg\\narrow.zsb: ";
+  ASSERT_EQ(notices.size(), 6u);
+  EXPECT_EQ(notices[0], prefix + "[FreeSize1us] wdmFreeSizeTray=65537 is outside 0 to 65535, what the field holds: "
+                                 "the free size is refused");
+  EXPECT_EQ(notices[1], prefix + "[FreeSize2us] wdmFreeSizeOrient=65537 is not an orientation (0 to 2): the free "
+                                 "size is refused");
+  EXPECT_EQ(notices[2].rfind(prefix + "[FreeSize3us] wdmFreeSizeWidth=4294977217 is outside ", 0), 0u) << notices[2];
+  EXPECT_EQ(notices[3].rfind(prefix + "[FreeSize3us] wdmFreeSizeLength=-4294953266 is outside ", 0), 0u)
+      << notices[3];
+  EXPECT_EQ(notices[4], prefix + "[FreeSize3us] wdmFreeSizeTray=-1 is outside 0 to 65535, what the field holds: "
+                                 "the free size is refused");
+  EXPECT_EQ(notices[5], prefix + "[FreeSize4us] wdmFreeSizeTray=131074 is outside 0 to 65535, what the field holds: "
+                                 "the free size is refused");
+}
+
+// A setting of the package's own section that its field cannot hold is told
+// and leaves the field as it was; the settings beside it are taken.
+TEST_F(BatchInstallTest, ASettingItsFieldCannotHoldIsToldAndKeptAsItWas) {
+  SettingsContext* c = Prepared();
+  CreateDirectoryW(u"C:\\pkg", nullptr);
+  SetOptionValue(c, kField_dmCopies, 3);
+  SetOptionValue(c, kField_dmOrientation, 1);
+  SetOptionValue(c, kField_zdmPaperFreeSizeTray, 7);
+  std::ofstream(Host(u"C:\\pkg\\settings.zsb"), std::ios::trunc)
+      << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=0\r\nStampCount=0\r\n"
+         // 65538 would be stored as 2 copies, 65537 as tray 1.
+         "dmCopies=65538\r\ndmOrientation=2\r\nzdmPaperFreeSizeTray=65537\r\n";
+  zolp::TakeDebugOutput();
+  Batch("[Office A4]\r\nDefaultZst=C:\\pkg\\settings.zsb\r\n");
+  EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1);
+  EXPECT_EQ(GetOptionValue(c, kField_dmCopies), 3u);
+  EXPECT_EQ(GetOptionValue(c, kField_dmOrientation), 2u) << "the setting in range is taken";
+  EXPECT_EQ(GetOptionValue(c, kField_zdmPaperFreeSizeTray), 7u);
+  const std::string prefix = "settings package C:\\pkg\\settings.zsb: [us] ";
+  const std::vector<std::string> expected = {
+      prefix + "dmCopies=65538 is outside -32768 to 32767, what the field holds: the setting is kept as it was",
+      prefix + "zdmPaperFreeSizeTray=65537 is outside 0 to 65535, what the field holds: the setting is kept as it was",
+  };
+  EXPECT_EQ(zolp::TakeDebugOutput(), expected);
+}
+
+// What a settings package of this driver writes, settings, printer-level
+// fields and free sizes, is taken back without a word: the checks hold a
+// number to what its field stores as the writer writes it.
+TEST_F(BatchInstallTest, AnExportedPackageIsTakenBackWithoutAWord) {
+  SettingsContext* c = Prepared();
+  const WCHAR* user = GetUserSettingsIniPath(c);
+  for (int i = 0; i < 10; ++i) {
+    const std::u16string section = u"FreeSize" + std::u16string(1, char16_t(u'0' + i)) + u"us";
+    WritePrivateProfileStringW(section.c_str(), u"wdmFreeSizeName", u"Mine", user);
+    WritePrivateProfileStringW(section.c_str(), u"wdmFreeSizeWidth", u"9921", user);
+    WritePrivateProfileStringW(section.c_str(), u"wdmFreeSizeLength", u"14030", user);
+    WritePrivateProfileStringW(section.c_str(), u"wdmFreeSizeTray", u"15", user);
+    WritePrivateProfileStringW(section.c_str(), u"wdmFreeSizeOrient", u"1", user);
+  }
+  SetOptionValue(c, kField_dmCopies, 2);
+  SetOptionValue(c, kField_dmOrientation, 2);
+  CreateDirectoryW(u"C:\\Users", nullptr);
+  WCHAR package[MAX_PATH] = {};
+  ASSERT_EQ(MakeExportPackagePath(u"C:\\Users\\mine.zsd", package, c), 1);
+  const std::u16string main = package;
+  SaveSettingsToFile(c->printer, package, kTransferShared, c);
+  ASSERT_EQ(ExportSettingsPackage(u"C:\\Users\\mine.zsd", package, c), 1);
+  SetOptionValue(c, kField_dmCopies, 1);
+  zolp::TakeDebugOutput();
+  Batch("[Office A4]\r\nDefaultZst=" + std::string(main.begin(), main.end()) + "\r\n");
+  EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1);
+  EXPECT_EQ(zolp::TakeDebugOutput(), std::vector<std::string>{});
+  EXPECT_EQ(GetOptionValue(c, kField_dmCopies), 2u);
+  EXPECT_EQ(Ini(user, u"FreeSize9us", u"wdmFreeSizeTray"), u"15");
 }
 
 // A count the lists hold is taken without a word; one they do not hold is

@@ -23,7 +23,6 @@
 #include "persistence/user_lists.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
-#include "settings/custom_paper_limits.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/text_classes.h"
@@ -31,7 +30,9 @@
 #include "ui64/install/batch_install_marks.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/install_paths.h"
+#include "ui64/install/package_free_size_checks.h"
 #include "ui64/install/package_notices.h"
+#include "ui64/install/package_setting_checks.h"
 #include "ui64/install/package_stamp_checks.h"
 #include "ui64/services/job_items.h"
 #include "ui64/services/job_merge_keys.h"
@@ -147,10 +148,13 @@ bool ReadBatchDefaultZst(const WCHAR* ini, const WCHAR* section, WCHAR* path) {
 
 int IsUsableSettingsFile(const WCHAR* path) { return HasShortExtension(path) && IsFilePresent(path) ? 1 : 0; }
 
-// Settings and printer-level fields of the package; the UI mode follows it.
-void RestoreBatchPackageSettings(const WCHAR* package, SettingsContext* ctx) {
+// Settings and printer-level fields of the package; a number its field
+// cannot hold leaves the field as it was in `before`. The UI mode follows.
+void RestoreBatchPackageSettings(const WCHAR* package, const SettingsRecord* before, SettingsContext* ctx) {
   RestoreSettingsFromFile(ctx->printer, package, kPackageRestoreFlags, ctx);
   SavePrinterSettingsSection(package, kPackagePrinterFieldFlags, ctx);
+  std::unique_ptr<char, int (*)(char*)> image(LoadIniImage(package), FreeIniImage);
+  PutBackCutPackageSettings(package, image.get(), GetLanguageSection(ctx), before, ctx);
   SetOptionValue(ctx, kField_zdmPresentUIMode, GetOptionValue(ctx, kField_zdmUIModeChange) ? 1 : 0);
 }
 
@@ -169,28 +173,6 @@ int PackageListCount(const WCHAR* package, const WCHAR* key, int limit, const WC
   return taken;
 }
 
-// The field of a free size of a package that no tray takes (a length
-// outside every tray's range; 0 is an empty slot), or an orientation the
-// list does not know; 0 when every value is in range. `why` is written.
-uint16_t RefusedPackageFreeSizeField(SettingsContext* ctx, std::u16string& why) {
-  int32_t lengthMax, lengthMin, widthMax, widthMin;
-  GetCustomPaperSizeEnvelope(&lengthMax, &lengthMin, &widthMax, &widthMin);
-  const int64_t most = std::max(lengthMax, widthMax), least = std::min(lengthMin, widthMin);
-  for (uint16_t id : {uint16_t(kField_wdmFreeSizeWidth), uint16_t(kField_wdmFreeSizeLength)}) {
-    const int64_t value = int32_t(GetOptionValue(ctx, id));
-    if (value != 0 && (value < least || value > most)) {
-      why = u"is outside " + DecimalText(least) + u" to " + DecimalText(most) +
-            u", the lengths a tray takes: the free size is refused";
-      return id;
-    }
-  }
-  if (GetOptionValue(ctx, kField_wdmFreeSizeOrient) > 2) {
-    why = u"is not an orientation (0 to 2): the free size is refused";
-    return kField_wdmFreeSizeOrient;
-  }
-  return 0;
-}
-
 void ClearFreeSizeFields(SettingsContext* ctx) {
   SetText(ctx, kField_wdmFreeSizeName, u"");
   for (uint16_t id : {uint16_t(kField_wdmFreeSizeWidth), uint16_t(kField_wdmFreeSizeLength),
@@ -199,20 +181,19 @@ void ClearFreeSizeFields(SettingsContext* ctx) {
 }
 
 // The package's free sizes replace the user's slots of the same numbers; a
-// slot whose values no tray takes leaves the user's slot as it was.
+// slot with a value no tray takes or the slot cannot hold leaves the user's
+// slot as it was, each such value told.
 void ApplyPackageFreeSizes(const WCHAR* package, SettingsContext* ctx) {
   const int count =
       PackageListCount(package, u"FreeSizeCount", GetFreeSizeSlotCount(ctx), u"free-size slots", ctx);
+  std::unique_ptr<char, int (*)(char*)> image(count > 0 ? LoadIniImage(package) : nullptr, FreeIniImage);
   for (int i = 0; i < count; ++i) {
     WCHAR section[kSectionChars] = {};
     FormatFreeSizeSection(section, i, ctx);
     ClearFreeSizeFields(ctx);
     TransferIniFileSection(ctx, package, section, kTransferFreeSize, false);
-    std::u16string why;
-    if (uint16_t refused = RefusedPackageFreeSizeField(ctx, why)) {
-      const FieldEntry* field = FindFieldDescriptor(ctx, refused);
-      const WCHAR* key = field && field->extra && field->extra->name ? field->extra->name : u"";
-      ReportPackageNotice(package, section, key, int32_t(GetOptionValue(ctx, refused)), why);
+    if (CountRefusedPackageFreeSizeValues(package, image.get(), section, ctx)) {
+      ClearFreeSizeFields(ctx);
       continue;
     }
     SaveFreeSizeByIndex(ctx, i);
@@ -571,7 +552,7 @@ int ApplyBatchInstallSection(DWORD flags, SettingsContext* ctx, int refresh) {
     const uint64_t mode = GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode);
     const uint64_t secureMode = GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationSecureMode);
 
-    RestoreBatchPackageSettings(package, ctx);
+    RestoreBatchPackageSettings(package, kept.get(), ctx);
     const BYTE identity = ctx->workArea->batchInstall.identityMask;
     if (userId[0]) SetText(ctx, kField_zdmUserID, userId);
     if (owner[0]) SetText(ctx, kField_zdmOwnerName, owner);

@@ -95,6 +95,18 @@ PICTURE_BUTTON = 20
 # of the text. The dropped list is as wide as the combo and keeps less.
 COMBO_ROOM = 2 * 3 + 17 + 2 * 2
 COMBO_TYPES = {43, 48}
+# Room a list box keeps beside the text of its widest item: its border of 1
+# on each side, the vertical scroll bar of 17 and 2 clear on each side; an
+# owner-drawn list of type 47 draws a check-box picture two text heights wide
+# before each text.
+LIST_ROOM = 2 * 1 + 17 + 2 * 2
+LIST_PICTURE_ROOM = {47: 2 * CELL_PIXELS}
+# A report list view shares its client width equally among its columns; a
+# column keeps 2 clear on each side of its text (the header's inset) and 2
+# before the next column. The list keeps its border and a vertical scroll bar.
+REPORT_COLUMNS = 4
+REPORT_CELL_ROOM = 2 * 2 + 2
+REPORT_ROOM = 2 * 1 + 17
 
 # The property-sheet page size in dialog units, and the dialogs' margin.
 PAGE_SIZE = (372, 250)
@@ -236,12 +248,22 @@ def load_font():
 FONT = None
 
 
-def text_units(text, room=0):
-    """Dialog units across that a text and the room beside it take."""
+def text_pixels(text):
+    """Pixels across that a text takes in the dialog font."""
     global FONT
     if FONT is None:
         FONT = load_font()
-    return -int(-(FONT.pixels(text) + room) // UNIT_X) if text else 0
+    return FONT.pixels(text)
+
+
+def pixels_across(pixels):
+    """Dialog units across that hold so many pixels."""
+    return -int(-pixels // UNIT_X)
+
+
+def text_units(text, room=0):
+    """Dialog units across that a text and the room beside it take."""
+    return pixels_across(text_pixels(text) + room) if text else 0
 
 
 def units_down(pixels):
@@ -497,8 +519,15 @@ def text_room(row):
         return text_units(text, GROUP_ROOM)
     if row.type == 21:
         return text_units(text, BUTTON_ROOM)
-    if row.type in COMBO_TYPES and (row.page, row.id) in WIDEST_VALUES:
-        return text_units(WIDEST_VALUES[(row.page, row.id)], COMBO_ROOM)
+    widest = WIDEST_VALUES.get((row.page, row.id))
+    if widest is None:
+        return 0
+    if row.type in COMBO_TYPES:
+        return text_units(widest, COMBO_ROOM)
+    if row.type in LIST_TYPES:
+        return text_units(widest, LIST_ROOM + LIST_PICTURE_ROOM.get(row.type, 0))
+    if row.type == 105 and row.id == REPORT_LIST_VIEW:
+        return pixels_across(REPORT_COLUMNS * (text_pixels(widest) + REPORT_CELL_ROOM) + REPORT_ROOM)
     return 0
 
 
@@ -762,34 +791,31 @@ def group_unit(rows, cw, m):
     return Unit(cw, top + h + 5, parts)
 
 
-def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
-    """Column flow of the blocks. With a height, fails (None) when the blocks do
-    not fit the given number of columns of the width; without one, columns of
-    width cw grow to DIALOG_HEIGHT and as many are added as the rows need."""
-    gap = 6
-    if height:
-        cw = (width - (columns - 1) * gap) // columns
-    limit = height if height else DIALOG_HEIGHT
-    col, y, placed, bottom = 0, 0, [], 0
+def column_units(rows, cw, m):
+    """The units of the blocks of rows for a column of width cw."""
     units = []
-    try:
-        for kind, block_rows in blocks_of(rows):
-            if kind == "group":
-                units.append(group_unit(block_rows, cw, m))
-            else:
-                units.extend(units_of(block_rows, cw, m))
-    except DoesNotFit:
-        if height:
-            return None
-        raise
+    for kind, block_rows in blocks_of(rows):
+        if kind == "group":
+            units.append(group_unit(block_rows, cw, m))
+        else:
+            units.extend(units_of(block_rows, cw, m))
+    return units
+
+
+def place_columns(units, columns, cw, limit, m, gap):
+    """Lines of units down columns of width cw, each at most limit high; a
+    further column starts where a line would pass the limit. With a number
+    of columns, None when the lines need more. Returns the placed parts, the
+    width and the height."""
+    col, y, placed, bottom = 0, 0, [], 0
     for line in lines_of(units, cw):
         h = max(u.h for u, _ in line)
         if y and y + h > limit:
             col += 1
             y = 0
-            if height and col >= columns:
+            if columns and col >= columns:
                 return None
-        if height and h > limit:
+        if columns and h > limit:
             return None
         x0 = col * (cw + gap)
         for u, lx in line:
@@ -798,6 +824,72 @@ def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
         bottom = max(bottom, y + h)
         y += h + m.gap
     return placed, (col + 1) * (cw + gap) - gap, bottom
+
+
+def segments_of(rows, cw):
+    """The rows in order as runs of the column flow and bands across the
+    page: a list wider than a column (a report list sharing its width among
+    its columns) takes a band of its own with the label that names it."""
+    segments, run, i = [], [], 0
+    while i < len(rows):
+        row = rows[i]
+        if row.type in LIST_TYPES | {105} and text_room(row) > cw:
+            band = [row]
+            if run and run[-1].type == 1 and (pair_end(rows, i - 1) == i + 1 or names(run[-1], row)):
+                band.insert(0, run.pop())
+            segments += [("flow", run), ("band", band)]
+            run = []
+        else:
+            run.append(row)
+        i += 1
+    segments.append(("flow", run))
+    return [(kind, seg) for kind, seg in segments if seg]
+
+
+def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
+    """Column flow of the blocks. With a height, fails (None) when the blocks do
+    not fit the given number of columns of the width; without one, columns of
+    width cw grow to DIALOG_HEIGHT and as many are added as the rows need."""
+    gap = 6
+    if height:
+        cw = (width - (columns - 1) * gap) // columns
+        segments = segments_of(rows, cw)
+        if any(kind == "band" for kind, _ in segments):
+            return layout_bands(segments, columns, width, height, m, cw, gap)
+    try:
+        units = column_units(rows, cw, m)
+    except DoesNotFit:
+        if height:
+            return None
+        raise
+    return place_columns(units, columns if height else 0, cw, height or DIALOG_HEIGHT, m, gap)
+
+
+def layout_bands(segments, columns, width, height, m, cw, gap):
+    """A page of runs and bands, top to bottom in row order: each band as
+    wide as the page, each run in the columns as low as they hold it."""
+    placed, y = [], 0
+    for kind, seg in segments:
+        try:
+            if kind == "band":
+                parts, h = flow(units_of(seg, width, m), width, m)
+            else:
+                units = column_units(seg, cw, m)
+                result = None
+                for limit in range(max(u.h for u in units), height - y + 1):
+                    result = place_columns(units, columns, cw, limit, m, gap)
+                    if result:
+                        break
+                if result is None:
+                    return None
+                parts, _, h = result
+        except DoesNotFit:
+            return None
+        placed += [(row, x, y + py, pw, ph) for row, x, py, pw, ph in parts]
+        y += h + m.gap
+    if y - m.gap > height:
+        return None
+    return placed, width, y - m.gap
 
 
 def names(label, control):
@@ -838,6 +930,9 @@ def place_page(page):
     mark_radio_groups(rows)
     rows = labels_before_their_controls(rows)
     if sheet:
+        # A page that also opens as a dialog of its own holds that dialog's
+        # closing buttons, which the page hides: they end its flow.
+        rows = [r for r in rows if not closes(r)] + [r for r in rows if closes(r)]
         width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
         # Wide columns first: tighter spacing before another column; never
         # more than three, so that every column keeps room for its texts.

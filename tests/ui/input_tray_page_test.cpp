@@ -13,6 +13,7 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/modules/input_tray_page.h"
 #include "ui64/modules/option_check_table.h"
+#include "ui64/sheets/sub_dialogs.h"
 
 namespace ui = zolp::ui;
 
@@ -335,4 +336,27 @@ TEST_F(InputTrayPageTest, ThePageWithThreeTrays) {
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(listed, 3u);
   EXPECT_TRUE(saved) << error;
+}
+
+// The template serves the device sheet's page and the options dialog that
+// opens on its own: OK, Cancel and Help are the dialog's and show only
+// there; on the page the sheet's own buttons stand for them.
+TEST_F(InputTrayPageTest, TheDialogButtonsShowOnlyInTheDialog) {
+  Install({0, 0, 0, 0});
+  std::vector<bool> onPage, inDialog;
+  auto visible = [](HWND window, std::vector<bool>& out) {
+    for (int id : {IDOK, IDCANCEL, IDHELP}) out.push_back(IsWindowVisible(GetDlgItem(window, id)) != FALSE);
+  };
+  ui::Check("the page", [&] { visible(ui::CurrentSheetPage(), onPage); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kOptionPage});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(onPage, (std::vector<bool>{false, false, false}));
+
+  ui::ResetDriver();
+  ui::Check("the dialog", [&] { visible(ui::ModalWindow(), inDialog); });
+  ui::Click(IDOK);
+  EXPECT_EQ(OpenSubDialog(ctx, 4, kOptionPage, nullptr), IDOK);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(inDialog, (std::vector<bool>{true, true, true}));
 }

@@ -179,6 +179,136 @@ void ComboFaults(HWND dialog, int templateId, std::string& faults, std::string& 
   }
 }
 
+// The widest of a set of texts in a window's font, in pixels, and which.
+struct Widest {
+  LONG pixels = 0;
+  std::u16string text;
+};
+Widest WidestText(HWND window, const std::vector<std::u16string>& texts) {
+  HDC hdc = GetDC(window);
+  HGDIOBJ old = SelectObject(hdc, HGDIOBJ(SendMessageW(window, WM_GETFONT, 0, 0)));
+  Widest widest;
+  for (const std::u16string& text : texts) {
+    RECT r{0, 0, 0, 0};
+    DrawTextW(hdc, text.c_str(), int(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    if (r.right > widest.pixels) widest = {r.right, text};
+  }
+  SelectObject(hdc, old);
+  ReleaseDC(window, hdc);
+  return widest;
+}
+
+LONG TextHeight(HWND window) {
+  HDC hdc = GetDC(window);
+  HGDIOBJ old = SelectObject(hdc, HGDIOBJ(SendMessageW(window, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(hdc, u"Ag", 2, &size);
+  SelectObject(hdc, old);
+  ReleaseDC(window, hdc);
+  return size.cy;
+}
+
+std::vector<std::u16string> ComboTexts(HWND combo) {
+  std::vector<std::u16string> texts;
+  const LRESULT count = combo ? SendMessageW(combo, CB_GETCOUNT, 0, 0) : 0;
+  for (LRESULT i = 0; i < count; ++i) {
+    WCHAR text[512] = {};
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) >= 512) continue;
+    SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+// Pixels a list box keeps beside the text of an item: its border (1 each
+// side), the vertical scroll bar and 2 clear each side; an owner-drawn list
+// draws a check box or value picture, two text heights wide, before each text.
+constexpr LONG kListRoom = 2 * 1 + 17 + 2 * 2;
+// A report column keeps 2 clear each side of its text and 2 before the next.
+constexpr LONG kColumnRoom = 2 * 2 + 2;
+
+// The report list view's columns that show the values of the page's lists
+// rather than texts of their own: the tray list shows each tray's paper size
+// (column 1) and media type (column 3) as their drop-down lists name them.
+struct ColumnValues {
+  int listId, column, comboId;
+};
+constexpr ColumnValues kColumnValues[] = {{2166, 1, 2168}, {2166, 3, 2170}};
+
+// The list boxes and report list views of a dialog whose widest text does not
+// fit, one line each, and rows of tools/combo_values.txt (the widest text of
+// each list) that make the generator fit them. An item of an owner-drawn list
+// without text of its own draws the string its item data names.
+void ListFaults(HWND dialog, int templateId, HMODULE strings, std::string& faults, std::string& rows) {
+  auto row = [&](const Item& it, const Widest& widest) {
+    rows += std::to_string(templateId) + " " + std::to_string(it.id) + " " + zolp::Utf16ToUtf8(widest.text) + "\n";
+  };
+  auto report = [&](const Item& it, const std::string& what, const Widest& widest, LONG room) {
+    if (widest.pixels <= room) return;
+    faults += std::to_string(templateId) + " list " + std::to_string(it.id) + what + ": '" +
+              zolp::Utf16ToUtf8(widest.text) + "' needs " + std::to_string(widest.pixels) + " pixels, has " +
+              std::to_string(room) + "\n";
+  };
+  for (const Item& it : ItemsOf(dialog, true)) {
+    const LONG width = it.rect.right - it.rect.left;
+    if (it.cls == u"listbox") {
+      std::vector<std::u16string> texts;
+      const LRESULT count = SendMessageW(it.window, LB_GETCOUNT, 0, 0);
+      for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[512] = {};
+        if (SendMessageW(it.window, LB_GETTEXTLEN, WPARAM(i), 0) < 512)
+          SendMessageW(it.window, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        const LRESULT data = SendMessageW(it.window, LB_GETITEMDATA, WPARAM(i), 0);
+        if (!text[0] && data > 0 && data < 0x10000) LoadStringW(strings, UINT(data), text, 512);
+        if (text[0]) texts.emplace_back(text);
+      }
+      const Widest widest = WidestText(it.window, texts);
+      if (widest.text.empty()) continue;
+      LONG room = width - kListRoom;
+      if (it.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) room -= 2 * TextHeight(it.window);
+      row(it, widest);
+      report(it, "", widest, room);
+    } else if (it.cls == u"syslistview32" && (it.style & LVS_TYPEMASK) == LVS_REPORT) {
+      RECT client{};
+      GetClientRect(it.window, &client);
+      const LRESULT items = SendMessageW(it.window, LVM_GETITEMCOUNT, 0, 0);
+      LONG left = 1;  // inside the border
+      Widest widestOfAll;
+      for (int c = 0;; ++c) {
+        const LONG columnWidth = LONG(SendMessageW(it.window, LVM_GETCOLUMNWIDTH, WPARAM(c), 0));
+        if (columnWidth <= 0) break;
+        const LONG room = std::min(left + columnWidth, client.right - 1) - left - kColumnRoom;
+        left += columnWidth;
+        WCHAR title[256] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = title;
+        column.cchTextMax = 256;
+        SendMessageW(it.window, LVM_GETCOLUMNW, WPARAM(c), LPARAM(&column));
+        std::vector<std::u16string> texts{title};
+        for (const ColumnValues& v : kColumnValues)
+          if (v.listId == it.id && v.column == c) {
+            const std::vector<std::u16string> values = ComboTexts(GetDlgItem(dialog, v.comboId));
+            texts.insert(texts.end(), values.begin(), values.end());
+          }
+        for (LRESULT i = 0; i < items; ++i) {
+          WCHAR text[512] = {};
+          LVITEMW item{};
+          item.iSubItem = c;
+          item.pszText = text;
+          item.cchTextMax = 512;
+          SendMessageW(it.window, LVM_GETITEMTEXTW, WPARAM(i), LPARAM(&item));
+          if (text[0]) texts.emplace_back(text);
+        }
+        const Widest widest = WidestText(it.window, texts);
+        if (widest.pixels > widestOfAll.pixels) widestOfAll = widest;
+        report(it, " column " + std::to_string(c), widest, room);
+      }
+      if (!widestOfAll.text.empty()) row(it, widestOfAll);
+    }
+  }
+}
+
 // Opens every dialog the sheets can open, as they open it (after its own
 // procedure has moved, folded and filled its controls), hands it to `look`
 // and cancels it.
@@ -285,6 +415,43 @@ TEST_F(TemplateLayoutTest, ComboMeasureFindsAValueCutShort) {
   }
 }
 
+// The list measure finds an item cut short in a list box and a title cut
+// short in a report column, and none where they are wide enough, in a dialog
+// made for the test.
+TEST_F(TemplateLayoutTest, ListMeasureFindsATextCutShort) {
+  for (int width : {80, 400}) {
+    SCOPED_TRACE(width);
+    HWND dialog = CreateWindowExW(0, u"#32770", u"", WS_POPUP | WS_VISIBLE, 0, 0, 500, 300, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 0, 0, width, 60,
+                                dialog, reinterpret_cast<HMENU>(UINT_PTR(101)), nullptr, nullptr);
+    for (const char16_t* value : {u"Tray 1", u"Large Capacity Tray"})
+      SendMessageW(list, LB_ADDSTRING, 0, LPARAM(value));
+    HWND view = CreateWindowExW(0, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 0, 100,
+                                width, 80, dialog, reinterpret_cast<HMENU>(UINT_PTR(102)), nullptr, nullptr);
+    for (int n = 0; n < 4; ++n) {
+      std::u16string title = n == 1 ? u"Paper Size" : u"Tray";
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+      column.cx = width / 4;
+      column.pszText = title.data();
+      column.iSubItem = n;
+      SendMessageW(view, LVM_INSERTCOLUMNW, WPARAM(n), LPARAM(&column));
+    }
+    std::string faults, rows;
+    ListFaults(dialog, 1, nullptr, faults, rows);
+    EXPECT_EQ(rows, "1 101 Large Capacity Tray\n1 102 Paper Size\n");
+    if (width == 400) {
+      EXPECT_EQ(faults, "");
+    } else {
+      EXPECT_NE(faults.find("1 list 101: 'Large Capacity Tray'"), std::string::npos) << faults;
+      EXPECT_NE(faults.find("1 list 102 column 1: 'Paper Size'"), std::string::npos) << faults;
+    }
+    DestroyWindow(dialog);
+  }
+}
+
 // The dialogs as the sheets open them, after their own procedures have moved,
 // folded and filled their controls: what a person sees keeps apart and fits.
 TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
@@ -298,11 +465,12 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
   EXPECT_EQ(report, "");
 }
 
-// What a person reads in a drop-down list is whole: every value of every
-// combo of both sheets' pages and of every dialog they open fits the closed
-// field and the dropped list, on the sample printer of the tree as the
-// sheets fill them.
-TEST_F(TemplateLayoutTest, EveryComboShowsItsWidestValueWhole) {
+// What a person reads in a list is whole: every value of every combo of both
+// sheets' pages and of every dialog they open fits the closed field and the
+// dropped list, every item of a list box fits beside its picture, and every
+// column of a report list holds its title and what it shows, on the sample
+// printer of the tree as the sheets fill them.
+TEST_F(TemplateLayoutTest, EveryListShowsItsWidestValueWhole) {
   zolp::PrinterRecord r;
   r.name = u"Sample";
   r.driverName = u"ZOLP Office 4570";
@@ -331,6 +499,7 @@ TEST_F(TemplateLayoutTest, EveryComboShowsItsWidestValueWhole) {
       zolp::ui::AddStep("show", [i] { SendMessageW(GetParent(zolp::ui::CurrentSheetPage()), PSM_SETCURSEL, i, 0); });
       zolp::ui::AddStep("measure", [&, i] {
         ComboFaults(zolp::ui::CurrentSheetPage(), templates[i], faults, rows);
+        ListFaults(zolp::ui::CurrentSheetPage(), templates[i], GetResourceModule(ctx), faults, rows);
         ++measured;
       });
     }
@@ -340,6 +509,7 @@ TEST_F(TemplateLayoutTest, EveryComboShowsItsWidestValueWhole) {
   ctx->workArea->sheet.kind = kSheetDocument;
   ForEachSheetDialog(ctx, [&](HWND dialog, const PageRecord& page) {
     ComboFaults(dialog, page.pageId, faults, rows);
+    ListFaults(dialog, page.pageId, GetResourceModule(ctx), faults, rows);
     ++measured;
   });
   EXPECT_GT(measured, 70);

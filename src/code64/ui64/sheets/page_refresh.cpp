@@ -40,6 +40,8 @@ constexpr uint16_t kPresetCommentEdit = 2146;
 constexpr uint16_t kOptionList = 2164;
 constexpr uint16_t kAlwaysProcessedControl = 2406;
 constexpr uint16_t kCancelButton = 2;
+constexpr uint16_t kPushButtonType = 21;
+constexpr uint16_t kDocumentPageFlag = 0x1, kDevicePageFlag = 0x2;
 constexpr uint32_t kChangedPresetChoice = 118;
 constexpr uint32_t kFirstPresetChoice = 119;
 constexpr uint32_t kLastPresetChoice = 134;
@@ -189,6 +191,20 @@ bool Reinitialise(SettingsContext* ctx, PageRecord* page, ControlRecord* control
   return DependsOnChangedField(ctx, page, control);
 }
 
+// The buttons that end a modal dialog. A template that serves both as a page
+// of a sheet and as a dialog of its own holds them for the dialog; on the
+// page the sheet's own buttons do their work, and one of them pressed there
+// would end the page as a dialog and leave it empty.
+bool ClosesItsDialog(const ControlRecord* control) {
+  return control->controlType == kPushButtonType &&
+         (control->controlId == IDOK || control->controlId == IDCANCEL || control->controlId == IDHELP);
+}
+
+// A page of a sheet shown in its sheet, not opened as a dialog of its own.
+bool IsSheetPageWindow(const PageRecord* page) {
+  return (page->flags & (kDocumentPageFlag | kDevicePageFlag)) && !page->openAsDialog;
+}
+
 // Hidden bits from the option, the selected tab and the option dialog shown
 // on its own.
 uint16_t HiddenBits(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
@@ -288,11 +304,16 @@ void SettleIconUnchanged(SettingsContext* ctx, PageRecord* page, ControlRecord* 
 }
 
 void SettleState(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
+  HWND w = control->window;
+  if (ClosesItsDialog(control) && IsSheetPageWindow(page)) {
+    // Out of sight on the page; its state stays the dialog's.
+    if (IsWindowVisible(w)) ShowWindow(w, SW_HIDE);
+    return;
+  }
   uint16_t hidden = HiddenBits(ctx, page, control);
   // The computed state comes in the disabled bits' place of the state word.
   uint16_t disabled = hidden ? 1 : uint16_t((ComputeControlHiddenState(ctx, page, control) & kControlDisabledBits) >> 2);
   control->state = uint16_t(hidden | (disabled << 2));
-  HWND w = control->window;
   if (bool(IsWindowEnabled(w)) == bool(disabled)) {
     // The option list of the option dialog stays usable while it is disabled.
     if (!(control->controlId == kOptionList && disabled)) {

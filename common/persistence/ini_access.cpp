@@ -9,7 +9,13 @@ using namespace persistence;
 UINT ReadIniInt(const WCHAR* section, const WCHAR* key, INT defaultValue, const WCHAR* file) {
   CleanSectionName clean;
   MakeCleanSectionName(section, clean);
-  FlushGatheredIniFileForKey(file, key && section ? clean.text : nullptr);
+  // Inside a save the key may be one the save has written and not yet stored.
+  UINT value = 0;
+  if (section && key) {
+    if (ReadGatheredIniInt(clean.text, key, defaultValue, file, &value)) return value;
+  } else {
+    FlushGatheredIniFile(file);
+  }
   return GetPrivateProfileIntW(clean.text, key, defaultValue, file);
 }
 
@@ -17,8 +23,13 @@ DWORD ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* default
                     DWORD capacity, const WCHAR* file) {
   CleanSectionName clean;
   MakeCleanSectionName(section, clean);
-  // A list of sections or keys is read after every gathered write.
-  FlushGatheredIniFileForKey(file, key && section ? clean.text : nullptr);
+  DWORD copied = 0;
+  if (section && key) {
+    if (ReadGatheredIniString(clean.text, key, defaultText, dest, capacity, file, &copied)) return copied;
+  } else {
+    // A list of sections or keys is read after every gathered write.
+    FlushGatheredIniFile(file);
+  }
   return GetPrivateProfileStringW(clean.text, key, defaultText, dest, capacity, file);
 }
 

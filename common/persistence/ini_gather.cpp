@@ -85,6 +85,16 @@ GatheredFile& FindOrAdd(Gather* g, const WCHAR* file) {
   return g->files.back();
 }
 
+// The file's gathered writes as the stand-in's batch calls take them.
+std::vector<ZOLP_PROFILE_WRITE> ProfileWrites(const GatheredFile& f) {
+  std::vector<ZOLP_PROFILE_WRITE> writes;
+  writes.reserve(f.writes.size());
+  for (const GatheredWrite& w : f.writes)
+    writes.push_back({w.section.c_str(), w.hasKey ? w.key.c_str() : nullptr, w.hasValue ? w.value.c_str() : nullptr,
+                      w.hasEntries ? w.entries.c_str() : nullptr});
+  return writes;
+}
+
 // One rewrite of the file; 0 or the Windows error.
 DWORD WriteGatheredFile(const GatheredFile& f) {
   if (!f.hasContent && f.writes.empty()) return 0;
@@ -92,11 +102,7 @@ DWORD WriteGatheredFile(const GatheredFile& f) {
   if (f.writes.empty()) {
     ok = ZolpReplaceFileContentW(f.path.c_str(), f.content.data(), DWORD(f.content.size()));
   } else {
-    std::vector<ZOLP_PROFILE_WRITE> writes;
-    writes.reserve(f.writes.size());
-    for (const GatheredWrite& w : f.writes)
-      writes.push_back({w.section.c_str(), w.hasKey ? w.key.c_str() : nullptr, w.hasValue ? w.value.c_str() : nullptr,
-                        w.hasEntries ? w.entries.c_str() : nullptr});
+    std::vector<ZOLP_PROFILE_WRITE> writes = ProfileWrites(f);
     ok = ZolpWritePrivateProfileStringsW(f.path.c_str(), f.hasContent ? f.content.data() : nullptr,
                                          DWORD(f.content.size()), writes.data(), DWORD(writes.size()));
   }
@@ -165,70 +171,43 @@ int FlushGatheredIniFile(const WCHAR* file) {
 
 namespace {
 
-bool IsBlank(WCHAR c) { return c == u' ' || c == u'\t'; }
-
-bool HasLineBreak(const std::u16string& text) { return text.find_first_of(u"\r\n") != std::u16string::npos; }
-
-// A line that a reader of the file would take for a section header.
-bool ReadsAsHeader(std::u16string_view line) {
-  size_t i = 0;
-  while (i < line.size() && IsBlank(line[i])) ++i;
-  return i < line.size() && line[i] == u'[';
-}
-
-// A name that matches another only when the two are equal letter for letter
-// without regard to the case of A-Z: seven-bit, no brackets, no blank at
-// either end. Other names are compared by the file's own rules, at a flush.
-bool IsPlainName(std::u16string_view name) {
-  if (name.empty() || IsBlank(name.front()) || IsBlank(name.back())) return false;
-  for (WCHAR c : name)
-    if (c >= 0x80 || c == u'[' || c == u']') return false;
-  return true;
-}
-
-bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    WCHAR x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = WCHAR(x - 32);
-    if (y >= u'a' && y <= u'z') y = WCHAR(y - 32);
-    if (x != y) return false;
+// A read of one key: answered from the gathered writes when they decide it
+// (how is the stand-in's answer), else from the file, which gets the writes
+// first when they could change what it gives.
+template <class Ask>
+bool ReadGathered(const WCHAR* file, Ask ask) {
+  const GatheredFile* f = Find(CurrentGather(), file);
+  if (!f) return false;
+  const std::vector<ZOLP_PROFILE_WRITE> writes = ProfileWrites(*f);
+  const DWORD how = ask(f->hasContent ? f->content.data() : nullptr, DWORD(f->content.size()), writes);
+  if (how == ZOLP_PROFILE_ANSWERED) return true;
+  if (how == ZOLP_PROFILE_WRITE_FIRST) {
+    FlushGatheredIniFile(file);
+    return false;
   }
-  return true;
-}
-
-// Whether the gathered writes could change what a read of a key of the
-// section finds: one that names the section, a new file content, and any
-// write whose text could start or move a section (a line break, a key or a
-// section line that reads as a header, a name the plain comparison cannot
-// judge).
-bool MayChangeSection(const GatheredFile& f, std::u16string_view section) {
-  if (f.hasContent || !IsPlainName(section)) return true;
-  for (const GatheredWrite& w : f.writes) {
-    if (!IsPlainName(w.section) || SameIgnoringCase(w.section, section)) return true;
-    if (HasLineBreak(w.key) || HasLineBreak(w.value) || (w.hasKey && ReadsAsHeader(w.key))) return true;
-    if (w.hasEntries)
-      for (size_t at = 0; at < w.entries.size();) {
-        size_t end = w.entries.find(u'\0', at);
-        if (end == std::u16string::npos) end = w.entries.size();
-        std::u16string_view line(w.entries.data() + at, end - at);
-        if (ReadsAsHeader(line) || line.find_first_of(u"\r\n") != std::u16string_view::npos) return true;
-        at = end + 1;
-      }
-  }
+  if (GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES) return false;
+  // A file the writes will make: it starts empty. Deletes alone make none,
+  // and the read of the missing file then sets the last error, as it would.
+  for (const GatheredWrite& w : f->writes)
+    if (w.hasEntries || (w.hasKey && w.hasValue)) return ask("", 0, writes) == ZOLP_PROFILE_ANSWERED;
   return false;
 }
 
 }  // namespace
 
-int FlushGatheredIniFileForKey(const WCHAR* file, const WCHAR* section) {
-  const GatheredFile* f = Find(CurrentGather(), file);
-  if (!f) return 1;
-  // A file the writes would make is made first: a read of a missing file
-  // sets the last error.
-  if (section && MayChangeSection(*f, section) == false && GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES)
-    return 1;
-  return FlushGatheredIniFile(file);
+bool ReadGatheredIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defaultText, WCHAR* dest,
+                           DWORD capacity, const WCHAR* file, DWORD* copied) {
+  return ReadGathered(file, [&](const char* base, DWORD baseBytes, const std::vector<ZOLP_PROFILE_WRITE>& writes) {
+    return ZolpGetPrivateProfileStringAfterW(base, baseBytes, writes.data(), DWORD(writes.size()), section, key,
+                                             defaultText, dest, capacity, copied);
+  });
+}
+
+bool ReadGatheredIniInt(const WCHAR* section, const WCHAR* key, INT defaultValue, const WCHAR* file, UINT* value) {
+  return ReadGathered(file, [&](const char* base, DWORD baseBytes, const std::vector<ZOLP_PROFILE_WRITE>& writes) {
+    return ZolpGetPrivateProfileIntAfterW(base, baseBytes, writes.data(), DWORD(writes.size()), section, key,
+                                          defaultValue, value);
+  });
 }
 
 int CommitGatheredIniFile(const WCHAR* file) {

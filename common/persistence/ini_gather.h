@@ -4,8 +4,10 @@
 // old file, flushed, renamed over it, under the file's lock): a save of a
 // thousand keys is one rewrite of each file it touches, not one per key, and
 // the files end byte for byte as the single writes would have left them.
-// Reads through this library's INI functions (ReadIniInt, ReadIniString,
-// LoadIniImage) write a file's gathered writes first, so they see them.
+// Reads through this library's INI functions see them: a read of one key
+// (ReadIniInt, ReadIniString) is answered from the gathered writes when they
+// decide it, and any other read (LoadIniImage, a list of keys or sections, a
+// whole section) writes the file's gathered writes first.
 #pragma once
 #include <windows.h>
 
@@ -31,11 +33,14 @@ class IniWriteGather {
 // it was written, else 0 with the last error set. A failure here also fails
 // the gather's commit (the reads that flush cannot report it).
 int FlushGatheredIniFile(const WCHAR* file);
-// FlushGatheredIniFile before a read of one key of a section, when any of
-// the file's gathered writes could change what the read finds; a write to
-// another section cannot, and a save that reads one section while it writes
-// others then rewrites the file once, not at every read.
-int FlushGatheredIniFileForKey(const WCHAR* file, const WCHAR* section);
+// A read of one key inside a gather: true when the file's gathered writes
+// decide it, with the result in dest and *copied (as GetPrivateProfileStringW
+// gives it) or *value (as GetPrivateProfileIntW). False when the file is to
+// be read: its gathered writes were written first when they could change
+// what it gives. A save that reads what it wrote then rewrites each file once.
+bool ReadGatheredIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defaultText, WCHAR* dest,
+                           DWORD capacity, const WCHAR* file, DWORD* copied);
+bool ReadGatheredIniInt(const WCHAR* section, const WCHAR* key, INT defaultValue, const WCHAR* file, UINT* value);
 // The same for a file whose writer takes the outcome itself: a failure is
 // left out of the gather's commit.
 int CommitGatheredIniFile(const WCHAR* file);

@@ -23,3 +23,23 @@ typedef struct _ZOLP_PROFILE_WRITE {
 // TRUE, or FALSE with the last error set.
 WINBASEAPI BOOL WINAPI ZolpWritePrivateProfileStringsW(LPCWSTR lpFileName, LPCVOID lpBase, DWORD nBaseBytes,
                                                        const ZOLP_PROFILE_WRITE* lpWrites, DWORD nWrites);
+
+// What a read of one key finds once the writes are applied to the file (or to
+// lpBase), without applying them. ZOLP_PROFILE_ANSWERED: the writes or the
+// base decide it, and the result is as GetPrivateProfileStringW (the count
+// copied in *lpnCopied) or GetPrivateProfileIntW (*lpnValue) gives it.
+// ZOLP_PROFILE_FROM_FILE (only without a base): no write can change what the
+// file gives for it. ZOLP_PROFILE_WRITE_FIRST: a write could start, end or
+// move a section (a line break, a line that reads as a header, a name that
+// reads back as another), so only the written file can answer.
+#define ZOLP_PROFILE_FROM_FILE 0
+#define ZOLP_PROFILE_ANSWERED 1
+#define ZOLP_PROFILE_WRITE_FIRST 2
+WINBASEAPI DWORD WINAPI ZolpGetPrivateProfileStringAfterW(LPCVOID lpBase, DWORD nBaseBytes,
+                                                          const ZOLP_PROFILE_WRITE* lpWrites, DWORD nWrites,
+                                                          LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
+                                                          LPWSTR lpReturnedString, DWORD nSize, LPDWORD lpnCopied);
+WINBASEAPI DWORD WINAPI ZolpGetPrivateProfileIntAfterW(LPCVOID lpBase, DWORD nBaseBytes,
+                                                       const ZOLP_PROFILE_WRITE* lpWrites, DWORD nWrites,
+                                                       LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault,
+                                                       UINT* lpnValue);

@@ -50,6 +50,7 @@ long LinkBeside(const std::string& from, const std::string& hostPath, const stru
     fsync(dir);
     close(dir);
   }
+  NoteReplacedFile(hostPath);
   return 0;
 }
 

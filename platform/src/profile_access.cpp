@@ -23,13 +23,15 @@ DWORD ResolveFile(LPCWSTR fileName, std::string& hostPath) {
   return MapPath(name, hostPath) ? 0 : ERROR_INVALID_NAME;
 }
 
-// The lines of a host file; error 2 for a missing file (the document is then empty).
-DWORD LoadHost(const std::string& hostPath, Document& doc) {
+// The lines of a host file; error 2 for a missing file (the document is then
+// empty). bytes: the file's bytes when given.
+DWORD LoadHost(const std::string& hostPath, Document& doc, std::string* kept = nullptr) {
   std::string bytes;
   doc = Document{};
   doc.codePage = AnsiCodePage();
   DWORD error = ReadWholeHostFile(hostPath, bytes);
   if (error == 0) doc = Parse(bytes, doc.codePage);
+  if (kept) *kept = std::move(bytes);
   return error;
 }
 
@@ -59,11 +61,14 @@ Answer QueryString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPCWSTR fi
   if (!key) return {JoinList(KeyNames(doc, section)), true};
   Answer answer;
   if (Lookup(doc, section, key, answer.text)) return answer;
+  return DefaultAnswer(defaultText);
+}
+
+Answer DefaultAnswer(LPCWSTR defaultText) {
   // Windows drops the trailing blanks of a default.
   std::u16string fallback = defaultText ? std::u16string(defaultText) : std::u16string();
   while (!fallback.empty() && (fallback.back() == u' ' || fallback.back() == u'\t')) fallback.pop_back();
-  answer.text = fallback;
-  return answer;
+  return {fallback, false};
 }
 
 Answer QuerySection(LPCWSTR section, LPCWSTR fileName) {
@@ -99,14 +104,21 @@ DWORD EditFileFrom(LPCWSTR fileName, const std::string* base, const std::functio
   PathLock lock("profile", hostPath);
   if (lock.error()) return lock.error();
   Document doc;
+  std::string old;
+  bool present = false;
   if (base) {
     doc = Parse(*base, AnsiCodePage());
   } else {
-    DWORD error = LoadHost(hostPath, doc);
+    DWORD error = LoadHost(hostPath, doc, &old);
     if (error != 0 && error != ERROR_FILE_NOT_FOUND) return error;
+    present = error == 0;
   }
   if (!edit(doc)) return base ? ReplaceHostFile(hostPath, *base) : 0;
-  return ReplaceHostFile(hostPath, Serialize(doc));
+  std::string bytes = Serialize(doc);
+  // Edits that end where they began (a key set and set back) leave the file
+  // as it is.
+  if (present && bytes == old) return 0;
+  return ReplaceHostFile(hostPath, bytes);
 }
 
 }  // namespace zolp::profile

@@ -19,6 +19,9 @@ struct Answer {
 // is missing (the answer is then the default or an empty list).
 Answer QueryString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPCWSTR fileName);
 Answer QuerySection(LPCWSTR section, LPCWSTR fileName);
+// The answer of a read that finds no key: the default without its trailing
+// blanks, as Windows gives it.
+Answer DefaultAnswer(LPCWSTR defaultText);
 Answer QuerySectionNames(LPCWSTR fileName);
 
 // Reads the file, applies edit and writes the result back atomically when it

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "profile_access.h"
+#include "profile_pending.h"
 #include "profile_sections.h"
 #include "winbase.h"
 #include "winerror.h"
@@ -53,6 +54,22 @@ std::vector<std::u16string> SplitList(LPCWSTR list) {
     items.push_back(std::move(item));
   }
   return items;
+}
+
+// The read of one key after the writes; FROM_FILE or WRITE_FIRST leave answer alone.
+DWORD PendingAnswer(LPCVOID base, DWORD baseBytes, const ZOLP_PROFILE_WRITE* writes, DWORD count, LPCWSTR section,
+                    LPCWSTR key, LPCWSTR defaultText, Answer& answer) {
+  if (!section || !key || (count && !writes)) return ZOLP_PROFILE_WRITE_FIRST;
+  std::string bytes;
+  if (base) bytes.assign(static_cast<const char*>(base), baseBytes);
+  bool found = false;
+  switch (ReadAfterWrites(base ? &bytes : nullptr, writes, count, section, key, found, answer.text)) {
+    case PendingRead::FromFile: return ZOLP_PROFILE_FROM_FILE;
+    case PendingRead::WriteFirst: return ZOLP_PROFILE_WRITE_FIRST;
+    case PendingRead::Answered: break;
+  }
+  if (!found) answer = DefaultAnswer(defaultText);
+  return ZOLP_PROFILE_ANSWERED;
 }
 
 }  // namespace
@@ -140,4 +157,26 @@ BOOL WINAPI ZolpWritePrivateProfileStringsW(LPCWSTR lpFileName, LPCVOID lpBase, 
     doc = sections.Take();
     return changed;
   }));
+}
+
+DWORD WINAPI ZolpGetPrivateProfileStringAfterW(LPCVOID lpBase, DWORD nBaseBytes, const ZOLP_PROFILE_WRITE* lpWrites,
+                                               DWORD nWrites, LPCWSTR lpAppName, LPCWSTR lpKeyName,
+                                               LPCWSTR lpDefault, LPWSTR lpReturnedString, DWORD nSize,
+                                               LPDWORD lpnCopied) {
+  Answer answer;
+  const DWORD how = PendingAnswer(lpBase, nBaseBytes, lpWrites, nWrites, lpAppName, lpKeyName, lpDefault, answer);
+  if (how != ZOLP_PROFILE_ANSWERED) return how;
+  const DWORD copied = lpReturnedString && nSize ? CopyAnswer(answer.text, false, lpReturnedString, nSize) : 0;
+  if (lpnCopied) *lpnCopied = copied;
+  return how;
+}
+
+DWORD WINAPI ZolpGetPrivateProfileIntAfterW(LPCVOID lpBase, DWORD nBaseBytes, const ZOLP_PROFILE_WRITE* lpWrites,
+                                            DWORD nWrites, LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault,
+                                            UINT* lpnValue) {
+  Answer answer;
+  const DWORD how = PendingAnswer(lpBase, nBaseBytes, lpWrites, nWrites, lpAppName, lpKeyName, u"", answer);
+  if (how == ZOLP_PROFILE_ANSWERED && lpnValue)
+    *lpnValue = answer.text.empty() ? UINT(nDefault) : LeadingInteger(answer.text);
+  return how;
 }

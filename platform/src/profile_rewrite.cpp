@@ -109,6 +109,16 @@ DWORD WindowsErrorFromErrno(int error, const std::string& hostPath) {
   }
 }
 
+// Appended in one write, so that processes writing at once keep their lines whole.
+void NoteReplacedFile(const std::string& hostPath) {
+  const char* log = std::getenv("ZOLP_WRITE_LOG");
+  if (!log || !log[0]) return;
+  int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  WriteAll(fd, hostPath + "\n");
+  close(fd);
+}
+
 DWORD ReadWholeHostFile(const std::string& hostPath, std::string& bytes) {
   switch (int error = ReadHostText(hostPath, bytes)) {
     case 0: return 0;
@@ -195,6 +205,7 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
     fsync(dir);
     close(dir);
   }
+  NoteReplacedFile(hostPath);
   return 0;
 }
 

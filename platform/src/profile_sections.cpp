@@ -1,6 +1,7 @@
 #include "profile_sections.h"
 #include <utility>
 #include "profile_case.h"
+#include "profile_codepage.h"
 
 namespace zolp::profile {
 
@@ -12,9 +13,16 @@ std::u16string Folded(std::u16string_view text) {
   return out;
 }
 
-Line NewLine(std::u16string text) { return Line{{}, std::move(text), true}; }
+bool HasLineFeed(std::u16string_view text) { return text.find(u'\n') != std::u16string_view::npos; }
 
 }  // namespace
+
+// A written line as the file gives it back: text the code page lacks reads
+// back as the code page wrote it, so later edits match what a reread finds.
+Line SectionedDocument::Stored(std::u16string text) const {
+  if (encoding_ == Encoding::Ansi) text = DecodeAnsi(EncodeAnsi(text, codePage_), codePage_);
+  return Line{{}, std::move(text), true};
+}
 
 SectionedDocument::SectionedDocument(Document doc) { Split(std::move(doc)); }
 
@@ -80,13 +88,20 @@ template <class Edit>
 bool SectionedDocument::OnLines(Edit edit) {
   Document doc = Take();
   bool changed = edit(doc);
-  Split(std::move(doc));
+  // Written and read back, as the next single write would find the file: a
+  // line feed inside a written text starts a line of its own there.
+  const UINT codePage = doc.codePage;
+  Document reread = Parse(Serialize(doc), codePage);
+  reread.codePage = codePage;
+  Split(std::move(reread));
   return changed;
 }
 
 bool SectionedDocument::SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
   std::u16string line = std::u16string(key) + u"=" + std::u16string(value);
   std::u16string name;
+  if (HasLineFeed(line) || HasLineFeed(section))
+    return OnLines([&](Document& doc) { return profile::SetValue(doc, section, key, value); });
   Block* b = Find(section);
   if (b) {
     Index(*b);
@@ -98,21 +113,22 @@ bool SectionedDocument::SetValue(std::u16string_view section, std::u16string_vie
       KeyValueLine(old.text, k, v);
       std::u16string updated = k + u"=" + std::u16string(value);
       if (updated == old.text) return false;
-      old = NewLine(std::move(updated));
+      old = Stored(std::move(updated));
       return true;
     }
   }
-  if (HeaderLine(line, name))
+  Line stored = Stored(std::move(line));
+  if (HeaderLine(stored.text, name))
     return OnLines([&](Document& doc) { return profile::SetValue(doc, section, key, value); });
   if (!b) {
-    AppendLine(NewLine(u"[" + std::u16string(section) + u"]"));
-    AppendLine(NewLine(std::move(line)));
+    AppendLine(Stored(u"[" + std::u16string(section) + u"]"));
+    AppendLine(std::move(stored));
     return true;
   }
   // After the section's last line that is not blank: only blank or deleted
   // lines follow it, so no noted key moves.
   const size_t at = b->insertAt;
-  pool_.push_back(NewLine(std::move(line)));
+  pool_.push_back(std::move(stored));
   b->body.insert(b->body.begin() + long(at), Entry{pool_.size() - 1});
   Note(*b, at);
   return true;
@@ -149,18 +165,18 @@ bool SectionedDocument::DeleteSection(std::u16string_view section) {
 
 bool SectionedDocument::ReplaceSection(std::u16string_view section, const std::vector<std::u16string>& entries) {
   std::u16string name;
-  for (const std::u16string& e : entries)
-    if (HeaderLine(e, name))
-      return OnLines([&](Document& doc) { return profile::ReplaceSection(doc, section, entries); });
+  bool onLines = HasLineFeed(section);
+  for (const std::u16string& e : entries) onLines = onLines || HasLineFeed(e) || HeaderLine(Stored(e).text, name);
+  if (onLines) return OnLines([&](Document& doc) { return profile::ReplaceSection(doc, section, entries); });
   Block* b = Find(section);
   if (!b) {
-    AppendLine(NewLine(u"[" + std::u16string(section) + u"]"));
-    for (const std::u16string& e : entries) AppendLine(NewLine(e));
+    AppendLine(Stored(u"[" + std::u16string(section) + u"]"));
+    for (const std::u16string& e : entries) AppendLine(Stored(e));
     return true;
   }
   b->body.clear();
   for (const std::u16string& e : entries) {
-    pool_.push_back(NewLine(e));
+    pool_.push_back(Stored(e));
     b->body.push_back(Entry{pool_.size() - 1});
   }
   b->indexed = false;

@@ -48,6 +48,7 @@ class SectionedDocument {
     size_t insertAt = 0;  // after the last line that is not blank
   };
 
+  Line Stored(std::u16string text) const;
   void Split(Document doc);
   void AppendLine(Line line);
   void Classify(size_t line);
@@ -56,7 +57,7 @@ class SectionedDocument {
   void Index(Block& b);
   void Note(Block& b, size_t at);
   // An edit the blocks cannot take in place (it writes a line that reads as
-  // a header): done on the lines, then split again.
+  // a header, or a line feed): done on the lines, then split again.
   template <class Edit>
   bool OnLines(Edit edit);
 

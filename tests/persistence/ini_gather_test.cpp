@@ -170,10 +170,11 @@ TEST_F(IniGather, AReadOfAnotherSectionLeavesTheWritesGathered) {
   EXPECT_EQ(ReadIniString(u"Last", u"x", u"", text, 16, file), 1u);
   EXPECT_EQ(ReadIniInt(u"stamp0EN", u"ZstVersion", 0, file), 330u);
   EXPECT_EQ(Inode(), before);
-  // A read of the written section, in any case, sees the write.
+  // A read of the written key, in any case, sees the write, still gathered.
   EXPECT_EQ(ReadIniInt(u"PRINTER", u"Count", 0, file), 5u);
-  EXPECT_NE(Inode(), before);
+  EXPECT_EQ(Inode(), before);
   EXPECT_EQ(gather.Commit(), 1);
+  EXPECT_NE(Inode(), before);
 }
 
 // Writes that could make, end or change the section a read looks in: each

@@ -89,6 +89,15 @@ const std::vector<BatchCase> kCases = {
      kTwins,
      {{u"A", u"k", u"1"}, {u"b", u"x", u"1"}, {u"A", u"gone", nullptr}, {u"none", nullptr, nullptr}}},
     {"an empty file", "", {{u"A", u"k", u"1"}, {u"A", u"k", nullptr}, {u"A", u"j", u"2"}, {u"B", nullptr, nullptr}}},
+    {"line breaks in keys, values, names and lines start the lines the file then holds",
+     "[A]\r\nk=1\r\n",
+     {{u"A", u"v", u"1\n[N]\nx=1"}, {u"N", u"x", u"2"}, {u"A", u"a\r\nb", u"3"}, {u"A", u"b", u"4"},
+      {u"M\n[A]", u"m", u"1"}, {u"a", u"k", u"5"}, {u"P", nullptr, nullptr, u"p=1\n[Q]\r\nq=1\0"}, {u"Q", u"q", u"2"},
+      {u"A", u"end", u"\r"}, {u"A", u"end", u"\r"}}},
+    {"text the code page lacks is stored as the code page stores it",
+     "[A]\r\nk=1\r\n",
+     {{u"A", u"\u0100", u"1"}, {u"A", u"\u0100", u"2"}, {u"\u0100", u"k", u"1"}, {u"\u0100", u"k", u"2"},
+      {u"A", u"k", u"\u4E00"}, {u"A", u"k", u"\u4E00"}, {u"B", nullptr, nullptr, u"\u0101=1\0"}, {u"B", u"\u0101", u"2"}}},
 };
 
 class ProfileBatch : public MachineRootTest {

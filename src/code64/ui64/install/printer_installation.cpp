@@ -8,6 +8,7 @@
 #include "persistence/administrator_lock_data.h"
 #include "persistence/bidi_settings.h"
 #include "persistence/ini_access.h"
+#include "persistence/ini_gather.h"
 #include "persistence/printer_data_store.h"
 #include "persistence/printer_info.h"
 #include "persistence/registry_access.h"
@@ -184,6 +185,9 @@ int IsDefaultSettingsFolderUnused(HANDLE printer, int connection) {
 }
 
 int InitializePrinterSettings(HANDLE printer, DEVMODEW* out, int type) {
+  // The settings files it writes key by key are each written once, at the
+  // end (or with the event's or the caller's own gather).
+  IniWriteGather gather;
   InstallRun run = TurnVariant(type);
   DWORD openFlags = (run.type == kInstallReinitialize ? kOpenModeRebuilt : kOpenModeDefault) | kOpenNoMutex |
                     kOpenNoAdminCheck | (type == kInstallBatchConversion ? kOpenLoadStored : 0);

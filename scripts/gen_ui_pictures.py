@@ -10,8 +10,13 @@ trays lie on the regions of the input- and output-tray hot spots; the papers
 of the preview by size and orientation (Letter 6004 and 6003, A3 6005 and
 6006, A5 6009 and 6010, Legal 6011 and 6012, Monarch 6013 and 6014, upright
 first; A4 is 6001 and 6002), each marked with its size; the colour sample of
-the colour-balance dialog 7689; and the hand cursors 8000 and 8001 (pressed)
-that show over what may be clicked, keyed on the same colour."""
+the colour-balance dialog 7689; the pictures of the n-up lists (a sheet with
+its pages numbered in the layout's order, 3000 + layout code for upright
+documents, 3100 + layout code for landscape ones) and of the duplex lists (the
+front and back of a sheet with the bound edge marked, 3200 to 3206); the
+preset buttons' pictures 6460 (maintenance) and 6461 (save); and the hand
+cursors 8000 and 8001 (pressed) that show over what may be clicked, keyed on
+the same colour."""
 import os
 import struct
 import sys
@@ -114,6 +119,8 @@ GLYPHS = {
     "T": ["111", "010", "010", "010", "010"], "G": ["011", "100", "101", "101", "011"],
     "M": ["101", "111", "111", "101", "101"], "N": ["101", "111", "111", "111", "101"],
     "3": ["110", "001", "010", "001", "110"], "5": ["111", "100", "110", "001", "110"],
+    "1": ["010", "110", "010", "010", "111"], "2": ["110", "001", "010", "100", "111"],
+    "4": ["101", "101", "111", "001", "001"],
 }
 
 
@@ -127,6 +134,116 @@ def marked_paper(width, height, mark):
                 if bit == "1":
                     c.set(x + col, height - 10 + row, DARK)
         x += 4
+    return c
+
+
+def digit(c, x, y, ch, ink=DARK, scale=2):
+    # A glyph of the size marks, each of its pixels a square of scale pixels.
+    for row, bits in enumerate(GLYPHS[ch]):
+        for col, bit in enumerate(bits):
+            if bit == "1":
+                c.fill(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, ink)
+
+
+def sheet(c, left, top, right, bottom):
+    # A sheet with its shadow, as the paper pictures draw it.
+    c.fill(left + 2, top + 2, right + 2, bottom + 2, GREY)
+    c.box(left, top, right, bottom, WHITE, DARK)
+
+
+def panel(c, left, top, right, bottom, number, turned):
+    # One page placed on a sheet: its frame, lines of text across it (down it
+    # when the page is turned) and its number in the middle.
+    c.frame(left, top, right, bottom, MID)
+    if turned:
+        for x in range(left + 3, right - 3, 3):
+            c.fill(x, top + 3, x + 1, bottom - 3, PALE)
+    else:
+        for y in range(top + 3, bottom - 3, 3):
+            c.fill(left + 3, y, right - 3, y + 1, PALE)
+    digit(c, (left + right) // 2 - 3, (top + bottom) // 2 - 5, str(number), BLUE)
+
+
+# The order of the pages on the sheet, by layout code: the position of pages
+# 1, 2 ... as (column, row) of the sheet's grid.
+NUP_ORDERS = {
+    1: [(0, 0), (1, 0)],                      # two pages, from the left
+    2: [(1, 0), (0, 0)],                      # two pages, from the right
+    3: [(0, 0), (0, 1)],                      # two pages, from the top
+    33: [(0, 0), (1, 0), (0, 1), (1, 1)],     # four pages, across from the left
+    34: [(0, 0), (0, 1), (1, 0), (1, 1)],     # four pages, down from the left
+    37: [(1, 0), (0, 0), (1, 1), (0, 1)],     # four pages, across from the right
+    38: [(1, 0), (1, 1), (0, 0), (0, 1)],     # four pages, down from the right
+}
+
+
+def nup_layout(code, turned):
+    # The sheet of an n-up layout with its pages numbered in the layout's
+    # order; turned: the pictures of the list for a landscape document, whose
+    # pages lie across.
+    order = NUP_ORDERS[code]
+    columns = 1 + max(col for col, _ in order)
+    rows = 1 + max(row for _, row in order)
+    c = Canvas(72, 46)
+    if columns > rows or (turned and columns == rows):
+        left, top, right, bottom = 4, 2, 66, 43       # a landscape sheet
+    else:
+        left, top, right, bottom = 20, 1, 50, 43      # an upright sheet
+    sheet(c, left, top, right, bottom)
+    w = (right - left - 4) // columns
+    h = (bottom - top - 4) // rows
+    for number, (col, row) in enumerate(order, 1):
+        x, y = left + 2 + col * w, top + 2 + row * h
+        panel(c, x + 1, y + 1, x + w - 1, y + h - 1, number, turned)
+    return c
+
+
+def duplex(kind, landscape):
+    # Two sides of a sheet, the front (1) and the back (2), each marked blue
+    # on the edge it is bound at: left, top or right; off is one side alone.
+    c = Canvas(88, 46)
+    w, h = (36, 26) if landscape else (28, 40)
+    top = (46 - h) // 2 - 1
+    gap = 10 if landscape else 16
+    first = (88 - 2 * w - gap) // 2
+    second = first + w + gap
+    fronts = [((88 - w) // 2, 1)] if kind == "off" else [(first, 1), (second, 2)]
+    for left, number in fronts:
+        sheet(c, left, top, left + w, top + h)
+        edge = {"left": (left + 1, top + 1, left + 4, top + h - 1),
+                "top": (left + 1, top + 1, left + w - 1, top + 4),
+                "right": (left + w - 4, top + 1, left + w - 1, top + h - 1)}.get(kind)
+        if edge:
+            c.fill(*edge, BLUE)
+        digit(c, left + w // 2 - 3, top + h // 2 - 5, str(number), DARK)
+    if kind != "off":
+        y = 46 // 2 - 1                                    # the turn from front to back
+        c.fill(first + w + 4, y, second - 3, y + 1, DARK)
+        for i in range(3):
+            c.fill(second - 4 - i, y - i, second - 3 - i, y + i + 1, DARK)
+    return c
+
+
+def maintenance_button():
+    # A list of presets with a pencil over it: rename, reorder and delete.
+    c = Canvas(16, 16)
+    c.box(1, 1, 12, 15, WHITE, DARK)
+    for y in (4, 7, 10):
+        c.fill(3, y, 10, y + 1, SHADE)
+    for i in range(8):
+        c.fill(7 + i, 13 - i, 9 + i, 14 - i, BLUE)
+    c.set(6, 14, BLACK)
+    return c
+
+
+def save_button():
+    # A disk: keep the settings as a preset.
+    c = Canvas(16, 16)
+    c.box(1, 1, 15, 15, BLUE, BLACK)
+    c.box(4, 1, 12, 6, PALE, BLACK)
+    c.fill(9, 2, 11, 5, SHADE)
+    c.box(3, 9, 13, 15, WHITE, BLACK)
+    c.fill(5, 11, 11, 12, MID)
     return c
 
 
@@ -218,6 +335,18 @@ def main():
         pictures[turned] = marked_paper(68, 50, mark)
     for i in range(9):
         pictures[6495 + i] = tray_column(i)
+    # The n-up lists: the layout code's picture in the list for upright
+    # documents (3000 + code) and in the list for landscape ones (3100 + code).
+    for code in NUP_ORDERS:
+        pictures[3000 + code] = nup_layout(code, False)
+        pictures[3100 + code] = nup_layout(code, True)
+    # The duplex lists: off, then the bound edges of upright and landscape pages.
+    for pid, kind, landscape in ((3200, "off", False), (3201, "left", False), (3202, "top", False),
+                                 (3205, "right", False), (3203, "top", True), (3204, "left", True),
+                                 (3206, "right", True)):
+        pictures[pid] = duplex(kind, landscape)
+    pictures[6460] = maintenance_button()
+    pictures[6461] = save_button()
     hand(False).write(os.path.join(out, "cursor_8000.bmp"))
     hand(True).write(os.path.join(out, "cursor_8001.bmp"))
     for pid, canvas in sorted(pictures.items()):

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include "commands.h"
 #include "host_files.h"
 #include "installed_file.h"
@@ -75,27 +76,78 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
   return true;
 }
 
+namespace {
+
+// The values of the keys KEY or KEY1, KEY2 ... (any section) of an INI text
+// that name a plain file: no folder, no prefix such as "%windir%".
+std::vector<std::string> ListedFileNames(const std::string& text, const std::string& key, bool numbered) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos || line.compare(0, key.size(), key) != 0) continue;
+    const std::string suffix = line.substr(key.size(), equals - key.size());
+    if (numbered ? suffix.empty() || suffix.find_first_not_of("0123456789") != std::string::npos : !suffix.empty())
+      continue;
+    const std::string value = line.substr(equals + 1);
+    if (!value.empty() && value.find_first_of("\\/:%") == std::string::npos) names.push_back(value);
+  }
+  return names;
+}
+
+// One file of the package from the description's folder into the driver
+// folder, written beside and renamed, never through a link planted there.
+bool InstallPackageFile(const zolp::PrinterRecord& printer, const std::filesystem::path& from, std::string* bytes,
+                        std::string* error) {
+  std::string host;
+  if (!zolp::MapPath(printer.driverFolder + u"\\" + zolp::Utf8ToUtf16(from.filename().string()), host)) {
+    *error = "cannot map the driver folder";
+    return false;
+  }
+  if (!ReadWhole(from, *bytes) || !zolp::WriteFileAtomically(host, AsBytes(*bytes))) {
+    *error = "cannot install " + from.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool InstallModelList(const zolp::PrinterRecord& printer, const std::string& descriptionHostFile, bool* installed,
                       std::string* error) {
   *installed = false;
   const std::u16string name = GetSettingsCatalogue()->modelInfo->modelListIniName;
   // A name with a drive is read where it is; the package brings none then.
   if (name.empty() || (name.size() > 1 && name[1] == u':')) return true;
-  const std::filesystem::path from = std::filesystem::path(descriptionHostFile).parent_path() / zolp::Utf16ToUtf8(name);
+  const std::filesystem::path folder = std::filesystem::path(descriptionHostFile).parent_path();
+  const std::filesystem::path from = folder / zolp::Utf16ToUtf8(name);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(from, ec)) return true;
-  std::string host;
-  if (!zolp::MapPath(printer.driverFolder + u"\\" + name, host)) {
-    *error = "cannot map the driver folder";
-    return false;
-  }
-  std::string bytes;
-  // Written beside and renamed, never through a link planted in the folder.
-  if (!ReadWhole(from, bytes) || !zolp::WriteFileAtomically(host, AsBytes(bytes))) {
-    *error = "cannot install " + from.string();
-    return false;
-  }
+  std::string modelList;
+  if (!InstallPackageFile(printer, from, &modelList, error)) return false;
   *installed = true;
+  // The default settings package it names and the preset and quality files
+  // that package lists lie in the driver folder too, as the driver package's
+  // installation puts them there. Files the package does not carry are left
+  // for the driver to report.
+  for (const std::string& package : ListedFileNames(modelList, "DefaultZst", false)) {
+    std::string listed;
+    if (!std::filesystem::is_regular_file(folder / package, ec)) continue;
+    if (!InstallPackageFile(printer, folder / package, &listed, error)) return false;
+    for (const char* key : {"Deficonfiles", "Defqualityfiles"}) {
+      for (const std::string& file : ListedFileNames(listed, key, true)) {
+        std::string bytes;
+        if (std::filesystem::is_regular_file(folder / file, ec) &&
+            !InstallPackageFile(printer, folder / file, &bytes, error))
+          return false;
+      }
+    }
+  }
   return true;
 }
 

@@ -11,9 +11,10 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error);
 
 // The model list a driver package carries beside its description (the
 // catalogue's model-list file name, in the description's folder), copied into
-// the printer's driver folder where the driver reads it. A package without one
-// installs nothing: *installed is then false and the result true. False with
-// a message when the copy fails.
+// the printer's driver folder where the driver reads it, with the default
+// settings package it names and the preset and quality files that package
+// lists. A package without a model list installs nothing: *installed is then
+// false and the result true. False with a message when a copy fails.
 bool InstallModelList(const zolp::PrinterRecord& printer, const std::string& descriptionHostFile, bool* installed,
                       std::string* error);
 

@@ -1,0 +1,137 @@
+// The pictures of the installed sample printer's pages as a person sees them:
+// the preset buttons that carry no caption show what they do, and the n-up
+// and duplex lists show the layouts of the document's orientation.
+#include <gtest/gtest.h>
+#include "description/option_model_access.h"
+#include "png_writer.h"
+#include "ui64/services/control_lookups.h"
+#include "sheets_fixture.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+// Colours of the drawn pictures: the blue of the marks and digits, the dark
+// edge of every sheet.
+constexpr uint32_t kPictureBlue = 0x0046A0;
+constexpr uint32_t kSheetEdge = 0x404040;
+
+bool Shows(const zolp::RgbPicture& p, uint32_t rgb) {
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.At(x, y) == rgb) return true;
+  return false;
+}
+
+// The choice ids an option offers, in order.
+std::vector<uint16_t> Offered(const ControlRecord* control) {
+  std::vector<uint16_t> choices;
+  if (!control || !control->optionNode) return choices;
+  const OptionNode* node = control->optionNode;
+  for (const OptionValue* v = GetNextValueOfListOption(node, nullptr); v; v = GetNextValueOfListOption(node, v))
+    choices.push_back(GetValueChoiceId(node, v, nullptr));
+  return choices;
+}
+
+}  // namespace
+
+class SamplePicturesTest : public UiSheetTest {
+ protected:
+  // The sample description installed under a name of its own.
+  const char16_t* AddSample() {
+    zolp::PrinterRecord r;
+    r.name = u"Sample Office";
+    r.driverName = kModel;
+    const std::string description = rootPath("sample_office.dat");
+    std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE1A0.dat"), description);
+    std::string error;
+    EXPECT_TRUE(zolp::AddPrinter(r, description, &error)) << error;
+    EXPECT_TRUE(zolp::LoadPrinter(r.name, r));
+    CopyBundles(r.driverFolder);
+    return u"Sample Office";
+  }
+};
+
+// Every preset button without a caption: the picture its option names, drawn
+// on the button.
+TEST_F(SamplePicturesTest, ThePresetButtonsShowTheirPictures) {
+  SettingsContext* ctx = SheetContext(AddSample());
+  ASSERT_NE(ctx, nullptr);
+  constexpr uint16_t kMaintenance = 6460, kSave = 6461;
+  struct Case {
+    WORD page;
+    WORD control;
+    uint16_t picture;
+  } cases[] = {
+      {1001, 2002, kMaintenance}, {1002, 2037, kMaintenance}, {1002, 2038, kSave},
+      {1003, 2079, kMaintenance}, {1003, 2080, kSave},        {1004, 2096, kMaintenance},
+      {1004, 2097, kSave},        {1005, 2114, kMaintenance}, {1005, 2115, kSave},
+  };
+  std::vector<zolp::RgbPicture> shown(std::size(cases));
+  std::vector<WORD> pages;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    if (pages.empty() || pages.back() != c.page) {
+      pages.push_back(c.page);
+      if (pages.size() > 1) ui::SelectSheetPage(int(pages.size() - 1));
+    }
+    ui::Check("the button", [&, i] { ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), cases[i].control), shown[i]); });
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, pages);
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.control);
+    PageRecord* page = FindPageById(ctx, c.page);
+    ASSERT_NE(page, nullptr);
+    const ControlRecord* control = nullptr;
+    for (int k = 0; k < page->controlCount; ++k)
+      if (page->controls[k].controlId == c.control) control = &page->controls[k];
+    EXPECT_EQ(Offered(control), std::vector<uint16_t>{c.picture});
+    EXPECT_TRUE(Shows(shown[i], kPictureBlue)) << "the button shows its picture";
+  }
+}
+
+// The n-up and duplex lists of the Layout page hold the layouts of the kind
+// chosen and of the document's orientation, each item drawn as its picture.
+TEST_F(SamplePicturesTest, TheNupAndDuplexListsShowTheLayoutsOfTheOrientation) {
+  const char16_t* printer = AddSample();
+  struct Case {
+    const char* what;
+    uint16_t orientation;  // choice of dmOrientation
+    uint16_t kind;         // choice of zdmNUPPOSTKind
+    std::vector<LPARAM> nup, duplex;
+  } cases[] = {
+      {"two pages, upright", 2026, 7131, {3001, 3002, 3003}, {3200, 3201, 3202, 3205}},
+      {"four pages, upright", 2026, 7132, {3033, 3034, 3037, 3038}, {3200, 3201, 3202, 3205}},
+      {"two pages, landscape", 2027, 7131, {3103, 3101, 3102}, {3200, 3203, 3204, 3206}},
+      {"four pages, landscape", 2027, 7132, {3133, 3134, 3137, 3138}, {3200, 3203, 3204, 3206}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsContext* ctx = SheetContext(printer);
+    ASSERT_NE(ctx, nullptr);
+    SetOptionChoice(ctx, kField_dmOrientation, c.orientation);
+    SetOptionChoice(ctx, kField_zdmNUPPOSTKind, c.kind);
+    std::vector<LPARAM> nup, duplex;
+    zolp::RgbPicture nupShown, duplexShown;
+    ui::Check(c.what, [&] {
+      HWND page = ui::CurrentSheetPage();
+      for (auto [id, items] : {std::pair{2085, &nup}, std::pair{2087, &duplex}}) {
+        HWND list = GetDlgItem(page, id);
+        for (LRESULT i = 0, n = SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i)
+          items->push_back(SendMessageW(list, LB_GETITEMDATA, WPARAM(i), 0));
+      }
+      ui::CaptureWindow(GetDlgItem(page, 2085), nupShown);
+      ui::CaptureWindow(GetDlgItem(page, 2087), duplexShown);
+    });
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {1003});
+    EXPECT_EQ(ui::StuckReport(), "");
+    EXPECT_EQ(nup, c.nup);
+    EXPECT_EQ(duplex, c.duplex);
+    EXPECT_TRUE(Shows(nupShown, kSheetEdge)) << "the n-up list draws its first layout";
+    EXPECT_TRUE(Shows(duplexShown, kSheetEdge)) << "the duplex list draws its first item";
+  }
+}

@@ -279,6 +279,7 @@ class Row:
         self.file_dialog = bool(page["flags"] & FILE_DIALOG_PAGES)
         self.first_radio = False
         self.after_radios = False
+        self.plain = False  # a plain push button of the template, no control row behind it
 
 
 def parse_args(text):
@@ -438,7 +439,7 @@ def item_class(row):
         return "Static", SS_BITMAP | SS_NOTIFY
     if t == 4:
         return "Button", BS_GROUPBOX
-    if t == 21 and row.file_dialog:
+    if t == 21 and (row.file_dialog or row.plain):
         return "Button", (BS_DEFPUSHBUTTON if row.id == 1 else 0) | WS_TABSTOP
     if t == 21:
         return "Button", BS_OWNERDRAW | WS_TABSTOP
@@ -956,6 +957,22 @@ def place_page(page):
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
 
 
+def add_closing_buttons(pages):
+    """A modal dialog whose rows hold no button that ends it gets OK and Cancel
+    of its own, plain push buttons: the dialog procedure closes it on them as
+    on any closing row, and without them a person could not leave it."""
+    for page in pages:
+        flags, rows = page["flags"], page["rows"]
+        if not flags & 0x4 or flags & (0x23 | FILE_DIALOG_PAGES) or any(closes(r) for r in rows):
+            continue
+        if not any(r.type in INPUT_TYPES or r.type in (22, 41) for r in rows):
+            continue  # a window that only says something, such as the wait window
+        for control_id, name in ((1, "OK"), (2, "CANCEL")):
+            row = Row(page, 0, control_id, 21, f"{page['name']}_{name}")
+            row.plain = True
+            rows.append(row)
+
+
 def closes(row):
     """Whether a row is a button that ends its dialog: OK, Cancel, Yes, No,
     Close or Help beside them."""
@@ -1037,6 +1054,7 @@ def generate():
     CAPTIONS_OF_BUTTONS.update(read_captions(GROUP_LABELS, STRINGS))
     pages = read_pages(PAGES)
     read_rows(CONTROLS, pages)
+    add_closing_buttons(pages)
     out = ["# The dialog templates of the settings pages, one item per control row of the",
            "# page, made by tools/make_dialog_templates.py from the page and control rows.",
            "# Edit by hand only with the rows in view: a test checks that both agree.", ""]

@@ -279,6 +279,11 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERPAGENUMBER1 = 3 \r\n", "@PJL SET CHAPTERPAGE1 = BLANK \r\n",
         "@PJL SET CHAPTERPAGENUMBER2 = 5 \r\n", "@PJL SET CHAPTERPRINTTRAY1 = 1 \r\n"},
        4900, 6400, 600},
+      // The covers dialog keeps what its OK confirms and drops what its Cancel ends.
+      {"chapters kept by the covers dialog's OK", "page 1\nclick 2227\nclick 2726\nclick 1042 1", nullptr,
+       {"@PJL SET CHAPTER=ON\r\n"}, 4900, 6400, 600},
+      {"chapters dropped by its Cancel", "page 1\nclick 2227\nclick 2726\nclick 1042 2", nullptr,
+       {"@PJL SET CHAPTER=OFF\r\n"}, 4900, 6400, 600},
       // A new text stamp placed at the bottom right, framed, red and bold.
       {"text stamp", "page 2\nclick 2088\nclick 2091\ncombo 2334 text Bottom Right\ncombo 2318 text Frame\n"
                      "combo 2320 text Red\ncombo 2316 text Bold\nclick 1022 1",

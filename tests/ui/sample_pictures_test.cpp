@@ -3,7 +3,7 @@
 // and duplex lists show the layouts of the document's orientation.
 #include <gtest/gtest.h>
 #include "description/option_model_access.h"
-#include "png_writer.h"
+#include "gdi/png_writer.h"
 #include "ui64/services/control_lookups.h"
 #include "sheets_fixture.h"
 

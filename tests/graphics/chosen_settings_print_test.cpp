@@ -344,6 +344,13 @@ TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
   }
 }
 
+// The header and footer print only while the margin is on: the date chosen
+// with the margin off says nothing.
+TEST_F(ChosenSettingsPrint, TheHeaderAndFooterNeedTheMargin) {
+  zolpstream::Stream s = Print(Sheet(PrinterSettings(), "page 2\nclick 2607\nclick 4008\nclick 1024 1"));
+  EXPECT_EQ(Header(s, 0xF3).find("@PJL SET HF"), std::string::npos) << Header(s, 0xF3);
+}
+
 // The Layout page's status texts name the paper the first page chose and the
 // size the pages print at, and follow a paper chosen again.
 TEST_F(ChosenSettingsPrint, TheLayoutPageSaysThePaperAndItsPrintSize) {

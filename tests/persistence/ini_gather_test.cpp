@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "persistence/ini_access.h"
-#include "persistence/ini_gather.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "test_root.h"
 #include "text/utf.h"
 

@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include "persistence/free_size_list.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/free_size_list.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -164,15 +164,38 @@ DWORD ReadAttributes(const std::string& hostPath, const struct stat& st) {
 }
 
 bool WriteAttributes(const std::string& hostPath, DWORD attributes) {
-  std::string folder, name;
-  SplitHost(hostPath, folder, name);
+  return WriteAttributes(std::vector<std::string>{hostPath}, attributes);
+}
+
+bool WriteAttributes(const std::vector<std::string>& hostPaths, DWORD attributes) {
   attributes &= kStoredMask;
   // NORMAL stands alone: with any other attribute it means nothing.
   if (attributes & ~DWORD(FILE_ATTRIBUTE_NORMAL)) attributes &= ~DWORD(FILE_ATTRIBUTE_NORMAL);
-  return EditStore(folder, [&](Entries& entries) {
-    entries[name] = attributes;
-    return true;
-  });
+  bool ok = true;
+  std::vector<bool> done(hostPaths.size());
+  for (size_t i = 0; i < hostPaths.size(); ++i) {
+    if (done[i]) continue;
+    std::string folder, name;
+    SplitHost(hostPaths[i], folder, name);
+    // The names of one folder go into its side file together.
+    ok = EditStore(folder, [&](Entries& entries) {
+      bool changed = false;
+      for (size_t j = i; j < hostPaths.size(); ++j) {
+        std::string otherFolder, other;
+        SplitHost(hostPaths[j], otherFolder, other);
+        if (done[j] || otherFolder != folder) continue;
+        done[j] = true;
+        // An entry that already says it is left alone: the side file is
+        // written only when an entry changes.
+        auto it = entries.find(other);
+        if (it != entries.end() && it->second == attributes) continue;
+        entries[other] = attributes;
+        changed = true;
+      }
+      return changed;
+    }) && ok;
+  }
+  return ok;
 }
 
 void DropAttributes(const std::string& hostPath) {

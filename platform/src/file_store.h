@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include "handles.h"
 #include "wintypes.h"
@@ -31,7 +32,9 @@ DWORD ReadAttributes(const std::string& hostPath, const struct stat& st);
 // Attributes, times (creation from the host's birth time when it keeps one)
 // and size of a path whose stat the caller already holds.
 WIN32_FILE_ATTRIBUTE_DATA AttributeData(const std::string& hostPath, const struct stat& st);
+// The side file is written when an entry changes, once for the paths of one folder.
 bool WriteAttributes(const std::string& hostPath, DWORD attributes);
+bool WriteAttributes(const std::vector<std::string>& hostPaths, DWORD attributes);
 void DropAttributes(const std::string& hostPath);
 // Carries the entry of from over to to (a rename or a copy).
 void CarryAttributes(const std::string& from, const std::string& to);

@@ -54,9 +54,10 @@ long LinkBeside(const std::string& from, const std::string& hostPath, const stru
   return 0;
 }
 
-}  // namespace
+constexpr DWORD kInstalledAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
 
-DWORD InstallReadOnlyFile(const std::string& from, const std::string& hostPath) {
+// The file put in place; *marked tells whether it is read-only already.
+DWORD PlaceFile(const std::string& from, const std::string& hostPath, bool* marked) {
   struct stat source {};
   if (stat(from.c_str(), &source) != 0) return WindowsErrorFromErrno(errno, from);
   if (!S_ISREG(source.st_mode)) return ERROR_ACCESS_DENIED;
@@ -67,10 +68,34 @@ DWORD InstallReadOnlyFile(const std::string& from, const std::string& hostPath) 
   if (linked < 0 && !CopyFileAtomically(from, hostPath)) return ERROR_ACCESS_DENIED;
   struct stat installed {};
   if (lstat(hostPath.c_str(), &installed) != 0) return WindowsErrorFromErrno(errno, hostPath);
-  const DWORD attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
-  if (ReadAttributes(hostPath, installed) != attributes && !WriteAttributes(hostPath, attributes))
-    return ERROR_ACCESS_DENIED;
+  *marked = ReadAttributes(hostPath, installed) == kInstalledAttributes;
   return 0;
+}
+
+}  // namespace
+
+DWORD InstallReadOnlyFile(const std::string& from, const std::string& hostPath) {
+  return InstallReadOnlyFiles({{from, hostPath}});
+}
+
+DWORD InstallReadOnlyFiles(const std::vector<FileToInstall>& files, size_t* failed) {
+  std::vector<std::string> unmarked;
+  DWORD error = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    bool marked = false;
+    error = PlaceFile(files[i].from, files[i].hostPath, &marked);
+    if (error) {
+      if (failed) *failed = i;
+      break;
+    }
+    if (!marked) unmarked.push_back(files[i].hostPath);
+  }
+  // The files put in place are marked even when a later one failed.
+  if (!unmarked.empty() && !WriteAttributes(unmarked, kInstalledAttributes) && !error) {
+    if (failed) *failed = files.size() - 1;
+    error = ERROR_ACCESS_DENIED;
+  }
+  return error;
 }
 
 }  // namespace zolp

@@ -3,6 +3,7 @@
 // where both sit on one file system, else copied.
 #pragma once
 #include <string>
+#include <vector>
 #include "windows.h"
 
 namespace zolp {
@@ -14,5 +15,16 @@ namespace zolp {
 // read-only attribute keeps the stand-in's writers off the source's bytes.
 // Returns 0 or the Windows error; on failure hostPath is as it was.
 DWORD InstallReadOnlyFile(const std::string& from, const std::string& hostPath);
+
+struct FileToInstall {
+  std::string from;      // the host file installed
+  std::string hostPath;  // where
+};
+// InstallReadOnlyFile of a set of files in their order, as a driver's files
+// are installed together: the read-only marks of one folder's files are
+// stored in one write of its side file. Stops at the first failure (0 or its
+// Windows error, and its index in *failed when given); the files before it
+// stay installed.
+DWORD InstallReadOnlyFiles(const std::vector<FileToInstall>& files, size_t* failed = nullptr);
 
 }  // namespace zolp

@@ -419,8 +419,12 @@ bool PrinterExists(std::u16string_view name) { return FindPrinter(name, nullptr)
 bool SavePrinter(const PrinterRecord& record) {
   PrinterRecord existing;
   if (!LoadPrinter(record.name, existing) || !PrinterStringsClean(record)) return false;
+  const std::string path = PrinterFolderPath(record.name) + "/printer.ini";
+  const std::string text = PrinterIni(record);
+  // A record saved as it stands (a new DEVMODE, kept beside it) leaves the file alone.
+  if (std::string stored; ReadHostText(path, stored) == 0 && stored == text) return true;
   StoreWrite change;
-  return WriteText(PrinterFolderPath(record.name) + "/printer.ini", PrinterIni(record));
+  return WriteText(path, text);
 }
 
 bool RemovePrinter(std::u16string_view name, std::string* error) {

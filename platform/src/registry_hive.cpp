@@ -164,6 +164,58 @@ std::shared_ptr<const Key> Load(Hive hive, DWORD& error) {
   return error ? nullptr : root;
 }
 
+// The changes of an open batch to one hive: the hive as this process first
+// changed it, and as it stands now.
+struct Pending {
+  std::string path;
+  std::shared_ptr<const Key> before;
+  std::shared_ptr<const Key> now;
+};
+
+std::mutex g_batchLock;
+int g_batchDepth = 0;
+Pending g_pending[3];
+
+bool SameValue(const Value& a, const Value& b) { return a.name == b.name && a.type == b.type && a.data == b.data; }
+
+template <class Items>
+auto FindNamed(Items& items, std::u16string_view name) {
+  return std::find_if(items.begin(), items.end(), [&](const auto& item) { return EqualsNoCase(item.name, name); });
+}
+
+// Lays what changed from before to after over into: values set and deleted,
+// keys made and deleted, write times; what another process changed in
+// between and this one did not stays.
+void LayChanges(const Key& before, const Key& after, Key& into) {
+  for (const Value& v : before.values)
+    if (FindNamed(after.values, v.name) == after.values.end())
+      if (auto gone = FindNamed(into.values, v.name); gone != into.values.end()) into.values.erase(gone);
+  for (const Value& v : after.values) {
+    auto old = FindNamed(before.values, v.name);
+    if (old != before.values.end() && SameValue(*old, v)) continue;
+    if (auto at = FindNamed(into.values, v.name); at != into.values.end()) *at = v;
+    else into.values.push_back(v);
+  }
+  for (const Key& k : before.subkeys)
+    if (FindNamed(after.subkeys, k.name) == after.subkeys.end())
+      if (auto gone = FindNamed(into.subkeys, k.name); gone != into.subkeys.end()) into.subkeys.erase(gone);
+  for (const Key& k : after.subkeys) {
+    auto old = FindNamed(before.subkeys, k.name);
+    bool created = false;
+    Key& target = CreateKey(into, {k.name}, created, k.lastWrite);
+    if (old == before.subkeys.end()) {
+      // Made in the batch: laid over nothing, so all of it counts.
+      Key none;
+      none.lastWrite = created ? k.lastWrite : target.lastWrite;
+      LayChanges(none, k, target);
+    } else {
+      LayChanges(*old, k, target);
+    }
+  }
+  // Last: making a key above stamps its parent.
+  if (after.lastWrite != before.lastWrite) into.lastWrite = after.lastWrite;
+}
+
 }  // namespace
 
 std::string HivePath(Hive hive) {
@@ -297,6 +349,14 @@ std::shared_ptr<const Key> Snapshot(Hive hive, DWORD& error) {
     error = ERROR_FILE_NOT_FOUND;
     return nullptr;
   }
+  {
+    std::lock_guard<std::mutex> guard(g_batchLock);
+    const Pending& p = g_pending[int(hive)];
+    if (p.now && p.path == HivePath(hive)) {
+      error = 0;
+      return p.now;
+    }
+  }
   return Load(hive, error);
 }
 
@@ -304,6 +364,24 @@ DWORD Change(Hive hive, const std::function<DWORD(Key& root, bool& changed)>& ch
   if (MachineRoot().empty()) return ERROR_FILE_NOT_FOUND;
   std::string path = HivePath(hive);
   if (!MakeFolders(path)) return ERROR_ACCESS_DENIED;
+  {
+    std::unique_lock<std::mutex> guard(g_batchLock);
+    if (g_batchDepth > 0) {
+      Pending& p = g_pending[int(hive)];
+      if (!p.now || p.path != path) {
+        DWORD error = 0;
+        std::shared_ptr<const Key> current = Load(hive, error);
+        if (!current) return error;
+        p = Pending{path, current, current};
+      }
+      // Readers keep the hive they were given: a change makes a new one.
+      auto copy = std::make_shared<Key>(*p.now);
+      bool changed = false;
+      DWORD result = change(*copy, changed);
+      if (result == 0 && changed) p.now = std::move(copy);
+      return result;
+    }
+  }
   PathLock lock("registry", path);
   if (lock.error()) return lock.error();
   DWORD error = 0;
@@ -314,6 +392,38 @@ DWORD Change(Hive hive, const std::function<DWORD(Key& root, bool& changed)>& ch
   DWORD result = change(copy, changed);
   if (result != 0 || !changed) return result;
   return ReplaceHostFile(path, SerializeHive(copy));
+}
+
+HiveBatch::HiveBatch() {
+  std::lock_guard<std::mutex> guard(g_batchLock);
+  ++g_batchDepth;
+  open_ = true;
+}
+
+HiveBatch::~HiveBatch() { Commit(); }
+
+DWORD HiveBatch::Commit() {
+  std::lock_guard<std::mutex> guard(g_batchLock);
+  if (!open_) return 0;
+  open_ = false;
+  if (--g_batchDepth > 0) return 0;
+  DWORD first = 0;
+  for (Hive hive : {Hive::ClassesRoot, Hive::CurrentUser, Hive::LocalMachine}) {
+    Pending taken = std::move(g_pending[int(hive)]);
+    g_pending[int(hive)] = Pending{};
+    if (!taken.now || taken.now == taken.before || taken.path != HivePath(hive)) continue;
+    // Under the hive's lock, over the hive as stored now.
+    PathLock lock("registry", taken.path);
+    DWORD error = lock.error();
+    std::shared_ptr<const Key> current = error ? nullptr : Load(hive, error);
+    if (current) {
+      Key merged = *current;
+      LayChanges(*taken.before, *taken.now, merged);
+      error = ReplaceHostFile(taken.path, SerializeHive(merged));
+    }
+    if (error && !first) first = error;
+  }
+  return first;
 }
 
 }  // namespace zolp::registry

@@ -52,6 +52,26 @@ std::shared_ptr<const Key> Snapshot(Hive hive, DWORD& error);
 // the Windows error of writing.
 DWORD Change(Hive hive, const std::function<DWORD(Key& root, bool& changed)>& change);
 
+// The registry changes of this process gathered into one write of each hive
+// they touch: while a batch is open, this process reads its own changes and
+// every other process the stored hives; Commit (or the end of the batch) lays
+// the changes over each hive as stored then and writes it once, under its
+// lock. A process killed before leaves the hives as they were. A batch opened
+// inside another joins it; the outermost one writes.
+class HiveBatch {
+ public:
+  HiveBatch();
+  ~HiveBatch();
+  HiveBatch(const HiveBatch&) = delete;
+  HiveBatch& operator=(const HiveBatch&) = delete;
+  // 0, or the Windows error of the first hive that could not be written
+  // (it keeps what was stored); later calls do nothing.
+  DWORD Commit();
+
+ private:
+  bool open_ = false;
+};
+
 // Text form of a hive (exposed for tests of the stored form).
 std::string SerializeHive(const Key& root);
 bool ParseHive(std::string_view text, Key& root);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 #include "registry_hive.h"
+#include "utf.h"
 #include "test_root.h"
 #include "windows.h"
 #include "child_process.h"
@@ -270,4 +271,88 @@ TEST_F(Registry, ADamagedLineRefusesTheHiveAndKeepsTheFile) {
     after << std::ifstream(path, std::ios::binary).rdbuf();
     EXPECT_EQ(after.str(), bad);
   }
+}
+
+// Changes gathered in a batch: the process reads them at once, the hive file
+// takes them at the commit in one write, laid over what another process
+// stored meanwhile; a process that ends without its commit leaves the hive as
+// it was.
+TEST_F(Registry, ABatchWritesTheHiveOnceOverWhatOthersStoredMeanwhile) {
+  HKEY t = Create(HKEY_LOCAL_MACHINE, u"Software\\T");
+  const DWORD one = 1, two = 2, three = 3, seven = 7;
+  auto set = [](HKEY key, const char16_t* name, const DWORD& value) {
+    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+  };
+  for (const char16_t* name : {u"Keep", u"Gone", u"Changed"}) ASSERT_EQ(set(t, name, one), 0);
+  RegCloseKey(Create(t, u"Old"));
+  auto value = [&](const char16_t* name) {
+    DWORD v = 0, size = 4;
+    return RegQueryValueExW(t, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size) == 0 ? v : 0xFFFFFFFFu;
+  };
+  auto hive = [&] {
+    std::stringstream s;
+    s << std::ifstream(rootPath("registry/HKLM.hive"), std::ios::binary).rdbuf();
+    return s.str();
+  };
+
+  // Killed inside its batch: nothing of it is stored.
+  pid_t killed = fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    zolp::registry::HiveBatch batch;
+    set(t, u"Keep", seven);
+    _exit(value(u"Keep") == 7 ? 0 : 1);
+  }
+  ASSERT_TRUE(WaitForCleanExit(killed));
+  EXPECT_EQ(value(u"Keep"), 1u);
+
+  // Another process that stores its change while the batch is open.
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    char c;
+    bool ok = read(go[0], &c, 1) == 1 && set(t, u"Other", seven) == 0;
+    HKEY made = nullptr;
+    ok = ok && RegCreateKeyW(t, u"FromOther", &made) == 0;
+    _exit(ok ? 0 : 1);
+  }
+  const std::string log = rootPath("writes.log");
+  {
+    zolp::registry::HiveBatch batch;
+    const std::string before = hive();
+    HKEY made = Create(t, u"New");
+    EXPECT_EQ(set(made, u"v", one), 0);
+    RegCloseKey(made);
+    EXPECT_EQ(set(t, u"Changed", two), 0);
+    EXPECT_EQ(set(t, u"Added", three), 0);
+    EXPECT_EQ(RegDeleteValueW(t, u"Gone"), 0);
+    EXPECT_EQ(RegDeleteKeyW(t, u"Old"), 0);
+    // Read at once by this process; not yet stored.
+    EXPECT_EQ(value(u"Changed"), 2u);
+    EXPECT_EQ(value(u"Gone"), 0xFFFFFFFFu);
+    EXPECT_EQ(hive(), before);
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    ASSERT_TRUE(WaitForCleanExit(other));
+    setenv("ZOLP_WRITE_LOG", log.c_str(), 1);
+    EXPECT_EQ(batch.Commit(), 0u);
+    unsetenv("ZOLP_WRITE_LOG");
+  }
+  close(go[0]);
+  close(go[1]);
+  std::stringstream written;
+  written << std::ifstream(log).rdbuf();
+  EXPECT_EQ(written.str(), rootPath("registry/HKLM.hive") + "\n");
+  const struct {
+    const char16_t* name;
+    DWORD value;  // 0xFFFFFFFF: absent
+  } expected[] = {{u"Keep", 1}, {u"Gone", 0xFFFFFFFFu}, {u"Changed", 2}, {u"Added", 3}, {u"Other", 7}};
+  for (const auto& e : expected) EXPECT_EQ(value(e.name), e.value) << zolp::Utf16ToUtf8(e.name);
+  for (const auto& [name, present] : {std::pair{u"New", true}, {u"FromOther", true}, {u"Old", false}}) {
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(t, name, 0, KEY_READ, &sub) == 0, present) << zolp::Utf16ToUtf8(name);
+    if (sub) RegCloseKey(sub);
+  }
+  RegCloseKey(t);
 }

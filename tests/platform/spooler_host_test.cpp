@@ -304,6 +304,36 @@ std::vector<std::string> CutSettingsFiles(const std::string& root) {
 // that the next add finishes (undoing what was done and doing it again) or
 // that printer delete removes, with the driver's delete event, as the spooler
 // would.
+// Every file the add of the sample writes (the driver's settings files, the
+// registry, the printer's files, the folders' attribute files) is written
+// once, beside the old one and renamed over it; the printer's record twice:
+// marked as installing before the events run, unmarked after.
+TEST_F(HostProgram, AddOfTheSampleWritesEachFileOnce) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  const std::string log = root() + "-writes.log";
+  const std::string env = "ZOLP_WINROOT=" + Quote(root()) + " ZOLP_WRITE_LOG=" + Quote(log);
+  HostRun add = Host({"printer", "add", "Sample", "--description", SourcePath("common/description/samples/KQ5CE1A0.dat"),
+                      "--driver", "ZOLP Office 4570"},
+                     env);
+  ASSERT_EQ(add.code, 0) << add.output;
+  std::map<std::string, int> writes;
+  std::istringstream lines(ReadTextOf(log));
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_EQ(line.rfind(root(), 0), 0u) << line;
+    ++writes[line.substr(root().size())];
+  }
+  std::remove(log.c_str());
+  const std::map<std::string, int> expected = {{"/printers/SAMPLE/printer.ini", 2}};
+  for (const char* file : {"/c/_zolp/KQ5CE170.ini", "/c/_zolp/KQ00C170.ini", "/c/Windows/System32/kesdb.ini",
+                           "/registry/HKLM.hive", "/printers/SAMPLE/printer.ini", "/printers/SAMPLE/data.bin",
+                           "/printers/SAMPLE/devmode.bin", "/c/Windows/System32/spool/drivers/x64/3/.zolpattr"})
+    EXPECT_EQ(writes.count(file), 1u) << file << " is not written";
+  for (const auto& [file, count] : writes) {
+    auto it = expected.find(file);
+    EXPECT_EQ(count, it == expected.end() ? 1 : it->second) << file;
+  }
+}
+
 TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
   ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
   const std::string env = "ZOLP_WINROOT=" + Quote(root());

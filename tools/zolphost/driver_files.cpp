@@ -58,20 +58,27 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
       {build / "resources" / "ZA5ZE1us.DLL", u"ZA5ZE1us.DLL"},
       {build / "resources" / "ZA5ZC1XX.DLL", u"ZA5ZC1XX.DLL"},
   };
+  std::vector<zolp::FileToInstall> installs;
   for (const File& f : files) {
     std::string host;
     if (!zolp::MapPath(record.driverFolder + u"\\" + f.as, host)) {
       *error = "cannot map the driver folder";
       return false;
     }
-    // Linked or copied, and renamed over the name: a library this process
-    // still has mapped keeps its pages, where a copy over it would change
-    // them under it.
     std::error_code ec;
-    if (std::filesystem::file_size(f.from, ec) == 0 || zolp::InstallReadOnlyFile(f.from.string(), host) != 0) {
+    if (std::filesystem::file_size(f.from, ec) == 0) {
       *error = "cannot install " + f.from.string();
       return false;
     }
+    installs.push_back({f.from.string(), host});
+  }
+  // Linked or copied, and renamed over the name: a library this process
+  // still has mapped keeps its pages, where a copy over it would change
+  // them under it. The set is marked read-only in one write.
+  size_t failed = 0;
+  if (zolp::InstallReadOnlyFiles(installs, &failed) != 0) {
+    *error = "cannot install " + installs[failed].from;
+    return false;
   }
   return true;
 }

@@ -14,6 +14,7 @@
 #include "path_map.h"
 #include "printer_store.h"
 #include "profile_rewrite.h"
+#include "registry_hive.h"
 #include "utf.h"
 #include "description/description_block.h"
 #include "description/description_compiler.h"
@@ -281,12 +282,16 @@ void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) 
   // The driver sets its printer data value by value; like a spooler, which
   // keeps one store, the stand-in saves them together once the event is done.
   zolp::PrinterDataBatch data(printer.name);
+  // Its registry values too: the system keeps its hives in memory and
+  // writes them later, so each hive is written once.
+  zolp::registry::HiveBatch hives;
   zolp::TakeDebugOutput();
   BOOL done = event(name, connection ? PRINTER_EVENT_ADD_CONNECTION : PRINTER_EVENT_INITIALIZE, 0, 0);
   const std::string devmode = ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
-  const DWORD saved = data.Commit();
+  DWORD saved = data.Commit();
+  if (const DWORD registry = hives.Commit(); !saved) saved = registry;
   std::printf("  %-12s %s\n", connection ? "connection:" : "initialize:",
-              saved   ? ("failed (the printer data could not be saved: error " + std::to_string(saved) + ")").c_str()
+              saved   ? ("failed (the printer data or the registry could not be saved: error " + std::to_string(saved) + ")").c_str()
               : done ? "printer data and settings written"
                      : "failed (the driver could not install the settings)");
   std::printf("  default:     DEVMODE %s\n", devmode.c_str());

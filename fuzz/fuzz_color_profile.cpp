@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-#include "color_profile.h"
+#include "colour/color_profile.h"
 #include "windows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,7 +12,7 @@
 #include <vector>
 #include <windows.h>
 #include <winspool.h>
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 #include "settings/context.h"
 #include "persistence/devmode_load.h"
 #include "session/contexts.h"

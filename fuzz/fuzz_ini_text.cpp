@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include "profile_sections.h"
-#include "profile_text.h"
+#include "ini/profile_sections.h"
+#include "ini/profile_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

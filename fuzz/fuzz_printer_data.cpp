@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-#include "printer_data_file.h"
+#include "spooler/printer_data_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zolp::PrinterDataSet values;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the code page tables platform/src/cp1252.inc and cp932.inc.
+"""Writes the code page tables platform/src/text/cp1252.inc and cp932.inc.
 
 Run once; the generated files are committed. The byte <-> UTF-16 mappings are
 taken from python's codecs, with the points where Windows differs:
@@ -12,7 +12,7 @@ taken from python's codecs, with the points where Windows differs:
 import os
 import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform", "src")
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform", "src", "text")
 
 
 def write(name, header, rows):

@@ -33,6 +33,7 @@ OUTPUT = os.path.join(ROOT, "src/code64/ui64/resources/dialog_templates.rcs")
 TEXTS = os.path.join(ROOT, "tools/dialog_texts.txt")
 COMBO_VALUES = os.path.join(ROOT, "tools/combo_values.txt")
 WORDS_TABLE = os.path.join(ROOT, "tools/dialog_words.txt")
+GROUPS_TABLE = os.path.join(ROOT, "tools/dialog_groups.txt")
 GROUP_LABELS = os.path.join(ROOT, "src/code64/ui64/controls/group_labels.def")
 STRINGS = os.path.join(ROOT, "src/code64/ui64/resources/model_resources.rcs")
 ITEM_METRICS = os.path.join(ROOT, "src/code64/ui64/controls/item_metrics.def")
@@ -433,6 +434,24 @@ def read_captions(labels_path, strings_path):
     return captions
 
 
+def read_groups(path):
+    """{(template id, group box id): {member control ids}} of the groups table."""
+    groups = {}
+    for number, line in enumerate(open(path, encoding="utf-8"), 1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        try:
+            numbers = [int(n) for n in line.split()]
+        except ValueError:
+            sys.exit(f"{path}:{number}: want a template id, a group box id and its members' ids")
+        if len(numbers) < 3:
+            sys.exit(f"{path}:{number}: want a template id, a group box id and its members' ids")
+        groups[(numbers[0], numbers[1])] = set(numbers[2:])
+    return groups
+
+
+GROUP_MEMBERS = {}
 TEXT_TABLE = {}
 CAPTIONS_OF_BUTTONS = {}
 WIDEST_VALUES = {}
@@ -762,13 +781,20 @@ def flow(units, cw, m):
 
 def blocks_of(rows):
     """The page's rows as blocks of the column flow: a group box with its
-    members (the radio buttons right after it with the pictures and texts
-    among them, the pictures linked to them, and the rows whose names share
-    its topic), or a run
-    of other rows. Returns [(kind, rows)]."""
+    members (those the groups table names, or else the radio buttons right
+    after it with the pictures and texts among them, the pictures linked to
+    them, the rows whose names share its topic and the radio buttons their
+    pictures stand for), or a run of other rows. Returns [(kind, rows)]."""
     owner = {}
     for at, row in enumerate(rows):
         if row.type != 4:
+            continue
+        if (row.page, row.id) in GROUP_MEMBERS:
+            named = GROUP_MEMBERS[(row.page, row.id)]
+            members = [r for r in rows if r.id in named and r.type != 4 and id(r) not in owner]
+            for r in members:
+                owner[id(r)] = row
+            owner[id(row)] = row
             continue
         members = []
         for r in rows[at + 1:]:
@@ -788,6 +814,11 @@ def blocks_of(rows):
                 if r.type != 4 and id(r) not in owner and r not in members and tail and \
                         (tail == topic or tail.startswith(topic + "_")):
                     members.append(r)
+        # The radio buttons the member pictures stand for, with their group.
+        linked = {r.linked for r in members if r.type == 2}
+        groups = {r.symbol for r in rows if r.type == 41 and r.id in linked}
+        members += [r for r in rows if r.type == 41 and r.symbol in groups and r not in members and
+                    id(r) not in owner]
         if members:
             for r in members:
                 owner[id(r)] = row
@@ -1061,6 +1092,7 @@ def generate():
     TEXT_TABLE.update(read_texts(TEXTS))
     WIDEST_VALUES.update(read_texts(COMBO_VALUES))
     WORDS.update(read_words(WORDS_TABLE))
+    GROUP_MEMBERS.update(read_groups(GROUPS_TABLE))
     CAPTIONS_OF_BUTTONS.update(read_captions(GROUP_LABELS, STRINGS))
     pages = read_pages(PAGES)
     read_rows(CONTROLS, pages)

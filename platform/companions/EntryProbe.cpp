@@ -3,7 +3,7 @@
 // <root>/companions/EntryProbe.answer says "refuse".
 #include <fstream>
 #include <string>
-#include "../src/machine.h"
+#include "../src/process/machine.h"
 #include "winmodule.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include "../src/machine.h"
+#include "../src/process/machine.h"
 #include "wintypes.h"
 
 extern "C" __attribute__((visibility("default"))) INT_PTR _IsTSE_WMICOM_ZOLP_Printer_Driver(void) {

@@ -25,8 +25,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "../src/machine.h"
-#include "../src/utf.h"
+#include "../src/process/machine.h"
+#include "../src/text/utf.h"
 #include "wintypes.h"
 
 namespace {

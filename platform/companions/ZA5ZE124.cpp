@@ -20,7 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include "../src/machine.h"
+#include "../src/process/machine.h"
 #include "wintypes.h"
 
 #define SPOOL_EXPORT extern "C" __attribute__((visibility("default")))

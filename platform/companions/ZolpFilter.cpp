@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "../src/machine.h"
+#include "../src/process/machine.h"
 #include "wintypes.h"
 
 namespace {

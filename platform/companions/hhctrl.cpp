@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 #include "../internal/zolp_module_ordinals.h"
-#include "../src/machine.h"
-#include "../src/utf.h"
+#include "../src/process/machine.h"
+#include "../src/text/utf.h"
 
 #define HELP_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "../src/machine.h"
+#include "../src/process/machine.h"
 #include "wintypes.h"
 
 namespace ui_control_plugin {

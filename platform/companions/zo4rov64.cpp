@@ -21,8 +21,8 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "../src/machine.h"
-#include "../src/utf.h"
+#include "../src/process/machine.h"
+#include "../src/text/utf.h"
 #include "winbase.h"
 #include "wintypes.h"
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <thread>
 #include <vector>
-#include "printer_store.h"
-#include "profile_rewrite.h"
+#include "spooler/printer_store.h"
+#include "ini/profile_rewrite.h"
 #include "description/cache.h"
 #include "description_support.h"
 #include "settings/context.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 #include "description_support.h"
 #include "test_root.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 #include "gr64/drawing/drawing_state.h"
-#include "eng_brush.h"
+#include "engine/eng_brush.h"
 #include "engine_bitmaps.h"
 #include "graphics_fixture.h"
 #include "stream_reader.h"

@@ -11,15 +11,15 @@
 #include <windows.h>
 #include <winddiui.h>
 #include "companions.h"
-#include "driver_host.h"
-#include "path_map.h"
-#include "printer_store.h"
+#include "engine/driver_host.h"
+#include "files/path_map.h"
+#include "spooler/printer_store.h"
 #include "settings/field_access.h"
 #include "settings/record_sizes.h"
 #include "stream_reader.h"
 #include "test_root.h"
-#include "utf.h"
-#include "window_driver.h"
+#include "text/utf.h"
+#include "windows/window_driver.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "gr64/drawing/drawing_state.h"
 #include "gr64/text/glyph_cache.h"
 #include "gr64/stream/records.h"
-#include "eng_brush.h"
-#include "eng_xform.h"
+#include "engine/eng_brush.h"
+#include "engine/eng_xform.h"
 #include "record_fixture.h"
 
 namespace {

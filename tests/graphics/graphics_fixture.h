@@ -8,9 +8,9 @@
 #include <list>
 #include <windows.h>
 #include <winddi.h>
-#include "driver_host.h"
-#include "path_map.h"
-#include "printer_store.h"
+#include "engine/driver_host.h"
+#include "files/path_map.h"
+#include "spooler/printer_store.h"
 #include "gr64/device/pdev.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
-#include "eng_brush.h"
-#include "eng_owners.h"
+#include "engine/eng_brush.h"
+#include "engine/eng_owners.h"
 #include "engine_bitmaps.h"
 #include "graphics_fixture.h"
 #include "stream_reader.h"

@@ -11,10 +11,10 @@
 #include <windows.h>
 #include <winddi.h>
 #include "companions.h"
-#include "driver_host.h"
-#include "path_map.h"
-#include "printer_dc.h"
-#include "printer_store.h"
+#include "engine/driver_host.h"
+#include "files/path_map.h"
+#include "gdi/printer_dc.h"
+#include "spooler/printer_store.h"
 #include "test_root.h"
 #include "gr64/stream/header_text.h"
 #include "ui64/services/localized_strings_escape.h"

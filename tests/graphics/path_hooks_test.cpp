@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 #include "gr64/stream/output_stream.h"
-#include "eng_brush.h"
-#include "eng_owners.h"
-#include "eng_region.h"
+#include "engine/eng_brush.h"
+#include "engine/eng_owners.h"
+#include "engine/eng_region.h"
 #include "graphics_fixture.h"
 #include "stream_reader.h"
 

@@ -5,8 +5,8 @@
 #include "gr64/drawing/clipping.h"
 #include "gr64/drawing/paths.h"
 #include "gr64/stream/records.h"
-#include "eng_owners.h"
-#include "eng_region.h"
+#include "engine/eng_owners.h"
+#include "engine/eng_region.h"
 #include "record_fixture.h"
 
 namespace {

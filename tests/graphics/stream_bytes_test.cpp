@@ -13,8 +13,8 @@
 #include <functional>
 #include <iterator>
 #include "graphics_fixture.h"
-#include "host_image_page.h"
-#include "host_text_page.h"
+#include "engine/host_image_page.h"
+#include "engine/host_text_page.h"
 
 namespace {
 

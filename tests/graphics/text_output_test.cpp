@@ -3,10 +3,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include "eng_brush.h"
-#include "eng_font.h"
-#include "eng_owners.h"
-#include "eng_region.h"
+#include "engine/eng_brush.h"
+#include "engine/eng_font.h"
+#include "engine/eng_owners.h"
+#include "engine/eng_region.h"
 #include "graphics_fixture.h"
 #include "stream_reader.h"
 

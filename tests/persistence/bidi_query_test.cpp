@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "machine.h"
-#include "printer_store.h"
+#include "process/machine.h"
+#include "spooler/printer_store.h"
 #include "companions.h"
 #include "persistence/bidi_settings.h"
 #include "persistence/bidi_status.h"

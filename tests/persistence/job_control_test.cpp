@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "machine.h"
-#include "printer_store.h"
+#include "process/machine.h"
+#include "spooler/printer_store.h"
 #include "companions.h"
 #include "persistence/job_control.h"
 #include "persistence/settings_locations.h"

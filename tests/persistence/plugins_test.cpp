@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <string>
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 #include "companions.h"
 #include "persistence/ini_access.h"
 #include "persistence/plugins.h"

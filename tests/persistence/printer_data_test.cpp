@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_locations.h"
 #include "test_root.h"

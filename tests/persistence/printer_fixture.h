@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 #include "test_root.h"
 
 class PrinterTest : public MachineRootTest {

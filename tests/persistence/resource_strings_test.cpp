@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 #include "persistence/resource_strings.h"
 #include "persistence/settings_locations.h"
 #include "printer_fixture.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 #include "persistence/settings_locations.h"
 #include "printer_fixture.h"
 #include "session/context_cache.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 #include "context_fixture.h"
 #include "persistence/ini_access.h"
 #include "persistence/registry_access.h"

@@ -3,9 +3,9 @@
 // every drawing call moved and clipped to the bands exactly once.
 #include <vector>
 #include <gtest/gtest.h>
-#include "driver_host.h"
-#include "host_image_page.h"
-#include "raster.h"
+#include "engine/driver_host.h"
+#include "engine/host_image_page.h"
+#include "raster/raster.h"
 #include "winbase.h"
 #include "winddi.h"
 

@@ -1,7 +1,7 @@
 #include <fstream>
 #include <string>
 #include "windows.h"
-#include "codepage.h"
+#include "text/codepage.h"
 #include "test_root.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
-#include "color_profile.h"
+#include "colour/color_profile.h"
 #include "test_root.h"
 #include "windows.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-#include "window_driver.h"
+#include "windows/window_driver.h"
 
 namespace ui = zolp::ui;
 

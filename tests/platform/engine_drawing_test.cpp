@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 #include <gtest/gtest.h>
-#include "eng_brush.h"
-#include "eng_path.h"
-#include "eng_owners.h"
-#include "eng_region.h"
-#include "eng_xform.h"
+#include "engine/eng_brush.h"
+#include "engine/eng_path.h"
+#include "engine/eng_owners.h"
+#include "engine/eng_region.h"
+#include "engine/eng_xform.h"
 #include "winbase.h"
 #include "winddi.h"
 

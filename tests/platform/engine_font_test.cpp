@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include "eng_font.h"
+#include "engine/eng_font.h"
 #include "winbase.h"
 #include "winddi.h"
 

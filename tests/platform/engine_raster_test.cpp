@@ -3,11 +3,11 @@
 // (colour on colour, mirrored, folded, halftoned) and clipping.
 #include <vector>
 #include <gtest/gtest.h>
-#include "eng_brush.h"
-#include "eng_owners.h"
-#include "eng_region.h"
-#include "eng_xlate.h"
-#include "raster.h"
+#include "engine/eng_brush.h"
+#include "engine/eng_owners.h"
+#include "engine/eng_region.h"
+#include "engine/eng_xlate.h"
+#include "raster/raster.h"
 #include "winbase.h"
 #include "winddi.h"
 

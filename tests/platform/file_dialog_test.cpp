@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include "test_root.h"
-#include "window_driver.h"
+#include "windows/window_driver.h"
 #include "windows.h"
 
 namespace ui = zolp::ui;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <vector>
 #include <windows.h>
-#include "png_writer.h"
+#include "gdi/png_writer.h"
 #include "test_root.h"
-#include "window_driver.h"
+#include "windows/window_driver.h"
 
 namespace ui = zolp::ui;
 

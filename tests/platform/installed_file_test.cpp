@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 #include <windows.h>
-#include "installed_file.h"
+#include "spooler/installed_file.h"
 #include "test_root.h"
 
 namespace {

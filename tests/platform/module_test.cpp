@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "companions.h"
 #include "test_root.h"
 #include "windows.h"

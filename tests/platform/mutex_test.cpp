@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
-#include "tick.h"
+#include "sync/tick.h"
 #include "test_root.h"
 #include "windows.h"
 #include "child_process.h"

@@ -2,7 +2,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "test_root.h"
 
 using PathMap = MachineRootTest;

@@ -8,10 +8,10 @@
 #include <functional>
 #include <set>
 #include <sstream>
-#include "machine.h"
-#include "mutex_store.h"
-#include "profile_rewrite.h"
-#include "registry_hive.h"
+#include "process/machine.h"
+#include "sync/mutex_store.h"
+#include "ini/profile_rewrite.h"
+#include "registry/registry_hive.h"
 #include "spooler_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "profile_sections.h"
-#include "profile_text.h"
+#include "ini/profile_sections.h"
+#include "ini/profile_text.h"
 #include "test_root.h"
 #include "windows.h"
 #include "zolp_profile_writes.h"

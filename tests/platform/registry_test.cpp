@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-#include "registry_hive.h"
-#include "utf.h"
+#include "registry/registry_hive.h"
+#include "text/utf.h"
 #include "test_root.h"
 #include "windows.h"
 #include "child_process.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include "path_map.h"
-#include "resource_bundle.h"
+#include "files/path_map.h"
+#include "modules/resource_bundle.h"
 #include "test_root.h"
 #include "windows.h"
 

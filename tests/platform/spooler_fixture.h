@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-#include "path_map.h"
-#include "printer_store.h"
-#include "utf.h"
+#include "files/path_map.h"
+#include "spooler/printer_store.h"
+#include "text/utf.h"
 #include "test_root.h"
 
 class SpoolerTest : public MachineRootTest {

@@ -6,7 +6,7 @@
 #include <shlwapi.h>
 #include <uxtheme.h>
 #include "test_root.h"
-#include "window_driver.h"
+#include "windows/window_driver.h"
 
 namespace {
 

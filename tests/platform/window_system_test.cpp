@@ -5,7 +5,7 @@
 #include <vector>
 #include <windows.h>
 #include <compstui.h>
-#include "window_driver.h"
+#include "windows/window_driver.h"
 
 namespace ui = zolp::ui;
 

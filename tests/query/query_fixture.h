@@ -8,8 +8,8 @@
 #include <vector>
 #include <string>
 #include <windows.h>
-#include "path_map.h"
-#include "printer_store.h"
+#include "files/path_map.h"
+#include "spooler/printer_store.h"
 #include "companions.h"
 #include "test_root.h"
 

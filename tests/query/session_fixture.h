@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "query_fixture.h"
-#include "utf.h"
+#include "text/utf.h"
 
 // The session exports, as an outside program declares them.
 struct SessionApi {

@@ -10,7 +10,7 @@
 #include "session/contexts.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
-#include "tick.h"
+#include "sync/tick.h"
 
 namespace {
 

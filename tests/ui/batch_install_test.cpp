@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "debug_output.h"
-#include "path_map.h"
+#include "process/debug_output.h"
+#include "files/path_map.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"

@@ -1,7 +1,7 @@
 // Driver file sets, quality lists of a package, the preset refresh, the
 // settings-file operations and the user lists after an upgrade.
 #include <gtest/gtest.h>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "persistence/registry_access.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
@@ -11,7 +11,7 @@
 #include "ui64/install/settings_file_operations.h"
 #include "ui64/install/user_lists_upgrade.h"
 #include "install_fixture.h"
-#include "window_driver.h"
+#include "windows/window_driver.h"
 
 namespace {
 

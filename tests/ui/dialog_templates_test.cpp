@@ -3,6 +3,7 @@
 // items, each of the window class its control type drives.
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 #include "persistence/resource_strings.h"
 #include "settings/catalogue.h"
+#include "settings/field_access.h"
 #include "template_fixture.h"
 
 namespace {
@@ -184,12 +186,50 @@ bool RowNameWord(const std::string& word, const std::set<std::string>& joined) {
   return word.size() > 3 && !digit && word == capitalized && word != upper && joined.count(upper);
 }
 
+// The words of every row's name (MEDIATYPE, APPLICATIONSORT), in capitals.
+std::set<std::string> RowNameWords(const std::vector<const PageRecord*>& pages) {
+  std::set<std::string> words;
+  for (const PageRecord* page : pages)
+    for (int i = 0; i < page->controlCount; ++i)
+      if (const SymbolEntry* symbol = FindSymbolById(page->controls[i].symbolId); symbol && symbol->name) {
+        std::istringstream parts(std::string(symbol->name));
+        for (std::string part; std::getline(parts, part, '_');) words.insert(part);
+      }
+  return words;
+}
+
+// A word a person does not read, made of a row name's words glued together
+// ("Applicationsort" for APPLICATIONSORT, APPLICATION and SORT).
+bool GluedRowNameWord(const std::string& word, const std::set<std::string>& rowWords) {
+  std::string upper = word;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (word.size() < 7 || !rowWords.count(upper) || upper == word) return false;
+  for (size_t i = 3; i + 3 <= upper.size(); ++i)
+    if (rowWords.count(upper.substr(0, i)) && rowWords.count(upper.substr(i))) return true;
+  return false;
+}
+
+// A text that carries its row name's number or kind: "No Cut 2" for
+// ..._NO_CUT_2, "Entry Number Help" for ..._ENTRY_NUMBER_HELP.
+bool CarriesRowNameTail(const std::string& text, const char* rowName) {
+  const std::string name = rowName ? rowName : "";
+  const size_t cut = name.rfind('_');
+  if (cut == std::string::npos || text.empty()) return false;
+  const std::string last = name.substr(cut + 1);
+  const bool number = !last.empty() && std::all_of(last.begin(), last.end(), ::isdigit);
+  if (number) return text.size() > last.size() && text.compare(text.size() - last.size() - 1, std::string::npos,
+                                                                 " " + last) == 0;
+  return last.find("HELP") != std::string::npos && text.size() >= 4 && text.compare(text.size() - 4, 4, "Help") == 0;
+}
+
 }  // namespace
 
 // What the items say: radio buttons their choice, labels words a person reads.
 TEST_F(DialogTemplateTest, ItemsSayWhatTheyAreInWordsAPersonReads) {
   const std::set<std::string> joined = JoinedRowWords();
   ASSERT_GT(joined.size(), 50u);
+  const std::set<std::string> rowWords = RowNameWords(Pages());
+  ASSERT_TRUE(rowWords.count("APPLICATIONSORT") && rowWords.count("SORT"));
   for (const PageRecord* page : Pages()) {
     SCOPED_TRACE(page->name);
     HWND dialog = Make(*page);
@@ -208,9 +248,14 @@ TEST_F(DialogTemplateTest, ItemsSayWhatTheyAreInWordsAPersonReads) {
         EXPECT_TRUE(radioTexts[row.symbolId].insert(shown).second) << row.controlId << " repeats " << Narrow(shown);
       }
       if (row.controlType != 1 && row.controlType != 4 && row.controlType != 22 && row.controlType != 41) continue;
+      const SymbolEntry* symbol = FindSymbolById(row.symbolId);
+      EXPECT_FALSE(CarriesRowNameTail(Narrow(shown), symbol ? symbol->name : nullptr))
+          << row.controlId << " reads \"" << Narrow(shown) << "\"";
       std::istringstream words(Narrow(shown));
-      for (std::string word; words >> word;)
+      for (std::string word; words >> word;) {
         EXPECT_FALSE(RowNameWord(word, joined)) << row.controlId << " reads \"" << Narrow(shown) << "\"";
+        EXPECT_FALSE(GluedRowNameWord(word, rowWords)) << row.controlId << " reads \"" << Narrow(shown) << "\"";
+      }
     }
     DestroyWindow(dialog);
   }

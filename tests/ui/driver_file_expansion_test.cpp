@@ -2,7 +2,7 @@
 // gaps and bad counts, programs that cannot start, names that leave the
 // driver directory.
 #include <gtest/gtest.h>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "ui64/install/driver_file_expansion.h"
 #include "ui_fixture.h"
 

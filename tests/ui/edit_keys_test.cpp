@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "sheets_fixture.h"
-#include "utf.h"
+#include "text/utf.h"
 
 namespace ui = zolp::ui;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <vector>
-#include "driver_host.h"
-#include "printer_dc.h"
+#include "engine/driver_host.h"
+#include "gdi/printer_dc.h"
 #include "session/contexts.h"
 #include "settings/field_ids.h"
 #include "settings/record_sizes.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
@@ -18,7 +18,7 @@
 #include "ui64/services/quality_list_files.h"
 #include "ui64/modules/stamp_lists.h"
 #include "ui_fixture.h"
-#include "window_driver.h"
+#include "windows/window_driver.h"
 
 namespace {
 

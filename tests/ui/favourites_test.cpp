@@ -1,7 +1,7 @@
 // Favourite files and list entries: the first free file, the per-user copy
 // reassigned, quality entries, model counts and bracketed printer names.
 #include <gtest/gtest.h>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
 #include "ui64/services/favourites.h"

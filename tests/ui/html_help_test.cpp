@@ -8,7 +8,7 @@
 #include <windows.h>
 #include "child_process.h"
 #include "companions.h"
-#include "machine.h"
+#include "process/machine.h"
 #include "test_root.h"
 #include "ui64/sheets/html_help.h"
 

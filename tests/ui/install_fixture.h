@@ -2,7 +2,7 @@
 // force, and the file helpers of the installation tests.
 #pragma once
 #include <string>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "settings/field_ids.h"
 #include "ui_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "persistence/settings_locations.h"
 #include "persistence/user_lists.h"
 #include "settings/field_ids.h"

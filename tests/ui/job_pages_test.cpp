@@ -18,7 +18,7 @@
 #include "ui64/modules/job_page_controls.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "utf.h"
+#include "text/utf.h"
 
 namespace ui = zolp::ui;
 

@@ -2,7 +2,7 @@
 // error box and the wait window, answered by the window system's script.
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "persistence/resource_strings.h"
 #include "settings/context.h"
 #include "ui64/install/default_packages.h"
@@ -11,7 +11,7 @@
 #include "ui64/services/message_format.h"
 #include "ui64/services/wait_window.h"
 #include "sheets_fixture.h"
-#include "window_driver.h"
+#include "windows/window_driver.h"
 
 namespace {
 

@@ -101,3 +101,55 @@ TEST_F(PresetCombos, AChoicePastTheLastPresetGoesBackToTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+using TrayTexts = UiSheetTest;
+
+// Dark pixels of a picture in the columns [from, to): text drawn in the
+// menu text colour on the button face.
+int DarkPixels(const zolp::RgbPicture& picture, LONG from, LONG to) {
+  int dark = 0;
+  for (LONG y = 0; y < picture.height; ++y)
+    for (LONG x = std::max<LONG>(from, 0); x < std::min(to, picture.width); ++x) {
+      const uint32_t p = picture.At(x, y);
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 96) ++dark;
+    }
+  return dark;
+}
+
+}  // namespace
+
+// A tray text of the initial settings page reads its own name before the
+// tray's paper and orientation picture: the picture takes its own square
+// and leaves the name standing.
+TEST_F(TrayTexts, TheNameStandsBeforeThePicture) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  zolp::RgbPicture picture;
+  LONG nameWidth = 0;
+  std::u16string name;
+  ui::Check("the tray 1 text", [&] {
+    HWND text = GetDlgItem(ui::CurrentSheetPage(), 2410);
+    ASSERT_NE(text, nullptr);
+    WCHAR own[64] = {};
+    GetWindowTextW(text, own, 64);
+    name = own;
+    HDC dc = GetDC(text);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(ui::CurrentSheetPage(), WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, own, lstrlenW(own), &size);
+    SelectObject(dc, old);
+    ReleaseDC(text, dc);
+    nameWidth = size.cx;
+    InvalidateRect(text, nullptr, TRUE);
+    ui::PaintPending();
+    ASSERT_TRUE(ui::CaptureWindow(text, picture));
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1010});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(name, u"Tray 1: ");
+  ASSERT_GT(nameWidth, 20);
+  EXPECT_GT(DarkPixels(picture, 0, nameWidth), 20) << "the name is painted over";
+}

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "png_writer.h"
+#include "gdi/png_writer.h"
 #include "settings/catalogue.h"
 #include "settings/field_ids.h"
 #include "ui64/controls/control_paint_dc.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 #include <windows.h>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "settings/catalogue.h"
 #include "settings/field_ids.h"
 #include "ui64/sheets/page_procedure.h"

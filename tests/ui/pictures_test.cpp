@@ -11,7 +11,7 @@
 #include "ui64/controls/picture_colour.h"
 #include "ui64/services/picture_libraries.h"
 #include "ui64/controls/picture_table.h"
-#include "path_map.h"
+#include "files/path_map.h"
 #include "ui_fixture.h"
 
 namespace {

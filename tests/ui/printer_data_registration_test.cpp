@@ -8,7 +8,7 @@
 #include "ui64/services/administrator_locks.h"
 #include "ui64/install/font_table_data.h"
 #include "ui64/install/printer_data_registration.h"
-#include "path_map.h"
+#include "files/path_map.h"
 #include "persistence/registry_access.h"
 #include "ui_fixture.h"
 

@@ -2,7 +2,7 @@
 // as large as its picture, which shows the machine with its trays where the
 // hot spots lie, drawn from the model's bundle for the installed printer.
 #include <gtest/gtest.h>
-#include "png_writer.h"
+#include "gdi/png_writer.h"
 #include "sheets_fixture.h"
 
 namespace ui = zolp::ui;

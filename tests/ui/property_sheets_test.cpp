@@ -13,7 +13,7 @@
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"
 #include "ui64/services/bidi_sheet_state.h"
-#include "utf.h"
+#include "text/utf.h"
 
 namespace ui = zolp::ui;
 

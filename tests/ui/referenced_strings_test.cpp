@@ -19,6 +19,8 @@ constexpr UINT kShownByCode[] = {
     12049, 13446, 13447, 13448, 13775, 5001,  5005,  5006,  5007,  6001,  6002,  6003,  6004,
     // captions the model gives items as the pages open
     563, 13500, 13724, 13725, 13814,
+    // what the tray texts put between a tray's name and its paper
+    854,
 };
 
 // The summary's texts of choices whose own ids name no text.

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "description/option_model_access.h"
-#include "png_writer.h"
+#include "gdi/png_writer.h"
 #include "ui64/install/printer_installation.h"
 #include "ui64/services/control_lookups.h"
 #include "sheets_fixture.h"

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <cstring>
 #include <gtest/gtest.h>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "child_process.h"
 #include "persistence/settings_locations.h"
 #include "session/contexts.h"

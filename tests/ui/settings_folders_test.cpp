@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "persistence/settings_locations.h"
 #include "ui64/install/settings_folders.h"
 #include "ui_fixture.h"

@@ -1,7 +1,7 @@
 // Settings packages: codes, names, a whole export, failures, and removal of
 // a package by its list file.
 #include <gtest/gtest.h>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "persistence/settings_locations.h"
 #include "settings/field_ids.h"
 #include "ui64/install/settings_packages.h"

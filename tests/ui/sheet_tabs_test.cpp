@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "sheets_fixture.h"
-#include "utf.h"
+#include "text/utf.h"
 
 namespace ui = zolp::ui;
 

@@ -8,7 +8,7 @@
 #include <vector>
 #include <windows.h>
 #include <winddiui.h>
-#include "path_map.h"
+#include "files/path_map.h"
 #include "persistence/resource_strings.h"
 #include "settings/catalogue.h"
 #include "ui64/controls/control_binding.h"
@@ -19,7 +19,7 @@
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/install/user_install.h"
 #include "ui_fixture.h"
-#include "window_driver.h"
+#include "windows/window_driver.h"
 
 class UiSheetTest : public UiPrinterTest {
  protected:

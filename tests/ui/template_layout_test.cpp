@@ -10,7 +10,7 @@
 #include <vector>
 #include "template_fixture.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "utf.h"
+#include "text/utf.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-#include "path_map.h"
-#include "printer_store.h"
+#include "files/path_map.h"
+#include "spooler/printer_store.h"
 #include "companions.h"
 #include "session/contexts.h"
 #include "settings/context.h"

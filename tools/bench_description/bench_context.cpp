@@ -17,8 +17,8 @@
 #include <windows.h>
 #include "bench_stats.h"
 #include "description/cache.h"
-#include "path_map.h"
-#include "printer_store.h"
+#include "files/path_map.h"
+#include "spooler/printer_store.h"
 #include "persistence/resource_strings.h"
 #include "session/contexts.h"
 #include "settings/context.h"

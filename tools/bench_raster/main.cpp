@@ -9,10 +9,10 @@
 #include <cstring>
 #include <functional>
 #include <vector>
-#include "eng_brush.h"
-#include "eng_owners.h"
-#include "eng_xlate.h"
-#include "raster.h"
+#include "engine/eng_brush.h"
+#include "engine/eng_owners.h"
+#include "engine/eng_xlate.h"
+#include "raster/raster.h"
 #include "windows.h"
 #include "winddi.h"
 

@@ -24,18 +24,18 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "machine.h"
-#include "path_map.h"
+#include "process/machine.h"
+#include "files/path_map.h"
 #include "persistence/settings_file_transfer.h"
 #include "persistence/settings_locations.h"
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
-#include "utf.h"
+#include "text/utf.h"
 #include "windows.h"
 
 namespace {

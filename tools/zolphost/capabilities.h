@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 #include "commands.h"
-#include "utf.h"
+#include "text/utf.h"
 #include "windows.h"
 
 namespace zolphost {

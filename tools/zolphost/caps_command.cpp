@@ -7,9 +7,9 @@
 #include "capabilities.h"
 #include "commands.h"
 #include "driver_files.h"
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 #include "ui64/sheets/capability_queries.h"
-#include "utf.h"
+#include "text/utf.h"
 #include "windows.h"
 
 namespace zolphost {

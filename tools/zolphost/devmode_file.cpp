@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 
 namespace zolphost {
 

@@ -9,12 +9,12 @@
 #include <unistd.h>
 #include <vector>
 #include "commands.h"
-#include "host_files.h"
-#include "installed_file.h"
-#include "path_map.h"
-#include "printer_store.h"
+#include "files/host_files.h"
+#include "spooler/installed_file.h"
+#include "files/path_map.h"
+#include "spooler/printer_store.h"
 #include "settings/catalogue.h"
-#include "utf.h"
+#include "text/utf.h"
 
 namespace zolphost {
 

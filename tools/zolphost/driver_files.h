@@ -2,7 +2,7 @@
 // the spool helper, from the build next to zolphost.
 #pragma once
 #include <string>
-#include "printer_store.h"
+#include "spooler/printer_store.h"
 
 namespace zolphost {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include "commands.h"
-#include "machine.h"
+#include "process/machine.h"
 
 namespace zolphost {
 

@@ -18,7 +18,7 @@
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "window_driver.h"
+#include "windows/window_driver.h"
 #include "windows.h"
 
 namespace zolphost {

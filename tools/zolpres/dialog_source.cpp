@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sstream>
 #include <vector>
-#include "utf.h"
+#include "text/utf.h"
 
 namespace zolpres {
 

@@ -31,8 +31,8 @@
 #include "menu_source.h"
 #include "picture_source.h"
 #include "source_text.h"
-#include "resource_bundle.h"
-#include "utf.h"
+#include "modules/resource_bundle.h"
+#include "text/utf.h"
 
 namespace {
 

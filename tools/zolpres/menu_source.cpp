@@ -2,7 +2,7 @@
 #include "menu_source.h"
 #include <sstream>
 #include "source_text.h"
-#include "utf.h"
+#include "text/utf.h"
 
 namespace zolpres {
 

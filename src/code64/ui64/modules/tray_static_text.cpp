@@ -29,6 +29,7 @@ constexpr int kTextChars = 1025;
 constexpr UINT kTrayNameSuffixString = 854;
 constexpr uint16_t kPaperControl = 2168, kMediaControl = 2170;
 constexpr int kPortraitFeedPicture = 6193, kLandscapeFeedPicture = 6194;
+constexpr DWORD kCentred = 0x50;  // the picture's centre on the given point
 
 bool IsHidden(const ControlRecord* c) { return (c->state & kControlHiddenBits) != 0; }
 
@@ -144,7 +145,11 @@ int PaintTrayStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* c
       const bool orientOn = GetOptionValue(ctx, uint16_t(kField_zdmTrayOrient0 + trayIndex)) != 0;
       const bool feedOn = GetOptionValue(ctx, kField_zdmMachineTypeFeed) == 1;
       const int picture = orientOn == feedOn ? kLandscapeFeedPicture : kPortraitFeedPicture;
-      DrawLayeredPicture(ctx, page, control, dc, &rect, rest.left, rect.top, MAKEINTRESOURCEW(picture), 0, 0);
+      // The picture's own square, one text height wide, past the texts
+      // already drawn: the picture repaints the whole rectangle it is given.
+      RECT square{rest.left, rect.top, std::min(rect.right, rest.left + nameSize.cy), rect.bottom};
+      DrawLayeredPicture(ctx, page, control, dc, &square, (square.right - square.left) / 2,
+                         (square.bottom - square.top) / 2, MAKEINTRESOURCEW(picture), kCentred, 0);
       rest.left += nameSize.cy;
       if (mode == 0) DrawLine(dc, u"/" + media, rest);
     }

@@ -1,0 +1,220 @@
+// The list box ("ListBox"): items with data, sorted or in order, a single
+// selection, a top index, one column or several (LBS_MULTICOLUMN: items run
+// down a column, then on in the next), owner drawing through WM_MEASUREITEM and
+// WM_DRAWITEM, the background the parent answers to WM_CTLCOLORLISTBOX, and
+// LBN_* notifications for what the user does (never for LB_* messages).
+#include <algorithm>
+#include "control_common.h"
+#include "windows/window_paint.h"
+
+namespace zolp {
+
+namespace {
+
+struct ListBoxData {
+  ListItems list;
+  int itemHeight = 13;
+  int columnWidth = 90;  // with LBS_MULTICOLUMN
+  bool focused = false;
+};
+
+bool OwnerDrawn(DWORD style) { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+
+// The area the items fill: the client area inside the border.
+RECT ItemArea(HWND hwnd) { return InsideBorder(hwnd); }
+
+bool MultiColumn(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_MULTICOLUMN) != 0; }
+
+int RowsPerColumn(HWND hwnd, const ListBoxData& d) {
+  RECT a = ItemArea(hwnd);
+  return std::max(1, int(a.bottom - a.top) / std::max(d.itemHeight, 1));
+}
+
+int ColumnWidth(HWND hwnd, const ListBoxData& d) {
+  RECT a = ItemArea(hwnd);
+  return MultiColumn(hwnd) ? std::max(d.columnWidth, 1) : int(a.right - a.left);
+}
+
+// How many items show whole.
+int VisibleCount(HWND hwnd, const ListBoxData& d) {
+  RECT a = ItemArea(hwnd);
+  int columns = MultiColumn(hwnd) ? std::max(1, int(a.right - a.left) / ColumnWidth(hwnd, d)) : 1;
+  return RowsPerColumn(hwnd, d) * columns;
+}
+
+RECT ItemRect(HWND hwnd, const ListBoxData& d, int i) {
+  RECT a = ItemArea(hwnd);
+  int rows = RowsPerColumn(hwnd, d), k = i - d.list.top;
+  int column = MultiColumn(hwnd) ? (k >= 0 ? k / rows : -((-k + rows - 1) / rows)) : 0;
+  int row = MultiColumn(hwnd) ? k - column * rows : k;
+  int left = a.left + column * ColumnWidth(hwnd, d), top = a.top + row * d.itemHeight;
+  return {left, top, MultiColumn(hwnd) ? left + ColumnWidth(hwnd, d) : a.right, top + d.itemHeight};
+}
+
+// LB_ITEMFROMPOINT's answer: the nearest item in the low word, 1 in the
+// high word when the point lies outside every item.
+LRESULT ItemFromPoint(HWND hwnd, const ListBoxData& d, POINT p) {
+  RECT a = ItemArea(hwnd);
+  int n = d.list.Count();
+  if (n == 0) return MAKELONG(0, 1);
+  int rows = RowsPerColumn(hwnd, d);
+  int row = p.y < a.top ? -1 : int(p.y - a.top) / std::max(d.itemHeight, 1);
+  int column = MultiColumn(hwnd) && p.x >= a.left ? int(p.x - a.left) / ColumnWidth(hwnd, d) : 0;
+  int i = d.list.top + column * (MultiColumn(hwnd) ? rows : 0) + row;
+  bool outside = row < 0 || (MultiColumn(hwnd) && row >= rows) || i >= n || p.x < a.left || p.x >= a.right ||
+                 p.y >= a.bottom;
+  return MAKELONG(std::clamp(i, 0, n - 1), outside ? 1 : 0);
+}
+
+void MakeVisible(HWND hwnd, ListBoxData& d, int i) {
+  // Several columns scroll by whole columns.
+  int step = MultiColumn(hwnd) ? RowsPerColumn(hwnd, d) : 1, shown = VisibleCount(hwnd, d);
+  if (i < d.list.top) d.list.top = i - i % step;
+  else if (i >= d.list.top + shown) d.list.top = std::max(0, (i - i % step) - shown + step);
+}
+
+// A selection the user made: repaint and tell the parent.
+void UserSelect(HWND hwnd, ListBoxData& d, int i) {
+  if (!d.list.Valid(i) || i == d.list.selected) return;
+  d.list.selected = i;
+  MakeVisible(hwnd, d, i);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_NOTIFY) NotifyCommand(hwnd, LBN_SELCHANGE);
+}
+
+void Paint(HWND hwnd, ListBoxData& d) {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  if (!hdc) return;
+  auto w = PeekWindowRecord(hwnd);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  FillRect(hdc, &client, ParentBrush(w->parent, hwnd, WM_CTLCOLORLISTBOX, hdc, COLOR_WINDOW));
+  PaintBorder(hwnd, hdc);
+  RECT area = ItemArea(hwnd);
+  bool enabled = IsWindowEnabled(hwnd);
+  for (int i = d.list.top; i < d.list.Count(); ++i) {
+    RECT r = ItemRect(hwnd, d, i);
+    if (r.top >= area.bottom || r.left >= area.right) break;
+    bool selected = i == d.list.selected;
+    if (OwnerDrawn(w->style)) {
+      DRAWITEMSTRUCT dis{ODT_LISTBOX, UINT(w->id), UINT(i), ODA_DRAWENTIRE, 0, hwnd, hdc, r,
+                         d.list.items[size_t(i)].data};
+      if (selected) dis.itemState |= ODS_SELECTED | (d.focused ? ODS_FOCUS : 0);
+      if (!enabled) dis.itemState |= ODS_DISABLED;
+      SendMessageW(w->parent, WM_DRAWITEM, WPARAM(w->id), LPARAM(&dis));
+    } else {
+      DrawCellText(hdc, d.list.items[size_t(i)].text, r, selected, enabled);
+    }
+  }
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT Key(HWND hwnd, ListBoxData& d, WPARAM key) {
+  int n = d.list.Count(), at = d.list.selected, rows = VisibleCount(hwnd, d);
+  int across = MultiColumn(hwnd) ? RowsPerColumn(hwnd, d) : 0;
+  if (n == 0) return 0;
+  switch (key) {
+    case VK_UP: at = std::max(at - 1, 0); break;
+    case VK_DOWN: at = std::min(at + 1, n - 1); break;
+    case VK_LEFT:
+      if (!across) return 0;
+      at = std::max(at - across, 0);
+      break;
+    case VK_RIGHT:
+      if (!across) return 0;
+      at = std::min(at + across, n - 1);
+      break;
+    case VK_PRIOR: at = std::max(at - rows + 1, 0); break;
+    case VK_NEXT: at = std::min(std::max(at, 0) + rows - 1, n - 1); break;
+    case VK_HOME: at = 0; break;
+    case VK_END: at = n - 1; break;
+    default: return 0;
+  }
+  UserSelect(hwnd, d, at);
+  return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto w = PeekWindowRecord(hwnd);
+  ListBoxData* d = ControlData<ListBoxData>(hwnd);
+  if (!w || !d) return 0;
+  ListItems& list = d->list;
+  auto changed = [hwnd](LRESULT result) { return Repainted(hwnd, result); };
+  switch (msg) {
+    case WM_CREATE: {
+      list.hasStrings = !OwnerDrawn(w->style) || (w->style & LBS_HASSTRINGS);
+      list.sorted = (w->style & LBS_SORT) != 0;
+      d->itemHeight = LineHeight(hwnd);
+      if (OwnerDrawn(w->style)) d->itemHeight = MeasureItem(hwnd, ODT_LISTBOX, 0, d->itemHeight);
+      return 0;
+    }
+    case LB_GETCURSEL: return list.selected;
+    case LB_SETCURSEL: {
+      int i = int(wParam);
+      list.selected = list.Valid(i) ? i : -1;
+      if (list.Valid(i)) MakeVisible(hwnd, *d, i);
+      return changed(list.Valid(i) ? i : LB_ERR);
+    }
+    case LB_GETSEL: return list.Valid(int(wParam)) ? (int(wParam) == list.selected ? 1 : 0) : LB_ERR;
+    case LB_SELECTSTRING: {
+      int i = list.Find(int(wParam), lParam, false);
+      if (i < 0) return LB_ERR;
+      list.selected = i;
+      MakeVisible(hwnd, *d, i);
+      return changed(i);
+    }
+    case LB_GETTOPINDEX: return list.top;
+    case LB_SETTOPINDEX:
+      if (!list.Valid(int(wParam)) && !(wParam == 0 && list.Count() == 0)) return LB_ERR;
+      list.top = int(wParam);
+      return changed(0);
+    case LB_GETITEMRECT: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r || !list.Valid(int(wParam))) return LB_ERR;
+      *r = ItemRect(hwnd, *d, int(wParam));
+      return 1;
+    }
+    case LB_ITEMFROMPOINT: return ItemFromPoint(hwnd, *d, MousePoint(lParam));
+    case LB_GETITEMHEIGHT: return d->itemHeight;
+    case LB_SETCOLUMNWIDTH:
+      d->columnWidth = std::max(int(wParam), 1);
+      return changed(0);
+    case LB_SETITEMHEIGHT:
+      if (lParam <= 0 || lParam > 255) return LB_ERR;
+      d->itemHeight = int(lParam);
+      return changed(0);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (!IsWindowEnabled(hwnd)) return 0;
+      SetFocus(hwnd);
+      LRESULT hit = ItemFromPoint(hwnd, *d, MousePoint(lParam));
+      if (HIWORD(hit)) return 0;
+      UserSelect(hwnd, *d, LOWORD(hit));
+      if (msg == WM_LBUTTONDBLCLK && (w->style & LBS_NOTIFY)) NotifyCommand(hwnd, LBN_DBLCLK);
+      return 0;
+    }
+    case WM_KEYDOWN: return Key(hwnd, *d, wParam);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      d->focused = msg == WM_SETFOCUS;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      if (w->style & LBS_NOTIFY) NotifyCommand(hwnd, d->focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+      return 0;
+    case WM_PAINT: Paint(hwnd, *d); return 0;
+    case WM_ERASEBKGND: return 1;
+    default: {
+      static const ListItems::ItemMessages codes = {LB_ADDSTRING,  LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT,
+                                                    LB_GETCOUNT,   LB_GETTEXT,      LB_GETTEXTLEN,   LB_GETITEMDATA,
+                                                    LB_SETITEMDATA, LB_FINDSTRING,  LB_FINDSTRINGEXACT};
+      LRESULT result = 0;
+      if (!list.Answer(codes, msg, wParam, lParam, result)) return DefWindowProcW(hwnd, msg, wParam, lParam);
+      return ListItems::Changes(codes, msg) ? changed(result) : result;
+    }
+  }
+}
+
+}  // namespace zolp

@@ -1,0 +1,124 @@
+#include "profile_access.h"
+#include "files/path_map.h"
+#include "profile_codepage.h"
+#include "profile_rewrite.h"
+#include "winbase.h"
+#include "winerror.h"
+
+namespace zolp::profile {
+
+namespace {
+
+const char16_t kWindowsFolder[] = u"C:\\Windows";
+
+bool Absolute(std::u16string_view name) {
+  return (name.size() >= 2 && name[1] == u':') || (!name.empty() && (name[0] == u'\\' || name[0] == u'/'));
+}
+
+// A name without a folder, like Windows, means a file in the Windows folder;
+// no file name at all means "win.ini" there.
+DWORD ResolveFile(LPCWSTR fileName, std::string& hostPath) {
+  std::u16string name = fileName && fileName[0] ? std::u16string(fileName) : u"win.ini";
+  if (!Absolute(name)) name = std::u16string(kWindowsFolder) + u"\\" + name;
+  return MapPath(name, hostPath) ? 0 : ERROR_INVALID_NAME;
+}
+
+// The lines of a host file; error 2 for a missing file (the document is then
+// empty). bytes: the file's bytes when given.
+DWORD LoadHost(const std::string& hostPath, Document& doc, std::string* kept = nullptr) {
+  std::string bytes;
+  doc = Document{};
+  doc.codePage = AnsiCodePage();
+  DWORD error = ReadWholeHostFile(hostPath, bytes);
+  if (error == 0) doc = Parse(bytes, doc.codePage);
+  if (kept) *kept = std::move(bytes);
+  return error;
+}
+
+DWORD Load(LPCWSTR fileName, Document& doc) {
+  std::string hostPath;
+  doc = Document{};
+  if (DWORD error = ResolveFile(fileName, hostPath)) return error;
+  return LoadHost(hostPath, doc);
+}
+
+std::u16string JoinList(const std::vector<std::u16string>& items) {
+  std::u16string out;
+  for (const auto& item : items) {
+    out += item;
+    out += u'\0';
+  }
+  return out;
+}
+
+}  // namespace
+
+Answer QueryString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPCWSTR fileName) {
+  Document doc;
+  DWORD error = Load(fileName, doc);
+  if (error) SetLastError(error);
+  if (!section) return {JoinList(SectionNames(doc)), true};
+  if (!key) return {JoinList(KeyNames(doc, section)), true};
+  Answer answer;
+  if (Lookup(doc, section, key, answer.text)) return answer;
+  return DefaultAnswer(defaultText);
+}
+
+Answer DefaultAnswer(LPCWSTR defaultText) {
+  // Windows drops the trailing blanks of a default.
+  std::u16string fallback = defaultText ? std::u16string(defaultText) : std::u16string();
+  while (!fallback.empty() && (fallback.back() == u' ' || fallback.back() == u'\t')) fallback.pop_back();
+  return {fallback, false};
+}
+
+Answer QuerySection(LPCWSTR section, LPCWSTR fileName) {
+  Document doc;
+  if (DWORD error = Load(fileName, doc)) SetLastError(error);
+  if (!section) return {std::u16string(), true};
+  return {JoinList(SectionEntries(doc, section)), true};
+}
+
+Answer QuerySectionNames(LPCWSTR fileName) {
+  Document doc;
+  if (DWORD error = Load(fileName, doc)) SetLastError(error);
+  return {JoinList(SectionNames(doc)), true};
+}
+
+DWORD EditFile(LPCWSTR fileName, const std::function<bool(Document&)>& edit) {
+  // A write that the file already holds changes nothing whatever other
+  // writers do: it is as if it had been made when the file was read (the
+  // file is always whole, being replaced by a rename). Only a change takes
+  // the lock and reads the file again under it.
+  std::string hostPath;
+  if (ResolveFile(fileName, hostPath) == 0) {
+    Document doc;
+    DWORD error = LoadHost(hostPath, doc);
+    if ((error == 0 || error == ERROR_FILE_NOT_FOUND) && !edit(doc)) return 0;
+  }
+  return EditFileFrom(fileName, nullptr, edit);
+}
+
+DWORD EditFileFrom(LPCWSTR fileName, const std::string* base, const std::function<bool(Document&)>& edit) {
+  std::string hostPath;
+  if (DWORD error = ResolveFile(fileName, hostPath)) return error;
+  PathLock lock("profile", hostPath);
+  if (lock.error()) return lock.error();
+  Document doc;
+  std::string old;
+  bool present = false;
+  if (base) {
+    doc = Parse(*base, AnsiCodePage());
+  } else {
+    DWORD error = LoadHost(hostPath, doc, &old);
+    if (error != 0 && error != ERROR_FILE_NOT_FOUND) return error;
+    present = error == 0;
+  }
+  if (!edit(doc)) return base ? ReplaceHostFile(hostPath, *base) : 0;
+  std::string bytes = Serialize(doc);
+  // Edits that end where they began (a key set and set back) leave the file
+  // as it is.
+  if (present && bytes == old) return 0;
+  return ReplaceHostFile(hostPath, bytes);
+}
+
+}  // namespace zolp::profile

@@ -1,0 +1,267 @@
+#include "profile_rewrite.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include "files/host_files.h"
+#include "process/machine.h"
+#include "winerror.h"
+
+#ifndef ERROR_DISK_FULL
+#define ERROR_DISK_FULL 112L
+#endif
+
+namespace zolp {
+
+namespace {
+
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+// FNV-1a over a path folded to lower case, in hex: a stable file name part
+// (names match without regard to case in the root).
+std::string PathHash(const std::string& hostPath) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : hostPath) {
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    h = (h ^ c) * 1099511628211ull;
+  }
+  char hex[17];
+  snprintf(hex, sizeof hex, "%016llx", (unsigned long long)h);
+  return hex;
+}
+
+std::string LockName(std::string_view kind, const std::string& hostPath) {
+  return std::string(kind) + "-" + PathHash(hostPath) + ".lock";
+}
+
+// The folder of lock files, a real folder: a link planted under its name is
+// removed rather than followed.
+bool MakeLockFolder(const std::string& folder) {
+  struct stat st {};
+  if (lstat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    if (!S_ISLNK(st.st_mode)) {
+      errno = EACCES;
+      return false;
+    }
+    if (unlink(folder.c_str()) != 0) return false;
+  }
+  return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+// Opens (creating when missing) a lock file without following a link; a
+// link under the name is removed and the file made anew.
+int OpenLockFile(const std::string& path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != ELOOP) return fd;
+    unlink(path.c_str());
+  }
+  return -1;
+}
+
+}  // namespace
+
+DWORD WindowsErrorFromErrno(int error, const std::string& hostPath) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return IsFolder(ParentOf(hostPath)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+      return ERROR_BAD_PATHNAME;
+    default:
+      return ERROR_WRITE_FAULT;
+  }
+}
+
+// Appended in one write, so that processes writing at once keep their lines whole.
+void NoteReplacedFile(const std::string& hostPath) {
+  const char* log = std::getenv("ZOLP_WRITE_LOG");
+  if (!log || !log[0]) return;
+  int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  WriteAll(fd, hostPath + "\n");
+  close(fd);
+}
+
+DWORD ReadWholeHostFile(const std::string& hostPath, std::string& bytes) {
+  switch (int error = ReadHostText(hostPath, bytes)) {
+    case 0: return 0;
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EIO: return ERROR_READ_FAULT;
+    default: return WindowsErrorFromErrno(error, hostPath);
+  }
+}
+
+PathLock::PathLock(std::string_view kind, const std::string& hostPath) {
+  std::string folder = RootPath("locks");
+  if (!MakeLockFolder(folder)) {
+    error_ = WindowsErrorFromErrno(errno, folder);
+    return;
+  }
+  path_ = PathLockFile(kind, hostPath);
+  for (;;) {
+    fd_ = OpenLockFile(path_);
+    if (fd_ < 0) {
+      error_ = WindowsErrorFromErrno(errno, path_);
+      return;
+    }
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        error_ = ERROR_ACCESS_DENIED;
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+    // The lock counts only on the file that is still under the name: the
+    // holder before may have removed it while this one waited.
+    struct stat held {}, named {};
+    if (fstat(fd_, &held) == 0 && lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return;
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+PathLock::~PathLock() {
+  if (fd_ < 0) return;
+  // Removed while held: no one else holds it, and a waiter checks the name.
+  unlink(path_.c_str());
+  close(fd_);  // closing the descriptor drops the lock
+}
+
+std::string PathLockFile(std::string_view kind, const std::string& hostPath) {
+  return RootPath("locks") + "/" + LockName(kind, hostPath);
+}
+
+std::string TemporaryFileBeside(const std::string& hostPath) {
+  // A side-file name: no listing shows it and no Windows path can name it.
+  std::string folder = ParentOf(hostPath);
+  return folder + "/.zolpattr.new-" + PathHash(hostPath.substr(folder.size() + 1));
+}
+
+DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::function<DWORD(int fd)>& fill) {
+  std::string folder = ParentOf(hostPath);
+  if (!IsFolder(folder)) return ERROR_PATH_NOT_FOUND;
+  PathLock lock("write", hostPath);
+  if (lock.error()) return lock.error();
+  std::string temp = TemporaryFileBeside(hostPath);
+  // Under the lock no other writer of this file is at work: what is there
+  // was left by a killed writer, or planted.
+  if (unlink(temp.c_str()) != 0 && errno != ENOENT) return WindowsErrorFromErrno(errno, temp);
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return WindowsErrorFromErrno(errno, temp);
+  // Held until the descriptor closes: tells a cleaner this file is at work.
+  flock(fd, LOCK_EX);
+  DWORD result = fill(fd);
+  if (result == 0 && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) result = WindowsErrorFromErrno(errno, temp);
+  if (close(fd) != 0 && result == 0) result = WindowsErrorFromErrno(errno, temp);
+  // rename replaces a link at hostPath itself; it never writes through one.
+  if (result == 0 && rename(temp.c_str(), hostPath.c_str()) != 0) result = WindowsErrorFromErrno(errno, hostPath);
+  if (result != 0) {
+    unlink(temp.c_str());
+    return result;
+  }
+  // Make the rename itself durable.
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  NoteReplacedFile(hostPath);
+  return 0;
+}
+
+size_t RemoveLeftoverWrites(const std::string& hostFolder) {
+  static const std::string kPrefix = ".zolpattr.new-";
+  size_t removed = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(hostFolder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().filename().string().rfind(kPrefix, 0) != 0 || it->is_symlink(ec)) continue;
+    const std::string path = it->path().string();
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Locked: its writer is alive. Else the name must still be the file
+    // locked here, not one a new writer has just made.
+    struct stat held {}, named {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino && unlink(path.c_str()) == 0)
+      ++removed;
+    close(fd);
+  }
+  return removed;
+}
+
+DWORD CopyHostDescriptor(int in, int out) {
+  // Tens of megabytes of a driver library: the system copies its pages
+  // itself. Folders on file systems that refuse it take the plain way.
+  for (;;) {
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+    if (n > 0) continue;
+    if (n == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) break;
+    return ERROR_WRITE_FAULT;
+  }
+  std::vector<char> buffer(size_t(1) << 16);
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ERROR_READ_FAULT;
+    if (n == 0) return 0;
+    if (!WriteAll(out, std::string_view(buffer.data(), size_t(n)))) return ERROR_WRITE_FAULT;
+  }
+}
+
+DWORD ReplaceHostFile(const std::string& hostPath, std::string_view bytes) {
+  mode_t mode = 0644;
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+    // The read-only attribute is a file without its owner's write bit.
+    if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
+    mode = st.st_mode & 07777;
+  }
+  return WriteFileBeside(hostPath, mode, [&](int fd) -> DWORD {
+    return WriteAll(fd, bytes) ? 0 : WindowsErrorFromErrno(errno, hostPath);
+  });
+}
+
+}  // namespace zolp

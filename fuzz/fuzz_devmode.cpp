@@ -9,12 +9,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 #include <windows.h>
 #include <winspool.h>
 #include "spooler/printer_store.h"
 #include "settings/context.h"
 #include "persistence/devmode_load.h"
+#include "persistence/printer_data_store.h"
+#include "persistence/settings_locations.h"
 #include "session/contexts.h"
 #include "settings/record_sizes.h"
 
@@ -45,6 +48,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &handle, nullptr)) std::abort();
   g_ctx = OpenSettingsContext(handle, handle, nullptr, kKindGraphicsAsPassed);
   if (!g_ctx) std::abort();
+  // The printer as its installation leaves it, set up once: its settings
+  // folder, and its settings stored in printer data and the user's INI, so
+  // that each load reads what a load on an installed printer reads instead of
+  // looking again and again for files that are not there.
+  std::u16string folder = GetUserSettingsIniPath(g_ctx);
+  if (size_t slash = folder.find_last_of(u'\\'); slash != std::u16string::npos) folder.resize(slash);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE setUp = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &setUp, &administer)) std::abort();
+  for (int block : {1, 2, 3}) SaveSettingsToPrinterData(setUp, g_ctx, block, kSaveForce);
+  ClosePrinter(setUp);
   g_original.assign(g_ctx->record->bytes, g_ctx->record->bytes + sizeof(g_ctx->record->bytes));
   return 0;
 }

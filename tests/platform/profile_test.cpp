@@ -101,6 +101,46 @@ TEST_F(Profile, ReadsStringsAndListsWithWindowsCounts) {
   }
 }
 
+// A file is read once while nothing changes it; every change by another
+// writer, in place with the same size, through a link, a file put over it or
+// its removal, is read at the next call.
+TEST_F(Profile, EveryChangeByAnotherWriterIsReadAtTheNextCall) {
+  auto read = [](const char16_t* file) {
+    WCHAR text[16] = {};
+    GetPrivateProfileStringW(u"S", u"k", u"none", text, 16, file);
+    return std::u16string(text);
+  };
+  Put("c/cfg/seen.ini", "[S]\nk=aaaa\n");
+  EXPECT_EQ(read(u"C:\\cfg\\seen.ini"), u"aaaa");
+  EXPECT_EQ(read(u"C:\\cfg\\seen.ini"), u"aaaa");
+  {
+    std::fstream in(rootPath("c/cfg/seen.ini"), std::ios::in | std::ios::out | std::ios::binary);
+    in.seekp(6);
+    in << "bbbb";  // the same size, written in place
+  }
+  EXPECT_EQ(read(u"C:\\cfg\\seen.ini"), u"bbbb");
+  Put("c/cfg/other.ini", "[S]\nk=cccc\n");
+  std::filesystem::rename(rootPath("c/cfg/other.ini"), rootPath("c/cfg/seen.ini"));
+  EXPECT_EQ(read(u"C:\\cfg\\seen.ini"), u"cccc");
+  std::filesystem::remove(rootPath("c/cfg/seen.ini"));
+  EXPECT_EQ(read(u"C:\\cfg\\seen.ini"), u"none");
+  Put("c/cfg/seen.ini", "[S]\nk=dddd\n");
+  EXPECT_EQ(read(u"C:\\cfg\\seen.ini"), u"dddd");
+  // A link's target lives in another folder, whose writes the link's folder
+  // does not see.
+  std::filesystem::create_directories(rootPath("c/elsewhere"));
+  Put("c/elsewhere/target.ini", "[S]\nk=eeee\n");
+  std::filesystem::create_symlink(rootPath("c/elsewhere/target.ini"), rootPath("c/cfg/link.ini"));
+  EXPECT_EQ(read(u"C:\\cfg\\link.ini"), u"eeee");
+  Put("c/elsewhere/target.ini", "[S]\nk=ffff\n");
+  EXPECT_EQ(read(u"C:\\cfg\\link.ini"), u"ffff");
+  // A change of the machine's code page reads the file again in the new one.
+  Put("c/cfg/seen.ini", "[S]\nk=\xE9\n");
+  EXPECT_EQ(read(u"C:\\cfg\\seen.ini"), u"\u00E9");
+  SetCodePage(932);
+  EXPECT_NE(read(u"C:\\cfg\\seen.ini"), u"\u00E9");
+}
+
 TEST_F(Profile, IntegersAreTheLeadingNumber) {
   Put("c/cfg/sample.ini", kSample);
   struct Case { const char16_t* key; INT fallback; UINT expect; } cases[] = {

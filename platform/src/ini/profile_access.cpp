@@ -1,4 +1,9 @@
 #include "profile_access.h"
+#include <sys/stat.h>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include "files/host_watch.h"
 #include "files/path_map.h"
 #include "profile_codepage.h"
 #include "profile_rewrite.h"
@@ -35,11 +40,67 @@ DWORD LoadHost(const std::string& hostPath, Document& doc, std::string* kept = n
   return error;
 }
 
-DWORD Load(LPCWSTR fileName, Document& doc) {
+// Files as last read, by host path, with the mark their folder had before
+// the read: a read while the mark stands takes the lines already parsed, so
+// a caller that reads a file key by key reads and parses it once. Any change
+// to the file (written, replaced, removed, made) moves the mark. A file that
+// is a link is read at every call: its target's writes move another
+// folder's mark.
+struct ReadFile {
+  HostMark mark = 0;
+  UINT codePage = 0;
+  DWORD error = 0;
+  std::shared_ptr<const Document> doc;
+};
+
+struct ReadCache {
+  std::mutex lock;
+  std::unordered_map<std::string, ReadFile> files;
+};
+
+// Enough for the files one caller reads by turns; past it the cache starts again.
+constexpr size_t kCachedFiles = 64;
+
+ReadCache& Cache() {
+  static ReadCache* cache = new ReadCache;  // used until the process ends
+  return *cache;
+}
+
+bool IsLink(const std::string& hostPath) {
+  struct stat st {};
+  return lstat(hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The file's lines for reading; error 2 for a missing file (the document is
+// then empty).
+DWORD Load(LPCWSTR fileName, std::shared_ptr<const Document>& doc) {
   std::string hostPath;
-  doc = Document{};
-  if (DWORD error = ResolveFile(fileName, hostPath)) return error;
-  return LoadHost(hostPath, doc);
+  if (DWORD error = ResolveFile(fileName, hostPath)) {
+    doc = std::make_shared<const Document>();
+    return error;
+  }
+  const size_t slash = hostPath.find_last_of('/');
+  const HostMark mark = slash == std::string::npos ? 0 : FolderMark(hostPath.substr(0, slash));
+  const UINT codePage = AnsiCodePage();
+  ReadCache& cache = Cache();
+  if (mark) {
+    std::lock_guard<std::mutex> guard(cache.lock);
+    auto it = cache.files.find(hostPath);
+    if (it != cache.files.end() && it->second.mark == mark && it->second.codePage == codePage) {
+      doc = it->second.doc;
+      return it->second.error;
+    }
+  }
+  auto loaded = std::make_shared<Document>();
+  const DWORD error = LoadHost(hostPath, *loaded);
+  doc = loaded;
+  // Only what a change of the folder's files would show: a whole file or none.
+  if (mark && (error == 0 || error == ERROR_FILE_NOT_FOUND) && !IsLink(hostPath)) {
+    std::lock_guard<std::mutex> guard(cache.lock);
+    if (cache.files.size() >= kCachedFiles) cache.files.clear();
+    cache.files[hostPath] = ReadFile{mark, codePage, error, doc};
+  }
+  return error;
 }
 
 std::u16string JoinList(const std::vector<std::u16string>& items) {
@@ -54,13 +115,13 @@ std::u16string JoinList(const std::vector<std::u16string>& items) {
 }  // namespace
 
 Answer QueryString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPCWSTR fileName) {
-  Document doc;
+  std::shared_ptr<const Document> doc;
   DWORD error = Load(fileName, doc);
   if (error) SetLastError(error);
-  if (!section) return {JoinList(SectionNames(doc)), true};
-  if (!key) return {JoinList(KeyNames(doc, section)), true};
+  if (!section) return {JoinList(SectionNames(*doc)), true};
+  if (!key) return {JoinList(KeyNames(*doc, section)), true};
   Answer answer;
-  if (Lookup(doc, section, key, answer.text)) return answer;
+  if (Lookup(*doc, section, key, answer.text)) return answer;
   return DefaultAnswer(defaultText);
 }
 
@@ -72,16 +133,16 @@ Answer DefaultAnswer(LPCWSTR defaultText) {
 }
 
 Answer QuerySection(LPCWSTR section, LPCWSTR fileName) {
-  Document doc;
+  std::shared_ptr<const Document> doc;
   if (DWORD error = Load(fileName, doc)) SetLastError(error);
   if (!section) return {std::u16string(), true};
-  return {JoinList(SectionEntries(doc, section)), true};
+  return {JoinList(SectionEntries(*doc, section)), true};
 }
 
 Answer QuerySectionNames(LPCWSTR fileName) {
-  Document doc;
+  std::shared_ptr<const Document> doc;
   if (DWORD error = Load(fileName, doc)) SetLastError(error);
-  return {JoinList(SectionNames(doc)), true};
+  return {JoinList(SectionNames(*doc)), true};
 }
 
 DWORD EditFile(LPCWSTR fileName, const std::function<bool(Document&)>& edit) {

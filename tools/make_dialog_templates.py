@@ -2,12 +2,14 @@
 """Writes the dialog templates of the settings pages from the page and control
 rows of the catalogue.
 
-    tools/make_dialog_templates.py [--rows CONTROLS_DEF]
+    tools/make_dialog_templates.py [--rows CONTROLS_DEF] [--check]
 
 Reads common/settings/pages.def and common/settings/controls.def and writes
 src/code64/ui64/resources/dialog_templates.rcs, the resource source that the
 model's resource bundle includes. The templates are kept as text once made:
-run this again only when pages or rows change, and review the result.
+run this again when pages, rows or the tables beside this script change, and
+review the result. With --check it writes nothing and fails when the
+templates of the tree differ from what it makes.
 
 Each template holds one item per control row of its page, in row order, of
 the window class the row's control type needs. Items are placed in a flow of
@@ -157,6 +159,9 @@ CAPTIONS = {
     4032: "Locked Settings Summary", 1065: "Hidden Functions", 1033: "Save User Settings",
     4001: "Open", 4002: "Settings File", 4003: "Choose a File", 4007: "Save Overlay", 4008: "Choose an Overlay",
     4009: "Save As", 4011: "Add Colour Profile", 4012: "Change Colour Profile",
+    1021: "Quality", 1038: "Colour Balance", 1029: "Other Settings", 1034: "Remote Printing",
+    1035: "Remote Address", 1026: "Change User Code", 1027: "Enter User Code", 1028: "Confirm User Code",
+    4005: "Password", 4010: "Colour Matching Method",
 }
 # Extra dialog styles: the wait window is shown as it is made.
 DIALOG_STYLES = {4006: 0x10000000}
@@ -165,6 +170,8 @@ DIALOG_STYLES = {4006: 0x10000000}
 # dialog, which draws its own items; the driver's control framework is not
 # attached to them, so their buttons are plain push buttons (OK the default).
 FILE_DIALOG_PAGES = 0xFF00
+# The page flags of the pages of a sheet (document, device, nested sheet).
+SHEET_PAGES = 0x23
 BS_DEFPUSHBUTTON = 0x1
 
 # Texts of the standard items of the file dialogs, by control type and id: the
@@ -303,6 +310,7 @@ class Row:
         self.linked, self.help = linked, help_id
         self.page_name = page["name"]
         self.file_dialog = bool(page["flags"] & FILE_DIALOG_PAGES)
+        self.sheet = bool(page["flags"] & SHEET_PAGES)
         self.first_radio = False
         self.after_radios = False
 
@@ -599,6 +607,9 @@ def wrapped_lines(text, cw):
 def single(row, cw, m):
     """A unit of one row on its own."""
     t = row.type
+    if t == 1 and not item_text(row) and not is_status(row):
+        # A text with nothing to say (a frame, a line) takes no room.
+        return Unit(cw, 0, [(row, 0, 0, cw, 0)])
     if t == 1:
         # A text alone runs on over as many lines as it needs.
         lines = wrapped_lines(item_text(row), cw)
@@ -784,7 +795,8 @@ def blocks_of(rows):
     members (those the groups table names, or else the radio buttons right
     after it with the pictures and texts among them, the pictures linked to
     them, the rows whose names share its topic and the radio buttons their
-    pictures stand for), or a run of other rows. Returns [(kind, rows)]."""
+    pictures stand for; in a dialog, else the rows that follow it), or a run
+    of other rows. Returns [(kind, rows)]."""
     owner = {}
     for at, row in enumerate(rows):
         if row.type != 4:
@@ -819,6 +831,13 @@ def blocks_of(rows):
         groups = {r.symbol for r in rows if r.type == 41 and r.id in linked}
         members += [r for r in rows if r.type == 41 and r.symbol in groups and r not in members and
                     id(r) not in owner]
+        if not members and not row.sheet:
+            # In a dialog, a frame that nothing else names holds the rows after
+            # it, up to the next frame or the buttons that close the dialog.
+            for r in rows[at + 1:]:
+                if r.type == 4 or closes(r) or id(r) in owner:
+                    break
+                members.append(r)
         if members:
             for r in members:
                 owner[id(r)] = row
@@ -984,7 +1003,7 @@ def labels_before_their_controls(rows):
 
 def place_page(page):
     rows = page["rows"]
-    sheet = bool(page["flags"] & 0x23)
+    sheet = bool(page["flags"] & SHEET_PAGES)
     mark_radio_groups(rows)
     rows = labels_before_their_controls(rows)
     if sheet:
@@ -1006,11 +1025,18 @@ def place_page(page):
              [text_room(r) for r in rows if r.type != 1] + [text_room(r) + 12 for r in rows if r.type in (22, 41)])
     if page["id"] in FOLDING_DIALOGS:
         return place_folding_dialog(rows, FOLDING_DIALOGS[page["id"]], cw)
-    if not any(r.file_dialog for r in rows):
-        # The buttons that close a dialog end its flow, side by side, where a
-        # person looks for them.
-        rows = [r for r in rows if not closes(r)] + [r for r in rows if closes(r)]
-    placed, w, h = layout(rows, 1, 0, 0, Metrics(False), cw)
+    m = Metrics(False)
+    buttons = [] if any(r.file_dialog for r in rows) else [r for r in rows if closes(r)]
+    placed, w, h = layout([r for r in rows if r not in buttons], 1, 0, 0, m, cw)
+    if buttons:
+        # The buttons that close a dialog side by side below all its columns,
+        # where a person looks for them.
+        y, x = h + m.gap if placed else 0, 0
+        for button in buttons:
+            unit = single(button, cw, m)
+            placed.append((button, x, y, unit.w, unit.h))
+            x += unit.w + 3
+        w, h = max(w, x - 3), y + m.button
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
 
 
@@ -1065,7 +1091,7 @@ def template_text(page):
     missing = [r.name for r in rows if id(r) not in rects]
     if missing:
         sys.exit(f"{page['name']}: rows left out of the layout: {missing}")
-    keyword = "@page" if page["flags"] & 0x23 else "@dialog"
+    keyword = "@page" if page["flags"] & SHEET_PAGES else "@dialog"
     caption = CAPTIONS.get(page["id"]) or readable(re.sub(r"^ZPD_(IDD_)?(DIALOG_|DLG_)?", "", page["name"]).split("_"))
     style = DIALOG_STYLES.get(page["id"])
     head = f'{keyword} {page["id"]}, 0, 0, {width}, {height}, "{caption}"' + (f", 0x{style:08X}" if style else "")
@@ -1111,6 +1137,13 @@ def main():
     if "--rows" in args:  # another control table, to try a change
         CONTROLS = args[args.index("--rows") + 1]
     text = generate()
+    if "--check" in args:
+        # The templates of the tree are what the rows and tables make.
+        with open(OUTPUT, encoding="utf-8") as f:
+            if f.read() == text:
+                return 0
+        print(f"{OUTPUT} is not what the rows and tables make: run tools/make_dialog_templates.py", file=sys.stderr)
+        return 1
     with open(OUTPUT, "w", encoding="utf-8") as f:
         f.write(text)
     return 0

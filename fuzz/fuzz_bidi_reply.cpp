@@ -7,8 +7,8 @@
 #include <cstring>
 #include <map>
 #include <vector>
-#include "persistence/bidi_api.h"
-#include "persistence/bidi_reply_parse.h"
+#include "persistence/bidi/bidi_api.h"
+#include "persistence/bidi/bidi_reply_parse.h"
 #include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/private_header.h"

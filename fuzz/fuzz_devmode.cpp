@@ -15,9 +15,9 @@
 #include <winspool.h>
 #include "spooler/printer_store.h"
 #include "settings/context.h"
-#include "persistence/devmode_load.h"
-#include "persistence/printer_data_store.h"
-#include "persistence/settings_locations.h"
+#include "persistence/devmode/devmode_load.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/locations/settings_locations.h"
 #include "session/contexts.h"
 #include "settings/record_sizes.h"
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include "persistence/ini_access.h"
-#include "persistence/ini_text_scan.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_text_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The bounded lookup reads exactly the given bytes.

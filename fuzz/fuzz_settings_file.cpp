@@ -10,9 +10,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include "persistence/condition_rules.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_file_transfer.h"
+#include "persistence/settings_files/condition_rules.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "bare_context.h"
 #include "ui64/install/package_free_size_checks.h"
 #include "ui64/install/package_setting_checks.h"

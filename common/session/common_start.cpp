@@ -2,12 +2,12 @@
 // services of the layers above them. Linked into every program and library
 // that links the common library (common/CMakeLists.txt), so the table is
 // set before any entry point, test or tool runs.
-#include "persistence/font_tables.h"
-#include "persistence/free_size_list.h"
-#include "persistence/module_table.h"
-#include "persistence/process_locks.h"
-#include "persistence/registry_access.h"
-#include "persistence/resource_strings.h"
+#include "persistence/printer_data/font_tables.h"
+#include "persistence/user_lists/free_size_list.h"
+#include "persistence/modules/module_table.h"
+#include "persistence/system/process_locks.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/system/resource_strings.h"
 #include "session/contexts.h"
 #include "settings/common_services.h"
 

@@ -3,7 +3,7 @@
 // 49.7 days, so ages are unsigned differences from now.
 #include "session/context_cache.h"
 #include <winspool.h>
-#include "persistence/process_locks.h"
+#include "persistence/system/process_locks.h"
 #include "session/contexts.h"
 #include "settings/field_access.h"
 #include "settings/global_memory.h"

@@ -7,7 +7,7 @@
 #include "description/predicate_engine.h"
 #include "settings/feature_modules.h"
 #include "evaluator_fixture.h"
-#include "persistence/module_table.h"
+#include "persistence/modules/module_table.h"
 #include "settings/static_tables.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <gtest/gtest.h>
-#include "persistence/free_size_list.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "description/page_geometry.h"
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"

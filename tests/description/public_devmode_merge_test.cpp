@@ -5,7 +5,7 @@
 #include "evaluator_fixture.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
-#include "persistence/public_devmode_merge.h"
+#include "persistence/devmode/public_devmode_merge.h"
 
 namespace {
 

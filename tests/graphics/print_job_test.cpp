@@ -5,7 +5,7 @@
 #include <iterator>
 #include "settings/global_memory.h"
 #include "graphics_fixture.h"
-#include "persistence/plugins.h"
+#include "persistence/companions/plugins.h"
 #include "stream_reader.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "persistence/administrator_lock_data.h"
-#include "persistence/ini_access.h"
-#include "persistence/printer_data_store.h"
-#include "persistence/settings_locations.h"
+#include "persistence/modules/administrator_lock_data.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/locations/settings_locations.h"
 #include "printer_context_fixture.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "persistence/lock_module.h"
-#include "persistence/module_hooks.h"
+#include "persistence/modules/lock_module.h"
+#include "persistence/modules/module_hooks.h"
 #include "settings/static_tables.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Device codes of the printer's replies mapped to fields and values, including
 // the codes the tables hold twice and the codes they do not know.
 #include <gtest/gtest.h>
-#include "persistence/bidi_code_maps.h"
+#include "persistence/bidi/bidi_code_maps.h"
 #include "settings/field_ids.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The bidi INI file's keys and the communication-service test.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include "persistence/bidi_settings.h"
-#include "persistence/config_transfer.h"
-#include "persistence/ini_access.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
-#include "persistence/settings_file_transfer.h"
+#include "persistence/bidi/bidi_settings.h"
+#include "persistence/printer_data/config_transfer.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "printer_context_fixture.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "printer_context_fixture.h"
-#include "persistence/chapter_module.h"
+#include "persistence/modules/chapter_module.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
-#include "persistence/list_settings.h"
-#include "persistence/module_hooks.h"
+#include "persistence/user_lists/list_settings.h"
+#include "persistence/modules/module_hooks.h"
 #include "settings/query_api_buffer.h"
 #include "settings/option_helpers.h"
 

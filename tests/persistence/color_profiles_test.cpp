@@ -2,13 +2,13 @@
 // the colour-matching fields that named a profile past the new end.
 #include <gtest/gtest.h>
 #include <string>
-#include "persistence/ini_access.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
-#include "persistence/color_profile_list.h"
+#include "persistence/user_lists/color_profile_list.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"
-#include "persistence/module_hooks.h"
+#include "persistence/modules/module_hooks.h"
 #include "description/option_value_state.h"
 #include "settings/option_helpers.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 #include "description/description_block.h"
-#include "persistence/ini_access.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"

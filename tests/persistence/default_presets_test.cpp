@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "persistence/default_presets.h"
-#include "persistence/ini_access.h"
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/default_presets.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
 #include "settings/option_helpers.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 #include "printer_context_fixture.h"
-#include "persistence/default_devmode.h"
+#include "persistence/devmode/default_devmode.h"
 #include "settings/devmode_identity.h"
-#include "persistence/devmode_load.h"
+#include "persistence/devmode/devmode_load.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/private_header.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "context_fixture.h"
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "test_root.h"
 #include "win_files.h"
 

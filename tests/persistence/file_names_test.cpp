@@ -1,7 +1,7 @@
 // File-name parsing and the extension rules of settings-file copies.
 #include <gtest/gtest.h>
 #include <string>
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 
 TEST(FileNames, ParsingFromTable) {
   struct Row {

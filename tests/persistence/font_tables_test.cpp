@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "persistence/font_table_refs.h"
-#include "persistence/font_tables.h"
-#include "persistence/registry_access.h"
+#include "persistence/printer_data/font_table_refs.h"
+#include "persistence/printer_data/font_tables.h"
+#include "persistence/printer_data/registry_access.h"
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"

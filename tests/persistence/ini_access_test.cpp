@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "persistence/ini_access.h"
+#include "persistence/ini/ini_access.h"
 #include "test_root.h"
 
 namespace {

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-#include "persistence/ini_access.h"
-#include "persistence/ini_gather.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "test_root.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -216,6 +218,151 @@ TEST_F(IniGather, WritesThatCouldReachTheReadSectionAreWrittenFirst) {
     EXPECT_EQ(std::u16string(gathered), std::u16string(single));
     EXPECT_EQ(gather.Commit(), 1);
   }
+}
+
+// Reads of single keys inside a gather find what the same reads find after
+// the writes made one by one, in the odd cases too; the reads that the
+// writes decide (or that no write can change) leave the file unwritten until
+// the commit, which leaves the bytes of the single writes.
+struct GatheredReadCase {
+  const char* name;
+  std::optional<std::string> start;  // none: no file
+  std::function<void(const WCHAR* file)> writes;
+  std::vector<std::pair<const WCHAR*, const WCHAR*>> reads;  // section, key
+  bool stays;  // the reads leave the writes gathered
+};
+
+void WriteSection(const WCHAR* file, const WCHAR* name, const WCHAR* key, const WCHAR* value) {
+  char text[kIniSectionTextSize] = {};
+  DWORD fill = 0;
+  AppendIniSectionHeader(&fill, name, text, kIniSectionTextSize);
+  AppendIniKeyValue(&fill, key, value, text, kIniSectionTextSize);
+  WriteIniSectionToFile(nullptr, file, name, text, fill);
+}
+
+TEST_F(IniGather, ReadsInsideAGatherFindWhatTheSingleWritesLeave) {
+  const std::string twins = "[A]\r\nk=1\r\n[a]\r\nk=late\r\nj=2\r\n";
+  const std::string utf16("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0" "1\0\r\0\n\0", 20);
+  const GatheredReadCase cases[] = {
+      {"a key and its section in other letters, a twin section after", twins,
+       [](const WCHAR* f) { WriteIniString(u"a", u"K", u"2", f); }, {{u"A", u"k"}, {u"a", u"K"}, {u"a", u"j"}}, true},
+      {"a key deleted, then written", twins,
+       [](const WCHAR* f) {
+         WriteIniString(u"A", u"k", nullptr, f);
+         WriteIniString(u"A", u"k", u"3", f);
+       },
+       {{u"A", u"k"}}, true},
+      {"a key written, then deleted", twins,
+       [](const WCHAR* f) {
+         WriteIniString(u"A", u"n", u"1", f);
+         WriteIniString(u"A", u"n", nullptr, f);
+       },
+       {{u"A", u"n"}, {u"A", u"k"}}, true},
+      {"a section deleted with its twin, then written again", twins,
+       [](const WCHAR* f) {
+         WriteIniString(u"A", nullptr, nullptr, f);
+         WriteIniString(u"a", u"x", u"1", f);
+       },
+       {{u"A", u"k"}, {u"A", u"x"}, {u"a", u"j"}}, true},
+      {"values with ';', '[', '=', quotes, blanks and a number", twins,
+       [](const WCHAR* f) {
+         WriteIniString(u"A", u"v", u" ; [x] = y ", f);
+         WriteIniString(u"A", u"q", u"\"quoted\"", f);
+         WriteIniString(u"A", u"n", u" 0x1F junk", f);
+       },
+       {{u"A", u"v"}, {u"A", u"q"}, {u"A", u"n"}}, true},
+      {"keys with blanks or '=' in their names", twins,
+       [](const WCHAR* f) {
+         WriteIniString(u"A", u" k ", u"9", f);
+         WriteIniString(u"A", u"x=y", u"1", f);
+       },
+       {{u"A", u"k"}, {u"A", u"x"}}, false},
+      {"a line without '=' named like the key", std::string("[A]\r\nlonely\r\nk=1\r\n"),
+       [](const WCHAR* f) { WriteIniString(u"A", u"lonely", u"2", f); }, {{u"A", u"lonely"}, {u"A", u"k"}}, true},
+      {"a section's lines, a comment among them", twins,
+       [](const WCHAR* f) { WriteIniSectionEntries(u"A", u"k=7\0; c=1\0m = 8\0", f); },
+       {{u"A", u"k"}, {u"A", u"c"}, {u"A", u"m"}, {u"a", u"j"}}, true},
+      {"a file with LF line ends", std::string("[A]\nk=1\n[B]\nz=1\n"),
+       [](const WCHAR* f) {
+         WriteIniString(u"B", u"z", u"2", f);
+         WriteIniString(u"A", u"j", u"3", f);
+       },
+       {{u"A", u"k"}, {u"A", u"j"}, {u"B", u"z"}}, true},
+      {"a UTF-16 file", utf16, [](const WCHAR* f) { WriteIniString(u"A", u"j", u"2", f); },
+       {{u"A", u"k"}, {u"A", u"j"}}, true},
+      {"an empty file", std::string(), [](const WCHAR* f) { WriteIniString(u"N", u"k", u"1", f); },
+       {{u"N", u"k"}, {u"M", u"k"}}, true},
+      {"no file yet", std::nullopt, [](const WCHAR* f) { WriteIniString(u"N", u"k", u"1", f); },
+       {{u"N", u"k"}, {u"M", u"k"}}, true},
+      {"no file, and only deletes", std::nullopt, [](const WCHAR* f) { WriteIniString(u"N", u"k", nullptr, f); },
+       {{u"N", u"k"}}, true},
+      {"a name the code page lacks", twins, [](const WCHAR* f) { WriteIniString(u"\u0100", u"k", u"1", f); },
+       {{u"\u0100", u"k"}}, false},
+      {"a printer name with brackets", twins, [](const WCHAR* f) { WriteIniString(u"P[1]", u"k", u"1", f); },
+       {{u"P[1]", u"k"}, {u"P,1,", u"k"}}, true},
+      {"a section rewritten whole, then keys over it", twins,
+       [](const WCHAR* f) {
+         WriteSection(f, u"S", u"k", u"1");
+         WriteIniString(u"S", u"j", u"2", f);
+       },
+       {{u"S", u"k"}, {u"S", u"j"}, {u"a", u"j"}}, true},
+      {"a value with a line break that starts a section", twins,
+       [](const WCHAR* f) { WriteIniString(u"A", u"v", u"1\r\n[N]\r\nx=1", f); }, {{u"N", u"x"}}, false},
+  };
+  const std::string path = rootPath("c/_zolp/KQ5CE170.ini");
+  auto start = [&](const GatheredReadCase& c) {
+    std::filesystem::remove(path);
+    if (c.start) Put(*c.start);
+  };
+  auto read = [&](const GatheredReadCase& c) {
+    std::vector<std::string> found;
+    for (const auto& [section, key] : c.reads) {
+      WCHAR text[64] = {};
+      DWORD n = ReadIniString(section, key, u"dflt  ", text, 64, file);
+      found.push_back(zolp::Utf16ToUtf8(text) + "|" + std::to_string(n) + "|" +
+                      std::to_string(ReadIniInt(section, key, -5, file)));
+    }
+    return found;
+  };
+  for (const GatheredReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c);
+    c.writes(file);
+    const std::vector<std::string> single = read(c);
+    const std::string written = Get();
+    const bool made = std::filesystem::exists(path);
+    start(c);
+    IniWriteGather gather;
+    c.writes(file);
+    EXPECT_EQ(read(c), single);
+    if (c.stays) {
+      EXPECT_EQ(std::filesystem::exists(path), c.start.has_value());
+      if (c.start) {
+        EXPECT_EQ(Get(), *c.start);
+      }
+    }
+    EXPECT_EQ(gather.Commit(), 1);
+    EXPECT_EQ(std::filesystem::exists(path), made);
+    EXPECT_EQ(Get(), written);
+  }
+}
+
+// Another writer that changes the file while a save gathers its writes: the
+// save's reads find that writer's keys, and its commit lays the save's writes
+// over them.
+TEST_F(IniGather, AFileChangedMeanwhileKeepsTheOtherWritersKeys) {
+  Put(kStart);
+  IniWriteGather gather;
+  WriteIniString(u"Printer", u"Count", u"5", file);
+  // Not gathered: the stand-in's own calls, as another process makes them.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Printer", u"Other", u"x", file));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Last", u"x", u"9", file));
+  EXPECT_EQ(ReadIniInt(u"Last", u"x", 0, file), 9u);
+  EXPECT_EQ(ReadIniInt(u"Printer", u"Count", 0, file), 5u);
+  EXPECT_EQ(gather.Commit(), 1);
+  const std::string text = Get();
+  for (const char* line : {"Count=5\r\n", "Other=x\r\n", "x=9\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
 TEST_F(IniGather, AFailedRewriteKeepsTheOldFileAndIsReported) {

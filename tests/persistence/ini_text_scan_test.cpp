@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include "persistence/ini_access.h"
-#include "persistence/ini_section_name.h"
-#include "persistence/ini_text_scan.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_section_name.h"
+#include "persistence/ini/ini_text_scan.h"
 
 using namespace persistence;
 

@@ -2,8 +2,8 @@
 // machines: which source answers, in which order, and what is appended.
 #include <gtest/gtest.h>
 #include <string>
-#include "persistence/location_chain.h"
-#include "persistence/settings_locations.h"
+#include "persistence/locations/location_chain.h"
+#include "persistence/locations/settings_locations.h"
 
 using persistence::LocationEnvironment;
 

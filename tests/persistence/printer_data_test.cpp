@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 #include "spooler/printer_store.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "test_root.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Printer and driver information, the remote flag and the attribute cache.
 #include <string>
 #include <gtest/gtest.h>
-#include "persistence/printer_info.h"
+#include "persistence/printer_data/printer_info.h"
 #include "printer_fixture.h"
 #include "session/contexts.h"
 #include "settings/context.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <string>
-#include "persistence/registry_access.h"
+#include "persistence/printer_data/registry_access.h"
 #include "test_root.h"
 
 namespace {

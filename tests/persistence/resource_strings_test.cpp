@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 #include "spooler/printer_store.h"
-#include "persistence/resource_strings.h"
-#include "persistence/settings_locations.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/locations/settings_locations.h"
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"

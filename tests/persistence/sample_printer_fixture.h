@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 #include "spooler/printer_store.h"
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"

@@ -8,8 +8,8 @@
 #include <random>
 #include <set>
 #include <string>
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
 #include "sample_printer_fixture.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"

@@ -10,13 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include "persistence/free_size_list.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/free_size_list.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
@@ -128,6 +129,28 @@ TEST_F(SavedBytesTest, EveryKindOfSettingsFileKeepsItsBytes) {
     ExpectFixture(std::string(c.name) + ".zst", FileText());
     // Empty when the save writes no companion file.
     ExpectFixture(std::string(c.name) + ".companion", SettingsDirFile(u"KQ00C172.txt"));
+  }
+}
+
+// Every kind of save writes each file it touches once (beside the old one,
+// renamed over it), into a new file and over one that holds other sections.
+TEST_F(SavedBytesTest, EveryKindOfSaveWritesEachFileOnce) {
+  ASSERT_NE(ctx, nullptr);
+  const std::string log = rootPath("writes.log");
+  for (const SaveCase& c : kSaves) {
+    SCOPED_TRACE(c.name);
+    if (c.before) WriteFile(c.before);
+    else DeleteFileW(kFile);
+    std::remove(log.c_str());
+    setenv("ZOLP_WRITE_LOG", log.c_str(), 1);
+    const int saved = SaveSettingsToFile(ctx->printer, kFile, c.flags, ctx);
+    unsetenv("ZOLP_WRITE_LOG");
+    EXPECT_EQ(saved, 1);
+    std::map<std::string, int> writes;
+    std::istringstream lines(HostText(log));
+    for (std::string line; std::getline(lines, line);) ++writes[line];
+    EXPECT_EQ(writes.count(rootPath("c/fav.zst")), 1u);
+    for (const auto& [file, count] : writes) EXPECT_EQ(count, 1) << file;
   }
 }
 

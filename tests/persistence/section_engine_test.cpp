@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 #include "context_fixture.h"
-#include "persistence/ini_access.h"
+#include "persistence/ini/ini_access.h"
 #include "settings/option_helpers.h"
 #include "test_root.h"
 

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include "persistence/condition_rules.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/settings_files/condition_rules.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include "spooler/printer_store.h"
 #include "context_fixture.h"
-#include "persistence/ini_access.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
-#include "persistence/system_folders.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/locations/system_folders.h"
 #include "test_root.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <thread>
 #include <gtest/gtest.h>
 #include "companions.h"
-#include "persistence/system_checks.h"
-#include "persistence/process_locks.h"
+#include "persistence/system/system_checks.h"
+#include "persistence/system/process_locks.h"
 #include "printer_fixture.h"
 #include "session/contexts.h"
 #include "settings/context.h"

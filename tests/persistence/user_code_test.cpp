@@ -1,9 +1,9 @@
 // The user code of a printer from its INI file in the settings directory.
 #include <gtest/gtest.h>
 #include <string>
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_code.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/system/user_code.h"
 #include "printer_context_fixture.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -2,10 +2,10 @@
 // sizes kept in the user-settings INI.
 #include <gtest/gtest.h>
 #include <string>
-#include "persistence/free_size_list.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/free_size_list.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
 #include "settings/field_ids.h"
 #include "settings/field_type.h"

@@ -13,6 +13,7 @@
 #include "ini/profile_sections.h"
 #include "ini/profile_text.h"
 #include "test_root.h"
+#include "text/utf.h"
 #include "windows.h"
 #include "zolp_profile_writes.h"
 
@@ -184,6 +185,83 @@ TEST(ProfileSections, AgreeWithTheLineEditsOverLongMixedSequences) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Random short sequences of writes over odd names, values and lines: what
+// the writes alone answer for a read of one key (or, when they leave it to
+// the file, what the file answered before them) is what the read finds after
+// the same writes made one by one; with the start as a base, the answer
+// needs no file at all.
+TEST_F(ProfileBatch, ReadsAnsweredFromTheWritesMatchTheWrittenFile) {
+  const char16_t* sections[] = {u"A", u"a", u" A", u"B", u"[C", u"D]x", u"\u0100", u"Last", u"New"};
+  const char16_t* keys[] = {u"k", u"K", u" k", u"x=y", u"x", u";c", u"[h", u"", u"y", u"\u0101"};
+  const char16_t* values[] = {u"1", u"", u" v v ", u"\"q\"", u"a\nb", u"[N]", u"\u4E00"};
+  const char16_t* entries[] = {u"k=7\0", u"; c\0y = 2\0", u"x\0[X]\0k=1\0", u"K=\u00E9\0"};
+  int answered = 0, fromFile = 0, writeFirst = 0;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(seed);
+    uint32_t state = seed;
+    auto next = [&](uint32_t n) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % n;
+    };
+    Put(kTwins);
+    std::vector<ZOLP_PROFILE_WRITE> writes;
+    for (uint32_t n = 1 + next(6); n > 0; --n) {
+      const char16_t* s = sections[next(9)];
+      switch (next(8)) {
+        case 0: writes.push_back({s, nullptr, nullptr, nullptr}); break;
+        case 1: writes.push_back({s, keys[next(10)], nullptr, nullptr}); break;
+        case 2: writes.push_back({s, nullptr, nullptr, entries[next(4)]}); break;
+        default: writes.push_back({s, keys[next(10)], values[next(7)], nullptr});
+      }
+    }
+    struct Read {
+      const char16_t *section, *key;
+      DWORD how;
+      std::u16string text;
+    };
+    std::vector<Read> reads;
+    for (int r = 0; r < 8; ++r) {
+      Read read{sections[next(9)], keys[next(10)], 0, {}};
+      WCHAR text[64] = {};
+      DWORD copied = 0;
+      read.how = ZolpGetPrivateProfileStringAfterW(nullptr, 0, writes.data(), DWORD(writes.size()), read.section,
+                                                   read.key, u"dflt", text, 64, &copied);
+      if (read.how == ZOLP_PROFILE_FROM_FILE) GetPrivateProfileStringW(read.section, read.key, u"dflt", text, 64, file);
+      read.text = text;
+      // With the start as the base the writes answer, or leave it to the written file.
+      WCHAR based[64] = {};
+      const DWORD how = ZolpGetPrivateProfileStringAfterW(kTwins, DWORD(sizeof kTwins - 1), writes.data(),
+                                                          DWORD(writes.size()), read.section, read.key, u"dflt",
+                                                          based, 64, &copied);
+      EXPECT_NE(how, DWORD(ZOLP_PROFILE_FROM_FILE));
+      if (how == ZOLP_PROFILE_ANSWERED && read.how != ZOLP_PROFILE_WRITE_FIRST) {
+        EXPECT_EQ(std::u16string(based), read.text);
+      }
+      reads.push_back(read);
+    }
+    for (const ZOLP_PROFILE_WRITE& w : writes) {
+      if (w.lpEntries) ASSERT_TRUE(WritePrivateProfileSectionW(w.lpAppName, w.lpEntries, file));
+      else ASSERT_TRUE(WritePrivateProfileStringW(w.lpAppName, w.lpKeyName, w.lpString, file));
+    }
+    for (const Read& read : reads) {
+      (read.how == ZOLP_PROFILE_ANSWERED ? answered : read.how == ZOLP_PROFILE_FROM_FILE ? fromFile : writeFirst)++;
+      if (read.how == ZOLP_PROFILE_WRITE_FIRST) continue;
+      WCHAR text[64] = {};
+      GetPrivateProfileStringW(read.section, read.key, u"dflt", text, 64, file);
+      EXPECT_EQ(std::u16string(text), read.text) << zolp::Utf16ToUtf8(read.section) << " / "
+                                                 << zolp::Utf16ToUtf8(read.key);
+    }
+  }
+  // The sequences reach all three answers.
+  EXPECT_GT(answered, 0);
+  EXPECT_GT(fromFile, 0);
+  EXPECT_GT(writeFirst, 0);
 }
 
 }  // namespace

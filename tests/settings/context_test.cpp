@@ -5,7 +5,7 @@
 #include <thread>
 #include <gtest/gtest.h>
 #include "../persistence/printer_fixture.h"
-#include "persistence/ini_access.h"
+#include "persistence/ini/ini_access.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
 #include "settings/feature_modules.h"

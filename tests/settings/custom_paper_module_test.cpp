@@ -5,7 +5,7 @@
 #include "settings/custom_paper_limits.h"
 #include "settings/display_units.h"
 #include "settings/field_ids.h"
-#include "persistence/module_hooks.h"
+#include "persistence/modules/module_hooks.h"
 
 namespace {
 

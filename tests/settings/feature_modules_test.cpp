@@ -3,7 +3,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "bare_context.h"
-#include "persistence/module_table.h"
+#include "persistence/modules/module_table.h"
 #include "settings/feature_modules.h"
 
 namespace {

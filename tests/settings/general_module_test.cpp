@@ -3,8 +3,8 @@
 #include "bare_context.h"
 #include "settings/catalogue.h"
 #include "settings/field_ids.h"
-#include "persistence/general_module.h"
-#include "persistence/module_hooks.h"
+#include "persistence/modules/general_module.h"
+#include "persistence/modules/module_hooks.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "persistence/bidi_settings.h"
-#include "persistence/ini_access.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/bidi/bidi_settings.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/feature_modules.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 #include "description/description_block.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
-#include "persistence/color_profile_list.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/color_profile_list.h"
 #include "settings/control_extra_records.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "description/description_block.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/field_access.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"

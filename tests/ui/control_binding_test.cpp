@@ -6,9 +6,9 @@
 #include <vector>
 #include "description/option_model_access.h"
 #include "description/option_model_helpers.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/feature_modules.h"
 #include "settings/option_helpers.h"
 #include "ui64/controls/control_activation.h"

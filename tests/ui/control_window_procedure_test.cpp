@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "description/description_block.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/control_extra_records.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

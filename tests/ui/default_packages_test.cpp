@@ -2,10 +2,10 @@
 // settings-file operations and the user lists after an upgrade.
 #include <gtest/gtest.h>
 #include "files/path_map.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/field_ids.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/settings_file_operations.h"

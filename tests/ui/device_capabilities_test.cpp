@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "persistence/printer_info.h"
+#include "persistence/printer_data/printer_info.h"
 #include "session/contexts.h"
 #include "settings/field_ids.h"
 #include "settings/global_memory.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
-#include "persistence/devmode_load.h"
+#include "persistence/devmode/devmode_load.h"
 #include "settings/field_ids.h"
 #include "settings/library_variant.h"
 #include "settings/private_header.h"

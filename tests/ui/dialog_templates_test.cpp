@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/catalogue.h"
 #include "settings/field_access.h"
 #include "template_fixture.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 #include "description/description_block.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/display_units.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "files/path_map.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 #include "settings/user_size_table.h"

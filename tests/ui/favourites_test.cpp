@@ -2,7 +2,7 @@
 // reassigned, quality entries, model counts and bracketed printer names.
 #include <gtest/gtest.h>
 #include "files/path_map.h"
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/field_ids.h"
 #include "ui64/services/favourites.h"
 #include "ui64/modules/free_size_slots.h"

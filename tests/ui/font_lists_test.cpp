@@ -2,8 +2,8 @@
 // of TrueType faces, and the substitution table set aside for an undo.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "persistence/font_table_refs.h"
-#include "persistence/font_tables.h"
+#include "persistence/printer_data/font_table_refs.h"
+#include "persistence/printer_data/font_tables.h"
 #include "settings/field_ids.h"
 #include "settings/global_memory.h"
 #include "settings/settings_undo.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "persistence/font_table_refs.h"
-#include "persistence/font_tables.h"
-#include "persistence/resource_strings.h"
+#include "persistence/printer_data/font_table_refs.h"
+#include "persistence/printer_data/font_tables.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/feature_modules.h"
 #include "settings/field_ids.h"
 #include "settings/global_memory.h"

@@ -3,8 +3,8 @@
 // reset loads the default table.
 #include <cstring>
 #include <gtest/gtest.h>
-#include "persistence/font_table_refs.h"
-#include "persistence/font_tables.h"
+#include "persistence/printer_data/font_table_refs.h"
+#include "persistence/printer_data/font_tables.h"
 #include "settings/field_ids.h"
 #include "settings/global_memory.h"
 #include "ui64/install/font_table_data.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include "files/path_map.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/field_ids.h"
 #include "ui64/install/install_ini.h"
 #include "ui64/services/job_merge_keys.h"

@@ -2,7 +2,7 @@
 // printer data, and the user codes that stand in for the companion.
 #include <cstring>
 #include <gtest/gtest.h>
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/field_ids.h"
 #include "ui64/services/job_items.h"
 #include "ui64/services/user_codes.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 #include <prsht.h>
-#include "persistence/ini_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"

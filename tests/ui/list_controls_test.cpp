@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "persistence/module_table.h"
-#include "persistence/resource_strings.h"
+#include "persistence/modules/module_table.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/control_extra_records.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

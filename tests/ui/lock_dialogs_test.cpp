@@ -2,10 +2,10 @@
 // the locked stamp copies and the lock keys taken out of exported files.
 #include <gtest/gtest.h>
 #include <string>
-#include "persistence/ini_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include "files/path_map.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/context.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/services/message_box_forms.h"

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
-#include "persistence/ini_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/feature_modules.h"
 #include "settings/field_ids.h"
 #include "settings/module_events.h"

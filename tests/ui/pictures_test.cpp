@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "ui64/services/bitmap_file.h"
 #include "ui64/controls/picture_colour.h"
 #include "ui64/services/picture_libraries.h"

@@ -3,15 +3,15 @@
 // the buttons' enable state, and the preset and check lists.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include "persistence/ini_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/control_extra_records.h"
 #include "settings/feature_modules.h"
 #include "settings/field_ids.h"
-#include "persistence/general_module.h"
+#include "persistence/modules/general_module.h"
 #include "settings/module_events.h"
 #include "settings/option_helpers.h"
 #include "sheets_fixture.h"

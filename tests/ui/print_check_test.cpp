@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/global_memory.h"
 #include "ui64/sheets/print_check.h"
 #include "ui64/sheets/reason_text.h"

@@ -9,7 +9,7 @@
 #include "ui64/install/font_table_data.h"
 #include "ui64/install/printer_data_registration.h"
 #include "files/path_map.h"
-#include "persistence/registry_access.h"
+#include "persistence/printer_data/registry_access.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <winddiui.h>
 #include "installation_fixture.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "ui64/install/printer_events.h"
 #include "ui64/services/settings_contexts.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include "installation_fixture.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/record_sizes.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The help file path, names of a printer and the user-settings INI paths
 // that the user interface builds.
 #include <gtest/gtest.h>
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/catalogue.h"
 #include "ui64/sheets/help_files.h"
 #include "ui64/install/printer_data_registration.h"

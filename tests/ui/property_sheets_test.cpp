@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
-#include "persistence/bidi_settings.h"
-#include "persistence/ini_access.h"
-#include "persistence/printer_data_store.h"
-#include "persistence/settings_locations.h"
+#include "persistence/bidi/bidi_settings.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/locations/settings_locations.h"
 #include "session/contexts.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/catalogue.h"
 #include "sheets_fixture.h"
 #include "ui64/controls/control_pending_ids.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <gtest/gtest.h>
 #include "installation_fixture.h"
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/record_sizes.h"
 #include "ui64/services/server_configuration.h"
 

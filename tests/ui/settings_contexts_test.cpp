@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include "files/path_map.h"
 #include "child_process.h"
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "session/contexts.h"
 #include "settings/field_ids.h"
 #include "ui64/install/batch_install_marks.h"

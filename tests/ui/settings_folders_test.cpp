@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include "files/path_map.h"
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "ui64/install/settings_folders.h"
 #include "ui_fixture.h"
 

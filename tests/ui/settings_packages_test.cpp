@@ -2,7 +2,7 @@
 // a package by its list file.
 #include <gtest/gtest.h>
 #include "files/path_map.h"
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/field_ids.h"
 #include "ui64/install/settings_packages.h"
 #include "ui_fixture.h"

@@ -9,7 +9,7 @@
 #include <windows.h>
 #include <winddiui.h>
 #include "files/path_map.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/catalogue.h"
 #include "ui64/controls/control_binding.h"
 #include "ui64/sheets/entry_points.h"

@@ -4,7 +4,7 @@
 #include <commctrl.h>
 #include <string>
 #include <vector>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/catalogue.h"
 #include "settings/field_access.h"
 #include "sheets_fixture.h"

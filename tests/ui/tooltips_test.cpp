@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "persistence/resource_strings.h"
-#include "persistence/settings_locations.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/catalogue.h"
 #include "settings/field_access.h"
 #include "sheets_fixture.h"

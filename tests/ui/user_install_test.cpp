@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include "installation_fixture.h"
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "ui64/install/install_paths.h"
 #include "ui64/install/user_install.h"
 

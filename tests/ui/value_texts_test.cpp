@@ -1,7 +1,7 @@
 // Display texts of current values: list choices, on and off, numbers and
 // lengths in the display unit with their unit, texts and the watermark kinds.
 #include <gtest/gtest.h>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/display_units.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "persistence/general_module.h"
+#include "persistence/modules/general_module.h"
 #include "settings/module_events.h"
 #include "settings/option_helpers.h"
 #include "control_items.h"

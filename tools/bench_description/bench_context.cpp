@@ -19,7 +19,7 @@
 #include "description/cache.h"
 #include "files/path_map.h"
 #include "spooler/printer_store.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

@@ -26,8 +26,8 @@
 #include <vector>
 #include "process/machine.h"
 #include "files/path_map.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
 #include "spooler/printer_store.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 #include "commands.h"
-#include "persistence/ini_access.h"
-#include "persistence/resource_strings.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
 #include "session/contexts.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"

@@ -1,6 +1,6 @@
 // File names and paths that outside programs hand in as ANSI text.
 #include <cstring>
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "query_support.h"
 #include "settings/ansi_text.h"
 

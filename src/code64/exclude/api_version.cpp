@@ -2,7 +2,7 @@
 // caller, and the item ranges each version makes visible.
 #include <algorithm>
 #include <cstring>
-#include "persistence/printer_info.h"
+#include "persistence/printer_data/printer_info.h"
 #include "query_api.h"
 #include "settings/ansi_text.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "description/capability_queries.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/field_access.h"
 #include "settings/pjl_allowed_values.h"
 

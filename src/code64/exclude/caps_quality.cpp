@@ -10,10 +10,10 @@
 #include "description/option_model_access.h"
 #include "description/option_value_checks.h"
 #include "item_handlers.h"
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/user_lists.h"
 #include "query_support.h"
 #include "settings/field_access.h"
-#include "persistence/list_settings.h"
+#include "persistence/user_lists/list_settings.h"
 #include "settings/record_members.h"
 #include "settings/settings_undo.h"
 

@@ -5,11 +5,11 @@
 
 #include "item_handlers.h"
 #include "item_versions.h"
-#include "persistence/printer_data_store.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "query_support.h"
 #include "settings/ansi_text.h"
 #include "settings/feature_modules.h"
-#include "persistence/list_settings.h"
+#include "persistence/user_lists/list_settings.h"
 
 namespace {
 

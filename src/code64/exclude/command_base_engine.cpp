@@ -9,7 +9,7 @@
 #include "description/option_value_checks.h"
 #include "description/predicate_engine.h"
 #include "description/predicate_resolution.h"
-#include "persistence/public_devmode_merge.h"
+#include "persistence/devmode/public_devmode_merge.h"
 #include "settings/watermark_layout.h"
 #include "description/actions.h"
 #include "description/paper_dot_fields.h"

@@ -12,7 +12,7 @@
 #include "settings/field_access.h"
 #include "settings/lock_checks.h"
 #include "description/option_value_state.h"
-#include "persistence/public_devmode_merge.h"
+#include "persistence/devmode/public_devmode_merge.h"
 #include "settings/record_sizes.h"
 #include "description/value_checks.h"
 

@@ -6,8 +6,8 @@
 
 #include "item_handlers.h"
 #include "item_versions.h"
-#include "persistence/printer_data_store.h"
-#include "persistence/settings_locations.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/locations/settings_locations.h"
 #include "query_support.h"
 #include "settings/ansi_text.h"
 #include "settings/field_access.h"

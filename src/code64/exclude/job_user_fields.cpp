@@ -1,8 +1,8 @@
 // Job-user fields travel to and from the job-control companion.
-#include "persistence/system_checks.h"
-#include "persistence/job_control.h"
-#include "persistence/printer_info.h"
-#include "persistence/settings_locations.h"
+#include "persistence/system/system_checks.h"
+#include "persistence/companions/job_control.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/locations/settings_locations.h"
 #include "query_support.h"
 
 namespace {

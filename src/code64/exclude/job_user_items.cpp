@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "item_handlers.h"
-#include "persistence/printer_data_store.h"
-#include "persistence/system_checks.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/system/system_checks.h"
 #include "query_support.h"
 #include "settings/option_helpers.h"
 #include "settings/text_classes.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "item_handlers.h"
-#include "persistence/job_control.h"
-#include "persistence/registry_access.h"
-#include "persistence/system_checks.h"
+#include "persistence/companions/job_control.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/system/system_checks.h"
 #include "query_support.h"
 #include "settings/ansi_text.h"
 #include "settings/pjl_allowed_values.h"

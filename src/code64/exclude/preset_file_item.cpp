@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "item_handlers.h"
-#include "persistence/ini_access.h"
-#include "persistence/printer_data_store.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
 #include "query_support.h"
 #include "settings/ansi_text.h"
 #include "settings/field_access.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "item_handlers.h"
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/user_lists.h"
 #include "query_support.h"
 #include "settings/field_access.h"
 #include "description/value_checks.h"

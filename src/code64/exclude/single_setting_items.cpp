@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "item_handlers.h"
-#include "persistence/printer_data_store.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "query_support.h"
 #include "settings/field_access.h"
 #include "description/value_checks.h"

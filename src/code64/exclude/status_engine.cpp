@@ -6,7 +6,7 @@
 #include "description/evaluator.h"
 #include "item_handlers.h"
 #include "item_versions.h"
-#include "persistence/printer_data_store.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "query_support.h"
 #include "session/contexts.h"
 #include "settings/field_access.h"

@@ -1,7 +1,7 @@
 // The values of a list option, and their names, for the capability lists.
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "query_support.h"
 #include "settings/field_access.h"
 #include "settings/option_helpers.h"

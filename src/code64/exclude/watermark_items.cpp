@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "item_handlers.h"
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/user_lists.h"
 #include "query_support.h"
 #include "settings/settings_undo.h"
 #include "settings/supported_values.h"

@@ -5,7 +5,7 @@
 #include "gr64/drawing/colour_management.h"
 #include "gr64/device/device_record.h"
 #include "gr64/device/hooks.h"
-#include "persistence/plugins.h"
+#include "persistence/companions/plugins.h"
 #include "session/contexts.h"
 #include "settings/context.h"
 #include "description/devmode_versions.h"

@@ -5,7 +5,7 @@
 #include "gr64/device/device_record.h"
 #include "gr64/device/device_text.h"
 #include "gr64/device/driver_directory.h"
-#include "persistence/plugins.h"
+#include "persistence/companions/plugins.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

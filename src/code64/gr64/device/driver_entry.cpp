@@ -7,7 +7,7 @@
 #include "gr64/device/hooks.h"
 #include "gr64/device/pdev.h"
 #include "session/module_entry.h"
-#include "persistence/process_locks.h"
+#include "persistence/system/process_locks.h"
 #include "settings/context.h"
 
 namespace {

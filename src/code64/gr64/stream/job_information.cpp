@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 #include <winspool.h>
-#include "persistence/job_control.h"
-#include "persistence/job_control_interface.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/companions/job_control.h"
+#include "persistence/companions/job_control_interface.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/ansi_text.h"
 #include "settings/build_features.h"
 #include "settings/field_access.h"

@@ -6,7 +6,7 @@
 #include "gr64/device/device_text.h"
 #include "gr64/device/driver_directory.h"
 #include "gr64/device/pdev.h"
-#include "persistence/plugins.h"
+#include "persistence/companions/plugins.h"
 #include "settings/context.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <iterator>
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/user_lists.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/control_extra_records.h"

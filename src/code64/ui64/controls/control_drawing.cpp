@@ -1,6 +1,6 @@
 // Drawing helpers of the control types.
 #include "ui64/controls/control_drawing.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/context.h"
 #include "settings/wide_text.h"
 #include "ui64/controls/control_pending_ids.h"

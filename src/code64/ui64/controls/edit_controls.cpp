@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "description/description_block.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
 #include "settings/control_extra_records.h"

@@ -6,7 +6,7 @@
 #include "description/description_block.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/control_extra_records.h"

@@ -8,7 +8,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 #include "description/description_block.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/context.h"
 #include "settings/control_extra_records.h"
 #include "settings/display_units.h"

@@ -1,6 +1,6 @@
 #include "ui64/controls/tab_and_tree_controls.h"
 #include <commctrl.h>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/ansi_text.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include "description/description_block.h"
 #include "description/option_model_access.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/context.h"
 #include "settings/control_extra_records.h"
 #include "settings/field_access.h"

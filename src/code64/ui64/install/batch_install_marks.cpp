@@ -1,8 +1,8 @@
 // Batch installation marks.
 #include "ui64/install/batch_install_marks.h"
-#include "persistence/ini_access.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/context.h"
 #include "settings/wide_text.h"
 

@@ -4,8 +4,8 @@
 // the installation waits for it to end.
 #include "ui64/install/driver_file_expansion.h"
 #include <windows.h>
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/wide_text.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Font tables in printer data: the moments of writing, and the removal of a
 // previous user table that the library's table writer runs first.
 #include "ui64/install/font_table_data.h"
-#include "persistence/font_table_refs.h"
-#include "persistence/font_tables.h"
-#include "persistence/printer_data_store.h"
+#include "persistence/printer_data/font_table_refs.h"
+#include "persistence/printer_data/font_tables.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/global_memory.h"

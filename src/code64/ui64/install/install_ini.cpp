@@ -3,9 +3,9 @@
 #include <cstring>
 #include <initializer_list>
 #include "description/paper_dot_fields.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_code.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/system/user_code.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

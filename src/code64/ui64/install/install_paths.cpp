@@ -1,6 +1,6 @@
 // Paths of the installation files.
 #include "ui64/install/install_paths.h"
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/context.h"
 #include "settings/catalogue.h"
 #include "settings/wide_text.h"

@@ -1,8 +1,8 @@
 // The model database: model names from the model-list INI, library names
 // and versions from the installer INI, written per model into "kesdb.ini".
 #include "ui64/install/model_database.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/context.h"
 #include "settings/wide_text.h"
 #include "ui64/install/install_paths.h"

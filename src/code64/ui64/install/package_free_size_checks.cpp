@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include "persistence/ini_access.h"
+#include "persistence/ini/ini_access.h"
 #include "settings/context.h"
 #include "settings/custom_paper_limits.h"
 #include "settings/field_access.h"

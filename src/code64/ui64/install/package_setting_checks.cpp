@@ -3,7 +3,7 @@
 #include "ui64/install/package_setting_checks.h"
 #include <cstdint>
 #include <string>
-#include "persistence/ini_access.h"
+#include "persistence/ini/ini_access.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

@@ -4,7 +4,7 @@
 #include "ui64/install/package_stamp_checks.h"
 #include <iterator>
 #include <string>
-#include "persistence/ini_access.h"
+#include "persistence/ini/ini_access.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -1,7 +1,7 @@
 // Fields in printer data by field name: the descriptor's key is swapped for
 // its name only for the duration of the call.
 #include "ui64/install/printer_data_by_name.h"
-#include "persistence/printer_data_store.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "settings/context.h"
 
 namespace {

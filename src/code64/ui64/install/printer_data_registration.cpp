@@ -1,10 +1,10 @@
 // Printer-data registration and registry defaults.
 #include "ui64/install/printer_data_registration.h"
 #include <string>
-#include "persistence/ini_access.h"
-#include "persistence/printer_info.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/wide_text.h"
 #include "settings/context.h"
 

@@ -2,11 +2,11 @@
 #include "ui64/install/printer_events.h"
 #include <cstring>
 #include <winddiui.h>
-#include "persistence/ini_access.h"
-#include "persistence/ini_gather.h"
-#include "persistence/process_locks.h"
-#include "persistence/settings_locations.h"
-#include "persistence/system_checks.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
+#include "persistence/system/process_locks.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/system/system_checks.h"
 #include "session/contexts.h"
 #include "settings/build_features.h"
 #include "settings/context.h"

@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
-#include "persistence/free_size_list.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/free_size_list.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

@@ -1,6 +1,6 @@
 // Printers opened by name for the installation entry points.
 #include "ui64/install/printer_open.h"
-#include "persistence/printer_info.h"
+#include "persistence/printer_data/printer_info.h"
 
 bool PrinterByName::Open(const WCHAR* name, std::initializer_list<DWORD> rights) {
   Close();

@@ -1,9 +1,9 @@
 // Settings-file operations of the user-interface library.
 #include "ui64/install/settings_file_operations.h"
-#include "persistence/ini_access.h"
-#include "persistence/ini_gather.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/context.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/install_paths.h"

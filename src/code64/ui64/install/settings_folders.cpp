@@ -2,10 +2,10 @@
 #include "ui64/install/settings_folders.h"
 #include <cstring>
 #include <string>
-#include "persistence/ini_access.h"
-#include "persistence/location_environments.h"
-#include "persistence/system_checks.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/location_environments.h"
+#include "persistence/system/system_checks.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/wide_text.h"
 #include "settings/context.h"
 

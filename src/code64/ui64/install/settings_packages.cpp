@@ -2,11 +2,11 @@
 #include "ui64/install/settings_packages.h"
 #include <string>
 #include <vector>
-#include "persistence/ini_access.h"
-#include "persistence/ini_gather.h"
-#include "persistence/settings_files.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
+#include "persistence/settings_files/settings_files.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/wide_text.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"

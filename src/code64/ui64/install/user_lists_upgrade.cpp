@@ -3,10 +3,10 @@
 #include <memory>
 #include <new>
 #include <string>
-#include "persistence/default_presets.h"
-#include "persistence/ini_access.h"
-#include "persistence/printer_info.h"
-#include "persistence/settings_locations.h"
+#include "persistence/user_lists/default_presets.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/context.h"
 #include "settings/wide_text.h"
 #include "ui64/install/font_table_data.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "persistence/chapter_module.h"
+#include "persistence/modules/chapter_module.h"
 
 struct SettingsContext;
 struct PageRecord;

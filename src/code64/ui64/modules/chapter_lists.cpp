@@ -2,9 +2,9 @@
 // dialogs, with the marks of the trays the printer sets apart for them.
 #include <algorithm>
 #include <iterator>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/catalogue.h"
-#include "persistence/chapter_module.h"
+#include "persistence/modules/chapter_module.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/record_members.h"

@@ -3,14 +3,14 @@
 // combo, the user profile list with its messages, and the user quality
 // lists of the print-quality page.
 #include <iterator>
-#include "persistence/user_lists.h"
-#include "persistence/color_profile_list.h"
+#include "persistence/user_lists/user_lists.h"
+#include "persistence/user_lists/color_profile_list.h"
 #include "settings/context.h"
 #include "settings/control_extra_records.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "persistence/module_hooks.h"
+#include "persistence/modules/module_hooks.h"
 #include "description/option_value_state.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/modules/color_profile_dialogs.h"

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/color_profile_list.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/user_lists/color_profile_list.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

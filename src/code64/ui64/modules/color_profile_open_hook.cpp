@@ -3,7 +3,7 @@
 // for an RGB printer.
 #include <commdlg.h>
 #include <string>
-#include "persistence/system_checks.h"
+#include "persistence/system/system_checks.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <utility>
 #include "description/description_block.h"
-#include "persistence/free_size_list.h"
-#include "persistence/resource_strings.h"
+#include "persistence/user_lists/free_size_list.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/custom_paper_limits.h"

@@ -3,7 +3,7 @@
 // reaches the modules in this order before the controls' own handling.
 #include "ui64/modules/feature_module_table.h"
 #include "settings/feature_modules.h"
-#include "persistence/module_hooks.h"
+#include "persistence/modules/module_hooks.h"
 #include "ui64/modules/chapter_dialogs.h"
 #include "ui64/modules/color_profile_dialogs.h"
 #include "ui64/modules/module_procedures.h"

@@ -1,6 +1,6 @@
 #include "ui64/modules/font_combos.h"
 #include <vector>
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

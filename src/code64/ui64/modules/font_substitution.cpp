@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include <prsht.h>
-#include "persistence/font_tables.h"
+#include "persistence/printer_data/font_tables.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

@@ -2,12 +2,12 @@
 // area; the sizes in sections "FreeSize%d%s" of the user-settings INI and,
 // as the model's defaults, of the model-list INI.
 #include "ui64/modules/free_size_slots.h"
-#include "persistence/free_size_list.h"
-#include "persistence/ini_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/free_size_list.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

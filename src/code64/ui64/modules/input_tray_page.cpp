@@ -8,9 +8,9 @@
 #include <string>
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/catalogue.h"
-#include "persistence/chapter_module.h"
+#include "persistence/modules/chapter_module.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

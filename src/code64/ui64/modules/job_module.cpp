@@ -7,7 +7,7 @@
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/module_events.h"
-#include "persistence/module_hooks.h"
+#include "persistence/modules/module_hooks.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/modules/job_page_controls.h"
 #include "ui64/modules/module_procedures.h"

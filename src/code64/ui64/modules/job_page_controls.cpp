@@ -6,11 +6,11 @@
 #include <cstring>
 #include <prsht.h>
 #include "description/actions.h"
-#include "persistence/ini_access.h"
-#include "persistence/bidi_status.h"
-#include "persistence/registry_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/bidi/bidi_status.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/ansi_text.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <utility>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/build_features.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"

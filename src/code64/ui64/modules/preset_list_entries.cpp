@@ -2,9 +2,9 @@
 // the keys the preset lists show as item texts.
 #include "ui64/modules/preset_list_entries.h"
 #include <vector>
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

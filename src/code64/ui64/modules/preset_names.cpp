@@ -2,9 +2,9 @@
 #include "ui64/modules/preset_names.h"
 #include <string>
 #include <vector>
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/option_helpers.h"
 
 namespace {

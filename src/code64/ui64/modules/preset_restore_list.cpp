@@ -1,7 +1,7 @@
 #include "ui64/modules/preset_restore_list.h"
 #include <algorithm>
 #include <vector>
-#include "persistence/kept_printer_fields.h"
+#include "persistence/user_lists/kept_printer_fields.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

@@ -1,10 +1,10 @@
 // Stamps on the user-interface side. Stamps are sections "Stamp%d%s" of the
 // user-settings INI, of the model-list INI and of a package's main file.
 #include "ui64/modules/stamp_lists.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context.h"
 #include "settings/settings_undo.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

@@ -5,8 +5,8 @@
 // settings, the removal of the previous user font table, the quality save
 // with the list's name, and the library's own option-module rows.
 #include "ui64/modules/ui_library_hooks.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/devmode_load.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/devmode/devmode_load.h"
 #include "settings/library_variant.h"
 #include "ui64/services/compact_block.h"
 #include "ui64/install/default_packages.h"

@@ -2,8 +2,8 @@
 // quality and the model's qualities, the owner-drawn list of the eight
 // stored qualities with their pictures and names, and the edit button that
 // stores the edited settings into the slot the user chose.
-#include "persistence/resource_strings.h"
-#include "persistence/user_lists.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

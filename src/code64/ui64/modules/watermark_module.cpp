@@ -3,13 +3,13 @@
 // copy-protect dialogs, the margin dialog's layout, the stamp buttons' state
 // and the previews over the paper pictures.
 #include <vector>
-#include "persistence/resource_strings.h"
-#include "persistence/user_lists.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
-#include "persistence/general_module.h"
+#include "persistence/modules/general_module.h"
 #include "settings/module_events.h"
 #include "settings/option_helpers.h"
 #include "settings/settings_undo.h"

@@ -1,8 +1,8 @@
 // Lock data writer and the readers that need no context.
 #include "ui64/services/administrator_locks.h"
 #include <vector>
-#include "persistence/administrator_lock_data.h"
-#include "persistence/registry_access.h"
+#include "persistence/modules/administrator_lock_data.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -2,12 +2,12 @@
 // version texts, the printer's default trays and "BidiExFlag".
 #include "ui64/services/bidi_sheet_state.h"
 #include <initializer_list>
-#include "persistence/bidi_settings.h"
-#include "persistence/bidi_status.h"
-#include "persistence/ini_access.h"
-#include "persistence/printer_info.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/bidi/bidi_settings.h"
+#include "persistence/bidi/bidi_status.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

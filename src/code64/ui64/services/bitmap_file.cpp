@@ -1,7 +1,7 @@
 // Bitmap files.
 #include "ui64/services/bitmap_file.h"
 #include <cstring>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 
 namespace {
 

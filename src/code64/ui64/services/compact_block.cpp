@@ -1,6 +1,6 @@
 // Compact settings block: requests applied at the merge, capabilities
 // published when an output DEVMODE is committed.
-#include "persistence/default_devmode.h"
+#include "persistence/devmode/default_devmode.h"
 #include "settings/global_memory.h"
 #include "ui64/services/compact_block.h"
 #include <cstring>
@@ -9,16 +9,16 @@
 #include "description/capability_queries.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "persistence/bidi_status.h"
-#include "persistence/printer_data_store.h"
+#include "persistence/bidi/bidi_status.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
-#include "persistence/devmode_load.h"
+#include "persistence/devmode/devmode_load.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 #include "settings/paper_geometry.h"
-#include "persistence/public_devmode_merge.h"
+#include "persistence/devmode/public_devmode_merge.h"
 #include "settings/record_sizes.h"
 #include "ui64/modules/finisher_table.h"
 

@@ -6,7 +6,7 @@
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"
-#include "persistence/general_module.h"
+#include "persistence/modules/general_module.h"
 #include "settings/module_events.h"
 #include "ui64/sheets/page_procedure.h"
 

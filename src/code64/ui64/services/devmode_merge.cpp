@@ -1,6 +1,6 @@
 // DEVMODE merge of the user-interface library: one merge with the common
 // library, the library's steps through its hooks.
-#include "persistence/devmode_load.h"
+#include "persistence/devmode/devmode_load.h"
 #include "ui64/modules/ui_library_hooks.h"
 #include "ui64/services/devmode_merge.h"
 #include "ui64/services/locale_defaults.h"

@@ -2,10 +2,10 @@
 // through the INI helpers, which clean "[" and "]".
 #include "ui64/services/favourites.h"
 #include <string>
-#include "persistence/ini_access.h"
-#include "persistence/system_checks.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/system_checks.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/wide_text.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

@@ -1,6 +1,6 @@
 // Font lists of the settings as the font substitution page sees them.
 #include "ui64/services/font_lists.h"
-#include "persistence/font_tables.h"
+#include "persistence/printer_data/font_tables.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

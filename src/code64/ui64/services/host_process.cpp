@@ -1,7 +1,7 @@
 // Host process tests.
 #include "ui64/services/host_process.h"
 #include <windows.h>
-#include "persistence/settings_locations.h"
+#include "persistence/locations/settings_locations.h"
 
 int IsHostExplorer() {
   WCHAR path[MAX_PATH] = {}, shell[MAX_PATH] = {};

@@ -1,7 +1,7 @@
 // Job items on the user-interface side.
 #include "ui64/services/job_items.h"
-#include "persistence/ini_access.h"
-#include "persistence/job_control.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/companions/job_control.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

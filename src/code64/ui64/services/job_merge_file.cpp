@@ -1,7 +1,7 @@
 // The job-merge file check of the job dialog.
 #include "ui64/services/job_merge_file.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/option_helpers.h"
 #include "settings/wide_text.h"
 #include "ui64/sheets/sub_dialogs.h"

@@ -1,6 +1,6 @@
 // Locale defaults of the user-interface library.
 #include "ui64/services/locale_defaults.h"
-#include "persistence/printer_info.h"
+#include "persistence/printer_data/printer_info.h"
 #include "settings/wide_text.h"
 #include "settings/context.h"
 #include "settings/language_tables.h"

@@ -1,8 +1,8 @@
 // Message boxes composed from the model's resource strings.
 #include "ui64/services/message_boxes.h"
 #include <memory>
-#include "persistence/ini_access.h"
-#include "persistence/resource_strings.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/context.h"
 #include "settings/global_memory.h"
 #include "settings/wide_text.h"

@@ -1,8 +1,8 @@
 // Picture libraries.
 #include "ui64/services/picture_libraries.h"
 #include "description/option_model_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/settings_locations.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/context.h"
 #include "settings/wide_text.h"
 

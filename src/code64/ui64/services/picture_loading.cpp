@@ -1,6 +1,6 @@
 // Picture loading.
 #include "ui64/services/picture_loading.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "ui64/services/bitmap_file.h"
 #include "ui64/services/picture_libraries.h"
 

@@ -1,8 +1,8 @@
 // Service-pack tests, printer location tests and environment setters.
 #include "ui64/services/platform_flags.h"
 #include <cstring>
-#include "persistence/printer_info.h"
-#include "persistence/registry_access.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 

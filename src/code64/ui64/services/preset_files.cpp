@@ -2,10 +2,10 @@
 // plus the preset's name and comment, the fallback to preset 0 and the
 // refresh after a driver upgrade.
 #include "ui64/services/preset_files.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
 #include "settings/field_access.h"

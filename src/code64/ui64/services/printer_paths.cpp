@@ -1,7 +1,7 @@
 // Names and paths of a printer for the user interface.
 #include "ui64/services/printer_paths.h"
-#include "persistence/printer_info.h"
-#include "persistence/settings_locations.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/catalogue.h"
 #include "settings/global_memory.h"
 #include "settings/wide_text.h"

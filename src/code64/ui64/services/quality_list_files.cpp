@@ -1,8 +1,8 @@
 // Quality lists on the user-interface side.
 #include "ui64/services/quality_list_files.h"
-#include "persistence/ini_access.h"
-#include "persistence/settings_locations.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

@@ -2,8 +2,8 @@
 #include "settings/shared_directory.h"
 #include "ui64/services/settings_contexts.h"
 #include <initializer_list>
-#include "persistence/ini_access.h"
-#include "persistence/printer_info.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/printer_info.h"
 #include "session/contexts.h"
 #include "settings/wide_text.h"
 #include "settings/context.h"

@@ -1,9 +1,9 @@
 // User codes on the user-interface side.
 #include "ui64/services/user_codes.h"
 #include <cstring>
-#include "persistence/printer_info.h"
-#include "persistence/registry_access.h"
-#include "persistence/user_code.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/system/user_code.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include "description/description_block.h"
 #include "description/option_model_helpers.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/context.h"
 #include "settings/display_units.h"
 #include "settings/field_access.h"

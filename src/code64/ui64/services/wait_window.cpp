@@ -1,7 +1,7 @@
 // The wait window: a modeless dialog of the model's resource library.
 #include "ui64/services/wait_window.h"
-#include "persistence/ini_access.h"
-#include "persistence/resource_strings.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/context.h"
 
 HWND OpenWaitWindow(SettingsContext* ctx, HWND, UINT stringId) {

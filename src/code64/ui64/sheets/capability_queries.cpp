@@ -3,7 +3,7 @@
 #include <iterator>
 #include "settings/context.h"
 #include "settings/global_memory.h"
-#include "persistence/printer_info.h"
+#include "persistence/printer_data/printer_info.h"
 #include "session/contexts.h"
 #include "ui64/install/user_install.h"
 #include "ui64/services/devmode_merge.h"

@@ -2,12 +2,12 @@
 // the dialog accepts them, test-loads settings files, carries out the save,
 // import and delete buttons' checks and stores the spool folder.
 #include <string>
-#include "persistence/ini_access.h"
-#include "persistence/registry_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/settings_file_transfer.h"
-#include "persistence/system_checks.h"
-#include "persistence/user_lists.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/system/system_checks.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

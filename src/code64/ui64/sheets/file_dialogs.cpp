@@ -4,11 +4,11 @@
 #include "ui64/sheets/file_dialogs.h"
 #include <shlobj.h>
 #include <iterator>
-#include "persistence/ini_access.h"
-#include "persistence/registry_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/settings_locations.h"
-#include "persistence/system_checks.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/system/system_checks.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"

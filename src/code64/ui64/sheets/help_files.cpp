@@ -1,7 +1,7 @@
 // The help file path of the pages.
 #include "ui64/sheets/help_files.h"
-#include "persistence/registry_access.h"
-#include "persistence/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/context.h"
 #include "settings/wide_text.h"
 #include "ui64/sheets/help_file_name.h"

@@ -1,6 +1,6 @@
 #include "ui64/sheets/model_refresh.h"
 #include <windows.h>
-#include "persistence/user_lists.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"
 #include "settings/field_access.h"

@@ -6,9 +6,9 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <iterator>
-#include "persistence/resource_strings.h"
-#include "persistence/ini_access.h"
-#include "persistence/user_lists.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/build_features.h"
 #include "settings/context.h"
 #include "settings/control_extra_records.h"

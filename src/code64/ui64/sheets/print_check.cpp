@@ -6,7 +6,7 @@
 #include <limits>
 #include "description/description_block.h"
 #include "description/option_model_access.h"
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "session/contexts.h"
 #include "settings/context.h"
 #include "settings/field_ids.h"

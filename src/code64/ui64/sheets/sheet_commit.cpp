@@ -3,13 +3,13 @@
 #include "ui64/sheets/sheet_commit.h"
 #include <compstui.h>
 #include <windows.h>
-#include "persistence/printer_data_store.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "settings/context.h"
 #include "settings/field_access.h"
 #include "settings/field_ids.h"
 #include "settings/option_helpers.h"
 #include "session/contexts.h"
-#include "persistence/public_devmode_merge.h"
+#include "persistence/devmode/public_devmode_merge.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/font_table_data.h"
 #include "ui64/services/administrator_locks.h"

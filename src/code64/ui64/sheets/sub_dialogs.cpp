@@ -5,9 +5,9 @@
 #include <prsht.h>
 #include <new>
 #include <vector>
-#include "persistence/ini_access.h"
-#include "persistence/resource_strings.h"
-#include "persistence/system_checks.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/system/system_checks.h"
 #include "settings/ansi_text.h"
 #include "settings/context.h"
 #include "settings/feature_modules.h"
@@ -15,7 +15,7 @@
 #include "settings/module_events.h"
 #include "settings/option_helpers.h"
 #include "settings/settings_undo.h"
-#include "persistence/settings_file_transfer.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "ui64/sheets/file_dialogs.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/sheets/model_refresh.h"

@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 #include <vector>
-#include "persistence/resource_strings.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/settings_undo.h"
 #include "settings/catalogue.h"
 #include "settings/context.h"

@@ -1,0 +1,10 @@
+// Companions of the printer that settings loads may consult: the
+// printer-communication settings and the print-notification library. Each
+// answers 0 and
+// changes nothing while its companion is not bound.
+#pragma once
+#include "persistence/bidi/bidi_status.h"
+#include <windows.h>
+
+struct SettingsContext;
+

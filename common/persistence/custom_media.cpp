@@ -1,9 +1,0 @@
-// Custom media slots.
-#include "persistence/custom_media.h"
-#include "settings/build_features.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-
-int IsCustomMediaSupported(const SettingsContext* ctx) {
-  return HasModelCapability(ctx, 1) && IsBuildFeatureEnabled(12) ? 1 : 0;
-}

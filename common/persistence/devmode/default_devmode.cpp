@@ -1,0 +1,51 @@
+// The default settings record of a context: the printer's stored default
+// DEVMODE when it is of this driver, else the model's defaults.
+#include "persistence/devmode/default_devmode.h"
+#include <cstring>
+#include "persistence/devmode/devmode_load.h"
+#include "persistence/devmode/public_devmode_merge.h"
+#include "persistence/printer_data/registry_access.h"
+#include "settings/field_access.h"
+#include "settings/global_memory.h"
+#include "settings/library_variant.h"
+#include "settings/private_header.h"
+
+namespace {
+constexpr int kModeModelOnly = 3;
+constexpr int kModeDerive = 1;
+}  // namespace
+
+SettingsRecord* BuildDefaultDevmode(SettingsContext* ctx, int mode) {
+  if (auto own = GetLibraryHooks().buildDefaultDevmode) return own(ctx, mode);
+  SettingsRecord* record = static_cast<SettingsRecord*>(AllocZeroed(sizeof(SettingsRecord)));
+  if (!record) return nullptr;
+  if (!ctx) {
+    WritePrivateHeader(record, ctx);
+    return record;
+  }
+  SettingsRecord* previous = ctx->record;
+  ctx->record = record;
+  // Building the defaults is not a change of the user's: the change marks
+  // and update flags are put back as they were.
+  ContextWorkArea* work = ctx->workArea;
+  DWORD dirty = work ? work->dirty : 0;
+  DWORD pending[4] = {};
+  if (work) std::memcpy(pending, work->updateFlags, sizeof pending);
+  if (LoadPrinterDefaultDevmode(ctx) && mode != kModeModelOnly) {
+    SetSettingsBlockOffsets(record);
+    ResetBlock3Defaults(ctx);
+    if (mode == kModeDerive) DeriveDependentFields(record, ctx, 1);
+  } else {
+    // A stored DEVMODE that is not ours may have left its bytes behind.
+    std::memset(record->bytes, 0, sizeof record->bytes);
+    BuildModelDefaultSettings(ctx);
+    FinishDefaultDevmode(ctx);
+  }
+  if (work) {
+    work->dirty = dirty;
+    std::memcpy(work->updateFlags, pending, sizeof pending);
+  }
+  ClearFieldChanges(ctx);
+  ctx->record = previous;
+  return record;
+}

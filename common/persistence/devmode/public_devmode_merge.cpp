@@ -1,0 +1,466 @@
+// The public DEVMODE merge and the derived settings.
+#include "persistence/devmode/public_devmode_merge.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include "description/capability_queries.h"
+#include "description/field_validation.h"
+#include "description/option_model_access.h"
+#include "description/option_model_helpers.h"
+#include "description/option_value_state.h"
+#include "description/page_geometry.h"
+#include "description/paper_dot_fields.h"
+#include "description/predicate_resolution.h"
+#include "description/value_checks.h"
+#include "persistence/user_lists/free_size_list.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/user_lists/user_lists.h"
+#include "settings/context.h"
+#include "settings/custom_paper_limits.h"
+#include "settings/derived_defaults.h"
+#include "settings/display_units.h"
+#include "settings/feature_modules.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/field_validators.h"
+#include "settings/library_variant.h"
+#include "settings/option_helpers.h"
+#include "settings/paper_geometry.h"
+#include "settings/settings_undo.h"
+#include "settings/static_tables.h"
+#include "settings/user_size_table.h"
+
+namespace {
+constexpr int kModuleEventFreeSizeTaken = 44;
+constexpr int kModuleEventAfterMerge = 36;
+constexpr int kModuleEventMergeNotify = 13;
+constexpr int kModuleEventDerived = 53;
+constexpr uint16_t kModuleCommandAfterMerge = 124;
+constexpr DWORD kLoadNoForcedQuality = 0x10000000;
+constexpr DWORD kLoadUserMacro = 0x2000000;
+constexpr DWORD kLoadQualityLists = 0x4;
+constexpr int32_t kDefaultSourceFallback = 7;
+constexpr int32_t kOrientationFallback = 1;
+constexpr int32_t kPaperFallback = 9;
+constexpr int32_t kQualityFallback = 600;
+constexpr DWORD kLengthAndWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
+
+int32_t Read(SettingsContext* ctx, uint16_t id) { return int32_t(GetOptionValue(ctx, id)); }
+void Write(SettingsContext* ctx, uint16_t id, int32_t value) { SetOptionValue(ctx, id, uint32_t(value)); }
+bool HasOption(SettingsContext* ctx, uint16_t id) { return GetOptionNode(id, ctx) != nullptr; }
+DWORD LoadFlags(SettingsContext* ctx) { return ctx->workArea ? ctx->workArea->loadFlags : 0; }
+
+// The default of a member: the description's when it has an option, else the model's.
+void ResetOrFallback(SettingsContext* ctx, uint16_t id, short* member, int32_t fallback) {
+  if (HasOption(ctx, id)) {
+    ResetFieldToDefault(ctx, FindFieldDescriptor(ctx, id));
+  } else {
+    *member = short(fallback);
+  }
+}
+
+// The range of a member: the Numeric option's when it has one, else the model's.
+void MemberRange(SettingsContext* ctx, uint16_t id, int modelSlot, int32_t* low, int32_t* high) {
+  *low = int32_t(ctx->modelInfo->carried29[modelSlot]);
+  *high = int32_t(ctx->modelInfo->carried29[modelSlot + 1]);
+  if (GetOptionType(id, ctx) != kUiNumeric) return;
+  if (const void* list = GetOptionValueList(id, ctx, nullptr)) {
+    RangeValue range = LoadRecord<RangeValue>(list);
+    *low = range.minimum;
+    *high = range.maximum;
+  }
+}
+
+void StoreFreeSizeFields(SettingsContext* ctx, const DEVMODEW* d) {
+  SetOptionChoice(ctx, kField_zdmPaperFreeSizeLength,
+                  DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(d->dmPaperLength)), kBaseDpi));
+  SetOptionChoice(ctx, kField_zdmPaperFreeSizeWidth,
+                  DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(d->dmPaperWidth)), kBaseDpi));
+}
+
+// A custom size from a caller, in tenths of a millimetre, kept within the
+// sizes some tray takes, as the sheet keeps what a user types.
+short BoundCustomLength(short value, int32_t maxDots, int32_t minDots) {
+  int32_t most = int32_t(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(maxDots), kBaseDpi));
+  while (most > 0 && int32_t(DisplayUnitsToDots(kUnitTenthsMm, uint32_t(most), kBaseDpi)) > maxDots) --most;
+  int32_t least = int32_t(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(minDots), kBaseDpi));
+  while (int32_t(DisplayUnitsToDots(kUnitTenthsMm, uint32_t(least), kBaseDpi)) < minDots) ++least;
+  return short(std::clamp<int32_t>(value, least, most));
+}
+
+void BoundCustomSize(DEVMODEW* d) {
+  int32_t lengthMax, lengthMin, widthMax, widthMin;
+  GetCustomPaperSizeEnvelope(&lengthMax, &lengthMin, &widthMax, &widthMin);
+  // Either side may be the longer one: a caller's pair may be turned.
+  int32_t most = std::max(lengthMax, widthMax), least = std::min(lengthMin, widthMin);
+  d->dmPaperLength = BoundCustomLength(d->dmPaperLength, most, least);
+  d->dmPaperWidth = BoundCustomLength(d->dmPaperWidth, most, least);
+}
+
+void TakeOptionPaperSize(SettingsContext* ctx, DEVMODEW* d) {
+  PaperPair pair;
+  if (GetPaperSizeOfOption(ctx, &pair, 0)) {
+    d->dmPaperLength = short(pair.length);
+    d->dmPaperWidth = short(pair.width);
+  }
+}
+
+void MergePaper(DEVMODEW* d, const DEVMODEW* in, DWORD f, SettingsContext* ctx) {
+  bool graphics = GetLibraryVariant().graphicsUserSizes != 0;
+  bool landscape = d->dmOrientation == 2;
+  bool shortOver = Read(ctx, kField_zdmFuncSelectFreeShortOver) == 1;
+  bool userCode = IsUserDefinedPaperSize(in->dmPaperSize);
+  // A free size named with sizes no paper has is taken bounded like any other.
+  bool freeSizeNamed = uint32_t(uint16_t(in->dmPaperSize)) == kPaperFreeSize;
+  bool lengthAndWidth = (f & kLengthAndWidth) == kLengthAndWidth &&
+                        ((in->dmPaperLength >= 1 && in->dmPaperWidth >= 1) || freeSizeNamed);
+  // The graphics library also takes the pair of a user-defined paper code.
+  if (lengthAndWidth && (!(f & DM_PAPERSIZE) || (graphics && userCode))) {
+    d->dmPaperSize = graphics && !userCode ? short(kPaperFreeSize) : in->dmPaperSize;
+    d->dmPaperLength = in->dmPaperLength;
+    d->dmPaperWidth = in->dmPaperWidth;
+    BoundCustomSize(d);
+    d->dmFields |= kLengthAndWidth;
+    if (Read(ctx, kField_zdmHidden2Func24)) d->dmFields |= DM_PAPERSIZE;
+    else d->dmFields &= ~DWORD(DM_PAPERSIZE);
+    BroadcastModuleEvent(ctx, kModuleEventFreeSizeTaken, d);
+    if (graphics && landscape) std::swap(d->dmPaperLength, d->dmPaperWidth);
+    StoreFreeSizeFields(ctx, d);
+    return;
+  }
+  if (f & DM_PAPERSIZE) {
+    uint32_t code = uint32_t(uint16_t(in->dmPaperSize));
+    if (IsUserSizeSlotPaper(int32_t(code))) {
+      if (shortOver) {
+        d->dmPaperSize = in->dmPaperSize;
+        d->dmFields &= ~kLengthAndWidth;
+      } else {
+        LoadFreeSizeList(ctx);
+        int slot = GetUserSizeSlot(code, ctx);
+        StoreFreeSizeInSlot(ctx, code, slot);
+        const FreeSizeSlot& s = ctx->workArea->userSizes[slot];
+        d->dmPaperLength = short(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(s.length), kBaseDpi));
+        d->dmPaperWidth = short(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(s.width), kBaseDpi));
+        if (graphics && landscape) std::swap(d->dmPaperLength, d->dmPaperWidth);
+        d->dmPaperSize = in->dmPaperSize;
+        d->dmFields |= kLengthAndWidth;
+      }
+    } else if (IsPaperSizeAllowed(in->dmPaperSize, ctx)) {
+      d->dmPaperSize = in->dmPaperSize;
+      d->dmFields &= ~kLengthAndWidth;
+      if (!shortOver) TakeOptionPaperSize(ctx, d);
+    } else {
+      ResetOrFallback(ctx, kField_dmPaperSize, &d->dmPaperSize, kPaperFallback);
+      d->dmFields &= ~kLengthAndWidth;
+    }
+    d->dmFields |= DM_PAPERSIZE;
+    return;
+  }
+  if (f & DM_ORIENTATION) {
+    if ((d->dmFields & DM_PAPERSIZE) && !IsUserSizeSlotPaper(d->dmPaperSize)) {
+      TakeOptionPaperSize(ctx, d);
+    } else if (graphics && uint32_t(uint16_t(d->dmPaperSize)) == kPaperFreeSize) {
+      std::swap(d->dmPaperLength, d->dmPaperWidth);
+      StoreFreeSizeFields(ctx, d);
+    }
+    return;
+  }
+  if (f & DM_FORMNAME) {
+    // Every form name is acceptable in this build.
+    if (!in->dmFormName[0] || !d->dmFormName[0]) {
+      if (!in->dmFormName[0]) std::memset(d->dmFormName, 0, sizeof d->dmFormName);
+      d->dmFields &= ~DWORD(DM_FORMNAME);
+    } else {
+      std::memcpy(d->dmFormName, in->dmFormName, sizeof d->dmFormName);
+      d->dmFields |= DM_FORMNAME;
+    }
+  }
+}
+
+bool IsTopBinding(int32_t t) { return t == 1 || t == 17 || t == 20; }
+bool IsSideBinding(int32_t t) { return t == 2 || t == 3 || t == 18 || t == 19 || t == 21 || t == 22; }
+
+void MapDuplex(const DEVMODEW* d, SettingsContext* ctx) {
+  short duplex = d->dmDuplex;
+  bool landscape = d->dmOrientation == 2;
+  if (duplex != 2 && duplex != 3) {
+    if (!Read(ctx, kField_wdmCustomFunc0)) Write(ctx, kField_zdmFuncSelectDuplex, 0);
+    return;
+  }
+  bool top = (duplex == 2 && landscape) || (duplex == 3 && !landscape);
+  if (!Read(ctx, kField_zdmFuncSelectDuplex)) {
+    Write(ctx, kField_zdmFuncSelectDuplex, 1);
+    Write(ctx, kField_zdmDuplexType, top ? 1 : 3);
+    return;
+  }
+  int32_t t = Read(ctx, kField_zdmDuplexType);
+  if (top && !IsTopBinding(t)) t = (t == 18 || t == 19) ? 17 : (t == 21 || t == 22) ? 20 : 1;
+  else if (!top && !IsSideBinding(t)) t = t == 17 ? 19 : t == 20 ? 22 : 3;
+  Write(ctx, kField_zdmDuplexType, t);
+}
+
+void WriteEnvironmentFlags(SettingsContext* ctx) {
+  Write(ctx, kField_zdmPresentUIMode, Read(ctx, kField_zdmUIModeChange) ? 1 : 0);
+  Write(ctx, kField_zdmBidiSupport, IsBidiAttributeSet(ctx) ? 1 : 0);
+  Write(ctx, kField_zdmServerClientMode, IsRemotePrinter(ctx) ? 1 : 0);
+}
+
+bool IsOtherTextEmpty(SettingsContext* ctx) {
+  FieldEntry* entry = FindFieldDescriptor(ctx, kField_zdmOther);
+  const BYTE* at = entry ? GetFieldAddress(ctx, entry) : nullptr;
+  return at && at[0] == 0;
+}
+
+// The candidate for zdmDstResolutionBoth: a resolution code of the quality
+// that the option accepts, or the quality itself.
+int32_t ResolutionCodeFor(SettingsContext* ctx, int32_t quality) {
+  int32_t current = Read(ctx, kField_zdmDstResolutionBoth);
+  const ResolutionEntry* row = FindResolutionEntry(uint32_t(current));
+  if (Read(ctx, kField_zdmUseUserMacro) == 1 && row && row->xDpi == quality) return current;
+  for (const ResolutionEntry* r = GetResolutionTable(); r->code; ++r)
+    if (r->xDpi == quality && IsOptionValueAcceptable(nullptr, kField_zdmDstResolutionBoth, r->code, ctx)) return r->code;
+  return quality;
+}
+
+void WriteAnsi(SettingsContext* ctx, uint16_t id, const WCHAR* text) {
+  FieldEntry* entry = FindFieldDescriptor(ctx, id);
+  BYTE* at = entry ? GetFieldAddress(ctx, entry) : nullptr;
+  if (!at) return;
+  uint32_t size = FieldTypeSize(uint32_t(entry->type));
+  std::memset(at, 0, size);
+  for (uint32_t i = 0; text && i < 16 && i + 1 < size && text[i]; ++i) at[i] = BYTE(text[i] < 0x100 ? text[i] : '?');
+}
+
+void ZeroField(SettingsContext* ctx, uint16_t id) {
+  FieldEntry* entry = FindFieldDescriptor(ctx, id);
+  if (BYTE* at = entry ? GetFieldAddress(ctx, entry) : nullptr) std::memset(at, 0, FieldTypeSize(uint32_t(entry->type)));
+}
+}  // namespace
+
+void MergePrintQuality(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx) {
+  short q = in->dmPrintQuality;
+  if (IsPrintQualityDraftLevel(q, ctx)) {
+    ResetOrFallback(ctx, kField_dmPrintQuality, &d->dmPrintQuality, kQualityFallback);
+  } else if (IsPrintQualityValid(q, ctx)) {
+    d->dmPrintQuality = q;
+  } else if (FieldEntry* entry = FindFieldDescriptor(ctx, kField_zdmDstResolutionW)) {
+    ReplacementValueEvent event{d, entry, q};
+    BroadcastModuleEvent(ctx, kModuleEventReplacementValue, &event);
+    d->dmPrintQuality = short(event.value);
+  } else {
+    d->dmPrintQuality = kQualityFallback;
+  }
+  bool both = GetOptionType(kField_zdmDstResolutionW, ctx) == kUiNumeric;
+  uint16_t field = both ? uint16_t(kField_zdmDstResolutionBoth) : uint16_t(kField_zdmDstResolutionW);
+  int32_t candidate = both ? ResolutionCodeFor(ctx, d->dmPrintQuality) : d->dmPrintQuality;
+  if (!IsOptionValueAcceptable(nullptr, field, uint32_t(candidate), ctx)) {
+    ReplacementValueEvent event{d, FindFieldDescriptor(ctx, field), candidate};
+    BroadcastModuleEvent(ctx, kModuleEventReplacementValue, &event);
+    if (!both) {
+      d->dmPrintQuality = short(event.value);
+    } else if (const ResolutionEntry* row = FindResolutionEntry(uint32_t(event.value))) {
+      d->dmPrintQuality = short(row->xDpi);
+    }
+  }
+  int32_t macro = Read(ctx, kField_zdmUserPrintMacro);
+  DWORD flags = LoadFlags(ctx);
+  if (Read(ctx, kField_zdmUseUserMacro) == 1 && (flags & kLoadUserMacro) && (flags & kLoadQualityLists) &&
+      ((macro >= 32 && macro <= 39) || macro == 160)) {
+    short remembered = d->dmPrintQuality;
+    PushSettingsUndo(ctx);
+    LoadQualityFileByIndex(ctx, macro - 32);
+    int32_t resolution = int16_t(Read(ctx, kField_zdmDstResolutionW));
+    PopSettingsUndo(ctx, 1);
+    if (resolution != remembered) d->dmPrintQuality = short(resolution);
+  }
+  if (!(flags & kLoadNoForcedQuality))
+    if (uint16_t forced = GetForcedPrintQuality(ctx, 0)) d->dmPrintQuality = short(forced);
+  d->dmFields |= DM_PRINTQUALITY;
+}
+
+void MergePublicDevmodeFields(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx) {
+  if (!d || !in || !ctx) return;
+  DWORD f = in->dmFields;
+  // 1. The members the incoming DEVMODE names.
+  if (f & DM_ORIENTATION) d->dmOrientation = in->dmOrientation;
+  if (f & DM_PAPERSIZE) d->dmPaperSize = in->dmPaperSize;
+  if (f & DM_PAPERLENGTH) d->dmPaperLength = in->dmPaperLength;
+  if (f & DM_PAPERWIDTH) d->dmPaperWidth = in->dmPaperWidth;
+  if (f & DM_SCALE) d->dmScale = in->dmScale;
+  if (f & DM_COPIES) d->dmCopies = in->dmCopies;
+  if (f & DM_DEFAULTSOURCE) d->dmDefaultSource = in->dmDefaultSource;
+  if (f & DM_PRINTQUALITY) d->dmPrintQuality = in->dmPrintQuality;
+  if (f & DM_COLOR) d->dmColor = in->dmColor;
+  if (f & DM_DUPLEX) d->dmDuplex = in->dmDuplex;
+  if (f & DM_YRESOLUTION) d->dmYResolution = in->dmYResolution;
+  if (f & DM_TTOPTION) d->dmTTOption = in->dmTTOption;
+  if (f & DM_COLLATE) d->dmCollate = in->dmCollate;
+  if (f & DM_ICMMETHOD) d->dmICMMethod = in->dmICMMethod;
+  if (f & DM_ICMINTENT) d->dmICMIntent = in->dmICMIntent;
+  if (f & DM_MEDIATYPE) d->dmMediaType = in->dmMediaType;
+  if (f & DM_DITHERTYPE) d->dmDitherType = in->dmDitherType;
+  // 2, 3. Source and orientation.
+  if (f & DM_DEFAULTSOURCE) {
+    if (!IsDefaultSourceValid(in->dmDefaultSource, ctx))
+      ResetOrFallback(ctx, kField_dmDefaultSource, &d->dmDefaultSource, kDefaultSourceFallback);
+    d->dmFields |= DM_DEFAULTSOURCE;
+  }
+  if (f & DM_ORIENTATION) {
+    if (!IsOrientationValid(in->dmOrientation, ctx))
+      ResetOrFallback(ctx, kField_dmOrientation, &d->dmOrientation, kOrientationFallback);
+    d->dmFields |= DM_ORIENTATION;
+  }
+  // 4, 5. The paper: the free size travels as its length and width.
+  if (uint32_t(uint16_t(in->dmPaperSize)) == kPaperFreeSize) f = (f | kLengthAndWidth) & ~DWORD(DM_PAPERSIZE);
+  if (Read(ctx, kField_zdmFuncSelectFreeShortOver) == 1) f = (f | DM_PAPERSIZE) & ~kLengthAndWidth;
+  MergePaper(d, in, f, ctx);
+  // 6, 7. Scale and copies within their ranges.
+  int32_t low, high;
+  if (f & DM_SCALE) {
+    MemberRange(ctx, kField_dmScale, 0, &low, &high);
+    if (d->dmScale < low || d->dmScale > high) d->dmScale = short(ctx->modelInfo->publicDefaults[4]);
+  }
+  d->dmFields &= ~DWORD(DM_SCALE);
+  if (f & DM_COPIES) {
+    MemberRange(ctx, kField_dmCopies, 2, &low, &high);
+    if (d->dmCopies < low || d->dmCopies > high) d->dmCopies = short(ctx->modelInfo->publicDefaults[5]);
+    d->dmFields |= DM_COPIES;
+  }
+  // 8 to 10. Media type, print quality and the Y resolution that follows it.
+  if ((f & DM_MEDIATYPE) && !IsMediaTypeValid(int32_t(in->dmMediaType), ctx)) d->dmMediaType = 1;
+  if (f & DM_PRINTQUALITY) MergePrintQuality(d, in, ctx);
+  d->dmYResolution = d->dmPrintQuality;
+  d->dmFields |= DM_YRESOLUTION;
+  // 11. Duplex, colour, TrueType option.
+  if (f & DM_DUPLEX) {
+    if (!IsDuplexValid(in->dmDuplex, ctx)) d->dmDuplex = 1;
+    d->dmFields |= DM_DUPLEX;
+  }
+  if (f & DM_COLOR) {
+    if (!IsColorValid(in->dmColor, ctx)) d->dmColor = 1;
+    d->dmFields |= DM_COLOR;
+  }
+  if (f & DM_TTOPTION) {
+    if (IsTTOptionValid(in->dmTTOption, ctx)) {
+      d->dmFields |= DM_TTOPTION;
+    } else {
+      d->dmTTOption = 3;
+      d->dmFields &= ~DWORD(DM_TTOPTION);
+    }
+  }
+  // 12. Collate follows sorting.
+  d->dmFields &= ~DWORD(DM_COLLATE);
+  d->dmCollate = 0;
+  if (IsSortTypeAvailable(ctx)) {
+    d->dmFields |= DM_COLLATE;
+    bool collate = (f & DM_COLLATE) ? in->dmCollate == 1 : Read(ctx, kField_zdmFuncSelectSort) != 0;
+    d->dmCollate = collate ? 1 : 0;
+  }
+  // 13. Colour management and dithering.
+  struct IcmMember { DWORD bit; DWORD* member; DWORD value; int (*valid)(int32_t, SettingsContext*); };
+  const IcmMember icm[] = {{DM_ICMMETHOD, &d->dmICMMethod, in->dmICMMethod, IsICMMethodValid},
+                           {DM_ICMINTENT, &d->dmICMIntent, in->dmICMIntent, IsICMIntentValid},
+                           {DM_DITHERTYPE, &d->dmDitherType, in->dmDitherType, IsDitherTypeValid}};
+  for (const IcmMember& m : icm) {
+    if (!(f & m.bit)) continue;
+    if (m.valid(int32_t(m.value), ctx)) d->dmFields |= m.bit;
+    else *m.member = 1;
+  }
+}
+
+void MapPublicFieldsToOptions(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx) {
+  if (!d || !in || !ctx || !ctx->record) return;
+  DWORD f = in->dmFields, s = d->dmFields, both = f & s;
+  if (both & DM_DUPLEX) MapDuplex(d, ctx);
+  if (both & DM_MEDIATYPE) Write(ctx, kField_zdmMediaType, int32_t(d->dmMediaType));
+  ReloadSelectedStamp(ctx);
+  ApplySelectedQualityList(ctx);
+  BroadcastModuleEvent(ctx, kModuleEventAfterMerge, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventMergeNotify, nullptr);
+  SendModuleCommand(ctx, kModuleCommandAfterMerge);
+  if (!(LoadFlags(ctx) & kLoadNoForcedQuality)) PropagatePrintQuality(d, ctx);
+  bool sizeGiven = d->dmPaperLength > 0 && d->dmPaperWidth > 0;
+  uint32_t paper = uint32_t(uint16_t(d->dmPaperSize));
+  if ((both & kLengthAndWidth) == kLengthAndWidth && sizeGiven && !((f & DM_PAPERSIZE) && (s & DM_PAPERSIZE))) {
+    ComputeFreeSizePaperDots(d, ctx);
+  } else if (both & DM_PAPERSIZE) {
+    ComputeSourcePaperGeometry(paper, kField_dmPaperSize, ctx, d);
+  } else if (both & DM_ORIENTATION) {
+    DWORD now = d->dmFields;
+    if (sizeGiven && (now & kLengthAndWidth) == kLengthAndWidth && !(now & DM_PAPERSIZE))
+      ComputeFreeSizePaperDots(d, ctx);
+    else if (now & DM_PAPERSIZE)
+      ComputeSourcePaperGeometry(paper, kField_dmPaperSize, ctx, d);
+  }
+  ComputeDestinationPaperGeometry(uint32_t(uint16_t(Read(ctx, kField_zdmOutPaperSize))), kField_zdmOutPaperSize, ctx,
+                                  d);
+  WriteEnvironmentFlags(ctx);
+  if (IsOtherTextEmpty(ctx)) SetDefaultOtherText(ctx);
+  Write(ctx, kField_wdmUIStart, 0);
+  RunFieldValidation(ctx->record, ctx, 2);
+}
+
+void DeriveDependentFields(SettingsRecord* record, SettingsContext* ctx, int mode) {
+  if (!ctx || !ctx->record) return;
+  if (!record) record = ctx->record;
+  auto* d = reinterpret_cast<DEVMODEW*>(record->bytes);
+  PropagateDestinationResolution(d, ctx);
+  ComputeSourcePaperGeometry(uint32_t(uint16_t(d->dmPaperSize)), kField_dmPaperSize, ctx, d);
+  ComputeDestinationPaperGeometry(uint32_t(uint16_t(Read(ctx, kField_zdmOutPaperSize))), kField_zdmOutPaperSize, ctx,
+                                  d);
+  WriteEnvironmentFlags(ctx);
+  if (mode == 1 || mode == 3 || mode == 4) SetDefaultOtherText(ctx);
+  Write(ctx, kField_wdmUIStart, 0);
+  BroadcastModuleEvent(ctx, kModuleEventDerived, nullptr);
+  Write(ctx, kField_zdmExtOutputEMFSpool, 1);
+}
+
+void SyncDevmodeDuplex(DEVMODEW* d, SettingsContext* ctx) {
+  if (!d) return;
+  if (!Read(ctx, kField_zdmFuncSelectDuplex)) {
+    d->dmDuplex = 1;
+    return;
+  }
+  if (Read(ctx, kField_wdmCustomFunc0) && d->dmDuplex != 2 && d->dmDuplex != 3) return;
+  int32_t t = Read(ctx, kField_zdmDuplexType);
+  bool landscape = d->dmOrientation == 2;
+  if (t == 0) d->dmDuplex = 1;
+  else if (IsTopBinding(t)) d->dmDuplex = landscape ? 2 : 3;
+  else d->dmDuplex = landscape ? 3 : 2;
+}
+
+void SyncDevmodeMediaType(DEVMODEW* d, SettingsContext* ctx) {
+  if (d) d->dmMediaType = DWORD(Read(ctx, kField_zdmMediaType));
+}
+
+void RecomputeDerivedSettings(SettingsRecord* record, SettingsContext* ctx, int mode) {
+  if (!ctx || !ctx->record) return;
+  if (!record) record = ctx->record;
+  auto* d = reinterpret_cast<DEVMODEW*>(record->bytes);
+  DeriveDependentFields(record, ctx, mode);
+  SyncDevmodeDuplex(d, ctx);
+  SyncDevmodeMediaType(d, ctx);
+}
+
+void RunFieldValidation(SettingsRecord* record, SettingsContext* ctx, int mode) {
+  ValidateFieldsByTable(record, ctx, mode);
+}
+
+void ApplyModelDefaultRules(SettingsRecord* record, SettingsContext* ctx) {
+  RunFieldValidation(record, ctx, 1);
+  DeriveDependentFields(record, ctx, 1);
+  WritePrivateHeaderStrings(ctx);
+}
+
+void WritePrivateHeaderStrings(SettingsContext* ctx) {
+  if (!ctx || !ctx->record) return;
+  WriteAnsi(ctx, kField_zdmIniFileName, ctx->modelInfo->userIniName);
+  WriteAnsi(ctx, kField_zdmiCDCVerStr, ctx->modelInfo->versionText1);
+  WriteAnsi(ctx, kField_zdmiZPJLVerStr, ctx->modelInfo->versionText2);
+  ZeroField(ctx, kField_zdmKqomMark);
+  Write(ctx, kField_zdmKqomVersion, 0);
+  ZeroField(ctx, kField_zdmKqomMember);
+  ZeroField(ctx, kField_zdmKqomCaps);
+}

@@ -1,0 +1,91 @@
+// The reading half of the INI text engine: a whole file in memory, sections
+// found by name, keys read with a moving position.
+#include <string>
+#include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
+#include "persistence/ini/ini_section_name.h"
+#include "persistence/ini/ini_text_scan.h"
+#include "settings/ansi_text.h"
+#include "settings/wide_text.h"
+
+using namespace persistence;
+
+namespace {
+
+// Clears dest and copies what fits of the default; its length.
+DWORD CopyDefault(const WCHAR* defaultText, WCHAR* dest, DWORD capacity) {
+  for (DWORD i = 0; i < capacity; ++i) dest[i] = 0;
+  DWORD n = 0;
+  if (defaultText)
+    for (; n + 1 < capacity && defaultText[n]; ++n) dest[n] = defaultText[n];
+  return n;
+}
+
+}  // namespace
+
+char* LoadIniImage(const WCHAR* path) {
+  if (!path || !path[0] || path[1] != u':') return nullptr;
+  FlushGatheredIniFile(path);
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  char* image = nullptr;
+  DWORD high = 0;
+  DWORD size = GetFileSize(file, &high);
+  if (size != INVALID_FILE_SIZE && high == 0 && size < 0x7FFFFFFFu) {
+    image = static_cast<char*>(GlobalAlloc(GPTR, SIZE_T(size) + 1));
+    DWORD read = 0;
+    if (image && size && (!ReadFile(file, image, size, &read, nullptr) || read != size)) {
+      GlobalFree(image);
+      image = nullptr;
+    }
+  }
+  CloseHandle(file);
+  return image;
+}
+
+int FreeIniImage(char* image) {
+  if (image) GlobalFree(image);
+  return 1;
+}
+
+char* FindIniImageSection(const WCHAR* name, char* image) {
+  if (!name || !image) return nullptr;
+  CleanSectionName clean;
+  MakeCleanSectionName(name, clean);
+  std::string ansi;
+  if (!ToAnsi(clean.text, ansi)) return nullptr;
+  return const_cast<char*>(FindSectionInImage(image, ansi));
+}
+
+DWORD ReadIniImageString(const WCHAR* key, const WCHAR* defaultText, WCHAR* dest, DWORD capacity,
+                         const char* section, DWORD* readPosition) {
+  if (!section) {
+    if (readPosition) *readPosition = 0;
+    return dest && capacity ? CopyDefault(defaultText, dest, capacity) & 0xFFFF : 0;
+  }
+  if (!dest || capacity == 0 || !readPosition) return 0;
+  std::string ansiKey;
+  std::string_view value;
+  if (key && ToAnsi(key, ansiKey) && ScanSectionForKey(section, ansiKey, readPosition, &value)) {
+    for (DWORD i = 0; i < capacity; ++i) dest[i] = 0;
+    return FromAnsi(value, dest, capacity) & 0xFFFF;
+  }
+  return CopyDefault(defaultText, dest, capacity) & 0xFFFF;
+}
+
+INT ReadIniImageInt(const WCHAR* key, INT defaultValue, const char* section, DWORD* readPosition) {
+  WCHAR text[11];
+  if (ReadIniImageString(key, u"", text, 11, section, readPosition) == 0) return defaultValue;
+  // Signed decimal as the C library reads it: blanks, a sign, then digits.
+  const WCHAR* p = text;
+  while (*p == u' ' || *p == u'\t') ++p;
+  bool negative = *p == u'-';
+  if (*p == u'-' || *p == u'+') ++p;
+  long long value = 0;
+  for (; *p >= u'0' && *p <= u'9'; ++p) value = value * 10 + (*p - u'0');  // at most 10 digits
+  if (negative) value = -value;
+  if (value > 0x7FFFFFFFLL) value = 0x7FFFFFFFLL;
+  if (value < -0x80000000LL) value = -0x80000000LL;
+  return INT(value);
+}

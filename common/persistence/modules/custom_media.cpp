@@ -1,0 +1,9 @@
+// Custom media slots.
+#include "persistence/modules/custom_media.h"
+#include "settings/build_features.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+
+int IsCustomMediaSupported(const SettingsContext* ctx) {
+  return HasModelCapability(ctx, 1) && IsBuildFeatureEnabled(12) ? 1 : 0;
+}

@@ -1,0 +1,119 @@
+// The custom paper module: the inch fields that keep a size typed in
+// hundredths of an inch exactly, kept in step with the dot fields and the
+// DEVMODE, the size limits of the free-size boxes, and the free-size slots
+// refreshed when the free-size dialog opens.
+#include "description/description_block.h"
+#include "description/paper_dot_fields.h"
+#include "persistence/user_lists/free_size_list.h"
+#include "persistence/modules/module_hooks.h"
+#include "settings/custom_paper_limits.h"
+#include "settings/display_units.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/library_variant.h"
+#include "settings/paper_geometry.h"
+
+namespace {
+
+constexpr uint16_t kFreeSizePage = 1017;
+constexpr uint16_t kSizeControl = 2017;
+constexpr uint16_t kOutputSizeControls[] = {2023, 2053};
+constexpr uint16_t kLimitControls[] = {2220, 2224, 2392, 2394, 2398, 2400, 2682, 2683, 2684, 2689, 2690, 2691};
+
+bool IsLengthBox(uint16_t id) { return id >= 2682 && id <= 2684; }
+bool IsWidthBox(uint16_t id) { return id >= 2689 && id <= 2691; }
+
+// Inch entry: inches shown, the free size chosen, the paper size being typed.
+bool IsInchEntry(SettingsContext* ctx) {
+  return IsInchFreeSizeSelected(ctx) && GetOptionValue(ctx, kField_wdmInputFreeSizeType) == 1;
+}
+
+// The inch field a box edits, or 0.
+uint16_t InchFieldOfBox(const ControlRecord* box) {
+  if (!box) return 0;
+  if (IsLengthBox(box->controlId)) return kField_zdmPaperINCHLength;
+  if (IsWidthBox(box->controlId)) return kField_zdmPaperINCHWidth;
+  return 0;
+}
+
+}  // namespace
+
+int CustomPaperModuleEvent(SettingsContext* ctx, int event, void* data, void* privateData) {
+  uint64_t* words = static_cast<uint64_t*>(data);
+  auto box = [&] { return words ? reinterpret_cast<const ControlRecord*>(words[0]) : nullptr; };
+  switch (event) {
+    case 38:
+    case 40:
+      if (IsInchEntry(ctx) && words)
+        if (uint16_t field = InchFieldOfBox(box())) words[1] = GetOptionValue(ctx, field);
+      return 1;
+    case 39:
+      if (IsInchEntry(ctx) && words)
+        if (uint16_t field = InchFieldOfBox(box())) SetOptionValue(ctx, field, uint32_t(words[1]));
+      return 1;
+    case 41:
+    case 55:
+      if (IsInchEntry(ctx) && words)
+        if (uint16_t field = InchFieldOfBox(box()))
+          SetOptionValue(ctx, field, uint32_t(GetLengthInDisplayUnits(ctx, 0, int32_t(words[1]))));
+      return 1;
+    case 42:
+      if (IsInchEntry(ctx)) SyncCustomPaperInchSize(ctx);
+      return 1;
+    case 43:
+      if (IsInchEntry(ctx) && box()) {
+        const uint16_t id = box()->controlId;
+        if (id >= 2685 && id <= 2687) SetOptionValue(ctx, kField_zdmPaperINCHLength, uint32_t(words[1]));
+        if (id >= 2692 && id <= 2694) SetOptionValue(ctx, kField_zdmPaperINCHWidth, uint32_t(words[1]));
+      }
+      return 1;
+    case 44:
+      if (IsInchEntry(ctx) && words && words[0]) {
+        const DEVMODEW* devmode = reinterpret_cast<const DEVMODEW*>(words[0]);
+        SetOptionValue(ctx, kField_zdmPaperINCHLength, uint32_t(int32_t(devmode->dmPaperLength) * 100 / 254));
+        SetOptionValue(ctx, kField_zdmPaperINCHWidth, uint32_t(int32_t(devmode->dmPaperWidth) * 100 / 254));
+      }
+      return 1;
+    case 45:
+      if (IsInchEntry(ctx) && words && words[0]) {
+        DEVMODEW* devmode = reinterpret_cast<DEVMODEW*>(words[0]);
+        devmode->dmPaperLength = short(InchToMetricRoundUp(uint32_t(GetOptionValue(ctx, kField_zdmPaperINCHLength))));
+        devmode->dmPaperWidth = short(InchToMetricRoundUp(uint32_t(GetOptionValue(ctx, kField_zdmPaperINCHWidth))));
+        words[1] = 1;
+      }
+      return 1;
+    case 46:
+      if (words) {
+        int32_t maximum = 0, minimum = 0;
+        if (GetFreeSizeControlLimits(ctx, box(), &maximum, &minimum)) {
+          *reinterpret_cast<int32_t*>(words[1]) = maximum;
+          *reinterpret_cast<int32_t*>(words[2]) = minimum;
+          *reinterpret_cast<int32_t*>(words[3]) = 1;
+        }
+      }
+      return 1;
+    case 47: {
+      // The graphics library shows no dialog.
+      if (GetHostLibrary() == kHostGraphics) return 0;
+      const PageRecord* page = words ? reinterpret_cast<const PageRecord*>(words[0]) : nullptr;
+      if (!page || page->pageId != kFreeSizePage) return 1;
+      if (ctx->workArea->freeSizeRefresh)
+        for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) CopyFreeSizeSlotToOptions(ctx, slot);
+      const OptionNode* node = reinterpret_cast<const OptionNode*>(words[1]);
+      if (!node) return 1;
+      const ControlRecord* control = FindControlBySymbolId(ctx, page, LoadRecord<OptionNode>(node).symbolId);
+      if (!control) return 1;
+      if (control->controlId == kSizeControl) ApplyPaperSizeChange(ctx, 3);
+      for (uint16_t id : kOutputSizeControls)
+        if (control->controlId == id) ApplyPaperSizeChange(ctx, 4);
+      return 1;
+    }
+    case 51:
+      if (words && box())
+        for (uint16_t id : kLimitControls)
+          if (box()->controlId == id) words[1] = 1;
+      return 1;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,30 @@
+// Letter or A4, inches or millimetres, from the user's country code.
+#include "persistence/locations/settings_locations.h"
+#include "settings/context.h"
+#include "settings/field_access.h"
+
+namespace {
+constexpr WORD kPaperLetter = 1;
+constexpr WORD kPaperA4 = 9;
+}  // namespace
+
+int GetUserCountryZone() {
+  WCHAR country[7] = {};
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, country, 7) <= 0) return 0;
+  switch (country[0]) {
+    case u'1': return 1;
+    case u'2': return 2;
+    case u'5': return 5;
+    default: return 0;
+  }
+}
+
+void InitLocaleFromUserCountry(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return;
+  const int zone = GetUserCountryZone();
+  ContextWorkArea* area = ctx->workArea;
+  area->localeZone = WORD(zone);
+  area->defaultUnit = zone ? 1 : 0;
+  area->defaultPaper = zone ? kPaperLetter : kPaperA4;
+  SetOptionValue(ctx, kField_zdmLocaleID, uint64_t(zone));
+}

@@ -1,0 +1,354 @@
+// User lists: presets with their snapshots, quality lists and stamps, kept
+// in the user-settings INI and moved in and out of the settings through
+// settings-file transfers.
+#include "persistence/user_lists/user_lists.h"
+#include <cstring>
+#include <memory>
+#include "persistence/ini/ini_access.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "settings/context.h"
+#include "settings/feature_modules.h"
+#include "settings/field_access.h"
+#include "settings/field_ids.h"
+#include "settings/field_type.h"
+#include "settings/global_memory.h"
+#include "settings/library_variant.h"
+#include "settings/option_helpers.h"
+#include "settings/supported_values.h"
+#include "settings/wide_text.h"
+
+namespace {
+
+constexpr DWORD kPresetRestoreFlags = kTransferSettings | kTransferQuiet | kTransferRead;
+constexpr int kNoStamp = 256;
+constexpr int kKeyChars = 64;
+
+const WCHAR* Ini(SettingsContext* ctx) { return GetUserSettingsIniPath(ctx); }
+const WCHAR* PrinterSection(SettingsContext* ctx) { return GetSettingsSectionName(ctx); }
+
+void WriteDecimal(const WCHAR* section, const WCHAR* key, int value, const WCHAR* ini) {
+  WCHAR text[16];
+  wsprintfW(text, u"%d", value);
+  WriteIniString(section, key, text, ini);
+}
+
+// "<key><suffix>" into out (kKeyChars); false when it does not fit.
+bool KeyWithSuffix(WCHAR* out, const WCHAR* key, const WCHAR* suffix) {
+  return WideCopy(out, kKeyChars, key) && WideAppend(out, kKeyChars, suffix);
+}
+
+// Fields that a preset snapshot keeps: the preset and watermark groups.
+bool IsSnapshotField(const FieldEntry* e) { return (e->state & (G_PRESET * 3 | G_WATERMARK * 3)) != 0; }
+
+// A snapshot block: the size of its data, then each group field's bytes in
+// field-table order. A stamp transfer can add fields to the watermark group,
+// so every take measures the group again.
+struct SnapshotHeader {
+  uint64_t dataSize;
+};
+
+uint64_t SnapshotDataSize(const SettingsContext* ctx) {
+  uint64_t total = 0;
+  const FieldEntry* rows = static_cast<const FieldEntry*>(ctx->fields->rows);
+  for (int i = 0; i < TableCount(ctx->fields); ++i)
+    if (IsSnapshotField(&rows[i])) total += FieldTypeSize(uint32_t(rows[i].type));
+  return total;
+}
+
+int PresetIndexOfKey(const WCHAR* key) {
+  if (!key) return -1;
+  for (int i = 0; i < kMaxPresets; ++i) {
+    WCHAR name[kKeyChars];
+    if (lstrcmpW(FormatPresetKey(name, i, 0), key) == 0) return i;
+  }
+  return -1;
+}
+
+void TakeSnapshot(SettingsContext* ctx, int index) {
+  void*& slot = ctx->workArea->presets[index];
+  const uint64_t size = SnapshotDataSize(ctx);
+  if (slot && static_cast<SnapshotHeader*>(slot)->dataSize != size) {
+    FreeZeroed(slot);
+    slot = nullptr;
+  }
+  if (!slot) slot = AllocZeroed(SIZE_T(sizeof(SnapshotHeader) + size));
+  if (!slot) return;
+  static_cast<SnapshotHeader*>(slot)->dataSize = size;
+  BYTE* out = static_cast<BYTE*>(slot) + sizeof(SnapshotHeader);
+  const FieldEntry* rows = static_cast<const FieldEntry*>(ctx->fields->rows);
+  for (int i = 0; i < TableCount(ctx->fields); ++i) {
+    if (!IsSnapshotField(&rows[i])) continue;
+    const uint32_t bytes = FieldTypeSize(uint32_t(rows[i].type));
+    if (const BYTE* p = GetFieldAddress(ctx, &rows[i])) std::memcpy(out, p, bytes);
+    out += bytes;
+  }
+}
+
+int PutBackSnapshot(SettingsContext* ctx, int index) {
+  const void* slot = ctx->workArea->presets[index];
+  if (!slot) return 0;
+  const uint64_t size = static_cast<const SnapshotHeader*>(slot)->dataSize;
+  const BYTE* in = static_cast<const BYTE*>(slot) + sizeof(SnapshotHeader);
+  uint64_t used = 0;
+  FieldEntry* rows = static_cast<FieldEntry*>(ctx->fields->rows);
+  for (int i = 0; i < TableCount(ctx->fields); ++i) {
+    if (!IsSnapshotField(&rows[i])) continue;
+    const uint32_t type = uint32_t(rows[i].type);
+    const uint32_t bytes = FieldTypeSize(type);
+    // Fields that joined the group after the take are not in the block.
+    if (used + bytes > size) break;
+    if (BYTE* p = GetFieldAddress(ctx, &rows[i])) {
+      if (FieldTypeIsBit(type) && bytes <= 4) {
+        uint32_t stored = 0, current = 0;
+        std::memcpy(&stored, in + used, bytes);
+        std::memcpy(&current, p, bytes);
+        const uint32_t mask = 1u << (FieldTypeKind(type) - 16);
+        current = (current & ~mask) | (stored & mask);
+        std::memcpy(p, &current, bytes);
+      } else {
+        std::memcpy(p, in + used, bytes);
+      }
+    }
+    used += bytes;
+  }
+  return 1;
+}
+
+}  // namespace
+
+// ---- Presets ----
+
+int GetPresetCount(SettingsContext* ctx) { return int(ReadIniInt(PrinterSection(ctx), u"Count", 0, Ini(ctx))); }
+
+WCHAR* FormatPresetKey(WCHAR* buffer, int index, int kind) {
+  static const WCHAR* const kSuffix[] = {u"", u"Name", u"Comment"};
+  if (buffer) wsprintfW(buffer, u"PresetList%d%s", index, kSuffix[kind >= 0 && kind <= 2 ? kind : 0]);
+  return buffer;
+}
+
+int AppendPresetListEntry(SettingsContext* ctx, const WCHAR* file, const WCHAR* name, const WCHAR* comment) {
+  if (!ctx) return 0;
+  const int n = GetPresetCount(ctx);
+  const WCHAR* values[] = {file, name, comment};
+  for (int kind = 0; kind < 3; ++kind) {
+    WCHAR key[kKeyChars];
+    WriteIniString(PrinterSection(ctx), FormatPresetKey(key, n, kind), values[kind] ? values[kind] : u"", Ini(ctx));
+  }
+  WriteDecimal(PrinterSection(ctx), u"Count", n + 1, Ini(ctx));
+  TransferPresetSnapshot(ctx, nullptr, 3);
+  return 1;
+}
+
+int ResetPresetList(SettingsContext* ctx) {
+  if (!ctx) return 0;
+  WriteIniString(PrinterSection(ctx), u"Count", u"0", Ini(ctx));
+  TransferPresetSnapshot(ctx, nullptr, 3);
+  return 1;
+}
+
+void LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
+  if (!ctx || !presetKey) return;
+  WCHAR path[MAX_PATH + 1] = {};
+  ReadIniString(PrinterSection(ctx), presetKey, u"", path, MAX_PATH, Ini(ctx));
+  SetContextLastError(ctx, 0);
+  if (!path[0]) {
+    WCHAR first[kKeyChars];
+    ReadIniString(PrinterSection(ctx), FormatPresetKey(first, 0, 0), u"", path, MAX_PATH, Ini(ctx));
+  }
+  RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx);
+  CheckPresetStamp(ctx);
+  TransferPresetSnapshot(ctx, presetKey, 2);
+  ValidateModuleSettings(ctx);
+}
+
+void CheckPresetStamp(SettingsContext* ctx) {
+  if (!ctx) return;
+  const int stamp = int(GetOptionChoice(ctx, kField_zdmWmID));
+  if (GetOptionValue(ctx, kField_zdmFuncSelectWaterMark) && stamp < GetStampCount(ctx)) {
+    const uint32_t kind = GetOptionChoice(ctx, kField_zdmWmKind);
+    if (kind >= 1 && kind <= 3) {
+      LoadStampByIndex(ctx, stamp);
+      SetOptionChoice(ctx, kField_zdmWmID, uint32_t(stamp));
+    }
+  } else {
+    SetOptionValue(ctx, kField_zdmFuncSelectWaterMark, 0);
+    SetOptionValue(ctx, kField_zdmWmID, 0);
+  }
+}
+
+void LoadPresetByIndex(SettingsContext* ctx, int index) {
+  if (index < 0 || index >= kMaxPresets) return;
+  WCHAR key[kKeyChars];
+  LoadPreset(ctx, FormatPresetKey(key, index, 0));
+}
+
+int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op) {
+  if (!ctx || !ctx->workArea) return 0;
+  void** presets = ctx->workArea->presets;
+  if (op == 0 || op == 3) {
+    for (int i = 0; i < kPresetBuffers; ++i) {
+      if (op == 3) FreeZeroed(presets[i]);
+      presets[i] = nullptr;
+    }
+    return 0;
+  }
+  const int index = PresetIndexOfKey(presetKey);
+  if (index < 0 || !ctx->fields) return 0;
+  if (op == 2) TakeSnapshot(ctx, index);
+  return op == 1 ? PutBackSnapshot(ctx, index) : 0;
+}
+
+// ---- Quality lists ----
+
+int GetQualityListCount(SettingsContext* ctx) {
+  return int(ReadIniInt(PrinterSection(ctx), u"QualityCount", 0, Ini(ctx)));
+}
+
+WCHAR* FormatQualityKey(WCHAR* buffer, int index) {
+  if (buffer) wsprintfW(buffer, u"QualityList%d", index);
+  return buffer;
+}
+
+int LoadQualityListName(SettingsContext* ctx, const WCHAR* key) {
+  if (!ctx || !key) return 0;
+  WCHAR nameKey[kKeyChars];
+  if (!KeyWithSuffix(nameKey, key, u"Name")) return 0;
+  WCHAR name[MAX_PATH + 1] = {};
+  ReadIniString(PrinterSection(ctx), nameKey, u"", name, MAX_PATH, Ini(ctx));
+  return SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmUserSetName), name) ? 1 : 0;
+}
+
+int LoadQualityFileByKey(SettingsContext* ctx, const WCHAR* key) {
+  if (!ctx || !key) return 0;
+  WCHAR path[MAX_PATH + 1] = {};
+  ReadIniString(PrinterSection(ctx), key, u"", path, MAX_PATH, Ini(ctx));
+  int loaded = RestoreSettingsFromFile(ctx->printer, path, kTransferQuality, ctx);
+  // The graphics library prints with the set; its name is for the dialogs.
+  if (GetHostLibrary() != kHostGraphics) LoadQualityListName(ctx, key);
+  return loaded;
+}
+
+int LoadQualityFileByIndex(SettingsContext* ctx, int index) {
+  WCHAR key[kKeyChars];
+  return LoadQualityFileByKey(ctx, FormatQualityKey(key, index));
+}
+
+int SaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key) {
+  if (!ctx || !key) return 0;
+  WCHAR path[MAX_PATH + 1] = {};
+  ReadIniString(PrinterSection(ctx), key, u"", path, MAX_PATH, Ini(ctx));
+  return SaveSettingsToFile(ctx->printer, path, kTransferQuality, ctx);
+}
+
+int SaveQualityFileByIndex(SettingsContext* ctx, int index) {
+  WCHAR key[kKeyChars];
+  FormatQualityKey(key, index);
+  // The user-interface library keeps the list's name with the file.
+  if (auto save = GetLibraryHooks().saveQualityFile) return save(ctx, key);
+  return SaveQualityFileByKey(ctx, key);
+}
+
+int LoadQualityList(SettingsContext* ctx, const WCHAR* key) {
+  if (!ctx || !key) return 0;
+  WCHAR path[MAX_PATH + 1] = {};
+  ReadIniString(PrinterSection(ctx), key, u"", path, MAX_PATH, Ini(ctx));
+  WCHAR copy[MAX_PATH + 1] = {};
+  WCHAR quality[MAX_PATH + 1] = {};
+  const WCHAR* file = path;
+  if (GetUserCopyFilePath(copy, path, MAX_PATH, ctx) && SetQualityFileExtension(quality, copy, MAX_PATH))
+    file = quality;
+  int loaded = RestoreSettingsFromFile(ctx->printer, file, kTransferImport | kTransferQuality, ctx);
+  LoadQualityListName(ctx, key);
+  return loaded;
+}
+
+int LoadQualityListByIndex(SettingsContext* ctx, int index) {
+  WCHAR key[kKeyChars];
+  return LoadQualityList(ctx, FormatQualityKey(key, index));
+}
+
+// ---- Stamps ----
+
+int GetStampCount(SettingsContext* ctx) {
+  if (!ctx) return 0;
+  return int(ReadIniInt(GetLanguageSection(ctx), u"StampCount", 0, Ini(ctx)));
+}
+
+int SetStampCount(SettingsContext* ctx, int count) {
+  if (!ctx) return 0;
+  WriteDecimal(GetLanguageSection(ctx), u"StampCount", count, Ini(ctx));
+  return 1;
+}
+
+WCHAR* FormatStampSection(WCHAR* buffer, int index, SettingsContext* ctx) {
+  if (buffer) wsprintfW(buffer, u"Stamp%d%s", index, GetLanguageSection(ctx));
+  return buffer;
+}
+
+int TransferIniFileSection(SettingsContext* ctx, const WCHAR* file, const WCHAR* section, DWORD flags, bool save) {
+  if (!ctx || !ctx->workArea || !section || !file) return 0;
+  ContextWorkArea* area = ctx->workArea;
+  // The path may live in the work area, which the section switch must not touch.
+  WCHAR path[MAX_PATH + 1] = {};
+  lstrcpynW(path, file, MAX_PATH + 1);
+  GetPrinterSection(ctx);
+  lstrcpynW(area->savedSection, area->printerName, kSectionChars);
+  lstrcpynW(area->printerName, section, kNameChars);
+  WCHAR ini[MAX_PATH + 1] = {};
+  lstrcpynW(ini, file, MAX_PATH + 1);
+  int result = save ? SaveSettingsToFile(ctx->printer, ini, flags, ctx)
+                    : RestoreSettingsFromFile(ctx->printer, ini, flags, ctx);
+  lstrcpynW(area->printerName, area->savedSection, kNameChars);
+  return result;
+}
+
+int TransferUserIniSection(SettingsContext* ctx, const WCHAR* section, DWORD flags, bool save) {
+  return ctx ? TransferIniFileSection(ctx, Ini(ctx), section, flags, save) : 0;
+}
+
+int LoadStampByIndex(SettingsContext* ctx, int index) {
+  if (!ctx) return 0;
+  WCHAR section[kSectionChars];
+  int result = TransferUserIniSection(ctx, FormatStampSection(section, index, ctx), kTransferStamp, false);
+  SetOptionChoice(ctx, kField_zdmWmID, uint32_t(index));
+  return result;
+}
+
+int SaveStampByIndex(SettingsContext* ctx, int index) {
+  if (!ctx) return 0;
+  if (index != kNoStamp && index >= GetStampCount(ctx)) SetStampCount(ctx, index + 1);
+  SetOptionChoice(ctx, kField_zdmWmID, uint32_t(index));
+  WCHAR section[kSectionChars];
+  int result = TransferUserIniSection(ctx, FormatStampSection(section, index, ctx), kTransferStamp, true);
+  TransferPresetSnapshot(ctx, nullptr, 3);
+  return result;
+}
+
+void ReloadSelectedStamp(SettingsContext* ctx) {
+  if (!ctx || !GetOptionValue(ctx, kField_zdmFuncSelectWaterMark)) return;
+  if (!IsValueInOptionList(kField_zdmWmKind, int32_t(GetOptionValue(ctx, kField_zdmWmKind)))) return;
+  LoadStampByIndex(ctx, int(GetOptionChoice(ctx, kField_zdmWmID)));
+}
+
+WCHAR* GetDefaultFontName(SettingsContext* ctx, WCHAR* buffer) {
+  if (!buffer) return buffer;
+  lstrcpynW(buffer, IsJapaneseResourceLanguage(ctx) ? u"ＭＳ Ｐゴシック" : u"Arial", 32);
+  return buffer;
+}
+
+int ApplySelectedQualityList(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea || GetOptionValue(ctx, kField_zdmUseUserMacro) != 1) return 1;
+  uint32_t selected = uint32_t(GetOptionValue(ctx, kField_zdmUserPrintMacro));
+  if (selected < 32 || selected >= 40) return 1;
+  WCHAR key[32];
+  FormatQualityKey(key, int(selected - 32));
+  std::unique_ptr<WCHAR[]> file(new (std::nothrow) WCHAR[MAX_PATH]());
+  if (!file) return 0;
+  ReadIniString(GetPrinterSection(ctx), key, u"", file.get(), MAX_PATH, GetUserSettingsIniPath(ctx));
+  RestoreSettingsFromFile(ctx->printer, file.get(), 0x1010, ctx);
+  file.reset();
+  if (GetLibraryVariant().loadsQualityListName && (ctx->workArea->loadFlags & 0x80000))
+    LoadQualityListName(ctx, key);
+  return 1;
+}

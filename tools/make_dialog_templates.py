@@ -38,6 +38,7 @@ WORDS_TABLE = os.path.join(ROOT, "tools/dialog_words.txt")
 GROUPS_TABLE = os.path.join(ROOT, "tools/dialog_groups.txt")
 GROUP_LABELS = os.path.join(ROOT, "src/code64/ui64/controls/group_labels.def")
 STRINGS = os.path.join(ROOT, "src/code64/ui64/resources/model_resources.rcs")
+ITEM_METRICS = os.path.join(ROOT, "src/code64/ui64/controls/item_metrics.def")
 
 # Window styles.
 WS_TABSTOP = 0x00010000
@@ -279,6 +280,30 @@ def units_down(pixels):
     return -int(-pixels // UNIT_Y)
 
 
+def read_row_heights():
+    """The row height in pixels that each owner-drawn list answers to
+    WM_MEASUREITEM, by control id."""
+    heights = {}
+    with open(ITEM_METRICS, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"ZOLP_ITEM_METRICS\((\d+),\s*(\d+),\s*(\d+)\)", line.strip())
+            if m:
+                heights[int(m.group(1))] = int(m.group(3))
+    return heights
+
+
+ROW_HEIGHTS = read_row_heights()
+
+
+def list_height(row, m):
+    """A list's height: the page's list height; a preset list holds one whole
+    row of its pictures with the border, which a click on a preset's middle
+    must reach."""
+    if row.type != 50:
+        return m.list
+    return max(m.list, units_down(ROW_HEIGHTS.get(row.id, 0) + 2))
+
+
 class Row:
     def __init__(self, page, symbol, control_id, type_, name, linked=0, help_id=0):
         self.page, self.symbol, self.id, self.type, self.name = page["id"], symbol, control_id, type_, name
@@ -489,7 +514,11 @@ def item_class(row):
         # Text items draw the text they keep (empty for the values' items).
         return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
                            WS_BORDER | WS_TABSTOP)
-    if t in (49, 50):
+    if t == 50:
+        # A preset's item keeps its key, which choosing the item loads.
+        return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
+                           WS_BORDER | WS_TABSTOP)
+    if t == 49:
         return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER |
                            WS_TABSTOP)
     if t in (61, 63):
@@ -612,7 +641,8 @@ def single(row, cw, m):
     if t in (43, 48):
         return Unit(cw, m.field, [(row, 0, 0, cw, m.field)])
     if t in LIST_TYPES:
-        return Unit(cw, m.list, [(row, 0, 0, cw, m.list)])
+        h = list_height(row, m)
+        return Unit(cw, h, [(row, 0, 0, cw, h)])
     if t in (61, 63):
         h = m.summary if row.name in SUMMARY_EDITS else m.field
         return Unit(cw, h, [(row, 0, 0, cw, h)])
@@ -637,7 +667,7 @@ def picture_size(row, m):
 def control_height(row, m):
     t = row.type
     if t in LIST_TYPES:
-        return m.list
+        return list_height(row, m)
     if t in (82, 84):
         return m.bar
     if t in (61, 63) and row.name in SUMMARY_EDITS:

@@ -42,11 +42,15 @@ class ChosenSettingsPrint : public MachineRootTest {
     Copy("lib/zolpui.so", uiPath_);
     for (const char16_t* bundle : {u"ZA5ZE1us.DLL", u"ZA5ZC1XX.DLL"})
       Copy("resources/" + std::string(bundle, bundle + 12), r.driverFolder + u"\\" + bundle);
-    // The package's model list (the models, the stamps a new user starts with).
-    std::string modelList;
-    ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\KQ5CE172.ini", modelList));
-    std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE172.ini"), modelList,
-                               std::filesystem::copy_options::overwrite_existing);
+    // The package's model list (the models, the stamps a new user starts with)
+    // and its default settings package with the presets it lists.
+    for (const char* file : {"KQ5CE172.ini", "KQ5CE1DF.zsb", "KQ5CP01.zsd", "KQ5CP02.zsd", "KQ5CP03.zsd",
+                             "KQ5CP04.zsd", "KQ5CP05.zsd", "KQ5CP06.zsd", "KQ5CP07.zsd"}) {
+      std::string host;
+      ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\" + zolp::Utf8ToUtf16(file), host));
+      std::filesystem::copy_file(SourcePath(std::string("common/description/samples/") + file), host,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
     ASSERT_TRUE(PlaceCompanion("ZA5ZE124.dll", r.driverFolder, "ZA5ZE124.DLL"));
     output_ = rootPath("job.zolp");
     ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n"));
@@ -306,6 +310,18 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n",
         "@PJL SET BLUEBALANCE=-1\r\n"},
        4900, 6400, 600},
+      // The presets of the sample's package, chosen by name in a page's
+      // preset list or by their picture in the list of the first page.
+      {"the Two-Sided preset", "page 1\ncombo 2036 text Two-Sided", nullptr,
+       {"@PJL SET DUPLEX=ON\r\n", "@PJL SET NUP=1\r\n"}, 4900, 6400, 600},
+      {"the Handout preset", "page 2\ncombo 2078 text Handout", nullptr,
+       {"@PJL SET DUPLEX=ON\r\n", "@PJL SET NUP=4\r\n"}, 4900, 6400, 600},
+      {"the Draft preset", "list 2001 data 122", nullptr,
+       {"@PJL SET NUP=2\r\n", "@PJL SET WATERMARK=\"DRAFT\"\r\n", "@PJL SET DUPLEX=OFF\r\n"}, 4900, 6400, 600},
+      {"the Stapled Sets preset", "page 3\ncombo 2095 text Stapled Sets", nullptr,
+       {"@PJL SET DUPLEX=ON\r\n", "@PJL SET STAPLE=TOPLEFT\r\n", "@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
+      {"a preset, then the Standard one", "page 1\ncombo 2036 text Handout\ncombo 2036 text Standard", nullptr,
+       {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET NUP=1\r\n"}, 4900, 6400, 600},
 
   };
   const std::vector<BYTE> printer = PrinterSettings();

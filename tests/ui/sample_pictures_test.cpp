@@ -2,8 +2,10 @@
 // the preset buttons that carry no caption show what they do, and the n-up
 // and duplex lists show the layouts of the document's orientation.
 #include <gtest/gtest.h>
+#include <cstring>
 #include "description/option_model_access.h"
 #include "gdi/png_writer.h"
+#include "ui64/install/printer_installation.h"
 #include "ui64/services/control_lookups.h"
 #include "sheets_fixture.h"
 
@@ -48,6 +50,18 @@ class SamplePicturesTest : public UiSheetTest {
     EXPECT_TRUE(zolp::AddPrinter(r, description, &error)) << error;
     EXPECT_TRUE(zolp::LoadPrinter(r.name, r));
     CopyBundles(r.driverFolder);
+    // The driver package's model list, its default settings package and the
+    // presets that package lists, as the package's installation leaves them.
+    for (const char* file : {"KQ5CE172.ini", "KQ5CE1DF.zsb", "KQ5CP01.zsd", "KQ5CP02.zsd", "KQ5CP03.zsd",
+                             "KQ5CP04.zsd", "KQ5CP05.zsd", "KQ5CP06.zsd", "KQ5CP07.zsd"}) {
+      std::string host;
+      EXPECT_TRUE(zolp::MapPath(r.driverFolder + u"\\" + std::u16string(file, file + std::strlen(file)), host));
+      std::filesystem::copy_file(SourcePath(std::string("common/description/samples/") + file), host,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    // The spooler's installation event: the printer's settings and the
+    // users' presets.
+    EXPECT_EQ(InitializePrinterSettings(Open(r.name.c_str()), nullptr, kInstallReinitialize), 1);
     return u"Sample Office";
   }
 };
@@ -134,4 +148,42 @@ TEST_F(SamplePicturesTest, TheNupAndDuplexListsShowTheLayoutsOfTheOrientation) {
     EXPECT_TRUE(Shows(nupShown, kSheetEdge)) << "the n-up list draws its first layout";
     EXPECT_TRUE(Shows(duplexShown, kSheetEdge)) << "the duplex list draws its first item";
   }
+}
+
+// The presets of the sample's package on the pages: the preset lists name
+// them, the Favorites page's list draws each as its picture with its name, and
+// the preview shows the preset chosen.
+TEST_F(SamplePicturesTest, ThePresetsAreListedAndPictured) {
+  SettingsContext* ctx = SheetContext(AddSample());
+  ASSERT_NE(ctx, nullptr);
+  const std::vector<std::u16string> names = {u"Standard", u"Two-Sided", u"Paper Saver", u"Draft",
+                                             u"Handout",  u"Confidential", u"Stapled Sets"};
+  std::vector<std::u16string> combo;
+  LRESULT listed = 0;
+  zolp::RgbPicture list, before, after;
+  ui::Check("the Favorites page", [&] {
+    HWND page = ui::CurrentSheetPage();
+    listed = SendMessageW(GetDlgItem(page, 2001), LB_GETCOUNT, 0, 0);
+    ui::CaptureWindow(GetDlgItem(page, 2001), list);
+  });
+  ui::SelectSheetPage(1);
+  ui::Check("the Basic page", [&] {
+    HWND box = GetDlgItem(ui::CurrentSheetPage(), 2036);
+    for (LRESULT i = 0, n = SendMessageW(box, CB_GETCOUNT, 0, 0); i < n; ++i) {
+      WCHAR text[64] = {};
+      SendMessageW(box, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+      combo.push_back(text);
+    }
+    ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), 2039), before);
+  });
+  ui::ChooseComboText(2036, u"Draft");
+  ui::Check("the Draft preset", [&] { ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), 2039), after); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001, 1002});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(combo, names);
+  EXPECT_EQ(listed, LRESULT(names.size()));
+  EXPECT_TRUE(Shows(list, kSheetEdge)) << "the list draws the presets' pictures";
+  EXPECT_TRUE(Shows(before, kSheetEdge)) << "the preview shows the paper";
+  EXPECT_NE(after.pixels, before.pixels) << "the Draft preset's watermark shows on the preview";
 }

@@ -1,9 +1,9 @@
 // The supported-value table, the indexed lists and the other static tables.
 #include <gtest/gtest.h>
 #include "bare_context.h"
-#include "settings/field_ids.h"
-#include "settings/static_tables.h"
-#include "settings/supported_values.h"
+#include "settings/fields/field_ids.h"
+#include "settings/catalogue/static_tables.h"
+#include "settings/values/supported_values.h"
 
 TEST(SupportedValues, RowsAndLookups) {
   int rows = 0;

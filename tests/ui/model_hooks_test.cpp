@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <set>
+#include <string>
 #include <gtest/gtest.h>
 #include "settings/fields/field_ids.h"
 #include "ui64/modules/model_dialog_hooks.h"
@@ -6,7 +8,11 @@
 #include "ui64/modules/tray_static_text.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/fields/field_access.h"
+#include "persistence/system/resource_strings.h"
 #include "sheets_fixture.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/services/value_texts.h"
+#include "ui64/sheets/sub_dialogs.h"
 
 namespace {
 
@@ -152,4 +158,68 @@ TEST_F(TrayTexts, TheNameStandsBeforeThePicture) {
   EXPECT_EQ(name, u"Tray 1: ");
   ASSERT_GT(nameWidth, 20);
   EXPECT_GT(DarkPixels(picture, 0, nameWidth), 20) << "the name is painted over";
+}
+
+namespace {
+
+// The sample printer as the demo installs it, from the description it ships.
+class SampleTrayTexts : public UiSheetTest {
+ protected:
+  static constexpr const char16_t* kSample = u"Sample Printer";
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    zolp::PrinterRecord r;
+    r.name = kSample;
+    r.driverName = kModel;
+    // Under a name of its own: the fixture printer holds the sample's file name.
+    const std::string path = rootPath("sample_printer.dat");
+    std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE1A0.dat"), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    ASSERT_TRUE(zolp::AddPrinter(r, path, &error)) << error;
+    zolp::PrinterRecord shown;
+    ASSERT_TRUE(zolp::LoadPrinter(kSample, shown));
+    CopyBundles(shown.driverFolder);
+  }
+};
+
+}  // namespace
+
+// The tray texts of the cover-type dialogs name the tray their source field
+// holds before its paper: the combo offers the sample's cover trays by name
+// and the text of the chosen tray reads its name.
+TEST_F(SampleTrayTexts, CoverTrayTextsNameTheirTray) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    int dialog;
+    uint16_t combo, text;
+  };
+  static constexpr Case kCases[] = {{1030, 2440, 2458}, {1031, 2443, 2518}, {1043, 2752, 2754}};
+  for (const Case& c : kCases) {
+    ui::AddStep("open dialog " + std::to_string(c.dialog),
+                [&] { OpenSubDialog(ctx, 4, c.dialog, ui::CurrentSheetPage()); });
+    ui::Check("the tray combo and the tray text of " + std::to_string(c.dialog), [&] {
+      HWND dialog = ui::FindDialogByTemplate(c.dialog);
+      ASSERT_TRUE(dialog);
+      HWND combo = GetDlgItem(dialog, c.combo);
+      ASSERT_TRUE(combo);
+      ASSERT_GT(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0) << c.dialog;
+      WCHAR item[64] = {};
+      SendMessageW(combo, CB_GETLBTEXT, 0, LPARAM(item));
+      EXPECT_EQ(std::u16string(item), u"Tray 1") << c.dialog;
+      PageRecord* page = FindPageByWindow(ctx, dialog);
+      ASSERT_NE(page, nullptr);
+      ControlRecord* text = FindControlByControlId(ctx, page, c.text);
+      ASSERT_NE(text, nullptr);
+      const uint16_t name = GetChoiceTextStringId(uint16_t(GetControlChoice(ctx, text)));
+      WCHAR own[64] = {};
+      LoadResourceString(ctx, name, own, 64, 0);
+      EXPECT_EQ(std::u16string(own), u"Tray 1") << c.dialog;
+    });
+    ui::Click(IDCANCEL);
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002}, true);
+  EXPECT_EQ(ui::StuckReport(), "");
 }

@@ -288,6 +288,7 @@ class Row:
         self.sheet = bool(page["flags"] & SHEET_PAGES)
         self.first_radio = False
         self.after_radios = False
+        self.plain = False  # a plain push button of the template, no control row behind it
 
 
 def parse_args(text):
@@ -465,7 +466,7 @@ def item_class(row):
         return "Static", SS_BITMAP | SS_NOTIFY
     if t == 4:
         return "Button", BS_GROUPBOX
-    if t == 21 and row.file_dialog:
+    if t == 21 and (row.file_dialog or row.plain):
         return "Button", (BS_DEFPUSHBUTTON if row.id == 1 else 0) | WS_TABSTOP
     if t == 21:
         return "Button", BS_OWNERDRAW | WS_TABSTOP
@@ -536,6 +537,9 @@ def text_room(row):
     control keeps beside it (0 for rows without text)."""
     text = item_text(row)
     if row.type == 1:
+        # A status text is as wide as the widest value it shows.
+        if is_status(row) and (row.page, row.id) in WIDEST_VALUES:
+            return text_units(WIDEST_VALUES[(row.page, row.id)])
         return text_units(text)
     if row.type in (22, 41):
         return text_units(text, CHECK_ROOM)
@@ -1010,6 +1014,22 @@ def place_page(page):
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
 
 
+def add_closing_buttons(pages):
+    """A modal dialog whose rows hold no button that ends it gets OK and Cancel
+    of its own, plain push buttons: the dialog procedure closes it on them as
+    on any closing row, and without them a person could not leave it."""
+    for page in pages:
+        flags, rows = page["flags"], page["rows"]
+        if not flags & 0x4 or flags & (0x23 | FILE_DIALOG_PAGES) or any(closes(r) for r in rows):
+            continue
+        if not any(r.type in INPUT_TYPES or r.type in (22, 41) for r in rows):
+            continue  # a window that only says something, such as the wait window
+        for control_id, name in ((1, "OK"), (2, "CANCEL")):
+            row = Row(page, 0, control_id, 21, f"{page['name']}_{name}")
+            row.plain = True
+            rows.append(row)
+
+
 def closes(row):
     """Whether a row is a button that ends its dialog: OK, Cancel, Yes, No,
     Close or Help beside them."""
@@ -1092,6 +1112,7 @@ def generate():
     CAPTIONS_OF_BUTTONS.update(read_captions(GROUP_LABELS, STRINGS))
     pages = read_pages(PAGES)
     read_rows(CONTROLS, pages)
+    add_closing_buttons(pages)
     out = ["# The dialog templates of the settings pages, one item per control row of the",
            "# page, made by tools/make_dialog_templates.py from the page and control rows.",
            "# Edit by hand only with the rows in view: a test checks that both agree.", ""]

@@ -181,6 +181,23 @@ TEST_F(PrinterSample, EachLineIsWrittenOnce) {
   EXPECT_GE(withCommand, 15);
 }
 
+// Numbered statements of one kind are told apart by their number and their
+// name: a second condition under a number taken would stand for the first.
+TEST_F(PrinterSample, EachNumberedStatementHasANumberAndANameOfItsOwn) {
+  std::istringstream lines(ReadTextFile(PrinterSamplePath()));
+  const std::regex numbered(R"(^\*(Judge|Item|Action|Transact|Alert|AlertAction) (\d+)=(\w+):)");
+  std::set<std::string> seen;
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, numbered)) continue;
+    ++count;
+    EXPECT_TRUE(seen.insert(m[1].str() + " " + m[2].str()).second) << "number taken twice: " << line;
+    EXPECT_TRUE(seen.insert(m[1].str() + " " + m[3].str()).second) << "name taken twice: " << line;
+  }
+  EXPECT_GE(count, 40);
+}
+
 // The machine of the sample: 1 to 999 copies, an installed duplex unit.
 TEST_F(PrinterSample, CopiesAndTheDuplexUnit) {
   auto copies = At<RangeValue>(NodeOfField(block, kField_dmCopies).valueData);

@@ -20,7 +20,8 @@ TEST_F(ModelContextTest, DescriptionsUseTheNamedValues) {
       "*ZPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE: IDList { IDS_QUALITY_KEY1 IDS_QUALITY_KEY8 }\n"
       "*CloseUI: *ZPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE\n");
   EXPECT_EQ(GetOptionValueCount(kField_zdmScaleType, ctx), 3);
-  EXPECT_EQ(GetOptionDefaultValue(kField_zdmScaleType, ctx), 2);
+  // The default is the choice of the named value (the field's value map turns it into 2).
+  EXPECT_EQ(GetOptionDefaultValue(kField_zdmScaleType, ctx), ChoiceOf("IDS_SCALE_PAPER"));
   EXPECT_EQ(GetOptionValueCount(kField_zdmMediaType, ctx), 3);
   EXPECT_EQ(ChoiceOf("IDS_MEDIATYPE_CUSTOM16"), 13723u);
   // The user quality 7 is stored as 39 and answers as its choice.

@@ -96,11 +96,15 @@ class ChosenSettingsPrint : public MachineRootTest {
     return devmode;
   }
 
-  // The document sheet on `in`, run by the script (then OK): the DEVMODE it hands back.
-  std::vector<BYTE> Sheet(const std::vector<BYTE>& in, const std::string& script) {
+  // The document sheet on `in`, run by the script and the further steps
+  // (then OK): the DEVMODE it hands back.
+  std::vector<BYTE> Sheet(const std::vector<BYTE>& in, const std::string& script,
+                          const std::function<void()>& moreSteps = nullptr) {
     zolp::ui::ResetDriver();
     std::string error;
-    EXPECT_TRUE(zolp::ui::AddScriptText(script + "\nok\n", &error)) << error;
+    EXPECT_TRUE(zolp::ui::AddScriptText(script + "\n", &error)) << error;
+    if (moreSteps) moreSteps();
+    EXPECT_TRUE(zolp::ui::AddScriptText("ok\n", &error)) << error;
     std::vector<BYTE> input = in, out(kDevmodeSize);
     DOCUMENTPROPERTYHEADER header{};
     header.cbSize = sizeof header;
@@ -241,6 +245,12 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"tray 1 by its name", "combo 2007 text Tray 1", nullptr, {"@PJL SET TRAY=1\r\n"}, 4900, 6400, 600},
       {"the large-capacity tray by its name", "combo 2007 text Large Capacity Tray", nullptr,
        {"@PJL SET TRAY=LCT\r\n"}, 4900, 6400, 600},
+      // The Basic page's scaling lists, chosen by the names they show.
+      {"scaled to fit the paper by its names", "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Fit to Paper",
+       nullptr, {"@PJL SET SCALING=FITTOPAPER\r\n"}, 4900, 6400, 600},
+      {"width and length scaled apart by their names",
+       "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Separate Scales", nullptr,
+       {"@PJL SET SCALING=XY\r\n"}, 4900, 6400, 600},
       {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
       {"stapled", "page 3\nclick 2099", nullptr, {"@PJL SET STAPLE=TOPLEFT\r\n"}, 4900, 6400, 600},
       {"punched", "page 3\nclick 2101", nullptr, {"@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600},
@@ -269,9 +279,23 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERPAGENUMBER1 = 3 \r\n", "@PJL SET CHAPTERPAGE1 = BLANK \r\n",
         "@PJL SET CHAPTERPAGENUMBER2 = 5 \r\n", "@PJL SET CHAPTERPRINTTRAY1 = 1 \r\n"},
        4900, 6400, 600},
+      // Headers and footers, chosen in the margin dialog by the names its lists show.
+      {"date, page number and text in the margin",
+       "page 2\nclick 2602\nclick 2607\nclick 4008\ncombo 2653 text Bottom Left\ncombo 2655 text DD/MM/YYYY\n"
+       "click 4013\ncombo 2658 text Bottom Centre\ncombo 2660 text Page 1\nclick 4018\ncombo 2663 text Top Right\n"
+       "combo 2665 text Draft\nclick 1024 1",
+       nullptr,
+       {"@PJL SET HFDATEPOSITION=BOTTOMLEFT\r\n", "@PJL SET HFDATEFORMAT=DMY\r\n", "@PJL SET HFPAGEPOSITION=BOTTOM\r\n",
+        "@PJL SET HFPAGEFORMAT=PAGE\r\n", "@PJL SET HFTEXTPOSITION=TOPRIGHT\r\n", "@PJL SET HFTEXT=DRAFT\r\n"},
+       4900, 6400, 600},
+      // The covers dialog keeps what its OK confirms and drops what its Cancel ends.
+      {"chapters kept by the covers dialog's OK", "page 1\nclick 2227\nclick 2726\nclick 1042 1", nullptr,
+       {"@PJL SET CHAPTER=ON\r\n"}, 4900, 6400, 600},
+      {"chapters dropped by its Cancel", "page 1\nclick 2227\nclick 2726\nclick 1042 2", nullptr,
+       {"@PJL SET CHAPTER=OFF\r\n"}, 4900, 6400, 600},
       // A new text stamp placed at the bottom right, framed, red and bold.
       {"text stamp", "page 2\nclick 2088\nclick 2091\ncombo 2334 text Bottom Right\ncombo 2318 text Frame\n"
-                     "combo 2320 text Red\ncombo 2316 text Bold\nclick 1022 1",
+                     "combo 2320 text Red\ncombo 2316 text Bold\nmouse left 2310\ntype Memo\nclick 1022 1",
        nullptr,
        {"@PJL SET WMPOSITION=BOTTOMRIGHT\r\n", "@PJL SET WMFRAME=FRAME\r\n", "@PJL SET WMCOLOR=RED\r\n",
         "@PJL SET WMFONTSTYLE=BOLD\r\n"},
@@ -303,11 +327,93 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
   }
 }
 
+// Scaling is said only when it is on: a scaling kind chosen while the switch
+// is off leaves the header silent, and switching it off again takes it away.
+TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
+  struct Case {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"untouched", ""},
+      {"a kind chosen with scaling off", "page 1\ncombo 2070 text Fit to Paper"},
+      {"scaling on and off again", "page 1\ncombo 2069 text Scale Pages\ncombo 2069 text No Scaling"},
+  };
+  for (const Case& c : cases) {
+    zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
+    EXPECT_EQ(Header(s, 0xF3).find("SCALING"), std::string::npos) << c.what << "\n" << Header(s, 0xF3);
+  }
+}
+
+// The header and footer print only while the margin is on: the date chosen
+// with the margin off says nothing.
+TEST_F(ChosenSettingsPrint, TheHeaderAndFooterNeedTheMargin) {
+  zolpstream::Stream s = Print(Sheet(PrinterSettings(), "page 2\nclick 2607\nclick 4008\nclick 1024 1"));
+  EXPECT_EQ(Header(s, 0xF3).find("@PJL SET HF"), std::string::npos) << Header(s, 0xF3);
+}
+
+// The Layout page's status texts name the paper the first page chose and the
+// size the pages print at, and follow a paper chosen again.
+TEST_F(ChosenSettingsPrint, TheLayoutPageSaysThePaperAndItsPrintSize) {
+  std::vector<std::pair<std::u16string, std::u16string>> seen;
+  auto look = [&] {
+    zolp::ui::Check("the status texts", [&] {
+      HWND page = zolp::ui::CurrentSheetPage();
+      WCHAR paper[64] = {}, print[64] = {};
+      GetWindowTextW(zolp::ui::FindControl(page, 2609), paper, 64);
+      GetWindowTextW(zolp::ui::FindControl(page, 2612), print, 64);
+      seen.emplace_back(paper, print);
+    });
+  };
+  Sheet(PrinterSettings(), "page 2", [&] {
+    look();
+    std::string error;
+    EXPECT_TRUE(zolp::ui::AddScriptText("page 0\ncombo 2017 text A4\npage 2\n", &error)) << error;
+    look();
+    EXPECT_TRUE(zolp::ui::AddScriptText("page 1\ncombo 2017 text Monarch Envelope\npage 2\n", &error)) << error;
+    look();
+  });
+  using Seen = std::vector<std::pair<std::u16string, std::u16string>>;
+  EXPECT_EQ(seen, (Seen{{u"Letter", u"Same as Paper Size"}, {u"A4", u"Same as Paper Size"},
+                        {u"Monarch Envelope", u"Same as Paper Size"}}));
+}
+
+// A stamp is listed by its name: OK on a new text stamp without one is
+// refused with a message and the dialog stays; with a name it is kept.
+TEST_F(ChosenSettingsPrint, ANewTextStampNeedsAName) {
+  Sheet(PrinterSettings(), "page 2\nclick 2091\nclick 1022 1\nanswer ok\nmouse left 2310\ntype Approved\nclick 1022 1");
+  const auto& boxes = zolp::ui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Enter a name for the stamp.");
+  std::ifstream ini(rootPath("c/_zolp/KQ5CE170.ini"));
+  std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("wdmWmCharName=Approved"), std::string::npos) << text;
+}
+
+// A new image stamp starts from the defaults of the description: its own
+// size (100%), in the centre.
+TEST_F(ChosenSettingsPrint, ANewImageStampStartsAtItsOwnSize) {
+  std::u16string size, position;
+  Sheet(PrinterSettings(), "page 2\nclick 2092", [&] {
+    zolp::ui::Check("the new stamp's scale", [&] {
+      HWND dialog = zolp::ui::ModalWindow();
+      WCHAR text[64] = {};
+      GetWindowTextW(zolp::ui::FindControl(dialog, 2344), text, 64);
+      size = text;
+      GetWindowTextW(zolp::ui::FindControl(dialog, 2349), text, 64);
+      position = text;
+    });
+    std::string error;
+    EXPECT_TRUE(zolp::ui::AddScriptText("click 1023 2\n", &error)) << error;
+  });
+  EXPECT_EQ(size, u"100%");
+  EXPECT_EQ(position, u"Centre");
+}
+
 // The Browse button of the image stamp dialog chooses the stamp's bitmap in
 // the file dialog, and the stamp keeps it.
 TEST_F(ChosenSettingsPrint, TheImageStampBrowsesForItsBitmap) {
   std::filesystem::copy_file(SourcePath("src/code64/ui64/resources/pictures/picture_6001.bmp"), rootPath("c/logo.bmp"));
-  Sheet(PrinterSettings(), "page 2\nclick 2088\nclick 2092\nclick 4018\nfile-name C:\\logo.bmp\nclick 1023 1");
+  Sheet(PrinterSettings(), "page 2\nclick 2088\nclick 2092\nclick 4018\nfile-name C:\\logo.bmp\nmouse left 2339\ntype Logo\nclick 1023 1");
   std::ifstream ini(rootPath("c/_zolp/KQ5CE170.ini"));
   std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("wdmWmImage=C:\\logo.bmp"), std::string::npos) << text;

@@ -154,7 +154,7 @@ TEST(ValueMaps, PunchAndStapleUseThePlainListWhileThePageIsNotRotated) {
   FieldEntry* staple = c.Define(kField_zdmStapleType, FT(1, K_U8, 1), 513);
   SetOptionValue(c.get(), kField_dmOrientation, 1);  // a portrait page lies portrait on the sheet
   EXPECT_EQ(FieldValueToChoice(c.get(), punch, 2), 3302u);
-  EXPECT_EQ(FieldValueToChoice(c.get(), staple, 4), 3404u);
+  EXPECT_EQ(FieldValueToChoice(c.get(), staple, 66), 3404u);  // two staples at the right
 }
 
 TEST(ValueMaps, NotOfferedValuesAndUnmappedFields) {

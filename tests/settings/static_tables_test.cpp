@@ -1,6 +1,9 @@
 // The supported-value table, the indexed lists and the other static tables.
 #include <gtest/gtest.h>
+#include <string>
 #include "bare_context.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/catalogue/static_tables.h"
 #include "settings/values/supported_values.h"
@@ -72,4 +75,33 @@ TEST(StaticTables, FinisherOutputTypes) {
   for (uint16_t id : {kField_zdmOutputOption2TypeFIN1EU, kField_zdmOutputOption2TypeFIN3EU,
                       kField_zdmOutputOption2TypeFIN2NoPunch, kField_zdmOutputOption2TypeFinDuna})
     EXPECT_EQ(GetOptionValue(ctx, id), 0u) << id;
+}
+
+// The names of values agree with the supported values and with the codes the
+// positions have: a value a name stands for is one its field can hold.
+TEST(SupportedValues, EveryNamedValueIsOneItsFieldHolds) {
+  const SettingsCatalogue* catalogue = GetSettingsCatalogue();
+  std::string report;
+  int checked = 0;
+  for (const CatalogueTable* table : {catalogue->valueNames1, catalogue->valueNames2})
+    for (int i = 0; i < TableCount(table); ++i) {
+      const auto& row = static_cast<const ValueNameEntry*>(table->rows)[i];
+      // The public members' rows list only the values beyond the system's own.
+      if (!row.hasValue || row.fieldId < kField_zdmMachineID || !FindOptionValueList(row.fieldId)) continue;
+      ++checked;
+      if (!IsValueInOptionList(row.fieldId, int32_t(row.value)))
+        report += std::string(row.name) + " " + std::to_string(row.value) + "\n";
+    }
+  EXPECT_GT(checked, 100);
+  EXPECT_EQ(report, "");
+  struct Case {
+    const char* name;
+    uint64_t value;
+  } codes[] = {{"IDS_PUNCH_TOP", 1}, {"IDS_PUNCH_RIGHT", 2}, {"IDS_PUNCH_LEFT", 3},
+               {"IDS_STAPLE_RIGHT2", 66}, {"IDS_STAPLE_LEFT2", 67}};
+  for (const Case& c : codes) {
+    const ValueNameEntry* entry = FindValueByName(c.name);
+    ASSERT_NE(entry, nullptr) << c.name;
+    EXPECT_EQ(entry->value, c.value) << c.name;
+  }
 }

@@ -204,8 +204,10 @@ TEST_F(CompactTest, OfferedValuesAndTheOptionList) {
   SettingsContext* c = Fresh();
   uint16_t values[8] = {};
   EXPECT_EQ(GetOfferedOptionValues(c, values, kField_zdmPunchType), 3);
+  // Off, two holes at the left (3) and at the top (1), in the description's order.
   EXPECT_EQ(values[0], 0);
-  EXPECT_EQ(values[2], 3);
+  EXPECT_EQ(values[1], 3);
+  EXPECT_EQ(values[2], 1);
   EXPECT_EQ(GetOfferedOptionValues(c, nullptr, kField_zdmPunchType), 3);
   // The sample's two output trays; an option the description lacks gives -1.
   EXPECT_EQ(GetOfferedOutputTrays(c, nullptr), 2);

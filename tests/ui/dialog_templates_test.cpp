@@ -100,7 +100,24 @@ TEST_F(DialogTemplateTest, EveryPageHoldsEachRowAsAnItemOfItsClassAndNothingElse
       auto style = DWORD(GetWindowLongPtrW(item, GWL_STYLE));
       EXPECT_EQ(style & want.mask, want.bits) << std::hex << style;
     }
-    // The other way: no item that no row names.
+    // The other way: no item that no row names, but the plain OK and Cancel
+    // of a dialog whose rows hold no button that ends it.
+    bool ends = false;
+    for (int i = 0; i < page->controlCount; ++i) {
+      const ControlRecord& row = page->controls[i];
+      ends |= row.controlType == 21 && (row.controlId == IDOK || row.controlId == IDCANCEL || row.controlId == IDYES ||
+                                        row.controlId == IDNO || row.controlId == IDCLOSE || row.controlId == IDHELP);
+    }
+    size_t own = 0;
+    for (int id : {IDOK, IDCANCEL}) {
+      HWND button = ids.count(id) ? nullptr : GetDlgItem(dialog, id);
+      if (!button) continue;
+      EXPECT_TRUE((page->flags & 0x4) && !SheetPage(*page) && !(page->flags & 0xFF00) && !ends) << id;
+      EXPECT_EQ(Folded(ClassOf(button)), u"button");
+      EXPECT_NE(DWORD(GetWindowLongPtrW(button, GWL_STYLE)) & BS_TYPEMASK, DWORD(BS_OWNERDRAW)) << id;
+      ids.insert(id), ++own;
+    }
+    EXPECT_TRUE(own == 0 || own == 2) << "OK and Cancel come together";
     int children = 0;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++children)
       EXPECT_TRUE(ids.count(GetDlgCtrlID(c))) << GetDlgCtrlID(c);

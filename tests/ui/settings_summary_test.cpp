@@ -218,8 +218,9 @@ TEST_F(SettingsSummaryTest, InstalledOptionsAreListedUnderTheirLabel) {
   EXPECT_EQ(Build(edit), Line(13442) + u"\r\n" + Line(kPlainLabel));
 }
 
+// The scaling switch of the scale line, whose value map keeps choice 1 for on.
 TEST_F(SettingsSummaryTest, ASwitchShowsItsOwnTextWhileOff) {
-  FieldEntry* switchField = FindFieldDescriptor(ctx_, kField_zdmScaleType);
+  FieldEntry* switchField = FindFieldDescriptor(ctx_, kField_zdmFuncSelectScale);
   ASSERT_NE(switchField, nullptr);
   const uint16_t switchSymbol = uint16_t(switchField->symbolId);
   ControlRecord* edit = EditWith({{kPlainLabel, switchSymbol, kSymbolCharPage}});

@@ -516,3 +516,29 @@ TEST_F(TemplateLayoutTest, EveryListShowsItsWidestValueWhole) {
   EXPECT_EQ(faults, "") << "put these rows in tools/combo_values.txt and run tools/make_dialog_templates.py:\n"
                         << rows;
 }
+
+// A dialog opened over the sheets in which a person sets something can be
+// left: it holds a button that ends it (OK, Cancel, Yes, No or Close) where
+// a person sees it.
+TEST_F(TemplateLayoutTest, EveryDialogAPersonSetsSomethingInHasAButtonThatEndsIt) {
+  constexpr uint32_t kModalDialog = 0x4, kSheetPage = 0x23, kFileDialog = 0xFF00;
+  std::string report;
+  int dialogs = 0;
+  for (const PageRecord* page : Pages()) {
+    if (!(page->flags & kModalDialog) || (page->flags & (kSheetPage | kFileDialog))) continue;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << page->name;
+    bool sets = false, ends = false;
+    for (const Item& it : ItemsOf(dialog, false)) {
+      if (!(it.style & WS_VISIBLE)) continue;
+      sets |= it.cls == u"edit" || it.cls == u"combobox" || it.cls == u"listbox" || IsCheck(it) || IsRadio(it);
+      ends |= it.cls == u"button" && !IsCheck(it) && !IsRadio(it) && !IsGroupBox(it) &&
+              (it.id == IDOK || it.id == IDCANCEL || it.id == IDYES || it.id == IDNO || it.id == IDCLOSE);
+    }
+    if (sets) ++dialogs;
+    if (sets && !ends) report += std::to_string(page->pageId) + " " + page->name + "\n";
+    DestroyWindow(dialog);
+  }
+  EXPECT_GE(dialogs, 10);
+  EXPECT_EQ(report, "") << "dialogs without a button that ends them";
+}

@@ -69,6 +69,7 @@ constexpr WORD kPresetPage = 1001;
 constexpr WORD kMaintenancePage = 1007;
 constexpr WORD kOptionPage = 1011;
 constexpr WORD kFreeSizesPage = 1017;
+constexpr WORD kStampTextPage = 1022;
 constexpr WORD kStampImagePage = 1023;
 constexpr WORD kSavePresetDialog = 1032;
 constexpr WORD kOverlayPage = 1037;
@@ -76,7 +77,10 @@ constexpr WORD kFreeSizeInputPage = 1041;
 constexpr WORD kPresetList = 2001;
 constexpr WORD kMaintenanceList = 2139;
 constexpr WORD kPresetNameEdit = 2145;
+constexpr WORD kStampTextName = 2310;
+constexpr WORD kStampImageName = 2339;
 constexpr WORD kStampImageFile = 2341;
+constexpr WORD kOverlayName = 2584;
 constexpr WORD kOverlayFile = 2586;
 constexpr WORD kMaintenanceCloseFocus = 8;
 
@@ -88,6 +92,7 @@ constexpr UINT kMessagePresetReadOnly = 10024;
 constexpr UINT kMessageNoPresetName = 10031;
 constexpr UINT kMessageOverwritePreset = 10032;
 constexpr UINT kMessageUnusableFile = 10043;
+constexpr UINT kMessageNoStampName = 10081;
 
 // Combo-box control types whose tooltip target is the dropped-down list.
 constexpr uint16_t kComboTypes[] = {43, 45, 48};
@@ -384,6 +389,19 @@ bool NamedOverlayIsUsable(SettingsContext* ctx, PageRecord* page) {
   return length >= 4 && FileExists(path) && MatchesFileExtension(page, path + length - 4);
 }
 
+// A stamp is listed by its name: an OK without one is refused, the name
+// edit taking the focus.
+bool StampNameGiven(SettingsContext* ctx, HWND window, WORD nameEdit) {
+  WCHAR name[kBufferChars] = {};
+  GetControlText(ctx, nameEdit, name);
+  for (const WCHAR* c = name; *c; ++c)
+    if (*c != u' ') return true;
+  ShowExclamationMessage(ctx, window, kMessageNoStampName, MB_OK);
+  SetFocus(GetDlgItem(window, nameEdit));
+  ctx->workArea->sheet.applied = 0;
+  return false;
+}
+
 // What a closing button's per-template work decided.
 enum class Close { kEnd, kStay, kStayHandled };
 
@@ -434,7 +452,10 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
       sheet.applied = 0;
       return Close::kStay;
     }
+    case kStampTextPage:
+      return id == IDOK && !StampNameGiven(ctx, window, kStampTextName) ? Close::kStay : Close::kEnd;
     case kStampImagePage:
+      if (id == IDOK && !StampNameGiven(ctx, window, kStampImageName)) return Close::kStay;
       if (id == IDOK && !NamedFileOpensAsBitmap(ctx)) {
         ShowExclamationMessage(ctx, window, kMessageUnusableFile, MB_OK);
         sheet.applied = 0;
@@ -442,6 +463,7 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
       }
       return Close::kEnd;
     case kOverlayPage:
+      if (id == IDOK && !StampNameGiven(ctx, window, kOverlayName)) return Close::kStay;
       if (id == IDOK && !NamedOverlayIsUsable(ctx, page)) {
         ShowExclamationMessage(ctx, window, kMessageUnusableFile, MB_OK);
         sheet.applied = 0;

@@ -10,8 +10,8 @@
 #include "persistence/bidi/bidi_api.h"
 #include "persistence/bidi/bidi_reply_parse.h"
 #include "session/contexts.h"
-#include "settings/context.h"
-#include "settings/private_header.h"
+#include "settings/context/context.h"
+#include "settings/records/private_header.h"
 
 namespace {
 

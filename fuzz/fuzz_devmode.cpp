@@ -14,12 +14,12 @@
 #include <windows.h>
 #include <winspool.h>
 #include "spooler/printer_store.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "persistence/devmode/devmode_load.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
 #include "session/contexts.h"
-#include "settings/record_sizes.h"
+#include "settings/records/record_sizes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include "settings/pjl_command_table.h"
-#include "settings/pjl_line_syntax.h"
+#include "settings/pjl/pjl_command_table.h"
+#include "settings/pjl/pjl_line_syntax.h"
 #include "description/pjl_value_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

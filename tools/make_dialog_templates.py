@@ -4,7 +4,7 @@ rows of the catalogue.
 
     tools/make_dialog_templates.py [--rows CONTROLS_DEF] [--check]
 
-Reads common/settings/pages.def and common/settings/controls.def and writes
+Reads common/settings/catalogue/pages.def and common/settings/catalogue/controls.def and writes
 src/code64/ui64/resources/dialog_templates.rcs, the resource source that the
 model's resource bundle includes. The templates are kept as text once made:
 run this again when pages, rows or the tables beside this script change, and
@@ -29,8 +29,8 @@ import struct
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PAGES = os.path.join(ROOT, "common/settings/pages.def")
-CONTROLS = os.path.join(ROOT, "common/settings/controls.def")
+PAGES = os.path.join(ROOT, "common/settings/catalogue/pages.def")
+CONTROLS = os.path.join(ROOT, "common/settings/catalogue/controls.def")
 OUTPUT = os.path.join(ROOT, "src/code64/ui64/resources/dialog_templates.rcs")
 TEXTS = os.path.join(ROOT, "tools/dialog_texts.txt")
 COMBO_VALUES = os.path.join(ROOT, "tools/combo_values.txt")

@@ -2,8 +2,8 @@
 // field's value map, a page action ends the run.
 #include "description/actions.h"
 #include "description/evaluator.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

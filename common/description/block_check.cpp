@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 #include "description/compiler_private.h"
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 
 namespace {
 

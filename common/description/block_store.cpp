@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 #include "description/compiler_private.h"
-#include "settings/wide_text.h"
+#include "settings/text/wide_text.h"
 
 // What the layouts pass on to one another: the places of statements by
 // number and of constraint sets by symbol.

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <mutex>
 #include "description/description_compiler.h"
-#include "settings/common_services.h"
-#include "settings/context.h"
-#include "settings/wide_text.h"
+#include "settings/library/common_services.h"
+#include "settings/context/context.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

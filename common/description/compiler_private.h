@@ -11,7 +11,7 @@
 #include "description/description_names.h"
 #include "description/name_table.h"
 #include "description/option_model.h"
-#include "settings/ansi_text.h"
+#include "settings/text/ansi_text.h"
 
 // Bounds that keep a hostile description from exhausting time or memory.
 // A statement that passes one is dropped like any statement the compiler

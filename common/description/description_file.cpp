@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "description/compiler_private.h"
-#include "settings/wide_text.h"
+#include "settings/text/wide_text.h"
 
 BOOL MapOpenFileReadOnly(HANDLE file, const BYTE** view, DWORD* size) {
   if (size) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include "description/description_names.h"
 #include "description/name_table.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include "description/actions.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/private_header.h"
-#include "settings/record_sizes.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/records/private_header.h"
+#include "settings/records/record_sizes.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <iterator>
 #include "description/predicate_engine.h"
-#include "settings/common_services.h"
-#include "settings/context.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ranges.h"
-#include "settings/global_memory.h"
+#include "settings/library/common_services.h"
+#include "settings/context/context.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ranges.h"
+#include "settings/library/global_memory.h"
 
 namespace {
 

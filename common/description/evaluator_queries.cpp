@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "settings/build_features.h"
-#include "settings/context.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/static_tables.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/context/context.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/catalogue/static_tables.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The dispatcher of the field validators.
 #include "description/field_validation.h"
 #include "description/value_checks.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/field_validators.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_validators.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Papers without a printable area at a resolution the description offers.
 #include "description/geometry_gaps.h"
 #include "description/description_block.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Option-model access: lookups over the compiled description of a context.
 #include "description/option_model_access.h"
 #include "description/evaluator.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

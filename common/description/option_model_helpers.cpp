@@ -2,12 +2,12 @@
 #include "description/option_model_helpers.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "settings/build_features.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/global_memory.h"
-#include "settings/option_helpers.h"
-#include "settings/pjl_allowed_values.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/global_memory.h"
+#include "settings/context/option_helpers.h"
+#include "settings/pjl/pjl_allowed_values.h"
 
 const OptionNode* FindItemOptionNode(SettingsContext* ctx, uint16_t itemId) {
   return FindOptionNodeByItemId(itemId, ctx);

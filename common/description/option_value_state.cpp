@@ -4,11 +4,11 @@
 #include "description/description_block.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/module_events.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/context/module_events.h"
 
 namespace {
 

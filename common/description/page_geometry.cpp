@@ -6,12 +6,12 @@
 #include "description/description_block.h"
 #include "description/option_model_access.h"
 #include "description/value_checks.h"
-#include "settings/common_services.h"
-#include "settings/display_units.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/user_size_table.h"
+#include "settings/library/common_services.h"
+#include "settings/units/display_units.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/units/user_size_table.h"
 
 namespace {
 constexpr int32_t kLandscape = 2;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "settings/ansi_text.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/pjl_allowed_values.h"
+#include "settings/text/ansi_text.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/pjl/pjl_allowed_values.h"
 
 namespace {
 constexpr uint32_t kSelectorResolutionScaled = 2;

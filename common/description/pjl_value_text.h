@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 #include "description/description_block.h"
-#include "settings/pjl_command_table.h"
-#include "settings/pjl_session.h"
-#include "settings/pjl_text_buffer.h"
+#include "settings/pjl/pjl_command_table.h"
+#include "settings/pjl/pjl_session.h"
+#include "settings/pjl/pjl_text_buffer.h"
 
 struct SettingsContext;
 

@@ -3,7 +3,7 @@
 // on every read and never stored.
 #pragma once
 #include <cstdint>
-#include "settings/field_ranges.h"
+#include "settings/fields/field_ranges.h"
 
 struct SettingsContext;
 

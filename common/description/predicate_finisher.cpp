@@ -6,7 +6,7 @@
 
 #include "description/predicate_engine.h"
 #include "description/predicate_helpers.h"
-#include "settings/paper_geometry.h"
+#include "settings/units/paper_geometry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "description/predicate_helpers.h"
-#include "settings/field_access.h"
-#include "settings/field_ranges.h"
-#include "settings/lock_checks.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ranges.h"
+#include "settings/fields/lock_checks.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "description/capability_queries.h"
 #include "description/paper_dot_fields.h"
-#include "settings/field_access.h"
-#include "settings/lock_checks.h"
-#include "settings/paper_geometry.h"
-#include "settings/static_tables.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/units/paper_geometry.h"
+#include "settings/catalogue/static_tables.h"
 
 namespace {
 

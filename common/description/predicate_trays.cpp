@@ -6,8 +6,8 @@
 #include "description/predicate_engine.h"
 #include "description/predicate_finisher.h"
 #include "description/predicate_helpers.h"
-#include "settings/paper_geometry.h"
-#include "settings/field_ids.h"
+#include "settings/units/paper_geometry.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

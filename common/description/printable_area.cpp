@@ -2,8 +2,8 @@
 // description's printable area for the paper setting's choice.
 #include "description/printable_area.h"
 #include "description/page_geometry.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 int GetPrintableAreaOfCurrentPaper(SettingsContext* ctx, int32_t out[2]) {
   if (!ctx || !ctx->optionModel || !out) return 0;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include "description/option_model_access.h"
 #include "description/option_model_helpers.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/option_helpers.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 // The members in the order they are checked: the header members first, so

@@ -1,7 +1,7 @@
 // Whether the settings blob is wanted in the print stream.
 #include "description/settings_blob_hook.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 int IsSettingsBlobWanted(SettingsContext* ctx, uint16_t fieldId) {
   if (fieldId != kField_wdmJudgeHookCore00 || !ctx) return 0;

@@ -5,10 +5,10 @@
 #include "description/description_block.h"
 #include "description/option_model_access.h"
 #include "description/option_value_state.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/supported_values.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/values/supported_values.h"
 
 namespace {
 

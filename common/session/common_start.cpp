@@ -9,7 +9,7 @@
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/system/resource_strings.h"
 #include "session/contexts.h"
-#include "settings/common_services.h"
+#include "settings/library/common_services.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <winspool.h>
 #include "persistence/system/process_locks.h"
 #include "session/contexts.h"
-#include "settings/field_access.h"
-#include "settings/global_memory.h"
-#include "settings/wide_text.h"
+#include "settings/fields/field_access.h"
+#include "settings/library/global_memory.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

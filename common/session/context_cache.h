@@ -1,7 +1,7 @@
 // The two context caches: released contexts parked for 500 ms, two slots per
 // cache (cache 1 device capabilities, cache 2 every other kind).
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // A parked context older than this is destroyed by the next purge.
 constexpr DWORD kContextCacheLifetimeMs = 500;

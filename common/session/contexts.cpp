@@ -14,12 +14,12 @@
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/system/resource_strings.h"
 #include "session/context_cache.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/global_memory.h"
-#include "settings/library_variant.h"
-#include "settings/shared_directory.h"
-#include "settings/wide_text.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/library/global_memory.h"
+#include "settings/library/library_variant.h"
+#include "settings/library/shared_directory.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

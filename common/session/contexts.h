@@ -3,7 +3,7 @@
 // layers: the catalogue's tables, the printer's compiled description and its
 // stored settings.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Destroy modes.
 enum DestroyMode : int { kDestroyPark = 0, kDestroyParkCapabilities = 4, kDestroyNow = 5 };

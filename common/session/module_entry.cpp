@@ -3,8 +3,8 @@
 #include "persistence/system/process_locks.h"
 #include "persistence/system/system_checks.h"
 #include "session/contexts.h"
-#include "settings/context.h"
-#include "settings/shared_directory.h"
+#include "settings/context/context.h"
+#include "settings/library/shared_directory.h"
 
 // The process-wide answers start empty at every start and are forgotten at the
 // end: the loader may keep the image of an unloaded library, and a library

@@ -16,7 +16,7 @@
 #include "ini/profile_rewrite.h"
 #include "description/cache.h"
 #include "description_support.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "test_root.h"
 #include "child_process.h"
 #include "session/contexts.h"

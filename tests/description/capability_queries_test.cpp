@@ -5,12 +5,12 @@
 #include <vector>
 #include "description/capability_queries.h"
 #include "evaluator_fixture.h"
-#include "settings/catalogue.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/static_tables.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/catalogue/static_tables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 #include "test_root.h"
 
 std::string ReadTextFile(const std::string& path) {

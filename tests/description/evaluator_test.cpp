@@ -5,10 +5,10 @@
 #include <vector>
 #include "description/actions.h"
 #include "description/predicate_engine.h"
-#include "settings/feature_modules.h"
+#include "settings/context/feature_modules.h"
 #include "evaluator_fixture.h"
 #include "persistence/modules/module_table.h"
-#include "settings/static_tables.h"
+#include "settings/catalogue/static_tables.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "persistence/user_lists/free_size_list.h"
 #include "description/page_geometry.h"
 #include "evaluator_fixture.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/user_size_table.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/units/user_size_table.h"
 
 namespace {
 

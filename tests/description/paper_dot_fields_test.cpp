@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include "description/paper_dot_fields.h"
 #include "evaluator_fixture.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/option_helpers.h"
-#include "settings/paper_geometry.h"
-#include "settings/user_size_table.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/context/option_helpers.h"
+#include "settings/units/paper_geometry.h"
+#include "settings/units/user_size_table.h"
 
 namespace {
 

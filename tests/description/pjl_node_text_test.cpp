@@ -4,7 +4,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include "evaluator_fixture.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "description/pjl_value_text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "description/predicate_media.h"
 #include "description/predicate_trays.h"
-#include "settings/paper_geometry.h"
+#include "settings/units/paper_geometry.h"
 
 namespace {
 

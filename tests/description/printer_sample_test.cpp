@@ -9,8 +9,8 @@
 #include "description/description_compiler.h"
 #include "description/geometry_gaps.h"
 #include "description_support.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "test_root.h"
 
 namespace {

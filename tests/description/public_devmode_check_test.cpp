@@ -1,7 +1,7 @@
 // The public DEVMODE members checked against the options of a description.
 #include <gtest/gtest.h>
 #include "evaluator_fixture.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "description/public_devmode_check.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // variant.
 #include <gtest/gtest.h>
 #include "evaluator_fixture.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
 #include "persistence/devmode/public_devmode_merge.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include "description_support.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 #include "test_root.h"
 #include "child_process.h"
 

@@ -1,8 +1,8 @@
 // Value states and repairs against small descriptions: list, Boolean and
 // numeric options, a paired switch, the n-up rule and the preset numbers.
 #include "evaluator_fixture.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
 #include "description/option_value_state.h"
 #include "description/value_checks.h"
 

@@ -1,7 +1,7 @@
 // Descriptions written with the value names the catalogue gives with their
 // ids compile to the options they say.
 #include "evaluator_fixture.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "description/option_value_state.h"
 
 TEST_F(ModelContextTest, DescriptionsUseTheNamedValues) {

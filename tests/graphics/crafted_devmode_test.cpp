@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 #include "graphics_fixture.h"
-#include "settings/private_header.h"
-#include "settings/record_sizes.h"
-#include "settings/user_size_table.h"
+#include "settings/records/private_header.h"
+#include "settings/records/record_sizes.h"
+#include "settings/units/user_size_table.h"
 
 namespace {
 

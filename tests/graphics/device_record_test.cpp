@@ -1,7 +1,7 @@
 // Device records: the job's DEVMODE merged by its class, the reset onto a new
 // record, and records that are not (or no longer) device records.
 #include "graphics_fixture.h"
-#include "settings/private_header.h"
+#include "settings/records/private_header.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 #include "graphics_fixture.h"
 #include "gr64/stream/header_text.h"
-#include "settings/context.h"
-#include "settings/field_type.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_type.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "graphics_fixture.h"
-#include "settings/field_type.h"
+#include "settings/fields/field_type.h"
 
 namespace {
 

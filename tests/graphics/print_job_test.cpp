@@ -3,7 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "graphics_fixture.h"
 #include "persistence/companions/plugins.h"
 #include "stream_reader.h"

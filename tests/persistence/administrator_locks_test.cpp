@@ -11,13 +11,13 @@
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
 #include "printer_context_fixture.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
 #include "persistence/modules/lock_module.h"
 #include "persistence/modules/module_hooks.h"
-#include "settings/static_tables.h"
+#include "settings/catalogue/static_tables.h"
 
 namespace {
 

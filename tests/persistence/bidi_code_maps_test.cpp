@@ -2,7 +2,7 @@
 // the codes the tables hold twice and the codes they do not know.
 #include <gtest/gtest.h>
 #include "persistence/bidi/bidi_code_maps.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

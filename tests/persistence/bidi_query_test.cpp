@@ -15,12 +15,12 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "printer_fixture.h"
-#include "settings/build_features.h"
+#include "settings/catalogue/build_features.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/query_api_buffer.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/records/query_api_buffer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "printer_context_fixture.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

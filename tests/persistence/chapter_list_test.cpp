@@ -8,14 +8,14 @@
 #include "persistence/locations/settings_locations.h"
 #include "printer_context_fixture.h"
 #include "persistence/modules/chapter_module.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
 #include "persistence/user_lists/list_settings.h"
 #include "persistence/modules/module_hooks.h"
-#include "settings/query_api_buffer.h"
-#include "settings/option_helpers.h"
+#include "settings/records/query_api_buffer.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

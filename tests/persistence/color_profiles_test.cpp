@@ -6,11 +6,11 @@
 #include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
 #include "persistence/user_lists/color_profile_list.h"
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
 #include "persistence/modules/module_hooks.h"
 #include "description/option_value_state.h"
-#include "settings/option_helpers.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

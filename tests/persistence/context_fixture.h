@@ -2,8 +2,8 @@
 // area and model constants (no printer, no option model, no settings record).
 #pragma once
 #include <memory>
-#include "settings/catalogue.h"
-#include "settings/context.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
 
 struct BareContext {
   BareContext() {

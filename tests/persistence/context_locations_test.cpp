@@ -11,7 +11,7 @@
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

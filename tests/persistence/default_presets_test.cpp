@@ -8,7 +8,7 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
-#include "settings/option_helpers.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

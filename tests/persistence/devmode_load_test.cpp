@@ -4,12 +4,12 @@
 #include <vector>
 #include "printer_context_fixture.h"
 #include "persistence/devmode/default_devmode.h"
-#include "settings/devmode_identity.h"
+#include "settings/records/devmode_identity.h"
 #include "persistence/devmode/devmode_load.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/private_header.h"
-#include "settings/record_sizes.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/records/private_header.h"
+#include "settings/records/record_sizes.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "persistence/companions/job_control.h"
 #include "persistence/locations/settings_locations.h"
 #include "printer_context_fixture.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

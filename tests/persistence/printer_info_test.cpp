@@ -4,7 +4,7 @@
 #include "persistence/printer_data/printer_info.h"
 #include "printer_fixture.h"
 #include "session/contexts.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
-#include "settings/display_units.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
+#include "settings/units/display_units.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
 #include "sample_printer_fixture.h"
-#include "settings/field_ids.h"
-#include "settings/option_helpers.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

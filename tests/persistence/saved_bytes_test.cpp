@@ -19,9 +19,9 @@
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/option_helpers.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

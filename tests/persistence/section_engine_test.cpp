@@ -8,7 +8,7 @@
 #include <string>
 #include "context_fixture.h"
 #include "persistence/ini/ini_access.h"
-#include "settings/option_helpers.h"
+#include "settings/context/option_helpers.h"
 #include "test_root.h"
 
 namespace {

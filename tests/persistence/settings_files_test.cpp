@@ -17,9 +17,9 @@
 #include "sample_printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/option_helpers.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

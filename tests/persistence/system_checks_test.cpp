@@ -9,7 +9,7 @@
 #include "persistence/system/process_locks.h"
 #include "printer_fixture.h"
 #include "session/contexts.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
-#include "settings/option_helpers.h"
-#include "settings/settings_undo.h"
-#include "settings/option_helpers.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
+#include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "exc_session.h"
 #include "query_fixture.h"
 #include "session/contexts.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

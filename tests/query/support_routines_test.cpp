@@ -4,9 +4,9 @@
 #include <cstring>
 #include <windows.h>
 #include "query_support.h"
-#include "settings/field_access.h"
-#include "settings/private_header.h"
-#include "settings/text_classes.h"
+#include "settings/fields/field_access.h"
+#include "settings/records/private_header.h"
+#include "settings/text/text_classes.h"
 #include "query_fixture.h"
 #include "test_root.h"
 #include "bare_context.h"

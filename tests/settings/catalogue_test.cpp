@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 #include <gtest/gtest.h>
-#include "settings/catalogue.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

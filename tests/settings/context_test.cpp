@@ -8,8 +8,8 @@
 #include "persistence/ini/ini_access.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
 #include "sync/tick.h"
 
 namespace {

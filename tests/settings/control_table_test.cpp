@@ -5,10 +5,10 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "bare_context.h"
-#include "settings/catalogue.h"
-#include "settings/control_extra_records.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/control_extra_records.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr ControlRow kRows[] = {
 #define ZOLP_CONTROL(pageId, symbolId, controlId, type, helpId, tooltip, info, linkedId, command, extra, flagWord, \
                      altInfo, switchField)                                                                  \
   {pageId, symbolId, controlId, type, tooltip, info, command, flagWord, altInfo, switchField},
-#include "settings/controls.def"
+#include "settings/catalogue/controls.def"
 #undef ZOLP_CONTROL
 };
 

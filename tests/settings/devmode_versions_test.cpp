@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
-#include "settings/catalogue.h"
-#include "settings/devmode_identity.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/records/devmode_identity.h"
 #include "description/devmode_versions.h"
-#include "settings/private_header.h"
-#include "settings/record_sizes.h"
+#include "settings/records/private_header.h"
+#include "settings/records/record_sizes.h"
 
 namespace {
 

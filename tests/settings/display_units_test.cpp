@@ -1,8 +1,8 @@
 // Conversions between dots and display units over their edge values.
 #include <gtest/gtest.h>
 #include "bare_context.h"
-#include "settings/display_units.h"
-#include "settings/field_ids.h"
+#include "settings/units/display_units.h"
+#include "settings/fields/field_ids.h"
 
 TEST(DisplayUnits, EdgeValues) {
   struct Case { uint32_t unit, length, dpi, dots; };

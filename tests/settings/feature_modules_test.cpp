@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "bare_context.h"
 #include "persistence/modules/module_table.h"
-#include "settings/feature_modules.h"
+#include "settings/context/feature_modules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "bare_context.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Symbol {
   {id, symbolId, type, offset, storageClass, section, key, selector, groups, u"" #name},
 #define ZOLP_FIELD_ALIAS ZOLP_FIELD
 constexpr Row kRows[] = {
-#include "settings/fields.def"
+#include "settings/catalogue/fields.def"
 };
 #undef ZOLP_FIELD_ALIAS
 #undef ZOLP_FIELD
@@ -49,7 +49,7 @@ constexpr Row kRows[] = {
 
 #define ZOLP_SYMBOL(symbolId, fieldId, name) {symbolId, fieldId, name},
 constexpr Symbol kSymbols[] = {
-#include "settings/field_symbols.def"
+#include "settings/catalogue/field_symbols.def"
 };
 #undef ZOLP_SYMBOL
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "bare_context.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(TextFields, ProtectedTextCopiesRawBytes) {
 }  // namespace
 
 #include <fstream>
-#include "settings/ansi_text.h"
+#include "settings/text/ansi_text.h"
 #include "test_root.h"
 
 namespace {

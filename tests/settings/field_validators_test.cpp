@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include "bare_context.h"
 #include "description/field_validation.h"
-#include "settings/field_ids.h"
-#include "settings/field_validators.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_validators.h"
 
 namespace {
 

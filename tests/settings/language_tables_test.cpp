@@ -3,8 +3,8 @@
 #include <fstream>
 #include <string>
 #include "bare_context.h"
-#include "settings/field_ids.h"
-#include "settings/language_tables.h"
+#include "settings/fields/field_ids.h"
+#include "settings/text/language_tables.h"
 #include "test_root.h"
 
 TEST(LanguageTables, CodesIdsAndDecimalCommas) {

@@ -11,11 +11,11 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/companions/print_notification.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/field_ids.h"
-#include "settings/lock_checks.h"
-#include "settings/option_helpers.h"
-#include "settings/static_tables.h"
-#include "settings/user_size_table.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/context/option_helpers.h"
+#include "settings/catalogue/static_tables.h"
+#include "settings/units/user_size_table.h"
 #include "test_root.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "bare_context.h"
-#include "settings/field_ids.h"
-#include "settings/pjl_allowed_values.h"
+#include "settings/fields/field_ids.h"
+#include "settings/pjl/pjl_allowed_values.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "bare_context.h"
-#include "settings/field_ids.h"
-#include "settings/pjl_command_table.h"
-#include "settings/pjl_line_syntax.h"
+#include "settings/fields/field_ids.h"
+#include "settings/pjl/pjl_command_table.h"
+#include "settings/pjl/pjl_line_syntax.h"
 #include "description/pjl_value_text.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "bare_context.h"
-#include "settings/field_ids.h"
-#include "settings/record_members.h"
-#include "settings/settings_undo.h"
+#include "settings/fields/field_ids.h"
+#include "settings/records/record_members.h"
+#include "settings/context/settings_undo.h"
 
 namespace {
 

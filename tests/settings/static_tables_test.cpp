@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "bare_context.h"
-#include "settings/catalogue.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/static_tables.h"
-#include "settings/supported_values.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/catalogue/static_tables.h"
+#include "settings/values/supported_values.h"
 
 TEST(SupportedValues, RowsAndLookups) {
   int rows = 0;

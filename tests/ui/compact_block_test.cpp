@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 #include <gtest/gtest.h>
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/compact_block.h"
 #include "ui64/services/devmode_merge.h"
 #include "ui64/modules/finisher_table.h"

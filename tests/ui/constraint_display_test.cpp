@@ -6,8 +6,8 @@
 #include <algorithm>
 #include "description/description_block.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/field_access.h"
-#include "settings/option_helpers.h"
+#include "settings/fields/field_access.h"
+#include "settings/context/option_helpers.h"
 #include "sheets_fixture.h"
 #include "ui64/services/constraint_state.h"
 #include "ui64/services/control_lookups.h"

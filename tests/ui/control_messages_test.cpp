@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include "child_process.h"
-#include "settings/feature_modules.h"
+#include "settings/context/feature_modules.h"
 #include "ui64/services/control_messages.h"
 #include "ui64/services/host_process.h"
 #include "ui_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <windows.h>
 #include "description/description_block.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 #include "sheets_fixture.h"
 
 class ControlRowsTest : public UiSheetTest {

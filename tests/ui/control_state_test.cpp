@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include "description/description_block.h"
 #include "description/evaluator.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/constraint_state.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/controls/control_pending_ids.h"

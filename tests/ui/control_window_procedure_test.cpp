@@ -5,9 +5,9 @@
 #include <string>
 #include "description/description_block.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/control_extra_records.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/control_extra_records.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/controls/control_activation.h"
 #include "ui64/controls/control_binding.h"

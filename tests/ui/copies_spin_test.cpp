@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 
 namespace ui = zolp::ui;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 #include <winddiui.h>
-#include "settings/record_sizes.h"
-#include "settings/user_size_table.h"
+#include "settings/records/record_sizes.h"
+#include "settings/units/user_size_table.h"
 #include "sheets_fixture.h"
 #include "ui64/sheets/devmode_conversion.h"
 #include "ui64/sheets/property_sheets.h"

@@ -3,9 +3,9 @@
 // the print size, and the slot dialog's list, edits and default button.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/modules/custom_paper_dialogs.h"
 #include "ui64/modules/module_procedures.h"

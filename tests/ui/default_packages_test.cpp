@@ -6,7 +6,7 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/settings_file_operations.h"
 #include "ui64/install/user_lists_upgrade.h"

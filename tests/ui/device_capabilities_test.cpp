@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include "persistence/printer_data/printer_info.h"
 #include "session/contexts.h"
-#include "settings/field_ids.h"
-#include "settings/global_memory.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/global_memory.h"
 #include "ui64/modules/build_switches.h"
 #include "ui64/sheets/capability_queries.h"
 #include "ui64/sheets/device_capabilities.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <winddiui.h>
 #include "installation_fixture.h"
-#include "settings/private_header.h"
-#include "settings/record_sizes.h"
+#include "settings/records/private_header.h"
+#include "settings/records/record_sizes.h"
 #include "ui64/sheets/devmode_conversion.h"
 #include "ui64/services/settings_contexts.h"
 

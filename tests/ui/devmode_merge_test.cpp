@@ -6,9 +6,9 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "persistence/devmode/devmode_load.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/private_header.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/records/private_header.h"
 #include "ui64/services/compact_block.h"
 #include "ui64/services/devmode_merge.h"
 #include "ui_fixture.h"

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 #include "persistence/system/resource_strings.h"
-#include "settings/catalogue.h"
-#include "settings/field_access.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_access.h"
 #include "template_fixture.h"
 
 namespace {

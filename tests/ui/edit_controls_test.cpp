@@ -7,10 +7,10 @@
 #include <vector>
 #include "description/description_block.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/display_units.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/units/display_units.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/controls/edit_controls.h"
 #include "control_rows_fixture.h"
 

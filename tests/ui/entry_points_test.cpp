@@ -6,8 +6,8 @@
 #include "engine/driver_host.h"
 #include "gdi/printer_dc.h"
 #include "session/contexts.h"
-#include "settings/field_ids.h"
-#include "settings/record_sizes.h"
+#include "settings/fields/field_ids.h"
+#include "settings/records/record_sizes.h"
 #include "sheets_fixture.h"
 #include "ui64/services/localized_strings_escape.h"
 

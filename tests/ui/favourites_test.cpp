@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include "files/path_map.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/favourites.h"
 #include "ui64/modules/free_size_slots.h"
 #include "ui64/modules/stamp_lists.h"

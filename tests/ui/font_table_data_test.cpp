@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include "persistence/printer_data/font_table_refs.h"
 #include "persistence/printer_data/font_tables.h"
-#include "settings/field_ids.h"
-#include "settings/global_memory.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/global_memory.h"
 #include "ui64/install/font_table_data.h"
 #include "ui_fixture.h"
 

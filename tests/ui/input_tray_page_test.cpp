@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "test_root.h"
 #include "ui64/services/control_lookups.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 #include "files/path_map.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui_fixture.h"
 
 class InstallFilesTest : public UiPrinterTest {

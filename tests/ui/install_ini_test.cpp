@@ -6,7 +6,7 @@
 #include "files/path_map.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/install/install_ini.h"
 #include "ui64/services/job_merge_keys.h"
 #include "ui64/install/model_database.h"

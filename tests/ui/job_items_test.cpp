@@ -3,7 +3,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include "persistence/locations/settings_locations.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/job_items.h"
 #include "ui64/services/user_codes.h"
 #include "ui_fixture.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 #include <gtest/gtest.h>
-#include "settings/record_sizes.h"
+#include "settings/records/record_sizes.h"
 #include "ui64/services/devmode_sizes.h"
 #include "ui64/services/locale_defaults.h"
 #include "ui_fixture.h"

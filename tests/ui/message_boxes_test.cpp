@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include "files/path_map.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/services/message_box_forms.h"
 #include "ui64/services/message_boxes.h"

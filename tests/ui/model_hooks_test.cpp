@@ -1,12 +1,12 @@
 #include <set>
 #include <string>
 #include <gtest/gtest.h>
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/modules/model_dialog_hooks.h"
 #include "ui64/sheets/model_refresh.h"
 #include "ui64/modules/tray_static_text.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 #include "persistence/system/resource_strings.h"
 #include "sheets_fixture.h"
 #include "ui64/services/control_lookups.h"

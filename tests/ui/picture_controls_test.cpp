@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "description/description_block.h"
-#include "settings/control_extra_records.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/control_extra_records.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/controls/picture_controls.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/controls/picture_table.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 #include "gdi/png_writer.h"
-#include "settings/catalogue.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/controls/control_paint_dc.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/controls/picture_drawing.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <windows.h>
 #include "files/path_map.h"
-#include "settings/catalogue.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/sheets/page_procedure.h"
 #include "sheets_fixture.h"
 

@@ -1,7 +1,7 @@
 // Service-pack tests, "AdminChange", printer location tests, the environment
 // setters and the global-block release.
 #include <gtest/gtest.h>
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/platform_flags.h"
 #include "ui_fixture.h"
 

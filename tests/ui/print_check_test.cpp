@@ -5,7 +5,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "persistence/system/resource_strings.h"
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "ui64/sheets/print_check.h"
 #include "ui64/sheets/reason_text.h"
 #include "sheets_fixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/administrator_locks.h"
 #include "ui64/install/font_table_data.h"
 #include "ui64/install/printer_data_registration.h"

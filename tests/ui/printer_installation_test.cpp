@@ -5,7 +5,7 @@
 #include "installation_fixture.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/record_sizes.h"
+#include "settings/records/record_sizes.h"
 
 namespace {
 

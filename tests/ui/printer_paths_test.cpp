@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/catalogue.h"
+#include "settings/catalogue/catalogue.h"
 #include "ui64/sheets/help_files.h"
 #include "ui64/install/printer_data_registration.h"
 #include "ui64/services/printer_paths.h"

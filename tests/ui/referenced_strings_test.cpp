@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 #include "persistence/system/resource_strings.h"
-#include "settings/catalogue.h"
+#include "settings/catalogue/catalogue.h"
 #include "sheets_fixture.h"
 #include "ui64/controls/control_pending_ids.h"
 #include "ui64/controls/list_controls.h"
@@ -37,7 +37,7 @@ constexpr struct {
   uint16_t control, label;
 } kSummaryLabels[] = {
 #define ZOLP_SUMMARY_ITEM(control, label, switchSymbol, valueSymbol) {control, label},
-#include "settings/summary_items.def"
+#include "settings/catalogue/summary_items.def"
 #undef ZOLP_SUMMARY_ITEM
 };
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 #include "description/description_block.h"
-#include "settings/display_units.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/units/display_units.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/controls/edit_controls.h"
 #include "ui64/controls/scroll_controls.h"
 #include "control_rows_fixture.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include "installation_fixture.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/record_sizes.h"
+#include "settings/records/record_sizes.h"
 #include "ui64/services/server_configuration.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "child_process.h"
 #include "persistence/locations/settings_locations.h"
 #include "session/contexts.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/install/batch_install_marks.h"
 #include "ui64/install/printer_data_by_name.h"
 #include "ui64/services/settings_contexts.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include "files/path_map.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/install/settings_packages.h"
 #include "ui_fixture.h"
 

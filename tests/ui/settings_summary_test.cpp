@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 #include "persistence/system/resource_strings.h"
-#include "settings/control_extra_records.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/feature_modules.h"
+#include "settings/catalogue/control_extra_records.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/feature_modules.h"
 #include "ui64/services/control_messages.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/presets_module.h"

@@ -5,7 +5,7 @@
 #include <vector>
 #include <compstui.h>
 #include <gtest/gtest.h>
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/compact_block.h"
 #include "ui64/sheets/sheet_commit.h"
 #include "ui_fixture.h"

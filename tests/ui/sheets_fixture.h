@@ -10,7 +10,7 @@
 #include <winddiui.h>
 #include "files/path_map.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/catalogue.h"
+#include "settings/catalogue/catalogue.h"
 #include "ui64/controls/control_binding.h"
 #include "ui64/sheets/entry_points.h"
 #include "ui64/sheets/page_procedure.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/module_events.h"
-#include "settings/option_helpers.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/module_events.h"
+#include "settings/context/option_helpers.h"
 #include "sheets_fixture.h"
 #include "ui64/sheets/sub_dialogs.h"
 

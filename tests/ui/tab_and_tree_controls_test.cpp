@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 #include "persistence/system/resource_strings.h"
-#include "settings/catalogue.h"
-#include "settings/field_access.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_access.h"
 #include "sheets_fixture.h"
 #include "ui64/controls/control_binding.h"
 #include "ui64/services/control_lookups.h"

@@ -2,7 +2,7 @@
 // templates, one at a time, under a popup that plays the sheet.
 #pragma once
 #include <vector>
-#include "settings/catalogue.h"
+#include "settings/catalogue/catalogue.h"
 #include "sheets_fixture.h"
 
 class PageTemplateTest : public UiSheetTest {

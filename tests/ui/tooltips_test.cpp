@@ -5,8 +5,8 @@
 #include <vector>
 #include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/catalogue.h"
-#include "settings/field_access.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_access.h"
 #include "sheets_fixture.h"
 #include "ui64/sheets/tooltips_and_help.h"
 

@@ -2,7 +2,7 @@
 #include <set>
 #include <string>
 #include <gtest/gtest.h>
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/sheets/help_topics.h"
 #include "ui64/controls/hot_spots.h"
 #include "ui64/modules/ui_build_tables.h"

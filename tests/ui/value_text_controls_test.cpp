@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 #include "description/description_block.h"
-#include "settings/control_extra_records.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/control_extra_records.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/controls/value_text_controls.h"
 #include "control_rows_fixture.h"
 

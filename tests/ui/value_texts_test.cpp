@@ -2,9 +2,9 @@
 // lengths in the display unit with their unit, texts and the watermark kinds.
 #include <gtest/gtest.h>
 #include "persistence/system/resource_strings.h"
-#include "settings/display_units.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/units/display_units.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/value_texts.h"
 #include "sheets_fixture.h"
 

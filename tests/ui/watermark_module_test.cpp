@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 #include "persistence/user_lists/user_lists.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "persistence/modules/general_module.h"
-#include "settings/module_events.h"
-#include "settings/option_helpers.h"
+#include "settings/context/module_events.h"
+#include "settings/context/option_helpers.h"
 #include "control_items.h"
 #include "sheets_fixture.h"
 #include "ui64/modules/module_procedures.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/private_header.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/records/private_header.h"
 
 class BareContext {
  public:

@@ -21,9 +21,9 @@
 #include "spooler/printer_store.h"
 #include "persistence/system/resource_strings.h"
 #include "session/contexts.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 #include "bare_context.h"
-#include "settings/field_ids.h"
-#include "settings/pjl_allowed_values.h"
-#include "settings/pjl_line_syntax.h"
+#include "settings/fields/field_ids.h"
+#include "settings/pjl/pjl_allowed_values.h"
+#include "settings/pjl/pjl_line_syntax.h"
 #include "description/pjl_value_text.h"
 
 namespace {

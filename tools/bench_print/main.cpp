@@ -30,9 +30,9 @@
 #include "gr64/device/pdev.h"
 #include "gr64/stream/records.h"
 #include "session/contexts.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "windows.h"
 
 namespace {

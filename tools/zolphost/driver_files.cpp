@@ -13,7 +13,7 @@
 #include "spooler/installed_file.h"
 #include "files/path_map.h"
 #include "spooler/printer_store.h"
-#include "settings/catalogue.h"
+#include "settings/catalogue/catalogue.h"
 #include "text/utf.h"
 
 namespace zolphost {

@@ -30,11 +30,11 @@ def main():
     rng = random.Random(4570)  # the same file every time
 
     symbol_re = r'ZOLP_SYMBOL\((\d+), (\d+), "([^"]+)"\)'
-    symbols = [s for s in read_rows("field_symbols.def", symbol_re) if s[2].startswith("ZPD_") and s[1] != "0"]
+    symbols = [s for s in read_rows("catalogue/field_symbols.def", symbol_re) if s[2].startswith("ZPD_") and s[1] != "0"]
     value_re = r'ZOLP_VALUE_NAME\([^,]+, [^,]+, [^,]+, [^,]+, "([^"]+)"'
-    values = [v[0] for v in read_rows("value_names_1.def", value_re) + read_rows("value_names_2.def", value_re)]
-    pages = [p[0] for p in read_rows("pages.def", r'ZOLP_PAGE\(\d+, \d+, (?:0x)?[0-9A-Fa-f]+, "([^"]+)"')]
-    messages = [m[0] for m in read_rows("messages.def", r'ZOLP_MESSAGE\(\d+, \d+, "([^"]+)"\)')]
+    values = [v[0] for v in read_rows("values/value_names_1.def", value_re) + read_rows("values/value_names_2.def", value_re)]
+    pages = [p[0] for p in read_rows("catalogue/pages.def", r'ZOLP_PAGE\(\d+, \d+, (?:0x)?[0-9A-Fa-f]+, "([^"]+)"')]
+    messages = [m[0] for m in read_rows("catalogue/messages.def", r'ZOLP_MESSAGE\(\d+, \d+, "([^"]+)"\)')]
 
     seen, options = set(), []
     for _, _, name in symbols:

@@ -1,7 +1,7 @@
 // Device code lookups over the tables of bidi_code_maps.def.
 #include "persistence/bidi/bidi_code_maps.h"
 #include <iterator>
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

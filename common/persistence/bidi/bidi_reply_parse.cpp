@@ -11,14 +11,14 @@
 #include "persistence/bidi/bidi_code_maps.h"
 #include "persistence/modules/custom_media.h"
 #include "persistence/printer_data/printer_data_store.h"
-#include "settings/build_features.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
-#include "settings/option_helpers.h"
-#include "settings/query_api_buffer.h"
-#include "settings/static_tables.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
+#include "settings/context/option_helpers.h"
+#include "settings/records/query_api_buffer.h"
+#include "settings/catalogue/static_tables.h"
 
 namespace {
 

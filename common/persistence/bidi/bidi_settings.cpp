@@ -10,12 +10,12 @@
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
-#include "settings/build_features.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
-#include "settings/option_helpers.h"
+#include "settings/text/wide_text.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

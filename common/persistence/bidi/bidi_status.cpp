@@ -10,11 +10,11 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
-#include "settings/build_features.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/option_helpers.h"
+#include "settings/text/wide_text.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

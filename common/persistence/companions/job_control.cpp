@@ -1,6 +1,6 @@
 // The job-control companion: binding, sessions and the item exchange with
 // the settings fields.
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "persistence/companions/job_control.h"
 #include "persistence/companions/job_control_interface.h"
 #include <cstring>
@@ -10,12 +10,12 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
-#include "settings/context.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/language_tables.h"
+#include "settings/text/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/text/language_tables.h"
 
 namespace {
 

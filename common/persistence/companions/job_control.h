@@ -1,7 +1,7 @@
 // The job-control companion ("VIDUZ64.DLL" in the driver directory): job-user
 // items fetched from it into the settings and sent to it from them.
 #pragma once
-#include "settings/static_tables.h"
+#include "settings/catalogue/static_tables.h"
 #include <windows.h>
 #include <cstdint>
 

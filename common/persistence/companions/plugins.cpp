@@ -1,17 +1,17 @@
 // Plug-ins: registered under HKLM "Software\KESTO\VadoZizuins\<category>" or
 // listed in "VADOZIZU.ini"; nothing is cached, every call reads both again.
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "persistence/companions/plugins.h"
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-#include "settings/ansi_text.h"
+#include "settings/text/ansi_text.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

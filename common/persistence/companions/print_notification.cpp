@@ -4,11 +4,11 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/companions/print_notification.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/ansi_text.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/global_memory.h"
+#include "settings/text/ansi_text.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/global_memory.h"
 
 namespace {
 typedef int (*CapabilityProc)(const char* printerName, DWORD* capability);

@@ -5,10 +5,10 @@
 #include "persistence/devmode/devmode_load.h"
 #include "persistence/devmode/public_devmode_merge.h"
 #include "persistence/printer_data/registry_access.h"
-#include "settings/field_access.h"
-#include "settings/global_memory.h"
-#include "settings/library_variant.h"
-#include "settings/private_header.h"
+#include "settings/fields/field_access.h"
+#include "settings/library/global_memory.h"
+#include "settings/library/library_variant.h"
+#include "settings/records/private_header.h"
 
 namespace {
 constexpr int kModeModelOnly = 3;

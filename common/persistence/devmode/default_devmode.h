@@ -1,6 +1,6 @@
 // The default settings record of a context.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // A new settings record holding the printer's default settings; none without
 // memory. The context's record pointer is restored before return. A library

@@ -1,7 +1,7 @@
 // DEVMODE loading and the model's default settings.
 #include "description/devmode_versions.h"
 #include "persistence/devmode/devmode_load.h"
-#include "settings/library_variant.h"
+#include "settings/library/library_variant.h"
 #include <initializer_list>
 #include <cstring>
 #include "description/option_model_access.h"
@@ -21,18 +21,18 @@
 #include "persistence/system/system_checks.h"
 #include "persistence/system/user_code.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/context.h"
-#include "settings/devmode_identity.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
-#include "settings/language_tables.h"
-#include "settings/lock_checks.h"
-#include "settings/paper_geometry.h"
-#include "settings/private_header.h"
-#include "settings/record_sizes.h"
-#include "settings/user_size_table.h"
+#include "settings/context/context.h"
+#include "settings/records/devmode_identity.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
+#include "settings/text/language_tables.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/units/paper_geometry.h"
+#include "settings/records/private_header.h"
+#include "settings/records/record_sizes.h"
+#include "settings/units/user_size_table.h"
 
 namespace {
 

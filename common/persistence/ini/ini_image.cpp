@@ -5,8 +5,8 @@
 #include "persistence/ini/ini_gather.h"
 #include "persistence/ini/ini_section_name.h"
 #include "persistence/ini/ini_text_scan.h"
-#include "settings/ansi_text.h"
-#include "settings/wide_text.h"
+#include "settings/text/ansi_text.h"
+#include "settings/text/wide_text.h"
 
 using namespace persistence;
 

@@ -9,8 +9,8 @@
 #include "persistence/ini/ini_gather.h"
 #include "persistence/ini/ini_section_name.h"
 #include "persistence/ini/ini_text_scan.h"
-#include "settings/ansi_text.h"
-#include "settings/option_helpers.h"
+#include "settings/text/ansi_text.h"
+#include "settings/context/option_helpers.h"
 
 using namespace persistence;
 

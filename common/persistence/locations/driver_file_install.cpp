@@ -4,7 +4,7 @@
 // old target in place.
 #include <string>
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // touched, and every result points into (or is bounded by) the caller's text.
 #include <string>
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
+#include "settings/text/wide_text.h"
 
 const WCHAR* FindFileName(const WCHAR* path) {
   if (!path) return nullptr;

@@ -3,7 +3,7 @@
 #include "persistence/locations/location_chain.h"
 #include <string>
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
+#include "settings/text/wide_text.h"
 
 namespace persistence {
 namespace {

@@ -7,9 +7,9 @@
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
-#include "settings/context.h"
-#include "settings/global_memory.h"
+#include "settings/text/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/library/global_memory.h"
 
 using namespace persistence;
 

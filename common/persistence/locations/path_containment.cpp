@@ -2,7 +2,7 @@
 // that keeps names read from listed files from reaching elsewhere.
 #include <string>
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

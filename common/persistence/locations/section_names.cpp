@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/global_memory.h"
-#include "settings/language_tables.h"
-#include "settings/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/global_memory.h"
+#include "settings/text/language_tables.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // uses, the default chapter trays from the printer's reply, and the media
 // types of the inserted sheets kept equal.
 #include "persistence/modules/chapter_module.h"
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -13,11 +13,11 @@
 #include "persistence/modules/module_hooks.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/option_helpers.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

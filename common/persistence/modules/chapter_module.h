@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 
 struct SettingsContext;
 

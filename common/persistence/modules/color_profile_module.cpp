@@ -6,10 +6,10 @@
 #include "persistence/user_lists/color_profile_list.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/modules/module_hooks.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/supported_values.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/values/supported_values.h"
 
 namespace {
 

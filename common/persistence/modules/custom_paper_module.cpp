@@ -6,12 +6,12 @@
 #include "description/paper_dot_fields.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/modules/module_hooks.h"
-#include "settings/custom_paper_limits.h"
-#include "settings/display_units.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/paper_geometry.h"
+#include "settings/units/custom_paper_limits.h"
+#include "settings/units/display_units.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/units/paper_geometry.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "persistence/bidi/bidi_status.h"
 #include "persistence/modules/module_hooks.h"
 #include "persistence/devmode/public_devmode_merge.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/module_events.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/context/module_events.h"
 
 namespace {
 

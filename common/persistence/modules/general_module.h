@@ -1,7 +1,7 @@
 // The general module hooks: small cross-field rules without a module of
 // their own, and the font-substitution row's control-state hook.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct ControlRecord;
 struct PageRecord;

@@ -10,12 +10,12 @@
 #include "persistence/modules/module_hooks.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/ansi_text.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
-#include "settings/lock_checks.h"
-#include "settings/static_tables.h"
+#include "settings/text/ansi_text.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/catalogue/static_tables.h"
 
 namespace {
 

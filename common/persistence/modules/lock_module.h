@@ -1,7 +1,7 @@
 // The administrator lock module's steps (its command and event procedures are
 // in module_hooks.h).
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Copies the lockable values into the lock-info fields; 1.
 int CaptureLockedValues(SettingsContext* ctx);

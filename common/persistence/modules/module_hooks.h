@@ -2,7 +2,7 @@
 // colour profiles, custom paper, chapters, administrator locks, font
 // substitution and the general hooks.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Watermark module: command 327.
 int WatermarkModuleCommand(SettingsContext* ctx, uint16_t code, void* privateData);

@@ -3,10 +3,10 @@
 #include <cstring>
 #include "persistence/modules/module_hooks.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/field_access.h"
-#include "settings/field_ranges.h"
-#include "settings/global_memory.h"
-#include "settings/library_variant.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ranges.h"
+#include "settings/library/global_memory.h"
+#include "settings/library/library_variant.h"
 
 namespace {
 

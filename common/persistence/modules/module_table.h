@@ -1,7 +1,7 @@
 // The common rows of the ten option modules, each context's copy of them,
 // and the modules' condition fields.
 #pragma once
-#include "settings/feature_modules.h"
+#include "settings/context/feature_modules.h"
 
 // The registered library's table of ten rows (the common rows when it has
 // none of its own); the count is written.

@@ -3,7 +3,7 @@
 #include <string>
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
+#include "settings/text/wide_text.h"
 
 int GetPrinterDataValue(HANDLE printer, void* buffer, DWORD size, const WCHAR* valueName) {
   if (!buffer || size == 0 || !valueName) return 0;

@@ -4,10 +4,10 @@
 #include "description/devmode_versions.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
-#include "settings/context.h"
-#include "settings/devmode_identity.h"
-#include "settings/global_memory.h"
-#include "settings/record_sizes.h"
+#include "settings/context/context.h"
+#include "settings/records/devmode_identity.h"
+#include "settings/library/global_memory.h"
+#include "settings/records/record_sizes.h"
 
 int ReadHelpFileName(WCHAR* buffer, DWORD size, SettingsContext* ctx) {
   if (!ctx || !buffer || size < sizeof(WCHAR)) return 0;

@@ -2,8 +2,8 @@
 // lives: block-2 fields of class 1 in printer data under their INI key, class-2
 // fields in the user-settings INI. A field that cannot be read keeps its value.
 #include "persistence/printer_data/printer_data_store.h"
-#include "settings/library_variant.h"
-#include "settings/thread_slot.h"
+#include "settings/library/library_variant.h"
+#include "settings/library/thread_slot.h"
 #include "persistence/modules/custom_media.h"
 #include <cstddef>
 #include <cstring>
@@ -17,17 +17,17 @@
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/system/process_locks.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/field_ranges.h"
-#include "settings/wide_text.h"
-#include "settings/ansi_text.h"
-#include "settings/build_features.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/lock_checks.h"
-#include "settings/module_events.h"
-#include "settings/static_tables.h"
-#include "settings/supported_values.h"
+#include "settings/fields/field_ranges.h"
+#include "settings/text/wide_text.h"
+#include "settings/text/ansi_text.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/context/module_events.h"
+#include "settings/catalogue/static_tables.h"
+#include "settings/values/supported_values.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "persistence/printer_data/printer_info.h"
 #include <cstring>
 #include <string>
-#include "settings/context.h"
-#include "settings/global_memory.h"
+#include "settings/context/context.h"
+#include "settings/library/global_memory.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/wide_text.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/ansi_text.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/option_helpers.h"
-#include "settings/settings_undo.h"
+#include "settings/text/ansi_text.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // Files are exchanged between users: passwords and lock words never go into
 // one and are never taken from one.
 #include "persistence/settings_files/settings_file_transfer.h"
-#include "settings/module_events.h"
+#include "settings/context/module_events.h"
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -15,15 +15,15 @@
 #include "persistence/ini/ini_gather.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/build_features.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
-#include "settings/library_variant.h"
-#include "settings/lock_checks.h"
-#include "settings/option_helpers.h"
-#include "settings/wide_text.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
+#include "settings/library/library_variant.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/context/option_helpers.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/build_features.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/option_helpers.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

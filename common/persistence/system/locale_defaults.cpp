@@ -1,7 +1,7 @@
 // Letter or A4, inches or millimetres, from the user's country code.
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 constexpr WORD kPaperLetter = 1;

@@ -3,7 +3,7 @@
 #include "persistence/system/process_locks.h"
 #include <atomic>
 #include <mutex>
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 #include "persistence/system/resource_strings.h"
 #include <initializer_list>
 #include <string>
-#include "settings/ansi_text.h"
+#include "settings/text/ansi_text.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
-#include "settings/build_features.h"
-#include "settings/context.h"
-#include "settings/custom_paper_limits.h"
-#include "settings/display_units.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/language_tables.h"
-#include "settings/thread_slot.h"
+#include "settings/text/wide_text.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/context/context.h"
+#include "settings/units/custom_paper_limits.h"
+#include "settings/units/display_units.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/text/language_tables.h"
+#include "settings/library/thread_slot.h"
 
 
 namespace {

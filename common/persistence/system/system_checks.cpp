@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 

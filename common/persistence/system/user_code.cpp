@@ -3,10 +3,10 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "persistence/system/resource_strings.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/ansi_text.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/library_variant.h"
-#include "settings/option_helpers.h"
-#include "settings/settings_undo.h"
+#include "settings/text/ansi_text.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/library_variant.h"
+#include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
 
 namespace {
 constexpr DWORD kFreeSizesLoaded = 0x4000000;

@@ -1,7 +1,7 @@
 #include "persistence/user_lists/kept_printer_fields.h"
 #include "persistence/modules/custom_media.h"
-#include "settings/context.h"
-#include "settings/field_ids.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_ids.h"
 
 int IsPrinterLevelFieldSkipped(const FieldEntry*) { return 0; }
 

@@ -2,16 +2,16 @@
 // pages added, deleted, cleared and compared with the checks of the chapter
 // dialog.
 #include "persistence/user_lists/list_settings.h"
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include "persistence/user_lists/color_profile_list.h"
 #include "persistence/ini/ini_access.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/option_helpers.h"
-#include "settings/query_api_buffer.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/option_helpers.h"
+#include "settings/records/query_api_buffer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include "persistence/locations/settings_locations.h"
 #include "query_support.h"
-#include "settings/ansi_text.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 

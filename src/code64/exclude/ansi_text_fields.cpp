@@ -1,7 +1,7 @@
 // Text fields that outside programs hand in and read back as ANSI text.
 #include <cstring>
 #include "query_support.h"
-#include "settings/ansi_text.h"
+#include "settings/text/ansi_text.h"
 
 bool IsPjlSafeTextA(const char* text) {
   if (!text) return true;

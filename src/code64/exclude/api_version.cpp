@@ -4,7 +4,7 @@
 #include <cstring>
 #include "persistence/printer_data/printer_info.h"
 #include "query_api.h"
-#include "settings/ansi_text.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "description/option_value_checks.h"
 #include "item_handlers.h"
 #include "query_support.h"
-#include "settings/display_units.h"
-#include "settings/option_helpers.h"
+#include "settings/units/display_units.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

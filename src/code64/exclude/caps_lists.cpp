@@ -9,8 +9,8 @@
 
 #include "description/capability_queries.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/field_access.h"
-#include "settings/pjl_allowed_values.h"
+#include "settings/fields/field_access.h"
+#include "settings/pjl/pjl_allowed_values.h"
 
 namespace {
 

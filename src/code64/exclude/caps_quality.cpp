@@ -12,10 +12,10 @@
 #include "item_handlers.h"
 #include "persistence/user_lists/user_lists.h"
 #include "query_support.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 #include "persistence/user_lists/list_settings.h"
-#include "settings/record_members.h"
-#include "settings/settings_undo.h"
+#include "settings/records/record_members.h"
+#include "settings/context/settings_undo.h"
 
 namespace {
 

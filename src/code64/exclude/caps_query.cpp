@@ -5,7 +5,7 @@
 #include "description/option_value_checks.h"
 #include "item_handlers.h"
 #include "query_support.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
 #include "query_support.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/lock_checks.h"
-#include "settings/option_helpers.h"
-#include "settings/record_members.h"
-#include "settings/settings_undo.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/context/option_helpers.h"
+#include "settings/records/record_members.h"
+#include "settings/context/settings_undo.h"
 #include "description/value_checks.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "item_versions.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "query_support.h"
-#include "settings/ansi_text.h"
-#include "settings/feature_modules.h"
+#include "settings/text/ansi_text.h"
+#include "settings/context/feature_modules.h"
 #include "persistence/user_lists/list_settings.h"
 
 namespace {

@@ -3,21 +3,21 @@
 // the client's base and the base rewritten in canonical form.
 #include <cstdio>
 #include <cstring>
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
 #include "description/option_value_checks.h"
 #include "description/predicate_engine.h"
 #include "description/predicate_resolution.h"
 #include "persistence/devmode/public_devmode_merge.h"
-#include "settings/watermark_layout.h"
+#include "settings/catalogue/watermark_layout.h"
 #include "description/actions.h"
 #include "description/paper_dot_fields.h"
 #include "exc_session.h"
 #include "query_support.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 #include "description/option_value_state.h"
-#include "settings/paper_geometry.h"
+#include "settings/units/paper_geometry.h"
 
 namespace {
 

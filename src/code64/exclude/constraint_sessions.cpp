@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "exc_session.h"
 #include "persistence/bidi/bidi_status.h"
 #include "persistence/system/system_checks.h"
@@ -15,8 +15,8 @@
 #include "query_api.h"
 #include "query_support.h"
 #include "session/contexts.h"
-#include "settings/ansi_text.h"
-#include "settings/field_access.h"
+#include "settings/text/ansi_text.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

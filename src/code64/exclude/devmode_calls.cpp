@@ -2,7 +2,7 @@
 // refreshed or merged with the caller's, and the steps they share with the
 // status engine.
 #include <cstring>
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "description/actions.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
@@ -19,13 +19,13 @@
 #include "query_support.h"
 #include "persistence/devmode/default_devmode.h"
 #include "persistence/devmode/devmode_load.h"
-#include "settings/record_members.h"
-#include "settings/field_access.h"
-#include "settings/option_helpers.h"
-#include "settings/static_tables.h"
-#include "settings/lock_checks.h"
-#include "settings/private_header.h"
-#include "settings/settings_undo.h"
+#include "settings/records/record_members.h"
+#include "settings/fields/field_access.h"
+#include "settings/context/option_helpers.h"
+#include "settings/catalogue/static_tables.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/records/private_header.h"
+#include "settings/context/settings_undo.h"
 #include "item_handlers.h"
 #include "persistence/companions/print_notification.h"
 

@@ -2,8 +2,8 @@
 // driver INI (section "ZOLPAPI", key "ZOLPAPIFunc1").
 #include "query_support.h"
 #include "description/option_value_checks.h"
-#include "settings/feature_modules.h"
-#include "settings/lock_checks.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/lock_checks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Installed TrueType families, as the system's font enumeration lists them
 // on the screen's DC.
 #include "query_support.h"
-#include "settings/ansi_text.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 

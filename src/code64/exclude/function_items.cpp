@@ -8,12 +8,12 @@
 #include "item_handlers.h"
 #include "item_versions.h"
 #include "query_support.h"
-#include "settings/display_units.h"
-#include "settings/field_access.h"
-#include "settings/lock_checks.h"
+#include "settings/units/display_units.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/lock_checks.h"
 #include "description/option_value_state.h"
 #include "persistence/devmode/public_devmode_merge.h"
-#include "settings/record_sizes.h"
+#include "settings/records/record_sizes.h"
 #include "description/value_checks.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
 #include "query_support.h"
-#include "settings/ansi_text.h"
-#include "settings/field_access.h"
-#include "settings/text_classes.h"
+#include "settings/text/ansi_text.h"
+#include "settings/fields/field_access.h"
+#include "settings/text/text_classes.h"
 #include "description/value_checks.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/system/system_checks.h"
 #include "query_support.h"
-#include "settings/option_helpers.h"
-#include "settings/text_classes.h"
+#include "settings/context/option_helpers.h"
+#include "settings/text/text_classes.h"
 
 namespace {
 

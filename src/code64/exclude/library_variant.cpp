@@ -1,6 +1,6 @@
 // Registers the settings and constraint library's variant of the common
 // library when the library is loaded.
-#include "settings/library_variant.h"
+#include "settings/library/library_variant.h"
 
 namespace {
 struct RegisterVariant {

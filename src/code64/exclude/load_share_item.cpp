@@ -4,7 +4,7 @@
 
 #include "item_handlers.h"
 #include "query_support.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "item_handlers.h"
 #include "item_versions.h"
 #include "query_support.h"
-#include "settings/display_units.h"
+#include "settings/units/display_units.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/system/system_checks.h"
 #include "query_support.h"
-#include "settings/ansi_text.h"
-#include "settings/pjl_allowed_values.h"
+#include "settings/text/ansi_text.h"
+#include "settings/pjl/pjl_allowed_values.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "query_support.h"
 #include "persistence/devmode/devmode_load.h"
 #include "persistence/devmode/devmode_load.h"
-#include "settings/record_members.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/paper_geometry.h"
+#include "settings/records/record_members.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/units/paper_geometry.h"
 
 namespace {
 

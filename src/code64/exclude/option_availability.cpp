@@ -5,10 +5,10 @@
 #include "description/option_model_helpers.h"
 #include "description/option_value_checks.h"
 #include "query_support.h"
-#include "settings/field_access.h"
-#include "settings/option_helpers.h"
-#include "settings/static_tables.h"
-#include "settings/option_helpers.h"
+#include "settings/fields/field_access.h"
+#include "settings/context/option_helpers.h"
+#include "settings/catalogue/static_tables.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "item_handlers.h"
 #include "item_versions.h"
 #include "query_support.h"
-#include "settings/display_units.h"
-#include "settings/field_access.h"
-#include "settings/lock_checks.h"
+#include "settings/units/display_units.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/lock_checks.h"
 #include "description/option_value_state.h"
-#include "settings/user_size_table.h"
+#include "settings/units/user_size_table.h"
 #include "description/value_checks.h"
 
 namespace {

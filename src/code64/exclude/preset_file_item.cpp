@@ -8,11 +8,11 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
 #include "query_support.h"
-#include "settings/ansi_text.h"
-#include "settings/field_access.h"
-#include "settings/lock_checks.h"
-#include "settings/option_helpers.h"
-#include "settings/settings_undo.h"
+#include "settings/text/ansi_text.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
 #include "query_support.h"
-#include "settings/ansi_text.h"
-#include "settings/option_helpers.h"
+#include "settings/text/ansi_text.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

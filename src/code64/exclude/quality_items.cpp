@@ -9,8 +9,8 @@
 #include "description/capability_queries.h"
 #include "item_handlers.h"
 #include "query_support.h"
-#include "settings/paper_geometry.h"
-#include "settings/static_tables.h"
+#include "settings/units/paper_geometry.h"
+#include "settings/catalogue/static_tables.h"
 
 namespace {
 

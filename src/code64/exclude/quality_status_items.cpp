@@ -6,7 +6,7 @@
 #include "item_handlers.h"
 #include "persistence/user_lists/user_lists.h"
 #include "query_support.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 #include "description/value_checks.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
-#include "settings/context.h"
-#include "settings/field_ids.h"
-#include "settings/query_api_buffer.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_ids.h"
+#include "settings/records/query_api_buffer.h"
 
 // Exported functions are C functions with default visibility.
 #define ZOLP_EXPORT extern "C" __attribute__((visibility("default")))

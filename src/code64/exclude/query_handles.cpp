@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "description/description_block.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/system/resource_strings.h"
@@ -13,10 +13,10 @@
 #include "query_support.h"
 #include "persistence/devmode/devmode_load.h"
 #include "session/contexts.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/option_helpers.h"
-#include "settings/settings_undo.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include "query_api.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 #include "description/option_value_state.h"
 #include "description/value_checks.h"
 

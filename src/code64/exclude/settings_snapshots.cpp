@@ -1,10 +1,10 @@
 // Copies of parts of the settings record, and fields read out of a stored
 // settings image through the block positions the image carries.
 #include <cstring>
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "query_support.h"
-#include "settings/field_access.h"
-#include "settings/record_sizes.h"
+#include "settings/fields/field_access.h"
+#include "settings/records/record_sizes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "query_support.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 #include "description/value_checks.h"
 
 namespace {

@@ -2,15 +2,15 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "description/evaluator.h"
 #include "item_handlers.h"
 #include "item_versions.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "query_support.h"
 #include "session/contexts.h"
-#include "settings/field_access.h"
-#include "settings/lock_checks.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/lock_checks.h"
 #include "status_engine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // moved.
 #include <algorithm>
 #include <cstring>
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "description/actions.h"
 #include "description/evaluator.h"
 #include "persistence/printer_data/printer_data_store.h"
@@ -11,8 +11,8 @@
 #include "query_support.h"
 #include "persistence/devmode/devmode_load.h"
 #include "persistence/devmode/public_devmode_merge.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
 #include "status_engine.h"
 
 namespace {

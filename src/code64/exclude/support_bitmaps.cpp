@@ -2,7 +2,7 @@
 // at the requested API version.
 #include <cstring>
 #include "query_api.h"
-#include "settings/feature_modules.h"
+#include "settings/context/feature_modules.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "description/evaluator.h"
 #include "item_handlers.h"
 #include "query_support.h"
-#include "settings/custom_paper_limits.h"
-#include "settings/display_units.h"
+#include "settings/units/custom_paper_limits.h"
+#include "settings/units/display_units.h"
 
 namespace {
 

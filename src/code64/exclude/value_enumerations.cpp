@@ -3,8 +3,8 @@
 #include "description/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "query_support.h"
-#include "settings/field_access.h"
-#include "settings/option_helpers.h"
+#include "settings/fields/field_access.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "item_handlers.h"
 #include "persistence/user_lists/user_lists.h"
 #include "query_support.h"
-#include "settings/settings_undo.h"
-#include "settings/supported_values.h"
+#include "settings/context/settings_undo.h"
+#include "settings/values/supported_values.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gr64/device/hooks.h"
 #include "persistence/companions/plugins.h"
 #include "session/contexts.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "description/devmode_versions.h"
 #include "gr64/device/settings_variants.h"
 

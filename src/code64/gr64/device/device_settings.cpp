@@ -6,9 +6,9 @@
 #include "gr64/device/device_text.h"
 #include "gr64/device/driver_directory.h"
 #include "persistence/companions/plugins.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "gr64/device/pdev.h"
 #include "session/module_entry.h"
 #include "persistence/system/process_locks.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "gr64/device/device_text.h"
 #include "gr64/stream/header_text.h"
 #include "gr64/device/hooks.h"
-#include "settings/build_features.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
 
 namespace {
 

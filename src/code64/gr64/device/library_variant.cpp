@@ -2,7 +2,7 @@
 // library is loaded: the common record with this library's own builds of the
 // default record and of the stored-settings load, and job information from
 // the job-control companion.
-#include "settings/library_variant.h"
+#include "settings/library/library_variant.h"
 #include "gr64/device/settings_variants.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The graphics library's builds of the settings operations: it only reads a
 // printer's stored settings, never writes them, and has no user interface.
-#include "settings/devmode_identity.h"
+#include "settings/records/devmode_identity.h"
 #include "description/devmode_versions.h"
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "gr64/device/settings_variants.h"
 #include <cstring>
 #include <winspool.h>
@@ -15,21 +15,21 @@
 #include "persistence/system/user_code.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/modules/administrator_lock_data.h"
-#include "settings/lock_checks.h"
-#include "settings/context.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/context/context.h"
 #include "persistence/devmode/default_devmode.h"
 #include "description/devmode_versions.h"
 #include "description/paper_dot_fields.h"
 #include "persistence/devmode/public_devmode_merge.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/paper_geometry.h"
-#include "settings/private_header.h"
-#include "settings/option_helpers.h"
-#include "settings/record_members.h"
-#include "settings/record_sizes.h"
-#include "settings/user_size_table.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/units/paper_geometry.h"
+#include "settings/records/private_header.h"
+#include "settings/context/option_helpers.h"
+#include "settings/records/record_members.h"
+#include "settings/records/record_sizes.h"
+#include "settings/units/user_size_table.h"
 #include "description/value_checks.h"
 
 namespace {

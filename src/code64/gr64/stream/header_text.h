@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "settings/escape_string_record.h"
+#include "settings/records/escape_string_record.h"
 
 struct SettingsContext;
 struct CommandBlock;

@@ -1,5 +1,5 @@
 // Binding the writer and the calls made to it during a job.
-#include "settings/global_memory.h"
+#include "settings/library/global_memory.h"
 #include "gr64/stream/output_writer.h"
 #include <cstring>
 #include "gr64/stream/block_format.h"
@@ -7,7 +7,7 @@
 #include "gr64/device/driver_directory.h"
 #include "gr64/device/pdev.h"
 #include "persistence/companions/plugins.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "ui64/controls/control_activation.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
 #include "ui64/services/control_lookups.h"
 
 uint16_t GetAvailableChoiceId(SettingsContext* ctx, const OptionNode* node, const OptionValue* value) {

@@ -1,9 +1,9 @@
 // Attach, update, command and message dispatch of the controls: the option
 // modules see each event first, then the control type's slot.
 #include "ui64/controls/control_dispatch.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
 #include "ui64/services/control_messages.h"
 #include "ui64/controls/control_types.h"
 #include "ui64/sheets/page_procedure.h"

@@ -1,8 +1,8 @@
 // Drawing helpers of the control types.
 #include "ui64/controls/control_drawing.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/context.h"
-#include "settings/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/text/wide_text.h"
 #include "ui64/controls/control_pending_ids.h"
 #include "ui64/controls/picture_drawing.h"
 

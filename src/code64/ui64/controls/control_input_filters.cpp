@@ -3,10 +3,10 @@
 #include <cstring>
 #include <utility>
 #include "description/description_block.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
-#include "settings/display_units.h"
-#include "settings/language_tables.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
+#include "settings/units/display_units.h"
+#include "settings/text/language_tables.h"
 
 namespace {
 

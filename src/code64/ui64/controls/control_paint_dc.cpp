@@ -1,6 +1,6 @@
 // Control paint device context.
 #include "ui64/controls/control_paint_dc.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 HDC GetControlPaintDC(SettingsContext* ctx, HWND window) {
   if (ctx && ctx->workArea && ctx->workArea->pictures.sharedTarget) return ctx->workArea->pictures.sharedTarget;

@@ -1,7 +1,7 @@
 // Pending label and adjust-position ids of the work area.
 #include "ui64/controls/control_pending_ids.h"
-#include "settings/context.h"
-#include "settings/field_ids.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

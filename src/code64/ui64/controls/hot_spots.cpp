@@ -1,6 +1,6 @@
 #include "ui64/controls/hot_spots.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include <iterator>
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
-#include "settings/catalogue.h"
+#include "settings/catalogue/catalogue.h"
 #include "ui64/controls/control_handlers.h"
 #include "ui64/services/control_lookups.h"
 

@@ -1,6 +1,6 @@
 // The picture rows of the owner-drawn copy-protect colour list.
 #include "ui64/controls/list_item_pictures.h"
-#include "settings/catalogue.h"
+#include "settings/catalogue/catalogue.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // of a picture.
 #pragma once
 #include <windows.h>
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // The colour (0x00BBGGRR) as the adjustments show it; with `grey` set (a
 // monochrome model) its grey level in all three channels.

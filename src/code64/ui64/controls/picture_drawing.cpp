@@ -2,9 +2,9 @@
 #include "ui64/controls/picture_drawing.h"
 #include <cstring>
 #include <vector>
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/controls/control_paint_dc.h"
 #include "ui64/controls/picture_colour.h"
 #include "ui64/services/picture_loading.h"

@@ -1,7 +1,7 @@
 // The tab control, which shows the dialog items of the chosen tab, and the
 // settings tree view, a read-only overview of every control's choice.
 #pragma once
-#include "settings/control_extra_records.h"
+#include "settings/catalogue/control_extra_records.h"
 #include "ui64/controls/control_handlers.h"
 
 // Inserts the tab labels (with the settings' decoration) and shows tab 0; 0.

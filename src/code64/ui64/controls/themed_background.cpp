@@ -3,8 +3,8 @@
 #include <prsht.h>
 #include <shlwapi.h>
 #include <uxtheme.h>
-#include "settings/catalogue.h"
-#include "settings/context.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
 #include "ui64/sheets/page_procedure.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <vector>
 #include "description/option_model_access.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
-#include "settings/control_extra_records.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
+#include "settings/catalogue/control_extra_records.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/picture_loading.h"
 

@@ -3,8 +3,8 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
-#include "settings/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 constexpr WCHAR kBatchIniName[] = u"ZOLP.ini";

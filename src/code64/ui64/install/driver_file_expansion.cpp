@@ -6,7 +6,7 @@
 #include <windows.h>
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "persistence/printer_data/font_table_refs.h"
 #include "persistence/printer_data/font_tables.h"
 #include "persistence/printer_data/printer_data_store.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/global_memory.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/global_memory.h"
 
 namespace {
 constexpr int kPrinterLevelClass = 2;

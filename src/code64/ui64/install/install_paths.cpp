@@ -1,9 +1,9 @@
 // Paths of the installation files.
 #include "ui64/install/install_paths.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
-#include "settings/catalogue.h"
-#include "settings/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 bool HasDrive(const WCHAR* path) { return path && path[0] && path[1] == u':'; }

@@ -3,8 +3,8 @@
 #include "ui64/install/model_database.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
-#include "settings/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/text/wide_text.h"
 #include "ui64/install/install_paths.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 #include "persistence/ini/ini_access.h"
-#include "settings/context.h"
-#include "settings/custom_paper_limits.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/context/context.h"
+#include "settings/units/custom_paper_limits.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/install/package_notices.h"
 #include "ui64/install/package_numbers.h"
 

@@ -1,8 +1,8 @@
 // Reading the numbers of a settings package as the package writes them.
 #include "ui64/install/package_numbers.h"
 #include "persistence/ini/ini_access.h"
-#include "settings/field_type.h"
-#include "settings/supported_values.h"
+#include "settings/fields/field_type.h"
+#include "settings/values/supported_values.h"
 #include "ui64/install/package_notices.h"
 
 int64_t PackageNumberOf(const WCHAR* text) {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 #include "persistence/ini/ini_access.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_type.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_type.h"
 #include "ui64/install/package_notices.h"
 #include "ui64/install/package_numbers.h"
 

@@ -5,11 +5,11 @@
 #include <iterator>
 #include <string>
 #include "persistence/ini/ini_access.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/field_type.h"
-#include "settings/supported_values.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
+#include "settings/values/supported_values.h"
 #include "ui64/install/package_notices.h"
 #include "ui64/install/package_numbers.h"
 

@@ -2,7 +2,7 @@
 // its name only for the duration of the call.
 #include "ui64/install/printer_data_by_name.h"
 #include "persistence/printer_data/printer_data_store.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 

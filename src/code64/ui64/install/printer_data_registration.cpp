@@ -5,8 +5,8 @@
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
-#include "settings/context.h"
+#include "settings/text/wide_text.h"
+#include "settings/context/context.h"
 
 
 namespace {

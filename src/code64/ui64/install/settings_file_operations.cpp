@@ -4,7 +4,7 @@
 #include "persistence/ini/ini_gather.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/install_paths.h"
 #include "ui64/services/message_box_forms.h"

@@ -6,8 +6,8 @@
 #include "persistence/locations/location_environments.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
-#include "settings/context.h"
+#include "settings/text/wide_text.h"
+#include "settings/context/context.h"
 
 
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <iterator>
 #include "persistence/system/resource_strings.h"
-#include "settings/catalogue.h"
+#include "settings/catalogue/catalogue.h"
 #include "persistence/modules/chapter_module.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/record_members.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/records/record_members.h"
 #include "ui64/modules/chapter_dialogs.h"
 #include "ui64/controls/list_controls.h"
 

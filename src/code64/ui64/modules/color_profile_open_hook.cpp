@@ -4,9 +4,9 @@
 #include <commdlg.h>
 #include <string>
 #include "persistence/system/system_checks.h"
-#include "settings/ansi_text.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
+#include "settings/text/ansi_text.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
 #include "ui64/modules/color_profile_dialogs.h"
 #include "ui64/services/control_messages.h"
 #include "ui64/sheets/file_names.h"

@@ -1,6 +1,6 @@
 // Finisher table lookups.
 #include "ui64/modules/finisher_table.h"
-#include "settings/field_access.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

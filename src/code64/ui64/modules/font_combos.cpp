@@ -1,10 +1,10 @@
 #include "ui64/modules/font_combos.h"
 #include <vector>
 #include "persistence/user_lists/user_lists.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/lock_checks.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/lock_checks.h"
 #include "ui64/modules/font_substitution.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 #include <prsht.h>
 #include "persistence/printer_data/font_tables.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/global_memory.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/library/global_memory.h"
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/services/font_lists.h"
 #include "ui64/sheets/page_refresh.h"

@@ -8,12 +8,12 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/ansi_text.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/settings_undo.h"
-#include "settings/user_size_table.h"
+#include "settings/text/ansi_text.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/settings_undo.h"
+#include "settings/units/user_size_table.h"
 #include "description/value_checks.h"
 
 namespace {

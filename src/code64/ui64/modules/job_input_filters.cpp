@@ -1,7 +1,7 @@
 // The typing and pasting rules of the job and authentication edits, one row
 // per page and control.
 #include "ui64/modules/job_input_filters.h"
-#include "settings/option_helpers.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

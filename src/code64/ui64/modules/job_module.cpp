@@ -3,10 +3,10 @@
 // version query, the rule dialog of the last command and the hidden-function
 // dialog to the common row's.
 #include <prsht.h>
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/module_events.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/module_events.h"
 #include "persistence/modules/module_hooks.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/modules/job_page_controls.h"

@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include <utility>
 #include "persistence/system/resource_strings.h"
-#include "settings/build_features.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/build_features.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/constraint_state.h"
 
 namespace {

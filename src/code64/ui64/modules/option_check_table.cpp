@@ -1,5 +1,5 @@
 #include "ui64/modules/option_check_table.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

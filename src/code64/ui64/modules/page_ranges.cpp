@@ -5,9 +5,9 @@
 #include <cstring>
 #include <numeric>
 #include <string_view>
-#include "settings/catalogue.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/message_boxes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/option_helpers.h"
+#include "settings/context/option_helpers.h"
 
 namespace {
 

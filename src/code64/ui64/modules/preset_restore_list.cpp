@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <vector>
 #include "persistence/user_lists/kept_printer_fields.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/global_memory.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/library/global_memory.h"
 
 namespace {
 

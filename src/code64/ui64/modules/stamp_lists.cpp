@@ -5,8 +5,8 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/context.h"
-#include "settings/settings_undo.h"
+#include "settings/context/context.h"
+#include "settings/context/settings_undo.h"
 
 namespace {
 int LoadStampOfFile(SettingsContext* ctx, const WCHAR* file, int index) {

@@ -3,10 +3,10 @@
 #include <iterator>
 #include <string>
 #include "persistence/system/resource_strings.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/services/value_texts.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "settings/static_tables.h"
+#include "settings/catalogue/static_tables.h"
 
 // The sixteen custom media with their choice, quota, name and name
 // character-set fields, then a zero row (the common library's table).

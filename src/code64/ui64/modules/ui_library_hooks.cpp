@@ -7,7 +7,7 @@
 #include "ui64/modules/ui_library_hooks.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/devmode/devmode_load.h"
-#include "settings/library_variant.h"
+#include "settings/library/library_variant.h"
 #include "ui64/services/compact_block.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/services/devmode_merge.h"

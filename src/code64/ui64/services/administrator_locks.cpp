@@ -3,9 +3,9 @@
 #include <vector>
 #include "persistence/modules/administrator_lock_data.h"
 #include "persistence/printer_data/registry_access.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "description/actions.h"
 #include "description/description_block.h"
 #include "description/evaluator.h"
-#include "settings/context.h"
-#include "settings/feature_modules.h"
-#include "settings/field_access.h"
+#include "settings/context/context.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_access.h"
 #include "persistence/modules/general_module.h"
-#include "settings/module_events.h"
+#include "settings/context/module_events.h"
 #include "ui64/sheets/page_procedure.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Lookups of pages and controls and of the values bound to them.
 #include "ui64/services/control_lookups.h"
 #include "description/description_block.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
 #include "ui64/sheets/page_procedure.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Dispatch of control messages, and the host-window workaround.
 #include "ui64/services/control_messages.h"
-#include "settings/feature_modules.h"
+#include "settings/context/feature_modules.h"
 #include "ui64/modules/model_dialog_hooks.h"
 
 namespace {

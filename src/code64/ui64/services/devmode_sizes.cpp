@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include "description/devmode_versions.h"
-#include "settings/record_sizes.h"
+#include "settings/records/record_sizes.h"
 
 namespace {
 

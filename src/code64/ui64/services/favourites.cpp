@@ -6,10 +6,10 @@
 #include "persistence/system/system_checks.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/wide_text.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/text/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

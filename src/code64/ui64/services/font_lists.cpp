@@ -1,10 +1,10 @@
 // Font lists of the settings as the font substitution page sees them.
 #include "ui64/services/font_lists.h"
 #include "persistence/printer_data/font_tables.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/text/wide_text.h"
 #include "ui64/install/font_table_data.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "ui64/services/job_merge_file.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/option_helpers.h"
-#include "settings/wide_text.h"
+#include "settings/context/option_helpers.h"
+#include "settings/text/wide_text.h"
 #include "ui64/sheets/sub_dialogs.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/system_checks.h"
-#include "settings/context.h"
-#include "settings/global_memory.h"
-#include "settings/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/library/global_memory.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/wide_text.h"
+#include "settings/text/wide_text.h"
 #include "ui64/sheets/help_file_name.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // handed over with escape 122 at the start of every document.
 #pragma once
 #include <windows.h>
-#include "settings/escape_string_record.h"
+#include "settings/records/escape_string_record.h"
 
 // Builds the table (rows for keys 731, 733 and 735 with strings 15000 to
 // 15002, and the end row), fills the texts from the library named after the

@@ -3,9 +3,9 @@
 #include <memory>
 #include "persistence/ini/ini_access.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/context.h"
-#include "settings/global_memory.h"
-#include "settings/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/library/global_memory.h"
+#include "settings/text/wide_text.h"
 #include "ui64/services/message_format.h"
 
 namespace {

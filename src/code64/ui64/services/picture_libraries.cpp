@@ -3,8 +3,8 @@
 #include "description/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
-#include "settings/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "ui64/services/printer_paths.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/catalogue.h"
-#include "settings/global_memory.h"
-#include "settings/wide_text.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/library/global_memory.h"
+#include "settings/text/wide_text.h"
 #include "ui64/install/settings_folders.h"
 
 namespace {

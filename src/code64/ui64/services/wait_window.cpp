@@ -2,7 +2,7 @@
 #include "ui64/services/wait_window.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 HWND OpenWaitWindow(SettingsContext* ctx, HWND, UINT stringId) {
   if (!ctx || !ctx->workArea) return nullptr;

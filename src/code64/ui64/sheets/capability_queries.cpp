@@ -1,8 +1,8 @@
 // The device-capability entry point.
 #include "ui64/sheets/capability_queries.h"
 #include <iterator>
-#include "settings/context.h"
-#include "settings/global_memory.h"
+#include "settings/context/context.h"
+#include "settings/library/global_memory.h"
 #include "persistence/printer_data/printer_info.h"
 #include "session/contexts.h"
 #include "ui64/install/user_install.h"

@@ -1,7 +1,7 @@
 // Environment byte reads.
 #include "ui64/sheets/environment_getters.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 BYTE GetNoPermission(SettingsContext* ctx) { return BYTE(GetOptionValue(ctx, kField_zdmNoPermission)); }
 BYTE GetBiDirect(SettingsContext* ctx) { return BYTE(GetOptionValue(ctx, kField_zdmBiDirect)); }

@@ -1,6 +1,6 @@
 // Help-file name.
 #include "ui64/sheets/help_file_name.h"
-#include "settings/wide_text.h"
+#include "settings/text/wide_text.h"
 
 int TakeHelpFileNamePart(const WCHAR* stored, WCHAR* name, size_t capacity) {
   if (!name || capacity == 0) return 0;

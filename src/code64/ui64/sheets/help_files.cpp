@@ -2,8 +2,8 @@
 #include "ui64/sheets/help_files.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/context.h"
-#include "settings/wide_text.h"
+#include "settings/context/context.h"
+#include "settings/text/wide_text.h"
 #include "ui64/sheets/help_file_name.h"
 #include "ui64/install/printer_data_registration.h"
 

@@ -1,9 +1,9 @@
 #include "ui64/sheets/model_refresh.h"
 #include <windows.h>
 #include "persistence/user_lists/user_lists.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
 #include "description/option_value_state.h"
 #include "ui64/controls/control_dispatch.h"
 

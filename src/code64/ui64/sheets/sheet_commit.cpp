@@ -4,10 +4,10 @@
 #include <compstui.h>
 #include <windows.h>
 #include "persistence/printer_data/printer_data_store.h"
-#include "settings/context.h"
-#include "settings/field_access.h"
-#include "settings/field_ids.h"
-#include "settings/option_helpers.h"
+#include "settings/context/context.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/context/option_helpers.h"
 #include "session/contexts.h"
 #include "persistence/devmode/public_devmode_merge.h"
 #include "ui64/install/default_packages.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 #include "persistence/system/resource_strings.h"
-#include "settings/settings_undo.h"
-#include "settings/catalogue.h"
-#include "settings/context.h"
+#include "settings/context/settings_undo.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/controls/control_drawing.h"
 #include "ui64/sheets/help_files.h"

@@ -1,8 +1,0 @@
-// The one allocator pair of blocks handed out as Windows would.
-#include "settings/global_memory.h"
-
-void* AllocZeroed(SIZE_T bytes) { return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes); }
-
-void FreeZeroed(void* block) {
-  if (block) GlobalFree(block);
-}

@@ -1,8 +1,10 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include "windows.h"
+#include "files/file_store.h"
 #include "test_root.h"
 
 namespace {
@@ -170,6 +172,35 @@ TEST_F(Files, AttributesPersistAndReadOnlyProtects) {
   HANDLE h = Open(u"C:\\Data\\ro.txt", GENERIC_WRITE, CREATE_NEW);
   CloseHandle(h);
   EXPECT_EQ(GetFileAttributesW(u"C:\\Data\\ro.txt"), DWORD(FILE_ATTRIBUTE_ARCHIVE));
+}
+
+// Attribute changes in a batch: read back at once by this process, stored in
+// one write of the folder's side file at the end, laid over what another
+// writer stored meanwhile.
+TEST_F(Files, ABatchOfAttributesIsStoredOnceOverOtherWriters) {
+  for (const char* name : {"c/Data/a.txt", "c/Data/b.txt", "c/Data/gone.txt", "c/Data/other.txt"}) Write(name, "x");
+  const std::string store = rootPath("c/Data/.zolpattr");
+  {
+    zolp::AttributeBatch batch;
+    ASSERT_TRUE(SetFileAttributesW(u"C:\\Data\\a.txt", FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(u"C:\\Data\\gone.txt", FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(CopyFileW(u"C:\\Data\\a.txt", u"C:\\Data\\b.txt", FALSE));
+    ASSERT_TRUE(MoveFileExW(u"C:\\Data\\b.txt", u"C:\\Data\\Sub\\b.txt", 0));
+    ASSERT_TRUE(DeleteFileW(u"C:\\Data\\gone.txt"));
+    EXPECT_EQ(GetFileAttributesW(u"C:\\Data\\a.txt"), DWORD(FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributesW(u"C:\\Data\\Sub\\b.txt"), DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_FALSE(DeleteFileW(u"C:\\Data\\a.txt"));  // read-only already
+    EXPECT_FALSE(std::filesystem::exists(store)) << "written before the batch ended";
+    // Another process marks a file of the same folder meanwhile.
+    std::ofstream(store) << "other.txt\t2\n";
+    EXPECT_TRUE(batch.Commit());
+  }
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Data\\a.txt"), DWORD(FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Data\\other.txt"), DWORD(FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Data\\Sub\\b.txt"), DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  std::ifstream in(store);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "a.txt\t1\nother.txt\t2\n");  // the deleted file's entry is gone
 }
 
 TEST_F(Files, MoveAndRemove) {

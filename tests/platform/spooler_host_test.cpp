@@ -339,12 +339,10 @@ TEST_F(HostProgram, AddOfTheSampleWritesEachFileOnce) {
   // file as a per-user copy, imports the preset into it and registers it
   // later; it marks the model list once the package's free sizes are taken
   // (after zolphost put the list there), and the user settings take the
-  // preset list after the installation's first write. The copies' moves and
-  // attributes each rewrite the settings folder's attribute file.
+  // preset list after the installation's first write.
   // These counts are today's: a copy written once is what to reach.
   expected["/c/Windows/System32/spool/drivers/x64/3/KQ5CE172.ini"] = 2;
   expected["/c/_zolp/KQ5CE170.ini"] = 2;
-  expected["/c/_zolp/.zolpattr"] = 35;
   for (int i = 1; i <= 7; ++i) expected["/c/_zolp/KQ5CP0" + std::to_string(i) + ".zsr"] = 2;
   for (const char* file : {"/c/_zolp/KQ5CE170.ini", "/c/_zolp/KQ00C170.ini", "/c/Windows/System32/kesdb.ini",
                            "/registry/HKLM.hive", "/printers/SAMPLE/printer.ini", "/printers/SAMPLE/data.bin",

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include "commands.h"
 #include "process/debug_output.h"
+#include "files/file_store.h"
 #include "files/host_files.h"
 #include "files/path_map.h"
 #include "spooler/printer_store.h"
@@ -285,13 +286,16 @@ void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) 
   // Its registry values too: the system keeps its hives in memory and
   // writes them later, so each hive is written once.
   zolp::registry::HiveBatch hives;
+  // And the attributes of the files it copies and marks, one side file each.
+  zolp::AttributeBatch attributes;
   zolp::TakeDebugOutput();
   BOOL done = event(name, connection ? PRINTER_EVENT_ADD_CONNECTION : PRINTER_EVENT_INITIALIZE, 0, 0);
   const std::string devmode = ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
   DWORD saved = data.Commit();
   if (const DWORD registry = hives.Commit(); !saved) saved = registry;
+  if (!attributes.Commit() && !saved) saved = ERROR_WRITE_FAULT;
   std::printf("  %-12s %s\n", connection ? "connection:" : "initialize:",
-              saved   ? ("failed (the printer data or the registry could not be saved: error " + std::to_string(saved) + ")").c_str()
+              saved   ? ("failed (the printer data, the registry or file attributes could not be saved: error " + std::to_string(saved) + ")").c_str()
               : done ? "printer data and settings written"
                      : "failed (the driver could not install the settings)");
   std::printf("  default:     DEVMODE %s\n", devmode.c_str());

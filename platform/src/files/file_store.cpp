@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <strings.h>
 #include <sys/file.h>
@@ -58,11 +59,31 @@ bool Save(const std::string& folder, const Entries& entries) {
   return ReplaceHostFile(store, out.str()) == 0;
 }
 
-// Runs an edit of a folder's side file under a process lock and a host lock
-// on the folder, so that concurrent writers in other processes lose nothing.
+// The side-file changes of an open batch, per folder: for each name its new
+// attributes, or none for a name dropped. Laid over the side file as stored
+// when read and when written.
+using Changes = std::map<std::string, std::optional<DWORD>>;
+int g_batchDepth = 0;
+std::map<std::string, Changes> g_batch;
+
+void Apply(const Changes& changes, Entries& entries) {
+  for (const auto& [name, attributes] : changes) {
+    if (attributes) entries[name] = *attributes;
+    else entries.erase(name);
+  }
+}
+
+// The side file as this process sees it: as stored, with its batch's changes.
+Entries View(const std::string& folder) {
+  Entries entries = Load(folder);
+  if (auto it = g_batch.find(folder); it != g_batch.end()) Apply(it->second, entries);
+  return entries;
+}
+
+// Writes one folder's side file under a host lock on the folder, so that
+// concurrent writers in other processes lose nothing.
 template <class Edit>
-bool EditStore(const std::string& folder, Edit edit) {
-  std::lock_guard<std::mutex> guard(g_storeLock);
+bool EditLocked(const std::string& folder, Edit edit) {
   int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
   flock(dir, LOCK_EX);
@@ -74,7 +95,55 @@ bool EditStore(const std::string& folder, Edit edit) {
   return ok;
 }
 
+// Runs an edit of a folder's side file: written at once, or, while a batch is
+// open, kept as changes that the batch's end writes.
+template <class Edit>
+bool EditStore(const std::string& folder, Edit edit) {
+  std::lock_guard<std::mutex> guard(g_storeLock);
+  if (g_batchDepth == 0) return EditLocked(folder, edit);
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  const Entries before = View(folder);
+  Entries after = before;
+  if (!edit(after)) return true;
+  Changes& changes = g_batch[folder];
+  for (const auto& [name, attributes] : before)
+    if (!after.count(name)) changes[name] = std::nullopt;
+  for (const auto& [name, attributes] : after) {
+    auto it = before.find(name);
+    if (it == before.end() || it->second != attributes) changes[name] = attributes;
+  }
+  return true;
+}
+
 }  // namespace
+
+AttributeBatch::AttributeBatch() {
+  std::lock_guard<std::mutex> guard(g_storeLock);
+  ++g_batchDepth;
+  open_ = true;
+}
+
+AttributeBatch::~AttributeBatch() { Commit(); }
+
+bool AttributeBatch::Commit() {
+  std::lock_guard<std::mutex> guard(g_storeLock);
+  if (!open_) return true;
+  open_ = false;
+  if (--g_batchDepth > 0) return true;
+  bool ok = true;
+  for (const auto& [folder, changes] : g_batch) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) continue;  // removed since: nothing of it to keep
+    ok = EditLocked(folder, [&](Entries& entries) {
+      const Entries before = entries;
+      Apply(changes, entries);
+      return entries != before;
+    }) && ok;
+  }
+  g_batch.clear();
+  return ok;
+}
 
 bool ResolveFilePath(const WCHAR* windowsPath, std::string& hostPath) {
   if (!windowsPath || !*windowsPath || MachineRoot().empty()) {
@@ -146,7 +215,7 @@ DWORD ReadAttributes(const std::string& hostPath, const struct stat& st) {
   DWORD attributes = directory ? 0 : FILE_ATTRIBUTE_ARCHIVE;
   {
     std::lock_guard<std::mutex> guard(g_storeLock);
-    Entries entries = Load(folder);
+    Entries entries = View(folder);
     auto it = entries.find(name);
     if (it != entries.end()) attributes = it->second;
   }

@@ -38,6 +38,25 @@ bool WriteAttributes(const std::vector<std::string>& hostPaths, DWORD attributes
 void DropAttributes(const std::string& hostPath);
 // Carries the entry of from over to to (a rename or a copy).
 void CarryAttributes(const std::string& from, const std::string& to);
+// The attribute changes of this process gathered into one write of each
+// folder's side file: while a batch is open, this process reads its own
+// changes over the stored side files; Commit (or the end of the batch) lays
+// them over each side file as stored then and writes it once, under the
+// folder's lock. A process killed before leaves the side files as they were.
+// A batch opened inside another joins it; the outermost one writes.
+class AttributeBatch {
+ public:
+  AttributeBatch();
+  ~AttributeBatch();
+  AttributeBatch(const AttributeBatch&) = delete;
+  AttributeBatch& operator=(const AttributeBatch&) = delete;
+  // False when a side file could not be written (it keeps what was stored).
+  bool Commit();
+
+ private:
+  bool open_ = false;
+};
+
 // True for the side file's names, which no Windows path lists.
 bool IsAttributeStoreName(std::string_view name);
 

@@ -50,16 +50,7 @@ TEST_F(PrinterIllustrationTest, TheIllustrationIsAsLargeAsItsPictureAndShowsTheT
 // tray chooses it in the output list. A tray the printer does not have (the
 // large-capacity tray is not installed) leaves the choice as it was.
 TEST_F(PrinterIllustrationTest, AClickOnATrayChoosesItInTheList) {
-  zolp::PrinterRecord r;
-  r.name = u"Sample Office";
-  r.driverName = kModel;
-  // The sample under a name of its own: the sheets' printer has the file's name.
-  const std::string description = rootPath("sample_office.dat");
-  std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE1A0.dat"), description);
-  std::string error;
-  ASSERT_TRUE(zolp::AddPrinter(r, description, &error)) << error;
-  ASSERT_TRUE(zolp::LoadPrinter(r.name, r));
-  CopyBundles(r.driverFolder);
+  ASSERT_NO_FATAL_FAILURE(AddSamplePrinter(u"Sample Office"));
   struct Case {
     const char* what;
     POINT spot;           // in the illustration
@@ -75,7 +66,7 @@ TEST_F(PrinterIllustrationTest, AClickOnATrayChoosesItInTheList) {
       {"the large-capacity tray is not installed", {150, 90}, 2007, 4, u"Bypass Tray", kField_dmDefaultSource, 4},
       {"the output tray", {100, 29}, 2066, 339, u"Top Bin", kField_zdmOutputTrayID, 1},
   };
-  SettingsContext* ctx = SheetContext(r.name.c_str());
+  SettingsContext* ctx = SheetContext(u"Sample Office");
   ASSERT_NE(ctx, nullptr);
   // The rear bin first, so that the click on the output tray changes it.
   SetOptionChoice(ctx, kField_zdmOutputTrayID, 7170);

@@ -41,15 +41,9 @@ class SamplePicturesTest : public UiSheetTest {
  protected:
   // The sample description installed under a name of its own.
   const char16_t* AddSample() {
+    AddSamplePrinter(u"Sample Office");
     zolp::PrinterRecord r;
-    r.name = u"Sample Office";
-    r.driverName = kModel;
-    const std::string description = rootPath("sample_office.dat");
-    std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE1A0.dat"), description);
-    std::string error;
-    EXPECT_TRUE(zolp::AddPrinter(r, description, &error)) << error;
-    EXPECT_TRUE(zolp::LoadPrinter(r.name, r));
-    CopyBundles(r.driverFolder);
+    EXPECT_TRUE(zolp::LoadPrinter(u"Sample Office", r));
     // The driver package's model list, its default settings package and the
     // presets that package lists, as the package's installation leaves them.
     for (const char* file : {"KQ5CE172.ini", "KQ5CE1DF.zsb", "KQ5CP01.zsd", "KQ5CP02.zsd", "KQ5CP03.zsd",

@@ -3,8 +3,10 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include "windows.h"
 #include "files/file_store.h"
+#include "zolp_file_replace.h"
 #include "test_root.h"
 
 namespace {
@@ -201,6 +203,23 @@ TEST_F(Files, ABatchOfAttributesIsStoredOnceOverOtherWriters) {
   std::ifstream in(store);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "a.txt\t1\nother.txt\t2\n");  // the deleted file's entry is gone
+}
+
+// A whole-file replace that brings the bytes the file holds writes nothing:
+// the file keeps its inode and time; other bytes replace it.
+TEST_F(Files, AReplaceWithTheHeldBytesLeavesTheFileAlone) {
+  ASSERT_TRUE(ZolpReplaceFileContentW(u"C:\\Data\\held.txt", "abc", 3));
+  struct stat before {};
+  ASSERT_EQ(stat(rootPath("c/Data/held.txt").c_str(), &before), 0);
+  ASSERT_TRUE(ZolpReplaceFileContentW(u"C:\\Data\\held.txt", "abc", 3));
+  struct stat same {};
+  ASSERT_EQ(stat(rootPath("c/Data/held.txt").c_str(), &same), 0);
+  EXPECT_EQ(same.st_ino, before.st_ino);
+  ASSERT_TRUE(ZolpReplaceFileContentW(u"C:\\Data\\held.txt", "abd", 3));
+  struct stat other {};
+  ASSERT_EQ(stat(rootPath("c/Data/held.txt").c_str(), &other), 0);
+  EXPECT_NE(other.st_ino, before.st_ino);
+  EXPECT_EQ(ReadAll(u"C:\\Data\\held.txt"), "abd");
 }
 
 TEST_F(Files, MoveAndRemove) {

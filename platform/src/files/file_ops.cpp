@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 #include "file_store.h"
+#include "host_files.h"
 #include "ini/profile_rewrite.h"
 #include "process/last_error.h"
 #include "winbase.h"
@@ -186,6 +187,12 @@ BOOL WINAPI ZolpReplaceFileContentW(LPCWSTR lpFileName, LPCVOID lpBuffer, DWORD 
       (S_ISDIR(st.st_mode) || (zolp::ReadAttributes(host, st) & FILE_ATTRIBUTE_READONLY)))
     return Fail(ERROR_ACCESS_DENIED);
   std::string_view bytes(static_cast<const char*>(lpBuffer), lpBuffer ? nNumberOfBytes : 0);
+  // A file that already holds these bytes is left alone, as a rewrite of an
+  // INI file that changes nothing is: no write, no flush, no new time.
+  std::string held;
+  if (S_ISREG(st.st_mode) && uint64_t(st.st_size) == bytes.size() && zolp::ReadHostText(host, held) == 0 &&
+      held == bytes)
+    return TRUE;
   if (DWORD error = zolp::ReplaceHostFile(host, bytes)) return Fail(error);
   return TRUE;
 }

@@ -334,7 +334,7 @@ PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
 PARKED_LISTS = {2466, 2467, 2476, 2477}
 
 
-# Lists a dialog gives a height of their own, by control id.
+# Lists a dialog gives a height of their own, by template and control id.
 LIST_HEIGHTS = {}
 
 
@@ -343,8 +343,8 @@ def list_height(row, m):
     row of its pictures with the border, which a click on a preset's middle
     must reach, and a picture list its rows of pictures; a list its dialog
     gives a height of its own has that."""
-    if row.id in LIST_HEIGHTS and not row.sheet:
-        return LIST_HEIGHTS[row.id]
+    if (row.page, row.id) in LIST_HEIGHTS:
+        return LIST_HEIGHTS[(row.page, row.id)]
     if row.type == 50:
         return max(m.list, units_down(ROW_HEIGHTS.get(row.id, 0) + 2))
     if row.type == 47 and row.id in PICTURE_LISTS:
@@ -1138,7 +1138,7 @@ def place_arranged(rows, spec, cw, m):
     band = spec.get("band", {"group": 0, "columns": []})
     named = {i for column in spec["columns"] + band["columns"] for i in column} | {band["group"]}
     named |= {i for i, _ in spec.get("headers", {}).get("labels", [])}
-    LIST_HEIGHTS.update(spec.get("heights", {}))
+    LIST_HEIGHTS.update({(rows[0].page, i): h for i, h in spec.get("heights", {}).items()})
     columns = [[by_id[i] if i is not None else None for i in column if i is None or i in by_id]
                for column in spec["columns"]]
     columns[-1] += [r for r in rows if r.id not in named and r.id not in shared]

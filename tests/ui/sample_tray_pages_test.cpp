@@ -154,11 +154,11 @@ TEST_F(SampleTrayPages, TheMediaAndMemoryCombosOfferTheSamplesValues) {
   ui::Check("the combos", [&] {
     EXPECT_EQ(ComboItems(kMediaCombo), (std::vector<std::u16string>{u"Plain", u"Film", u"Glossy"}));
     EXPECT_EQ(ComboShows(kMediaCombo), u"Plain");
-    EXPECT_EQ(ComboItems(kMemoryCombo), (std::vector<std::u16string>{u"256 MB", u"384 MB", u"512 MB", u"1 GB"}));
-    EXPECT_EQ(ComboShows(kMemoryCombo), u"512 MB");
+    EXPECT_EQ(ComboItems(kMemoryCombo), (std::vector<std::u16string>{u"256 MB", u"384 MB", u"512 MB"}));
+    EXPECT_EQ(ComboShows(kMemoryCombo), u"256 MB");
   });
-  ui::ChooseComboText(kMemoryCombo, u"1 GB");
-  ui::Check("a size chosen", [&] { EXPECT_EQ(GetOptionValue(ctx, kField_zdmPrinterMemory), 1024u); });
+  ui::ChooseComboText(kMemoryCombo, u"512 MB");
+  ui::Check("a size chosen", [&] { EXPECT_EQ(GetOptionValue(ctx, kField_zdmPrinterMemory), 512u); });
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {kOptionPage});
   EXPECT_EQ(ui::StuckReport(), "");

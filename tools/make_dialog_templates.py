@@ -145,6 +145,22 @@ FOLDING_DIALOGS = {
            "beside": (2505, 2664)},
 }
 
+# Dialogs laid out in columns of their own, each column's rows in the order a
+# person reads them (the rows a column does not name follow in the last one),
+# a group box across all columns below them with its members in columns of
+# their own (the custom paper's orientations: upright and on the long edge,
+# then those of each roll), and the controls of which the dialog shows one at
+# a time (the length and width edits of one unit among three), which share
+# the spot of the first.
+ARRANGED_DIALOGS = {
+    1017: {"columns": [[4022, 2364, 4024, 2365, 4000, 2217],
+                       [4013, 2220, 2221, 4016, 4017, 2224, 2225, 4020, 4026, 2227]],
+           "band": {"group": 4002, "columns": [[4003, 4004, 2679, 2680], [4005, 4006, 4009, 4010],
+                                                [4007, 4008, 4011, 4012]]},
+           "shared": {2392: 2220, 2393: 2221, 2400: 2220, 2401: 2221,
+                      2394: 2224, 2395: 2225, 2398: 2224, 2399: 2225}},
+}
+
 # Captions of the sheet pages and of the wait window.
 CAPTIONS = {
     1001: "Favorites", 1002: "Basic", 1003: "Layout", 1004: "Finishing", 1005: "Others",
@@ -567,7 +583,7 @@ def text_room(row):
     text = item_text(row)
     if row.type == 1:
         # A status text is as wide as the widest value it shows.
-        if is_status(row) and (row.page, row.id) in WIDEST_VALUES:
+        if (is_status(row) or is_range(row)) and (row.page, row.id) in WIDEST_VALUES:
             return text_units(WIDEST_VALUES[(row.page, row.id)])
         return text_units(text)
     if row.type in (22, 41):
@@ -681,6 +697,12 @@ def is_status(row):
     return row.type == 1 and "_STATUS_" in row.name and not item_text(row)
 
 
+def is_range(row):
+    """A static text that shows the range of the edit before it, as wide as
+    the widest range it shows (set at run time)."""
+    return row.type == 1 and "RANGE" in row.name and not item_text(row) and (row.page, row.id) in WIDEST_VALUES
+
+
 def pair_end(rows, i):
     """Where the label at i and the control it names (with an edit's spin
     bar) end, or None when rows[i] does not start such a pair."""
@@ -741,8 +763,15 @@ def units_of(rows, cw, m):
                 parts += [(nxt, x, y, rest - m.spin - 1, h), (spin, x + rest - m.spin, y, m.spin, h)]
             else:
                 parts.append((nxt, x, y, rest, h))
-            units.append(Unit(cw, y + max(h, m.label), parts))
-            i += 3 if spin else 2
+            bottom = y + max(h, m.label)
+            if spin and end < len(rows) and is_range(rows[end]):
+                # The range an edit takes is written right under it.
+                fits(rows[end], rest)
+                parts.append((rows[end], x, bottom + 1, rest, m.label))
+                bottom += 1 + m.label
+                end += 1
+            units.append(Unit(cw, bottom, parts))
+            i = end
             continue
         if closes(row) and not row.file_dialog:
             # The closing buttons of a dialog on a line of their own.
@@ -1031,7 +1060,10 @@ def place_page(page):
         return place_folding_dialog(rows, FOLDING_DIALOGS[page["id"]], cw)
     m = Metrics(False)
     buttons = [] if any(r.file_dialog for r in rows) else [r for r in rows if closes(r)]
-    placed, w, h = layout([r for r in rows if r not in buttons], 1, 0, 0, m, cw)
+    if page["id"] in ARRANGED_DIALOGS:
+        placed, w, h = place_arranged([r for r in rows if r not in buttons], ARRANGED_DIALOGS[page["id"]], cw, m)
+    else:
+        placed, w, h = layout([r for r in rows if r not in buttons], 1, 0, 0, m, cw)
     if buttons:
         # The buttons that close a dialog side by side below all its columns,
         # where a person looks for them.
@@ -1042,6 +1074,42 @@ def place_page(page):
             x += unit.w + 3
         w, h = max(w, x - 3), y + m.button
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
+
+
+def place_arranged(rows, spec, cw, m):
+    """A dialog's columns side by side, each laid out on its own from the rows
+    it names; the controls that share a spot take the rect of the first."""
+    by_id = {r.id: r for r in rows}
+    shared = spec.get("shared", {})
+    band = spec.get("band", {"group": 0, "columns": []})
+    named = {i for column in spec["columns"] + band["columns"] for i in column} | {band["group"]}
+    columns = [[by_id[i] for i in column if i in by_id] for column in spec["columns"]]
+    columns[-1] += [r for r in rows if r.id not in named and r.id not in shared]
+    placed, x, h = [], 0, 0
+    for column in columns:
+        parts, w, ch = layout(column, 1, 0, 0, m, cw)
+        placed += [(row, x + px, py, pw, ph) for row, px, py, pw, ph in parts]
+        x, h = x + w + 6, max(h, ch)
+    width = x - 6
+    if band["group"] in by_id:
+        # The group box as wide as the columns above it, its members' columns
+        # side by side inside.
+        top, n = h + m.gap, len(band["columns"])
+        sw = max([(width - 12 - 6 * (n - 1)) // n] +
+                 [text_room(by_id[i]) for column in band["columns"] for i in column if i in by_id])
+        width = max(width, 12 + 6 * (n - 1) + n * sw)
+        inner, bh = [], 0
+        for k, column in enumerate(band["columns"]):
+            parts, _, ch = layout([by_id[i] for i in column if i in by_id], 1, 0, 0, m, sw)
+            inner += [(row, 6 + k * (sw + 6) + px, py, pw, ph) for row, px, py, pw, ph in parts]
+            bh = max(bh, ch)
+        label = m.label + 2
+        placed.append((by_id[band["group"]], 0, top, width, label + bh + 5))
+        placed += [(row, px, top + label + py, pw, ph) for row, px, py, pw, ph in inner]
+        h = top + label + bh + 5
+    rects = {row.id: (px, py, pw, ph) for row, px, py, pw, ph in placed}
+    placed += [(by_id[alt], *rects[first]) for alt, first in shared.items() if alt in by_id]
+    return placed, width, h
 
 
 def add_closing_buttons(pages):

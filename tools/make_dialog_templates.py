@@ -58,6 +58,8 @@ LBS_NOTIFY = 0x1
 LBS_OWNERDRAWFIXED = 0x10
 LBS_HASSTRINGS = 0x40
 LBS_NOINTEGRALHEIGHT = 0x100
+LBS_MULTICOLUMN = 0x200
+WS_HSCROLL = 0x00100000
 ES_MULTILINE = 0x4
 ES_AUTOVSCROLL = 0x40
 ES_AUTOHSCROLL = 0x80
@@ -311,13 +313,27 @@ def read_row_heights():
 ROW_HEIGHTS = read_row_heights()
 
 
+# The owner-drawn lists whose items are pictures (the model hooks mark them):
+# their choices stand in cells side by side, in as many rows as given here
+# (else one), so that the choices a list offers show without scrolling.
+PICTURE_LISTS = {2085, 2087, 2100, 2102}
+PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
+# The lists of the turned page beside the n-up, duplex, staple and punch
+# lists: the model hooks do not mark them as picture lists, so their items
+# (empty texts) never show anything, and the main lists offer the choices of
+# either orientation. They take no room on the page.
+PARKED_LISTS = {2466, 2467, 2476, 2477}
+
+
 def list_height(row, m):
     """A list's height: the page's list height; a preset list holds one whole
     row of its pictures with the border, which a click on a preset's middle
-    must reach."""
-    if row.type != 50:
-        return m.list
-    return max(m.list, units_down(ROW_HEIGHTS.get(row.id, 0) + 2))
+    must reach, and a picture list its rows of pictures."""
+    if row.type == 50:
+        return max(m.list, units_down(ROW_HEIGHTS.get(row.id, 0) + 2))
+    if row.type == 47 and row.id in PICTURE_LISTS:
+        return units_down(PICTURE_LIST_ROWS.get(row.id, 1) * ROW_HEIGHTS.get(row.id, 0) + 2)
+    return m.list
 
 
 class Row:
@@ -526,6 +542,9 @@ def item_class(row):
         return "ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP
     if t == 42:
         return "ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP
+    if t == 47 and row.id in PICTURE_LISTS:
+        return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
+                           LBS_MULTICOLUMN | WS_HSCROLL | WS_BORDER | WS_TABSTOP)
     if t == 47:
         # Text items draw the text they keep (empty for the values' items).
         return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
@@ -749,7 +768,9 @@ def units_of(rows, cw, m):
             h = control_height(nxt, m)
             fits(row, cw)
             fits(nxt, cw)
-            if text_room(row) <= lw and text_room(nxt) <= cw - lw - 2:
+            # A picture list takes the column's width, to show most choices.
+            beside = not (nxt.type == 47 and nxt.id in PICTURE_LISTS)
+            if beside and text_room(row) <= lw and text_room(nxt) <= cw - lw - 2:
                 # Beside: one label column, so the controls line up.
                 x, y, rest = lw + 2, 0, cw - lw - 2
                 parts = [(row, 0, (h - m.label) // 2 if h <= m.field else 0, lw, m.label)]
@@ -912,15 +933,30 @@ def column_units(rows, cw, m):
     return units
 
 
+def switches(line, nxt):
+    """Whether a line is a lone check box that a row of the next line names
+    through its linked id."""
+    if len(line) != 1 or len(line[0][0].parts) != 1 or line[0][0].parts[0][0].type != 22:
+        return False
+    box = line[0][0].parts[0][0]
+    return any(row.linked == box.id for u, _ in nxt for row, *_ in u.parts)
+
+
 def place_columns(units, columns, cw, limit, m, gap):
     """Lines of units down columns of width cw, each at most limit high; a
     further column starts where a line would pass the limit. With a number
     of columns, None when the lines need more. Returns the placed parts, the
     width and the height."""
     col, y, placed, bottom = 0, 0, [], 0
-    for line in lines_of(units, cw):
+    lines = lines_of(units, cw)
+    for at, line in enumerate(lines):
         h = max(u.h for u, _ in line)
-        if y and y + h > limit:
+        # A check box stays with the line after it when that line's label
+        # names it (the staple switch over the staple list).
+        keep = h
+        if at + 1 < len(lines) and switches(line, lines[at + 1]):
+            keep = h + m.gap + max(u.h for u, _ in lines[at + 1])
+        if y and y + keep > limit:
             col += 1
             y = 0
             if columns and col >= columns:
@@ -1043,6 +1079,8 @@ def place_page(page):
         # A page that also opens as a dialog of its own holds that dialog's
         # closing buttons, which the page hides: they end its flow.
         rows = [r for r in rows if not closes(r)] + [r for r in rows if closes(r)]
+        parked = [(r, 0, 0, 0, 0) for r in rows if r.type == 47 and r.id in PARKED_LISTS]
+        rows = [r for r in rows if not (r.type == 47 and r.id in PARKED_LISTS)]
         width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
         # Wide columns first: tighter spacing before another column; never
         # more than three, so that every column keeps room for its texts.
@@ -1050,7 +1088,7 @@ def place_page(page):
             for compact in (False, True):
                 result = layout(rows, columns, width, height, Metrics(compact))
                 if result:
-                    return result[0], PAGE_SIZE
+                    return result[0] + parked, PAGE_SIZE
         sys.exit(f"{page['name']}: the rows do not fit the sheet page")
     # A dialog's columns are as wide as its widest text needs (a static's
     # longest word: it breaks its text between words).

@@ -154,11 +154,11 @@ FOLDING_DIALOGS = {
 
 # Dialogs laid out in columns of their own, each column's rows in the order a
 # person reads them (the rows a column does not name follow in the last one),
-# a group box across all columns below them with its members in columns of
-# their own (the custom paper's orientations: upright and on the long edge,
-# then those of each roll), and the controls of which the dialog shows one at
-# a time (the length and width edits of one unit among three), which share
-# the spot of the first.
+# a group box across all columns below them with its radio buttons in columns
+# of their own, each with its picture on its left (the custom paper's
+# orientations: upright and on the long edge, then those of each roll), and
+# the controls of which the dialog shows one at a time (the length and width
+# edits of one unit among three), which share the spot of the first.
 ARRANGED_DIALOGS = {
     1017: {"columns": [[4022, 2364, 4024, 2365, 4000, 2217],
                        [4013, 2220, 2221, 4016, 4017, 2224, 2225, 4020, 4026, 2227]],
@@ -1171,14 +1171,23 @@ def place_arranged(rows, spec, cw, m):
         # The group box as wide as the columns above it, its members' columns
         # side by side inside.
         top, n = h + m.gap, len(band["columns"])
+        pw, ph = m.picture
         sw = max([(width - 12 - 6 * (n - 1)) // n] +
-                 [text_room(by_id[i]) for column in band["columns"] for i in column if i in by_id])
+                 [text_room(by_id[i]) + pw + 3 for column in band["columns"] for i in column if i in by_id])
         width = max(width, 12 + 6 * (n - 1) + n * sw)
         inner, bh = [], 0
         for k, column in enumerate(band["columns"]):
-            parts, _, ch = layout([by_id[i] for i in column if i in by_id], 1, 0, 0, m, sw)
-            inner += [(row, 6 + k * (sw + 6) + px, py, pw, ph) for row, px, py, pw, ph in parts]
-            bh = max(bh, ch)
+            # Each radio button with the picture that stands for it on its left.
+            x, y = 6 + k * (sw + 6), 0
+            members = [by_id[i] for i in column if i in by_id]
+            for radio in [r for r in members if r.type == 41]:
+                picture = next((r for r in members if r.type == 2 and r.linked == radio.id), None)
+                if picture:
+                    inner.append((picture, x, y, pw, ph))
+                fits(radio, sw - pw - 3)
+                inner.append((radio, x + pw + 3, y + (ph - m.check) // 2, sw - pw - 3, m.check))
+                y += ph + m.gap
+            bh = max(bh, y - m.gap)
         label = m.label + 2
         placed.append((by_id[band["group"]], 0, top, width, label + bh + 5))
         placed += [(row, px, top + label + py, pw, ph) for row, px, py, pw, ph in inner]

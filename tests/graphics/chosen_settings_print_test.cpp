@@ -322,6 +322,19 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET DUPLEX=ON\r\n", "@PJL SET STAPLE=TOPLEFT\r\n", "@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
       {"a preset, then the Standard one", "page 1\ncombo 2036 text Handout\ncombo 2036 text Standard", nullptr,
        {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET NUP=1\r\n"}, 4900, 6400, 600},
+      // Covers, inserted sheets and chapter sheets switched on in the covers
+      // dialog (or on the Basic page), their tray and media chosen by name in
+      // the dialogs its buttons open.
+      {"a glossy front cover from tray 2",
+       "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy\ncombo 2440 text Tray 2\nclick 1030 1\n"
+       "click 1042 1",
+       nullptr, {"@PJL SET COVERTRAY=2\r\n", "@PJL SET COVERMEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
+      {"a back cover of film", "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2865 text Film\nclick 1043 1\nclick 1042 1",
+       nullptr, {"@PJL SET BACKCOVERTRAY=1\r\n", "@PJL SET BACKCOVERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
+      {"glossy sheets inserted, from the Basic page", "page 1\nclick 2073\nclick 2229\ncombo 2863 text Glossy\nclick 1031 1",
+       nullptr, {"@PJL SET INSERTTRAY=1\r\n", "@PJL SET INSERTMEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
+      {"chapter sheets of film", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter",
+       nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
 
   };
   const std::vector<BYTE> printer = PrinterSettings();
@@ -358,6 +371,58 @@ TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
     EXPECT_EQ(Header(s, 0xF3).find("SCALING"), std::string::npos) << c.what << "\n" << Header(s, 0xF3);
   }
+}
+
+// A cover, an inserted sheet or a chapter sheet is said only while it is on:
+// its media chosen with the switch off, or switched off again, says nothing.
+TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {
+  struct Case {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"untouched", ""},
+      {"cover media chosen with the cover off", "page 1\nclick 2227\nclick 4005\ncombo 2861 text Glossy\nclick 1030 1\nclick 1042 1"},
+      {"cover on and off again", "page 1\nclick 2071\nclick 2071"},
+      {"insert media chosen with the sheets off", "page 1\nclick 2229\ncombo 2863 text Film\nclick 1031 1"},
+      {"chapter media chosen with chapters off", "page 1\nclick 2227\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter"},
+  };
+  for (const Case& c : cases) {
+    zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
+    const std::string header = Header(s, 0xF3);
+    for (const char* word : {"COVERTRAY", "COVERMEDIATYPE", "INSERTTRAY", "INSERTMEDIATYPE", "CHAPTERMEDIATYPE"})
+      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
+  }
+}
+
+// The settings summary names each cover switch by its value, and while the
+// front cover is on, its tray and media by their names.
+TEST_F(ChosenSettingsPrint, TheSummaryNamesTheCovers) {
+  std::u16string off, on;
+  auto summary = [](std::u16string& text) {
+    zolp::ui::Check("the maintenance dialog's summary", [&] {
+      WCHAR buffer[4096] = {};
+      GetWindowTextW(zolp::ui::FindControl(zolp::ui::ModalWindow(), 2148), buffer, 4096);
+      text = buffer;
+    });
+  };
+  std::string error;
+  Sheet(PrinterSettings(), "click 2002", [&] {
+    summary(off);
+    EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\n", &error)) << error;
+  });
+  Sheet(PrinterSettings(),
+        "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy\ncombo 2440 text Tray 2\nclick 1030 1\n"
+        "click 1042 1\npage 0\nclick 2002",
+        [&] {
+          summary(on);
+          EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\n", &error)) << error;
+        });
+  EXPECT_NE(off.find(u"Front cover: Off\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(off);
+  EXPECT_NE(off.find(u"Insert sheets: Off\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(off);
+  EXPECT_EQ(off.find(u"Front cover tray"), std::u16string::npos) << zolp::Utf16ToUtf8(off);
+  EXPECT_NE(on.find(u"Front cover: On\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
+  EXPECT_NE(on.find(u"Front cover tray: Tray 2\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
+  EXPECT_NE(on.find(u"Glossy"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
 }
 
 // The header and footer print only while the margin is on: the date chosen

@@ -14,6 +14,7 @@
 #include "engine/driver_host.h"
 #include "files/path_map.h"
 #include "spooler/printer_store.h"
+#include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_access.h"
 #include "settings/records/record_sizes.h"
 #include "stream_reader.h"
@@ -195,6 +196,17 @@ class ChosenSettingsPrint : public MachineRootTest {
 
 DEVMODEW* Public(std::vector<BYTE>& devmode) { return reinterpret_cast<DEVMODEW*>(devmode.data()); }
 
+// The preset a DEVMODE says was chosen: its index, -1 for none.
+int PresetIndex(const std::vector<BYTE>& devmode) {
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i)
+    if (uint16_t(rows[i].id) == kField_zdmPresetNo && rows[i].offset < devmode.size())
+      return int8_t(devmode[rows[i].offset]);
+  ADD_FAILURE() << "no preset field";
+  return -2;
+}
+
 }  // namespace
 
 // Each setting a user changes, chosen on the sheet or by the application,
@@ -354,6 +366,25 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     EXPECT_EQ(s.pages[0].length, c.length);
     EXPECT_EQ(s.pages[0].xResolution, c.dpi);
   }
+}
+
+// A preset picked on the Favorites page or in a page's preset list stays the
+// chosen one through visits to the other pages and OK; a setting changed
+// after it leaves no preset chosen.
+TEST_F(ChosenSettingsPrint, APickedPresetStaysChosen) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int preset;
+  } cases[] = {
+      {"Draft on the Favorites page", "list 2001 data 122", 3},
+      {"Draft, then every other page", "list 2001 data 122\npage 1\npage 2\npage 3\npage 4\npage 5\npage 6\npage 0", 3},
+      {"Two-Sided, then Standard again", "list 2001 data 120\nlist 2001 data 119", 0},
+      {"Handout on the Layout page, then the others", "page 2\ncombo 2078 text Handout\npage 0\npage 3\npage 1", 4},
+      {"Draft, then its watermark off", "list 2001 data 122\npage 2\nclick 2088", -1},
+  };
+  const std::vector<BYTE> printer = PrinterSettings();
+  for (const Case& c : cases) EXPECT_EQ(PresetIndex(Sheet(printer, c.script)), c.preset) << c.what;
 }
 
 // Scaling is said only when it is on: a scaling kind chosen while the switch

@@ -3,6 +3,7 @@
 // through the real sheet, the DEVMODE the sheet hands back is printed through
 // the graphics library, and the stream read back says what was chosen.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -226,7 +227,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n",
         "@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n", "@PJL SET TRAY=AUTO\r\n",
         "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n",
-        "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n"},
+        "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n"},
        4900, 6400, 600},
       {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
       {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
@@ -334,6 +335,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET DUPLEX=ON\r\n", "@PJL SET STAPLE=TOPLEFT\r\n", "@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
       {"a preset, then the Standard one", "page 1\ncombo 2036 text Handout\ncombo 2036 text Standard", nullptr,
        {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET NUP=1\r\n"}, 4900, 6400, 600},
+      {"the line printer's emulation by its name", "page 4\ncombo 2117 text Line Printer", nullptr,
+       {"@PJL SET EMULATION=LINEPRINTER\r\n"}, 4900, 6400, 600},
       // Covers, inserted sheets and chapter sheets switched on in the covers
       // dialog (or on the Basic page), their tray and media chosen by name in
       // the dialogs its buttons open.
@@ -591,6 +594,29 @@ TEST_F(ChosenSettingsPrint, TheDeviceOptionListChangesThePrinter) {
   DeviceSheet("list 2164 data 145");  // and on again
   EXPECT_EQ(StoredOption(u"HDD"), 1u);
   EXPECT_EQ(Capability(DC_COLLATE), 1u);
+}
+
+// The device sheet's User Code page says whether the printer asks for a user
+// code; while it does, each job carries the code its DEVMODE holds.
+TEST_F(ChosenSettingsPrint, TheUserCodeGoesWithTheJobWhileItIsAskedFor) {
+  auto withCode = [](DEVMODEW* d) {
+    BYTE* record = reinterpret_cast<BYTE*>(d);
+    const CatalogueTable* table = GetSettingsCatalogue()->fields;
+    const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+    for (uint64_t i = 0; i < table->count; ++i)
+      if (uint16_t(rows[i].id) == kField_zdmUserCode) std::memcpy(record + rows[i].offset, "1234", 5);
+  };
+  std::vector<BYTE> devmode = PrinterSettings();
+  withCode(Public(devmode));
+  EXPECT_EQ(StoredOption(u"UserCodeUse"), 0u);
+  EXPECT_EQ(Header(Print(devmode), 0xF3).find("USERCODE"), std::string::npos);
+  DeviceSheet("answer ok\npage 1\ncombo 4001 text Ask for a User Code");
+  EXPECT_EQ(StoredOption(u"UserCodeUse"), 1u);
+  const std::string header = Header(Print(devmode), 0xF3);
+  EXPECT_NE(header.find("@PJL SET USERCODE=\"1234\"\r\n"), std::string::npos) << header;
+  DeviceSheet("page 1\ncombo 4001 text No User Code");
+  EXPECT_EQ(StoredOption(u"UserCodeUse"), 0u);
+  EXPECT_EQ(Header(Print(devmode), 0xF3).find("USERCODE"), std::string::npos);
 }
 
 // The device sheet's input trays: the tray chosen in the list takes the

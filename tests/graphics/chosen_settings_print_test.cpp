@@ -454,6 +454,10 @@ TEST_F(ChosenSettingsPrint, TheSummaryNamesTheCovers) {
   EXPECT_NE(off.find(u"Front cover: Off\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(off);
   EXPECT_NE(off.find(u"Insert sheets: Off\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(off);
   EXPECT_EQ(off.find(u"Front cover tray"), std::u16string::npos) << zolp::Utf16ToUtf8(off);
+  // No switch of the summary reads as a bare number.
+  for (const char16_t* line : {u"Copy protection: Off\r\n", u"Print direction: Off\r\n", u"Print order: Off\r\n",
+                               u"Reverse printing: Off\r\n", u"Skip blank pages: Off"})
+    EXPECT_NE(off.find(line), std::u16string::npos) << zolp::Utf16ToUtf8(line) << "\n" << zolp::Utf16ToUtf8(off);
   EXPECT_NE(on.find(u"Front cover: On\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
   EXPECT_NE(on.find(u"Front cover tray: Tray 2\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
   EXPECT_NE(on.find(u"Glossy"), std::u16string::npos) << zolp::Utf16ToUtf8(on);

@@ -124,6 +124,10 @@ DIALOG_COLUMN = 150
 # The list that the device-options page drives as a report list view; every
 # other settings tree (type 105) is a tree view.
 REPORT_LIST_VIEW = 2166
+# It shows three whole trays (a printer's paper trays and its bypass tray);
+# more scroll. A row is a line of the font and 3 pixels more.
+REPORT_ROWS = 3
+REPORT_ROW_PIXELS = CELL_PIXELS + 3
 # The previews of the paper (watermark and copy-protect) and the colour sample:
 # large enough for a paper picture of 50 by 69 pixels with its margin.
 PREVIEW_PICTURES = {2039, 2249, 2931, 2943}
@@ -135,7 +139,9 @@ PICTURE_FILES = {2067: "picture_6401.bmp",
                  (1010, 4032): "picture_6462.bmp", (1010, 4033): "picture_6463.bmp",
                  (1006, 2121): "picture_6464.bmp", (1006, 4001): "picture_6465.bmp",
                  (1006, 4002): "picture_6466.bmp", (1006, 4003): "picture_6467.bmp",
-                 (1006, 4004): "picture_6468.bmp", (1006, 4005): "picture_6469.bmp"}
+                 (1006, 4004): "picture_6468.bmp", (1006, 4005): "picture_6469.bmp",
+                 # the orientation pictures of the orientation frames
+                 (1001, 2022): "picture_6470.bmp", (1002, 2235): "picture_6470.bmp"}
 PICTURES = os.path.join(ROOT, "src/code64/ui64/resources/pictures")
 # The read-only multi-line edits that show the settings summary.
 SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",
@@ -339,8 +345,10 @@ PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
 PARKED_LISTS = {2466, 2467, 2476, 2477}
 
 
-# Lists a dialog gives a height of their own, by template and control id.
-LIST_HEIGHTS = {}
+# Lists a dialog gives a height of their own, by template and control id:
+# the installed-option list of the device options page shows four options
+# without scrolling.
+LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
 
 
 def list_height(row, m):
@@ -703,11 +711,18 @@ def single(row, cw, m):
         h = m.summary if row.name in SUMMARY_EDITS else m.field
         return Unit(cw, h, [(row, 0, 0, cw, h)])
     if t == 105:
-        return Unit(cw, m.view, [(row, 0, 0, cw, m.view)])
+        h = report_view_height() if row.id == REPORT_LIST_VIEW else m.view
+        return Unit(cw, h, [(row, 0, 0, cw, h)])
     if t == 4:  # a group box without members: a titled frame of its own
         return Unit(cw, m.label + 6, [(row, 0, 0, cw, m.label + 6)])
     item_class(row)  # reports the unknown type
     return None
+
+
+def report_view_height():
+    """Dialog units down of the report list: its header (a row and 4 pixels
+    more), REPORT_ROWS rows and its border."""
+    return units_down(REPORT_ROW_PIXELS + 4 + REPORT_ROWS * REPORT_ROW_PIXELS + 2)
 
 
 def picture_size(row, m):

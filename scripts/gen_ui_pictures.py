@@ -13,8 +13,11 @@ first; A4 is 6001 and 6002), each marked with its size; the colour sample of
 the colour-balance dialog 7689; the pictures of the n-up lists (a sheet with
 its pages numbered in the layout's order, 3000 + layout code for upright
 documents, 3100 + layout code for landscape ones) and of the duplex lists (the
-front and back of a sheet with the bound edge marked, 3200 to 3206); the
-preset buttons' pictures 6460 (maintenance) and 6461 (save); and the hand
+front and back of a sheet with the bound edge marked, 3200 to 3206), of the
+punch lists (the holes along an edge, 3300 + code, a turned sheet 3310 +
+code) and of the staple lists (a corner staple or two along an edge, 3400 +
+code, a turned sheet 3410 + code); the slots of the user quality list (6137
+to 6144, greyed 6152 to 6159); the preset buttons' pictures 6460 (maintenance) and 6461 (save); and the hand
 cursors 8000 and 8001 (pressed) that show over what may be clicked, keyed on
 the same colour."""
 import os
@@ -120,7 +123,8 @@ GLYPHS = {
     "M": ["101", "111", "111", "101", "101"], "N": ["101", "111", "111", "111", "101"],
     "3": ["110", "001", "010", "001", "110"], "5": ["111", "100", "110", "001", "110"],
     "1": ["010", "110", "010", "010", "111"], "2": ["110", "001", "010", "100", "111"],
-    "4": ["101", "101", "111", "001", "001"],
+    "4": ["101", "101", "111", "001", "001"], "6": ["011", "100", "110", "101", "010"],
+    "7": ["111", "001", "010", "010", "010"], "8": ["010", "101", "010", "101", "010"],
 }
 
 
@@ -221,6 +225,70 @@ def duplex(kind, landscape):
         c.fill(first + w + 4, y, second - 3, y + 1, DARK)
         for i in range(3):
             c.fill(second - 4 - i, y - i, second - 3 - i, y + i + 1, DARK)
+    return c
+
+
+def finishing_sheet(turned):
+    # The sheet of the staple and punch lists, upright or turned (a landscape
+    # document), with lines of text across it; returns the canvas and the
+    # sheet's edges.
+    c = Canvas(44, 38)
+    left, top, right, bottom = (6, 7, 38, 31) if turned else (10, 2, 34, 35)
+    sheet(c, left, top, right, bottom)
+    for y in range(top + 5, bottom - 4, 3):
+        c.fill(left + 4, y, right - 4, y + 1, PALE)
+    return c, (left, top, right, bottom)
+
+
+def staple(kind, turned):
+    # Where the staples go: a corner at the top (a short slanted staple), or
+    # two along the left or the right edge; off is the sheet alone.
+    c, (left, top, right, bottom) = finishing_sheet(turned)
+    if kind == "topleft":
+        for i in range(5):
+            c.fill(left + 2 + i, top + 6 - i, left + 4 + i, top + 8 - i, BLACK)
+    elif kind == "topright":
+        for i in range(5):
+            c.fill(right - 4 - i, top + 6 - i, right - 2 - i, top + 8 - i, BLACK)
+    elif kind in ("left2", "right2"):
+        x = left + 2 if kind == "left2" else right - 4
+        h = bottom - top
+        for y in (top + h // 4, top + 3 * h // 4 - 5):
+            c.fill(x, y, x + 2, y + 6, BLACK)
+    return c
+
+
+def punch(kind, turned):
+    # The punched holes: two round holes along the top, left or right edge.
+    c, (left, top, right, bottom) = finishing_sheet(turned)
+    if kind == "off":
+        return c
+    if kind == "top":
+        w = right - left
+        centres = [(left + w // 3, top + 4), (left + 2 * w // 3, top + 4)]
+    else:
+        x = left + 4 if kind == "left" else right - 5
+        h = bottom - top
+        centres = [(x, top + h // 3), (x, top + 2 * h // 3)]
+    for cx, cy in centres:
+        for y in range(cy - 2, cy + 3):
+            for x in range(cx - 2, cx + 3):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= 5:
+                    c.set(x, y, DARK)
+    return c
+
+
+def quality_slot(number, greyed):
+    # A stored user quality: a card of sliders with the slot's number; greyed
+    # while the list is disabled.
+    c = Canvas(28, 28)
+    edge, ink, mark = (MID, LIGHT, MID) if greyed else (DARK, SHADE, BLUE)
+    c.box(1, 1, 27, 27, PALE if greyed else WHITE, edge)
+    for i, y in enumerate((6, 13, 20)):
+        c.fill(4, y, 14, y + 1, ink)
+        knob = 5 + 3 * ((number + i) % 3)
+        c.fill(knob, y - 2, knob + 2, y + 3, mark)
+    digit(c, 17, 9, str(number), mark)
     return c
 
 
@@ -345,6 +413,18 @@ def main():
                                  (3205, "right", False), (3203, "top", True), (3204, "left", True),
                                  (3206, "right", True)):
         pictures[pid] = duplex(kind, landscape)
+    # The staple and punch lists: each position on an upright sheet, and on a
+    # turned one for landscape documents (the rotated values, 10 above).
+    for code, kind in ((0, "off"), (1, "topleft"), (2, "topright"), (3, "left2"), (4, "right2")):
+        pictures[3400 + code] = staple(kind, False)
+        pictures[3410 + code] = staple(kind, True)
+    for code, kind in ((0, "off"), (1, "top"), (2, "right"), (3, "left")):
+        pictures[3300 + code] = punch(kind, False)
+        pictures[3310 + code] = punch(kind, True)
+    # The user quality list's slots 1 to 8 (6137 on), greyed from 6152 on.
+    for i in range(8):
+        pictures[6137 + i] = quality_slot(i + 1, False)
+        pictures[6152 + i] = quality_slot(i + 1, True)
     pictures[6460] = maintenance_button()
     pictures[6461] = save_button()
     hand(False).write(os.path.join(out, "cursor_8000.bmp"))

@@ -53,8 +53,9 @@ TEST(Pictures, EachIdHasItsLibrary) {
       {6001, kPictureLocalized}, {6229, kPictureNeutral},   {6238, kPictureNeutral},    {6239, kPictureLocalized},
       {8212, kPictureLocalized}, {8213, kPictureNeutral},   {10000, kPictureNeutral},   {7972, kPictureLocalized},
       {7973, kPictureNeutral},   {8169, kPictureLocalized}, {8170, kPictureNeutral},    {0, kPictureNoLibrary},
-      // the n-up and duplex list items
-      {2999, kPictureNoLibrary}, {3000, kPictureNeutral},   {3206, kPictureNeutral},    {3207, kPictureNoLibrary},
+      // the n-up, duplex, punch and staple list items
+      {2999, kPictureNoLibrary}, {3000, kPictureNeutral},   {3206, kPictureNeutral},    {3414, kPictureNeutral},
+      {3415, kPictureNoLibrary},
   };
   for (const Case& c : cases) EXPECT_EQ(FindPictureLibrary(c.id), c.library) << c.id;
 }

@@ -1,12 +1,14 @@
 // The pictures of the installed sample printer's pages as a person sees them:
-// the preset buttons that carry no caption show what they do, and the n-up
-// and duplex lists show the layouts of the document's orientation.
+// the preset buttons that carry no caption show what they do, the picture
+// lists (n-up, duplex, staple, punch, user qualities) show a picture of each
+// choice of the document's orientation, and no list shown is an empty box.
 #include <gtest/gtest.h>
 #include <cstring>
 #include "description/option_model_access.h"
 #include "gdi/png_writer.h"
 #include "ui64/install/printer_installation.h"
 #include "ui64/services/control_lookups.h"
+#include "ui64/services/picture_loading.h"
 #include "sheets_fixture.h"
 
 namespace ui = zolp::ui;
@@ -180,4 +182,94 @@ TEST_F(SamplePicturesTest, ThePresetsAreListedAndPictured) {
   EXPECT_TRUE(Shows(list, kSheetEdge)) << "the list draws the presets' pictures";
   EXPECT_TRUE(Shows(before, kSheetEdge)) << "the preview shows the paper";
   EXPECT_NE(after.pixels, before.pixels) << "the Draft preset's watermark shows on the preview";
+}
+
+// Every owner-drawn list the document sheet shows, upright and landscape: it
+// holds choices (no empty box), each choice of a picture list has a picture
+// that loads and the list draws it, and choosing the last item by a click sets
+// the list's field to that choice.
+TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSetsItsField) {
+  const char16_t* printer = AddSample();
+  constexpr uint32_t kPictureList = 0x8000000;
+  constexpr uint16_t kQualityList = 2134, kFirstQualityPicture = 6137;
+  struct Shown {
+    WORD page;
+    uint16_t control;
+    std::vector<LPARAM> items;
+    zolp::RgbPicture picture;
+  };
+  struct Case {
+    const char* what;
+    uint16_t orientation;  // choice of dmOrientation
+    std::vector<std::pair<uint16_t, std::vector<LPARAM>>> expected;  // lists whose choices are known
+  } cases[] = {
+      {"upright", 2026, {{2100, {3400, 3401, 3402, 3403}}, {2102, {3300, 3303, 3301}}, {2087, {3200, 3201, 3202, 3205}}}},
+      {"landscape", 2027, {{2100, {3410, 3411, 3412, 3413}}, {2102, {3310, 3313, 3311}}, {2087, {3200, 3203, 3204, 3206}}}},
+  };
+  const std::vector<WORD> pages = {1003, 1004, 1006};  // the lists 208x lie on 1003, 210x on 1004
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsContext* ctx = SheetContext(printer);
+    ASSERT_NE(ctx, nullptr);
+    SetOptionChoice(ctx, kField_dmOrientation, c.orientation);
+    std::vector<Shown> shown;
+    std::vector<std::pair<uint16_t, LPARAM>> picks;  // list, the choice its last item holds
+    for (size_t p = 0; p < pages.size(); ++p) {
+      if (p) ui::SelectSheetPage(int(p));
+      ui::Check("the lists", [&, p] {
+        HWND window = ui::CurrentSheetPage();
+        PageRecord* page = FindPageById(ctx, pages[p]);
+        for (int k = 0; page && k < page->controlCount; ++k) {
+          const ControlRecord& control = page->controls[k];
+          HWND list = GetDlgItem(window, control.controlId);
+          if (control.controlType != 47 || !list || !IsWindowVisible(list)) continue;
+          Shown s{pages[p], control.controlId, {}, {}};
+          for (LRESULT i = 0, n = SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i)
+            s.items.push_back(SendMessageW(list, LB_GETITEMDATA, WPARAM(i), 0));
+          ui::CaptureWindow(list, s.picture);
+          shown.push_back(s);
+        }
+      });
+      // The last choice of each known list of the page, chosen as a user does.
+      for (const auto& [list, items] : c.expected)
+        if (list / 10 == (pages[p] == 1003 ? 208 : 210)) {
+          ui::ChooseListData(list, ULONG_PTR(items.back()));
+          picks.push_back({list, items.back()});
+        }
+    }
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, pages);
+    EXPECT_EQ(ui::StuckReport(), "");
+    ASSERT_FALSE(shown.empty());
+    for (const Shown& s : shown) {
+      SCOPED_TRACE(s.control);
+      EXPECT_FALSE(s.items.empty()) << "a list shown holds its choices";
+      const ControlRecord* control = FindControlByControlId(ctx, FindPageById(ctx, s.page), s.control);
+      ASSERT_NE(control, nullptr);
+      const bool pictured = (control->flagWord & kPictureList) != 0;
+      EXPECT_TRUE(pictured || s.control == kQualityList) << "the owner-drawn lists of the sheet draw pictures";
+      for (size_t i = 0; i < s.items.size(); ++i) {
+        const unsigned picture = pictured ? unsigned(s.items[i]) : kFirstQualityPicture + unsigned(i);
+        HBITMAP bitmap = LoadPictureBitmap(ctx, picture);
+        EXPECT_NE(bitmap, nullptr) << "no picture " << picture;
+        if (bitmap) DeleteObject(bitmap);
+      }
+      EXPECT_TRUE(Shows(s.picture, kSheetEdge)) << "the list draws its pictures";
+      for (const auto& [list, items] : c.expected)
+        if (list == s.control) EXPECT_EQ(s.items, items);
+    }
+    for (const auto& [list, items] : c.expected)
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.control == list; }))
+          << "list " << list << " is shown";
+    // Each pick reached the field, as the list shows it.
+    for (const auto& [list, choice] : picks) {
+      SCOPED_TRACE(list);
+      const ControlRecord* control = nullptr;
+      for (WORD id : pages)
+        if (!control) control = FindControlByControlId(ctx, FindPageById(ctx, id), list);
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(GetControlChoice(ctx, control), uint32_t(choice));
+    }
+    EXPECT_FALSE(picks.empty());
+  }
 }

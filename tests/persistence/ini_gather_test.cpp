@@ -395,4 +395,36 @@ TEST_F(IniGather, AnInnerGatherWritesWhatIsGatheredWhenItCommits) {
   EXPECT_NE(Get().find("Inner=1\r\nAfter=1\r\n"), std::string::npos);
 }
 
+// A save inside a larger installation writes its own files when it commits;
+// what the installation gathered for other files waits for its end, so that
+// each of them is written once.
+TEST_F(IniGather, AnInnerGatherLeavesTheOuterOnesOtherFilesGathered) {
+  Put(kStart);
+  Put(kStart, "c/_zolp/other.ini");
+  const ino_t otherBefore = Inode("c/_zolp/other.ini");
+  IniWriteGather outer;
+  WriteIniString(u"Printer", u"Outer", u"1", other);
+  WriteIniString(u"Printer", u"Outer", u"1", file);
+  {
+    IniWriteGather inner;
+    WriteIniString(u"Printer", u"Inner", u"1", file);
+    {
+      IniWriteGather innermost;
+      WriteIniString(u"Last", u"Deep", u"1", file);
+      EXPECT_EQ(innermost.Commit(), 1);
+    }
+    EXPECT_NE(Get().find("Outer=1\r\nInner=1\r\n"), std::string::npos) << Get();
+    EXPECT_NE(Get().find("Deep=1"), std::string::npos) << Get();
+    const ino_t fileWritten = Inode();
+    EXPECT_EQ(inner.Commit(), 1);
+    EXPECT_EQ(Inode(), fileWritten) << "nothing of the file was left to write";
+  }
+  EXPECT_EQ(Inode("c/_zolp/other.ini"), otherBefore);
+  EXPECT_EQ(Get("c/_zolp/other.ini"), kStart);
+  // Reads still see what the outer gather keeps.
+  EXPECT_EQ(ReadIniInt(u"Printer", u"Outer", 0, other), 1u);
+  EXPECT_EQ(outer.Commit(), 1);
+  EXPECT_NE(Get("c/_zolp/other.ini").find("Outer=1"), std::string::npos);
+}
+
 }  // namespace

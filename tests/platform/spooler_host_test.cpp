@@ -336,13 +336,11 @@ TEST_F(HostProgram, AddOfTheSampleWritesEachFileOnce) {
   std::remove(log.c_str());
   std::map<std::string, int> expected = {{"/printers/SAMPLE/printer.ini", 2}};
   // The package's default presets: the driver marks the model list once the
-  // package's free sizes are taken (after zolphost put the list there), and
-  // the user settings take the preset list after the installation's first
-  // write. The preset copies are each written once: the conversion's second
-  // import into them gives the bytes they hold. These counts are today's: a
-  // file written once is what to reach.
+  // package's free sizes are taken (after zolphost put the list there). The
+  // preset copies are each written once: the conversion's second import into
+  // them gives the bytes they hold. This count is today's: a file written
+  // once is what to reach.
   expected["/c/Windows/System32/spool/drivers/x64/3/KQ5CE172.ini"] = 2;
-  expected["/c/_zolp/KQ5CE170.ini"] = 2;
   for (const char* file : {"/c/_zolp/KQ5CE170.ini", "/c/_zolp/KQ00C170.ini", "/c/Windows/System32/kesdb.ini",
                            "/registry/HKLM.hive", "/printers/SAMPLE/printer.ini", "/printers/SAMPLE/data.bin",
                            "/printers/SAMPLE/devmode.bin", "/c/Windows/System32/spool/drivers/x64/3/.zolpattr"})

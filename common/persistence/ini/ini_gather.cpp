@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 #include <zolp_file_replace.h>
 #include <zolp_profile_writes.h>
@@ -22,11 +23,13 @@ struct GatheredFile {
   bool hasContent = false;
   std::string content;  // the new bytes of a section rewrite, before the writes
   std::vector<GatheredWrite> writes;
+  uint64_t lastWrite = 0;  // the gather's count of writes when this file last took one
 };
 
 struct Gather {
   std::vector<GatheredFile> files;
   DWORD firstError = 0;
+  uint64_t writes = 0;  // writes taken so far: tells an inner gather's files from older ones
 };
 
 // The open gathers by thread. A driver library keeps no thread storage of
@@ -79,10 +82,15 @@ GatheredFile* Find(Gather* g, const WCHAR* file) {
   return nullptr;
 }
 
+// The file's entry, to take a write now.
 GatheredFile& FindOrAdd(Gather* g, const WCHAR* file) {
-  if (GatheredFile* f = Find(g, file)) return *f;
-  g->files.push_back(GatheredFile{file, false, {}, {}});
-  return g->files.back();
+  GatheredFile* f = Find(g, file);
+  if (!f) {
+    g->files.push_back(GatheredFile{file, false, {}, {}, 0});
+    f = &g->files.back();
+  }
+  f->lastWrite = ++g->writes;
+  return *f;
 }
 
 // The file's gathered writes as the stand-in's batch calls take them.
@@ -117,8 +125,13 @@ void NoteError(Gather* g, DWORD error) {
 
 }  // namespace
 
-IniWriteGather::IniWriteGather() : outer_(CurrentGather() == nullptr) {
-  if (!outer_) return;
+IniWriteGather::IniWriteGather() {
+  Gather* open = CurrentGather();
+  outer_ = open == nullptr;
+  if (!outer_) {
+    since_ = open->writes;
+    return;
+  }
   Gather* g = new (std::nothrow) Gather;
   if (g && !OpenForThread(g)) {
     delete g;
@@ -138,8 +151,14 @@ IniWriteGather::~IniWriteGather() {
 int IniWriteGather::Commit() {
   Gather* g = CurrentGather();
   if (!g) return 1;
-  for (const GatheredFile& f : g->files) NoteError(g, WriteGatheredFile(f));
-  g->files.clear();
+  // An inner gather writes the files written to since it opened; the others
+  // stay gathered for the outer one, which writes each of them once.
+  std::vector<GatheredFile> kept;
+  for (GatheredFile& f : g->files) {
+    if (outer_ || f.lastWrite > since_) NoteError(g, WriteGatheredFile(f));
+    else kept.push_back(std::move(f));
+  }
+  g->files = std::move(kept);
   const DWORD error = g->firstError;
   g->firstError = 0;
   if (!error) return 1;

@@ -9,6 +9,7 @@
 // decide it, and any other read (LoadIniImage, a list of keys or sections, a
 // whole section) writes the file's gathered writes first.
 #pragma once
+#include <cstdint>
 #include <windows.h>
 
 class IniWriteGather {
@@ -20,13 +21,17 @@ class IniWriteGather {
   ~IniWriteGather();
   IniWriteGather(const IniWriteGather&) = delete;
   IniWriteGather& operator=(const IniWriteGather&) = delete;
-  // Writes every gathered file now (an inner gather too, so that its
-  // caller's result is true); 1 when every file was written, else 0 with the
-  // last error of the first file that failed, which keeps its old content.
+  // Writes the gathered files now: the outermost gather every one; a gather
+  // opened inside another the files written to since it opened (with what
+  // was gathered for them before), so that its caller's result is true,
+  // while the outer one keeps the others to write once. 1 when every file
+  // was written, else 0 with the last error of the first file that failed,
+  // which keeps its old content.
   int Commit();
 
  private:
-  bool outer_;
+  bool outer_ = false;
+  uint64_t since_ = 0;  // an inner gather: the outer one's count of writes when it opened
 };
 
 // Writes what is gathered for one file now; 1 when nothing was gathered or

@@ -58,6 +58,8 @@ LBS_NOTIFY = 0x1
 LBS_OWNERDRAWFIXED = 0x10
 LBS_HASSTRINGS = 0x40
 LBS_NOINTEGRALHEIGHT = 0x100
+LBS_MULTICOLUMN = 0x200
+WS_HSCROLL = 0x00100000
 ES_MULTILINE = 0x4
 ES_AUTOVSCROLL = 0x40
 ES_AUTOHSCROLL = 0x80
@@ -143,6 +145,22 @@ FOLDING_DIALOGS = {
            "folded": [3181, 3182, 3183, 3184, 3185, 3186, 3187, 3188, 3189, 3190, 3191, 3192, 3193, 3194, 3195,
                       3198, 3209],
            "beside": (2505, 2664)},
+}
+
+# Dialogs laid out in columns of their own, each column's rows in the order a
+# person reads them (the rows a column does not name follow in the last one),
+# a group box across all columns below them with its members in columns of
+# their own (the custom paper's orientations: upright and on the long edge,
+# then those of each roll), and the controls of which the dialog shows one at
+# a time (the length and width edits of one unit among three), which share
+# the spot of the first.
+ARRANGED_DIALOGS = {
+    1017: {"columns": [[4022, 2364, 4024, 2365, 4000, 2217],
+                       [4013, 2220, 2221, 4016, 4017, 2224, 2225, 4020, 4026, 2227]],
+           "band": {"group": 4002, "columns": [[4003, 4004, 2679, 2680], [4005, 4006, 4009, 4010],
+                                                [4007, 4008, 4011, 4012]]},
+           "shared": {2392: 2220, 2393: 2221, 2400: 2220, 2401: 2221,
+                      2394: 2224, 2395: 2225, 2398: 2224, 2399: 2225}},
 }
 
 # Captions of the sheet pages and of the wait window.
@@ -295,13 +313,27 @@ def read_row_heights():
 ROW_HEIGHTS = read_row_heights()
 
 
+# The owner-drawn lists whose items are pictures (the model hooks mark them):
+# their choices stand in cells side by side, in as many rows as given here
+# (else one), so that the choices a list offers show without scrolling.
+PICTURE_LISTS = {2085, 2087, 2100, 2102}
+PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
+# The lists of the turned page beside the n-up, duplex, staple and punch
+# lists: the model hooks do not mark them as picture lists, so their items
+# (empty texts) never show anything, and the main lists offer the choices of
+# either orientation. They take no room on the page.
+PARKED_LISTS = {2466, 2467, 2476, 2477}
+
+
 def list_height(row, m):
     """A list's height: the page's list height; a preset list holds one whole
     row of its pictures with the border, which a click on a preset's middle
-    must reach."""
-    if row.type != 50:
-        return m.list
-    return max(m.list, units_down(ROW_HEIGHTS.get(row.id, 0) + 2))
+    must reach, and a picture list its rows of pictures."""
+    if row.type == 50:
+        return max(m.list, units_down(ROW_HEIGHTS.get(row.id, 0) + 2))
+    if row.type == 47 and row.id in PICTURE_LISTS:
+        return units_down(PICTURE_LIST_ROWS.get(row.id, 1) * ROW_HEIGHTS.get(row.id, 0) + 2)
+    return m.list
 
 
 class Row:
@@ -510,6 +542,9 @@ def item_class(row):
         return "ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP
     if t == 42:
         return "ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP
+    if t == 47 and row.id in PICTURE_LISTS:
+        return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
+                           LBS_MULTICOLUMN | WS_HSCROLL | WS_BORDER | WS_TABSTOP)
     if t == 47:
         # Text items draw the text they keep (empty for the values' items).
         return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
@@ -567,7 +602,7 @@ def text_room(row):
     text = item_text(row)
     if row.type == 1:
         # A status text is as wide as the widest value it shows.
-        if is_status(row) and (row.page, row.id) in WIDEST_VALUES:
+        if (is_status(row) or is_range(row)) and (row.page, row.id) in WIDEST_VALUES:
             return text_units(WIDEST_VALUES[(row.page, row.id)])
         return text_units(text)
     if row.type in (22, 41):
@@ -681,6 +716,12 @@ def is_status(row):
     return row.type == 1 and "_STATUS_" in row.name and not item_text(row)
 
 
+def is_range(row):
+    """A static text that shows the range of the edit before it, as wide as
+    the widest range it shows (set at run time)."""
+    return row.type == 1 and "RANGE" in row.name and not item_text(row) and (row.page, row.id) in WIDEST_VALUES
+
+
 def pair_end(rows, i):
     """Where the label at i and the control it names (with an edit's spin
     bar) end, or None when rows[i] does not start such a pair."""
@@ -727,7 +768,9 @@ def units_of(rows, cw, m):
             h = control_height(nxt, m)
             fits(row, cw)
             fits(nxt, cw)
-            if text_room(row) <= lw and text_room(nxt) <= cw - lw - 2:
+            # A picture list takes the column's width, to show most choices.
+            beside = not (nxt.type == 47 and nxt.id in PICTURE_LISTS)
+            if beside and text_room(row) <= lw and text_room(nxt) <= cw - lw - 2:
                 # Beside: one label column, so the controls line up.
                 x, y, rest = lw + 2, 0, cw - lw - 2
                 parts = [(row, 0, (h - m.label) // 2 if h <= m.field else 0, lw, m.label)]
@@ -741,8 +784,15 @@ def units_of(rows, cw, m):
                 parts += [(nxt, x, y, rest - m.spin - 1, h), (spin, x + rest - m.spin, y, m.spin, h)]
             else:
                 parts.append((nxt, x, y, rest, h))
-            units.append(Unit(cw, y + max(h, m.label), parts))
-            i += 3 if spin else 2
+            bottom = y + max(h, m.label)
+            if spin and end < len(rows) and is_range(rows[end]):
+                # The range an edit takes is written right under it.
+                fits(rows[end], rest)
+                parts.append((rows[end], x, bottom + 1, rest, m.label))
+                bottom += 1 + m.label
+                end += 1
+            units.append(Unit(cw, bottom, parts))
+            i = end
             continue
         if closes(row) and not row.file_dialog:
             # The closing buttons of a dialog on a line of their own.
@@ -883,15 +933,30 @@ def column_units(rows, cw, m):
     return units
 
 
+def switches(line, nxt):
+    """Whether a line is a lone check box that a row of the next line names
+    through its linked id."""
+    if len(line) != 1 or len(line[0][0].parts) != 1 or line[0][0].parts[0][0].type != 22:
+        return False
+    box = line[0][0].parts[0][0]
+    return any(row.linked == box.id for u, _ in nxt for row, *_ in u.parts)
+
+
 def place_columns(units, columns, cw, limit, m, gap):
     """Lines of units down columns of width cw, each at most limit high; a
     further column starts where a line would pass the limit. With a number
     of columns, None when the lines need more. Returns the placed parts, the
     width and the height."""
     col, y, placed, bottom = 0, 0, [], 0
-    for line in lines_of(units, cw):
+    lines = lines_of(units, cw)
+    for at, line in enumerate(lines):
         h = max(u.h for u, _ in line)
-        if y and y + h > limit:
+        # A check box stays with the line after it when that line's label
+        # names it (the staple switch over the staple list).
+        keep = h
+        if at + 1 < len(lines) and switches(line, lines[at + 1]):
+            keep = h + m.gap + max(u.h for u, _ in lines[at + 1])
+        if y and y + keep > limit:
             col += 1
             y = 0
             if columns and col >= columns:
@@ -1014,6 +1079,8 @@ def place_page(page):
         # A page that also opens as a dialog of its own holds that dialog's
         # closing buttons, which the page hides: they end its flow.
         rows = [r for r in rows if not closes(r)] + [r for r in rows if closes(r)]
+        parked = [(r, 0, 0, 0, 0) for r in rows if r.type == 47 and r.id in PARKED_LISTS]
+        rows = [r for r in rows if not (r.type == 47 and r.id in PARKED_LISTS)]
         width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
         # Wide columns first: tighter spacing before another column; never
         # more than three, so that every column keeps room for its texts.
@@ -1021,7 +1088,7 @@ def place_page(page):
             for compact in (False, True):
                 result = layout(rows, columns, width, height, Metrics(compact))
                 if result:
-                    return result[0], PAGE_SIZE
+                    return result[0] + parked, PAGE_SIZE
         sys.exit(f"{page['name']}: the rows do not fit the sheet page")
     # A dialog's columns are as wide as its widest text needs (a static's
     # longest word: it breaks its text between words).
@@ -1031,7 +1098,10 @@ def place_page(page):
         return place_folding_dialog(rows, FOLDING_DIALOGS[page["id"]], cw)
     m = Metrics(False)
     buttons = [] if any(r.file_dialog for r in rows) else [r for r in rows if closes(r)]
-    placed, w, h = layout([r for r in rows if r not in buttons], 1, 0, 0, m, cw)
+    if page["id"] in ARRANGED_DIALOGS:
+        placed, w, h = place_arranged([r for r in rows if r not in buttons], ARRANGED_DIALOGS[page["id"]], cw, m)
+    else:
+        placed, w, h = layout([r for r in rows if r not in buttons], 1, 0, 0, m, cw)
     if buttons:
         # The buttons that close a dialog side by side below all its columns,
         # where a person looks for them.
@@ -1042,6 +1112,42 @@ def place_page(page):
             x += unit.w + 3
         w, h = max(w, x - 3), y + m.button
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
+
+
+def place_arranged(rows, spec, cw, m):
+    """A dialog's columns side by side, each laid out on its own from the rows
+    it names; the controls that share a spot take the rect of the first."""
+    by_id = {r.id: r for r in rows}
+    shared = spec.get("shared", {})
+    band = spec.get("band", {"group": 0, "columns": []})
+    named = {i for column in spec["columns"] + band["columns"] for i in column} | {band["group"]}
+    columns = [[by_id[i] for i in column if i in by_id] for column in spec["columns"]]
+    columns[-1] += [r for r in rows if r.id not in named and r.id not in shared]
+    placed, x, h = [], 0, 0
+    for column in columns:
+        parts, w, ch = layout(column, 1, 0, 0, m, cw)
+        placed += [(row, x + px, py, pw, ph) for row, px, py, pw, ph in parts]
+        x, h = x + w + 6, max(h, ch)
+    width = x - 6
+    if band["group"] in by_id:
+        # The group box as wide as the columns above it, its members' columns
+        # side by side inside.
+        top, n = h + m.gap, len(band["columns"])
+        sw = max([(width - 12 - 6 * (n - 1)) // n] +
+                 [text_room(by_id[i]) for column in band["columns"] for i in column if i in by_id])
+        width = max(width, 12 + 6 * (n - 1) + n * sw)
+        inner, bh = [], 0
+        for k, column in enumerate(band["columns"]):
+            parts, _, ch = layout([by_id[i] for i in column if i in by_id], 1, 0, 0, m, sw)
+            inner += [(row, 6 + k * (sw + 6) + px, py, pw, ph) for row, px, py, pw, ph in parts]
+            bh = max(bh, ch)
+        label = m.label + 2
+        placed.append((by_id[band["group"]], 0, top, width, label + bh + 5))
+        placed += [(row, px, top + label + py, pw, ph) for row, px, py, pw, ph in inner]
+        h = top + label + bh + 5
+    rects = {row.id: (px, py, pw, ph) for row, px, py, pw, ph in placed}
+    placed += [(by_id[alt], *rects[first]) for alt, first in shared.items() if alt in by_id]
+    return placed, width, h
 
 
 def add_closing_buttons(pages):

@@ -345,3 +345,58 @@ TEST_F(SampleCustomPaperDialog, OnlyTheEditsOfTheChosenUnitShow) {
   RunSheet(ctx, {1002}, true);
   EXPECT_EQ(ui::StuckReport(), "");
 }
+
+// The slot dialog of the sample printer names the trays a custom paper takes
+// and the two orientations, and writes beside the length and width edits the
+// range of the chosen tray and orientation in the chosen unit, following each
+// choice a person makes.
+TEST_F(SampleCustomPaperDialog, TheRangesFollowTheChosenTrayAndOrientation) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  SetOptionValue(ctx, kField_zdmDspUnit, 0);
+  auto text = [](HWND dialog, int id) {
+    WCHAR buffer[64] = {};
+    GetDlgItemTextW(dialog, id, buffer, 64);
+    return std::u16string(buffer);
+  };
+  struct Case {
+    const char* script;  // what a person does
+    const char16_t *length, *width;
+  } cases[] = {
+      {"combo 2217 text Tray 1\nclick 2679\n", u"(182 to 297 mm)", u"(148 to 297 mm)"},
+      {"click 2680\n", u"(182 to 432 mm)", u"(182 to 297 mm)"},
+      {"combo 2217 text Bypass Tray\n", u"(148 to 600 mm)", u"(90 to 305 mm)"},
+      {"click 2679\n", u"(148 to 305 mm)", u"(148 to 305 mm)"},
+  };
+  std::vector<std::u16string> trays, radios;
+  ui::AddStep("open the custom paper dialog", [&] { OpenSubDialog(ctx, 4, kSlotPage, ui::CurrentSheetPage()); });
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(ui::AddScriptText(c.script, &error)) << error;
+    ui::Check(std::string("after \"") + c.script + "\"", [&, c] {
+      HWND dialog = ui::FindDialogByTemplate(kSlotPage);
+      ASSERT_TRUE(dialog);
+      EXPECT_EQ(text(dialog, 4016), c.length) << c.script;
+      EXPECT_EQ(text(dialog, 4020), c.width) << c.script;
+    });
+  }
+  ui::Check("the names", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kSlotPage);
+    ASSERT_TRUE(dialog);
+    HWND combo = GetDlgItem(dialog, 2217);
+    for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
+      WCHAR item[64] = {};
+      SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(item));
+      trays.push_back(item);
+    }
+    for (int id : {2679, 2680, 4009, 4010, 4011, 4012})
+      if (IsWindowVisible(GetDlgItem(dialog, id))) radios.push_back(text(dialog, id));
+  });
+  ui::Click(IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002}, true);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(trays, (std::vector<std::u16string>{u"Tray 1", u"Tray 2", u"Bypass Tray"}));
+  // The printer has no roll feeder: its orientations are not shown.
+  EXPECT_EQ(radios, (std::vector<std::u16string>{u"Portrait", u"Landscape"}));
+}

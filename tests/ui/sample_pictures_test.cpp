@@ -186,8 +186,8 @@ TEST_F(SamplePicturesTest, ThePresetsAreListedAndPictured) {
 
 // Every owner-drawn list the document sheet shows, upright and landscape: it
 // holds choices (no empty box), each choice of a picture list has a picture
-// that loads and the list draws it, and choosing the last item by a click sets
-// the list's field to that choice.
+// that loads, the list draws it and shows every choice whole, and choosing the
+// last item by a click sets the list's field to that choice.
 TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSetsItsField) {
   const char16_t* printer = AddSample();
   constexpr uint32_t kPictureList = 0x8000000;
@@ -197,6 +197,7 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
     uint16_t control;
     std::vector<LPARAM> items;
     zolp::RgbPicture picture;
+    bool whole = true;  // every item shows: its corner and its middle inside the list, none scrolled away
   };
   struct Case {
     const char* what;
@@ -224,8 +225,15 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
           HWND list = GetDlgItem(window, control.controlId);
           if (control.controlType != 47 || !list || !IsWindowVisible(list)) continue;
           Shown s{pages[p], control.controlId, {}, {}};
-          for (LRESULT i = 0, n = SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i)
+          RECT client{};
+          GetClientRect(list, &client);
+          for (LRESULT i = 0, n = SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
             s.items.push_back(SendMessageW(list, LB_GETITEMDATA, WPARAM(i), 0));
+            RECT item{};
+            SendMessageW(list, LB_GETITEMRECT, WPARAM(i), LPARAM(&item));
+            const POINT middle{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+            s.whole = s.whole && item.left >= client.left && item.top >= client.top && PtInRect(&client, middle);
+          }
           ui::CaptureWindow(list, s.picture);
           shown.push_back(s);
         }
@@ -255,6 +263,7 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
         if (bitmap) DeleteObject(bitmap);
       }
       EXPECT_TRUE(Shows(s.picture, kSheetEdge)) << "the list draws its pictures";
+      if (pictured) EXPECT_TRUE(s.whole) << "every choice shows without scrolling";
       for (const auto& [list, items] : c.expected)
         if (list == s.control) EXPECT_EQ(s.items, items);
     }

@@ -67,6 +67,9 @@ bool IsTextStatic(const Item& it) {
 bool Intersect(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 bool Inside(const RECT& inner, const RECT& outer) {
   return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
          inner.bottom <= outer.bottom;
@@ -124,6 +127,10 @@ std::vector<std::string> LayoutFaults(HWND dialog, bool shown = false) {
     for (size_t k = i + 1; k < items.size(); ++k) {
       const Item &a = items[i], &b = items[k];
       if (!Intersect(a.rect, b.rect)) continue;
+      // Two controls of one kind on exactly one spot are alternatives of which
+      // the dialog shows one (the length edit of each unit): the printer's
+      // description hides the others.
+      if (a.cls == b.cls && SameRect(a.rect, b.rect)) continue;
       if (IsGroupBox(a) || IsGroupBox(b)) {
         const Item& box = IsGroupBox(a) ? a : b;
         const Item& other = IsGroupBox(a) ? b : a;
@@ -368,6 +375,11 @@ TEST_F(TemplateLayoutTest, MeasureFindsEachKindOfFault) {
        "text "},
       {"check box text past its edge", {u"Button", u"Copies", BS_AUTOCHECKBOX, 0, 0, 50, 20}, label, "text "},
       {"two labels on one spot", {u"Static", u"A", SS_LEFT, 0, 0, 80, 20}, {u"Static", u"B", SS_LEFT, 40, 10, 80, 20},
+       "overlap"},
+      {"two edits on one spot, one of them shown at a time", {u"Edit", u"", 0, 0, 0, 80, 20},
+       {u"Edit", u"", 0, 0, 0, 80, 20}, ""},
+      {"two edits a pixel apart", {u"Edit", u"", 0, 0, 0, 80, 20}, {u"Edit", u"", 0, 1, 0, 80, 20}, "overlap"},
+      {"a label and an edit on one spot", {u"Static", u"A", SS_LEFT, 0, 0, 80, 20}, {u"Edit", u"", 0, 0, 0, 80, 20},
        "overlap"},
       {"radio inside its group box", {u"Button", u"Box", BS_GROUPBOX, 0, 0, 100, 60},
        {u"Button", u"", BS_AUTORADIOBUTTON, 10, 20, 40, 20}, ""},

@@ -14,6 +14,7 @@
 #include "sheets_fixture.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/stamp_lists.h"
+#include "ui64/sheets/sub_dialogs.h"
 
 namespace ui = zolp::ui;
 
@@ -331,4 +332,61 @@ TEST_F(WatermarkModuleTest, ACancelledStampDialogLeavesTheListAndTheSlots) {
   Select(page, 5);
   Command(page, 2090);
   EXPECT_EQ(GetUpdateFlags(ctx_), 0u);
+}
+
+namespace {
+
+class SampleTextStampDialog : public UiSheetTest {
+ protected:
+  static constexpr const char16_t* kSample = u"Sample Printer";
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    AddSamplePrinter(kSample);
+  }
+};
+
+}  // namespace
+
+// A script's click on an edit of the text stamp dialog puts the keyboard focus
+// in it, as a person's click does, so that the text typed next lands there.
+TEST_F(SampleTextStampDialog, AClickOnAnEditTakesTheFocusAndTheTypedText) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    WORD edit;
+    const char* typed;
+  } cases[] = {{2310, "Weekly"}, {2312, "DRAFT"}, {2310, " Report"}};
+  std::u16string name, text;
+  ui::AddStep("open the text stamp dialog", [&] { OpenSubDialog(ctx, 4, kTextStampPage, ui::CurrentSheetPage()); });
+  ui::Check("the name and the text emptied", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kTextStampPage);
+    ASSERT_TRUE(dialog);
+    SetDlgItemTextW(dialog, 2310, u"");
+    SetDlgItemTextW(dialog, 2312, u"");
+  });
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(ui::AddScriptText("click " + std::to_string(c.edit) + "\ntype " + c.typed + "\n", &error)) << error;
+    ui::Check("focus after the click on " + std::to_string(c.edit), [&, c] {
+      HWND dialog = ui::FindDialogByTemplate(kTextStampPage);
+      ASSERT_TRUE(dialog);
+      EXPECT_EQ(GetFocus(), GetDlgItem(dialog, c.edit)) << c.edit;
+    });
+  }
+  ui::Check("what was typed", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kTextStampPage);
+    ASSERT_TRUE(dialog);
+    WCHAR buffer[64] = {};
+    GetDlgItemTextW(dialog, 2310, buffer, 64);
+    name = buffer;
+    GetDlgItemTextW(dialog, 2312, buffer, 64);
+    text = buffer;
+  });
+  ui::Click(IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kEditPage}, true);
+  EXPECT_EQ(ui::StuckReport(), "");
+  // The typed text goes where the caret was put: at the end of the name.
+  EXPECT_EQ(name, u"Weekly Report");
+  EXPECT_EQ(text, u"DRAFT");
 }

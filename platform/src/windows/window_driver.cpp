@@ -185,6 +185,14 @@ void ClickControl(HWND root, int id, const std::string& what) {
     LogUiEvent("step failed:", what + ": no control " + std::to_string(id));
     return;
   }
+  // A person clicking an edit puts the caret in it and types there: the click
+  // goes in as the mouse's, which moves the focus; BM_CLICK means nothing to an edit.
+  WCHAR kind[16] = {};
+  GetClassNameW(control, kind, 16);
+  if (std::u16string(kind) == u"Edit") {
+    QueueClick(ScreenCentre(control), MouseClick::Left, kNoKeys);
+    return;
+  }
   SendMessageW(control, BM_CLICK, 0, 0);
 }
 

@@ -14,6 +14,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_type.h"
 #include "ui64/services/control_lookups.h"
+#include "ui64/controls/item_metrics.h"
 #include "ui64/controls/list_item_pictures.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/controls/picture_drawing.h"
@@ -276,7 +277,13 @@ ZOLP_INIT_HANDLER(InitListBox) {
 
 ZOLP_INIT_HANDLER(InitOwnerDrawnList) {
   if (!FieldOf(control)) return 0;
-  SendMessageW(WindowOf(control), LB_RESETCONTENT, 0, 0);
+  // A list laid out in columns (the picture lists set their items side by
+  // side) takes its cells' width; the list would keep a width of its own.
+  HWND window = WindowOf(control);
+  const ItemMetricsRow* metrics = FindItemMetrics(control->controlId);
+  if (metrics && metrics->cellWidth > 0 && (GetWindowLongPtrW(window, GWL_STYLE) & LBS_MULTICOLUMN))
+    SendMessageW(window, LB_SETCOLUMNWIDTH, WPARAM(metrics->cellWidth), 0);
+  SendMessageW(window, LB_RESETCONTENT, 0, 0);
   AddOfferedItems(ctx, control, LB_ADDSTRING, LB_SETITEMDATA, LB_ERR, false);
   UpdateListBox(ctx, page, control);
   return 0;

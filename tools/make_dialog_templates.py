@@ -992,7 +992,7 @@ def segments_of(rows, cw):
     return [(kind, seg) for kind, seg in segments if seg]
 
 
-def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
+def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN, limit=DIALOG_HEIGHT):
     """Column flow of the blocks. With a height, fails (None) when the blocks do
     not fit the given number of columns of the width; without one, columns of
     width cw grow to DIALOG_HEIGHT and as many are added as the rows need."""
@@ -1008,7 +1008,7 @@ def layout(rows, columns, width, height, m, cw=DIALOG_COLUMN):
         if height:
             return None
         raise
-    return place_columns(units, columns if height else 0, cw, height or DIALOG_HEIGHT, m, gap)
+    return place_columns(units, columns if height else 0, cw, height or limit, m, gap)
 
 
 def layout_bands(segments, columns, width, height, m, cw, gap):
@@ -1181,7 +1181,11 @@ def place_folding_dialog(rows, spec, cw):
     m = Metrics(False)
     by_id = {r.id: r for r in rows}
     special = set(spec["buttons"]) | set(spec["folded"]) | {spec["anchor"], spec["beside"][0]}
-    placed, w, h = layout([r for r in rows if r.id not in special], 1, 0, 0, m, cw)
+    # Its columns are as high as its highest block: the frames that follow it
+    # stack beside it, not in a column of their own each.
+    stay = [r for r in rows if r.id not in special]
+    tallest = max(u.h for u in column_units(stay, cw, m))
+    placed, w, h = layout(stay, 1, 0, 0, m, cw, max(DIALOG_HEIGHT, tallest))
     moved, label = by_id[spec["beside"][0]], spec["beside"][1]
     top = next(y for row, x, y, pw, ph in placed if row.id == label)
     unit = single(moved, cw, m)

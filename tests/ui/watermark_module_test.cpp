@@ -336,7 +336,7 @@ TEST_F(WatermarkModuleTest, ACancelledStampDialogLeavesTheListAndTheSlots) {
 
 namespace {
 
-class SampleTextStampDialog : public UiSheetTest {
+class SampleWatermarkDialogs : public UiSheetTest {
  protected:
   static constexpr const char16_t* kSample = u"Sample Printer";
   void SetUp() override {
@@ -349,7 +349,7 @@ class SampleTextStampDialog : public UiSheetTest {
 
 // A script's click on an edit of the text stamp dialog puts the keyboard focus
 // in it, as a person's click does, so that the text typed next lands there.
-TEST_F(SampleTextStampDialog, AClickOnAnEditTakesTheFocusAndTheTypedText) {
+TEST_F(SampleWatermarkDialogs, AClickOnAnEditTakesTheFocusAndTheTypedText) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   struct Case {
@@ -389,4 +389,49 @@ TEST_F(SampleTextStampDialog, AClickOnAnEditTakesTheFocusAndTheTypedText) {
   // The typed text goes where the caret was put: at the end of the name.
   EXPECT_EQ(name, u"Weekly Report");
   EXPECT_EQ(text, u"DRAFT");
+}
+
+// The margin dialog of the sample printer shows the size of the header and
+// footer texts, names the four edges a binding margin can be on and stores the
+// one chosen, and writes the range under each margin edit in the chosen unit.
+TEST_F(SampleWatermarkDialogs, TheMarginDialogNamesItsEdgesAndShowsItsSizeAndRanges) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  auto text = [](HWND dialog, int id) {
+    WCHAR buffer[64] = {};
+    GetDlgItemTextW(dialog, id, buffer, 64);
+    return std::u16string(buffer);
+  };
+  struct Case {
+    uint64_t unit;
+    const char* edge;
+    uint64_t value;
+    const char16_t* range;
+  } cases[] = {{0, "Bottom", 4, u"(0 to 25.4 mm)"}, {1, "Right", 2, u"(0.00 to 1.00 in.)"},
+               {0, "Top", 1, u"(0 to 25.4 mm)"}, {1, "Left", 3, u"(0.00 to 1.00 in.)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    SetOptionValue(ctx, kField_zdmDspUnit, c.unit);
+    std::vector<std::u16string> edges, ranges;
+    std::u16string size;
+    ui::AddStep("open the margin dialog", [&] { OpenSubDialog(ctx, 4, kMarginPage, ui::CurrentSheetPage()); });
+    std::string error;
+    ASSERT_TRUE(ui::AddScriptText(std::string("combo 4034 text ") + c.edge + "\n", &error)) << error;
+    ui::Check("what the dialog shows", [&] {
+      HWND dialog = ui::FindDialogByTemplate(kMarginPage);
+      ASSERT_TRUE(dialog);
+      edges = ComboItems(GetDlgItem(dialog, 4034));
+      size = text(dialog, 2649);
+      for (int id : {4038, 4042, 4049, 4053})
+        if (IsWindowVisible(GetDlgItem(dialog, id))) ranges.push_back(text(dialog, id));
+    });
+    ui::Click(IDOK);
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {kEditPage}, true);
+    EXPECT_EQ(ui::StuckReport(), "");
+    EXPECT_EQ(edges, (std::vector<std::u16string>{u"Left", u"Right", u"Top", u"Bottom"}));
+    EXPECT_EQ(GetOptionValue(ctx, kField_zdmShiftDir), c.value);
+    EXPECT_EQ(size, u"10pt");
+    EXPECT_EQ(ranges, std::vector<std::u16string>(4, c.range));
+  }
 }

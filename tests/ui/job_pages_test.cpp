@@ -452,4 +452,27 @@ TEST_F(VersionDialogWindowTest, NumberEditsShowAndTakeTheirNumbers) {
   }
 }
 
+// The user code confirmation shows the code typed before it, beside its
+// label, and No leaves the code to be typed again.
+TEST_F(VersionDialogWindowTest, TheUserCodeConfirmationShowsTheCode) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), u"4711");
+  INT_PTR answer = 0;
+  ui::AddStep("open the confirmation", [&] { answer = OpenSubDialog(ctx, 4, 1028, ui::CurrentSheetPage()); });
+  ui::Check("the code shows", [&] {
+    HWND dialog = ui::FindDialogByTemplate(1028);
+    ASSERT_TRUE(dialog);
+    UpdateWindow(dialog);
+    WCHAR text[32] = {};
+    GetDlgItemTextW(dialog, 4001, text, 32);
+    EXPECT_EQ(std::u16string(text), u"4711");
+  });
+  ui::Click(IDNO);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002});
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(ui::StuckReport(), "");
+}
+
 }  // namespace

@@ -309,6 +309,20 @@ std::vector<std::string> CutSettingsFiles(const std::string& root) {
   return cut;
 }
 
+// Runs zolphost on the machine root and counts the files it replaced, by
+// their path in the root.
+void CountWrites(const std::string& root, const std::vector<std::string>& args, std::map<std::string, int>& writes) {
+  const std::string log = root + "-writes.log";
+  HostRun run = Host(args, "ZOLP_WINROOT=" + Quote(root) + " ZOLP_WRITE_LOG=" + Quote(log));
+  std::istringstream lines(ReadTextOf(log));
+  std::remove(log.c_str());
+  ASSERT_EQ(run.code, 0) << run.output;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_EQ(line.rfind(root, 0), 0u) << line;
+    ++writes[line.substr(root.size())];
+  }
+}
+
 }  // namespace
 
 // A printer add killed anywhere in the driver's installation leaves a printer
@@ -321,25 +335,17 @@ std::vector<std::string> CutSettingsFiles(const std::string& root) {
 // marked as installing before the events run, unmarked after.
 TEST_F(HostProgram, AddOfTheSampleWritesEachFileOnce) {
   ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
-  const std::string log = root() + "-writes.log";
-  const std::string env = "ZOLP_WINROOT=" + Quote(root()) + " ZOLP_WRITE_LOG=" + Quote(log);
-  HostRun add = Host({"printer", "add", "Sample", "--description", SourcePath("common/description/samples/KQ5CE1A0.dat"),
-                      "--driver", "ZOLP Office 4570"},
-                     env);
-  ASSERT_EQ(add.code, 0) << add.output;
   std::map<std::string, int> writes;
-  std::istringstream lines(ReadTextOf(log));
-  for (std::string line; std::getline(lines, line);) {
-    ASSERT_EQ(line.rfind(root(), 0), 0u) << line;
-    ++writes[line.substr(root().size())];
-  }
-  std::remove(log.c_str());
+  ASSERT_NO_FATAL_FAILURE(CountWrites(root(),
+                                      {"printer", "add", "Sample", "--description",
+                                       SourcePath("common/description/samples/KQ5CE1A0.dat"), "--driver", "ZOLP Office 4570"},
+                                      writes));
   std::map<std::string, int> expected = {{"/printers/SAMPLE/printer.ini", 2}};
   // The package's default presets: the driver marks the model list once the
-  // package's free sizes are taken (after zolphost put the list there). The
-  // preset copies are each written once: the conversion's second import into
-  // them gives the bytes they hold. This count is today's: a file written
-  // once is what to reach.
+  // package's free sizes are taken, through a handle that keeps the file's
+  // time, so the list zolphost put there before the installation events is
+  // written again. The preset copies are each written once: the conversion's
+  // second import into them gives the bytes they hold.
   expected["/c/Windows/System32/spool/drivers/x64/3/KQ5CE172.ini"] = 2;
   for (const char* file : {"/c/_zolp/KQ5CE170.ini", "/c/_zolp/KQ00C170.ini", "/c/Windows/System32/kesdb.ini",
                            "/registry/HKLM.hive", "/printers/SAMPLE/printer.ini", "/printers/SAMPLE/data.bin",
@@ -349,6 +355,21 @@ TEST_F(HostProgram, AddOfTheSampleWritesEachFileOnce) {
     auto it = expected.find(file);
     EXPECT_EQ(count, it == expected.end() ? 1 : it->second) << file;
   }
+}
+
+// The upgrade's conversion of the stored settings writes each settings file
+// once too (the user-code file took its two keys in two rewrites).
+TEST_F(HostProgram, AnUpgradeOfTheSampleWritesEachFileOnce) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  HostRun add = Host({"printer", "add", "Sample", "--description", SourcePath("common/description/samples/KQ5CE1A0.dat"),
+                      "--driver", "ZOLP Office 4570"},
+                     "ZOLP_WINROOT=" + Quote(root()));
+  ASSERT_EQ(add.code, 0) << add.output;
+  std::map<std::string, int> writes;
+  ASSERT_NO_FATAL_FAILURE(CountWrites(root(), {"printer", "upgrade", "Sample"}, writes));
+  EXPECT_EQ(writes.count("/c/_zolp/KQ00C170.ini"), 1u) << "the user-code file is not written";
+  EXPECT_EQ(writes.count("/printers/SAMPLE/devmode.bin"), 1u) << "the converted DEVMODE is not stored";
+  for (const auto& [file, count] : writes) EXPECT_EQ(count, 1) << file;
 }
 
 TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {

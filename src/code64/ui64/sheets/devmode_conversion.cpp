@@ -9,6 +9,7 @@
 #include <string_view>
 #include "description/option_model_access.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/system/process_locks.h"
@@ -210,7 +211,11 @@ BOOL ConvertDevModeEntry(LPWSTR printerName, PDEVMODEW input, PDEVMODEW output, 
   int step = ConvertDevmodeByMode(printerName, input, output, needed ? &size : nullptr, mode);
   if (needed && size != offered) *needed = LONG(size);
   // An unknown mode goes on to nothing: FALSE with the last error as it was.
-  if (mode == CDM_CONVERT && step == 1) return UpgradeStoredSettings(printerName, input, output);
+  if (mode == CDM_CONVERT && step == 1) {
+    // The settings files the upgrade writes key by key are each written once.
+    IniWriteGather gather;
+    return UpgradeStoredSettings(printerName, input, output);
+  }
   if (mode == CDM_DRIVER_DEFAULT && step == 2) return DriverDefaultDevmode(printerName, output);
   return step == 1 ? TRUE : FALSE;
 }

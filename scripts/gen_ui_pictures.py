@@ -17,7 +17,10 @@ front and back of a sheet with the bound edge marked, 3200 to 3206), of the
 punch lists (the holes along an edge, 3300 + code, a turned sheet 3310 +
 code) and of the staple lists (a corner staple or two along an edge, 3400 +
 code, a turned sheet 3410 + code); the slots of the user quality list (6137
-to 6144, greyed 6152 to 6159); the preset buttons' pictures 6460 (maintenance) and 6461 (save); and the hand
+to 6144, greyed 6152 to 6159); how the sheet shows its settings (6462
+presets, 6463 tabs); the print modes (6464 standard, 6465 text, 6466
+graphics, 6467 photograph, 6468 line drawing, 6469 presentation); the preset
+buttons' pictures 6460 (maintenance) and 6461 (save); and the hand
 cursors 8000 and 8001 (pressed) that show over what may be clicked, keyed on
 the same colour."""
 import os
@@ -292,6 +295,66 @@ def quality_slot(number, greyed):
     return c
 
 
+def sheet_view(tabs):
+    # How the settings are shown: a window with its pages behind tabs, or with
+    # a row of preset pictures above the settings.
+    c = Canvas(40, 30)
+    c.box(0, 0, 40, 30, PALE, DARK)
+    c.fill(1, 1, 39, 5, BLUE)                    # title bar
+    if tabs:
+        for i, left in enumerate((3, 12, 21)):
+            c.box(left, 7, left + 10, 12, WHITE if i == 0 else LIGHT, SHADE)
+        c.box(3, 11, 37, 27, WHITE, SHADE)
+        c.fill(3, 11, 12, 12, WHITE)             # the front tab opens into its page
+        for y in (15, 19, 23):
+            c.fill(6, y, 30, y + 1, MID)
+    else:
+        for left in (3, 15, 27):
+            c.box(left, 8, left + 10, 20, WHITE, SHADE)
+            c.fill(left + 2, 11, left + 8, 12, BLUE)
+            c.fill(left + 2, 14, left + 8, 15, MID)
+        c.fill(3, 8, 13, 9, BLUE)                # the chosen preset
+        for y in (23, 26):
+            c.fill(3, y, 37, y + 1, MID)
+    return c
+
+
+def print_mode(kind):
+    # What a print mode is made for, on a sheet: text, charts, a photograph,
+    # a line drawing, a slide, or a page of text and a picture (standard).
+    c = Canvas(28, 22, K, SAMPLE_PALETTE)
+    c.box(4, 0, 24, 22, WHITE, DARK)
+    if kind == "standard":
+        for y in (3, 6):
+            c.fill(7, y, 21, y + 1, SHADE)
+        c.fill(7, 9, 15, 18, SKY)
+        c.fill(7, 15, 15, 18, GREEN)
+        c.fill(17, 10, 21, 11, SHADE)
+        c.fill(17, 13, 21, 14, SHADE)
+    elif kind == "text":
+        for y in range(3, 19, 3):
+            c.fill(7, y, 21 if y % 2 else 18, y + 1, BLACK)
+    elif kind == "graphics":
+        for left, top, colour in ((7, 12, BLUE), (11, 6, RED), (15, 9, GREEN), (19, 4, YELLOW)):
+            c.fill(left, top, left + 3, 19, colour)
+        c.fill(6, 19, 22, 20, DARK)
+    elif kind == "photo":
+        c.fill(5, 1, 23, 21, SKY)
+        for x in range(5, 23):
+            c.fill(x, 21 - min(x - 4, 23 - x) // 1 if x < 14 else 12 + (x - 14) // 2, x + 1, 21, GREEN)
+        c.fill(17, 4, 21, 8, YELLOW)
+    elif kind == "cad":
+        c.frame(7, 4, 21, 17, BLUE)
+        for i in range(13):
+            c.set(7 + i, 4 + i, BLUE)
+        c.frame(10, 8, 15, 13, DARK)
+    elif kind == "presentation":
+        c.fill(5, 1, 23, 5, BLUE)
+        for left, top in ((8, 13), (12, 9), (16, 11)):
+            c.fill(left, top, left + 3, 19, RED)
+    return c
+
+
 def maintenance_button():
     # A list of presets with a pencil over it: rename, reorder and delete.
     c = Canvas(16, 16)
@@ -425,6 +488,12 @@ def main():
     for i in range(8):
         pictures[6137 + i] = quality_slot(i + 1, False)
         pictures[6152 + i] = quality_slot(i + 1, True)
+    # How the sheet shows its settings (presets, tabs) and the print modes.
+    pictures[6462] = sheet_view(False)
+    pictures[6463] = sheet_view(True)
+    for pid, kind in ((6464, "standard"), (6465, "text"), (6466, "graphics"), (6467, "photo"), (6468, "cad"),
+                      (6469, "presentation")):
+        pictures[pid] = print_mode(kind)
     pictures[6460] = maintenance_button()
     pictures[6461] = save_button()
     hand(False).write(os.path.join(out, "cursor_8000.bmp"))

@@ -130,7 +130,12 @@ PREVIEW_PICTURES = {2039, 2249, 2931, 2943}
 PREVIEW_SIZE = (72, 61)
 # Pictures as large as the bitmap they show, by control: the printer
 # illustration, whose hot spots lie on its trays.
-PICTURE_FILES = {2067: "picture_6401.bmp"}
+PICTURE_FILES = {2067: "picture_6401.bmp",
+                 # the Show As and the print mode pictures beside their radio buttons
+                 (1010, 4032): "picture_6462.bmp", (1010, 4033): "picture_6463.bmp",
+                 (1006, 2121): "picture_6464.bmp", (1006, 4001): "picture_6465.bmp",
+                 (1006, 4002): "picture_6466.bmp", (1006, 4003): "picture_6467.bmp",
+                 (1006, 4004): "picture_6468.bmp", (1006, 4005): "picture_6469.bmp"}
 PICTURES = os.path.join(ROOT, "src/code64/ui64/resources/pictures")
 # The read-only multi-line edits that show the settings summary.
 SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",
@@ -696,8 +701,9 @@ def single(row, cw, m):
 def picture_size(row, m):
     """Dialog units of a picture control: its bitmap's size where it shows
     one bitmap whole, else the size of its kind."""
-    if row.id in PICTURE_FILES:
-        with open(os.path.join(PICTURES, PICTURE_FILES[row.id]), "rb") as f:
+    name = PICTURE_FILES.get((row.page, row.id), PICTURE_FILES.get(row.id))
+    if name:
+        with open(os.path.join(PICTURES, name), "rb") as f:
             width, height = struct.unpack("<ii", f.read(26)[18:26])
         return -int(-width // UNIT_X), -int(-abs(height) // UNIT_Y)
     return PREVIEW_SIZE if row.id in PREVIEW_PICTURES else m.picture

@@ -282,3 +282,45 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
     EXPECT_FALSE(picks.empty());
   }
 }
+
+// The pictures that stand for a choice (the print modes, how the sheet shows
+// its settings): each draws its picture, and a click on it chooses what it
+// shows, as a click on its radio button would.
+TEST_F(SamplePicturesTest, APictureBesideAChoiceShowsItAndAClickOnItChoosesIt) {
+  SettingsContext* ctx = SheetContext(AddSample());
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    WORD page;
+    uint16_t picture, choice;  // the picture control, the radio button's choice it stands for
+  } cases[] = {
+      {1006, 2121, 2122}, {1006, 4001, 2126}, {1006, 4002, 2127}, {1006, 4003, 2128},
+      {1006, 4004, 2481}, {1006, 4005, 2565}, {1010, 4032, 2514}, {1010, 4033, 2515},
+  };
+  const std::vector<WORD> pages = {1006, 1010};
+  std::vector<zolp::RgbPicture> shown(std::size(cases));
+  std::vector<uint32_t> chosen(std::size(cases));
+  for (size_t p = 0; p < pages.size(); ++p) {
+    if (p) ui::SelectSheetPage(int(p));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      if (cases[i].page != pages[p]) continue;
+      ui::Check("the picture", [&, i] {
+        ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), cases[i].picture), shown[i]);
+      });
+      ui::MouseClickOn(cases[i].picture);
+      ui::Check("the choice", [&, i] {
+        PageRecord* page = FindPageById(ctx, cases[i].page);
+        const ControlRecord* picture = FindControlByControlId(ctx, page, cases[i].picture);
+        const ControlRecord* radio = picture ? FindControlByControlId(ctx, page, uint16_t(picture->linkedId)) : nullptr;
+        chosen[i] = radio ? GetControlChoice(ctx, radio) : 0;
+      });
+    }
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, pages);
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].picture);
+    EXPECT_TRUE(Shows(shown[i], kSheetEdge)) << "the picture is drawn";
+    EXPECT_EQ(chosen[i], cases[i].choice);
+  }
+}

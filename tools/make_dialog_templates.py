@@ -166,6 +166,15 @@ ARRANGED_DIALOGS = {
                                                 [4007, 4008, 4011, 4012]]},
            "shared": {2392: 2220, 2393: 2221, 2400: 2220, 2401: 2221,
                       2394: 2224, 2395: 2225, 2398: 2224, 2399: 2225}},
+    # The chapters: what to add on the left (the pages, their kind, tray,
+    # medium and print), the list of chapters on the right with the titles of
+    # its columns above it, and what the document's settings say under it.
+    1044: {"columns": [[4001, 2776, 4003, 4004, 2781, 4007, 2771, 2772, 2782, 4011, 2867, 4017, 2791, 2792,
+                        4006, 4013, 4026, 4032],
+                       [4000, None, 2800, 2802, 2803, 4019, 4020, 4023, 4014, 2462, 2463, 4030, 4031]],
+           "widths": [0, 170],
+           "headers": {"list": 2800, "scale": 320, "labels": [(4021, 0), (4022, 50), (4024, 142), (4025, 246)]},
+           "heights": {2800: 90}},
 }
 
 # Captions of the sheet pages and of the wait window.
@@ -334,10 +343,17 @@ PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
 PARKED_LISTS = {2466, 2467, 2476, 2477}
 
 
+# Lists a dialog gives a height of their own, by template and control id.
+LIST_HEIGHTS = {}
+
+
 def list_height(row, m):
     """A list's height: the page's list height; a preset list holds one whole
     row of its pictures with the border, which a click on a preset's middle
-    must reach, and a picture list its rows of pictures."""
+    must reach, and a picture list its rows of pictures; a list its dialog
+    gives a height of its own has that."""
+    if (row.page, row.id) in LIST_HEIGHTS:
+        return LIST_HEIGHTS[(row.page, row.id)]
     if row.type == 50:
         return max(m.list, units_down(ROW_HEIGHTS.get(row.id, 0) + 2))
     if row.type == 47 and row.id in PICTURE_LISTS:
@@ -1134,11 +1150,27 @@ def place_arranged(rows, spec, cw, m):
     shared = spec.get("shared", {})
     band = spec.get("band", {"group": 0, "columns": []})
     named = {i for column in spec["columns"] + band["columns"] for i in column} | {band["group"]}
-    columns = [[by_id[i] for i in column if i in by_id] for column in spec["columns"]]
+    named |= {i for i, _ in spec.get("headers", {}).get("labels", [])}
+    LIST_HEIGHTS.update({(rows[0].page, i): h for i, h in spec.get("heights", {}).items()})
+    columns = [[by_id[i] if i is not None else None for i in column if i is None or i in by_id]
+               for column in spec["columns"]]
     columns[-1] += [r for r in rows if r.id not in named and r.id not in shared]
     placed, x, h = [], 0, 0
-    for column in columns:
-        parts, w, ch = layout(column, 1, 0, 0, m, cw)
+    widths = spec.get("widths", [])
+    for k, column in enumerate(columns):
+        # None in a column ends a run: what follows starts a line of its own
+        # (a list under its caption, not beside it).
+        parts, w, ch, runs = [], 0, 0, [[]]
+        for r in column:
+            if r is None:
+                runs.append([])
+            else:
+                runs[-1].append(r)
+        for run in runs:
+            run_parts, run_w, run_h = layout(run, 1, 0, 0, m, max(cw, widths[k] if k < len(widths) else 0))
+            parts += [(row, px, ch + py, pw, ph) for row, px, py, pw, ph in run_parts]
+            w, ch = max(w, run_w), ch + run_h + m.gap
+        ch -= m.gap
         placed += [(row, x + px, py, pw, ph) for row, px, py, pw, ph in parts]
         x, h = x + w + 6, max(h, ch)
     width = x - 6
@@ -1158,6 +1190,22 @@ def place_arranged(rows, spec, cw, m):
         placed.append((by_id[band["group"]], 0, top, width, label + bh + 5))
         placed += [(row, px, top + label + py, pw, ph) for row, px, py, pw, ph in inner]
         h = top + label + bh + 5
+    headers = spec.get("headers")
+    if headers and headers["list"] in by_id:
+        # The titles of a list's columns in a line right above it, each over
+        # the column the list draws from its share of the list's width.
+        lx, ly, lw, _ = next((px, py, pw, ph) for row, px, py, pw, ph in placed if row.id == headers["list"])
+        down = m.label + 1
+        placed = [(row, px, py + down if px + pw > lx and px < lx + lw and py >= ly else py, pw, ph)
+                  for row, px, py, pw, ph in placed]
+        starts = [k for _, k in headers["labels"]] + [headers["scale"]]
+        for (i, k), end in zip(headers["labels"], starts[1:]):
+            x0, x1 = lx + lw * k // headers["scale"], lx + lw * end // headers["scale"]
+            # One unit clear of the next title, so the rounding to pixels
+            # never lays one over the other.
+            fits(by_id[i], x1 - x0 - 1)
+            placed.append((by_id[i], x0, ly, x1 - x0 - 1, m.label))
+        h += down
     rects = {row.id: (px, py, pw, ph) for row, px, py, pw, ph in placed}
     placed += [(by_id[alt], *rects[first]) for alt, first in shared.items() if alt in by_id]
     return placed, width, h

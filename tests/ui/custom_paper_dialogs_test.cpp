@@ -7,6 +7,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
+#include "ui64/install/printer_installation.h"
 #include "ui64/modules/custom_paper_dialogs.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/services/control_lookups.h"
@@ -399,4 +400,69 @@ TEST_F(SampleCustomPaperDialog, TheRangesFollowTheChosenTrayAndOrientation) {
   EXPECT_EQ(trays, (std::vector<std::u16string>{u"Tray 1", u"Tray 2", u"Bypass Tray"}));
   // The printer has no roll feeder: its orientations are not shown.
   EXPECT_EQ(radios, (std::vector<std::u16string>{u"Portrait", u"Landscape"}));
+}
+
+namespace {
+
+// The sample installed with its driver package's model list, which holds the
+// custom sizes a user starts with.
+class SampleCustomSizes : public UiSheetTest {
+ protected:
+  static constexpr const char16_t* kSample = u"Sample Printer";
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    AddSamplePrinter(kSample);
+    zolp::PrinterRecord r;
+    ASSERT_TRUE(zolp::LoadPrinter(kSample, r));
+    std::string host;
+    ASSERT_TRUE(zolp::MapPath(r.driverFolder + u"\\KQ5CE172.ini", host));
+    std::filesystem::copy_file(SourcePath("common/description/samples/KQ5CE172.ini"), host,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(InitializePrinterSettings(Open(kSample), nullptr, kInstallReinitialize), 1);
+  }
+};
+
+}  // namespace
+
+// A new user's custom sizes are the package's: the first is named, on tray 1
+// and upright, so its ranges show at once; Restore Defaults brings back the
+// name a person changed.
+TEST_F(SampleCustomSizes, TheFirstSizeStartsNamedOnATrayAndRestoreDefaultsBringsItBack) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  SetOptionValue(ctx, kField_zdmDspUnit, 0);
+  auto text = [](HWND dialog, int id) {
+    WCHAR buffer[64] = {};
+    GetDlgItemTextW(dialog, id, buffer, 64);
+    return std::u16string(buffer);
+  };
+  std::u16string name, tray, length, renamed, restored;
+  bool upright = false;
+  ui::AddStep("open the custom paper dialog", [&] { OpenSubDialog(ctx, 4, kSlotPage, ui::CurrentSheetPage()); });
+  ui::Check("as it opens", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kSlotPage);
+    ASSERT_TRUE(dialog);
+    name = text(dialog, 2365);
+    tray = text(dialog, 2217);
+    length = text(dialog, 4016);
+    upright = IsDlgButtonChecked(dialog, 2679) == BST_CHECKED;
+    SetDlgItemTextW(dialog, 2365, u"Posters");
+    renamed = text(dialog, 2365);
+  });
+  ui::Click(2227);
+  ui::Check("after Restore Defaults", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kSlotPage);
+    ASSERT_TRUE(dialog);
+    restored = text(dialog, 2365);
+  });
+  ui::Click(IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002}, true);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(name, u"Custom Size 1");
+  EXPECT_EQ(tray, u"Tray 1");
+  EXPECT_TRUE(upright);
+  EXPECT_EQ(length, u"(182 to 297 mm)");
+  EXPECT_EQ(renamed, u"Posters");
+  EXPECT_EQ(restored, u"Custom Size 1");
 }

@@ -5,6 +5,7 @@
 // touches.
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -610,4 +611,38 @@ TEST_F(TemplateLayoutTest, EveryDialogAPersonSetsSomethingInHasAButtonThatEndsIt
   }
   EXPECT_GE(dialogs, 10);
   EXPECT_EQ(report, "") << "dialogs without a button that ends them";
+}
+
+// The chapter dialog's list draws its columns at shares of its width; the
+// titles above it stand each over its own column, in that column's width.
+TEST_F(TemplateLayoutTest, TheChapterListsTitlesStandOverItsColumns) {
+  const PageRecord* page = nullptr;
+  for (const PageRecord* p : Pages())
+    if (p->pageId == 1044) page = p;
+  ASSERT_NE(page, nullptr);
+  HWND dialog = Make(*page);
+  ASSERT_NE(dialog, nullptr);
+  auto rect = [&](int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  RECT client{};
+  GetClientRect(GetDlgItem(dialog, 2800), &client);
+  const RECT list = rect(2800);
+  const LONG inner = list.left + 1, w = client.right;  // inside the list's border
+  struct Column {
+    int title;
+    LONG from, to;  // shares of 320 of the list's width
+  } columns[] = {{4021, 0, 50}, {4022, 50, 142}, {4024, 142, 246}, {4025, 246, 320}};
+  for (const Column& c : columns) {
+    SCOPED_TRACE(c.title);
+    const RECT title = rect(c.title);
+    EXPECT_GE(list.top - title.bottom, 0);  // right above the list
+    EXPECT_LE(list.top - title.bottom, 3);
+    EXPECT_LE(std::abs(title.left - (inner + w * c.from / 320)), 2);
+    EXPECT_LE(title.right, inner + w * c.to / 320 + 2);
+  }
+  DestroyWindow(dialog);
 }

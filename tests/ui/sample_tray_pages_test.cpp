@@ -1,0 +1,192 @@
+// The tray pages of the installed sample printer as a person sees them: the
+// device option page lists the trays the printer has, in its order, each with
+// its paper and media, the media and memory combos offer the printer's
+// values, and the initial-settings page names the same trays.
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "sheets_fixture.h"
+#include "test_root.h"
+#include "persistence/modules/chapter_module.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/services/value_texts.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+constexpr WORD kInitPage = 1010, kOptionPage = 1011;
+constexpr int kOptionList = 2164, kTrayList = 2166, kPaperCombo = 2168, kMediaCombo = 2170, kMemoryCombo = 4006;
+// The tray choices of the sample and the options that install its units.
+constexpr uint32_t kTray1 = 2, kTray2 = 3, kLargeTray = 7, kBypass = 4;
+constexpr uint32_t kLargeTrayOption = 421, kManualTrayOption = 272;
+
+class SampleTrayPages : public UiSheetTest {
+ protected:
+  static constexpr const char16_t* kSample = u"Sample Printer";
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    AddSamplePrinter(kSample);
+    ctx = SheetContext(kSample);
+    ASSERT_NE(ctx, nullptr);
+  }
+
+  static HWND Shown(int id) { return GetDlgItem(ui::CurrentSheetPage(), id); }
+
+  // What a row of the tray list reads: the tray's name, and the paper and
+  // media its row paints, named as the combos under the list name them.
+  std::vector<std::u16string> Row(int index) {
+    HWND list = Shown(kTrayList);
+    WCHAR name[64] = {};
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = index;
+    item.pszText = name;
+    item.cchTextMax = 64;
+    SendMessageW(list, LVM_GETITEMW, 0, LPARAM(&item));
+    const uint16_t tray = uint16_t(MapTrayChoiceToIndex(uint32_t(item.lParam)));
+    return {name, TrayValueText(kPaperCombo, uint16_t(kField_zdmTray1Paper + tray)),
+            TrayValueText(kMediaCombo, uint16_t(kField_zdmTray1Media + tray))};
+  }
+
+  static std::vector<uint32_t> ListedTrays() {
+    std::vector<uint32_t> trays;
+    HWND list = Shown(kTrayList);
+    for (int i = 0, n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_PARAM;
+      item.iItem = i;
+      SendMessageW(list, LVM_GETITEMW, 0, LPARAM(&item));
+      trays.push_back(uint32_t(item.lParam));
+    }
+    return trays;
+  }
+
+  static std::vector<std::u16string> ComboItems(int id) {
+    std::vector<std::u16string> items;
+    HWND combo = Shown(id);
+    for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+      WCHAR text[64] = {};
+      SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+      items.push_back(text);
+    }
+    return items;
+  }
+
+  static std::u16string ComboShows(int id) {
+    HWND combo = Shown(id);
+    const LRESULT i = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    WCHAR text[64] = {};
+    if (i >= 0) SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+    return text;
+  }
+
+  // The text each tray line of the initial-settings page paints: the tray
+  // name, its paper, and after its picture its media.
+  std::u16string TrayValueText(uint16_t comboId, uint16_t fieldId) {
+    ControlRecord* combo = FindControlByControlId(ctx, nullptr, comboId);
+    if (!combo || !combo->field.entry) return {};
+    const uint16_t id = GetChoiceTextStringId(
+        uint16_t(FieldValueToChoice(ctx, combo->field.entry, uint32_t(GetOptionValue(ctx, fieldId)))));
+    WCHAR text[64] = {};
+    if (id) LoadResourceString(ctx, id, text, 64, 0);
+    return text;
+  }
+
+  // The tray names the initial-settings page shows, top to bottom.
+  static std::vector<std::u16string> ShownTrayTexts() {
+    static constexpr int kTrayTexts[] = {2410, 2412, 2413, 2538, 2539, 2566, 2770, 2411, 2540};
+    std::vector<std::pair<LONG, std::u16string>> shown;
+    for (int id : kTrayTexts) {
+      HWND text = Shown(id);
+      if (!text || !IsWindowVisible(text)) continue;
+      RECT r{};
+      GetWindowRect(text, &r);
+      WCHAR name[64] = {};
+      GetWindowTextW(text, name, 64);
+      shown.emplace_back(r.top, name);
+    }
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::u16string> names;
+    for (auto& [top, name] : shown) names.push_back(name);
+    return names;
+  }
+
+  SettingsContext* ctx = nullptr;
+};
+
+}  // namespace
+
+// Tray 1, tray 2 and the bypass tray as the sample comes, each once, each
+// with its paper and media; the large-capacity tray joins them before the
+// bypass tray when its unit is switched on.
+TEST_F(SampleTrayPages, TheOptionPageListsTheInstalledTraysWithTheirPaperAndMedia) {
+  ctx->workArea->sheet.kind = kSheetDevice;
+  ui::Check("the trays as installed", [&] {
+    EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2, kBypass}));
+    EXPECT_EQ(Row(0), (std::vector<std::u16string>{u"Tray 1", u"A4", u"Plain"}));
+    EXPECT_EQ(Row(1), (std::vector<std::u16string>{u"Tray 2", u"A3", u"Plain"}));
+    EXPECT_EQ(Row(2), (std::vector<std::u16string>{u"Bypass Tray", u"A4", u"Plain"}));
+  });
+  ui::ChooseListData(kOptionList, kLargeTrayOption);
+  ui::Check("the large-capacity tray installed", [&] {
+    EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2, kLargeTray, kBypass}));
+    EXPECT_EQ(Row(2), (std::vector<std::u16string>{u"Large Capacity Tray", u"A4", u"Plain"}));
+  });
+  ui::ChooseListData(kOptionList, kManualTrayOption);
+  ui::Check("the bypass tray's unit removed", [&] {
+    EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2, kLargeTray}));
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kOptionPage});
+  EXPECT_EQ(ui::StuckReport(), "");
+}
+
+// The media combo under the tray list offers the sample's media and shows
+// the shown tray's; Total Memory offers the sample's sizes and shows the
+// size the printer comes with.
+TEST_F(SampleTrayPages, TheMediaAndMemoryCombosOfferTheSamplesValues) {
+  ctx->workArea->sheet.kind = kSheetDevice;
+  ui::Check("the combos", [&] {
+    EXPECT_EQ(ComboItems(kMediaCombo), (std::vector<std::u16string>{u"Plain", u"Film", u"Glossy"}));
+    EXPECT_EQ(ComboShows(kMediaCombo), u"Plain");
+    EXPECT_EQ(ComboItems(kMemoryCombo), (std::vector<std::u16string>{u"256 MB", u"384 MB", u"512 MB"}));
+    EXPECT_EQ(ComboShows(kMemoryCombo), u"256 MB");
+  });
+  ui::ChooseComboText(kMemoryCombo, u"512 MB");
+  ui::Check("a size chosen", [&] { EXPECT_EQ(GetOptionValue(ctx, kField_zdmPrinterMemory), 512u); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kOptionPage});
+  EXPECT_EQ(ui::StuckReport(), "");
+}
+
+// The initial-settings page names the trays the printer has and leaves out
+// the texts of the trays it lacks.
+TEST_F(SampleTrayPages, TheInitialSettingsPageNamesTheInstalledTrays) {
+  struct Case {
+    const char* what;
+    uint64_t largeTray, manualTray;
+    std::vector<std::u16string> names;
+  } cases[] = {
+      {"as the sample comes", 0, 1, {u"Tray 1: ", u"Tray 2: ", u"Bypass Tray: "}},
+      {"with the large-capacity tray", 1, 1, {u"Tray 1: ", u"Tray 2: ", u"Tray 5: ", u"Bypass Tray: "}},
+      {"without the bypass tray", 0, 0, {u"Tray 1: ", u"Tray 2: "}},
+  };
+  for (const Case& c : cases) {
+    SetOptionValue(ctx, kField_zdmSourceOptionTypeLCT1, c.largeTray);
+    SetOptionValue(ctx, kField_zdmSourceOptionTypeManual, c.manualTray);
+    ui::Check(c.what, [&] {
+      std::vector<std::u16string> shown = ShownTrayTexts(), expected = c.names;
+      std::sort(shown.begin(), shown.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(shown, expected) << c.what;
+    });
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {kInitPage});
+    EXPECT_EQ(ui::StuckReport(), "");
+  }
+}

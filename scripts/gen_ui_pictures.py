@@ -406,11 +406,20 @@ def tray_column(level):
 
 
 def feed(landscape):
-    # A sheet as it enters the printer: upright, or on its long edge.
-    w, h = (16, 11) if landscape else (11, 14)
+    # A sheet as it goes into the printer from its tray: upright (short edge
+    # first) or on its long edge. The arrow shows the way it goes in, the
+    # blue edge goes first.
+    w, h = (14, 13) if landscape else (11, 14)
     c = Canvas(w, h)
-    c.box(0, 0, w, h, WHITE, DARK)
-    c.fill(2, 2, w - 2, 3, SHADE)               # the top edge's line of text
+    mid = w // 2
+    c.set(mid, 0, BLUE)                          # the arrow's head
+    c.fill(mid - 1, 1, mid + 2, 2, BLUE)
+    c.fill(mid - 2, 2, mid + 3, 3, BLUE)
+    left, right = (0, w) if landscape else (1, w - 1)
+    c.box(left, 4, right, h, WHITE, DARK)
+    c.fill(left, 4, right, 5, BLUE)              # the leading edge
+    for y in range(7, h - 1, 2):                 # lines of text
+        c.fill(left + 2, y, right - 2, y + 1, SHADE)
     return c
 
 

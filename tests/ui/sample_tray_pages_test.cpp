@@ -11,6 +11,7 @@
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "test_root.h"
+#include "description/option_model_helpers.h"
 #include "persistence/modules/chapter_module.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/value_texts.h"
@@ -51,6 +52,22 @@ class SampleTrayPages : public UiSheetTest {
     const uint16_t tray = uint16_t(MapTrayChoiceToIndex(uint32_t(item.lParam)));
     return {name, TrayValueText(kPaperCombo, uint16_t(kField_zdmTray1Paper + tray)),
             TrayValueText(kMediaCombo, uint16_t(kField_zdmTray1Media + tray))};
+  }
+
+  // Pixels of a window's picture inside a rectangle of its client area that
+  // are coloured (no grey, no black, no white): what the feed picture's
+  // arrow and leading edge paint.
+  static int ColouredPixels(HWND window, RECT r) {
+    zolp::RgbPicture picture;
+    if (!ui::CaptureWindow(window, picture)) return -1;
+    int coloured = 0;
+    for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, picture.height); ++y)
+      for (LONG x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, picture.width); ++x) {
+        const uint32_t p = picture.At(x, y);
+        const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+        if (std::max({red, green, blue}) - std::min({red, green, blue}) > 60) ++coloured;
+      }
+    return coloured;
   }
 
   static std::vector<uint32_t> ListedTrays() {
@@ -97,9 +114,25 @@ class SampleTrayPages : public UiSheetTest {
     return text;
   }
 
+  static constexpr int kTrayTexts[] = {2410, 2412, 2413, 2538, 2539, 2566, 2770, 2411, 2540};
+
+  // The shown tray texts sit in the places the first of them start: no
+  // place of a missing tray is left empty between them.
+  static bool OneUnderTheOther() {
+    std::vector<LONG> all, shown;
+    for (int id : kTrayTexts) {
+      RECT r{};
+      if (!GetWindowRect(Shown(id), &r)) return false;
+      all.push_back(r.top);
+      if (IsWindowVisible(Shown(id))) shown.push_back(r.top);
+    }
+    std::sort(all.begin(), all.end());
+    std::sort(shown.begin(), shown.end());
+    return std::equal(shown.begin(), shown.end(), all.begin());
+  }
+
   // The tray names the initial-settings page shows, top to bottom.
   static std::vector<std::u16string> ShownTrayTexts() {
-    static constexpr int kTrayTexts[] = {2410, 2412, 2413, 2538, 2539, 2566, 2770, 2411, 2540};
     std::vector<std::pair<LONG, std::u16string>> shown;
     for (int id : kTrayTexts) {
       HWND text = Shown(id);
@@ -131,6 +164,16 @@ TEST_F(SampleTrayPages, TheOptionPageListsTheInstalledTraysWithTheirPaperAndMedi
     EXPECT_EQ(Row(0), (std::vector<std::u16string>{u"Tray 1", u"A4", u"Plain"}));
     EXPECT_EQ(Row(1), (std::vector<std::u16string>{u"Tray 2", u"A3", u"Plain"}));
     EXPECT_EQ(Row(2), (std::vector<std::u16string>{u"Bypass Tray", u"A4", u"Plain"}));
+    // The orientation column of a row that is not selected shows the feed
+    // picture, not an empty box.
+    HWND list = Shown(kTrayList);
+    RECT row{LVIR_BOUNDS, 0, 0, 0};
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, LPARAM(&row)));
+    const int left = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) + SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0));
+    const RECT cell{row.left + left, row.top, row.left + left + int(SendMessageW(list, LVM_GETCOLUMNWIDTH, 2, 0)),
+                    row.bottom};
+    ui::PaintPending();
+    EXPECT_GT(ColouredPixels(list, cell), 5);
   });
   ui::ChooseListData(kOptionList, kLargeTrayOption);
   ui::Check("the large-capacity tray installed", [&] {
@@ -164,8 +207,8 @@ TEST_F(SampleTrayPages, TheMediaAndMemoryCombosOfferTheSamplesValues) {
   EXPECT_EQ(ui::StuckReport(), "");
 }
 
-// The initial-settings page names the trays the printer has and leaves out
-// the texts of the trays it lacks.
+// The initial-settings page names the trays the printer has, in its order,
+// one under the other, and leaves out the texts of the trays it lacks.
 TEST_F(SampleTrayPages, TheInitialSettingsPageNamesTheInstalledTrays) {
   struct Case {
     const char* what;
@@ -173,20 +216,47 @@ TEST_F(SampleTrayPages, TheInitialSettingsPageNamesTheInstalledTrays) {
     std::vector<std::u16string> names;
   } cases[] = {
       {"as the sample comes", 0, 1, {u"Tray 1: ", u"Tray 2: ", u"Bypass Tray: "}},
-      {"with the large-capacity tray", 1, 1, {u"Tray 1: ", u"Tray 2: ", u"Tray 5: ", u"Bypass Tray: "}},
+      {"with the large-capacity tray", 1, 1, {u"Tray 1: ", u"Tray 2: ", u"Large Capacity Tray: ", u"Bypass Tray: "}},
       {"without the bypass tray", 0, 0, {u"Tray 1: ", u"Tray 2: "}},
   };
   for (const Case& c : cases) {
     SetOptionValue(ctx, kField_zdmSourceOptionTypeLCT1, c.largeTray);
     SetOptionValue(ctx, kField_zdmSourceOptionTypeManual, c.manualTray);
     ui::Check(c.what, [&] {
-      std::vector<std::u16string> shown = ShownTrayTexts(), expected = c.names;
-      std::sort(shown.begin(), shown.end());
-      std::sort(expected.begin(), expected.end());
-      EXPECT_EQ(shown, expected) << c.what;
+      EXPECT_EQ(ShownTrayTexts(), c.names) << c.what;
+      EXPECT_TRUE(OneUnderTheOther()) << c.what;
+      // Each line paints its feed picture between the paper and the media.
+      HWND first = Shown(kTrayTexts[0]);
+      RECT all{};
+      GetClientRect(first, &all);
+      InvalidateRect(first, nullptr, TRUE);
+      ui::PaintPending();
+      EXPECT_GT(ColouredPixels(first, all), 5) << c.what;
     });
     ui::PressSheetButton(PSBTN_CANCEL);
     RunSheet(ctx, {kInitPage});
     EXPECT_EQ(ui::StuckReport(), "");
   }
+}
+
+// The sample's output trays have names of their own and it has no mailbox:
+// the device page that names mailbox bins is left out of its device sheet,
+// and the buttons that lead there do not show.
+TEST_F(SampleTrayPages, NoMailboxNoPageToNameItsBins) {
+  constexpr uint16_t kMailboxPageSymbol = 547;  // ZPD_IDD_DIALOG_PRINTPOST
+  constexpr int kInitPostButton = 4008, kAdvancedPostButton = 4007;
+  constexpr WORD kAdvancedPage = 4019;
+  EXPECT_EQ(IsOptionDisabled(ctx, kMailboxPageSymbol), 1);
+  for (WORD pageId : {kInitPage, kAdvancedPage}) {
+    ui::Check("the buttons of page " + std::to_string(pageId), [&] {
+      HWND button = Shown(pageId == kInitPage ? kInitPostButton : kAdvancedPostButton);
+      ASSERT_TRUE(button);
+      EXPECT_FALSE(IsWindowVisible(button)) << pageId;
+    });
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {pageId});
+    EXPECT_EQ(ui::StuckReport(), "");
+  }
+  SetOptionValue(ctx, kField_zdmOutputOptionTypeMailbox1, 1);
+  EXPECT_EQ(IsOptionDisabled(ctx, kMailboxPageSymbol), 0) << "a mailbox brings the page";
 }

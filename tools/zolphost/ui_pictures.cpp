@@ -15,6 +15,7 @@
 #include "ui64/controls/control_binding.h"
 #include "ui64/install/user_install.h"
 #include "ui64/modules/ui_library_hooks.h"
+#include "description/option_model_helpers.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/sheets/sub_dialogs.h"
@@ -29,12 +30,13 @@ namespace ui = zolp::ui;
 
 constexpr WORD kDocumentPages = 0x01, kDevicePages = 0x02;
 
-// Pages whose flags show them on a sheet of that kind, in table order.
-std::vector<const PageRecord*> SheetPages(const SettingsContext* ctx, WORD kind) {
+// Pages whose flags show them on a sheet of that kind, in table order, but
+// for those the printer's description leaves out, as the sheets do.
+std::vector<const PageRecord*> SheetPages(SettingsContext* ctx, WORD kind) {
   std::vector<const PageRecord*> pages;
   for (uint64_t i = 0; i < ctx->pages->count; ++i) {
     const auto* page = static_cast<const PageRecord*>(ctx->pages->rows) + i;
-    if (page->flags & kind) pages.push_back(page);
+    if ((page->flags & kind) && !IsOptionDisabled(ctx, page->symbolId)) pages.push_back(page);
   }
   return pages;
 }

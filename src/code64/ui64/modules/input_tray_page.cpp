@@ -33,6 +33,7 @@ constexpr uint16_t kPortraitRadio = 2173, kLandscapeRadio = 2175, kDefaultButton
 constexpr int kTrayColumns = 4;
 constexpr UINT kFirstColumnTitle = 6001;
 constexpr int kPortraitFeedPicture = 6193, kLandscapeFeedPicture = 6194;
+constexpr DWORD kCentred = 0x50;  // the picture's centre on the given point
 constexpr int kBoxOff = 7001, kBoxOffGrey = 7002, kBoxOn = 7003, kBoxOnGrey = 7004;
 // The remote-line options, grey while no remote line is installed.
 constexpr ULONG_PTR kFirstRemoteOption = 285, kLastRemoteOption = 288;
@@ -255,7 +256,8 @@ int DrawTrayRow(SettingsContext* ctx, PageRecord* page, ControlRecord* trays, co
         const bool landscape = GetOptionValue(ctx, uint16_t(kField_zdmTrayOrient0 + i)) != 0;
         const bool feedsLandscape = GetOptionValue(ctx, kField_zdmMachineTypeFeed) == 1;
         const int picture = landscape == feedsLandscape ? kLandscapeFeedPicture : kPortraitFeedPicture;
-        DrawItemPicture(ctx, page, trays, dc, cell, 0, 0, picture, 0, back);
+        // In the middle of its cell, as the tray texts of the options page centre it.
+        DrawItemPicture(ctx, page, trays, dc, cell, width / 2, (cell.bottom - cell.top) / 2, picture, kCentred, back);
         break;
       }
       default: DrawCellText(dc, TrayValueText(ctx, page, kMediaCombo, uint16_t(kField_zdmTray1Media + i)), cell, x);

@@ -431,6 +431,9 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
         MoveWindow(moved, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
       }
     }
+    // The texts of the trays shown by the last refresh close up in the
+    // printer's order before the page paints.
+    if (message == WM_PAINT || message == WM_ERASEBKGND) ArrangeOptionTrayTexts(ctx, page);
     return 0;
   }
   const uint16_t id = control->controlId;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
@@ -24,6 +25,10 @@ constexpr TrayStaticTextEntry kTrayTexts[] = {
     {2719, 4},  {2811, 29}, {0, 0},
 };
 static_assert(std::size(kTrayTexts) == 58 + 1);
+
+// The tray texts of page 1010 in the printer's order.
+constexpr uint16_t kOptionPageTrayTexts[] = {2410, 2412, 2413, 2538, 2539, 2566, 2770, 2411, 2540};
+constexpr uint16_t kOptionPage = 1010;
 
 constexpr int kTextChars = 1025;
 constexpr UINT kTrayNameSuffixString = 854;
@@ -84,6 +89,37 @@ int DrawModelStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* c
   if (!control || IsHidden(control)) return 0;
   const TrayStaticTextEntry* row = FindTrayText(control->controlId);
   return row ? PaintTrayStaticText(ctx, page, control, message, row->trayIndex, 0) : 0;
+}
+
+int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page) {
+  if (!ctx || !page || page->pageId != kOptionPage || !page->window) return 0;
+  struct Text {
+    HWND window;
+    RECT rect;  // in the page's coordinates
+  };
+  std::vector<Text> shown, hidden;
+  std::vector<LONG> places;
+  for (uint16_t id : kOptionPageTrayTexts) {
+    ControlRecord* c = FindControlByControlId(ctx, page, id);
+    HWND window = c ? c->window : nullptr;
+    RECT r{};
+    if (!window || !GetWindowRect(window, &r)) continue;
+    MapWindowPoints(nullptr, page->window, reinterpret_cast<POINT*>(&r), 2);
+    (IsHidden(c) ? hidden : shown).push_back({window, r});
+    places.push_back(r.top);
+  }
+  // The shown texts take the top places in order, the hidden ones the rest,
+  // so the places stay the same set however often the texts are arranged.
+  std::sort(places.begin(), places.end());
+  shown.insert(shown.end(), hidden.begin(), hidden.end());
+  int moved = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const RECT& r = shown[i].rect;
+    if (r.top == places[i]) continue;
+    MoveWindow(shown[i].window, r.left, places[i], r.right - r.left, r.bottom - r.top, TRUE);
+    moved = 1;
+  }
+  return moved;
 }
 
 int PaintTrayStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, int trayIndex,

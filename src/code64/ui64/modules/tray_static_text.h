@@ -20,6 +20,11 @@ const TrayStaticTextEntry* GetTrayStaticTextTable();
 // Paints a listed tray text (mode 0); on the page's WM_ERASEBKGND the first
 // shown tray text of the page is painted. 0 for anything else.
 int DrawModelStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message);
+// The tray texts of the printer-options page 1010 shown one under the other
+// in the printer's order (paper trays, the large-capacity tray, then the
+// bypass or multi-purpose tray) in the places the page's tray texts hold,
+// so that the trays a printer lacks leave no gap. 1 when any text moved.
+int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page);
 // Mode 0: name, paper, picture, "/" and media; mode 1: name, paper and
 // picture; mode 2: the name alone. 1 when painted.
 int PaintTrayStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, int trayIndex,

@@ -19,8 +19,9 @@ code) and of the staple lists (a corner staple or two along an edge, 3400 +
 code, a turned sheet 3410 + code); the slots of the user quality list (6137
 to 6144, greyed 6152 to 6159); how the sheet shows its settings (6462
 presets, 6463 tabs); the print modes (6464 standard, 6465 text, 6466
-graphics, 6467 photograph, 6468 line drawing, 6469 presentation); the preset
-buttons' pictures 6460 (maintenance) and 6461 (save); and the hand
+graphics, 6467 photograph, 6468 line drawing, 6469 presentation); the
+document's orientation (6470 portrait, 6471 landscape); the preset buttons'
+pictures 6460 (maintenance) and 6461 (save); and the hand
 cursors 8000 and 8001 (pressed) that show over what may be clicked, keyed on
 the same colour."""
 import os
@@ -355,6 +356,16 @@ def print_mode(kind):
     return c
 
 
+def orientation(landscape):
+    # The document's orientation: a page with a large letter, upright or
+    # turned on its side (its long edge at the top).
+    c = Canvas(28, 22)
+    left, top, right, bottom = (2, 3, 26, 20) if landscape else (6, 0, 22, 22)
+    c.box(left, top, right, bottom, WHITE, DARK)
+    digit(c, (left + right) // 2 - 3, (top + bottom) // 2 - 5, "A", BLUE)
+    return c
+
+
 def maintenance_button():
     # A list of presets with a pencil over it: rename, reorder and delete.
     c = Canvas(16, 16)
@@ -503,6 +514,8 @@ def main():
     for pid, kind in ((6464, "standard"), (6465, "text"), (6466, "graphics"), (6467, "photo"), (6468, "cad"),
                       (6469, "presentation")):
         pictures[pid] = print_mode(kind)
+    pictures[6470] = orientation(False)
+    pictures[6471] = orientation(True)
     pictures[6460] = maintenance_button()
     pictures[6461] = save_button()
     hand(False).write(os.path.join(out, "cursor_8000.bmp"))

@@ -360,3 +360,30 @@ TEST_F(SamplePicturesTest, APictureBesideAChoiceShowsItAndAClickOnItChoosesIt) {
     EXPECT_EQ(chosen[i], cases[i].choice);
   }
 }
+
+// The orientation frames of the Favorites and Basic pages picture the
+// document's orientation: an upright page for portrait, a turned one for
+// landscape.
+TEST_F(SamplePicturesTest, TheOrientationFramesPictureTheOrientationChosen) {
+  const char16_t* printer = AddSample();
+  struct Shown {
+    zolp::RgbPicture favorites, basic;
+  } upright, turned;
+  for (auto [orientation, shown] : {std::pair{uint16_t(2026), &upright}, std::pair{uint16_t(2027), &turned}}) {
+    SettingsContext* ctx = SheetContext(printer);
+    ASSERT_NE(ctx, nullptr);
+    SetOptionChoice(ctx, kField_dmOrientation, orientation);
+    ui::Check("the Favorites page", [&, shown] { ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), 2022), shown->favorites); });
+    ui::SelectSheetPage(1);
+    ui::Check("the Basic page", [&, shown] { ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), 2235), shown->basic); });
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {1001, 1002});
+    EXPECT_EQ(ui::StuckReport(), "");
+  }
+  for (const Shown* s : {&upright, &turned}) {
+    EXPECT_TRUE(Shows(s->favorites, kSheetEdge));
+    EXPECT_TRUE(Shows(s->basic, kSheetEdge));
+    EXPECT_EQ(s->favorites.pixels, s->basic.pixels) << "both pages picture the orientation alike";
+  }
+  EXPECT_NE(upright.favorites.pixels, turned.favorites.pixels) << "the picture follows the orientation";
+}

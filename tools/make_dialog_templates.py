@@ -124,6 +124,10 @@ DIALOG_COLUMN = 150
 # The list that the device-options page drives as a report list view; every
 # other settings tree (type 105) is a tree view.
 REPORT_LIST_VIEW = 2166
+# It shows three whole trays (a printer's paper trays and its bypass tray);
+# more scroll. A row is a line of the font and 3 pixels more.
+REPORT_ROWS = 3
+REPORT_ROW_PIXELS = CELL_PIXELS + 3
 # The previews of the paper (watermark and copy-protect) and the colour sample:
 # large enough for a paper picture of 50 by 69 pixels with its margin.
 PREVIEW_PICTURES = {2039, 2249, 2931, 2943}
@@ -345,8 +349,10 @@ PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
 PARKED_LISTS = {2466, 2467, 2476, 2477}
 
 
-# Lists a dialog gives a height of their own, by template and control id.
-LIST_HEIGHTS = {}
+# Lists a dialog gives a height of their own, by template and control id:
+# the installed-option list of the device options page shows four options
+# without scrolling.
+LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
 
 
 def list_height(row, m):
@@ -709,11 +715,18 @@ def single(row, cw, m):
         h = m.summary if row.name in SUMMARY_EDITS else m.field
         return Unit(cw, h, [(row, 0, 0, cw, h)])
     if t == 105:
-        return Unit(cw, m.view, [(row, 0, 0, cw, m.view)])
+        h = report_view_height() if row.id == REPORT_LIST_VIEW else m.view
+        return Unit(cw, h, [(row, 0, 0, cw, h)])
     if t == 4:  # a group box without members: a titled frame of its own
         return Unit(cw, m.label + 6, [(row, 0, 0, cw, m.label + 6)])
     item_class(row)  # reports the unknown type
     return None
+
+
+def report_view_height():
+    """Dialog units down of the report list: its header (a row and 4 pixels
+    more), REPORT_ROWS rows and its border."""
+    return units_down(REPORT_ROW_PIXELS + 4 + REPORT_ROWS * REPORT_ROW_PIXELS + 2)
 
 
 def picture_size(row, m):

@@ -766,4 +766,23 @@ TEST_F(HostProgram, AddSaysWhatTheCompilerDropped) {
   EXPECT_EQ(clean.output.find("compiled with"), std::string::npos) << clean.output;
 }
 
+// The pictures of the sheets are the pages the sheets show: a page the
+// printer's description leaves out (the sample has no mailbox, so no page to
+// name its bins) has no picture.
+TEST_F(HostProgram, PicturesShowThePagesTheSheetsShow) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  const std::string env = "ZOLP_WINROOT=" + Quote(root());
+  HostRun add = Host({"printer", "add", "ZOLP Demo", "--description",
+                      SourcePath("common/description/samples/KQ5CE1A0.dat"), "--driver", "ZOLP Office 4570"},
+                     env);
+  ASSERT_EQ(add.code, 0) << add.output;
+  const std::string folder = root() + "/pictures";
+  std::filesystem::create_directories(folder);
+  HostRun r = Host({"ui", "ZOLP Demo", "--pictures", folder}, env);
+  ASSERT_EQ(r.code, 0) << r.output;
+  for (const char* page : {"page-1001.png", "page-1010.png", "page-1011.png", "page-1008.png", "page-4019.png"})
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + page)) << page << "\n" << r.output;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/page-1015.png")) << r.output;
+}
+
 }  // namespace

@@ -174,6 +174,14 @@ TEST_F(SampleTrayPages, TheOptionPageListsTheInstalledTraysWithTheirPaperAndMedi
                     row.bottom};
     ui::PaintPending();
     EXPECT_GT(ColouredPixels(list, cell), 5);
+    // The three trays show whole, and so do the four installable options.
+    EXPECT_GE(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0), 3);
+    HWND options = Shown(kOptionList);
+    RECT client{};
+    GetClientRect(options, &client);
+    const LRESULT itemHeight = SendMessageW(options, LB_GETITEMHEIGHT, 0, 0);
+    ASSERT_GT(itemHeight, 0);
+    EXPECT_GE((client.bottom - client.top) / itemHeight, SendMessageW(options, LB_GETCOUNT, 0, 0));
   });
   ui::ChooseListData(kOptionList, kLargeTrayOption);
   ui::Check("the large-capacity tray installed", [&] {

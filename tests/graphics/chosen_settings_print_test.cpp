@@ -3,6 +3,7 @@
 // through the real sheet, the DEVMODE the sheet hands back is printed through
 // the graphics library, and the stream read back says what was chosen.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "engine/driver_host.h"
 #include "files/path_map.h"
 #include "spooler/printer_store.h"
+#include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_access.h"
 #include "settings/records/record_sizes.h"
 #include "stream_reader.h"
@@ -195,6 +197,17 @@ class ChosenSettingsPrint : public MachineRootTest {
 
 DEVMODEW* Public(std::vector<BYTE>& devmode) { return reinterpret_cast<DEVMODEW*>(devmode.data()); }
 
+// The preset a DEVMODE says was chosen: its index, -1 for none.
+int PresetIndex(const std::vector<BYTE>& devmode) {
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i)
+    if (uint16_t(rows[i].id) == kField_zdmPresetNo && rows[i].offset < devmode.size())
+      return int8_t(devmode[rows[i].offset]);
+  ADD_FAILURE() << "no preset field";
+  return -2;
+}
+
 }  // namespace
 
 // Each setting a user changes, chosen on the sheet or by the application,
@@ -214,7 +227,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n",
         "@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n", "@PJL SET TRAY=AUTO\r\n",
         "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n",
-        "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n"},
+        "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n"},
        4900, 6400, 600},
       {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
       {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
@@ -322,6 +335,21 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET DUPLEX=ON\r\n", "@PJL SET STAPLE=TOPLEFT\r\n", "@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
       {"a preset, then the Standard one", "page 1\ncombo 2036 text Handout\ncombo 2036 text Standard", nullptr,
        {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET NUP=1\r\n"}, 4900, 6400, 600},
+      {"the line printer's emulation by its name", "page 4\ncombo 2117 text Line Printer", nullptr,
+       {"@PJL SET EMULATION=LINEPRINTER\r\n"}, 4900, 6400, 600},
+      // Covers, inserted sheets and chapter sheets switched on in the covers
+      // dialog (or on the Basic page), their tray and media chosen by name in
+      // the dialogs its buttons open.
+      {"a glossy front cover from tray 2",
+       "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy\ncombo 2440 text Tray 2\nclick 1030 1\n"
+       "click 1042 1",
+       nullptr, {"@PJL SET COVERTRAY=2\r\n", "@PJL SET COVERMEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
+      {"a back cover of film", "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2865 text Film\nclick 1043 1\nclick 1042 1",
+       nullptr, {"@PJL SET BACKCOVERTRAY=1\r\n", "@PJL SET BACKCOVERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
+      {"glossy sheets inserted, from the Basic page", "page 1\nclick 2073\nclick 2229\ncombo 2863 text Glossy\nclick 1031 1",
+       nullptr, {"@PJL SET INSERTTRAY=1\r\n", "@PJL SET INSERTMEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
+      {"chapter sheets of film", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter",
+       nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
 
   };
   const std::vector<BYTE> printer = PrinterSettings();
@@ -343,6 +371,25 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
   }
 }
 
+// A preset picked on the Favorites page or in a page's preset list stays the
+// chosen one through visits to the other pages and OK; a setting changed
+// after it leaves no preset chosen.
+TEST_F(ChosenSettingsPrint, APickedPresetStaysChosen) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int preset;
+  } cases[] = {
+      {"Draft on the Favorites page", "list 2001 data 122", 3},
+      {"Draft, then every other page", "list 2001 data 122\npage 1\npage 2\npage 3\npage 4\npage 5\npage 6\npage 0", 3},
+      {"Two-Sided, then Standard again", "list 2001 data 120\nlist 2001 data 119", 0},
+      {"Handout on the Layout page, then the others", "page 2\ncombo 2078 text Handout\npage 0\npage 3\npage 1", 4},
+      {"Draft, then its watermark off", "list 2001 data 122\npage 2\nclick 2088", -1},
+  };
+  const std::vector<BYTE> printer = PrinterSettings();
+  for (const Case& c : cases) EXPECT_EQ(PresetIndex(Sheet(printer, c.script)), c.preset) << c.what;
+}
+
 // Scaling is said only when it is on: a scaling kind chosen while the switch
 // is off leaves the header silent, and switching it off again takes it away.
 TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
@@ -358,6 +405,62 @@ TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
     EXPECT_EQ(Header(s, 0xF3).find("SCALING"), std::string::npos) << c.what << "\n" << Header(s, 0xF3);
   }
+}
+
+// A cover, an inserted sheet or a chapter sheet is said only while it is on:
+// its media chosen with the switch off, or switched off again, says nothing.
+TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {
+  struct Case {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"untouched", ""},
+      {"cover media chosen with the cover off", "page 1\nclick 2227\nclick 4005\ncombo 2861 text Glossy\nclick 1030 1\nclick 1042 1"},
+      {"cover on and off again", "page 1\nclick 2071\nclick 2071"},
+      {"insert media chosen with the sheets off", "page 1\nclick 2229\ncombo 2863 text Film\nclick 1031 1"},
+      {"chapter media chosen with chapters off", "page 1\nclick 2227\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter"},
+  };
+  for (const Case& c : cases) {
+    zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
+    const std::string header = Header(s, 0xF3);
+    for (const char* word : {"COVERTRAY", "COVERMEDIATYPE", "INSERTTRAY", "INSERTMEDIATYPE", "CHAPTERMEDIATYPE"})
+      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
+  }
+}
+
+// The settings summary names each cover switch by its value, and while the
+// front cover is on, its tray and media by their names.
+TEST_F(ChosenSettingsPrint, TheSummaryNamesTheCovers) {
+  std::u16string off, on;
+  auto summary = [](std::u16string& text) {
+    zolp::ui::Check("the maintenance dialog's summary", [&] {
+      WCHAR buffer[4096] = {};
+      GetWindowTextW(zolp::ui::FindControl(zolp::ui::ModalWindow(), 2148), buffer, 4096);
+      text = buffer;
+    });
+  };
+  std::string error;
+  Sheet(PrinterSettings(), "click 2002", [&] {
+    summary(off);
+    EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\n", &error)) << error;
+  });
+  Sheet(PrinterSettings(),
+        "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy\ncombo 2440 text Tray 2\nclick 1030 1\n"
+        "click 1042 1\npage 0\nclick 2002",
+        [&] {
+          summary(on);
+          EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\n", &error)) << error;
+        });
+  EXPECT_NE(off.find(u"Front cover: Off\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(off);
+  EXPECT_NE(off.find(u"Insert sheets: Off\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(off);
+  EXPECT_EQ(off.find(u"Front cover tray"), std::u16string::npos) << zolp::Utf16ToUtf8(off);
+  // No switch of the summary reads as a bare number.
+  for (const char16_t* line : {u"Copy protection: Off\r\n", u"Print direction: Off\r\n", u"Print order: Off\r\n",
+                               u"Reverse printing: Off\r\n", u"Skip blank pages: Off"})
+    EXPECT_NE(off.find(line), std::u16string::npos) << zolp::Utf16ToUtf8(line) << "\n" << zolp::Utf16ToUtf8(off);
+  EXPECT_NE(on.find(u"Front cover: On\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
+  EXPECT_NE(on.find(u"Front cover tray: Tray 2\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
+  EXPECT_NE(on.find(u"Glossy"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
 }
 
 // The header and footer print only while the margin is on: the date chosen
@@ -495,6 +598,29 @@ TEST_F(ChosenSettingsPrint, TheDeviceOptionListChangesThePrinter) {
   DeviceSheet("list 2164 data 145");  // and on again
   EXPECT_EQ(StoredOption(u"HDD"), 1u);
   EXPECT_EQ(Capability(DC_COLLATE), 1u);
+}
+
+// The device sheet's User Code page says whether the printer asks for a user
+// code; while it does, each job carries the code its DEVMODE holds.
+TEST_F(ChosenSettingsPrint, TheUserCodeGoesWithTheJobWhileItIsAskedFor) {
+  auto withCode = [](DEVMODEW* d) {
+    BYTE* record = reinterpret_cast<BYTE*>(d);
+    const CatalogueTable* table = GetSettingsCatalogue()->fields;
+    const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+    for (uint64_t i = 0; i < table->count; ++i)
+      if (uint16_t(rows[i].id) == kField_zdmUserCode) std::memcpy(record + rows[i].offset, "1234", 5);
+  };
+  std::vector<BYTE> devmode = PrinterSettings();
+  withCode(Public(devmode));
+  EXPECT_EQ(StoredOption(u"UserCodeUse"), 0u);
+  EXPECT_EQ(Header(Print(devmode), 0xF3).find("USERCODE"), std::string::npos);
+  DeviceSheet("answer ok\npage 1\ncombo 4001 text Ask for a User Code");
+  EXPECT_EQ(StoredOption(u"UserCodeUse"), 1u);
+  const std::string header = Header(Print(devmode), 0xF3);
+  EXPECT_NE(header.find("@PJL SET USERCODE=\"1234\"\r\n"), std::string::npos) << header;
+  DeviceSheet("page 1\ncombo 4001 text No User Code");
+  EXPECT_EQ(StoredOption(u"UserCodeUse"), 0u);
+  EXPECT_EQ(Header(Print(devmode), 0xF3).find("USERCODE"), std::string::npos);
 }
 
 // The device sheet's input trays: the tray chosen in the list takes the

@@ -162,6 +162,13 @@ TEST_F(LockDialogTest, OpeningShowsTheLockedValuesAndThePreset) {
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), text);
   EXPECT_EQ(std::u16string(text), std::u16string(36, u'n'));
 
+  // The preset chosen through the field's value map (stored as its index) is found too.
+  WritePrinterKey(u"PresetList2Name", u"Office draft");
+  SetOptionChoice(ctx, kField_zdmPresetNo, 121);
+  EXPECT_EQ(Send(nullptr, WM_INITDIALOG, 0), 0);
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), text);
+  EXPECT_EQ(std::u16string(text), u"Office draft");
+
   // No stored preset chosen (118), or one past the sixteenth: both texts cleared.
   for (uint64_t preset : {118u, 135u}) {
     SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), u"stale");

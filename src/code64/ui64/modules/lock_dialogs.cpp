@@ -135,7 +135,7 @@ void ShowLockedValues(SettingsContext* ctx, PageRecord* page) {
 
 // The current preset's name and comment, or none when no stored preset is chosen.
 void LoadLockedPresetNameAndComment(SettingsContext* ctx) {
-  const int64_t index = int64_t(GetOptionValue(ctx, kField_zdmPresetNo)) - int64_t(kFirstPresetChoice);
+  const int64_t index = int64_t(GetOptionChoice(ctx, kField_zdmPresetNo)) - int64_t(kFirstPresetChoice);
   if (index < 0 || index >= kStoredPresets) {
     SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), u"");
     SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), u"");

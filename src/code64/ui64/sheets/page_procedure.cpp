@@ -519,7 +519,12 @@ void LoadChosenPresetKeepingTrays(SettingsContext* ctx, PageRecord* page) {
                                        kField_dmColor};
   uint32_t kept[4];
   for (int i = 0; i < 4; ++i) kept[i] = GetOptionChoice(ctx, kKept[i]);
-  LoadPresetByIndex(ctx, int(GetOptionChoice(ctx, kField_zdmPresetNo) - kFirstPresetChoice));
+  const uint32_t preset = GetOptionChoice(ctx, kField_zdmPresetNo);
+  LoadPresetByIndex(ctx, int(preset - kFirstPresetChoice));
+  // The load marks every field it read as changed; the preset written again
+  // tells the refresh that follows these are the preset's own values, not a
+  // change away from it (else every pick here would end as "no preset").
+  SetOptionChoice(ctx, kField_zdmPresetNo, preset);
   for (int i = 0; i < 4; ++i) SetOptionChoice(ctx, kKept[i], kept[i]);
   ControlRecord* list = FindControlByControlId(ctx, page, kPresetList);
   OpenRuleDialog(ctx, page, list->optionNode, list->command);

@@ -201,6 +201,10 @@ CAPTIONS = {
     1035: "Remote Address", 1026: "Change User Code", 1027: "Enter User Code", 1028: "Confirm User Code",
     4005: "Password", 4010: "Colour Matching Method",
 }
+# Dialogs whose Restore Defaults row comes before settings of theirs: the
+# button follows the settings, so that it does not split their check boxes
+# or stand between edits and the texts that explain them.
+DEFAULTS_LAST = {1016, 1019, 1029}
 # Extra dialog styles: the wait window is shown as it is made.
 DIALOG_STYLES = {4006: 0x10000000}
 
@@ -749,8 +753,9 @@ def control_height(row, m):
 
 def is_status(row):
     """A static text that shows a value (its text is set at run time), named
-    by the label before it."""
-    return row.type == 1 and "_STATUS_" in row.name and not item_text(row)
+    by the label before it: a status row, or a text whose widest value the
+    values table gives."""
+    return row.type == 1 and ("_STATUS_" in row.name or (row.page, row.id) in WIDEST_VALUES) and not item_text(row)
 
 
 def is_range(row):
@@ -1112,6 +1117,8 @@ def place_page(page):
     sheet = bool(page["flags"] & SHEET_PAGES)
     mark_radio_groups(rows)
     rows = labels_before_their_controls(rows)
+    if page["id"] in DEFAULTS_LAST:
+        rows = [r for r in rows if not restores_defaults(r)] + [r for r in rows if restores_defaults(r)]
     if sheet:
         # A page that also opens as a dialog of its own holds that dialog's
         # closing buttons, which the page hides: they end its flow.
@@ -1242,6 +1249,11 @@ def add_closing_buttons(pages):
             row = Row(page, 0, control_id, 21, f"{page['name']}_{name}")
             row.plain = True
             rows.append(row)
+
+
+def restores_defaults(row):
+    """Whether a row is the Restore Defaults button of its page."""
+    return row.type == 21 and row.name.endswith("_BUTTON_DEFAULT")
 
 
 def closes(row):

@@ -632,6 +632,40 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
   EXPECT_NE(late.output.find("1 step of the script did not run"), std::string::npos) << late.output;
 }
 
+// What the sheets show beside themselves is told where it happened: the
+// device sheet's first opening says the presets were brought up to date
+// before its steps run, answered or not.
+TEST_F(HostPrinting, AMessageBoxIsToldWhereItShowsAmongTheSteps) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
+  // Each text is wanted after the one before it.
+  auto inOrder = [](const HostRun& r, std::vector<std::string> texts) {
+    size_t at = 0;
+    for (const std::string& text : texts) {
+      size_t found = r.output.find(text, at);
+      EXPECT_NE(found, std::string::npos) << "\"" << text << "\" after byte " << at << " of:\n" << r.output;
+      if (found != std::string::npos) at = found + text.size();
+    }
+  };
+  const std::string notice = "message box \"Sample\": The presets were brought up to date";
+  // The first opening, answered: the box with its answer, then the result.
+  HostRun first = Run({"ui", "Sample", "--device", "--script", File("first.txt", "answer ok\npage 1\nok\n")});
+  EXPECT_EQ(first.code, 0) << first.output;
+  inOrder(first, {notice, " -> OK\n", "result 1"});
+  // The notice shows once: an answer then finds no box, and says so before the result.
+  HostRun second = Run({"ui", "Sample", "--device", "--script", File("second.txt", "answer ok\nok\n")});
+  EXPECT_EQ(second.code, 1) << second.output;
+  inOrder(second, {"step failed: no message box", "result 1"});
+  EXPECT_EQ(second.output.find(notice), std::string::npos) << second.output;
+  // On a printer added again no step expects the box: the report of it comes
+  // before the sheet's result, and the command fails.
+  HostRun removed = Run({"printer", "delete", "Sample"});
+  ASSERT_EQ(removed.code, 0) << removed.output;
+  ASSERT_NO_FATAL_FAILURE(AddSample());
+  HostRun unexpected = Run({"ui", "Sample", "--device", "--script", File("third.txt", "page 1\nok\n")});
+  EXPECT_EQ(unexpected.code, 1) << unexpected.output;
+  inOrder(unexpected, {"unexpected message box", notice, "result 1"});
+}
+
 // A job whose output cannot be written (the file may grow no further, as on a
 // full disk) stops with the reason and leaves no partial file.
 TEST_F(HostPrinting, AJobThatCannotBeWrittenStopsAndLeavesNoPartialFile) {

@@ -8,6 +8,7 @@
 #include "settings/catalogue/catalogue.h"
 #include "settings/catalogue/control_extra_records.h"
 #include "settings/fields/field_access.h"
+#include "settings/fields/field_type.h"
 #include "settings/fields/field_ids.h"
 
 namespace {
@@ -95,16 +96,39 @@ TEST(ControlTable, NamesFollowThePagesInDialogOrder) {
 
 TEST(ControlTable, TypeColumnHoldsTheCountsOfEveryType) {
   // The chapter dialog's page range (2776) is a text edit, so a range can be
-  // typed: one row fewer of type 1, one more of type 61.
+  // typed: one row fewer of type 1, one more of type 61. The overlay's entry
+  // number (4025) and the disk limit (4029) are numeric edits, as the numbers
+  // they edit need: two rows fewer of type 61, two more of type 63.
   const std::map<uint16_t, int> expected = {
       {1, 376}, {2, 127}, {4, 42},  {21, 314}, {22, 147}, {23, 21}, {41, 94}, {42, 6},  {43, 6},   {47, 27},
-      {48, 106}, {49, 1}, {50, 2},  {61, 101}, {63, 47},  {81, 12}, {82, 4},  {84, 14}, {105, 2}};
+      {48, 106}, {49, 1}, {50, 2},  {61, 99},  {63, 49},  {81, 12}, {82, 4},  {84, 14}, {105, 2}};
   std::map<uint16_t, int> counts;
   for (const ControlRow& r : kRows) ++counts[r.type];
   EXPECT_EQ(counts, expected);
   // Every radio group member is a radio button and every radio button belongs to a group.
   for (const ControlRow& r : kRows)
     EXPECT_EQ(NameOf(r.symbolId).starts_with("ZPD_RADIOLIST_"), r.type == 41) << r.pageId << " " << r.controlId;
+}
+
+// An edit shows what its field holds: a text edit reads a text field (a
+// number read as text shows "wrong"), a numeric edit formats a number.
+TEST(ControlTable, EditsAreTheKindTheirFieldsHold) {
+  const CatalogueTable* fields = GetSettingsCatalogue()->fields;
+  std::map<uint16_t, uint32_t> typeOfSymbol;
+  for (int i = 0; i < TableCount(fields); ++i) {
+    const FieldDescriptor& f = RowsOf<FieldDescriptor>(fields)[i];
+    if (f.symbolId) typeOfSymbol[uint16_t(f.symbolId)] = uint32_t(f.type);
+  }
+  int checked = 0;
+  for (const ControlRow& r : kRows) {
+    if (r.type != 61 && r.type != 62 && r.type != 63) continue;
+    auto field = typeOfSymbol.find(r.symbolId);
+    if (field == typeOfSymbol.end()) continue;
+    ++checked;
+    EXPECT_EQ(FieldKindIsText(FieldTypeKind(field->second)), r.type != 63)
+        << r.pageId << " " << r.controlId << " " << NameOf(r.symbolId) << " is an edit of type " << r.type;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST(ControlTable, RareColumnsHoldTheirRows) {

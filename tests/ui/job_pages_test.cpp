@@ -335,6 +335,7 @@ TEST_F(JobPagesTest, TheDiskLimitIsStoredOnlyWhenItIsANumber) {
   EXPECT_EQ(stored, 500u);
 }
 
+
 TEST_F(JobPagesTest, HiddenFunctionsAreStoredAndDeletedWhenOff) {
   PageRecord* page = Shown(1065, {});
   DWORD value = 0;
@@ -415,6 +416,63 @@ TEST_F(VersionDialogWindowTest, TheListShowsTheSummaryWithTheStoredDriverVersion
   ui::Click(IDOK);
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1002});
+}
+
+// The disk limit and the overlay's entry number are numbers typed into the
+// edits of their dialogs: a number set before shows as its digits (never as
+// text the field cannot hold), and what is typed is the number kept.
+TEST_F(VersionDialogWindowTest, NumberEditsShowAndTakeTheirNumbers) {
+  const struct {
+    uint16_t dialog, edit, field;
+  } cases[] = {{4029, 3110, kField_zdmDiskSpace}, {4025, 4000, kField_wdmImageFormNumber}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    ui::ResetDriver();
+    SettingsContext* ctx = SheetContext();
+    ASSERT_NE(ctx, nullptr);
+    SetOptionValue(ctx, c.field, 42);
+    ui::AddStep("open the dialog", [&] { OpenSubDialog(ctx, 4, c.dialog, ui::CurrentSheetPage()); });
+    ui::Check("the number shows", [&] {
+      HWND dialog = ui::FindDialogByTemplate(c.dialog);
+      ASSERT_TRUE(dialog);
+      SetFocus(GetDlgItem(dialog, 2));  // the edit shows the number once it has no focus
+      UpdateWindow(dialog);
+      WCHAR text[32] = {};
+      GetDlgItemTextW(dialog, c.edit, text, 32);
+      EXPECT_EQ(std::u16string(text), u"42");
+    });
+    ui::Check("into the edit", [&] { SetFocus(GetDlgItem(ui::FindDialogByTemplate(c.dialog), c.edit)); });
+    ui::PressKeys(VK_END, ui::kNoKeys);
+    ui::TypeText(u"0");
+    ui::Check("the typed number is kept", [&] { EXPECT_EQ(GetOptionValue(ctx, c.field), 420u); });
+    ui::Click(IDOK);
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {1002});
+    EXPECT_EQ(ui::StuckReport(), "");
+  }
+}
+
+// The user code confirmation shows the code typed before it, beside its
+// label, and No leaves the code to be typed again.
+TEST_F(VersionDialogWindowTest, TheUserCodeConfirmationShowsTheCode) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), u"4711");
+  INT_PTR answer = 0;
+  ui::AddStep("open the confirmation", [&] { answer = OpenSubDialog(ctx, 4, 1028, ui::CurrentSheetPage()); });
+  ui::Check("the code shows", [&] {
+    HWND dialog = ui::FindDialogByTemplate(1028);
+    ASSERT_TRUE(dialog);
+    UpdateWindow(dialog);
+    WCHAR text[32] = {};
+    GetDlgItemTextW(dialog, 4001, text, 32);
+    EXPECT_EQ(std::u16string(text), u"4711");
+  });
+  ui::Click(IDNO);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002});
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(ui::StuckReport(), "");
 }
 
 }  // namespace

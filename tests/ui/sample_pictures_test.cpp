@@ -9,6 +9,7 @@
 #include "ui64/install/printer_installation.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/picture_loading.h"
+#include "ui64/sheets/sub_dialogs.h"
 #include "sheets_fixture.h"
 
 namespace ui = zolp::ui;
@@ -100,6 +101,41 @@ TEST_F(SamplePicturesTest, ThePresetButtonsShowTheirPictures) {
       if (page->controls[k].controlId == c.control) control = &page->controls[k];
     EXPECT_EQ(Offered(control), std::vector<uint16_t>{c.picture});
     EXPECT_TRUE(Shows(shown[i], kPictureBlue)) << "the button shows its picture";
+  }
+}
+
+// The preset buttons of the master print dialogs show their pictures, as
+// the pages' do, and the maintenance button opens the preset maintenance.
+TEST_F(SamplePicturesTest, TheMasterPrintPresetButtonsShowTheirPicturesAndOpenTheMaintenance) {
+  SettingsContext* ctx = SheetContext(AddSample());
+  ASSERT_NE(ctx, nullptr);
+  constexpr uint16_t kMaintenancePage = 1007, kCloseMaintenance = 8;
+  const struct {
+    uint16_t dialog, maintenance, save;
+  } cases[] = {{4016, 2922, 2923}, {4030, 3114, 3115}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    ui::ResetDriver();
+    zolp::RgbPicture maintenance, save;
+    bool maintained = false;
+    ui::AddStep("open the dialog", [&] { OpenSubDialog(ctx, 4, c.dialog, ui::CurrentSheetPage()); });
+    ui::Check("the buttons", [&] {
+      HWND dialog = ui::FindDialogByTemplate(c.dialog);
+      ASSERT_TRUE(dialog);
+      UpdateWindow(dialog);
+      ui::CaptureWindow(GetDlgItem(dialog, c.maintenance), maintenance);
+      ui::CaptureWindow(GetDlgItem(dialog, c.save), save);
+    });
+    ui::Click(c.maintenance);
+    ui::Check("the maintenance is open", [&] { maintained = ui::FindDialogByTemplate(kMaintenancePage) != nullptr; });
+    ui::Click(kCloseMaintenance);
+    ui::Click(IDCANCEL);
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {1002});
+    EXPECT_EQ(ui::StuckReport(), "");
+    EXPECT_TRUE(Shows(maintenance, kPictureBlue)) << "the maintenance button shows its picture";
+    EXPECT_TRUE(Shows(save, kPictureBlue)) << "the save button shows its picture";
+    EXPECT_TRUE(maintained);
   }
 }
 

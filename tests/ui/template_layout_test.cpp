@@ -478,6 +478,63 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
   EXPECT_EQ(report, "");
 }
 
+// A label stands on the line of what it names, to its left: the font
+// substitution dialogs name the face of the chosen line and the printer fonts
+// beside them, the user code confirmation names the code it shows.
+TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
+  const struct {
+    uint16_t page, label, named;
+  } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384}, {1028, 4000, 4001}};
+  for (const auto& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << c.page;
+    const RECT* label = nullptr;
+    const RECT* named = nullptr;
+    std::vector<Item> items = ItemsOf(dialog, false);
+    for (const Item& it : items) {
+      if (it.id == c.label) label = &it.rect;
+      if (it.id == c.named) named = &it.rect;
+    }
+    ASSERT_TRUE(label && named) << c.page << " " << c.label << " " << c.named;
+    EXPECT_LE(label->right, named->left) << c.page << " " << c.label << " is not left of " << c.named;
+    EXPECT_LT(label->top, named->bottom) << c.page << " " << c.label << " is not on the line of " << c.named;
+    EXPECT_GT(label->bottom, named->top) << c.page << " " << c.label << " is not on the line of " << c.named;
+    DestroyWindow(dialog);
+  }
+}
+
+// Restore Defaults comes after the settings of its dialog (to their right,
+// or below them in its column), so that it does not stand among them.
+TEST_F(TemplateLayoutTest, RestoreDefaultsFollowsTheSettings) {
+  for (uint16_t id : {1016, 1019, 1029}) {
+    const PageRecord* page = FindPageById(nullptr, id);
+    ASSERT_NE(page, nullptr) << id;
+    uint16_t defaults = 0;
+    for (int i = 0; i < page->controlCount; ++i) {
+      const SymbolEntry* s = FindSymbolById(page->controls[i].symbolId);
+      const std::string name = s ? s->name : "";
+      if (name.size() > 15 && name.ends_with("_BUTTON_DEFAULT")) defaults = page->controls[i].controlId;
+    }
+    ASSERT_NE(defaults, 0) << id;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << id;
+    std::vector<Item> items = ItemsOf(dialog, false);
+    const Item* button = nullptr;
+    for (const Item& it : items)
+      if (it.id == defaults) button = &it;
+    ASSERT_NE(button, nullptr) << id;
+    for (const Item& it : items) {
+      const bool closes = it.id == IDOK || it.id == IDCANCEL || it.id == 6 || it.id == 7 || it.id == 8 || it.id == 9;
+      if (&it == button || closes || it.rect.right - it.rect.left <= 0 || it.rect.bottom - it.rect.top <= 0) continue;
+      EXPECT_TRUE(it.rect.left < button->rect.left || it.rect.top < button->rect.top)
+          << id << ": " << it.id << " '" << zolp::Utf16ToUtf8(it.text) << "' comes after Restore Defaults";
+    }
+    DestroyWindow(dialog);
+  }
+}
+
 // What a person reads in a list is whole: every value of every combo of both
 // sheets' pages and of every dialog they open fits the closed field and the
 // dropped list, every item of a list box fits beside its picture, and every

@@ -127,6 +127,17 @@ int Ui(const Args& args) {
     return code;
   }
   zolp::ui::ResetDriver();
+  // What the sheets show beside themselves (a message box, a step that found
+  // nothing, a stuck script) is told where it happened among the steps, not
+  // after the sheet closed.
+  zolp::ui::SetReportSink([](const std::string& text, bool problem) {
+    std::fflush(stdout);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      std::fprintf(problem ? stderr : stdout, "%s%s\n", problem && line == text ? "zolphost: " : "",
+                   Printable(line).c_str());
+    std::fflush(problem ? stderr : stdout);
+  });
   zolp::ui::SetCaptureFolder(pngFolder);
   if (!pngFolder.empty()) zolp::ui::CaptureSheetPages("page");
   if (!scriptPath.empty()) {
@@ -201,17 +212,11 @@ int Ui(const Args& args) {
                  left, left == 1 ? "" : "s");
     code = 1;
   }
+  zolp::ui::SetReportSink(nullptr);
+  // Failed steps and a stuck script were told as they happened; they fail the command.
   for (const std::string& event : zolp::ui::EventLog())
-    if (event.rfind("step failed", 0) == 0) {
-      std::fprintf(stderr, "zolphost: %s\n", Printable(event).c_str());
-      code = 1;
-    }
-  if (!zolp::ui::StuckReport().empty()) {
-    std::istringstream report(zolp::ui::StuckReport());
-    for (std::string line; std::getline(report, line);) std::fprintf(stderr, "%s\n", Printable(line).c_str());
-    return 1;
-  }
-  return code;
+    if (event.rfind("step failed", 0) == 0) code = 1;
+  return zolp::ui::StuckReport().empty() ? code : 1;
 }
 
 }  // namespace zolphost

@@ -30,6 +30,7 @@ struct DriverState {
   std::string stuck;
   std::vector<ui::MessageBoxRecord> boxes;
   std::vector<std::string> events;
+  ui::ReportSink sink;  // told of boxes, failed steps and the stuck report as they happen
 };
 
 DriverState& State() {
@@ -60,6 +61,7 @@ void StartUnwinding(const std::string& why, BlockingKind kind, HWND window) {
     if (w && w->templateId) out << " (template " << w->templateId << ")";
     out << "\n" << ui::DumpWindowTree();
     s.stuck = out.str();
+    if (s.sink) s.sink(s.stuck, true);
   }
   s.unwinding = true;
 }
@@ -107,10 +109,23 @@ bool RunModalLevel(BlockingKind kind, HWND window, const bool& ended) {
 }
 
 void LogUiEvent(const std::string& kind, const std::string& text) {
-  State().events.push_back(kind + (text.empty() ? "" : " " + text));
+  DriverState& s = State();
+  s.events.push_back(kind + (text.empty() ? "" : " " + text));
+  if (s.sink && kind == "step failed:") s.sink(s.events.back(), true);
 }
 
-void LogMessageBox(const ui::MessageBoxRecord& record) { State().boxes.push_back(record); }
+void LogMessageBox(const ui::MessageBoxRecord& record) {
+  DriverState& s = State();
+  s.boxes.push_back(record);
+  if (!s.sink) return;
+  static const std::pair<int, const char*> answers[] = {{IDOK, "OK"},       {IDCANCEL, "Cancel"}, {IDABORT, "Abort"},
+                                                        {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}, {IDYES, "Yes"},
+                                                        {IDNO, "No"}};
+  std::string answer = std::to_string(record.answer);
+  for (auto& [id, name] : answers)
+    if (id == record.answer) answer = name;
+  s.sink("message box \"" + Utf16ToUtf8(record.caption) + "\": " + Utf16ToUtf8(record.text) + " -> " + answer, false);
+}
 
 namespace ui {
 
@@ -480,6 +495,8 @@ bool AddScriptText(const std::string& script, std::string* error) {
 const std::vector<MessageBoxRecord>& MessageBoxLog() { return State().boxes; }
 const std::vector<std::string>& EventLog() { return State().events; }
 const std::string& StuckReport() { return State().stuck; }
+
+void SetReportSink(ReportSink sink) { State().sink = std::move(sink); }
 
 namespace {
 

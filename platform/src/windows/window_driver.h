@@ -144,6 +144,12 @@ const std::vector<MessageBoxRecord>& MessageBoxLog();
 const std::vector<std::string>& EventLog();
 // Empty unless the script ran out or a level was never idle.
 const std::string& StuckReport();
+// Told as it happens (`problem` false): each message box as it closes, its
+// caption, text and answer; and (`problem` true) each step that failed and
+// the stuck report, so that a host can show them in the order they happened.
+// Kept by ResetDriver; an empty sink ends the telling.
+using ReportSink = std::function<void(const std::string& text, bool problem)>;
+void SetReportSink(ReportSink sink);
 // The windows as an indented tree: class, id, text, visible and enabled.
 std::string DumpWindowTree();
 // The description a page was made from (the copy the page handle keeps).

@@ -47,6 +47,7 @@ constexpr int kTextChars = 257;  // room for the longest field here (193 bytes) 
 constexpr uint16_t kPresetPage = 1001, kBasicPage = 1002, kFinishingPage = 1004;
 constexpr uint16_t kOptionsDialog = 1010, kPrintPostDialog = 1015, kJobDialog = 1019;
 constexpr uint16_t kVersionDialog = 1025, kUserCodeInputDialog = 1027, kUserCodeConfirmDialog = 1028;
+constexpr uint16_t kConfirmedUserCode = 4001;  // the text of 1028 that shows the code
 constexpr uint16_t kHiddenFunctionDialog = 1065, kPasswordInputDialog = 4005, kAdvancedPage = 4019;
 constexpr uint16_t kAuthPasswordInputDialog = 4020, kNetworkKeyInputDialog = 4021, kAuthenticationDialog = 4022;
 constexpr uint16_t kVersion2Dialog = 4027, kDiskLimitDialog = 4029;
@@ -526,6 +527,16 @@ int OtherPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
                      OpenSubDialog(ctx, kModalSubDialog, kUserCodeConfirmDialog, page->window) == IDNO
                  ? 1
                  : 0;
+    case kUserCodeConfirmDialog:
+      // The confirmation shows the code it asks about. Its text is bound to
+      // the code's text field, which a value text (a value's format applied
+      // to a choice) never shows.
+      if (!control && message == WM_INITDIALOG && page->window) {
+        WCHAR code[16] = {};
+        GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), code);
+        SetDlgItemTextW(page->window, kConfirmedUserCode, code);
+      }
+      return 0;
     default: return 0;
   }
 }

@@ -299,9 +299,14 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
         if (bitmap) DeleteObject(bitmap);
       }
       EXPECT_TRUE(Shows(s.picture, kSheetEdge)) << "the list draws its pictures";
-      if (pictured) EXPECT_TRUE(s.whole) << "every choice shows without scrolling";
-      for (const auto& [list, items] : c.expected)
-        if (list == s.control) EXPECT_EQ(s.items, items);
+      if (pictured) {
+        EXPECT_TRUE(s.whole) << "every choice shows without scrolling";
+      }
+      for (const auto& [list, items] : c.expected) {
+        if (list == s.control) {
+          EXPECT_EQ(s.items, items);
+        }
+      }
     }
     for (const auto& [list, items] : c.expected)
       EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.control == list; }))

@@ -295,14 +295,7 @@ namespace {
 
 namespace ui = zolp::ui;
 
-class SampleCustomPaperDialog : public UiSheetTest {
- protected:
-  static constexpr const char16_t* kSample = u"Sample Printer";
-  void SetUp() override {
-    UiSheetTest::SetUp();
-    AddSamplePrinter(kSample);
-  }
-};
+class SampleCustomPaperDialog : public SampleSheetTest {};
 
 }  // namespace
 
@@ -355,11 +348,6 @@ TEST_F(SampleCustomPaperDialog, TheRangesFollowTheChosenTrayAndOrientation) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   SetOptionValue(ctx, kField_zdmDspUnit, 0);
-  auto text = [](HWND dialog, int id) {
-    WCHAR buffer[64] = {};
-    GetDlgItemTextW(dialog, id, buffer, 64);
-    return std::u16string(buffer);
-  };
   struct Case {
     const char* script;  // what a person does
     const char16_t *length, *width;
@@ -377,8 +365,8 @@ TEST_F(SampleCustomPaperDialog, TheRangesFollowTheChosenTrayAndOrientation) {
     ui::Check(std::string("after \"") + c.script + "\"", [&, c] {
       HWND dialog = ui::FindDialogByTemplate(kSlotPage);
       ASSERT_TRUE(dialog);
-      EXPECT_EQ(text(dialog, 4016), c.length) << c.script;
-      EXPECT_EQ(text(dialog, 4020), c.width) << c.script;
+      EXPECT_EQ(ControlText(dialog, 4016), c.length) << c.script;
+      EXPECT_EQ(ControlText(dialog, 4020), c.width) << c.script;
     });
   }
   ui::Check("the names", [&] {
@@ -391,7 +379,7 @@ TEST_F(SampleCustomPaperDialog, TheRangesFollowTheChosenTrayAndOrientation) {
       trays.push_back(item);
     }
     for (int id : {2679, 2680, 4009, 4010, 4011, 4012})
-      if (IsWindowVisible(GetDlgItem(dialog, id))) radios.push_back(text(dialog, id));
+      if (IsWindowVisible(GetDlgItem(dialog, id))) radios.push_back(ControlText(dialog, id));
   });
   ui::Click(IDCANCEL);
   ui::PressSheetButton(PSBTN_CANCEL);
@@ -406,12 +394,10 @@ namespace {
 
 // The sample installed with its driver package's model list, which holds the
 // custom sizes a user starts with.
-class SampleCustomSizes : public UiSheetTest {
+class SampleCustomSizes : public SampleSheetTest {
  protected:
-  static constexpr const char16_t* kSample = u"Sample Printer";
   void SetUp() override {
-    UiSheetTest::SetUp();
-    AddSamplePrinter(kSample);
+    SampleSheetTest::SetUp();
     zolp::PrinterRecord r;
     ASSERT_TRUE(zolp::LoadPrinter(kSample, r));
     std::string host;
@@ -431,29 +417,24 @@ TEST_F(SampleCustomSizes, TheFirstSizeStartsNamedOnATrayAndRestoreDefaultsBrings
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   SetOptionValue(ctx, kField_zdmDspUnit, 0);
-  auto text = [](HWND dialog, int id) {
-    WCHAR buffer[64] = {};
-    GetDlgItemTextW(dialog, id, buffer, 64);
-    return std::u16string(buffer);
-  };
   std::u16string name, tray, length, renamed, restored;
   bool upright = false;
   ui::AddStep("open the custom paper dialog", [&] { OpenSubDialog(ctx, 4, kSlotPage, ui::CurrentSheetPage()); });
   ui::Check("as it opens", [&] {
     HWND dialog = ui::FindDialogByTemplate(kSlotPage);
     ASSERT_TRUE(dialog);
-    name = text(dialog, 2365);
-    tray = text(dialog, 2217);
-    length = text(dialog, 4016);
+    name = ControlText(dialog, 2365);
+    tray = ControlText(dialog, 2217);
+    length = ControlText(dialog, 4016);
     upright = IsDlgButtonChecked(dialog, 2679) == BST_CHECKED;
     SetDlgItemTextW(dialog, 2365, u"Posters");
-    renamed = text(dialog, 2365);
+    renamed = ControlText(dialog, 2365);
   });
   ui::Click(2227);
   ui::Check("after Restore Defaults", [&] {
     HWND dialog = ui::FindDialogByTemplate(kSlotPage);
     ASSERT_TRUE(dialog);
-    restored = text(dialog, 2365);
+    restored = ControlText(dialog, 2365);
   });
   ui::Click(IDCANCEL);
   ui::PressSheetButton(PSBTN_CANCEL);

@@ -78,18 +78,7 @@ class InputTrayPageTest : public UiSheetTest {
 
   static HWND Shown(int id) { return GetDlgItem(ui::CurrentSheetPage(), id); }
   // The tray choices the list shows, in order.
-  static std::vector<uint32_t> ListedTrays() {
-    std::vector<uint32_t> trays;
-    HWND list = Shown(kTrayList);
-    for (int i = 0, n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
-      LVITEMW item{};
-      item.mask = LVIF_PARAM;
-      item.iItem = i;
-      SendMessageW(list, LVM_GETITEMW, 0, LPARAM(&item));
-      trays.push_back(uint32_t(item.lParam));
-    }
-    return trays;
-  }
+  static std::vector<uint32_t> ListedTrays() { return ListItemData(Shown(kTrayList)); }
   uint32_t Choice(int controlId) { return GetControlChoice(ctx, FindControlByControlId(ctx, page, uint16_t(controlId))); }
   // PSM_CHANGED reaching the sheet from now on is counted.
   static void CountSheetChanges() {

@@ -161,14 +161,7 @@ TEST_F(TrayTexts, TheNameStandsBeforeThePicture) {
 
 namespace {
 
-class SampleTrayTexts : public UiSheetTest {
- protected:
-  static constexpr const char16_t* kSample = u"Sample Printer";
-  void SetUp() override {
-    UiSheetTest::SetUp();
-    AddSamplePrinter(kSample);
-  }
-};
+class SampleTrayTexts : public SampleSheetTest {};
 
 }  // namespace
 

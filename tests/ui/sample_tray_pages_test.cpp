@@ -26,12 +26,10 @@ constexpr int kOptionList = 2164, kTrayList = 2166, kPaperCombo = 2168, kMediaCo
 constexpr uint32_t kTray1 = 2, kTray2 = 3, kLargeTray = 7, kBypass = 4;
 constexpr uint32_t kLargeTrayOption = 421, kManualTrayOption = 272;
 
-class SampleTrayPages : public UiSheetTest {
+class SampleTrayPages : public SampleSheetTest {
  protected:
-  static constexpr const char16_t* kSample = u"Sample Printer";
   void SetUp() override {
-    UiSheetTest::SetUp();
-    AddSamplePrinter(kSample);
+    SampleSheetTest::SetUp();
     ctx = SheetContext(kSample);
     ASSERT_NE(ctx, nullptr);
   }
@@ -70,18 +68,7 @@ class SampleTrayPages : public UiSheetTest {
     return coloured;
   }
 
-  static std::vector<uint32_t> ListedTrays() {
-    std::vector<uint32_t> trays;
-    HWND list = Shown(kTrayList);
-    for (int i = 0, n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
-      LVITEMW item{};
-      item.mask = LVIF_PARAM;
-      item.iItem = i;
-      SendMessageW(list, LVM_GETITEMW, 0, LPARAM(&item));
-      trays.push_back(uint32_t(item.lParam));
-    }
-    return trays;
-  }
+  static std::vector<uint32_t> ListedTrays() { return ListItemData(Shown(kTrayList)); }
 
   static std::vector<std::u16string> ComboItems(int id) {
     std::vector<std::u16string> items;

@@ -85,6 +85,26 @@ class UiSheetTest : public UiPrinterTest {
     CopyBundles(shown.driverFolder);
   }
 
+  // A control's text, as a person reads it.
+  static std::u16string ControlText(HWND dialog, int id) {
+    WCHAR buffer[64] = {};
+    GetDlgItemTextW(dialog, id, buffer, 64);
+    return std::u16string(buffer);
+  }
+
+  // The item data of a report list's rows, in order.
+  static std::vector<uint32_t> ListItemData(HWND list) {
+    std::vector<uint32_t> data;
+    for (int i = 0, n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_PARAM;
+      item.iItem = i;
+      SendMessageW(list, LVM_GETITEMW, 0, LPARAM(&item));
+      data.push_back(uint32_t(item.lParam));
+    }
+    return data;
+  }
+
   // A document sheet's context whose controls are bound, as the pages have it
   // (and as a page asking for the extra buttons of a nested sheet has it).
   SettingsContext* SheetContext(const char16_t* printer = kPrinter) {
@@ -135,5 +155,15 @@ class UiSheetTest : public UiPrinterTest {
   // The settings context of the page the sheet shows.
   static SettingsContext* ShownContext() {
     return reinterpret_cast<SettingsContext*>(GetWindowLongPtrW(zolp::ui::CurrentSheetPage(), DWLP_USER));
+  }
+};
+
+// The sheets of the sample printer as the demo installs it.
+class SampleSheetTest : public UiSheetTest {
+ protected:
+  static constexpr const char16_t* kSample = u"Sample Printer";
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    AddSamplePrinter(kSample);
   }
 };

@@ -336,14 +336,7 @@ TEST_F(WatermarkModuleTest, ACancelledStampDialogLeavesTheListAndTheSlots) {
 
 namespace {
 
-class SampleWatermarkDialogs : public UiSheetTest {
- protected:
-  static constexpr const char16_t* kSample = u"Sample Printer";
-  void SetUp() override {
-    UiSheetTest::SetUp();
-    AddSamplePrinter(kSample);
-  }
-};
+class SampleWatermarkDialogs : public SampleSheetTest {};
 
 }  // namespace
 

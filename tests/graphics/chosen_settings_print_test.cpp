@@ -260,8 +260,6 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"film by its name", "combo 2009 text Film", nullptr,
        {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
       {"tray 1 by its name", "combo 2007 text Tray 1", nullptr, {"@PJL SET TRAY=1\r\n"}, 4900, 6400, 600},
-      {"the large-capacity tray by its name", "combo 2007 text Large Capacity Tray", nullptr,
-       {"@PJL SET TRAY=LCT\r\n"}, 4900, 6400, 600},
       // The Basic page's scaling lists, chosen by the names they show.
       {"scaled to fit the paper by its names", "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Fit to Paper",
        nullptr, {"@PJL SET SCALING=FITTOPAPER\r\n"}, 4900, 6400, 600},
@@ -598,6 +596,17 @@ TEST_F(ChosenSettingsPrint, TheDeviceOptionListChangesThePrinter) {
   DeviceSheet("list 2164 data 145");  // and on again
   EXPECT_EQ(StoredOption(u"HDD"), 1u);
   EXPECT_EQ(Capability(DC_COLLATE), 1u);
+}
+
+// The large-capacity tray is offered on the document sheet once the device
+// sheet says its unit is installed, and a job printed from it goes there.
+TEST_F(ChosenSettingsPrint, TheLargeCapacityTrayPrintsOnceItsUnitIsInstalled) {
+  EXPECT_EQ(StoredOption(u"LCT1"), 0u);  // as the machine comes
+  DeviceSheet("answer ok\nlist 2164 data 421");
+  EXPECT_EQ(StoredOption(u"LCT1"), 1u);
+  const zolpstream::Stream s = Print(Sheet(PrinterSettings(), "combo 2007 text Large Capacity Tray"));
+  const std::string pageHeader = Header(s, 0xF4);
+  EXPECT_NE(pageHeader.find("@PJL SET TRAY=LCT\r\n"), std::string::npos) << pageHeader;
 }
 
 // The device sheet's User Code page says whether the printer asks for a user

@@ -255,3 +255,29 @@ TEST_F(SampleTrayPages, NoMailboxNoPageToNameItsBins) {
   SetOptionValue(ctx, kField_zdmOutputOptionTypeMailbox1, 1);
   EXPECT_EQ(IsOptionDisabled(ctx, kMailboxPageSymbol), 0) << "a mailbox brings the page";
 }
+
+// The document sheet's paper sources follow the installed units too: the
+// large-capacity tray is offered once its unit is installed, the bypass tray
+// only while its unit is.
+TEST_F(SampleTrayPages, ThePaperSourcesOfferTheInstalledTrays) {
+  constexpr WORD kBasicPage = 1002;
+  constexpr int kSourceCombo = 2007;
+  struct Case {
+    const char* what;
+    uint64_t largeTray, manualTray;
+    std::vector<std::u16string> sources;
+  } cases[] = {
+      {"as the sample comes", 0, 1, {u"Auto Tray Select", u"Tray 1", u"Tray 2", u"Bypass Tray"}},
+      {"with the large-capacity tray", 1, 1,
+       {u"Auto Tray Select", u"Tray 1", u"Tray 2", u"Large Capacity Tray", u"Bypass Tray"}},
+      {"without the bypass tray", 0, 0, {u"Auto Tray Select", u"Tray 1", u"Tray 2"}},
+  };
+  for (const Case& c : cases) {
+    SetOptionValue(ctx, kField_zdmSourceOptionTypeLCT1, c.largeTray);
+    SetOptionValue(ctx, kField_zdmSourceOptionTypeManual, c.manualTray);
+    ui::Check(c.what, [&] { EXPECT_EQ(ComboItems(kSourceCombo), c.sources) << c.what; });
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {kBasicPage});
+    EXPECT_EQ(ui::StuckReport(), "");
+  }
+}

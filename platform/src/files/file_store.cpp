@@ -132,12 +132,13 @@ bool AttributeBatch::Commit() {
   open_ = false;
   if (--g_batchDepth > 0) return true;
   bool ok = true;
-  for (const auto& [folder, changes] : g_batch) {
+  for (const auto& pending : g_batch) {
+    const std::string& folder = pending.first;
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0) continue;  // removed since: nothing of it to keep
     ok = EditLocked(folder, [&](Entries& entries) {
       const Entries before = entries;
-      Apply(changes, entries);
+      Apply(pending.second, entries);
       return entries != before;
     }) && ok;
   }

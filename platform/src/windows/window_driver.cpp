@@ -118,12 +118,8 @@ void LogMessageBox(const ui::MessageBoxRecord& record) {
   DriverState& s = State();
   s.boxes.push_back(record);
   if (!s.sink) return;
-  static const std::pair<int, const char*> answers[] = {{IDOK, "OK"},       {IDCANCEL, "Cancel"}, {IDABORT, "Abort"},
-                                                        {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}, {IDYES, "Yes"},
-                                                        {IDNO, "No"}};
-  std::string answer = std::to_string(record.answer);
-  for (auto& [id, name] : answers)
-    if (id == record.answer) answer = name;
+  std::string answer = Utf16ToUtf8(MessageBoxButtonText(record.answer));
+  if (answer.empty()) answer = std::to_string(record.answer);
   s.sink("message box \"" + Utf16ToUtf8(record.caption) + "\": " + Utf16ToUtf8(record.text) + " -> " + answer, false);
 }
 
@@ -187,9 +183,8 @@ void ClickControl(HWND root, int id, const std::string& what) {
   }
   // A person clicking an edit puts the caret in it and types there: the click
   // goes in as the mouse's, which moves the focus; BM_CLICK means nothing to an edit.
-  WCHAR kind[16] = {};
-  GetClassNameW(control, kind, 16);
-  if (std::u16string(kind) == u"Edit") {
+  const auto record = PeekWindowRecord(control);
+  if (record && FoldClassName(record->className) == u"edit") {
     QueueClick(ScreenCentre(control), MouseClick::Left, kNoKeys);
     return;
   }

@@ -29,19 +29,6 @@ constexpr ButtonRow kButtons[] = {
     {MB_RETRYCANCEL, {IDRETRY, IDCANCEL, 0}, IDCANCEL},
 };
 
-const char16_t* ButtonText(int id) {
-  switch (id) {
-    case IDOK: return u"OK";
-    case IDCANCEL: return u"Cancel";
-    case IDABORT: return u"Abort";
-    case IDRETRY: return u"Retry";
-    case IDIGNORE: return u"Ignore";
-    case IDYES: return u"Yes";
-    case IDNO: return u"No";
-    default: return u"";
-  }
-}
-
 INT_PTR CALLBACK MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   if (msg != WM_COMMAND) return FALSE;
   int id = LOWORD(wParam);
@@ -57,6 +44,19 @@ int g_comCount = 0;
 std::mutex g_comLock;
 
 }  // namespace
+
+const char16_t* zolp::MessageBoxButtonText(int id) {
+  switch (id) {
+    case IDOK: return u"OK";
+    case IDCANCEL: return u"Cancel";
+    case IDABORT: return u"Abort";
+    case IDRETRY: return u"Retry";
+    case IDIGNORE: return u"Ignore";
+    case IDYES: return u"Yes";
+    case IDNO: return u"No";
+    default: return u"";
+  }
+}
 
 extern "C" {
 
@@ -78,7 +78,7 @@ WINBASEAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
   for (int id : row->ids) {
     if (!id) continue;
     bool first = id == row->ids[(type & MB_DEFBUTTON2) && row->ids[1] ? 1 : 0];
-    HWND b = CreateWindowExW(0, u"Button", ButtonText(id),
+    HWND b = CreateWindowExW(0, u"Button", MessageBoxButtonText(id),
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | (first ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), x, 96,
                              80, 26, box, reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr, nullptr);
     if (first) SendMessageW(box, DM_SETDEFID, WPARAM(id), 0), SetFocus(b);

@@ -83,6 +83,8 @@ std::shared_ptr<Window> FindWindowRecord(HWND hwnd);
 // Same without touching the last error.
 std::shared_ptr<Window> PeekWindowRecord(HWND hwnd);
 std::u16string FoldClassName(const std::u16string& name);
+// A message box button's caption by its answer ("OK", "Retry" ...); empty for none.
+const char16_t* MessageBoxButtonText(int id);
 // The class name of a dialog item's class atom (0x80 "Button" to 0x85
 // "ComboBox"); empty for other atoms.
 std::u16string ClassNameOfAtom(WORD atom);

@@ -15,8 +15,8 @@
 #include "ui64/controls/control_binding.h"
 #include "ui64/install/user_install.h"
 #include "ui64/modules/ui_library_hooks.h"
-#include "description/option_model_helpers.h"
 #include "ui64/sheets/page_procedure.h"
+#include "ui64/sheets/property_sheets.h"
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "windows/window_driver.h"
@@ -36,7 +36,7 @@ std::vector<const PageRecord*> SheetPages(SettingsContext* ctx, WORD kind) {
   std::vector<const PageRecord*> pages;
   for (uint64_t i = 0; i < ctx->pages->count; ++i) {
     const auto* page = static_cast<const PageRecord*>(ctx->pages->rows) + i;
-    if ((page->flags & kind) && !IsOptionDisabled(ctx, page->symbolId)) pages.push_back(page);
+    if (SheetShowsPage(ctx, page, kind)) pages.push_back(page);
   }
   return pages;
 }

@@ -378,6 +378,10 @@ LONG DispatchReason(PROPSHEETUI_INFO* info, LPARAM lParam, LPWSTR printerName, L
 
 }  // namespace
 
+bool SheetShowsPage(SettingsContext* ctx, const PageRecord* page, WORD mask) {
+  return (page->flags & mask) && !IsOptionDisabled(ctx, page->symbolId);
+}
+
 int CreateSheetPages(SettingsContext* ctx, WORD mask) {
   if (!ctx || !ctx->workArea) return 0;
   SheetCommitState& sheet = ctx->workArea->sheet;
@@ -387,7 +391,7 @@ int CreateSheetPages(SettingsContext* ctx, WORD mask) {
   int count = 0;
   for (uint64_t i = 0; i < ctx->pages->count; ++i) {
     const auto* page = static_cast<const PageRecord*>(ctx->pages->rows) + i;
-    if (!(page->flags & mask) || IsOptionDisabled(ctx, page->symbolId)) continue;
+    if (!SheetShowsPage(ctx, page, mask)) continue;
     PROPSHEETPAGEW psp{};
     psp.dwSize = sizeof psp;
     psp.dwFlags = PSP_HASHELP;

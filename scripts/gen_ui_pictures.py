@@ -517,6 +517,7 @@ def arrow(c, x0, y0, x1, y1, ink=BLUE, heads=(False, True)):
             if end:
                 for i in range(1, 3):
                     c.fill(x0 - i, y + step * i, x0 + i + 1, y + step * i + 1, ink)
+                    c.fill(x0 - i + 1, y + step * (i - 1), x0 + i, y + step * (i - 1) + 1, ink)
 
 
 def sort_stack(kind):
@@ -574,17 +575,18 @@ def scale_pages(turned):
 
 
 def bypass_paper(landscape):
-    # The paper laid in the bypass tray: upright, or on its side; the arrow
-    # shows the way it goes in, the letter which way up its print comes.
+    # The paper laid in the bypass tray: upright, or on its side with its
+    # lines of print running down it; the arrow shows the way it goes in, the
+    # blue edge goes first.
     c = Canvas(*DIALOG_PICTURE)
     arrow(c, 20, 6, 20, 0, BLUE)
-    left, top, right, bottom = (7, 9, 35, 29) if landscape else (12, 7, 29, 30)
+    left, top, right, bottom = (6, 10, 36, 29) if landscape else (11, 7, 30, 30)
     sheet(c, left, top, right, bottom)
-    c.fill(left, top, right, top + 1, BLUE)                   # the edge that goes in first
+    c.fill(left, top, right, top + 2, BLUE)                   # the edge that goes in first
     if landscape:
-        turned_digit(c, left + 7, top + 5, "A", DARK, 3)
+        lines(c, left, top + 1, right - 1, bottom, False, SHADE)
     else:
-        digit(c, left + 6, top + 7, "A", DARK)
+        lines(c, left, top + 2, right, bottom, True, SHADE)
     c.fill(2, 30, 40, 32, SHADE)                             # the tray
     return c
 

@@ -221,3 +221,27 @@ TEST_F(DialogPicturesTest, APictureFollowsTheDocumentAndTheMachine) {
     EXPECT_NE(shown[0].picture.pixels, shown[1].picture.pixels) << "the picture stays as it was";
   }
 }
+
+// The buttons that lead to these dialogs open them: rotation, sorting and
+// the bypass tray's orientation from the initial-settings page, the
+// extensions from it and from the device options.
+TEST_F(DialogPicturesTest, TheButtonsOpenTheirDialogs) {
+  struct Case {
+    WORD page;
+    int button, dialog;
+  } cases[] = {{1010, 4005, 4028}, {1010, 4007, 1014}, {1010, 4009, 4013}, {1010, 4018, 4033}, {1011, 4002, 4033}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "button " << c.button << " of page " << c.page);
+    SettingsContext* ctx = SheetContext(kSample);
+    ASSERT_NE(ctx, nullptr);
+    bool opened = false;
+    ui::Click(c.button);
+    ui::Check("the dialog", [&opened, c] { opened = ui::FindDialogByTemplate(c.dialog) != nullptr; });
+    CloseDialog(c.dialog);
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {c.page});
+    EXPECT_EQ(ui::StuckReport(), "");
+    EXPECT_TRUE(opened);
+    ui::ResetDriver();
+  }
+}

@@ -188,8 +188,8 @@ TEST_F(DialogPicturesTest, APictureFollowsTheSettingItPictures) {
   }
 }
 
-// The pictures that follow the document or the machine: the scale dialog's
-// page lies as the document does, and the extensions dialog's printer shows
+// The pictures that follow the document or the machine: the scale and
+// margin dialogs' pages lie as the document does, and the extensions dialog's printer shows
 // the large-capacity tray once its unit is installed.
 TEST_F(DialogPicturesTest, APictureFollowsTheDocumentAndTheMachine) {
   struct Case {
@@ -199,6 +199,8 @@ TEST_F(DialogPicturesTest, APictureFollowsTheDocumentAndTheMachine) {
     uint32_t first, second;  // choices of the field
   } cases[] = {
       {"the scaled page", 1018, 4012, kField_dmOrientation, 2026, 2027},
+      {"the margin of one side", 1024, 4031, kField_dmOrientation, 2026, 2027},
+      {"the margins of both sides", 1024, 4044, kField_dmOrientation, 2026, 2027},
       {"the extensions", 4033, 4000, kField_zdmSourceOptionTypeLCT1, 0, 1},
   };
   for (const Case& c : cases) {

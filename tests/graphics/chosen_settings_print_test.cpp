@@ -411,6 +411,53 @@ TEST_F(ChosenSettingsPrint, APickedPresetStaysChosen) {
   for (const Case& c : cases) EXPECT_EQ(PresetIndex(Sheet(printer, c.script)), c.preset) << c.what;
 }
 
+// Each page's preset name edit names the preset the settings came from: as
+// the sheet opens, after a pick on the Favorites page or in a page's preset
+// list, and in the maintenance dialog. The application's own duplex stays
+// with it while the pages fill their edits.
+TEST_F(ChosenSettingsPrint, ThePagesNameThePresetTheSettingsCameFrom) {
+  // {sheet page, its name edit}: Basic, Layout, Finishing, Others.
+  const std::pair<int, int> edits[] = {{1, 2388}, {2, 2389}, {3, 2390}, {4, 2391}};
+  struct Case {
+    const char* what;
+    std::string script;
+    std::u16string name;
+  } cases[] = {
+      {"as the sheet opens", "", u"Standard"},
+      {"Draft on the Favorites page", "list 2001 data 122", u"Draft"},
+      {"Handout in the Layout page's list", "page 2\ncombo 2078 text Handout", u"Handout"},
+      {"Draft, then Standard again", "list 2001 data 122\nlist 2001 data 119", u"Standard"},
+  };
+  std::string error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::u16string> seen;
+    auto read = [&seen](HWND window, int id) {
+      WCHAR text[64] = {};
+      GetWindowTextW(zolp::ui::FindControl(window, id), text, 64);
+      seen.push_back(text);
+    };
+    const std::vector<BYTE> out = Sheet(PrinterSettings(), c.script, [&] {
+      for (auto [index, edit] : edits) {
+        EXPECT_TRUE(zolp::ui::AddScriptText("page " + std::to_string(index) + "\n", &error)) << error;
+        zolp::ui::Check("the name edit", [&read, edit] { read(zolp::ui::CurrentSheetPage(), edit); });
+      }
+      EXPECT_TRUE(zolp::ui::AddScriptText("page 0\nclick 2002\n", &error)) << error;
+      zolp::ui::Check("the maintenance dialog's name edit", [&read] { read(zolp::ui::ModalWindow(), 2145); });
+      EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\n", &error)) << error;
+    });
+    EXPECT_EQ(seen, std::vector<std::u16string>(std::size(edits) + 1, c.name));
+    EXPECT_NE(PresetIndex(out), -1);
+  }
+  // The pages fill their name edits without reloading the preset over the
+  // duplex the application asked for.
+  std::vector<BYTE> in = PrinterSettings();
+  Public(in)->dmDuplex = DMDUP_VERTICAL;
+  Public(in)->dmFields |= DM_DUPLEX;
+  const std::string header = Header(Print(Sheet(in, "page 1\npage 2\npage 3\npage 4\npage 0")), 0xF3);
+  EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;
+}
+
 // Scaling is said only when it is on: a scaling kind chosen while the switch
 // is off leaves the header silent, and switching it off again takes it away.
 TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {

@@ -182,6 +182,14 @@ ARRANGED_DIALOGS = {
                                                 [4007, 4008, 4011, 4012]]},
            "shared": {2392: 2220, 2393: 2221, 2400: 2220, 2401: 2221,
                       2394: 2224, 2395: 2225, 2398: 2224, 2399: 2225}},
+    # The custom paper size dialog as the custom paper sizes, without their
+    # slots: the length and width on the left, the tray and buttons beside.
+    1041: {"columns": [[4000, 2682, 2685, 4014, 4007, 2689, 2692, 4015],
+                       [4017, 2697, 4016, 4032, 2704]],
+           "band": {"group": 4019, "columns": [[4020, 4021, 2701, 2702], [4022, 4023, 3073, 3074],
+                                                [4024, 4025, 4030, 4031]]},
+           "shared": {2683: 2682, 2686: 2685, 2684: 2682, 2687: 2685,
+                      2690: 2689, 2693: 2692, 2691: 2689, 2694: 2692}},
     # The chapters: what to add on the left (the pages, their kind, tray,
     # medium and print, with the pictures of the kind, the tray and the print
     # above the button that adds them), the list of chapters on the right

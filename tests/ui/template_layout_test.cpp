@@ -500,12 +500,14 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
 
 // A label stands on the line of what it names, to its left: the font
 // substitution dialogs name the face of the chosen line and the printer fonts
-// beside them, the user code confirmation names the code it shows.
+// beside them, the user code confirmation names the code it shows, the two
+// custom paper dialogs their length, width and tray.
 TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
   const struct {
     uint16_t page, label, named;
   } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384}, {1028, 4000, 4001},
-               {4005, 4000, 2527}};
+               {4005, 4000, 2527}, {1017, 4013, 2220}, {1017, 4017, 2224}, {1041, 4000, 2682}, {1041, 4007, 2689},
+               {1041, 4017, 2697}};
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;

@@ -216,6 +216,10 @@ ARRANGED_DIALOGS = {
     4005: {"columns": [[4001, 4000, 2527]]},
 }
 
+# Rows a page places right after another of its rows, by template and
+# control id: the Finishing page's preset name edit under its preset list.
+ROWS_AFTER = {1004: {2390: 2095}}
+
 # Captions of the sheet pages and of the wait window.
 CAPTIONS = {
     1001: "Favorites", 1002: "Basic", 1003: "Layout", 1004: "Finishing", 1005: "Others",
@@ -1162,6 +1166,10 @@ def place_page(page):
     sheet = bool(page["flags"] & SHEET_PAGES)
     mark_radio_groups(rows)
     rows = labels_before_their_controls(rows)
+    for moved, anchor in ROWS_AFTER.get(page["id"], {}).items():
+        row = next(r for r in rows if r.id == moved)
+        rows.remove(row)
+        rows.insert(next(i for i, r in enumerate(rows) if r.id == anchor) + 1, row)
     if page["id"] in DEFAULTS_LAST:
         rows = [r for r in rows if not restores_defaults(r)] + [r for r in rows if restores_defaults(r)]
     if sheet:

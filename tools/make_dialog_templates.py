@@ -379,6 +379,7 @@ class Row:
         self.first_radio = False
         self.after_radios = False
         self.plain = False  # a plain push button of the template, no control row behind it
+        self.text = None  # the text of an item of the template alone (a frame or a label), no control row behind it
 
 
 def parse_args(text):
@@ -532,6 +533,8 @@ WIDEST_VALUES = {}
 
 
 def item_text(row, radio_index=0):
+    if row.text is not None:
+        return row.text
     if (row.page, row.id) in TEXT_TABLE:
         return TEXT_TABLE[(row.page, row.id)]
     if row.type == 21:
@@ -1251,6 +1254,31 @@ def add_closing_buttons(pages):
             rows.append(row)
 
 
+# Frames and labels a template holds without a control row of their own
+# (the window id every such static item has), by template: a frame before the
+# first of the radio buttons it holds, a label before the control it names.
+STATIC_ID = 0xFFFF
+TEMPLATE_ONLY_ITEMS = {
+    # The two radio groups of the colour balance: what the adjustment covers,
+    # and the kind of object adjusted when it goes by object.
+    1038: [("frame", "Adjust", [2633, 2634]), ("frame", "Object", [2635, 2636, 2637])],
+    # The number box of the disk limit.
+    4029: [("label", "Disk Limit", [3110])],
+}
+
+
+def add_template_only_items(pages):
+    """Puts the frames and labels of TEMPLATE_ONLY_ITEMS among the rows of
+    their templates, where the flow lays them out like those of a row."""
+    for page in pages:
+        for kind, text, members in TEMPLATE_ONLY_ITEMS.get(page["id"], []):
+            rows = page["rows"]
+            at = next(i for i, r in enumerate(rows) if r.id == members[0])
+            row = Row(page, 0, STATIC_ID, 4 if kind == "frame" else 1, f"{page['name']}_{kind.upper()}_{text}")
+            row.text = text
+            rows.insert(at, row)
+
+
 def restores_defaults(row):
     """Whether a row is the Restore Defaults button of its page."""
     return row.type == 21 and row.name.endswith("_BUTTON_DEFAULT")
@@ -1343,6 +1371,7 @@ def generate():
     pages = read_pages(PAGES)
     read_rows(CONTROLS, pages)
     add_closing_buttons(pages)
+    add_template_only_items(pages)
     out = ["# The dialog templates of the settings pages, one item per control row of the",
            "# page, made by tools/make_dialog_templates.py from the page and control rows.",
            "# Edit by hand only with the rows in view: a test checks that both agree.", ""]

@@ -480,11 +480,13 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
 
 // A label stands on the line of what it names, to its left: the font
 // substitution dialogs name the face of the chosen line and the printer fonts
-// beside them, the user code confirmation names the code it shows.
+// beside them, the user code confirmation names the code it shows, the disk
+// limit its number box (a label of the template alone, with the static id).
 TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
   const struct {
     uint16_t page, label, named;
-  } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384}, {1028, 4000, 4001}};
+  } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291},
+               {4004, 4007, 2384}, {1028, 4000, 4001}, {4029, 0xFFFF, 3110}};
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;
@@ -494,13 +496,56 @@ TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
     const RECT* named = nullptr;
     std::vector<Item> items = ItemsOf(dialog, false);
     for (const Item& it : items) {
-      if (it.id == c.label) label = &it.rect;
+      if (uint16_t(it.id) == c.label) label = &it.rect;
       if (it.id == c.named) named = &it.rect;
     }
     ASSERT_TRUE(label && named) << c.page << " " << c.label << " " << c.named;
     EXPECT_LE(label->right, named->left) << c.page << " " << c.label << " is not left of " << c.named;
     EXPECT_LT(label->top, named->bottom) << c.page << " " << c.label << " is not on the line of " << c.named;
     EXPECT_GT(label->bottom, named->top) << c.page << " " << c.label << " is not on the line of " << c.named;
+    DestroyWindow(dialog);
+  }
+}
+
+// Two radio groups of one dialog read as two: each stands in a frame of its
+// own that holds none of the other's buttons, and the arrow keys, which move
+// within a group, wrap from a group's last button to its first.
+TEST_F(TemplateLayoutTest, EachRadioGroupHasAFrameOfItsOwn) {
+  const struct {
+    uint16_t page;
+    std::vector<int> groups[2];
+  } cases[] = {{1038, {{2633, 2634}, {2635, 2636, 2637}}}};
+  for (const auto& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << c.page;
+    // The arrow keys pass over what a person cannot see.
+    ShowWindow(host_, SW_SHOW);
+    ShowWindow(dialog, SW_SHOW);
+    std::vector<Item> items = ItemsOf(dialog, false);
+    auto rectOf = [&](int id) {
+      for (const Item& it : items)
+        if (it.id == id) return it.rect;
+      ADD_FAILURE() << c.page << ": no item " << id;
+      return RECT{};
+    };
+    for (int g = 0; g < 2; ++g) {
+      const std::vector<int>& own = c.groups[g];
+      const std::vector<int>& other = c.groups[1 - g];
+      bool framed = false;
+      for (const Item& box : items) {
+        if (!IsGroupBox(box)) continue;
+        bool holdsOwn = true, holdsOther = false;
+        for (int id : own) holdsOwn = holdsOwn && Inside(rectOf(id), box.rect);
+        for (int id : other) holdsOther = holdsOther || Inside(rectOf(id), box.rect);
+        framed = framed || (holdsOwn && !holdsOther && !box.text.empty());
+      }
+      EXPECT_TRUE(framed) << c.page << ": the group of " << own.front() << " has no captioned frame of its own";
+      HWND first = GetDlgItem(dialog, own.front()), last = GetDlgItem(dialog, own.back());
+      EXPECT_EQ(GetNextDlgGroupItem(dialog, last, FALSE), first) << c.page << ": " << own.back();
+      EXPECT_EQ(GetNextDlgGroupItem(dialog, first, TRUE), last) << c.page << ": " << own.front();
+    }
     DestroyWindow(dialog);
   }
 }

@@ -172,6 +172,15 @@ ARRANGED_DIALOGS = {
                                                 [4007, 4008, 4011, 4012]]},
            "shared": {2392: 2220, 2393: 2221, 2400: 2220, 2401: 2221,
                       2394: 2224, 2395: 2225, 2398: 2224, 2399: 2225}},
+    # The print type: what the chosen print method asks for, each box beside
+    # its label with what it takes under it; the user ID and the password on
+    # the left, the document's name and owner on the right. The boxes of one
+    # field for different methods share a spot, and the printer's description
+    # shows only the chosen method's.
+    1019: {"columns": [[4001, 2241, 4003, 4005, 2245, 4018, 4014, 4020, 4019],
+                       [4000, 2532, 4016, 4025, 2423, 4015, 4010]],
+           "shared": {2243: 2532, 3058: 2532, 3059: 2532, 3107: 2532, 4017: 4016,
+                      2533: 2245, 3060: 2245, 3108: 2245}},
     # The chapters: what to add on the left (the pages, their kind, tray,
     # medium and print), the list of chapters on the right with the titles of
     # its columns above it, and what the document's settings say under it.
@@ -795,6 +804,12 @@ def label_column(rows, at, cw):
     return max(int(cw * 0.4), widest)
 
 
+# Dialogs whose labels share one label column in each column of the dialog,
+# the texts between them (what a box takes) notwithstanding, so that the
+# boxes line up.
+ALIGNED_LABELS = {1019}
+
+
 def units_of(rows, cw, m):
     """Rows in order, paired where a label names the next control or an edit has
     its spin bar."""
@@ -806,7 +821,9 @@ def units_of(rows, cw, m):
         nxt = rows[i + 1] if i + 1 < len(rows) else None
         end = pair_end(rows, i)
         if end is not None:
-            if i != cluster_end:
+            if row.page in ALIGNED_LABELS:
+                lw = max(label_column(rows, k, cw) for k in range(len(rows)) if pair_end(rows, k) is not None)
+            elif i != cluster_end:
                 lw = label_column(rows, i, cw)
             cluster_end = end
             spin = rows[i + 2] if end == i + 3 else None

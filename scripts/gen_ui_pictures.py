@@ -484,6 +484,15 @@ def flipped_digit(c, x, y, ch, ink=DARK, scale=2):
                        y + h - row * scale, ink)
 
 
+def turned_digit(c, x, y, ch, ink=DARK, scale=2):
+    # A glyph turned a quarter to the left: the print of a page lying on its
+    # side, its top to the left.
+    for row, bits in enumerate(GLYPHS[ch]):
+        for col, bit in enumerate(bits):
+            if bit == "1":
+                c.fill(x + row * scale, y + (2 - col) * scale, x + (row + 1) * scale, y + (3 - col) * scale, ink)
+
+
 def lines(c, left, top, right, bottom, across=True, ink=PALE):
     # Lines of text on a page: across it, or down it for a turned page.
     if across:
@@ -553,14 +562,13 @@ def scale_pages(turned):
         small, large = (1, 6, 11, 20), (19, 2, 37, 20)
     for box in (small, large):
         sheet(c, *box)
-    digit(c, small[0] + 2, small[1] + 3, "A", BLUE, 2 if turned else 1)
+    digit(c, small[0] + 3, small[1] + 3, "A", BLUE, 1)
     left, top, right, bottom = large
     # the letter stretched across: each column of the glyph twice as wide
     for row, bits in enumerate(GLYPHS["A"]):
         for col, bit in enumerate(bits):
             if bit == "1":
                 c.fill(left + 3 + col * 4, top + 3 + row * 2, left + 7 + col * 4, top + 5 + row * 2, BLUE)
-    arrow(c, small[2] + 2, 26, large[2] - 1, 26, SHADE)
     arrow(c, small[2] + 3, (small[1] + small[3]) // 2, large[0] - 2, (small[1] + small[3]) // 2, DARK)
     return c
 
@@ -574,10 +582,7 @@ def bypass_paper(landscape):
     sheet(c, left, top, right, bottom)
     c.fill(left, top, right, top + 1, BLUE)                   # the edge that goes in first
     if landscape:
-        for row, bits in enumerate(GLYPHS["A"]):             # the letter lying on its side
-            for col, bit in enumerate(bits):
-                if bit == "1":
-                    c.fill(left + 8 + row * 2, top + 12 - col * 2, left + 10 + row * 2, top + 14 - col * 2, DARK)
+        turned_digit(c, left + 7, top + 5, "A", DARK, 3)
     else:
         digit(c, left + 6, top + 7, "A", DARK)
     c.fill(2, 30, 40, 32, SHADE)                             # the tray
@@ -715,7 +720,9 @@ def duplex_margin(edge):
             b -= 3
         for y in range(t + 1, b - 1, 3):
             c.fill(l + 1, y, r - 1, y + 1, SHADE)
-        digit(c, (left + right) // 2 - 1, (top + bottom) // 2 - 2, str(n), DARK, 1)
+        x, y = (left + right) // 2 - 3, (top + bottom) // 2 - 5
+        c.fill(x - 1, y - 1, x + 7, y + 11, WHITE)
+        digit(c, x, y, str(n), BLUE)
     return c
 
 
@@ -762,7 +769,8 @@ def chapter_print(kind):
         if kind != "off":
             for y in range(7, 25, 3):
                 c.fill(x + 2, y, x + 14, y + 1, SHADE)
-            digit(c, x + 6, 12, str(n), BLUE)
+            c.fill(x + 4, 10, x + 12, 22, WHITE)
+            digit(c, x + 5, 11, str(n), BLUE)
     return c
 
 

@@ -107,6 +107,9 @@ COMBO_TYPES = {43, 48}
 # before each text.
 LIST_ROOM = 2 * 1 + 17 + 2 * 2
 LIST_PICTURE_ROOM = {47: 2 * CELL_PIXELS}
+# Room an edit keeps beside its text: the border and inset of 3 on each side
+# and 2 for the caret.
+EDIT_ROOM = 2 * 3 + 2
 # A report list view shares its client width equally among its columns; a
 # column keeps 2 clear on each side of its text (the header's inset) and 2
 # before the next column. The list keeps its border and a vertical scroll bar.
@@ -151,6 +154,8 @@ PICTURES = os.path.join(ROOT, "src/code64/ui64/resources/pictures")
 # The read-only multi-line edits that show the settings summary.
 SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",
                  "ZPD_IDC_LIMITATION_STATUS_EDIT_LIST"}
+# The edits that say what the summary under them shows: they read as a label.
+CAPTION_EDITS = {"ZPD_IDC_LIMITATION_STATUS_STATIC_LIST"}
 
 # Dialogs whose procedures fold controls away when they open (the margin
 # dialog: its edge, crop-mark and creep controls): the buttons move up to
@@ -207,6 +212,8 @@ ARRANGED_DIALOGS = {
            "widths": [0, 170],
            "headers": {"list": 2800, "scale": 320, "labels": [(4021, 0), (4022, 50), (4024, 142), (4025, 246)]},
            "heights": {2800: 90}},
+    # The password asked again: what to do above, the label beside its edit.
+    4005: {"columns": [[4001, 4000, 2527]]},
 }
 
 # Captions of the sheet pages and of the wait window.
@@ -379,6 +386,9 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # the installed-option list of the device options page shows four options
 # without scrolling.
 LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
+# Summaries a dialog gives a height of their own, by template and control id:
+# the locked settings' summary shows sixteen lines without scrolling.
+SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2)}
 
 
 def list_height(row, m):
@@ -621,6 +631,8 @@ def item_class(row):
     if t in (61, 63):
         if row.name in SUMMARY_EDITS:
             return "Edit", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP
+        if row.name in CAPTION_EDITS:
+            return "Edit", ES_AUTOHSCROLL | ES_READONLY
         return "Edit", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP
     if t == 105:
         if row.id == REPORT_LIST_VIEW:
@@ -680,6 +692,8 @@ def text_room(row):
         return text_units(widest, COMBO_ROOM)
     if row.type in LIST_TYPES:
         return text_units(widest, LIST_ROOM + LIST_PICTURE_ROOM.get(row.type, 0))
+    if row.type in (61, 63):
+        return text_units(widest, EDIT_ROOM)
     if row.type == 105 and row.id == REPORT_LIST_VIEW:
         return pixels_across(REPORT_COLUMNS * (text_pixels(widest) + REPORT_CELL_ROOM) + REPORT_ROOM)
     return 0
@@ -741,7 +755,7 @@ def single(row, cw, m):
         h = list_height(row, m)
         return Unit(cw, h, [(row, 0, 0, cw, h)])
     if t in (61, 63):
-        h = m.summary if row.name in SUMMARY_EDITS else m.field
+        h = summary_height(row, m) if row.name in SUMMARY_EDITS else m.field
         return Unit(cw, h, [(row, 0, 0, cw, h)])
     if t == 105:
         h = report_view_height() if row.id == REPORT_LIST_VIEW else m.view
@@ -776,8 +790,13 @@ def control_height(row, m):
     if t in (82, 84):
         return m.bar
     if t in (61, 63) and row.name in SUMMARY_EDITS:
-        return m.summary
+        return summary_height(row, m)
     return m.field
+
+
+def summary_height(row, m):
+    """A summary's height: the dialog's own for it, else the summary height."""
+    return SUMMARY_HEIGHTS.get((row.page, row.id), m.summary)
 
 
 def is_status(row):

@@ -203,6 +203,14 @@ ARRANGED_DIALOGS = {
                        [4006, 4007, 4008, 2447, 2448, 4000, 4015, 4016, 4013]]},
     1043: {"columns": [[4002, 2752, 4010, 2865, 2754, 2760, 4007, 2462, 2463],
                        [4012, 4013, 4014, 4015, 2745, 2746, 2747, 4018, 4000, 4001, 4006, 4019]]},
+    # The custom paper size dialog as the custom paper sizes, without their
+    # slots: the length and width on the left, the tray and buttons beside.
+    1041: {"columns": [[4000, 2682, 2685, 4014, 4007, 2689, 2692, 4015],
+                       [4017, 2697, 4016, 4032, 2704]],
+           "band": {"group": 4019, "columns": [[4020, 4021, 2701, 2702], [4022, 4023, 3073, 3074],
+                                                [4024, 4025, 4030, 4031]]},
+           "shared": {2683: 2682, 2686: 2685, 2684: 2682, 2687: 2685,
+                      2690: 2689, 2693: 2692, 2691: 2689, 2694: 2692}},
     # The chapters: what to add on the left (the pages, their kind, tray,
     # medium and print), the list of chapters on the right with the titles of
     # its columns above it, and what the document's settings say under it.

@@ -501,16 +501,17 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
 // A label stands on the line of what it names, to its left: the font
 // substitution dialogs name the face of the chosen line and the printer fonts
 // beside them, the user code confirmation names the code it shows, the
-// password confirmation its box, the disk limit its number box (a label of
-// the template alone, with the static id), the cover, insert sheet and back
-// cover dialogs their tray and media type.
+// password confirmation its box, the two custom paper dialogs their length,
+// width and tray, the disk limit its number box (a label of the template
+// alone, with the static id), the cover, insert sheet and back cover dialogs
+// their tray and media type.
 TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
   const struct {
     uint16_t page, label, named;
-  } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384},
-               {1028, 4000, 4001}, {4005, 4000, 2527}, {4029, 0xFFFF, 3110}, {1030, 4001, 2440},
-               {1030, 4019, 2861}, {1031, 4001, 2443}, {1031, 4019, 2863}, {1043, 4002, 2752},
-               {1043, 4010, 2865}};
+  } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384}, {1028, 4000, 4001},
+               {4005, 4000, 2527}, {1017, 4013, 2220}, {1017, 4017, 2224}, {1041, 4000, 2682}, {1041, 4007, 2689},
+               {1041, 4017, 2697}, {4029, 0xFFFF, 3110}, {1030, 4001, 2440}, {1030, 4019, 2861},
+               {1031, 4001, 2443}, {1031, 4019, 2863}, {1043, 4002, 2752}, {1043, 4010, 2865}};
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;

@@ -339,6 +339,17 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "combo 2574 text Relative Colorimetric\ncombo 2258 text Error Diffusion\nok",
        nullptr, {"@PJL SET SCREEN=DIFFUSION\r\n"}, 4900, 6400, 600,
        {{kField_zdmColorMatchingMode, 2}, {kField_zdmColorMode, 1}, {kField_zdmICMIntent, 2}}},
+      // Copy protection switched on on the Layout page and set in the dialog
+      // its button opens, by the names and pictures its lists show.
+      {"copy protection",
+       "page 2\nclick 2632\nclick 2633\ncombo 2937 text Red\nscroll 2934 line-down\nclick 4013\nlist 2941 data 7761\n"
+       "combo 2958 text Bottom Right\ncombo 2950 text Bold\nclick 4017\nclick 4017 1",
+       nullptr,
+       {"@PJL SET COPYPROTECT=ON\r\n", "@PJL SET COPYPROTECTCOLOR=RED\r\n", "@PJL SET COPYPROTECTDENSITY=4\r\n",
+        "@PJL SET COPYPROTECTPOSITION=BOTTOMRIGHT\r\n", "@PJL SET COPYPROTECTFONTSTYLE=BOLD\r\n",
+        "@PJL SET COPYGUARD=ON\r\n",
+        "@PJL SET COPYPROTECTPATTERN=DOTS\r\n"},
+       4900, 6400, 600},
       {"a user quality's strong smoothing and images at 600 dpi",
        "page 5\nlist 2134 data 135\nclick 2136\ncombo 2709 text Strong Edge Smoothing\nclick 4021\nok", nullptr,
        {"@PJL SET SMOOTHING=STRONG\r\n", "@PJL SET IMAGERESOLUTION=600\r\n"}, 4900, 6400, 600},
@@ -495,6 +506,28 @@ TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
     const std::string header = Header(s, 0xF3);
     for (const char* word : {"COVERTRAY", "COVERMEDIATYPE", "INSERTTRAY", "INSERTMEDIATYPE", "CHAPTERMEDIATYPE"})
+      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
+  }
+}
+
+// Copy protection is said only while it is on, and its background pattern
+// only while the pattern is on too.
+TEST_F(ChosenSettingsPrint, TheCopyProtectionLinesFollowItsSwitches) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<const char*> absent;
+  } cases[] = {
+      {"untouched", "", {"COPYPROTECTCOLOR", "COPYGUARD", "COPYPROTECTPATTERN"}},
+      {"its colour chosen with it off", "page 2\nclick 2633\ncombo 2937 text Red\nclick 4013\nclick 4017 1",
+       {"COPYPROTECTCOLOR", "COPYGUARD", "COPYPROTECTPATTERN"}},
+      {"on and off again", "page 2\nclick 2632\nclick 2632", {"COPYPROTECTCOLOR", "COPYGUARD"}},
+      {"a pattern chosen with the pattern off", "page 2\nclick 2632\nclick 2633\nlist 2941 data 7762\nclick 4017 1",
+       {"COPYPROTECTPATTERN"}},
+  };
+  for (const Case& c : cases) {
+    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
+    for (const char* word : c.absent)
       EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
   }
 }

@@ -39,6 +39,7 @@ static_assert(sizeof(DRAWITEMSTRUCT) == 64 && offsetof(DRAWITEMSTRUCT, hwndItem)
 #define WM_CTLCOLOREDIT 0x0133
 #define WS_BORDER 0x00800000
 #define WS_VSCROLL 0x00200000
+#define WS_HSCROLL 0x00100000
 #define WS_EX_CLIENTEDGE 0x00000200
 
 // Clipboard commands of edits.

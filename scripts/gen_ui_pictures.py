@@ -469,6 +469,311 @@ def hand(pressed):
     return c
 
 
+# Pictures of the dialogs, each as large as its control (42 by 32 pixels).
+DIALOG_PICTURE = (42, 32)
+
+
+def flipped_digit(c, x, y, ch, ink=DARK, scale=2):
+    # A glyph turned half round: what a page printed the other way up shows.
+    h = 5 * scale
+    w = 3 * scale
+    for row, bits in enumerate(GLYPHS[ch]):
+        for col, bit in enumerate(bits):
+            if bit == "1":
+                c.fill(x + w - (col + 1) * scale, y + h - (row + 1) * scale, x + w - col * scale,
+                       y + h - row * scale, ink)
+
+
+def turned_digit(c, x, y, ch, ink=DARK, scale=2):
+    # A glyph turned a quarter to the left: the print of a page lying on its
+    # side, its top to the left.
+    for row, bits in enumerate(GLYPHS[ch]):
+        for col, bit in enumerate(bits):
+            if bit == "1":
+                c.fill(x + row * scale, y + (2 - col) * scale, x + (row + 1) * scale, y + (3 - col) * scale, ink)
+
+
+def lines(c, left, top, right, bottom, across=True, ink=PALE):
+    # Lines of text on a page: across it, or down it for a turned page.
+    if across:
+        for y in range(top + 3, bottom - 2, 3):
+            c.fill(left + 3, y, right - 3, y + 1, ink)
+    else:
+        for x in range(left + 3, right - 2, 3):
+            c.fill(x, top + 3, x + 1, bottom - 3, ink)
+
+
+def arrow(c, x0, y0, x1, y1, ink=BLUE, heads=(False, True)):
+    # A straight arrow along one axis with a head at either end or both.
+    if y0 == y1:
+        c.fill(min(x0, x1), y0, max(x0, x1) + 1, y0 + 1, ink)
+        for end, (x, step) in zip(heads, ((x0, 1 if x1 > x0 else -1), (x1, -1 if x1 > x0 else 1))):
+            if end:
+                for i in range(1, 3):
+                    c.fill(x + step * i, y0 - i, x + step * i + 1, y0 + i + 1, ink)
+    else:
+        c.fill(x0, min(y0, y1), x0 + 1, max(y0, y1) + 1, ink)
+        for end, (y, step) in zip(heads, ((y0, 1 if y1 > y0 else -1), (y1, -1 if y1 > y0 else 1))):
+            if end:
+                for i in range(1, 3):
+                    c.fill(x0 - i, y + step * i, x0 + i + 1, y + step * i + 1, ink)
+
+
+def sort_stack(kind):
+    # Two sorted sets in the output tray, the first at the back: laid
+    # straight on each other (standard), the first turned across (rotate) or
+    # the second moved aside (shift).
+    c = Canvas(*DIALOG_PICTURE)
+    c.fill(1, 30, 41, 32, SHADE)                             # the tray
+    if kind == "rotate":
+        back, front = (6, 10, 34, 28), (13, 3, 28, 28)
+    elif kind == "shift":
+        back, front = (5, 4, 20, 28), (19, 2, 34, 26)
+    else:
+        back, front = (11, 5, 26, 28), (14, 2, 29, 25)
+    for n, box in enumerate((back, front)):
+        left, top, right, bottom = box
+        sheet(c, *box)
+        lines(c, left, top, right, bottom, right - left < bottom - top, MID if n else PALE)
+    return c
+
+
+def scale_direction(vertical):
+    # The length (down the page) or the width (across it) that a scale
+    # stretches, as an arrow with a head at each end over the page.
+    c = Canvas(*DIALOG_PICTURE)
+    left, top, right, bottom = 12, 2, 30, 28
+    sheet(c, left, top, right, bottom)
+    lines(c, left, top, right, bottom)
+    if vertical:
+        arrow(c, 35, 3, 35, 27, BLUE, (True, True))
+    else:
+        arrow(c, 13, 30, 29, 30, BLUE, (True, True))
+    return c
+
+
+def scale_pages(turned):
+    # A page and the same page scaled across more than down: each scale of
+    # its own, for an upright or a landscape document.
+    c = Canvas(*DIALOG_PICTURE)
+    if turned:
+        small, large = (1, 9, 15, 20), (22, 5, 41, 20)
+    else:
+        small, large = (1, 6, 11, 20), (19, 2, 37, 20)
+    for box in (small, large):
+        sheet(c, *box)
+    digit(c, small[0] + 3, small[1] + 3, "A", BLUE, 1)
+    left, top, right, bottom = large
+    # the letter stretched across: each column of the glyph twice as wide
+    for row, bits in enumerate(GLYPHS["A"]):
+        for col, bit in enumerate(bits):
+            if bit == "1":
+                c.fill(left + 3 + col * 4, top + 3 + row * 2, left + 7 + col * 4, top + 5 + row * 2, BLUE)
+    arrow(c, small[2] + 3, (small[1] + small[3]) // 2, large[0] - 2, (small[1] + small[3]) // 2, DARK)
+    return c
+
+
+def bypass_paper(landscape):
+    # The paper laid in the bypass tray: upright, or on its side; the arrow
+    # shows the way it goes in, the letter which way up its print comes.
+    c = Canvas(*DIALOG_PICTURE)
+    arrow(c, 20, 6, 20, 0, BLUE)
+    left, top, right, bottom = (7, 9, 35, 29) if landscape else (12, 7, 29, 30)
+    sheet(c, left, top, right, bottom)
+    c.fill(left, top, right, top + 1, BLUE)                   # the edge that goes in first
+    if landscape:
+        turned_digit(c, left + 7, top + 5, "A", DARK, 3)
+    else:
+        digit(c, left + 6, top + 7, "A", DARK)
+    c.fill(2, 30, 40, 32, SHADE)                             # the tray
+    return c
+
+
+def overlay_form(rotated, turned):
+    # A page of the document with the stored overlay form on it: the form's
+    # frame and its blue title bar lie as the page does, or turned a quarter.
+    c = Canvas(*DIALOG_PICTURE)
+    left, top, right, bottom = (6, 4, 36, 26) if turned else (11, 1, 31, 30)
+    sheet(c, left, top, right, bottom)
+    lines(c, left + 3, top + 6, right - 3, bottom - 2, True, MID)
+    inner = (left + 2, top + 2, right - 2, bottom - 2)
+    c.frame(*inner, BLUE)
+    if not rotated:
+        c.fill(inner[0], inner[1], inner[2], inner[1] + 4, BLUE)
+    else:
+        c.fill(inner[2] - 4, inner[1], inner[2], inner[3], BLUE)
+    return c
+
+
+def print_result(turned, rotated):
+    # The sheet as it comes out: its print the right way up, or turned half
+    # round when the output is rotated.
+    c = Canvas(*DIALOG_PICTURE)
+    left, top, right, bottom = (7, 5, 35, 27) if turned else (12, 1, 30, 30)
+    sheet(c, left, top, right, bottom)
+    x, y = (left + right) // 2 - 4, (top + bottom) // 2 - 7
+    if rotated:
+        flipped_digit(c, x, y, "A", BLUE, 3)
+        c.fill(left + 2, top + 2, right - 2, top + 3, PALE)   # the print's last line, now at the top
+    else:
+        digit(c, x, y, "A", BLUE, 3)
+        c.fill(left + 2, bottom - 3, right - 2, bottom - 2, PALE)
+    return c
+
+
+def two_pages(turned, rotated, bound):
+    # A sheet with two pages, 1 and 2, side by side (upright pages) or one
+    # above the other (landscape pages); rotated, the sheet comes turned half
+    # round. A booklet's sheet is folded between its pages.
+    c = Canvas(*DIALOG_PICTURE)
+    if turned:
+        left, top, right, bottom = 12, 1, 30, 30
+        halves = [(left + 1, top + 1, right - 1, (top + bottom) // 2),
+                  (left + 1, (top + bottom) // 2, right - 1, bottom - 1)]
+    else:
+        left, top, right, bottom = 3, 5, 39, 27
+        halves = [(left + 1, top + 1, (left + right) // 2, bottom - 1),
+                  ((left + right) // 2, top + 1, right - 1, bottom - 1)]
+    sheet(c, left, top, right, bottom)
+    if rotated:
+        halves.reverse()
+    for n, (l, t, r, b) in enumerate(halves, 1):
+        c.frame(l, t, r, b, MID)
+        x, y = (l + r) // 2 - 3, (t + b) // 2 - 5
+        (flipped_digit if rotated else digit)(c, x, y, str(n), BLUE)
+    if bound:
+        if turned:
+            c.fill(left, (top + bottom) // 2 - 1, right, (top + bottom) // 2 + 1, DARK)
+        else:
+            c.fill((left + right) // 2 - 1, top, (left + right) // 2 + 1, bottom, DARK)
+    return c
+
+
+def printer_part(part):
+    # The extensions picture, a layer at a time: the printer as it always is,
+    # and the bypass and large-capacity trays, each drawn over it while its
+    # unit is installed.
+    c = Canvas(96, 66)
+    if part == "body":
+        c.box(14, 18, 70, 62, PALE, DARK)                     # body
+        c.box(18, 4, 66, 18, LIGHT, DARK)                     # scanner
+        c.box(26, 12, 58, 18, WHITE, SHADE)                   # output tray
+        c.box(22, 36, 66, 45, LIGHT, DARK)                    # tray 1
+        c.box(22, 47, 66, 56, LIGHT, DARK)                    # tray 2
+        for top in (36, 47):
+            c.fill(40, top + 3, 48, top + 5, SHADE)
+        c.fill(18, 22, 28, 26, BLUE)                          # panel
+    elif part == "bypass":
+        c.box(70, 30, 90, 34, WHITE, DARK)
+        c.fill(70, 27, 74, 30, DARK)
+    elif part == "lct":
+        c.box(70, 40, 94, 62, LIGHT, DARK)
+        c.fill(78, 49, 86, 51, SHADE)
+    return c
+
+
+def shift_margin(edge):
+    # A page whose print moves away from the edge that gets the margin
+    # (blue): left, right, top or bottom.
+    c = Canvas(*DIALOG_PICTURE, K, SAMPLE_PALETTE)
+    left, top, right, bottom = 12, 1, 30, 30
+    sheet(c, left, top, right, bottom)
+    gap = 5
+    l, t, r, b = left + 2, top + 2, right - 2, bottom - 2
+    if edge == "left":
+        c.fill(left + 1, top + 1, left + gap, bottom - 1, SKY)
+        l += gap - 1
+    elif edge == "right":
+        c.fill(right - gap, top + 1, right - 1, bottom - 1, SKY)
+        r -= gap - 1
+    elif edge == "top":
+        c.fill(left + 1, top + 1, right - 1, top + gap, SKY)
+        t += gap - 1
+    else:
+        c.fill(left + 1, bottom - gap, right - 1, bottom - 1, SKY)
+        b -= gap - 1
+    for y in range(t + 1, b - 1, 3):
+        c.fill(l + 1, y, r - 1, y + 1, SHADE)
+    return c
+
+
+def duplex_margin(edge):
+    # The front and the back of a sheet printed on both sides, each with the
+    # binding margin (blue) on the edge the sheets are bound at: the back's
+    # margin lies on the other side of the page for a left or right edge.
+    c = Canvas(*DIALOG_PICTURE, K, SAMPLE_PALETTE)
+    mirror = {"left": "right", "right": "left"}
+    for n, (x, side) in enumerate(((2, edge), (22, mirror.get(edge, edge))), 1):
+        left, top, right, bottom = x, 4, x + 17, 28
+        sheet(c, left, top, right, bottom)
+        l, t, r, b = left + 2, top + 2, right - 2, bottom - 2
+        box = {"left": (left + 1, top + 1, left + 4, bottom - 1), "right": (right - 4, top + 1, right - 1, bottom - 1),
+               "top": (left + 1, top + 1, right - 1, top + 4), "bottom": (left + 1, bottom - 4, right - 1, bottom - 1)}
+        c.fill(*box[side], SKY)
+        if side == "left":
+            l += 3
+        elif side == "right":
+            r -= 3
+        elif side == "top":
+            t += 3
+        else:
+            b -= 3
+        for y in range(t + 1, b - 1, 3):
+            c.fill(l + 1, y, r - 1, y + 1, SHADE)
+        x, y = (left + right) // 2 - 3, (top + bottom) // 2 - 5
+        c.fill(x - 1, y - 1, x + 7, y + 11, WHITE)
+        digit(c, x, y, str(n), BLUE)
+    return c
+
+
+def chapter_kind(kind):
+    # Where a chapter starts: the sheets of the document with the chapter's
+    # first page (blue) on a sheet of its own (a new sheet), or on a sheet
+    # copied in from the chapter's tray before it.
+    c = Canvas(*DIALOG_PICTURE, K, SAMPLE_PALETTE)
+    for n, x in enumerate((2, 15, 28)):
+        sheet(c, x, 4, x + 11, 26)
+        ink = BLUE if n == 1 else SHADE
+        if kind == "copy" and n == 1:
+            c.fill(x + 1, 5, x + 10, 25, SKY)
+        for y in range(8, 24, 3):
+            c.fill(x + 2, y, x + 9, y + 1, ink)
+    if kind == "break":
+        c.fill(14, 1, 15, 31, BLUE)
+    return c
+
+
+def chapter_tray(tray):
+    # The tray the chapter's sheets come from, blue on the printer: tray 1,
+    # tray 2 or the bypass tray.
+    c = Canvas(*DIALOG_PICTURE)
+    c.box(4, 6, 34, 31, PALE, DARK)                          # body
+    c.box(7, 1, 31, 6, LIGHT, DARK)                          # scanner
+    for n, top in ((1, 16), (2, 23)):
+        c.box(8, top, 30, top + 6, BLUE if tray == n else LIGHT, DARK)
+        c.fill(17, top + 2, 21, top + 4, WHITE if tray == n else SHADE)
+    c.box(34, 13, 41, 16, BLUE if tray == "bypass" else WHITE, DARK)
+    return c
+
+
+def chapter_print(kind):
+    # What is printed on the chapter's sheet: nothing, its front, or both
+    # sides.
+    c = Canvas(*DIALOG_PICTURE)
+    if kind == "duplex":
+        sheets = [(4, 1), (22, 2)]
+    else:
+        sheets = [(13, 1)]
+    for x, n in sheets:
+        sheet(c, x, 3, x + 16, 28)
+        if kind != "off":
+            for y in range(7, 25, 3):
+                c.fill(x + 2, y, x + 14, y + 1, SHADE)
+            c.fill(x + 4, 10, x + 12, 22, WHITE)
+            digit(c, x + 5, 11, str(n), BLUE)
+    return c
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "src/code64/ui64/resources/pictures"
     os.makedirs(out, exist_ok=True)
@@ -518,6 +823,35 @@ def main():
     pictures[6471] = orientation(True)
     pictures[6460] = maintenance_button()
     pictures[6461] = save_button()
+    # The dialogs' pictures: the sort kinds, the scales, the bypass tray's
+    # paper, the overlay form's direction, the rotations of the output, the
+    # printer's extensions, the margins and the chapters.
+    for pid, kind in ((6520, "standard"), (6521, "rotate"), (6522, "shift")):
+        pictures[pid] = sort_stack(kind)
+    pictures[6523] = scale_direction(True)
+    pictures[6524] = scale_direction(False)
+    pictures[6525] = scale_pages(False)
+    pictures[6526] = scale_pages(True)
+    pictures[6527] = bypass_paper(False)
+    pictures[6528] = bypass_paper(True)
+    for pid, rotated, turned in ((6529, False, False), (6530, False, True), (6531, True, False), (6532, True, True)):
+        pictures[pid] = overlay_form(rotated, turned)
+    for pid, turned, rotated in ((6533, False, False), (6534, False, True), (6535, True, False), (6536, True, True)):
+        pictures[pid] = print_result(turned, rotated)
+    for first, bound in ((6537, False), (6541, True)):
+        for i, (turned, rotated) in enumerate(((False, False), (False, True), (True, False), (True, True))):
+            pictures[first + i] = two_pages(turned, rotated, bound)
+    for pid, part in ((6545, "body"), (6546, "bypass"), (6547, "lct")):
+        pictures[pid] = printer_part(part)
+    for i, edge in enumerate(("left", "right", "top", "bottom")):
+        pictures[6548 + i] = shift_margin(edge)
+        pictures[6552 + i] = duplex_margin(edge)
+    pictures[6556] = chapter_kind("copy")
+    pictures[6557] = chapter_kind("break")
+    for pid, tray in ((6558, 1), (6559, 2), (6560, "bypass")):
+        pictures[pid] = chapter_tray(tray)
+    for pid, kind in ((6561, "off"), (6562, "on"), (6563, "duplex")):
+        pictures[pid] = chapter_print(kind)
     hand(False).write(os.path.join(out, "cursor_8000.bmp"))
     hand(True).write(os.path.join(out, "cursor_8001.bmp"))
     for pid, canvas in sorted(pictures.items()):

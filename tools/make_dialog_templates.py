@@ -141,7 +141,12 @@ PICTURE_FILES = {2067: "picture_6401.bmp",
                  (1006, 4002): "picture_6466.bmp", (1006, 4003): "picture_6467.bmp",
                  (1006, 4004): "picture_6468.bmp", (1006, 4005): "picture_6469.bmp",
                  # the orientation pictures of the orientation frames
-                 (1001, 2022): "picture_6470.bmp", (1002, 2235): "picture_6470.bmp"}
+                 (1001, 2022): "picture_6470.bmp", (1002, 2235): "picture_6470.bmp",
+                 # the sorting kinds beside their radio buttons
+                 (1014, 4006): "picture_6520.bmp", (1014, 4007): "picture_6521.bmp",
+                 (1014, 4008): "picture_6522.bmp",
+                 # the printer of the extensions dialog with its installed units
+                 (4033, 4000): "picture_6545.bmp"}
 PICTURES = os.path.join(ROOT, "src/code64/ui64/resources/pictures")
 # The read-only multi-line edits that show the settings summary.
 SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",

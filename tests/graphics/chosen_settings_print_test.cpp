@@ -208,6 +208,16 @@ int PresetIndex(const std::vector<BYTE>& devmode) {
   return -2;
 }
 
+// The byte a field holds in a DEVMODE (its first byte for a wider field).
+int DevmodeByte(const std::vector<BYTE>& devmode, uint16_t fieldId) {
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i)
+    if (uint16_t(rows[i].id) == fieldId && rows[i].offset < devmode.size()) return devmode[rows[i].offset];
+  ADD_FAILURE() << "no field " << fieldId << " in the DEVMODE";
+  return -1;
+}
+
 }  // namespace
 
 // Each setting a user changes, chosen on the sheet or by the application,
@@ -222,12 +232,16 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     std::function<void(DEVMODEW*)> application;  // or what the application sets
     std::vector<std::string> lines;             // lines of the job and page headers
     uint32_t width, length, dpi;                // the page record
+    // Fields the DEVMODE handed back holds: settings that have no line of
+    // their own in the headers, which the printer reads from the DEVMODE.
+    std::vector<std::pair<uint16_t, int>> settings = {};
   } cases[] = {
       {"nothing chosen", "", nullptr,
        {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n",
         "@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n", "@PJL SET TRAY=AUTO\r\n",
         "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n",
-        "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n"},
+        "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n",
+        "@PJL SET SCREEN=AUTO\r\n"},
        4900, 6400, 600},
       {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
       {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
@@ -317,6 +331,14 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        4900, 6400, 600},
       {"colour balance up", kUserBalance + "press 2503\nrelease\nok", nullptr,
        {"@PJL SET REDBALANCE=1\r\n", "@PJL SET GREENBALANCE=1\r\n", "@PJL SET BLUEBALANCE=1\r\n"}, 4900, 6400, 600},
+      // The user quality's colour settings, chosen by the names its lists
+      // show: the screen has its header line; how colours are matched, how
+      // grey prints and the intent stay in the DEVMODE.
+      {"a user quality's colour matching, grey, intent and screen",
+       "page 5\nlist 2134 data 135\nclick 2136\ncombo 2256 text Photographic\ncombo 2260 text Black Toner Only\n"
+       "combo 2574 text Relative Colorimetric\ncombo 2258 text Error Diffusion\nok",
+       nullptr, {"@PJL SET SCREEN=DIFFUSION\r\n"}, 4900, 6400, 600,
+       {{kField_zdmColorMatchingMode, 2}, {kField_zdmColorMode, 1}, {kField_zdmICMIntent, 2}}},
       {"colour balance down", kUserBalance + "press 2502\nrelease\nok", nullptr,
        {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n",
         "@PJL SET BLUEBALANCE=-1\r\n"},
@@ -362,6 +384,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     // The DEVMODE handed back to the application says what the job does.
     const bool collated = headers.find("@PJL SET COLLATE=ON\r\n") != std::string::npos;
     EXPECT_EQ(Public(chosen)->dmCollate, collated ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
+    for (const auto& [field, value] : c.settings) EXPECT_EQ(DevmodeByte(chosen, field), value) << "field " << field;
     ASSERT_EQ(s.pages.size(), 1u);
     EXPECT_EQ(s.pages[0].width, c.width);
     EXPECT_EQ(s.pages[0].length, c.length);

@@ -211,7 +211,7 @@ TEST_F(ColorProfileTest, AProfileChosenInTheComboIsStoredAsItsValueAndShownAsIts
   EXPECT_EQ(SelectIcmModeProfile(ctx, 2), 1);
   UpdateControl(ctx, FindPageById(ctx, 4010), combo);
   EXPECT_EQ(SendMessageW(combo->window, CB_GETCURSEL, 0, 0), 2);
-  // Each of the four fields maps the profiles both ways; a model mode passes unmapped.
+  // Each of the four fields maps the profiles and the model's own modes both ways.
   for (uint16_t field : {kField_zdmColorMatchingMode, kField_wdmColorMatchingText, kField_wdmColorMatchingLine,
                          kField_wdmColorMatchingImage}) {
     SetOptionValue(ctx, field, 215);
@@ -219,7 +219,9 @@ TEST_F(ColorProfileTest, AProfileChosenInTheComboIsStoredAsItsValueAndShownAsIts
     SetOptionChoice(ctx, field, 565);
     EXPECT_EQ(GetOptionValue(ctx, field), 200u) << field;
     SetOptionValue(ctx, field, 3);
-    EXPECT_EQ(GetOptionChoice(ctx, field), 3u) << field;
+    EXPECT_EQ(GetOptionChoice(ctx, field), 7703u) << field;
+    SetOptionChoice(ctx, field, 7700);
+    EXPECT_EQ(GetOptionValue(ctx, field), 0u) << field;
   }
 }
 

@@ -460,8 +460,18 @@ TEST_F(ControlProcedureTest, ALinkedClickActivatesTheControlOrTheNextMemberOfIts
   ControlRecord* landscape = FindControlByControlId(ctx, basic, 2027);
   ASSERT_TRUE(portrait && landscape && portrait->field.entry);
   PageRecord* page = nullptr;
-  EXPECT_EQ(FindActivationTarget(ctx, 2007, &page), FindControlByControlId(ctx, nullptr, 2007)) << "a control id";
+  EXPECT_EQ(FindActivationTarget(ctx, nullptr, 2007, &page), FindControlByControlId(ctx, nullptr, 2007)) << "a control id";
   EXPECT_TRUE(page);
+  // Dialogs reuse control ids: the image overlay dialog's pictures activate
+  // its own radio buttons 4012 and 4013, not a control of that id on a page
+  // before it.
+  PageRecord* overlay = FindPageById(ctx, 4025);
+  ASSERT_TRUE(overlay);
+  for (uint16_t radio : {4012, 4013}) {
+    ASSERT_NE(FindControlByControlId(ctx, nullptr, radio), FindControlByControlId(ctx, overlay, radio));
+    EXPECT_EQ(FindActivationTarget(ctx, overlay, int16_t(radio), &page), FindControlByControlId(ctx, overlay, radio));
+    EXPECT_EQ(page, overlay);
+  }
   struct Case {
     const char* name;
     uint32_t current;
@@ -478,7 +488,7 @@ TEST_F(ControlProcedureTest, ALinkedClickActivatesTheControlOrTheNextMemberOfIts
     SetFieldChoice(ctx, portrait->field.entry, c.current);
     ASSERT_EQ(GetFieldChoice(ctx, portrait->field.entry), c.current);
     landscape->state = c.landscapeState;
-    EXPECT_EQ(FindActivationTarget(ctx, 102, &page), c.expected);
+    EXPECT_EQ(FindActivationTarget(ctx, nullptr, 102, &page), c.expected);
     if (c.expected) {
       EXPECT_EQ(page, basic);
     }

@@ -79,10 +79,11 @@ PageRecord* FindPageOfControl(SettingsContext* ctx, const ControlRecord* control
   return nullptr;
 }
 
-ControlRecord* FindActivationTarget(SettingsContext* ctx, int16_t linkedId, PageRecord** targetPage) {
+ControlRecord* FindActivationTarget(SettingsContext* ctx, PageRecord* own, int16_t linkedId, PageRecord** targetPage) {
   if (targetPage) *targetPage = nullptr;
   if (!ctx || !ctx->pages || linkedId == 0) return nullptr;
-  ControlRecord* target = FindControlByControlId(ctx, nullptr, uint16_t(linkedId));
+  ControlRecord* target = own ? FindControlByControlId(ctx, own, uint16_t(linkedId)) : nullptr;
+  if (!target) target = FindControlByControlId(ctx, nullptr, uint16_t(linkedId));
   for (int i = 0, n = TableCount(ctx->pages); !target && i < n; ++i) {
     bool hasGroup = false;
     target = NextRadioMember(ctx, PageRow(ctx, i), uint16_t(linkedId), &hasGroup);

@@ -19,8 +19,10 @@ ZOLP_ACTIVATE_HANDLER(SelectNextAvailableChoice);
 // The page that holds the control record, or null.
 PageRecord* FindPageOfControl(SettingsContext* ctx, const ControlRecord* control);
 // What a click on a control linked to `linkedId` activates: the control with
-// that control id on any page; else, on the first page with a radio group of
+// that control id on the linking control's own page `own` (may be null), or
+// else on any page, as dialogs reuse their control ids; else, on the first
+// page with a radio group of
 // that item id, the member after the current one that is neither hidden nor
 // disabled (without one, the first such member other than the current one).
 // Null when there is none; `targetPage` (may be null) gets its page.
-ControlRecord* FindActivationTarget(SettingsContext* ctx, int16_t linkedId, PageRecord** targetPage);
+ControlRecord* FindActivationTarget(SettingsContext* ctx, PageRecord* own, int16_t linkedId, PageRecord** targetPage);

@@ -70,10 +70,12 @@ bool PictureValueUnder(SettingsContext* ctx, const ControlRecord* control, POINT
   return false;
 }
 
-// The control a linked picture activates may be chosen: it exists and is
-// neither hidden nor disabled outright.
-bool LinkedTargetAvailable(SettingsContext* ctx, int16_t linkedId) {
-  const ControlRecord* target = FindControlByControlId(ctx, nullptr, uint16_t(linkedId));
+// The control a linked picture activates may be chosen: it exists (on the
+// picture's own page first, as a click finds it) and is neither hidden nor
+// disabled outright.
+bool LinkedTargetAvailable(SettingsContext* ctx, PageRecord* own, int16_t linkedId) {
+  const ControlRecord* target = own ? FindControlByControlId(ctx, own, uint16_t(linkedId)) : nullptr;
+  if (!target) target = FindControlByControlId(ctx, nullptr, uint16_t(linkedId));
   if (!target) {
     for (int i = 0, n = TableCount(ctx->pages); i < n && !target; ++i) {
       const PageRecord* page = static_cast<PageRecord*>(ctx->pages->rows) + i;
@@ -198,7 +200,7 @@ LRESULT HandleControlHitTest(const ControlCall& call) {
     hot = PictureValueUnder(ctx, control, relative);
   }
   if (hot && (type == kPictureType || type == kIconType) && control->linkedId)
-    hot = LinkedTargetAvailable(ctx, control->linkedId);
+    hot = LinkedTargetAvailable(ctx, call.page, control->linkedId);
 
   UpdateCursor(ctx, hot);
   HWND pageWindow = GetPageWindow(call.page);

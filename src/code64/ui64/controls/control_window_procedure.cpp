@@ -207,7 +207,7 @@ LRESULT ButtonUp(const ControlCall& call) {
   ControlRecord* target = control;
   PageRecord* targetPage = call.page;
   if (control->linkedId) {
-    target = FindActivationTarget(ctx, control->linkedId, &targetPage);
+    target = FindActivationTarget(ctx, call.page, control->linkedId, &targetPage);
     if (!target || Hidden(*target) || Disabled(*target)) return CallSavedProcedure(call);
   }
   const ControlTypeEntry* type = FindControlType(target->controlType);

@@ -1,0 +1,223 @@
+// The pictures of the sample printer's dialogs as a person sees them: every
+// picture a dialog shows is drawn (not a box of one colour), a picture that
+// stands for a choice chooses it when clicked, a picture that pictures a
+// setting follows it when the setting changes, and a picture with nothing
+// to follow is not shown at all.
+#include <gtest/gtest.h>
+#include <functional>
+#include <map>
+#include <set>
+#include "ui64/services/control_lookups.h"
+#include "ui64/sheets/sub_dialogs.h"
+#include "sheets_fixture.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+// More than one colour: something is drawn.
+bool Drawn(const zolp::RgbPicture& p) {
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.At(x, y) != p.At(0, 0)) return true;
+  return false;
+}
+
+struct Shown {
+  bool visible = false;
+  zolp::RgbPicture picture;
+};
+
+// A control of the open dialog, as the screen shows it.
+Shown Look(int dialog, int control) {
+  Shown s;
+  HWND window = ui::FindDialogByTemplate(dialog);
+  HWND item = window ? GetDlgItem(window, control) : nullptr;
+  if (!item) return s;
+  s.visible = IsWindowVisible(item) != 0;
+  UpdateWindow(window);
+  ui::CaptureWindow(item, s.picture);
+  return s;
+}
+
+}  // namespace
+
+class DialogPicturesTest : public SampleSheetTest {
+ protected:
+  // Opens the dialog from the first page of the document sheet, as its
+  // button does.
+  static void OpenDialog(SettingsContext* ctx, int dialog) {
+    ui::AddStep("open the dialog", [ctx, dialog] { OpenSubDialog(ctx, 4, dialog, ui::CurrentSheetPage()); });
+  }
+  // Closes it without its changes where it can (the extensions dialog has
+  // only OK).
+  static void CloseDialog(int dialog) { ui::Click(dialog == kExtensionsDialog ? IDOK : IDCANCEL); }
+  static constexpr int kExtensionsDialog = 4033;
+};
+
+// Every picture control of the dialogs: drawn where it pictures something,
+// not shown where the dialog keeps no setting for it to follow.
+TEST_F(DialogPicturesTest, EveryPictureIsDrawnOrNotShown) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    int dialog, control;
+    bool shown;
+  } cases[] = {
+      {1014, 4006, true},  {1014, 4007, true},  {1014, 4008, true},  {1018, 4001, true},  {1018, 4005, true},
+      {1018, 4012, true},  {4013, 4003, true},  {4013, 4004, true},  {4025, 4008, true},  {4025, 4009, true},
+      {4025, 4010, true},  {4025, 4011, true},  {4028, 4007, true},  {4028, 4008, true},  {4028, 4010, true},
+      {4028, 4011, true},  {4028, 4014, true},  {4028, 4015, true},  {4033, 4000, true},  {1024, 4031, true},
+      {1024, 4044, true},  {1044, 4006, true},  {1044, 4026, true},  {1044, 4032, true},
+      // the chapter's tray is pictured once
+      {1044, 4013, false},
+      // the direction boxes of these rotation dialogs and the density type
+      // keep no setting
+      {1012, 4002, false}, {1012, 4003, false}, {4026, 4006, false}, {4026, 4007, false}, {4024, 3039, false},
+  };
+  std::map<std::pair<int, int>, Shown> shown;
+  int open = 0;
+  for (const Case& c : cases) {
+    if (c.dialog != open) {
+      if (open) CloseDialog(open);
+      OpenDialog(ctx, c.dialog);
+      open = c.dialog;
+    }
+    ui::Check("the picture", [&shown, c] { shown[{c.dialog, c.control}] = Look(c.dialog, c.control); });
+  }
+  CloseDialog(open);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << " picture " << c.control);
+    const Shown& s = shown[{c.dialog, c.control}];
+    EXPECT_EQ(s.visible, c.shown);
+    if (c.shown) {
+      EXPECT_TRUE(Drawn(s.picture)) << "a blank box";
+    }
+  }
+}
+
+// A picture beside a radio button stands for its choice: each is drawn, no
+// two alike, and a click on it chooses what it shows.
+TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    int dialog, picture;
+    uint32_t choice;  // of the radio group the picture is linked to
+  } cases[] = {
+      {1014, 4007, 2186}, {1014, 4008, 2185}, {1014, 4006, 2184}, {4013, 4004, 2841},
+      {4013, 4003, 2840}, {4025, 4010, 4013}, {4025, 4008, 4012},
+  };
+  std::vector<Shown> shown(std::size(cases));
+  std::vector<uint32_t> chosen(std::size(cases));
+  int open = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    if (c.dialog != open) {
+      if (open) ui::Click(IDOK);
+      OpenDialog(ctx, c.dialog);
+      open = c.dialog;
+    }
+    ui::Check("the picture", [&shown, c, i] { shown[i] = Look(c.dialog, c.picture); });
+    ui::MouseClickOn(c.picture);
+    ui::Check("the choice", [&chosen, ctx, c, i] {
+      PageRecord* page = FindPageById(ctx, uint16_t(c.dialog));
+      const ControlRecord* picture = FindControlByControlId(ctx, page, uint16_t(c.picture));
+      const ControlRecord* radio = picture ? FindControlByControlId(ctx, page, uint16_t(picture->linkedId)) : nullptr;
+      chosen[i] = radio ? GetControlChoice(ctx, radio) : 0;
+    });
+  }
+  ui::Click(IDOK);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  EXPECT_EQ(ui::StuckReport(), "");
+  std::set<std::vector<uint32_t>> distinct;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::Message() << "dialog " << cases[i].dialog << " picture " << cases[i].picture);
+    EXPECT_TRUE(shown[i].visible);
+    EXPECT_TRUE(Drawn(shown[i].picture)) << "a blank box";
+    EXPECT_EQ(chosen[i], cases[i].choice);
+    distinct.insert(shown[i].picture.pixels);
+  }
+  EXPECT_EQ(distinct.size(), std::size(cases)) << "each choice has a picture of its own";
+}
+
+// A picture of a setting follows it: choosing another value in the dialog
+// changes the picture, which stays drawn.
+TEST_F(DialogPicturesTest, APictureFollowsTheSettingItPictures) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    const char* what;
+    int dialog;
+    std::vector<int> pictures;
+    std::function<void()> change;
+  } cases[] = {
+      {"the output turned half round", 4028, {4007, 4008}, [] { ui::Click(4003); }},
+      {"the n-up sheets turned", 4028, {4010, 4011}, [] { ui::ChooseComboData(4012, 7593); }},
+      {"the booklet sheets turned", 4028, {4014, 4015}, [] { ui::ChooseComboData(4016, 7593); }},
+      {"the margin at the top", 1024, {4031, 4044}, [] { ui::ChooseComboData(4034, 7542); }},
+      {"a chapter on a new sheet", 1044, {4006}, [] { ui::ChooseComboData(2781, 901); }},
+      {"a chapter from tray 2", 1044, {4026}, [] { ui::ChooseComboData(2771, 3); }},
+      {"a chapter printed on both sides", 1044, {4032}, [] { ui::ChooseComboData(2791, 910); }},
+  };
+  std::map<std::pair<size_t, int>, std::pair<Shown, Shown>> shown;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    OpenDialog(ctx, c.dialog);
+    for (int picture : c.pictures)
+      ui::Check("before", [&shown, c, i, picture] { shown[{i, picture}].first = Look(c.dialog, picture); });
+    c.change();
+    for (int picture : c.pictures)
+      ui::Check("after", [&shown, c, i, picture] { shown[{i, picture}].second = Look(c.dialog, picture); });
+    ui::Click(IDCANCEL);
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    for (int picture : cases[i].pictures) {
+      SCOPED_TRACE(testing::Message() << cases[i].what << ", picture " << picture);
+      const auto& [before, after] = shown[{i, picture}];
+      EXPECT_TRUE(Drawn(before.picture) && Drawn(after.picture)) << "a blank box";
+      EXPECT_NE(before.picture.pixels, after.picture.pixels) << "the picture stays as it was";
+    }
+  }
+}
+
+// The pictures that follow the document or the machine: the scale dialog's
+// page lies as the document does, and the extensions dialog's printer shows
+// the large-capacity tray once its unit is installed.
+TEST_F(DialogPicturesTest, APictureFollowsTheDocumentAndTheMachine) {
+  struct Case {
+    const char* what;
+    int dialog, picture;
+    int field;
+    uint32_t first, second;  // choices of the field
+  } cases[] = {
+      {"the scaled page", 1018, 4012, kField_dmOrientation, 2026, 2027},
+      {"the extensions", 4033, 4000, kField_zdmSourceOptionTypeLCT1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shown shown[2];
+    for (int k = 0; k < 2; ++k) {
+      SettingsContext* ctx = SheetContext(kSample);
+      ASSERT_NE(ctx, nullptr);
+      SetOptionChoice(ctx, c.field, k ? c.second : c.first);
+      OpenDialog(ctx, c.dialog);
+      ui::Check("the picture", [&shown, c, k] { shown[k] = Look(c.dialog, c.picture); });
+      CloseDialog(c.dialog);
+      ui::PressSheetButton(PSBTN_CANCEL);
+      RunSheet(ctx, {1001});
+      EXPECT_EQ(ui::StuckReport(), "");
+      ui::ResetDriver();
+    }
+    EXPECT_TRUE(shown[0].visible && shown[1].visible);
+    EXPECT_TRUE(Drawn(shown[0].picture) && Drawn(shown[1].picture)) << "a blank box";
+    EXPECT_NE(shown[0].picture.pixels, shown[1].picture.pixels) << "the picture stays as it was";
+  }
+}

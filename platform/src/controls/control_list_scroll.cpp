@@ -100,7 +100,7 @@ void PaintListBar(HDC hdc, const ListScroll& s, bool enabled) {
 
 bool ListBarPoints(HWND list, ScrollAction action, int thumbPosition, POINT* press, POINT* release) {
   ListScroll s;
-  if (!ListBoxScroll(list, &s) && !ListViewScroll(list, &s)) return false;
+  if (!ListBoxScroll(list, &s) && !ListViewScroll(list, &s) && !EditScroll(list, &s)) return false;
   if (Empty(s.bar)) return false;
   Measures m = Measure(s);
   auto at = [&](int along) {

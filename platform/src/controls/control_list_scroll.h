@@ -30,10 +30,11 @@ int ScrollTarget(const ListScroll& s, WORD code, int thumb);
 int WheelTarget(const ListScroll& s, int delta);
 
 void PaintListBar(HDC hdc, const ListScroll& s, bool enabled);
-// What the bar of a list box or list view stands for now; false for a
-// window of another class.
+// What the bar of a list box, a list view or a multi-line edit stands for
+// now; false for a window of another class.
 bool ListBoxScroll(HWND list, ListScroll* out);
 bool ListViewScroll(HWND list, ListScroll* out);
+bool EditScroll(HWND edit, ListScroll* out);
 
 // The mouse on a list's bar. A press on an arrow or the track sends the
 // list its scroll code and SB_ENDSCROLL; a press on the thumb holds the

@@ -23,7 +23,8 @@ graphics, 6467 photograph, 6468 line drawing, 6469 presentation); the
 document's orientation (6470 portrait, 6471 landscape); the preset buttons'
 pictures 6460 (maintenance) and 6461 (save); and the hand
 cursors 8000 and 8001 (pressed) that show over what may be clicked, keyed on
-the same colour."""
+the same colour; the copy protection's background patterns (7760 lines,
+7761 dots, 7762 waves, 7763 a grid)."""
 import os
 import struct
 import sys
@@ -404,6 +405,25 @@ def colour_sample():
     c.fill(20, 42, 28, 44, RED)
     c.fill(12, 50, 36, 64, BLUE)                 # a coat
     c.frame(0, 0, 96, 64, DARK)
+    return c
+
+
+def copy_pattern(kind):
+    # A background pattern of the copy protection, as a swatch of its list.
+    c = Canvas(77, 45)
+    c.box(2, 2, 75, 43, WHITE, DARK)
+    for y in range(4, 41):
+        for x in range(4, 73):
+            if kind == "lines":
+                on = (x + y) % 6 == 0
+            elif kind == "dots":
+                on = x % 4 == 0 and y % 4 == 0
+            elif kind == "waves":
+                on = (y + (2 if (x // 4) % 2 else 0)) % 6 == 0
+            else:
+                on = x % 6 == 0 or y % 6 == 0
+            if on:
+                c.set(x, y, MID)
     return c
 
 
@@ -813,6 +833,9 @@ def main():
     for i in range(8):
         pictures[6137 + i] = quality_slot(i + 1, False)
         pictures[6152 + i] = quality_slot(i + 1, True)
+    # The copy protection's background patterns, by the choices of their values.
+    for pid, kind in ((7760, "lines"), (7761, "dots"), (7762, "waves"), (7763, "grid")):
+        pictures[pid] = copy_pattern(kind)
     # How the sheet shows its settings (presets, tabs) and the print modes.
     pictures[6462] = sheet_view(False)
     pictures[6463] = sheet_view(True)

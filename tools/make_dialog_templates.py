@@ -107,6 +107,9 @@ COMBO_TYPES = {43, 48}
 # before each text.
 LIST_ROOM = 2 * 1 + 17 + 2 * 2
 LIST_PICTURE_ROOM = {47: 2 * CELL_PIXELS}
+# Room an edit keeps beside its text: the border and inset of 3 on each side
+# and 2 for the caret.
+EDIT_ROOM = 2 * 3 + 2
 # A report list view shares its client width equally among its columns; a
 # column keeps 2 clear on each side of its text (the header's inset) and 2
 # before the next column. The list keeps its border and a vertical scroll bar.
@@ -151,6 +154,8 @@ PICTURES = os.path.join(ROOT, "src/code64/ui64/resources/pictures")
 # The read-only multi-line edits that show the settings summary.
 SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",
                  "ZPD_IDC_LIMITATION_STATUS_EDIT_LIST"}
+# The edits that say what the summary under them shows: they read as a label.
+CAPTION_EDITS = {"ZPD_IDC_LIMITATION_STATUS_STATIC_LIST"}
 
 # Dialogs whose procedures fold controls away when they open (the margin
 # dialog: its edge, crop-mark and creep controls): the buttons move up to
@@ -177,6 +182,14 @@ ARRANGED_DIALOGS = {
                                                 [4007, 4008, 4011, 4012]]},
            "shared": {2392: 2220, 2393: 2221, 2400: 2220, 2401: 2221,
                       2394: 2224, 2395: 2225, 2398: 2224, 2399: 2225}},
+    # The custom paper size dialog as the custom paper sizes, without their
+    # slots: the length and width on the left, the tray and buttons beside.
+    1041: {"columns": [[4000, 2682, 2685, 4014, 4007, 2689, 2692, 4015],
+                       [4017, 2697, 4016, 4032, 2704]],
+           "band": {"group": 4019, "columns": [[4020, 4021, 2701, 2702], [4022, 4023, 3073, 3074],
+                                                [4024, 4025, 4030, 4031]]},
+           "shared": {2683: 2682, 2686: 2685, 2684: 2682, 2687: 2685,
+                      2690: 2689, 2693: 2692, 2691: 2689, 2694: 2692}},
     # The chapters: what to add on the left (the pages, their kind, tray,
     # medium and print), the list of chapters on the right with the titles of
     # its columns above it, and what the document's settings say under it.
@@ -193,6 +206,8 @@ ARRANGED_DIALOGS = {
                        [2726, 4011, 2073, 4013, 4014, 4015, 4018, None, 2813, 4022, 4023]],
            "widths": [0, 170],
            "headers": {"list": 2813, "scale": 320, "labels": [(4016, 0), (4017, 50), (4019, 142), (4020, 246)]}},
+    # The password asked again: what to do above, the label beside its edit.
+    4005: {"columns": [[4001, 4000, 2527]]},
 }
 
 # Captions of the sheet pages and of the wait window.
@@ -385,6 +400,9 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # the installed-option list of the device options page shows four options
 # without scrolling.
 LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
+# Summaries a dialog gives a height of their own, by template and control id:
+# the locked settings' summary shows sixteen lines without scrolling.
+SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2)}
 
 
 # The height in pixels of the scroll bar a list draws along its edge.
@@ -631,6 +649,8 @@ def item_class(row):
     if t in (61, 63):
         if row.name in SUMMARY_EDITS:
             return "Edit", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP
+        if row.name in CAPTION_EDITS:
+            return "Edit", ES_AUTOHSCROLL | ES_READONLY
         return "Edit", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP
     if t == 105:
         if row.id == REPORT_LIST_VIEW:
@@ -692,6 +712,8 @@ def text_room(row):
         return text_units(widest, COMBO_ROOM)
     if row.type in LIST_TYPES:
         return text_units(widest, LIST_ROOM + LIST_PICTURE_ROOM.get(row.type, 0))
+    if row.type in (61, 63):
+        return text_units(widest, EDIT_ROOM)
     if row.type == 105 and row.id == REPORT_LIST_VIEW:
         return pixels_across(REPORT_COLUMNS * (text_pixels(widest) + REPORT_CELL_ROOM) + REPORT_ROOM)
     return 0
@@ -753,7 +775,7 @@ def single(row, cw, m):
         h = list_height(row, m)
         return Unit(cw, h, [(row, 0, 0, cw, h)])
     if t in (61, 63):
-        h = m.summary if row.name in SUMMARY_EDITS else m.field
+        h = summary_height(row, m) if row.name in SUMMARY_EDITS else m.field
         return Unit(cw, h, [(row, 0, 0, cw, h)])
     if t == 105:
         h = report_view_height() if row.id == REPORT_LIST_VIEW else m.view
@@ -788,8 +810,13 @@ def control_height(row, m):
     if t in (82, 84):
         return m.bar
     if t in (61, 63) and row.name in SUMMARY_EDITS:
-        return m.summary
+        return summary_height(row, m)
     return m.field
+
+
+def summary_height(row, m):
+    """A summary's height: the dialog's own for it, else the summary height."""
+    return SUMMARY_HEIGHTS.get((row.page, row.id), m.summary)
 
 
 def is_status(row):

@@ -241,7 +241,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
         "@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n", "@PJL SET TRAY=AUTO\r\n",
         "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n",
         "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n",
-        "@PJL SET SCREEN=AUTO\r\n"},
+        "@PJL SET SCREEN=AUTO\r\n", "@PJL SET SMOOTHING=ON\r\n", "@PJL SET IMAGERESOLUTION=AUTO\r\n"},
        4900, 6400, 600},
       {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
       {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
@@ -339,6 +339,20 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "combo 2574 text Relative Colorimetric\ncombo 2258 text Error Diffusion\nok",
        nullptr, {"@PJL SET SCREEN=DIFFUSION\r\n"}, 4900, 6400, 600,
        {{kField_zdmColorMatchingMode, 2}, {kField_zdmColorMode, 1}, {kField_zdmICMIntent, 2}}},
+      // Copy protection switched on on the Layout page and set in the dialog
+      // its button opens, by the names and pictures its lists show.
+      {"copy protection",
+       "page 2\nclick 2632\nclick 2633\ncombo 2937 text Red\nscroll 2934 line-down\nclick 4013\nlist 2941 data 7761\n"
+       "combo 2958 text Bottom Right\ncombo 2950 text Bold\nclick 4017\nclick 4017 1",
+       nullptr,
+       {"@PJL SET COPYPROTECT=ON\r\n", "@PJL SET COPYPROTECTCOLOR=RED\r\n", "@PJL SET COPYPROTECTDENSITY=4\r\n",
+        "@PJL SET COPYPROTECTPOSITION=BOTTOMRIGHT\r\n", "@PJL SET COPYPROTECTFONTSTYLE=BOLD\r\n",
+        "@PJL SET COPYGUARD=ON\r\n",
+        "@PJL SET COPYPROTECTPATTERN=DOTS\r\n"},
+       4900, 6400, 600},
+      {"a user quality's strong smoothing and images at 600 dpi",
+       "page 5\nlist 2134 data 135\nclick 2136\ncombo 2709 text Strong Edge Smoothing\nclick 4021\nok", nullptr,
+       {"@PJL SET SMOOTHING=STRONG\r\n", "@PJL SET IMAGERESOLUTION=600\r\n"}, 4900, 6400, 600},
       {"colour balance down", kUserBalance + "press 2502\nrelease\nok", nullptr,
        {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n",
         "@PJL SET BLUEBALANCE=-1\r\n"},
@@ -411,6 +425,53 @@ TEST_F(ChosenSettingsPrint, APickedPresetStaysChosen) {
   for (const Case& c : cases) EXPECT_EQ(PresetIndex(Sheet(printer, c.script)), c.preset) << c.what;
 }
 
+// Each page's preset name edit names the preset the settings came from: as
+// the sheet opens, after a pick on the Favorites page or in a page's preset
+// list, and in the maintenance dialog. The application's own duplex stays
+// with it while the pages fill their edits.
+TEST_F(ChosenSettingsPrint, ThePagesNameThePresetTheSettingsCameFrom) {
+  // {sheet page, its name edit}: Basic, Layout, Finishing, Others.
+  const std::pair<int, int> edits[] = {{1, 2388}, {2, 2389}, {3, 2390}, {4, 2391}};
+  struct Case {
+    const char* what;
+    std::string script;
+    std::u16string name;
+  } cases[] = {
+      {"as the sheet opens", "", u"Standard"},
+      {"Draft on the Favorites page", "list 2001 data 122", u"Draft"},
+      {"Handout in the Layout page's list", "page 2\ncombo 2078 text Handout", u"Handout"},
+      {"Draft, then Standard again", "list 2001 data 122\nlist 2001 data 119", u"Standard"},
+  };
+  std::string error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::u16string> seen;
+    auto read = [&seen](HWND window, int id) {
+      WCHAR text[64] = {};
+      GetWindowTextW(zolp::ui::FindControl(window, id), text, 64);
+      seen.push_back(text);
+    };
+    const std::vector<BYTE> out = Sheet(PrinterSettings(), c.script, [&] {
+      for (auto [index, edit] : edits) {
+        EXPECT_TRUE(zolp::ui::AddScriptText("page " + std::to_string(index) + "\n", &error)) << error;
+        zolp::ui::Check("the name edit", [&read, edit] { read(zolp::ui::CurrentSheetPage(), edit); });
+      }
+      EXPECT_TRUE(zolp::ui::AddScriptText("page 0\nclick 2002\n", &error)) << error;
+      zolp::ui::Check("the maintenance dialog's name edit", [&read] { read(zolp::ui::ModalWindow(), 2145); });
+      EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\n", &error)) << error;
+    });
+    EXPECT_EQ(seen, std::vector<std::u16string>(std::size(edits) + 1, c.name));
+    EXPECT_NE(PresetIndex(out), -1);
+  }
+  // The pages fill their name edits without reloading the preset over the
+  // duplex the application asked for.
+  std::vector<BYTE> in = PrinterSettings();
+  Public(in)->dmDuplex = DMDUP_VERTICAL;
+  Public(in)->dmFields |= DM_DUPLEX;
+  const std::string header = Header(Print(Sheet(in, "page 1\npage 2\npage 3\npage 4\npage 0")), 0xF3);
+  EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;
+}
+
 // Scaling is said only when it is on: a scaling kind chosen while the switch
 // is off leaves the header silent, and switching it off again takes it away.
 TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
@@ -445,6 +506,28 @@ TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
     const std::string header = Header(s, 0xF3);
     for (const char* word : {"COVERTRAY", "COVERMEDIATYPE", "INSERTTRAY", "INSERTMEDIATYPE", "CHAPTERMEDIATYPE"})
+      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
+  }
+}
+
+// Copy protection is said only while it is on, and its background pattern
+// only while the pattern is on too.
+TEST_F(ChosenSettingsPrint, TheCopyProtectionLinesFollowItsSwitches) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<const char*> absent;
+  } cases[] = {
+      {"untouched", "", {"COPYPROTECTCOLOR", "COPYGUARD", "COPYPROTECTPATTERN"}},
+      {"its colour chosen with it off", "page 2\nclick 2633\ncombo 2937 text Red\nclick 4013\nclick 4017 1",
+       {"COPYPROTECTCOLOR", "COPYGUARD", "COPYPROTECTPATTERN"}},
+      {"on and off again", "page 2\nclick 2632\nclick 2632", {"COPYPROTECTCOLOR", "COPYGUARD"}},
+      {"a pattern chosen with the pattern off", "page 2\nclick 2632\nclick 2633\nlist 2941 data 7762\nclick 4017 1",
+       {"COPYPROTECTPATTERN"}},
+  };
+  for (const Case& c : cases) {
+    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
+    for (const char* word : c.absent)
       EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
   }
 }

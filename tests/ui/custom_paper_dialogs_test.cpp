@@ -295,99 +295,135 @@ namespace {
 
 namespace ui = zolp::ui;
 
-class SampleCustomPaperDialog : public SampleSheetTest {};
+// The two custom paper dialogs of the sample printer: the slot dialog and
+// the custom paper size dialog (here editing the paper size), each with the
+// length and width edits of three units, a tray combo, the orientation radios
+// (the roll ones among them) and the texts of the ranges.
+struct Edits {
+  uint16_t length, lengthSpin, width, widthSpin;
+};
+struct SizeDialog {
+  uint16_t page;
+  Edits metric, inch, other;
+  uint16_t tray, portrait, landscape, lengthRange, widthRange;
+  uint16_t rolls[4];
+};
+constexpr SizeDialog kSizeDialogs[] = {
+    {kSlotPage, {2220, 2221, 2224, 2225}, {2392, 2393, 2394, 2395}, {2400, 2401, 2398, 2399}, 2217, 2679, 2680,
+     4016, 4020, {4009, 4010, 4011, 4012}},
+    {kInputPage, {2682, 2685, 2689, 2692}, {2683, 2686, 2690, 2693}, {2684, 2687, 2691, 2694}, 2697, 2701, 2702, 4014,
+     4015, {3073, 3074, 4030, 4031}},
+};
+
+class SampleCustomPaperDialog : public SampleSheetTest {
+ protected:
+  // The context of a sheet in millimetres, its custom paper size dialog on
+  // the paper size.
+  SettingsContext* MetricContext() {
+    SettingsContext* ctx = SheetContext(kSample);
+    if (!ctx) return nullptr;
+    SetOptionValue(ctx, kField_zdmDspUnit, 0);
+    SetOptionValue(ctx, kField_wdmInputFreeSizeType, 1);
+    CustomPaperModuleCommand(ctx, 200, nullptr);
+    return ctx;
+  }
+};
 
 }  // namespace
 
-// The slot dialog of the sample printer shows the length and width edits of
-// the chosen unit only: the millimetre ones, or after a change of unit the
-// inch ones; the edits of the other kind stay hidden in both.
+// The custom paper dialogs of the sample printer show the length and width
+// edits of the chosen unit only: the millimetre ones, or after a change of
+// unit the inch ones; the edits of the other kind stay hidden in both.
 TEST_F(SampleCustomPaperDialog, OnlyTheEditsOfTheChosenUnitShow) {
-  SettingsContext* ctx = SheetContext(kSample);
-  ASSERT_NE(ctx, nullptr);
-  struct Edits {
-    uint16_t length, lengthSpin, width, widthSpin;
-  };
-  static constexpr Edits kMetric{2220, 2221, 2224, 2225}, kInch{2392, 2393, 2394, 2395},
-      kOther{2400, 2401, 2398, 2399};
-  auto shown = [](HWND dialog, const Edits& e) {
-    int n = 0;
-    for (uint16_t id : {e.length, e.lengthSpin, e.width, e.widthSpin})
-      n += IsWindowVisible(GetDlgItem(dialog, id)) ? 1 : 0;
-    return n;
-  };
-  SetOptionValue(ctx, kField_zdmDspUnit, 0);
-  ui::AddStep("open the custom paper dialog", [&] { OpenSubDialog(ctx, 4, kSlotPage, ui::CurrentSheetPage()); });
-  ui::Check("millimetres", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kSlotPage);
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(shown(dialog, kMetric), 4);
-    EXPECT_EQ(shown(dialog, kInch), 0);
-    EXPECT_EQ(shown(dialog, kOther), 0);
-  });
-  ui::Check("inches", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kSlotPage);
-    ASSERT_TRUE(dialog);
-    SetOptionValue(ctx, kField_zdmDspUnit, 1);
-    RefreshPage(ctx, FindPageByWindow(ctx, dialog), 1);
-    EXPECT_EQ(shown(dialog, kMetric), 0);
-    EXPECT_EQ(shown(dialog, kInch), 4);
-    EXPECT_EQ(shown(dialog, kOther), 0);
-  });
-  ui::Click(IDCANCEL);
-  ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {1002}, true);
-  EXPECT_EQ(ui::StuckReport(), "");
+  for (const SizeDialog& d : kSizeDialogs) {
+    SCOPED_TRACE(d.page);
+    ui::ResetDriver();
+    SettingsContext* ctx = MetricContext();
+    ASSERT_NE(ctx, nullptr);
+    auto shown = [](HWND dialog, const Edits& e) {
+      int n = 0;
+      for (uint16_t id : {e.length, e.lengthSpin, e.width, e.widthSpin})
+        n += IsWindowVisible(GetDlgItem(dialog, id)) ? 1 : 0;
+      return n;
+    };
+    ui::AddStep("open the dialog", [&] { OpenSubDialog(ctx, 4, d.page, ui::CurrentSheetPage()); });
+    ui::Check("millimetres", [&] {
+      HWND dialog = ui::FindDialogByTemplate(d.page);
+      ASSERT_TRUE(dialog);
+      EXPECT_EQ(shown(dialog, d.metric), 4);
+      EXPECT_EQ(shown(dialog, d.inch), 0);
+      EXPECT_EQ(shown(dialog, d.other), 0);
+    });
+    ui::Check("inches", [&] {
+      HWND dialog = ui::FindDialogByTemplate(d.page);
+      ASSERT_TRUE(dialog);
+      SetOptionValue(ctx, kField_zdmDspUnit, 1);
+      RefreshPage(ctx, FindPageByWindow(ctx, dialog), 1);
+      EXPECT_EQ(shown(dialog, d.metric), 0);
+      EXPECT_EQ(shown(dialog, d.inch), 4);
+      EXPECT_EQ(shown(dialog, d.other), 0);
+    });
+    ui::Click(IDCANCEL);
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {1002}, true);
+    EXPECT_EQ(ui::StuckReport(), "");
+  }
 }
 
-// The slot dialog of the sample printer names the trays a custom paper takes
-// and the two orientations, and writes beside the length and width edits the
-// range of the chosen tray and orientation in the chosen unit, following each
-// choice a person makes.
+// The custom paper dialogs of the sample printer name the trays a custom
+// paper takes and the two orientations, and write beside the length and
+// width edits the range of the chosen tray and orientation in the chosen
+// unit, following each choice a person makes.
 TEST_F(SampleCustomPaperDialog, TheRangesFollowTheChosenTrayAndOrientation) {
-  SettingsContext* ctx = SheetContext(kSample);
-  ASSERT_NE(ctx, nullptr);
-  SetOptionValue(ctx, kField_zdmDspUnit, 0);
   struct Case {
-    const char* script;  // what a person does
+    const char* tray;  // chosen by its name, or none
+    bool portrait;
     const char16_t *length, *width;
   } cases[] = {
-      {"combo 2217 text Tray 1\nclick 2679\n", u"(182 to 297 mm)", u"(148 to 297 mm)"},
-      {"click 2680\n", u"(182 to 432 mm)", u"(182 to 297 mm)"},
-      {"combo 2217 text Bypass Tray\n", u"(148 to 600 mm)", u"(90 to 305 mm)"},
-      {"click 2679\n", u"(148 to 305 mm)", u"(148 to 305 mm)"},
+      {"Tray 1", true, u"(182 to 297 mm)", u"(148 to 297 mm)"},
+      {nullptr, false, u"(182 to 432 mm)", u"(182 to 297 mm)"},
+      {"Bypass Tray", false, u"(148 to 600 mm)", u"(90 to 305 mm)"},
+      {nullptr, true, u"(148 to 305 mm)", u"(148 to 305 mm)"},
   };
-  std::vector<std::u16string> trays, radios;
-  ui::AddStep("open the custom paper dialog", [&] { OpenSubDialog(ctx, 4, kSlotPage, ui::CurrentSheetPage()); });
-  for (const Case& c : cases) {
-    std::string error;
-    ASSERT_TRUE(ui::AddScriptText(c.script, &error)) << error;
-    ui::Check(std::string("after \"") + c.script + "\"", [&, c] {
-      HWND dialog = ui::FindDialogByTemplate(kSlotPage);
-      ASSERT_TRUE(dialog);
-      EXPECT_EQ(ControlText(dialog, 4016), c.length) << c.script;
-      EXPECT_EQ(ControlText(dialog, 4020), c.width) << c.script;
-    });
-  }
-  ui::Check("the names", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kSlotPage);
-    ASSERT_TRUE(dialog);
-    HWND combo = GetDlgItem(dialog, 2217);
-    for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
-      WCHAR item[64] = {};
-      SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(item));
-      trays.push_back(item);
+  for (const SizeDialog& d : kSizeDialogs) {
+    SCOPED_TRACE(d.page);
+    ui::ResetDriver();
+    SettingsContext* ctx = MetricContext();
+    ASSERT_NE(ctx, nullptr);
+    std::vector<std::u16string> trays, radios;
+    ui::AddStep("open the dialog", [&] { OpenSubDialog(ctx, 4, d.page, ui::CurrentSheetPage()); });
+    for (const Case& c : cases) {
+      std::string script = c.tray ? "combo " + std::to_string(d.tray) + " text " + c.tray + "\n" : "";
+      script += "click " + std::to_string(c.portrait ? d.portrait : d.landscape) + "\n";
+      std::string error;
+      ASSERT_TRUE(ui::AddScriptText(script, &error)) << error;
+      ui::Check("after \"" + script + "\"", [&, c, script] {
+        HWND dialog = ui::FindDialogByTemplate(d.page);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(ControlText(dialog, d.lengthRange), c.length) << script;
+        EXPECT_EQ(ControlText(dialog, d.widthRange), c.width) << script;
+      });
     }
-    for (int id : {2679, 2680, 4009, 4010, 4011, 4012})
-      if (IsWindowVisible(GetDlgItem(dialog, id))) radios.push_back(ControlText(dialog, id));
-  });
-  ui::Click(IDCANCEL);
-  ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {1002}, true);
-  EXPECT_EQ(ui::StuckReport(), "");
-  EXPECT_EQ(trays, (std::vector<std::u16string>{u"Tray 1", u"Tray 2", u"Bypass Tray"}));
-  // The printer has no roll feeder: its orientations are not shown.
-  EXPECT_EQ(radios, (std::vector<std::u16string>{u"Portrait", u"Landscape"}));
+    ui::Check("the names", [&] {
+      HWND dialog = ui::FindDialogByTemplate(d.page);
+      ASSERT_TRUE(dialog);
+      HWND combo = GetDlgItem(dialog, d.tray);
+      for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
+        WCHAR item[64] = {};
+        SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(item));
+        trays.push_back(item);
+      }
+      for (uint16_t id : {d.portrait, d.landscape, d.rolls[0], d.rolls[1], d.rolls[2], d.rolls[3]})
+        if (IsWindowVisible(GetDlgItem(dialog, id))) radios.push_back(ControlText(dialog, id));
+    });
+    ui::Click(IDCANCEL);
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {1002}, true);
+    EXPECT_EQ(ui::StuckReport(), "");
+    EXPECT_EQ(trays, (std::vector<std::u16string>{u"Tray 1", u"Tray 2", u"Bypass Tray"}));
+    // The printer has no roll feeder: its orientations are not shown.
+    EXPECT_EQ(radios, (std::vector<std::u16string>{u"Portrait", u"Landscape"}));
+  }
 }
 
 namespace {

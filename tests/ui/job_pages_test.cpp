@@ -453,25 +453,57 @@ TEST_F(VersionDialogWindowTest, NumberEditsShowAndTakeTheirNumbers) {
 }
 
 // The user code confirmation shows the code typed before it, beside its
-// label, and No leaves the code to be typed again.
+// label, or says that none was typed; No leaves the code to be typed again.
 TEST_F(VersionDialogWindowTest, TheUserCodeConfirmationShowsTheCode) {
+  const struct {
+    std::u16string code, shown;
+  } cases[] = {{u"4711", u"4711"}, {u"", u"(none)"}};
+  for (const auto& c : cases) {
+    ui::ResetDriver();
+    SettingsContext* ctx = SheetContext();
+    ASSERT_NE(ctx, nullptr);
+    SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), c.code.c_str());
+    INT_PTR answer = 0;
+    ui::AddStep("open the confirmation", [&] { answer = OpenSubDialog(ctx, 4, 1028, ui::CurrentSheetPage()); });
+    ui::Check("the code shows", [&] {
+      HWND dialog = ui::FindDialogByTemplate(1028);
+      ASSERT_TRUE(dialog);
+      UpdateWindow(dialog);
+      WCHAR text[32] = {};
+      GetDlgItemTextW(dialog, 4001, text, 32);
+      EXPECT_EQ(std::u16string(text), c.shown);
+    });
+    ui::Click(IDNO);
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {1002});
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(ui::StuckReport(), "");
+  }
+}
+
+// As a person reaches it: the code typed in the user-code dialog, then OK,
+// is the code the confirmation asks about; No goes back to the typing.
+TEST_F(VersionDialogWindowTest, TheConfirmationAsksAboutTheTypedCode) {
   SettingsContext* ctx = SheetContext();
   ASSERT_NE(ctx, nullptr);
-  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), u"4711");
-  INT_PTR answer = 0;
-  ui::AddStep("open the confirmation", [&] { answer = OpenSubDialog(ctx, 4, 1028, ui::CurrentSheetPage()); });
-  ui::Check("the code shows", [&] {
+  std::u16string shown;
+  ui::AddStep("open the user code dialog", [&] { OpenSubDialog(ctx, 4, 1027, ui::CurrentSheetPage()); });
+  ui::ClickIn(1027, 4002);
+  ui::TypeText(u"1234");
+  ui::ClickIn(1027, IDOK);
+  ui::Check("the confirmation", [&] {
     HWND dialog = ui::FindDialogByTemplate(1028);
     ASSERT_TRUE(dialog);
-    UpdateWindow(dialog);
     WCHAR text[32] = {};
     GetDlgItemTextW(dialog, 4001, text, 32);
-    EXPECT_EQ(std::u16string(text), u"4711");
+    shown = text;
   });
   ui::Click(IDNO);
+  ui::Check("back to the typing", [&] { EXPECT_TRUE(ui::FindDialogByTemplate(1027)); });
+  ui::ClickIn(1027, IDCANCEL);
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1002});
-  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(shown, u"1234");
   EXPECT_EQ(ui::StuckReport(), "");
 }
 

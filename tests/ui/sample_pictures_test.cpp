@@ -44,21 +44,7 @@ class SamplePicturesTest : public UiSheetTest {
  protected:
   // The sample description installed under a name of its own.
   const char16_t* AddSample() {
-    AddSamplePrinter(u"Sample Office");
-    zolp::PrinterRecord r;
-    EXPECT_TRUE(zolp::LoadPrinter(u"Sample Office", r));
-    // The driver package's model list, its default settings package and the
-    // presets that package lists, as the package's installation leaves them.
-    for (const char* file : {"KQ5CE172.ini", "KQ5CE1DF.zsb", "KQ5CP01.zsd", "KQ5CP02.zsd", "KQ5CP03.zsd",
-                             "KQ5CP04.zsd", "KQ5CP05.zsd", "KQ5CP06.zsd", "KQ5CP07.zsd"}) {
-      std::string host;
-      EXPECT_TRUE(zolp::MapPath(r.driverFolder + u"\\" + std::u16string(file, file + std::strlen(file)), host));
-      std::filesystem::copy_file(SourcePath(std::string("common/description/samples/") + file), host,
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    // The spooler's installation event: the printer's settings and the
-    // users' presets.
-    EXPECT_EQ(InitializePrinterSettings(Open(r.name.c_str()), nullptr, kInstallReinitialize), 1);
+    AddSamplePackage(u"Sample Office");
     return u"Sample Office";
   }
 };

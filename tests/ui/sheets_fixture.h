@@ -1,6 +1,7 @@
 // The sample printer with the model's resource bundles in its driver folder,
 // for the entry points and sheets that show pages through the window system.
 #pragma once
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "ui64/sheets/entry_points.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/install/printer_data_registration.h"
+#include "ui64/install/printer_installation.h"
 #include "ui64/sheets/property_sheets.h"
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/install/user_install.h"
@@ -83,6 +85,23 @@ class UiSheetTest : public UiPrinterTest {
     zolp::PrinterRecord shown;
     ASSERT_TRUE(zolp::LoadPrinter(name, shown));
     CopyBundles(shown.driverFolder);
+  }
+
+  // The sample printer with the rest of the driver package the product ships:
+  // its model list, its default settings package and the presets that package
+  // lists, installed as the spooler's installation event leaves them.
+  void AddSamplePackage(const char16_t* name) {
+    AddSamplePrinter(name);
+    zolp::PrinterRecord r;
+    EXPECT_TRUE(zolp::LoadPrinter(name, r));
+    for (const char* file : {"KQ5CE172.ini", "KQ5CE1DF.zsb", "KQ5CP01.zsd", "KQ5CP02.zsd", "KQ5CP03.zsd",
+                             "KQ5CP04.zsd", "KQ5CP05.zsd", "KQ5CP06.zsd", "KQ5CP07.zsd"}) {
+      std::string host;
+      EXPECT_TRUE(zolp::MapPath(r.driverFolder + u"\\" + std::u16string(file, file + std::strlen(file)), host));
+      std::filesystem::copy_file(SourcePath(std::string("common/description/samples/") + file), host,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(InitializePrinterSettings(Open(r.name.c_str()), nullptr, kInstallReinitialize), 1);
   }
 
   // A control's text, as a person reads it.

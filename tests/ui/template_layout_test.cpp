@@ -9,6 +9,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
 #include "template_fixture.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "text/utf.h"
@@ -234,6 +237,8 @@ std::vector<std::u16string> ComboTexts(HWND combo) {
 constexpr LONG kListRoom = 2 * 1 + 17 + 2 * 2;
 // A report column keeps 2 clear each side of its text and 2 before the next.
 constexpr LONG kColumnRoom = 2 * 2 + 2;
+// An edit keeps its border and inset of 3 on each side of its text.
+constexpr LONG kEditRoom = 2 * 3;
 
 // The report list view's columns that show the values of the page's lists
 // rather than texts of their own: the tray list shows each tray's paper size
@@ -321,23 +326,38 @@ void ListFaults(HWND dialog, int templateId, HMODULE strings, std::string& fault
 // procedure has moved, folded and filled its controls), hands it to `look`
 // and cancels it.
 template <typename Look>
+void LookAtDialog(SettingsContext* ctx, const PageRecord& page, Look look) {
+  zolp::ui::ResetDriver();
+  zolp::ui::AddStep("measure", [&] { look(zolp::ui::ModalWindow(), page); }, true);
+  zolp::ui::AddStep("cancel", [] {
+    PostMessageW(zolp::ui::ModalWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }, true);
+  OpenSubDialog(ctx, 0, page.pageId, nullptr);
+  zolp::ui::ResetDriver();
+}
+
+template <typename Look>
 void ForEachSheetDialog(SettingsContext* ctx, Look look) {
   for (uint64_t i = 0; i < ctx->pages->count; ++i) {
     const PageRecord& page = static_cast<const PageRecord*>(ctx->pages->rows)[i];
     if (page.flags & 0x23) continue;  // the sheets' own pages
-    zolp::ui::ResetDriver();
-    zolp::ui::AddStep("measure", [&] { look(zolp::ui::ModalWindow(), page); }, true);
-    zolp::ui::AddStep("cancel", [] {
-      PostMessageW(zolp::ui::ModalWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }, true);
-    OpenSubDialog(ctx, 0, page.pageId, nullptr);
+    LookAtDialog(ctx, page, look);
   }
-  zolp::ui::ResetDriver();
 }
 
 }  // namespace
 
 class TemplateLayoutTest : public PageTemplateTest {};
+
+// The dialogs as the sample printer fills them.
+class SampleTemplateTest : public TemplateLayoutTest {
+ protected:
+  static constexpr const char16_t* kSample = u"Sample Printer";
+  void SetUp() override {
+    TemplateLayoutTest::SetUp();
+    AddSamplePackage(kSample);
+  }
+};
 
 TEST_F(TemplateLayoutTest, EveryTextFitsAndNoTwoControlsOverlap) {
   std::string report;
@@ -480,11 +500,14 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
 
 // A label stands on the line of what it names, to its left: the font
 // substitution dialogs name the face of the chosen line and the printer fonts
-// beside them, the user code confirmation names the code it shows.
+// beside them, the user code confirmation names the code it shows, the two
+// custom paper dialogs their length, width and tray.
 TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
   const struct {
     uint16_t page, label, named;
-  } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384}, {1028, 4000, 4001}};
+  } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384}, {1028, 4000, 4001},
+               {4005, 4000, 2527}, {1017, 4013, 2220}, {1017, 4017, 2224}, {1041, 4000, 2682}, {1041, 4007, 2689},
+               {1041, 4017, 2697}};
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;
@@ -645,4 +668,57 @@ TEST_F(TemplateLayoutTest, TheChapterListsTitlesStandOverItsColumns) {
     EXPECT_LE(title.right, inner + w * c.to / 320 + 2);
   }
   DestroyWindow(dialog);
+}
+
+// The save-preset dialog shows the name it proposes and the comment of each
+// preset of the sample whole, and its longest name too (36 characters).
+TEST_F(SampleTemplateTest, SavePresetShowsNamesAndCommentsWhole) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::vector<std::u16string> names{u"Stapled Two-Sided Handouts in Colour"}, comments;
+  WCHAR key[32] = {}, text[1025] = {};
+  const int count = GetPresetCount(ctx);
+  ASSERT_GE(count, 7);
+  for (int i = 0; i < count; ++i) {
+    for (int kind : {1, 2}) {
+      GetPrivateProfileStringW(GetSettingsSectionName(ctx), FormatPresetKey(key, i, kind), u"", text, 1025,
+                               GetUserSettingsIniPath(ctx));
+      (kind == 1 ? names : comments).push_back((kind == 1 ? u"Copy of " : u"") + std::u16string(text));
+    }
+  }
+  int looked = 0;
+  LookAtDialog(ctx, *FindPageById(ctx, 1032), [&](HWND dialog, const PageRecord&) {
+    for (auto [id, texts] : {std::pair{2452, &names}, std::pair{2453, &comments}}) {
+      HWND edit = GetDlgItem(dialog, id);
+      ASSERT_NE(edit, nullptr) << id;
+      RECT r{};
+      GetClientRect(edit, &r);
+      const Widest widest = WidestText(edit, *texts);
+      EXPECT_LE(widest.pixels + kEditRoom, r.right) << id << ": '" << zolp::Utf16ToUtf8(widest.text) << "'";
+    }
+    ++looked;
+  });
+  EXPECT_EQ(looked, 1);
+}
+
+// The locked settings' summary says what it lists, in a caption a person
+// cannot type in, and shows many of its lines at once.
+TEST_F(SampleTemplateTest, LockedSettingsSummaryNamesWhatItListsAndShowsItsLines) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  int looked = 0;
+  LookAtDialog(ctx, *FindPageById(ctx, 4032), [&](HWND dialog, const PageRecord&) {
+    HWND caption = GetDlgItem(dialog, 4000), summary = GetDlgItem(dialog, 3164);
+    ASSERT_TRUE(caption && summary);
+    UpdateWindow(summary);  // the summary is written as it is painted
+    EXPECT_NE(ControlText(dialog, 4000), u"");
+    EXPECT_TRUE(GetWindowLongPtrW(caption, GWL_STYLE) & ES_READONLY);
+    EXPECT_FALSE(GetWindowLongPtrW(caption, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_GT(SendMessageW(summary, EM_GETLINECOUNT, 0, 0), 12);
+    RECT r{};
+    GetClientRect(summary, &r);
+    EXPECT_GE(r.bottom / TextHeight(summary), 12);
+    ++looked;
+  });
+  EXPECT_EQ(looked, 1);
 }

@@ -84,17 +84,41 @@ void PictureSheet(SettingsContext* ctx, WORD kind, const std::string& folder, st
   PropertySheetW(&h);
 }
 
-// A dialog as the sheets open it: pictured in the first step, then cancelled
-// (a dialog that does not go away is ended by the driver when the steps run
-// out).
+// A dialog a person sees only after steps in the dialog before it: the
+// steps that lead there, and the button that goes back once it is pictured.
+struct LedDialog {
+  WORD pageId;
+  WORD from;
+  const char* steps;
+  int back;
+};
+// The user-code confirmation asks about a code typed in the user-code dialog.
+constexpr LedDialog kLedDialogs[] = {{1028, 1027, "click 1027 4002\ntype 4570\nclick 1027 1\n", IDNO}};
+
+const LedDialog* LedTo(WORD pageId) {
+  for (const LedDialog& led : kLedDialogs)
+    if (led.pageId == pageId) return &led;
+  return nullptr;
+}
+
+// A dialog as the sheets open it (or as the steps of the dialog before it
+// lead to it): pictured, then cancelled (a dialog that does not go away is
+// ended by the driver when the steps run out).
 void PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::string& folder,
                    std::vector<std::string>& failures) {
   const std::string name = "dialog-" + std::to_string(page.pageId);
+  const LedDialog* led = LedTo(page.pageId);
+  std::string error;
+  if (led && !ui::AddScriptText(led->steps, &error)) failures.push_back(name + ": " + error);
   ui::AddStep("picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); }, true);
-  ui::AddStep("cancel " + name, [] {
-    if (HWND w = ui::ModalWindow()) PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  }, true);
-  OpenSubDialog(ctx, 0, page.pageId, nullptr);
+  auto close = [](int button) {
+    return [button] {
+      if (HWND w = ui::ModalWindow()) PostMessageW(w, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    };
+  };
+  if (led) ui::AddStep("back from " + name, close(led->back), true);
+  ui::AddStep("cancel " + name, close(IDCANCEL), true);
+  OpenSubDialog(ctx, 0, led ? led->from : page.pageId, nullptr);
   ui::ResetDriver();
 }
 

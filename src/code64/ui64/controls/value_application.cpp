@@ -19,6 +19,7 @@
 #include "ui64/services/constraint_state.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/control_messages.h"
+#include "ui64/services/preset_files.h"
 #include "ui64/sheets/page_refresh.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/sheets/tooltips_and_help.h"
@@ -43,7 +44,7 @@ void SettlePresetChoice(SettingsContext* ctx, PageRecord* page, uint16_t remembe
   uint16_t now = PresetIndexChoice(ctx);
   if (now == remembered) return;
   int index = int(now) - int(kFirstPresetChoice);
-  LoadPresetByIndex(ctx, index);
+  LoadPresetWithTexts(ctx, index);
   SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + index);
   if (HWND list = page->window ? GetDlgItem(page->window, kPresetListControl) : nullptr) {
     SendMessageW(list, LB_SETCURSEL, WPARAM(index), 0);

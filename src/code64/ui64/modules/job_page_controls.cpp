@@ -48,6 +48,7 @@ constexpr uint16_t kPresetPage = 1001, kBasicPage = 1002, kFinishingPage = 1004;
 constexpr uint16_t kOptionsDialog = 1010, kPrintPostDialog = 1015, kJobDialog = 1019;
 constexpr uint16_t kVersionDialog = 1025, kUserCodeInputDialog = 1027, kUserCodeConfirmDialog = 1028;
 constexpr uint16_t kConfirmedUserCode = 4001;  // the text of 1028 that shows the code
+constexpr UINT kNoUserCodeText = 13270;         // what it shows when no code was typed
 constexpr uint16_t kHiddenFunctionDialog = 1065, kPasswordInputDialog = 4005, kAdvancedPage = 4019;
 constexpr uint16_t kAuthPasswordInputDialog = 4020, kNetworkKeyInputDialog = 4021, kAuthenticationDialog = 4022;
 constexpr uint16_t kVersion2Dialog = 4027, kDiskLimitDialog = 4029;
@@ -534,6 +535,8 @@ int OtherPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
       if (!control && message == WM_INITDIALOG && page->window) {
         WCHAR code[16] = {};
         GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), code);
+        // No code typed: the question says so rather than pointing at a blank.
+        if (!code[0]) LoadResourceString(ctx, kNoUserCodeText, code, 16, 0);
         SetDlgItemTextW(page->window, kConfirmedUserCode, code);
       }
       return 0;

@@ -132,6 +132,16 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
   return ValidateModuleSettings(ctx);
 }
 
+void LoadPresetWithTexts(SettingsContext* ctx, int index) {
+  if (!ctx || index < 0 || index >= kMaxPresets) return;
+  LoadPresetByIndex(ctx, index);
+  WCHAR key[kKeyChars];
+  LoadPresetNameAndComment(ctx, FormatPresetKey(key, index, 0));
+  // The snapshot the load took has no name: a later load from it (the
+  // maintenance dialog's) would empty the name edits again.
+  TransferPresetSnapshot(ctx, key, 2);
+}
+
 int UiLoadPresetByIndex(SettingsContext* ctx, int index) {
   if (!ctx) return 0;
   if (index < 0 || index >= kMaxPresets) {

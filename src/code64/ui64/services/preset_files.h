@@ -16,6 +16,11 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key);
 void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key);
 // An index outside 0-15 empties the name and comment fields and loads nothing (0).
 int UiLoadPresetByIndex(SettingsContext* ctx, int index);
+// The common library's load of preset `index` (0-15; any other loads nothing),
+// then its name and comment as binding reads them (the preset's file holds
+// neither, so the load alone would leave the pages' name edits empty), kept
+// in the preset's snapshot too.
+void LoadPresetWithTexts(SettingsContext* ctx, int index);
 // Stores the preset settings in the file named under the key, then the name
 // and comment fields under "<key>Name" and "<key>Comment"; drops the
 // snapshots. The save's result.

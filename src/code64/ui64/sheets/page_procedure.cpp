@@ -520,7 +520,7 @@ void LoadChosenPresetKeepingTrays(SettingsContext* ctx, PageRecord* page) {
   uint32_t kept[4];
   for (int i = 0; i < 4; ++i) kept[i] = GetOptionChoice(ctx, kKept[i]);
   const uint32_t preset = GetOptionChoice(ctx, kField_zdmPresetNo);
-  LoadPresetByIndex(ctx, int(preset - kFirstPresetChoice));
+  LoadPresetWithTexts(ctx, int(preset - kFirstPresetChoice));
   // The load marks every field it read as changed; the preset written again
   // tells the refresh that follows these are the preset's own values, not a
   // change away from it (else every pick here would end as "no preset").
@@ -535,7 +535,11 @@ INT_PTR OnControlCommand(SettingsContext* ctx, PageRecord* page, HWND window, WP
   for (int i = 0; i < page->controlCount && !taken; ++i)
     if (page->controls[i].window) taken = HandleControlCommand(ctx, page, &page->controls[i], wParam, lParam) == 1;
   if (!taken) return 0;
-  if (TakesPresetChoice(ctx, page)) LoadChosenPresetKeepingTrays(ctx, page);
+  // A command sent while the page refreshes is a control's own notice of
+  // the text the page gave it (an edit filled at opening), not the user's:
+  // reloading the preset then would write it over what the application
+  // passed in.
+  if (TakesPresetChoice(ctx, page) && !ctx->workArea->dialogs.refreshGuard) LoadChosenPresetKeepingTrays(ctx, page);
   if (AnyFieldChanged(ctx)) SendMessageW(GetParent(window), PSM_CHANGED, WPARAM(window), 0);
   RefreshPage(ctx, page, 0);
   return TRUE;

@@ -537,6 +537,7 @@ def arrow(c, x0, y0, x1, y1, ink=BLUE, heads=(False, True)):
             if end:
                 for i in range(1, 3):
                     c.fill(x0 - i, y + step * i, x0 + i + 1, y + step * i + 1, ink)
+                    c.fill(x0 - i + 1, y + step * (i - 1), x0 + i, y + step * (i - 1) + 1, ink)
 
 
 def sort_stack(kind):
@@ -594,17 +595,18 @@ def scale_pages(turned):
 
 
 def bypass_paper(landscape):
-    # The paper laid in the bypass tray: upright, or on its side; the arrow
-    # shows the way it goes in, the letter which way up its print comes.
+    # The paper laid in the bypass tray: upright, or on its side with its
+    # lines of print running down it; the arrow shows the way it goes in, the
+    # blue edge goes first.
     c = Canvas(*DIALOG_PICTURE)
     arrow(c, 20, 6, 20, 0, BLUE)
-    left, top, right, bottom = (7, 9, 35, 29) if landscape else (12, 7, 29, 30)
+    left, top, right, bottom = (6, 10, 36, 29) if landscape else (11, 7, 30, 30)
     sheet(c, left, top, right, bottom)
-    c.fill(left, top, right, top + 1, BLUE)                   # the edge that goes in first
+    c.fill(left, top, right, top + 2, BLUE)                   # the edge that goes in first
     if landscape:
-        turned_digit(c, left + 7, top + 5, "A", DARK, 3)
+        lines(c, left, top + 1, right - 1, bottom, False, SHADE)
     else:
-        digit(c, left + 6, top + 7, "A", DARK)
+        lines(c, left, top + 2, right, bottom, True, SHADE)
     c.fill(2, 30, 40, 32, SHADE)                             # the tray
     return c
 
@@ -692,57 +694,51 @@ def printer_part(part):
     return c
 
 
-def shift_margin(edge):
-    # A page whose print moves away from the edge that gets the margin
-    # (blue): left, right, top or bottom.
-    c = Canvas(*DIALOG_PICTURE, K, SAMPLE_PALETTE)
-    left, top, right, bottom = 12, 1, 30, 30
-    sheet(c, left, top, right, bottom)
-    gap = 5
+def margin_page(c, box, edge, width):
+    # A page with the binding margin (light blue) along one of its edges and
+    # its lines of print beside the margin.
+    left, top, right, bottom = box
+    sheet(c, *box)
+    band = {"left": (left + 1, top + 1, left + width, bottom - 1),
+            "right": (right - width, top + 1, right - 1, bottom - 1),
+            "top": (left + 1, top + 1, right - 1, top + width),
+            "bottom": (left + 1, bottom - width, right - 1, bottom - 1)}[edge]
+    c.fill(*band, SKY)
     l, t, r, b = left + 2, top + 2, right - 2, bottom - 2
     if edge == "left":
-        c.fill(left + 1, top + 1, left + gap, bottom - 1, SKY)
-        l += gap - 1
+        l += width - 1
     elif edge == "right":
-        c.fill(right - gap, top + 1, right - 1, bottom - 1, SKY)
-        r -= gap - 1
+        r -= width - 1
     elif edge == "top":
-        c.fill(left + 1, top + 1, right - 1, top + gap, SKY)
-        t += gap - 1
+        t += width - 1
     else:
-        c.fill(left + 1, bottom - gap, right - 1, bottom - 1, SKY)
-        b -= gap - 1
+        b -= width - 1
     for y in range(t + 1, b - 1, 3):
         c.fill(l + 1, y, r - 1, y + 1, SHADE)
+
+
+def shift_margin(edge, turned):
+    # A page whose print moves away from the edge that gets the margin:
+    # left, right, top or bottom of an upright or of a landscape page.
+    c = Canvas(*DIALOG_PICTURE, K, SAMPLE_PALETTE)
+    margin_page(c, (6, 5, 36, 27) if turned else (12, 1, 30, 30), edge, 5)
     return c
 
 
-def duplex_margin(edge):
-    # The front and the back of a sheet printed on both sides, each with the
-    # binding margin (blue) on the edge the sheets are bound at: the back's
+def duplex_margin(edge, turned):
+    # The front (1) and the back (2) of a sheet printed on both sides, each
+    # with the binding margin on the edge the sheets are bound at: the back's
     # margin lies on the other side of the page for a left or right edge.
     c = Canvas(*DIALOG_PICTURE, K, SAMPLE_PALETTE)
     mirror = {"left": "right", "right": "left"}
-    for n, (x, side) in enumerate(((2, edge), (22, mirror.get(edge, edge))), 1):
-        left, top, right, bottom = x, 4, x + 17, 28
-        sheet(c, left, top, right, bottom)
-        l, t, r, b = left + 2, top + 2, right - 2, bottom - 2
-        box = {"left": (left + 1, top + 1, left + 4, bottom - 1), "right": (right - 4, top + 1, right - 1, bottom - 1),
-               "top": (left + 1, top + 1, right - 1, top + 4), "bottom": (left + 1, bottom - 4, right - 1, bottom - 1)}
-        c.fill(*box[side], SKY)
-        if side == "left":
-            l += 3
-        elif side == "right":
-            r -= 3
-        elif side == "top":
-            t += 3
-        else:
-            b -= 3
-        for y in range(t + 1, b - 1, 3):
-            c.fill(l + 1, y, r - 1, y + 1, SHADE)
-        x, y = (left + right) // 2 - 3, (top + bottom) // 2 - 5
-        c.fill(x - 1, y - 1, x + 7, y + 11, WHITE)
-        digit(c, x, y, str(n), BLUE)
+    for n, (x, side) in enumerate(((1, edge), (22, mirror.get(edge, edge))), 1):
+        box = (x, 8, x + 18, 23) if turned else (x + 1, 4, x + 18, 28)
+        margin_page(c, box, side, 4)
+        left, top, right, bottom = box
+        scale = 1 if turned else 2
+        x0, y0 = (left + right) // 2 - 3 * scale // 2, (top + bottom) // 2 - 5 * scale // 2
+        c.fill(x0 - 1, y0 - 1, x0 + 3 * scale + 1, y0 + 5 * scale + 1, WHITE)
+        digit(c, x0, y0, str(n), BLUE, scale)
     return c
 
 
@@ -866,9 +862,13 @@ def main():
             pictures[first + i] = two_pages(turned, rotated, bound)
     for pid, part in ((6545, "body"), (6546, "bypass"), (6547, "lct")):
         pictures[pid] = printer_part(part)
+    # The margins of an upright document (6548 on, both sides 6552 on) and of
+    # a landscape one (6504 on, both sides 6508 on).
     for i, edge in enumerate(("left", "right", "top", "bottom")):
-        pictures[6548 + i] = shift_margin(edge)
-        pictures[6552 + i] = duplex_margin(edge)
+        pictures[6548 + i] = shift_margin(edge, False)
+        pictures[6552 + i] = duplex_margin(edge, False)
+        pictures[6504 + i] = shift_margin(edge, True)
+        pictures[6508 + i] = duplex_margin(edge, True)
     pictures[6556] = chapter_kind("copy")
     pictures[6557] = chapter_kind("break")
     for pid, tray in ((6558, 1), (6559, 2), (6560, "bypass")):

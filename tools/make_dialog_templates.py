@@ -191,10 +191,12 @@ ARRANGED_DIALOGS = {
            "shared": {2683: 2682, 2686: 2685, 2684: 2682, 2687: 2685,
                       2690: 2689, 2693: 2692, 2691: 2689, 2694: 2692}},
     # The chapters: what to add on the left (the pages, their kind, tray,
-    # medium and print), the list of chapters on the right with the titles of
-    # its columns above it, and what the document's settings say under it.
-    1044: {"columns": [[4001, 2776, 4003, 4004, 2781, 4007, 2771, 2772, 2782, 4011, 2867, 4017, 2791, 2792,
-                        4006, 4013, 4026, 4032],
+    # medium and print, with the pictures of the kind, the tray and the print
+    # above the button that adds them), the list of chapters on the right
+    # with the titles of its columns above it, and what the document's
+    # settings say under it.
+    1044: {"columns": [[4001, 2776, 4003, 4004, 2781, 4007, 2771, 2772, 2782, 4011, 2867, 4017, 2791,
+                        4006, 4026, 4032, 2792, 4013],
                        [4000, None, 2800, 2802, 2803, 4019, 4020, 4023, 4014, 2462, 2463, 4030, 4031]],
            "widths": [0, 170],
            "headers": {"list": 2800, "scale": 320, "labels": [(4021, 0), (4022, 50), (4024, 142), (4025, 246)]},

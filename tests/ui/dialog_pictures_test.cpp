@@ -188,8 +188,8 @@ TEST_F(DialogPicturesTest, APictureFollowsTheSettingItPictures) {
   }
 }
 
-// The pictures that follow the document or the machine: the scale dialog's
-// page lies as the document does, and the extensions dialog's printer shows
+// The pictures that follow the document or the machine: the scale and
+// margin dialogs' pages lie as the document does, and the extensions dialog's printer shows
 // the large-capacity tray once its unit is installed.
 TEST_F(DialogPicturesTest, APictureFollowsTheDocumentAndTheMachine) {
   struct Case {
@@ -199,6 +199,8 @@ TEST_F(DialogPicturesTest, APictureFollowsTheDocumentAndTheMachine) {
     uint32_t first, second;  // choices of the field
   } cases[] = {
       {"the scaled page", 1018, 4012, kField_dmOrientation, 2026, 2027},
+      {"the margin of one side", 1024, 4031, kField_dmOrientation, 2026, 2027},
+      {"the margins of both sides", 1024, 4044, kField_dmOrientation, 2026, 2027},
       {"the extensions", 4033, 4000, kField_zdmSourceOptionTypeLCT1, 0, 1},
   };
   for (const Case& c : cases) {
@@ -219,5 +221,29 @@ TEST_F(DialogPicturesTest, APictureFollowsTheDocumentAndTheMachine) {
     EXPECT_TRUE(shown[0].visible && shown[1].visible);
     EXPECT_TRUE(Drawn(shown[0].picture) && Drawn(shown[1].picture)) << "a blank box";
     EXPECT_NE(shown[0].picture.pixels, shown[1].picture.pixels) << "the picture stays as it was";
+  }
+}
+
+// The buttons that lead to these dialogs open them: rotation, sorting and
+// the bypass tray's orientation from the initial-settings page, the
+// extensions from it and from the device options.
+TEST_F(DialogPicturesTest, TheButtonsOpenTheirDialogs) {
+  struct Case {
+    WORD page;
+    int button, dialog;
+  } cases[] = {{1010, 4005, 4028}, {1010, 4007, 1014}, {1010, 4009, 4013}, {1010, 4018, 4033}, {1011, 4002, 4033}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "button " << c.button << " of page " << c.page);
+    SettingsContext* ctx = SheetContext(kSample);
+    ASSERT_NE(ctx, nullptr);
+    bool opened = false;
+    ui::Click(c.button);
+    ui::Check("the dialog", [&opened, c] { opened = ui::FindDialogByTemplate(c.dialog) != nullptr; });
+    CloseDialog(c.dialog);
+    ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {c.page});
+    EXPECT_EQ(ui::StuckReport(), "");
+    EXPECT_TRUE(opened);
+    ui::ResetDriver();
   }
 }

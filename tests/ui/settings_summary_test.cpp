@@ -310,3 +310,30 @@ TEST_F(SettingsSummaryTest, ThePresetMaintenanceDialogShowsTheSummaryOnPaint) {
 }
 
 }  // namespace
+
+// On the sample printer the user quality's summary names each setting by its
+// value, a switch as Off or On, never by the bare number it is stored as.
+TEST_F(SettingsSummaryTest, TheSamplesUserQualityLinesNameTheirValues) {
+  AddSamplePrinter(u"Sample Office");
+  ctx_ = SheetContext(u"Sample Office");
+  ASSERT_NE(ctx_, nullptr);
+  ControlRecord* edit = Edit(1020, 2248);
+  ASSERT_NE(edit, nullptr);
+  const std::u16string text = Build(edit);
+  struct Case {
+    UINT label;
+    uint16_t symbol;
+    std::u16string value;
+  } cases[] = {
+      {240, 249, u"600 dpi"},         // resolution
+      {388, 268, u"Edge Smoothing"},  // smoothing
+      {241, 266, String(371)},        // images at 600 dpi
+      {1101, 243, String(371)},       // black text
+      {1105, 259, String(371)},       // pages as images
+      {1106, 260, String(371)},       // colours as the application made them
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Value(c.symbol), c.value) << c.label;
+    EXPECT_NE(text.find(String(c.label) + c.value), std::u16string::npos) << c.label;
+  }
+}

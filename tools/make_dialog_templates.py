@@ -403,8 +403,9 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # without scrolling.
 LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
 # Summaries a dialog gives a height of their own, by template and control id:
-# the locked settings' summary shows sixteen lines without scrolling.
-SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2)}
+# the locked settings' summary shows sixteen lines without scrolling, the
+# settings summary twelve (it scrolls to the rest).
+SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248): units_down(12 * CELL_PIXELS + 2)}
 
 
 # The height in pixels of the scroll bar a list draws along its edge.

@@ -451,6 +451,58 @@ TEST_F(ControlTest, ListViewScrollsItsRowsAndKeepsTheFocusedOneInView) {
   }
 }
 
+// Thirty lines in a read-only multi-line edit that shows five whole: its
+// bar, the wheel and the keys scroll them, never past the last line.
+TEST_F(ControlTest, AMultiLineEditScrollsItsLines) {
+  struct Case {
+    const char* script;
+    int first;  // -1: the last line at the bottom
+  } cases[] = {
+      {"", 0},
+      {"scroll 500 line-down\nscroll 500 line-down", 2},
+      {"scroll 500 page-down", 5},
+      {"scroll 500 thumb 99", -1},
+      {"wheel 500 -2", 6},
+      {"mouse left 500\nkey pagedown\nkey down", 6},
+      {"mouse left 500\nkey end\nkey up", 25},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    int first = -2, shown = 0, last = -2;
+    std::string error;
+    ASSERT_TRUE(ui::AddScriptText(c.script, &error)) << error;
+    ui::Check("where", [&] {
+      HWND edit = GetDlgItem(ui::ModalWindow(), 500);
+      first = int(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+      TEXTMETRICW tm{};
+      HDC hdc = GetDC(edit);
+      GetTextMetricsW(hdc, &tm);
+      ReleaseDC(edit, hdc);
+      RECT client{};
+      GetClientRect(edit, &client);
+      shown = int(client.bottom - 6) / int(tm.tmHeight);
+      // The program scrolls too, as far as the last line.
+      SendMessageW(edit, EM_LINESCROLL, 0, 1000);
+      last = int(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    });
+    RunDialog([](HWND dialog) {
+      HWND edit = Make(dialog, u"Edit", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 500, {10, 10, 200, 20});
+      HDC hdc = GetDC(edit);
+      TEXTMETRICW tm{};
+      GetTextMetricsW(hdc, &tm);
+      ReleaseDC(edit, hdc);
+      SetWindowPos(edit, nullptr, 0, 0, 190, 5 * tm.tmHeight + tm.tmHeight / 2 + 6, SWP_NOMOVE | SWP_NOZORDER);
+      std::u16string text;
+      for (int i = 0; i < 30; ++i) text += u"line\r\n";
+      text += u"end";
+      SetWindowTextW(edit, text.c_str());
+    });
+    ASSERT_EQ(shown, 5) << c.script;
+    EXPECT_EQ(first, c.first < 0 ? 31 - shown : c.first) << c.script;
+    EXPECT_EQ(last, 31 - shown) << c.script;
+  }
+}
+
 TEST_F(ControlTest, ScrollBarClicksEndWithEndScroll) {
   struct Case {
     const char* script;

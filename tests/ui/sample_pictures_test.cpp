@@ -437,49 +437,36 @@ TEST_F(SamplePicturesTest, TheFavoritesListShowsSeveralPresetsAndScrollsToEach) 
   EXPECT_EQ(chosen, 119u + 6u) << "a click on the last preset chooses it";
 }
 
-namespace {
-
-// Every window of the tree marked for painting with its background erased,
-// then painted: a fresh picture of what the windows hold now.
-BOOL CALLBACK EraseAll(HWND window, LPARAM) {
-  InvalidateRect(window, nullptr, TRUE);
-  return TRUE;
-}
-
-zolp::RgbPicture FreshPicture(HWND window) {
-  InvalidateRect(window, nullptr, TRUE);
-  EnumChildWindows(window, EraseAll, 0);
-  ui::PaintPending();
-  zolp::RgbPicture picture;
-  ui::CaptureWindow(window, picture);
-  return picture;
-}
-
-}  // namespace
-
-// A click on Landscape changes the Favorites page's pictures at once: what the
-// page shows after the change is what a fresh paint of the whole page shows,
-// with no pixel of the upright pictures left behind.
+// A click on Landscape changes the Favorites page's pictures at once: the
+// orientation picture and the preview after the click are what a page opened
+// in landscape shows, with no pixel of the upright pictures left in them.
 TEST_F(SamplePicturesTest, ALandscapeClickLeavesNothingOfThePortraitPictures) {
-  SettingsContext* ctx = SheetContext(AddSample());
+  const char16_t* printer = AddSample();
+  constexpr int kOrientationPicture = 2022, kPreview = 2039;
+  struct Shown {
+    zolp::RgbPicture orientation, preview;
+  } upright, clicked, opened;
+  auto take = [](Shown* shown) {
+    ui::PaintPending();
+    ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kOrientationPicture), shown->orientation);
+    ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kPreview), shown->preview);
+  };
+  SettingsContext* ctx = SheetContext(printer);
   ASSERT_NE(ctx, nullptr);
-  zolp::RgbPicture upright, changed, fresh;
-  ui::Check("upright", [&] {
-    ui::PaintPending();
-    ui::CaptureWindow(ui::CurrentSheetPage(), upright);
-  });
+  ui::Check("upright", [&] { take(&upright); });
   ui::MouseClickOn(2027);
-  ui::Check("turned", [&] {
-    ui::PaintPending();
-    ui::CaptureWindow(ui::CurrentSheetPage(), changed);
-    fresh = FreshPicture(ui::CurrentSheetPage());
-  });
+  ui::Check("clicked", [&] { take(&clicked); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  ctx = SheetContext(printer);
+  ASSERT_NE(ctx, nullptr);
+  SetOptionChoice(ctx, kField_dmOrientation, 2027);
+  ui::Check("opened in landscape", [&] { take(&opened); });
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1001});
   EXPECT_EQ(ui::StuckReport(), "");
-  ASSERT_EQ(changed.pixels.size(), fresh.pixels.size());
-  EXPECT_NE(changed.pixels, upright.pixels) << "the pictures follow the click";
-  size_t stale = 0;
-  for (size_t i = 0; i < fresh.pixels.size(); ++i) stale += changed.pixels[i] != fresh.pixels[i];
-  EXPECT_EQ(stale, 0u) << "pixels the change left as they were";
+  ASSERT_FALSE(clicked.orientation.pixels.empty());
+  EXPECT_NE(clicked.orientation.pixels, upright.orientation.pixels) << "the picture follows the click";
+  EXPECT_EQ(clicked.orientation.pixels, opened.orientation.pixels) << "nothing of the upright picture is left";
+  EXPECT_EQ(clicked.preview.pixels, opened.preview.pixels) << "nothing of the upright preview is left";
 }

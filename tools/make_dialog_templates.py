@@ -212,6 +212,10 @@ ARRANGED_DIALOGS = {
     4005: {"columns": [[4001, 4000, 2527]]},
 }
 
+# The preset name edit of a page, which stands right under the page's preset
+# list (the name the list's preset has, to save it under): {page: (edit, list)}.
+PRESET_NAME_EDITS = {1002: (2388, 2036), 1003: (2389, 2078), 1004: (2390, 2095), 1005: (2391, 2109)}
+
 # Captions of the sheet pages and of the wait window.
 CAPTIONS = {
     1001: "Favorites", 1002: "Basic", 1003: "Layout", 1004: "Finishing", 1005: "Others",
@@ -1183,11 +1187,24 @@ def labels_before_their_controls(rows):
     return order
 
 
+def after_its_list(rows, edit, preset_list):
+    """The rows with the preset name edit moved right after the preset list,
+    where a person reads it as the name of the preset chosen there."""
+    moved = [r for r in rows if r.id == edit]
+    order = [r for r in rows if r.id != edit]
+    at = next((i for i, r in enumerate(order) if r.id == preset_list), None)
+    if not moved or at is None:
+        return rows
+    return order[:at + 1] + moved + order[at + 1:]
+
+
 def place_page(page):
     rows = page["rows"]
     sheet = bool(page["flags"] & SHEET_PAGES)
     mark_radio_groups(rows)
     rows = labels_before_their_controls(rows)
+    if page["id"] in PRESET_NAME_EDITS:
+        rows = after_its_list(rows, *PRESET_NAME_EDITS[page["id"]])
     if page["id"] in DEFAULTS_LAST:
         rows = [r for r in rows if not restores_defaults(r)] + [r for r in rows if restores_defaults(r)]
     if sheet:

@@ -528,6 +528,40 @@ TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
   }
 }
 
+// A page's preset name edit stands right under its preset list, where a
+// person reads it as the name of the preset chosen there (not under another
+// setting, whose second box it would seem to be).
+TEST_F(TemplateLayoutTest, ThePresetNameStandsUnderThePresetList) {
+  const struct {
+    uint16_t page, list, edit;
+  } cases[] = {{1002, 2036, 2388}, {1003, 2078, 2389}, {1004, 2095, 2390}, {1005, 2109, 2391}};
+  for (const auto& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << c.page;
+    std::vector<Item> items = ItemsOf(dialog, false);
+    const Item* list = nullptr;
+    const Item* edit = nullptr;
+    for (const Item& it : items) {
+      if (it.id == c.list) list = &it;
+      if (it.id == c.edit) edit = &it;
+    }
+    ASSERT_TRUE(list && edit) << c.page;
+    EXPECT_TRUE(edit->rect.left < list->rect.right && list->rect.left < edit->rect.right) << c.page;
+    EXPECT_GT(edit->rect.top, list->rect.top) << c.page;
+    // Below the list's line (its label beside it aside), nothing comes first.
+    const LONG below = list->rect.top + (edit->rect.bottom - edit->rect.top);
+    for (const Item& it : items) {
+      const bool across = it.rect.left < edit->rect.right && edit->rect.left < it.rect.right;
+      if (&it != edit && across && it.rect.top >= below) {
+        EXPECT_GE(it.rect.top, edit->rect.top) << c.page << ": " << it.id << " stands between the preset list and its name";
+      }
+    }
+    DestroyWindow(dialog);
+  }
+}
+
 // Restore Defaults comes after the settings of its dialog (to their right,
 // or below them in its column), so that it does not stand among them.
 TEST_F(TemplateLayoutTest, RestoreDefaultsFollowsTheSettings) {

@@ -160,7 +160,8 @@ CAPTION_EDITS = {"ZPD_IDC_LIMITATION_STATUS_STATIC_LIST"}
 # Dialogs whose procedures fold controls away when they open (the margin
 # dialog: its edge, crop-mark and creep controls): the buttons move up to
 # the anchor keeping their left edges, the dialog shrinks by the space
-# freed, and a button moves to the top of a label keeping its left edge.
+# freed, and a button moves to the top of a label keeping its left edge (the
+# margin dialog's Units button, which stands under the margins it acts on).
 FOLDING_DIALOGS = {
     1024: {"anchor": 3199, "buttons": [1, 2, 2357, 9],
            "folded": [3181, 3182, 3183, 3184, 3185, 3186, 3187, 3188, 3189, 3190, 3191, 3192, 3193, 3194, 3195,
@@ -182,6 +183,26 @@ ARRANGED_DIALOGS = {
                                                 [4007, 4008, 4011, 4012]]},
            "shared": {2392: 2220, 2393: 2221, 2400: 2220, 2401: 2221,
                       2394: 2224, 2395: 2225, 2398: 2224, 2399: 2225}},
+    # The print type: what the chosen print method asks for, each box beside
+    # its label with what it takes under it; the user ID and the password on
+    # the left, the document's name and owner on the right. The boxes of one
+    # field for different methods share a spot, and the printer's description
+    # shows only the chosen method's.
+    1019: {"columns": [[4001, 2241, 4003, 4005, 2245, 4018, 4014, 4020, 4019],
+                       [4000, 2532, 4016, 4025, 2423, 4015, 4010]],
+           "shared": {2243: 2532, 3058: 2532, 3059: 2532, 3107: 2532, 4017: 4016,
+                      2533: 2245, 3060: 2245, 3108: 2245}},
+    # The cover, insert sheet and back cover dialogs: on the left the tray
+    # and the media type, each beside its label, with what the chosen tray
+    # holds under them, and the document's own paper source under its label;
+    # on the right the print type with a picture beside each choice, the
+    # pictures of the printer and the sheet, and Restore Defaults.
+    1030: {"columns": [[4001, 2440, 4019, 2861, 2458, 2459, 4003, 2462, 2463],
+                       [4004, 4005, 4006, 4007, 2436, 2431, 2435, 4000, 4014, 4015, 4012]]},
+    1031: {"columns": [[4001, 2443, 4019, 2863, 2518, 2519, 4005, 2462, 2463],
+                       [4006, 4007, 4008, 2447, 2448, 4000, 4015, 4016, 4013]]},
+    1043: {"columns": [[4002, 2752, 4010, 2865, 2754, 2760, 4007, 2462, 2463],
+                       [4012, 4013, 4014, 4015, 2745, 2746, 2747, 4018, 4000, 4001, 4006, 4019]]},
     # The custom paper size dialog as the custom paper sizes, without their
     # slots: the length and width on the left, the tray and buttons beside.
     1041: {"columns": [[4000, 2682, 2685, 4014, 4007, 2689, 2692, 4015],
@@ -441,6 +462,7 @@ class Row:
         self.first_radio = False
         self.after_radios = False
         self.plain = False  # a plain push button of the template, no control row behind it
+        self.text = None  # the text of an item of the template alone (a frame or a label), no control row behind it
 
 
 def parse_args(text):
@@ -594,6 +616,8 @@ WIDEST_VALUES = {}
 
 
 def item_text(row, radio_index=0):
+    if row.text is not None:
+        return row.text
     if (row.page, row.id) in TEXT_TABLE:
         return TEXT_TABLE[(row.page, row.id)]
     if row.type == 21:
@@ -867,6 +891,12 @@ def label_column(rows, at, cw):
     return max(int(cw * 0.4), widest)
 
 
+# Dialogs whose labels share one label column in each column of the dialog,
+# the texts between them (what a box takes) notwithstanding, so that the
+# boxes line up.
+ALIGNED_LABELS = {1019}
+
+
 def units_of(rows, cw, m):
     """Rows in order, paired where a label names the next control or an edit has
     its spin bar."""
@@ -878,7 +908,9 @@ def units_of(rows, cw, m):
         nxt = rows[i + 1] if i + 1 < len(rows) else None
         end = pair_end(rows, i)
         if end is not None:
-            if i != cluster_end:
+            if row.page in ALIGNED_LABELS:
+                lw = max(label_column(rows, k, cw) for k in range(len(rows)) if pair_end(rows, k) is not None)
+            elif i != cluster_end:
                 lw = label_column(rows, i, cw)
             cluster_end = end
             spin = rows[i + 2] if end == i + 3 else None
@@ -1028,15 +1060,73 @@ def blocks_of(rows):
     return blocks
 
 
+# Pictures that stand beside the rows of their group box, at its right, not
+# on a line of their own: the print balance's picture beside its media types.
+SIDE_PICTURES = {(1006, 4015)}
+
+
 def group_unit(rows, cw, m):
-    """A group box around its members' own flow."""
+    """A group box around its members' own flow; a picture of SIDE_PICTURES
+    at the right of the others."""
     box, members = rows[0], rows[1:]
     fits(box, cw)
-    inner, h = flow(units_of(members, cw - 12, m), cw - 12, m)
+    side = [r for r in members if (r.page, r.id) in SIDE_PICTURES]
+    members = [r for r in members if r not in side]
+    room = cw - 12
+    if side:
+        pw, ph = picture_size(side[0], m)
+        room -= pw + 3
+    inner, h = flow(member_units(members, room, m), room, m)
+    if side:
+        inner.append((side[0], room + 3, 0, pw, ph))
+        h = max(h, ph)
     top = m.label + 2
     parts = [(box, 0, 0, cw, top + h + 5)]
     parts += [(r, x + 6, y + top, w, hh) for r, x, y, w, hh in inner]
     return Unit(cw, top + h + 5, parts)
+
+
+# The group boxes whose radio buttons each have the picture that stands for
+# it on its left, by template: the print modes, the cover print types.
+PICTURES_BESIDE_RADIOS = {1006, 1030, 1031, 1043}
+
+
+def member_units(members, cw, m):
+    """The units of a group box's members: in PICTURES_BESIDE_RADIOS each
+    radio button with the picture that stands for it on its left, in the
+    middle of the line they share, the radio buttons without one in line
+    with the others."""
+    if not members or members[0].page not in PICTURES_BESIDE_RADIOS:
+        return units_of(members, cw, m)
+    radios = {r.id for r in members if r.type == 41}
+    pictured = {}
+    for r in members:
+        if r.type == 2 and r.linked in radios and r.linked not in pictured:
+            pictured[r.linked] = r
+    if not pictured:
+        return units_of(members, cw, m)
+    pw = max(picture_size(p, m)[0] for p in pictured.values())
+    units, run = [], []
+    for r in members:
+        if r.type == 2 and pictured.get(r.linked) is r:
+            continue
+        if r.type != 41:
+            run.append(r)
+            continue
+        if run:
+            units += units_of(run, cw, m)
+            run = []
+        fits(r, cw - pw - 3)
+        picture = pictured.get(r.id)
+        w, h = picture_size(picture, m) if picture else (0, 0)
+        line = max(h, m.check)
+        parts = [(r, pw + 3, (line - m.check) // 2, cw - pw - 3, m.check)]
+        if picture:
+            parts.insert(0, (picture, 0, (line - h) // 2, w, h))
+        units.append(Unit(cw, line, parts))
+    if run:
+        units += units_of(run, cw, m)
+    return units
 
 
 def column_units(rows, cw, m):
@@ -1339,6 +1429,31 @@ def add_closing_buttons(pages):
             rows.append(row)
 
 
+# Frames and labels a template holds without a control row of their own
+# (the window id every such static item has), by template: a frame before the
+# first of the radio buttons it holds, a label before the control it names.
+STATIC_ID = 0xFFFF
+TEMPLATE_ONLY_ITEMS = {
+    # The two radio groups of the colour balance: what the adjustment covers,
+    # and the kind of object adjusted when it goes by object.
+    1038: [("frame", "Adjust", [2633, 2634]), ("frame", "Object", [2635, 2636, 2637])],
+    # The number box of the disk limit.
+    4029: [("label", "Disk Limit", [3110])],
+}
+
+
+def add_template_only_items(pages):
+    """Puts the frames and labels of TEMPLATE_ONLY_ITEMS among the rows of
+    their templates, where the flow lays them out like those of a row."""
+    for page in pages:
+        for kind, text, members in TEMPLATE_ONLY_ITEMS.get(page["id"], []):
+            rows = page["rows"]
+            at = next(i for i, r in enumerate(rows) if r.id == members[0])
+            row = Row(page, 0, STATIC_ID, 4 if kind == "frame" else 1, f"{page['name']}_{kind.upper()}_{text}")
+            row.text = text
+            rows.insert(at, row)
+
+
 def restores_defaults(row):
     """Whether a row is the Restore Defaults button of its page."""
     return row.type == 21 and row.name.endswith("_BUTTON_DEFAULT")
@@ -1354,8 +1469,10 @@ def place_folding_dialog(rows, spec, cw):
     """A dialog whose procedure folds some controls away, moves its buttons up
     to an anchor and shrinks by the space freed: the controls that stay come
     first, then the anchor (no height, no text), the folded controls, and the
-    buttons side by side at the bottom; a button moved beside a label at run
-    time sits there in a column of its own."""
+    buttons side by side at the bottom; a button moved to the line of a label
+    at run time heads the last column there, under what that column holds
+    (moved down to meet it), or where the label has the last column, sits in
+    a column of its own."""
     m = Metrics(False)
     by_id = {r.id: r for r in rows}
     special = set(spec["buttons"]) | set(spec["folded"]) | {spec["anchor"], spec["beside"][0]}
@@ -1365,10 +1482,20 @@ def place_folding_dialog(rows, spec, cw):
     tallest = max(u.h for u in column_units(stay, cw, m))
     placed, w, h = layout(stay, 1, 0, 0, m, cw, max(DIALOG_HEIGHT, tallest))
     moved, label = by_id[spec["beside"][0]], spec["beside"][1]
-    top = next(y for row, x, y, pw, ph in placed if row.id == label)
+    top, label_x = next((y, x) for row, x, y, pw, ph in placed if row.id == label)
     unit = single(moved, cw, m)
-    placed.append((moved, w + 6, top, unit.w, unit.h))
-    width = w + 6 + unit.w
+    # The button heads the last column, under the controls it acts on: they
+    # move down to end right above the line it is moved to.
+    last = (w - cw) // (cw + 6) * (cw + 6)
+    if label_x < last:
+        bottom = max(y + ph for row, x, y, pw, ph in placed if x >= last)
+        down = max(0, top - m.gap - bottom)
+        placed = [(row, x, y + down if x >= last else y, pw, ph) for row, x, y, pw, ph in placed]
+        placed.append((moved, last, top, unit.w, unit.h))
+        width = w
+    else:
+        placed.append((moved, w + 6, top, unit.w, unit.h))
+        width = w + 6 + unit.w
     y = h + m.gap
     placed.append((by_id[spec["anchor"]], 0, y, width, 0))
     folded, _, folded_h = layout([r for r in rows if r.id in spec["folded"]], 1, 0, 0, m, cw)
@@ -1431,6 +1558,7 @@ def generate():
     pages = read_pages(PAGES)
     read_rows(CONTROLS, pages)
     add_closing_buttons(pages)
+    add_template_only_items(pages)
     out = ["# The dialog templates of the settings pages, one item per control row of the",
            "# page, made by tools/make_dialog_templates.py from the page and control rows.",
            "# Edit by hand only with the rows in view: a test checks that both agree.", ""]

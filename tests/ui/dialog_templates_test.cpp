@@ -118,10 +118,22 @@ TEST_F(DialogTemplateTest, EveryPageHoldsEachRowAsAnItemOfItsClassAndNothingElse
       ids.insert(id), ++own;
     }
     EXPECT_TRUE(own == 0 || own == 2) << "OK and Cancel come together";
-    int children = 0;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++children)
+    // And the frames and labels a template holds alone, under the static
+    // id: a captioned group box or a text, nothing a person sets.
+    int children = 0, alone = 0;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++children) {
+      if (uint16_t(GetDlgCtrlID(c)) == 0xFFFF) {
+        ++alone;
+        const DWORD style = DWORD(GetWindowLongPtrW(c, GWL_STYLE));
+        const bool frame = Folded(ClassOf(c)) == u"button" && (style & BS_TYPEMASK) == BS_GROUPBOX;
+        const bool text = Folded(ClassOf(c)) == u"static" && (style & SS_TYPEMASK) == SS_LEFT;
+        EXPECT_TRUE(frame || text) << "an item of the static id that is neither a frame nor a text";
+        EXPECT_GT(GetWindowTextLengthW(c), 0) << "a frame or label of the static id that says nothing";
+        continue;
+      }
       EXPECT_TRUE(ids.count(GetDlgCtrlID(c))) << GetDlgCtrlID(c);
-    EXPECT_EQ(size_t(children), ids.size());
+    }
+    EXPECT_EQ(size_t(children - alone), ids.size());
     DestroyWindow(dialog);
   }
   EXPECT_EQ(rows, 1449u);

@@ -17,7 +17,9 @@
 #include "ui64/services/job_merge_file.h"
 #include "ui64/modules/job_page_controls.h"
 #include "ui64/modules/module_procedures.h"
+#include "ui64/sheets/page_refresh.h"
 #include "ui64/sheets/sub_dialogs.h"
+#include "ui64/services/control_lookups.h"
 #include "text/utf.h"
 
 namespace ui = zolp::ui;
@@ -508,3 +510,82 @@ TEST_F(VersionDialogWindowTest, TheConfirmationAsksAboutTheTypedCode) {
 }
 
 }  // namespace
+
+namespace {
+
+class SamplePrintTypeDialog : public UiSheetTest {
+ protected:
+  static constexpr const char16_t* kSample = u"Sample Printer";
+  static constexpr uint16_t kPrintTypeDialog = 1019, kBasicPage = 1002, kPrintTypeCombo = 2041,
+                            kPrintTypeButton = 2207;
+  void SetUp() override {
+    UiSheetTest::SetUp();
+    AddSamplePrinter(kSample);
+  }
+};
+
+}  // namespace
+
+// The print type dialog of the sample printer shows what the chosen print
+// method asks for, each box with its label, and hides the boxes of the other
+// methods (those of one field share a spot): a user ID for every method but
+// normal printing, a password for a locked or stored job, a document name
+// for a stored or held one, an owner for a stored one. A change of method
+// while the dialog is open shows the new method's boxes; the Print Type
+// button opens the dialog only while a method other than normal is chosen.
+TEST_F(SamplePrintTypeDialog, OnlyTheChosenMethodsBoxesShow) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  // Every label, box and text of the dialog that belongs to some method.
+  const std::vector<uint16_t> all = {4001, 2241, 4003, 4005, 2245, 2533, 3060, 3108, 4018, 4000, 2532,
+                                     3058, 3059, 3107, 2243, 4016, 4017, 4025, 2423, 4015, 4020};
+  const struct {
+    const char16_t* name;
+    uint32_t method;
+    std::vector<uint16_t> shown;
+  } cases[] = {
+      // First as the page chose it.
+      {u"Stored Print", 3, {4001, 2241, 4003, 4005, 2533, 4018, 4000, 2532, 4016, 4025, 2423, 4015}},
+      {u"Locked Print", 1, {4001, 2241, 4003, 4005, 2245, 4018}},
+      {u"Sample Print", 2, {4001, 2241, 4003}},
+      {u"Hold Print", 8, {4001, 2241, 4003, 4000, 3058, 4016}},
+      {u"Normal Print", 0, {}},
+  };
+  auto shownOf = [&](HWND dialog) {
+    std::vector<uint16_t> shown;
+    for (uint16_t id : all)
+      if (IsWindowVisible(GetDlgItem(dialog, id))) shown.push_back(id);
+    return shown;
+  };
+  ui::Check("the button is off for normal printing", [] {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(ui::CurrentSheetPage(), kPrintTypeButton)));
+  });
+  // Chosen on the page, the Print Type button opens the dialog with the method's boxes.
+  ui::ChooseComboText(kPrintTypeCombo, u"Stored Print");
+  ui::Click(kPrintTypeButton);
+  for (const auto& c : cases) {
+    ui::Check(zolp::Utf16ToUtf8(c.name), [&] {
+      HWND dialog = ui::FindDialogByTemplate(kPrintTypeDialog);
+      ASSERT_TRUE(dialog);
+      if (&c != &cases[0]) {
+        // Changed while the dialog is open, as the page's combo does.
+        SetOptionValue(ctx, kField_zdmPrnMethod, c.method);
+        RefreshPage(ctx, FindPageByWindow(ctx, dialog), 1);
+      }
+      EXPECT_EQ(shownOf(dialog), c.shown);
+      // Each box shown stands beside its label, on one line.
+      for (auto [label, box] : {std::pair<int, int>{4001, 2241}, {4005, 2245}, {4005, 2533}, {4000, 2532},
+                                {4000, 3058}, {4025, 2423}}) {
+        if (!IsWindowVisible(GetDlgItem(dialog, box))) continue;
+        RECT l{}, b{};
+        GetWindowRect(GetDlgItem(dialog, label), &l);
+        GetWindowRect(GetDlgItem(dialog, box), &b);
+        EXPECT_TRUE(l.right <= b.left && l.top < b.bottom && l.bottom > b.top) << label << " beside " << box;
+      }
+    });
+  }
+  ui::Click(IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kBasicPage}, true);
+  EXPECT_EQ(ui::StuckReport(), "");
+}

@@ -500,14 +500,18 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
 
 // A label stands on the line of what it names, to its left: the font
 // substitution dialogs name the face of the chosen line and the printer fonts
-// beside them, the user code confirmation names the code it shows, the two
-// custom paper dialogs their length, width and tray.
+// beside them, the user code confirmation names the code it shows, the
+// password confirmation its box, the two custom paper dialogs their length,
+// width and tray, the disk limit its number box (a label of the template
+// alone, with the static id), the cover, insert sheet and back cover dialogs
+// their tray and media type.
 TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
   const struct {
     uint16_t page, label, named;
   } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384}, {1028, 4000, 4001},
                {4005, 4000, 2527}, {1017, 4013, 2220}, {1017, 4017, 2224}, {1041, 4000, 2682}, {1041, 4007, 2689},
-               {1041, 4017, 2697}};
+               {1041, 4017, 2697}, {4029, 0xFFFF, 3110}, {1030, 4001, 2440}, {1030, 4019, 2861},
+               {1031, 4001, 2443}, {1031, 4019, 2863}, {1043, 4002, 2752}, {1043, 4010, 2865}};
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;
@@ -517,7 +521,7 @@ TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
     const RECT* named = nullptr;
     std::vector<Item> items = ItemsOf(dialog, false);
     for (const Item& it : items) {
-      if (it.id == c.label) label = &it.rect;
+      if (uint16_t(it.id) == c.label) label = &it.rect;
       if (it.id == c.named) named = &it.rect;
     }
     ASSERT_TRUE(label && named) << c.page << " " << c.label << " " << c.named;
@@ -560,6 +564,147 @@ TEST_F(TemplateLayoutTest, ThePresetNameStandsUnderThePresetList) {
     }
     DestroyWindow(dialog);
   }
+}
+
+// Two radio groups of one dialog read as two: each stands in a frame of its
+// own that holds none of the other's buttons, and the arrow keys, which move
+// within a group, wrap from a group's last button to its first.
+TEST_F(TemplateLayoutTest, EachRadioGroupHasAFrameOfItsOwn) {
+  const struct {
+    uint16_t page;
+    std::vector<int> groups[2];
+  } cases[] = {{1038, {{2633, 2634}, {2635, 2636, 2637}}}};
+  for (const auto& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << c.page;
+    // The arrow keys pass over what a person cannot see.
+    ShowWindow(host_, SW_SHOW);
+    ShowWindow(dialog, SW_SHOW);
+    std::vector<Item> items = ItemsOf(dialog, false);
+    auto rectOf = [&](int id) {
+      for (const Item& it : items)
+        if (it.id == id) return it.rect;
+      ADD_FAILURE() << c.page << ": no item " << id;
+      return RECT{};
+    };
+    for (int g = 0; g < 2; ++g) {
+      const std::vector<int>& own = c.groups[g];
+      const std::vector<int>& other = c.groups[1 - g];
+      bool framed = false;
+      for (const Item& box : items) {
+        if (!IsGroupBox(box)) continue;
+        bool holdsOwn = true, holdsOther = false;
+        for (int id : own) holdsOwn = holdsOwn && Inside(rectOf(id), box.rect);
+        for (int id : other) holdsOther = holdsOther || Inside(rectOf(id), box.rect);
+        framed = framed || (holdsOwn && !holdsOther && !box.text.empty());
+      }
+      EXPECT_TRUE(framed) << c.page << ": the group of " << own.front() << " has no captioned frame of its own";
+      HWND first = GetDlgItem(dialog, own.front()), last = GetDlgItem(dialog, own.back());
+      EXPECT_EQ(GetNextDlgGroupItem(dialog, last, FALSE), first) << c.page << ": " << own.back();
+      EXPECT_EQ(GetNextDlgGroupItem(dialog, first, TRUE), last) << c.page << ": " << own.front();
+    }
+    DestroyWindow(dialog);
+  }
+}
+
+// The cover, insert sheet and back cover dialogs read top down: the media
+// type's combo right under the tray's, and the document's own paper source
+// under its label, its two tray texts one under the other in line with it.
+TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
+  const struct {
+    uint16_t page, tray, media, sourceLabel, firstText, secondText;
+  } cases[] = {{1030, 2440, 2861, 4003, 2462, 2463}, {1031, 2443, 2863, 4005, 2462, 2463},
+               {1043, 2752, 2865, 4007, 2462, 2463}};
+  // Rows that follow each other are a gap of a few pixels apart.
+  constexpr LONG kNextLine = 8;
+  for (const auto& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << c.page;
+    auto rectOf = [&](int id) {
+      RECT r{};
+      GetWindowRect(GetDlgItem(dialog, id), &r);
+      return r;
+    };
+    // A combo's window holds its dropped list: its field is the closed height.
+    RECT tray = rectOf(c.tray), media = rectOf(c.media);
+    tray.bottom = tray.top + LONG(SendMessageW(GetDlgItem(dialog, c.tray), CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6;
+    EXPECT_EQ(media.left, tray.left) << c.page;
+    EXPECT_GE(media.top, tray.bottom) << c.page;
+    EXPECT_LE(media.top - tray.bottom, kNextLine) << c.page << ": the media type is not right under the tray";
+    RECT label = rectOf(c.sourceLabel), first = rectOf(c.firstText), second = rectOf(c.secondText);
+    EXPECT_EQ(first.left, label.left) << c.page;
+    EXPECT_EQ(second.left, label.left) << c.page;
+    EXPECT_GE(first.top, label.bottom) << c.page;
+    EXPECT_LE(first.top - label.bottom, kNextLine) << c.page << ": the tray texts are not under their label";
+    EXPECT_GE(second.top, first.bottom) << c.page;
+    EXPECT_LE(second.top - first.bottom, kNextLine) << c.page;
+    DestroyWindow(dialog);
+  }
+}
+
+// A picture that stands for a radio button stands on its left, on its line,
+// where a person reads the two as one choice: the print modes, the cover
+// print types. A picture of a whole group stands beside its rows, not on a
+// line of its own.
+TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
+  constexpr LONG kBeside = 8;
+  for (uint16_t id : {1006, 1030, 1031, 1043}) {
+    const PageRecord* page = FindPageById(nullptr, id);
+    ASSERT_NE(page, nullptr) << id;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << id;
+    int pictures = 0;
+    for (int i = 0; i < page->controlCount; ++i) {
+      const ControlRecord& picture = page->controls[i];
+      if (picture.controlType != 2 || picture.linkedId <= 0) continue;
+      ++pictures;
+      RECT p{}, r{};
+      GetWindowRect(GetDlgItem(dialog, picture.controlId), &p);
+      GetWindowRect(GetDlgItem(dialog, picture.linkedId), &r);
+      EXPECT_LE(p.right, r.left) << id << ": " << picture.controlId << " is not left of " << picture.linkedId;
+      EXPECT_LE(r.left - p.right, kBeside) << id << ": " << picture.controlId << " far from " << picture.linkedId;
+      EXPECT_LE(p.top, r.top) << id << ": " << picture.linkedId << " is not on the line of " << picture.controlId;
+      EXPECT_GE(p.bottom, r.bottom) << id << ": " << picture.linkedId << " is not on the line of "
+                                    << picture.controlId;
+    }
+    EXPECT_GT(pictures, 0) << id;
+    DestroyWindow(dialog);
+  }
+  // The print balance's picture shares the line of the media type's label.
+  const PageRecord* quality = FindPageById(nullptr, 1006);
+  HWND dialog = Make(*quality);
+  ASSERT_NE(dialog, nullptr);
+  RECT picture{}, label{};
+  GetWindowRect(GetDlgItem(dialog, 4015), &picture);
+  GetWindowRect(GetDlgItem(dialog, 4016), &label);
+  EXPECT_LT(picture.top, label.bottom);
+  EXPECT_GT(picture.bottom, label.top);
+  EXPECT_LE(label.right, picture.left);
+  DestroyWindow(dialog);
+}
+
+// The margin dialog's Units button stands under the margins it changes the
+// unit of, in line with their frames, as the dialog shows it once its
+// procedure has folded the controls the printer lacks away.
+TEST_F(TemplateLayoutTest, TheUnitsButtonStandsUnderTheMargins) {
+  SettingsContext* ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  bool seen = false;
+  ForEachSheetDialog(ctx, [&](HWND dialog, const PageRecord& page) {
+    if (page.pageId != 1024) return;
+    seen = true;
+    RECT units{}, frame{};
+    GetWindowRect(GetDlgItem(dialog, 2505), &units);
+    GetWindowRect(GetDlgItem(dialog, 4043), &frame);
+    EXPECT_EQ(units.left, frame.left);
+    EXPECT_GE(units.top, frame.bottom);
+    EXPECT_LE(units.top - frame.bottom, 8) << "the Units button stands apart from the margins";
+  });
+  EXPECT_TRUE(seen);
 }
 
 // Restore Defaults comes after the settings of its dialog (to their right,

@@ -229,6 +229,17 @@ ARRANGED_DIALOGS = {
                        [2726, 4011, 2073, 4013, 4014, 4015, 4018, None, 2813, 4022, 4023]],
            "widths": [0, 170],
            "headers": {"list": 2813, "scale": 320, "labels": [(4016, 0), (4017, 50), (4019, 142), (4020, 246)]}},
+    # The reverse cover: where it comes from and on what, then the paper
+    # source of the other pages under its label; how it is printed beside.
+    # Its pictures have nothing to show, its own tray texts no tray (no
+    # setting holds the cover's tray), and the second text of the pages'
+    # tray would name that tray again.
+    4014: {"columns": [[4002, 2846, 4010, 2855, 4007, 2462], [4012, 2856, 2857, 4017, 4018]],
+           "parked": [4000, 4001, 4006, 4013, 4014, 2847, 2848, 2463]},
+    # The paper position: the switch, the orientations in a frame under it,
+    # each beside its picture, and Restore Defaults after them.
+    4018: {"columns": [[4000]], "band": {"group": 4001, "columns": [[4002, 4004], [4003, 4005]]},
+           "after": [4006]},
     # The password asked again: what to do above, the label beside its edit.
     4005: {"columns": [[4001, 4000, 2527]]},
 }
@@ -1343,7 +1354,9 @@ def place_arranged(rows, spec, cw, m):
     shared = spec.get("shared", {})
     band = spec.get("band", {"group": 0, "columns": []})
     named = {i for column in spec["columns"] + band["columns"] for i in column} | {band["group"]}
-    named |= {i for i, _ in spec.get("headers", {}).get("labels", [])}
+    parked = [r for r in rows if r.id in spec.get("parked", [])]
+    named |= {i for i, _ in spec.get("headers", {}).get("labels", [])} | set(spec.get("after", []))
+    named |= {r.id for r in parked}
     LIST_HEIGHTS.update({(rows[0].page, i): h for i, h in spec.get("heights", {}).items()})
     columns = [[by_id[i] if i is not None else None for i in column if i is None or i in by_id]
                for column in spec["columns"]]
@@ -1408,8 +1421,16 @@ def place_arranged(rows, spec, cw, m):
             fits(by_id[i], x1 - x0 - 1)
             placed.append((by_id[i], x0, ly, x1 - x0 - 1, m.label))
         h += down
+    after = [by_id[i] for i in spec.get("after", []) if i in by_id]
+    if after:
+        # The rows that follow the group box, in a column under it.
+        parts, after_w, after_h = layout(after, 1, 0, 0, m, cw)
+        placed += [(row, px, h + m.gap + py, pw, ph) for row, px, py, pw, ph in parts]
+        width, h = max(width, after_w), h + m.gap + after_h
     rects = {row.id: (px, py, pw, ph) for row, px, py, pw, ph in placed}
     placed += [(by_id[alt], *rects[first]) for alt, first in shared.items() if alt in by_id]
+    # What the dialog shows nothing in takes no room.
+    placed += [(row, 0, 0, 0, 0) for row in parked]
     return placed, width, h
 
 

@@ -69,11 +69,15 @@ TEST_F(DialogPicturesTest, EveryPictureIsDrawnOrNotShown) {
       {4025, 4010, true},  {4025, 4011, true},  {4028, 4007, true},  {4028, 4008, true},  {4028, 4010, true},
       {4028, 4011, true},  {4028, 4014, true},  {4028, 4015, true},  {4033, 4000, true},  {1024, 4031, true},
       {1024, 4044, true},  {1044, 4006, true},  {1044, 4026, true},  {1044, 4032, true},
+      // the paper position's orientations beside their choices
+      {4018, 4002, true},  {4018, 4003, true},
       // the chapter's tray is pictured once
       {1044, 4013, false},
       // the direction boxes of these rotation dialogs and the density type
       // keep no setting
       {1012, 4002, false}, {1012, 4003, false}, {4026, 4006, false}, {4026, 4007, false}, {4024, 3039, false},
+      // nor do the reverse cover's tray and how it is printed
+      {4014, 4000, false}, {4014, 4001, false}, {4014, 4006, false}, {4014, 4013, false}, {4014, 4014, false},
   };
   std::map<std::pair<int, int>, Shown> shown;
   int open = 0;

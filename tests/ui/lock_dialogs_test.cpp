@@ -9,6 +9,7 @@
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "control_items.h"
 #include "sheets_fixture.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/sheets/sub_dialogs.h"
@@ -291,4 +292,33 @@ TEST_F(LockDialogTest, ExportedFilesLoseTheLockKeysOfLockedSettings) {
   // A path too short to hold a code: nothing to advance, nothing breaks.
   std::u16string shortPath = u"a.zsq";
   EXPECT_EQ(LockModuleNotify(ctx, 64, shortPath.data(), nullptr), 1);
+}
+
+// On the sample printer the lock's resolution list names the printer's
+// resolutions that a lock can hold, and a choice keeps its resolution code.
+class SampleLockDialogTest : public SampleSheetTest {};
+
+TEST_F(SampleLockDialogTest, TheResolutionListOffersThePrintersResolutionsByName) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::vector<std::u16string> offered;
+  std::u16string shown;
+  uint64_t chosen = 0;
+  ui::AddStep("open the lock dialog", [&] { OpenSubDialog(ctx, 4, kLockPage, ui::CurrentSheetPage()); });
+  ui::Check("the resolution list", [&] {
+    HWND combo = GetDlgItem(ui::FindDialogByTemplate(kLockPage), 3148);
+    ASSERT_TRUE(combo);
+    offered = ComboItems(combo);
+    const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (at >= 0) shown = ComboText(combo, int(at));
+  });
+  ui::ChooseComboText(3148, u"300 dpi");
+  ui::Check("the code chosen", [&] { chosen = GetOptionValue(ctx, kField_zdmLockDstResolutionBoth); });
+  ui::Click(IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(offered, (std::vector<std::u16string>{u"300 dpi", u"600 dpi"}));
+  EXPECT_EQ(shown, u"600 dpi");
+  EXPECT_EQ(chosen, 1u) << "the code of 300 dpi";
 }

@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 #include <string>
 #include <gtest/gtest.h>
@@ -202,4 +203,36 @@ TEST_F(SampleTrayTexts, CoverTrayTextsNameTheirTray) {
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1002}, true);
   EXPECT_EQ(ui::StuckReport(), "");
+}
+
+// The reverse-cover dialog's own tray texts are bound to no setting: they name
+// no tray and draw no paper (before, the first tray's paper and media showed
+// after a bare colon), while the text of the pages' tray names it.
+TEST_F(SampleTrayTexts, ATrayTextBoundToNoSettingNamesNoTray) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::map<uint16_t, int> dark;
+  ui::AddStep("open dialog 4014", [&] { OpenSubDialog(ctx, 4, 4014, ui::CurrentSheetPage()); });
+  ui::Check("the tray texts of 4014", [&] {
+    HWND dialog = ui::FindDialogByTemplate(4014);
+    ASSERT_TRUE(dialog);
+    for (uint16_t id : {2847, 2848, 2462}) {
+      HWND text = GetDlgItem(dialog, id);
+      ASSERT_TRUE(text) << id;
+      // Room enough for a tray's name, paper and media, wherever the dialog put it.
+      MoveWindow(text, 0, 0, 240, 20, TRUE);
+      InvalidateRect(text, nullptr, TRUE);
+      ui::PaintPending();
+      zolp::RgbPicture picture;
+      ASSERT_TRUE(ui::CaptureWindow(text, picture)) << id;
+      dark[id] = DarkPixels(picture, 0, picture.width);
+    }
+  });
+  ui::Click(IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1002}, true);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(dark[2847], 0);
+  EXPECT_EQ(dark[2848], 0);
+  EXPECT_GT(dark[2462], 20) << "the pages' tray is named";
 }

@@ -901,3 +901,34 @@ TEST_F(SampleTemplateTest, LockedSettingsSummaryNamesWhatItListsAndShowsItsLines
   });
   EXPECT_EQ(looked, 1);
 }
+
+// The Finishing page of the sample: the preset's name stands right under the
+// preset list it names, and the separation sheets, which no setting of the
+// page holds, are not shown; nor is a user quality's output resolution, which
+// the sample keeps as the document's.
+TEST_F(SampleTemplateTest, WhatThePagesShowActsOnSomething) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  RECT list{}, name{};
+  std::vector<int> shown;
+  auto look = [&](std::initializer_list<int> ids) {
+    for (int id : ids)
+      if (IsWindowVisible(GetDlgItem(zolp::ui::CurrentSheetPage(), id))) shown.push_back(id);
+  };
+  zolp::ui::Check("the Finishing page", [&] {
+    HWND page = zolp::ui::CurrentSheetPage();
+    GetWindowRect(GetDlgItem(page, 2095), &list);
+    GetWindowRect(GetDlgItem(page, 2390), &name);
+    look({2710, 2711, 2712, 2713});
+  });
+  zolp::ui::SelectSheetPage(1);
+  zolp::ui::Check("the Other Settings page", [&] { look({4013, 4014}); });
+  zolp::ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1004, 1029});
+  EXPECT_EQ(zolp::ui::StuckReport(), "");
+  EXPECT_EQ(shown, std::vector<int>{});
+  EXPECT_GE(name.top, list.bottom);
+  EXPECT_LE(name.top - list.bottom, 10) << "the name right under the list";
+  EXPECT_LT(name.left, list.right);
+  EXPECT_GT(name.right, list.left);
+}

@@ -144,8 +144,13 @@ int PaintTrayStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* c
   HBRUSH fill = CreateSolidBrush(face);
   FillRect(dc, &rect, fill);
 
+  // A tray text bound to no setting has no tray to name: the paper of the
+  // first tray would read as if it were chosen.
+  const bool hasTray = page->pageId == 1010 || control->field.entry;
   std::u16string name;
-  if (page->pageId == 1010) {
+  if (!hasTray) {
+    mode = -1;
+  } else if (page->pageId == 1010) {
     WCHAR own[kTextChars] = {};
     GetWindowTextW(window, own, kTextChars);
     name = own;

@@ -222,6 +222,13 @@ ARRANGED_DIALOGS = {
            "widths": [0, 170],
            "headers": {"list": 2800, "scale": 320, "labels": [(4021, 0), (4022, 50), (4024, 142), (4025, 246)]},
            "heights": {2800: 90}},
+    # The cover and chapter page: the preset, its preview and the covers on
+    # the left; the chapters and inserted sheets on the right, over the list
+    # of the chapters with the titles of its columns above it.
+    1042: {"columns": [[4000, 2713, 2733, 2714, 2715, 2039, 2071, 4005, 4006, 4007, 4008, 4009],
+                       [2726, 4011, 2073, 4013, 4014, 4015, 4018, None, 2813, 4022, 4023]],
+           "widths": [0, 170],
+           "headers": {"list": 2813, "scale": 320, "labels": [(4016, 0), (4017, 50), (4019, 142), (4020, 246)]}},
     # The reverse cover: where it comes from and on what, then the paper
     # source of the other pages under its label; how it is printed beside.
     # Its pictures have nothing to show, its own tray texts no tray (no
@@ -395,6 +402,26 @@ def read_row_heights():
 ROW_HEIGHTS = read_row_heights()
 
 
+def read_cell_widths():
+    """The cell width in pixels of each list whose items stand side by side,
+    by control id."""
+    widths = {}
+    with open(ITEM_METRICS, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"ZOLP_ITEM_METRICS\((\d+),\s*(\d+),\s*(\d+)\)", line.strip())
+            if m:
+                widths.setdefault(int(m.group(1)), int(m.group(2)))
+    return widths
+
+
+CELL_WIDTHS = read_cell_widths()
+
+# Preset lists that show so many of their icon cells side by side (and so
+# take a band across their page), by template and control id: the Favorites
+# page shows four presets at once and scrolls to the others.
+PRESET_LIST_CELLS = {(1001, 2001): 4}
+
+
 # The owner-drawn lists whose items are pictures (the model hooks mark them):
 # their choices stand in cells side by side, in as many rows as given here
 # (else one), so that the choices a list offers show without scrolling.
@@ -412,19 +439,25 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # without scrolling.
 LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
 # Summaries a dialog gives a height of their own, by template and control id:
-# the locked settings' summary shows sixteen lines without scrolling.
-SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2)}
+# the locked settings' summary shows sixteen lines without scrolling, the
+# settings summary twelve (it scrolls to the rest).
+SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248): units_down(12 * CELL_PIXELS + 2)}
+
+
+# The height in pixels of the scroll bar a list draws along its edge.
+SCROLL_BAR = 17
 
 
 def list_height(row, m):
     """A list's height: the page's list height; a preset list holds one whole
-    row of its pictures with the border, which a click on a preset's middle
-    must reach, and a picture list its rows of pictures; a list its dialog
-    gives a height of its own has that."""
+    row of its picture cells side by side with the border and the bar that
+    scrolls them across, and a click on a preset's middle must reach it; a
+    picture list its rows of pictures; a list its dialog gives a height of
+    its own has that."""
     if (row.page, row.id) in LIST_HEIGHTS:
         return LIST_HEIGHTS[(row.page, row.id)]
     if row.type == 50:
-        return max(m.list, units_down(ROW_HEIGHTS.get(row.id, 0) + 2))
+        return max(m.list, units_down(ROW_HEIGHTS.get(row.id, 0) + SCROLL_BAR + 2))
     if row.type == 47 and row.id in PICTURE_LISTS:
         return units_down(PICTURE_LIST_ROWS.get(row.id, 1) * ROW_HEIGHTS.get(row.id, 0) + 2)
     return m.list
@@ -640,16 +673,18 @@ def item_class(row):
     if t == 42:
         return "ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP
     if t == 47 and row.id in PICTURE_LISTS:
+        # Sized to show every choice: no bar takes room from the pictures.
         return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
-                           LBS_MULTICOLUMN | WS_HSCROLL | WS_BORDER | WS_TABSTOP)
+                           LBS_MULTICOLUMN | WS_BORDER | WS_TABSTOP)
     if t == 47:
         # Text items draw the text they keep (empty for the values' items).
         return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
                            WS_BORDER | WS_TABSTOP)
     if t == 50:
-        # A preset's item keeps its key, which choosing the item loads.
-        return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
-                           WS_BORDER | WS_TABSTOP)
+        # A preset's item keeps its key, which choosing the item loads; the
+        # presets stand in icon cells side by side and scroll across.
+        return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
+                           LBS_MULTICOLUMN | WS_HSCROLL | WS_BORDER | WS_TABSTOP)
     if t == 49:
         return "ListBox", (LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER |
                            WS_TABSTOP)
@@ -710,6 +745,8 @@ def text_room(row):
         return text_units(text, GROUP_ROOM)
     if row.type == 21:
         return text_units(text, BUTTON_ROOM)
+    if row.type == 50 and (row.page, row.id) in PRESET_LIST_CELLS:
+        return pixels_across(PRESET_LIST_CELLS[(row.page, row.id)] * CELL_WIDTHS.get(row.id, 0) + 2)
     widest = WIDEST_VALUES.get((row.page, row.id))
     if widest is None:
         return 0

@@ -39,6 +39,7 @@ static_assert(sizeof(DRAWITEMSTRUCT) == 64 && offsetof(DRAWITEMSTRUCT, hwndItem)
 #define WM_CTLCOLOREDIT 0x0133
 #define WS_BORDER 0x00800000
 #define WS_VSCROLL 0x00200000
+#define WS_HSCROLL 0x00100000
 #define WS_EX_CLIENTEDGE 0x00000200
 
 // Clipboard commands of edits.
@@ -105,6 +106,8 @@ static_assert(sizeof(DRAWITEMSTRUCT) == 64 && offsetof(DRAWITEMSTRUCT, hwndItem)
 #define ES_NUMBER 0x2000
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_SCROLL 0x00B5
+#define EM_LINESCROLL 0x00B6
 #define EM_GETMODIFY 0x00B8
 #define EM_SETMODIFY 0x00B9
 #define EM_GETLINECOUNT 0x00BA
@@ -112,6 +115,7 @@ static_assert(sizeof(DRAWITEMSTRUCT) == 64 && offsetof(DRAWITEMSTRUCT, hwndItem)
 #define EM_LIMITTEXT 0x00C5
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_SETPASSWORDCHAR 0x00CC
+#define EM_GETFIRSTVISIBLELINE 0x00CE
 #define EM_SETREADONLY 0x00CF
 #define EM_GETPASSWORDCHAR 0x00D2
 #define EM_GETLIMITTEXT 0x00D5

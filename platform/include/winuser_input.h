@@ -41,6 +41,13 @@
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
 
+// The wheel: a notch of WM_MOUSEWHEEL, whose wParam holds the keys held in
+// its low word and the signed distance (positive away from the user) in
+// its high word; lParam is the pointer on the screen.
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(w) ((short)HIWORD(w))
+#define GET_KEYSTATE_WPARAM(w) (LOWORD(w))
+
 // Virtual keys (letters and digits are their upper-case characters).
 #define VK_LBUTTON 0x01
 #define VK_RBUTTON 0x02

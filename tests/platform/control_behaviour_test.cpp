@@ -290,6 +290,219 @@ TEST_F(ControlTest, MultiColumnListBoxRunsItsItemsAcross) {
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 3);
 }
 
+// Twenty text items in a list that shows seven whole: item 0 is chosen
+// first (which gives the list the focus), then the case's steps.
+TEST_F(ControlTest, ListBoxScrollsByItsBarTheWheelAndTheKeys) {
+  struct Case {
+    const char* script;
+    int top, selected;  // -1: the top a page of the end gives
+  } cases[] = {
+      {"", 0, 0},
+      {"scroll 200 line-down", 1, 0},
+      {"scroll 200 line-down\nscroll 200 line-down\nscroll 200 line-up", 1, 0},
+      {"scroll 200 page-down", 7, 0},
+      {"scroll 200 page-down\nscroll 200 page-down\nscroll 200 line-down", -1, 0},  // stops at the end
+      {"scroll 200 page-down\nscroll 200 page-up", 0, 0},
+      {"scroll 200 thumb 5", 5, 0},
+      {"scroll 200 thumb 40", -1, 0},
+      {"wheel 200 -1", 3, 0},
+      {"wheel 200 -2\nwheel 200 1", 3, 0},
+      {"wheel 200 -9", -1, 0},
+      {"wheel 200 4", 0, 0},
+      // The keys move the selection and keep it in view.
+      {"key end", -1, 19},
+      {"key pagedown", 0, 6},
+      {"key pagedown\nkey pagedown", 6, 12},
+      {"key end\nkey home", 0, 0},
+      {"key end\nkey pageup", -1, 13},
+      {"key down\nkey down\nkey down\nkey down\nkey down\nkey down\nkey down", 1, 7},
+      // A choice out of sight: scrolled to first, then clicked.
+      {"list 200 text item 15", -1, 15},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    int top = -2, selected = -2, shown = 0;
+    ui::ChooseListText(200, u"item 0");
+    std::string error;
+    ASSERT_TRUE(ui::AddScriptText(c.script, &error)) << error;
+    ui::Check("where", [&] {
+      HWND list = GetDlgItem(ui::ModalWindow(), 200);
+      top = int(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+      selected = int(SendMessageW(list, LB_GETCURSEL, 0, 0));
+      RECT client{};
+      GetClientRect(list, &client);
+      shown = int(client.bottom - 2) / int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    });
+    RunDialog([](HWND dialog) {
+      HWND list = Make(dialog, u"ListBox", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 200, {10, 10, 150, 10});
+      int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+      SetWindowPos(list, nullptr, 0, 0, 140, 7 * height + height / 2 + 2, SWP_NOMOVE | SWP_NOZORDER);
+      for (int i = 0; i < 20; ++i) {
+        std::u16string text = u"item ";
+        for (char digit : std::to_string(i)) text += char16_t(digit);
+        SendMessageW(list, LB_ADDSTRING, 0, LPARAM(text.c_str()));
+      }
+    });
+    ASSERT_EQ(shown, 7) << c.script;
+    EXPECT_EQ(top, c.top < 0 ? 20 - shown : c.top) << c.script;
+    EXPECT_EQ(selected, c.selected) << c.script;
+    // The list's own bar tells its parent nothing.
+    EXPECT_EQ(Matching("vscroll"), Lines{}) << c.script;
+  }
+}
+
+TEST_F(ControlTest, ListBoxDrawsItsBarOnlyWhileItsItemsDoNotFit) {
+  HWND dialog = Parent();
+  HWND list = Make(dialog, u"ListBox", WS_VSCROLL | WS_BORDER, 200, {10, 10, 150, 100});
+  HWND plain = Make(dialog, u"ListBox", WS_BORDER, 201, {160, 10, 290, 100});
+  auto barPixel = [&](HWND which) {
+    zolp::RgbPicture picture;
+    EXPECT_TRUE(ui::CaptureWindow(dialog, picture));
+    RECT r{}, d{};
+    GetWindowRect(which, &r);
+    GetWindowRect(dialog, &d);
+    // Beside the first row, just inside the right border.
+    return picture.At(r.right - d.left - 4, r.top - d.top + 5);
+  };
+  auto lastRight = [&](HWND which) {
+    RECT r{};
+    SendMessageW(which, LB_GETITEMRECT, 0, LPARAM(&r));
+    return r.right;
+  };
+  const uint32_t white = 0xFFFFFFu;
+  SendMessageW(list, LB_ADDSTRING, 0, LPARAM(u"one"));
+  SendMessageW(plain, LB_ADDSTRING, 0, LPARAM(u"one"));
+  EXPECT_EQ(barPixel(list), white);  // everything fits: no bar
+  EXPECT_EQ(lastRight(list), 139);
+  for (int i = 0; i < 30; ++i) {
+    SendMessageW(list, LB_ADDSTRING, 0, LPARAM(u"more"));
+    SendMessageW(plain, LB_ADDSTRING, 0, LPARAM(u"more"));
+  }
+  EXPECT_NE(barPixel(list), white);
+  EXPECT_EQ(lastRight(list), 139 - GetSystemMetrics(SM_CXVSCROLL));  // the items leave the bar its strip
+  EXPECT_EQ(barPixel(plain), white);  // a list without WS_VSCROLL draws none
+  EXPECT_EQ(lastRight(plain), 129);
+  SendMessageW(list, LB_SETTOPINDEX, 29, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  SendMessageW(list, LB_ADDSTRING, 0, LPARAM(u"alone"));
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+  EXPECT_EQ(barPixel(list), white);
+}
+
+TEST_F(ControlTest, MultiColumnListBoxScrollsAcrossByWholeColumns) {
+  int top = -1;
+  ui::Scroll(200, ui::ScrollPart::LineDown);
+  ui::Scroll(200, ui::ScrollPart::LineDown);
+  ui::TurnWheelOn(200, 1);  // three columns back, as far as the first
+  ui::Scroll(200, ui::ScrollPart::PageDown);
+  ui::Check("top", [&] { top = int(SendMessageW(GetDlgItem(ui::ModalWindow(), 200), LB_GETTOPINDEX, 0, 0)); });
+  RunDialog([](HWND dialog) {
+    // Two rows of 18 over the bar, three cells of 60 across.
+    HWND list = Make(dialog, u"ListBox", LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN | WS_HSCROLL, 200,
+                     {0, 0, 180, 36 + GetSystemMetrics(SM_CYHSCROLL)});
+    SendMessageW(list, LB_SETCOLUMNWIDTH, 60, 0);
+    for (ULONG_PTR data = 1; data <= 13; ++data) SendMessageW(list, LB_ADDSTRING, 0, LPARAM(data));
+  });
+  EXPECT_EQ(top, 6);  // the page: three columns of two
+  EXPECT_EQ(Matching("hscroll"), Lines{});
+}
+
+TEST_F(ControlTest, ListViewScrollsItsRowsAndKeepsTheFocusedOneInView) {
+  struct Case {
+    const char* script;
+    int top;
+  } cases[] = {
+      {"scroll 900 line-down", 1},
+      {"scroll 900 page-down", 5},
+      {"scroll 900 thumb 99", 7},
+      {"wheel 900 -1", 3},
+      {"row 900 4\nkey pagedown\nkey down\nkey down", 6},
+      {"row 900 4\nkey end\nkey home", 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    int top = -1, perPage = 0;
+    std::string error;
+    ASSERT_TRUE(ui::AddScriptText(c.script, &error)) << error;
+    ui::Check("top", [&] {
+      HWND list = GetDlgItem(ui::ModalWindow(), 900);
+      top = int(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+      perPage = int(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    });
+    RunDialog([](HWND dialog) {
+      HWND list = Make(dialog, WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | WS_BORDER, 900, {0, 0, 250, 10});
+      LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 120, const_cast<LPWSTR>(u"Tray"), 0, 0, 0, 0, 0, 0, 0};
+      SendMessageW(list, LVM_INSERTCOLUMNW, 0, LPARAM(&column));
+      for (int i = 0; i < 12; ++i) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = const_cast<LPWSTR>(u"tray");
+        SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&item));
+      }
+      RECT row{};
+      row.left = LVIR_BOUNDS;
+      SendMessageW(list, LVM_GETITEMRECT, 0, LPARAM(&row));
+      // The header and five rows.
+      SetWindowPos(list, nullptr, 0, 0, 250, row.top + 5 * (row.bottom - row.top) + 2, SWP_NOMOVE | SWP_NOZORDER);
+    });
+    ASSERT_EQ(perPage, 5) << c.script;
+    EXPECT_EQ(top, c.top) << c.script;
+  }
+}
+
+// Thirty lines in a read-only multi-line edit that shows five whole: its
+// bar, the wheel and the keys scroll them, never past the last line.
+TEST_F(ControlTest, AMultiLineEditScrollsItsLines) {
+  struct Case {
+    const char* script;
+    int first;  // -1: the last line at the bottom
+  } cases[] = {
+      {"", 0},
+      {"scroll 500 line-down\nscroll 500 line-down", 2},
+      {"scroll 500 page-down", 5},
+      {"scroll 500 thumb 99", -1},
+      {"wheel 500 -2", 6},
+      {"mouse left 500\nkey pagedown\nkey down", 6},
+      {"mouse left 500\nkey end\nkey up", 25},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    int first = -2, shown = 0, last = -2;
+    std::string error;
+    ASSERT_TRUE(ui::AddScriptText(c.script, &error)) << error;
+    ui::Check("where", [&] {
+      HWND edit = GetDlgItem(ui::ModalWindow(), 500);
+      first = int(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+      TEXTMETRICW tm{};
+      HDC hdc = GetDC(edit);
+      GetTextMetricsW(hdc, &tm);
+      ReleaseDC(edit, hdc);
+      RECT client{};
+      GetClientRect(edit, &client);
+      shown = int(client.bottom - 6) / int(tm.tmHeight);
+      // The program scrolls too, as far as the last line.
+      SendMessageW(edit, EM_LINESCROLL, 0, 1000);
+      last = int(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    });
+    RunDialog([](HWND dialog) {
+      HWND edit = Make(dialog, u"Edit", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 500, {10, 10, 200, 20});
+      HDC hdc = GetDC(edit);
+      TEXTMETRICW tm{};
+      GetTextMetricsW(hdc, &tm);
+      ReleaseDC(edit, hdc);
+      SetWindowPos(edit, nullptr, 0, 0, 190, 5 * tm.tmHeight + tm.tmHeight / 2 + 6, SWP_NOMOVE | SWP_NOZORDER);
+      std::u16string text;
+      for (int i = 0; i < 30; ++i) text += u"line\r\n";
+      text += u"end";
+      SetWindowTextW(edit, text.c_str());
+    });
+    ASSERT_EQ(shown, 5) << c.script;
+    EXPECT_EQ(first, c.first < 0 ? 31 - shown : c.first) << c.script;
+    EXPECT_EQ(last, 31 - shown) << c.script;
+  }
+}
+
 TEST_F(ControlTest, ScrollBarClicksEndWithEndScroll) {
   struct Case {
     const char* script;

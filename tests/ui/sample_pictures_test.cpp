@@ -378,3 +378,95 @@ TEST_F(SamplePicturesTest, TheOrientationFramesPictureTheOrientationChosen) {
   }
   EXPECT_NE(upright.favorites.pixels, turned.favorites.pixels) << "the picture follows the orientation";
 }
+
+// The Favorites list sets the sample's seven presets side by side in their
+// icon cells: several show at once, the bar scrolls the others into sight
+// (its arrows, then the wheel back), and a click on the last chooses it.
+TEST_F(SamplePicturesTest, TheFavoritesListShowsSeveralPresetsAndScrollsToEach) {
+  SettingsContext* ctx = SheetContext(AddSample());
+  ASSERT_NE(ctx, nullptr);
+  constexpr int kList = 2001;
+  auto list = [] { return GetDlgItem(ui::CurrentSheetPage(), kList); };
+  // The presets whose cells show whole in the list.
+  auto wholeCells = [&] {
+    RECT client{};
+    GetClientRect(list(), &client);
+    std::vector<int> whole;
+    for (int i = 0, n = int(SendMessageW(list(), LB_GETCOUNT, 0, 0)); i < n; ++i) {
+      RECT r{};
+      SendMessageW(list(), LB_GETITEMRECT, WPARAM(i), LPARAM(&r));
+      if (r.left >= client.left && r.right <= client.right && r.top >= client.top && r.bottom <= client.bottom)
+        whole.push_back(i);
+    }
+    return whole;
+  };
+  LRESULT count = 0;
+  std::vector<int> first, scrolled, back;
+  zolp::RgbPicture picture;
+  RECT cell{};
+  ui::Check("the list as the page opens", [&] {
+    count = SendMessageW(list(), LB_GETCOUNT, 0, 0);
+    first = wholeCells();
+    SendMessageW(list(), LB_GETITEMRECT, 1, LPARAM(&cell));
+    ui::CaptureWindow(list(), picture);
+  });
+  for (int i = 0; i < 6; ++i) ui::Scroll(kList, ui::ScrollPart::LineDown);
+  ui::Check("scrolled to the end", [&] { scrolled = wholeCells(); });
+  ui::TurnWheelOn(kList, 9);
+  ui::Check("scrolled back", [&] { back = wholeCells(); });
+  uint32_t chosen = 0;
+  ui::ChooseListData(kList, 119 + 6);
+  ui::Check("the last preset chosen", [&] { chosen = GetOptionChoice(ctx, kField_zdmPresetNo); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (const std::string& e : ui::EventLog()) EXPECT_EQ(e.find("step failed"), std::string::npos) << e;
+  ASSERT_EQ(count, 7);
+  ASSERT_GE(first.size(), 2u) << "several presets show at once";
+  EXPECT_EQ(first.front(), 0);
+  EXPECT_LT(first.size(), 7u) << "the list scrolls to the others";
+  EXPECT_EQ(scrolled.back(), 6) << "the last preset scrolled into sight";
+  EXPECT_EQ(back, first);
+  // The second cell draws its preset's paper too.
+  zolp::RgbPicture second;
+  second.width = int(cell.right - cell.left);
+  second.height = int(cell.bottom - cell.top);
+  for (int y = 0; y < second.height; ++y)
+    for (int x = 0; x < second.width; ++x) second.pixels.push_back(picture.At(int(cell.left) + x, int(cell.top) + y));
+  EXPECT_TRUE(Shows(second, kSheetEdge)) << "the second preset is pictured";
+  EXPECT_EQ(chosen, 119u + 6u) << "a click on the last preset chooses it";
+}
+
+// A click on Landscape changes the Favorites page's pictures at once: the
+// orientation picture and the preview after the click are what a page opened
+// in landscape shows, with no pixel of the upright pictures left in them.
+TEST_F(SamplePicturesTest, ALandscapeClickLeavesNothingOfThePortraitPictures) {
+  const char16_t* printer = AddSample();
+  constexpr int kOrientationPicture = 2022, kPreview = 2039;
+  struct Shown {
+    zolp::RgbPicture orientation, preview;
+  } upright, clicked, opened;
+  auto take = [](Shown* shown) {
+    ui::PaintPending();
+    ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kOrientationPicture), shown->orientation);
+    ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kPreview), shown->preview);
+  };
+  SettingsContext* ctx = SheetContext(printer);
+  ASSERT_NE(ctx, nullptr);
+  ui::Check("upright", [&] { take(&upright); });
+  ui::MouseClickOn(2027);
+  ui::Check("clicked", [&] { take(&clicked); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  ctx = SheetContext(printer);
+  ASSERT_NE(ctx, nullptr);
+  SetOptionChoice(ctx, kField_dmOrientation, 2027);
+  ui::Check("opened in landscape", [&] { take(&opened); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  EXPECT_EQ(ui::StuckReport(), "");
+  ASSERT_FALSE(clicked.orientation.pixels.empty());
+  EXPECT_NE(clicked.orientation.pixels, upright.orientation.pixels) << "the picture follows the click";
+  EXPECT_EQ(clicked.orientation.pixels, opened.orientation.pixels) << "nothing of the upright picture is left";
+  EXPECT_EQ(clicked.preview.pixels, opened.preview.pixels) << "nothing of the upright preview is left";
+}

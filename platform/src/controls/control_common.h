@@ -109,6 +109,8 @@ enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, Thumb };
 // the control is of another class or has no such part now.
 bool ScrollBarPoints(HWND bar, ScrollAction action, int thumbPosition, POINT* press, POINT* release);
 bool TrackbarPoints(HWND bar, ScrollAction action, int thumbPosition, POINT* press, POINT* release);
+// The same on the bar a list box or list view draws along its edge.
+bool ListBarPoints(HWND list, ScrollAction action, int thumbPosition, POINT* press, POINT* release);
 // The dropped list of a combo box and the point of an item in it.
 HWND ComboListItemPoint(HWND combo, int index, POINT* point);
 // A tree item's label, or its expand button; false when the item is hidden

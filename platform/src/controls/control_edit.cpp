@@ -2,9 +2,13 @@
 // caret, a limit for what the user enters, a password character, read-only
 // state, typed characters, the clipboard commands, and the notifications
 // EN_UPDATE and EN_CHANGE (before and after a change is shown), EN_MAXTEXT,
-// EN_SETFOCUS and EN_KILLFOCUS.
+// EN_SETFOCUS and EN_KILLFOCUS. A multi-line edit wraps its text at word
+// breaks and shows it from its first visible line; with WS_VSCROLL it draws
+// a scroll bar while the lines do not fit and scrolls by the bar, the
+// wheel, EM_LINESCROLL and EM_SCROLL (a read-only one also by the keys).
 #include <algorithm>
 #include <cstring>
+#include "control_list_scroll.h"
 #include "windows/clipboard_text.h"
 #include "windows/window_input.h"
 #include "windows/window_paint.h"
@@ -24,6 +28,8 @@ struct EditState {
   bool modified = false;
   bool focused = false;
   bool tracking = false;  // selecting with the mouse
+  int firstLine = 0;      // of a multi-line edit
+  ListBarMouse bar;
 };
 
 bool IsMultiLine(const Window& w) { return (w.style & ES_MULTILINE) != 0; }
@@ -66,6 +72,74 @@ RECT TextArea(HWND hwnd, const Window& w) {
   GetClientRect(hwnd, &r);
   int inset = (w.style & WS_BORDER) || (w.exStyle & WS_EX_CLIENTEDGE) ? 3 : 1;
   return {r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
+}
+
+// A multi-line edit's lines as its area wraps them: how many, and how high
+// one is.
+struct Lines {
+  int count = 0, height = 13;
+};
+
+constexpr UINT kWrap = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
+
+Lines WrapLines(HWND hwnd, const Window& w, int width) {
+  Lines l;
+  HDC hdc = GetDC(hwnd);
+  if (!hdc) return l;
+  HGDIOBJ old = w.font ? SelectObject(hdc, w.font) : nullptr;
+  TEXTMETRICW tm{};
+  if (GetTextMetricsW(hdc, &tm) && tm.tmHeight > 0) l.height = tm.tmHeight;
+  if (!w.text.empty()) {
+    RECT r{0, 0, std::max(width, 1), 0};
+    DrawTextW(hdc, w.text.c_str(), int(w.text.size()), &r, kWrap | DT_CALCRECT);
+    l.count = std::max(1, int((r.bottom - r.top + l.height - 1) / l.height));
+  }
+  if (old) SelectObject(hdc, old);
+  ReleaseDC(hwnd, hdc);
+  return l;
+}
+
+bool BarShown(HWND hwnd, const Window& w) {
+  if (!IsMultiLine(w) || !(w.style & WS_VSCROLL)) return false;
+  RECT a = TextArea(hwnd, w);
+  Lines l = WrapLines(hwnd, w, int(a.right - a.left));
+  return l.count * l.height > a.bottom - a.top;
+}
+
+// The strip of the bar: inside the border, along the right edge.
+RECT BarStrip(HWND hwnd, const Window& w) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  int inset = (w.style & WS_BORDER) || (w.exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
+  return ListBarStrip({r.left + inset, r.top + inset, r.right - inset, r.bottom - inset}, true);
+}
+
+// Where the text goes: the text area less the bar.
+RECT ShownArea(HWND hwnd, const Window& w) {
+  RECT a = TextArea(hwnd, w);
+  if (BarShown(hwnd, w)) a.right = std::max(a.left, BarStrip(hwnd, w).left - 1);
+  return a;
+}
+
+ListScroll ScrollOf(HWND hwnd, const Window& w, const EditState& s) {
+  ListScroll scroll;
+  RECT a = ShownArea(hwnd, w);
+  Lines l = WrapLines(hwnd, w, int(a.right - a.left));
+  if (BarShown(hwnd, w)) scroll.bar = BarStrip(hwnd, w);
+  scroll.first = s.firstLine;
+  scroll.shown = std::max(1, int(a.bottom - a.top) / l.height);
+  scroll.count = l.count;
+  return scroll;
+}
+
+// Scrolls a multi-line edit to a first line, no further than its last line
+// at the bottom needs.
+void ScrollTo(HWND hwnd, const Window& w, EditState& s, int first) {
+  if (!IsMultiLine(w)) return;
+  int to = std::clamp(first, 0, LastFirst(ScrollOf(hwnd, w, s)));
+  if (to == s.firstLine) return;
+  s.firstLine = to;
+  InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 int TextWidth(HDC hdc, const std::u16string& text, size_t count) {
@@ -124,7 +198,14 @@ void Paint(HWND hwnd, const Window& w, const EditState& s) {
   SetBkMode(hdc, TRANSPARENT);
   std::u16string shown = Shown(w, s);
   if (IsMultiLine(w)) {
-    DrawTextW(hdc, shown.c_str(), int(shown.size()), &area, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    ListScroll scroll = ScrollOf(hwnd, w, s);
+    RECT lines = ShownArea(hwnd, w);
+    int saved = SaveDC(hdc);
+    IntersectClipRect(hdc, lines.left, lines.top, lines.right, lines.bottom);
+    lines.top -= s.firstLine * WrapLines(hwnd, w, int(lines.right - lines.left)).height;
+    DrawTextW(hdc, shown.c_str(), int(shown.size()), &lines, kWrap);
+    RestoreDC(hdc, saved);
+    PaintListBar(hdc, scroll, IsWindowEnabled(hwnd));
   } else {
     int left = LineStart(hdc, w, shown, area);
     RECT line{left, area.top, area.right, area.bottom};
@@ -194,6 +275,16 @@ void PressKey(HWND hwnd, Window& w, EditState& s, UINT vk) {
     InvalidateRect(hwnd, nullptr, TRUE);
     return;
   }
+  if (IsMultiLine(w) && (w.style & ES_READONLY)) {
+    // Nothing to edit: the keys move the view.
+    static const struct {
+      UINT key;
+      WORD code;
+    } views[] = {{VK_UP, SB_LINEUP}, {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
+                 {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP}, {VK_END, SB_BOTTOM}};
+    for (const auto& v : views)
+      if (v.key == vk) ScrollTo(hwnd, w, s, ScrollTarget(ScrollOf(hwnd, w, s), v.code, 0));
+  }
   switch (vk) {
     case VK_DELETE:
       if (w.style & ES_READONLY) return;
@@ -239,6 +330,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // the modified flag; a multi-line edit does not report EN_CHANGE.
       w->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
       s->anchor = s->caret = 0;
+      s->firstLine = 0;
       s->modified = false;
       NotifyCommand(hwnd, EN_UPDATE);
       InvalidateRect(hwnd, nullptr, TRUE);
@@ -284,6 +376,24 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETMODIFY: s->modified = wParam != 0; return 0;
     case EM_GETLINECOUNT:
       return IsMultiLine(*w) ? LRESULT(std::count(w->text.begin(), w->text.end(), u'\n') + 1) : 1;
+    case EM_GETFIRSTVISIBLELINE: return IsMultiLine(*w) ? s->firstLine : 0;
+    case EM_LINESCROLL:
+      if (!IsMultiLine(*w)) return FALSE;
+      ScrollTo(hwnd, *w, *s, s->firstLine + int(lParam));
+      return TRUE;
+    case EM_SCROLL:
+    case WM_VSCROLL: {
+      if (!IsMultiLine(*w)) return msg == EM_SCROLL ? FALSE : 0;
+      int before = s->firstLine;
+      ScrollTo(hwnd, *w, *s, ScrollTarget(ScrollOf(hwnd, *w, *s), LOWORD(wParam), int(HIWORD(wParam))));
+      // EM_SCROLL answers TRUE in the high word and the lines moved in the low.
+      return msg == EM_SCROLL ? LRESULT(MAKELONG(WORD(s->firstLine - before), TRUE)) : 0;
+    }
+    case WM_MOUSEWHEEL:
+      if (!IsMultiLine(*w)) break;
+      ScrollTo(hwnd, *w, *s, WheelTarget(ScrollOf(hwnd, *w, *s), GET_WHEEL_DELTA_WPARAM(wParam)));
+      return 0;
+    case WM_DESTROY: s->bar.released = true; break;
     case WM_CHAR: TypeCharacter(hwnd, *w, *s, WCHAR(wParam)); return 0;
     case WM_KEYDOWN: PressKey(hwnd, *w, *s, UINT(wParam)); return 0;
     case WM_COPY:
@@ -314,6 +424,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       NotifyCommand(hwnd, EN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN:
+      if (IsMultiLine(*w) && PressListBar(hwnd, ScrollOf(hwnd, *w, *s), MousePoint(lParam), s->bar)) return 0;
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (!IsWindow(hwnd)) return 0;
       s->caret = PositionAt(hwnd, *w, *s, SHORT(LOWORD(lParam)));
@@ -323,12 +434,14 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_MOUSEMOVE:
+      if (s->bar.held) MoveListThumb(hwnd, ScrollOf(hwnd, *w, *s), MousePoint(lParam), s->bar);
       if (s->tracking) {
         s->caret = PositionAt(hwnd, *w, *s, SHORT(LOWORD(lParam)));
         InvalidateRect(hwnd, nullptr, TRUE);
       }
       return 0;
     case WM_LBUTTONUP:
+      s->bar.released = true;
       if (s->tracking) {
         s->tracking = false;
         ReleaseCapture();
@@ -353,6 +466,19 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace zolp
+
+namespace zolp {
+
+bool EditScroll(HWND edit, ListScroll* out) {
+  auto w = PeekWindowRecord(edit);
+  if (!w || FoldClassName(w->className) != u"edit" || !IsMultiLine(*w)) return false;
+  EditState* s = ControlData<EditState>(edit);
+  if (!s) return false;
+  *out = ScrollOf(edit, *w, *s);
+  return true;
 }
 
 }  // namespace zolp

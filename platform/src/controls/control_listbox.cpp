@@ -3,8 +3,13 @@
 // down a column, then on in the next), owner drawing through WM_MEASUREITEM and
 // WM_DRAWITEM, the background the parent answers to WM_CTLCOLORLISTBOX, and
 // LBN_* notifications for what the user does (never for LB_* messages).
+// With WS_VSCROLL (WS_HSCROLL for several columns) it draws a scroll bar
+// while its items do not fit (always with LBS_DISABLENOSCROLL) and scrolls
+// by the bar, WM_VSCROLL / WM_HSCROLL, the wheel and the keys; the top
+// index never passes the place that shows the last item at the end.
 #include <algorithm>
 #include "control_common.h"
+#include "control_list_scroll.h"
 #include "windows/window_paint.h"
 
 namespace zolp {
@@ -16,34 +21,79 @@ struct ListBoxData {
   int itemHeight = 13;
   int columnWidth = 90;  // with LBS_MULTICOLUMN
   bool focused = false;
+  ListBarMouse bar;
 };
 
 bool OwnerDrawn(DWORD style) { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 
-// The area the items fill: the client area inside the border.
-RECT ItemArea(HWND hwnd) { return InsideBorder(hwnd); }
+DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
-bool MultiColumn(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_MULTICOLUMN) != 0; }
+bool MultiColumn(HWND hwnd) { return (Style(hwnd) & LBS_MULTICOLUMN) != 0; }
 
-int RowsPerColumn(HWND hwnd, const ListBoxData& d) {
-  RECT a = ItemArea(hwnd);
-  return std::max(1, int(a.bottom - a.top) / std::max(d.itemHeight, 1));
+int RowsIn(const RECT& a, const ListBoxData& d) { return std::max(1, int(a.bottom - a.top) / std::max(d.itemHeight, 1)); }
+
+int ColumnsIn(HWND hwnd, const RECT& a, const ListBoxData& d) {
+  return MultiColumn(hwnd) ? std::max(1, int(a.right - a.left) / std::max(d.columnWidth, 1)) : 1;
 }
 
+// Whether the bar shows: the list asks for one and its items do not all
+// fit the area without it.
+bool BarShown(HWND hwnd, const ListBoxData& d) {
+  DWORD style = Style(hwnd);
+  if (!(style & (MultiColumn(hwnd) ? WS_HSCROLL : WS_VSCROLL))) return false;
+  if (style & LBS_DISABLENOSCROLL) return true;
+  RECT a = InsideBorder(hwnd);
+  return d.list.Count() > RowsIn(a, d) * ColumnsIn(hwnd, a, d);
+}
+
+// The area the items fill: the client area inside the border, less the bar.
+RECT ItemArea(HWND hwnd, const ListBoxData& d) {
+  RECT a = InsideBorder(hwnd);
+  if (!BarShown(hwnd, d)) return a;
+  RECT bar = ListBarStrip(a, !MultiColumn(hwnd));
+  if (MultiColumn(hwnd)) a.bottom = bar.top;
+  else a.right = bar.left;
+  return a;
+}
+
+int RowsPerColumn(HWND hwnd, const ListBoxData& d) { return RowsIn(ItemArea(hwnd, d), d); }
+
 int ColumnWidth(HWND hwnd, const ListBoxData& d) {
-  RECT a = ItemArea(hwnd);
+  RECT a = ItemArea(hwnd, d);
   return MultiColumn(hwnd) ? std::max(d.columnWidth, 1) : int(a.right - a.left);
 }
 
 // How many items show whole.
 int VisibleCount(HWND hwnd, const ListBoxData& d) {
-  RECT a = ItemArea(hwnd);
-  int columns = MultiColumn(hwnd) ? std::max(1, int(a.right - a.left) / ColumnWidth(hwnd, d)) : 1;
-  return RowsPerColumn(hwnd, d) * columns;
+  RECT a = ItemArea(hwnd, d);
+  return RowsIn(a, d) * ColumnsIn(hwnd, a, d);
+}
+
+// What the bar stands for: items, or with several columns whole columns.
+ListScroll ScrollOf(HWND hwnd, const ListBoxData& d) {
+  ListScroll s;
+  s.vertical = !MultiColumn(hwnd);
+  if (BarShown(hwnd, d)) s.bar = ListBarStrip(InsideBorder(hwnd), s.vertical);
+  int rows = RowsPerColumn(hwnd, d);
+  if (s.vertical) {
+    s.first = d.list.top, s.shown = rows, s.count = d.list.Count();
+  } else {
+    s.first = d.list.top / rows, s.shown = ColumnsIn(hwnd, ItemArea(hwnd, d), d);
+    s.count = (d.list.Count() + rows - 1) / rows;
+  }
+  return s;
+}
+
+// Sets the top index: several columns scroll by whole columns, and the
+// list scrolls no further than its last item needs.
+void SetTop(HWND hwnd, ListBoxData& d, int i) {
+  ListScroll s = ScrollOf(hwnd, d);
+  int step = MultiColumn(hwnd) ? RowsPerColumn(hwnd, d) : 1;
+  d.list.top = std::clamp(std::max(i, 0) / step, 0, LastFirst(s)) * step;
 }
 
 RECT ItemRect(HWND hwnd, const ListBoxData& d, int i) {
-  RECT a = ItemArea(hwnd);
+  RECT a = ItemArea(hwnd, d);
   int rows = RowsPerColumn(hwnd, d), k = i - d.list.top;
   int column = MultiColumn(hwnd) ? (k >= 0 ? k / rows : -((-k + rows - 1) / rows)) : 0;
   int row = MultiColumn(hwnd) ? k - column * rows : k;
@@ -54,7 +104,7 @@ RECT ItemRect(HWND hwnd, const ListBoxData& d, int i) {
 // LB_ITEMFROMPOINT's answer: the nearest item in the low word, 1 in the
 // high word when the point lies outside every item.
 LRESULT ItemFromPoint(HWND hwnd, const ListBoxData& d, POINT p) {
-  RECT a = ItemArea(hwnd);
+  RECT a = ItemArea(hwnd, d);
   int n = d.list.Count();
   if (n == 0) return MAKELONG(0, 1);
   int rows = RowsPerColumn(hwnd, d);
@@ -67,10 +117,9 @@ LRESULT ItemFromPoint(HWND hwnd, const ListBoxData& d, POINT p) {
 }
 
 void MakeVisible(HWND hwnd, ListBoxData& d, int i) {
-  // Several columns scroll by whole columns.
   int step = MultiColumn(hwnd) ? RowsPerColumn(hwnd, d) : 1, shown = VisibleCount(hwnd, d);
-  if (i < d.list.top) d.list.top = i - i % step;
-  else if (i >= d.list.top + shown) d.list.top = std::max(0, (i - i % step) - shown + step);
+  if (i < d.list.top) SetTop(hwnd, d, i);
+  else if (i >= d.list.top + shown) SetTop(hwnd, d, (i - i % step) - shown + step);
 }
 
 // A selection the user made: repaint and tell the parent.
@@ -91,7 +140,7 @@ void Paint(HWND hwnd, ListBoxData& d) {
   GetClientRect(hwnd, &client);
   FillRect(hdc, &client, ParentBrush(w->parent, hwnd, WM_CTLCOLORLISTBOX, hdc, COLOR_WINDOW));
   PaintBorder(hwnd, hdc);
-  RECT area = ItemArea(hwnd);
+  RECT area = ItemArea(hwnd, d);
   bool enabled = IsWindowEnabled(hwnd);
   for (int i = d.list.top; i < d.list.Count(); ++i) {
     RECT r = ItemRect(hwnd, d, i);
@@ -107,6 +156,7 @@ void Paint(HWND hwnd, ListBoxData& d) {
       DrawCellText(hdc, d.list.items[size_t(i)].text, r, selected, enabled);
     }
   }
+  PaintListBar(hdc, ScrollOf(hwnd, d), enabled);
   EndPaint(hwnd, &ps);
 }
 
@@ -169,8 +219,25 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case LB_GETTOPINDEX: return list.top;
     case LB_SETTOPINDEX:
       if (!list.Valid(int(wParam)) && !(wParam == 0 && list.Count() == 0)) return LB_ERR;
-      list.top = int(wParam);
+      SetTop(hwnd, *d, int(wParam));
       return changed(0);
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      // The list's own bar: the one its columns scroll by.
+      ListScroll s = ScrollOf(hwnd, *d);
+      if ((msg == WM_VSCROLL) != s.vertical) return 0;
+      int step = s.vertical ? 1 : RowsPerColumn(hwnd, *d);
+      int first = ScrollTarget(s, LOWORD(wParam), int(HIWORD(wParam)));
+      if (first != s.first) SetTop(hwnd, *d, first * step), InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      ListScroll s = ScrollOf(hwnd, *d);
+      int step = s.vertical ? 1 : RowsPerColumn(hwnd, *d);
+      int first = WheelTarget(s, GET_WHEEL_DELTA_WPARAM(wParam));
+      if (first != s.first) SetTop(hwnd, *d, first * step), InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
     case LB_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r || !list.Valid(int(wParam))) return LB_ERR;
@@ -189,6 +256,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!IsWindowEnabled(hwnd)) return 0;
+      if (PressListBar(hwnd, ScrollOf(hwnd, *d), MousePoint(lParam), d->bar)) return 0;
       SetFocus(hwnd);
       LRESULT hit = ItemFromPoint(hwnd, *d, MousePoint(lParam));
       if (HIWORD(hit)) return 0;
@@ -196,6 +264,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (msg == WM_LBUTTONDBLCLK && (w->style & LBS_NOTIFY)) NotifyCommand(hwnd, LBN_DBLCLK);
       return 0;
     }
+    case WM_MOUSEMOVE: MoveListThumb(hwnd, ScrollOf(hwnd, *d), MousePoint(lParam), d->bar); return 0;
+    case WM_LBUTTONUP: d->bar.released = true; return 0;
+    case WM_DESTROY:
+      d->bar.released = true;
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_KEYDOWN: return Key(hwnd, *d, wParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
@@ -212,9 +285,25 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
                                                     LB_SETITEMDATA, LB_FINDSTRING,  LB_FINDSTRINGEXACT};
       LRESULT result = 0;
       if (!list.Answer(codes, msg, wParam, lParam, result)) return DefWindowProcW(hwnd, msg, wParam, lParam);
-      return ListItems::Changes(codes, msg) ? changed(result) : result;
+      if (!ListItems::Changes(codes, msg)) return result;
+      // Fewer items may leave the top past the last place it can take.
+      SetTop(hwnd, *d, list.top);
+      return changed(result);
     }
   }
+}
+
+}  // namespace zolp
+
+namespace zolp {
+
+bool ListBoxScroll(HWND list, ListScroll* out) {
+  auto w = PeekWindowRecord(list);
+  if (!w || FoldClassName(w->className) != u"listbox") return false;
+  ListBoxData* d = ControlData<ListBoxData>(list);
+  if (!d) return false;
+  *out = ScrollOf(list, *d);
+  return true;
 }
 
 }  // namespace zolp

@@ -4,9 +4,11 @@
 // Every change of a row's state, by a message or by the user, is asked with
 // LVN_ITEMCHANGING (a non-zero answer refuses it) and told with
 // LVN_ITEMCHANGED; a click selects the row under the mouse and deselects
-// the others.
+// the others. Rows that do not fit scroll by a bar along the right edge
+// (none with LVS_NOSCROLL), WM_VSCROLL, LVM_SCROLL, the wheel and the keys.
 #include <algorithm>
 #include "control_common.h"
+#include "control_list_scroll.h"
 #include "windows/window_paint.h"
 
 namespace zolp {
@@ -32,31 +34,58 @@ struct ListViewData {
   int top = 0;
   int rowHeight = 16;
   DWORD extended = 0;
+  ListBarMouse bar;
 };
 
 bool Valid(const ListViewData& d, int i) { return i >= 0 && i < int(d.rows.size()); }
 
 DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
-RECT Area(HWND hwnd) { return InsideBorder(hwnd); }
-
 int HeaderHeight(HWND hwnd, const ListViewData& d) { return Style(hwnd) & LVS_NOCOLUMNHEADER ? 0 : d.rowHeight + 4; }
 
+int RowsIn(HWND hwnd, const ListViewData& d, const RECT& a) {
+  return std::max(1, int(a.bottom - a.top - HeaderHeight(hwnd, d)) / d.rowHeight);
+}
+
+bool BarShown(HWND hwnd, const ListViewData& d) {
+  return !(Style(hwnd) & LVS_NOSCROLL) && int(d.rows.size()) > RowsIn(hwnd, d, InsideBorder(hwnd));
+}
+
+// The area of the header and the rows: inside the border, less the bar.
+RECT Area(HWND hwnd, const ListViewData& d) {
+  RECT a = InsideBorder(hwnd);
+  if (BarShown(hwnd, d)) a.right = ListBarStrip(a, true).left;
+  return a;
+}
+
 RECT RowRect(HWND hwnd, const ListViewData& d, int i) {
-  RECT a = Area(hwnd);
+  RECT a = Area(hwnd, d);
   int top = a.top + HeaderHeight(hwnd, d) + (i - d.top) * d.rowHeight;
   int width = 0;
   for (const Column& c : d.columns) width += c.width;
   return {a.left, top, a.left + std::max(width, 0), top + d.rowHeight};
 }
 
-int PerPage(HWND hwnd, const ListViewData& d) {
-  RECT a = Area(hwnd);
-  return std::max(1, int(a.bottom - a.top - HeaderHeight(hwnd, d)) / d.rowHeight);
+int PerPage(HWND hwnd, const ListViewData& d) { return RowsIn(hwnd, d, Area(hwnd, d)); }
+
+ListScroll ScrollOf(HWND hwnd, const ListViewData& d) {
+  ListScroll s;
+  if (BarShown(hwnd, d)) s.bar = ListBarStrip(InsideBorder(hwnd), true);
+  s.first = d.top, s.shown = PerPage(hwnd, d), s.count = int(d.rows.size());
+  return s;
+}
+
+// The first row shown, never past the place that shows the last row at
+// the bottom; repaints when it moved.
+void SetTop(HWND hwnd, ListViewData& d, int top) {
+  int to = std::clamp(top, 0, LastFirst(ScrollOf(hwnd, d)));
+  if (to == d.top) return;
+  d.top = to;
+  InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 int RowAt(HWND hwnd, const ListViewData& d, POINT p) {
-  RECT a = Area(hwnd);
+  RECT a = Area(hwnd, d);
   int y = p.y - a.top - HeaderHeight(hwnd, d);
   if (y < 0 || p.x < a.left) return -1;
   int i = d.top + y / d.rowHeight;
@@ -137,6 +166,7 @@ void DeleteRow(HWND hwnd, ListViewData& d, int i, bool tell) {
     NotifyParent(hwnd, nm.hdr, LVN_DELETEITEM);
   }
   if (Valid(d, i)) d.rows.erase(d.rows.begin() + i);
+  SetTop(hwnd, d, d.top);
 }
 
 void Paint(HWND hwnd, ListViewData& d) {
@@ -148,7 +178,7 @@ void Paint(HWND hwnd, ListViewData& d) {
   GetClientRect(hwnd, &client);
   FillSysColour(hdc, client, COLOR_WINDOW);
   PaintBorder(hwnd, hdc);
-  RECT a = Area(hwnd);
+  RECT a = Area(hwnd, d);
   int header = HeaderHeight(hwnd, d);
   bool enabled = IsWindowEnabled(hwnd);
   if (header) {
@@ -185,11 +215,13 @@ void Paint(HWND hwnd, ListViewData& d) {
       x = cell.right;
     }
   }
+  PaintListBar(hdc, ScrollOf(hwnd, d), enabled);
   EndPaint(hwnd, &ps);
 }
 
 void Click(HWND hwnd, ListViewData& d, POINT p, bool twice) {
   if (!IsWindowEnabled(hwnd)) return;
+  if (PressListBar(hwnd, ScrollOf(hwnd, d), p, d.bar)) return;
   SetFocus(hwnd);
   int i = RowAt(hwnd, d, p);
   for (int k = 0; k < int(d.rows.size()); ++k)
@@ -328,10 +360,25 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_ENSUREVISIBLE: {
       int i = int(wParam);
       if (!Valid(*d, i)) return FALSE;
-      if (i < d->top) d->top = i;
-      else if (i >= d->top + PerPage(hwnd, *d)) d->top = i - PerPage(hwnd, *d) + 1;
-      return changed(TRUE);
+      if (i < d->top) SetTop(hwnd, *d, i);
+      else if (i >= d->top + PerPage(hwnd, *d)) SetTop(hwnd, *d, i - PerPage(hwnd, *d) + 1);
+      return TRUE;
     }
+    case LVM_SCROLL:
+      // Pixels down, rounded to whole rows as report view scrolls.
+      if (int dy = int(lParam); dy) SetTop(hwnd, *d, d->top + (dy + (dy > 0 ? d->rowHeight - 1 : 1 - d->rowHeight)) / d->rowHeight);
+      return TRUE;
+    case WM_VSCROLL: {
+      ListScroll s = ScrollOf(hwnd, *d);
+      SetTop(hwnd, *d, ScrollTarget(s, LOWORD(wParam), int(HIWORD(wParam))));
+      return 0;
+    }
+    case WM_MOUSEWHEEL: SetTop(hwnd, *d, WheelTarget(ScrollOf(hwnd, *d), GET_WHEEL_DELTA_WPARAM(wParam))); return 0;
+    case WM_MOUSEMOVE: MoveListThumb(hwnd, ScrollOf(hwnd, *d), MousePoint(lParam), d->bar); return 0;
+    case WM_LBUTTONUP: d->bar.released = true; return 0;
+    case WM_DESTROY:
+      d->bar.released = true;
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case LVM_HITTEST: {
       auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
       if (!info) return -1;
@@ -350,8 +397,17 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK: Click(hwnd, *d, MousePoint(lParam), msg == WM_LBUTTONDBLCLK); return 0;
     case WM_KEYDOWN: {
       int n = int(d->rows.size()), at = NextItem(*d, -1, LVNI_FOCUSED);
-      int to = wParam == VK_UP ? at - 1 : wParam == VK_DOWN ? at + 1 : wParam == VK_HOME ? 0 : wParam == VK_END ? n - 1 : -2;
-      if (to == -2 || n == 0) return 0;
+      int page = PerPage(hwnd, *d), from = std::max(at, 0), to = 0;
+      switch (wParam) {
+        case VK_UP: to = at - 1; break;
+        case VK_DOWN: to = at + 1; break;
+        case VK_PRIOR: to = from - page + 1; break;
+        case VK_NEXT: to = from + page - 1; break;
+        case VK_HOME: to = 0; break;
+        case VK_END: to = n - 1; break;
+        default: return 0;
+      }
+      if (n == 0) return 0;
       to = std::clamp(to, 0, n - 1);
       for (int k = 0; k < n; ++k)
         if (k != to && (d->rows[size_t(k)].state & LVIS_SELECTED)) ChangeState(hwnd, *d, k, 0, LVIS_SELECTED);
@@ -364,6 +420,19 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: return 1;
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+}  // namespace zolp
+
+namespace zolp {
+
+bool ListViewScroll(HWND list, ListScroll* out) {
+  auto w = PeekWindowRecord(list);
+  if (!w || FoldClassName(w->className) != u"syslistview32") return false;
+  ListViewData* d = ControlData<ListViewData>(list);
+  if (!d) return false;
+  *out = ScrollOf(list, *d);
+  return true;
 }
 
 }  // namespace zolp

@@ -274,6 +274,19 @@ void HoverOn(int controlId) {
   });
 }
 
+void TurnWheelOn(int controlId, int notches) {
+  std::string what = "wheel " + std::to_string(controlId) + " " + std::to_string(notches);
+  AddStep(what, [=] {
+    HWND control = FindControl(ModalWindow(), controlId);
+    if (!control) {
+      LogUiEvent("step failed:", what + ": no control " + std::to_string(controlId));
+      return;
+    }
+    QueueMouse(WM_MOUSEMOVE, ScreenCentre(control), kNoKeys);
+    QueueWheelInput(ScreenCentre(control), notches * WHEEL_DELTA, kNoKeys);
+  });
+}
+
 void PressMouseOn(int controlId) {
   std::string what = "press " + std::to_string(controlId);
   AddStep(what, [=] {
@@ -386,7 +399,8 @@ bool ReadKey(const std::string& word, UINT& vk, unsigned& keys) {
   static const std::pair<const char*, UINT> names[] = {
       {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},   {"backspace", VK_BACK},
       {"delete", VK_DELETE}, {"space", VK_SPACE},  {"left", VK_LEFT}, {"right", VK_RIGHT},
-      {"up", VK_UP},         {"down", VK_DOWN},    {"home", VK_HOME}, {"end", VK_END}};
+      {"up", VK_UP},         {"down", VK_DOWN},    {"home", VK_HOME}, {"end", VK_END},
+      {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}};
   std::string name = TakeModifiers(word, keys);
   for (auto& [n, code] : names)
     if (name == n) return vk = code, true;
@@ -418,6 +432,16 @@ bool ReadPoint(const std::string& word, POINT& at) {
     return true;
   };
   return part(word.substr(0, comma), at.x) && part(word.substr(comma + 1), at.y);
+}
+
+// A signed count of wheel notches (positive away from the user).
+bool ReadNotches(const std::string& word, int& notches) {
+  size_t digits = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+  if (word.size() == digits || word.size() > digits + 4 ||
+      word.find_first_not_of("0123456789", digits) != std::string::npos)
+    return false;
+  notches = std::stoi(word);
+  return notches != 0;
 }
 
 }  // namespace
@@ -465,6 +489,7 @@ bool AddScriptText(const std::string& script, std::string* error) {
     else if (verb == "mouse" && ReadClick(a, click, keys) && num(b, x)) MouseClickOn(x, click, keys);
     else if (verb == "hover" && b.empty() && ReadPoint(a, at)) HoverAt(at);
     else if (verb == "hover" && b.empty() && num(a, x)) HoverOn(x);
+    else if (verb == "wheel" && num(a, x) && ReadNotches(b, y)) TurnWheelOn(x, y);
     else if (verb == "ok" && a.empty()) PressSheetButton(PSBTN_OK);
     else if (verb == "apply" && a.empty()) PressSheetButton(PSBTN_APPLYNOW);
     else if (verb == "cancel" && a.empty()) PressSheetButton(PSBTN_CANCEL);

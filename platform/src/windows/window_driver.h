@@ -48,6 +48,9 @@ void HoverAt(POINT screen);
 // The left button pressed on a visible control's centre and held: waits
 // pass with it down, hovers drag (MK_LBUTTON) until ReleaseMouse.
 void PressMouseOn(int controlId);
+// The mouse wheel turned over a visible control's centre by so many notches
+// (positive away from the user, which scrolls up).
+void TurnWheelOn(int controlId, int notches);
 // A key pressed (WM_KEYDOWN, with modifiers held) and held until
 // ReleaseKey (WM_KEYUP) on the focus.
 void HoldKey(UINT virtualKey, unsigned keys = kNoKeys);
@@ -69,11 +72,11 @@ void QueueKey(UINT message, WPARAM key, unsigned keys);
 void Check(const std::string& description, std::function<void()> check);
 // Steps from text, one a line: "click ID", "click TEMPLATE ID", "key KEY",
 // "ok", "apply", "cancel", "page N", "answer ok|cancel|yes|no", "wait MS",
-// "mouse CLICK WHERE", "hover WHERE", "press ID", "key-down KEY", "key-up
+// "mouse CLICK WHERE", "hover WHERE", "wheel ID NOTCHES", "press ID", "key-down KEY", "key-up
 // KEY", "type TEXT", "paste TEXT", and the
 // choices below. KEY is
 // enter, escape, tab, backspace, delete, space, left, right, up, down, home,
-// end, a letter or a digit; CLICK is left, double, right or rightdouble;
+// end, pageup, pagedown, a letter or a digit; CLICK is left, double, right or rightdouble;
 // both may start with "ctrl+" and "shift+". WHERE is a control id or "X,Y"
 // on the screen. TEXT runs to the end of the line; elsewhere '#' starts a
 // comment. False with a message on a bad line.
@@ -92,8 +95,9 @@ void ChooseComboData(int controlId, ULONG_PTR data);
 // A list box item (`twice`: a double click).
 void ChooseListText(int controlId, const std::u16string& text, bool twice = false);
 void ChooseListData(int controlId, ULONG_PTR data, bool twice = false);
-// A click on a scroll bar's arrow or track, or on a trackbar's channel, or
-// a drag of the thumb to a position; the button comes up at once.
+// A click on a scroll bar's arrow or track (also the bar a list box or list
+// view draws), or on a trackbar's channel, or a drag of the thumb to a
+// position (a list's: its first row or column); the button comes up at once.
 enum class ScrollPart { LineUp, LineDown, PageUp, PageDown, Thumb };
 void Scroll(int controlId, ScrollPart part, int thumbPosition = 0);
 // The same with the button held: the control's tracking loop then runs

@@ -123,7 +123,8 @@ void ScrollStep(int id, ScrollPart part, int position, bool hold) {
     auto action = ScrollAction(int(part));
     bool ok = bar && IsWindowEnabled(bar) &&
               (ScrollBarPoints(bar, action, position, &press, &release) ||
-               TrackbarPoints(bar, action, position, &press, &release));
+               TrackbarPoints(bar, action, position, &press, &release) ||
+               ListBarPoints(bar, action, position, &press, &release));
     if (!ok) {
       LogUiEvent("step failed:", what + (bar ? ": no such part on the control" : ": no control"));
       return;

@@ -26,6 +26,10 @@ void QueueMouseInput(UINT message, POINT screen, unsigned held, bool secondClick
   Queue(nullptr, message, 0, LPARAM(held) | (secondClick ? kSecondClick : 0), screen);
 }
 
+void QueueWheelInput(POINT screen, int delta, unsigned held) {
+  Queue(nullptr, WM_MOUSEWHEEL, WPARAM(WORD(SHORT(delta))), LPARAM(held), screen);
+}
+
 void QueueKeyInput(HWND fallback, UINT message, WPARAM key, unsigned held) {
   Queue(fallback, message, key, LPARAM(held), {});
 }

@@ -17,6 +17,9 @@ constexpr unsigned kHeldControl = MK_CONTROL;
 // Queues a mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...) at a screen
 // point; `secondClick` marks the press that completes a double click.
 void QueueMouseInput(UINT message, POINT screen, unsigned held, bool secondClick);
+// Queues a turn of the mouse wheel by `delta` (WHEEL_DELTA a notch,
+// positive away from the user) with the pointer at a screen point.
+void QueueWheelInput(POINT screen, int delta, unsigned held);
 // Queues WM_KEYDOWN, WM_KEYUP (a virtual key) or WM_CHAR (a character) for
 // the focus, or for `fallback` when the focus is not in fallback's top-level
 // window.

@@ -112,6 +112,13 @@ bool RouteMouseInput(const MSG& raw, MSG& routed) {
   if (GetKeyState(VK_RBUTTON) & 0x8000) keys |= MK_RBUTTON;
   if (GetKeyState(VK_SHIFT) & 0x8000) keys |= MK_SHIFT;
   if (GetKeyState(VK_CONTROL) & 0x8000) keys |= MK_CONTROL;
+  if (message == WM_MOUSEWHEEL) {
+    // The wheel's distance rides in the raw input's wParam; its point stays
+    // on the screen.
+    routed = MSG{target, message, MAKEWPARAM(WORD(keys), WORD(raw.wParam)),
+                 MAKELPARAM(WORD(SHORT(raw.pt.x)), WORD(SHORT(raw.pt.y))), 0, {}, 0};
+    return true;
+  }
   RECT r = ScreenRect(target);
   routed = MSG{target, message, keys, MAKELPARAM(WORD(SHORT(raw.pt.x - r.left)), WORD(SHORT(raw.pt.y - r.top))), 0, {}, 0};
   return true;
@@ -161,6 +168,10 @@ bool DefaultInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRES
     }
     case WM_CONTEXTMENU:
       result = w->parent ? SendMessageW(w->parent, WM_CONTEXTMENU, wParam, lParam) : 0;
+      return true;
+    case WM_MOUSEWHEEL:
+      // A window that does not scroll by the wheel hands it to its parent.
+      result = w->parent && (w->style & WS_CHILD) ? SendMessageW(w->parent, WM_MOUSEWHEEL, wParam, lParam) : 0;
       return true;
     case WM_GETDLGCODE: result = 0; return true;
     default: return false;

@@ -14,6 +14,7 @@
 #include "settings/context/settings_undo.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/controls/control_drawing.h"
+#include "ui64/controls/item_metrics.h"
 #include "ui64/controls/list_controls.h"
 #include "ui64/controls/picture_controls.h"
 #include "ui64/controls/picture_drawing.h"
@@ -186,6 +187,11 @@ ZOLP_MESSAGE_HANDLER(CheckListMessage) {
 ZOLP_INIT_HANDLER(InitPresetList) {
   if (!ctx || !ctx->workArea || !control || !control->field.entry) return 0;
   HWND list = control->window;
+  // The presets stand in icon cells side by side: a list laid out in
+  // columns takes the cells' width.
+  const ItemMetricsRow* metrics = FindItemMetrics(control->controlId);
+  if (list && metrics && metrics->cellWidth > 0 && (GetWindowLongPtrW(list, GWL_STYLE) & LBS_MULTICOLUMN))
+    SendMessageW(list, LB_SETCOLUMNWIDTH, WPARAM(metrics->cellWidth), 0);
   if (list) SendMessageW(list, LB_RESETCONTENT, 0, 0);
   const int count = GetPresetCount(ctx);
   ForEachOfferedValue(ctx, control, [&](uint16_t choice) {

@@ -245,6 +245,16 @@ const char* ClickName(MouseClick click) {
   return "?";
 }
 
+// A step aimed at a control of the dialog in front: it acts at the control's
+// centre, or fails naming the control it could not find.
+template <typename Act>
+void AddStepOnControl(const std::string& what, int controlId, Act act) {
+  AddStep(what, [=] {
+    if (HWND control = FindControl(ModalWindow(), controlId)) act(ScreenCentre(control));
+    else LogUiEvent("step failed:", what + ": no control " + std::to_string(controlId));
+  });
+}
+
 std::string KeysName(unsigned keys) {
   return std::string(keys & kCtrl ? "ctrl+" : "") + (keys & kShift ? "shift+" : "");
 }
@@ -253,11 +263,7 @@ std::string KeysName(unsigned keys) {
 
 void MouseClickOn(int controlId, MouseClick click, unsigned keys) {
   std::string what = "mouse " + KeysName(keys) + ClickName(click) + " " + std::to_string(controlId);
-  AddStep(what, [=] {
-    HWND control = FindControl(ModalWindow(), controlId);
-    if (control) QueueClick(ScreenCentre(control), click, keys);
-    else LogUiEvent("step failed:", what + ": no control " + std::to_string(controlId));
-  });
+  AddStepOnControl(what, controlId, [=](POINT centre) { QueueClick(centre, click, keys); });
 }
 
 void MouseClickAt(POINT screen, MouseClick click, unsigned keys) {
@@ -267,36 +273,22 @@ void MouseClickAt(POINT screen, MouseClick click, unsigned keys) {
 
 void HoverOn(int controlId) {
   std::string what = "hover " + std::to_string(controlId);
-  AddStep(what, [=] {
-    HWND control = FindControl(ModalWindow(), controlId);
-    if (control) QueueMouse(WM_MOUSEMOVE, ScreenCentre(control), kNoKeys);
-    else LogUiEvent("step failed:", what + ": no control " + std::to_string(controlId));
-  });
+  AddStepOnControl(what, controlId, [](POINT centre) { QueueMouse(WM_MOUSEMOVE, centre, kNoKeys); });
 }
 
 void TurnWheelOn(int controlId, int notches) {
   std::string what = "wheel " + std::to_string(controlId) + " " + std::to_string(notches);
-  AddStep(what, [=] {
-    HWND control = FindControl(ModalWindow(), controlId);
-    if (!control) {
-      LogUiEvent("step failed:", what + ": no control " + std::to_string(controlId));
-      return;
-    }
-    QueueMouse(WM_MOUSEMOVE, ScreenCentre(control), kNoKeys);
-    QueueWheelInput(ScreenCentre(control), notches * WHEEL_DELTA, kNoKeys);
+  AddStepOnControl(what, controlId, [=](POINT centre) {
+    QueueMouse(WM_MOUSEMOVE, centre, kNoKeys);
+    QueueWheelInput(centre, notches * WHEEL_DELTA, kNoKeys);
   });
 }
 
 void PressMouseOn(int controlId) {
   std::string what = "press " + std::to_string(controlId);
-  AddStep(what, [=] {
-    HWND control = FindControl(ModalWindow(), controlId);
-    if (!control) {
-      LogUiEvent("step failed:", what + ": no control " + std::to_string(controlId));
-      return;
-    }
-    QueueMouse(WM_MOUSEMOVE, ScreenCentre(control), kNoKeys);
-    QueueMouse(WM_LBUTTONDOWN, ScreenCentre(control), kNoKeys);
+  AddStepOnControl(what, controlId, [](POINT centre) {
+    QueueMouse(WM_MOUSEMOVE, centre, kNoKeys);
+    QueueMouse(WM_LBUTTONDOWN, centre, kNoKeys);
   });
 }
 

@@ -1347,22 +1347,22 @@ def place_page(page):
     return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
 
 
-def place_arranged(rows, spec, cw, m):
+def place_arranged(rows, arrangement, cw, m):
     """A dialog's columns side by side, each laid out on its own from the rows
     it names; the controls that share a spot take the rect of the first."""
     by_id = {r.id: r for r in rows}
-    shared = spec.get("shared", {})
-    band = spec.get("band", {"group": 0, "columns": []})
-    named = {i for column in spec["columns"] + band["columns"] for i in column} | {band["group"]}
-    parked = [r for r in rows if r.id in spec.get("parked", [])]
-    named |= {i for i, _ in spec.get("headers", {}).get("labels", [])} | set(spec.get("after", []))
+    shared = arrangement.get("shared", {})
+    band = arrangement.get("band", {"group": 0, "columns": []})
+    named = {i for column in arrangement["columns"] + band["columns"] for i in column} | {band["group"]}
+    parked = [r for r in rows if r.id in arrangement.get("parked", [])]
+    named |= {i for i, _ in arrangement.get("headers", {}).get("labels", [])} | set(arrangement.get("after", []))
     named |= {r.id for r in parked}
-    LIST_HEIGHTS.update({(rows[0].page, i): h for i, h in spec.get("heights", {}).items()})
+    LIST_HEIGHTS.update({(rows[0].page, i): h for i, h in arrangement.get("heights", {}).items()})
     columns = [[by_id[i] if i is not None else None for i in column if i is None or i in by_id]
-               for column in spec["columns"]]
+               for column in arrangement["columns"]]
     columns[-1] += [r for r in rows if r.id not in named and r.id not in shared]
     placed, x, h = [], 0, 0
-    widths = spec.get("widths", [])
+    widths = arrangement.get("widths", [])
     for k, column in enumerate(columns):
         # None in a column ends a run: what follows starts a line of its own
         # (a list under its caption, not beside it).
@@ -1405,7 +1405,7 @@ def place_arranged(rows, spec, cw, m):
         placed.append((by_id[band["group"]], 0, top, width, label + bh + 5))
         placed += [(row, px, top + label + py, pw, ph) for row, px, py, pw, ph in inner]
         h = top + label + bh + 5
-    headers = spec.get("headers")
+    headers = arrangement.get("headers")
     if headers and headers["list"] in by_id:
         # The titles of a list's columns in a line right above it, each over
         # the column the list draws from its share of the list's width.
@@ -1421,7 +1421,7 @@ def place_arranged(rows, spec, cw, m):
             fits(by_id[i], x1 - x0 - 1)
             placed.append((by_id[i], x0, ly, x1 - x0 - 1, m.label))
         h += down
-    after = [by_id[i] for i in spec.get("after", []) if i in by_id]
+    after = [by_id[i] for i in arrangement.get("after", []) if i in by_id]
     if after:
         # The rows that follow the group box, in a column under it.
         parts, after_w, after_h = layout(after, 1, 0, 0, m, cw)
@@ -1486,7 +1486,7 @@ def closes(row):
     return row.type == 21 and row.id in (1, 2, 6, 7, 8, 9)
 
 
-def place_folding_dialog(rows, spec, cw):
+def place_folding_dialog(rows, arrangement, cw):
     """A dialog whose procedure folds some controls away, moves its buttons up
     to an anchor and shrinks by the space freed: the controls that stay come
     first, then the anchor (no height, no text), the folded controls, and the
@@ -1496,13 +1496,13 @@ def place_folding_dialog(rows, spec, cw):
     a column of its own."""
     m = Metrics(False)
     by_id = {r.id: r for r in rows}
-    special = set(spec["buttons"]) | set(spec["folded"]) | {spec["anchor"], spec["beside"][0]}
+    special = set(arrangement["buttons"]) | set(arrangement["folded"]) | {arrangement["anchor"], arrangement["beside"][0]}
     # Its columns are as high as its highest block: the frames that follow it
     # stack beside it, not in a column of their own each.
     stay = [r for r in rows if r.id not in special]
     tallest = max(u.h for u in column_units(stay, cw, m))
     placed, w, h = layout(stay, 1, 0, 0, m, cw, max(DIALOG_HEIGHT, tallest))
-    moved, label = by_id[spec["beside"][0]], spec["beside"][1]
+    moved, label = by_id[arrangement["beside"][0]], arrangement["beside"][1]
     top, label_x = next((y, x) for row, x, y, pw, ph in placed if row.id == label)
     unit = single(moved, cw, m)
     # The button heads the last column, under the controls it acts on: they
@@ -1518,12 +1518,12 @@ def place_folding_dialog(rows, spec, cw):
         placed.append((moved, w + 6, top, unit.w, unit.h))
         width = w + 6 + unit.w
     y = h + m.gap
-    placed.append((by_id[spec["anchor"]], 0, y, width, 0))
-    folded, _, folded_h = layout([r for r in rows if r.id in spec["folded"]], 1, 0, 0, m, cw)
+    placed.append((by_id[arrangement["anchor"]], 0, y, width, 0))
+    folded, _, folded_h = layout([r for r in rows if r.id in arrangement["folded"]], 1, 0, 0, m, cw)
     placed += [(row, x, y + m.gap + py, pw, ph) for row, x, py, pw, ph in folded]
     y += 2 * m.gap + folded_h + m.gap
     x = 0
-    for button in spec["buttons"]:
+    for button in arrangement["buttons"]:
         b = single(by_id[button], cw, m)
         placed.append((by_id[button], x, y, b.w, b.h))
         x += b.w + 3

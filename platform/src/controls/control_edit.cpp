@@ -99,13 +99,6 @@ Lines WrapLines(HWND hwnd, const Window& w, int width) {
   return l;
 }
 
-bool BarShown(HWND hwnd, const Window& w) {
-  if (!IsMultiLine(w) || !(w.style & WS_VSCROLL)) return false;
-  RECT a = TextArea(hwnd, w);
-  Lines l = WrapLines(hwnd, w, int(a.right - a.left));
-  return l.count * l.height > a.bottom - a.top;
-}
-
 // The strip of the bar: inside the border, along the right edge.
 RECT BarStrip(HWND hwnd, const Window& w) {
   RECT r{};
@@ -114,23 +107,39 @@ RECT BarStrip(HWND hwnd, const Window& w) {
   return ListBarStrip({r.left + inset, r.top + inset, r.right - inset, r.bottom - inset}, true);
 }
 
-// Where the text goes: the text area less the bar.
-RECT ShownArea(HWND hwnd, const Window& w) {
-  RECT a = TextArea(hwnd, w);
-  if (BarShown(hwnd, w)) a.right = std::max(a.left, BarStrip(hwnd, w).left - 1);
-  return a;
+// How a multi-line edit shows its text now: where the lines go (the text
+// area less the bar), how they wrap there, and whether the bar shows (the
+// edit asks for one and the lines do not fit). Wrapping measures the whole
+// text, so it is done once for the text area and once more only when a bar
+// narrows it.
+struct View {
+  RECT area{};
+  Lines lines;
+  bool bar = false;
+};
+
+View ViewOf(HWND hwnd, const Window& w) {
+  View v;
+  v.area = TextArea(hwnd, w);
+  v.lines = WrapLines(hwnd, w, int(v.area.right - v.area.left));
+  v.bar = IsMultiLine(w) && (w.style & WS_VSCROLL) && v.lines.count * v.lines.height > v.area.bottom - v.area.top;
+  if (v.bar) {
+    v.area.right = std::max(v.area.left, BarStrip(hwnd, w).left - 1);
+    v.lines = WrapLines(hwnd, w, int(v.area.right - v.area.left));
+  }
+  return v;
 }
 
-ListScroll ScrollOf(HWND hwnd, const Window& w, const EditState& s) {
+ListScroll ScrollOf(HWND hwnd, const Window& w, const EditState& s, const View& v) {
   ListScroll scroll;
-  RECT a = ShownArea(hwnd, w);
-  Lines l = WrapLines(hwnd, w, int(a.right - a.left));
-  if (BarShown(hwnd, w)) scroll.bar = BarStrip(hwnd, w);
+  if (v.bar) scroll.bar = BarStrip(hwnd, w);
   scroll.first = s.firstLine;
-  scroll.shown = std::max(1, int(a.bottom - a.top) / l.height);
-  scroll.count = l.count;
+  scroll.shown = std::max(1, int(v.area.bottom - v.area.top) / v.lines.height);
+  scroll.count = v.lines.count;
   return scroll;
 }
+
+ListScroll ScrollOf(HWND hwnd, const Window& w, const EditState& s) { return ScrollOf(hwnd, w, s, ViewOf(hwnd, w)); }
 
 // Scrolls a multi-line edit to a first line, no further than its last line
 // at the bottom needs.
@@ -198,11 +207,12 @@ void Paint(HWND hwnd, const Window& w, const EditState& s) {
   SetBkMode(hdc, TRANSPARENT);
   std::u16string shown = Shown(w, s);
   if (IsMultiLine(w)) {
-    ListScroll scroll = ScrollOf(hwnd, w, s);
-    RECT lines = ShownArea(hwnd, w);
+    View view = ViewOf(hwnd, w);
+    ListScroll scroll = ScrollOf(hwnd, w, s, view);
+    RECT lines = view.area;
     int saved = SaveDC(hdc);
     IntersectClipRect(hdc, lines.left, lines.top, lines.right, lines.bottom);
-    lines.top -= s.firstLine * WrapLines(hwnd, w, int(lines.right - lines.left)).height;
+    lines.top -= s.firstLine * view.lines.height;
     DrawTextW(hdc, shown.c_str(), int(shown.size()), &lines, kWrap);
     RestoreDC(hdc, saved);
     PaintListBar(hdc, scroll, IsWindowEnabled(hwnd));

@@ -79,11 +79,15 @@ PageRecord* FindPageOfControl(SettingsContext* ctx, const ControlRecord* control
   return nullptr;
 }
 
+ControlRecord* FindLinkedControl(SettingsContext* ctx, PageRecord* own, int16_t id) {
+  ControlRecord* found = own ? FindControlByControlId(ctx, own, uint16_t(id)) : nullptr;
+  return found ? found : FindControlByControlId(ctx, nullptr, uint16_t(id));
+}
+
 ControlRecord* FindActivationTarget(SettingsContext* ctx, PageRecord* own, int16_t linkedId, PageRecord** targetPage) {
   if (targetPage) *targetPage = nullptr;
   if (!ctx || !ctx->pages || linkedId == 0) return nullptr;
-  ControlRecord* target = own ? FindControlByControlId(ctx, own, uint16_t(linkedId)) : nullptr;
-  if (!target) target = FindControlByControlId(ctx, nullptr, uint16_t(linkedId));
+  ControlRecord* target = FindLinkedControl(ctx, own, linkedId);
   for (int i = 0, n = TableCount(ctx->pages); !target && i < n; ++i) {
     bool hasGroup = false;
     target = NextRadioMember(ctx, PageRow(ctx, i), uint16_t(linkedId), &hasGroup);

@@ -18,6 +18,9 @@ ZOLP_ACTIVATE_HANDLER(SelectNextAvailableChoice);
 
 // The page that holds the control record, or null.
 PageRecord* FindPageOfControl(SettingsContext* ctx, const ControlRecord* control);
+// The control with control id `id` on page `own` (may be null), else on
+// any page: dialogs reuse their control ids, so a link means its own page's.
+ControlRecord* FindLinkedControl(SettingsContext* ctx, PageRecord* own, int16_t id);
 // What a click on a control linked to `linkedId` activates: the control with
 // that control id on the linking control's own page `own` (may be null), or
 // else on any page, as dialogs reuse their control ids; else, on the first

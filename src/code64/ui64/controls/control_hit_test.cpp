@@ -9,6 +9,7 @@
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/context/module_events.h"
+#include "ui64/controls/control_activation.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/controls/hot_spots.h"
 #include "ui64/controls/item_metrics.h"
@@ -74,8 +75,7 @@ bool PictureValueUnder(SettingsContext* ctx, const ControlRecord* control, POINT
 // picture's own page first, as a click finds it) and is neither hidden nor
 // disabled outright.
 bool LinkedTargetAvailable(SettingsContext* ctx, PageRecord* own, int16_t linkedId) {
-  const ControlRecord* target = own ? FindControlByControlId(ctx, own, uint16_t(linkedId)) : nullptr;
-  if (!target) target = FindControlByControlId(ctx, nullptr, uint16_t(linkedId));
+  const ControlRecord* target = FindLinkedControl(ctx, own, linkedId);
   if (!target) {
     for (int i = 0, n = TableCount(ctx->pages); i < n && !target; ++i) {
       const PageRecord* page = static_cast<PageRecord*>(ctx->pages->rows) + i;

@@ -242,7 +242,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
         "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n",
         "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n",
         "@PJL SET SCREEN=AUTO\r\n", "@PJL SET SMOOTHING=ON\r\n", "@PJL SET IMAGERESOLUTION=AUTO\r\n",
-        "@PJL SET BLACKTEXT=OFF\r\n"},
+        "@PJL SET BLACKTEXT=OFF\r\n", "@PJL SET ECONOMODE=OFF\r\n"},
        4900, 6400, 600},
       {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
       {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
@@ -355,6 +355,17 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "page 5\nlist 2134 data 135\nclick 2136\ncombo 2709 text Strong Edge Smoothing\nclick 4021\nclick 2282\nok", nullptr,
        {"@PJL SET SMOOTHING=STRONG\r\n", "@PJL SET IMAGERESOLUTION=600\r\n", "@PJL SET BLACKTEXT=ON\r\n"}, 4900, 6400,
        600},
+      // The toner save mode on the user quality's Other Settings tab offers
+      // toner saving, the toner save box turns it on; without the mode the
+      // box does nothing, and the mode off turns it off.
+      {"toner save", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nclick 4009\nok", nullptr,
+       {"@PJL SET ECONOMODE=ON\r\n"}, 4900, 6400, 600},
+      {"toner save mode without saving", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nok", nullptr,
+       {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
+      {"toner save, then its mode off", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nclick 4009\n"
+       "click 4008\nok", nullptr, {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
+      {"toner save without its mode", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4009\nok", nullptr,
+       {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
       {"colour balance down", kUserBalance + "press 2502\nrelease\nok", nullptr,
        {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n",
         "@PJL SET BLUEBALANCE=-1\r\n"},

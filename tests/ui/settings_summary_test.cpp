@@ -337,3 +337,25 @@ TEST_F(SettingsSummaryTest, TheSamplesUserQualityLinesNameTheirValues) {
     EXPECT_NE(text.find(String(c.label) + c.value), std::u16string::npos) << c.label;
   }
 }
+
+// The toner save line names what the job does: the mode's own Off while it is
+// off, else the toner save switch's On or Off.
+TEST_F(SettingsSummaryTest, TheSamplesTonerSaveLineNamesItsValue) {
+  AddSamplePrinter(u"Sample Office");
+  ctx_ = SheetContext(u"Sample Office");
+  ASSERT_NE(ctx_, nullptr);
+  constexpr UINT kTonerSaveLabel = 1149;
+  struct Case {
+    int mode, save;
+    UINT value;
+  } cases[] = {{0, 0, 371}, {0, 1, 371}, {1, 1, 370}, {1, 0, 371}};
+  ControlRecord* edit = Edit(1020, 2248);
+  ASSERT_NE(edit, nullptr);
+  for (const Case& c : cases) {
+    SetOptionValue(ctx_, kField_zdmFuncSelectTonerSave, c.mode);
+    SetOptionValue(ctx_, kField_zdmTonerSave, c.save);
+    const std::u16string text = Build(edit);
+    EXPECT_NE(text.find(String(kTonerSaveLabel) + String(c.value) + u"\r\n"), std::u16string::npos)
+        << "mode " << c.mode << ", toner save " << c.save;
+  }
+}

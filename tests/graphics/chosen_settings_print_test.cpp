@@ -359,17 +359,11 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "page 5\nlist 2134 data 135\nclick 2136\ncombo 2709 text Strong Edge Smoothing\nclick 4021\nclick 2282\nok", nullptr,
        {"@PJL SET SMOOTHING=STRONG\r\n", "@PJL SET IMAGERESOLUTION=600\r\n", "@PJL SET BLACKTEXT=ON\r\n"}, 4900, 6400,
        600},
-      // The toner save mode on the user quality's Other Settings tab offers
-      // toner saving, the toner save box turns it on; without the mode the
-      // box does nothing, and the mode off turns it off.
-      {"toner save", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nclick 4009\nok", nullptr,
+      // The toner save mode on the user quality's Other Settings tab.
+      {"toner save", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nok", nullptr,
        {"@PJL SET ECONOMODE=ON\r\n"}, 4900, 6400, 600},
-      {"toner save mode without saving", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nok", nullptr,
-       {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
-      {"toner save, then its mode off", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nclick 4009\n"
-       "click 4008\nok", nullptr, {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
-      {"toner save without its mode", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4009\nok", nullptr,
-       {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
+      {"toner save, then off again", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nclick 4008\nok",
+       nullptr, {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
       {"colour balance down", kUserBalance + "press 2502\nrelease\nok", nullptr,
        {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n",
         "@PJL SET BLUEBALANCE=-1\r\n"},

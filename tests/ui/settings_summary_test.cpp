@@ -339,7 +339,7 @@ TEST_F(SettingsSummaryTest, TheSamplesUserQualityLinesNameTheirValues) {
 }
 
 // The toner save line names what the job does: the mode's own Off while it is
-// off, else the toner save switch's On or Off.
+// off, else the toner save value's name, which follows the mode.
 TEST_F(SettingsSummaryTest, TheSamplesTonerSaveLineNamesItsValue) {
   AddSamplePrinter(u"Sample Office");
   ctx_ = SheetContext(u"Sample Office");
@@ -348,7 +348,7 @@ TEST_F(SettingsSummaryTest, TheSamplesTonerSaveLineNamesItsValue) {
   struct Case {
     int mode, save;
     UINT value;
-  } cases[] = {{0, 0, 371}, {0, 1, 371}, {1, 1, 370}, {1, 0, 371}};
+  } cases[] = {{0, 0, 371}, {0, 1, 371}, {1, 1, 7746}};
   ControlRecord* edit = Edit(1020, 2248);
   ASSERT_NE(edit, nullptr);
   for (const Case& c : cases) {

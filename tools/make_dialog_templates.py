@@ -45,6 +45,7 @@ WS_TABSTOP = 0x00010000
 WS_GROUP = 0x00020000
 WS_VSCROLL = 0x00200000
 WS_BORDER = 0x00800000
+SS_CENTER = 0x1
 SS_BITMAP = 0x0E
 SS_NOTIFY = 0x100
 BS_AUTOCHECKBOX = 0x3
@@ -444,6 +445,13 @@ LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
 SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248): units_down(12 * CELL_PIXELS + 2)}
 
 
+# Pictures with the label that names what each shows right under it, by
+# template and picture id: the rotation dialog's print results of an upright
+# and of a landscape document side by side, each over its own name.
+CAPTIONED_PICTURES = {(4028, 4007): 4005, (4028, 4008): 4006}
+PICTURE_CAPTIONS = {(page, caption) for (page, _), caption in CAPTIONED_PICTURES.items()}
+
+
 # The height in pixels of the scroll bar a list draws along its edge.
 SCROLL_BAR = 17
 
@@ -648,7 +656,7 @@ def item_class(row):
     """The window class and the style bits the row's control type needs."""
     t = row.type
     if t == 1:
-        return "Static", 0
+        return "Static", SS_CENTER if (row.page, row.id) in PICTURE_CAPTIONS else 0
     if t == 2:
         return "Static", SS_BITMAP | SS_NOTIFY
     if t == 4:
@@ -914,9 +922,24 @@ def units_of(rows, cw, m):
     units = []
     lw, cluster_end = 0, -1
     i = 0
+    by_id = {r.id: r for r in rows}
     while i < len(rows):
         row = rows[i]
         nxt = rows[i + 1] if i + 1 < len(rows) else None
+        if (row.page, row.id) in PICTURE_CAPTIONS and any(CAPTIONED_PICTURES[k] == row.id and k[1] in by_id
+                                                          for k in CAPTIONED_PICTURES if k[0] == row.page):
+            i += 1  # it stands under its picture
+            continue
+        caption = by_id.get(CAPTIONED_PICTURES.get((row.page, row.id)))
+        if row.type == 2 and caption is not None:
+            # The picture over its name, both centred in the width of the wider.
+            pw, ph = picture_size(row, m)
+            w = min(cw, max(pw, text_room(caption)))
+            fits(caption, w)
+            units.append(Unit(w, ph + 1 + m.label, [(row, (w - pw) // 2, 0, pw, ph),
+                                                    (caption, 0, ph + 1, w, m.label)], full=False))
+            i += 1
+            continue
         end = pair_end(rows, i)
         if end is not None:
             if row.page in ALIGNED_LABELS:
@@ -1012,15 +1035,17 @@ def blocks_of(rows):
     pictures stand for; in a dialog, else the rows that follow it), or a run
     of other rows. Returns [(kind, rows)]."""
     owner = {}
-    for at, row in enumerate(rows):
-        if row.type != 4:
-            continue
-        if (row.page, row.id) in GROUP_MEMBERS:
+    # The groups table's boxes first: what it names is theirs, whatever box
+    # comes before them.
+    for row in rows:
+        if row.type == 4 and (row.page, row.id) in GROUP_MEMBERS:
             named = GROUP_MEMBERS[(row.page, row.id)]
             members = [r for r in rows if r.id in named and r.type != 4 and id(r) not in owner]
             for r in members:
                 owner[id(r)] = row
             owner[id(row)] = row
+    for at, row in enumerate(rows):
+        if row.type != 4 or (row.page, row.id) in GROUP_MEMBERS:
             continue
         members = []
         for r in rows[at + 1:]:
@@ -1460,6 +1485,8 @@ TEMPLATE_ONLY_ITEMS = {
     1038: [("frame", "Adjust", [2633, 2634]), ("frame", "Object", [2635, 2636, 2637])],
     # The number box of the disk limit.
     4029: [("label", "Disk Limit", [3110])],
+    # What turns the output: the printer itself or the driver's emulation.
+    4028: [("frame", "Rotated By", [3087, 3088])],
 }
 
 

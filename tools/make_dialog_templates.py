@@ -45,7 +45,6 @@ WS_TABSTOP = 0x00010000
 WS_GROUP = 0x00020000
 WS_VSCROLL = 0x00200000
 WS_BORDER = 0x00800000
-SS_CENTER = 0x1
 SS_BITMAP = 0x0E
 SS_NOTIFY = 0x100
 BS_AUTOCHECKBOX = 0x3
@@ -656,7 +655,7 @@ def item_class(row):
     """The window class and the style bits the row's control type needs."""
     t = row.type
     if t == 1:
-        return "Static", SS_CENTER if (row.page, row.id) in PICTURE_CAPTIONS else 0
+        return "Static", 0
     if t == 2:
         return "Static", SS_BITMAP | SS_NOTIFY
     if t == 4:
@@ -932,12 +931,15 @@ def units_of(rows, cw, m):
             continue
         caption = by_id.get(CAPTIONED_PICTURES.get((row.page, row.id)))
         if row.type == 2 and caption is not None:
-            # The picture over its name, both centred in the width of the wider.
+            # The picture over its name, each as wide as it is and both
+            # centred in the width of the wider.
             pw, ph = picture_size(row, m)
-            w = min(cw, max(pw, text_room(caption)))
-            fits(caption, w)
+            tw = text_room(caption)
+            w = max(pw, tw)
+            if w > cw:
+                raise DoesNotFit(f"{caption.name}: '{item_text(caption)}' under its picture needs {w} units, has {cw}")
             units.append(Unit(w, ph + 1 + m.label, [(row, (w - pw) // 2, 0, pw, ph),
-                                                    (caption, 0, ph + 1, w, m.label)], full=False))
+                                                    (caption, (w - tw) // 2, ph + 1, tw, m.label)], full=False))
             i += 1
             continue
         end = pair_end(rows, i)

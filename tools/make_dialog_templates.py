@@ -254,6 +254,10 @@ ARRANGED_DIALOGS = {
 # The preset name edit of a page, which stands right under the page's preset
 # list (the name the list's preset has, to save it under): {page: (edit, list)}.
 PRESET_NAME_EDITS = {1002: (2388, 2036), 1003: (2389, 2078), 1004: (2390, 2095), 1005: (2391, 2109)}
+# Rows a page reads together, in this order, where the first of them stands:
+# the quality page's user quality switch over the list of the qualities and
+# the buttons that act on the chosen one, then the balance and the help.
+READ_TOGETHER = {1006: [2133, 2134, 2136, 4031, 2138, 4023, 4022, 2131, 2132, 3197, 4021]}
 
 # Captions of the sheet pages and of the wait window.
 CAPTIONS = {
@@ -276,7 +280,7 @@ CAPTIONS = {
 # Dialogs whose Restore Defaults row comes before settings of theirs: the
 # button follows the settings, so that it does not split their check boxes
 # or stand between edits and the texts that explain them.
-DEFAULTS_LAST = {1016, 1019, 1029}
+DEFAULTS_LAST = {1016, 1019, 1021, 1029}
 # Extra dialog styles: the wait window is shown as it is made.
 DIALOG_STYLES = {4006: 0x10000000}
 
@@ -449,6 +453,15 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # rotation and jam recovery, the Advanced page's limitation switch.
 PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 4016), (1010, 4017), (1011, 4000),
                (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010)}
+# The quality page's rows no setting of the sample stands behind: the print
+# balance by media, the toner save, ink save and density boxes, the print
+# modes without a picture and the speed picture; and the user quality's own
+# resolution, media, type and image lists, the object list, which its radio
+# buttons stand for, and its toner save box, which its toner save mode sets.
+PARKED_ROWS |= {(1006, 4014), (1006, 4015), (1006, 4016), (1006, 4017), (1006, 3169), (1006, 3170), (1006, 3171),
+                (1006, 4025), (1006, 4026), (1006, 4027), (1006, 4028), (1006, 4032), (1006, 2883), (1006, 2977),
+                (1006, 4030), (1021, 4015), (1021, 2251), (1021, 4016), (1021, 4017), (1021, 4009), (1021, 2572),
+                (1021, 4018), (1021, 2253), (1021, 2632), (1029, 4009)}
 
 
 def parked(row):
@@ -460,6 +473,8 @@ def parked(row):
 # the installed-option list of the device options page shows four options
 # without scrolling.
 LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
+# The quality page's user qualities: four of the eight whole, the bar to the rest.
+LIST_HEIGHTS[(1006, 2134)] = units_down(4 * ROW_HEIGHTS[2134] + 2)
 # Summaries a dialog gives a height of their own, by template and control id:
 # the locked settings' summary shows sixteen lines without scrolling, the
 # settings summary twelve (it scrolls to the rest).
@@ -1364,6 +1379,18 @@ def after_its_list(rows, edit, preset_list):
     return order[:at + 1] + moved + order[at + 1:]
 
 
+def read_together(rows, ids):
+    """The rows with those of the ids moved, in the ids' order, to where the
+    first of them stands."""
+    together = [r for i in ids for r in rows if r.id == i]
+    if not together:
+        return rows
+    at = min(rows.index(r) for r in together)
+    rest = [r for r in rows if r not in together]
+    before = len([r for r in rows[:at] if r not in together])
+    return rest[:before] + together + rest[before:]
+
+
 def place_page(page):
     rows = page["rows"]
     sheet = bool(page["flags"] & SHEET_PAGES)
@@ -1371,6 +1398,8 @@ def place_page(page):
     rows = labels_before_their_controls(rows)
     if page["id"] in PRESET_NAME_EDITS:
         rows = after_its_list(rows, *PRESET_NAME_EDITS[page["id"]])
+    if page["id"] in READ_TOGETHER:
+        rows = read_together(rows, READ_TOGETHER[page["id"]])
     if page["id"] in DEFAULTS_LAST:
         rows = [r for r in rows if not restores_defaults(r)] + [r for r in rows if restores_defaults(r)]
     if sheet:

@@ -688,16 +688,17 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
     EXPECT_GT(pictures, 0) << id;
     DestroyWindow(dialog);
   }
-  // The print balance's picture shares the line of the media type's label.
+  // The print balance by media, which no setting of the sample holds, takes
+  // no room on the quality page: its picture and its media type's label.
   const PageRecord* quality = FindPageById(nullptr, 1006);
   HWND dialog = Make(*quality);
   ASSERT_NE(dialog, nullptr);
-  RECT picture{}, label{};
-  GetWindowRect(GetDlgItem(dialog, 4015), &picture);
-  GetWindowRect(GetDlgItem(dialog, 4016), &label);
-  EXPECT_LT(picture.top, label.bottom);
-  EXPECT_GT(picture.bottom, label.top);
-  EXPECT_LE(label.right, picture.left);
+  for (int id : {4015, 4016}) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(dialog, id), &rect);
+    EXPECT_EQ(rect.right - rect.left, 0) << id;
+    EXPECT_EQ(rect.bottom - rect.top, 0) << id;
+  }
   DestroyWindow(dialog);
 }
 

@@ -1,0 +1,137 @@
+// The sample printer's quality page as a person uses it: every control it
+// shows acts on a setting (the rows nothing stands behind take no room and
+// are not shown), its Status button shows the user quality's settings in
+// words and its Restore Defaults brings back the standard quality.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "sheets_fixture.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+constexpr WORD kQualityPage = 1006;
+
+}  // namespace
+
+class SampleQualityPageTest : public UiSheetTest {
+ protected:
+  SettingsContext* Sample() {
+    AddSamplePackage(u"Sample Office");
+    return SheetContext(u"Sample Office");
+  }
+};
+
+TEST_F(SampleQualityPageTest, OnlyTheControlsThatActAreShown) {
+  SettingsContext* ctx = Sample();
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    int control;
+    bool shown;
+    const char* what;
+  } cases[] = {
+      {2122, true, "Standard"},        {2126, true, "Text"},          {2127, true, "Graphics"},
+      {2128, true, "Photo"},           {2481, true, "CAD"},           {2565, true, "Presentation"},
+      {2121, true, "its picture"},     {4005, true, "its picture"},   {2131, true, "Fast"},
+      {2133, true, "User"},            {2134, true, "the qualities"}, {2136, true, "User Quality..."},
+      {2138, true, "Restore Defaults"}, {4031, true, "Status..."},
+      // Print modes without a picture of their own.
+      {2883, false, "toner save mode"}, {2977, false, "bar code mode"},
+      // The print balance by media, which no setting holds.
+      {4014, false, "its frame"},      {4015, false, "its picture"},  {4016, false, "its label"},
+      {3169, false, "plain paper"},    {3170, false, "thick paper"},  {3171, false, "transparency"},
+      // Toner save is the user quality's; ink save and density hold nothing.
+      {4025, false, "toner save mode"}, {4026, false, "ink save mode"}, {4027, false, "density label"},
+      {4028, false, "density list"},   {4032, false, "toner save"},
+  };
+  std::vector<bool> shown;
+  ui::Check("the page", [&] {
+    HWND page = ui::CurrentSheetPage();
+    for (const Case& c : cases) {
+      HWND control = GetDlgItem(page, c.control);
+      shown.push_back(control && IsWindowVisible(control));
+    }
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kQualityPage});
+  EXPECT_EQ(ui::StuckReport(), "");
+  ASSERT_EQ(shown.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(shown[i], cases[i].shown) << cases[i].control << " " << cases[i].what;
+}
+
+TEST_F(SampleQualityPageTest, StatusShowsTheUserQualitysSettingsInWords) {
+  SettingsContext* ctx = Sample();
+  ASSERT_NE(ctx, nullptr);
+  constexpr int kStatusButton = 4031, kStatusDialog = 1020, kSummary = 2248;
+  std::u16string summary;
+  ui::Click(kStatusButton);
+  ui::Check("the status", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kStatusDialog);
+    ASSERT_TRUE(dialog);
+    UpdateWindow(dialog);
+    std::vector<WCHAR> text(4096, 0);
+    GetDlgItemTextW(dialog, kSummary, text.data(), int(text.size()));
+    summary = text.data();
+  });
+  ui::ClickIn(kStatusDialog, IDOK);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kQualityPage});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_NE(summary.find(u"Toner save: Off"), std::u16string::npos);
+  EXPECT_NE(summary.find(u"Smoothing: Edge Smoothing"), std::u16string::npos);
+}
+
+TEST_F(SampleQualityPageTest, RestoreDefaultsBringsBackTheStandardQuality) {
+  SettingsContext* ctx = Sample();
+  ASSERT_NE(ctx, nullptr);
+  constexpr int kText = 2126, kPhotoBalance = 3197, kUser = 2133, kRestore = 2138;
+  uint32_t chosen[3] = {}, restored[3] = {};
+  auto read = [ctx](uint32_t* out) {
+    out[0] = GetOptionChoice(ctx, kField_zdmPrintMacro);
+    out[1] = GetOptionChoice(ctx, kField_zdmBalanceMacro);
+    out[2] = GetOptionChoice(ctx, kField_zdmUseUserMacro);
+  };
+  ui::Click(kText);
+  ui::Click(kPhotoBalance);
+  ui::Click(kUser);
+  ui::Check("chosen", [&] { read(chosen); });
+  ui::Click(kRestore);
+  ui::Check("restored", [&] { read(restored); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kQualityPage});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(chosen[0], uint32_t(kText));
+  EXPECT_EQ(chosen[1], uint32_t(kPhotoBalance));
+  EXPECT_EQ(chosen[2], 1u);
+  EXPECT_EQ(restored[0], 2122u) << "Standard";
+  EXPECT_EQ(restored[1], 2131u) << "Fast";
+  EXPECT_EQ(restored[2], 0u) << "no user quality";
+}
+
+// The user quality's objects are chosen for adjusting each object apart:
+// they are greyed while the whole page is adjusted.
+TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
+  SettingsContext* ctx = Sample();
+  ASSERT_NE(ctx, nullptr);
+  constexpr int kEditButton = 2136, kByObject = 2634;
+  const int objects[] = {2635, 2636, 2637};
+  std::vector<bool> wholePage, byObject;
+  auto read = [&](std::vector<bool>& out) {
+    for (int id : objects) out.push_back(IsWindowEnabled(GetDlgItem(ui::CurrentSheetPage(), id)) != FALSE);
+  };
+  ui::ChooseListData(2134, 135);
+  ui::Click(kEditButton);
+  ui::Check("under Whole Page", [&] { read(wholePage); });
+  ui::Click(kByObject);
+  ui::Check("by object", [&] { read(byObject); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kQualityPage});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(wholePage, std::vector<bool>(3, false));
+  EXPECT_EQ(byObject, std::vector<bool>(3, true));
+}

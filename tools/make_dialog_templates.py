@@ -776,6 +776,9 @@ def text_room(row):
         return text_units(widest, COMBO_ROOM)
     if row.type in LIST_TYPES:
         return text_units(widest, LIST_ROOM + LIST_PICTURE_ROOM.get(row.type, 0))
+    if row.type in (61, 63) and row.name in SUMMARY_EDITS:
+        # A summary keeps its scroll bar beside its lines.
+        return text_units(widest, EDIT_ROOM + SCROLL_BAR)
     if row.type in (61, 63):
         return text_units(widest, EDIT_ROOM)
     if row.type == 105 and row.id == REPORT_LIST_VIEW:

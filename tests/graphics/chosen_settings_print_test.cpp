@@ -242,8 +242,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
         "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n",
         "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n",
         "@PJL SET SCREEN=AUTO\r\n", "@PJL SET SMOOTHING=ON\r\n", "@PJL SET IMAGERESOLUTION=AUTO\r\n",
-        "@PJL SET BLACKTEXT=OFF\r\n", "@PJL SET ROTATIONMODE=PRINTER\r\n", "@PJL SET OUTPUTROTATION=0\r\n",
-        "@PJL SET IMAGEOVERLAY=OFF\r\n"},
+        "@PJL SET BLACKTEXT=OFF\r\n", "@PJL SET ECONOMODE=OFF\r\n", "@PJL SET ROTATIONMODE=PRINTER\r\n",
+        "@PJL SET OUTPUTROTATION=0\r\n", "@PJL SET IMAGEOVERLAY=OFF\r\n"},
        4900, 6400, 600},
       {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
       {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
@@ -282,6 +282,11 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"width and length scaled apart by their names",
        "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Separate Scales", nullptr,
        {"@PJL SET SCALING=XY\r\n"}, 4900, 6400, 600},
+      // A scaled page centred on the sheet by the Basic page's check box.
+      {"scaled and centred on the page", "page 1\ncombo 2069 text Scale Pages\nclick 2075", nullptr,
+       {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=ON\r\n"}, 4900, 6400, 600},
+      {"scaled and not centred", "page 1\ncombo 2069 text Scale Pages", nullptr,
+       {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=OFF\r\n"}, 4900, 6400, 600},
       {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
       // The rotation dialog of the Initial Settings page: the way of turning,
       // the output half round, and the n-up sheets turned by the name their
@@ -380,6 +385,11 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "page 5\nlist 2134 data 135\nclick 2136\ncombo 2709 text Strong Edge Smoothing\nclick 4021\nclick 2282\nok", nullptr,
        {"@PJL SET SMOOTHING=STRONG\r\n", "@PJL SET IMAGERESOLUTION=600\r\n", "@PJL SET BLACKTEXT=ON\r\n"}, 4900, 6400,
        600},
+      // The toner save mode on the user quality's Other Settings tab.
+      {"toner save", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nok", nullptr,
+       {"@PJL SET ECONOMODE=ON\r\n"}, 4900, 6400, 600},
+      {"toner save, then off again", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nclick 4008\nok",
+       nullptr, {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
       {"colour balance down", kUserBalance + "press 2502\nrelease\nok", nullptr,
        {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n",
         "@PJL SET BLUEBALANCE=-1\r\n"},
@@ -499,8 +509,9 @@ TEST_F(ChosenSettingsPrint, ThePagesNameThePresetTheSettingsCameFrom) {
   EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;
 }
 
-// Scaling is said only when it is on: a scaling kind chosen while the switch
-// is off leaves the header silent, and switching it off again takes it away.
+// Scaling is said only when it is on: a scaling kind or centring chosen while
+// the switch is off leaves the header silent, and switching it off again takes
+// it away.
 TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
   struct Case {
     const char* what;
@@ -509,10 +520,12 @@ TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
       {"untouched", ""},
       {"a kind chosen with scaling off", "page 1\ncombo 2070 text Fit to Paper"},
       {"scaling on and off again", "page 1\ncombo 2069 text Scale Pages\ncombo 2069 text No Scaling"},
+      {"centred with scaling off", "page 1\nclick 2075"},
   };
   for (const Case& c : cases) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
     EXPECT_EQ(Header(s, 0xF3).find("SCALING"), std::string::npos) << c.what << "\n" << Header(s, 0xF3);
+    EXPECT_EQ(Header(s, 0xF3).find("CENTERING"), std::string::npos) << c.what << "\n" << Header(s, 0xF3);
   }
 }
 

@@ -466,6 +466,13 @@ LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
 SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248): units_down(12 * CELL_PIXELS + 2)}
 
 
+# Pictures with the label that names what each shows right under it, by
+# template and picture id: the rotation dialog's print results of an upright
+# and of a landscape document side by side, each over its own name.
+CAPTIONED_PICTURES = {(4028, 4007): 4005, (4028, 4008): 4006}
+PICTURE_CAPTIONS = {(page, caption) for (page, _), caption in CAPTIONED_PICTURES.items()}
+
+
 # The height in pixels of the scroll bar a list draws along its edge.
 SCROLL_BAR = 17
 
@@ -936,9 +943,27 @@ def units_of(rows, cw, m):
     units = []
     lw, cluster_end = 0, -1
     i = 0
+    by_id = {r.id: r for r in rows}
     while i < len(rows):
         row = rows[i]
         nxt = rows[i + 1] if i + 1 < len(rows) else None
+        if (row.page, row.id) in PICTURE_CAPTIONS and any(CAPTIONED_PICTURES[k] == row.id and k[1] in by_id
+                                                          for k in CAPTIONED_PICTURES if k[0] == row.page):
+            i += 1  # it stands under its picture
+            continue
+        caption = by_id.get(CAPTIONED_PICTURES.get((row.page, row.id)))
+        if row.type == 2 and caption is not None:
+            # The picture over its name, each as wide as it is and both
+            # centred in the width of the wider.
+            pw, ph = picture_size(row, m)
+            tw = text_room(caption)
+            w = max(pw, tw)
+            if w > cw:
+                raise DoesNotFit(f"{caption.name}: '{item_text(caption)}' under its picture needs {w} units, has {cw}")
+            units.append(Unit(w, ph + 1 + m.label, [(row, (w - pw) // 2, 0, pw, ph),
+                                                    (caption, (w - tw) // 2, ph + 1, tw, m.label)], full=False))
+            i += 1
+            continue
         end = pair_end(rows, i)
         if end is not None:
             if row.page in ALIGNED_LABELS:
@@ -1034,15 +1059,17 @@ def blocks_of(rows):
     pictures stand for; in a dialog, else the rows that follow it), or a run
     of other rows. Returns [(kind, rows)]."""
     owner = {}
-    for at, row in enumerate(rows):
-        if row.type != 4:
-            continue
-        if (row.page, row.id) in GROUP_MEMBERS:
+    # The groups table's boxes first: what it names is theirs, whatever box
+    # comes before them.
+    for row in rows:
+        if row.type == 4 and (row.page, row.id) in GROUP_MEMBERS:
             named = GROUP_MEMBERS[(row.page, row.id)]
             members = [r for r in rows if r.id in named and r.type != 4 and id(r) not in owner]
             for r in members:
                 owner[id(r)] = row
             owner[id(row)] = row
+    for at, row in enumerate(rows):
+        if row.type != 4 or (row.page, row.id) in GROUP_MEMBERS:
             continue
         members = []
         for r in rows[at + 1:]:
@@ -1506,6 +1533,8 @@ TEMPLATE_ONLY_ITEMS = {
     4029: [("label", "Disk Limit", [3110])],
     # Whether a user code is asked for, above the code itself.
     1008: [("label", "User Code Mode", [4001])],
+    # What turns the output: the printer itself or the driver's emulation.
+    4028: [("frame", "Rotated By", [3087, 3088])],
 }
 
 

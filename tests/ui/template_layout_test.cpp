@@ -701,6 +701,44 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
   DestroyWindow(dialog);
 }
 
+// A picture's name stands right under it, over no other picture: the
+// rotation dialog's print results of an upright and of a landscape document,
+// each named Portrait or Landscape under its own picture.
+TEST_F(TemplateLayoutTest, APicturesNameStandsUnderIt) {
+  const struct {
+    uint16_t page, picture, name;
+    const char16_t* text;
+  } cases[] = {{4028, 4007, 4005, u"Portrait"}, {4028, 4008, 4006, u"Landscape"}};
+  constexpr LONG kUnder = 4;
+  for (const auto& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << c.page;
+    std::vector<Item> items = ItemsOf(dialog, false);
+    const Item* picture = nullptr;
+    const Item* name = nullptr;
+    for (const Item& it : items) {
+      if (it.id == c.picture) picture = &it;
+      if (it.id == c.name) name = &it;
+    }
+    ASSERT_TRUE(picture && name) << c.page << " " << c.picture;
+    EXPECT_EQ(name->text, c.text) << c.page << " " << c.name;
+    EXPECT_GE(name->rect.top, picture->rect.bottom) << c.name << " is not under " << c.picture;
+    EXPECT_LE(name->rect.top - picture->rect.bottom, kUnder) << c.name << " is not right under " << c.picture;
+    // Centred under its picture: the two share their middle within two pixels.
+    const LONG middle = (picture->rect.left + picture->rect.right) / 2;
+    EXPECT_LE(std::abs((name->rect.left + name->rect.right) / 2 - middle), 2) << c.name;
+    for (const Item& other : items) {
+      if (other.cls != u"static" || (other.style & SS_TYPEMASK) != SS_BITMAP || other.id == c.picture) continue;
+      const bool across = other.rect.left < name->rect.right && name->rect.left < other.rect.right;
+      EXPECT_FALSE(across && other.rect.bottom <= name->rect.top && name->rect.top - other.rect.bottom <= kUnder)
+          << c.name << " stands under " << other.id << " too";
+    }
+    DestroyWindow(dialog);
+  }
+}
+
 // The margin dialog's Units button stands under the margins it changes the
 // unit of, in line with their frames, as the dialog shows it once its
 // procedure has folded the controls the printer lacks away.

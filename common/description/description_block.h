@@ -184,7 +184,10 @@ struct BooleanRecord {
 };
 static_assert(sizeof(BooleanRecord) == 24);
 
-// Numeric option: the numbers of "NumericValue" in memory order.
+// Numeric option: the numbers of "NumericValue" in memory order. The sheet
+// reads lead, first, fifth and sixth as the edit's unit string, digit count,
+// decimal factor and page size; the job header reads seventh and eighth as
+// the multiplier and divisor into the printer's unit.
 struct RangeValue {
   int16_t lead, first, fifth, sixth, seventh, eighth;
   int32_t defaultValue, minimum, maximum;

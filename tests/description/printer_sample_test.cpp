@@ -201,8 +201,8 @@ TEST_F(PrinterSample, EachNumberedStatementHasANumberAndANameOfItsOwn) {
 // The machine of the sample: 1 to 999 copies, an installed duplex unit.
 TEST_F(PrinterSample, CopiesAndTheDuplexUnit) {
   auto copies = At<RangeValue>(NodeOfField(block, kField_dmCopies).valueData);
-  // The first two words are the edit's unit string and digit count and the
-  // header's multiplier and divisor: no unit, no digit limit, printed as itself.
+  // No unit and no digit limit on the sheet, no scale in the header: the
+  // range alone holds copies to 1-999.
   EXPECT_EQ(copies.lead, 0);
   EXPECT_EQ(copies.first, 0);
   EXPECT_EQ(copies.defaultValue, 1);

@@ -341,13 +341,17 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        nullptr, {"@PJL SET SCREEN=DIFFUSION\r\n"}, 4900, 6400, 600,
        {{kField_zdmColorMatchingMode, 2}, {kField_zdmColorMode, 1}, {kField_zdmICMIntent, 2}}},
       // Copy protection switched on on the Layout page and set in the dialog
-      // its button opens, by the names and pictures its lists show.
+      // its button opens, by the names and pictures its lists show; its size
+      // and angle typed over the "48pt" and "45°" the edits show, in the
+      // unit the edits show them in.
       {"copy protection",
        "page 2\nclick 2632\nclick 2633\ncombo 2937 text Red\nscroll 2934 line-down\nclick 4013\nlist 2941 data 7761\n"
-       "combo 2958 text Bottom Right\ncombo 2950 text Bold\nclick 4017\nclick 4017 1",
+       "combo 2958 text Bottom Right\ncombo 2950 text Bold\nclick 4017\n"
+       "mouse left 2953\nkey ctrl+a\ntype 72\nmouse left 2956\nkey ctrl+a\ntype 30\nclick 4017 1",
        nullptr,
        {"@PJL SET COPYPROTECT=ON\r\n", "@PJL SET COPYPROTECTCOLOR=RED\r\n", "@PJL SET COPYPROTECTDENSITY=4\r\n",
         "@PJL SET COPYPROTECTPOSITION=BOTTOMRIGHT\r\n", "@PJL SET COPYPROTECTFONTSTYLE=BOLD\r\n",
+        "@PJL SET COPYPROTECTSIZE=72\r\n", "@PJL SET COPYPROTECTANGLE=30\r\n", "@PJL SET COPYPROTECTSPACING=60\r\n",
         "@PJL SET COPYGUARD=ON\r\n",
         "@PJL SET COPYPROTECTPATTERN=DOTS\r\n"},
        4900, 6400, 600},
@@ -520,10 +524,10 @@ TEST_F(ChosenSettingsPrint, TheCopyProtectionLinesFollowItsSwitches) {
     std::string script;
     std::vector<const char*> absent;
   } cases[] = {
-      {"untouched", "", {"COPYPROTECTCOLOR", "COPYGUARD", "COPYPROTECTPATTERN"}},
+      {"untouched", "", {"COPYPROTECTCOLOR", "COPYPROTECTSIZE", "COPYPROTECTANGLE", "COPYGUARD", "COPYPROTECTPATTERN"}},
       {"its colour chosen with it off", "page 2\nclick 2633\ncombo 2937 text Red\nclick 4013\nclick 4017 1",
        {"COPYPROTECTCOLOR", "COPYGUARD", "COPYPROTECTPATTERN"}},
-      {"on and off again", "page 2\nclick 2632\nclick 2632", {"COPYPROTECTCOLOR", "COPYGUARD"}},
+      {"on and off again", "page 2\nclick 2632\nclick 2632", {"COPYPROTECTCOLOR", "COPYPROTECTSIZE", "COPYGUARD"}},
       {"a pattern chosen with the pattern off", "page 2\nclick 2632\nclick 2633\nlist 2941 data 7762\nclick 4017 1",
        {"COPYPROTECTPATTERN"}},
   };

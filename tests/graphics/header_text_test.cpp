@@ -61,26 +61,33 @@ TEST_F(HeaderTextTest, FillPassNeverPassesTheMeasuredLength) {
 TEST_F(HeaderTextTest, ValueKindsAndTheirEdges) {
   char prefix[] = "@PJL SET SCALE=", suffix[] = "\r\n";
   OptionCommandRecord affix{prefix, suffix};
-  uint16_t numbers[2] = {1, 1};  // multiplier, divisor
+  RangeValue range{};
   OptionNode number{};
   number.symbolId = 176;  // zdmScaleH
   number.type = kUiNumeric;
   number.command = &affix;
-  number.valueData = numbers;
+  number.valueData = &range;
   FieldCommandItem item{{nullptr, kItemField}, 176, 0, 0};
   CommandBlock group{nullptr, &item.head, nullptr};
   Set(kField_zdmScaleH, 150);
   SettingsContext* ctx = WithNodes(&number);
   EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=150\r\n");
-  numbers[0] = 3;
-  numbers[1] = 2;
+  // The edit's unit string, digit count and decimal factor are the sheet's:
+  // a scale shown as "150%" prints as 150.
+  range.lead = 19122;
+  range.first = 3;
+  range.fifth = 1;
+  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=150\r\n");
+  // The seventh and eighth numbers carry the value into the printer's unit;
+  // either one left 0 counts as 1.
+  range.seventh = 3;
+  range.eighth = 2;
   EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=225\r\n");
-  // A zero divisor (an edit without a digit limit) scales nothing, whatever
-  // the first word (the edit's unit string) says.
-  numbers[1] = 0;
-  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=150\r\n");
-  numbers[0] = 0;
-  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=150\r\n");
+  range.eighth = 0;
+  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=450\r\n");
+  range.seventh = 0;
+  range.eighth = 4;
+  EXPECT_EQ(Expand(ctx, &group), "@PJL SET SCALE=37\r\n");
   // A list whose values hold no entry for the choice gives nothing, not even the affix.
   char a4[] = "A4";
   OptionValue value{nullptr, 0x7FFF, a4};

@@ -142,18 +142,18 @@ const OptionValue* FindValue(const OptionNode* node, uint32_t choice) {
 
 const char* CommandOf(const OptionValue* v) { return LoadRecord<OptionValue>(v).command; }
 
-// The number of a number option: choice x multiplier / divisor. The same two
-// words are the edit's unit string and digit count on the sheet, so a record
-// with a divisor of 0 (no digit limit) scales nothing: the choice is printed
-// as itself rather than not at all.
+// The number of a number option in the printer's unit: choice x multiplier /
+// divisor. The sheet owns the range record's first words (the edit's unit
+// string, digit count, decimal factor and page size), so the printer's scale
+// is the seventh and eighth numbers; a 0 there is a scale not given (1), so
+// a record that gives none prints the value the user chose as it is.
 bool NumberOf(const OptionNode* node, uint64_t value, uint64_t extraMul, uint64_t extraDiv, int64_t* out) {
-  const auto* range = static_cast<const BYTE*>(NodeOf(node).valueData);
-  if (!range) return false;
-  uint16_t multiplier, divisor;
-  std::memcpy(&multiplier, range, 2);
-  std::memcpy(&divisor, range + 2, 2);
-  if (divisor == 0) multiplier = divisor = 1;
-  uint64_t below = uint64_t(divisor) * extraDiv;
+  const void* at = NodeOf(node).valueData;
+  if (!at) return false;
+  const RangeValue range = LoadRecord<RangeValue>(at);
+  uint64_t multiplier = range.seventh ? uint16_t(range.seventh) : 1;
+  uint64_t divisor = range.eighth ? uint16_t(range.eighth) : 1;
+  uint64_t below = divisor * extraDiv;
   if (below == 0) return false;
   *out = int64_t(int32_t(uint32_t(value * multiplier * extraMul / below)));
   return true;

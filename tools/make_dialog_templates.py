@@ -438,17 +438,27 @@ PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
 # (empty texts) never show anything, and the main lists offer the choices of
 # either orientation. They take no room on the page.
 PARKED_LISTS = {2466, 2467, 2476, 2477}
-# Rows of a sheet page that no setting stands behind, which the printer's
-# description never shows, by template: they take no room, so the page has
-# no blank band where they would be. The Finishing page's separation sheets
-# and its Z fold, printer stamp, folding and perfect binding, and the empty
-# texts of its staple, punch and Z fold terms and its separating line.
-PARKED_ROWS = {1004: {2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730,
-                      2706, 2707, 2708, 2725}}
+# Rows of a sheet page that take no room on it, by template and control id:
+# the Favorites page's pictures beside its paper size, print size and scale
+# (the preview under them already shows the paper as it prints, and the
+# printer's description gives them nothing to show), and the switches that
+# keep no setting, which the description does not show: the Others page's
+# index rotation and jam recovery, the Advanced page's limitation switch;
+# the Finishing page's separation sheets, Z fold, printer stamp, folding and
+# perfect binding, and the empty texts of its staple, punch and Z fold
+# terms and its separating line.
+PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1005, 4004), (1005, 4009), (4019, 4010)} | {
+    (1004, i) for i in (2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730,
+                        2706, 2707, 2708, 2725)}
 # Rows that head a column of their own on a sheet page, by template and
 # control id: the Finishing page's staple switch, so that the staple and
 # punch choices stand beside the preset and not under it.
 COLUMN_STARTS = {(1004, 2099)}
+
+
+def parked(row):
+    """Whether a row of a sheet page takes no room on it."""
+    return (row.type == 47 and row.id in PARKED_LISTS) or (row.page, row.id) in PARKED_ROWS
 
 
 # Lists a dialog gives a height of their own, by template and control id:
@@ -1330,10 +1340,8 @@ def place_page(page):
         # A page that also opens as a dialog of its own holds that dialog's
         # closing buttons, which the page hides: they end its flow.
         rows = [r for r in rows if not closes(r)] + [r for r in rows if closes(r)]
-        hidden = PARKED_ROWS.get(page["id"], set())
-        parks = [r for r in rows if (r.type == 47 and r.id in PARKED_LISTS) or r.id in hidden]
-        parked = [(r, 0, 0, 0, 0) for r in parks]
-        rows = [r for r in rows if r not in parks]
+        rows_parked = [(r, 0, 0, 0, 0) for r in rows if parked(r)]
+        rows = [r for r in rows if not parked(r)]
         width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
         # Wide columns first: tighter spacing before another column; never
         # more than three, so that every column keeps room for its texts.
@@ -1341,7 +1349,7 @@ def place_page(page):
             for compact in (False, True):
                 result = layout(rows, columns, width, height, Metrics(compact))
                 if result:
-                    return result[0] + parked, PAGE_SIZE
+                    return result[0] + rows_parked, PAGE_SIZE
         sys.exit(f"{page['name']}: the rows do not fit the sheet page")
     # A dialog's columns are as wide as its widest text needs (a static's
     # longest word: it breaks its text between words).
@@ -1480,6 +1488,8 @@ TEMPLATE_ONLY_ITEMS = {
     1038: [("frame", "Adjust", [2633, 2634]), ("frame", "Object", [2635, 2636, 2637])],
     # The number box of the disk limit.
     4029: [("label", "Disk Limit", [3110])],
+    # Whether a user code is asked for, above the code itself.
+    1008: [("label", "User Code Mode", [4001])],
 }
 
 

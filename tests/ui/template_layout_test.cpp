@@ -504,14 +504,16 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
 // password confirmation its box, the two custom paper dialogs their length,
 // width and tray, the disk limit its number box (a label of the template
 // alone, with the static id), the cover, insert sheet and back cover dialogs
-// their tray and media type.
+// their tray and media type, the user code page whether a code is asked for
+// (a label of the template alone too).
 TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
   const struct {
     uint16_t page, label, named;
   } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384}, {1028, 4000, 4001},
                {4005, 4000, 2527}, {1017, 4013, 2220}, {1017, 4017, 2224}, {1041, 4000, 2682}, {1041, 4007, 2689},
                {1041, 4017, 2697}, {4029, 0xFFFF, 3110}, {1030, 4001, 2440}, {1030, 4019, 2861},
-               {1031, 4001, 2443}, {1031, 4019, 2863}, {1043, 4002, 2752}, {1043, 4010, 2865}};
+               {1031, 4001, 2443}, {1031, 4019, 2863}, {1043, 4002, 2752}, {1043, 4010, 2865},
+               {1008, 0xFFFF, 4001}};
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;
@@ -936,4 +938,80 @@ TEST_F(SampleTemplateTest, WhatThePagesShowActsOnSomething) {
   EXPECT_LE(name.top - list.bottom, 10) << "the name right under the list";
   EXPECT_LT(name.left, list.right);
   EXPECT_GT(name.right, list.left);
+}
+
+// The Favorites page's preset name shows the name of each preset of the
+// sample whole, as the save-preset dialog does.
+TEST_F(SampleTemplateTest, TheFavoritesPageShowsEachPresetsNameWhole) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::vector<std::u16string> names;
+  WCHAR key[32] = {}, text[1025] = {};
+  const int count = GetPresetCount(ctx);
+  ASSERT_GE(count, 7);
+  for (int i = 0; i < count; ++i) {
+    GetPrivateProfileStringW(GetSettingsSectionName(ctx), FormatPresetKey(key, i, 1), u"", text, 1025,
+                             GetUserSettingsIniPath(ctx));
+    names.emplace_back(text);
+  }
+  LONG room = 0;
+  Widest widest;
+  zolp::ui::Check("the Favorites page", [&] {
+    HWND edit = GetDlgItem(zolp::ui::CurrentSheetPage(), 2408);
+    ASSERT_NE(edit, nullptr);
+    RECT r{};
+    GetClientRect(edit, &r);
+    room = r.right;
+    widest = WidestText(edit, names);
+  });
+  zolp::ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  EXPECT_EQ(zolp::ui::StuckReport(), "");
+  EXPECT_FALSE(widest.text.empty());
+  EXPECT_LE(widest.pixels + kEditRoom, room) << "'" << zolp::Utf16ToUtf8(widest.text) << "'";
+}
+
+// A switch that keeps no setting is not shown, and the switches around it
+// close up over its place; the Advanced page's authentication frame holds both
+// its switches and the network key they ask for.
+TEST_F(SampleTemplateTest, SwitchesThatKeepNoSettingLeaveNoGap) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::vector<int> shown;
+  std::vector<RECT> checks, framed;
+  RECT frame{};
+  auto look = [&](std::initializer_list<int> ids) {
+    for (int id : ids)
+      if (IsWindowVisible(GetDlgItem(zolp::ui::CurrentSheetPage(), id))) shown.push_back(id);
+  };
+  zolp::ui::Check("the Others page", [&] {
+    look({4004, 4009});
+    for (const Item& it : ItemsOf(zolp::ui::CurrentSheetPage(), true))
+      if (IsCheck(it)) checks.push_back(it.rect);
+  });
+  zolp::ui::SelectSheetPage(1);
+  zolp::ui::Check("the Advanced page", [&] {
+    look({4010});
+    for (const Item& it : ItemsOf(zolp::ui::CurrentSheetPage(), true)) {
+      if (it.id == 4000) frame = it.rect;
+      if (it.id == 2985 || it.id == 2986 || it.id == 2988) framed.push_back(it.rect);
+    }
+  });
+  zolp::ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1005, 4019});
+  EXPECT_EQ(zolp::ui::StuckReport(), "");
+  EXPECT_EQ(shown, std::vector<int>{});
+  // The check boxes of one column follow each other a line apart.
+  ASSERT_GE(checks.size(), 6u);
+  for (const RECT& upper : checks)
+    for (const RECT& lower : checks) {
+      if (lower.left != upper.left || lower.top <= upper.top) continue;
+      bool between = false;
+      for (const RECT& c : checks) between |= c.left == upper.left && c.top > upper.top && c.top < lower.top;
+      if (!between) {
+        EXPECT_LE(lower.top - upper.bottom, 8) << "a gap above the switch at " << lower.top;
+      }
+    }
+  ASSERT_EQ(framed.size(), 3u);
+  for (const RECT& r : framed) EXPECT_TRUE(Inside(r, frame)) << r.left << "," << r.top;
 }

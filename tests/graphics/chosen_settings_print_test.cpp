@@ -242,7 +242,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
         "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n",
         "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n",
         "@PJL SET SCREEN=AUTO\r\n", "@PJL SET SMOOTHING=ON\r\n", "@PJL SET IMAGERESOLUTION=AUTO\r\n",
-        "@PJL SET BLACKTEXT=OFF\r\n"},
+        "@PJL SET BLACKTEXT=OFF\r\n", "@PJL SET ROTATIONMODE=PRINTER\r\n", "@PJL SET OUTPUTROTATION=0\r\n",
+        "@PJL SET IMAGEOVERLAY=OFF\r\n"},
        4900, 6400, 600},
       {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
       {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
@@ -282,6 +283,26 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Separate Scales", nullptr,
        {"@PJL SET SCALING=XY\r\n"}, 4900, 6400, 600},
       {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
+      // The rotation dialog of the Initial Settings page: the way of turning,
+      // the output half round, and the n-up sheets turned by the name their
+      // list shows.
+      {"output turned half round by emulation", "page 6\nclick 4005\nclick 3088\nclick 4003\nclick 4028 1", nullptr,
+       {"@PJL SET ROTATIONMODE=EMULATION\r\n", "@PJL SET OUTPUTROTATION=180\r\n"}, 4900, 6400, 600},
+      {"two pages on a sheet turned half round",
+       "page 2\nclick 2082\npage 6\nclick 4005\ncombo 4012 text Rotated 180\u00b0\nclick 4028 1", nullptr,
+       {"@PJL SET NUP=2\r\n", "@PJL SET NUPLAYOUT=ROTATED\r\n"}, 4900, 6400, 600},
+      // The bypass tray's paper on its side, told to the printer.
+      {"the bypass tray's paper on its side", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4013 1", nullptr,
+       {"@PJL SET BYPASSORIENTATION=LANDSCAPE\r\n"}, 4900, 6400, 600},
+      // An image overlay job switched on on the Utility page, its number and
+      // name typed and the form turned in the dialog its button opens.
+      {"an image overlay turned a quarter",
+       "page 7\nclick 4004\nclick 4005\nmouse left 4000\nkey ctrl+a\ntype 12\nmouse left 4005\ntype Letterhead\n"
+       "click 4013\nclick 4025 1",
+       nullptr,
+       {"@PJL SET IMAGEOVERLAY=ON\r\n", "@PJL SET OVERLAYNUMBER=12\r\n", "@PJL SET OVERLAYNAME=\"Letterhead\"\r\n",
+        "@PJL SET OVERLAYORIENTATION=ROTATED\r\n"},
+       4900, 6400, 600},
       {"stapled", "page 3\nclick 2099", nullptr, {"@PJL SET STAPLE=TOPLEFT\r\n"}, 4900, 6400, 600},
       {"punched", "page 3\nclick 2101", nullptr, {"@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600},
       // The machine's hard disk holds the pages of collated copies.
@@ -535,6 +556,43 @@ TEST_F(ChosenSettingsPrint, TheCopyProtectionLinesFollowItsSwitches) {
     const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
     for (const char* word : c.absent)
       EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
+  }
+}
+
+// The bypass tray's orientation is said only while the driver is to tell
+// it, the n-up sheets' turn only while pages are put together, and the
+// image overlay's form only while the job is an image overlay.
+TEST_F(ChosenSettingsPrint, TheBypassNupLayoutAndOverlayLinesFollowTheirSwitches) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<const char*> absent, present;
+  } cases[] = {
+      {"untouched", "", {"BYPASSORIENTATION", "NUPLAYOUT", "OVERLAYNUMBER", "OVERLAYNAME", "OVERLAYORIENTATION"}, {}},
+      {"landscape chosen without telling the printer", "page 6\nclick 4009\nclick 2841\nclick 4013 1",
+       {"BYPASSORIENTATION"}, {}},
+      {"told, then not told again", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4001\nclick 4013 1",
+       {"BYPASSORIENTATION"}, {}},
+      {"told, portrait", "page 6\nclick 4009\nclick 4001\nclick 4013 1", {},
+       {"@PJL SET BYPASSORIENTATION=PORTRAIT\r\n"}},
+      {"the n-up sheets turned with one page on a sheet", "page 6\nclick 4005\ncombo 4012 data 7593\nclick 4028 1",
+       {"NUPLAYOUT"}, {"@PJL SET NUP=1\r\n"}},
+      {"the bypass dialog cancelled", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4013 2",
+       {"BYPASSORIENTATION"}, {}},
+      // The image overlay's settings are the user's (kept in the user's
+      // settings file): the switch stays for the next job until switched off.
+      {"the overlay on with no name typed", "page 7\nclick 4004", {"OVERLAYNAME"},
+       {"@PJL SET IMAGEOVERLAY=ON\r\n", "@PJL SET OVERLAYNUMBER=1\r\n", "@PJL SET OVERLAYORIENTATION=SAME\r\n"}},
+      {"the overlay still on for the next job", "", {}, {"@PJL SET IMAGEOVERLAY=ON\r\n"}},
+      {"the overlay off, then its form turned", "page 7\nclick 4004\nclick 4005\nclick 4013\nclick 4025 1",
+       {"OVERLAYNUMBER", "OVERLAYORIENTATION"}, {"@PJL SET IMAGEOVERLAY=OFF\r\n"}},
+  };
+  for (const Case& c : cases) {
+    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
+    for (const char* word : c.absent)
+      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
+    for (const char* line : c.present)
+      EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
   }
 }
 

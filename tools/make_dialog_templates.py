@@ -248,6 +248,13 @@ ARRANGED_DIALOGS = {
            "after": [4006]},
     # The password asked again: what to do above, the label beside its edit.
     4005: {"columns": [[4001, 4000, 2527]]},
+    # The preset maintenance: the presets, what can be done with the chosen
+    # one and its name on the left; on the right what it sets, under the
+    # label that says so, and its comment under that.
+    # Its left column keeps the width of a dialog's column, the right one is
+    # as wide as the longest comment of the sample's presets.
+    1007: {"columns": [[2139, 2141, 2140, 2705, 4004, 2145, 2142, 2143, 2144], [4000, None, 2148, 2146]],
+           "column": DIALOG_COLUMN},
 }
 
 # The preset name edit of a page, which stands right under the page's preset
@@ -439,15 +446,18 @@ PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
 # either orientation. They take no room on the page.
 PARKED_LISTS = {2466, 2467, 2476, 2477}
 # Rows of a sheet page that take no room on it, by template and control id:
-# the Favorites page's pictures beside its paper size, print size and scale
-# (the preview under them already shows the paper as it prints, and the
-# printer's description gives them nothing to show), and the switches that
-# keep no setting, which the description does not show: the Others page's
-# index rotation and jam recovery, the Advanced page's limitation switch;
-# the Finishing page's separation sheets, Z fold, printer stamp, folding and
-# perfect binding, and the empty texts of its staple, punch and Z fold
-# terms and its separating line.
-PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1005, 4004), (1005, 4009), (4019, 4010)} | {
+# the pictures the printer's description gives nothing to show (the Favorites
+# page's beside its paper size, print size and scale, whose preview already
+# shows the paper as it prints; the Initial Settings page's beside Fit to A4
+# and its printer and extensions; the Device Options page's printer and
+# extensions, which the Extensions button shows), and the switches that keep
+# no setting, which the description does not show: the Others page's index
+# rotation and jam recovery, the Advanced page's limitation switch; the
+# Finishing page's separation sheets, Z fold, printer stamp, folding and
+# perfect binding, and the empty texts of its staple, punch and Z fold terms
+# and its separating line.
+PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 4016), (1010, 4017), (1011, 4000),
+               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010)} | {
     (1004, i) for i in (2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730,
                         2706, 2707, 2708, 2725)}
 # Rows that head a column of their own on a sheet page, by template and
@@ -469,6 +479,13 @@ LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
 # the locked settings' summary shows sixteen lines without scrolling, the
 # settings summary twelve (it scrolls to the rest).
 SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248): units_down(12 * CELL_PIXELS + 2)}
+
+
+# Pictures with the label that names what each shows right under it, by
+# template and picture id: the rotation dialog's print results of an upright
+# and of a landscape document side by side, each over its own name.
+CAPTIONED_PICTURES = {(4028, 4007): 4005, (4028, 4008): 4006}
+PICTURE_CAPTIONS = {(page, caption) for (page, _), caption in CAPTIONED_PICTURES.items()}
 
 
 # The height in pixels of the scroll bar a list draws along its edge.
@@ -941,9 +958,27 @@ def units_of(rows, cw, m):
     units = []
     lw, cluster_end = 0, -1
     i = 0
+    by_id = {r.id: r for r in rows}
     while i < len(rows):
         row = rows[i]
         nxt = rows[i + 1] if i + 1 < len(rows) else None
+        if (row.page, row.id) in PICTURE_CAPTIONS and any(CAPTIONED_PICTURES[k] == row.id and k[1] in by_id
+                                                          for k in CAPTIONED_PICTURES if k[0] == row.page):
+            i += 1  # it stands under its picture
+            continue
+        caption = by_id.get(CAPTIONED_PICTURES.get((row.page, row.id)))
+        if row.type == 2 and caption is not None:
+            # The picture over its name, each as wide as it is and both
+            # centred in the width of the wider.
+            pw, ph = picture_size(row, m)
+            tw = text_room(caption)
+            w = max(pw, tw)
+            if w > cw:
+                raise DoesNotFit(f"{caption.name}: '{item_text(caption)}' under its picture needs {w} units, has {cw}")
+            units.append(Unit(w, ph + 1 + m.label, [(row, (w - pw) // 2, 0, pw, ph),
+                                                    (caption, (w - tw) // 2, ph + 1, tw, m.label)], full=False))
+            i += 1
+            continue
         end = pair_end(rows, i)
         if end is not None:
             if row.page in ALIGNED_LABELS:
@@ -1039,15 +1074,17 @@ def blocks_of(rows):
     pictures stand for; in a dialog, else the rows that follow it), or a run
     of other rows. Returns [(kind, rows)]."""
     owner = {}
-    for at, row in enumerate(rows):
-        if row.type != 4:
-            continue
-        if (row.page, row.id) in GROUP_MEMBERS:
+    # The groups table's boxes first: what it names is theirs, whatever box
+    # comes before them.
+    for row in rows:
+        if row.type == 4 and (row.page, row.id) in GROUP_MEMBERS:
             named = GROUP_MEMBERS[(row.page, row.id)]
             members = [r for r in rows if r.id in named and r.type != 4 and id(r) not in owner]
             for r in members:
                 owner[id(r)] = row
             owner[id(row)] = row
+    for at, row in enumerate(rows):
+        if row.type != 4 or (row.page, row.id) in GROUP_MEMBERS:
             continue
         members = []
         for r in rows[at + 1:]:
@@ -1124,14 +1161,17 @@ def group_unit(rows, cw, m):
     return Unit(cw, top + h + 5, parts)
 
 
-# The group boxes whose radio buttons each have the picture that stands for
-# it on its left, by template: the print modes, the cover print types.
-PICTURES_BESIDE_RADIOS = {1006, 1030, 1031, 1043}
+# The group boxes whose radio buttons each have the pictures that stand for
+# them on their left, by template: the print modes, the cover print types, the
+# device options' tray orientations, the sorting kinds, the bypass tray's
+# paper orientations and the overlay's directions (on an upright page and on
+# a landscape one).
+PICTURES_BESIDE_RADIOS = {1006, 1030, 1031, 1043, 1011, 1014, 4013, 4025}
 
 
 def member_units(members, cw, m):
     """The units of a group box's members: in PICTURES_BESIDE_RADIOS each
-    radio button with the picture that stands for it on its left, in the
+    radio button with the pictures that stand for it on its left, in the
     middle of the line they share, the radio buttons without one in line
     with the others."""
     if not members or members[0].page not in PICTURES_BESIDE_RADIOS:
@@ -1139,14 +1179,16 @@ def member_units(members, cw, m):
     radios = {r.id for r in members if r.type == 41}
     pictured = {}
     for r in members:
-        if r.type == 2 and r.linked in radios and r.linked not in pictured:
-            pictured[r.linked] = r
+        if r.type == 2 and r.linked in radios:
+            pictured.setdefault(r.linked, []).append(r)
     if not pictured:
         return units_of(members, cw, m)
-    pw = max(picture_size(p, m)[0] for p in pictured.values())
+    # The pictures of every radio button take the room of the widest set.
+    pw = max(sum(picture_size(p, m)[0] for p in pictures) + 3 * (len(pictures) - 1)
+             for pictures in pictured.values())
     units, run = [], []
     for r in members:
-        if r.type == 2 and pictured.get(r.linked) is r:
+        if r.type == 2 and r in pictured.get(r.linked, []):
             continue
         if r.type != 41:
             run.append(r)
@@ -1155,16 +1197,27 @@ def member_units(members, cw, m):
             units += units_of(run, cw, m)
             run = []
         fits(r, cw - pw - 3)
-        picture = pictured.get(r.id)
-        w, h = picture_size(picture, m) if picture else (0, 0)
-        line = max(h, m.check)
-        parts = [(r, pw + 3, (line - m.check) // 2, cw - pw - 3, m.check)]
-        if picture:
-            parts.insert(0, (picture, 0, (line - h) // 2, w, h))
+        pictures = pictured.get(r.id, [])
+        line = max([m.check] + [picture_size(p, m)[1] for p in pictures])
+        parts, x = [(r, pw + 3, (line - m.check) // 2, cw - pw - 3, m.check)], 0
+        for picture in pictures:
+            w, h = picture_size(picture, m)
+            parts.insert(-1, (picture, x, (line - h) // 2, w, h))
+            x += w + 3
         units.append(Unit(cw, line, parts))
     if run:
         units += units_of(run, cw, m)
     return units
+
+
+def beside_radio(radio, rows):
+    """The dialog units across that the pictures standing on a radio button's
+    left take, with its gap (0 where none stands there)."""
+    if radio.page not in PICTURES_BESIDE_RADIOS:
+        return 0
+    pictures = [r for r in rows if r.type == 2 and r.linked == radio.id]
+    m = Metrics(False)
+    return sum(picture_size(p, m)[0] + 3 for p in pictures)
 
 
 def column_units(rows, cw, m):
@@ -1354,13 +1407,16 @@ def place_page(page):
     # A dialog's columns are as wide as its widest text needs (a static's
     # longest word: it breaks its text between words).
     cw = max([DIALOG_COLUMN] + [text_units(max(item_text(r).split(" "), key=text_units)) for r in rows if r.type == 1] +
-             [text_room(r) for r in rows if r.type != 1] + [text_room(r) + 12 for r in rows if r.type in (22, 41)])
+             [text_room(r) for r in rows if r.type != 1] + [text_room(r) + 12 for r in rows if r.type in (22, 41)] +
+             [text_room(r) + 12 + beside_radio(r, rows) for r in rows if r.type == 41])
     if page["id"] in FOLDING_DIALOGS:
         return place_folding_dialog(rows, FOLDING_DIALOGS[page["id"]], cw)
     m = Metrics(False)
     buttons = [] if any(r.file_dialog for r in rows) else [r for r in rows if closes(r)]
     if page["id"] in ARRANGED_DIALOGS:
-        placed, w, h = place_arranged([r for r in rows if r not in buttons], ARRANGED_DIALOGS[page["id"]], cw, m)
+        arrangement = ARRANGED_DIALOGS[page["id"]]
+        placed, w, h = place_arranged([r for r in rows if r not in buttons], arrangement,
+                                      arrangement.get("column", cw), m)
     else:
         placed, w, h = layout([r for r in rows if r not in buttons], 1, 0, 0, m, cw)
     if buttons:
@@ -1400,8 +1456,11 @@ def place_arranged(rows, arrangement, cw, m):
                 runs.append([])
             else:
                 runs[-1].append(r)
+        # A column is as wide as its widest row needs (a text breaks between its words).
+        column_w = max([cw, widths[k] if k < len(widths) else 0] +
+                       [text_room(r) for r in column if r and r.type != 1])
         for run in runs:
-            run_parts, run_w, run_h = layout(run, 1, 0, 0, m, max(cw, widths[k] if k < len(widths) else 0))
+            run_parts, run_w, run_h = layout(run, 1, 0, 0, m, column_w)
             parts += [(row, px, ch + py, pw, ph) for row, px, py, pw, ph in run_parts]
             w, ch = max(w, run_w), ch + run_h + m.gap
         ch -= m.gap
@@ -1490,6 +1549,8 @@ TEMPLATE_ONLY_ITEMS = {
     4029: [("label", "Disk Limit", [3110])],
     # Whether a user code is asked for, above the code itself.
     1008: [("label", "User Code Mode", [4001])],
+    # What turns the output: the printer itself or the driver's emulation.
+    4028: [("frame", "Rotated By", [3087, 3088])],
 }
 
 

@@ -282,6 +282,11 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"width and length scaled apart by their names",
        "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Separate Scales", nullptr,
        {"@PJL SET SCALING=XY\r\n"}, 4900, 6400, 600},
+      // A scaled page centred on the sheet by the Basic page's check box.
+      {"scaled and centred on the page", "page 1\ncombo 2069 text Scale Pages\nclick 2075", nullptr,
+       {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=ON\r\n"}, 4900, 6400, 600},
+      {"scaled and not centred", "page 1\ncombo 2069 text Scale Pages", nullptr,
+       {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=OFF\r\n"}, 4900, 6400, 600},
       {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
       // The rotation dialog of the Initial Settings page: the way of turning,
       // the output half round, and the n-up sheets turned by the name their
@@ -499,8 +504,9 @@ TEST_F(ChosenSettingsPrint, ThePagesNameThePresetTheSettingsCameFrom) {
   EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;
 }
 
-// Scaling is said only when it is on: a scaling kind chosen while the switch
-// is off leaves the header silent, and switching it off again takes it away.
+// Scaling is said only when it is on: a scaling kind or centring chosen while
+// the switch is off leaves the header silent, and switching it off again takes
+// it away.
 TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
   struct Case {
     const char* what;
@@ -509,10 +515,12 @@ TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
       {"untouched", ""},
       {"a kind chosen with scaling off", "page 1\ncombo 2070 text Fit to Paper"},
       {"scaling on and off again", "page 1\ncombo 2069 text Scale Pages\ncombo 2069 text No Scaling"},
+      {"centred with scaling off", "page 1\nclick 2075"},
   };
   for (const Case& c : cases) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
     EXPECT_EQ(Header(s, 0xF3).find("SCALING"), std::string::npos) << c.what << "\n" << Header(s, 0xF3);
+    EXPECT_EQ(Header(s, 0xF3).find("CENTERING"), std::string::npos) << c.what << "\n" << Header(s, 0xF3);
   }
 }
 

@@ -337,3 +337,23 @@ TEST_F(SettingsSummaryTest, TheSamplesUserQualityLinesNameTheirValues) {
     EXPECT_NE(text.find(String(c.label) + c.value), std::u16string::npos) << c.label;
   }
 }
+
+// On the sample printer the locked settings' summary says whether a scaled
+// page is centred on the sheet by the switch's name, Off or On, not by the
+// bit it is stored in.
+TEST_F(SettingsSummaryTest, TheSamplesCentringLineNamesTheSwitch) {
+  AddSamplePrinter(u"Sample Office");
+  ctx_ = SheetContext(u"Sample Office");
+  ASSERT_NE(ctx_, nullptr);
+  ControlRecord* edit = Edit(4032, 3164);
+  ASSERT_NE(edit, nullptr);
+  constexpr UINT kCentringLabel = 13404;
+  constexpr uint16_t kCentringSymbol = 175;  // ZPD_IDC_BASIC_CHOICE_CENTERING
+  for (int centred : {0, 1}) {
+    SetOptionValue(ctx_, kField_zdmScaleCentering, centred);
+    const std::u16string text = Build(edit, 4032);
+    const std::u16string name = String(centred ? 370 : 371);
+    EXPECT_EQ(Value(kCentringSymbol), name) << centred;
+    EXPECT_NE(text.find(String(kCentringLabel) + name + u"\r\n"), std::u16string::npos) << centred;
+  }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -655,11 +656,13 @@ TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
 
 // A picture that stands for a radio button stands on its left, on its line,
 // where a person reads the two as one choice: the print modes, the cover
-// print types. A picture of a whole group stands beside its rows, not on a
-// line of its own.
+// print types, the device options' tray orientations, the sorting kinds, the
+// bypass tray's paper orientations, the overlay's directions (two pictures
+// each, the nearer one right beside it). A picture of a whole group stands
+// beside its rows, not on a line of its own.
 TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
   constexpr LONG kBeside = 8;
-  for (uint16_t id : {1006, 1030, 1031, 1043}) {
+  for (uint16_t id : {1006, 1030, 1031, 1043, 1011, 1014, 4013, 4025}) {
     const PageRecord* page = FindPageById(nullptr, id);
     ASSERT_NE(page, nullptr) << id;
     HWND dialog = Make(*page);
@@ -672,8 +675,17 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
       RECT p{}, r{};
       GetWindowRect(GetDlgItem(dialog, picture.controlId), &p);
       GetWindowRect(GetDlgItem(dialog, picture.linkedId), &r);
+      // The nearest picture of the radio button's own is right beside it.
+      LONG nearest = p.right;
+      for (int k = 0; k < page->controlCount; ++k) {
+        const ControlRecord& other = page->controls[k];
+        if (other.controlType != 2 || other.linkedId != picture.linkedId) continue;
+        RECT o{};
+        GetWindowRect(GetDlgItem(dialog, other.controlId), &o);
+        nearest = std::max(nearest, o.right);
+      }
       EXPECT_LE(p.right, r.left) << id << ": " << picture.controlId << " is not left of " << picture.linkedId;
-      EXPECT_LE(r.left - p.right, kBeside) << id << ": " << picture.controlId << " far from " << picture.linkedId;
+      EXPECT_LE(r.left - nearest, kBeside) << id << ": " << picture.controlId << " far from " << picture.linkedId;
       EXPECT_LE(p.top, r.top) << id << ": " << picture.linkedId << " is not on the line of " << picture.controlId;
       EXPECT_GE(p.bottom, r.bottom) << id << ": " << picture.linkedId << " is not on the line of "
                                     << picture.controlId;
@@ -692,6 +704,44 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
   EXPECT_GT(picture.bottom, label.top);
   EXPECT_LE(label.right, picture.left);
   DestroyWindow(dialog);
+}
+
+// A picture's name stands right under it, over no other picture: the
+// rotation dialog's print results of an upright and of a landscape document,
+// each named Portrait or Landscape under its own picture.
+TEST_F(TemplateLayoutTest, APicturesNameStandsUnderIt) {
+  const struct {
+    uint16_t page, picture, name;
+    const char16_t* text;
+  } cases[] = {{4028, 4007, 4005, u"Portrait"}, {4028, 4008, 4006, u"Landscape"}};
+  constexpr LONG kUnder = 4;
+  for (const auto& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << c.page;
+    std::vector<Item> items = ItemsOf(dialog, false);
+    const Item* picture = nullptr;
+    const Item* name = nullptr;
+    for (const Item& it : items) {
+      if (it.id == c.picture) picture = &it;
+      if (it.id == c.name) name = &it;
+    }
+    ASSERT_TRUE(picture && name) << c.page << " " << c.picture;
+    EXPECT_EQ(name->text, c.text) << c.page << " " << c.name;
+    EXPECT_GE(name->rect.top, picture->rect.bottom) << c.name << " is not under " << c.picture;
+    EXPECT_LE(name->rect.top - picture->rect.bottom, kUnder) << c.name << " is not right under " << c.picture;
+    // Centred under its picture: the two share their middle within two pixels.
+    const LONG middle = (picture->rect.left + picture->rect.right) / 2;
+    EXPECT_LE(std::abs((name->rect.left + name->rect.right) / 2 - middle), 2) << c.name;
+    for (const Item& other : items) {
+      if (other.cls != u"static" || (other.style & SS_TYPEMASK) != SS_BITMAP || other.id == c.picture) continue;
+      const bool across = other.rect.left < name->rect.right && name->rect.left < other.rect.right;
+      EXPECT_FALSE(across && other.rect.bottom <= name->rect.top && name->rect.top - other.rect.bottom <= kUnder)
+          << c.name << " stands under " << other.id << " too";
+    }
+    DestroyWindow(dialog);
+  }
 }
 
 // The margin dialog's Units button stands under the margins it changes the
@@ -857,7 +907,8 @@ TEST_F(TemplateLayoutTest, TheChapterListsTitlesStandOverItsColumns) {
 }
 
 // The save-preset dialog shows the name it proposes and the comment of each
-// preset of the sample whole, and its longest name too (36 characters).
+// preset of the sample whole, and its longest name too (36 characters); so
+// does the preset maintenance dialog its comment.
 TEST_F(SampleTemplateTest, SavePresetShowsNamesAndCommentsWhole) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
@@ -882,6 +933,53 @@ TEST_F(SampleTemplateTest, SavePresetShowsNamesAndCommentsWhole) {
       const Widest widest = WidestText(edit, *texts);
       EXPECT_LE(widest.pixels + kEditRoom, r.right) << id << ": '" << zolp::Utf16ToUtf8(widest.text) << "'";
     }
+    ++looked;
+  });
+  LookAtDialog(ctx, *FindPageById(ctx, 1007), [&](HWND dialog, const PageRecord&) {
+    HWND edit = GetDlgItem(dialog, 2146);
+    ASSERT_NE(edit, nullptr);
+    RECT r{};
+    GetClientRect(edit, &r);
+    const Widest widest = WidestText(edit, comments);
+    EXPECT_LE(widest.pixels + kEditRoom, r.right) << "1007: '" << zolp::Utf16ToUtf8(widest.text) << "'";
+    ++looked;
+  });
+  EXPECT_EQ(looked, 2);
+}
+
+// The preset maintenance dialog's summary stands under the label that says
+// what it shows, and names each setting once: no two of its lines start with
+// one name.
+TEST_F(SampleTemplateTest, PresetSummaryStandsUnderItsLabelAndNamesEachSettingOnce) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  int looked = 0;
+  LookAtDialog(ctx, *FindPageById(ctx, 1007), [&](HWND dialog, const PageRecord&) {
+    HWND summary = GetDlgItem(dialog, 2148);
+    ASSERT_NE(summary, nullptr);
+    RECT label{}, list{};
+    GetWindowRect(GetDlgItem(dialog, 4000), &label);
+    GetWindowRect(summary, &list);
+    EXPECT_EQ(label.left, list.left);
+    EXPECT_GE(list.top, label.bottom);
+    EXPECT_LE(list.top - label.bottom, 8) << "the summary is not under its label";
+    EXPECT_NE(ControlText(dialog, 4000), u"");
+    UpdateWindow(summary);  // the summary is written as it is painted
+    std::vector<WCHAR> text(size_t(GetWindowTextLengthW(summary)) + 1);
+    GetWindowTextW(summary, text.data(), int(text.size()));
+    std::map<std::u16string, int> names;
+    std::u16string all(text.data()), line;
+    for (size_t at = 0; at <= all.size(); ++at) {
+      if (at < all.size() && all[at] != u'\r' && all[at] != u'\n') {
+        line += all[at];
+        continue;
+      }
+      const size_t colon = line.find(u':');
+      if (colon != std::u16string::npos) ++names[line.substr(0, colon)];
+      line.clear();
+    }
+    EXPECT_GT(names.size(), 8u);
+    for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << zolp::Utf16ToUtf8(name);
     ++looked;
   });
   EXPECT_EQ(looked, 1);

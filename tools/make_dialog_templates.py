@@ -448,9 +448,12 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # no setting, which the description does not show: the Others page's index
 # rotation and jam recovery, the Advanced page's limitation switch, the
 # Initial Settings page's paper position (whose dialog keeps nothing), the
-# job actions' store-file switch. A dialog parks them too.
+# job actions' store-file switch, the Other Settings tab's colour switches
+# with their frame and its 168-line switch, and its output resolution (which
+# a user quality does not have). A dialog parks them too.
 PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 4016), (1010, 4017), (1011, 4000),
-               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003)}
+               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003), (1029, 4003),
+               (1029, 4004), (1029, 4005), (1029, 4006), (1029, 4007), (1029, 4010), (1029, 4013), (1029, 4014)}
 
 
 def parked(row):
@@ -1535,7 +1538,9 @@ STATIC_ID = 0xFFFF
 TEMPLATE_ONLY_ITEMS = {
     # The two radio groups of the colour balance: what the adjustment covers,
     # and the kind of object adjusted when it goes by object.
-    1038: [("frame", "Adjust", [2633, 2634]), ("frame", "Object", [2635, 2636, 2637])],
+    1038: [("frame", "Adjust", [2633, 2634]), ("frame", "Object", [2635, 2636, 2637]),
+           # The colour each of the colour balance's three boxes sets.
+           ("label", "Red", [2272]), ("label", "Green", [2274]), ("label", "Blue", [2276])],
     # The number box of the disk limit.
     4029: [("label", "Disk Limit", [3110])],
     # Whether a user code is asked for, above the code itself.

@@ -95,6 +95,9 @@ BUTTON_ROOM = 12
 # The label id of a button that shows only its value picture, a square as
 # high as the button centred on its face; such a button is this wide.
 NO_CAPTION = 0xFFFF
+# The window id of every frame and label a template holds without a control
+# row of its own.
+STATIC_ID = 0xFFFF
 PICTURE_BUTTON = 20
 # Room a closed drop-down list keeps beside the text of its field: the
 # border of 3 on each side, the arrow button of 17 and 2 clear on each side
@@ -242,6 +245,9 @@ ARRANGED_DIALOGS = {
            "after": [4006]},
     # The password asked again: what to do above, the label beside its edit.
     4005: {"columns": [[4001, 4000, 2527]]},
+    # The spool folder: the folders, the name of the one to open under them,
+    # whose printers it serves, the drive, then the buttons.
+    4015: {"columns": [[1088, 1121, STATIC_ID, 1152, 2897, 1091, 1137, 2887, 1, 2, 1037]]},
     # The preset maintenance: the presets, what can be done with the chosen
     # one and its name on the left; on the right what it sets, under the
     # label that says so, and its comment under that.
@@ -271,7 +277,7 @@ CAPTIONS = {
     4009: "Save As", 4011: "Add Colour Profile", 4012: "Change Colour Profile",
     1021: "Quality", 1038: "Colour Balance", 1029: "Other Settings", 1034: "Remote Printing",
     1035: "Remote Address", 1026: "Change User Code", 1027: "Enter User Code", 1028: "Confirm User Code",
-    4005: "Password", 4010: "Colour Matching Method",
+    4005: "Password", 4010: "Colour Matching Method", 4015: "Spool Folder",
 }
 # Dialogs whose Restore Defaults row comes before settings of theirs: the
 # button follows the settings, so that it does not split their check boxes
@@ -1534,7 +1540,6 @@ def add_closing_buttons(pages):
 # Frames and labels a template holds without a control row of their own
 # (the window id every such static item has), by template: a frame before the
 # first of the radio buttons it holds, a label before the control it names.
-STATIC_ID = 0xFFFF
 TEMPLATE_ONLY_ITEMS = {
     # The two radio groups of the colour balance: what the adjustment covers,
     # and the kind of object adjusted when it goes by object.
@@ -1545,6 +1550,8 @@ TEMPLATE_ONLY_ITEMS = {
     4029: [("label", "Disk Limit", [3110])],
     # Whether a user code is asked for, above the code itself.
     1008: [("label", "User Code Mode", [4001])],
+    # The spool folder's name box, where a folder's name typed opens it.
+    4015: [("label", "Folder name:", [1152])],
     # What turns the output: the printer itself or the driver's emulation.
     4028: [("frame", "Rotated By", [3087, 3088])],
 }

@@ -251,6 +251,25 @@ ARRANGED_DIALOGS = {
            "column": DIALOG_COLUMN},
 }
 
+# Sheet pages laid out in columns of their own, as ARRANGED_DIALOGS, each
+# column as high as the page. The Basic page: the preset and the page it
+# makes, with the paper and the size it prints at, the copies and the
+# colour, on the left; the orientation, then everything that scales the page
+# in a frame of its own, and the print type in the middle; the printer with
+# what it takes the paper from, what it is and where it goes, the covers and
+# the inserted sheets on the right. Its small pictures that show nothing (no
+# setting of the printer's description stands behind them) take no room, nor
+# does the frame around the copies alone, which only says Copies again.
+ARRANGED_PAGES = {
+    1002: {"columns": [[2254, 2036, 2388, 2037, 2038, 2039, 2211, 2017, 2218, 2053, 2236, 2237, 2238, 2208, 2044],
+                       [2231, 2026, 2027, 2235, "Scaling", 2069, "Method", 2070, 2215, 2216, 2217, 2249, 2251,
+                        2250, 2252, 2075, 2205, 2041, 2207],
+                       [2067, 2225, 3017, 2242, 2007, 2056, 2240, 2064, 2244, 2066, 2071, 2227, 2073, 2229,
+                        2076]],
+           "widths": [111, 116, 119],
+           "parked": [2210, 2045, 2214, 2220, 3203, 2248, 2234]},
+}
+
 # The preset name edit of a page, which stands right under the page's preset
 # list (the name the list's preset has, to save it under): {page: (edit, list)}.
 PRESET_NAME_EDITS = {1002: (2388, 2036), 1003: (2389, 2078), 1004: (2390, 2095), 1005: (2391, 2109)}
@@ -473,6 +492,13 @@ CAPTIONED_PICTURES = {(4028, 4007): 4005, (4028, 4008): 4006}
 PICTURE_CAPTIONS = {(page, caption) for (page, _), caption in CAPTIONED_PICTURES.items()}
 
 
+# Pictures that stand at the right end of the line of a label over its
+# control, by template and label id: the Basic page's tray picture, which
+# shows nothing itself but puts the information icon of a locked tray at
+# its left, beside Paper Source.
+LABEL_PICTURES = {(1002, 2242): 2056}
+
+
 # The height in pixels of the scroll bar a list draws along its edge.
 SCROLL_BAR = 17
 
@@ -503,6 +529,8 @@ class Row:
         self.after_radios = False
         self.plain = False  # a plain push button of the template, no control row behind it
         self.text = None  # the text of an item of the template alone (a frame or a label), no control row behind it
+        self.members = None  # the ids of the rows such a frame holds, where it names them
+        self.label_of = None  # the id of the row such a label names
 
 
 def parse_args(text):
@@ -863,9 +891,17 @@ def report_view_height():
     return units_down(REPORT_ROW_PIXELS + 4 + REPORT_ROWS * REPORT_ROW_PIXELS + 2)
 
 
+# Pictures of a size of their own, in dialog units, by template and control
+# id: the Basic page's tray picture, which only holds the place of the
+# information icon (20 pixels) a locked tray puts at its left.
+PICTURE_SIZES = {(1002, 2056): (14, 11)}
+
+
 def picture_size(row, m):
     """Dialog units of a picture control: its bitmap's size where it shows
     one bitmap whole, else the size of its kind."""
+    if (row.page, row.id) in PICTURE_SIZES:
+        return PICTURE_SIZES[(row.page, row.id)]
     name = PICTURE_FILES.get((row.page, row.id), PICTURE_FILES.get(row.id))
     if name:
         with open(os.path.join(PICTURES, name), "rb") as f:
@@ -951,6 +987,10 @@ def units_of(rows, cw, m):
                                                           for k in CAPTIONED_PICTURES if k[0] == row.page):
             i += 1  # it stands under its picture
             continue
+        if row.type == 2 and any(p == row.id and k[0] == row.page and k[1] in by_id
+                                 for k, p in LABEL_PICTURES.items()):
+            i += 1  # it stands on the line of its label
+            continue
         caption = by_id.get(CAPTIONED_PICTURES.get((row.page, row.id)))
         if row.type == 2 and caption is not None:
             # The picture over its name, each as wide as it is and both
@@ -981,6 +1021,13 @@ def units_of(rows, cw, m):
                 # Beside: one label column, so the controls line up.
                 x, y, rest = lw + 2, 0, cw - lw - 2
                 parts = [(row, 0, (h - m.label) // 2 if h <= m.field else 0, lw, m.label)]
+            elif (row.page, row.id) in LABEL_PICTURES and LABEL_PICTURES[(row.page, row.id)] in by_id:
+                # Above, with its picture at the right end of its line.
+                picture = by_id[LABEL_PICTURES[(row.page, row.id)]]
+                pw, ph = picture_size(picture, m)
+                fits(row, cw - pw - 3)
+                x, y, rest = 0, max(m.label, ph) + 1, cw
+                parts = [(row, 0, max(m.label, ph) - m.label, cw - pw - 3, m.label), (picture, cw - pw, 0, pw, ph)]
             else:
                 # Above: the label has the column's width.
                 x, y, rest = 0, m.label + 1, cw
@@ -1062,14 +1109,16 @@ def blocks_of(rows):
     # The groups table's boxes first: what it names is theirs, whatever box
     # comes before them.
     for row in rows:
-        if row.type == 4 and (row.page, row.id) in GROUP_MEMBERS:
-            named = GROUP_MEMBERS[(row.page, row.id)]
-            members = [r for r in rows if r.id in named and r.type != 4 and id(r) not in owner]
+        named = row.members if row.members is not None else GROUP_MEMBERS.get((row.page, row.id))
+        if row.type == 4 and named is not None:
+            # A label of the template alone goes with the member it names.
+            members = [r for r in rows if (r.id in named or r.label_of in named) and r.type != 4 and
+                       id(r) not in owner]
             for r in members:
                 owner[id(r)] = row
             owner[id(row)] = row
     for at, row in enumerate(rows):
-        if row.type != 4 or (row.page, row.id) in GROUP_MEMBERS:
+        if row.type != 4 or row.members is not None or (row.page, row.id) in GROUP_MEMBERS:
             continue
         members = []
         for r in rows[at + 1:]:
@@ -1121,8 +1170,9 @@ def blocks_of(rows):
 
 
 # Pictures that stand beside the rows of their group box, at its right, not
-# on a line of their own: the print balance's picture beside its media types.
-SIDE_PICTURES = {(1006, 4015)}
+# on a line of their own: the print balance's picture beside its media types,
+# the Basic page's orientation picture beside Portrait and Landscape.
+SIDE_PICTURES = {(1006, 4015), (1002, 2235)}
 
 
 def group_unit(rows, cw, m):
@@ -1373,6 +1423,8 @@ def place_page(page):
         rows = after_its_list(rows, *PRESET_NAME_EDITS[page["id"]])
     if page["id"] in DEFAULTS_LAST:
         rows = [r for r in rows if not restores_defaults(r)] + [r for r in rows if restores_defaults(r)]
+    if sheet and page["id"] in ARRANGED_PAGES:
+        return place_arranged_page(rows, ARRANGED_PAGES[page["id"]], page["name"])
     if sheet:
         # A page that also opens as a dialog of its own holds that dialog's
         # closing buttons, which the page hides: they end its flow.
@@ -1418,7 +1470,9 @@ def place_page(page):
 def place_arranged(rows, arrangement, cw, m):
     """A dialog's columns side by side, each laid out on its own from the rows
     it names; the controls that share a spot take the rect of the first."""
-    by_id = {r.id: r for r in rows}
+    by_id = {r.id: r for r in rows if r.text is None}
+    # The frames and labels of the template alone by their texts.
+    by_id.update({r.text: r for r in rows if r.text is not None})
     shared = arrangement.get("shared", {})
     band = arrangement.get("band", {"group": 0, "columns": []})
     named = {i for column in arrangement["columns"] + band["columns"] for i in column} | {band["group"]}
@@ -1428,7 +1482,7 @@ def place_arranged(rows, arrangement, cw, m):
     LIST_HEIGHTS.update({(rows[0].page, i): h for i, h in arrangement.get("heights", {}).items()})
     columns = [[by_id[i] if i is not None else None for i in column if i is None or i in by_id]
                for column in arrangement["columns"]]
-    columns[-1] += [r for r in rows if r.id not in named and r.id not in shared]
+    columns[-1] += [r for r in rows if r.id not in named and r.text not in named and r.id not in shared]
     placed, x, h = [], 0, 0
     widths = arrangement.get("widths", [])
     for k, column in enumerate(columns):
@@ -1444,7 +1498,7 @@ def place_arranged(rows, arrangement, cw, m):
         column_w = max([cw, widths[k] if k < len(widths) else 0] +
                        [text_room(r) for r in column if r and r.type != 1])
         for run in runs:
-            run_parts, run_w, run_h = layout(run, 1, 0, 0, m, column_w)
+            run_parts, run_w, run_h = layout(run, 1, 0, 0, m, column_w, arrangement.get("height", DIALOG_HEIGHT))
             parts += [(row, px, ch + py, pw, ph) for row, px, py, pw, ph in run_parts]
             w, ch = max(w, run_w), ch + run_h + m.gap
         ch -= m.gap
@@ -1505,6 +1559,18 @@ def place_arranged(rows, arrangement, cw, m):
     return placed, width, h
 
 
+def place_arranged_page(rows, arrangement, name):
+    """A sheet page laid out in the columns its arrangement names, each
+    column as high as the page: the page's size, or the generator stops when
+    the columns do not fit it."""
+    width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
+    m = Metrics(False)
+    placed, w, h = place_arranged(rows, dict(arrangement, height=height), 0, m)
+    if w > width or h > height:
+        sys.exit(f"{name}: the arranged columns take {w} x {h} units, the page has {width} x {height}")
+    return placed, PAGE_SIZE
+
+
 def add_closing_buttons(pages):
     """A modal dialog whose rows hold no button that ends it gets OK and Cancel
     of its own, plain push buttons: the dialog procedure closes it on them as
@@ -1533,6 +1599,10 @@ TEMPLATE_ONLY_ITEMS = {
     4029: [("label", "Disk Limit", [3110])],
     # Whether a user code is asked for, above the code itself.
     1008: [("label", "User Code Mode", [4001])],
+    # The Basic page's scaling: the switch, the way it scales (a label of its
+    # own, over the list), the scales and the centring, in a frame.
+    1002: [("frame", "Scaling", [2069, 2070, 2215, 2216, 2217, 2249, 2251, 2250, 2252, 2075]),
+           ("label", "Method", [2070])],
     # What turns the output: the printer itself or the driver's emulation.
     4028: [("frame", "Rotated By", [3087, 3088])],
 }
@@ -1540,13 +1610,18 @@ TEMPLATE_ONLY_ITEMS = {
 
 def add_template_only_items(pages):
     """Puts the frames and labels of TEMPLATE_ONLY_ITEMS among the rows of
-    their templates, where the flow lays them out like those of a row."""
+    their templates, where the flow lays them out like those of a row; a
+    frame on a sheet page holds the members it names."""
     for page in pages:
         for kind, text, members in TEMPLATE_ONLY_ITEMS.get(page["id"], []):
             rows = page["rows"]
             at = next(i for i, r in enumerate(rows) if r.id == members[0])
             row = Row(page, 0, STATIC_ID, 4 if kind == "frame" else 1, f"{page['name']}_{kind.upper()}_{text}")
             row.text = text
+            if kind == "frame" and row.sheet:
+                row.members = set(members)
+            if kind == "label":
+                row.label_of = members[0]
             rows.insert(at, row)
 
 

@@ -6,6 +6,9 @@
 #include <cstring>
 #include "description/option_model_access.h"
 #include "gdi/png_writer.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/system/resource_strings.h"
 #include "ui64/install/printer_installation.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/picture_loading.h"
@@ -469,4 +472,39 @@ TEST_F(SamplePicturesTest, ALandscapeClickLeavesNothingOfThePortraitPictures) {
   EXPECT_NE(clicked.orientation.pixels, upright.orientation.pixels) << "the picture follows the click";
   EXPECT_EQ(clicked.orientation.pixels, opened.orientation.pixels) << "nothing of the upright picture is left";
   EXPECT_EQ(clicked.preview.pixels, opened.preview.pixels) << "nothing of the upright preview is left";
+}
+
+// The quality page's list names each user quality the sample's package
+// brings, and the edit button opens the quality's dialogs on that quality,
+// its name in the name box.
+TEST_F(SamplePicturesTest, EachUserQualityShowsItsNameInTheListAndInItsDialog) {
+  SettingsContext* ctx = SheetContext(AddSample());
+  ASSERT_NE(ctx, nullptr);
+  constexpr uint16_t kQualityList = 2134, kEditButton = 2136, kNameEdit = 2281;
+  const std::vector<std::u16string> names = {u"Office Documents", u"Sharp Text",   u"Photographs", u"Presentations",
+                                             u"Fine Lines",       u"Bright Colours", u"Drafts",      u"Forms"};
+  std::vector<std::u16string> listed;
+  std::u16string edited;
+  ui::SelectSheetPage(1);
+  ui::Check("the list", [&] {
+    HWND list = GetDlgItem(ui::CurrentSheetPage(), kQualityList);
+    ASSERT_TRUE(list);
+    for (LRESULT i = 0, n = SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+      WCHAR key[64] = {};
+      LoadResourceString(ctx, UINT(SendMessageW(list, LB_GETITEMDATA, WPARAM(i), 0)), key, 64, 0);
+      WCHAR text[64] = {};
+      GetPrivateProfileStringW(GetPrinterSection(ctx), (std::u16string(key) + u"Name").c_str(), u"", text, 64,
+                               GetUserSettingsIniPath(ctx));
+      listed.push_back(text);
+    }
+  });
+  ui::ChooseListData(kQualityList, 136);
+  ui::Click(kEditButton);
+  ui::Check("the name box", [&] { edited = ControlText(ui::CurrentSheetPage(), kNameEdit); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001, 1006});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(listed, names);
+  EXPECT_EQ(edited, u"Sharp Text");
 }

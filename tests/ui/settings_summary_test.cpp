@@ -338,6 +338,28 @@ TEST_F(SettingsSummaryTest, TheSamplesUserQualityLinesNameTheirValues) {
   }
 }
 
+// The toner save line names what the job does: the mode's own Off while it is
+// off, else the toner save value's name, which follows the mode.
+TEST_F(SettingsSummaryTest, TheSamplesTonerSaveLineNamesItsValue) {
+  AddSamplePrinter(u"Sample Office");
+  ctx_ = SheetContext(u"Sample Office");
+  ASSERT_NE(ctx_, nullptr);
+  constexpr UINT kTonerSaveLabel = 1149;
+  struct Case {
+    int mode, save;
+    UINT value;
+  } cases[] = {{0, 0, 371}, {0, 1, 371}, {1, 1, 7746}};
+  ControlRecord* edit = Edit(1020, 2248);
+  ASSERT_NE(edit, nullptr);
+  for (const Case& c : cases) {
+    SetOptionValue(ctx_, kField_zdmFuncSelectTonerSave, c.mode);
+    SetOptionValue(ctx_, kField_zdmTonerSave, c.save);
+    const std::u16string text = Build(edit);
+    EXPECT_NE(text.find(String(kTonerSaveLabel) + String(c.value) + u"\r\n"), std::u16string::npos)
+        << "mode " << c.mode << ", toner save " << c.save;
+  }
+}
+
 // On the sample printer the locked settings' summary says whether a scaled
 // page is centred on the sheet by the switch's name, Off or On, not by the
 // bit it is stored in.

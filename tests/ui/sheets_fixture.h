@@ -95,7 +95,9 @@ class UiSheetTest : public UiPrinterTest {
     zolp::PrinterRecord r;
     EXPECT_TRUE(zolp::LoadPrinter(name, r));
     for (const char* file : {"KQ5CE172.ini", "KQ5CE1DF.zsb", "KQ5CP01.zsd", "KQ5CP02.zsd", "KQ5CP03.zsd",
-                             "KQ5CP04.zsd", "KQ5CP05.zsd", "KQ5CP06.zsd", "KQ5CP07.zsd"}) {
+                             "KQ5CP04.zsd", "KQ5CP05.zsd", "KQ5CP06.zsd", "KQ5CP07.zsd", "KQ5CQ01.zsq",
+                             "KQ5CQ02.zsq", "KQ5CQ03.zsq", "KQ5CQ04.zsq", "KQ5CQ05.zsq", "KQ5CQ06.zsq",
+                             "KQ5CQ07.zsq", "KQ5CQ08.zsq"}) {
       std::string host;
       EXPECT_TRUE(zolp::MapPath(r.driverFolder + u"\\" + std::u16string(file, file + std::strlen(file)), host));
       std::filesystem::copy_file(SourcePath(std::string("common/description/samples/") + file), host,

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include "description/option_model_access.h"
+#include "settings/catalogue/control_extra_records.h"
 #include "ui64/services/constraint_state.h"
 #include "sheets_fixture.h"
 
@@ -39,12 +40,14 @@ std::set<uint16_t> DialogsOpenedBy(const ControlRecord& control) {
 }
 
 // Whether a dialog offers something that lives: a control it shows that
-// edits a setting, or a picture it shows that has pictures to show.
+// edits a setting, a picture it shows that has pictures to show, or a
+// summary that lists the settings in words.
 bool ActsOnSomething(SettingsContext* ctx, PageRecord* page) {
   for (int i = 0; i < page->controlCount; ++i) {
     ControlRecord* control = &page->controls[i];
     if (ComputeControlHiddenState(ctx, page, control) != 0) continue;
     if (control->field.entry) return true;
+    if (control->extraRecord && *control->extraRecord == kExtraListDisplay) return true;
     if (control->controlType == 2 && control->optionNode &&
         GetNextValueOfListOption(control->optionNode, nullptr))
       return true;

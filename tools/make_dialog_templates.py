@@ -465,9 +465,11 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # and its printer and extensions; the Device Options page's printer and
 # extensions, which the Extensions button shows), and the switches that keep
 # no setting, which the description does not show: the Others page's index
-# rotation and jam recovery, the Advanced page's limitation switch.
+# rotation and jam recovery, the Advanced page's limitation switch, the
+# Initial Settings page's paper position (whose dialog keeps nothing), the
+# job actions' store-file switch. A dialog parks them too.
 PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 4016), (1010, 4017), (1011, 4000),
-               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010)}
+               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003)}
 
 
 def parked(row):
@@ -811,6 +813,9 @@ def text_room(row):
         return text_units(widest, COMBO_ROOM)
     if row.type in LIST_TYPES:
         return text_units(widest, LIST_ROOM + LIST_PICTURE_ROOM.get(row.type, 0))
+    if row.type in (61, 63) and row.name in SUMMARY_EDITS:
+        # A summary keeps its scroll bar beside its lines.
+        return text_units(widest, EDIT_ROOM + SCROLL_BAR)
     if row.type in (61, 63):
         return text_units(widest, EDIT_ROOM)
     if row.type == 105 and row.id == REPORT_LIST_VIEW:
@@ -1448,6 +1453,8 @@ def place_page(page):
     if page["id"] in FOLDING_DIALOGS:
         return place_folding_dialog(rows, FOLDING_DIALOGS[page["id"]], cw)
     m = Metrics(False)
+    rows_parked = [(r, 0, 0, 0, 0) for r in rows if parked(r)]
+    rows = [r for r in rows if not parked(r)]
     buttons = [] if any(r.file_dialog for r in rows) else [r for r in rows if closes(r)]
     if page["id"] in ARRANGED_DIALOGS:
         arrangement = ARRANGED_DIALOGS[page["id"]]
@@ -1464,7 +1471,7 @@ def place_page(page):
             placed.append((button, x, y, unit.w, unit.h))
             x += unit.w + 3
         w, h = max(w, x - 3), y + m.button
-    return placed, (w + 2 * MARGIN, h + 2 * MARGIN)
+    return placed + rows_parked, (w + 2 * MARGIN, h + 2 * MARGIN)
 
 
 def place_arranged(rows, arrangement, cw, m):

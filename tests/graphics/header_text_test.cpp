@@ -107,6 +107,39 @@ TEST_F(HeaderTextTest, ValueKindsAndTheirEdges) {
   EXPECT_EQ(Expand(ctx, &group), "");
 }
 
+// Margins are 1200-dpi dots printed in dots of the destination resolution;
+// the edit's unit and digits leave them alone, the printer's scale applies,
+// and a shift toward the left or the top is negative.
+TEST_F(HeaderTextTest, MarginsInTheDestinationResolution) {
+  char prefix[] = "@PJL SET MARGIN=", suffix[] = "\r\n";
+  OptionCommandRecord affix{prefix, suffix};
+  RangeValue range{};
+  range.lead = 19123;  // the edit's unit string
+  range.first = 4;     // and its digits
+  OptionNode face{}, shift{};
+  face.symbolId = 199;  // ZPD_IDC_MARGIN_EDIT_FACE_MM, zdmMarginOdd
+  shift.symbolId = 194;  // ZPD_IDC_MARGIN_EDIT_MARGIN, zdmShiftMarginX
+  for (OptionNode* node : {&face, &shift}) {
+    node->type = kUiNumeric;
+    node->command = &affix;
+    node->valueData = &range;
+  }
+  face.next = &shift;
+  FieldCommandItem faceItem{{nullptr, kItemField}, 199, 0, 0}, shiftItem{{nullptr, kItemField}, 194, 0, 0};
+  CommandBlock faceGroup{nullptr, &faceItem.head, nullptr}, shiftGroup{nullptr, &shiftItem.head, nullptr};
+  Set(kField_zdmDstResolutionW, 600);
+  Set(kField_zdmMarginOdd, 240);
+  Set(kField_zdmShiftMarginX, 240);
+  Set(kField_zdmShiftDir, 1);
+  SettingsContext* ctx = WithNodes(&face);
+  EXPECT_EQ(Expand(ctx, &faceGroup), "@PJL SET MARGIN=120\r\n");
+  EXPECT_EQ(Expand(ctx, &shiftGroup), "@PJL SET MARGIN=120\r\n");
+  Set(kField_zdmShiftDir, 2);
+  EXPECT_EQ(Expand(ctx, &shiftGroup), "@PJL SET MARGIN=-120\r\n");
+  range.seventh = 10;
+  EXPECT_EQ(Expand(ctx, &faceGroup), "@PJL SET MARGIN=1200\r\n");
+}
+
 TEST_F(HeaderTextTest, StringSettingsCannotEndTheirLine) {
   char prefix[] = "@PJL SET OWNER=\"", suffix[] = "\"\r\n";
   OptionCommandRecord affix{prefix, suffix};

@@ -1147,47 +1147,59 @@ TEST_F(SampleTemplateTest, TheFavoritesPageShowsEachPresetsNameWhole) {
   EXPECT_LE(widest.pixels + kEditRoom, room) << "'" << zolp::Utf16ToUtf8(widest.text) << "'";
 }
 
-// A switch that keeps no setting is not shown, and the switches around it
-// close up over its place; the Advanced page's authentication frame holds both
-// its switches and the network key they ask for.
+// A switch or button that keeps no setting is not shown, and the switches
+// around it close up over its place (the Others page, the job actions); the
+// Advanced page's authentication frame holds both its switches and the
+// network key they ask for.
 TEST_F(SampleTemplateTest, SwitchesThatKeepNoSettingLeaveNoGap) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   std::vector<int> shown;
-  std::vector<RECT> checks, framed;
+  std::vector<RECT> others, actions, framed;
   RECT frame{};
-  auto look = [&](std::initializer_list<int> ids) {
+  auto look = [&](HWND dialog, std::initializer_list<int> ids) {
     for (int id : ids)
-      if (IsWindowVisible(GetDlgItem(zolp::ui::CurrentSheetPage(), id))) shown.push_back(id);
+      if (IsWindowVisible(GetDlgItem(dialog, id))) shown.push_back(id);
+  };
+  auto checksOf = [](HWND dialog, std::vector<RECT>& checks) {
+    for (const Item& it : ItemsOf(dialog, true))
+      if (IsCheck(it)) checks.push_back(it.rect);
   };
   zolp::ui::Check("the Others page", [&] {
-    look({4004, 4009});
-    for (const Item& it : ItemsOf(zolp::ui::CurrentSheetPage(), true))
-      if (IsCheck(it)) checks.push_back(it.rect);
+    look(zolp::ui::CurrentSheetPage(), {4004, 4009});
+    checksOf(zolp::ui::CurrentSheetPage(), others);
   });
   zolp::ui::SelectSheetPage(1);
   zolp::ui::Check("the Advanced page", [&] {
-    look({4010});
+    look(zolp::ui::CurrentSheetPage(), {4010});
     for (const Item& it : ItemsOf(zolp::ui::CurrentSheetPage(), true)) {
       if (it.id == 4000) frame = it.rect;
       if (it.id == 2985 || it.id == 2986 || it.id == 2988) framed.push_back(it.rect);
     }
   });
+  zolp::ui::SelectSheetPage(2);
+  zolp::ui::Check("the Initial Settings page", [&] { look(zolp::ui::CurrentSheetPage(), {4010}); });
   zolp::ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {1005, 4019});
+  RunSheet(ctx, {1005, 4019, 1010});
   EXPECT_EQ(zolp::ui::StuckReport(), "");
+  LookAtDialog(ctx, *FindPageById(ctx, 1016), [&](HWND dialog, const PageRecord&) {
+    look(dialog, {4003});
+    checksOf(dialog, actions);
+  });
   EXPECT_EQ(shown, std::vector<int>{});
   // The check boxes of one column follow each other a line apart.
-  ASSERT_GE(checks.size(), 6u);
-  for (const RECT& upper : checks)
-    for (const RECT& lower : checks) {
-      if (lower.left != upper.left || lower.top <= upper.top) continue;
-      bool between = false;
-      for (const RECT& c : checks) between |= c.left == upper.left && c.top > upper.top && c.top < lower.top;
-      if (!between) {
-        EXPECT_LE(lower.top - upper.bottom, 8) << "a gap above the switch at " << lower.top;
+  for (const std::vector<RECT>* checks : {&others, &actions}) {
+    ASSERT_GE(checks->size(), 6u);
+    for (const RECT& upper : *checks)
+      for (const RECT& lower : *checks) {
+        if (lower.left != upper.left || lower.top <= upper.top) continue;
+        bool between = false;
+        for (const RECT& c : *checks) between |= c.left == upper.left && c.top > upper.top && c.top < lower.top;
+        if (!between) {
+          EXPECT_LE(lower.top - upper.bottom, 8) << "a gap above the switch at " << lower.top;
+        }
       }
-    }
+  }
   ASSERT_EQ(framed.size(), 3u);
   for (const RECT& r : framed) EXPECT_TRUE(Inside(r, frame)) << r.left << "," << r.top;
 }

@@ -463,13 +463,20 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # page's beside its paper size, print size and scale, whose preview already
 # shows the paper as it prints; the Initial Settings page's beside Fit to A4
 # and its printer and extensions; the Device Options page's printer and
-# extensions, which the Extensions button shows), and the switches that keep
-# no setting, which the description does not show: the Others page's index
-# rotation and jam recovery, the Advanced page's limitation switch, the
+# extensions, which the Extensions button shows; the Layout page's arrow
+# between the paper size and the print size), and the switches and boxes that
+# keep no setting, which the description does not show: the Others page's
+# index rotation and jam recovery, the Advanced page's limitation switch, the
 # Initial Settings page's paper position (whose dialog keeps nothing), the
-# job actions' store-file switch. A dialog parks them too.
+# job actions' store-file switch, the Layout page's vertical shift with its
+# label and its Repeat switch. A dialog parks them too.
 PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 4016), (1010, 4017), (1011, 4000),
-               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003)}
+               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003), (1003, 2610),
+               (1003, 2928), (1003, 2929), (1003, 2614)}
+
+# Rows a page shows before another row, by template: {row: the row it comes
+# before}. The Layout page's margin switch heads the margin it turns on.
+ROWS_BEFORE = {1003: {2602: 4002}}
 
 
 def parked(row):
@@ -1280,6 +1287,25 @@ def switches(line, nxt):
     return any(row.linked == box.id for u, _ in nxt for row, *_ in u.parts)
 
 
+# Rows that stand in one column, by template: {first row: last row}. The
+# Layout page's paper size and the size it prints at, read as one.
+KEPT_TOGETHER = {1003: {2608: 2612}}
+
+
+def kept_until(line, lines, at):
+    """The index of the last line that must stay in the column of line `at`
+    (`at` itself when none)."""
+    rows = [row for u, _ in line for row, *_ in u.parts]
+    for row in rows:
+        end = KEPT_TOGETHER.get(row.page, {}).get(row.id)
+        if end is None:
+            continue
+        for k in range(at, len(lines)):
+            if any(r.id == end for u, _ in lines[k] for r, *_ in u.parts):
+                return k
+    return at
+
+
 def place_columns(units, columns, cw, limit, m, gap):
     """Lines of units down columns of width cw, each at most limit high; a
     further column starts where a line would pass the limit. With a number
@@ -1294,6 +1320,11 @@ def place_columns(units, columns, cw, limit, m, gap):
         keep = h
         if at + 1 < len(lines) and switches(line, lines[at + 1]):
             keep = h + m.gap + max(u.h for u, _ in lines[at + 1])
+        # Rows kept together take one column: the lines from the first to the
+        # last stay with this one.
+        last = kept_until(line, lines, at)
+        if last > at:
+            keep = sum(max(u.h for u, _ in lines[k]) for k in range(at, last + 1)) + (last - at) * m.gap
         if y and y + keep > limit:
             col += 1
             y = 0
@@ -1426,6 +1457,11 @@ def place_page(page):
     rows = labels_before_their_controls(rows)
     if page["id"] in PRESET_NAME_EDITS:
         rows = after_its_list(rows, *PRESET_NAME_EDITS[page["id"]])
+    for moved, before in ROWS_BEFORE.get(page["id"], {}).items():
+        row = next(r for r in rows if r.id == moved)
+        rows = [r for r in rows if r is not row]
+        at = next(i for i, r in enumerate(rows) if r.id == before)
+        rows = rows[:at] + [row] + rows[at:]
     if page["id"] in DEFAULTS_LAST:
         rows = [r for r in rows if not restores_defaults(r)] + [r for r in rows if restores_defaults(r)]
     if sheet and page["id"] in ARRANGED_PAGES:

@@ -1,17 +1,20 @@
-// The dialogs a person reaches on the sample printer: every dialog that a
-// control of a page or dialog opens (through the rules of the printer's
-// description) offers something that acts on a setting or shows one, so no
-// button leads to a dialog of dead controls. The two small rotation dialogs,
-// whose controls the catalogue binds to no setting, are such dialogs, and
-// nothing opens them: the Rotation button opens the third.
+// No dead controls on the sample printer: every dialog that a control of a
+// page or dialog opens (through the rules of the printer's description)
+// offers something that acts on a setting or shows one, so no button leads to
+// a dialog of dead controls (the two small rotation dialogs, whose controls
+// the catalogue binds to no setting, are such dialogs, and nothing opens
+// them: the Rotation button opens the third); and the Basic and Layout pages
+// show no box, list or switch that keeps nothing.
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 #include "description/option_model_access.h"
 #include "settings/catalogue/control_extra_records.h"
 #include "ui64/services/constraint_state.h"
 #include "sheets_fixture.h"
+#include "windows/window_driver.h"
 
 namespace {
 
@@ -86,4 +89,33 @@ TEST_F(SampleSheetTest, EveryDialogAControlOpensActsOnASetting) {
     EXPECT_FALSE(ActsOnSomething(ctx, page)) << dead;
     EXPECT_EQ(openers.count(dead), 0u) << dead << " is opened by" << openers[dead];
   }
+}
+
+// What a person can type into, choose in or switch on the Basic and Layout
+// pages keeps a setting: a box bound to nothing is not shown.
+TEST_F(SampleSheetTest, TheBasicAndLayoutPagesShowNothingThatKeepsNothing) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  const std::vector<WORD> pages = {1002, 1003};
+  const std::set<uint16_t> inputs = {22, 41, 42, 43, 47, 48, 61, 63};
+  std::string dead;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i) zolp::ui::SelectSheetPage(int(i));
+    zolp::ui::Check("the page's controls", [&, i] {
+      HWND window = zolp::ui::CurrentSheetPage();
+      PageRecord* page = FindPageById(ctx, pages[i]);
+      ASSERT_TRUE(window && page);
+      for (int k = 0; k < page->controlCount; ++k) {
+        const ControlRecord& control = page->controls[k];
+        HWND item = GetDlgItem(window, control.controlId);
+        if (!inputs.count(control.controlType) || !item || !IsWindowVisible(item)) continue;
+        if (!control.field.entry)
+          dead += " " + std::to_string(pages[i]) + "/" + std::to_string(control.controlId);
+      }
+    });
+  }
+  zolp::ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, pages);
+  EXPECT_EQ(zolp::ui::StuckReport(), "");
+  EXPECT_EQ(dead, "") << "shown, and bound to no setting";
 }

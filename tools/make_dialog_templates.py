@@ -197,12 +197,17 @@ ARRANGED_DIALOGS = {
     # holds under them, and the document's own paper source under its label;
     # on the right the print type with a picture beside each choice, the
     # pictures of the printer and the sheet, and Restore Defaults.
-    1030: {"columns": [[4001, 2440, 4019, 2861, 2458, 2459, 4003, 2462, 2463],
-                       [4004, 4005, 4006, 4007, 2436, 2431, 2435, 4000, 4014, 4015, 4012]]},
-    1031: {"columns": [[4001, 2443, 4019, 2863, 2518, 2519, 4005, 2462, 2463],
-                       [4006, 4007, 4008, 2447, 2448, 4000, 4015, 4016, 4013]]},
-    1043: {"columns": [[4002, 2752, 4010, 2865, 2754, 2760, 4007, 2462, 2463],
-                       [4012, 4013, 4014, 4015, 2745, 2746, 2747, 4018, 4000, 4001, 4006, 4019]]},
+    # Each names a tray once: the second texts of the sheets' tray and of the
+    # document's tray are not shown and take no room.
+    1030: {"columns": [[4001, 2440, 4019, 2861, 2458, 4003, 2462],
+                       [4004, 4005, 4006, 4007, 2436, 2431, 2435, 4000, 4014, 4015, 4012]],
+           "parked": [2459, 2463]},
+    1031: {"columns": [[4001, 2443, 4019, 2863, 2518, 4005, 2462],
+                       [4006, 4007, 4008, 2447, 2448, 4000, 4015, 4016, 4013]],
+           "parked": [2519, 2463]},
+    1043: {"columns": [[4002, 2752, 4010, 2865, 2754, 4007, 2462],
+                       [4012, 4013, 4014, 4015, 2745, 2746, 2747, 4018, 4000, 4001, 4006, 4019]],
+           "parked": [2760, 2463]},
     # The custom paper size dialog as the custom paper sizes, without their
     # slots: the length and width on the left, the tray and buttons beside.
     1041: {"columns": [[4000, 2682, 2685, 4014, 4007, 2689, 2692, 4015],
@@ -216,9 +221,10 @@ ARRANGED_DIALOGS = {
     # above the button that adds them), the list of chapters on the right
     # with the titles of its columns above it, and what the document's
     # settings say under it.
-    1044: {"columns": [[4001, 2776, 4003, 4004, 2781, 4007, 2771, 2772, 2782, 4011, 2867, 4017, 2791,
+    1044: {"columns": [[4001, 2776, 4003, 4004, 2781, 4007, 2771, 2772, 4011, 2867, 4017, 2791,
                         4006, 4026, 4032, 2792, 4013],
-                       [4000, None, 2800, 2802, 2803, 4019, 4020, 4023, 4014, 2462, 2463, 4030, 4031]],
+                       [4000, None, 2800, 2802, 2803, 4019, 4020, 4023, 4014, 2462, 4030, 4031]],
+           "parked": [2782, 2463],
            "widths": [0, 170],
            "headers": {"list": 2800, "scale": 320, "labels": [(4021, 0), (4022, 50), (4024, 142), (4025, 246)]},
            "heights": {2800: 90}},
@@ -469,10 +475,19 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # index rotation and jam recovery, the Advanced page's limitation switch, the
 # Initial Settings page's paper position (whose dialog keeps nothing), the
 # job actions' store-file switch, the Layout page's vertical shift with its
-# label and its Repeat switch. A dialog parks them too.
+# label and its Repeat switch; the Finishing page's separation sheets,
+# Z fold, printer stamp, folding and perfect binding, and the empty texts of
+# its staple, punch and Z fold terms and its separating line. A dialog parks
+# them too.
 PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 4016), (1010, 4017), (1011, 4000),
                (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003), (1003, 2610),
-               (1003, 2928), (1003, 2929), (1003, 2614)}
+               (1003, 2928), (1003, 2929), (1003, 2614)} | {
+    (1004, i) for i in (2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730,
+                        2706, 2707, 2708, 2725)}
+# Rows that head a column of their own on a sheet page, by template and
+# control id: the Finishing page's staple switch, so that the staple and
+# punch choices stand beside the preset and not under it.
+COLUMN_STARTS = {(1004, 2099)}
 
 # Rows a page shows before another row, by template: {row: the row it comes
 # before}. The Layout page's margin switch heads the margin it turns on.
@@ -1325,7 +1340,8 @@ def place_columns(units, columns, cw, limit, m, gap):
         last = kept_until(line, lines, at)
         if last > at:
             keep = sum(max(u.h for u, _ in lines[k]) for k in range(at, last + 1)) + (last - at) * m.gap
-        if y and y + keep > limit:
+        heads = any((row.page, row.id) in COLUMN_STARTS for u, _ in line for row, *_ in u.parts)
+        if y and (y + keep > limit or heads):
             col += 1
             y = 0
             if columns and col >= columns:

@@ -614,13 +614,13 @@ TEST_F(TemplateLayoutTest, EachRadioGroupHasAFrameOfItsOwn) {
 }
 
 // The cover, insert sheet and back cover dialogs read top down: the media
-// type's combo right under the tray's, and the document's own paper source
-// under its label, its two tray texts one under the other in line with it.
+// type's combo right under the tray's, the text of what that tray holds
+// right under them, and the document's own paper source under its label.
 TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
   const struct {
-    uint16_t page, tray, media, sourceLabel, firstText, secondText;
-  } cases[] = {{1030, 2440, 2861, 4003, 2462, 2463}, {1031, 2443, 2863, 4005, 2462, 2463},
-               {1043, 2752, 2865, 4007, 2462, 2463}};
+    uint16_t page, tray, media, trayText, sourceLabel, sourceText;
+  } cases[] = {{1030, 2440, 2861, 2458, 4003, 2462}, {1031, 2443, 2863, 2518, 4005, 2462},
+               {1043, 2752, 2865, 2754, 4007, 2462}};
   // Rows that follow each other are a gap of a few pixels apart.
   constexpr LONG kNextLine = 8;
   for (const auto& c : cases) {
@@ -634,18 +634,23 @@ TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
       return r;
     };
     // A combo's window holds its dropped list: its field is the closed height.
-    RECT tray = rectOf(c.tray), media = rectOf(c.media);
-    tray.bottom = tray.top + LONG(SendMessageW(GetDlgItem(dialog, c.tray), CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6;
+    auto closed = [&](int id) {
+      RECT r = rectOf(id);
+      r.bottom = r.top + LONG(SendMessageW(GetDlgItem(dialog, id), CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6;
+      return r;
+    };
+    RECT tray = closed(c.tray), media = closed(c.media);
     EXPECT_EQ(media.left, tray.left) << c.page;
     EXPECT_GE(media.top, tray.bottom) << c.page;
     EXPECT_LE(media.top - tray.bottom, kNextLine) << c.page << ": the media type is not right under the tray";
-    RECT label = rectOf(c.sourceLabel), first = rectOf(c.firstText), second = rectOf(c.secondText);
-    EXPECT_EQ(first.left, label.left) << c.page;
-    EXPECT_EQ(second.left, label.left) << c.page;
-    EXPECT_GE(first.top, label.bottom) << c.page;
-    EXPECT_LE(first.top - label.bottom, kNextLine) << c.page << ": the tray texts are not under their label";
-    EXPECT_GE(second.top, first.bottom) << c.page;
-    EXPECT_LE(second.top - first.bottom, kNextLine) << c.page;
+    RECT trayText = rectOf(c.trayText), label = rectOf(c.sourceLabel), source = rectOf(c.sourceText);
+    EXPECT_GE(trayText.top, media.bottom) << c.page;
+    EXPECT_LE(trayText.top - media.bottom, kNextLine) << c.page << ": what the tray holds is not under it";
+    EXPECT_GE(label.top, trayText.bottom) << c.page;
+    EXPECT_LE(label.top - trayText.bottom, kNextLine) << c.page << ": a gap above the paper source";
+    EXPECT_EQ(source.left, label.left) << c.page;
+    EXPECT_GE(source.top, label.bottom) << c.page;
+    EXPECT_LE(source.top - label.bottom, kNextLine) << c.page << ": the tray text is not under its label";
     DestroyWindow(dialog);
   }
 }

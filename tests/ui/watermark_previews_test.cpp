@@ -8,7 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
+#include <unistd.h>
 #include "description/description_block.h"
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
@@ -314,9 +316,15 @@ class PreviewOnPageTest : public UiSheetTest {
     HWND page = ui::CurrentSheetPage(), sheet = GetParent(page), picture = GetDlgItem(page, controlId);
     if (!picture) return false;
     InvalidateRect(picture, nullptr, FALSE);
-    const std::string path = BinaryPath(file);
+    // A file of this process's own: the same test runs alone and in its
+    // program's whole run at the same time, and neither reads the other's.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("zolp-" + std::to_string(getpid()) + "-" + file)).string();
     zolp::RgbPicture png;
-    if (!ui::CapturePng(sheet, path, error) || !zolp::ReadPng(path, png, error)) return false;
+    const bool read = ui::CapturePng(sheet, path, error) && zolp::ReadPng(path, png, error);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    if (!read) return false;
     RECT s{}, r{};
     GetWindowRect(sheet, &s);
     GetWindowRect(picture, &r);

@@ -1,0 +1,134 @@
+// The cover, insert-sheet, back-cover and chapter dialogs of the sample
+// printer as a person sees them: each names a tray once, with what it holds.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+#include <utility>
+#include "ui64/services/control_lookups.h"
+#include "ui64/sheets/sub_dialogs.h"
+#include "sheets_fixture.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+struct Shown {
+  bool visible = false;
+  bool drawn = false;  // more than one colour
+};
+
+// A control of the open dialog, as the screen shows it.
+Shown Look(int dialog, int control) {
+  Shown s;
+  HWND window = ui::FindDialogByTemplate(dialog);
+  HWND item = window ? GetDlgItem(window, control) : nullptr;
+  if (!item) return s;
+  s.visible = IsWindowVisible(item) != 0;
+  UpdateWindow(window);
+  zolp::RgbPicture p;
+  ui::CaptureWindow(item, p);
+  for (int y = 0; y < p.height && !s.drawn; ++y)
+    for (int x = 0; x < p.width && !s.drawn; ++x) s.drawn = p.At(x, y) != p.At(0, 0);
+  return s;
+}
+
+// The highest band, in pixels, that no shown control of a window covers
+// between the first shown control and the last whose left edge lies from
+// left to right (one column of the window, in its client coordinates).
+LONG HighestBlankBand(HWND window, LONG left, LONG right) {
+  std::vector<std::pair<LONG, LONG>> spans;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    if (!IsWindowVisible(child) || !GetWindowRect(child, &r)) continue;
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    if (r.left >= left && r.left < right && r.bottom > r.top) spans.emplace_back(r.top, r.bottom);
+  }
+  std::sort(spans.begin(), spans.end());
+  LONG highest = 0, bottom = spans.empty() ? 0 : spans.front().first;
+  for (const auto& [top, end] : spans) {
+    highest = std::max(highest, top - bottom);
+    bottom = std::max(bottom, end);
+  }
+  return highest;
+}
+
+// A line of the dialog font: a blank band this high reads as something left out.
+constexpr LONG kTextLine = 17;
+
+}  // namespace
+
+class CoverDialogsTest : public SampleSheetTest {
+ protected:
+  // Opens the dialog from the first page of the document sheet, as its
+  // button does.
+  static void OpenDialog(SettingsContext* ctx, int dialog) {
+    ui::AddStep("open the dialog", [ctx, dialog] { OpenSubDialog(ctx, 4, dialog, ui::CurrentSheetPage()); });
+  }
+};
+
+// The sheets' own tray and the document's tray are each named by one text,
+// which says the tray, its paper and its media; the second text of each
+// would name the same tray again and is not shown.
+TEST_F(CoverDialogsTest, EachDialogNamesATrayOnce) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    int dialog, control;
+    bool shown;
+  } cases[] = {
+      {1030, 2458, true}, {1030, 2459, false}, {1030, 2462, true}, {1030, 2463, false},
+      {1031, 2518, true}, {1031, 2519, false}, {1031, 2462, true}, {1031, 2463, false},
+      {1043, 2754, true}, {1043, 2760, false}, {1043, 2462, true}, {1043, 2463, false},
+      {1044, 2772, true}, {1044, 2782, false}, {1044, 2462, true}, {1044, 2463, false},
+  };
+  std::map<std::pair<int, int>, Shown> shown;
+  int open = 0;
+  for (const Case& c : cases) {
+    if (c.dialog != open) {
+      if (open) ui::Click(IDCANCEL);
+      OpenDialog(ctx, c.dialog);
+      open = c.dialog;
+    }
+    ui::Check("the tray text", [&shown, c] { shown[{c.dialog, c.control}] = Look(c.dialog, c.control); });
+  }
+  ui::Click(IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << " text " << c.control);
+    const Shown& s = shown[{c.dialog, c.control}];
+    EXPECT_EQ(s.visible, c.shown);
+    if (c.shown) {
+      EXPECT_TRUE(s.drawn) << "says nothing";
+    }
+  }
+}
+
+// The Finishing page shows what acts on something, and its columns have no
+// blank band where the switches no setting stands behind would be.
+TEST_F(CoverDialogsTest, TheFinishingPageHasNoBlankBand) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::vector<int> shown;
+  LONG bands[2] = {-1, -1};
+  ui::Check("the Finishing page", [&] {
+    HWND page = ui::CurrentSheetPage();
+    for (int id : {2709, 2099, 2100, 2101, 2102})
+      if (!IsWindowVisible(GetDlgItem(page, id))) ADD_FAILURE() << id << " is not shown";
+    for (int id : {2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730})
+      if (IsWindowVisible(GetDlgItem(page, id))) shown.push_back(id);
+    RECT client{};
+    GetClientRect(page, &client);
+    bands[0] = HighestBlankBand(page, 0, client.right / 2);
+    bands[1] = HighestBlankBand(page, client.right / 2, client.right);
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1004});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(shown, std::vector<int>{});
+  EXPECT_GE(bands[0], 0);
+  EXPECT_LT(bands[0], kTextLine) << "a blank band in the left column";
+  EXPECT_GE(bands[1], 0);
+  EXPECT_LT(bands[1], kTextLine) << "a blank band in the right column";
+}

@@ -5,6 +5,7 @@
 // touches.
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -722,6 +723,88 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
   EXPECT_LT(picture.top, label.bottom);
   EXPECT_GT(picture.bottom, label.top);
   EXPECT_LE(label.right, picture.left);
+  DestroyWindow(dialog);
+}
+
+// The Basic page reads as a person expects: every list and box says what it
+// is (a label on its line at its left, or right above it, or the caption of
+// the frame it opens), the paper size stands right under the picture of the
+// page it makes, and whatever scales the page stands in one frame.
+TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogether) {
+  constexpr uint16_t kBasic = 1002, kPreview = 2039, kPaperSizeLabel = 2211, kPaperSize = 2017;
+  constexpr LONG kNextLine = 8;
+  const PageRecord* page = FindPageById(nullptr, kBasic);
+  ASSERT_NE(page, nullptr);
+  HWND dialog = Make(*page);
+  ASSERT_NE(dialog, nullptr);
+  // What the page shows: the rows that take no room on it left out.
+  std::vector<Item> items;
+  for (const Item& it : ItemsOf(dialog, false))
+    if (it.rect.right - it.rect.left > 1 && it.rect.bottom - it.rect.top > 1) items.push_back(it);
+  auto find = [&](int id) -> const Item* {
+    for (const Item& it : items)
+      if (it.id == id) return &it;
+    ADD_FAILURE() << "no item " << id;
+    return nullptr;
+  };
+  // A combo's window holds its dropped list: its field is the closed height.
+  auto field = [&](const Item& it) {
+    RECT r = it.rect;
+    if (it.cls == u"combobox") r.bottom = r.top + LONG(SendMessageW(it.window, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6;
+    return r;
+  };
+  for (const Item& it : items) {
+    const bool edit = it.cls == u"edit" && (it.style & WS_BORDER);
+    if (it.cls != u"combobox" && !edit) continue;
+    const RECT r = field(it);
+    bool named = false;
+    for (const Item& other : items) {
+      if (other.text.empty() || &other == &it) continue;
+      const RECT& o = other.rect;
+      if (IsTextStatic(other)) {
+        const bool beside = o.right <= r.left && r.left - o.right <= kNextLine && o.top < r.bottom && o.bottom > r.top;
+        const bool above = o.bottom <= r.top && r.top - o.bottom <= kNextLine && o.left == r.left;
+        named = named || beside || above;
+      }
+      if (IsGroupBox(other) && Inside(r, o)) {
+        // The first control of a captioned frame: nothing of it stands above.
+        bool first = true;
+        for (const Item& inner : items)
+          if (&inner != &other && &inner != &it && Inside(inner.rect, o) && inner.rect.bottom <= r.top) first = false;
+        named = named || first;
+      }
+    }
+    // The preset name edit names itself under the preset list.
+    if (it.id == 2388) continue;
+    EXPECT_TRUE(named) << Name(it) << " has no label";
+  }
+  const Item* preview = find(kPreview);
+  const Item* label = find(kPaperSizeLabel);
+  const Item* paper = find(kPaperSize);
+  ASSERT_TRUE(preview && label && paper);
+  EXPECT_EQ(label->rect.left, preview->rect.left);
+  EXPECT_GE(label->rect.top, preview->rect.bottom);
+  EXPECT_LE(label->rect.top - preview->rect.bottom, kNextLine) << "the paper size is not right under the page";
+  EXPECT_GE(paper->rect.top, label->rect.bottom);
+  // The scaling switch, its method, the scales and the centring in one frame
+  // that holds nothing else.
+  const std::vector<int> scaling = {2069, 2070, 2216, 2217, 2251, 2252, 2075};
+  const Item* frame = nullptr;
+  for (const Item& it : items)
+    if (IsGroupBox(it) && Inside(find(2069)->rect, it.rect)) frame = &it;
+  ASSERT_NE(frame, nullptr) << "the scaling switch stands in no frame";
+  EXPECT_FALSE(frame->text.empty());
+  for (int id : scaling) {
+    if (const Item* it = find(id)) {
+      EXPECT_TRUE(Inside(field(*it), frame->rect)) << Name(*it) << " outside " << Name(*frame);
+    }
+  }
+  for (const Item& it : items) {
+    const bool input = it.cls == u"combobox" || it.cls == u"edit" || IsCheck(it);
+    if (input && Inside(field(it), frame->rect)) {
+      EXPECT_NE(std::find(scaling.begin(), scaling.end(), it.id), scaling.end()) << Name(it) << " in the scaling frame";
+    }
+  }
   DestroyWindow(dialog);
 }
 

@@ -466,6 +466,10 @@ PRESET_LIST_CELLS = {(1001, 2001): 4}
 # (else one), so that the choices a list offers show without scrolling.
 PICTURE_LISTS = {2085, 2087, 2100, 2102}
 PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
+# The places a user quality is saved in, pictured by their numbers: all eight
+# in two rows.
+PICTURE_LISTS |= {2457}
+PICTURE_LIST_ROWS[2457] = 2
 # The lists of the turned page beside the n-up, duplex, staple and punch
 # lists: the model hooks do not mark them as picture lists, so their items
 # (empty texts) never show anything, and the main lists offer the choices of

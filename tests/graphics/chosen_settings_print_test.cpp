@@ -223,9 +223,15 @@ int DevmodeByte(const std::vector<BYTE>& devmode, uint16_t fieldId) {
 // Each setting a user changes, chosen on the sheet or by the application,
 // then read back from the job header, the page header and the page record.
 TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
-  // The quality page's first user quality, edited: its dialogs open on the
-  // colour-balance page.
-  const std::string kUserBalance = "page 5\nlist 2134 data 135\nclick 2136\npage 1\n";
+  // A user quality of the quality page (135 to 142), edited: its dialogs open
+  // on their first page; their OK asks where to keep it (its own place),
+  // which keeps it. Each case edits a quality of its own, so that none starts
+  // from what another kept.
+  auto userQuality = [](int quality) {
+    return "page 5\nlist 2134 data " + std::to_string(quality) + "\nclick 2136\n";
+  };
+  // ... on the colour-balance page.
+  auto userBalance = [&](int quality) { return userQuality(quality) + "page 1\n"; };
   struct Case {
     const char* what;
     std::string script;                         // steps on the document sheet
@@ -323,8 +329,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       // The user quality's button opens its dialogs; the sliders of the
       // colour-balance page step brightness, contrast, saturation and each
       // colour, and the -/+ buttons move the three colours together.
-      {"colour adjustments", kUserBalance + "scroll 2264 page-down\nscroll 2267 line-down\nscroll 2270 line-up\n"
-                                            "scroll 2273 page-down\nscroll 2275 line-up\nscroll 2277 line-down\nok",
+      {"colour adjustments", userBalance(135) + "scroll 2264 page-down\nscroll 2267 line-down\nscroll 2270 line-up\n"
+                                            "scroll 2273 page-down\nscroll 2275 line-up\nscroll 2277 line-down\nok\nclick 1033 1",
        nullptr,
        {"@PJL SET BRIGHTNESS=10\r\n", "@PJL SET CONTRAST=1\r\n", "@PJL SET SATURATION=-1\r\n",
         "@PJL SET REDBALANCE=10\r\n", "@PJL SET GREENBALANCE=-1\r\n", "@PJL SET BLUEBALANCE=1\r\n"},
@@ -356,14 +362,14 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET WMPOSITION=BOTTOMRIGHT\r\n", "@PJL SET WMFRAME=FRAME\r\n", "@PJL SET WMCOLOR=RED\r\n",
         "@PJL SET WMFONTSTYLE=BOLD\r\n"},
        4900, 6400, 600},
-      {"colour balance up", kUserBalance + "press 2503\nrelease\nok", nullptr,
+      {"colour balance up", userBalance(136) + "press 2503\nrelease\nok\nclick 1033 1", nullptr,
        {"@PJL SET REDBALANCE=1\r\n", "@PJL SET GREENBALANCE=1\r\n", "@PJL SET BLUEBALANCE=1\r\n"}, 4900, 6400, 600},
       // The user quality's colour settings, chosen by the names its lists
       // show: the screen has its header line; how colours are matched, how
       // grey prints and the intent stay in the DEVMODE.
       {"a user quality's colour matching, grey, intent and screen",
-       "page 5\nlist 2134 data 135\nclick 2136\ncombo 2256 text Photographic\ncombo 2260 text Black Toner Only\n"
-       "combo 2574 text Relative Colorimetric\ncombo 2258 text Error Diffusion\nok",
+       userQuality(138) + "combo 2256 text Photographic\ncombo 2260 text Black Toner Only\n"
+       "combo 2574 text Relative Colorimetric\ncombo 2258 text Error Diffusion\nok\nclick 1033 1",
        nullptr, {"@PJL SET SCREEN=DIFFUSION\r\n"}, 4900, 6400, 600,
        {{kField_zdmColorMatchingMode, 2}, {kField_zdmColorMode, 1}, {kField_zdmICMIntent, 2}}},
       // Copy protection switched on on the Layout page and set in the dialog
@@ -382,15 +388,15 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
         "@PJL SET COPYPROTECTPATTERN=DOTS\r\n"},
        4900, 6400, 600},
       {"a user quality's strong smoothing, images at 600 dpi and black text",
-       "page 5\nlist 2134 data 135\nclick 2136\ncombo 2709 text Strong Edge Smoothing\nclick 4021\nclick 2282\nok", nullptr,
+       userQuality(139) + "combo 2709 text Strong Edge Smoothing\nclick 4021\nclick 2282\nok\nclick 1033 1", nullptr,
        {"@PJL SET SMOOTHING=STRONG\r\n", "@PJL SET IMAGERESOLUTION=600\r\n", "@PJL SET BLACKTEXT=ON\r\n"}, 4900, 6400,
        600},
       // The toner save mode on the user quality's Other Settings tab.
-      {"toner save", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nok", nullptr,
+      {"toner save", userQuality(140) + "page 2\nclick 4008\nok\nclick 1033 1", nullptr,
        {"@PJL SET ECONOMODE=ON\r\n"}, 4900, 6400, 600},
-      {"toner save, then off again", "page 5\nlist 2134 data 135\nclick 2136\npage 2\nclick 4008\nclick 4008\nok",
+      {"toner save, then off again", userQuality(141) + "page 2\nclick 4008\nclick 4008\nok\nclick 1033 1",
        nullptr, {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
-      {"colour balance down", kUserBalance + "press 2502\nrelease\nok", nullptr,
+      {"colour balance down", userBalance(137) + "press 2502\nrelease\nok\nclick 1033 1", nullptr,
        {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n",
         "@PJL SET BLUEBALANCE=-1\r\n"},
        4900, 6400, 600},

@@ -546,7 +546,7 @@ TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
 TEST_F(HostPrinting, ChangedFieldsShowSignedValuesWithTheirSign) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
   HostRun ui = Run({"ui", "Sample", "--script",
-                    File("balance.txt", "page 5\nlist 2134 data 135\nclick 2136\npage 1\npress 2502\nrelease\nok\nok\n")});
+                    File("balance.txt", "page 5\nlist 2134 data 135\nclick 2136\npage 1\npress 2502\nrelease\nok\nclick 1033 1\nok\n")});
   ASSERT_EQ(ui.code, 0) << ui.output;
   EXPECT_NE(ui.output.find("changed zdmColorBalanceR 0 -> -1\n"), std::string::npos) << ui.output;
   EXPECT_NE(ui.output.find("changed zdmColorBalanceB 0 -> -1\n"), std::string::npos) << ui.output;

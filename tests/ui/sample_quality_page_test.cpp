@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
@@ -134,4 +136,55 @@ TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(wholePage, std::vector<bool>(3, false));
   EXPECT_EQ(byObject, std::vector<bool>(3, true));
+}
+
+// OK on the user quality's dialogs asks where to keep the quality: the save
+// dialog shows its name and its own place, and keeps it under the name and
+// in the place the user gives; its Cancel keeps the dialogs open and keeps
+// nothing.
+TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays) {
+  SettingsContext* ctx = Sample();
+  ASSERT_NE(ctx, nullptr);
+  constexpr int kList = 2134, kEditButton = 2136, kBlackText = 2282, kSaveDialog = 1033, kName = 2455, kPlaces = 2457;
+  constexpr ULONG_PTR kSharpText = 136, kEighthPlace = 6144;
+  std::u16string shownName;
+  LRESULT shownPlace = 0;
+  bool stillOpen = false;
+  LRESULT chosenAfter = 0;
+  ui::ChooseListData(kList, kSharpText);
+  ui::Click(kEditButton);
+  ui::Click(kBlackText);
+  // Cancel in the save dialog: the quality's dialogs stay open.
+  ui::PressSheetButton(PSBTN_OK);
+  ui::ClickIn(kSaveDialog, IDCANCEL);
+  ui::Check("the dialogs stay", [&] { stillOpen = GetDlgItem(ui::CurrentSheetPage(), kBlackText) != nullptr; });
+  ui::PressSheetButton(PSBTN_OK);
+  ui::Check("the save dialog", [&] {
+    HWND dialog = ui::FindDialogByTemplate(kSaveDialog);
+    ASSERT_TRUE(dialog);
+    shownName = ControlText(dialog, kName);
+    HWND places = GetDlgItem(dialog, kPlaces);
+    shownPlace = SendMessageW(places, LB_GETITEMDATA, WPARAM(SendMessageW(places, LB_GETCURSEL, 0, 0)), 0);
+  });
+  ui::ChooseListData(kPlaces, kEighthPlace);
+  ui::MouseClickOn(kName);
+  ui::PressKeys('A', ui::kCtrl);
+  ui::TypeText(u"Memos");
+  ui::ClickIn(kSaveDialog, IDOK);
+  ui::Check("the list", [&] {
+    HWND list = GetDlgItem(ui::CurrentSheetPage(), kList);
+    chosenAfter = SendMessageW(list, LB_GETITEMDATA, WPARAM(SendMessageW(list, LB_GETCURSEL, 0, 0)), 0);
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kQualityPage});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(shownName, u"Sharp Text");
+  EXPECT_EQ(shownPlace, LRESULT(6138)) << "its own place, the second";
+  EXPECT_EQ(chosenAfter, LRESULT(142)) << "the list chooses the eighth quality";
+  WCHAR name[64] = {};
+  GetPrivateProfileStringW(GetPrinterSection(ctx), u"QualityList7Name", u"", name, 64, GetUserSettingsIniPath(ctx));
+  EXPECT_EQ(std::u16string(name), u"Memos");
+  GetPrivateProfileStringW(GetPrinterSection(ctx), u"QualityList1Name", u"", name, 64, GetUserSettingsIniPath(ctx));
+  EXPECT_EQ(std::u16string(name), u"Sharp Text") << "the quality edited keeps its place";
 }

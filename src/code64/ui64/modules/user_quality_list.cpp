@@ -54,6 +54,16 @@ LRESULT SelectedQualityChoice(const ControlRecord* list) {
   return item < 0 ? LB_ERR : SendMessageW(list->window, LB_GETITEMDATA, WPARAM(item), 0);
 }
 
+// Selects the list's item of a quality choice.
+void SelectQualityChoice(const ControlRecord* list, uint32_t choice) {
+  if (!list || !list->window) return;
+  for (LRESULT i = 0, n = SendMessageW(list->window, LB_GETCOUNT, 0, 0); i < n; ++i)
+    if (uint32_t(SendMessageW(list->window, LB_GETITEMDATA, WPARAM(i), 0)) == choice) {
+      SendMessageW(list->window, LB_SETCURSEL, WPARAM(i), 0);
+      return;
+    }
+}
+
 void LoadSelectedQuality(SettingsContext* ctx, const ControlRecord* list) {
   const LRESULT choice = SelectedQualityChoice(list);
   if (choice != LB_ERR && QualityOfChoice(choice) >= 0) LoadQualityFileByIndex(ctx, QualityOfChoice(choice));
@@ -145,6 +155,10 @@ int EditQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* button, W
   if (slot < kFirstSlotChoice || slot - kFirstSlotChoice >= kQualityCount) return 1;
   SetControlChoice(ctx, list, slot - kSlotToQualityChoice);
   SaveQualityFileByIndex(ctx, int(slot - kFirstSlotChoice));
+  // The list selects the quality now chosen, which may be another place than
+  // the one edited (an owner-drawn list moves its selection only when it is
+  // filled), and draws its new name.
+  SelectQualityChoice(list, slot - kSlotToQualityChoice);
   if (list->window) InvalidateRect(list->window, nullptr, TRUE);
   return 1;
 }

@@ -248,6 +248,9 @@ ARRANGED_DIALOGS = {
            "after": [4006]},
     # The password asked again: what to do above, the label beside its edit.
     4005: {"columns": [[4001, 4000, 2527]]},
+    # The spool folder: the folders, the name of the one to open under them,
+    # whose printers it serves, the drive, then the buttons.
+    4015: {"columns": [[1088, 1121, "Folder name:", 1152, 2897, 1091, 1137, 2887, 1, 2, 1037]]},
     # The preset maintenance: the presets, what can be done with the chosen
     # one and its name on the left; on the right what it sets, under the
     # label that says so, and its comment under that.
@@ -296,7 +299,7 @@ CAPTIONS = {
     4009: "Save As", 4011: "Add Colour Profile", 4012: "Change Colour Profile",
     1021: "Quality", 1038: "Colour Balance", 1029: "Other Settings", 1034: "Remote Printing",
     1035: "Remote Address", 1026: "Change User Code", 1027: "Enter User Code", 1028: "Confirm User Code",
-    4005: "Password", 4010: "Colour Matching Method",
+    4005: "Password", 4010: "Colour Matching Method", 4015: "Spool Folder",
 }
 # Dialogs whose Restore Defaults row comes before settings of theirs: the
 # button follows the settings, so that it does not split their check boxes
@@ -474,14 +477,17 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # keep no setting, which the description does not show: the Others page's
 # index rotation and jam recovery, the Advanced page's limitation switch, the
 # Initial Settings page's paper position (whose dialog keeps nothing), the
-# job actions' store-file switch, the Layout page's vertical shift with its
+# job actions' store-file switch, the Other Settings tab's colour switches
+# with their frame and its 168-line switch, and its output resolution (which
+# a user quality does not have), the Layout page's vertical shift with its
 # label and its Repeat switch; the Finishing page's separation sheets,
 # Z fold, printer stamp, folding and perfect binding, and the empty texts of
 # its staple, punch and Z fold terms and its separating line. A dialog parks
 # them too.
 PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 4016), (1010, 4017), (1011, 4000),
-               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003), (1003, 2610),
-               (1003, 2928), (1003, 2929), (1003, 2614)} | {
+               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003), (1029, 4003),
+               (1029, 4004), (1029, 4005), (1029, 4006), (1029, 4007), (1029, 4010), (1029, 4013), (1029, 4014),
+               (1003, 2610), (1003, 2928), (1003, 2929), (1003, 2614)} | {
     (1004, i) for i in (2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730,
                         2706, 2707, 2708, 2725)}
 # Rows that head a column of their own on a sheet page, by template and
@@ -1653,11 +1659,15 @@ STATIC_ID = 0xFFFF
 TEMPLATE_ONLY_ITEMS = {
     # The two radio groups of the colour balance: what the adjustment covers,
     # and the kind of object adjusted when it goes by object.
-    1038: [("frame", "Adjust", [2633, 2634]), ("frame", "Object", [2635, 2636, 2637])],
+    1038: [("frame", "Adjust", [2633, 2634]), ("frame", "Object", [2635, 2636, 2637]),
+           # The colour each of the colour balance's three boxes sets.
+           ("label", "Red", [2272]), ("label", "Green", [2274]), ("label", "Blue", [2276])],
     # The number box of the disk limit.
     4029: [("label", "Disk Limit", [3110])],
     # Whether a user code is asked for, above the code itself.
     1008: [("label", "User Code Mode", [4001])],
+    # The spool folder's name box, where a folder's name typed opens it.
+    4015: [("label", "Folder name:", [1152])],
     # The Basic page's scaling: the switch, the way it scales (a label of its
     # own, over the list), the scales and the centring, in a frame.
     1002: [("frame", "Scaling", [2069, 2070, 2215, 2216, 2217, 2249, 2251, 2250, 2252, 2075]),

@@ -506,16 +506,35 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
 // password confirmation its box, the two custom paper dialogs their length,
 // width and tray, the disk limit its number box (a label of the template
 // alone, with the static id), the cover, insert sheet and back cover dialogs
-// their tray and media type, the user code page whether a code is asked for
-// (a label of the template alone too).
+// their tray and media type, the user code page whether a code is asked for,
+// the colour balance each of its three colours (labels of the template alone
+// too, told apart by their texts).
 TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
   const struct {
     uint16_t page, label, named;
-  } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384}, {1028, 4000, 4001},
-               {4005, 4000, 2527}, {1017, 4013, 2220}, {1017, 4017, 2224}, {1041, 4000, 2682}, {1041, 4007, 2689},
-               {1041, 4017, 2697}, {4029, 0xFFFF, 3110}, {1030, 4001, 2440}, {1030, 4019, 2861},
-               {1031, 4001, 2443}, {1031, 4019, 2863}, {1043, 4002, 2752}, {1043, 4010, 2865},
-               {1008, 0xFFFF, 4001}};
+    const char16_t* text = nullptr;  // of a label of the template alone
+  } cases[] = {{1009, 2382, 2383},
+               {1009, 4004, 2384},
+               {4004, 2289, 2291},
+               {4004, 4007, 2384},
+               {1028, 4000, 4001},
+               {4005, 4000, 2527},
+               {1017, 4013, 2220},
+               {1017, 4017, 2224},
+               {1041, 4000, 2682},
+               {1041, 4007, 2689},
+               {1041, 4017, 2697},
+               {4029, 0xFFFF, 3110, u"Disk Limit"},
+               {1030, 4001, 2440},
+               {1030, 4019, 2861},
+               {1031, 4001, 2443},
+               {1031, 4019, 2863},
+               {1043, 4002, 2752},
+               {1043, 4010, 2865},
+               {1008, 0xFFFF, 4001, u"User Code Mode"},
+               {1038, 0xFFFF, 2272, u"Red"},
+               {1038, 0xFFFF, 2274, u"Green"},
+               {1038, 0xFFFF, 2276, u"Blue"}};
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;
@@ -525,7 +544,7 @@ TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
     const RECT* named = nullptr;
     std::vector<Item> items = ItemsOf(dialog, false);
     for (const Item& it : items) {
-      if (uint16_t(it.id) == c.label) label = &it.rect;
+      if (uint16_t(it.id) == c.label && (!c.text || it.text == c.text)) label = &it.rect;
       if (it.id == c.named) named = &it.rect;
     }
     ASSERT_TRUE(label && named) << c.page << " " << c.label << " " << c.named;
@@ -1093,7 +1112,8 @@ TEST_F(SampleTemplateTest, LockedSettingsSummaryNamesWhatItListsAndShowsItsLines
 // The Finishing page of the sample: the preset's name stands right under the
 // preset list it names, and the separation sheets, which no setting of the
 // page holds, are not shown; nor is a user quality's output resolution, which
-// the sample keeps as the document's.
+// the sample keeps as the document's, nor its colour switches and 168-line
+// switch, which keep no setting.
 TEST_F(SampleTemplateTest, WhatThePagesShowActsOnSomething) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
@@ -1110,7 +1130,7 @@ TEST_F(SampleTemplateTest, WhatThePagesShowActsOnSomething) {
     look({2710, 2711, 2712, 2713});
   });
   zolp::ui::SelectSheetPage(1);
-  zolp::ui::Check("the Other Settings page", [&] { look({4013, 4014}); });
+  zolp::ui::Check("the Other Settings page", [&] { look({4013, 4014, 4003, 4004, 4005, 4006, 4007, 4010}); });
   zolp::ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1004, 1029});
   EXPECT_EQ(zolp::ui::StuckReport(), "");

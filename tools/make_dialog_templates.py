@@ -239,6 +239,9 @@ ARRANGED_DIALOGS = {
            "after": [4006]},
     # The password asked again: what to do above, the label beside its edit.
     4005: {"columns": [[4001, 4000, 2527]]},
+    # The spool folder: the folders, the name of the one to open under them,
+    # whose printers it serves, the drive, then the buttons.
+    4015: {"columns": [[1088, 1121, "Folder name:", 1152, 2897, 1091, 1137, 2887, 1, 2, 1037]]},
     # The preset maintenance: the presets, what can be done with the chosen
     # one and its name on the left; on the right what it sets, under the
     # label that says so, and its comment under that.
@@ -246,6 +249,25 @@ ARRANGED_DIALOGS = {
     # as wide as the longest comment of the sample's presets.
     1007: {"columns": [[2139, 2141, 2140, 2705, 4004, 2145, 2142, 2143, 2144], [4000, None, 2148, 2146]],
            "column": DIALOG_COLUMN},
+}
+
+# Sheet pages laid out in columns of their own, as ARRANGED_DIALOGS, each
+# column as high as the page. The Basic page: the preset and the page it
+# makes, with the paper and the size it prints at, the copies and the
+# colour, on the left; the orientation, then everything that scales the page
+# in a frame of its own, and the print type in the middle; the printer with
+# what it takes the paper from, what it is and where it goes, the covers and
+# the inserted sheets on the right. Its small pictures that show nothing (no
+# setting of the printer's description stands behind them) take no room, nor
+# does the frame around the copies alone, which only says Copies again.
+ARRANGED_PAGES = {
+    1002: {"columns": [[2254, 2036, 2388, 2037, 2038, 2039, 2211, 2017, 2218, 2053, 2236, 2237, 2238, 2208, 2044],
+                       [2231, 2026, 2027, 2235, "Scaling", 2069, "Method", 2070, 2215, 2216, 2217, 2249, 2251,
+                        2250, 2252, 2075, 2205, 2041, 2207],
+                       [2067, 2225, 3017, 2242, 2007, 2056, 2240, 2064, 2244, 2066, 2071, 2227, 2073, 2229,
+                        2076]],
+           "widths": [111, 116, 119],
+           "parked": [2210, 2045, 2214, 2220, 3203, 2248, 2234]},
 }
 
 # The preset name edit of a page, which stands right under the page's preset
@@ -268,7 +290,7 @@ CAPTIONS = {
     4009: "Save As", 4011: "Add Colour Profile", 4012: "Change Colour Profile",
     1021: "Quality", 1038: "Colour Balance", 1029: "Other Settings", 1034: "Remote Printing",
     1035: "Remote Address", 1026: "Change User Code", 1027: "Enter User Code", 1028: "Confirm User Code",
-    4005: "Password", 4010: "Colour Matching Method",
+    4005: "Password", 4010: "Colour Matching Method", 4015: "Spool Folder",
 }
 # Dialogs whose Restore Defaults row comes before settings of theirs: the
 # button follows the settings, so that it does not split their check boxes
@@ -441,16 +463,22 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # page's beside its paper size, print size and scale, whose preview already
 # shows the paper as it prints; the Initial Settings page's beside Fit to A4
 # and its printer and extensions; the Device Options page's printer and
-# extensions, which the Extensions button shows), and the switches that keep
-# no setting, which the description does not show: the Others page's index
-# rotation and jam recovery, the Advanced page's limitation switch, the
+# extensions, which the Extensions button shows; the Layout page's arrow
+# between the paper size and the print size), and the switches and boxes that
+# keep no setting, which the description does not show: the Others page's
+# index rotation and jam recovery, the Advanced page's limitation switch, the
 # Initial Settings page's paper position (whose dialog keeps nothing), the
-# job actions' store-file switch; the Finishing page's separation sheets,
+# job actions' store-file switch, the Other Settings tab's colour switches
+# with their frame and its 168-line switch, and its output resolution (which
+# a user quality does not have), the Layout page's vertical shift with its
+# label and its Repeat switch; the Finishing page's separation sheets,
 # Z fold, printer stamp, folding and perfect binding, and the empty texts of
 # its staple, punch and Z fold terms and its separating line. A dialog parks
 # them too.
 PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 4016), (1010, 4017), (1011, 4000),
-               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003)} | {
+               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003), (1029, 4003),
+               (1029, 4004), (1029, 4005), (1029, 4006), (1029, 4007), (1029, 4010), (1029, 4013), (1029, 4014),
+               (1003, 2610), (1003, 2928), (1003, 2929), (1003, 2614)} | {
     (1004, i) for i in (2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730,
                         2706, 2707, 2708, 2725)}
 # Rows of a dialog that no setting stands behind, which the printer's
@@ -484,6 +512,10 @@ PARKED_ROWS |= {(page, i) for page, ids in {
 # punch choices stand beside the preset and not under it.
 COLUMN_STARTS = {(1004, 2099)}
 
+# Rows a page shows before another row, by template: {row: the row it comes
+# before}. The Layout page's margin switch heads the margin it turns on.
+ROWS_BEFORE = {1003: {2602: 4002}}
+
 
 def parked(row):
     """Whether a row of a sheet page takes no room on it."""
@@ -505,6 +537,13 @@ SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248):
 # and of a landscape document side by side, each over its own name.
 CAPTIONED_PICTURES = {(4028, 4007): 4005, (4028, 4008): 4006}
 PICTURE_CAPTIONS = {(page, caption) for (page, _), caption in CAPTIONED_PICTURES.items()}
+
+
+# Pictures that stand at the right end of the line of a label over its
+# control, by template and label id: the Basic page's tray picture, which
+# shows nothing itself but puts the information icon of a locked tray at
+# its left, beside Paper Source.
+LABEL_PICTURES = {(1002, 2242): 2056}
 
 
 # The height in pixels of the scroll bar a list draws along its edge.
@@ -537,6 +576,8 @@ class Row:
         self.after_radios = False
         self.plain = False  # a plain push button of the template, no control row behind it
         self.text = None  # the text of an item of the template alone (a frame or a label), no control row behind it
+        self.members = None  # the ids of the rows such a frame holds, where it names them
+        self.label_of = None  # the id of the row such a label names
 
 
 def parse_args(text):
@@ -900,9 +941,17 @@ def report_view_height():
     return units_down(REPORT_ROW_PIXELS + 4 + REPORT_ROWS * REPORT_ROW_PIXELS + 2)
 
 
+# Pictures of a size of their own, in dialog units, by template and control
+# id: the Basic page's tray picture, which only holds the place of the
+# information icon (20 pixels) a locked tray puts at its left.
+PICTURE_SIZES = {(1002, 2056): (14, 11)}
+
+
 def picture_size(row, m):
     """Dialog units of a picture control: its bitmap's size where it shows
     one bitmap whole, else the size of its kind."""
+    if (row.page, row.id) in PICTURE_SIZES:
+        return PICTURE_SIZES[(row.page, row.id)]
     name = PICTURE_FILES.get((row.page, row.id), PICTURE_FILES.get(row.id))
     if name:
         with open(os.path.join(PICTURES, name), "rb") as f:
@@ -988,6 +1037,10 @@ def units_of(rows, cw, m):
                                                           for k in CAPTIONED_PICTURES if k[0] == row.page):
             i += 1  # it stands under its picture
             continue
+        if row.type == 2 and any(p == row.id and k[0] == row.page and k[1] in by_id
+                                 for k, p in LABEL_PICTURES.items()):
+            i += 1  # it stands on the line of its label
+            continue
         caption = by_id.get(CAPTIONED_PICTURES.get((row.page, row.id)))
         if row.type == 2 and caption is not None:
             # The picture over its name, each as wide as it is and both
@@ -1018,6 +1071,13 @@ def units_of(rows, cw, m):
                 # Beside: one label column, so the controls line up.
                 x, y, rest = lw + 2, 0, cw - lw - 2
                 parts = [(row, 0, (h - m.label) // 2 if h <= m.field else 0, lw, m.label)]
+            elif (row.page, row.id) in LABEL_PICTURES and LABEL_PICTURES[(row.page, row.id)] in by_id:
+                # Above, with its picture at the right end of its line.
+                picture = by_id[LABEL_PICTURES[(row.page, row.id)]]
+                pw, ph = picture_size(picture, m)
+                fits(row, cw - pw - 3)
+                x, y, rest = 0, max(m.label, ph) + 1, cw
+                parts = [(row, 0, max(m.label, ph) - m.label, cw - pw - 3, m.label), (picture, cw - pw, 0, pw, ph)]
             else:
                 # Above: the label has the column's width.
                 x, y, rest = 0, m.label + 1, cw
@@ -1099,14 +1159,16 @@ def blocks_of(rows):
     # The groups table's boxes first: what it names is theirs, whatever box
     # comes before them.
     for row in rows:
-        if row.type == 4 and (row.page, row.id) in GROUP_MEMBERS:
-            named = GROUP_MEMBERS[(row.page, row.id)]
-            members = [r for r in rows if r.id in named and r.type != 4 and id(r) not in owner]
+        named = row.members if row.members is not None else GROUP_MEMBERS.get((row.page, row.id))
+        if row.type == 4 and named is not None:
+            # A label of the template alone goes with the member it names.
+            members = [r for r in rows if (r.id in named or r.label_of in named) and r.type != 4 and
+                       id(r) not in owner]
             for r in members:
                 owner[id(r)] = row
             owner[id(row)] = row
     for at, row in enumerate(rows):
-        if row.type != 4 or (row.page, row.id) in GROUP_MEMBERS:
+        if row.type != 4 or row.members is not None or (row.page, row.id) in GROUP_MEMBERS:
             continue
         members = []
         for r in rows[at + 1:]:
@@ -1158,8 +1220,9 @@ def blocks_of(rows):
 
 
 # Pictures that stand beside the rows of their group box, at its right, not
-# on a line of their own: the print balance's picture beside its media types.
-SIDE_PICTURES = {(1006, 4015)}
+# on a line of their own: the print balance's picture beside its media types,
+# the Basic page's orientation picture beside Portrait and Landscape.
+SIDE_PICTURES = {(1006, 4015), (1002, 2235)}
 
 
 def group_unit(rows, cw, m):
@@ -1262,6 +1325,25 @@ def switches(line, nxt):
     return any(row.linked == box.id for u, _ in nxt for row, *_ in u.parts)
 
 
+# Rows that stand in one column, by template: {first row: last row}. The
+# Layout page's paper size and the size it prints at, read as one.
+KEPT_TOGETHER = {1003: {2608: 2612}}
+
+
+def kept_until(line, lines, at):
+    """The index of the last line that must stay in the column of line `at`
+    (`at` itself when none)."""
+    rows = [row for u, _ in line for row, *_ in u.parts]
+    for row in rows:
+        end = KEPT_TOGETHER.get(row.page, {}).get(row.id)
+        if end is None:
+            continue
+        for k in range(at, len(lines)):
+            if any(r.id == end for u, _ in lines[k] for r, *_ in u.parts):
+                return k
+    return at
+
+
 def place_columns(units, columns, cw, limit, m, gap):
     """Lines of units down columns of width cw, each at most limit high; a
     further column starts where a line would pass the limit. With a number
@@ -1276,6 +1358,11 @@ def place_columns(units, columns, cw, limit, m, gap):
         keep = h
         if at + 1 < len(lines) and switches(line, lines[at + 1]):
             keep = h + m.gap + max(u.h for u, _ in lines[at + 1])
+        # Rows kept together take one column: the lines from the first to the
+        # last stay with this one.
+        last = kept_until(line, lines, at)
+        if last > at:
+            keep = sum(max(u.h for u, _ in lines[k]) for k in range(at, last + 1)) + (last - at) * m.gap
         heads = any((row.page, row.id) in COLUMN_STARTS for u, _ in line for row, *_ in u.parts)
         if y and (y + keep > limit or heads):
             col += 1
@@ -1409,8 +1496,15 @@ def place_page(page):
     rows = labels_before_their_controls(rows)
     if page["id"] in PRESET_NAME_EDITS:
         rows = after_its_list(rows, *PRESET_NAME_EDITS[page["id"]])
+    for moved, before in ROWS_BEFORE.get(page["id"], {}).items():
+        row = next(r for r in rows if r.id == moved)
+        rows = [r for r in rows if r is not row]
+        at = next(i for i, r in enumerate(rows) if r.id == before)
+        rows = rows[:at] + [row] + rows[at:]
     if page["id"] in DEFAULTS_LAST:
         rows = [r for r in rows if not restores_defaults(r)] + [r for r in rows if restores_defaults(r)]
+    if sheet and page["id"] in ARRANGED_PAGES:
+        return place_arranged_page(rows, ARRANGED_PAGES[page["id"]], page["name"])
     if sheet:
         # A page that also opens as a dialog of its own holds that dialog's
         # closing buttons, which the page hides: they end its flow.
@@ -1458,7 +1552,9 @@ def place_page(page):
 def place_arranged(rows, arrangement, cw, m):
     """A dialog's columns side by side, each laid out on its own from the rows
     it names; the controls that share a spot take the rect of the first."""
-    by_id = {r.id: r for r in rows}
+    by_id = {r.id: r for r in rows if r.text is None}
+    # The frames and labels of the template alone by their texts.
+    by_id.update({r.text: r for r in rows if r.text is not None})
     shared = arrangement.get("shared", {})
     band = arrangement.get("band", {"group": 0, "columns": []})
     named = {i for column in arrangement["columns"] + band["columns"] for i in column} | {band["group"]}
@@ -1466,7 +1562,7 @@ def place_arranged(rows, arrangement, cw, m):
     LIST_HEIGHTS.update({(rows[0].page, i): h for i, h in arrangement.get("heights", {}).items()})
     columns = [[by_id[i] if i is not None else None for i in column if i is None or i in by_id]
                for column in arrangement["columns"]]
-    columns[-1] += [r for r in rows if r.id not in named and r.id not in shared]
+    columns[-1] += [r for r in rows if r.id not in named and r.text not in named and r.id not in shared]
     placed, x, h = [], 0, 0
     widths = arrangement.get("widths", [])
     for k, column in enumerate(columns):
@@ -1482,7 +1578,7 @@ def place_arranged(rows, arrangement, cw, m):
         column_w = max([cw, widths[k] if k < len(widths) else 0] +
                        [text_room(r) for r in column if r and r.type != 1])
         for run in runs:
-            run_parts, run_w, run_h = layout(run, 1, 0, 0, m, column_w)
+            run_parts, run_w, run_h = layout(run, 1, 0, 0, m, column_w, arrangement.get("height", DIALOG_HEIGHT))
             parts += [(row, px, ch + py, pw, ph) for row, px, py, pw, ph in run_parts]
             w, ch = max(w, run_w), ch + run_h + m.gap
         ch -= m.gap
@@ -1541,6 +1637,18 @@ def place_arranged(rows, arrangement, cw, m):
     return placed, width, h
 
 
+def place_arranged_page(rows, arrangement, name):
+    """A sheet page laid out in the columns its arrangement names, each
+    column as high as the page: the page's size, or the generator stops when
+    the columns do not fit it."""
+    width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
+    m = Metrics(False)
+    placed, w, h = place_arranged(rows, dict(arrangement, height=height), 0, m)
+    if w > width or h > height:
+        sys.exit(f"{name}: the arranged columns take {w} x {h} units, the page has {width} x {height}")
+    return placed, PAGE_SIZE
+
+
 def add_closing_buttons(pages):
     """A modal dialog whose rows hold no button that ends it gets OK and Cancel
     of its own, plain push buttons: the dialog procedure closes it on them as
@@ -1564,11 +1672,19 @@ STATIC_ID = 0xFFFF
 TEMPLATE_ONLY_ITEMS = {
     # The two radio groups of the colour balance: what the adjustment covers,
     # and the kind of object adjusted when it goes by object.
-    1038: [("frame", "Adjust", [2633, 2634]), ("frame", "Object", [2635, 2636, 2637])],
+    1038: [("frame", "Adjust", [2633, 2634]), ("frame", "Object", [2635, 2636, 2637]),
+           # The colour each of the colour balance's three boxes sets.
+           ("label", "Red", [2272]), ("label", "Green", [2274]), ("label", "Blue", [2276])],
     # The number box of the disk limit.
     4029: [("label", "Disk Limit", [3110])],
     # Whether a user code is asked for, above the code itself.
     1008: [("label", "User Code Mode", [4001])],
+    # The spool folder's name box, where a folder's name typed opens it.
+    4015: [("label", "Folder name:", [1152])],
+    # The Basic page's scaling: the switch, the way it scales (a label of its
+    # own, over the list), the scales and the centring, in a frame.
+    1002: [("frame", "Scaling", [2069, 2070, 2215, 2216, 2217, 2249, 2251, 2250, 2252, 2075]),
+           ("label", "Method", [2070])],
     # What turns the output: the printer itself or the driver's emulation.
     4028: [("frame", "Rotated By", [3087, 3088])],
 }
@@ -1576,13 +1692,18 @@ TEMPLATE_ONLY_ITEMS = {
 
 def add_template_only_items(pages):
     """Puts the frames and labels of TEMPLATE_ONLY_ITEMS among the rows of
-    their templates, where the flow lays them out like those of a row."""
+    their templates, where the flow lays them out like those of a row; a
+    frame on a sheet page holds the members it names."""
     for page in pages:
         for kind, text, members in TEMPLATE_ONLY_ITEMS.get(page["id"], []):
             rows = page["rows"]
             at = next(i for i, r in enumerate(rows) if r.id == members[0])
             row = Row(page, 0, STATIC_ID, 4 if kind == "frame" else 1, f"{page['name']}_{kind.upper()}_{text}")
             row.text = text
+            if kind == "frame" and row.sheet:
+                row.members = set(members)
+            if kind == "label":
+                row.label_of = members[0]
             rows.insert(at, row)
 
 

@@ -609,6 +609,31 @@ TEST_F(ChosenSettingsPrint, TheBypassNupLayoutAndOverlayLinesFollowTheirSwitches
   }
 }
 
+// Restore Defaults of the rotation, tray orientation and image overlay
+// dialogs puts back what the job header says by default.
+TEST_F(ChosenSettingsPrint, RestoreDefaultsOfTheRotationTrayAndOverlayDialogsRestoresTheirLines) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<const char*> lines;
+  } cases[] = {
+      {"rotation", "page 6\nclick 4005\nclick 3088\nclick 4003\ncombo 4012 data 7593\nclick 4017\nclick 4028 1",
+       {"@PJL SET ROTATIONMODE=PRINTER\r\n", "@PJL SET OUTPUTROTATION=0\r\n"}},
+      {"rotation, then n-up", "page 6\nclick 4005\ncombo 4012 data 7593\nclick 4017\nclick 4028 1\npage 2\nclick 2082",
+       {"@PJL SET NUPLAYOUT=STANDARD\r\n"}},
+      // The switch comes back off; switched on again, the paper is upright.
+      {"bypass tray orientation", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4007\nclick 4001\nclick 4013 1",
+       {"@PJL SET BYPASSORIENTATION=PORTRAIT\r\n"}},
+      {"image overlay",
+       "page 7\nclick 4004\nclick 4005\nmouse left 4000\nkey ctrl+a\ntype 12\nclick 4013\nclick 4014\nclick 4025 1",
+       {"@PJL SET OVERLAYNUMBER=1\r\n", "@PJL SET OVERLAYORIENTATION=SAME\r\n"}},
+  };
+  for (const Case& c : cases) {
+    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
+    for (const char* line : c.lines) EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
+  }
+}
+
 // The settings summary names each cover switch by its value, and while the
 // front cover is on, its tray and media by their names.
 TEST_F(ChosenSettingsPrint, TheSummaryNamesTheCovers) {

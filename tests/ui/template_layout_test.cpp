@@ -5,6 +5,7 @@
 // touches.
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -505,16 +506,35 @@ TEST_F(TemplateLayoutTest, EveryDialogAsTheSheetsShowItKeepsItsControlsApart) {
 // password confirmation its box, the two custom paper dialogs their length,
 // width and tray, the disk limit its number box (a label of the template
 // alone, with the static id), the cover, insert sheet and back cover dialogs
-// their tray and media type, the user code page whether a code is asked for
-// (a label of the template alone too).
+// their tray and media type, the user code page whether a code is asked for,
+// the colour balance each of its three colours (labels of the template alone
+// too, told apart by their texts).
 TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
   const struct {
     uint16_t page, label, named;
-  } cases[] = {{1009, 2382, 2383}, {1009, 4004, 2384}, {4004, 2289, 2291}, {4004, 4007, 2384}, {1028, 4000, 4001},
-               {4005, 4000, 2527}, {1017, 4013, 2220}, {1017, 4017, 2224}, {1041, 4000, 2682}, {1041, 4007, 2689},
-               {1041, 4017, 2697}, {4029, 0xFFFF, 3110}, {1030, 4001, 2440}, {1030, 4019, 2861},
-               {1031, 4001, 2443}, {1031, 4019, 2863}, {1043, 4002, 2752}, {1043, 4010, 2865},
-               {1008, 0xFFFF, 4001}};
+    const char16_t* text = nullptr;  // of a label of the template alone
+  } cases[] = {{1009, 2382, 2383},
+               {1009, 4004, 2384},
+               {4004, 2289, 2291},
+               {4004, 4007, 2384},
+               {1028, 4000, 4001},
+               {4005, 4000, 2527},
+               {1017, 4013, 2220},
+               {1017, 4017, 2224},
+               {1041, 4000, 2682},
+               {1041, 4007, 2689},
+               {1041, 4017, 2697},
+               {4029, 0xFFFF, 3110, u"Disk Limit"},
+               {1030, 4001, 2440},
+               {1030, 4019, 2861},
+               {1031, 4001, 2443},
+               {1031, 4019, 2863},
+               {1043, 4002, 2752},
+               {1043, 4010, 2865},
+               {1008, 0xFFFF, 4001, u"User Code Mode"},
+               {1038, 0xFFFF, 2272, u"Red"},
+               {1038, 0xFFFF, 2274, u"Green"},
+               {1038, 0xFFFF, 2276, u"Blue"}};
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;
@@ -524,7 +544,7 @@ TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
     const RECT* named = nullptr;
     std::vector<Item> items = ItemsOf(dialog, false);
     for (const Item& it : items) {
-      if (uint16_t(it.id) == c.label) label = &it.rect;
+      if (uint16_t(it.id) == c.label && (!c.text || it.text == c.text)) label = &it.rect;
       if (it.id == c.named) named = &it.rect;
     }
     ASSERT_TRUE(label && named) << c.page << " " << c.label << " " << c.named;
@@ -711,6 +731,88 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
   EXPECT_LT(picture.top, label.bottom);
   EXPECT_GT(picture.bottom, label.top);
   EXPECT_LE(label.right, picture.left);
+  DestroyWindow(dialog);
+}
+
+// The Basic page reads as a person expects: every list and box says what it
+// is (a label on its line at its left, or right above it, or the caption of
+// the frame it opens), the paper size stands right under the picture of the
+// page it makes, and whatever scales the page stands in one frame.
+TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogether) {
+  constexpr uint16_t kBasic = 1002, kPreview = 2039, kPaperSizeLabel = 2211, kPaperSize = 2017;
+  constexpr LONG kNextLine = 8;
+  const PageRecord* page = FindPageById(nullptr, kBasic);
+  ASSERT_NE(page, nullptr);
+  HWND dialog = Make(*page);
+  ASSERT_NE(dialog, nullptr);
+  // What the page shows: the rows that take no room on it left out.
+  std::vector<Item> items;
+  for (const Item& it : ItemsOf(dialog, false))
+    if (it.rect.right - it.rect.left > 1 && it.rect.bottom - it.rect.top > 1) items.push_back(it);
+  auto find = [&](int id) -> const Item* {
+    for (const Item& it : items)
+      if (it.id == id) return &it;
+    ADD_FAILURE() << "no item " << id;
+    return nullptr;
+  };
+  // A combo's window holds its dropped list: its field is the closed height.
+  auto field = [&](const Item& it) {
+    RECT r = it.rect;
+    if (it.cls == u"combobox") r.bottom = r.top + LONG(SendMessageW(it.window, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6;
+    return r;
+  };
+  for (const Item& it : items) {
+    const bool edit = it.cls == u"edit" && (it.style & WS_BORDER);
+    if (it.cls != u"combobox" && !edit) continue;
+    const RECT r = field(it);
+    bool named = false;
+    for (const Item& other : items) {
+      if (other.text.empty() || &other == &it) continue;
+      const RECT& o = other.rect;
+      if (IsTextStatic(other)) {
+        const bool beside = o.right <= r.left && r.left - o.right <= kNextLine && o.top < r.bottom && o.bottom > r.top;
+        const bool above = o.bottom <= r.top && r.top - o.bottom <= kNextLine && o.left == r.left;
+        named = named || beside || above;
+      }
+      if (IsGroupBox(other) && Inside(r, o)) {
+        // The first control of a captioned frame: nothing of it stands above.
+        bool first = true;
+        for (const Item& inner : items)
+          if (&inner != &other && &inner != &it && Inside(inner.rect, o) && inner.rect.bottom <= r.top) first = false;
+        named = named || first;
+      }
+    }
+    // The preset name edit names itself under the preset list.
+    if (it.id == 2388) continue;
+    EXPECT_TRUE(named) << Name(it) << " has no label";
+  }
+  const Item* preview = find(kPreview);
+  const Item* label = find(kPaperSizeLabel);
+  const Item* paper = find(kPaperSize);
+  ASSERT_TRUE(preview && label && paper);
+  EXPECT_EQ(label->rect.left, preview->rect.left);
+  EXPECT_GE(label->rect.top, preview->rect.bottom);
+  EXPECT_LE(label->rect.top - preview->rect.bottom, kNextLine) << "the paper size is not right under the page";
+  EXPECT_GE(paper->rect.top, label->rect.bottom);
+  // The scaling switch, its method, the scales and the centring in one frame
+  // that holds nothing else.
+  const std::vector<int> scaling = {2069, 2070, 2216, 2217, 2251, 2252, 2075};
+  const Item* frame = nullptr;
+  for (const Item& it : items)
+    if (IsGroupBox(it) && Inside(find(2069)->rect, it.rect)) frame = &it;
+  ASSERT_NE(frame, nullptr) << "the scaling switch stands in no frame";
+  EXPECT_FALSE(frame->text.empty());
+  for (int id : scaling) {
+    if (const Item* it = find(id)) {
+      EXPECT_TRUE(Inside(field(*it), frame->rect)) << Name(*it) << " outside " << Name(*frame);
+    }
+  }
+  for (const Item& it : items) {
+    const bool input = it.cls == u"combobox" || it.cls == u"edit" || IsCheck(it);
+    if (input && Inside(field(it), frame->rect)) {
+      EXPECT_NE(std::find(scaling.begin(), scaling.end(), it.id), scaling.end()) << Name(it) << " in the scaling frame";
+    }
+  }
   DestroyWindow(dialog);
 }
 
@@ -1018,7 +1120,8 @@ TEST_F(SampleTemplateTest, LockedSettingsSummaryNamesWhatItListsAndShowsItsLines
 // The Finishing page of the sample: the preset's name stands right under the
 // preset list it names, and the separation sheets, which no setting of the
 // page holds, are not shown; nor is a user quality's output resolution, which
-// the sample keeps as the document's.
+// the sample keeps as the document's, nor its colour switches and 168-line
+// switch, which keep no setting.
 TEST_F(SampleTemplateTest, WhatThePagesShowActsOnSomething) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
@@ -1035,7 +1138,7 @@ TEST_F(SampleTemplateTest, WhatThePagesShowActsOnSomething) {
     look({2710, 2711, 2712, 2713});
   });
   zolp::ui::SelectSheetPage(1);
-  zolp::ui::Check("the Other Settings page", [&] { look({4013, 4014}); });
+  zolp::ui::Check("the Other Settings page", [&] { look({4013, 4014, 4003, 4004, 4005, 4006, 4007, 4010}); });
   zolp::ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1004, 1029});
   EXPECT_EQ(zolp::ui::StuckReport(), "");

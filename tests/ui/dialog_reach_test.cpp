@@ -1,0 +1,121 @@
+// No dead controls on the sample printer: every dialog that a control of a
+// page or dialog opens (through the rules of the printer's description)
+// offers something that acts on a setting or shows one, so no button leads to
+// a dialog of dead controls (the two small rotation dialogs, whose controls
+// the catalogue binds to no setting, are such dialogs, and nothing opens
+// them: the Rotation button opens the third); and the Basic and Layout pages
+// show no box, list or switch that keeps nothing.
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+#include "description/option_model_access.h"
+#include "settings/catalogue/control_extra_records.h"
+#include "ui64/services/constraint_state.h"
+#include "sheets_fixture.h"
+#include "windows/window_driver.h"
+
+namespace {
+
+// The dialogs a chain of action rules opens.
+void CollectDialogs(const ActionRule* rules, std::set<uint16_t>& dialogs) {
+  for (const ActionRule* r = rules; r; r = LoadRecord<ActionRule>(r).next)
+    for (const ActionEntry* a = LoadRecord<ActionRule>(r).actions; a; a = LoadRecord<ActionEntry>(a).next)
+      if (LoadRecord<ActionEntry>(a).targetKind == 1) dialogs.insert(LoadRecord<ActionEntry>(a).targetId);
+}
+
+// The dialogs a control opens: its option's action rules, and those of the
+// answers to its alerts.
+std::set<uint16_t> DialogsOpenedBy(const ControlRecord& control) {
+  std::set<uint16_t> dialogs;
+  if (!control.optionNode) return dialogs;
+  const ConstraintSet* set = LoadRecord<OptionNode>(control.optionNode).constraints;
+  if (!set) return dialogs;
+  const ConstraintSet s = LoadRecord<ConstraintSet>(set);
+  CollectDialogs(s.rules, dialogs);
+  CollectDialogs(s.rules2, dialogs);
+  for (const AlertRecord* alert = s.alerts; alert; alert = LoadRecord<AlertRecord>(alert).next)
+    for (const AlertAnswer* answer = LoadRecord<AlertRecord>(alert).answers; answer;
+         answer = LoadRecord<AlertAnswer>(answer).next)
+      CollectDialogs(LoadRecord<AlertAnswer>(answer).rules, dialogs);
+  return dialogs;
+}
+
+// Whether a dialog offers something that lives: a control it shows that
+// edits a setting, a picture it shows that has pictures to show, or a
+// summary that lists the settings in words.
+bool ActsOnSomething(SettingsContext* ctx, PageRecord* page) {
+  for (int i = 0; i < page->controlCount; ++i) {
+    ControlRecord* control = &page->controls[i];
+    if (ComputeControlHiddenState(ctx, page, control) != 0) continue;
+    if (control->field.entry) return true;
+    if (control->extraRecord && *control->extraRecord == kExtraListDisplay) return true;
+    if (control->controlType == 2 && control->optionNode &&
+        GetNextValueOfListOption(control->optionNode, nullptr))
+      return true;
+  }
+  return false;
+}
+
+// The file dialogs act on a file, which no control of theirs stands for.
+constexpr WORD kFileDialogPages = 0xFF00;
+
+}  // namespace
+
+TEST_F(SampleSheetTest, EveryDialogAControlOpensActsOnASetting) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::map<uint16_t, std::string> openers;  // dialog -> the controls that open it
+  for (uint64_t p = 0; p < ctx->pages->count; ++p) {
+    PageRecord& page = static_cast<PageRecord*>(ctx->pages->rows)[p];
+    for (int i = 0; i < page.controlCount; ++i)
+      for (uint16_t dialog : DialogsOpenedBy(page.controls[i]))
+        openers[dialog] += " " + std::to_string(page.pageId) + "/" + std::to_string(page.controls[i].controlId);
+  }
+  ASSERT_EQ(openers.count(4028), 1u) << "the initial settings page's Rotation button opens the rotation dialog";
+  EXPECT_NE(openers[4028].find("1010/4005"), std::string::npos) << openers[4028];
+  for (const auto& [dialog, from] : openers) {
+    PageRecord* page = FindPageById(ctx, dialog);
+    ASSERT_NE(page, nullptr) << dialog << " opened by" << from;
+    if (page->flags & kFileDialogPages) continue;
+    EXPECT_TRUE(ActsOnSomething(ctx, page)) << dialog << " opened by" << from << " acts on nothing";
+  }
+  // The measure finds a dialog of dead controls: the two small rotation
+  // dialogs, which nothing opens.
+  for (uint16_t dead : {1012, 4026}) {
+    PageRecord* page = FindPageById(ctx, dead);
+    ASSERT_NE(page, nullptr) << dead;
+    EXPECT_FALSE(ActsOnSomething(ctx, page)) << dead;
+    EXPECT_EQ(openers.count(dead), 0u) << dead << " is opened by" << openers[dead];
+  }
+}
+
+// What a person can type into, choose in or switch on the Basic and Layout
+// pages keeps a setting: a box bound to nothing is not shown.
+TEST_F(SampleSheetTest, TheBasicAndLayoutPagesShowNothingThatKeepsNothing) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  const std::vector<WORD> pages = {1002, 1003};
+  const std::set<uint16_t> inputs = {22, 41, 42, 43, 47, 48, 61, 63};
+  std::string dead;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i) zolp::ui::SelectSheetPage(int(i));
+    zolp::ui::Check("the page's controls", [&, i] {
+      HWND window = zolp::ui::CurrentSheetPage();
+      PageRecord* page = FindPageById(ctx, pages[i]);
+      ASSERT_TRUE(window && page);
+      for (int k = 0; k < page->controlCount; ++k) {
+        const ControlRecord& control = page->controls[k];
+        HWND item = GetDlgItem(window, control.controlId);
+        if (!inputs.count(control.controlType) || !item || !IsWindowVisible(item)) continue;
+        if (!control.field.entry)
+          dead += " " + std::to_string(pages[i]) + "/" + std::to_string(control.controlId);
+      }
+    });
+  }
+  zolp::ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, pages);
+  EXPECT_EQ(zolp::ui::StuckReport(), "");
+  EXPECT_EQ(dead, "") << "shown, and bound to no setting";
+}

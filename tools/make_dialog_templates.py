@@ -1558,7 +1558,9 @@ def place_arranged(rows, arrangement, cw, m):
     shared = arrangement.get("shared", {})
     band = arrangement.get("band", {"group": 0, "columns": []})
     named = {i for column in arrangement["columns"] + band["columns"] for i in column} | {band["group"]}
+    parked = [r for r in rows if r.id in arrangement.get("parked", [])]
     named |= {i for i, _ in arrangement.get("headers", {}).get("labels", [])} | set(arrangement.get("after", []))
+    named |= {r.id for r in parked}
     LIST_HEIGHTS.update({(rows[0].page, i): h for i, h in arrangement.get("heights", {}).items()})
     columns = [[by_id[i] if i is not None else None for i in column if i is None or i in by_id]
                for column in arrangement["columns"]]
@@ -1634,6 +1636,8 @@ def place_arranged(rows, arrangement, cw, m):
         width, h = max(width, after_w), h + m.gap + after_h
     rects = {row.id: (px, py, pw, ph) for row, px, py, pw, ph in placed}
     placed += [(by_id[alt], *rects[first]) for alt, first in shared.items() if alt in by_id]
+    # What the dialog shows nothing in takes no room.
+    placed += [(row, 0, 0, 0, 0) for row in parked]
     return placed, width, h
 
 

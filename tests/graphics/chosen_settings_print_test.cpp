@@ -520,7 +520,7 @@ TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
       {"untouched", ""},
       {"a kind chosen with scaling off", "page 1\ncombo 2070 text Fit to Paper"},
       {"scaling on and off again", "page 1\ncombo 2069 text Scale Pages\ncombo 2069 text No Scaling"},
-      {"centred with scaling off", "page 1\nclick 2075"},
+      {"centred, then scaling off", "page 1\ncombo 2069 text Scale Pages\nclick 2075\ncombo 2069 text No Scaling"},
   };
   for (const Case& c : cases) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));

@@ -74,6 +74,12 @@ TEST_F(DialogPicturesTest, EveryPictureIsDrawnOrNotShown) {
       {1024, 4044, true},  {1044, 4006, true},  {1044, 4026, true},  {1044, 4032, true},
       // the paper position's orientations beside their choices
       {4018, 4002, true},  {4018, 4003, true},
+      // the covers' and inserted sheets' printer with their tray, their sheet
+      // in its media and their print types; their tray is pictured once
+      {1030, 4000, true},  {1030, 4014, true},  {1030, 4005, true},  {1030, 4006, true},  {1030, 4007, true},
+      {1031, 4000, true},  {1031, 4015, true},  {1031, 4007, true},  {1031, 4008, true},  {1043, 4000, true},
+      {1043, 4001, true},  {1043, 4013, true},  {1043, 4014, true},  {1043, 4015, true},  {1030, 4015, false},
+      {1031, 4016, false}, {1043, 4006, false},
       // the chapter's tray is pictured once
       {1044, 4013, false},
       // the direction boxes of these rotation dialogs and the density type
@@ -116,7 +122,9 @@ TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
     uint32_t choice;  // of the radio group the picture is linked to
   } cases[] = {
       {1014, 4007, 2186}, {1014, 4008, 2185}, {1014, 4006, 2184}, {4013, 4004, 2841},
-      {4013, 4003, 2840}, {4025, 4010, 4013}, {4025, 4008, 4012},
+      {4013, 4003, 2840}, {4025, 4010, 4013}, {4025, 4008, 4012}, {1030, 4006, 2431}, {1030, 4007, 2435},
+      {1030, 4005, 2436}, {1031, 4008, 2448}, {1031, 4007, 2447}, {1043, 4014, 2746}, {1043, 4015, 2747},
+      {1043, 4013, 2745},
   };
   std::vector<Shown> shown(std::size(cases));
   std::vector<uint32_t> chosen(std::size(cases));
@@ -170,6 +178,12 @@ TEST_F(DialogPicturesTest, APictureFollowsTheSettingItPictures) {
       {"a chapter on a new sheet", 1044, {4006}, [] { ui::ChooseComboData(2781, 901); }},
       {"a chapter from tray 2", 1044, {4026}, [] { ui::ChooseComboData(2771, 3); }},
       {"a chapter printed on both sides", 1044, {4032}, [] { ui::ChooseComboData(2791, 910); }},
+      {"a front cover from tray 2", 1030, {4000}, [] { ui::ChooseComboData(2440, 3); }},
+      {"a front cover of glossy paper", 1030, {4014}, [] { ui::ChooseComboText(2861, u"Glossy"); }},
+      {"sheets inserted from tray 2", 1031, {4000}, [] { ui::ChooseComboData(2443, 3); }},
+      {"inserted sheets of film", 1031, {4015}, [] { ui::ChooseComboText(2863, u"Film"); }},
+      {"a back cover from tray 2", 1043, {4000}, [] { ui::ChooseComboData(2752, 3); }},
+      {"a back cover of film", 1043, {4001}, [] { ui::ChooseComboText(2865, u"Film"); }},
   };
   std::map<std::pair<size_t, int>, std::pair<Shown, Shown>> shown;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -236,14 +250,17 @@ TEST_F(DialogPicturesTest, APictureFollowsTheDocumentAndTheMachine) {
 // extensions from it and from the device options; the version dialog from
 // the About buttons of the Favorites, initial-settings and device options
 // pages; authentication, the printer commands, the job actions, the custom
-// paper sizes and the spool folder from the initial-settings page.
+// paper sizes and the spool folder from the initial-settings page; the font
+// substitution from the advanced page and from a user quality's other
+// settings; the settings files from the Others page.
 TEST_F(DialogPicturesTest, TheButtonsOpenTheirDialogs) {
   struct Case {
     WORD page;
     int button, dialog;
   } cases[] = {{1010, 4005, 4028}, {1010, 4007, 1014}, {1010, 4009, 4013}, {1010, 4018, 4033}, {1011, 4002, 4033},
                {1001, 3016, 1025}, {1010, 2112, 1025}, {1011, 2706, 1025}, {1010, 4004, 4022},
-               {1010, 4006, 1040}, {1010, 4013, 1016}, {1010, 4014, 1017}, {1010, 4021, 4015}};
+               {1010, 4006, 1040}, {1010, 4013, 1016}, {1010, 4014, 1017}, {1010, 4021, 4015},
+               {4019, 4006, 1009}, {1029, 4012, 4004}, {1005, 4014, 4002}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " of page " << c.page);
     SettingsContext* ctx = SheetContext(kSample);

@@ -248,6 +248,11 @@ ARRANGED_DIALOGS = {
            "after": [4006]},
     # The password asked again: what to do above, the label beside its edit.
     4005: {"columns": [[4001, 4000, 2527]]},
+    # The image stamp: its preview with where and how it prints on the left;
+    # its name, its picture's file with the button that finds it, and its
+    # size with the bar that sets it on the right.
+    1023: {"columns": [[2039, 4000, 2349, 4002, 4003, 4004, 4005],
+                       [4007, 2339, 4009, 2341, 4018, 4011, 2344, 4013, 2347]]},
     # The spool folder: the folders, the name of the one to open under them,
     # whose printers it serves, the drive, then the buttons.
     4015: {"columns": [[1088, 1121, "Folder name:", 1152, 2897, 1091, 1137, 2887, 1, 2, 1037]]},
@@ -480,14 +485,15 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # job actions' store-file switch, the Other Settings tab's colour switches
 # with their frame and its 168-line switch, and its output resolution (which
 # a user quality does not have), the Layout page's vertical shift with its
-# label and its Repeat switch; the Finishing page's separation sheets,
+# label and its Repeat switch, the stamps' two-sided printing switches; the
+# Finishing page's separation sheets,
 # Z fold, printer stamp, folding and perfect binding, and the empty texts of
 # its staple, punch and Z fold terms and its separating line. A dialog parks
 # them too.
 PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 4016), (1010, 4017), (1011, 4000),
                (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003), (1029, 4003),
                (1029, 4004), (1029, 4005), (1029, 4006), (1029, 4007), (1029, 4010), (1029, 4013), (1029, 4014),
-               (1003, 2610), (1003, 2928), (1003, 2929), (1003, 2614)} | {
+               (1003, 2610), (1003, 2928), (1003, 2929), (1003, 2614), (1022, 2878), (1023, 2879)} | {
     (1004, i) for i in (2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730,
                         2706, 2707, 2708, 2725)}
 # Rows that head a column of their own on a sheet page, by template and

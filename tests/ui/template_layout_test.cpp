@@ -555,6 +555,30 @@ TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
   }
 }
 
+// A slider stands right under the box that shows its number, where a person
+// reads the two as one setting: the stamps' density, size and angle, the
+// copy protection's, the colour balance's brightness.
+TEST_F(TemplateLayoutTest, ASliderStandsUnderItsNumber) {
+  const struct {
+    uint16_t page, edit, slider;
+  } cases[] = {{1022, 2322, 4021}, {1022, 2325, 4024}, {1022, 2328, 4027}, {1023, 2344, 4013},
+               {4017, 2935, 2934}, {4017, 2953, 4029}, {4017, 2956, 4032}, {4017, 2965, 4035},
+               {1038, 2263, 2264}, {1038, 2272, 2273}};
+  for (const auto& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << c.page;
+    RECT edit{}, slider{};
+    GetWindowRect(GetDlgItem(dialog, c.edit), &edit);
+    GetWindowRect(GetDlgItem(dialog, c.slider), &slider);
+    EXPECT_GE(slider.top, edit.bottom) << c.page << " " << c.slider;
+    EXPECT_LE(slider.top - edit.bottom, 8) << c.page << ": " << c.slider << " is not under " << c.edit;
+    EXPECT_TRUE(slider.left < edit.right && edit.left < slider.right) << c.page << ": " << c.slider << " apart";
+    DestroyWindow(dialog);
+  }
+}
+
 // A page's preset name edit stands right under its preset list, where a
 // person reads it as the name of the preset chosen there (not under another
 // setting, whose second box it would seem to be).
@@ -1173,7 +1197,8 @@ TEST_F(SampleTemplateTest, TheFavoritesPageShowsEachPresetsNameWhole) {
 }
 
 // A switch or button that keeps no setting is not shown, and the switches
-// around it close up over its place (the Others page, the job actions); the
+// around it close up over its place (the Others page, the job actions, the
+// stamps' two-sided printing); the
 // Advanced page's authentication frame holds both its switches and the
 // network key they ask for.
 TEST_F(SampleTemplateTest, SwitchesThatKeepNoSettingLeaveNoGap) {
@@ -1211,6 +1236,8 @@ TEST_F(SampleTemplateTest, SwitchesThatKeepNoSettingLeaveNoGap) {
     look(dialog, {4003});
     checksOf(dialog, actions);
   });
+  LookAtDialog(ctx, *FindPageById(ctx, 1022), [&](HWND dialog, const PageRecord&) { look(dialog, {2878}); });
+  LookAtDialog(ctx, *FindPageById(ctx, 1023), [&](HWND dialog, const PageRecord&) { look(dialog, {2879}); });
   EXPECT_EQ(shown, std::vector<int>{});
   // The check boxes of one column follow each other a line apart.
   for (const std::vector<RECT>* checks : {&others, &actions}) {

@@ -793,6 +793,51 @@ def chapter_print(kind):
     return c
 
 
+def sheets_in_order(special, printed, both):
+    # The sheets of a job in the order they come out, left to right, with
+    # the cover or the inserted sheet (blue) where it goes: first (a front
+    # cover), between the document's sheets (an inserted sheet) or last (a
+    # back cover). Printed, it carries lines of print; printed on both
+    # sides, its corner turns over to show the back printed too.
+    c = Canvas(*DIALOG_PICTURE, K, SAMPLE_PALETTE)
+    at = {"front": 0, "insert": 1, "back": 2}[special]
+    for n, x in enumerate((2, 15, 28)):
+        sheet(c, x, 4, x + 11, 26)
+        if n == at:
+            c.fill(x + 1, 5, x + 10, 25, SKY)
+        if n != at or printed:
+            for y in range(8, 24, 3):
+                c.fill(x + 2, y, x + 9, y + 1, BLUE if n == at else SHADE)
+        if n == at and both:
+            # the turned corner: a triangle of the back, with its own print
+            for i in range(6):
+                c.fill(x + 10 - 6 + i, 25 - i - 1, x + 10, 25 - i, PALE)
+                c.set(x + 10 - 6 + i, 25 - i - 1, DARK)
+            c.fill(x + 7, 22, x + 9, 23, BLUE)
+    return c
+
+
+def media_sheet(kind):
+    # The sheet in its media: plain paper, film (a sheet one sees through:
+    # the card behind it shows darker) or glossy paper (its shine across it).
+    c = Canvas(*DIALOG_PICTURE, K, SAMPLE_PALETTE)
+    if kind == "film":
+        c.box(6, 12, 20, 24, SHADE, DARK)          # a card behind the film
+        c.fill(15, 6, 33, 30, GREY)                # the film's shadow
+        c.frame(13, 4, 31, 28, DARK)
+        c.fill(14, 5, 30, 27, SKY)
+        c.fill(14, 12, 20, 24, BLUE)               # the card seen through it
+    else:
+        sheet(c, 13, 4, 31, 28)
+        if kind == "glossy":
+            c.fill(14, 5, 30, 27, PALE)
+            for i in range(22):                    # two streaks of shine
+                for d in (0, 1, 2, 7, 8):
+                    if 14 + i // 2 + d < 30:
+                        c.set(14 + i // 2 + d, 26 - i, WHITE)
+    return c
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "src/code64/ui64/resources/pictures"
     os.makedirs(out, exist_ok=True)
@@ -879,6 +924,16 @@ def main():
         pictures[pid] = chapter_tray(tray)
     for pid, kind in ((6561, "off"), (6562, "on"), (6563, "duplex")):
         pictures[pid] = chapter_print(kind)
+    # The covers and the inserted sheets among the job's sheets: blank,
+    # printed, and printed on both sides.
+    for pid, special, printed, both in ((6600, "front", False, False), (6601, "front", True, False),
+                                        (6602, "front", True, True), (6603, "back", False, False),
+                                        (6604, "back", True, False), (6605, "back", True, True),
+                                        (6606, "insert", False, False), (6607, "insert", True, False)):
+        pictures[pid] = sheets_in_order(special, printed, both)
+    # A cover's or an inserted sheet's media: plain paper, film, glossy paper.
+    for pid, kind in ((6608, "plain"), (6609, "film"), (6610, "glossy")):
+        pictures[pid] = media_sheet(kind)
     hand(False).write(os.path.join(out, "cursor_8000.bmp"))
     hand(True).write(os.path.join(out, "cursor_8001.bmp"))
     for pid, canvas in sorted(pictures.items()):

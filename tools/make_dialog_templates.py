@@ -194,20 +194,16 @@ ARRANGED_DIALOGS = {
                       2533: 2245, 3060: 2245, 3108: 2245}},
     # The cover, insert sheet and back cover dialogs: on the left the tray
     # and the media type, each beside its label, with what the chosen tray
-    # holds under them, and the document's own paper source under its label;
-    # on the right the print type with a picture beside each choice, the
-    # pictures of the printer and the sheet, and Restore Defaults.
-    # Each names a tray once: the second texts of the sheets' tray and of the
-    # document's tray are not shown and take no room.
-    1030: {"columns": [[4001, 2440, 4019, 2861, 2458, 4003, 2462],
-                       [4004, 4005, 4006, 4007, 2436, 2431, 2435, 4000, 4014, 4015, 4012]],
-           "parked": [2459, 2463]},
-    1031: {"columns": [[4001, 2443, 4019, 2863, 2518, 4005, 2462],
-                       [4006, 4007, 4008, 2447, 2448, 4000, 4015, 4016, 4013]],
-           "parked": [2519, 2463]},
-    1043: {"columns": [[4002, 2752, 4010, 2865, 2754, 4007, 2462],
-                       [4012, 4013, 4014, 4015, 2745, 2746, 2747, 4018, 4000, 4001, 4006, 4019]],
-           "parked": [2760, 2463]},
+    # holds and the pictures of the printer with that tray and of the sheet
+    # in that media under them, and the document's own paper source under
+    # its label; on the right the print type with a picture beside each
+    # choice, and Restore Defaults.
+    1030: {"columns": [[4001, 2440, 4019, 2861, 2458, 4000, 4014, 4003, 2462],
+                       [4004, 4005, 4006, 4007, 2436, 2431, 2435, 4012]]},
+    1031: {"columns": [[4001, 2443, 4019, 2863, 2518, 4000, 4015, 4005, 2462],
+                       [4006, 4007, 4008, 2447, 2448, 4013]]},
+    1043: {"columns": [[4002, 2752, 4010, 2865, 2754, 4000, 4001, 4007, 2462],
+                       [4012, 4013, 4014, 4015, 2745, 2746, 2747, 4018, 4019]]},
     # The custom paper size dialog as the custom paper sizes, without their
     # slots: the length and width on the left, the tray and buttons beside.
     1041: {"columns": [[4000, 2682, 2685, 4014, 4007, 2689, 2692, 4015],
@@ -223,8 +219,7 @@ ARRANGED_DIALOGS = {
     # settings say under it.
     1044: {"columns": [[4001, 2776, 4003, 4004, 2781, 4007, 2771, 2772, 4011, 2867, 4017, 2791,
                         4006, 4026, 4032, 2792, 4013],
-                       [4000, None, 2800, 2802, 2803, 4019, 4020, 4023, 4014, 2462, 4030, 4031]],
-           "parked": [2782, 2463],
+                       [4000, None, 2800, 2802, 2803, 4014, 2462]],
            "widths": [0, 170],
            "headers": {"list": 2800, "scale": 320, "labels": [(4021, 0), (4022, 50), (4024, 142), (4025, 246)]},
            "heights": {2800: 90}},
@@ -235,13 +230,9 @@ ARRANGED_DIALOGS = {
                        [2726, 4011, 2073, 4013, 4014, 4015, 4018, None, 2813, 4022, 4023]],
            "widths": [0, 170],
            "headers": {"list": 2813, "scale": 320, "labels": [(4016, 0), (4017, 50), (4019, 142), (4020, 246)]}},
-    # The reverse cover: where it comes from and on what, then the paper
-    # source of the other pages under its label; how it is printed beside.
-    # Its pictures have nothing to show, its own tray texts no tray (no
-    # setting holds the cover's tray), and the second text of the pages'
-    # tray would name that tray again.
-    4014: {"columns": [[4002, 2846, 4010, 2855, 4007, 2462], [4012, 2856, 2857, 4017, 4018]],
-           "parked": [4000, 4001, 4006, 4013, 4014, 2847, 2848, 2463]},
+    # The reverse cover: the paper source of the other pages under its label
+    # (no setting holds the cover's own tray, media or print).
+    4014: {"columns": [[4007, 2462]]},
     # The paper position: the switch, the orientations in a frame under it,
     # each beside its picture, and Restore Defaults after them.
     4018: {"columns": [[4000]], "band": {"group": 4001, "columns": [[4002, 4004], [4003, 4005]]},
@@ -496,6 +487,32 @@ PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 40
                (1003, 2610), (1003, 2928), (1003, 2929), (1003, 2614), (1022, 2878), (1023, 2879)} | {
     (1004, i) for i in (2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730,
                         2706, 2707, 2708, 2725)}
+# Rows of a dialog that no setting stands behind, which the printer's
+# description never shows: they take no room either.
+PARKED_ROWS |= {(page, i) for page, ids in {
+    # The cover, insert sheet, back cover and chapter dialogs name each tray
+    # once: the second texts of the sheets' tray and of the document's tray;
+    # and the chapter dialog's duplex and n-up texts, which name no setting,
+    # and its empty status, number and colon texts.
+    # Their tray is pictured once, on the printer: the second tray picture.
+    1030: (2459, 2463, 4015), 1031: (2519, 2463, 4016), 1043: (2760, 2463, 4006), 1044: (2782, 2463, 4030, 4031, 4019, 4020, 4023),
+    # The reverse cover's pictures, tray, media, print type, side and
+    # Restore Defaults, and the second text of the pages' tray.
+    4014: (4000, 4001, 4002, 2846, 2847, 2848, 4006, 2463, 4010, 2855, 4012, 4013, 4014, 2856, 2857, 4017, 4018),
+    # The master print dialogs' boxes, lists, pictures and name edit: only
+    # the preset, its buttons, its preview and Restore Defaults act.
+    4016: (2924, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4020, 4021,
+           4022, 4023, 4024),
+    4030: (3113, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4019, 4020,
+           4021, 4022, 4023, 4024, 4025, 4026, 4027, 4029, 4030, 4031, 4032, 4033),
+    # Every control of the folding and the perfect binding dialogs but the
+    # buttons that close them.
+    4034: (4000, 4001, 4002, 3217, 3218, 3219, 3220, 3221, 3222, 3224, 3226, 3228, 3223, 3225, 3227, 4015, 4016,
+           4017, 4018),
+    4035: (4000, 4001, 4002, 4003, 3267, 4005, 4006, 4007, 3269, 4009, 3270, 4011, 3271, 4013, 4014, 4015, 3273,
+           4017, 4018, 3275, 4020, 4021, 4022, 4023, 3278, 4025, 4026, 4027, 3280, 4029, 4030, 4031, 3282, 4033,
+           4034, 4035, 3284, 4037, 4038, 3286, 4040, 3287, 4042, 4043, 4047),
+}.items() for i in ids}
 # Rows that head a column of their own on a sheet page, by template and
 # control id: the Finishing page's staple switch, so that the staple and
 # punch choices stand beside the preset and not under it.

@@ -132,3 +132,70 @@ TEST_F(CoverDialogsTest, TheFinishingPageHasNoBlankBand) {
   EXPECT_GE(bands[1], 0);
   EXPECT_LT(bands[1], kTextLine) << "a blank band in the right column";
 }
+
+// What the cover, chapter, reverse-cover, master print, folding and perfect
+// binding dialogs show acts on a setting: no list, box, edit or choice that
+// no setting stands behind is shown (the chapter list, which the chapter
+// module keeps, aside), nor a Restore Defaults with nothing to restore, and
+// what is hidden leaves no blank band.
+TEST_F(CoverDialogsTest, NoDialogShowsAControlThatActsOnNothing) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    int dialog;
+    std::vector<int> hidden;  // besides every input bound to nothing
+  };
+  const Case cases[] = {
+      {1030, {}}, {1031, {}}, {1043, {}}, {1044, {4030, 4031}},
+      {4014, {4002, 4010, 4012, 4018}}, {4016, {4007, 4011, 4016, 4020, 4021, 4022, 4023, 4024}},
+      {4030, {4005, 4007, 4010, 4013, 4014, 4015, 4016, 4017, 4019, 4024, 4029, 4033}},
+      {4034, {4000, 4001, 4002, 4018}}, {4035, {4000, 4001, 4013, 4014, 4015, 4021, 4022, 4023, 4038, 4043, 4047}},
+  };
+  constexpr int kChapterList = 2800;
+  struct Seen {
+    std::vector<int> unbound, shownHidden;
+    LONG band = -1;
+    int inputs = 0;
+  };
+  std::map<int, Seen> seen;
+  for (const Case& c : cases) {
+    OpenDialog(ctx, c.dialog);
+    ui::Check("the dialog", [ctx, &c, &seen] {
+      Seen& s = seen[c.dialog];
+      HWND window = ui::FindDialogByTemplate(c.dialog);
+      PageRecord* page = FindPageById(ctx, uint16_t(c.dialog));
+      if (!window || !page) return;
+      for (int i = 0; i < page->controlCount; ++i) {
+        const ControlRecord& control = page->controls[i];
+        HWND item = GetDlgItem(window, control.controlId);
+        if (!item || !IsWindowVisible(item)) continue;
+        const uint16_t type = control.controlType;
+        const bool input = type == 22 || type == 23 || type == 41 || (type >= 42 && type <= 49) || type == 61 ||
+                           type == 63;
+        if (input && control.controlId != kChapterList) {
+          ++s.inputs;
+          if (!control.field.entry) s.unbound.push_back(control.controlId);
+        }
+        for (int id : c.hidden)
+          if (id == control.controlId) s.shownHidden.push_back(id);
+      }
+      RECT client{};
+      GetClientRect(window, &client);
+      s.band = HighestBlankBand(window, 0, client.right);
+    });
+    ui::Click(IDCANCEL);
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dialog " << c.dialog);
+    const Seen& s = seen[c.dialog];
+    EXPECT_EQ(s.unbound, std::vector<int>{}) << "shown, bound to nothing";
+    EXPECT_EQ(s.shownHidden, std::vector<int>{});
+    EXPECT_GE(s.band, 0);
+    EXPECT_LT(s.band, kTextLine) << "a blank band";
+  }
+  // The dialogs that keep settings still offer them.
+  for (int dialog : {1030, 1031, 1043, 1044, 4016, 4030}) EXPECT_GT(seen[dialog].inputs, 0) << dialog;
+}

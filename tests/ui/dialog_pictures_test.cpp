@@ -74,6 +74,12 @@ TEST_F(DialogPicturesTest, EveryPictureIsDrawnOrNotShown) {
       {1024, 4044, true},  {1044, 4006, true},  {1044, 4026, true},  {1044, 4032, true},
       // the paper position's orientations beside their choices
       {4018, 4002, true},  {4018, 4003, true},
+      // the covers' and inserted sheets' printer with their tray, their sheet
+      // in its media and their print types; their tray is pictured once
+      {1030, 4000, true},  {1030, 4014, true},  {1030, 4005, true},  {1030, 4006, true},  {1030, 4007, true},
+      {1031, 4000, true},  {1031, 4015, true},  {1031, 4007, true},  {1031, 4008, true},  {1043, 4000, true},
+      {1043, 4001, true},  {1043, 4013, true},  {1043, 4014, true},  {1043, 4015, true},  {1030, 4015, false},
+      {1031, 4016, false}, {1043, 4006, false},
       // the chapter's tray is pictured once
       {1044, 4013, false},
       // the direction boxes of these rotation dialogs and the density type
@@ -116,7 +122,9 @@ TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
     uint32_t choice;  // of the radio group the picture is linked to
   } cases[] = {
       {1014, 4007, 2186}, {1014, 4008, 2185}, {1014, 4006, 2184}, {4013, 4004, 2841},
-      {4013, 4003, 2840}, {4025, 4010, 4013}, {4025, 4008, 4012},
+      {4013, 4003, 2840}, {4025, 4010, 4013}, {4025, 4008, 4012}, {1030, 4006, 2431}, {1030, 4007, 2435},
+      {1030, 4005, 2436}, {1031, 4008, 2448}, {1031, 4007, 2447}, {1043, 4014, 2746}, {1043, 4015, 2747},
+      {1043, 4013, 2745},
   };
   std::vector<Shown> shown(std::size(cases));
   std::vector<uint32_t> chosen(std::size(cases));
@@ -170,6 +178,12 @@ TEST_F(DialogPicturesTest, APictureFollowsTheSettingItPictures) {
       {"a chapter on a new sheet", 1044, {4006}, [] { ui::ChooseComboData(2781, 901); }},
       {"a chapter from tray 2", 1044, {4026}, [] { ui::ChooseComboData(2771, 3); }},
       {"a chapter printed on both sides", 1044, {4032}, [] { ui::ChooseComboData(2791, 910); }},
+      {"a front cover from tray 2", 1030, {4000}, [] { ui::ChooseComboData(2440, 3); }},
+      {"a front cover of glossy paper", 1030, {4014}, [] { ui::ChooseComboText(2861, u"Glossy"); }},
+      {"sheets inserted from tray 2", 1031, {4000}, [] { ui::ChooseComboData(2443, 3); }},
+      {"inserted sheets of film", 1031, {4015}, [] { ui::ChooseComboText(2863, u"Film"); }},
+      {"a back cover from tray 2", 1043, {4000}, [] { ui::ChooseComboData(2752, 3); }},
+      {"a back cover of film", 1043, {4001}, [] { ui::ChooseComboText(2865, u"Film"); }},
   };
   std::map<std::pair<size_t, int>, std::pair<Shown, Shown>> shown;
   for (size_t i = 0; i < std::size(cases); ++i) {

@@ -1,6 +1,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include "settings/fields/field_ids.h"
 #include "ui64/modules/model_dialog_hooks.h"
@@ -219,13 +220,19 @@ TEST_F(SampleTrayTexts, ATrayTextBoundToNoSettingNamesNoTray) {
     for (uint16_t id : {2847, 2848, 2462}) {
       HWND text = GetDlgItem(dialog, id);
       ASSERT_TRUE(text) << id;
-      // Room enough for a tray's name, paper and media, wherever the dialog put it.
+      // Room enough for a tray's name, paper and media, wherever the dialog
+      // put it, with no other control over it.
+      std::vector<HWND> covered;
+      for (HWND other = GetWindow(dialog, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT))
+        if (other != text && IsWindowVisible(other)) covered.push_back(other);
+      for (HWND other : covered) ShowWindow(other, SW_HIDE);
       MoveWindow(text, 0, 0, 240, 20, TRUE);
       InvalidateRect(text, nullptr, TRUE);
       ui::PaintPending();
       zolp::RgbPicture picture;
       ASSERT_TRUE(ui::CaptureWindow(text, picture)) << id;
       dark[id] = DarkPixels(picture, 0, picture.width);
+      for (HWND other : covered) ShowWindow(other, SW_SHOW);
     }
   });
   ui::Click(IDCANCEL);

@@ -658,12 +658,14 @@ TEST_F(TemplateLayoutTest, EachRadioGroupHasAFrameOfItsOwn) {
 
 // The cover, insert sheet and back cover dialogs read top down: the media
 // type's combo right under the tray's, the text of what that tray holds
-// right under them, and the document's own paper source under its label.
+// right under them, the pictures of the printer with that tray and of the
+// sheet side by side under it, and the document's own paper source under
+// its label.
 TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
   const struct {
-    uint16_t page, tray, media, trayText, sourceLabel, sourceText;
-  } cases[] = {{1030, 2440, 2861, 2458, 4003, 2462}, {1031, 2443, 2863, 2518, 4005, 2462},
-               {1043, 2752, 2865, 2754, 4007, 2462}};
+    uint16_t page, tray, media, trayText, printer, sheet, sourceLabel, sourceText;
+  } cases[] = {{1030, 2440, 2861, 2458, 4000, 4014, 4003, 2462}, {1031, 2443, 2863, 2518, 4000, 4015, 4005, 2462},
+               {1043, 2752, 2865, 2754, 4000, 4001, 4007, 2462}};
   // Rows that follow each other are a gap of a few pixels apart.
   constexpr LONG kNextLine = 8;
   for (const auto& c : cases) {
@@ -687,10 +689,16 @@ TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
     EXPECT_GE(media.top, tray.bottom) << c.page;
     EXPECT_LE(media.top - tray.bottom, kNextLine) << c.page << ": the media type is not right under the tray";
     RECT trayText = rectOf(c.trayText), label = rectOf(c.sourceLabel), source = rectOf(c.sourceText);
+    RECT printer = rectOf(c.printer), sheet = rectOf(c.sheet);
     EXPECT_GE(trayText.top, media.bottom) << c.page;
     EXPECT_LE(trayText.top - media.bottom, kNextLine) << c.page << ": what the tray holds is not under it";
-    EXPECT_GE(label.top, trayText.bottom) << c.page;
-    EXPECT_LE(label.top - trayText.bottom, kNextLine) << c.page << ": a gap above the paper source";
+    EXPECT_EQ(printer.left, trayText.left) << c.page;
+    EXPECT_GE(printer.top, trayText.bottom) << c.page;
+    EXPECT_LE(printer.top - trayText.bottom, kNextLine) << c.page << ": the printer is not under its tray";
+    EXPECT_EQ(sheet.top, printer.top) << c.page << ": the sheet is not beside the printer";
+    EXPECT_GE(sheet.left, printer.right) << c.page;
+    EXPECT_GE(label.top, std::max(printer.bottom, sheet.bottom)) << c.page;
+    EXPECT_LE(label.top - std::max(printer.bottom, sheet.bottom), kNextLine) << c.page << ": a gap above the paper source";
     EXPECT_EQ(source.left, label.left) << c.page;
     EXPECT_GE(source.top, label.bottom) << c.page;
     EXPECT_LE(source.top - label.bottom, kNextLine) << c.page << ": the tray text is not under its label";

@@ -42,14 +42,18 @@ std::set<uint16_t> DialogsOpenedBy(const ControlRecord& control) {
   return dialogs;
 }
 
+// The font substitution list, which the font-substitution module fills from
+// the printer's font table and writes back after every choice.
+constexpr uint16_t kFontSubstitutionList = 2385;
+
 // Whether a dialog offers something that lives: a control it shows that
-// edits a setting, a picture it shows that has pictures to show, or a
-// summary that lists the settings in words.
+// edits a setting, a picture it shows that has pictures to show, a summary
+// that lists the settings in words, or the font substitution list.
 bool ActsOnSomething(SettingsContext* ctx, PageRecord* page) {
   for (int i = 0; i < page->controlCount; ++i) {
     ControlRecord* control = &page->controls[i];
     if (ComputeControlHiddenState(ctx, page, control) != 0) continue;
-    if (control->field.entry) return true;
+    if (control->field.entry || control->controlId == kFontSubstitutionList) return true;
     if (control->extraRecord && *control->extraRecord == kExtraListDisplay) return true;
     if (control->controlType == 2 && control->optionNode &&
         GetNextValueOfListOption(control->optionNode, nullptr))

@@ -8,8 +8,9 @@ marker 7005, the information icon 7006, a portrait and a landscape paper
 (6193 upright, 6194 on its long edge) and the printer illustration 6401, whose
 trays lie on the regions of the input- and output-tray hot spots; the papers
 of the preview by size and orientation (Letter 6004 and 6003, A3 6005 and
-6006, A5 6009 and 6010, Legal 6011 and 6012, Monarch 6013 and 6014, upright
-first; A4 is 6001 and 6002), each marked with its size; the colour sample of
+6006, A5 6009 and 6010, Legal 6011 and 6012, Monarch 6013 and 6014, B4 6016
+and 6015, B5 6017 and 6018, Executive 6019 and 6020, upright first; A4 is
+6001 and 6002), each marked with its size; the colour sample of
 the colour-balance dialog 7689; the pictures of the n-up lists (a sheet with
 its pages numbered in the layout's order, 3000 + layout code for upright
 documents, 3100 + layout code for landscape ones) and of the duplex lists (the
@@ -130,6 +131,8 @@ GLYPHS = {
     "1": ["010", "110", "010", "010", "111"], "2": ["110", "001", "010", "100", "111"],
     "4": ["101", "101", "111", "001", "001"], "6": ["011", "100", "110", "101", "010"],
     "7": ["111", "001", "010", "010", "010"], "8": ["010", "101", "010", "101", "010"],
+    "B": ["110", "101", "110", "101", "110"], "E": ["111", "100", "110", "100", "111"],
+    "X": ["101", "101", "010", "101", "101"],
 }
 
 
@@ -847,7 +850,8 @@ def main():
         7689: colour_sample(),
     }
     for upright, turned, mark in ((6004, 6003, "LT"), (6005, 6006, "A3"), (6009, 6010, "A5"),
-                                  (6011, 6012, "LG"), (6013, 6014, "MN")):
+                                  (6011, 6012, "LG"), (6013, 6014, "MN"), (6016, 6015, "B4"), (6017, 6018, "B5"),
+                                  (6019, 6020, "EX")):
         pictures[upright] = marked_paper(50, 69, mark)
         pictures[turned] = marked_paper(68, 50, mark)
     for i in range(9):

@@ -1,8 +1,13 @@
 // The Basic page of the sample printer as a person uses it: only a scaled
 // page can be centred, so Centre on Page is greyed, with the information
-// icon that says why, while scaling is off, and can be set once it is on.
+// icon that says why, while scaling is off, and can be set once it is on; the
+// picture of the page shows every paper the page offers.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
+#include "description/option_model_access.h"
+#include "gdi/png_writer.h"
+#include "ui64/services/control_lookups.h"
 #include "sheets_fixture.h"
 #include "windows/window_driver.h"
 
@@ -45,4 +50,50 @@ TEST_F(SampleSheetTest, CentreOnPageIsGreyedWhileScalingIsOff) {
   EXPECT_FALSE(on.icon);
   EXPECT_FALSE(offAgain.enabled);
   EXPECT_TRUE(offAgain.icon);
+}
+
+// The picture of the page shows a paper for every paper the Basic page
+// offers, upright and on its side, there and on the Favorites page: no choice
+// leaves it an empty box.
+TEST_F(SampleSheetTest, ThePagePictureShowsEveryPaperUprightAndOnItsSide) {
+  constexpr int kPaperSize = 2017, kPreview = 2039, kPortrait = 2026, kLandscape = 2027;
+  constexpr uint32_t kSheetEdge = 0x404040;
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  PageRecord* basic = FindPageById(ctx, 1002);
+  ASSERT_NE(basic, nullptr);
+  const ControlRecord* papers = FindControlByControlId(ctx, basic, kPaperSize);
+  ASSERT_TRUE(papers && papers->optionNode);
+  std::vector<uint16_t> offered;
+  for (const OptionValue* v = GetNextValueOfListOption(papers->optionNode, nullptr); v;
+       v = GetNextValueOfListOption(papers->optionNode, v))
+    offered.push_back(GetValueChoiceId(papers->optionNode, v, nullptr));
+  ASSERT_GE(offered.size(), 9u);
+  std::string blank;
+  std::string error;
+  for (int shown : {1, 0}) {
+    ui::SelectSheetPage(shown);
+    for (uint16_t paper : offered) {
+      for (int orientation : {kPortrait, kLandscape}) {
+        const std::string steps =
+            "combo 2017 data " + std::to_string(paper) + "\nclick " + std::to_string(orientation) + "\n";
+        ASSERT_TRUE(ui::AddScriptText(steps, &error)) << error;
+        ui::Check("the page picture", [&blank, shown, paper, orientation] {
+          ui::PaintPending();
+          zolp::RgbPicture picture;
+          ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kPreview), picture);
+          bool drawn = false;
+          for (int y = 0; y < picture.height && !drawn; ++y)
+            for (int x = 0; x < picture.width && !drawn; ++x) drawn = picture.At(x, y) == kSheetEdge;
+          if (!drawn)
+            blank += " " + std::to_string(1001 + shown) + ":" + std::to_string(paper) +
+                     (orientation == kPortrait ? "/upright" : "/turned");
+        });
+      }
+    }
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001, 1002});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(blank, "") << "papers the page picture leaves empty";
 }

@@ -106,14 +106,19 @@ TEST_F(CoverDialogsTest, EachDialogNamesATrayOnce) {
 }
 
 // The Finishing page shows what acts on something, and its columns have no
-// blank band where the switches no setting stands behind would be.
+// blank band where the switches no setting stands behind would be; the
+// labels of the staple and punch lists say what the lists choose, not the
+// switch above them again.
 TEST_F(CoverDialogsTest, TheFinishingPageHasNoBlankBand) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   std::vector<int> shown;
+  std::vector<std::pair<std::u16string, std::u16string>> switchesAndLabels;
   LONG bands[2] = {-1, -1};
   ui::Check("the Finishing page", [&] {
     HWND page = ui::CurrentSheetPage();
+    for (auto [box, label] : {std::pair{2099, 2715}, std::pair{2101, 2719}})
+      switchesAndLabels.emplace_back(ControlText(page, box), ControlText(page, label));
     for (int id : {2709, 2099, 2100, 2101, 2102})
       if (!IsWindowVisible(GetDlgItem(page, id))) ADD_FAILURE() << id << " is not shown";
     for (int id : {2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730})
@@ -127,6 +132,11 @@ TEST_F(CoverDialogsTest, TheFinishingPageHasNoBlankBand) {
   RunSheet(ctx, {1004});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(shown, std::vector<int>{});
+  ASSERT_EQ(switchesAndLabels.size(), 2u);
+  for (const auto& [box, label] : switchesAndLabels) {
+    EXPECT_FALSE(label.empty());
+    EXPECT_NE(box, label) << "the label repeats its switch";
+  }
   EXPECT_GE(bands[0], 0);
   EXPECT_LT(bands[0], kTextLine) << "a blank band in the left column";
   EXPECT_GE(bands[1], 0);

@@ -57,14 +57,7 @@ constexpr LONG kTextLine = 17;
 
 }  // namespace
 
-class CoverDialogsTest : public SampleSheetTest {
- protected:
-  // Opens the dialog from the first page of the document sheet, as its
-  // button does.
-  static void OpenDialog(SettingsContext* ctx, int dialog) {
-    ui::AddStep("open the dialog", [ctx, dialog] { OpenSubDialog(ctx, 4, dialog, ui::CurrentSheetPage()); });
-  }
-};
+using CoverDialogsTest = SampleSheetTest;
 
 // The sheets' own tray and the document's tray are each named by one text,
 // which says the tray, its paper and its media; the second text of each
@@ -82,18 +75,7 @@ TEST_F(CoverDialogsTest, EachDialogNamesATrayOnce) {
       {1044, 2772, true}, {1044, 2782, false}, {1044, 2462, true}, {1044, 2463, false},
   };
   std::map<std::pair<int, int>, Shown> shown;
-  int open = 0;
-  for (const Case& c : cases) {
-    if (c.dialog != open) {
-      if (open) ui::Click(IDCANCEL);
-      OpenDialog(ctx, c.dialog);
-      open = c.dialog;
-    }
-    ui::Check("the tray text", [&shown, c] { shown[{c.dialog, c.control}] = Look(c.dialog, c.control); });
-  }
-  ui::Click(IDCANCEL);
-  ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {1001});
+  LookInEachDialog(ctx, cases, [&shown](const Case& c) { shown[{c.dialog, c.control}] = Look(c.dialog, c.control); });
   EXPECT_EQ(ui::StuckReport(), "");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << " text " << c.control);

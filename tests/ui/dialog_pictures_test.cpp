@@ -42,21 +42,7 @@ Shown Look(int dialog, int control) {
 
 }  // namespace
 
-class DialogPicturesTest : public SampleSheetTest {
- protected:
-  // Opens the dialog from the first page of the document sheet, as its
-  // button does.
-  static void OpenDialog(SettingsContext* ctx, int dialog) {
-    ui::AddStep("open the dialog", [ctx, dialog] { OpenSubDialog(ctx, 4, dialog, ui::CurrentSheetPage()); });
-  }
-  // Closes it without its changes where it can (the extensions dialog has
-  // only OK).
-  // The dialogs that only show something end with OK alone.
-  static void CloseDialog(int dialog) {
-    ui::Click(dialog == kExtensionsDialog || dialog == kVersionDialog ? IDOK : IDCANCEL);
-  }
-  static constexpr int kExtensionsDialog = 4033, kVersionDialog = 1025;
-};
+using DialogPicturesTest = SampleSheetTest;
 
 // Every picture control of the dialogs: drawn where it pictures something,
 // not shown where the dialog keeps no setting for it to follow.
@@ -89,18 +75,7 @@ TEST_F(DialogPicturesTest, EveryPictureIsDrawnOrNotShown) {
       {4014, 4000, false}, {4014, 4001, false}, {4014, 4006, false}, {4014, 4013, false}, {4014, 4014, false},
   };
   std::map<std::pair<int, int>, Shown> shown;
-  int open = 0;
-  for (const Case& c : cases) {
-    if (c.dialog != open) {
-      if (open) CloseDialog(open);
-      OpenDialog(ctx, c.dialog);
-      open = c.dialog;
-    }
-    ui::Check("the picture", [&shown, c] { shown[{c.dialog, c.control}] = Look(c.dialog, c.control); });
-  }
-  CloseDialog(open);
-  ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {1001});
+  LookInEachDialog(ctx, cases, [&shown](const Case& c) { shown[{c.dialog, c.control}] = Look(c.dialog, c.control); });
   EXPECT_EQ(ui::StuckReport(), "");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << " picture " << c.control);

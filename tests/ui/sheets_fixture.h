@@ -19,6 +19,7 @@
 #include "ui64/install/printer_installation.h"
 #include "ui64/sheets/property_sheets.h"
 #include "ui64/sheets/sheet_commit.h"
+#include "ui64/sheets/sub_dialogs.h"
 #include "ui64/install/user_install.h"
 #include "ui_fixture.h"
 #include "windows/window_driver.h"
@@ -186,5 +187,37 @@ class SampleSheetTest : public UiSheetTest {
   void SetUp() override {
     UiSheetTest::SetUp();
     AddSamplePrinter(kSample);
+  }
+
+  // Opens the dialog from the first page of the document sheet, as its
+  // button does.
+  static void OpenDialog(SettingsContext* ctx, int dialog) {
+    zolp::ui::AddStep("open the dialog", [ctx, dialog] { OpenSubDialog(ctx, 4, dialog, zolp::ui::CurrentSheetPage()); });
+  }
+  // Closes it without its changes where it can: the extensions and version
+  // dialogs only show something and end with OK alone.
+  static void CloseDialog(int dialog) {
+    zolp::ui::Click(dialog == kExtensionsDialog || dialog == kVersionDialog ? IDOK : IDCANCEL);
+  }
+  static constexpr int kExtensionsDialog = 4033, kVersionDialog = 1025;
+
+  // Runs the document sheet once, as a person who opens one dialog after
+  // another: each case's dialog is opened (the cases of one dialog stand
+  // together) and look(case) runs in it; then every dialog and the sheet are
+  // cancelled.
+  template <class Cases, class Look>
+  static void LookInEachDialog(SettingsContext* ctx, const Cases& cases, Look look) {
+    int open = 0;
+    for (const auto& c : cases) {
+      if (c.dialog != open) {
+        if (open) CloseDialog(open);
+        OpenDialog(ctx, c.dialog);
+        open = c.dialog;
+      }
+      zolp::ui::Check("in the dialog", [look, &c] { look(c); });
+    }
+    if (open) CloseDialog(open);
+    zolp::ui::PressSheetButton(PSBTN_CANCEL);
+    RunSheet(ctx, {1001});
   }
 };

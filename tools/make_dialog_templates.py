@@ -507,6 +507,8 @@ PARKED_ROWS |= {(page, i) for page, ids in {
     # The reverse cover's pictures, tray, media, print type, side and
     # Restore Defaults, and the second text of the pages' tray.
     4014: (4000, 4001, 4002, 2846, 2847, 2848, 4006, 2463, 4010, 2855, 4012, 4013, 4014, 2856, 2857, 4017, 4018),
+    # The covers and chapters dialog's reverse cover switch and its button.
+    1042: (4008, 4009),
     # The master print dialogs' boxes, lists, pictures and name edit: only
     # the preset, its buttons, its preview and Restore Defaults act.
     4016: (2924, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4020, 4021,
@@ -1666,7 +1668,9 @@ def place_arranged(rows, arrangement, cw, m):
             # never lays one over the other.
             fits(by_id[i], x1 - x0 - 1)
             placed.append((by_id[i], x0, ly, x1 - x0 - 1, m.label))
-        h += down
+        # Only the rows under the titles moved down: the dialog is as high as
+        # its lowest row, which may stand in another column.
+        h = max(py + ph for _, _, py, _, ph in placed)
     after = [by_id[i] for i in arrangement.get("after", []) if i in by_id]
     if after:
         # The rows that follow the group box, in a column under it.
@@ -1720,6 +1724,8 @@ TEMPLATE_ONLY_ITEMS = {
            ("label", "Red", [2272]), ("label", "Green", [2274]), ("label", "Blue", [2276])],
     # The number box of the disk limit.
     4029: [("label", "Disk Limit", [3110])],
+    # The user quality's edge smoothing list, which no label of its own names.
+    1021: [("label", "Smoothing", [2709])],
     # Whether a user code is asked for, above the code itself.
     1008: [("label", "User Code Mode", [4001])],
     # The spool folder's name box, where a folder's name typed opens it.

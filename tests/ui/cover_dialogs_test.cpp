@@ -126,8 +126,8 @@ TEST_F(CoverDialogsTest, TheFinishingPageHasNoBlankBand) {
 }
 
 // What the cover, chapter, reverse-cover, master print, folding and perfect
-// binding dialogs show acts on a setting: no list, box, edit or choice that
-// no setting stands behind is shown (the chapter list, which the chapter
+// binding dialogs, and the covers and chapters dialog, show acts on a setting: no list, box, edit or choice that
+// no setting stands behind is shown (the chapter lists, which the chapter
 // module keeps, aside), nor a Restore Defaults with nothing to restore, and
 // what is hidden leaves no blank band.
 TEST_F(CoverDialogsTest, NoDialogShowsAControlThatActsOnNothing) {
@@ -141,9 +141,9 @@ TEST_F(CoverDialogsTest, NoDialogShowsAControlThatActsOnNothing) {
       {1030, {}}, {1031, {}}, {1043, {}}, {1044, {4030, 4031}},
       {4014, {4002, 4010, 4012, 4018}}, {4016, {4007, 4011, 4016, 4020, 4021, 4022, 4023, 4024}},
       {4030, {4005, 4007, 4010, 4013, 4014, 4015, 4016, 4017, 4019, 4024, 4029, 4033}},
-      {4034, {4000, 4001, 4002, 4018}}, {4035, {4000, 4001, 4013, 4014, 4015, 4021, 4022, 4023, 4038, 4043, 4047}},
+      {4034, {4000, 4001, 4002, 4018}}, {1042, {4009}}, {4035, {4000, 4001, 4013, 4014, 4015, 4021, 4022, 4023, 4038, 4043, 4047}},
   };
-  constexpr int kChapterList = 2800;
+  static constexpr int kChapterLists[] = {2800, 2813};  // of the chapter dialog and of the covers and chapters
   struct Seen {
     std::vector<int> unbound, shownHidden;
     LONG band = -1;
@@ -164,7 +164,8 @@ TEST_F(CoverDialogsTest, NoDialogShowsAControlThatActsOnNothing) {
         const uint16_t type = control.controlType;
         const bool input = type == 22 || type == 23 || type == 41 || (type >= 42 && type <= 49) || type == 61 ||
                            type == 63;
-        if (input && control.controlId != kChapterList) {
+        if (input && std::find(std::begin(kChapterLists), std::end(kChapterLists), control.controlId) ==
+                         std::end(kChapterLists)) {
           ++s.inputs;
           if (!control.field.entry) s.unbound.push_back(control.controlId);
         }

@@ -12,26 +12,6 @@ namespace ui = zolp::ui;
 
 namespace {
 
-struct Shown {
-  bool visible = false;
-  bool drawn = false;  // more than one colour
-};
-
-// A control of the open dialog, as the screen shows it.
-Shown Look(int dialog, int control) {
-  Shown s;
-  HWND window = ui::FindDialogByTemplate(dialog);
-  HWND item = window ? GetDlgItem(window, control) : nullptr;
-  if (!item) return s;
-  s.visible = IsWindowVisible(item) != 0;
-  UpdateWindow(window);
-  zolp::RgbPicture p;
-  ui::CaptureWindow(item, p);
-  for (int y = 0; y < p.height && !s.drawn; ++y)
-    for (int x = 0; x < p.width && !s.drawn; ++x) s.drawn = p.At(x, y) != p.At(0, 0);
-  return s;
-}
-
 // The highest band, in pixels, that no shown control of a window covers
 // between the first shown control and the last whose left edge lies from
 // left to right (one column of the window, in its client coordinates).
@@ -74,15 +54,15 @@ TEST_F(CoverDialogsTest, EachDialogNamesATrayOnce) {
       {1043, 2754, true}, {1043, 2760, false}, {1043, 2462, true}, {1043, 2463, false},
       {1044, 2772, true}, {1044, 2782, false}, {1044, 2462, true}, {1044, 2463, false},
   };
-  std::map<std::pair<int, int>, Shown> shown;
-  LookInEachDialog(ctx, cases, [&shown](const Case& c) { shown[{c.dialog, c.control}] = Look(c.dialog, c.control); });
+  std::map<std::pair<int, int>, ShownControl> shown;
+  LookInEachDialog(ctx, cases, [&shown](const Case& c) { shown[{c.dialog, c.control}] = LookAtControl(c.dialog, c.control); });
   EXPECT_EQ(ui::StuckReport(), "");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << " text " << c.control);
-    const Shown& s = shown[{c.dialog, c.control}];
+    const ShownControl& s = shown[{c.dialog, c.control}];
     EXPECT_EQ(s.visible, c.shown);
     if (c.shown) {
-      EXPECT_TRUE(s.drawn) << "says nothing";
+      EXPECT_TRUE(Drawn(s.picture)) << "says nothing";
     }
   }
 }

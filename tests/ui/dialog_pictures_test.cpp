@@ -13,35 +13,6 @@
 
 namespace ui = zolp::ui;
 
-namespace {
-
-// More than one colour: something is drawn.
-bool Drawn(const zolp::RgbPicture& p) {
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x)
-      if (p.At(x, y) != p.At(0, 0)) return true;
-  return false;
-}
-
-struct Shown {
-  bool visible = false;
-  zolp::RgbPicture picture;
-};
-
-// A control of the open dialog, as the screen shows it.
-Shown Look(int dialog, int control) {
-  Shown s;
-  HWND window = ui::FindDialogByTemplate(dialog);
-  HWND item = window ? GetDlgItem(window, control) : nullptr;
-  if (!item) return s;
-  s.visible = IsWindowVisible(item) != 0;
-  UpdateWindow(window);
-  ui::CaptureWindow(item, s.picture);
-  return s;
-}
-
-}  // namespace
-
 using DialogPicturesTest = SampleSheetTest;
 
 // Every picture control of the dialogs: drawn where it pictures something,
@@ -74,12 +45,12 @@ TEST_F(DialogPicturesTest, EveryPictureIsDrawnOrNotShown) {
       // nor do the reverse cover's tray and how it is printed
       {4014, 4000, false}, {4014, 4001, false}, {4014, 4006, false}, {4014, 4013, false}, {4014, 4014, false},
   };
-  std::map<std::pair<int, int>, Shown> shown;
-  LookInEachDialog(ctx, cases, [&shown](const Case& c) { shown[{c.dialog, c.control}] = Look(c.dialog, c.control); });
+  std::map<std::pair<int, int>, ShownControl> shown;
+  LookInEachDialog(ctx, cases, [&shown](const Case& c) { shown[{c.dialog, c.control}] = LookAtControl(c.dialog, c.control); });
   EXPECT_EQ(ui::StuckReport(), "");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << " picture " << c.control);
-    const Shown& s = shown[{c.dialog, c.control}];
+    const ShownControl& s = shown[{c.dialog, c.control}];
     EXPECT_EQ(s.visible, c.shown);
     if (c.shown) {
       EXPECT_TRUE(Drawn(s.picture)) << "a blank box";
@@ -101,7 +72,7 @@ TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
       {1030, 4005, 2436}, {1031, 4008, 2448}, {1031, 4007, 2447}, {1043, 4014, 2746}, {1043, 4015, 2747},
       {1043, 4013, 2745},
   };
-  std::vector<Shown> shown(std::size(cases));
+  std::vector<ShownControl> shown(std::size(cases));
   std::vector<uint32_t> chosen(std::size(cases));
   int open = 0;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -111,7 +82,7 @@ TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
       OpenDialog(ctx, c.dialog);
       open = c.dialog;
     }
-    ui::Check("the picture", [&shown, c, i] { shown[i] = Look(c.dialog, c.picture); });
+    ui::Check("the picture", [&shown, c, i] { shown[i] = LookAtControl(c.dialog, c.picture); });
     ui::MouseClickOn(c.picture);
     ui::Check("the choice", [&chosen, ctx, c, i] {
       PageRecord* page = FindPageById(ctx, uint16_t(c.dialog));
@@ -160,15 +131,15 @@ TEST_F(DialogPicturesTest, APictureFollowsTheSettingItPictures) {
       {"a back cover from tray 2", 1043, {4000}, [] { ui::ChooseComboData(2752, 3); }},
       {"a back cover of film", 1043, {4001}, [] { ui::ChooseComboText(2865, u"Film"); }},
   };
-  std::map<std::pair<size_t, int>, std::pair<Shown, Shown>> shown;
+  std::map<std::pair<size_t, int>, std::pair<ShownControl, ShownControl>> shown;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     OpenDialog(ctx, c.dialog);
     for (int picture : c.pictures)
-      ui::Check("before", [&shown, c, i, picture] { shown[{i, picture}].first = Look(c.dialog, picture); });
+      ui::Check("before", [&shown, c, i, picture] { shown[{i, picture}].first = LookAtControl(c.dialog, picture); });
     c.change();
     for (int picture : c.pictures)
-      ui::Check("after", [&shown, c, i, picture] { shown[{i, picture}].second = Look(c.dialog, picture); });
+      ui::Check("after", [&shown, c, i, picture] { shown[{i, picture}].second = LookAtControl(c.dialog, picture); });
     ui::Click(IDCANCEL);
   }
   ui::PressSheetButton(PSBTN_CANCEL);
@@ -201,13 +172,13 @@ TEST_F(DialogPicturesTest, APictureFollowsTheDocumentAndTheMachine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Shown shown[2];
+    ShownControl shown[2];
     for (int k = 0; k < 2; ++k) {
       SettingsContext* ctx = SheetContext(kSample);
       ASSERT_NE(ctx, nullptr);
       SetOptionChoice(ctx, c.field, k ? c.second : c.first);
       OpenDialog(ctx, c.dialog);
-      ui::Check("the picture", [&shown, c, k] { shown[k] = Look(c.dialog, c.picture); });
+      ui::Check("the picture", [&shown, c, k] { shown[k] = LookAtControl(c.dialog, c.picture); });
       CloseDialog(c.dialog);
       ui::PressSheetButton(PSBTN_CANCEL);
       RunSheet(ctx, {1001});

@@ -180,6 +180,29 @@ class UiSheetTest : public UiPrinterTest {
   }
 };
 
+// A control of an open dialog, as the screen shows it.
+struct ShownControl {
+  bool visible = false;
+  zolp::RgbPicture picture;
+};
+inline ShownControl LookAtControl(int dialog, int control) {
+  ShownControl s;
+  HWND window = zolp::ui::FindDialogByTemplate(dialog);
+  HWND item = window ? GetDlgItem(window, control) : nullptr;
+  if (!item) return s;
+  s.visible = IsWindowVisible(item) != 0;
+  UpdateWindow(window);
+  zolp::ui::CaptureWindow(item, s.picture);
+  return s;
+}
+// More than one colour: something is drawn.
+inline bool Drawn(const zolp::RgbPicture& p) {
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.At(x, y) != p.At(0, 0)) return true;
+  return false;
+}
+
 // The sheets of the sample printer as the demo installs it.
 class SampleSheetTest : public UiSheetTest {
  protected:

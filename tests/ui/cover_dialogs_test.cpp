@@ -54,17 +54,7 @@ TEST_F(CoverDialogsTest, EachDialogNamesATrayOnce) {
       {1043, 2754, true}, {1043, 2760, false}, {1043, 2462, true}, {1043, 2463, false},
       {1044, 2772, true}, {1044, 2782, false}, {1044, 2462, true}, {1044, 2463, false},
   };
-  std::map<std::pair<int, int>, ShownControl> shown;
-  LookInEachDialog(ctx, cases, [&shown](const Case& c) { shown[{c.dialog, c.control}] = LookAtControl(c.dialog, c.control); });
-  EXPECT_EQ(ui::StuckReport(), "");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << " text " << c.control);
-    const ShownControl& s = shown[{c.dialog, c.control}];
-    EXPECT_EQ(s.visible, c.shown);
-    if (c.shown) {
-      EXPECT_TRUE(Drawn(s.picture)) << "says nothing";
-    }
-  }
+  ExpectDrawnOrNotShown(ctx, cases, "says nothing");
 }
 
 // The Finishing page shows what acts on something, and its columns have no

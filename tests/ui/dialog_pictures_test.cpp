@@ -45,17 +45,7 @@ TEST_F(DialogPicturesTest, EveryPictureIsDrawnOrNotShown) {
       // nor do the reverse cover's tray and how it is printed
       {4014, 4000, false}, {4014, 4001, false}, {4014, 4006, false}, {4014, 4013, false}, {4014, 4014, false},
   };
-  std::map<std::pair<int, int>, ShownControl> shown;
-  LookInEachDialog(ctx, cases, [&shown](const Case& c) { shown[{c.dialog, c.control}] = LookAtControl(c.dialog, c.control); });
-  EXPECT_EQ(ui::StuckReport(), "");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << " picture " << c.control);
-    const ShownControl& s = shown[{c.dialog, c.control}];
-    EXPECT_EQ(s.visible, c.shown);
-    if (c.shown) {
-      EXPECT_TRUE(Drawn(s.picture)) << "a blank box";
-    }
-  }
+  ExpectDrawnOrNotShown(ctx, cases, "a blank box");
 }
 
 // A picture beside a radio button stands for its choice: each is drawn, no

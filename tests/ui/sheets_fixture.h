@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,5 +243,24 @@ class SampleSheetTest : public UiSheetTest {
     if (open) CloseDialog(open);
     zolp::ui::PressSheetButton(PSBTN_CANCEL);
     RunSheet(ctx, {1001});
+  }
+
+  // Each case's control, looked at as its dialog opens: drawn where the case
+  // says it is shown, else not shown at all.
+  template <class Cases>
+  static void ExpectDrawnOrNotShown(SettingsContext* ctx, const Cases& cases, const char* blank) {
+    std::map<std::pair<int, int>, ShownControl> shown;
+    LookInEachDialog(ctx, cases, [&shown](const auto& c) {
+      shown[{c.dialog, c.control}] = LookAtControl(c.dialog, c.control);
+    });
+    EXPECT_EQ(zolp::ui::StuckReport(), "");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << " control " << c.control);
+      const ShownControl& s = shown[{c.dialog, c.control}];
+      EXPECT_EQ(s.visible, c.shown);
+      if (c.shown) {
+        EXPECT_TRUE(Drawn(s.picture)) << blank;
+      }
+    }
   }
 };

@@ -181,6 +181,10 @@ void ShowDroppedItemTooltip(SettingsContext* ctx, ControlRecord* control, PageRe
 
 }  // namespace
 
+void SelectListItemByData(HWND list, uint32_t data) {
+  if (list) SelectItemByData(list, kListItems, data);
+}
+
 int GetOfferedChoices(SettingsContext* ctx, const ControlRecord* control, uint16_t* out, int capacity) {
   int count = 0;
   if (!control || !out) return 0;

@@ -11,6 +11,10 @@
 // `out` (at most `capacity` of them); how many.
 int GetOfferedChoices(SettingsContext* ctx, const ControlRecord* control, uint16_t* out, int capacity);
 
+// Selects the list box's first item whose data is `data`; nothing when none
+// has it.
+void SelectListItemByData(HWND list, uint32_t data);
+
 ZOLP_INIT_HANDLER(InitListBox);
 ZOLP_UPDATE_HANDLER(UpdateListBox);
 ZOLP_COMMAND_HANDLER(ListBoxCommand);

@@ -11,6 +11,7 @@
 #include "settings/context/settings_undo.h"
 #include "ui64/modules/color_profile_dialogs.h"
 #include "ui64/controls/control_dispatch.h"
+#include "ui64/controls/list_controls.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/controls/picture_table.h"
@@ -52,16 +53,6 @@ LRESULT SelectedQualityChoice(const ControlRecord* list) {
   if (!list || !list->window) return LB_ERR;
   const LRESULT item = SendMessageW(list->window, LB_GETCURSEL, 0, 0);
   return item < 0 ? LB_ERR : SendMessageW(list->window, LB_GETITEMDATA, WPARAM(item), 0);
-}
-
-// Selects the list's item of a quality choice.
-void SelectQualityChoice(const ControlRecord* list, uint32_t choice) {
-  if (!list || !list->window) return;
-  for (LRESULT i = 0, n = SendMessageW(list->window, LB_GETCOUNT, 0, 0); i < n; ++i)
-    if (uint32_t(SendMessageW(list->window, LB_GETITEMDATA, WPARAM(i), 0)) == choice) {
-      SendMessageW(list->window, LB_SETCURSEL, WPARAM(i), 0);
-      return;
-    }
 }
 
 void LoadSelectedQuality(SettingsContext* ctx, const ControlRecord* list) {
@@ -158,7 +149,7 @@ int EditQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* button, W
   // The list selects the quality now chosen, which may be another place than
   // the one edited (an owner-drawn list moves its selection only when it is
   // filled), and draws its new name.
-  SelectQualityChoice(list, slot - kSlotToQualityChoice);
+  SelectListItemByData(list->window, slot - kSlotToQualityChoice);
   if (list->window) InvalidateRect(list->window, nullptr, TRUE);
   return 1;
 }

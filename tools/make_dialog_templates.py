@@ -422,34 +422,22 @@ def units_down(pixels):
     return -int(-pixels // UNIT_Y)
 
 
-def read_row_heights():
-    """The row height in pixels that each owner-drawn list answers to
-    WM_MEASUREITEM, by control id."""
-    heights = {}
+def read_item_metrics():
+    """The measures of each owner-drawn list, by control id: the cell width
+    in pixels of a list whose items stand side by side, and the row height in
+    pixels it answers to WM_MEASUREITEM."""
+    metrics = {}
     with open(ITEM_METRICS, encoding="utf-8") as f:
         for line in f:
             m = re.match(r"ZOLP_ITEM_METRICS\((\d+),\s*(\d+),\s*(\d+)\)", line.strip())
             if m:
-                heights[int(m.group(1))] = int(m.group(3))
-    return heights
+                metrics[int(m.group(1))] = (int(m.group(2)), int(m.group(3)))
+    return metrics
 
 
-ROW_HEIGHTS = read_row_heights()
-
-
-def read_cell_widths():
-    """The cell width in pixels of each list whose items stand side by side,
-    by control id."""
-    widths = {}
-    with open(ITEM_METRICS, encoding="utf-8") as f:
-        for line in f:
-            m = re.match(r"ZOLP_ITEM_METRICS\((\d+),\s*(\d+),\s*(\d+)\)", line.strip())
-            if m:
-                widths.setdefault(int(m.group(1)), int(m.group(2)))
-    return widths
-
-
-CELL_WIDTHS = read_cell_widths()
+ITEM_MEASURES = read_item_metrics()
+ROW_HEIGHTS = {control: height for control, (_, height) in ITEM_MEASURES.items()}
+CELL_WIDTHS = {control: width for control, (width, _) in ITEM_MEASURES.items()}
 
 # Preset lists that show so many of their icon cells side by side (and so
 # take a band across their page), by template and control id: the Favorites

@@ -62,6 +62,8 @@ TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
       {1030, 4005, 2436}, {1031, 4008, 2448}, {1031, 4007, 2447}, {1043, 4014, 2746}, {1043, 4015, 2747},
       {1043, 4013, 2745},
   };
+  // The switch a dialog's choices depend on: they are greyed until it is on.
+  const std::map<int, int> switchFirst = {{4013, 4001}};
   std::vector<ShownControl> shown(std::size(cases));
   std::vector<uint32_t> chosen(std::size(cases));
   int open = 0;
@@ -71,6 +73,7 @@ TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
       if (open) ui::Click(IDOK);
       OpenDialog(ctx, c.dialog);
       open = c.dialog;
+      if (auto s = switchFirst.find(c.dialog); s != switchFirst.end()) ui::Click(s->second);
     }
     ui::Check("the picture", [&shown, c, i] { shown[i] = LookAtControl(c.dialog, c.picture); });
     ui::MouseClickOn(c.picture);

@@ -156,6 +156,12 @@ SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_V
                  "ZPD_IDC_LIMITATION_STATUS_EDIT_LIST"}
 # The edits that say what the summary under them shows: they read as a label.
 CAPTION_EDITS = {"ZPD_IDC_LIMITATION_STATUS_STATIC_LIST"}
+# The edits that show a value the dialog only reports: the versions and the
+# user code of the version dialog, and the values the locked settings dialog
+# locks. They keep their frame but take no typing, so they read as values.
+VALUE_EDITS = {"ZPD_IDC_VERSION_EDIT_DRIVER_VERSION", "ZPD_IDC_VERSION_EDIT_USERCODE", "ZPD_IDC_VERSION_EDIT_SYSTEM",
+               "ZPD_IDC_VERSION_EDIT_ZOLP", "ZPD_IDC_LIMITATION_EDIT_SOURCETRAY", "ZPD_IDC_LIMITATION_EDIT_PRINT_TYPE",
+               "ZPD_IDC_LIMITATION_EDIT_MEDIATYPE", "ZPD_IDC_LIMITATION_EDIT_NUP", "ZPD_IDC_LIMITATION_EDIT_COLOR"}
 
 # Dialogs whose procedures fold controls away when they open (the margin
 # dialog: its edge, crop-mark and creep controls): the buttons move up to
@@ -451,9 +457,11 @@ PRESET_LIST_CELLS = {(1001, 2001): 4}
 PICTURE_LISTS = {2085, 2087, 2100, 2102}
 PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
 # The places a user quality is saved in, pictured by their numbers: all eight
-# in two rows.
+# in one row, so that they read 1 to 8 from left to right (a list of several
+# rows fills its cells column by column, and would read 1, 3, 5, 7 over
+# 2, 4, 6, 8).
 PICTURE_LISTS |= {2457}
-PICTURE_LIST_ROWS[2457] = 2
+PICTURE_LIST_CELLS = {(1033, 2457): 8}
 # The lists of the turned page beside the n-up, duplex, staple and punch
 # lists: the model hooks do not mark them as picture lists, so their items
 # (empty texts) never show anything, and the main lists offer the choices of
@@ -813,6 +821,8 @@ def item_class(row):
             return "Edit", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP
         if row.name in CAPTION_EDITS:
             return "Edit", ES_AUTOHSCROLL | ES_READONLY
+        if row.name in VALUE_EDITS:
+            return "Edit", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER
         return "Edit", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP
     if t == 105:
         if row.id == REPORT_LIST_VIEW:
@@ -867,6 +877,8 @@ def text_room(row):
         return text_units(text, BUTTON_ROOM)
     if row.type == 50 and (row.page, row.id) in PRESET_LIST_CELLS:
         return pixels_across(PRESET_LIST_CELLS[(row.page, row.id)] * CELL_WIDTHS.get(row.id, 0) + 2)
+    if row.type == 47 and (row.page, row.id) in PICTURE_LIST_CELLS:
+        return pixels_across(PICTURE_LIST_CELLS[(row.page, row.id)] * CELL_WIDTHS.get(row.id, 0) + 2)
     widest = WIDEST_VALUES.get((row.page, row.id))
     if widest is None:
         return 0

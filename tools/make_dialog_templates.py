@@ -253,12 +253,14 @@ ARRANGED_DIALOGS = {
     # The spool folder: the folders, the name of the one to open under them,
     # whose printers it serves, the drive, then the buttons.
     4015: {"columns": [[1088, 1121, "Folder name:", 1152, 2897, 1091, 1137, 2887, 1, 2, 1037]]},
-    # The preset maintenance: the presets, what can be done with the chosen
-    # one and its name on the left; on the right what it sets, under the
-    # label that says so, and its comment under that.
-    # Its left column keeps the width of a dialog's column, the right one is
+    # The preset maintenance: the presets, the chosen one's name, then what
+    # can be done with it (loading, saving, refreshing and deleting, then
+    # moving it up and down, each pair on a line) on the left; on the right
+    # what it sets, under the label that says so, and its comment under its
+    # own label. The left column is as wide as three presets, the right one
     # as wide as the longest comment of the sample's presets.
-    1007: {"columns": [[2139, 2141, 2140, 2705, 4004, 2145, 2142, 2143, 2144], [4000, None, 2148, 2146]],
+    1007: {"columns": [[2139, 4004, 2145, 2142, 2705, 2141, 2140, 2143, 2144],
+                       [4000, None, 2148, "Comment", None, 2146]],
            "column": DIALOG_COLUMN},
 }
 
@@ -447,8 +449,9 @@ CELL_WIDTHS = {control: width for control, (width, _) in ITEM_MEASURES.items()}
 
 # Preset lists that show so many of their icon cells side by side (and so
 # take a band across their page), by template and control id: the Favorites
-# page shows four presets at once and scrolls to the others.
-PRESET_LIST_CELLS = {(1001, 2001): 4}
+# page shows four presets at once and scrolls to the others, the preset
+# maintenance three.
+PRESET_LIST_CELLS = {(1001, 2001): 4, (1007, 2139): 3}
 
 
 # The owner-drawn lists whose items are pictures (the model hooks mark them):
@@ -550,8 +553,10 @@ LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
 LIST_HEIGHTS[(1006, 2134)] = units_down(4 * ROW_HEIGHTS[2134] + 2)
 # Summaries a dialog gives a height of their own, by template and control id:
 # the locked settings' summary shows sixteen lines without scrolling, the
-# settings summary twelve (it scrolls to the rest).
-SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248): units_down(12 * CELL_PIXELS + 2)}
+# settings summary twelve and the preset maintenance's eight (they scroll to
+# the rest).
+SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248): units_down(12 * CELL_PIXELS + 2),
+                   (1007, 2148): units_down(8 * CELL_PIXELS + 2)}
 
 
 # Pictures with the label that names what each shows right under it, by
@@ -1725,6 +1730,8 @@ TEMPLATE_ONLY_ITEMS = {
     1021: [("label", "Smoothing", [2709])],
     # Whether a user code is asked for, above the code itself.
     1008: [("label", "User Code Mode", [4001])],
+    # The comment of the preset the maintenance dialog shows.
+    1007: [("label", "Comment", [2146])],
     # The spool folder's name box, where a folder's name typed opens it.
     4015: [("label", "Folder name:", [1152])],
     # The Basic page's scaling: the switch, the way it scales (a label of its

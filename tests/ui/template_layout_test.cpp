@@ -1086,8 +1086,9 @@ TEST_F(SampleTemplateTest, SavePresetShowsNamesAndCommentsWhole) {
 }
 
 // The preset maintenance dialog's summary stands under the label that says
-// what it shows, and names each setting once: no two of its lines start with
-// one name.
+// what it shows, shows its last line whole and names each setting once: no
+// two of its lines start with one name; the comment under it stands under a
+// label of its own.
 TEST_F(SampleTemplateTest, PresetSummaryStandsUnderItsLabelAndNamesEachSettingOnce) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
@@ -1102,6 +1103,18 @@ TEST_F(SampleTemplateTest, PresetSummaryStandsUnderItsLabelAndNamesEachSettingOn
     EXPECT_GE(list.top, label.bottom);
     EXPECT_LE(list.top - label.bottom, 8) << "the summary is not under its label";
     EXPECT_NE(ControlText(dialog, 4000), u"");
+    RECT client{};
+    GetClientRect(summary, &client);
+    EXPECT_LE(client.bottom % TextHeight(summary), 2) << "the summary's last line is cut";
+    const Item* commentLabel = nullptr;
+    const std::vector<Item> items = ItemsOf(dialog, true);
+    const auto comment = std::find_if(items.begin(), items.end(), [](const Item& it) { return it.id == 2146; });
+    ASSERT_NE(comment, items.end());
+    for (const Item& it : items)
+      if (IsTextStatic(it) && !it.text.empty() && it.rect.left == comment->rect.left &&
+          it.rect.bottom <= comment->rect.top && comment->rect.top - it.rect.bottom <= 8)
+        commentLabel = &it;
+    EXPECT_NE(commentLabel, nullptr) << "the comment has no label over it";
     UpdateWindow(summary);  // the summary is written as it is painted
     std::vector<WCHAR> text(size_t(GetWindowTextLengthW(summary)) + 1);
     GetWindowTextW(summary, text.data(), int(text.size()));

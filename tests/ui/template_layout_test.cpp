@@ -663,7 +663,7 @@ TEST_F(TemplateLayoutTest, EachRadioGroupHasAFrameOfItsOwn) {
 // type's combo right under the tray's, the text of what that tray holds
 // right under them, the pictures of the printer with that tray and of the
 // sheet side by side under it, and the document's own paper source under
-// its label.
+// its label, which names it as the chapters dialog does.
 TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
   const struct {
     uint16_t page, tray, media, trayText, printer, sheet, sourceLabel, sourceText;
@@ -671,6 +671,13 @@ TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
                {1043, 2752, 2865, 2754, 4000, 4001, 4007, 2462}};
   // Rows that follow each other are a gap of a few pixels apart.
   constexpr LONG kNextLine = 8;
+  // The document's own tray is named as the chapters dialog names it: the
+  // tray of the job's other pages.
+  HWND chapters = Make(*FindPageById(nullptr, 1044));
+  ASSERT_NE(chapters, nullptr);
+  const std::u16string otherPages = ControlText(chapters, 4014);
+  DestroyWindow(chapters);
+  ASSERT_NE(otherPages, u"");
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;
@@ -705,6 +712,7 @@ TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
     EXPECT_EQ(source.left, label.left) << c.page;
     EXPECT_GE(source.top, label.bottom) << c.page;
     EXPECT_LE(source.top - label.bottom, kNextLine) << c.page << ": the tray text is not under its label";
+    EXPECT_EQ(ControlText(dialog, c.sourceLabel), otherPages) << c.page;
     DestroyWindow(dialog);
   }
 }

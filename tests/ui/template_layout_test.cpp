@@ -770,6 +770,48 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
   DestroyWindow(dialog);
 }
 
+namespace {
+
+// A combo's window holds its dropped list: its field is the closed height.
+RECT FieldRect(const Item& it) {
+  RECT r = it.rect;
+  if (it.cls == u"combobox") r.bottom = r.top + LONG(SendMessageW(it.window, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6;
+  return r;
+}
+
+// The lists and edits of a page that no label names: none beside it on its
+// line, none right above it, and not the first control of a captioned frame.
+std::vector<std::string> FieldsWithoutLabel(const std::vector<Item>& items, int namedElsewhere) {
+  constexpr LONG kNextLine = 8;
+  std::vector<std::string> unnamed;
+  for (const Item& it : items) {
+    const bool edit = it.cls == u"edit" && (it.style & WS_BORDER);
+    if ((it.cls != u"combobox" && !edit) || it.id == namedElsewhere) continue;
+    const RECT r = FieldRect(it);
+    bool named = false;
+    for (const Item& other : items) {
+      if (other.text.empty() || &other == &it) continue;
+      const RECT& o = other.rect;
+      if (IsTextStatic(other)) {
+        const bool beside = o.right <= r.left && r.left - o.right <= kNextLine && o.top < r.bottom && o.bottom > r.top;
+        const bool above = o.bottom <= r.top && r.top - o.bottom <= kNextLine && o.left == r.left;
+        named = named || beside || above;
+      }
+      if (IsGroupBox(other) && Inside(r, o)) {
+        // The first control of a captioned frame: nothing of it stands above.
+        bool first = true;
+        for (const Item& inner : items)
+          if (&inner != &other && &inner != &it && Inside(inner.rect, o) && inner.rect.bottom <= r.top) first = false;
+        named = named || first;
+      }
+    }
+    if (!named) unnamed.push_back(Name(it));
+  }
+  return unnamed;
+}
+
+}  // namespace
+
 // The Basic page reads as a person expects: every list and box says what it
 // is (a label on its line at its left, or right above it, or the caption of
 // the frame it opens), the paper size stands right under the picture of the
@@ -791,37 +833,8 @@ TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogethe
     ADD_FAILURE() << "no item " << id;
     return nullptr;
   };
-  // A combo's window holds its dropped list: its field is the closed height.
-  auto field = [&](const Item& it) {
-    RECT r = it.rect;
-    if (it.cls == u"combobox") r.bottom = r.top + LONG(SendMessageW(it.window, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6;
-    return r;
-  };
-  for (const Item& it : items) {
-    const bool edit = it.cls == u"edit" && (it.style & WS_BORDER);
-    if (it.cls != u"combobox" && !edit) continue;
-    const RECT r = field(it);
-    bool named = false;
-    for (const Item& other : items) {
-      if (other.text.empty() || &other == &it) continue;
-      const RECT& o = other.rect;
-      if (IsTextStatic(other)) {
-        const bool beside = o.right <= r.left && r.left - o.right <= kNextLine && o.top < r.bottom && o.bottom > r.top;
-        const bool above = o.bottom <= r.top && r.top - o.bottom <= kNextLine && o.left == r.left;
-        named = named || beside || above;
-      }
-      if (IsGroupBox(other) && Inside(r, o)) {
-        // The first control of a captioned frame: nothing of it stands above.
-        bool first = true;
-        for (const Item& inner : items)
-          if (&inner != &other && &inner != &it && Inside(inner.rect, o) && inner.rect.bottom <= r.top) first = false;
-        named = named || first;
-      }
-    }
-    // The preset name edit names itself under the preset list.
-    if (it.id == 2388) continue;
-    EXPECT_TRUE(named) << Name(it) << " has no label";
-  }
+  // The preset name edit names itself under the preset list.
+  EXPECT_EQ(FieldsWithoutLabel(items, 2388), std::vector<std::string>{});
   const Item* preview = find(kPreview);
   const Item* label = find(kPaperSizeLabel);
   const Item* paper = find(kPaperSize);
@@ -840,13 +853,42 @@ TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogethe
   EXPECT_FALSE(frame->text.empty());
   for (int id : scaling) {
     if (const Item* it = find(id)) {
-      EXPECT_TRUE(Inside(field(*it), frame->rect)) << Name(*it) << " outside " << Name(*frame);
+      EXPECT_TRUE(Inside(FieldRect(*it), frame->rect)) << Name(*it) << " outside " << Name(*frame);
     }
   }
   for (const Item& it : items) {
     const bool input = it.cls == u"combobox" || it.cls == u"edit" || IsCheck(it);
-    if (input && Inside(field(it), frame->rect)) {
+    if (input && Inside(FieldRect(it), frame->rect)) {
       EXPECT_NE(std::find(scaling.begin(), scaling.end(), it.id), scaling.end()) << Name(it) << " in the scaling frame";
+    }
+  }
+  DestroyWindow(dialog);
+}
+
+// The Favorites page names each list and edit, and keeps what belongs
+// together in one column, one line after another: the paper (its size, the
+// size it prints at, its source, media and output), and the three scales.
+TEST_F(TemplateLayoutTest, TheFavoritesPageNamesEachControlAndKeepsItsKindsTogether) {
+  constexpr LONG kNextLine = 8;
+  const PageRecord* page = FindPageById(nullptr, 1001);
+  ASSERT_NE(page, nullptr);
+  HWND dialog = Make(*page);
+  ASSERT_NE(dialog, nullptr);
+  std::vector<Item> items;
+  for (const Item& it : ItemsOf(dialog, false))
+    if (it.rect.right - it.rect.left > 1 && it.rect.bottom - it.rect.top > 1) items.push_back(it);
+  EXPECT_EQ(FieldsWithoutLabel(items, 0), std::vector<std::string>{});
+  const std::vector<int> kinds[] = {{2017, 2023, 2007, 2009, 2011}, {2016, 2033, 2035}};
+  for (const std::vector<int>& kind : kinds) {
+    std::vector<RECT> rects;
+    for (int id : kind)
+      for (const Item& it : items)
+        if (it.id == id) rects.push_back(FieldRect(it));
+    ASSERT_EQ(rects.size(), kind.size()) << kind.front();
+    for (size_t k = 1; k < rects.size(); ++k) {
+      EXPECT_EQ(rects[k].right, rects[0].right) << kind[k] << " is not in the column of " << kind[0];
+      EXPECT_GE(rects[k].top, rects[k - 1].bottom) << kind[k];
+      EXPECT_LE(rects[k].top - rects[k - 1].bottom, kNextLine + 14) << kind[k] << " does not follow " << kind[k - 1];
     }
   }
   DestroyWindow(dialog);

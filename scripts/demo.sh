@@ -46,11 +46,10 @@ echo
 ls "$pages"
 
 # Every page of both sheets and every dialog they open, as a person first sees each.
-pictures="$build/demo-pictures"
+pictures="$(cd "$build" && pwd)/demo-pictures"
 rm -rf "$pictures"
 step "zolphost ui \"ZOLP Demo\" --pictures $pictures"
 "$host" ui "ZOLP Demo" --pictures "$pictures"
-echo "the pictures of the sheets' pages and dialogs are in $pictures (page-ID.png, dialog-ID.png)"
 
 # The job goes through the graphics library to the spool helper, which writes the stream: the
 # application prints with the DEVMODE its dialog returned (A4), two copies set on top of it.
@@ -60,3 +59,9 @@ step "zolphost print \"ZOLP Demo\" --devmode sheet.devmode --pages 2 --copies 2 
 # A page of vector shapes: strokes, fills, an ellipse and a clipped fill become path records.
 step "zolphost print \"ZOLP Demo\" --pages 1 --shapes --document Shapes -o shapes.zolp"
 "$host" print "ZOLP Demo" --pages 1 --shapes --document Shapes -o "$root/shapes.zolp"
+
+# Where to look at the sheets, last so that it is not lost above the jobs.
+step "pictures"
+echo "every page of both sheets and every dialog they open, as a person first sees each:"
+echo "  $pictures (page-ID.png, dialog-ID.png; ID: the template)"
+echo "the document sheet's pages as the demo's script went through them: $(cd "$pages" && pwd)"

@@ -194,6 +194,15 @@ struct RangeValue {
 };
 static_assert(sizeof(RangeValue) == 24 && offsetof(RangeValue, defaultValue) == 12);
 
+// The scale of a number into the printer's unit, multiplier over divisor: the
+// seventh and eighth numbers, each 0 (not given) counting as 1. The job header
+// and the PJL text an outside program reads both take it from here, so the
+// number one prints is the number the other reports.
+inline void RangeScale(const RangeValue& range, uint64_t* multiplier, uint64_t* divisor) {
+  *multiplier = range.seventh ? uint16_t(range.seventh) : 1;
+  *divisor = range.eighth ? uint16_t(range.eighth) : 1;
+}
+
 struct StringRecord {
   uint16_t defaultChoice;
   int16_t number;

@@ -55,17 +55,6 @@ bool NodeRange(const OptionNode* node, RangeValue* range) {
   return true;
 }
 
-// The scale pair A:B of a number node: the first and fifth numbers of its
-// range record. A pair with a 0 in it scales nothing, so that a value the
-// range offers is read and written as itself: a divisor of 0 is no divisor,
-// and a factor of 0 would make every value the same.
-void NodeScalePair(const RangeValue& range, uint64_t* a, uint64_t* b) {
-  uint64_t first = uint16_t(range.first), fifth = uint16_t(range.fifth);
-  if (first == 0 || fifth == 0) return;
-  *a = first;
-  *b = fifth;
-}
-
 // A number the field can hold without losing bits; fields that are not plain
 // integers take any 32-bit number.
 bool FitsField(SettingsContext* ctx, uint32_t fieldId, uint64_t number) {
@@ -237,7 +226,7 @@ int FormatNodeValue(SettingsContext* ctx, const OptionNode* node, uint32_t value
       uint64_t number = value;
       if (number) {
         uint64_t a = 1, b = 1;
-        NodeScalePair(range, &a, &b);
+        RangeScale(range, &a, &b);
         uint64_t divisor = b;
         number *= a;
         if (IsResolutionScaled(ctx, node)) {
@@ -306,7 +295,7 @@ int ParseNodeValue(SettingsContext* ctx, const OptionNode* node, uint64_t type, 
       }
       if (number) {
         uint64_t a = 1, b = 1;
-        NodeScalePair(range, &a, &b);
+        RangeScale(range, &a, &b);
         uint64_t divisor = a;
         number *= b;
         if (IsResolutionScaled(ctx, node)) {

@@ -13,7 +13,7 @@ class PjlNodeText : public ModelContextTest {
  protected:
   void SetUp() override {
     UseDescription(ReadTextFile(SmallPrinterDescriptionPath()) +
-                   "*OpenUI *ZPD_IDC_MARGIN_EDIT_FACE_MM: Numeric\n*NumericValue: \"10 0 0 2000 1 0\"\n"
+                   "*OpenUI *ZPD_IDC_MARGIN_EDIT_FACE_MM: Numeric\n*NumericValue: 19123 \"4 0 0 2000 10 0 10\"\n"
                    "*CloseUI: *ZPD_IDC_MARGIN_EDIT_FACE_MM\n"
                    "*OpenUI *ZPD_IDC_MARGIN_EDIT_BACK_MM: Numeric\n*NumericValue: \"0 0 0 2000 1 0\"\n"
                    "*CloseUI: *ZPD_IDC_MARGIN_EDIT_BACK_MM\n");
@@ -33,7 +33,9 @@ TEST_F(PjlNodeText, NumbersThroughTheNodesScale) {
   ASSERT_EQ(GetOptionValue(ctx, kField_zdmDstResolutionW), 600u);
   EXPECT_EQ(Format(kField_dmCopies, 5), "5");
   EXPECT_EQ(Format(kField_dmCopies, 0), "0");
-  // Margins are dots at the destination resolution: value * A * dpi / (B * 1200).
+  // Margins are dots at the destination resolution: value * A * dpi / (B * 1200),
+  // A and B the seventh and eighth numbers (10 and none). The edit's unit,
+  // four digits and decimal factor 10 are the sheet's and scale nothing.
   EXPECT_EQ(Format(kField_zdmMarginOdd, 240), "1200");
   uint32_t v = 0;
   EXPECT_TRUE(Parse(kField_zdmMarginOdd, "1200", &v));
@@ -56,18 +58,19 @@ TEST_F(PjlNodeText, NumbersRefusedInsteadOfDividedOrTruncated) {
   EXPECT_EQ(v, 0u);
 }
 
-// A scale pair with a 0 in it scales nothing: the number is read and written
-// as itself (then by the resolution where the field asks for it), so that a
-// value the range offers is taken.
-TEST_F(PjlNodeText, AScalePairWithAZeroScalesNothing) {
+// The scale is the seventh and eighth numbers, as in the job header; a
+// number not given counts as 1, so that a range that gives no scale reads and
+// writes a value the range offers as itself.
+TEST_F(PjlNodeText, TheScaleIsTheSeventhAndEighthNumbers) {
   uint32_t v = 0;
-  EXPECT_TRUE(Parse(kField_zdmMarginEven, "100", &v));  // first number 0 in the description
+  EXPECT_TRUE(Parse(kField_zdmMarginEven, "100", &v));  // "0 0 0 2000 1 0": no scale
   EXPECT_EQ(v, 200u);                                     // 100 dots at 600 dpi
   EXPECT_EQ(Format(kField_zdmMarginEven, 200), "100");
-  EXPECT_TRUE(Parse(kField_zdmScaleH, "150", &v));        // the sample's scale: "0 100 25 400 1 0 5 7"
-  EXPECT_EQ(v, 150u);
-  EXPECT_EQ(Format(kField_zdmScaleH, 25), "25");
-  EXPECT_FALSE(Parse(kField_zdmScaleH, "401", &v));       // outside the range all the same
+  // The fixture's scale: "0 100 25 400 1 0 5 7", 5/7 into the printer's unit.
+  EXPECT_EQ(Format(kField_zdmScaleH, 28), "20");
+  EXPECT_TRUE(Parse(kField_zdmScaleH, "20", &v));
+  EXPECT_EQ(v, 28u);
+  EXPECT_FALSE(Parse(kField_zdmScaleH, "290", &v));       // 406, outside the range
 }
 
 TEST_F(PjlNodeText, TheCommandNodeOfAField) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include "gr64/stream/header_text.h"
 #include "description/description_block.h"
+#include "description/pjl_value_text.h"
 #include "graphics_fixture.h"
 
 namespace {
@@ -138,6 +139,48 @@ TEST_F(HeaderTextTest, MarginsInTheDestinationResolution) {
   EXPECT_EQ(Expand(ctx, &shiftGroup), "@PJL SET MARGIN=-120\r\n");
   range.seventh = 10;
   EXPECT_EQ(Expand(ctx, &faceGroup), "@PJL SET MARGIN=1200\r\n");
+}
+
+// An outside program that reads a number setting as PJL text gets the number
+// the job prints, and the number it writes back is the value the user chose:
+// the edit's unit, digits and decimal factor scale neither, the printer's
+// scale (seventh and eighth numbers) scales both.
+TEST_F(HeaderTextTest, TheQueryTextOfANumberIsTheNumberTheJobPrints) {
+  char prefix[] = "@PJL SET MARGINODD=", suffix[] = "\r\n";
+  OptionCommandRecord affix{prefix, suffix};
+  OptionNode face{};
+  face.symbolId = 199;  // ZPD_IDC_MARGIN_EDIT_FACE_MM, zdmMarginOdd: dots of the destination resolution
+  face.fieldId = kField_zdmMarginOdd;
+  face.type = kUiNumeric;
+  face.command = &affix;
+  FieldCommandItem item{{nullptr, kItemField}, 199, 0, 0};
+  CommandBlock group{nullptr, &item.head, nullptr};
+  Set(kField_zdmDstResolutionW, 600);
+  Set(kField_zdmMarginOdd, 240);
+  struct Case {
+    const char* what;
+    RangeValue range;
+    const char* printed;
+  } cases[] = {
+      {"no unit, no scale", {0, 0, 0, 0, 0, 0, 0, 0, 1200}, "120"},
+      // Shown as "5.0mm": the unit string, four digits and one decimal.
+      {"a unit, digits and a decimal factor", {19123, 4, 10, 0, 0, 0, 0, 0, 1200}, "120"},
+      {"the printer's scale", {19123, 4, 10, 0, 3, 2, 0, 0, 1200}, "180"},
+      {"a multiplier alone", {19123, 4, 10, 0, 10, 0, 0, 0, 1200}, "1200"},
+      {"a divisor alone", {19123, 4, 10, 0, 0, 4, 0, 0, 1200}, "30"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    face.valueData = &c.range;
+    SettingsContext* ctx = WithNodes(&face);
+    EXPECT_EQ(Expand(ctx, &group), std::string("@PJL SET MARGINODD=") + c.printed + "\r\n");
+    char text[32] = "";
+    ASSERT_GT(FormatNodeValue(ctx, &face, 240, kPjlTypeNumber, sizeof text, text), 0);
+    EXPECT_STREQ(text, c.printed);
+    uint32_t back = 0;
+    ASSERT_TRUE(ParseNodeValue(ctx, &face, kPjlTypeNumber, c.printed, &back));
+    EXPECT_EQ(back, 240u);
+  }
 }
 
 TEST_F(HeaderTextTest, StringSettingsCannotEndTheirLine) {

@@ -6,41 +6,20 @@
 // them: the Rotation button opens the third); and the Basic and Layout pages
 // show no box, list or switch that keeps nothing.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 #include "description/option_model_access.h"
+#include "dialog_routes.h"
 #include "settings/catalogue/control_extra_records.h"
 #include "ui64/services/constraint_state.h"
 #include "sheets_fixture.h"
 #include "windows/window_driver.h"
 
 namespace {
-
-// The dialogs a chain of action rules opens.
-void CollectDialogs(const ActionRule* rules, std::set<uint16_t>& dialogs) {
-  for (const ActionRule* r = rules; r; r = LoadRecord<ActionRule>(r).next)
-    for (const ActionEntry* a = LoadRecord<ActionRule>(r).actions; a; a = LoadRecord<ActionEntry>(a).next)
-      if (LoadRecord<ActionEntry>(a).targetKind == 1) dialogs.insert(LoadRecord<ActionEntry>(a).targetId);
-}
-
-// The dialogs a control opens: its option's action rules, and those of the
-// answers to its alerts.
-std::set<uint16_t> DialogsOpenedBy(const ControlRecord& control) {
-  std::set<uint16_t> dialogs;
-  if (!control.optionNode) return dialogs;
-  const ConstraintSet* set = LoadRecord<OptionNode>(control.optionNode).constraints;
-  if (!set) return dialogs;
-  const ConstraintSet s = LoadRecord<ConstraintSet>(set);
-  CollectDialogs(s.rules, dialogs);
-  CollectDialogs(s.rules2, dialogs);
-  for (const AlertRecord* alert = s.alerts; alert; alert = LoadRecord<AlertRecord>(alert).next)
-    for (const AlertAnswer* answer = LoadRecord<AlertRecord>(alert).answers; answer;
-         answer = LoadRecord<AlertAnswer>(answer).next)
-      CollectDialogs(LoadRecord<AlertAnswer>(answer).rules, dialogs);
-  return dialogs;
-}
 
 // The font substitution list, which the font-substitution module fills from
 // the printer's font table and writes back after every choice.
@@ -74,7 +53,7 @@ TEST_F(SampleSheetTest, EveryDialogAControlOpensActsOnASetting) {
   for (uint64_t p = 0; p < ctx->pages->count; ++p) {
     PageRecord& page = static_cast<PageRecord*>(ctx->pages->rows)[p];
     for (int i = 0; i < page.controlCount; ++i)
-      for (uint16_t dialog : DialogsOpenedBy(page.controls[i]))
+      for (uint16_t dialog : zolp::routes::DialogsOptionOpens(page.controls[i].optionNode))
         openers[dialog] += " " + std::to_string(page.pageId) + "/" + std::to_string(page.controls[i].controlId);
   }
   ASSERT_EQ(openers.count(4028), 1u) << "the initial settings page's Rotation button opens the rotation dialog";
@@ -93,6 +72,49 @@ TEST_F(SampleSheetTest, EveryDialogAControlOpensActsOnASetting) {
     EXPECT_FALSE(ActsOnSomething(ctx, page)) << dead;
     EXPECT_EQ(openers.count(dead), 0u) << dead << " is opened by" << openers[dead];
   }
+}
+
+// The pictures of the sheets are the pages of both sheets and the dialogs
+// the sheets reach, no more: a dialog nothing opens (the two small rotation
+// dialogs, the paper position dialog, the colour-matching mode dialog) has
+// none, and a dialog reached only through another (the quality's place,
+// opened at the check of the quality's sheet, and that sheet's other tabs;
+// the job password typed again, from the print type dialog, whose button
+// is greyed until a method that asks for it is chosen) has one.
+TEST_F(SampleSheetTest, PicturesAreOfEveryDialogTheSheetsReach) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  const std::map<uint16_t, std::string> reached = zolp::routes::ReachableDialogs(ctx);
+  for (uint16_t dialog : {1033, 1038, 1029, 1019, 4005, 4028, 1022, 4002, 1065})
+    EXPECT_EQ(reached.count(dialog), 1u) << dialog;
+  for (uint16_t dialog : {1012, 4026, 4018, 4010, 4014, 4016, 4030, 4034, 4035})
+    EXPECT_EQ(reached.count(dialog), 0u) << dialog << " reached from " << reached.at(dialog);
+  EXPECT_NE(reached.at(1033).find("1021"), std::string::npos) << reached.at(1033);
+  EXPECT_NE(reached.at(4005).find("1019"), std::string::npos) << reached.at(4005);
+
+  const std::string folder = rootPath("pictures");
+  const std::string command = BinaryPath("bin/zolphost") + " ui 'Sample Printer' --pictures '" + folder + "' 2>&1";
+  FILE* run = popen(command.c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  std::string output;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, run)) output.append(buffer, n);
+  ASSERT_EQ(pclose(run), 0) << output;
+  std::set<uint16_t> pictured;
+  size_t pages = 0;
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    const std::string name = file.path().filename().string();
+    if (name.rfind("dialog-", 0) == 0) pictured.insert(uint16_t(std::stoi(name.substr(7))));
+    else if (name.rfind("page-", 0) == 0) ++pages;
+    else ADD_FAILURE() << "an unexpected file " << name;
+  }
+  std::set<uint16_t> expected;
+  for (const auto& [dialog, from] : reached) expected.insert(dialog);
+  EXPECT_EQ(pictured, expected) << output;
+  EXPECT_EQ(pages, 11u) << output;
+  EXPECT_NE(output.find("pictures of 11 sheet pages and " + std::to_string(expected.size()) + " dialogs"),
+            std::string::npos)
+      << output;
 }
 
 // What a person can type into, choose in or switch on the Basic and Layout

@@ -1,17 +1,22 @@
 // zolphost ui --pictures: a picture of every page of the document and device
-// sheets and of every dialog those sheets open, each shown by the driver's
-// own page procedure on a settings context of the printer, as a person would
-// first see it, then cancelled.
+// sheets and of every dialog those sheets can open (by a button, a list, a
+// key or a step in another dialog, as the sheets route it), each shown by the
+// driver's own page procedure on a settings context of the printer, as a
+// person would first see it, then cancelled. A dialog nothing opens has no
+// picture.
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 #include "commands.h"
+#include "dialog_routes.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/system/resource_strings.h"
 #include "session/contexts.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
+#include "settings/fields/field_access.h"
 #include "ui64/controls/control_binding.h"
 #include "ui64/install/user_install.h"
 #include "ui64/modules/ui_library_hooks.h"
@@ -133,6 +138,7 @@ int UiPictures(HANDLE printer, const std::string& folder) {
   SettingsContext* ctx = CreateSettingsContext(printer, printer, nullptr, 0, kKindUserInterface, 0, nullptr);
   if (!ctx || !ctx->workArea) return Fail("no settings context for the printer");
   BindControls(ctx, nullptr);
+  const std::map<uint16_t, std::string> reached = zolp::routes::ReachableDialogs(ctx);
   std::vector<std::string> failures;
   const size_t pages = SheetPages(ctx, kDocumentPages).size() + SheetPages(ctx, kDevicePages).size();
   ui::ResetDriver();
@@ -141,11 +147,11 @@ int UiPictures(HANDLE printer, const std::string& folder) {
   PictureSheet(ctx, kDevicePages, folder, failures);
   ui::ResetDriver();
   int dialogs = 0;
-  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
-    const auto& page = static_cast<const PageRecord*>(ctx->pages->rows)[i];
-    if (page.flags & (kDocumentPages | kDevicePages)) continue;
-    PictureDialog(ctx, page, folder, failures);
-    ++dialogs;
+  for (const auto& [id, from] : reached) {
+    if (const PageRecord* page = FindPageById(ctx, id)) {
+      PictureDialog(ctx, *page, folder, failures);
+      ++dialogs;
+    }
   }
   ui::DestroyAllWindows();
   DestroySettingsContext(ctx, kDestroyNow);

@@ -151,8 +151,8 @@ bool NumberOf(const OptionNode* node, uint64_t value, uint64_t extraMul, uint64_
   const void* at = NodeOf(node).valueData;
   if (!at) return false;
   const RangeValue range = LoadRecord<RangeValue>(at);
-  uint64_t multiplier = range.seventh ? uint16_t(range.seventh) : 1;
-  uint64_t divisor = range.eighth ? uint16_t(range.eighth) : 1;
+  uint64_t multiplier = 1, divisor = 1;
+  RangeScale(range, &multiplier, &divisor);
   uint64_t below = divisor * extraDiv;
   if (below == 0) return false;
   *out = int64_t(int32_t(uint32_t(value * multiplier * extraMul / below)));

@@ -631,18 +631,26 @@ def overlay_form(rotated, turned):
 
 
 def print_result(turned, rotated):
-    # The sheet as it comes out: its print the right way up, or turned half
-    # round when the output is rotated.
+    # The sheet as it comes out: tall for an upright document, wide for a
+    # landscape one, so the two tell apart at a glance. Its print, a heading
+    # letter at the top left with lines of text beside and under it, reads
+    # the right way up, or turned half round when the output is rotated.
     c = Canvas(*DIALOG_PICTURE)
-    left, top, right, bottom = (7, 5, 35, 27) if turned else (12, 1, 30, 30)
+    left, top, right, bottom = (1, 7, 39, 25) if turned else (12, 0, 29, 30)
     sheet(c, left, top, right, bottom)
-    x, y = (left + right) // 2 - 4, (top + bottom) // 2 - 7
-    if rotated:
-        flipped_digit(c, x, y, "A", BLUE, 3)
-        c.fill(left + 2, top + 2, right - 2, top + 3, PALE)   # the print's last line, now at the top
-    else:
-        digit(c, x, y, "A", BLUE, 3)
-        c.fill(left + 2, bottom - 3, right - 2, bottom - 2, PALE)
+
+    def put(x0, y0, x1, y1, ink):
+        if rotated:
+            x0, y0, x1, y1 = left + right - x1, top + bottom - y1, left + right - x0, top + bottom - y0
+        c.fill(x0, y0, x1, y1, ink)
+
+    letter_x, letter_y = left + 3, top + 3
+    (flipped_digit if rotated else digit)(
+        c, (left + right - letter_x - 6) if rotated else letter_x,
+        (top + bottom - letter_y - 10) if rotated else letter_y, "A", BLUE)
+    for y in range(top + 4, bottom - 3, 3):
+        beside = y < letter_y + 11
+        put(letter_x + 8 if beside else letter_x, y, right - 3, y + 1, MID)
     return c
 
 

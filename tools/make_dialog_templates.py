@@ -471,7 +471,8 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # extensions, which the Extensions button shows; the Layout page's arrow
 # between the paper size and the print size), and the switches and boxes that
 # keep no setting, which the description does not show: the Others page's
-# index rotation and jam recovery, the Advanced page's limitation switch, the
+# index rotation, output direction, orderly output and jam recovery, the
+# Advanced page's limitation switch, the
 # Initial Settings page's paper position (whose dialog keeps nothing), the
 # job actions' store-file switch, the Other Settings tab's colour switches
 # with their frame and its 168-line switch, and its output resolution (which
@@ -482,7 +483,7 @@ PARKED_LISTS = {2466, 2467, 2476, 2477}
 # its staple, punch and Z fold terms and its separating line. A dialog parks
 # them too.
 PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 4016), (1010, 4017), (1011, 4000),
-               (1011, 4001), (1005, 4004), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003), (1029, 4003),
+               (1011, 4001), (1005, 4004), (1005, 4006), (1005, 4007), (1005, 4009), (4019, 4010), (1010, 4010), (1016, 4003), (1029, 4003),
                (1029, 4004), (1029, 4005), (1029, 4006), (1029, 4007), (1029, 4010), (1029, 4013), (1029, 4014),
                (1003, 2610), (1003, 2928), (1003, 2929), (1003, 2614), (1022, 2878), (1023, 2879)} | {
     (1004, i) for i in (2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730,

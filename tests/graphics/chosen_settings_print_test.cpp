@@ -524,7 +524,8 @@ TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
     std::string script;
   } cases[] = {
       {"untouched", ""},
-      {"a kind chosen with scaling off", "page 1\ncombo 2070 text Fit to Paper"},
+      // the kind is greyed while scaling is off: chosen, then scaling off
+      {"a kind chosen, then scaling off", "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Fit to Paper\ncombo 2069 text No Scaling"},
       {"scaling on and off again", "page 1\ncombo 2069 text Scale Pages\ncombo 2069 text No Scaling"},
       {"centred, then scaling off", "page 1\ncombo 2069 text Scale Pages\nclick 2075\ncombo 2069 text No Scaling"},
   };

@@ -4,6 +4,7 @@
 // setting follows it when the setting changes, and a picture with nothing
 // to follow is not shown at all.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -62,6 +63,8 @@ TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
       {1030, 4005, 2436}, {1031, 4008, 2448}, {1031, 4007, 2447}, {1043, 4014, 2746}, {1043, 4015, 2747},
       {1043, 4013, 2745},
   };
+  // The switch a dialog's choices depend on: they are greyed until it is on.
+  const std::map<int, int> switchFirst = {{4013, 4001}};
   std::vector<ShownControl> shown(std::size(cases));
   std::vector<uint32_t> chosen(std::size(cases));
   int open = 0;
@@ -71,6 +74,7 @@ TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
       if (open) ui::Click(IDOK);
       OpenDialog(ctx, c.dialog);
       open = c.dialog;
+      if (auto s = switchFirst.find(c.dialog); s != switchFirst.end()) ui::Click(s->second);
     }
     ui::Check("the picture", [&shown, c, i] { shown[i] = LookAtControl(c.dialog, c.picture); });
     ui::MouseClickOn(c.picture);
@@ -94,6 +98,40 @@ TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
     distinct.insert(shown[i].picture.pixels);
   }
   EXPECT_EQ(distinct.size(), std::size(cases)) << "each choice has a picture of its own";
+}
+
+// The rotation dialog's print results: the sheet of an upright document
+// stands tall and that of a landscape one lies wide, each clearly, so a
+// person tells them apart at a glance.
+TEST_F(DialogPicturesTest, UprightAndLandscapeResultsTellApartAtAGlance) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  constexpr uint32_t kSheetFace = 0xFFFFFF;
+  struct Case {
+    int dialog, control;
+    bool upright;
+  } cases[] = {{4028, 4007, true}, {4028, 4008, false}};
+  std::map<int, ShownControl> shown;
+  LookInEachDialog(ctx, cases, [&shown](const Case& c) { shown[c.control] = LookAtControl(c.dialog, c.control); });
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "picture " << c.control);
+    const zolp::RgbPicture& p = shown[c.control].picture;
+    int left = p.width, top = p.height, right = -1, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (p.At(x, y) == kSheetFace) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left) << "no sheet drawn";
+    const int wide = right - left + 1, high = bottom - top + 1;
+    if (c.upright) {
+      EXPECT_GE(2 * high, 3 * wide) << wide << " x " << high << ": not clearly tall";
+    } else {
+      EXPECT_GE(2 * wide, 3 * high) << wide << " x " << high << ": not clearly wide";
+    }
+  }
 }
 
 // A picture of a setting follows it: choosing another value in the dialog

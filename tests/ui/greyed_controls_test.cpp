@@ -1,0 +1,119 @@
+// What a person can act on at once: on the sample printer's sheets a control
+// that would change nothing now is greyed, and comes back as soon as the
+// choice it depends on is made; a greyed choice is not chosen through its
+// picture either.
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+#include "ui64/services/control_lookups.h"
+#include "ui64/sheets/sub_dialogs.h"
+#include "sheets_fixture.h"
+#include "windows/window_driver.h"
+
+namespace ui = zolp::ui;
+
+using GreyedControlsTest = SampleSheetTest;
+
+namespace {
+
+constexpr int kBasicPage = 1002;
+// The Basic page's Scaling frame: scaling on or off, its method, and the
+// scales with their labels.
+constexpr int kScaling = 2069, kMethod = 2070, kScaleLabel = 2215, kScale = 2216, kScaleSpin = 2217,
+              kVerticalLabel = 2249, kHorizontalLabel = 2250, kVertical = 2251, kHorizontal = 2252;
+// The scale dialog's length and width with their spins.
+constexpr int kLength = 2419, kLengthSpin = 4004, kWidth = 2421, kWidthSpin = 4008;
+// The bypass tray's orientation dialog: whether the driver tells the
+// orientation, the two choices and their pictures.
+constexpr int kTellOrientation = 4001, kPortrait = 2840, kLandscape = 2841, kPortraitPicture = 4003,
+              kLandscapePicture = 4004;
+
+}  // namespace
+
+// Each case takes its steps on the Basic page (or in the dialog it opens)
+// and then looks at which controls act; the cases run in order, so each
+// starts from what the one before chose.
+TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    const char* what;
+    int where;  // the Basic page, or a dialog opened from it for the case
+    const char* steps;
+    std::vector<int> acting, greyed;
+  } cases[] = {
+      {"no scaling", kBasicPage, "",
+       {},
+       {kMethod, kScaleLabel, kScale, kScaleSpin, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
+      {"the scale dialog without scaling", 1018, "", {}, {kLength, kLengthSpin, kWidth, kWidthSpin}},
+      {"a zoom", kBasicPage, "combo 2069 data 1\ncombo 2070 data 7181\n",
+       {kMethod, kScaleLabel, kScale, kScaleSpin},
+       {kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
+      {"width and length each by its own", kBasicPage, "combo 2070 data 7183\n",
+       {kMethod, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal},
+       {kScaleLabel, kScale, kScaleSpin}},
+      {"the scale dialog for width and length", 1018, "", {kLength, kLengthSpin, kWidth, kWidthSpin}, {}},
+      {"fit to the paper", kBasicPage, "combo 2070 data 7182\n",
+       {kMethod},
+       {kScaleLabel, kScale, kScaleSpin, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
+      {"scaling off again", kBasicPage, "combo 2069 data 7185\n",
+       {},
+       {kMethod, kScaleLabel, kScale, kScaleSpin, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
+      {"the orientation is not told", 4013, "", {kTellOrientation},
+       {kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}},
+      {"the orientation is told", 4013, "click 4001\n",
+       {kTellOrientation, kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}, {}},
+  };
+  std::vector<std::map<int, bool>> enabled(std::size(cases));  // by control, as each case left it
+  std::string error;
+  ui::SelectSheetPage(1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    if (c.where != kBasicPage) OpenDialog(ctx, c.where);
+    ASSERT_TRUE(ui::AddScriptText(c.steps, &error)) << error;
+    ui::Check(c.what, [&enabled, &c, i] {
+      ui::PaintPending();
+      HWND window = c.where == kBasicPage ? ui::CurrentSheetPage() : ui::FindDialogByTemplate(c.where);
+      for (const std::vector<int>* ids : {&c.acting, &c.greyed})
+        for (int id : *ids) {
+          HWND control = window ? GetDlgItem(window, id) : nullptr;
+          enabled[i][id] = control && IsWindowVisible(control) && IsWindowEnabled(control);
+        }
+    });
+    if (c.where != kBasicPage) CloseDialog(c.where);
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001, 1002});
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    for (int id : cases[i].acting) EXPECT_TRUE(enabled[i][id]) << "control " << id << " should act";
+    for (int id : cases[i].greyed) EXPECT_FALSE(enabled[i][id]) << "control " << id << " should be greyed";
+  }
+}
+
+// A click on the picture of a greyed choice chooses nothing; once the
+// choice acts, the same click chooses it.
+TEST_F(GreyedControlsTest, APictureOfAGreyedChoiceDoesNotChooseIt) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  uint32_t whileGreyed = 0, whileActing = 0;
+  auto chosen = [ctx](uint32_t* out) {
+    PageRecord* page = FindPageById(ctx, 4013);
+    const ControlRecord* radio = FindControlByControlId(ctx, page, uint16_t(kPortrait));
+    *out = radio ? GetControlChoice(ctx, radio) : 0;
+  };
+  OpenDialog(ctx, 4013);
+  ui::MouseClickOn(kLandscapePicture);
+  ui::Check("greyed", [&] { chosen(&whileGreyed); });
+  ui::Click(kTellOrientation);
+  ui::MouseClickOn(kLandscapePicture);
+  ui::Check("acting", [&] { chosen(&whileActing); });
+  ui::Click(IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(whileGreyed, uint32_t(kPortrait));
+  EXPECT_EQ(whileActing, uint32_t(kLandscape));
+}

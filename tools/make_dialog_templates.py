@@ -156,6 +156,12 @@ SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_V
                  "ZPD_IDC_LIMITATION_STATUS_EDIT_LIST"}
 # The edits that say what the summary under them shows: they read as a label.
 CAPTION_EDITS = {"ZPD_IDC_LIMITATION_STATUS_STATIC_LIST"}
+# The edits that show a value the dialog only reports: the versions and the
+# user code of the version dialog, and the values the locked settings dialog
+# locks. They keep their frame but take no typing, so they read as values.
+VALUE_EDITS = {"ZPD_IDC_VERSION_EDIT_DRIVER_VERSION", "ZPD_IDC_VERSION_EDIT_USERCODE", "ZPD_IDC_VERSION_EDIT_SYSTEM",
+               "ZPD_IDC_VERSION_EDIT_ZOLP", "ZPD_IDC_LIMITATION_EDIT_SOURCETRAY", "ZPD_IDC_LIMITATION_EDIT_PRINT_TYPE",
+               "ZPD_IDC_LIMITATION_EDIT_MEDIATYPE", "ZPD_IDC_LIMITATION_EDIT_NUP", "ZPD_IDC_LIMITATION_EDIT_COLOR"}
 
 # Dialogs whose procedures fold controls away when they open (the margin
 # dialog: its edge, crop-mark and creep controls): the buttons move up to
@@ -820,6 +826,8 @@ def item_class(row):
             return "Edit", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP
         if row.name in CAPTION_EDITS:
             return "Edit", ES_AUTOHSCROLL | ES_READONLY
+        if row.name in VALUE_EDITS:
+            return "Edit", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER
         return "Edit", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP
     if t == 105:
         if row.id == REPORT_LIST_VIEW:

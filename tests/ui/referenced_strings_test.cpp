@@ -112,7 +112,7 @@ TEST_F(ReferencedStringsTest, EveryDrawnButtonHasACaption) {
     std::u16string caption;
   } cases[] = {
       {1010, IDOK, u"OK"},         {1010, IDCANCEL, u"Cancel"},      {1010, IDHELP, u"Help"},
-      {1001, 2003, u"Detailed Settings..."},  {1038, 2502, u"-"},               {1038, 2503, u"+"},
+      {1001, 2003, u"Detailed Settings..."},  {1038, 2502, u"Lower All"},       {1038, 2503, u"Raise All"},
       {1007, 2140, u"Delete"},     {1007, 2143, u"Move Up"},         {1007, 2144, u"Move Down"},
       {1042, 4005, u"Front Cover..."}, {1010, 4005, u"Rotation..."}, {4023, 4005, u"Image Overlay..."},
   };

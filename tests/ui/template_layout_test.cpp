@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 #include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "template_fixture.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "text/utf.h"
@@ -1272,4 +1275,59 @@ TEST_F(SampleTemplateTest, SwitchesThatKeepNoSettingLeaveNoGap) {
   }
   ASSERT_EQ(framed.size(), 3u);
   for (const RECT& r : framed) EXPECT_TRUE(Inside(r, frame)) << r.left << "," << r.top;
+}
+
+// A value a dialog only reports stands in a frame a person cannot type over:
+// the version dialog's versions and user code, and the values the locked
+// settings dialog locks (the sample's tray, print type, media, pages per sheet
+// and colour).
+TEST_F(SampleTemplateTest, ReportedValuesCannotBeTypedOver) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  const struct {
+    WORD dialog;
+    std::vector<int> values;
+    int shown;  // a value the sample has, so the box is not empty
+  } kDialogs[] = {{1025, {4003, 4008, 4011, 4012}, 4003}, {4031, {3142, 3144, 3146, 3150, 3154}, 3142}};
+  int looked = 0;
+  for (const auto& d : kDialogs) {
+    LookAtDialog(ctx, *FindPageById(ctx, d.dialog), [&](HWND dialog, const PageRecord&) {
+      EXPECT_NE(ControlText(dialog, d.shown), u"") << d.dialog;
+      for (int id : d.values) {
+        HWND edit = GetDlgItem(dialog, id);
+        ASSERT_NE(edit, nullptr) << d.dialog << " " << id;
+        EXPECT_TRUE(IsWindowVisible(edit)) << d.dialog << " " << id;
+        EXPECT_TRUE(GetWindowLongPtrW(edit, GWL_STYLE) & WS_BORDER) << d.dialog << " " << id;
+        const std::u16string before = ControlText(dialog, id);
+        SetFocus(edit);
+        SendMessageW(edit, WM_CHAR, 'x', 0);
+        EXPECT_EQ(ControlText(dialog, id), before) << d.dialog << " " << id;
+      }
+      ++looked;
+    });
+  }
+  EXPECT_EQ(looked, 2);
+}
+
+// The job actions a printer offers are named as the print type list names
+// the print method each one allows.
+TEST_F(SampleTemplateTest, TheJobActionsAreNamedAsThePrintTypesAre) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  const FieldEntry* method = FindFieldDescriptor(ctx, kField_zdmPrnMethod);
+  ASSERT_NE(method, nullptr);
+  // Check box of dialog 1016, print method it allows.
+  const std::pair<int, uint32_t> kActions[] = {{4000, 5}, {4001, 2}, {4002, 3}, {4004, 7}, {4005, 8},
+                                               {4006, 9}, {4007, 10}, {4008, 6}, {4013, 1}};
+  int looked = 0;
+  LookAtDialog(ctx, *FindPageById(ctx, 1016), [&](HWND dialog, const PageRecord&) {
+    for (auto [id, value] : kActions) {
+      WCHAR name[256] = {};
+      LoadResourceString(ctx, FieldValueToChoice(ctx, method, value), name, 256, 0);
+      EXPECT_NE(name[0], 0) << value;
+      EXPECT_EQ(ControlText(dialog, id), std::u16string(name)) << id;
+    }
+    ++looked;
+  });
+  EXPECT_EQ(looked, 1);
 }

@@ -461,9 +461,11 @@ PRESET_LIST_CELLS = {(1001, 2001): 4}
 PICTURE_LISTS = {2085, 2087, 2100, 2102}
 PICTURE_LIST_ROWS = {2085: 2, 2087: 2}
 # The places a user quality is saved in, pictured by their numbers: all eight
-# in two rows.
+# in one row, so that they read 1 to 8 from left to right (a list of several
+# rows fills its cells column by column, and would read 1, 3, 5, 7 over
+# 2, 4, 6, 8).
 PICTURE_LISTS |= {2457}
-PICTURE_LIST_ROWS[2457] = 2
+PICTURE_LIST_CELLS = {(1033, 2457): 8}
 # The lists of the turned page beside the n-up, duplex, staple and punch
 # lists: the model hooks do not mark them as picture lists, so their items
 # (empty texts) never show anything, and the main lists offer the choices of
@@ -882,6 +884,8 @@ def text_room(row):
         return text_units(text, BUTTON_ROOM)
     if row.type == 50 and (row.page, row.id) in PRESET_LIST_CELLS:
         return pixels_across(PRESET_LIST_CELLS[(row.page, row.id)] * CELL_WIDTHS.get(row.id, 0) + 2)
+    if row.type == 47 and (row.page, row.id) in PICTURE_LIST_CELLS:
+        return pixels_across(PICTURE_LIST_CELLS[(row.page, row.id)] * CELL_WIDTHS.get(row.id, 0) + 2)
     widest = WIDEST_VALUES.get((row.page, row.id))
     if widest is None:
         return 0

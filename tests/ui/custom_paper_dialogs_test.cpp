@@ -453,13 +453,17 @@ TEST_F(SampleCustomSizes, TheFirstSizeStartsNamedOnATrayAndRestoreDefaultsBrings
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   SetOptionValue(ctx, kField_zdmDspUnit, 0);
-  std::u16string name, tray, length, renamed, restored;
+  std::u16string name, entry, tray, length, renamed, restored;
   bool upright = false;
   ui::AddStep("open the custom paper dialog", [&] { OpenSubDialog(ctx, 4, kSlotPage, ui::CurrentSheetPage()); });
   ui::Check("as it opens", [&] {
     HWND dialog = ui::FindDialogByTemplate(kSlotPage);
     ASSERT_TRUE(dialog);
     name = ControlText(dialog, 2365);
+    WCHAR text[128] = {};
+    if (SendMessageW(GetDlgItem(dialog, 2364), LB_GETTEXTLEN, 0, 0) < LRESULT(std::size(text)))
+      SendMessageW(GetDlgItem(dialog, 2364), LB_GETTEXT, 0, LPARAM(text));
+    entry = text;
     tray = ControlText(dialog, 2217);
     length = ControlText(dialog, 4016);
     upright = IsDlgButtonChecked(dialog, 2679) == BST_CHECKED;
@@ -477,6 +481,7 @@ TEST_F(SampleCustomSizes, TheFirstSizeStartsNamedOnATrayAndRestoreDefaultsBrings
   RunSheet(ctx, {1002}, true);
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(name, u"Custom Size 1");
+  EXPECT_EQ(entry, u"Custom Size 1(200.1 x 280.0 mm)") << "the list names the size with its unit, spaced";
   EXPECT_EQ(tray, u"Tray 1");
   EXPECT_TRUE(upright);
   EXPECT_EQ(length, u"(182 to 297 mm)");

@@ -149,6 +149,8 @@ TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays)
   constexpr ULONG_PTR kSharpText = 136, kEighthPlace = 6144;
   std::u16string shownName;
   LRESULT shownPlace = 0;
+  std::string placeOrder;
+  bool placesShown = true;
   bool stillOpen = false;
   LRESULT chosenAfter = 0;
   ui::ChooseListData(kList, kSharpText);
@@ -165,6 +167,16 @@ TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays)
     shownName = ControlText(dialog, kName);
     HWND places = GetDlgItem(dialog, kPlaces);
     shownPlace = SendMessageW(places, LB_GETITEMDATA, WPARAM(SendMessageW(places, LB_GETCURSEL, 0, 0)), 0);
+    // The eight places read 1 to 8 from left to right, in one row, all shown.
+    RECT list{};
+    GetClientRect(places, &list);
+    for (int i = 0; i < 8; ++i) {
+      RECT cell{};
+      SendMessageW(places, LB_GETITEMRECT, WPARAM(i), LPARAM(&cell));
+      placeOrder += std::to_string(SendMessageW(places, LB_GETITEMDATA, WPARAM(i), 0) - 6136) + "@" +
+                    std::to_string(cell.left) + "," + std::to_string(cell.top) + " ";
+      placesShown = placesShown && cell.right <= list.right && cell.bottom <= list.bottom;
+    }
   });
   ui::ChooseListData(kPlaces, kEighthPlace);
   ui::MouseClickOn(kName);
@@ -181,6 +193,8 @@ TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays)
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(shownName, u"Sharp Text");
   EXPECT_EQ(shownPlace, LRESULT(6138)) << "its own place, the second";
+  EXPECT_EQ(placeOrder, "1@1,1 2@43,1 3@85,1 4@127,1 5@169,1 6@211,1 7@253,1 8@295,1 ");
+  EXPECT_TRUE(placesShown);
   EXPECT_EQ(chosenAfter, LRESULT(142)) << "the list chooses the eighth quality";
   WCHAR name[64] = {};
   GetPrivateProfileStringW(GetPrinterSection(ctx), u"QualityList7Name", u"", name, 64, GetUserSettingsIniPath(ctx));

@@ -49,19 +49,19 @@ TEST_F(ValueTextsTest, LengthsInTheDisplayUnitWithTheirUnit) {
   SetOptionValue(c, kField_zdmDspUnit, 0);
   ASSERT_EQ(GetDisplayUnitFlag(c), kUnitTenthsMm);
   const std::u16string mm = String(c, 153);
-  ASSERT_EQ(mm, u"mm");
+  ASSERT_EQ(mm, u" mm");
   // Without the model's length mark the value is a plain number.
   SetOptionValue(c, kField_zdmShiftMarginX, 1234);
-  EXPECT_EQ(Text(c, margin), u"1234mm");
+  EXPECT_EQ(Text(c, margin), u"1234 mm");
   field->updateMask |= 0x80000000;
   SetLengthFromDisplayUnits(c, kField_zdmShiftMarginX, 1234);
-  EXPECT_EQ(Text(c, margin), u"123.4mm");
+  EXPECT_EQ(Text(c, margin), u"123.4 mm");
   field->updateMask |= 0x40000000;
   SetLengthFromDisplayUnits(c, kField_zdmShiftMarginX, -5);
-  EXPECT_EQ(Text(c, margin), u"-0.5mm") << "the sign in front, positive digits";
+  EXPECT_EQ(Text(c, margin), u"-0.5 mm") << "the sign in front, positive digits";
   SetOptionValue(c, kField_zdmDspUnit, 1);
   SetLengthFromDisplayUnits(c, kField_zdmShiftMarginX, 1234);
-  EXPECT_EQ(Text(c, margin), u"12.34inch") << "the unit string follows the display unit";
+  EXPECT_EQ(Text(c, margin), u"12.34 in.") << "the unit string follows the display unit";
   EXPECT_EQ(Text(c, margin, 4), u"12.") << "the text stays within the capacity";
 }
 

@@ -2,6 +2,7 @@
 // printer's document sheet (or passed in the application's DEVMODE) goes
 // through the real sheet, the DEVMODE the sheet hands back is printed through
 // the graphics library, and the stream read back says what was chosen.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
@@ -104,8 +105,11 @@ class ChosenSettingsPrint : public MachineRootTest {
 
   // The document sheet on `in`, run by the script and the further steps
   // (then OK): the DEVMODE it hands back.
+  // `mode` DM_USER_DEFAULT as well: the printing preferences, whose settings
+  // are the user's own for every later job.
   std::vector<BYTE> Sheet(const std::vector<BYTE>& in, const std::string& script,
-                          const std::function<void()>& moreSteps = nullptr) {
+                          const std::function<void()>& moreSteps = nullptr,
+                          DWORD mode = DM_PROMPT | DM_COPY | DM_MODIFY) {
     zolp::ui::ResetDriver();
     std::string error;
     EXPECT_TRUE(zolp::ui::AddScriptText(script + "\n", &error)) << error;
@@ -118,7 +122,7 @@ class ChosenSettingsPrint : public MachineRootTest {
     header.pszPrinterName = const_cast<LPWSTR>(kSample);
     header.pdmIn = reinterpret_cast<DEVMODEW*>(input.data());
     header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
-    header.fMode = DM_PROMPT | DM_COPY | DM_MODIFY;
+    header.fMode = mode;
     DWORD result = 0;
     EXPECT_GT(CommonPropertySheetUIW(nullptr, sheets_, LPARAM(&header), &result), 0);
     EXPECT_EQ(zolp::ui::StuckReport(), "");
@@ -420,11 +424,20 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"a glossy front cover from tray 2",
        "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy\ncombo 2440 text Tray 2\nclick 1030 1\n"
        "click 1042 1",
-       nullptr, {"@PJL SET COVERTRAY=2\r\n", "@PJL SET COVERMEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
+       nullptr, {"@PJL SET COVERTRAY=2\r\n", "@PJL SET COVERMEDIATYPE=GLOSSY\r\n", "@PJL SET COVERPRINT=BLANK\r\n"},
+       4900, 6400, 600},
       {"a back cover of film", "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2865 text Film\nclick 1043 1\nclick 1042 1",
        nullptr, {"@PJL SET BACKCOVERTRAY=1\r\n", "@PJL SET BACKCOVERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
       {"glossy sheets inserted, from the Basic page", "page 1\nclick 2073\nclick 2229\ncombo 2863 text Glossy\nclick 1031 1",
        nullptr, {"@PJL SET INSERTTRAY=1\r\n", "@PJL SET INSERTMEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
+      // What is printed on the covers and the inserted sheets, chosen by the
+      // print types of their dialogs.
+      {"a front cover printed on both sides", "page 1\nclick 2227\nclick 2071\nclick 4005\nclick 2435\nclick 1030 1\nclick 1042 1", nullptr,
+       {"@PJL SET COVERPRINT=BOTH\r\n"}, 4900, 6400, 600},
+      {"a back cover printed inside", "page 1\nclick 2227\nclick 4006\nclick 4007\nclick 2746\nclick 1043 1\nclick 1042 1",
+       nullptr, {"@PJL SET BACKCOVERPRINT=INSIDE\r\n"}, 4900, 6400, 600},
+      {"inserted sheets printed", "page 1\nclick 2073\nclick 2229\nclick 2448\nclick 1031 1", nullptr,
+       {"@PJL SET INSERTPRINT=FRONT\r\n"}, 4900, 6400, 600},
       {"chapter sheets of film", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter",
        nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
 
@@ -552,7 +565,8 @@ TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {
   for (const Case& c : cases) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
     const std::string header = Header(s, 0xF3);
-    for (const char* word : {"COVERTRAY", "COVERMEDIATYPE", "INSERTTRAY", "INSERTMEDIATYPE", "CHAPTERMEDIATYPE"})
+    for (const char* word : {"COVERTRAY", "COVERMEDIATYPE", "COVERPRINT", "INSERTTRAY", "INSERTMEDIATYPE", "INSERTPRINT",
+                             "CHAPTERMEDIATYPE"})
       EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
   }
 }
@@ -613,6 +627,45 @@ TEST_F(ChosenSettingsPrint, TheBypassNupLayoutAndOverlayLinesFollowTheirSwitches
       EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
     for (const char* line : c.present)
       EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
+  }
+}
+
+// The service functions of the hidden-functions dialog, which the printing
+// preferences open by a Ctrl+Shift right double click on the driver's name in
+// the version dialog: each ticked row is told to the printer, and only those.
+TEST_F(ChosenSettingsPrint, TheTickedHiddenFunctionsReachTheJob) {
+  const std::string open = "click 3016\nmouse ctrl+shift+rightdouble 2361\n";
+  const std::string close = "click 1065 1\nclick 1025 1\n";
+  // A click on a row switches it; the space bar switches the chosen row.
+  auto tick = [](int choice) { return "list 2817 data " + std::to_string(choice) + "\n"; };
+  const char* const words[] = {"SERVICEREPORT", "CHARGERCLEAN", "SLOWFEED", "DRUMREFRESH"};
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<int> on;  // rows ticked when the dialog closes
+  } cases[] = {
+      {"untouched", "", {}},
+      {"opened and closed", open + close, {}},
+      {"the report and the slow feed", open + tick(7790) + tick(7792) + close, {0, 2}},
+      {"every row", open + tick(7790) + tick(7791) + tick(7792) + tick(7793) + close, {0, 1, 2, 3}},
+      {"ticked twice", open + tick(7791) + tick(7791) + close, {}},
+      {"ticked by the space bar", open + tick(7791) + "key space\n" + tick(7793) + close, {3}},
+      {"ticked, then the dialog cancelled", open + tick(7793) + "click 1065 2\nclick 1025 1\n", {}},
+  };
+  constexpr DWORD kPreferences = DM_PROMPT | DM_COPY | DM_MODIFY | DM_USER_DEFAULT;
+  // The first preferences bring the presets up to date, told and confirmed.
+  Sheet(PrinterSettings(), "answer ok\nclick 1011 1", nullptr, kPreferences);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script, nullptr, kPreferences)), 0xF3);
+    for (int row = 0; row < 4; ++row) {
+      const std::string line = std::string("@PJL SET ") + words[row] + "=ON\r\n";
+      const bool on = std::find(c.on.begin(), c.on.end(), row) != c.on.end();
+      EXPECT_EQ(header.find(on ? line.c_str() : words[row]) != std::string::npos, on) << line << header;
+      if (on) {
+        EXPECT_EQ(header.find(line), header.rfind(line)) << "said once: " << line;
+      }
+    }
   }
 }
 

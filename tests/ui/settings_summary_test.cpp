@@ -349,14 +349,18 @@ TEST_F(SettingsSummaryTest, TheSamplesTonerSaveLineNamesItsValue) {
     int mode, save;
     UINT value;
   } cases[] = {{0, 0, 371}, {0, 1, 371}, {1, 1, 7746}};
-  ControlRecord* edit = Edit(1020, 2248);
-  ASSERT_NE(edit, nullptr);
-  for (const Case& c : cases) {
-    SetOptionValue(ctx_, kField_zdmFuncSelectTonerSave, c.mode);
-    SetOptionValue(ctx_, kField_zdmTonerSave, c.save);
-    const std::u16string text = Build(edit);
-    EXPECT_NE(text.find(String(kTonerSaveLabel) + String(c.value) + u"\r\n"), std::u16string::npos)
-        << "mode " << c.mode << ", toner save " << c.save;
+  // The status dialog's summary and the locked settings' summary.
+  const std::pair<uint16_t, uint16_t> summaries[] = {{1020, 2248}, {4032, 3164}};
+  for (auto [dialog, control] : summaries) {
+    ControlRecord* edit = Edit(dialog, control);
+    ASSERT_NE(edit, nullptr);
+    for (const Case& c : cases) {
+      SetOptionValue(ctx_, kField_zdmFuncSelectTonerSave, c.mode);
+      SetOptionValue(ctx_, kField_zdmTonerSave, c.save);
+      const std::u16string text = Build(edit, dialog);
+      EXPECT_NE(text.find(String(kTonerSaveLabel) + String(c.value) + u"\r\n"), std::u16string::npos)
+          << dialog << ": mode " << c.mode << ", toner save " << c.save;
+    }
   }
 }
 

@@ -275,6 +275,16 @@ LRESULT Dispatch(const ControlCall& call) {
       break;
     }
     case WM_NCHITTEST: return HandleControlHitTest(call);
+    case WM_RBUTTONDBLCLK:
+      // Labels and pictures take the mouse (they answer HTCLIENT), so the
+      // right double click that a control of this flag answers for its page
+      // is handed to the page at the same point.
+      if ((control->flagWord & kControlNoContextHelp) && call.page && call.page->window) {
+        POINT p{int16_t(LOWORD(call.lParam)), int16_t(HIWORD(call.lParam))};
+        MapWindowPoints(call.window, call.page->window, &p, 1);
+        return SendMessageW(call.page->window, WM_RBUTTONDBLCLK, call.wParam, MAKELPARAM(p.x, p.y));
+      }
+      break;
     case WM_KEYDOWN: return KeyDown(call);
     case WM_KEYUP:
       if (call.wParam == VK_SPACE && IsAutoRepeatButton(control)) return ButtonUp(call);

@@ -101,13 +101,15 @@ void PictureSheet(SettingsContext* ctx, WORD kind, const std::string& folder, st
 }
 
 // A dialog a person sees only after steps in the dialog or on the document
-// sheet's page before it: the steps that lead there, and the button that
-// goes back once it is pictured.
+// sheet's page before it: the steps that lead there, the button that goes
+// back once it is pictured, and the sheets then left open, innermost first
+// (from a sheet page: that sheet at least).
 struct LedDialog {
   WORD pageId;
   WORD from;
   const char* steps;
   int back;
+  int sheetsLeft = 1;
 };
 constexpr LedDialog kLedDialogs[] = {
     // The user-code confirmation asks about a code typed in the user-code dialog.
@@ -115,6 +117,10 @@ constexpr LedDialog kLedDialogs[] = {
     // The print type dialog asks for what the print method needs; its button
     // is greyed, and the dialog would ask for nothing, under normal printing.
     {1019, 1001, "combo 2032 text Locked Print\nclick 2028\n", IDCANCEL},
+    // The user quality's sheet opens on the quality chosen on the quality
+    // page, and asks at its OK where to keep it, with the quality's name.
+    {1021, 1006, "click 2136\n", IDCANCEL},
+    {1033, 1006, "click 2136\nok\n", IDCANCEL, 2},
     // The stamp dialogs open on a new stamp from the Layout page's buttons.
     {1022, 1003, "click 2091\n", IDCANCEL},
     {1023, 1003, "click 2092\n", IDCANCEL},
@@ -150,13 +156,20 @@ void PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::stri
   };
   if (led) ui::AddStep("back from " + name, close(led->back), true);
   if (onSheet < sheet.size()) {
-    ui::PressSheetButton(PSBTN_CANCEL);
+    for (int i = 0; i < led->sheetsLeft; ++i) ui::PressSheetButton(PSBTN_CANCEL);
     SettingsUndoScope undo(ctx);
     RunSheet(ctx, kDocumentPages, sheet);
   } else {
     ui::AddStep("cancel " + name, close(IDCANCEL), true);
     OpenSubDialog(ctx, 0, led ? led->from : page.pageId, nullptr);
   }
+  // A step that found nothing, steps never run or a window they left open
+  // mean that the way to the dialog is not the one written here.
+  for (const std::string& event : ui::EventLog())
+    if (event.rfind("step failed", 0) == 0) failures.push_back(name + ": " + event);
+  if (ui::StepsLeft()) failures.push_back(name + ": steps left that did not run");
+  if (!ui::StuckReport().empty())
+    failures.push_back(name + ": " + ui::StuckReport().substr(0, ui::StuckReport().find('\n')));
   ui::ResetDriver();
 }
 

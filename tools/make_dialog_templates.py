@@ -149,7 +149,9 @@ PICTURE_FILES = {2067: "picture_6401.bmp",
                  (1014, 4006): "picture_6520.bmp", (1014, 4007): "picture_6521.bmp",
                  (1014, 4008): "picture_6522.bmp",
                  # the printer of the extensions dialog with its installed units
-                 (4033, 4000): "picture_6545.bmp"}
+                 (4033, 4000): "picture_6545.bmp",
+                 # the product's mark over the version dialog's summary
+                 (4027, 3085): "picture_6640.bmp"}
 PICTURES = os.path.join(ROOT, "src/code64/ui64/resources/pictures")
 # The read-only multi-line edits that show the settings summary.
 SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",

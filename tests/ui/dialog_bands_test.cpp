@@ -21,6 +21,7 @@ TEST_F(DialogBandsTest, NoColumnHasABlankBand) {
     int dialog, columns;
   };
   const Case cases[] = {
+      {4027, 1},  // the version: the product's mark over the summary
       {1024, 2},  // the header and footer; the margins with the Units button under them
       {4024, 1},  // the density, with no picture above it
       {1028, 1},  // the user code to confirm
@@ -70,4 +71,16 @@ TEST_F(DialogBandsTest, AValueStandsOnItsLabelsLine) {
     EXPECT_EQ(value.top, label.top);
     EXPECT_EQ(value.bottom, label.bottom);
   }
+}
+
+// The version dialog's mark is drawn where it stands, not an empty box over
+// the summary.
+TEST_F(DialogBandsTest, TheVersionDialogShowsTheProductsMark) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    int dialog, control;
+    bool shown;
+  } cases[] = {{4027, 3085, true}};
+  ExpectDrawnOrNotShown(ctx, cases, "an empty box");
 }

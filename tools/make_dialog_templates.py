@@ -253,12 +253,14 @@ ARRANGED_DIALOGS = {
     # The spool folder: the folders, the name of the one to open under them,
     # whose printers it serves, the drive, then the buttons.
     4015: {"columns": [[1088, 1121, "Folder name:", 1152, 2897, 1091, 1137, 2887, 1, 2, 1037]]},
-    # The preset maintenance: the presets, what can be done with the chosen
-    # one and its name on the left; on the right what it sets, under the
-    # label that says so, and its comment under that.
-    # Its left column keeps the width of a dialog's column, the right one is
+    # The preset maintenance: the presets, the chosen one's name, then what
+    # can be done with it (loading, saving, refreshing and deleting, then
+    # moving it up and down, each pair on a line) on the left; on the right
+    # what it sets, under the label that says so, and its comment under its
+    # own label. The left column is as wide as three presets, the right one
     # as wide as the longest comment of the sample's presets.
-    1007: {"columns": [[2139, 2141, 2140, 2705, 4004, 2145, 2142, 2143, 2144], [4000, None, 2148, 2146]],
+    1007: {"columns": [[2139, 4004, 2145, 2142, 2705, 2141, 2140, 2143, 2144],
+                       [4000, None, 2148, "Comment", None, 2146]],
            "column": DIALOG_COLUMN},
 }
 
@@ -279,6 +281,22 @@ ARRANGED_PAGES = {
                         2076]],
            "widths": [111, 116, 119],
            "parked": [2210, 2045, 2214, 2220, 3203, 2248, 2234]},
+    # The Favorites page: the presets across the top; under them the paper
+    # (its size, the size it prints at, where it comes from, what it is and
+    # where it goes) with the buttons that restore the settings on the left;
+    # the copies, the colour, the orientation with its picture, the print
+    # type, the notification utility and About in the middle; the scales,
+    # then the chosen preset's name with the page it makes and the detailed
+    # settings that change it on the right. The frame
+    # around the copies alone takes no room: its label says Copies. It holds
+    # more than the Basic page, so its lines stand closer.
+    1001: {"top": [2001],
+           "columns": [[2013, 2017, 4000, 2023, 2006, 2007, 2004, 2009, 2008, 2011, 2034, 2010],
+                       [4001, 2029, 2030, 4002, 2031, 2019, 2026, 2027, 2022, 4006, 2032, 2028, 3010, 3016],
+                       [2015, 2016, 4005, 2033, 4003, 2035, 2036, 2408, 2002, 2039, 2003]],
+           "widths": [111, 116, 119],
+           "parked": [4004, 2040, 2041, 2042],
+           "compact": True},
 }
 
 # The preset name edit of a page, which stands right under the page's preset
@@ -447,8 +465,9 @@ CELL_WIDTHS = {control: width for control, (width, _) in ITEM_MEASURES.items()}
 
 # Preset lists that show so many of their icon cells side by side (and so
 # take a band across their page), by template and control id: the Favorites
-# page shows four presets at once and scrolls to the others.
-PRESET_LIST_CELLS = {(1001, 2001): 4}
+# page shows four presets at once and scrolls to the others, the preset
+# maintenance three.
+PRESET_LIST_CELLS = {(1001, 2001): 4, (1007, 2139): 3}
 
 
 # The owner-drawn lists whose items are pictures (the model hooks mark them):
@@ -554,8 +573,10 @@ LIST_HEIGHTS[(1006, 2134)] = units_down(4 * ROW_HEIGHTS[2134] + 2)
 LIST_HEIGHTS[(1065, 2817)] = units_down(4 * CELL_PIXELS + 2)
 # Summaries a dialog gives a height of their own, by template and control id:
 # the locked settings' summary shows sixteen lines without scrolling, the
-# settings summary twelve (it scrolls to the rest).
-SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248): units_down(12 * CELL_PIXELS + 2)}
+# settings summary twelve and the preset maintenance's eight (they scroll to
+# the rest).
+SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248): units_down(12 * CELL_PIXELS + 2),
+                   (1007, 2148): units_down(8 * CELL_PIXELS + 2)}
 
 
 # Pictures with the label that names what each shows right under it, by
@@ -1251,8 +1272,9 @@ def blocks_of(rows):
 
 # Pictures that stand beside the rows of their group box, at its right, not
 # on a line of their own: the print balance's picture beside its media types,
-# the Basic page's orientation picture beside Portrait and Landscape.
-SIDE_PICTURES = {(1006, 4015), (1002, 2235)}
+# the Basic and Favorites pages' orientation pictures beside Portrait and
+# Landscape.
+SIDE_PICTURES = {(1006, 4015), (1002, 2235), (1001, 2022)}
 
 
 def group_unit(rows, cw, m):
@@ -1605,6 +1627,12 @@ def place_arranged(rows, arrangement, cw, m):
     parked = [r for r in rows if r.id in arrangement.get("parked", [])]
     named |= {i for i, _ in arrangement.get("headers", {}).get("labels", [])} | set(arrangement.get("after", []))
     named |= {r.id for r in parked}
+    # Rows that take a band across the top of a page, over its columns.
+    top_rows = [by_id[i] for i in arrangement.get("top", []) if i in by_id]
+    named |= {r.id for r in top_rows}
+    top_parts, top_h = flow(units_of(top_rows, arrangement["page_width"], m), arrangement["page_width"], m) \
+        if top_rows else ([], -m.gap)
+    limit = arrangement.get("height", DIALOG_HEIGHT) - top_h - m.gap
     LIST_HEIGHTS.update({(rows[0].page, i): h for i, h in arrangement.get("heights", {}).items()})
     columns = [[by_id[i] if i is not None else None for i in column if i is None or i in by_id]
                for column in arrangement["columns"]]
@@ -1624,7 +1652,7 @@ def place_arranged(rows, arrangement, cw, m):
         column_w = max([cw, widths[k] if k < len(widths) else 0] +
                        [text_room(r) for r in column if r and r.type != 1])
         for run in runs:
-            run_parts, run_w, run_h = layout(run, 1, 0, 0, m, column_w, arrangement.get("height", DIALOG_HEIGHT))
+            run_parts, run_w, run_h = layout(run, 1, 0, 0, m, column_w, limit)
             parts += [(row, px, ch + py, pw, ph) for row, px, py, pw, ph in run_parts]
             w, ch = max(w, run_w), ch + run_h + m.gap
         ch -= m.gap
@@ -1680,6 +1708,9 @@ def place_arranged(rows, arrangement, cw, m):
         parts, after_w, after_h = layout(after, 1, 0, 0, m, cw)
         placed += [(row, px, h + m.gap + py, pw, ph) for row, px, py, pw, ph in parts]
         width, h = max(width, after_w), h + m.gap + after_h
+    if top_rows:
+        placed = top_parts + [(row, px, py + top_h + m.gap, pw, ph) for row, px, py, pw, ph in placed]
+        width, h = max(width, arrangement["page_width"]), h + top_h + m.gap
     rects = {row.id: (px, py, pw, ph) for row, px, py, pw, ph in placed}
     placed += [(by_id[alt], *rects[first]) for alt, first in shared.items() if alt in by_id]
     # What the dialog shows nothing in takes no room.
@@ -1692,8 +1723,8 @@ def place_arranged_page(rows, arrangement, name):
     column as high as the page: the page's size, or the generator stops when
     the columns do not fit it."""
     width, height = PAGE_SIZE[0] - 2 * MARGIN, PAGE_SIZE[1] - 2 * MARGIN
-    m = Metrics(False)
-    placed, w, h = place_arranged(rows, dict(arrangement, height=height), 0, m)
+    m = Metrics(arrangement.get("compact", False))
+    placed, w, h = place_arranged(rows, dict(arrangement, height=height, page_width=width), 0, m)
     if w > width or h > height:
         sys.exit(f"{name}: the arranged columns take {w} x {h} units, the page has {width} x {height}")
     return placed, PAGE_SIZE
@@ -1731,6 +1762,8 @@ TEMPLATE_ONLY_ITEMS = {
     1021: [("label", "Smoothing", [2709])],
     # Whether a user code is asked for, above the code itself.
     1008: [("label", "User Code Mode", [4001])],
+    # The comment of the preset the maintenance dialog shows.
+    1007: [("label", "Comment", [2146])],
     # The spool folder's name box, where a folder's name typed opens it.
     4015: [("label", "Folder name:", [1152])],
     # The Basic page's scaling: the switch, the way it scales (a label of its

@@ -58,6 +58,24 @@ TEST_F(WindowSystemTest, HandlesOfDestroyedWindowsStayInvalid) {
   EXPECT_EQ(GetWindowTextW(b, text, 8), 1);
 }
 
+// A shown child that goes leaves its parent to draw what it covered, as a
+// hidden one does; a child never shown covered nothing.
+TEST_F(WindowSystemTest, DestroyingAShownChildRedrawsWhatItCovered) {
+  HWND parent = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_TRUE(parent);
+  HWND shown = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent, nullptr,
+                               nullptr, nullptr);
+  HWND never = CreateWindowExW(0, u"Static", u"", WS_CHILD, 40, 40, 20, 20, parent, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(shown && never);
+  ValidateRect(parent, nullptr);
+  EXPECT_TRUE(DestroyWindow(never));
+  EXPECT_FALSE(GetUpdateRect(parent, nullptr, FALSE));
+  EXPECT_TRUE(DestroyWindow(shown));
+  EXPECT_TRUE(GetUpdateRect(parent, nullptr, FALSE));
+  DestroyWindow(parent);
+}
+
 TEST_F(WindowSystemTest, EnterAndEscapeEndAModalDialog) {
   struct Case {
     UINT key;

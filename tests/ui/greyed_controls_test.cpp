@@ -3,6 +3,7 @@
 // choice it depends on is made; a greyed choice is not chosen through its
 // picture either.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,4 +117,48 @@ TEST_F(GreyedControlsTest, APictureOfAGreyedChoiceDoesNotChooseIt) {
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(whileGreyed, uint32_t(kPortrait));
   EXPECT_EQ(whileActing, uint32_t(kLandscape));
+}
+
+// The information icon beside a greyed control goes with the grey: once
+// scaling is on, nothing of it is drawn where it stood.
+TEST_F(GreyedControlsTest, TheInformationIconGoesWithTheGrey) {
+  constexpr int kCentre = 2075;
+  constexpr uint32_t kIconBlue = 0x0046A0;
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  RECT where{};  // the icon, in the page's client area
+  int blueWhileGreyed = 0, blueOnceActing = -1;
+  auto blueIn = [](const RECT& r) {
+    zolp::RgbPicture picture;
+    ui::CaptureWindow(ui::CurrentSheetPage(), picture);
+    int n = 0;
+    for (int y = std::max(0, int(r.top)); y < std::min(picture.height, int(r.bottom)); ++y)
+      for (int x = std::max(0, int(r.left)); x < std::min(picture.width, int(r.right)); ++x)
+        n += picture.At(x, y) == kIconBlue;
+    return n;
+  };
+  ui::SelectSheetPage(1);
+  ui::Check("scaling off", [&] {
+    ui::PaintPending();
+    HWND page = ui::CurrentSheetPage();
+    HWND box = GetDlgItem(page, kCentre);
+    const LONG_PTR record = GetWindowLongPtrW(box, GWLP_USERDATA);
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (c != box && GetWindowLongPtrW(c, GWLP_USERDATA) == record) {
+        GetWindowRect(c, &where);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&where), 2);
+      }
+    blueWhileGreyed = blueIn(where);
+  });
+  std::string error;
+  ASSERT_TRUE(ui::AddScriptText("combo 2069 data 1\n", &error)) << error;
+  ui::Check("scaling on", [&] {
+    ui::PaintPending();
+    blueOnceActing = blueIn(where);
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001, 1002});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_GT(blueWhileGreyed, 0) << "the icon is drawn beside the greyed box";
+  EXPECT_EQ(blueOnceActing, 0) << "the icon is gone";
 }

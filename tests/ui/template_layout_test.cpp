@@ -663,7 +663,7 @@ TEST_F(TemplateLayoutTest, EachRadioGroupHasAFrameOfItsOwn) {
 // type's combo right under the tray's, the text of what that tray holds
 // right under them, the pictures of the printer with that tray and of the
 // sheet side by side under it, and the document's own paper source under
-// its label.
+// its label, which names it as the chapters dialog does.
 TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
   const struct {
     uint16_t page, tray, media, trayText, printer, sheet, sourceLabel, sourceText;
@@ -671,6 +671,13 @@ TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
                {1043, 2752, 2865, 2754, 4000, 4001, 4007, 2462}};
   // Rows that follow each other are a gap of a few pixels apart.
   constexpr LONG kNextLine = 8;
+  // The document's own tray is named as the chapters dialog names it: the
+  // tray of the job's other pages.
+  HWND chapters = Make(*FindPageById(nullptr, 1044));
+  ASSERT_NE(chapters, nullptr);
+  const std::u16string otherPages = ControlText(chapters, 4014);
+  DestroyWindow(chapters);
+  ASSERT_NE(otherPages, u"");
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;
@@ -705,6 +712,7 @@ TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
     EXPECT_EQ(source.left, label.left) << c.page;
     EXPECT_GE(source.top, label.bottom) << c.page;
     EXPECT_LE(source.top - label.bottom, kNextLine) << c.page << ": the tray text is not under its label";
+    EXPECT_EQ(ControlText(dialog, c.sourceLabel), otherPages) << c.page;
     DestroyWindow(dialog);
   }
 }
@@ -762,6 +770,48 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
   DestroyWindow(dialog);
 }
 
+namespace {
+
+// A combo's window holds its dropped list: its field is the closed height.
+RECT FieldRect(const Item& it) {
+  RECT r = it.rect;
+  if (it.cls == u"combobox") r.bottom = r.top + LONG(SendMessageW(it.window, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6;
+  return r;
+}
+
+// The lists and edits of a page that no label names: none beside it on its
+// line, none right above it, and not the first control of a captioned frame.
+std::vector<std::string> FieldsWithoutLabel(const std::vector<Item>& items, int namedElsewhere) {
+  constexpr LONG kNextLine = 8;
+  std::vector<std::string> unnamed;
+  for (const Item& it : items) {
+    const bool edit = it.cls == u"edit" && (it.style & WS_BORDER);
+    if ((it.cls != u"combobox" && !edit) || it.id == namedElsewhere) continue;
+    const RECT r = FieldRect(it);
+    bool named = false;
+    for (const Item& other : items) {
+      if (other.text.empty() || &other == &it) continue;
+      const RECT& o = other.rect;
+      if (IsTextStatic(other)) {
+        const bool beside = o.right <= r.left && r.left - o.right <= kNextLine && o.top < r.bottom && o.bottom > r.top;
+        const bool above = o.bottom <= r.top && r.top - o.bottom <= kNextLine && o.left == r.left;
+        named = named || beside || above;
+      }
+      if (IsGroupBox(other) && Inside(r, o)) {
+        // The first control of a captioned frame: nothing of it stands above.
+        bool first = true;
+        for (const Item& inner : items)
+          if (&inner != &other && &inner != &it && Inside(inner.rect, o) && inner.rect.bottom <= r.top) first = false;
+        named = named || first;
+      }
+    }
+    if (!named) unnamed.push_back(Name(it));
+  }
+  return unnamed;
+}
+
+}  // namespace
+
 // The Basic page reads as a person expects: every list and box says what it
 // is (a label on its line at its left, or right above it, or the caption of
 // the frame it opens), the paper size stands right under the picture of the
@@ -783,37 +833,8 @@ TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogethe
     ADD_FAILURE() << "no item " << id;
     return nullptr;
   };
-  // A combo's window holds its dropped list: its field is the closed height.
-  auto field = [&](const Item& it) {
-    RECT r = it.rect;
-    if (it.cls == u"combobox") r.bottom = r.top + LONG(SendMessageW(it.window, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6;
-    return r;
-  };
-  for (const Item& it : items) {
-    const bool edit = it.cls == u"edit" && (it.style & WS_BORDER);
-    if (it.cls != u"combobox" && !edit) continue;
-    const RECT r = field(it);
-    bool named = false;
-    for (const Item& other : items) {
-      if (other.text.empty() || &other == &it) continue;
-      const RECT& o = other.rect;
-      if (IsTextStatic(other)) {
-        const bool beside = o.right <= r.left && r.left - o.right <= kNextLine && o.top < r.bottom && o.bottom > r.top;
-        const bool above = o.bottom <= r.top && r.top - o.bottom <= kNextLine && o.left == r.left;
-        named = named || beside || above;
-      }
-      if (IsGroupBox(other) && Inside(r, o)) {
-        // The first control of a captioned frame: nothing of it stands above.
-        bool first = true;
-        for (const Item& inner : items)
-          if (&inner != &other && &inner != &it && Inside(inner.rect, o) && inner.rect.bottom <= r.top) first = false;
-        named = named || first;
-      }
-    }
-    // The preset name edit names itself under the preset list.
-    if (it.id == 2388) continue;
-    EXPECT_TRUE(named) << Name(it) << " has no label";
-  }
+  // The preset name edit names itself under the preset list.
+  EXPECT_EQ(FieldsWithoutLabel(items, 2388), std::vector<std::string>{});
   const Item* preview = find(kPreview);
   const Item* label = find(kPaperSizeLabel);
   const Item* paper = find(kPaperSize);
@@ -832,13 +853,42 @@ TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogethe
   EXPECT_FALSE(frame->text.empty());
   for (int id : scaling) {
     if (const Item* it = find(id)) {
-      EXPECT_TRUE(Inside(field(*it), frame->rect)) << Name(*it) << " outside " << Name(*frame);
+      EXPECT_TRUE(Inside(FieldRect(*it), frame->rect)) << Name(*it) << " outside " << Name(*frame);
     }
   }
   for (const Item& it : items) {
     const bool input = it.cls == u"combobox" || it.cls == u"edit" || IsCheck(it);
-    if (input && Inside(field(it), frame->rect)) {
+    if (input && Inside(FieldRect(it), frame->rect)) {
       EXPECT_NE(std::find(scaling.begin(), scaling.end(), it.id), scaling.end()) << Name(it) << " in the scaling frame";
+    }
+  }
+  DestroyWindow(dialog);
+}
+
+// The Favorites page names each list and edit, and keeps what belongs
+// together in one column, one line after another: the paper (its size, the
+// size it prints at, its source, media and output), and the three scales.
+TEST_F(TemplateLayoutTest, TheFavoritesPageNamesEachControlAndKeepsItsKindsTogether) {
+  constexpr LONG kNextLine = 8;
+  const PageRecord* page = FindPageById(nullptr, 1001);
+  ASSERT_NE(page, nullptr);
+  HWND dialog = Make(*page);
+  ASSERT_NE(dialog, nullptr);
+  std::vector<Item> items;
+  for (const Item& it : ItemsOf(dialog, false))
+    if (it.rect.right - it.rect.left > 1 && it.rect.bottom - it.rect.top > 1) items.push_back(it);
+  EXPECT_EQ(FieldsWithoutLabel(items, 0), std::vector<std::string>{});
+  const std::vector<int> kinds[] = {{2017, 2023, 2007, 2009, 2011}, {2016, 2033, 2035}};
+  for (const std::vector<int>& kind : kinds) {
+    std::vector<RECT> rects;
+    for (int id : kind)
+      for (const Item& it : items)
+        if (it.id == id) rects.push_back(FieldRect(it));
+    ASSERT_EQ(rects.size(), kind.size()) << kind.front();
+    for (size_t k = 1; k < rects.size(); ++k) {
+      EXPECT_EQ(rects[k].right, rects[0].right) << kind[k] << " is not in the column of " << kind[0];
+      EXPECT_GE(rects[k].top, rects[k - 1].bottom) << kind[k];
+      EXPECT_LE(rects[k].top - rects[k - 1].bottom, kNextLine + 14) << kind[k] << " does not follow " << kind[k - 1];
     }
   }
   DestroyWindow(dialog);
@@ -1086,8 +1136,9 @@ TEST_F(SampleTemplateTest, SavePresetShowsNamesAndCommentsWhole) {
 }
 
 // The preset maintenance dialog's summary stands under the label that says
-// what it shows, and names each setting once: no two of its lines start with
-// one name.
+// what it shows, shows its last line whole and names each setting once: no
+// two of its lines start with one name; the comment under it stands under a
+// label of its own.
 TEST_F(SampleTemplateTest, PresetSummaryStandsUnderItsLabelAndNamesEachSettingOnce) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
@@ -1102,6 +1153,18 @@ TEST_F(SampleTemplateTest, PresetSummaryStandsUnderItsLabelAndNamesEachSettingOn
     EXPECT_GE(list.top, label.bottom);
     EXPECT_LE(list.top - label.bottom, 8) << "the summary is not under its label";
     EXPECT_NE(ControlText(dialog, 4000), u"");
+    RECT client{};
+    GetClientRect(summary, &client);
+    EXPECT_LE(client.bottom % TextHeight(summary), 2) << "the summary's last line is cut";
+    const Item* commentLabel = nullptr;
+    const std::vector<Item> items = ItemsOf(dialog, true);
+    const auto comment = std::find_if(items.begin(), items.end(), [](const Item& it) { return it.id == 2146; });
+    ASSERT_NE(comment, items.end());
+    for (const Item& it : items)
+      if (IsTextStatic(it) && !it.text.empty() && it.rect.left == comment->rect.left &&
+          it.rect.bottom <= comment->rect.top && comment->rect.top - it.rect.bottom <= 8)
+        commentLabel = &it;
+    EXPECT_NE(commentLabel, nullptr) << "the comment has no label over it";
     UpdateWindow(summary);  // the summary is written as it is painted
     std::vector<WCHAR> text(size_t(GetWindowTextLengthW(summary)) + 1);
     GetWindowTextW(summary, text.data(), int(text.size()));

@@ -202,6 +202,8 @@ WINBASEAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR
 WINBASEAPI BOOL WINAPI DestroyWindow(HWND hwnd) {
   auto w = FindWindowRecord(hwnd);
   if (!w) return FALSE;
+  // What a shown child covered is drawn again by its parent, as when it is hidden.
+  if (w->parent && IsWindowVisible(hwnd)) InvalidateRect(w->parent, nullptr, TRUE);
   auto& t = WindowTable::Get();
   // Owned windows go first, then the window, then its children.
   std::vector<HWND> owned;

@@ -588,6 +588,8 @@ def parked(row):
 LIST_HEIGHTS = {(1011, 2164): units_down(4 * ROW_HEIGHTS[2164] + 2)}
 # The quality page's user qualities: four of the eight whole, the bar to the rest.
 LIST_HEIGHTS[(1006, 2134)] = units_down(4 * ROW_HEIGHTS[2134] + 2)
+# The hidden functions: the printer's four service functions whole.
+LIST_HEIGHTS[(1065, 2817)] = units_down(4 * CELL_PIXELS + 2)
 # Summaries a dialog gives a height of their own, by template and control id:
 # the locked settings' summary shows sixteen lines without scrolling, the
 # settings summary twelve and the preset maintenance's eight (they scroll to

@@ -435,7 +435,10 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"a front cover printed on both sides", "page 1\nclick 2227\nclick 2071\nclick 4005\nclick 2435\nclick 1030 1\nclick 1042 1", nullptr,
        {"@PJL SET COVERPRINT=BOTH\r\n"}, 4900, 6400, 600},
       {"a back cover printed inside", "page 1\nclick 2227\nclick 4006\nclick 4007\nclick 2746\nclick 1043 1\nclick 1042 1",
-       nullptr, {"@PJL SET BACKCOVERPRINT=INSIDE\r\n"}, 4900, 6400, 600},
+       nullptr, {"@PJL SET BACKCOVERPRINT=INSIDE\r\n", "@PJL SET BACKCOVEROUTSIDE=OFF\r\n"}, 4900, 6400, 600},
+      {"a back cover printed on its outside",
+       "page 1\nclick 2227\nclick 4006\nclick 4007\nclick 2746\nclick 4018\nclick 1043 1\nclick 1042 1", nullptr,
+       {"@PJL SET BACKCOVERPRINT=INSIDE\r\n", "@PJL SET BACKCOVEROUTSIDE=ON\r\n"}, 4900, 6400, 600},
       {"inserted sheets printed", "page 1\nclick 2073\nclick 2229\nclick 2448\nclick 1031 1", nullptr,
        {"@PJL SET INSERTPRINT=FRONT\r\n"}, 4900, 6400, 600},
       {"chapter sheets of film", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter",
@@ -559,14 +562,16 @@ TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {
       {"untouched", ""},
       {"cover media chosen with the cover off", "page 1\nclick 2227\nclick 4005\ncombo 2861 text Glossy\nclick 1030 1\nclick 1042 1"},
       {"cover on and off again", "page 1\nclick 2071\nclick 2071"},
+      {"back cover outside ticked with the back cover off",
+       "page 1\nclick 2227\nclick 4007\nclick 4018\nclick 1043 1\nclick 1042 1"},
       {"insert media chosen with the sheets off", "page 1\nclick 2229\ncombo 2863 text Film\nclick 1031 1"},
       {"chapter media chosen with chapters off", "page 1\nclick 2227\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter"},
   };
   for (const Case& c : cases) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
     const std::string header = Header(s, 0xF3);
-    for (const char* word : {"COVERTRAY", "COVERMEDIATYPE", "COVERPRINT", "INSERTTRAY", "INSERTMEDIATYPE", "INSERTPRINT",
-                             "CHAPTERMEDIATYPE"})
+    for (const char* word : {"COVERTRAY", "COVERMEDIATYPE", "COVERPRINT", "BACKCOVEROUTSIDE", "INSERTTRAY",
+                             "INSERTMEDIATYPE", "INSERTPRINT", "CHAPTERMEDIATYPE"})
       EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
   }
 }

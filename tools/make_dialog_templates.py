@@ -168,11 +168,15 @@ VALUE_EDITS = {"ZPD_IDC_VERSION_EDIT_DRIVER_VERSION", "ZPD_IDC_VERSION_EDIT_USER
 # the anchor keeping their left edges, the dialog shrinks by the space
 # freed, and a button moves to the top of a label keeping its left edge (the
 # margin dialog's Units button, which stands under the margins it acts on).
+# Rows of its tail end the last column, under what that column holds, with
+# the moved button beside them: the margin dialog's page preview, which
+# shows the page the margins and the header and footer go on, so that the
+# margins start at the top and the Units button still meets its label's line.
 FOLDING_DIALOGS = {
     1024: {"anchor": 3199, "buttons": [1, 2, 2357, 9],
            "folded": [3181, 3182, 3183, 3184, 3185, 3186, 3187, 3188, 3189, 3190, 3191, 3192, 3193, 3194, 3195,
                       3198, 3209],
-           "beside": (2505, 2664)},
+           "beside": (2505, 2664), "tail": [2039]},
 }
 
 # Dialogs laid out in columns of their own, each column's rows in the order a
@@ -525,6 +529,9 @@ PARKED_ROWS |= {(page, i) for page, ids in {
     4014: (4000, 4001, 4002, 2846, 2847, 2848, 4006, 2463, 4010, 2855, 4012, 4013, 4014, 2856, 2857, 4017, 4018),
     # The covers and chapters dialog's reverse cover switch and its button.
     1042: (4008, 4009),
+    # The density dialog's sample picture: the description has nothing for
+    # it to show, so it heads the dialog with an empty band.
+    4024: (3039,),
     # The master print dialogs' boxes, lists, pictures and name edit: only
     # the preset, its buttons, its preview and Restore Defaults act.
     4016: (2924, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4020, 4021,
@@ -1017,6 +1024,9 @@ def control_height(row, m):
         return m.bar
     if t in (61, 63) and row.name in SUMMARY_EDITS:
         return summary_height(row, m)
+    if is_status(row):
+        # A value text is a line of text: it stands on its label's line.
+        return m.label
     return m.field
 
 
@@ -1811,19 +1821,31 @@ def place_folding_dialog(rows, arrangement, cw):
     a column of its own."""
     m = Metrics(False)
     by_id = {r.id: r for r in rows}
+    tail = [by_id[i] for i in arrangement.get("tail", []) if i in by_id]
     special = set(arrangement["buttons"]) | set(arrangement["folded"]) | {arrangement["anchor"], arrangement["beside"][0]}
     # Its columns are as high as its highest block: the frames that follow it
     # stack beside it, not in a column of their own each.
-    stay = [r for r in rows if r.id not in special]
+    stay = [r for r in rows if r.id not in special and r not in tail]
     tallest = max(u.h for u in column_units(stay, cw, m))
     placed, w, h = layout(stay, 1, 0, 0, m, cw, max(DIALOG_HEIGHT, tallest))
     moved, label = by_id[arrangement["beside"][0]], arrangement["beside"][1]
     top, label_x = next((y, x) for row, x, y, pw, ph in placed if row.id == label)
     unit = single(moved, cw, m)
-    # The button heads the last column, under the controls it acts on: they
-    # move down to end right above the line it is moved to.
     last = (w - cw) // (cw + 6) * (cw + 6)
-    if label_x < last:
+    if tail and label_x < last:
+        # The tail ends the last column, the button beside it on its label's
+        # line, which must lie below what the column holds above the tail.
+        bottom = max(y + ph for row, x, y, pw, ph in placed if x >= last) + m.gap
+        parts, _, tail_h = layout(tail, 1, 0, 0, m, cw)
+        tail_w = max(x + pw for row, x, y, pw, ph in parts)
+        if top < bottom or tail_w + 3 + unit.w > cw:
+            sys.exit(f"{moved.name}: no room beside the tail of its column at the line of its label")
+        placed += [(row, last + x, bottom + y, pw, ph) for row, x, y, pw, ph in parts]
+        placed.append((moved, last + tail_w + 3, top, unit.w, unit.h))
+        width, h = w, max(h, bottom + tail_h, top + unit.h)
+    elif label_x < last:
+        # The button heads the last column, under the controls it acts on:
+        # they move down to end right above the line it is moved to.
         bottom = max(y + ph for row, x, y, pw, ph in placed if x >= last)
         down = max(0, top - m.gap - bottom)
         placed = [(row, x, y + down if x >= last else y, pw, ph) for row, x, y, pw, ph in placed]

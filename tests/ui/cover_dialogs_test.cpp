@@ -10,33 +10,6 @@
 
 namespace ui = zolp::ui;
 
-namespace {
-
-// The highest band, in pixels, that no shown control of a window covers
-// between the first shown control and the last whose left edge lies from
-// left to right (one column of the window, in its client coordinates).
-LONG HighestBlankBand(HWND window, LONG left, LONG right) {
-  std::vector<std::pair<LONG, LONG>> spans;
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT r{};
-    if (!IsWindowVisible(child) || !GetWindowRect(child, &r)) continue;
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-    if (r.left >= left && r.left < right && r.bottom > r.top) spans.emplace_back(r.top, r.bottom);
-  }
-  std::sort(spans.begin(), spans.end());
-  LONG highest = 0, bottom = spans.empty() ? 0 : spans.front().first;
-  for (const auto& [top, end] : spans) {
-    highest = std::max(highest, top - bottom);
-    bottom = std::max(bottom, end);
-  }
-  return highest;
-}
-
-// A line of the dialog font: a blank band this high reads as something left out.
-constexpr LONG kTextLine = 17;
-
-}  // namespace
-
 using CoverDialogsTest = SampleSheetTest;
 
 // The sheets' own tray and the document's tray are each named by one text,

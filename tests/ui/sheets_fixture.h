@@ -1,12 +1,14 @@
 // The sample printer with the model's resource bundles in its driver folder,
 // for the entry points and sheets that show pages through the window system.
 #pragma once
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 #include <winddiui.h>
@@ -204,6 +206,31 @@ inline bool Drawn(const zolp::RgbPicture& p) {
   return false;
 }
 
+// The highest band, in pixels, that no shown control of a window covers
+// between the first shown control and the last whose left edge lies from
+// left to right (one column of the window, in its client coordinates); from
+// top instead of the first control when top is given, so that a column
+// whose first control stands low shows its blank head.
+inline LONG HighestBlankBand(HWND window, LONG left, LONG right, LONG top = -1) {
+  std::vector<std::pair<LONG, LONG>> spans;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    if (!IsWindowVisible(child) || !GetWindowRect(child, &r)) continue;
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    if (r.left >= left && r.left < right && r.bottom > r.top) spans.emplace_back(r.top, r.bottom);
+  }
+  std::sort(spans.begin(), spans.end());
+  LONG highest = 0, bottom = top >= 0 ? top : spans.empty() ? 0 : spans.front().first;
+  for (const auto& [from, end] : spans) {
+    highest = std::max(highest, from - bottom);
+    bottom = std::max(bottom, end);
+  }
+  return highest;
+}
+
+// A line of the dialog font: a blank band this high reads as something left out.
+constexpr LONG kTextLine = 17;
+
 // The sheets of the sample printer as the demo installs it.
 class SampleSheetTest : public UiSheetTest {
  protected:
@@ -219,11 +246,15 @@ class SampleSheetTest : public UiSheetTest {
     zolp::ui::AddStep("open the dialog", [ctx, dialog] { OpenSubDialog(ctx, 4, dialog, zolp::ui::CurrentSheetPage()); });
   }
   // Closes it without its changes where it can: the extensions and version
-  // dialogs only show something and end with OK alone.
+  // dialogs only show something and end with OK alone; the user code's
+  // confirmation asks a question, which No answers.
   static void CloseDialog(int dialog) {
-    zolp::ui::Click(dialog == kExtensionsDialog || dialog == kVersionDialog ? IDOK : IDCANCEL);
+    if (dialog == kUserCodeConfirmation) return zolp::ui::Click(IDNO);
+    zolp::ui::Click(dialog == kExtensionsDialog || dialog == kVersionDialog || dialog == kVersion2Dialog ? IDOK
+                                                                                                     : IDCANCEL);
   }
-  static constexpr int kExtensionsDialog = 4033, kVersionDialog = 1025;
+  static constexpr int kExtensionsDialog = 4033, kVersionDialog = 1025, kVersion2Dialog = 4027,
+                       kUserCodeConfirmation = 1028;
 
   // Runs the document sheet once, as a person who opens one dialog after
   // another: each case's dialog is opened (the cases of one dialog stand

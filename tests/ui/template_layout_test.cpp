@@ -933,8 +933,10 @@ TEST_F(TemplateLayoutTest, APicturesNameStandsUnderIt) {
 }
 
 // The margin dialog's Units button stands under the margins it changes the
-// unit of, in line with their frames, as the dialog shows it once its
-// procedure has folded the controls the printer lacks away.
+// unit of, within their frames' column, as the dialog shows it once its
+// procedure has folded the controls the printer lacks away: beside the page
+// preview that ends that column right under the margins, so that nothing
+// but the preview stands between the margins and the button.
 TEST_F(TemplateLayoutTest, TheUnitsButtonStandsUnderTheMargins) {
   SettingsContext* ctx = SheetContext();
   ASSERT_NE(ctx, nullptr);
@@ -942,12 +944,19 @@ TEST_F(TemplateLayoutTest, TheUnitsButtonStandsUnderTheMargins) {
   ForEachSheetDialog(ctx, [&](HWND dialog, const PageRecord& page) {
     if (page.pageId != 1024) return;
     seen = true;
-    RECT units{}, frame{};
+    RECT units{}, frame{}, preview{};
     GetWindowRect(GetDlgItem(dialog, 2505), &units);
     GetWindowRect(GetDlgItem(dialog, 4043), &frame);
-    EXPECT_EQ(units.left, frame.left);
+    GetWindowRect(GetDlgItem(dialog, 2039), &preview);
+    EXPECT_GE(units.left, frame.left);
+    EXPECT_LE(units.right, frame.right);
     EXPECT_GE(units.top, frame.bottom);
-    EXPECT_LE(units.top - frame.bottom, 8) << "the Units button stands apart from the margins";
+    EXPECT_GE(preview.left, frame.left);
+    EXPECT_GE(preview.top, frame.bottom);
+    EXPECT_LE(preview.top - frame.bottom, 8) << "the preview stands apart from the margins";
+    EXPECT_GE(units.left, preview.right) << "the Units button is not beside the preview";
+    EXPECT_GE(units.top, preview.top);
+    EXPECT_LE(units.bottom, preview.bottom) << "the Units button stands apart from the margins";
   });
   EXPECT_TRUE(seen);
 }

@@ -1,6 +1,7 @@
 // No dead controls on the sample printer: every dialog that a control of a
-// page or dialog opens (through the rules of the printer's description)
-// offers something that acts on a setting or shows one, so no button leads to
+// page or dialog opens (through the rules of the printer's description), and
+// every other dialog the sheets reach (a nested sheet's tab, a dialog the
+// driver's code opens after a step), offers something that acts on a setting or shows one, so no button leads to
 // a dialog of dead controls (the two small rotation dialogs, whose controls
 // the catalogue binds to no setting, are such dialogs, and nothing opens
 // them: the Rotation button opens the third); and the Basic and Layout pages
@@ -56,6 +57,10 @@ TEST_F(SampleSheetTest, EveryDialogAControlOpensActsOnASetting) {
       for (uint16_t dialog : zolp::routes::DialogsOptionOpens(page.controls[i].optionNode))
         openers[dialog] += " " + std::to_string(page.pageId) + "/" + std::to_string(page.controls[i].controlId);
   }
+  // And the dialogs the sheets reach otherwise: at a page's own check, as a
+  // tab of a nested sheet, or through the driver's own code.
+  for (const auto& [dialog, from] : zolp::routes::ReachableDialogs(ctx))
+    if (!openers.count(dialog)) openers[dialog] = " " + from;
   ASSERT_EQ(openers.count(4028), 1u) << "the initial settings page's Rotation button opens the rotation dialog";
   EXPECT_NE(openers[4028].find("1010/4005"), std::string::npos) << openers[4028];
   for (const auto& [dialog, from] : openers) {

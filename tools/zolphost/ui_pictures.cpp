@@ -16,6 +16,7 @@
 #include "session/contexts.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
+#include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
 #include "ui64/controls/control_binding.h"
 #include "ui64/install/user_install.h"
@@ -54,32 +55,21 @@ void Keep(HWND window, const std::string& folder, const std::string& name, std::
   failures.push_back(name + ": " + error);
 }
 
-// One sheet of the pages, each chosen in a step and pictured in the next (so
-// that what choosing it posted has run), then cancelled.
-void PictureSheet(SettingsContext* ctx, WORD kind, const std::string& folder, std::vector<std::string>& failures) {
-  std::vector<const PageRecord*> shown = SheetPages(ctx, kind);
-  if (shown.empty()) return;
+// Runs the sheet of the pages with the steps given before (the last of
+// them cancels it).
+void RunSheet(SettingsContext* ctx, WORD kind, const std::vector<const PageRecord*>& shown) {
   ctx->workArea->sheet.kind = kind == kDocumentPages ? kSheetDocument : kSheetDevice;
   std::vector<PROPSHEETPAGEW> pages;
-  for (size_t i = 0; i < shown.size(); ++i) {
+  for (const PageRecord* page : shown) {
     PROPSHEETPAGEW p{};
     p.dwSize = sizeof p;
     p.dwFlags = PSP_HASHELP;
     p.hInstance = GetResourceModule(ctx);
-    p.pszTemplate = MAKEINTRESOURCEW(shown[i]->pageId);
+    p.pszTemplate = MAKEINTRESOURCEW(page->pageId);
     p.pfnDlgProc = PageDialogProc;
     p.lParam = LPARAM(ctx);
     pages.push_back(p);
-    const std::string name = "page-" + std::to_string(shown[i]->pageId);
-    ui::AddStep("show " + name, [i] {
-      if (HWND page = ui::CurrentSheetPage()) SendMessageW(GetParent(page), PSM_SETCURSEL, WPARAM(i), 0);
-    });
-    ui::AddStep("picture " + name, [name, &folder, &failures] {
-      HWND page = ui::CurrentSheetPage();
-      Keep(page ? GetParent(page) : nullptr, folder, name, failures);
-    });
   }
-  ui::PressSheetButton(PSBTN_CANCEL);
   PROPSHEETHEADERW h{};
   h.dwSize = sizeof h;
   h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
@@ -89,16 +79,43 @@ void PictureSheet(SettingsContext* ctx, WORD kind, const std::string& folder, st
   PropertySheetW(&h);
 }
 
-// A dialog a person sees only after steps in the dialog before it: the
-// steps that lead there, and the button that goes back once it is pictured.
+void ShowSheetPage(size_t index) {
+  if (HWND page = ui::CurrentSheetPage()) SendMessageW(GetParent(page), PSM_SETCURSEL, WPARAM(index), 0);
+}
+
+// One sheet of the pages, each chosen in a step and pictured in the next (so
+// that what choosing it posted has run), then cancelled.
+void PictureSheet(SettingsContext* ctx, WORD kind, const std::string& folder, std::vector<std::string>& failures) {
+  std::vector<const PageRecord*> shown = SheetPages(ctx, kind);
+  if (shown.empty()) return;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const std::string name = "page-" + std::to_string(shown[i]->pageId);
+    ui::AddStep("show " + name, [i] { ShowSheetPage(i); });
+    ui::AddStep("picture " + name, [name, &folder, &failures] {
+      HWND page = ui::CurrentSheetPage();
+      Keep(page ? GetParent(page) : nullptr, folder, name, failures);
+    });
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, kind, shown);
+}
+
+// A dialog a person sees only after steps in the dialog or on the document
+// sheet's page before it: the steps that lead there, and the button that
+// goes back once it is pictured.
 struct LedDialog {
   WORD pageId;
   WORD from;
   const char* steps;
   int back;
 };
-// The user-code confirmation asks about a code typed in the user-code dialog.
-constexpr LedDialog kLedDialogs[] = {{1028, 1027, "click 1027 4002\ntype 4570\nclick 1027 1\n", IDNO}};
+constexpr LedDialog kLedDialogs[] = {
+    // The user-code confirmation asks about a code typed in the user-code dialog.
+    {1028, 1027, "click 1027 4002\ntype 4570\nclick 1027 1\n", IDNO},
+    // The print type dialog asks for what the print method needs; its button
+    // is greyed, and the dialog would ask for nothing, under normal printing.
+    {1019, 1001, "combo 2032 text Locked Print\nclick 2028\n", IDCANCEL},
+};
 
 const LedDialog* LedTo(WORD pageId) {
   for (const LedDialog& led : kLedDialogs)
@@ -106,13 +123,19 @@ const LedDialog* LedTo(WORD pageId) {
   return nullptr;
 }
 
-// A dialog as the sheets open it (or as the steps of the dialog before it
-// lead to it): pictured, then cancelled (a dialog that does not go away is
-// ended by the driver when the steps run out).
+// A dialog as the sheets open it (or as the steps of the dialog or sheet page
+// before it lead to it): pictured, then cancelled (a dialog that does not go
+// away is ended by the driver when the steps run out). What the steps change
+// on a sheet page is undone after.
 void PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::string& folder,
                    std::vector<std::string>& failures) {
   const std::string name = "dialog-" + std::to_string(page.pageId);
   const LedDialog* led = LedTo(page.pageId);
+  const std::vector<const PageRecord*> sheet = SheetPages(ctx, kDocumentPages);
+  size_t onSheet = sheet.size();
+  for (size_t i = 0; led && i < sheet.size(); ++i)
+    if (sheet[i]->pageId == led->from) onSheet = i;
+  if (onSheet < sheet.size()) ui::AddStep("show the page before " + name, [onSheet] { ShowSheetPage(onSheet); });
   std::string error;
   if (led && !ui::AddScriptText(led->steps, &error)) failures.push_back(name + ": " + error);
   ui::AddStep("picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); }, true);
@@ -122,8 +145,14 @@ void PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::stri
     };
   };
   if (led) ui::AddStep("back from " + name, close(led->back), true);
-  ui::AddStep("cancel " + name, close(IDCANCEL), true);
-  OpenSubDialog(ctx, 0, led ? led->from : page.pageId, nullptr);
+  if (onSheet < sheet.size()) {
+    ui::PressSheetButton(PSBTN_CANCEL);
+    SettingsUndoScope undo(ctx);
+    RunSheet(ctx, kDocumentPages, sheet);
+  } else {
+    ui::AddStep("cancel " + name, close(IDCANCEL), true);
+    OpenSubDialog(ctx, 0, led ? led->from : page.pageId, nullptr);
+  }
   ui::ResetDriver();
 }
 

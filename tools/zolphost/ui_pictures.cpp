@@ -115,6 +115,10 @@ constexpr LedDialog kLedDialogs[] = {
     // The print type dialog asks for what the print method needs; its button
     // is greyed, and the dialog would ask for nothing, under normal printing.
     {1019, 1001, "combo 2032 text Locked Print\nclick 2028\n", IDCANCEL},
+    // The stamp dialogs open on a new stamp from the Layout page's buttons.
+    {1022, 1003, "click 2091\n", IDCANCEL},
+    {1023, 1003, "click 2092\n", IDCANCEL},
+    {1037, 1003, "click 2407\n", IDCANCEL},
 };
 
 const LedDialog* LedTo(WORD pageId) {

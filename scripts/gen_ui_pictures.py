@@ -25,7 +25,8 @@ document's orientation (6470 portrait, 6471 landscape); the preset buttons'
 pictures 6460 (maintenance) and 6461 (save); and the hand
 cursors 8000 and 8001 (pressed) that show over what may be clicked, keyed on
 the same colour; the copy protection's background patterns (7760 lines,
-7761 dots, 7762 waves, 7763 a grid)."""
+7761 dots, 7762 waves, 7763 a grid); the product's mark of the version
+dialog 6640."""
 import os
 import struct
 import sys
@@ -132,7 +133,10 @@ GLYPHS = {
     "4": ["101", "101", "111", "001", "001"], "6": ["011", "100", "110", "101", "010"],
     "7": ["111", "001", "010", "010", "010"], "8": ["010", "101", "010", "101", "010"],
     "B": ["110", "101", "110", "101", "110"], "E": ["111", "100", "110", "100", "111"],
-    "X": ["101", "101", "010", "101", "101"],
+    "X": ["101", "101", "010", "101", "101"], "Z": ["111", "001", "010", "100", "111"],
+    "O": ["010", "101", "101", "101", "010"], "P": ["110", "101", "110", "100", "100"],
+    "F": ["111", "100", "110", "100", "100"], "I": ["111", "010", "010", "010", "111"],
+    "C": ["011", "100", "100", "100", "011"],
 }
 
 
@@ -476,6 +480,31 @@ def printer():
     c.box(145, 60, 164, 69, WHITE, DARK)         # bypass tray (4)
     c.box(139, 77, 165, 102, LIGHT, DARK)        # large capacity tray (7)
     c.fill(74, 40, 84, 44, BLUE)                 # panel
+    return c
+
+
+def brand():
+    # The product's mark over the version dialog's summary: a small printer
+    # handing out a printed page, beside the family's name on a blue band,
+    # with the word office under it.
+    c = Canvas(216, 48)
+    c.box(8, 18, 44, 40, PALE, DARK)             # body
+    c.box(11, 12, 41, 18, LIGHT, DARK)           # scanner
+    c.box(14, 34, 38, 38, LIGHT, DARK)           # tray
+    c.fill(12, 21, 18, 24, BLUE)                 # panel
+    c.box(20, 2, 34, 20, WHITE, DARK)            # the page coming out
+    for y in range(5, 15, 3):
+        c.fill(23, y, 31, y + 1, MID)
+    c.fill(54, 6, 214, 42, BLUE)
+    x = 62
+    for ch in "ZOLP":
+        digit(c, x, 10, ch, WHITE, 4)
+        x += 18
+    x = 140
+    for ch in "OFFICE":
+        digit(c, x, 20, ch, WHITE, 2)
+        x += 9
+    c.fill(62, 34, 206, 35, WHITE)
     return c
 
 
@@ -942,6 +971,8 @@ def main():
     # A cover's or an inserted sheet's media: plain paper, film, glossy paper.
     for pid, kind in ((6608, "plain"), (6609, "film"), (6610, "glossy")):
         pictures[pid] = media_sheet(kind)
+    # The product's mark of the version dialog.
+    pictures[6640] = brand()
     hand(False).write(os.path.join(out, "cursor_8000.bmp"))
     hand(True).write(os.path.join(out, "cursor_8001.bmp"))
     for pid, canvas in sorted(pictures.items()):

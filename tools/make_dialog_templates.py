@@ -149,7 +149,9 @@ PICTURE_FILES = {2067: "picture_6401.bmp",
                  (1014, 4006): "picture_6520.bmp", (1014, 4007): "picture_6521.bmp",
                  (1014, 4008): "picture_6522.bmp",
                  # the printer of the extensions dialog with its installed units
-                 (4033, 4000): "picture_6545.bmp"}
+                 (4033, 4000): "picture_6545.bmp",
+                 # the product's mark over the version dialog's summary
+                 (4027, 3085): "picture_6640.bmp"}
 PICTURES = os.path.join(ROOT, "src/code64/ui64/resources/pictures")
 # The read-only multi-line edits that show the settings summary.
 SUMMARY_EDITS = {"ZPD_IDC_MAINTENANCE_STATUS", "ZPD_IDC_STATUS_LIST", "ZPD_IDC_VERSION2_STATUS_LIST",
@@ -552,12 +554,13 @@ PARKED_ROWS |= {(page, i) for page, ids in {
 COLUMN_STARTS = {(1004, 2099)}
 # The quality page's rows no setting of the sample stands behind: the print
 # balance by media, the toner save, ink save and density boxes, the print
-# modes without a picture and the speed picture; and the user quality's own
+# modes without a picture, the speed picture and the Help button under the
+# balance, which opens nothing; and the user quality's own
 # resolution, media, type and image lists, the object list, which its radio
 # buttons stand for, and its toner save box, which its toner save mode sets.
 PARKED_ROWS |= {(1006, 4014), (1006, 4015), (1006, 4016), (1006, 4017), (1006, 3169), (1006, 3170), (1006, 3171),
                 (1006, 4025), (1006, 4026), (1006, 4027), (1006, 4028), (1006, 4032), (1006, 2883), (1006, 2977),
-                (1006, 4030), (1021, 4015), (1021, 2251), (1021, 4016), (1021, 4017), (1021, 4009), (1021, 2572),
+                (1006, 4030), (1006, 4021), (1021, 4015), (1021, 2251), (1021, 4016), (1021, 4017), (1021, 4009), (1021, 2572),
                 (1021, 4018), (1021, 2253), (1021, 2632), (1029, 4009)}
 
 # Rows a page shows before another row, by template: {row: the row it comes
@@ -1386,8 +1389,9 @@ def switches(line, nxt):
 
 
 # Rows that stand in one column, by template: {first row: last row}. The
-# Layout page's paper size and the size it prints at, read as one.
-KEPT_TOGETHER = {1003: {2608: 2612}}
+# Layout page's paper size and the size it prints at, read as one; the
+# quality page's user quality switch and the list of qualities it turns on.
+KEPT_TOGETHER = {1003: {2608: 2612}, 1006: {2133: 2134}}
 
 
 def kept_until(line, lines, at):

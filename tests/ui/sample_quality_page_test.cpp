@@ -48,6 +48,8 @@ TEST_F(SampleQualityPageTest, OnlyTheControlsThatActAreShown) {
       // Toner save is the user quality's; ink save and density hold nothing.
       {4025, false, "toner save mode"}, {4026, false, "ink save mode"}, {4027, false, "density label"},
       {4028, false, "density list"},   {4032, false, "toner save"},
+      // The balance says what it chooses; the Help button under it opens nothing.
+      {4022, true, "what the balance chooses"}, {4021, false, "Help"},
   };
   std::vector<bool> shown;
   ui::Check("the page", [&] {

@@ -29,6 +29,7 @@ static_assert(std::size(kTrayTexts) == 58 + 1);
 // The tray texts of page 1010 in the printer's order.
 constexpr uint16_t kOptionPageTrayTexts[] = {2410, 2412, 2413, 2538, 2539, 2566, 2770, 2411, 2540};
 constexpr uint16_t kOptionPage = 1010;
+constexpr int kOptionFrame = 2159;  // the options group that holds the tray texts
 
 constexpr int kTextChars = 1025;
 constexpr UINT kTrayNameSuffixString = 854;
@@ -91,6 +92,39 @@ int DrawModelStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* c
   return row ? PaintTrayStaticText(ctx, page, control, message, row->trayIndex, 0) : 0;
 }
 
+namespace {
+
+RECT RectInPage(HWND page, HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The options frame ends under the last shown tray text (bottom: that text's
+// bottom in the page), keeping the room it keeps under its last line (room),
+// and what stands under the frame in its column moves up or down with its
+// bottom, so that the trays a printer lacks leave no empty band in the frame
+// nor under it. The tray texts (read) stay where they are placed. 1 when
+// anything moved.
+int FitOptionFrame(HWND page, const std::vector<HWND>& texts, LONG bottom, LONG room) {
+  HWND frame = GetDlgItem(page, kOptionFrame);
+  if (!frame) return 0;
+  const RECT f = RectInPage(page, frame);
+  const LONG by = bottom + room - f.bottom;
+  if (by == 0) return 0;
+  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child == frame || std::find(texts.begin(), texts.end(), child) != texts.end()) continue;
+    const RECT r = RectInPage(page, child);
+    if (r.top >= f.bottom && r.left >= f.left && r.left < f.right)
+      MoveWindow(child, r.left, r.top + by, r.right - r.left, r.bottom - r.top, TRUE);
+  }
+  MoveWindow(frame, f.left, f.top, f.right - f.left, f.bottom + by - f.top, TRUE);
+  return 1;
+}
+
+}  // namespace
+
 int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page) {
   if (!ctx || !page || page->pageId != kOptionPage || !page->window) return 0;
   struct Text {
@@ -99,18 +133,30 @@ int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page) {
   };
   std::vector<Text> shown, hidden;
   std::vector<LONG> places;
+  std::vector<HWND> texts;
   for (uint16_t id : kOptionPageTrayTexts) {
     ControlRecord* c = FindControlByControlId(ctx, page, id);
     HWND window = c ? c->window : nullptr;
-    RECT r{};
-    if (!window || !GetWindowRect(window, &r)) continue;
-    MapWindowPoints(nullptr, page->window, reinterpret_cast<POINT*>(&r), 2);
+    if (!window || !IsWindow(window)) continue;
+    const RECT r = RectInPage(page->window, window);
     (IsHidden(c) ? hidden : shown).push_back({window, r});
     places.push_back(r.top);
+    texts.push_back(window);
+  }
+  // The room the frame keeps under its last line: the texts inside the frame
+  // are those the last arrangement showed (it ended the frame under them).
+  LONG room = -1;
+  if (HWND frame = GetDlgItem(page->window, kOptionFrame)) {
+    const RECT f = RectInPage(page->window, frame);
+    LONG lowest = -1;
+    for (const Text& t : shown) lowest = t.rect.bottom <= f.bottom ? std::max(lowest, t.rect.bottom) : lowest;
+    for (const Text& t : hidden) lowest = t.rect.bottom <= f.bottom ? std::max(lowest, t.rect.bottom) : lowest;
+    if (lowest >= 0) room = f.bottom - lowest;
   }
   // The shown texts take the top places in order, the hidden ones the rest,
   // so the places stay the same set however often the texts are arranged.
   std::sort(places.begin(), places.end());
+  const size_t count = shown.size();
   shown.insert(shown.end(), hidden.begin(), hidden.end());
   int moved = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -118,6 +164,10 @@ int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page) {
     if (r.top == places[i]) continue;
     MoveWindow(shown[i].window, r.left, places[i], r.right - r.left, r.bottom - r.top, TRUE);
     moved = 1;
+  }
+  if (room >= 0 && count) {
+    const RECT& last = shown[count - 1].rect;
+    moved |= FitOptionFrame(page->window, texts, places[count - 1] + (last.bottom - last.top), room);
   }
   return moved;
 }

@@ -23,7 +23,9 @@ int DrawModelStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* c
 // The tray texts of the printer-options page 1010 shown one under the other
 // in the printer's order (paper trays, the large-capacity tray, then the
 // bypass or multi-purpose tray) in the places the page's tray texts hold,
-// so that the trays a printer lacks leave no gap. 1 when any text moved.
+// so that the trays a printer lacks leave no gap; the options frame ends
+// under the last of them and what stands under it follows. 1 when anything
+// moved.
 int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page);
 // Mode 0: name, paper, picture, "/" and media; mode 1: name, paper and
 // picture; mode 2: the name alone. 1 when painted.

@@ -18,7 +18,9 @@ using GreyedControlsTest = SampleSheetTest;
 
 namespace {
 
-constexpr int kBasicPage = 1002;
+constexpr int kBasicPage = 1002, kUserCodePage = 1008;
+// The user code page: whether a code is asked for, and the code with its label.
+constexpr int kCodeAsked = 4001, kCodeLabel = 4002, kCode = 4003;
 // The Basic page's Scaling frame: scaling on or off, its method, and the
 // scales with their labels.
 constexpr int kScaling = 2069, kMethod = 2070, kScaleLabel = 2215, kScale = 2216, kScaleSpin = 2217,
@@ -32,15 +34,15 @@ constexpr int kTellOrientation = 4001, kPortrait = 2840, kLandscape = 2841, kPor
 
 }  // namespace
 
-// Each case takes its steps on the Basic page (or in the dialog it opens)
-// and then looks at which controls act; the cases run in order, so each
-// starts from what the one before chose.
+// Each case takes its steps on the Basic or the User Code page (or in a
+// dialog opened from the Basic page) and then looks at which controls act;
+// the cases run in order, so each starts from what the one before chose.
 TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   struct Case {
     const char* what;
-    int where;  // the Basic page, or a dialog opened from it for the case
+    int where;  // a page of the sheet, or a dialog opened from the Basic page for the case
     const char* steps;
     std::vector<int> acting, greyed;
   } cases[] = {
@@ -65,27 +67,32 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
        {kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}},
       {"the orientation is told", 4013, "click 4001\n",
        {kTellOrientation, kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}, {}},
+      {"no user code asked for", kUserCodePage, "", {kCodeAsked}, {kCodeLabel, kCode}},
+      {"a user code asked for", kUserCodePage, "combo 4001 data 7586\n", {kCodeAsked, kCodeLabel, kCode}, {}},
   };
+  const int pages[] = {kBasicPage, kUserCodePage};
   std::vector<std::map<int, bool>> enabled(std::size(cases));  // by control, as each case left it
   std::string error;
-  ui::SelectSheetPage(1);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    if (c.where != kBasicPage) OpenDialog(ctx, c.where);
+    const auto page = std::find(std::begin(pages), std::end(pages), c.where);
+    const bool onPage = page != std::end(pages);
+    ui::SelectSheetPage(int(onPage ? page - std::begin(pages) : 0));
+    if (!onPage) OpenDialog(ctx, c.where);
     ASSERT_TRUE(ui::AddScriptText(c.steps, &error)) << error;
-    ui::Check(c.what, [&enabled, &c, i] {
+    ui::Check(c.what, [&enabled, &c, i, onPage] {
       ui::PaintPending();
-      HWND window = c.where == kBasicPage ? ui::CurrentSheetPage() : ui::FindDialogByTemplate(c.where);
+      HWND window = onPage ? ui::CurrentSheetPage() : ui::FindDialogByTemplate(c.where);
       for (const std::vector<int>* ids : {&c.acting, &c.greyed})
         for (int id : *ids) {
           HWND control = window ? GetDlgItem(window, id) : nullptr;
           enabled[i][id] = control && IsWindowVisible(control) && IsWindowEnabled(control);
         }
     });
-    if (c.where != kBasicPage) CloseDialog(c.where);
+    if (!onPage) CloseDialog(c.where);
   }
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {1001, 1002});
+  RunSheet(ctx, {kBasicPage, kUserCodePage});
   EXPECT_EQ(ui::StuckReport(), "");
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);

@@ -237,7 +237,7 @@ TEST_F(DialogPicturesTest, TheButtonsOpenTheirDialogs) {
                {1001, 3016, 1025}, {1002, 3017, 1025}, {1010, 2112, 1025}, {1011, 2706, 1025}, {1010, 4004, 4022},
                {1010, 4006, 1040}, {1010, 4013, 1016}, {1010, 4014, 1017}, {1010, 4021, 4015},
                {4019, 4006, 1009}, {1029, 4012, 4004}, {1005, 4014, 4002}, {1017, 4026, 1013},
-               {1024, 2505, 1013}, {1007, 2142, 4001}};
+               {1024, 2505, 1013}, {1007, 2142, 4001}, {1008, 4004, 1026}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " of page " << c.page);
     SettingsContext* ctx = SheetContext(kSample);
@@ -252,4 +252,34 @@ TEST_F(DialogPicturesTest, TheButtonsOpenTheirDialogs) {
     EXPECT_TRUE(opened);
     ui::ResetDriver();
   }
+}
+
+// The User Code page's Change asks whether to change the code, asks for the
+// new one and shows it again; once confirmed, the page shows the code and
+// asks for it with each job.
+TEST_F(DialogPicturesTest, ChangeOnTheUserCodePageSetsTheCode) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::u16string shown;
+  ui::Click(4004);
+  ui::Check("asked first", [] { EXPECT_TRUE(ui::FindDialogByTemplate(1026)); });
+  ui::ClickIn(1026, IDYES);
+  ui::ClickIn(1027, 4002);
+  ui::TypeText(u"4321");
+  ui::ClickIn(1027, IDOK);
+  ui::Check("shown again", [] { EXPECT_TRUE(ui::FindDialogByTemplate(1028)); });
+  ui::ClickIn(1028, IDYES);
+  ui::Check("the page's code", [&shown] {
+    WCHAR text[16] = {};
+    GetDlgItemTextW(ui::CurrentSheetPage(), 4003, text, 16);
+    shown = text;
+  });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1008});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(shown, u"4321");
+  WCHAR code[16] = {};
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmUserCode), code);
+  EXPECT_EQ(std::u16string(code), u"4321");
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmLogCodeUse), 1u);
 }

@@ -28,12 +28,14 @@ constexpr uint16_t kFontSubstitutionList = 2385;
 
 // Whether a dialog offers something that lives: a control it shows that
 // edits a setting, a picture it shows that has pictures to show, a summary
-// that lists the settings in words, or the font substitution list.
+// that lists the settings in words, the font substitution list, or a button
+// that leads on to a dialog (itself checked as one that a control opens).
 bool ActsOnSomething(SettingsContext* ctx, PageRecord* page) {
   for (int i = 0; i < page->controlCount; ++i) {
     ControlRecord* control = &page->controls[i];
     if (ComputeControlHiddenState(ctx, page, control) != 0) continue;
     if (control->field.entry || control->controlId == kFontSubstitutionList) return true;
+    if (!zolp::routes::DialogsOptionOpens(control->optionNode).empty()) return true;
     if (control->extraRecord && *control->extraRecord == kExtraListDisplay) return true;
     if (control->controlType == 2 && control->optionNode &&
         GetNextValueOfListOption(control->optionNode, nullptr))

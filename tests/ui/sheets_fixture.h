@@ -249,12 +249,12 @@ class SampleSheetTest : public UiSheetTest {
   // dialogs only show something and end with OK alone; the user code's
   // confirmation asks a question, which No answers.
   static void CloseDialog(int dialog) {
-    if (dialog == kUserCodeConfirmation) return zolp::ui::Click(IDNO);
+    if (dialog == kUserCodeConfirmation || dialog == kUserCodeChange) return zolp::ui::Click(IDNO);
     zolp::ui::Click(dialog == kExtensionsDialog || dialog == kVersionDialog || dialog == kVersion2Dialog ? IDOK
                                                                                                      : IDCANCEL);
   }
   static constexpr int kExtensionsDialog = 4033, kVersionDialog = 1025, kVersion2Dialog = 4027,
-                       kUserCodeConfirmation = 1028;
+                       kUserCodeConfirmation = 1028, kUserCodeChange = 1026;
 
   // Runs the document sheet once, as a person who opens one dialog after
   // another: each case's dialog is opened (the cases of one dialog stand

@@ -49,6 +49,7 @@ constexpr uint16_t kOptionsDialog = 1010, kPrintPostDialog = 1015, kJobDialog = 
 constexpr uint16_t kVersionDialog = 1025, kUserCodeInputDialog = 1027, kUserCodeConfirmDialog = 1028;
 constexpr uint16_t kConfirmedUserCode = 4001;  // the text of 1028 that shows the code
 constexpr UINT kNoUserCodeText = 13270;         // what it shows when no code was typed
+constexpr size_t kUserCodeChars = 16;           // room for the 9-byte code fields as wide text
 constexpr uint16_t kHiddenFunctionDialog = 1065, kPasswordInputDialog = 4005, kAdvancedPage = 4019;
 constexpr uint16_t kAuthPasswordInputDialog = 4020, kNetworkKeyInputDialog = 4021, kAuthenticationDialog = 4022;
 constexpr uint16_t kVersion2Dialog = 4027, kDiskLimitDialog = 4029;
@@ -87,6 +88,15 @@ constexpr DWORD kJobItemAuthUser = 0x800;  // item 9
 constexpr DWORD kAuthUserItem = 9;
 
 // ---- Small helpers ----
+
+// A code typed and confirmed in the user-code dialogs becomes the code the
+// jobs carry, asked for while there is one (as an installed code is).
+void AdoptConfirmedUserCode(SettingsContext* ctx) {
+  WCHAR code[kUserCodeChars] = {};
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), code);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmUserCode), code);
+  SetOptionValue(ctx, kField_zdmLogCodeUse, code[0] ? 1 : 0);
+}
 
 void Focus(PageRecord* page, uint16_t controlId) {
   if (HWND item = page && page->window ? GetDlgItem(page->window, controlId) : nullptr) SetFocus(item);
@@ -523,20 +533,22 @@ int OtherPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
       }
       return 0;
     }
-    case kUserCodeInputDialog:
-      return IsPageCommand(control, message, wParam, IDOK) &&
-                     OpenSubDialog(ctx, kModalSubDialog, kUserCodeConfirmDialog, page->window) == IDNO
-                 ? 1
-                 : 0;
+    case kUserCodeInputDialog: {
+      if (!IsPageCommand(control, message, wParam, IDOK)) return 0;
+      const INT_PTR answer = OpenSubDialog(ctx, kModalSubDialog, kUserCodeConfirmDialog, page->window);
+      if (answer == IDNO) return 1;
+      if (answer == IDYES) AdoptConfirmedUserCode(ctx);
+      return 0;
+    }
     case kUserCodeConfirmDialog:
       // The confirmation shows the code it asks about. Its text is bound to
       // the code's text field, which a value text (a value's format applied
       // to a choice) never shows.
       if (!control && message == WM_INITDIALOG && page->window) {
-        WCHAR code[16] = {};
+        WCHAR code[kUserCodeChars] = {};
         GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), code);
         // No code typed: the question says so rather than pointing at a blank.
-        if (!code[0]) LoadResourceString(ctx, kNoUserCodeText, code, 16, 0);
+        if (!code[0]) LoadResourceString(ctx, kNoUserCodeText, code, kUserCodeChars, 0);
         SetDlgItemTextW(page->window, kConfirmedUserCode, code);
       }
       return 0;

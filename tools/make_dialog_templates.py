@@ -249,6 +249,11 @@ ARRANGED_DIALOGS = {
     # each beside its picture, and Restore Defaults after them.
     4018: {"columns": [[4000]], "band": {"group": 4001, "columns": [[4002, 4004], [4003, 4005]]},
            "after": [4006]},
+    # The copy protection: the sheet as printed and as copied side by side,
+    # each over its name, with the background pattern and its colour and
+    # density under them; the text printed over it on the right.
+    4017: {"columns": [[2931, 4001, 2943, 4005, 4007, 4013, 4014, 2941, 4008, 2937, 4010, 2935, 2934, 4016, 4017, 2973], [4018]],
+           "height": 300},
     # The password asked again: what to do above, the label beside its edit.
     4005: {"columns": [[4001, 4000, 2527]]},
     # The image stamp: its preview with where and how it prints on the left;
@@ -534,6 +539,10 @@ PARKED_ROWS |= {(page, i) for page, ids in {
     # The density dialog's sample picture: the description has nothing for
     # it to show, so it heads the dialog with an empty band.
     4024: (3039,),
+    # The copy protection's printed and copied pictures and the arrow
+    # between them, which show nothing: its two previews show the sheet as
+    # printed and as copied.
+    4017: (4000, 4003, 4004),
     # The master print dialogs' boxes, lists, pictures and name edit: only
     # the preset, its buttons, its preview and Restore Defaults act.
     4016: (2924, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4020, 4021,
@@ -590,7 +599,7 @@ SUMMARY_HEIGHTS = {(4032, 3164): units_down(16 * CELL_PIXELS + 2), (1020, 2248):
 # Pictures with the label that names what each shows right under it, by
 # template and picture id: the rotation dialog's print results of an upright
 # and of a landscape document side by side, each over its own name.
-CAPTIONED_PICTURES = {(4028, 4007): 4005, (4028, 4008): 4006}
+CAPTIONED_PICTURES = {(4028, 4007): 4005, (4028, 4008): 4006, (4017, 2931): 4001, (4017, 2943): 4005}
 PICTURE_CAPTIONS = {(page, caption) for (page, _), caption in CAPTIONED_PICTURES.items()}
 
 

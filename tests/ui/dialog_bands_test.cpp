@@ -40,6 +40,7 @@ TEST_F(DialogBandsTest, NoColumnHasABlankBand) {
       {4024, 1},  // the density, with no picture above it
       {1028, 1},  // the user code to confirm
       {1023, 2},  // the image stamp
+      {4017, 2},  // the copy protection: the sheet as printed and copied over its pattern; its text
   };
   std::map<int, std::vector<LONG>> bands;
   LookInEachDialog(ctx, cases, [&bands](const Case& c) {

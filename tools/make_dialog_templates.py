@@ -339,7 +339,7 @@ CAPTIONS = {
 # Dialogs whose Restore Defaults row comes before settings of theirs: the
 # button follows the settings, so that it does not split their check boxes
 # or stand between edits and the texts that explain them.
-DEFAULTS_LAST = {1016, 1019, 1021, 1029}
+DEFAULTS_LAST = {1004, 1011, 1016, 1019, 1021, 1029}
 # Extra dialog styles: the wait window is shown as it is made.
 DIALOG_STYLES = {4006: 0x10000000}
 

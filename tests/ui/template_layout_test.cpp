@@ -964,7 +964,7 @@ TEST_F(TemplateLayoutTest, TheUnitsButtonStandsUnderTheMargins) {
 // Restore Defaults comes after the settings of its dialog (to their right,
 // or below them in its column), so that it does not stand among them.
 TEST_F(TemplateLayoutTest, RestoreDefaultsFollowsTheSettings) {
-  for (uint16_t id : {1016, 1019, 1029}) {
+  for (uint16_t id : {1004, 1011, 1016, 1019, 1029}) {
     const PageRecord* page = FindPageById(nullptr, id);
     ASSERT_NE(page, nullptr) << id;
     uint16_t defaults = 0;
@@ -1393,4 +1393,25 @@ TEST_F(SampleTemplateTest, TheJobActionsAreNamedAsThePrintTypesAre) {
     ++looked;
   });
   EXPECT_EQ(looked, 1);
+}
+
+// The settings summary names each switch of a user quality as the box a
+// person ticks names it (summary label, then the page and the box).
+TEST_F(SampleTemplateTest, TheQualitySummaryNamesEachSwitchAsItsBoxDoes) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  const struct {
+    UINT label;
+    uint16_t page, box;
+  } kSwitches[] = {{241, 1021, 4021}, {1101, 1021, 2282}, {1105, 1029, 4000}, {1106, 1029, 4001}};
+  for (const auto& s : kSwitches) {
+    HWND dialog = Make(*FindPageById(nullptr, s.page));
+    ASSERT_NE(dialog, nullptr) << s.page;
+    WCHAR label[256] = {};
+    LoadResourceString(ctx, s.label, label, 256, 0);
+    std::u16string line = Lower(label);
+    while (!line.empty() && (line.back() == u' ' || line.back() == u':')) line.pop_back();
+    EXPECT_EQ(line, Lower(ControlText(dialog, s.box))) << s.label;
+    DestroyWindow(dialog);
+  }
 }

@@ -536,6 +536,9 @@ PARKED_ROWS |= {(page, i) for page, ids in {
     4014: (4000, 4001, 4002, 2846, 2847, 2848, 4006, 2463, 4010, 2855, 4012, 4013, 4014, 2856, 2857, 4017, 4018),
     # The covers and chapters dialog's reverse cover switch and its button.
     1042: (4008, 4009),
+    # The rotation dialog's booklet frame, layout and pictures: the printer
+    # makes no booklets.
+    4028: (4013, 4014, 4015, 4016),
     # The density dialog's sample picture: the description has nothing for
     # it to show, so it heads the dialog with an empty band.
     4024: (3039,),

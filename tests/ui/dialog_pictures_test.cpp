@@ -28,7 +28,7 @@ TEST_F(DialogPicturesTest, EveryPictureIsDrawnOrNotShown) {
       {1014, 4006, true},  {1014, 4007, true},  {1014, 4008, true},  {1018, 4001, true},  {1018, 4005, true},
       {1018, 4012, true},  {4013, 4003, true},  {4013, 4004, true},  {4025, 4008, true},  {4025, 4009, true},
       {4025, 4010, true},  {4025, 4011, true},  {4028, 4007, true},  {4028, 4008, true},  {4028, 4010, true},
-      {4028, 4011, true},  {4028, 4014, true},  {4028, 4015, true},  {4033, 4000, true},  {1024, 4031, true},
+      {4028, 4011, true},  {4028, 4014, false}, {4028, 4015, false},  {4033, 4000, true},  {1024, 4031, true},
       {1024, 4044, true},  {1044, 4006, true},  {1044, 4026, true},  {1044, 4032, true},
       // the paper position's orientations beside their choices
       {4018, 4002, true},  {4018, 4003, true},
@@ -147,7 +147,6 @@ TEST_F(DialogPicturesTest, APictureFollowsTheSettingItPictures) {
   } cases[] = {
       {"the output turned half round", 4028, {4007, 4008}, [] { ui::Click(4003); }},
       {"the n-up sheets turned", 4028, {4010, 4011}, [] { ui::ChooseComboData(4012, 7593); }},
-      {"the booklet sheets turned", 4028, {4014, 4015}, [] { ui::ChooseComboData(4016, 7593); }},
       {"the margin at the top", 1024, {4031, 4044}, [] { ui::ChooseComboData(4034, 7542); }},
       {"a chapter on a new sheet", 1044, {4006}, [] { ui::ChooseComboData(2781, 901); }},
       {"a chapter from tray 2", 1044, {4026}, [] { ui::ChooseComboData(2771, 3); }},

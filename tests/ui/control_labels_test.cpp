@@ -98,6 +98,8 @@ TEST_F(ControlLabelsTest, TheDialogsSayWhatEachSwitchDoes) {
       // device reports, and dithered before they reach it
       {1029, 4000, u"Print Pages as Images"},
       {1029, 4001, u"Dither Colours on the Computer"},
+      // the back cover's printed side turned to the outside of the set
+      {1043, 4018, u"Printed Side Facing Out"},
   };
   std::map<std::pair<int, int>, Seen> seen;
   LookInEachDialog(ctx, cases, [&seen](const Case& c) {

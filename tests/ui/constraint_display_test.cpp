@@ -26,13 +26,6 @@ uint32_t ChoiceOf(const char* valueName) {
   return v ? v->choiceId : 0;
 }
 
-RECT ChildRect(HWND parent, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 // The information icon of the control: a child of the page that points to the
 // control record and is not the control's own window.
 HWND InfoIconOf(HWND page, const ControlRecord* control) {

@@ -14,17 +14,6 @@ namespace ui = zolp::ui;
 
 using DialogBandsTest = SampleSheetTest;
 
-namespace {
-
-RECT RectIn(HWND window, HWND control) {
-  RECT r{};
-  GetWindowRect(control, &r);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-}  // namespace
-
 // Each dialog in the columns a person reads it in: the highest blank band of
 // each column, measured from the top of the dialog (a column that starts
 // half-way down has a blank head).
@@ -127,14 +116,14 @@ TEST_F(DialogBandsTest, TheOptionFrameEndsUnderTheInstalledTrays) {
     ui::Check("the Initial Settings page", [&] {
       HWND page = ui::CurrentSheetPage();
       UpdateWindow(page);
-      frame = RectIn(page, GetDlgItem(page, kFrame));
-      below = RectIn(page, GetDlgItem(page, kSpoolFolder));
+      frame = ChildRect(page, GetDlgItem(page, kFrame));
+      below = ChildRect(page, GetDlgItem(page, kSpoolFolder));
       LONG last = -1;
       for (int id : kTrayTexts) {
         HWND text = GetDlgItem(page, id);
         if (!text || !IsWindowVisible(text)) continue;
         ++trays;
-        last = std::max(last, RectIn(page, text).bottom);
+        last = std::max(last, ChildRect(page, text).bottom);
       }
       under = frame.bottom - last;
       RECT client{};

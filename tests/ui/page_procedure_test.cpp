@@ -24,13 +24,6 @@ namespace ui = zolp::ui;
 
 namespace {
 
-RECT ChildRect(HWND parent, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 std::u16string WindowText(HWND window) {
   WCHAR text[128] = {};
   GetWindowTextW(window, text, 128);

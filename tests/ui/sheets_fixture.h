@@ -183,6 +183,14 @@ class UiSheetTest : public UiPrinterTest {
   }
 };
 
+// Where a child window stands in its parent's client coordinates.
+inline RECT ChildRect(HWND parent, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 // A control of an open dialog, as the screen shows it.
 struct ShownControl {
   bool visible = false;

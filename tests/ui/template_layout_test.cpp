@@ -58,6 +58,15 @@ std::vector<Item> ItemsOf(HWND dialog, bool shown) {
   return items;
 }
 
+// The dialog's controls that take room on it, shown yet or not: the rows
+// a page folds away keep a single pixel.
+std::vector<Item> ItemsTakingRoom(HWND dialog) {
+  std::vector<Item> items;
+  for (const Item& it : ItemsOf(dialog, false))
+    if (it.rect.right - it.rect.left > 1 && it.rect.bottom - it.rect.top > 1) items.push_back(it);
+  return items;
+}
+
 bool IsGroupBox(const Item& it) { return it.cls == u"button" && (it.style & BS_TYPEMASK) == BS_GROUPBOX; }
 bool IsRadio(const Item& it) {
   return it.cls == u"button" && ((it.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON ||
@@ -824,9 +833,7 @@ TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogethe
   HWND dialog = Make(*page);
   ASSERT_NE(dialog, nullptr);
   // What the page shows: the rows that take no room on it left out.
-  std::vector<Item> items;
-  for (const Item& it : ItemsOf(dialog, false))
-    if (it.rect.right - it.rect.left > 1 && it.rect.bottom - it.rect.top > 1) items.push_back(it);
+  const std::vector<Item> items = ItemsTakingRoom(dialog);
   auto find = [&](int id) -> const Item* {
     for (const Item& it : items)
       if (it.id == id) return &it;
@@ -874,9 +881,7 @@ TEST_F(TemplateLayoutTest, TheFavoritesPageNamesEachControlAndKeepsItsKindsToget
   ASSERT_NE(page, nullptr);
   HWND dialog = Make(*page);
   ASSERT_NE(dialog, nullptr);
-  std::vector<Item> items;
-  for (const Item& it : ItemsOf(dialog, false))
-    if (it.rect.right - it.rect.left > 1 && it.rect.bottom - it.rect.top > 1) items.push_back(it);
+  const std::vector<Item> items = ItemsTakingRoom(dialog);
   EXPECT_EQ(FieldsWithoutLabel(items, 0), std::vector<std::string>{});
   const std::vector<int> kinds[] = {{2017, 2023, 2007, 2009, 2011}, {2016, 2033, 2035}};
   for (const std::vector<int>& kind : kinds) {

@@ -298,10 +298,14 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"scaled and not centred", "page 1\ncombo 2069 text Scale Pages", nullptr,
        {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=OFF\r\n"}, 4900, 6400, 600},
       // The Others page's page order and blank-page switches, off and on.
-      {"pages in their own order, blank pages printed", "", nullptr,
-       {"@PJL SET PRINTORDER=NORMAL\r\n@PJL SET BLANKPAGES=PRINT\r\n"}, 4900, 6400, 600},
+      {"pages in their own order, blank pages printed, copies stacked, face down", "", nullptr,
+       {"@PJL SET PRINTORDER=NORMAL\r\n@PJL SET BLANKPAGES=PRINT\r\n@PJL SET JOBOFFSET=OFF\r\n"
+        "@PJL SET OUTPUTFACE=DOWN\r\n"},
+       4900, 6400, 600},
       {"pages last first, blank pages left out", "page 4\nclick 4012\nclick 4013", nullptr,
        {"@PJL SET PRINTORDER=REVERSE\r\n@PJL SET BLANKPAGES=SKIP\r\n"}, 4900, 6400, 600},
+      {"each copy shifted, face up", "page 4\nclick 4005\nclick 4010", nullptr,
+       {"@PJL SET JOBOFFSET=ON\r\n@PJL SET OUTPUTFACE=UP\r\n"}, 4900, 6400, 600},
       {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
       // The rotation dialog of the Initial Settings page: the way of turning,
       // the output half round, and the n-up sheets turned by the name their

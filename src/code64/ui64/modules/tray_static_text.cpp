@@ -143,6 +143,11 @@ int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page) {
     places.push_back(r.top);
     texts.push_back(window);
   }
+  // The shown texts take the top places in order, the hidden ones the rest,
+  // so the places stay the same set however often the texts are arranged.
+  std::sort(places.begin(), places.end());
+  const size_t count = shown.size();
+  shown.insert(shown.end(), hidden.begin(), hidden.end());
   // The room the frame keeps under its last line: the texts inside the frame
   // are those the last arrangement showed (it ended the frame under them).
   LONG room = -1;
@@ -150,14 +155,8 @@ int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page) {
     const RECT f = RectInPage(page->window, frame);
     LONG lowest = -1;
     for (const Text& t : shown) lowest = t.rect.bottom <= f.bottom ? std::max(lowest, t.rect.bottom) : lowest;
-    for (const Text& t : hidden) lowest = t.rect.bottom <= f.bottom ? std::max(lowest, t.rect.bottom) : lowest;
     if (lowest >= 0) room = f.bottom - lowest;
   }
-  // The shown texts take the top places in order, the hidden ones the rest,
-  // so the places stay the same set however often the texts are arranged.
-  std::sort(places.begin(), places.end());
-  const size_t count = shown.size();
-  shown.insert(shown.end(), hidden.begin(), hidden.end());
   int moved = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
     const RECT& r = shown[i].rect;

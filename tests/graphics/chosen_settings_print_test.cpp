@@ -55,6 +55,9 @@ class ChosenSettingsPrint : public MachineRootTest {
                                  std::filesystem::copy_options::overwrite_existing);
     }
     ASSERT_TRUE(PlaceCompanion("ZA5ZE124.dll", r.driverFolder, "ZA5ZE124.DLL"));
+    // The job-control companion the package puts beside the driver: it keeps
+    // the user code that each job takes.
+    ASSERT_TRUE(PlaceCompanion("VIDUZ64.dll", r.driverFolder, "VIDUZ64.DLL"));
     output_ = rootPath("job.zolp");
     ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n"));
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSample), &printer_, nullptr));
@@ -912,6 +915,43 @@ TEST_F(ChosenSettingsPrint, TheUserCodeGoesWithTheJobWhileItIsAskedFor) {
   DeviceSheet("page 1\ncombo 4001 text No User Code");
   EXPECT_EQ(StoredOption(u"UserCodeUse"), 0u);
   EXPECT_EQ(Header(Print(devmode), 0xF3).find("USERCODE"), std::string::npos);
+}
+
+// A user code set on the device sheet, typed on its page or through Change,
+// goes with every later job of the printer, also one printed with the
+// application's own DEVMODE; an untouched sheet keeps it, and it is kept in
+// the user-code file for where no companion runs.
+TEST_F(ChosenSettingsPrint, TheUserCodeSetOnTheDeviceSheetGoesWithEachJob) {
+  const std::string ask = "page 1\ncombo 4001 text Ask for a User Code\n";
+  const std::string change = "click 4004\nclick 1026 6\nclick 1027 4002\ntype 5678\nclick 1027 1\nclick 1028 6";
+  struct Case {
+    const char* what;
+    std::string script;
+    const char* line;  // the job header's user-code line, or none
+    const char* kept;  // what the user-code file keeps as the printer's code
+  } cases[] = {
+      {"typed on the page", "answer ok\n" + ask + "click 4003\ntype 4321", "@PJL SET USERCODE=\"4321\"\r\n", "4321"},
+      {"the sheet opened and closed", "", "@PJL SET USERCODE=\"4321\"\r\n", "4321"},
+      {"changed through Change", "page 1\n" + change, "@PJL SET USERCODE=\"5678\"\r\n", "5678"},
+      // Not asked for, the code stays for when it is asked for again.
+      {"no longer asked for", "page 1\ncombo 4001 text No User Code", nullptr, "5678"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceSheet(c.script);
+    const std::string header = Header(Print(PrinterSettings()), 0xF3);
+    if (c.line) {
+      EXPECT_NE(header.find(c.line), std::string::npos) << header;
+    } else {
+      EXPECT_EQ(header.find("USERCODE"), std::string::npos) << header;
+    }
+    std::string ini;
+    std::ifstream in(rootPath("c/_zolp/KQ00C170.ini"));
+    ini.assign(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(ini.find(std::string("UserCodeString=") + c.kept + "\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find(c.line ? "UserCode=1" : "UserCode=0"), std::string::npos) << ini;
+    EXPECT_NE(ini.find(std::string("MRUUserCode=") + c.kept), std::string::npos) << ini;
+  }
 }
 
 // The device sheet's input trays: the tray chosen in the list takes the

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <sys/stat.h>
@@ -358,13 +359,17 @@ TEST_F(HostProgram, AddOfTheSampleWritesEachFileOnce) {
 }
 
 // The upgrade's conversion of the stored settings writes each settings file
-// once too (the user-code file took its two keys in two rewrites).
+// once too (the user-code file took its two keys in two rewrites). Where the
+// job-control companion does not serve (here it refuses the driver's interface
+// version), the conversion restores the user code from that file, which
+// writes its missing keys.
 TEST_F(HostProgram, AnUpgradeOfTheSampleWritesEachFileOnce) {
   ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
   HostRun add = Host({"printer", "add", "Sample", "--description", SourcePath("common/description/samples/KQ5CE1A0.dat"),
                       "--driver", "ZOLP Office 4570"},
                      "ZOLP_WINROOT=" + Quote(root()));
   ASSERT_EQ(add.code, 0) << add.output;
+  std::ofstream(root() + "/companions/VIDUZ64.answer", std::ios::trunc) << "257\n";
   std::map<std::string, int> writes;
   ASSERT_NO_FATAL_FAILURE(CountWrites(root(), {"printer", "upgrade", "Sample"}, writes));
   EXPECT_EQ(writes.count("/c/_zolp/KQ00C170.ini"), 1u) << "the user-code file is not written";

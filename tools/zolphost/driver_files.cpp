@@ -1,6 +1,7 @@
-// Installing the graphics library, the spool helper, the model's resource
-// bundles (localized and language-neutral) and the package's model list into a
-// driver folder.
+// Installing the graphics library, the spool helper, the job-control companion
+// (which keeps the user code and the other job values the jobs carry), the
+// model's resource bundles (localized and language-neutral) and the package's
+// model list into a driver folder.
 #include "driver_files.h"
 #include <climits>
 #include <filesystem>
@@ -55,6 +56,7 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
       {build / "lib" / "zolpgr.so", record.driverFile},
       {build / "lib" / "zolpui.so", record.configFile},
       {build / "companions" / "ZA5ZE124.dll", u"ZA5ZE124.DLL"},
+      {build / "companions" / "VIDUZ64.dll", u"VIDUZ64.DLL"},
       {build / "resources" / "ZA5ZE1us.DLL", u"ZA5ZE1us.DLL"},
       {build / "resources" / "ZA5ZC1XX.DLL", u"ZA5ZC1XX.DLL"},
   };

@@ -49,6 +49,19 @@ int LoadUserCode(SettingsContext* ctx) {
   return 1;
 }
 
+int SaveUserCode(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return 0;
+  WCHAR path[MAX_PATH] = {};
+  if (!MakeInstallIniPath(path, ctx)[0]) return 0;
+  const WCHAR* section = GetPrinterSection(ctx);
+  WCHAR code[MAX_PATH] = {};
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), code);
+  const WCHAR* use = GetOptionValue(ctx, kField_zdmLogCodeUse) ? u"1" : u"0";
+  int written = WriteIniString(section, u"UserCode", use, path) && WriteIniString(section, u"UserCodeString", code, path);
+  if (written && code[0]) written = WriteIniString(kMruSection, u"MRUUserCode", code, path);
+  return written ? 1 : 0;
+}
+
 int LoadLocalUserCode(SettingsContext* ctx) {
   if (IsRemotePrinter(ctx) && GetOptionValue(ctx, kField_zdmServerLogCode) != 0) return 1;
   return LoadUserCode(ctx);

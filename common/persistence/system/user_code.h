@@ -12,6 +12,9 @@ WCHAR* MakeInstallIniPath(WCHAR* buffer, SettingsContext* ctx);
 // Sets zdmLogCodeUse, zdmLogCode, zdmDllLogCode and zdmUserCodeFIX from the
 // INI, writing its missing keys; 1, or 0 without memory.
 int LoadUserCode(SettingsContext* ctx);
+// The reverse: zdmLogCodeUse and zdmLogCode into the printer's section, and a
+// non-empty code as the one used last on this computer; 1 when written.
+int SaveUserCode(SettingsContext* ctx);
 // 1 without loading for a printer reached through a server that supplies the
 // code (zdmServerLogCode); else LoadUserCode.
 int LoadLocalUserCode(SettingsContext* ctx);

@@ -13,6 +13,7 @@
 #include "ui64/modules/module_procedures.h"
 #include "ui64/services/bidi_sheet_state.h"
 #include "ui64/services/job_items.h"
+#include "ui64/services/user_codes.h"
 #include "ui64/sheets/sub_dialogs.h"
 
 namespace {
@@ -43,7 +44,7 @@ int JobModuleCommand(SettingsContext* ctx, uint16_t code, void* privateData) {
   if (code == kCommandVersionQuery) {
     PageRecord* page = CurrentPage(ctx);
     QueryPrinterVersionInfo(ctx, page ? page->window : nullptr);
-    PullJobControlItems(ctx, kJobItemUserCode);
+    PullUserCode(ctx);
     return 1;
   }
   if (code == kCommandRuleDialog) {

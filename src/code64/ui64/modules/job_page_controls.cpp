@@ -29,6 +29,7 @@
 #include "ui64/modules/job_input_filters.h"
 #include "ui64/modules/settings_summary.h"
 #include "ui64/services/job_items.h"
+#include "ui64/services/user_codes.h"
 #include "ui64/services/job_merge_file.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/sheets/model_refresh.h"
@@ -468,7 +469,7 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
       return 0;
     case kVersionButton:
       QueryPrinterVersionInfo(ctx, page->window);
-      PullJobControlItems(ctx, kJobItemUserCode);
+      PullUserCode(ctx);
       return 0;
     case kUserCodeButton:
       BindAndOpenJobControlSession(ctx);

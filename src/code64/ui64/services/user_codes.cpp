@@ -12,6 +12,14 @@
 
 namespace {
 constexpr int kUserCodeBytes = 9;
+
+// The code differs from what the sheet opened with (or last applied).
+bool UserCodeTextChanged(const SettingsContext* ctx) {
+  const FieldEntry* code = FindFieldDescriptor(ctx, kField_zdmUserCode);
+  const BYTE* now = GetFieldAddress(ctx, code);
+  const BYTE* then = GetInitialFieldAddress(ctx, code);
+  return now && then && std::memcmp(now, then, kUserCodeBytes) != 0;
+}
 }  // namespace
 
 int LoadUserCodeForPrinter(SettingsContext* ctx) {
@@ -43,7 +51,32 @@ int RestoreUserCodeFromLogCode(SettingsContext* ctx) {
   return 1;
 }
 
+int PullUserCode(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return 0;
+  if (PullJobControlItems(ctx, kJobItemUserCode) != 0) RestoreUserCodeFromLogCode(ctx);
+  // What the sheet shows now is what it loaded, not a change of the person's.
+  const FieldEntry* code = FindFieldDescriptor(ctx, kField_zdmUserCode);
+  const BYTE* now = GetFieldAddress(ctx, code);
+  if (BYTE* initial = GetInitialFieldAddress(ctx, code); now && initial) std::memcpy(initial, now, kUserCodeBytes);
+  return 1;
+}
+
 int UpdateUserCodeProviderFlags(SettingsContext*) { return 0; }
 int LoadUserCodeIfEnabledUi(SettingsContext*) { return 1; }
 int InitializeUserCodeIfEnabled(SettingsContext*) { return 1; }
-int SaveUserCodeIfEnabled(SettingsContext*) { return 0; }
+int SaveUserCodeIfEnabled(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return 0;
+  const bool codeChanged = UserCodeTextChanged(ctx);
+  if (!codeChanged && GetOptionValue(ctx, kField_zdmLogCodeUse) == GetInitialOptionValue(ctx, kField_zdmLogCodeUse))
+    return 0;
+  // A code a print server supplies is the server's to keep.
+  if (IsRemotePrinter(ctx) && GetOptionValue(ctx, kField_zdmServerLogCode)) return 0;
+  WCHAR code[kUserCodeBytes + 1] = {};
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmUserCode), code);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), code);
+  SaveUserCode(ctx);
+  // The companion keeps the code alone (the printer data keeps the switch):
+  // a switch turned leaves a code it holds, or one a program hands over, as it is.
+  if (codeChanged) PushJobControlItems(ctx, kJobItemUserCode);
+  return 1;
+}

@@ -177,6 +177,8 @@ LONG DeviceInit(PROPSHEETUI_INFO* info) {
     CloseSettingsContext(ctx);
     return -1;
   }
+  // The User Code page shows the code in force, which no DEVMODE carries.
+  PullUserCode(ctx);
   info->UserData = ULONG_PTR(ctx);
   setEnvironment();
   ctx->workArea->sheet.canWritePrinter = noPermission ? 0 : 1;

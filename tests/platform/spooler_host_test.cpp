@@ -128,6 +128,28 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
   EXPECT_NE(none.output.find("no machine root"), std::string::npos);
 }
 
+// A command given a bad option shows its own usage and where its help is,
+// not the list of every command.
+TEST_F(HostProgram, ABadOptionShowsTheCommandsOwnUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* usage;
+  } cases[] = {
+      {{"print", "Office", "--pages", "1", "--paper", "B9", "-o", "job.zolp"}, "usage: zolphost print NAME"},
+      {{"printer", "add", "Office"}, "usage: zolphost printer add NAME"},
+      {{"ui"}, "usage: zolphost ui NAME"},
+      {{"machine", "init"}, "usage: zolphost machine init DIR"},
+  };
+  for (const Case& c : cases) {
+    HostRun r = Host(c.args, "ZOLP_WINROOT=");
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.code, 2) << shown;
+    EXPECT_NE(r.output.find(c.usage), std::string::npos) << shown << "\n" << r.output;
+    EXPECT_NE(r.output.find(" --help` describes it"), std::string::npos) << shown << "\n" << r.output;
+    EXPECT_EQ(r.output.find("caps NAME"), std::string::npos) << shown << ": the overview\n" << r.output;
+  }
+}
+
 // What the library writes in one process, the host program shows in another.
 TEST_F(HostProgram, ShowsPrinterDataWrittenThroughTheSpooler) {
   HostRun init = Host({"machine", "init", root()});

@@ -138,6 +138,17 @@ std::string GroupHelp(const std::string& group) {
   return text;
 }
 
+// The command that runs: its usage errors show its own usage, not the overview.
+const Command* g_running = nullptr;
+
+// The first line of a command's help and where the rest is.
+std::string CommandUsage(const Command& c) {
+  const std::string help = c.help;
+  std::string words = c.group;
+  if (*c.name) words += std::string(" ") + c.name;
+  return help.substr(0, help.find('\n') + 1) + "`zolphost " + words + " --help` describes it.\n";
+}
+
 bool IsGroup(const std::string& word) {
   for (const Command& c : kCommands)
     if (word == c.group) return true;
@@ -166,7 +177,8 @@ int Fail(const std::string& message) {
 }
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "zolphost: %s\n%s", Printable(message).c_str(), Overview().c_str());
+  const std::string usage = g_running ? CommandUsage(*g_running) : Overview();
+  std::fprintf(stderr, "zolphost: %s\n%s", Printable(message).c_str(), usage.c_str());
   return 2;
 }
 
@@ -214,12 +226,14 @@ int main(int argc, char** argv) {
   for (const auto& c : kCommands)
     if (words[0] == c.group && !*c.name) {
       if (help) return std::fputs(c.help, stdout), 0;
+      g_running = &c;
       return c.run(Args(words.begin() + 1, words.end()));
     }
   if (!IsGroup(words[0])) return Usage("unknown command '" + words[0] + "'");
   for (const auto& c : kCommands)
     if (words.size() >= 2 && words[0] == c.group && words[1] == c.name) {
       if (help) return std::fputs(c.help, stdout), 0;
+      g_running = &c;
       return c.run(Args(words.begin() + 2, words.end()));
     }
   if (help) return std::fputs(GroupHelp(words[0]).c_str(), stdout), 0;

@@ -22,13 +22,13 @@ constexpr uint16_t kCommandVersionQuery = 250;
 constexpr uint16_t kCommandRuleDialog = 324;
 constexpr int kModalSubDialog = 4;
 constexpr int kHiddenFunctionDialog = 1065;
-constexpr uint64_t kCalledFromApplication = 1;
+constexpr uint64_t kCalledFromProperties = 1;  // zdmCallSrc of the property sheets
 
 PageRecord* CurrentPage(SettingsContext* ctx) { return FindPageById(ctx, uint16_t(ctx->currentPageId)); }
 
 // Event 14: Ctrl+Shift double click on a page opens the hidden functions.
 void OpenHiddenFunctions(SettingsContext* ctx, PageCommandEvent* event) {
-  if (GetOptionValue(ctx, kField_zdmCallSrc) != kCalledFromApplication) return;
+  if (GetOptionValue(ctx, kField_zdmCallSrc) != kCalledFromProperties) return;
   auto* page = event ? static_cast<PageRecord*>(event->page) : nullptr;
   HWND window = page ? page->window : nullptr;
   OpenSubDialog(ctx, kModalSubDialog, kHiddenFunctionDialog, window);

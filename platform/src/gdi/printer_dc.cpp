@@ -41,7 +41,7 @@ void ReleasePrinterDC(HDC hdc) {
 
 using namespace zolp;
 
-extern "C" WINBASEAPI int WINAPI ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out) {
+WINBASEAPI int WINAPI ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out) {
   DeviceContextHost* dc = nullptr;
   {
     DcTable& t = Dcs();

@@ -36,7 +36,7 @@ LONG_PTR CALLBACK ComPropSheetFunction(HANDLE handle, UINT function, LPARAM lPar
 
 }  // namespace
 
-extern "C" WINBASEAPI LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam,
+WINBASEAPI LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam,
                                                          LPDWORD pResult) {
   if (!pfnPropSheetUI) return zolp::Fail<LONG>(ERROR_INVALID_PARAMETER, ERR_CPSUI_GETLASTERROR);
   ComPropSheet sheet;

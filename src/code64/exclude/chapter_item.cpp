@@ -15,7 +15,7 @@ namespace {
 
 enum ChapterOperation : uint32_t { kSwitchOnly = 0, kAddEntry = 1, kDeleteEntry = 2, kDeleteAll = 3 };
 enum ChapterKind : uint32_t { kInsertSheet = 0, kChapterBreak = 1, kPageRange = 3 };
-constexpr uint32_t kPrintOff = 0, kPrintBothSides = 2;
+enum ChapterPrint : uint32_t { kPrintOff = 0, kPrintBothSides = 2 };
 constexpr uint32_t kLastPage = 30000;
 constexpr int32_t kApiVersionPageRange = 15;
 

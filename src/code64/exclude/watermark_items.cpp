@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kKindOff = 0, kKindText = 1, kKindBitmap = 2, kKindOverlay = 3, kKindSecurity = 128;
+enum WatermarkKind : uint32_t { kKindOff = 0, kKindText = 1, kKindBitmap = 2, kKindOverlay = 3, kKindSecurity = 128 };
 constexpr uint32_t kRecordSizes[] = {372, 412, 420};
 constexpr int32_t kMinimumApiVersions[] = {1, 3, 10};
 constexpr uint32_t kMaxSize = 999;

@@ -21,15 +21,12 @@
 namespace {
 
 constexpr uint16_t kQualityEditPage = 1021;
-constexpr uint16_t kBalancePage = 1038;
-constexpr uint16_t kIcmModePage = 4010;
 constexpr uint16_t kDensityPage = 4024;
 constexpr uint16_t kPrintQualityPage = 1006;
 constexpr uint16_t kObjectModeCombo = 2632;
 constexpr uint16_t kIntentCombo = 2574;
 constexpr uint16_t kDensityTypeCombo = 3029;
 constexpr uint16_t kUserQualityList = 2134;
-constexpr uint16_t kSampleControl = 2249;
 constexpr UINT kNoRoomForProfile = 10079;
 constexpr int kEventRepairProfiles = 36;
 constexpr int kFirstProfileValue = 200;

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kNameEdit = 1152;
 constexpr int kFilterCombo = 1136;
-constexpr int kFolderList = 1121;
 constexpr WORD kDefaultFolderButton = 2887;
 constexpr WORD kAllPrintersCheck = 2897;
 constexpr size_t kMaxNameChars = 258;

@@ -54,8 +54,6 @@ constexpr int kIconSize = 20;
 constexpr DWORD kIconStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | SS_BITMAP;
 constexpr unsigned kInfoPicture = 7006;
 constexpr DWORD kPictureIntoWindow = 1;
-constexpr uint16_t kHandCursorId = 8000;
-constexpr uint16_t kPressedHandCursorId = 8001;
 
 // The window procedure the icons replaced (one for all of them) and the icon
 // that last took the focus; both live on the dialog thread only.

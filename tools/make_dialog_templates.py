@@ -254,8 +254,11 @@ ARRANGED_DIALOGS = {
     # density under them; the text printed over it on the right.
     4017: {"columns": [[2931, 4001, 2943, 4005, 4007, 4013, 4014, 2941, 4008, 2937, 4010, 2935, 2934, 4016, 4017, 2973], [4018]],
            "height": 300},
-    # The password asked again: what to do above, the label beside its edit.
+    # The password, the authentication password and the network key asked
+    # again: what to do above, the label beside its edit.
     4005: {"columns": [[4001, 4000, 2527]]},
+    4020: {"columns": [[4002, 4000, 2996]]},
+    4021: {"columns": [[4002, 4000, 2999]]},
     # The image stamp: its preview with where and how it prints on the left;
     # its name, its picture's file with the button that finds it, and its
     # size with the bar that sets it on the right.
@@ -339,7 +342,7 @@ CAPTIONS = {
 # Dialogs whose Restore Defaults row comes before settings of theirs: the
 # button follows the settings, so that it does not split their check boxes
 # or stand between edits and the texts that explain them.
-DEFAULTS_LAST = {1004, 1011, 1016, 1019, 1021, 1029}
+DEFAULTS_LAST = {1004, 1010, 1011, 1016, 1019, 1021, 1029}
 # Extra dialog styles: the wait window is shown as it is made.
 DIALOG_STYLES = {4006: 0x10000000}
 
@@ -576,8 +579,12 @@ PARKED_ROWS |= {(1006, 4014), (1006, 4015), (1006, 4016), (1006, 4017), (1006, 3
                 (1021, 4018), (1021, 2253), (1021, 2632), (1029, 4009)}
 
 # Rows a page shows before another row, by template: {row: the row it comes
-# before}. The Layout page's margin switch heads the margin it turns on.
-ROWS_BEFORE = {1003: {2602: 4002}}
+# before}. The Layout page's margin switch heads the margin it turns on. The
+# Initial Settings page's spool folder button stands among the other buttons
+# that open a dialog, not under the printer's options, and About comes after
+# the user ID: under the options frame, apart from it, the user ID, then
+# About and Restore Defaults at the foot of the column.
+ROWS_BEFORE = {1003: {2602: 4002}, 1010: {4021: 2159, 2112: 4046}}
 
 
 def parked(row):
@@ -1784,8 +1791,10 @@ TEMPLATE_ONLY_ITEMS = {
            ("label", "Red", [2272]), ("label", "Green", [2274]), ("label", "Blue", [2276])],
     # The number box of the disk limit.
     4029: [("label", "Disk Limit", [3110])],
-    # The user quality's edge smoothing list, which no label of its own names.
-    1021: [("label", "Smoothing", [2709])],
+    # The user quality's objects, set apart when it goes by object: a frame of
+    # their own, so that the one chosen does not read as chosen beside Whole
+    # Page. And its edge smoothing list, which no label of its own names.
+    1021: [("frame", "Object", [2635, 2636, 2637]), ("label", "Smoothing", [2709])],
     # Whether a user code is asked for, above the code itself.
     1008: [("label", "User Code Mode", [4001])],
     # The comment of the preset the maintenance dialog shows.

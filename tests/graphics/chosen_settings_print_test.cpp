@@ -600,7 +600,8 @@ TEST_F(ChosenSettingsPrint, TheCopyProtectionLinesFollowItsSwitches) {
       {"its colour chosen with it off", "page 2\nclick 2633\ncombo 2937 text Red\nclick 4013\nclick 4017 1",
        {"COPYPROTECTCOLOR", "COPYGUARD", "COPYPROTECTPATTERN"}},
       {"on and off again", "page 2\nclick 2632\nclick 2632", {"COPYPROTECTCOLOR", "COPYPROTECTSIZE", "COPYGUARD"}},
-      {"a pattern chosen with the pattern off", "page 2\nclick 2632\nclick 2633\nlist 2941 data 7762\nclick 4017 1",
+      {"a pattern chosen, then the pattern turned off",
+       "page 2\nclick 2632\nclick 2633\nclick 4013\nlist 2941 data 7762\nclick 4013\nclick 4017 1",
        {"COPYPROTECTPATTERN"}},
   };
   for (const Case& c : cases) {

@@ -96,7 +96,7 @@ TEST_F(DialogBandsTest, TheOptionFrameEndsUnderTheInstalledTrays) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   static constexpr int kTrayTexts[] = {2410, 2412, 2413, 2538, 2539, 2566, 2770, 2411, 2540};
-  constexpr int kFrame = 2159, kSpoolFolder = 4021, kInitPage = 1010;
+  constexpr int kFrame = 2159, kUserIdLabel = 4044, kInitPage = 1010;
   struct Case {
     const char* what;
     uint64_t largeTray, manualTray;
@@ -117,7 +117,7 @@ TEST_F(DialogBandsTest, TheOptionFrameEndsUnderTheInstalledTrays) {
       HWND page = ui::CurrentSheetPage();
       UpdateWindow(page);
       frame = ChildRect(page, GetDlgItem(page, kFrame));
-      below = ChildRect(page, GetDlgItem(page, kSpoolFolder));
+      below = ChildRect(page, GetDlgItem(page, kUserIdLabel));
       LONG last = -1;
       for (int id : kTrayTexts) {
         HWND text = GetDlgItem(page, id);

@@ -31,6 +31,9 @@ constexpr int kLength = 2419, kLengthSpin = 4004, kWidth = 2421, kWidthSpin = 40
 // orientation, the two choices and their pictures.
 constexpr int kTellOrientation = 4001, kPortrait = 2840, kLandscape = 2841, kPortraitPicture = 4003,
               kLandscapePicture = 4004;
+// The copy protection's background pattern: its box, and the type it prints
+// in with the type's label.
+constexpr int kCopyProtection = 4017, kBackgroundPattern = 4013, kPatternTypeLabel = 4014, kPatternType = 2941;
 
 }  // namespace
 
@@ -67,6 +70,9 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
        {kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}},
       {"the orientation is told", 4013, "click 4001\n",
        {kTellOrientation, kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}, {}},
+      {"no background pattern", kCopyProtection, "", {kBackgroundPattern}, {kPatternTypeLabel, kPatternType}},
+      {"a background pattern", kCopyProtection, "click 4013\n", {kBackgroundPattern, kPatternTypeLabel, kPatternType},
+       {}},
       {"no user code asked for", kUserCodePage, "", {kCodeAsked}, {kCodeLabel, kCode}},
       {"a user code asked for", kUserCodePage, "combo 4001 data 7586\n", {kCodeAsked, kCodeLabel, kCode}, {}},
   };

@@ -117,27 +117,40 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsBringsBackTheStandardQuality) {
 }
 
 // The user quality's objects are chosen for adjusting each object apart:
-// they are greyed while the whole page is adjusted.
+// they are greyed while the whole page is adjusted, on the quality's page and
+// on its colour balance page alike (the two pages set one choice).
 TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
   SettingsContext* ctx = Sample();
   ASSERT_NE(ctx, nullptr);
-  constexpr int kEditButton = 2136, kByObject = 2634;
+  constexpr int kEditButton = 2136, kWholePage = 2633, kByObject = 2634;
+  constexpr int kQualityTab = 0, kBalanceTab = 1;
   const int objects[] = {2635, 2636, 2637};
-  std::vector<bool> wholePage, byObject;
-  auto read = [&](std::vector<bool>& out) {
-    for (int id : objects) out.push_back(IsWindowEnabled(GetDlgItem(ui::CurrentSheetPage(), id)) != FALSE);
-  };
+  struct Look {
+    const char* what;
+    int tab, click;
+    bool acting;
+    std::vector<bool> seen;
+  } looks[] = {{"the quality under Whole Page", kQualityTab, 0, false, {}},
+               {"the balance under Whole Page", kBalanceTab, 0, false, {}},
+               {"the quality by object", kQualityTab, kByObject, true, {}},
+               {"the balance by object", kBalanceTab, 0, true, {}},
+               {"the balance back to Whole Page", kBalanceTab, kWholePage, false, {}},
+               {"the quality after the balance", kQualityTab, 0, false, {}}};
   ui::ChooseListData(2134, 135);
   ui::Click(kEditButton);
-  ui::Check("under Whole Page", [&] { read(wholePage); });
-  ui::Click(kByObject);
-  ui::Check("by object", [&] { read(byObject); });
+  for (Look& look : looks) {
+    ui::SelectSheetPage(look.tab);
+    if (look.click) ui::Click(look.click);
+    ui::Check(look.what, [&look, &objects] {
+      HWND page = ui::CurrentSheetPage();
+      for (int id : objects) look.seen.push_back(page && IsWindowEnabled(GetDlgItem(page, id)) != FALSE);
+    });
+  }
   ui::PressSheetButton(PSBTN_CANCEL);
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {kQualityPage});
   EXPECT_EQ(ui::StuckReport(), "");
-  EXPECT_EQ(wholePage, std::vector<bool>(3, false));
-  EXPECT_EQ(byObject, std::vector<bool>(3, true));
+  for (const Look& look : looks) EXPECT_EQ(look.seen, std::vector<bool>(3, look.acting)) << look.what;
 }
 
 // OK on the user quality's dialogs asks where to keep the quality: the save

@@ -531,6 +531,8 @@ TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
                {4004, 4007, 2384},
                {1028, 4000, 4001},
                {4005, 4000, 2527},
+               {4020, 4000, 2996},
+               {4021, 4000, 2999},
                {1017, 4013, 2220},
                {1017, 4017, 2224},
                {1041, 4000, 2682},
@@ -565,6 +567,61 @@ TEST_F(TemplateLayoutTest, LabelsStandBesideWhatTheyName) {
     EXPECT_GT(label->bottom, named->top) << c.page << " " << c.label << " is not on the line of " << c.named;
     DestroyWindow(dialog);
   }
+}
+
+// A box in which a secret is typed a second time says so right above it:
+// the job password, the authentication password and the network key, each
+// asked again before it is kept.
+TEST_F(TemplateLayoutTest, ASecondEntrySaysToTypeItAgain) {
+  const struct {
+    uint16_t page, box;
+  } cases[] = {{4005, 2527}, {4020, 2996}, {4021, 2999}};
+  for (const auto& c : cases) {
+    const PageRecord* page = FindPageById(nullptr, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << c.page;
+    std::vector<Item> items = ItemsTakingRoom(dialog);
+    const Item* box = nullptr;
+    for (const Item& it : items)
+      if (it.id == c.box) box = &it;
+    ASSERT_NE(box, nullptr) << c.page << " " << c.box;
+    bool said = false;
+    for (const Item& it : items) {
+      const bool above = it.rect.bottom <= box->rect.top && it.rect.left < box->rect.right &&
+                         box->rect.left < it.rect.right;
+      said = said || (IsTextStatic(it) && above && Lower(it.text).find(u"again") != std::u16string::npos);
+    }
+    EXPECT_TRUE(said) << c.page << ": nothing above " << c.box << " says to type it again";
+    DestroyWindow(dialog);
+  }
+}
+
+// What a frame holds says something of its own: no control inside a frame
+// repeats the frame's caption (a "Pattern" box in a "Pattern" frame reads as
+// one thing said twice, and leaves unsaid what the box turns on).
+TEST_F(TemplateLayoutTest, NoControlRepeatsTheCaptionOfItsFrame) {
+  // The words of a caption as a person reads them: no mnemonic, no colon or
+  // dots after them, no case.
+  auto words = [](std::u16string s) {
+    s.erase(std::remove(s.begin(), s.end(), u'&'), s.end());
+    while (!s.empty() && (s.back() == u':' || s.back() == u'.' || s.back() == u' ')) s.pop_back();
+    return Lower(s);
+  };
+  std::string report;
+  for (const PageRecord* page : Pages()) {
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << page->name;
+    std::vector<Item> items = ItemsTakingRoom(dialog);
+    for (const Item& frame : items) {
+      if (!IsGroupBox(frame) || frame.text.empty()) continue;
+      for (const Item& it : items)
+        if (&it != &frame && !it.text.empty() && Inside(it.rect, frame.rect) && words(it.text) == words(frame.text))
+          report += std::to_string(page->pageId) + ": " + Name(it) + " in the frame " + Name(frame) + "\n";
+    }
+    DestroyWindow(dialog);
+  }
+  EXPECT_EQ(report, "");
 }
 
 // A slider stands right under the box that shows its number, where a person
@@ -627,12 +684,15 @@ TEST_F(TemplateLayoutTest, ThePresetNameStandsUnderThePresetList) {
 
 // Two radio groups of one dialog read as two: each stands in a frame of its
 // own that holds none of the other's buttons, and the arrow keys, which move
-// within a group, wrap from a group's last button to its first.
+// within a group, wrap from a group's last button to its first. The colour
+// balance and the quality of a user quality: what the adjustment covers, and
+// the object adjusted (greyed with its choice under Whole Page, which must not
+// read as a third choice beside it).
 TEST_F(TemplateLayoutTest, EachRadioGroupHasAFrameOfItsOwn) {
   const struct {
     uint16_t page;
     std::vector<int> groups[2];
-  } cases[] = {{1038, {{2633, 2634}, {2635, 2636, 2637}}}};
+  } cases[] = {{1038, {{2633, 2634}, {2635, 2636, 2637}}}, {1021, {{2633, 2634}, {2635, 2636, 2637}}}};
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;
@@ -969,7 +1029,7 @@ TEST_F(TemplateLayoutTest, TheUnitsButtonStandsUnderTheMargins) {
 // Restore Defaults comes after the settings of its dialog (to their right,
 // or below them in its column), so that it does not stand among them.
 TEST_F(TemplateLayoutTest, RestoreDefaultsFollowsTheSettings) {
-  for (uint16_t id : {1004, 1011, 1016, 1019, 1029}) {
+  for (uint16_t id : {1004, 1010, 1011, 1016, 1019, 1029}) {
     const PageRecord* page = FindPageById(nullptr, id);
     ASSERT_NE(page, nullptr) << id;
     uint16_t defaults = 0;
@@ -1252,6 +1312,44 @@ TEST_F(SampleTemplateTest, WhatThePagesShowActsOnSomething) {
   EXPECT_LE(name.top - list.bottom, 10) << "the name right under the list";
   EXPECT_LT(name.left, list.right);
   EXPECT_GT(name.right, list.left);
+}
+
+// The Initial Settings page as the sample shows it: the spool folder button
+// stands with the other buttons that open a dialog, in the left column; the
+// options frame, fitted to the sample's trays, has the user ID right under
+// it, apart from it, and About and Restore Defaults under the user ID: none
+// of them reads as part of the options or of the spool folder.
+TEST_F(SampleTemplateTest, TheInitialSettingsPageKeepsEachButtonWithItsKind) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  constexpr int kUserCode = 2570, kCustomSizes = 4014, kSpoolFolder = 4021, kOptions = 2159, kUserIdLabel = 4044,
+                kUserId = 2241, kAbout = 2112, kDefaults = 4023;
+  std::map<int, RECT> at;
+  std::vector<int> shownUnderOptions;  // top down by their middles, a line from the left
+  zolp::ui::Check("the Initial Settings page", [&] {
+    HWND page = zolp::ui::CurrentSheetPage();
+    for (int id : {kUserCode, kCustomSizes, kSpoolFolder, kOptions, kUserIdLabel, kUserId, kAbout, kDefaults}) {
+      RECT r{};
+      if (HWND w = GetDlgItem(page, id); w && IsWindowVisible(w)) GetWindowRect(w, &r);
+      at[id] = r;
+    }
+    std::vector<std::pair<LONG, int>> under;
+    for (const Item& it : ItemsOf(page, true)) {
+      RECT r = it.rect;
+      MapWindowPoints(page, nullptr, reinterpret_cast<POINT*>(&r), 2);
+      if (r.top >= at[kOptions].bottom && r.left >= at[kOptions].left && r.left < at[kOptions].right)
+        under.push_back({(r.top + r.bottom) / 2 * 10000 + r.left, it.id});
+    }
+    std::sort(under.begin(), under.end());
+    for (const auto& [top, id] : under) shownUnderOptions.push_back(id);
+  });
+  zolp::ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1010});
+  EXPECT_EQ(zolp::ui::StuckReport(), "");
+  EXPECT_EQ(at[kSpoolFolder].left, at[kUserCode].left) << "the spool folder in the column of the other buttons";
+  EXPECT_GE(at[kSpoolFolder].top, at[kCustomSizes].bottom);
+  EXPECT_EQ(shownUnderOptions, (std::vector<int>{kUserIdLabel, kUserId, kAbout, kDefaults}));
+  EXPECT_GT(at[kUserIdLabel].top, at[kOptions].bottom) << "the user ID apart from the options frame";
 }
 
 // The Favorites page's preset name shows the name of each preset of the

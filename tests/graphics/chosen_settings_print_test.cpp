@@ -455,6 +455,33 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET INSERTPRINT=FRONT\r\n"}, 4900, 6400, 600},
       {"chapter sheets of film", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter",
        nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
+      {"two pages on a sheet with borders", "page 2\nclick 2082\nclick 2617", nullptr,
+       {"@PJL SET NUP=2\r\n@PJL SET NUPBORDER=ON\r\n"}, 4900, 6400, 600},
+      // The binding margin typed on the Layout page in the inches its edits
+      // show: the job says the edge and each width in dots of its resolution.
+      {"a binding margin typed on the Layout page",
+       "page 2\nclick 2602\nmouse left 2470\nkey ctrl+a\ntype 0.25\nmouse left 2604\nkey ctrl+a\ntype 0.5\n"
+       "mouse left 2606\nkey ctrl+a\ntype 1",
+       nullptr,
+       {"@PJL SET MARGINEDGE=LEFT\r\n@PJL SET MARGINSHIFTX=150\r\n@PJL SET MARGINSHIFTY=0\r\n"
+        "@PJL SET MARGINFRONT=300\r\n@PJL SET MARGINBACK=600\r\n"},
+       4900, 6400, 600},
+      // ... and at the right in the margin dialog, for a 300 dpi job: the
+      // image moves to the left, so the shift across is negative.
+      {"a margin at the right at 300 dpi",
+       "page 2\nclick 2602\nclick 2607\ncombo 4034 text Right\nmouse left 2396\nkey ctrl+a\ntype 0.5\n"
+       "mouse left 2605\nkey ctrl+a\ntype 0.1\nclick 1024 1",
+       [](DEVMODEW* d) { d->dmPrintQuality = d->dmYResolution = 300, d->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION; },
+       {"@PJL SET MARGINEDGE=RIGHT\r\n@PJL SET MARGINSHIFTX=-150\r\n@PJL SET MARGINSHIFTY=30\r\n"}, 2450, 3200, 300},
+      // The user ID names the job at the printer, typed in the print type
+      // dialog or on the Initial Settings page; a quote in it would end the
+      // line's text. (The user ID and the print type are the user's for later
+      // jobs, so these come last.)
+      {"a user ID for a locked print",
+       "combo 2032 text Locked Print\nclick 2028\nmouse left 2241\nkey ctrl+a\ntype Ann\nclick 1019 1", nullptr,
+       {"@PJL SET JOBTYPE=LOCKED\r\n", "@PJL SET USERID=\"Ann\"\r\n"}, 4900, 6400, 600},
+      {"a user ID with a quote", "page 6\nmouse left 2241\nkey ctrl+a\ntype B\"ob", nullptr,
+       {"@PJL SET USERID=\"B'ob\"\r\n"}, 4900, 6400, 600},
 
   };
   const std::vector<BYTE> printer = PrinterSettings();
@@ -638,6 +665,30 @@ TEST_F(ChosenSettingsPrint, TheBypassNupLayoutAndOverlayLinesFollowTheirSwitches
       {"the overlay still on for the next job", "", {}, {"@PJL SET IMAGEOVERLAY=ON\r\n"}},
       {"the overlay off, then its form turned", "page 7\nclick 4004\nclick 4005\nclick 4013\nclick 4025 1",
        {"OVERLAYNUMBER", "OVERLAYORIENTATION"}, {"@PJL SET IMAGEOVERLAY=OFF\r\n"}},
+  };
+  for (const Case& c : cases) {
+    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
+    for (const char* word : c.absent)
+      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
+    for (const char* line : c.present)
+      EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
+  }
+}
+
+// The binding margin is said only while the margin is on, the n-up borders
+// only while pages are put together, and a user ID only once one is typed.
+TEST_F(ChosenSettingsPrint, TheMarginBorderAndUserIdLinesFollowTheirSettings) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<const char*> absent, present;
+  } cases[] = {
+      {"untouched", "", {"MARGIN", "NUPBORDER", "USERID"}, {}},
+      {"margins typed with the margin off", "page 2\nmouse left 2604\nkey ctrl+a\ntype 0.5", {"MARGIN"}, {}},
+      {"the margin on and off again", "page 2\nclick 2602\nclick 2602", {"MARGIN"}, {}},
+      {"borders with one page on a sheet", "page 2\nclick 2617", {"NUPBORDER"}, {"@PJL SET NUP=1\r\n"}},
+      {"n-up without borders", "page 2\nclick 2082", {}, {"@PJL SET NUP=2\r\n@PJL SET NUPBORDER=OFF\r\n"}},
+      {"a user ID typed and cleared again", "page 6\nmouse left 2241\ntype Ann\nkey ctrl+a\nkey delete", {"USERID"}, {}},
   };
   for (const Case& c : cases) {
     const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);

@@ -34,6 +34,16 @@ constexpr int kTellOrientation = 4001, kPortrait = 2840, kLandscape = 2841, kPor
 // The copy protection's background pattern: its box, and the type it prints
 // in with the type's label.
 constexpr int kCopyProtection = 4017, kBackgroundPattern = 4013, kPatternTypeLabel = 4014, kPatternType = 2941;
+// The margin dialog's header and footer items: the date, the page number and
+// the text, each a box with its position and form and their labels.
+constexpr int kMargins = 1024, kDate = 4008, kPageNumber = 4013, kText = 4018;
+const std::vector<int> kDateWays = {4009, 2653, 4011, 2655}, kPageWays = {4014, 2658, 4016, 2660},
+                       kTextWays = {4019, 2663, 2664, 2665};
+std::vector<int> Joined(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
 
 }  // namespace
 
@@ -73,6 +83,11 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
       {"no background pattern", kCopyProtection, "", {kBackgroundPattern}, {kPatternTypeLabel, kPatternType}},
       {"a background pattern", kCopyProtection, "click 4013\n", {kBackgroundPattern, kPatternTypeLabel, kPatternType},
        {}},
+      {"no header or footer item", kMargins, "", {kDate, kPageNumber, kText}, Joined({kDateWays, kPageWays, kTextWays})},
+      {"the date printed", kMargins, "click 4008\n", Joined({{kDate, kPageNumber, kText}, kDateWays}),
+       Joined({kPageWays, kTextWays})},
+      {"the page number printed", kMargins, "click 4013\n", Joined({kPageWays}), Joined({kDateWays, kTextWays})},
+      {"the text printed", kMargins, "click 4018\n", Joined({kTextWays}), Joined({kDateWays, kPageWays})},
       {"no user code asked for", kUserCodePage, "", {kCodeAsked}, {kCodeLabel, kCode}},
       {"a user code asked for", kUserCodePage, "combo 4001 data 7586\n", {kCodeAsked, kCodeLabel, kCode}, {}},
   };

@@ -459,6 +459,28 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET NUP=2\r\n@PJL SET NUPBORDER=ON\r\n"}, 4900, 6400, 600},
       // The binding margin typed on the Layout page in the inches its edits
       // show: the job says the edge and each width in dots of its resolution.
+      // Copy protection's words and how they print, set in its dialog; the
+      // background pattern changing from sheet to sheet.
+      {"copy protection's words repeated, reversed, outlined on white",
+       "page 2\nclick 2632\nclick 2633\nmouse left 4020\nkey ctrl+a\ntype Do not copy\nclick 4037\nclick 4038\n"
+       "click 4039\nclick 4040\nclick 4017 1",
+       nullptr,
+       {"@PJL SET COPYPROTECTTEXT=\"Do not copy\"\r\n@PJL SET COPYPROTECTREPEAT=ON\r\n"
+        "@PJL SET COPYPROTECTREVERSE=ON\r\n@PJL SET COPYPROTECTOUTLINE=ON\r\n"
+        "@PJL SET COPYPROTECTWHITEBACKGROUND=ON\r\n"},
+       4900, 6400, 600},
+      {"copy protection's pattern changing from sheet to sheet",
+       "page 2\nclick 2632\nclick 2633\nclick 4013\nclick 4016\nclick 4017 1", nullptr,
+       {"@PJL SET COPYPROTECTPATTERN=LINES\r\n@PJL SET COPYPROTECTSWITCHPATTERN=ON\r\n"}, 4900, 6400, 600},
+      // Collated sets turned in the tray, chosen in the sort dialog of the
+      // Initial Settings page.
+      {"collated sets turned", "page 3\nclick 2709\npage 6\nclick 4007\nclick 2186\nclick 1014 1", nullptr,
+       {"@PJL SET COLLATE=ON\r\n@PJL SET COLLATEMODE=ROTATE\r\n"}, 4900, 6400, 600},
+      // Page numbers in the margin counting the document's own pages, in the
+      // size typed in the margin dialog.
+      {"page numbers of the document's pages in 14 point",
+       "page 2\nclick 2602\nclick 2607\nclick 4013\nclick 4007\nmouse left 2649\nkey ctrl+a\ntype 14\nclick 1024 1",
+       nullptr, {"@PJL SET HFPAGECOUNT=ORIGINAL\r\n", "@PJL SET HFFONTSIZE=14\r\n"}, 4900, 6400, 600},
       {"a binding margin typed on the Layout page",
        "page 2\nclick 2602\nmouse left 2470\nkey ctrl+a\ntype 0.25\nmouse left 2604\nkey ctrl+a\ntype 0.5\n"
        "mouse left 2606\nkey ctrl+a\ntype 1",
@@ -482,6 +504,15 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET JOBTYPE=LOCKED\r\n", "@PJL SET USERID=\"Ann\"\r\n"}, 4900, 6400, 600},
       {"a user ID with a quote", "page 6\nmouse left 2241\nkey ctrl+a\ntype B\"ob", nullptr,
        {"@PJL SET USERID=\"B'ob\"\r\n"}, 4900, 6400, 600},
+      // A stored job's name and owner, a held job's name, typed in the print
+      // type dialog.
+      {"a stored job's name and owner",
+       "combo 2032 text Stored Print\nclick 2028\nmouse left 2532\ntype Report\nmouse left 2423\ntype Bob\nclick 1019 1",
+       nullptr, {"@PJL SET JOBTYPE=STORED\r\n", "@PJL SET DOCUMENTNAME=\"Report\"\r\n@PJL SET OWNER=\"Bob\"\r\n"}, 4900,
+       6400, 600},
+      {"a held job's name",
+       "combo 2032 text Hold Print\nclick 2028\nmouse left 3058\nkey ctrl+a\ntype Later\nclick 1019 1", nullptr,
+       {"@PJL SET JOBTYPE=HOLD\r\n", "@PJL SET DOCUMENTNAME=\"Later\"\r\n"}, 4900, 6400, 600},
 
   };
   const std::vector<BYTE> printer = PrinterSettings();
@@ -696,6 +727,36 @@ TEST_F(ChosenSettingsPrint, TheMarginBorderAndUserIdLinesFollowTheirSettings) {
       EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
     for (const char* line : c.present)
       EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
+  }
+}
+
+// Copy protection's words and switches are said only while it is on, the
+// way collated sets leave the tray only while they are collated, the size of
+// the margin's texts only while one is printed, and a kept job's name only
+// while the job is kept.
+TEST_F(ChosenSettingsPrint, TheCopyProtectionSortAndMarginTextLinesFollowTheirSwitches) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<const char*> absent;
+  } cases[] = {
+      {"untouched", "", {"COPYPROTECTTEXT", "COPYPROTECTREPEAT", "COLLATEMODE", "HFFONTSIZE", "HFPAGECOUNT", "DOCUMENTNAME"}},
+      {"copy protection's words and tiling with it off",
+       "page 2\nclick 2633\nmouse left 4020\nkey ctrl+a\ntype Do not copy\nclick 4037\nclick 4017 1",
+       {"COPYPROTECTTEXT", "COPYPROTECTREPEAT"}},
+      {"the pattern changing while the pattern is off", "page 2\nclick 2632\nclick 2633\nclick 4016\nclick 4017 1",
+       {"COPYPROTECTSWITCHPATTERN"}},
+      {"sets turned without collating", "page 6\nclick 4007\nclick 2186\nclick 1014 1", {"COLLATEMODE"}},
+      {"a text size typed with no text in the margin",
+       "page 2\nclick 2602\nclick 2607\nmouse left 2649\nkey ctrl+a\ntype 14\nclick 1024 1", {"HFFONTSIZE", "HFPAGECOUNT"}},
+      {"a held job's name, then printed at once",
+       "combo 2032 text Hold Print\nclick 2028\nmouse left 3058\ntype Later\nclick 1019 1\ncombo 2032 text Normal Print",
+       {"DOCUMENTNAME"}},
+  };
+  for (const Case& c : cases) {
+    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
+    for (const char* word : c.absent)
+      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
   }
 }
 

@@ -18,7 +18,10 @@ using GreyedControlsTest = SampleSheetTest;
 
 namespace {
 
-constexpr int kBasicPage = 1002, kUserCodePage = 1008;
+constexpr int kBasicPage = 1002, kUserCodePage = 1008, kLayoutPage = 1003;
+// The Layout page's pages put together on a sheet: the switch, the kind with
+// its label, the page borders and the order of the pages.
+constexpr int kNup = 2082, kNupLabel = 2615, kNupKind = 2083, kNupBorders = 2617, kNupOrder = 2085;
 // The user code page: whether a code is asked for, and the code with its label.
 constexpr int kCodeAsked = 4001, kCodeLabel = 4002, kCode = 4003;
 // The Basic page's Scaling frame: scaling on or off, its method, and the
@@ -47,8 +50,8 @@ std::vector<int> Joined(std::initializer_list<std::vector<int>> parts) {
 
 }  // namespace
 
-// Each case takes its steps on the Basic or the User Code page (or in a
-// dialog opened from the Basic page) and then looks at which controls act;
+// Each case takes its steps on the Basic, the User Code or the Layout page
+// (or in a dialog opened from the Basic page) and then looks at which controls act;
 // the cases run in order, so each starts from what the one before chose.
 TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
   SettingsContext* ctx = SheetContext(kSample);
@@ -88,10 +91,12 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
        Joined({kPageWays, kTextWays})},
       {"the page number printed", kMargins, "click 4013\n", Joined({kPageWays}), Joined({kDateWays, kTextWays})},
       {"the text printed", kMargins, "click 4018\n", Joined({kTextWays}), Joined({kDateWays, kPageWays})},
+      {"pages not put together", kLayoutPage, "", {kNup}, {kNupLabel, kNupKind, kNupBorders, kNupOrder}},
+      {"pages put together", kLayoutPage, "click 2082\n", {kNup, kNupLabel, kNupKind, kNupBorders, kNupOrder}, {}},
       {"no user code asked for", kUserCodePage, "", {kCodeAsked}, {kCodeLabel, kCode}},
       {"a user code asked for", kUserCodePage, "combo 4001 data 7586\n", {kCodeAsked, kCodeLabel, kCode}, {}},
   };
-  const int pages[] = {kBasicPage, kUserCodePage};
+  const int pages[] = {kBasicPage, kUserCodePage, kLayoutPage};
   std::vector<std::map<int, bool>> enabled(std::size(cases));  // by control, as each case left it
   std::string error;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -113,7 +118,7 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
     if (!onPage) CloseDialog(c.where);
   }
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kBasicPage, kUserCodePage});
+  RunSheet(ctx, {kBasicPage, kUserCodePage, kLayoutPage});
   EXPECT_EQ(ui::StuckReport(), "");
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);

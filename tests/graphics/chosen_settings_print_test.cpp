@@ -455,6 +455,17 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET INSERTPRINT=FRONT\r\n"}, 4900, 6400, 600},
       {"chapter sheets of film", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter",
        nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
+      // Print on Both Sides ticked on the Layout page binds at the side of
+      // the page as it lies, as an application's two-sided job does, until
+      // another edge is chosen.
+      {"both sides ticked on the Layout page", "page 2\nclick 2086", nullptr,
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 4900, 6400, 600},
+      {"both sides bound at the top", "page 2\nclick 2086\nlist 2087 data 3201", nullptr,
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 4900, 6400, 600},
+      {"a turned page on both sides", "click 2027\npage 2\nclick 2086", nullptr,
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 6400, 4900, 600},
+      {"a job kept on the printer, on both sides", "combo 2032 text Stored Print\npage 2\nclick 2086", nullptr,
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 4900, 6400, 600},
       {"two pages on a sheet with borders", "page 2\nclick 2082\nclick 2617", nullptr,
        {"@PJL SET NUP=2\r\n@PJL SET NUPBORDER=ON\r\n"}, 4900, 6400, 600},
       // The binding margin typed on the Layout page in the inches its edits
@@ -707,8 +718,9 @@ TEST_F(ChosenSettingsPrint, TheBypassNupLayoutAndOverlayLinesFollowTheirSwitches
 }
 
 // The binding margin is said only while the margin is on, the n-up borders
-// only while pages are put together, and a user ID only once one is typed.
-TEST_F(ChosenSettingsPrint, TheMarginBorderAndUserIdLinesFollowTheirSettings) {
+// only while pages are put together, the binding edge only while both sides
+// are printed, and a user ID only once one is typed.
+TEST_F(ChosenSettingsPrint, TheMarginBorderBindingAndUserIdLinesFollowTheirSettings) {
   struct Case {
     const char* what;
     std::string script;
@@ -717,8 +729,10 @@ TEST_F(ChosenSettingsPrint, TheMarginBorderAndUserIdLinesFollowTheirSettings) {
       {"untouched", "", {"MARGIN", "NUPBORDER", "USERID"}, {}},
       {"margins typed with the margin off", "page 2\nmouse left 2604\nkey ctrl+a\ntype 0.5", {"MARGIN"}, {}},
       {"the margin on and off again", "page 2\nclick 2602\nclick 2602", {"MARGIN"}, {}},
-      {"borders with one page on a sheet", "page 2\nclick 2617", {"NUPBORDER"}, {"@PJL SET NUP=1\r\n"}},
+      {"borders ticked, then one page on a sheet again", "page 2\nclick 2082\nclick 2617\nclick 2082", {"NUPBORDER"},
+       {"@PJL SET NUP=1\r\n"}},
       {"n-up without borders", "page 2\nclick 2082", {}, {"@PJL SET NUP=2\r\n@PJL SET NUPBORDER=OFF\r\n"}},
+      {"both sides ticked and unticked again", "page 2\nclick 2086\nclick 2086", {"BINDING"}, {"@PJL SET DUPLEX=OFF\r\n"}},
       {"a user ID typed and cleared again", "page 6\nmouse left 2241\ntype Ann\nkey ctrl+a\nkey delete", {"USERID"}, {}},
   };
   for (const Case& c : cases) {

@@ -342,7 +342,7 @@ CAPTIONS = {
 # Dialogs whose Restore Defaults row comes before settings of theirs: the
 # button follows the settings, so that it does not split their check boxes
 # or stand between edits and the texts that explain them.
-DEFAULTS_LAST = {1004, 1010, 1011, 1016, 1019, 1021, 1029}
+DEFAULTS_LAST = {1003, 1004, 1010, 1011, 1016, 1019, 1021, 1029}
 # Extra dialog styles: the wait window is shown as it is made.
 DIALOG_STYLES = {4006: 0x10000000}
 
@@ -565,8 +565,10 @@ PARKED_ROWS |= {(page, i) for page, ids in {
 }.items() for i in ids}
 # Rows that head a column of their own on a sheet page, by template and
 # control id: the Finishing page's staple switch, so that the staple and
-# punch choices stand beside the preset and not under it.
-COLUMN_STARTS = {(1004, 2099)}
+# punch choices stand beside the preset and not under it; the Layout page's
+# paper size, over the pages put together on a sheet of it, not under the
+# margins.
+COLUMN_STARTS = {(1004, 2099), (1003, 2608)}
 # The quality page's rows no setting of the sample stands behind: the print
 # balance by media, the toner save, ink save and density boxes, the print
 # modes without a picture, the speed picture and the Help button under the

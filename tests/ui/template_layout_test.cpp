@@ -1029,7 +1029,7 @@ TEST_F(TemplateLayoutTest, TheUnitsButtonStandsUnderTheMargins) {
 // Restore Defaults comes after the settings of its dialog (to their right,
 // or below them in its column), so that it does not stand among them.
 TEST_F(TemplateLayoutTest, RestoreDefaultsFollowsTheSettings) {
-  for (uint16_t id : {1004, 1010, 1011, 1016, 1019, 1029}) {
+  for (uint16_t id : {1003, 1004, 1010, 1011, 1016, 1019, 1029}) {
     const PageRecord* page = FindPageById(nullptr, id);
     ASSERT_NE(page, nullptr) << id;
     uint16_t defaults = 0;

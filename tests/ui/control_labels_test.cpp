@@ -61,6 +61,11 @@ TEST_F(ControlLabelsTest, ThePagesSayWhatEachSwitchDoes) {
       // the duplex switch, and the binding edges listed under it
       {1003, 2086, u"Print on Both Sides"},
       {1003, 2621, u"Binding Edge"},
+      // the margins the page's boxes hold: the binding margin of one-sided
+      // printing, and those of the front and back pages of two-sided printing
+      {1003, 4002, u"One-Sided Margin"},
+      {1003, 2603, u"Front Page Margin"},
+      {1003, 2605, u"Back Page Margin"},
       // no meaning of this printer stands behind these
       {1005, 4006, nullptr},
       {1005, 4007, nullptr},
@@ -100,6 +105,10 @@ TEST_F(ControlLabelsTest, TheDialogsSayWhatEachSwitchDoes) {
       {1029, 4001, u"Dither Colours on the Computer"},
       // the back cover's printed side turned to the outside of the set
       {1043, 4018, u"Printed Side Facing Out"},
+      // the copy protection's background pattern in its Pattern frame, and
+      // the text printed over the page in its Text frame
+      {4017, 4013, u"Background Pattern"},
+      {4017, 4019, u"Printed Text"},
   };
   std::map<std::pair<int, int>, Seen> seen;
   LookInEachDialog(ctx, cases, [&seen](const Case& c) {

@@ -195,6 +195,24 @@ class ChosenSettingsPrint : public MachineRootTest {
     ClosePrinter(admin);
   }
 
+  // A job printed with what each case's script chose on the document sheet:
+  // its header says none of the absent words and each present line.
+  struct HeaderCase {
+    const char* what;
+    std::string script;
+    std::vector<const char*> absent;
+    std::vector<const char*> present = {};
+  };
+  void ExpectHeaders(const std::vector<HeaderCase>& cases) {
+    for (const HeaderCase& c : cases) {
+      const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
+      for (const char* word : c.absent)
+        EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
+      for (const char* line : c.present)
+        EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
+    }
+  }
+
   HANDLE printer_ = nullptr;
   HMODULE ui_ = nullptr;
   PFNPROPSHEETUI sheets_ = nullptr;
@@ -660,11 +678,7 @@ TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {
 // Copy protection is said only while it is on, and its background pattern
 // only while the pattern is on too.
 TEST_F(ChosenSettingsPrint, TheCopyProtectionLinesFollowItsSwitches) {
-  struct Case {
-    const char* what;
-    std::string script;
-    std::vector<const char*> absent;
-  } cases[] = {
+  ExpectHeaders({
       {"untouched", "", {"COPYPROTECTCOLOR", "COPYPROTECTSIZE", "COPYPROTECTANGLE", "COPYGUARD", "COPYPROTECTPATTERN"}},
       {"its colour chosen with it off", "page 2\nclick 2633\ncombo 2937 text Red\nclick 4013\nclick 4017 1",
        {"COPYPROTECTCOLOR", "COPYGUARD", "COPYPROTECTPATTERN"}},
@@ -672,23 +686,14 @@ TEST_F(ChosenSettingsPrint, TheCopyProtectionLinesFollowItsSwitches) {
       {"a pattern chosen, then the pattern turned off",
        "page 2\nclick 2632\nclick 2633\nclick 4013\nlist 2941 data 7762\nclick 4013\nclick 4017 1",
        {"COPYPROTECTPATTERN"}},
-  };
-  for (const Case& c : cases) {
-    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
-    for (const char* word : c.absent)
-      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
-  }
+  });
 }
 
 // The bypass tray's orientation is said only while the driver is to tell
 // it, the n-up sheets' turn only while pages are put together, and the
 // image overlay's form only while the job is an image overlay.
 TEST_F(ChosenSettingsPrint, TheBypassNupLayoutAndOverlayLinesFollowTheirSwitches) {
-  struct Case {
-    const char* what;
-    std::string script;
-    std::vector<const char*> absent, present;
-  } cases[] = {
+  ExpectHeaders({
       {"untouched", "", {"BYPASSORIENTATION", "NUPLAYOUT", "OVERLAYNUMBER", "OVERLAYNAME", "OVERLAYORIENTATION"}, {}},
       {"landscape chosen without telling the printer", "page 6\nclick 4009\nclick 2841\nclick 4013 1",
        {"BYPASSORIENTATION"}, {}},
@@ -707,25 +712,14 @@ TEST_F(ChosenSettingsPrint, TheBypassNupLayoutAndOverlayLinesFollowTheirSwitches
       {"the overlay still on for the next job", "", {}, {"@PJL SET IMAGEOVERLAY=ON\r\n"}},
       {"the overlay off, then its form turned", "page 7\nclick 4004\nclick 4005\nclick 4013\nclick 4025 1",
        {"OVERLAYNUMBER", "OVERLAYORIENTATION"}, {"@PJL SET IMAGEOVERLAY=OFF\r\n"}},
-  };
-  for (const Case& c : cases) {
-    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
-    for (const char* word : c.absent)
-      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
-    for (const char* line : c.present)
-      EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
-  }
+  });
 }
 
 // The binding margin is said only while the margin is on, the n-up borders
 // only while pages are put together, the binding edge only while both sides
 // are printed, and a user ID only once one is typed.
 TEST_F(ChosenSettingsPrint, TheMarginBorderBindingAndUserIdLinesFollowTheirSettings) {
-  struct Case {
-    const char* what;
-    std::string script;
-    std::vector<const char*> absent, present;
-  } cases[] = {
+  ExpectHeaders({
       {"untouched", "", {"MARGIN", "NUPBORDER", "USERID"}, {}},
       {"margins typed with the margin off", "page 2\nmouse left 2604\nkey ctrl+a\ntype 0.5", {"MARGIN"}, {}},
       {"the margin on and off again", "page 2\nclick 2602\nclick 2602", {"MARGIN"}, {}},
@@ -734,14 +728,7 @@ TEST_F(ChosenSettingsPrint, TheMarginBorderBindingAndUserIdLinesFollowTheirSetti
       {"n-up without borders", "page 2\nclick 2082", {}, {"@PJL SET NUP=2\r\n@PJL SET NUPBORDER=OFF\r\n"}},
       {"both sides ticked and unticked again", "page 2\nclick 2086\nclick 2086", {"BINDING"}, {"@PJL SET DUPLEX=OFF\r\n"}},
       {"a user ID typed and cleared again", "page 6\nmouse left 2241\ntype Ann\nkey ctrl+a\nkey delete", {"USERID"}, {}},
-  };
-  for (const Case& c : cases) {
-    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
-    for (const char* word : c.absent)
-      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
-    for (const char* line : c.present)
-      EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
-  }
+  });
 }
 
 // Copy protection's words and switches are said only while it is on, the
@@ -749,11 +736,7 @@ TEST_F(ChosenSettingsPrint, TheMarginBorderBindingAndUserIdLinesFollowTheirSetti
 // the margin's texts only while one is printed, and a kept job's name only
 // while the job is kept.
 TEST_F(ChosenSettingsPrint, TheCopyProtectionSortAndMarginTextLinesFollowTheirSwitches) {
-  struct Case {
-    const char* what;
-    std::string script;
-    std::vector<const char*> absent;
-  } cases[] = {
+  ExpectHeaders({
       {"untouched", "", {"COPYPROTECTTEXT", "COPYPROTECTREPEAT", "COLLATEMODE", "HFFONTSIZE", "HFPAGECOUNT", "DOCUMENTNAME"}},
       {"copy protection's words and tiling with it off",
        "page 2\nclick 2633\nmouse left 4020\nkey ctrl+a\ntype Do not copy\nclick 4037\nclick 4017 1",
@@ -766,12 +749,7 @@ TEST_F(ChosenSettingsPrint, TheCopyProtectionSortAndMarginTextLinesFollowTheirSw
       {"a held job's name, then printed at once",
        "combo 2032 text Hold Print\nclick 2028\nmouse left 3058\ntype Later\nclick 1019 1\ncombo 2032 text Normal Print",
        {"DOCUMENTNAME"}},
-  };
-  for (const Case& c : cases) {
-    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
-    for (const char* word : c.absent)
-      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
-  }
+  });
 }
 
 // The service functions of the hidden-functions dialog, which the printing

@@ -731,6 +731,20 @@ TEST_F(ChosenSettingsPrint, TheMarginBorderBindingAndUserIdLinesFollowTheirSetti
   });
 }
 
+// A number typed beyond its box's range is pulled to the nearest limit when
+// the box is left, and the job says that limit: the job takes no number
+// outside the range, and would print the default in its place.
+TEST_F(ChosenSettingsPrint, ANumberBeyondItsRangePrintsAsTheNearestLimit) {
+  ExpectHeaders({
+      {"1500 copies", "page 1\nmouse left 2237\nkey ctrl+a\ntype 1500\nkey tab", {}, {"@PJL SET COPIES=999\r\n"}},
+      {"a 7 inch margin, the most being 1 inch",
+       "page 2\nclick 2602\nclick 2607\nmouse left 2396\nkey ctrl+a\ntype 7\nclick 1024 1", {},
+       {"@PJL SET MARGINSHIFTX=600\r\n"}},
+      {"a margin within the range", "page 2\nclick 2602\nclick 2607\nmouse left 2396\nkey ctrl+a\ntype 0.5\nclick 1024 1",
+       {}, {"@PJL SET MARGINSHIFTX=300\r\n"}},
+  });
+}
+
 // Copy protection's words and switches are said only while it is on, the
 // way collated sets leave the tray only while they are collated, the size of
 // the margin's texts only while one is printed, and a kept job's name only

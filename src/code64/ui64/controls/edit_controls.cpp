@@ -351,6 +351,12 @@ ZOLP_COMMAND_HANDLER(NumericEditCommand) {
   }
 }
 
+namespace {
+bool IsCustomSizePage(const PageRecord* page) {
+  return page && (page->pageId == kFreeSizePage || page->pageId == kFreeSizeInputPage);
+}
+}  // namespace
+
 ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
   (void)wParam, (void)lParam;
   if (message != WM_KILLFOCUS || !control->window) return 0;
@@ -377,9 +383,19 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
       if (answer) Notify(ctx, kEventNewLength, control, uint64_t(int64_t(typed)));
       SetFieldChoice(ctx, entry, uint32_t(typed));
     }
+    // A number beyond the option's range would be kept as typed and printed
+    // as the option's default (a job takes nothing outside the range): it is
+    // pulled to the nearest limit, which the box then shows. The custom paper
+    // pages pull their lengths to the paper limits below instead.
+    if (!IsCustomSizePage(page) && record.maximum > record.minimum &&
+        (typed < record.minimum || typed > record.maximum)) {
+      const int32_t limit = typed < record.minimum ? record.minimum : record.maximum;
+      if (length) Notify(ctx, kEventNewLength, control, uint64_t(int64_t(limit)));
+      SetFieldChoice(ctx, entry, uint32_t(limit));
+    }
   }
   ApplyControlValue(ctx, page, control, 0, 0);
-  if (page && (page->pageId == kFreeSizePage || page->pageId == kFreeSizeInputPage) && length && hasRecord && entry) {
+  if (IsCustomSizePage(page) && length && hasRecord && entry) {
     int32_t low = INT32_MIN, high = INT32_MAX;
     GetCustomSizeLimitsInDisplayUnits(ctx, control, &low, &high);
     const int32_t shown = GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)));

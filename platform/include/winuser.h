@@ -349,6 +349,7 @@ WINBASEAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR
 WINBASEAPI BOOL WINAPI DestroyWindow(HWND hwnd);
 WINBASEAPI BOOL WINAPI IsWindow(HWND hwnd);
 WINBASEAPI HWND WINAPI GetParent(HWND hwnd);
+WINBASEAPI BOOL WINAPI IsChild(HWND parent, HWND hwnd);
 WINBASEAPI HWND WINAPI GetWindow(HWND hwnd, UINT cmd);
 // The first child of the window (null: the first top-level window).
 WINBASEAPI HWND WINAPI GetTopWindow(HWND hwnd);

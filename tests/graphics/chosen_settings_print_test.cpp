@@ -732,11 +732,14 @@ TEST_F(ChosenSettingsPrint, TheMarginBorderBindingAndUserIdLinesFollowTheirSetti
 }
 
 // A number typed beyond its box's range is pulled to the nearest limit when
-// the box is left, and the job says that limit: the job takes no number
+// the box (or its page) is left, and the job says that limit: the job takes no number
 // outside the range, and would print the default in its place.
 TEST_F(ChosenSettingsPrint, ANumberBeyondItsRangePrintsAsTheNearestLimit) {
   ExpectHeaders({
       {"1500 copies", "page 1\nmouse left 2237\nkey ctrl+a\ntype 1500\nkey tab", {}, {"@PJL SET COPIES=999\r\n"}},
+      // OK pressed with the box still holding the focus leaves the box first.
+      {"1500 copies, then OK at once", "page 1\nmouse left 2237\nkey ctrl+a\ntype 1500", {},
+       {"@PJL SET COPIES=999\r\n"}},
       {"a 7 inch margin, the most being 1 inch",
        "page 2\nclick 2602\nclick 2607\nmouse left 2396\nkey ctrl+a\ntype 7\nclick 1024 1", {},
        {"@PJL SET MARGINSHIFTX=600\r\n"}},

@@ -58,6 +58,23 @@ TEST_F(WindowSystemTest, HandlesOfDestroyedWindowsStayInvalid) {
   EXPECT_EQ(GetWindowTextW(b, text, 8), 1);
 }
 
+// A child is a child of its parent's parents too; an owned window is no child.
+TEST_F(WindowSystemTest, IsChildFollowsParentsNotOwners) {
+  HWND top = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 50, 50, top, nullptr, nullptr, nullptr);
+  HWND grandchild = CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 10, 10, child, nullptr, nullptr, nullptr);
+  HWND owned = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top && child && grandchild && owned);
+  EXPECT_TRUE(IsChild(top, child));
+  EXPECT_TRUE(IsChild(top, grandchild));
+  EXPECT_FALSE(IsChild(child, top));
+  EXPECT_FALSE(IsChild(top, top));
+  EXPECT_FALSE(IsChild(top, owned));
+  EXPECT_FALSE(IsChild(top, nullptr));
+  DestroyWindow(owned);
+  DestroyWindow(top);
+}
+
 // A shown child that goes leaves its parent to draw what it covered, as a
 // hidden one does; a child never shown covered nothing.
 TEST_F(WindowSystemTest, DestroyingAShownChildRedrawsWhatItCovered) {

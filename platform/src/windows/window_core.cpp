@@ -239,6 +239,13 @@ WINBASEAPI HWND WINAPI GetParent(HWND hwnd) {
   return w->parent ? w->parent : w->owner;
 }
 
+WINBASEAPI BOOL WINAPI IsChild(HWND parent, HWND hwnd) {
+  // Up the parent chain only: an owned window is not a child.
+  for (auto w = FindWindowRecord(hwnd); w && w->parent; w = FindWindowRecord(w->parent))
+    if (w->parent == parent) return TRUE;
+  return FALSE;
+}
+
 WINBASEAPI HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
   auto w = FindWindowRecord(hwnd);
   if (!w) return nullptr;

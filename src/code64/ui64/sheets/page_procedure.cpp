@@ -582,6 +582,12 @@ INT_PTR OnNotify(SettingsContext* ctx, PageRecord* page, HWND window, LPARAM lPa
         RefreshPage(ctx, page, 1);
       }
       break;
+    case PSN_KILLACTIVE:
+      // The page is left (another page, or OK by the keyboard): a box that
+      // still has the focus is left too, so what it does when left (a number
+      // pulled into its range, blanks trimmed) is done before the settings go.
+      if (HWND focus = GetFocus(); focus && focus != window && IsChild(window, focus)) SetFocus(window);
+      break;
     case PSN_RESET: ctx->workArea->sheet.applied = 0; break;
     case PSN_HELP: ShowPageHelp(ctx, page, window); break;
     case PSN_APPLY:

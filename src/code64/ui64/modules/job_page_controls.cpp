@@ -38,6 +38,7 @@
 #include "ui64/sheets/tooltips_and_help.h"
 #include "ui64/modules/tray_static_text.h"
 #include "ui64/controls/value_application.h"
+#include "ui64/controls/child_rect.h"
 
 namespace {
 
@@ -437,9 +438,8 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
     if (message == WM_INITDIALOG && ctx->modelInfo && ctx->modelInfo->modelCode == kModelMovesOptionText &&
         page->window) {
       HWND moved = GetDlgItem(page->window, kMovedOptionText), place = GetDlgItem(page->window, kMovedOptionPlace);
-      RECT r{};
-      if (moved && place && GetWindowRect(place, &r)) {
-        MapWindowPoints(nullptr, page->window, reinterpret_cast<POINT*>(&r), 2);
+      if (moved && place) {
+        const RECT r = ChildRectIn(page->window, place);
         MoveWindow(moved, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
       }
     }

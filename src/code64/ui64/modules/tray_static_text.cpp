@@ -11,6 +11,7 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/services/value_texts.h"
+#include "ui64/controls/child_rect.h"
 
 namespace {
 
@@ -94,13 +95,6 @@ int DrawModelStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* c
 
 namespace {
 
-RECT RectInPage(HWND page, HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 // The options frame ends under the last shown tray text (bottom: that text's
 // bottom in the page), keeping the room it keeps under its last line (room),
 // and what stands under the frame in its column moves up or down with its
@@ -110,12 +104,12 @@ RECT RectInPage(HWND page, HWND window) {
 int FitOptionFrame(HWND page, const std::vector<HWND>& texts, LONG bottom, LONG room) {
   HWND frame = GetDlgItem(page, kOptionFrame);
   if (!frame) return 0;
-  const RECT f = RectInPage(page, frame);
+  const RECT f = ChildRectIn(page, frame);
   const LONG by = bottom + room - f.bottom;
   if (by == 0) return 0;
   for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (child == frame || std::find(texts.begin(), texts.end(), child) != texts.end()) continue;
-    const RECT r = RectInPage(page, child);
+    const RECT r = ChildRectIn(page, child);
     if (r.top >= f.bottom && r.left >= f.left && r.left < f.right)
       MoveWindow(child, r.left, r.top + by, r.right - r.left, r.bottom - r.top, TRUE);
   }
@@ -138,7 +132,7 @@ int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page) {
     ControlRecord* c = FindControlByControlId(ctx, page, id);
     HWND window = c ? c->window : nullptr;
     if (!window || !IsWindow(window)) continue;
-    const RECT r = RectInPage(page->window, window);
+    const RECT r = ChildRectIn(page->window, window);
     (IsHidden(c) ? hidden : shown).push_back({window, r});
     places.push_back(r.top);
     texts.push_back(window);
@@ -152,7 +146,7 @@ int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page) {
   // are those the last arrangement showed (it ended the frame under them).
   LONG room = -1;
   if (HWND frame = GetDlgItem(page->window, kOptionFrame)) {
-    const RECT f = RectInPage(page->window, frame);
+    const RECT f = ChildRectIn(page->window, frame);
     LONG lowest = -1;
     for (const Text& t : shown) lowest = t.rect.bottom <= f.bottom ? std::max(lowest, t.rect.bottom) : lowest;
     if (lowest >= 0) room = f.bottom - lowest;

@@ -24,6 +24,7 @@
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/controls/watermark_previews.h"
+#include "ui64/controls/child_rect.h"
 
 namespace {
 
@@ -310,17 +311,10 @@ int FontChooserMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
 
 // ---- Margin dialog ----
 
-RECT ClientRectOf(HWND dialog, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 // Moves the child to client top `top`, keeping its left edge and size.
 void MoveToTop(HWND dialog, HWND child, LONG top) {
   if (!child) return;
-  const RECT r = ClientRectOf(dialog, child);
+  const RECT r = ChildRectIn(dialog, child);
   MoveWindow(child, r.left, top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
@@ -332,14 +326,14 @@ void LayOutMarginDialog(PageRecord* page) {
   if (!anchor) return;
   RECT anchorScreen{};
   GetWindowRect(anchor, &anchorScreen);
-  const RECT a = ClientRectOf(dialog, anchor);
+  const RECT a = ChildRectIn(dialog, anchor);
   for (uint16_t id : kCollapsedMarginControls)
     if (HWND c = GetDlgItem(dialog, id)) MoveWindow(c, a.left, a.top, 1, 1, TRUE);
   RECT okScreen{};
   HWND ok = GetDlgItem(dialog, IDOK);
   if (ok) GetWindowRect(ok, &okScreen);
   for (int id : {IDOK, IDCANCEL, IDHELP, int(kMarginDefault)}) MoveToTop(dialog, GetDlgItem(dialog, id), a.top);
-  if (HWND form = GetDlgItem(dialog, kFormLabel)) MoveToTop(dialog, GetDlgItem(dialog, kUnitButton), ClientRectOf(dialog, form).top);
+  if (HWND form = GetDlgItem(dialog, kFormLabel)) MoveToTop(dialog, GetDlgItem(dialog, kUnitButton), ChildRectIn(dialog, form).top);
   RECT own{}, parent{};
   GetWindowRect(dialog, &own);
   HWND parentWindow = GetParent(dialog);

@@ -43,6 +43,7 @@
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/sheets/tooltips_and_help.h"
 #include "ui64/controls/value_application.h"
+#include "ui64/controls/child_rect.h"
 
 HWND GetPageWindow(const PageRecord* page) { return page ? page->window : nullptr; }
 
@@ -108,14 +109,6 @@ void Hide(SettingsContext* ctx, HWND window) { HideTooltip(ctx, nullptr, window,
 
 // ---- The extra buttons of the sheet ----
 
-// Screen rectangle of `child` as the sheet's client coordinates.
-RECT ClientRectIn(HWND sheet, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, sheet, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 void SetButtonCaption(SettingsContext* ctx, HWND button, UINT stringId, WORD id) {
   WCHAR* text = ctx->workArea->textBuffer;
   LoadResourceString(ctx, stringId, text, kTextBufferChars, 0);
@@ -129,12 +122,12 @@ void AddExtraButtons(SettingsContext* ctx, HWND sheet) {
   HWND ok = GetDlgItem(sheet, IDOK);
   HWND cancel = GetDlgItem(sheet, IDCANCEL);
   if (!ok) return;
-  RECT okRect = ClientRectIn(sheet, ok);
+  RECT okRect = ChildRectIn(sheet, ok);
   int width = (okRect.right - okRect.left) * 4 / 3;
   int height = okRect.bottom - okRect.top;
   okRect.left = okRect.right - width;
   MoveWindow(ok, okRect.left, okRect.top, width, height, TRUE);
-  RECT cancelRect = cancel ? ClientRectIn(sheet, cancel) : okRect;
+  RECT cancelRect = cancel ? ChildRectIn(sheet, cancel) : okRect;
   int x = 2 * okRect.left - cancelRect.left;
   int y = cancelRect.top;
   DWORD flags = GetUpdateFlags(ctx);
@@ -858,9 +851,7 @@ void LayoutPage(SettingsContext* ctx, HWND window) {
   std::vector<RECT> rects;
   int right = w, bottom = h;
   for (HWND child : children) {
-    RECT r{};
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    const RECT r = ChildRectIn(window, child);
     rects.push_back(r);
     if (r.right > right) right = r.right;
     if (r.bottom > bottom) bottom = r.bottom;

@@ -21,6 +21,7 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/model_refresh.h"
 #include "ui64/controls/picture_drawing.h"
+#include "ui64/controls/child_rect.h"
 
 namespace {
 
@@ -406,9 +407,7 @@ LRESULT CALLBACK InfoIconProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       g_focusedIcon = window;
       [[fallthrough]];
     case WM_KILLFOCUS: {
-      RECT r{};
-      GetWindowRect(window, &r);
-      MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+      const RECT r = ChildRectIn(parent, window);
       InvalidateRect(parent, &r, TRUE);
       break;
     }

@@ -19,6 +19,7 @@
 #include "ui64/controls/list_item_pictures.h"
 #include "ui64/modules/preset_list_entries.h"
 #include "ui64/install/printer_data_registration.h"
+#include "ui64/controls/child_rect.h"
 
 namespace {
 
@@ -106,9 +107,7 @@ PresetCell FindPresetCell(const ControlRecord* list, HWND pageWindow, int x, int
   PresetCell cell;
   const ItemMetricsRow* metrics = FindItemMetrics(list->controlId);
   if (!list->window || !metrics || metrics->cellWidth <= 0 || metrics->rowHeight <= 0) return cell;
-  RECT r{};
-  GetWindowRect(list->window, &r);
-  MapWindowPoints(nullptr, pageWindow, reinterpret_cast<POINT*>(&r), 2);
+  const RECT r = ChildRectIn(pageWindow, list->window);
   if (x < r.left || y < r.top || y >= r.top + metrics->rowHeight) return cell;
   const int column = (x - r.left) / metrics->cellWidth;
   const int index = int(SendMessageW(list->window, LB_GETTOPINDEX, 0, 0)) + column;

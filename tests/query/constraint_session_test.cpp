@@ -211,4 +211,44 @@ TEST_F(SessionTest, TheFirstOpenAsksThePrinterAndAReopenDoesNot) {
   s.free(bidi);
 }
 
+// The description's own rule settles a conflict the same way whether the job
+// comes as one base or as a base and updates: the media type's rule turns the
+// binding off, which turns the job one-sided; the binding asked for stays.
+class FilmSessionTest : public SessionFixture {
+ protected:
+  FilmSessionTest() : SessionFixture("Film Printer", "tests/query/fixtures/SESSN002.zpd") {}
+
+  static std::string Job(const char* media) {
+    return std::string("@PJL SET APLPAGESIZE = A5 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n"
+      "@PJL SET TRAY = TRAY1 \r\n@PJL SET PAPER = A4 \r\n"
+                       "@PJL SET DUPLEX = ON \r\n@PJL SET BINDING = TOP \r\n@PJL SET MEDIATYPE = ") +
+           media + " \r\n";
+  }
+};
+
+TEST_F(FilmSessionTest, AConflictEndsAlikeAsOneBaseOrAsUpdates) {
+  const std::string settled =
+      "@PJL SET APLPAGESIZE = A5 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n"
+      "@PJL SET TRAY = TRAY1 \r\n@PJL SET PAPER = A4 \r\n"
+      "@PJL SET DUPLEX = OFF \r\n@PJL SET BINDING = TOP \r\n@PJL SET MEDIATYPE = TRANSPARENCY \r\n";
+  // At once: the rule turned duplex off without being asked.
+  int changeLength = 0;
+  EXPECT_EQ(s.setBase(session, Job("TRANSPARENCY").c_str(), &changeLength), 1);
+  const std::string atOnce = Changes();
+  EXPECT_NE(atOnce.find("@PJL SET DUPLEX = OFF \r\n"), std::string::npos) << atOnce;
+  EXPECT_EQ(Base(), settled);
+  // Plain paper on both sides is kept as it is; film asked for afterwards
+  // turns duplex off and says so.
+  EXPECT_EQ(s.setBase(session, Job("PLAIN").c_str(), &changeLength), 0);
+  EXPECT_NE(Base().find("@PJL SET BINDING = TOP \r\n"), std::string::npos) << Base();
+  EXPECT_EQ(s.update(session, "@PJL SET MEDIATYPE = TRANSPARENCY \r\n", &changeLength), 1);
+  const std::string updated = Changes();
+  EXPECT_NE(updated.find("@PJL SET DUPLEX = OFF \r\n"), std::string::npos) << updated;
+  EXPECT_EQ(Base(), settled);
+  // Duplex asked for again on film does not take: it is reported as it stays.
+  EXPECT_EQ(s.update(session, "@PJL SET DUPLEX = ON \r\n", &changeLength), 1);
+  EXPECT_EQ(Changes(), "@PJL SET DUPLEX = OFF \r\n");
+  EXPECT_EQ(Base(), settled);
+}
+
 }  // namespace

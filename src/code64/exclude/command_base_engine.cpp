@@ -197,6 +197,19 @@ void MergeIntoBase(TextBuffer* buffer, ExcSession* s, const char* base, const ch
   }
 }
 
+// A rule of the description that turns the binding of a two-sided job off
+// turns the job one-sided: the switch follows its detail, so that no job says
+// DUPLEX = ON without a binding, and the binding the job asked for stays for
+// when the switch comes on again. A job sent at once and one updated line by
+// line reach this alike, whenever the rule ran.
+void SettleDuplexSwitch(ExcSession* s) {
+  SettingsContext* ctx = s->context;
+  if (!SlotSet(s, kField_zdmDuplexType) || SlotValue(s, kField_zdmDuplexType) == 0) return;
+  if (GetOptionValue(ctx, kField_zdmFuncSelectDuplex) == 0 || GetOptionValue(ctx, kField_zdmDuplexType) != 0) return;
+  SetOptionValue(ctx, kField_zdmFuncSelectDuplex, 0);
+  SetOptionValue(ctx, kField_zdmDuplexType, uint32_t(SlotValue(s, kField_zdmDuplexType)));
+}
+
 char* CopyText(const TextBuffer& buffer, int32_t* length) {
   auto* text = static_cast<char*>(AllocZeroed(SIZE_T(buffer.length) + 1));
   if (text) std::memcpy(text, buffer.text, size_t(buffer.length));
@@ -230,6 +243,7 @@ void SetCommandField(ExcSession* session, uint16_t fieldId, int32_t value, int u
 
 int CaptureSessionValues(ExcSession* session, int derive) {
   if (!session || !session->setFlags || !session->context) return -1;
+  SettleDuplexSwitch(session);
   for (uint16_t field = 1; field <= kLastContextSlot && field <= session->slotCount; ++field)
     if (session->setFlags[field - 1])
       session->slotValues[field - 1] = int32_t(GetOptionValue(session->context, field));

@@ -17,7 +17,7 @@ const char* const kDescription =
     "*CloseUI: *ZPD_IDC_EDIT_CHOICE_DUPLEX\n"
     "*OpenUI *ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE: PickOne\n"
     "*DefaultZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE: IDS_DUPLEX_OFF\n"
-    "*ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE: IDList { IDS_DUPLEX_OFF IDS_DUPLEX_LONGEDGE_PORTRAIT }\n"
+    "*ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE: IDList { IDS_DUPLEX_OFF IDS_DUPLEX_SHORTEDGE_PORTRAIT }\n"
     "*CloseUI: *ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE\n"
     "*OpenUI *ZPD_IDC_EDIT_CHOICE_NUP: Boolean\n"
     "*ZPD_IDC_EDIT_CHOICE_NUP True: \"N\"\n*ZPD_IDC_EDIT_CHOICE_NUP False: \"1\"\n"
@@ -31,7 +31,7 @@ const char* const kDescription =
     "*OpenUI *ZPD_IDC_PRESET_EDIT_SCALE: Numeric\n"
     "*NumericValue: \"0 100 25 400 1 0\"\n"
     "*CloseUI: *ZPD_IDC_PRESET_EDIT_SCALE\n"
-    "*Item 1=DuplexValues: { IDS_DUPLEX_LONGEDGE_PORTRAIT Always NULL NULL }\n"
+    "*Item 1=DuplexValues: { IDS_DUPLEX_SHORTEDGE_PORTRAIT Always NULL NULL }\n"
     "*Exclusive: { ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE NULL NULL DuplexValues NULL NULL NULL NULL }\n";
 
 class ValueChecks : public ModelContextTest {

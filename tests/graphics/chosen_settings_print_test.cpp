@@ -478,7 +478,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       // another edge is chosen.
       {"both sides ticked on the Layout page", "page 2\nclick 2086", nullptr,
        {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 4900, 6400, 600},
-      {"both sides bound at the top", "page 2\nclick 2086\nlist 2087 data 3201", nullptr,
+      {"both sides bound at the top", "page 2\nclick 2086\nlist 2087 data 3202", nullptr,
        {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 4900, 6400, 600},
       {"a turned page on both sides", "click 2027\npage 2\nclick 2086", nullptr,
        {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 6400, 4900, 600},
@@ -1091,4 +1091,119 @@ TEST_F(ChosenSettingsPrint, TheTrayListSetsTheChosenTray) {
   } cases[] = {{u"Tray2Paper", a5}, {u"Tray2Media", glossy}, {u"Tray2Orient", 1}, {u"Tray2Lock", 1},
                {u"Tray1Paper", a4}, {u"Tray1Orient", 0}, {u"Tray1Lock", 0}};
   for (const Case& c : cases) EXPECT_EQ(StoredOption(c.value), c.stored) << zolp::Utf16ToUtf8(c.value);
+}
+
+// The n-up kinds and the binding pictures of the Layout page, in both
+// orientations, and the two-sided presets: the sheet selects what the choice
+// means (a kind its layout and picture, a picture its bound edge), the job
+// says it, and a second OK over what the sheet returned changes nothing.
+TEST_F(ChosenSettingsPrint, LayoutsAndBindingsPrintAsChosenAndStay) {
+  const std::string turned = "click 2027\n", nup = "page 2\nclick 2082\n", both = "page 2\nclick 2086\n";
+  const std::string four = "combo 2083 text 4 Pages per Sheet\n", two = "combo 2083 text 2 Pages per Sheet\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<const char*> lines;
+    // The layout list's picture (the n-up cases) or the binding list's.
+    uint16_t list;
+    LRESULT picture;
+    std::vector<std::pair<uint16_t, int>> settings;
+  } cases[] = {
+      // Each kind, upright and turned: the layout that reads from the left
+      // (upright) or the first one the list offers (turned).
+      {"two pages, upright", nup, {"@PJL SET NUP=2\r\n"}, 2085, 3001, {{kField_zdmNUPPOSTKind, 1}, {kField_zdmNUPType, 1}}},
+      {"four pages, upright", nup + four, {"@PJL SET NUP=4\r\n"}, 2085, 3033,
+       {{kField_zdmNUPPOSTKind, 2}, {kField_zdmNUPType, 33}}},
+      {"two pages, turned", turned + nup, {"@PJL SET NUP=2\r\n"}, 2085, 3101, {{kField_zdmNUPType, 1}}},
+      {"four pages, turned", turned + nup + four, {"@PJL SET NUP=4\r\n"}, 2085, 3133,
+       {{kField_zdmNUPPOSTKind, 2}, {kField_zdmNUPType, 33}}},
+      // The kind keeps the reading order of the layout before it.
+      {"two from the right, then four", nup + "list 2085 data 3002\n" + four, {"@PJL SET NUP=4\r\n"}, 2085, 3037,
+       {{kField_zdmNUPType, 37}}},
+      {"two from the top, then four", nup + "list 2085 data 3003\n" + four, {"@PJL SET NUP=4\r\n"}, 2085, 3034,
+       {{kField_zdmNUPType, 34}}},
+      {"four down from the left, then two", nup + four + "list 2085 data 3034\n" + two, {"@PJL SET NUP=2\r\n"}, 2085,
+       3003, {{kField_zdmNUPPOSTKind, 1}, {kField_zdmNUPType, 3}}},
+      {"four down from the right, then two: the first", nup + four + "list 2085 data 3038\n" + two,
+       {"@PJL SET NUP=2\r\n"}, 2085, 3001, {{kField_zdmNUPType, 1}}},
+      {"turned, four from the right, then two", turned + nup + four + "list 2085 data 3137\n" + two,
+       {"@PJL SET NUP=2\r\n"}, 2085, 3102, {{kField_zdmNUPType, 2}}},
+      {"turned, two from the top, then four", turned + nup + "list 2085 data 3103\n" + four, {"@PJL SET NUP=4\r\n"},
+       2085, 3134, {{kField_zdmNUPType, 34}}},
+      // Each binding picture: the bound edge of the page as it lies, the
+      // paper edge the job says, and the DEVMODE's duplex agreeing.
+      {"bound at the left, upright", both + "list 2087 data 3201", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"},
+       2087, 3201, {{kField_zdmDuplexType, 3}}},
+      {"bound at the top, upright", both + "list 2087 data 3202", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"},
+       2087, 3202, {{kField_zdmDuplexType, 1}}},
+      {"bound at the right, upright", both + "list 2087 data 3205",
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 2087, 3205, {{kField_zdmDuplexType, 2}}},
+      {"bound at the top, turned", turned + both + "list 2087 data 3203",
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 2087, 3203, {{kField_zdmDuplexType, 1}}},
+      {"bound at the left, turned", turned + both + "list 2087 data 3204",
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 2087, 3204, {{kField_zdmDuplexType, 3}}},
+      {"bound at the right, turned", turned + both + "list 2087 data 3206",
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 2087, 3206, {{kField_zdmDuplexType, 2}}},
+      // The shipped Two-Sided preset binds like a book: on the long edge of
+      // an upright page, at the left of a turned one.
+      {"the Two-Sided preset, upright", "page 1\ncombo 2036 text Two-Sided\npage 2",
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 2087, 3201, {{kField_zdmDuplexType, 3}}},
+      {"the Two-Sided preset, turned", turned + "page 1\ncombo 2036 text Two-Sided\npage 2",
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 2087, 3204, {{kField_zdmDuplexType, 3}}},
+  };
+  const std::vector<BYTE> printer = PrinterSettings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LRESULT shown = -1;
+    const std::vector<BYTE> chosen = Sheet(printer, c.script, [&] {
+      zolp::ui::Check("the list's picture", [&] {
+        HWND list = zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), c.list);
+        shown = SendMessageW(list, LB_GETITEMDATA, WPARAM(SendMessageW(list, LB_GETCURSEL, 0, 0)), 0);
+      });
+    });
+    EXPECT_EQ(shown, c.picture);
+    const std::string header = Header(Print(chosen), 0xF3);
+    for (const char* line : c.lines) EXPECT_NE(header.find(line), std::string::npos) << line << "\n" << header;
+    for (const auto& [field, value] : c.settings) EXPECT_EQ(DevmodeByte(chosen, field), value) << "field " << field;
+    if (header.find("BINDING=LONGEDGE") != std::string::npos) {
+      EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(chosen))->dmDuplex, DMDUP_VERTICAL);
+    }
+    if (header.find("BINDING=SHORTEDGE") != std::string::npos) {
+      EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(chosen))->dmDuplex, DMDUP_HORIZONTAL);
+    }
+    EXPECT_EQ(Sheet(chosen, ""), chosen) << "a second OK";
+  }
+}
+
+// A two-sided preset saved in either orientation comes back with the edge it
+// was saved with when it is loaded in that orientation.
+TEST_F(ChosenSettingsPrint, ASavedTwoSidedPresetKeepsItsBinding) {
+  struct Case {
+    const char* what;
+    std::string orientation;
+    LRESULT picture;
+    const char* line;
+  } cases[] = {
+      {"upright, bound at the top", "", 3202, "@PJL SET BINDING=SHORTEDGE\r\n"},
+      {"upright, bound at the left", "", 3201, "@PJL SET BINDING=LONGEDGE\r\n"},
+      {"turned, bound at the top", "click 2027\n", 3203, "@PJL SET BINDING=LONGEDGE\r\n"},
+      {"turned, bound at the left", "click 2027\n", 3204, "@PJL SET BINDING=SHORTEDGE\r\n"},
+  };
+  const std::vector<BYTE> printer = PrinterSettings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Saved from the Layout page under a name of its own, then the Standard
+    // preset, then the saved one picked again.
+    const std::vector<BYTE> saved =
+        Sheet(printer, c.orientation + "page 2\nclick 2086\nlist 2087 data " + std::to_string(c.picture) +
+                           "\nclick 2080\nmouse left 2452\nkey ctrl+a\ntype " + c.what + "\nclick 1032 1");
+    const int index = PresetIndex(saved);
+    ASSERT_GE(index, 7);
+    const std::vector<BYTE> loaded =
+        Sheet(printer, c.orientation + "list 2001 data 119\nlist 2001 data " + std::to_string(119 + index));
+    EXPECT_EQ(PresetIndex(loaded), index);
+    EXPECT_EQ(DevmodeByte(loaded, kField_zdmDuplexType), DevmodeByte(saved, kField_zdmDuplexType));
+    const std::string header = Header(Print(loaded), 0xF3);
+    EXPECT_NE(header.find(c.line), std::string::npos) << header;
+  }
 }

@@ -137,10 +137,14 @@ TEST(ValueMaps, OrientationChoosesTheNupAndDuplexList) {
   FieldEntry* duplex = c.Define(kField_zdmDuplexType, FT(1, K_U8, 1), 511);
   SetOptionValue(c.get(), kField_dmOrientation, 1);
   EXPECT_EQ(FieldValueToChoice(c.get(), nup, 5), 3005u);
-  EXPECT_EQ(FieldValueToChoice(c.get(), duplex, 1), 3201u);
+  // The duplex type is the page's bound edge: its top is the short edge of
+  // an upright page and the long edge of a turned one, its left the other.
+  EXPECT_EQ(FieldValueToChoice(c.get(), duplex, 1), 3202u);  // IDS_DUPLEX_SHORTEDGE_PORTRAIT
+  EXPECT_EQ(FieldValueToChoice(c.get(), duplex, 3), 3201u);  // IDS_DUPLEX_LONGEDGE_PORTRAIT
   SetOptionValue(c.get(), kField_dmOrientation, 2);
   EXPECT_EQ(FieldValueToChoice(c.get(), nup, 5), 3105u);
-  EXPECT_EQ(FieldValueToChoice(c.get(), duplex, 1), 3203u);
+  EXPECT_EQ(FieldValueToChoice(c.get(), duplex, 1), 3203u);  // IDS_DUPLEX_LONGEDGE_LANDSCAPE
+  EXPECT_EQ(FieldValueToChoice(c.get(), duplex, 3), 3204u);  // IDS_DUPLEX_SHORTEDGE_LANDSCAPE
   EXPECT_EQ(ChoiceToFieldValue(c.get(), nup, 3142), 42u);
   EXPECT_EQ(ChoiceToFieldValue(c.get(), nup, 3042), 3042u);  // a portrait choice is not in the landscape list
   SetFieldChoice(c.get(), nup, 3107);

@@ -592,6 +592,13 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
     ASSERT_EQ(ui.code, 0) << ui.output;
     EXPECT_NE(ui.output.find("devmode written to"), std::string::npos) << ui.output;
     EXPECT_EQ(std::filesystem::file_size(devmode), 1236u);
+    {
+      // The DEVMODE kept names the printer it was made for.
+      std::ifstream kept(devmode, std::ios::binary);
+      char16_t name[CCHDEVICENAME] = {};
+      kept.read(reinterpret_cast<char*>(name), sizeof name);
+      EXPECT_EQ(std::u16string(name), u"Sample");
+    }
     HostRun job = Run({"print", "Sample", "--devmode", devmode, "--pages", "1", "-o", root() + "/job.zolp"});
     ASSERT_EQ(job.code, 0) << job.output;
     EXPECT_EQ(job.output.find("replaced"), std::string::npos) << job.output;

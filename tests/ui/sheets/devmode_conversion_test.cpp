@@ -137,6 +137,28 @@ TEST_F(DevmodeConversionTest, APrinterSetUpBeforeOrAConnectionGetsTheModelDefaul
   }
 }
 
+// The default DEVMODE names its printer, on the installing path and on the
+// model-defaults path alike; a name longer than the member keeps 31 characters.
+TEST_F(DevmodeConversionTest, TheDefaultDevmodeNamesItsPrinter) {
+  MakeTerminalServer();
+  const char16_t* longName = u"Second Floor Office Printer By The Stairs";
+  ASSERT_TRUE(Add(longName));
+  auto name = [](Bytes dm) { return std::u16string(reinterpret_cast<const char16_t*>(Dm(dm)->dmDeviceName)); };
+  EXPECT_EQ(name(DriverDefault()), kPrinter) << "installing";
+  HANDLE h = Open();
+  SetDword(h, u"BatchInstallDone", 1);
+  Bytes stored = OwnDevmode(330);
+  PRINTER_INFO_2W info{};
+  info.pDevMode = Dm(stored);
+  ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<BYTE*>(&info), 0));
+  Bytes defaults = DriverDefault();
+  EXPECT_NE(Dm(defaults)->dmPaperSize, kMarkPaper);
+  EXPECT_EQ(name(defaults), kPrinter) << "set up before: the model's defaults";
+  Bytes cut = DriverDefault(longName);
+  EXPECT_EQ(name(cut), std::u16string(longName).substr(0, 31));
+  EXPECT_EQ(Dm(cut)->dmDeviceName[31], 0);
+}
+
 TEST_F(DevmodeConversionTest, ConvertingForAPrinterNeverSetUpHereOnlyCopies) {
   Bytes in = OwnDevmode(329), out = OwnDevmode(330);
   Dm(out)->dmPaperSize = 1;

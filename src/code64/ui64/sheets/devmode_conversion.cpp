@@ -3,6 +3,7 @@
 // and a conversion upgrades the stored settings of a printer this driver set
 // up. The installing flag is up only while installation steps run.
 #include "ui64/sheets/devmode_conversion.h"
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -132,6 +133,15 @@ BOOL DriverDefaultDevmode(const WCHAR* name, DEVMODEW* out) {
   return WriteInstallStamp(h, kStampInstalled, clientPrinter ? kStampMachine : kStampMachineFirst) ? TRUE : FALSE;
 }
 
+// The default DEVMODE names the printer it belongs to, as the spooler stores
+// it and an application reads it back: at most 31 characters and the end.
+void NameDevmodeAfterPrinter(const WCHAR* name, DEVMODEW* out) {
+  if (!name || !out) return;
+  std::memset(out->dmDeviceName, 0, sizeof out->dmDeviceName);
+  const size_t length = std::u16string_view(name).size();
+  std::memcpy(out->dmDeviceName, name, std::min(length, size_t(CCHDEVICENAME - 1)) * sizeof(WCHAR));
+}
+
 // A printer this driver never set up on this machine has no shared copy of
 // its user settings; a path that cannot be built does not prove that.
 bool WasSetUpHere(HANDLE printer) {
@@ -216,6 +226,10 @@ BOOL ConvertDevModeEntry(LPWSTR printerName, PDEVMODEW input, PDEVMODEW output, 
     IniWriteGather gather;
     return UpgradeStoredSettings(printerName, input, output);
   }
-  if (mode == CDM_DRIVER_DEFAULT && step == 2) return DriverDefaultDevmode(printerName, output);
+  if (mode == CDM_DRIVER_DEFAULT && step == 2) {
+    if (!DriverDefaultDevmode(printerName, output)) return FALSE;
+    NameDevmodeAfterPrinter(printerName, output);
+    return TRUE;
+  }
   return step == 1 ? TRUE : FALSE;
 }

@@ -58,23 +58,39 @@ TEST_F(PublicDevmodeMerge, TheGraphicsLibraryTurnsAFreeSizeInLandscape) {
 }
 
 TEST_F(PublicDevmodeMerge, PapersTheOptionAcceptsOrRefuses) {
-  struct Case { short paper; short expected; short length, width; };
-  // A refused paper takes the description's default and keeps the length
-  // and width it had (-1: not compared).
-  const Case cases[] = {{9, 9, 2970, 2100}, {8, 8, 4200, 2970}, {70, 9, -1, -1}, {1, 1, 2794, 2159}};
+  struct Case { short own, paper, expected, length, width; };
+  // A refused paper takes the printer's own paper, the one the merge
+  // started from, with that paper's length and width; when that one is
+  // refused too, the description's default (A4).
+  const Case cases[] = {{1, 9, 9, 2970, 2100}, {1, 8, 8, 4200, 2970},  {1, 70, 1, 2794, 2159},
+                        {8, 14, 8, 4200, 2970}, {8, 0, 8, 4200, 2970}, {70, 70, 9, 2970, 2100},
+                        {9, 1, 1, 2794, 2159}};
   for (const Case& k : cases) {
     in = DEVMODEW{};
     in.dmFields = DM_PAPERSIZE;
     in.dmPaperSize = k.paper;
+    d->dmPaperSize = k.own;
     d->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
     MergePublicDevmodeFields(d, &in, ctx);
-    EXPECT_EQ(d->dmPaperSize, k.expected) << k.paper;
+    EXPECT_EQ(d->dmPaperSize, k.expected) << k.own << " " << k.paper;
     EXPECT_EQ(d->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH), 0u) << k.paper;
     EXPECT_TRUE(d->dmFields & DM_PAPERSIZE);
-    if (k.length < 0) continue;
-    EXPECT_EQ(d->dmPaperLength, k.length) << k.paper;
-    EXPECT_EQ(d->dmPaperWidth, k.width) << k.paper;
+    EXPECT_EQ(d->dmPaperLength, k.length) << k.own << " " << k.paper;
+    EXPECT_EQ(d->dmPaperWidth, k.width) << k.own << " " << k.paper;
   }
+}
+
+// A source, a quality level, a duplex or a colour value the printer lacks
+// takes the printer's own setting.
+TEST_F(PublicDevmodeMerge, OtherValuesThePrinterLacksTakeItsOwn) {
+  d->dmDefaultSource = 1, d->dmPrintQuality = 300, d->dmDuplex = 2, d->dmColor = 1;
+  in.dmFields = DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_DUPLEX | DM_COLOR;
+  in.dmDefaultSource = DMBIN_LOWER, in.dmPrintQuality = DMRES_HIGH, in.dmDuplex = 4, in.dmColor = 7;
+  MergePublicDevmodeFields(d, &in, ctx);
+  EXPECT_EQ(d->dmDefaultSource, 1);
+  EXPECT_EQ(d->dmPrintQuality, 300);
+  EXPECT_EQ(d->dmDuplex, 2);
+  EXPECT_EQ(d->dmColor, 1);
 }
 
 TEST_F(PublicDevmodeMerge, ScaleCopiesAndTheMembersThatFollowQuality) {

@@ -3,10 +3,12 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sys/stat.h>
@@ -566,6 +568,65 @@ TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
     EXPECT_EQ(r.output.find("replaced"), std::string::npos) << shown << "\n" << r.output;
     EXPECT_EQ(std::filesystem::exists(out), c.code == 0) << shown;  // a refused job writes nothing
   }
+}
+
+// An application's DEVMODE with values the sample printer lacks: each prints
+// as the printer's own setting (what its untouched sheet shows: Letter, 600
+// dpi, automatic tray selection, one-sided) and the summary names each.
+TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
+  const std::string base = root() + "/base.devmode";
+  ASSERT_EQ(Run({"ui", "Sample", "--script", File("ok.txt", "ok\n"), "--devmode-out", base}).code, 0);
+  std::vector<char> bytes;
+  {
+    std::ifstream in(base, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GE(bytes.size(), sizeof(DEVMODEW));
+  struct Case {
+    const char* what;
+    std::function<void(DEVMODEW&)> set;
+    std::vector<const char*> says;
+    const char* header;  // the line the job prints instead
+  } cases[] = {
+      {"folio", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_FOLIO, d.dmFields |= DM_PAPERSIZE; },
+       {"replaced: paper: paper 14 asked, which the printer does not offer", "PAPER=LETTER"}, "PAPER=LETTER"},
+      {"no paper", [](DEVMODEW& d) { d.dmPaperSize = 0, d.dmFields |= DM_PAPERSIZE; },
+       {"replaced: paper: paper 0 asked"}, "PAPER=LETTER"},
+      {"high quality", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_HIGH, d.dmFields |= DM_PRINTQUALITY; },
+       {"replaced: resolution: high quality (DMRES_HIGH) asked, the page is at 600 dpi"}, "RESOLUTION=600"},
+      {"draft quality", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_DRAFT, d.dmFields |= DM_PRINTQUALITY; },
+       {"replaced: resolution: draft quality (DMRES_DRAFT) asked"}, "RESOLUTION=600"},
+      {"lower bin", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_LOWER, d.dmFields |= DM_DEFAULTSOURCE; },
+       {"replaced: paper source: bin 2 asked, which the printer does not have", "TRAY=AUTO"}, "TRAY=AUTO"},
+      {"envelope bin", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_ENVELOPE, d.dmFields |= DM_DEFAULTSOURCE; },
+       {"replaced: paper source: bin 5 asked"}, "TRAY=AUTO"},
+      {"duplex 4", [](DEVMODEW& d) { d.dmDuplex = 4, d.dmFields |= DM_DUPLEX; },
+       {"replaced: duplex: duplex value 4 asked", "DUPLEX=OFF"}, "DUPLEX=OFF"},
+      {"all at once",
+       [](DEVMODEW& d) {
+         d.dmPaperSize = DMPAPER_FOLIO, d.dmPrintQuality = DMRES_HIGH, d.dmDefaultSource = DMBIN_LOWER, d.dmDuplex = 4;
+         d.dmFields |= DM_PAPERSIZE | DM_PRINTQUALITY | DM_DEFAULTSOURCE | DM_DUPLEX;
+       },
+       {"4 settings replaced", "replaced: paper:", "replaced: resolution:", "replaced: paper source:", "replaced: duplex:"},
+       "PAPER=LETTER"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> crafted = bytes;
+    DEVMODEW d;
+    std::memcpy(&d, crafted.data(), sizeof d);
+    c.set(d);
+    std::memcpy(crafted.data(), &d, sizeof d);
+    const std::string file = root() + "/crafted.devmode";
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(crafted.data(), std::streamsize(crafted.size()));
+    HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp", "-v"});
+    EXPECT_EQ(job.code, 0) << c.what << "\n" << job.output;
+    for (const char* text : c.says) EXPECT_NE(job.output.find(text), std::string::npos) << c.what << "\n" << job.output;
+    EXPECT_NE(job.output.find(std::string("@PJL SET ") + c.header), std::string::npos) << c.what << "\n" << job.output;
+  }
+  // The printer's own settings, asked again, replace nothing.
+  HostRun same = Run({"print", "Sample", "--devmode", base, "--pages", "1", "-o", root() + "/job.zolp"});
+  EXPECT_EQ(same.output.find("replaced"), std::string::npos) << same.output;
 }
 
 // The fields a sheet changed are listed with their values as their kinds

@@ -57,12 +57,12 @@ const PaperName* PaperOfPage(long pageWidth, long pageLength) {
   return found;
 }
 
-// "@PJL SET KEY=VALUE" lines of the job header, keys and values in upper
-// case, the last of each key.
-std::map<std::string, std::string> HeaderSettings(const zolpstream::Stream& stream) {
+// "@PJL SET KEY=VALUE" lines of the job header (or of the page headers,
+// block 0xF4), keys and values in upper case, the last of each key.
+std::map<std::string, std::string> HeaderSettings(const zolpstream::Stream& stream, uint8_t blockType = 0xF3) {
   std::map<std::string, std::string> settings;
   for (const zolpstream::Block& b : stream.blocks) {
-    if (b.type != 0xF3) continue;
+    if (b.type != blockType) continue;
     std::string text = stream.Text(b);
     size_t at = 0;
     while (at < text.size()) {
@@ -91,8 +91,25 @@ std::string PaperText(short code) {
 }
 
 std::string DuplexText(short duplex) {
-  return duplex == DMDUP_VERTICAL ? "on (long edge)" : duplex == DMDUP_HORIZONTAL ? "on (short edge)" : "off";
+  return duplex == DMDUP_VERTICAL     ? "on (long edge)"
+         : duplex == DMDUP_HORIZONTAL ? "on (short edge)"
+         : duplex == DMDUP_SIMPLEX    ? "off"
+                                      : "duplex value " + std::to_string(duplex);
 }
+
+// A print quality below zero is a level, not a resolution.
+std::string QualityLevelText(short quality) {
+  switch (quality) {
+    case DMRES_DRAFT: return "draft quality (DMRES_DRAFT)";
+    case DMRES_LOW: return "low quality (DMRES_LOW)";
+    case DMRES_MEDIUM: return "medium quality (DMRES_MEDIUM)";
+    case DMRES_HIGH: return "high quality (DMRES_HIGH)";
+    default: return "print quality " + std::to_string(quality);
+  }
+}
+
+// Free sizes and the user's own sizes are no entries of the paper list.
+bool IsListedPaperCode(short code) { return code != DMPAPER_USER && !(code >= 384 && code <= 393); }
 
 std::string OnOff(bool on) { return on ? "on" : "off"; }
 
@@ -182,7 +199,16 @@ std::string RefusedOption(const JobOptions& job, const Capabilities& caps) {
   return {};
 }
 
-std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstream::Stream& stream) {
+Offered OfferedBy(const Capabilities& caps) {
+  Offered offered;
+  DWORD count = 0;
+  offered.papers = caps.Items<WORD>(DC_PAPERS, 1, &count);
+  offered.bins = caps.Items<WORD>(DC_BINS, 1, &count);
+  return offered;
+}
+
+std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstream::Stream& stream,
+                                          const Offered& offered) {
   std::vector<std::string> out;
   // The settings record, when the job carries one, says what the job was.
   for (const zolpstream::Block& b : stream.blocks)
@@ -248,6 +274,41 @@ std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstrea
         v && (*v == "LANDSCAPE") != (asked.dmOrientation == DMORIENT_LANDSCAPE))
       out.push_back(std::string("orientation: ") + (asked.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") +
                     " asked, the job header says ORIENTATION=" + *v);
+  // Values the printer has nothing for: what printed in their place.
+  auto offers = [](const std::vector<WORD>& list, short value) {
+    return list.empty() || std::find(list.begin(), list.end(), WORD(value)) != list.end();
+  };
+  const std::map<std::string, std::string> pageHeader = HeaderSettings(stream, 0xF4);
+  auto says = [&](const char* key, const std::string& otherwise) {
+    if (const std::string* v = line(key)) return "the job header says " + std::string(key) + "=" + *v;
+    auto it = pageHeader.find(key);
+    return it != pageHeader.end() ? "the page header says " + std::string(key) + "=" + it->second : otherwise;
+  };
+  const std::string pages = stream.pages.size() == 1 ? "the page is" : "the pages are";
+  if ((asked.dmFields & DM_PAPERSIZE) && IsListedPaperCode(asked.dmPaperSize) && !offers(offered.papers, asked.dmPaperSize)) {
+    std::string printed = "no page";
+    if (!stream.pages.empty() && stream.pages[0].xResolution && stream.pages[0].yResolution) {
+      const zolpstream::Page& page = stream.pages[0];
+      const PaperName* found = PaperOfPage(long(page.width) * 254 / page.xResolution,
+                                           long(page.length) * 254 / page.yResolution);
+      printed = pages + " " + (found ? std::string(found->name) : "of no known paper");
+    }
+    out.push_back("paper: " + PaperText(asked.dmPaperSize) + " asked, which the printer does not offer; " +
+                  says("PAPER", printed));
+  }
+  if ((asked.dmFields & DM_DEFAULTSOURCE) && !offers(offered.bins, asked.dmDefaultSource))
+    out.push_back("paper source: bin " + std::to_string(asked.dmDefaultSource) +
+                  " asked, which the printer does not have; " + says("TRAY", "the job names no tray"));
+  if ((asked.dmFields & DM_PRINTQUALITY) && asked.dmPrintQuality <= 0) {
+    std::string printed = stream.pages.empty() || !stream.pages[0].xResolution
+                              ? says("RESOLUTION", "no page")
+                              : pages + " at " + std::to_string(stream.pages[0].xResolution) + " dpi";
+    out.push_back("resolution: " + QualityLevelText(asked.dmPrintQuality) + " asked, " + printed);
+  }
+  if ((asked.dmFields & DM_DUPLEX) && asked.dmDuplex != DMDUP_SIMPLEX && asked.dmDuplex != DMDUP_VERTICAL &&
+      asked.dmDuplex != DMDUP_HORIZONTAL)
+    out.push_back("duplex: " + DuplexText(asked.dmDuplex) + " asked, which means nothing to the printer; " +
+                  says("DUPLEX", "the job names no duplex"));
   // The same setting found replaced twice is said once.
   std::vector<std::string> unique;
   for (const std::string& s : out) {

@@ -164,13 +164,17 @@ bool JobDevmode(HANDLE handle, const JobOptions& job, std::vector<BYTE>& devmode
 // The option the printer cannot honour, asked through its capabilities as
 // an application would; empty when it offers them all (or cannot be asked:
 // the job then shows what came of them).
-std::string RefusedByPrinter(const zolp::PrinterRecord& record, HANDLE handle, const JobOptions& job) {
-  if (job.settings.empty()) return {};
+// The first option the printer refuses (empty when none), and what it offers.
+std::string RefusedByPrinter(const zolp::PrinterRecord& record, HANDLE handle, const JobOptions& job,
+                             Offered* offered) {
   HMODULE library = LoadLibraryW((record.driverFolder + u"\\" + record.configFile).c_str());
   if (!library) return {};
   std::string refused;
-  if (auto query = reinterpret_cast<CapabilitiesExport>(GetProcAddress(library, "DrvDeviceCapabilities")))
-    refused = RefusedOption(job, Capabilities(query, handle, record.name));
+  if (auto query = reinterpret_cast<CapabilitiesExport>(GetProcAddress(library, "DrvDeviceCapabilities"))) {
+    Capabilities caps(query, handle, record.name);
+    if (!job.settings.empty()) refused = RefusedOption(job, caps);
+    *offered = OfferedBy(caps);
+  }
   FreeLibrary(library);
   return refused;
 }
@@ -259,7 +263,8 @@ int Print(const Args& args) {
     ClosePrinter(handle);
     return rc;
   }
-  if (std::string refused = RefusedByPrinter(record, handle, job); !refused.empty()) {
+  Offered offered;
+  if (std::string refused = RefusedByPrinter(record, handle, job, &offered); !refused.empty()) {
     ClosePrinter(handle);
     return Fail(refused);
   }
@@ -357,7 +362,7 @@ int Print(const Args& args) {
 
   zolpstream::Stream stream;
   if (!zolpstream::ReadStreamFile(output, stream)) return Fail("cannot read the stream back from '" + output + "'");
-  PrintSummary(job, output, stream, ReplacedSettings(*dm, stream));
+  PrintSummary(job, output, stream, ReplacedSettings(*dm, stream, offered));
   return stream.faults.empty() ? 0 : 1;
 }
 

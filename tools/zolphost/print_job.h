@@ -38,9 +38,19 @@ std::string PaperNames();  // "Letter, Legal, ..."
 // it ("--paper Tabloid: ..."); empty when the printer offers them all.
 std::string RefusedOption(const JobOptions& job, const Capabilities& caps);
 
+// What the printer says it offers (its device capabilities): a list it
+// does not answer stays empty and judges nothing.
+struct Offered {
+  std::vector<WORD> papers, bins;
+};
+Offered OfferedBy(const Capabilities& caps);
+
 // What the stream shows was printed in place of what the job's DEVMODE
 // asked: one line a setting ("paper: Tabloid asked, the pages are A4 ...").
-std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstream::Stream& stream);
+// A value the printer does not offer (a paper, a bin, a resolution level or
+// a duplex value it has no such thing for) is named with what printed instead.
+std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstream::Stream& stream,
+                                          const Offered& offered);
 
 // The summary on stdout: a line for the job, a line a page, the replaced
 // settings and the stream's faults; with verbose the blocks and their texts.

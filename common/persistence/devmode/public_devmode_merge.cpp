@@ -61,6 +61,23 @@ void ResetOrFallback(SettingsContext* ctx, uint16_t id, short* member, int32_t f
   }
 }
 
+// A member an incoming DEVMODE names with a value the printer lacks takes the
+// printer's own setting, the one the merge started from (what an untouched
+// sheet shows), while that one is acceptable; else the description's default.
+void KeepOwnOrReset(SettingsContext* ctx, uint16_t id, short* member, short own, int32_t fallback,
+                    int (*acceptable)(int32_t, SettingsContext*)) {
+  if (acceptable(own, ctx)) *member = own;
+  else ResetOrFallback(ctx, id, member, fallback);
+}
+
+int IsPaperOwnAcceptable(int32_t code, SettingsContext* ctx) {
+  return !IsUserSizeSlotPaper(code) && IsPaperSizeAllowed(short(code), ctx) ? 1 : 0;
+}
+
+int IsPrintQualityOwnAcceptable(int32_t quality, SettingsContext* ctx) {
+  return quality > 0 && IsPrintQualityValid(short(quality), ctx) ? 1 : 0;
+}
+
 // The range of a member: the Numeric option's when it has one, else the model's.
 void MemberRange(SettingsContext* ctx, uint16_t id, int modelSlot, int32_t* low, int32_t* high) {
   *low = int32_t(ctx->modelInfo->carried29[modelSlot]);
@@ -107,7 +124,7 @@ void TakeOptionPaperSize(SettingsContext* ctx, DEVMODEW* d) {
   }
 }
 
-void MergePaper(DEVMODEW* d, const DEVMODEW* in, DWORD f, SettingsContext* ctx) {
+void MergePaper(DEVMODEW* d, const DEVMODEW* in, const DEVMODEW& own, DWORD f, SettingsContext* ctx) {
   bool graphics = GetLibraryVariant().graphicsUserSizes != 0;
   bool landscape = d->dmOrientation == 2;
   bool shortOver = Read(ctx, kField_zdmFuncSelectFreeShortOver) == 1;
@@ -152,8 +169,9 @@ void MergePaper(DEVMODEW* d, const DEVMODEW* in, DWORD f, SettingsContext* ctx) 
       d->dmFields &= ~kLengthAndWidth;
       if (!shortOver) TakeOptionPaperSize(ctx, d);
     } else {
-      ResetOrFallback(ctx, kField_dmPaperSize, &d->dmPaperSize, kPaperFallback);
+      KeepOwnOrReset(ctx, kField_dmPaperSize, &d->dmPaperSize, own.dmPaperSize, kPaperFallback, IsPaperOwnAcceptable);
       d->dmFields &= ~kLengthAndWidth;
+      if (!shortOver) TakeOptionPaperSize(ctx, d);
     }
     d->dmFields |= DM_PAPERSIZE;
     return;
@@ -239,10 +257,13 @@ void ZeroField(SettingsContext* ctx, uint16_t id) {
 }
 }  // namespace
 
-void MergePrintQuality(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx) {
+void MergePrintQuality(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx, const DEVMODEW* own) {
   short q = in->dmPrintQuality;
   if (IsPrintQualityDraftLevel(q, ctx)) {
-    ResetOrFallback(ctx, kField_dmPrintQuality, &d->dmPrintQuality, kQualityFallback);
+    // A level, not a resolution: the printer's own resolution prints it.
+    if (own) KeepOwnOrReset(ctx, kField_dmPrintQuality, &d->dmPrintQuality, own->dmPrintQuality, kQualityFallback,
+                            IsPrintQualityOwnAcceptable);
+    else ResetOrFallback(ctx, kField_dmPrintQuality, &d->dmPrintQuality, kQualityFallback);
   } else if (IsPrintQualityValid(q, ctx)) {
     d->dmPrintQuality = q;
   } else if (FieldEntry* entry = FindFieldDescriptor(ctx, kField_zdmDstResolutionW)) {
@@ -283,6 +304,9 @@ void MergePrintQuality(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx) {
 void MergePublicDevmodeFields(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx) {
   if (!d || !in || !ctx) return;
   DWORD f = in->dmFields;
+  // The printer's own settings, before the incoming ones are copied over them.
+  DEVMODEW own;
+  std::memcpy(&own, d, sizeof own);
   // 1. The members the incoming DEVMODE names.
   if (f & DM_ORIENTATION) d->dmOrientation = in->dmOrientation;
   if (f & DM_PAPERSIZE) d->dmPaperSize = in->dmPaperSize;
@@ -304,18 +328,20 @@ void MergePublicDevmodeFields(DEVMODEW* d, const DEVMODEW* in, SettingsContext* 
   // 2, 3. Source and orientation.
   if (f & DM_DEFAULTSOURCE) {
     if (!IsDefaultSourceValid(in->dmDefaultSource, ctx))
-      ResetOrFallback(ctx, kField_dmDefaultSource, &d->dmDefaultSource, kDefaultSourceFallback);
+      KeepOwnOrReset(ctx, kField_dmDefaultSource, &d->dmDefaultSource, own.dmDefaultSource, kDefaultSourceFallback,
+                     IsDefaultSourceValid);
     d->dmFields |= DM_DEFAULTSOURCE;
   }
   if (f & DM_ORIENTATION) {
     if (!IsOrientationValid(in->dmOrientation, ctx))
-      ResetOrFallback(ctx, kField_dmOrientation, &d->dmOrientation, kOrientationFallback);
+      KeepOwnOrReset(ctx, kField_dmOrientation, &d->dmOrientation, own.dmOrientation, kOrientationFallback,
+                     IsOrientationValid);
     d->dmFields |= DM_ORIENTATION;
   }
   // 4, 5. The paper: the free size travels as its length and width.
   if (uint32_t(uint16_t(in->dmPaperSize)) == kPaperFreeSize) f = (f | kLengthAndWidth) & ~DWORD(DM_PAPERSIZE);
   if (Read(ctx, kField_zdmFuncSelectFreeShortOver) == 1) f = (f | DM_PAPERSIZE) & ~kLengthAndWidth;
-  MergePaper(d, in, f, ctx);
+  MergePaper(d, in, own, f, ctx);
   // 6, 7. Scale and copies within their ranges.
   int32_t low, high;
   if (f & DM_SCALE) {
@@ -330,16 +356,16 @@ void MergePublicDevmodeFields(DEVMODEW* d, const DEVMODEW* in, SettingsContext* 
   }
   // 8 to 10. Media type, print quality and the Y resolution that follows it.
   if ((f & DM_MEDIATYPE) && !IsMediaTypeValid(int32_t(in->dmMediaType), ctx)) d->dmMediaType = 1;
-  if (f & DM_PRINTQUALITY) MergePrintQuality(d, in, ctx);
+  if (f & DM_PRINTQUALITY) MergePrintQuality(d, in, ctx, &own);
   d->dmYResolution = d->dmPrintQuality;
   d->dmFields |= DM_YRESOLUTION;
   // 11. Duplex, colour, TrueType option.
   if (f & DM_DUPLEX) {
-    if (!IsDuplexValid(in->dmDuplex, ctx)) d->dmDuplex = 1;
+    if (!IsDuplexValid(in->dmDuplex, ctx)) d->dmDuplex = IsDuplexValid(own.dmDuplex, ctx) ? own.dmDuplex : short(1);
     d->dmFields |= DM_DUPLEX;
   }
   if (f & DM_COLOR) {
-    if (!IsColorValid(in->dmColor, ctx)) d->dmColor = 1;
+    if (!IsColorValid(in->dmColor, ctx)) d->dmColor = IsColorValid(own.dmColor, ctx) ? own.dmColor : short(1);
     d->dmFields |= DM_COLOR;
   }
   if (f & DM_TTOPTION) {

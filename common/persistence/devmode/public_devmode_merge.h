@@ -14,7 +14,10 @@ struct FieldEntry;
 // settings DEVMODE (the public part of the context's record).
 void MergePublicDevmodeFields(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx);
 // The print-quality and resolution half of the merge.
-void MergePrintQuality(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx);
+// `own` (read, may be null): the printer's own settings the merge started
+// from; a draft level or a resolution the printer lacks takes their quality.
+void MergePrintQuality(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx,
+                       const DEVMODEW* own = nullptr);
 // Duplex, media type and paper carried over to the private fields, module
 // reactions, paper geometry, environment flags and the validation in mode 2.
 void MapPublicFieldsToOptions(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx);

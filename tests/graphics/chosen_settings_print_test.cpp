@@ -980,15 +980,21 @@ TEST_F(ChosenSettingsPrint, AnUntouchedSheetChangesNothing) {
 
 // The installed printer carries the description's installed default of every
 // device option, and what depends on them answers so: duplex with the unit,
-// collated copies with the hard disk.
+// collated copies with the hard disk, stapling with the finisher, colour
+// with the colour model; what an application is told is what the sheet offers.
 TEST_F(ChosenSettingsPrint, TheInstalledPrinterHasTheDescribedOptions) {
   struct Case {
     const char16_t* value;
     DWORD installed;
-  } cases[] = {{u"Duplex", 1}, {u"HDD", 1}, {u"ManualTray", 1}, {u"LCT1", 0}};
+  } cases[] = {{u"Duplex", 1}, {u"HDD", 1}, {u"ManualTray", 1}, {u"LCT1", 0}, {u"FinDunaEU24", 1}};
   for (const Case& c : cases) EXPECT_EQ(StoredOption(c.value), c.installed) << zolp::Utf16ToUtf8(c.value);
   EXPECT_EQ(Capability(DC_DUPLEX), 1u);
   EXPECT_EQ(Capability(DC_COLLATE), 1u);
+  EXPECT_EQ(Capability(DC_STAPLE), 1u);
+  EXPECT_EQ(Capability(DC_COLORDEVICE), 1u);
+  const std::string header = Header(Print(Sheet(PrinterSettings(), "combo 2031 text Colour\npage 3\nclick 2099")), 0xF3);
+  EXPECT_NE(header.find("@PJL SET RENDERMODE=COLOR\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET STAPLE=TOPLEFT\r\n"), std::string::npos) << header;
 }
 
 // An option switched on the device sheet's option list is stored and the

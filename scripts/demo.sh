@@ -7,6 +7,9 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 host="$build/bin/zolphost"
 root=$(mktemp -d /tmp/zolp-demo-XXXXXX)
 trap 'rm -rf "$root"' EXIT
+# What a person looks at afterwards stays in the build folder: the machine root goes.
+streams="$(cd "$build" && pwd)/demo-streams"
+rm -rf "$streams" && mkdir -p "$streams"
 
 # The sample description of the tree (the placeholder fixture if it is missing).
 description="$src/tests/fixtures/placeholder.zpd"
@@ -15,6 +18,8 @@ for f in "$src"/common/description/samples/*.zpd "$src"/common/description/sampl
 done
 
 step() { printf '\n== %s\n' "$*"; }
+# A failing step ends the demo there, its message the last thing said.
+trap 'echo "demo: stopped, the step above failed" >&2' ERR
 
 step "zolphost machine init"
 "$host" machine init "$root"
@@ -41,7 +46,7 @@ pages="$build/demo-pages"
 rm -rf "$pages" && mkdir -p "$pages"
 printf 'combo 2017 text A4\nok\n' > "$root/sheet-script.txt"
 step "zolphost ui \"ZOLP Demo\" --script (combo 2017 text A4, ok) --png $pages --devmode-out sheet.devmode"
-"$host" ui "ZOLP Demo" --script "$root/sheet-script.txt" --png "$pages" --devmode-out "$root/sheet.devmode"
+"$host" ui "ZOLP Demo" --script "$root/sheet-script.txt" --png "$pages" --devmode-out "$streams/sheet.devmode"
 echo
 ls "$pages"
 
@@ -54,14 +59,16 @@ step "zolphost ui \"ZOLP Demo\" --pictures $pictures"
 # The job goes through the graphics library to the spool helper, which writes the stream: the
 # application prints with the DEVMODE its dialog returned (A4), two copies set on top of it.
 step "zolphost print \"ZOLP Demo\" --devmode sheet.devmode --pages 2 --copies 2 --text "Courier New" --document Report -o report.zolp"
-"$host" print "ZOLP Demo" --devmode "$root/sheet.devmode" --pages 2 --copies 2 --text "Courier New" --document Report -o "$root/report.zolp"
+"$host" print "ZOLP Demo" --devmode "$streams/sheet.devmode" --pages 2 --copies 2 --text "Courier New" --document Report -o "$streams/report.zolp"
 
 # A page of vector shapes: strokes, fills, an ellipse and a clipped fill become path records.
 step "zolphost print \"ZOLP Demo\" --pages 1 --shapes --document Shapes -o shapes.zolp"
-"$host" print "ZOLP Demo" --pages 1 --shapes --document Shapes -o "$root/shapes.zolp"
+"$host" print "ZOLP Demo" --pages 1 --shapes --document Shapes -o "$streams/shapes.zolp"
 
-# Where to look at the sheets, last so that it is not lost above the jobs.
-step "pictures"
+# Where to look, last so that it is not lost above the jobs.
+step "what the demo leaves"
 echo "every page of both sheets and every dialog they open, as a person first sees each:"
 echo "  $pictures (page-ID.png, dialog-ID.png; ID: the template)"
 echo "the document sheet's pages as the demo's script went through them: $(cd "$pages" && pwd)"
+echo "the print streams and the DEVMODE the sheet returned: $streams (report.zolp, shapes.zolp, sheet.devmode)"
+echo "the demo's machine root ($root) is removed when it ends"

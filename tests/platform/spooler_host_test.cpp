@@ -175,6 +175,38 @@ TEST_F(HostProgram, ShowsPrinterDataWrittenThroughTheSpooler) {
   EXPECT_EQ(data.output.find('\x1b'), std::string::npos);  // control characters never reach the terminal
 }
 
+// An add whose driver files cannot be installed fails with the reason and
+// leaves no printer behind; a copy of zolphost beside a build folder that
+// lacks the job-control companion shows it.
+TEST_F(HostProgram, AnAddThatCannotInstallTheDriverFilesFailsAndLeavesNoPrinter) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  const std::filesystem::path build = root() + "/partial-build";
+  for (const char* folder : {"bin", "lib", "companions", "resources"}) std::filesystem::create_directories(build / folder);
+  std::filesystem::copy_file(BinaryPath("bin/zolphost"), build / "bin" / "zolphost");
+  for (const char* file : {"lib/zolpgr.so", "lib/zolpui.so", "companions/ZA5ZE124.dll", "resources/ZA5ZE1us.DLL",
+                           "resources/ZA5ZC1XX.DLL"})
+    std::filesystem::create_symlink(BinaryPath(file), build / file);
+  const std::string env = "ZOLP_WINROOT=" + Quote(root());
+  const std::string command = env + " " + Quote((build / "bin" / "zolphost").string()) +
+                              " printer add 'Office A4' --description " +
+                              Quote(SourcePath("tests/fixtures/placeholder.zpd")) + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+  const int status = pclose(p);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << output;
+  EXPECT_NE(output.find("cannot install the driver files: cannot install"), std::string::npos) << output;
+  EXPECT_NE(output.find("VIDUZ64.dll"), std::string::npos) << output;
+  HostRun list = Host({"printer", "list"}, env);
+  EXPECT_EQ(list.code, 0);
+  EXPECT_NE(list.output.find("no printers"), std::string::npos) << list.output;
+  // The whole build adds it afterwards, as if nothing had happened.
+  EXPECT_EQ(Host({"printer", "add", "Office A4", "--description", SourcePath("tests/fixtures/placeholder.zpd")}, env).code,
+            0);
+}
+
 // Several processes adding one printer at once: one is told "printer added",
 // the others that it exists.
 TEST_F(HostProgram, ConcurrentAddsOfOneNameGiveOneSuccess) {

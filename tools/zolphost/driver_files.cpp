@@ -48,18 +48,26 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
     *error = "no such printer";
     return false;
   }
-  std::filesystem::path build = BuildFolder();
+  const std::filesystem::path build = BuildFolder();
+  // The rows of driver_files.txt: where the build puts a file, and its name in
+  // the driver folder.
+  static constexpr struct Row {
+    const char* built;
+    const char16_t* as;
+  } kRows[] = {
+#include "driver_file_rows.inc"
+  };
   struct File {
     std::filesystem::path from;
     std::u16string as;
-  } files[] = {
-      {build / "lib" / "zolpgr.so", record.driverFile},
-      {build / "lib" / "zolpui.so", record.configFile},
-      {build / "companions" / "ZA5ZE124.dll", u"ZA5ZE124.DLL"},
-      {build / "companions" / "VIDUZ64.dll", u"VIDUZ64.DLL"},
-      {build / "resources" / "ZA5ZE1us.DLL", u"ZA5ZE1us.DLL"},
-      {build / "resources" / "ZA5ZC1XX.DLL", u"ZA5ZC1XX.DLL"},
   };
+  std::vector<File> files;
+  for (const Row& row : kRows) {
+    const std::u16string as = row.as;
+    files.push_back({build / row.built, as == u"<driver>" ? record.driverFile
+                                        : as == u"<config>" ? record.configFile
+                                                            : as});
+  }
   std::vector<zolp::FileToInstall> installs;
   for (const File& f : files) {
     std::string host;

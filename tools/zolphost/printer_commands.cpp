@@ -265,19 +265,19 @@ bool DeletePrinterWithEvent(const zolp::PrinterRecord& printer, std::string* err
 }
 
 // What the spooler does when a printer is created or a connection added: the
-// printer event, then the driver's default DEVMODE, which it stores.
-void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) {
-  std::string error;
-  if (!InstallDriverFiles(printer.name, &error)) {
-    std::printf("  installed:   no (cannot install the driver files: %s)\n", error.c_str());
-    return;
+// printer event, then the driver's default DEVMODE, which it stores. False,
+// with the reason in *error, when a step failed.
+bool RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection, std::string* error) {
+  if (!InstallDriverFiles(printer.name, error)) {
+    *error = "cannot install the driver files: " + *error;
+    return false;
   }
   DriverUi ui(printer);
   auto event = ui.Export<PrinterEventProc>("DrvPrinterEvent");
   auto convert = ui.Export<ConvertDevModeProc>("DrvConvertDevMode");
   if (!event || !convert) {
-    std::printf("  installed:   no (%s)\n", ui.error().c_str());
-    return;
+    *error = ui.error();
+    return false;
   }
   LPWSTR name = const_cast<LPWSTR>(printer.name.c_str());
   // The driver sets its printer data value by value; like a spooler, which
@@ -303,6 +303,15 @@ void RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection) 
   // refused of the administrator's files.
   for (const std::string& notice : zolp::TakeDebugOutput())
     std::printf("  notice:      %s\n", zolphost::Printable(notice).c_str());
+  if (saved) {
+    *error = "the printer data, the registry or file attributes could not be saved (error " + std::to_string(saved) + ")";
+    return false;
+  }
+  if (!done) {
+    *error = "the driver could not install the settings";
+    return false;
+  }
+  return true;
 }
 
 // A paper without a printable area at a resolution the description offers
@@ -386,17 +395,23 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   ReportDroppedStatements(bytes);
   WarnGeometryGaps(bytes);
   // The package's model list goes in before the installation events read it.
+  // A step that fails takes the printer away again: a half-installed printer
+  // would print with settings nobody chose.
+  auto undo = [&](const std::string& why) {
+    std::string removal;
+    if (!DeletePrinterWithEvent(added, &removal))
+      return Fail("cannot add printer '" + name + "': " + why + "; and cannot remove it again: " + removal);
+    return Fail("cannot add printer '" + name + "': " + why + " (the printer was removed again)");
+  };
   bool modelList = false;
   if (!InstallModelList(added, description, &modelList, &error))
-    std::printf("  model list:  not installed (%s)\n", zolphost::Printable(error).c_str());
-  else if (modelList)
+    return undo("cannot install the model list: " + zolphost::Printable(error));
+  if (modelList)
     std::printf("  model list:  %s\\%s\n", Printable(added.driverFolder).c_str(),
                 Printable(GetSettingsCatalogue()->modelInfo->modelListIniName).c_str());
   // What killed writers left in the driver folder goes.
   if (std::string driverFolder; zolp::MapPath(added.driverFolder, driverFolder)) zolp::RemoveLeftoverWrites(driverFolder);
-  // A printer whose description the driver cannot read stays added, as the
-  // spooler keeps it; its settings are then made at first use.
-  RunInstallationEvents(added, connection);
+  if (!RunInstallationEvents(added, connection, &error)) return undo(error);
   added.installing = false;
   if (!zolp::SavePrinter(added)) return Fail("cannot mark the printer '" + name + "' installed");
   return 0;

@@ -43,61 +43,28 @@ void SetRecordEnvironmentByte(void* record, uint16_t fieldId, BYTE value) {
   BYTE GetRecord##name(const void* record) { return GetRecordEnvironmentByte(record, field); }
 
 ZOLP_CONTEXT_SET(TAInstalled, kField_zdmTAInstalled)
-ZOLP_CONTEXT_SET(CallSrc, kField_zdmCallSrc)
 ZOLP_CONTEXT_GET(CallSrc, kField_zdmCallSrc)
-ZOLP_RECORD_SET(CallSrc, kField_zdmCallSrc)
-ZOLP_RECORD_GET(CallSrc, kField_zdmCallSrc)
-ZOLP_CONTEXT_SET(OSKind, kField_zdmOSKind)
 ZOLP_CONTEXT_GET(OSKind, kField_zdmOSKind)
-ZOLP_RECORD_SET(OSKind, kField_zdmOSKind)
-ZOLP_RECORD_GET(OSKind, kField_zdmOSKind)
 ZOLP_CONTEXT_SET(BatchInst, kField_zdmBatchInst)
-ZOLP_RECORD_SET(BatchInst, kField_zdmBatchInst)
-ZOLP_RECORD_GET(BatchInst, kField_zdmBatchInst)
-ZOLP_CONTEXT_SET(PrintLog, kField_zdmPrintLog)
-ZOLP_RECORD_SET(PrintLog, kField_zdmPrintLog)
-ZOLP_RECORD_GET(PrintLog, kField_zdmPrintLog)
 ZOLP_CONTEXT_SET(BiDirect, kField_zdmBiDirect)
-ZOLP_RECORD_SET(BiDirect, kField_zdmBiDirect)
-ZOLP_RECORD_GET(BiDirect, kField_zdmBiDirect)
-ZOLP_CONTEXT_SET(NoPermission, kField_zdmNoPermission)
-ZOLP_RECORD_SET(NoPermission, kField_zdmNoPermission)
-ZOLP_RECORD_GET(NoPermission, kField_zdmNoPermission)
-ZOLP_CONTEXT_SET(PresentUIMode, kField_zdmPresentUIMode)
-ZOLP_CONTEXT_SET(BidiSupport, kField_zdmBidiSupport)
-ZOLP_CONTEXT_SET(ServerClientMode, kField_zdmServerClientMode)
 ZOLP_CONTEXT_GET(ServerClientMode, kField_zdmServerClientMode)
-ZOLP_RECORD_SET(ServerClientMode, kField_zdmServerClientMode)
-ZOLP_RECORD_GET(ServerClientMode, kField_zdmServerClientMode)
 ZOLP_CONTEXT_SET(UserCodeFix, kField_zdmUserCodeFIX)
-ZOLP_CONTEXT_SET(UserCodeGet, kField_zdmUserCodeGet)
 ZOLP_CONTEXT_SET(LTInstalled, kField_zdmLTInstalled)
-ZOLP_CONTEXT_SET(PropertyType, kField_zdmPropertyType)
-ZOLP_RECORD_SET(PropertyType, kField_zdmPropertyType)
-ZOLP_RECORD_GET(PropertyType, kField_zdmPropertyType)
-ZOLP_CONTEXT_SET(UserCodeDll, kField_zdmUserCodeDLL)
 ZOLP_CONTEXT_SET(Tse, kField_zdmTSE)
 ZOLP_CONTEXT_GET(Tse, kField_zdmTSE)
-ZOLP_RECORD_SET(Tse, kField_zdmTSE)
 ZOLP_RECORD_GET(Tse, kField_zdmTSE)
 ZOLP_CONTEXT_SET(Admin, kField_zdmAdmin)
 ZOLP_CONTEXT_GET(Admin, kField_zdmAdmin)
 ZOLP_RECORD_SET(Admin, kField_zdmAdmin)
-ZOLP_RECORD_GET(Admin, kField_zdmAdmin)
 ZOLP_CONTEXT_SET(BidiFunc, kField_zdmBidiFunc)
 ZOLP_CONTEXT_GET(BidiFunc, kField_zdmBidiFunc)
-ZOLP_RECORD_SET(BidiFunc, kField_zdmBidiFunc)
-ZOLP_RECORD_GET(BidiFunc, kField_zdmBidiFunc)
 
 #undef ZOLP_RECORD_GET
 #undef ZOLP_RECORD_SET
 #undef ZOLP_CONTEXT_GET
 #undef ZOLP_CONTEXT_SET
 
-void SetRecordFrontFunc(void* record, uint32_t value) { Store(record, kFrontFuncAt, value); }
-uint32_t GetRecordFrontFunc(const void* record) { return Load<uint32_t>(record, kFrontFuncAt); }
 void SetRecordQualityFunc(void* record, uint16_t value) { Store(record, kQualityFuncAt, value); }
-uint16_t GetRecordQualityFunc(const void* record) { return Load<uint16_t>(record, kQualityFuncAt); }
 void SetRecordHidden2Func(void* record, uint32_t value) { Store(record, kHidden2FuncAt, value); }
 uint32_t GetRecordHidden2Func(const void* record) { return Load<uint32_t>(record, kHidden2FuncAt); }
 uint32_t GetRecordSupportFunc2Select(const void* record) { return Load<uint32_t>(record, kSupportFunc2At); }
@@ -112,10 +79,3 @@ void SetRecordSupportJobErr(void* record, uint32_t value) {
   Store(record, kSupportFunc2At, (value & 2) ? set | 2u : set & ~2u);
 }
 
-void SetRecordLockPrnMethod(void* record, BYTE value) { Store(record, kLockPrnMethodAt, value); }
-BYTE GetRecordLockPrnMethod(const void* record) { return Load<BYTE>(record, kLockPrnMethodAt); }
-uint32_t GetPrivateTag(const void* record) { return Load<uint32_t>(record, kHeaderTagAt); }
-uint32_t GetPrivateSizeField(const void* record) { return Load<uint32_t>(record, kHeaderPrivateSizeAt); }
-uint32_t GetPrivateVersion(const void* record) { return Load<uint32_t>(record, kHeaderPrivateVersionAt); }
-BYTE GetRecordMachineID(const void* record) { return Load<BYTE>(record, kMachineIdAt); }
-BYTE GetRecordDriverType(const void* record) { return Load<BYTE>(record, kDriverTypeAt); }

@@ -25,6 +25,20 @@ constexpr uint16_t kLastContextSlot = 742;
 
 constexpr char kForceFeedName[] = "FORCEFEED";
 
+// A punch value is its hole kind's base value plus the position: +0 top,
+// +1 right, +2 left. Hole kind 6 punches at one place only (66), which reads
+// as a left position when a value is moved to another kind, but is a base of
+// its own when the kind is read back.
+constexpr int32_t kSinglePlaceHoleKind = 6, kSinglePlacePunch = 66;
+constexpr std::initializer_list<int64_t> kRightPunches = {2, 18, 34, 50, 68};
+constexpr std::initializer_list<int64_t> kLeftPunches = {3, 19, 35, 51, 66, 69};
+constexpr std::initializer_list<int64_t> kLeftPunchesOfAKind = {3, 19, 35, 51, 69};
+// The first kind's top and left punches, re-based to the session's kind.
+constexpr int32_t kTopPunch = 1, kLeftPunch = 3;
+// A duplex type is likewise its binding kind's base plus +1 or +2.
+constexpr std::initializer_list<int64_t> kSecondBindings = {2, 18, 21};
+constexpr std::initializer_list<int64_t> kThirdBindings = {3, 19, 22};
+
 bool SlotSet(const ExcSession* s, uint16_t field) { return IsSessionSlotSet(s, field); }
 int32_t SlotValue(const ExcSession* s, uint16_t field) { return GetSessionSlotValue(s, field); }
 
@@ -44,15 +58,15 @@ int32_t VariantKind(const PjlVariant* rows, int64_t base) {
 int32_t RebasePunchPosition(const ExcSession* s, int32_t punch) {
   if (punch == 0 || !SlotSet(s, kPjlPunchHoleSlot)) return punch;
   int32_t kind = SlotValue(s, kPjlPunchHoleSlot);
-  if (kind == 6) return 66;
-  int32_t position = IsOneOf(punch, {2, 18, 34, 50, 68}) ? 1 : IsOneOf(punch, {3, 19, 35, 51, 66, 69}) ? 2 : 0;
+  if (kind == kSinglePlaceHoleKind) return kSinglePlacePunch;
+  int32_t position = IsOneOf(punch, kRightPunches) ? 1 : IsOneOf(punch, kLeftPunches) ? 2 : 0;
   int64_t base = VariantBase(GetPunchVariants(), kind);
   return base < 0 ? punch : int32_t(base) + position;
 }
 
 int32_t PunchHoleKindOf(const ExcSession* s, int32_t punch) {
   int32_t current = SlotSet(s, kPjlPunchHoleSlot) ? SlotValue(s, kPjlPunchHoleSlot) : 0;
-  int32_t base = IsOneOf(punch, {2, 18, 34, 50, 68}) ? punch - 1 : IsOneOf(punch, {3, 19, 35, 51, 69}) ? punch - 2 : punch;
+  int32_t base = IsOneOf(punch, kRightPunches) ? punch - 1 : IsOneOf(punch, kLeftPunchesOfAKind) ? punch - 2 : punch;
   int32_t kind = VariantKind(GetPunchVariants(), base);
   if (kind < 0) return current;
   return base == 1 && (current == 2 || current == 3) ? 2 : kind;
@@ -60,7 +74,7 @@ int32_t PunchHoleKindOf(const ExcSession* s, int32_t punch) {
 
 int32_t RebaseBindingPosition(const ExcSession* s, int32_t value) {
   if (!SlotSet(s, kPjlBindingSlot)) return value;
-  int32_t position = IsOneOf(value, {2, 18, 21}) ? 1 : IsOneOf(value, {3, 19, 22}) ? 2 : 0;
+  int32_t position = IsOneOf(value, kSecondBindings) ? 1 : IsOneOf(value, kThirdBindings) ? 2 : 0;
   int64_t base = VariantBase(GetBindingVariants(), SlotValue(s, kPjlBindingSlot));
   return base < 0 ? value : int32_t(base) + position;
 }
@@ -249,7 +263,7 @@ int CaptureSessionValues(ExcSession* session, int derive) {
       session->slotValues[field - 1] = int32_t(GetOptionValue(session->context, field));
   if (SlotSet(session, kField_zdmDuplexType) && SlotSet(session, kPjlBindingSlot)) {
     int32_t value = SlotValue(session, kField_zdmDuplexType);
-    int32_t base = IsOneOf(value, {2, 18, 21}) ? value - 1 : IsOneOf(value, {3, 19, 22}) ? value - 2 : value;
+    int32_t base = IsOneOf(value, kSecondBindings) ? value - 1 : IsOneOf(value, kThirdBindings) ? value - 2 : value;
     int32_t kind = VariantKind(GetBindingVariants(), base);
     if (kind >= 0) session->slotValues[kPjlBindingSlot - 1] = kind;
   }
@@ -415,11 +429,11 @@ bool IsCleanValueChange(ExcSession* session, const PjlOptionEntry* row, const Pj
       SetOptionValue(ctx, kField_zdmDuplexType, uint32_t(RebaseBindingPosition(session, SlotValue(session, kField_zdmDuplexType))));
     if ((row->flags & (kPjlSpecial | kPjlPunchHoleKind)) == (kPjlSpecial | kPjlPunchHoleKind) &&
         SlotSet(session, kField_zdmPunchType)) {
-      int32_t left = RebasePunchPosition(session, 3);
+      int32_t left = RebasePunchPosition(session, kLeftPunch);
       SetOptionValue(ctx, kField_zdmPunchType, uint32_t(left));
       if (const OptionNode* node = FindCommandNode(ctx, kField_zdmPunchType, 0)) ApplyOptionActions(node, ctx);
       if (int32_t(GetOptionValue(ctx, kField_zdmPunchType)) != left)
-        SetOptionValue(ctx, kField_zdmPunchType, uint32_t(RebasePunchPosition(session, 1)));
+        SetOptionValue(ctx, kField_zdmPunchType, uint32_t(RebasePunchPosition(session, kTopPunch)));
     }
     RefreshDerivedSettings(ctx);
     bool keepKind = SlotSet(session, kPjlPunchHoleSlot) && SlotSet(session, kField_zdmPunchType) &&

@@ -17,14 +17,11 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/controls/control_window_procedure.h"
 #include "ui_fixture.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kPresetPage = 1001;
 constexpr uint16_t kOrientationRadio1 = 2026, kOrientationRadio2 = 2027;
-constexpr uint16_t kMediaTypeCombo = 2009;
-constexpr uint16_t kCopiesEdit = 2029, kCopiesSpin = 2030;
-constexpr uint16_t kPresetList = 2001;
 
 class ControlBindingTest : public UiPrinterTest {
  protected:
@@ -33,8 +30,8 @@ class ControlBindingTest : public UiPrinterTest {
     if (c) BindControls(c, nullptr);
     return c;
   }
-  static PageRecord* Page(SettingsContext* c, uint16_t id = kPresetPage) { return FindPageById(c, id); }
-  static ControlRecord* Row(SettingsContext* c, uint16_t controlId, uint16_t page = kPresetPage) {
+  static PageRecord* Page(SettingsContext* c, uint16_t id = kDialog_PRESET) { return FindPageById(c, id); }
+  static ControlRecord* Row(SettingsContext* c, uint16_t controlId, uint16_t page = kDialog_PRESET) {
     return FindControlByControlId(c, Page(c, page), controlId);
   }
   static std::string Ansi(SettingsContext* c, uint16_t field) {
@@ -55,7 +52,7 @@ TEST_F(ControlBindingTest, EveryRowGetsItsFieldAndARadioGroupSharesOne) {
   EXPECT_EQ(first->secondControlId, kOrientationRadio1);
   EXPECT_EQ(second->secondControlId, kOrientationRadio2);
 
-  ControlRecord* media = Row(c, kMediaTypeCombo);
+  ControlRecord* media = Row(c, kControl_PRESET_CHOICE_MEDIATYPE);
   EXPECT_EQ(media->field.entry, FindFieldDescriptor(c, kField_zdmMediaType));
   EXPECT_NE(media->optionNode, nullptr);
   EXPECT_EQ(media->optionNode, FindItemOptionNode(c, media->symbolId));
@@ -74,13 +71,13 @@ TEST_F(ControlBindingTest, EveryRowGetsItsFieldAndARadioGroupSharesOne) {
 TEST_F(ControlBindingTest, ASpinControlShowsTheOptionOfTheEditItSteps) {
   SettingsContext* c = Context(Open());
   ASSERT_NE(c, nullptr);
-  ControlRecord* spin = Row(c, kCopiesSpin);
+  ControlRecord* spin = Row(c, kControl_PRESET_SPIN_COPIES);
   ASSERT_NE(spin, nullptr);
-  const OptionNode* editOption = FindItemOptionNode(c, Row(c, kCopiesEdit)->symbolId);
+  const OptionNode* editOption = FindItemOptionNode(c, Row(c, kControl_PRESET_EDIT_COPIES)->symbolId);
   ASSERT_NE(editOption, nullptr);
   ASSERT_EQ(FindItemOptionNode(c, spin->symbolId), nullptr) << "the spin's own item has no option";
   ASSERT_EQ(spin->controlType, 23);
-  spin->linkedId = int16_t(kCopiesEdit);
+  spin->linkedId = int16_t(kControl_PRESET_EDIT_COPIES);
   // The spin of another page links to an id no control there has.
   ControlRecord* other = Row(c, 2238, 1002);
   ASSERT_NE(other, nullptr);
@@ -95,7 +92,7 @@ TEST_F(ControlBindingTest, ASpinControlShowsTheOptionOfTheEditItSteps) {
 TEST_F(ControlBindingTest, ABoundContextIsNotBoundAgain) {
   SettingsContext* c = Bound();
   ASSERT_NE(c, nullptr);
-  ControlRecord* media = Row(c, kMediaTypeCombo);
+  ControlRecord* media = Row(c, kControl_PRESET_CHOICE_MEDIATYPE);
   media->field.entry = nullptr;
   media->secondControlId = 0;
   SettingsRecord* newest = c->workArea->undo[0];
@@ -113,7 +110,7 @@ TEST_F(ControlBindingTest, WithoutADescriptionBindingRepeatsAtEveryCall) {
   DescriptionBlock* model = c->optionModel;
   c->optionModel = nullptr;
   BindControls(c, nullptr);
-  ControlRecord* media = Row(c, kMediaTypeCombo);
+  ControlRecord* media = Row(c, kControl_PRESET_CHOICE_MEDIATYPE);
   for (int p = 0; p < TableCount(c->pages); ++p) {
     const PageRecord& page = static_cast<PageRecord*>(c->pages->rows)[p];
     for (int i = 0; i < page.controlCount; ++i) ASSERT_EQ(page.controls[i].optionNode, nullptr);
@@ -175,7 +172,7 @@ TEST_F(ControlBindingTest, AWatermarkBeyondTheStoredStampsIsSwitchedOff) {
 TEST_F(ControlBindingTest, ThePictureClickMovesToTheNextValueAndWraps) {
   SettingsContext* c = Bound();
   ASSERT_NE(c, nullptr);
-  ControlRecord* media = Row(c, kMediaTypeCombo);
+  ControlRecord* media = Row(c, kControl_PRESET_CHOICE_MEDIATYPE);
   const OptionNode* node = media->optionNode;
   ASSERT_NE(node, nullptr);
   std::vector<uint16_t> choices;
@@ -298,8 +295,8 @@ TEST_F(ControlDispatchTest, AttachingSubclassesOnceUnlessAModuleTakesTheControl)
 TEST_F(ControlDispatchTest, HiddenControlsAndTheRightClickOnThePresetListGetNothing) {
   SettingsContext* c = WithRecordingModule();
   ASSERT_NE(c, nullptr);
-  ControlRecord* presets = Row(c, kPresetList);
-  ControlRecord* media = Row(c, kMediaTypeCombo);
+  ControlRecord* presets = Row(c, kControl_PRESET_ICONLIST);
+  ControlRecord* media = Row(c, kControl_PRESET_CHOICE_MEDIATYPE);
   g_modules.answerTo = WM_RBUTTONDOWN;
   RepaintPosted();
 
@@ -323,16 +320,16 @@ TEST_F(ControlDispatchTest, HiddenControlsAndTheRightClickOnThePresetListGetNoth
 TEST_F(ControlDispatchTest, CommandsReachTheTypeOnlyForTheirOwnControlId) {
   SettingsContext* c = WithRecordingModule();
   ASSERT_NE(c, nullptr);
-  ControlRecord* media = Row(c, kMediaTypeCombo);
+  ControlRecord* media = Row(c, kControl_PRESET_CHOICE_MEDIATYPE);
   g_modules.answerTo = WM_COMMAND;
   RepaintPosted();
-  EXPECT_EQ(HandleControlCommand(c, Page(c), media, kMediaTypeCombo, 0), 1);
+  EXPECT_EQ(HandleControlCommand(c, Page(c), media, kControl_PRESET_CHOICE_MEDIATYPE, 0), 1);
   EXPECT_TRUE(RepaintPosted());
   g_modules.answerTo = 0;
   EXPECT_EQ(HandleControlCommand(c, Page(c), media, 4242, 0), 0);
   EXPECT_FALSE(RepaintPosted());
   media->controlType = 0xFFFF;  // no such type: nothing happens
-  EXPECT_EQ(HandleControlCommand(c, Page(c), media, kMediaTypeCombo, 0), 0);
+  EXPECT_EQ(HandleControlCommand(c, Page(c), media, kControl_PRESET_CHOICE_MEDIATYPE, 0), 0);
   UpdateControl(c, Page(c), media);
   EXPECT_EQ(g_modules.lastMessage, UINT(WM_PAINT));
 }
@@ -340,10 +337,10 @@ TEST_F(ControlDispatchTest, CommandsReachTheTypeOnlyForTheirOwnControlId) {
 TEST_F(ControlDispatchTest, AComboItemIsChosenByItsDataOrTheCountComesBack) {
   SettingsContext* c = WithRecordingModule();
   ASSERT_NE(c, nullptr);
-  Placed(c, kMediaTypeCombo, 43, 0);
-  EXPECT_EQ(SelectComboItemByData(c, Page(c), kMediaTypeCombo, 25), 3) << "no item carries 25";
+  Placed(c, kControl_PRESET_CHOICE_MEDIATYPE, 43, 0);
+  EXPECT_EQ(SelectComboItemByData(c, Page(c), kControl_PRESET_CHOICE_MEDIATYPE, 25), 3) << "no item carries 25";
   EXPECT_EQ(g_selection, -1);
-  EXPECT_EQ(SelectComboItemByData(c, Page(c), kMediaTypeCombo, 20), 0) << "the command handler's answer";
+  EXPECT_EQ(SelectComboItemByData(c, Page(c), kControl_PRESET_CHOICE_MEDIATYPE, 20), 0) << "the command handler's answer";
   EXPECT_EQ(g_selection, 1);
   EXPECT_EQ(SelectComboItemByData(c, Page(c), 4242, 20), 0) << "no such control";
 }

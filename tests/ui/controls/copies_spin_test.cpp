@@ -7,13 +7,12 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
 namespace {
 
-constexpr WORD kPresetPage = 1001;
-constexpr int kCopiesEdit = 2029, kCopiesSpin = 2030;
 
 class CopiesSpinTest : public UiSheetTest {
  protected:
@@ -26,13 +25,13 @@ class CopiesSpinTest : public UiSheetTest {
   // The range the spin took from the description.
   static std::pair<int, int> SpinRange() {
     int minimum = 0, maximum = 0;
-    SendDlgItemMessageW(ui::CurrentSheetPage(), kCopiesSpin, SBM_GETRANGE, WPARAM(&minimum), LPARAM(&maximum));
+    SendDlgItemMessageW(ui::CurrentSheetPage(), kControl_PRESET_SPIN_COPIES, SBM_GETRANGE, WPARAM(&minimum), LPARAM(&maximum));
     return {minimum, maximum};
   }
   void Expect(const char* what, int copies) {
     ui::Check(what, [=, this] {
       EXPECT_EQ(Copies(), copies) << what;
-      EXPECT_EQ(int(SendDlgItemMessageW(ui::CurrentSheetPage(), kCopiesSpin, SBM_GETPOS, 0, 0)), copies) << what;
+      EXPECT_EQ(int(SendDlgItemMessageW(ui::CurrentSheetPage(), kControl_PRESET_SPIN_COPIES, SBM_GETPOS, 0, 0)), copies) << what;
     });
   }
 
@@ -47,34 +46,34 @@ TEST_F(CopiesSpinTest, ArrowsStepByOneWithinTheRangeAndTheMiddleSetsNothing) {
     auto [minimum, maximum] = SpinRange();
     EXPECT_EQ(minimum, 1);
     EXPECT_GT(maximum, 1);
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(ui::CurrentSheetPage(), kCopiesEdit)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(ui::CurrentSheetPage(), kControl_PRESET_EDIT_COPIES)));
   });
-  ui::Scroll(kCopiesSpin, ui::ScrollPart::LineUp);
+  ui::Scroll(kControl_PRESET_SPIN_COPIES, ui::ScrollPart::LineUp);
   Expect("the up arrow adds one", 2);
-  ui::Scroll(kCopiesSpin, ui::ScrollPart::LineUp);
+  ui::Scroll(kControl_PRESET_SPIN_COPIES, ui::ScrollPart::LineUp);
   Expect("and one more", 3);
-  ui::Scroll(kCopiesSpin, ui::ScrollPart::LineDown);
+  ui::Scroll(kControl_PRESET_SPIN_COPIES, ui::ScrollPart::LineDown);
   Expect("the down arrow takes one", 2);
   // Where the arrows meet, a click takes one arrow or none: one step at most.
-  ui::MouseClickOn(kCopiesSpin);
+  ui::MouseClickOn(kControl_PRESET_SPIN_COPIES);
   ui::Check("a click on the middle", [&] {
     EXPECT_GE(Copies(), 1);
     EXPECT_LE(Copies(), 3);
-    EXPECT_EQ(int(SendDlgItemMessageW(ui::CurrentSheetPage(), kCopiesSpin, SBM_GETPOS, 0, 0)), Copies());
+    EXPECT_EQ(int(SendDlgItemMessageW(ui::CurrentSheetPage(), kControl_PRESET_SPIN_COPIES, SBM_GETPOS, 0, 0)), Copies());
   });
-  for (int i = 0; i < 3; ++i) ui::Scroll(kCopiesSpin, ui::ScrollPart::LineDown);
+  for (int i = 0; i < 3; ++i) ui::Scroll(kControl_PRESET_SPIN_COPIES, ui::ScrollPart::LineDown);
   Expect("held at the least number of copies", 1);
-  ui::MouseClickOn(kCopiesSpin);
+  ui::MouseClickOn(kControl_PRESET_SPIN_COPIES);
   ui::Check("the middle at the least number", [&] { EXPECT_GE(Copies(), 1); });
   ui::Check("the top of the range holds", [&] {
     const int maximum = SpinRange().second;
     SetOptionValue(ctx, kField_dmCopies, uint64_t(maximum));
-    SendDlgItemMessageW(ui::CurrentSheetPage(), kCopiesSpin, SBM_SETPOS, WPARAM(maximum), TRUE);
+    SendDlgItemMessageW(ui::CurrentSheetPage(), kControl_PRESET_SPIN_COPIES, SBM_SETPOS, WPARAM(maximum), TRUE);
   });
-  ui::Scroll(kCopiesSpin, ui::ScrollPart::LineUp);
+  ui::Scroll(kControl_PRESET_SPIN_COPIES, ui::ScrollPart::LineUp);
   ui::Check("held at the most copies", [&] { EXPECT_EQ(Copies(), SpinRange().second); });
   ui::PressSheetButton(PSBTN_OK);
-  RunSheet(ctx, {kPresetPage});
+  RunSheet(ctx, {kDialog_PRESET});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_GE(Copies(), 1);
 }

@@ -18,6 +18,7 @@
 #include "ui64/modules/module_procedures.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/controls/picture_drawing.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -28,7 +29,7 @@ namespace {
 constexpr uint32_t kAuto = 7140, kTray1 = 2, kTray2 = 3, kLct = 7, kManual = 4;
 constexpr uint32_t kStandard = 1, kFilm = 2, kGlossy = 3;
 // The combos of the two pages: trays, output trays and colour.
-constexpr uint16_t kTrayCombo = 2007, kOutputCombo = 2011, kColourCombo = 2031;
+constexpr uint16_t kTrayCombo = 2007;
 constexpr DWORD kOwnerDrawnCombo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
 
 class ListControlsTest : public UiSheetTest {
@@ -261,8 +262,8 @@ TEST_F(ListControlsTest, SixteenBitFieldsCompareTheirLowWordInCombos) {
     uint64_t raw;
     std::vector<uint32_t> items;  // the choices of the two values
   } cases[] = {
-      {"unsigned 16-bit output tray 65535", kOutputCombo, kField_zdmOutputTrayID, 65535, {339, 7170}},
-      {"signed 16-bit colour -1", kColourCombo, kField_dmColor, uint64_t(-1), {7160, 7161}},
+      {"unsigned 16-bit output tray 65535", kControl_PRESET_CHOICE_OUTPUT, kField_zdmOutputTrayID, 65535, {339, 7170}},
+      {"signed 16-bit colour -1", kControl_PRESET_CHOICE_COLOR, kField_dmColor, uint64_t(-1), {7160, 7161}},
   };
   for (const Case& c : cases) {
     ControlRecord* combo = Combo(ctx, 1001, c.controlId);
@@ -276,7 +277,7 @@ TEST_F(ListControlsTest, SixteenBitFieldsCompareTheirLowWordInCombos) {
     EXPECT_EQ(SendMessageW(combo->window, CB_GETCURSEL, 0, 0), extra) << c.name;
   }
   // A list box compares all 32 bits: -1 is not 65535.
-  ControlRecord* list = Place(ctx, 1001, kColourCombo, u"ListBox", 0);
+  ControlRecord* list = Place(ctx, 1001, kControl_PRESET_CHOICE_COLOR, u"ListBox", 0);
   ASSERT_TRUE(list);
   InitListBox(ctx, FindPageById(ctx, 1001), list);
   LRESULT extra = SendMessageW(list->window, LB_ADDSTRING, 0, LPARAM(u"all bits"));

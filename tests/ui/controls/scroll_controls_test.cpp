@@ -13,11 +13,11 @@
 #include "ui64/controls/edit_controls.h"
 #include "ui64/controls/scroll_controls.h"
 #include "control_rows_fixture.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr uint16_t kBarId = 200;
-constexpr uint16_t kDensityBar = 3032;  // a bar the colour module reverses
 
 // Records the spin lengths (43) and the rules' follow-up runs (47), then lets
 // the module it replaced answer.
@@ -123,7 +123,7 @@ TEST_F(ScrollControlsTest, TheEndOfADragJudgesTheSameValueAgain) {
 }
 
 TEST_F(ScrollControlsTest, AReversedBarStoresTheMaximumMinusThePosition) {
-  ControlRecord bar = Bar(82, kField_zdmContrast, kDensityBar);
+  ControlRecord bar = Bar(82, kField_zdmContrast, kControl_DENSITY_SCROLLBAR_TEXT);
   UseRange(bar, 0, 100);
   InitScrollBarControl(ctx, &page, &bar);
   SetOptionChoice(ctx, kField_zdmContrast, 30);

@@ -9,13 +9,12 @@
 #include "settings/fields/field_access.h"
 #include "sheets_fixture.h"
 #include "ui64/sheets/tooltips_and_help.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
 namespace {
 
-constexpr WORD kChangeButton = 2003;       // its tooltip has two lines
-constexpr WORD kMaintenanceButton = 2002;  // one line
 constexpr char16_t kTaskbarClass[] = u"Shell_TrayWnd";
 
 struct Tooltip {
@@ -50,7 +49,7 @@ class TooltipsTest : public UiSheetTest {
   void Attach(HWND page) {
     page_->window = page;
     int x = 0;
-    for (WORD id : {kChangeButton, kMaintenanceButton}) {
+    for (WORD id : {kControl_PRESET_BUTTON_CHANGE, kControl_PRESET_BUTTON_MAINTENANCE}) {
       ControlRecord* c = Control(id);
       c->window = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, x, 0, 100, 30, page, 
                                   reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr, nullptr);
@@ -113,9 +112,9 @@ INT_PTR CALLBACK TooltipPage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   DialogState& d = g_ctx->workArea->dialogs;
   if (msg == WM_INITDIALOG) {
     g_page->window = hwnd;
-    ControlRecord* button = FindControlByControlId(g_ctx, g_page, kChangeButton);
+    ControlRecord* button = FindControlByControlId(g_ctx, g_page, kControl_PRESET_BUTTON_CHANGE);
     button->window = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 30, hwnd,
-                                     reinterpret_cast<HMENU>(UINT_PTR(kChangeButton)), nullptr, nullptr);
+                                     reinterpret_cast<HMENU>(UINT_PTR(kControl_PRESET_BUTTON_CHANGE)), nullptr, nullptr);
     ShowTooltip(g_ctx, button, hwnd, 10, 10, -1);
     return TRUE;
   }
@@ -138,7 +137,7 @@ INT_PTR CALLBACK TooltipPage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
 TEST_F(TooltipsTest, TheTooltipShowsAfterASecondAndHoveringTheSameControlDoesNotRestartIt) {
   g_ctx = ctx_;
   g_page = page_;
-  ControlRecord* button = Control(kChangeButton);
+  ControlRecord* button = Control(kControl_PRESET_BUTTON_CHANGE);
   struct Seen {
     bool exists = false, visible = false;
   } seen[4];
@@ -173,7 +172,7 @@ TEST_F(TooltipsTest, TheTooltipShowsAfterASecondAndHoveringTheSameControlDoesNot
 
 TEST_F(TooltipsTest, ThePopupHoldsTheTextAndATwoLineTextIsTwoLinesHigh) {
   HWND page = ShowPage(100, 100);
-  ShowTooltip(ctx_, Control(kChangeButton), page, 10, 10, -1);
+  ShowTooltip(ctx_, Control(kControl_PRESET_BUTTON_CHANGE), page, 10, 10, -1);
   Tooltip t = Current();
   ASSERT_TRUE(t.window);
   const std::u16string text = String(2503);
@@ -189,7 +188,7 @@ TEST_F(TooltipsTest, ThePopupHoldsTheTextAndATwoLineTextIsTwoLinesHigh) {
   EXPECT_EQ(t.rect.top, 110);
   // Another control gets a new tooltip; no control takes a pending one away
   // only through its timer.
-  ShowTooltip(ctx_, Control(kMaintenanceButton), page, 130, 10, -1);
+  ShowTooltip(ctx_, Control(kControl_PRESET_BUTTON_MAINTENANCE), page, 130, 10, -1);
   Tooltip other = Current();
   EXPECT_EQ(other.text, String(2501));
   EXPECT_FALSE(IsWindow(t.window));
@@ -221,7 +220,7 @@ TEST_F(TooltipsTest, TheTooltipKeepsInsideTheWorkAreaClearOfTheTaskbar) {
     SCOPED_TRACE(k.what);
     HWND taskbar = k.taskbar.right ? Taskbar(k.taskbar) : nullptr;
     HWND page = ShowPage(k.page.x, k.page.y);
-    ShowTooltip(ctx_, Control(kMaintenanceButton), page, k.at.x, k.at.y, -1);
+    ShowTooltip(ctx_, Control(kControl_PRESET_BUTTON_MAINTENANCE), page, k.at.x, k.at.y, -1);
     Tooltip t = Current();
     ASSERT_TRUE(t.window);
     EXPECT_EQ(t.rect.left, k.expected.x);

@@ -20,13 +20,13 @@
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/page_ranges.h"
 #include "ui64/sheets/sub_dialogs.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
 namespace {
 
 constexpr uint16_t kTray1 = 1, kTray2 = 3, kTray3 = 2;
-constexpr uint16_t kChapterPage = 1044;
 constexpr uint8_t kBreak = kChapterKindBreak;
 
 struct Expected {
@@ -42,13 +42,13 @@ class ChapterDialogTest : public UiSheetTest {
     ctx = SheetContext();
     ASSERT_NE(ctx, nullptr);
     Limits(20, 2);
-    page = FindPageById(ctx, kChapterPage);
+    page = FindPageById(ctx, kDialog_DIALOG_CHAPTER);
     ASSERT_NE(page, nullptr);
     // The dialog's own template, its controls bound to their windows.
-    ASSERT_EQ(ShowPage(ctx, kChapterPage, nullptr), page);
+    ASSERT_EQ(ShowPage(ctx, kDialog_DIALOG_CHAPTER, nullptr), page);
     list = FindControlByControlId(ctx, page, 2800);
     ASSERT_TRUE(list && list->window);
-    ctx->currentPageId = kChapterPage;
+    ctx->currentPageId = kDialog_DIALOG_CHAPTER;
     ChapterModuleMessageProc(ctx, page, list, WM_INITDIALOG, 0, 0, nullptr);
   }
   void TearDown() override {
@@ -146,9 +146,9 @@ TEST_F(ChapterDialogWindowTest, ATypedRangeIsAdded) {
   WriteIniString(GetSettingsSectionName(ctx), u"ChapterMax", u"20", ini.c_str());
   WriteIniString(GetSettingsSectionName(ctx), u"ChapterTrayMax", u"2", ini.c_str());
   LoadChapterLimits(ctx);
-  ui::AddStep("open the chapter dialog", [&] { OpenSubDialog(ctx, 4, kChapterPage, ui::CurrentSheetPage()); });
+  ui::AddStep("open the chapter dialog", [&] { OpenSubDialog(ctx, 4, kDialog_DIALOG_CHAPTER, ui::CurrentSheetPage()); });
   ui::Check("the page-range control is an edit", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kChapterPage);
+    HWND dialog = ui::FindDialogByTemplate(kDialog_DIALOG_CHAPTER);
     ASSERT_TRUE(dialog);
     WCHAR name[16] = {};
     GetClassNameW(GetDlgItem(dialog, 2776), name, 16);

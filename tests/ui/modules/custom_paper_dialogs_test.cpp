@@ -13,11 +13,11 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/page_refresh.h"
 #include "ui64/sheets/sub_dialogs.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr const char16_t* kPaperPrinter = u"Custom Paper";
-constexpr uint16_t kUnitPage = 1013, kSlotPage = 1017, kInputPage = 1041;
 // A tray with a size-limit row (tray 4, portrait) and one without.
 constexpr uint32_t kLimitedTray = 4, kUnlimitedTray = 99;
 
@@ -52,7 +52,7 @@ class CustomPaperTest : public UiSheetTest {
     Confirm();
   }
   void Confirm() {
-    PageRecord* page = FindPageById(ctx, kUnitPage);
+    PageRecord* page = FindPageById(ctx, kDialog_DIALOG_UNIT);
     EXPECT_EQ(CustomPaperModuleMessageProc(ctx, page, nullptr, WM_COMMAND, IDOK, 0, nullptr), 0);
   }
 
@@ -166,7 +166,7 @@ TEST_F(CustomPaperTest, LengthComesBeforeWidth) {
 }
 
 TEST_F(CustomPaperTest, InputDialogEditsThePaperOrThePrintSize) {
-  const PageRecord* input = FindPageById(ctx, kInputPage);
+  const PageRecord* input = FindPageById(ctx, kDialog_DIALOG_FREESIZE_INPUT);
   auto fieldOf = [&](uint16_t controlId) { return FindControlByControlId(ctx, input, controlId)->field.entry; };
   // The free-size page's own orientation radio keeps its field.
   ControlRecord* otherRadio = FindControlByControlId(ctx, FindPageById(ctx, 1017), 2679);
@@ -186,7 +186,7 @@ TEST_F(CustomPaperTest, InputDialogEditsThePaperOrThePrintSize) {
   EXPECT_EQ(CustomPaperModuleCommand(ctx, 206, nullptr), 0);
 
   // The tray combo keeps the inch fields in step while inches are typed.
-  PageRecord* page = Open(kInputPage);
+  PageRecord* page = Open(kDialog_DIALOG_FREESIZE_INPUT);
   ControlRecord* tray = Place(page, 2697, u"ComboBox", CBS_DROPDOWNLIST);
   Set(kField_dmPaperSize, 256);
   Set(kField_zdmDspUnit, 1);
@@ -204,7 +204,7 @@ TEST_F(CustomPaperTest, InputDialogEditsThePaperOrThePrintSize) {
 }
 
 TEST_F(CustomPaperTest, SlotDialogListEditsAndDefaults) {
-  PageRecord* page = Open(kSlotPage);
+  PageRecord* page = Open(kDialog_DIALOG_FREESIZE);
   ControlRecord* list = Place(page, 2364, u"ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY);
   ControlRecord* name = Place(page, 2365, u"Edit", ES_AUTOHSCROLL);
   ControlRecord* reset = Place(page, 2227, u"Button", BS_PUSHBUTTON);
@@ -256,7 +256,7 @@ TEST_F(CustomPaperTest, SlotDialogListEditsAndDefaults) {
 }
 
 TEST_F(CustomPaperTest, SlotRowsDrawTheCurrentSlotHighlighted) {
-  PageRecord* page = Open(kSlotPage);
+  PageRecord* page = Open(kDialog_DIALOG_FREESIZE);
   ControlRecord* list = Place(page, 2364, u"ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY);
   ASSERT_EQ(Send(page, list, WM_INITDIALOG, 0), 1);
   ctx->workArea->dialogs.freeSizeSlot = 2;
@@ -309,9 +309,9 @@ struct SizeDialog {
   uint16_t rolls[4];
 };
 constexpr SizeDialog kSizeDialogs[] = {
-    {kSlotPage, {2220, 2221, 2224, 2225}, {2392, 2393, 2394, 2395}, {2400, 2401, 2398, 2399}, 2217, 2679, 2680,
+    {kDialog_DIALOG_FREESIZE, {2220, 2221, 2224, 2225}, {2392, 2393, 2394, 2395}, {2400, 2401, 2398, 2399}, 2217, 2679, 2680,
      4016, 4020, {4009, 4010, 4011, 4012}},
-    {kInputPage, {2682, 2685, 2689, 2692}, {2683, 2686, 2690, 2693}, {2684, 2687, 2691, 2694}, 2697, 2701, 2702, 4014,
+    {kDialog_DIALOG_FREESIZE_INPUT, {2682, 2685, 2689, 2692}, {2683, 2686, 2690, 2693}, {2684, 2687, 2691, 2694}, 2697, 2701, 2702, 4014,
      4015, {3073, 3074, 4030, 4031}},
 };
 
@@ -455,9 +455,9 @@ TEST_F(SampleCustomSizes, TheFirstSizeStartsNamedOnATrayAndRestoreDefaultsBrings
   SetOptionValue(ctx, kField_zdmDspUnit, 0);
   std::u16string name, entry, tray, length, renamed, restored;
   bool upright = false;
-  ui::AddStep("open the custom paper dialog", [&] { OpenSubDialog(ctx, 4, kSlotPage, ui::CurrentSheetPage()); });
+  ui::AddStep("open the custom paper dialog", [&] { OpenSubDialog(ctx, 4, kDialog_DIALOG_FREESIZE, ui::CurrentSheetPage()); });
   ui::Check("as it opens", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kSlotPage);
+    HWND dialog = ui::FindDialogByTemplate(kDialog_DIALOG_FREESIZE);
     ASSERT_TRUE(dialog);
     name = ControlText(dialog, 2365);
     WCHAR text[128] = {};
@@ -472,7 +472,7 @@ TEST_F(SampleCustomSizes, TheFirstSizeStartsNamedOnATrayAndRestoreDefaultsBrings
   });
   ui::Click(2227);
   ui::Check("after Restore Defaults", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kSlotPage);
+    HWND dialog = ui::FindDialogByTemplate(kDialog_DIALOG_FREESIZE);
     ASSERT_TRUE(dialog);
     restored = ControlText(dialog, 2365);
   });

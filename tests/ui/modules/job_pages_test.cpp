@@ -21,6 +21,7 @@
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/services/control_lookups.h"
 #include "text/utf.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -385,7 +386,6 @@ namespace {
 class VersionDialogWindowTest : public UiSheetTest {};
 
 TEST_F(VersionDialogWindowTest, TheListShowsTheSummaryWithTheStoredDriverVersion) {
-  constexpr uint16_t kVersionDialog = 4027, kSummaryList = 3086;
   constexpr UINT kDriverVersionLabel = 13332, kDriverName = 13001, kSystemLabel = 13333, kEmulationLabel = 13334;
   SettingsContext* ctx = SheetContext();
   ASSERT_NE(ctx, nullptr);
@@ -398,13 +398,13 @@ TEST_F(VersionDialogWindowTest, TheListShowsTheSummaryWithTheStoredDriverVersion
     return std::u16string(buffer);
   };
   const std::u16string label = resource(kDriverVersionLabel);
-  ui::AddStep("open the version dialog", [&] { OpenSubDialog(ctx, 4, kVersionDialog, ui::CurrentSheetPage()); });
+  ui::AddStep("open the version dialog", [&] { OpenSubDialog(ctx, 4, kDialog_DIALOG_VERSION2, ui::CurrentSheetPage()); });
   ui::Check("the list holds the summary", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kVersionDialog);
+    HWND dialog = ui::FindDialogByTemplate(kDialog_DIALOG_VERSION2);
     ASSERT_TRUE(dialog);
     UpdateWindow(dialog);
     WCHAR text[4096] = {};
-    GetDlgItemTextW(dialog, kSummaryList, text, 4096);
+    GetDlgItemTextW(dialog, kControl_VERSION2_STATUS_LIST, text, 4096);
     const std::u16string shown = text;
     EXPECT_NE(shown.find(label + u"7.72\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(shown);
     EXPECT_NE(shown.find(u"\r\n" + resource(kDriverName) + u"\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(shown);

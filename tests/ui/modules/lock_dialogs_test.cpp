@@ -13,12 +13,12 @@
 #include "sheets_fixture.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/sheets/sub_dialogs.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
 namespace {
 
-constexpr uint16_t kLockPage = 4031;
 
 class LockDialogTest : public UiSheetTest {
  protected:
@@ -28,7 +28,7 @@ class LockDialogTest : public UiSheetTest {
     ASSERT_NE(ctx, nullptr);
     ini = GetUserSettingsIniPath(ctx);
     CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
-    page = FindPageById(ctx, kLockPage);
+    page = FindPageById(ctx, kDialog_DIALOG_LIMITATION);
     page->window = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     for (uint16_t id : {3142, 3146, 3144, 3150, 3154}) Place(id, u"Edit", ES_READONLY);
     for (uint16_t id : {3147, 3151}) Place(id, u"Button", BS_AUTOCHECKBOX);
@@ -114,12 +114,12 @@ TEST_F(LockDialogWindowTest, ConfirmingTheWarningClosesTheDialog) {
   size_t boxes = 0;
   ui::AddStep("open the lock dialog", [&] {
     boxes = ui::MessageBoxLog().size();
-    result = OpenSubDialog(ctx, 4, kLockPage, ui::CurrentSheetPage());
+    result = OpenSubDialog(ctx, 4, kDialog_DIALOG_LIMITATION, ui::CurrentSheetPage());
   });
   ui::Click(IDOK);
   ui::AnswerMessageBox(IDCANCEL);
   ui::Check("the warning's Cancel keeps the dialog", [&] {
-    EXPECT_TRUE(ui::FindDialogByTemplate(kLockPage));
+    EXPECT_TRUE(ui::FindDialogByTemplate(kDialog_DIALOG_LIMITATION));
     ASSERT_EQ(ui::MessageBoxLog().size(), boxes + 1);
     EXPECT_EQ(GetOptionValue(ctx, kField_wdmLock007Info), 1u);
   });
@@ -127,7 +127,7 @@ TEST_F(LockDialogWindowTest, ConfirmingTheWarningClosesTheDialog) {
   ui::AnswerMessageBox(IDOK);
   ui::Check("the warning's OK closes it", [&] {
     EXPECT_EQ(result, IDOK);
-    EXPECT_FALSE(ui::FindDialogByTemplate(kLockPage));
+    EXPECT_FALSE(ui::FindDialogByTemplate(kDialog_DIALOG_LIMITATION));
     EXPECT_EQ(ui::MessageBoxLog().size(), boxes + 2);
     EXPECT_EQ(GetOptionValue(ctx, kField_wdmLock007Info), 2u);
     EXPECT_EQ(ctx->workArea->dialogs.lockSettingsChanged, 1u);
@@ -304,9 +304,9 @@ TEST_F(SampleLockDialogTest, TheResolutionListOffersThePrintersResolutionsByName
   std::vector<std::u16string> offered;
   std::u16string shown;
   uint64_t chosen = 0;
-  ui::AddStep("open the lock dialog", [&] { OpenSubDialog(ctx, 4, kLockPage, ui::CurrentSheetPage()); });
+  ui::AddStep("open the lock dialog", [&] { OpenSubDialog(ctx, 4, kDialog_DIALOG_LIMITATION, ui::CurrentSheetPage()); });
   ui::Check("the resolution list", [&] {
-    HWND combo = GetDlgItem(ui::FindDialogByTemplate(kLockPage), 3148);
+    HWND combo = GetDlgItem(ui::FindDialogByTemplate(kDialog_DIALOG_LIMITATION), 3148);
     ASSERT_TRUE(combo);
     offered = ComboItems(combo);
     const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);

@@ -15,13 +15,12 @@
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/stamp_lists.h"
 #include "ui64/sheets/sub_dialogs.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
 namespace {
 
-constexpr WORD kEditPage = 1003, kTextStampPage = 1022, kMarginPage = 1024, kCopyProtectPage = 4017;
-constexpr WORD kCheck = 2088, kList = 2089, kDelete = 2406, kNewText = 2091, kNewImage = 2092, kNewOverlay = 2407;
 
 std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -79,8 +78,8 @@ class WatermarkModuleTest : public UiSheetTest {
     return (state & kControlDisabledBits) ? 1 : 0;
   }
   void Select(PageRecord* page, int i) {
-    SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, WPARAM(i), 0);
-    Command(page, kList, CBN_SELCHANGE);
+    SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_SETCURSEL, WPARAM(i), 0);
+    Command(page, kControl_EDIT_CHOICE_STAMP_TYPE, CBN_SELCHANGE);
   }
   HWND Item(PageRecord* page, WORD id) { return GetDlgItem(page->window, id); }
   std::u16string Field(uint16_t id) {
@@ -98,10 +97,10 @@ TEST_F(WatermarkModuleTest, ListShowsEveryStampByItsKindAndKeepsTheSettings) {
   MakeStamps(7, 6);
   SetOptionValue(ctx_, kField_zdmWmID, 2);
   SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_wdmWmCharName), u"current");
-  PageRecord* page = Show(kEditPage);
+  PageRecord* page = Show(kDialog_EDIT);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(Send(page, kList, WM_INITDIALOG), 1);
-  HWND list = Item(page, kList);
+  EXPECT_EQ(Send(page, kControl_EDIT_CHOICE_STAMP_TYPE, WM_INITDIALOG), 1);
+  HWND list = Item(page, kControl_EDIT_CHOICE_STAMP_TYPE);
   std::vector<std::u16string> expected;
   for (int i = 0; i < 6; ++i) expected.push_back(U16("Stamp " + std::to_string(i)));
   expected.push_back(u"read error");
@@ -110,7 +109,7 @@ TEST_F(WatermarkModuleTest, ListShowsEveryStampByItsKindAndKeepsTheSettings) {
   EXPECT_EQ(SendMessageW(list, CB_GETITEMDATA, 6, 0), 6);
   EXPECT_EQ(Field(kField_wdmWmCharName), u"current") << "the settings are back after listing";
   // A list that holds items is not filled again.
-  EXPECT_EQ(Send(page, kList, WM_INITDIALOG), 1);
+  EXPECT_EQ(Send(page, kControl_EDIT_CHOICE_STAMP_TYPE, WM_INITDIALOG), 1);
   EXPECT_EQ(ComboItems(list).size(), 7u);
 
   Select(page, 4);
@@ -120,38 +119,38 @@ TEST_F(WatermarkModuleTest, ListShowsEveryStampByItsKindAndKeepsTheSettings) {
 
 TEST_F(WatermarkModuleTest, DeleteIsOffForTheFixedStampsAndNewIsOffAtThirtyTwo) {
   MakeStamps(6);
-  PageRecord* page = Show(kEditPage);
+  PageRecord* page = Show(kDialog_EDIT);
   ASSERT_NE(page, nullptr);
-  Send(page, kList, WM_INITDIALOG);
+  Send(page, kControl_EDIT_CHOICE_STAMP_TYPE, WM_INITDIALOG);
   for (int i = 0; i < 5; ++i) {
-    SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, WPARAM(i), 0);
-    EXPECT_EQ(ButtonState(page, kDelete), 1) << "stamp " << i;
+    SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_SETCURSEL, WPARAM(i), 0);
+    EXPECT_EQ(ButtonState(page, kControl_EDIT_BUTTON_STAMP_DEL), 1) << "stamp " << i;
   }
-  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, WPARAM(-1), 0);
-  EXPECT_EQ(ButtonState(page, kDelete), 1) << "no selection";
-  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, 5, 0);
-  EXPECT_EQ(ButtonState(page, kDelete), -1) << "the framework decides for stamp 5";
-  for (WORD id : {kNewText, kNewImage, kNewOverlay}) EXPECT_EQ(ButtonState(page, id), -1);
-  EXPECT_EQ(ButtonState(page, kCheck), -1) << "other controls are not answered";
+  SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_SETCURSEL, WPARAM(-1), 0);
+  EXPECT_EQ(ButtonState(page, kControl_EDIT_BUTTON_STAMP_DEL), 1) << "no selection";
+  SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_SETCURSEL, 5, 0);
+  EXPECT_EQ(ButtonState(page, kControl_EDIT_BUTTON_STAMP_DEL), -1) << "the framework decides for stamp 5";
+  for (WORD id : {kControl_EDIT_BUTTON_CHARSTAMP, kControl_EDIT_BUTTON_IMAGESTAMP, kControl_EDIT_BUTTON_OVERLAY}) EXPECT_EQ(ButtonState(page, id), -1);
+  EXPECT_EQ(ButtonState(page, kControl_EDIT_CHOICE_STAMP), -1) << "other controls are not answered";
 
-  for (int i = 6; i < 31; ++i) SendDlgItemMessageW(page->window, kList, CB_ADDSTRING, 0, LPARAM(u"more"));
-  for (WORD id : {kNewText, kNewImage, kNewOverlay}) EXPECT_EQ(ButtonState(page, id), -1) << "31 items";
-  SendDlgItemMessageW(page->window, kList, CB_ADDSTRING, 0, LPARAM(u"last"));
-  for (WORD id : {kNewText, kNewImage, kNewOverlay}) EXPECT_EQ(ButtonState(page, id), 1) << "32 items";
+  for (int i = 6; i < 31; ++i) SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_ADDSTRING, 0, LPARAM(u"more"));
+  for (WORD id : {kControl_EDIT_BUTTON_CHARSTAMP, kControl_EDIT_BUTTON_IMAGESTAMP, kControl_EDIT_BUTTON_OVERLAY}) EXPECT_EQ(ButtonState(page, id), -1) << "31 items";
+  SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_ADDSTRING, 0, LPARAM(u"last"));
+  for (WORD id : {kControl_EDIT_BUTTON_CHARSTAMP, kControl_EDIT_BUTTON_IMAGESTAMP, kControl_EDIT_BUTTON_OVERLAY}) EXPECT_EQ(ButtonState(page, id), 1) << "32 items";
 }
 
 TEST_F(WatermarkModuleTest, DeletingTheSelectedLastStampSelectsStampZeroAndTurnsTheWatermarkOff) {
   MakeStamps(8);
   SetOptionValue(ctx_, kField_zdmFuncSelectWaterMark, 1);
   SetOptionValue(ctx_, kField_zdmWmID, 7);
-  PageRecord* page = Show(kEditPage);
+  PageRecord* page = Show(kDialog_EDIT);
   ASSERT_NE(page, nullptr);
-  Send(page, kList, WM_INITDIALOG);
+  Send(page, kControl_EDIT_CHOICE_STAMP_TYPE, WM_INITDIALOG);
 
   // A fixed stamp: a message, nothing deleted.
   ui::ResetDriver();
-  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, 3, 0);
-  EXPECT_EQ(Command(page, kDelete), 1);
+  SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_SETCURSEL, 3, 0);
+  EXPECT_EQ(Command(page, kControl_EDIT_BUTTON_STAMP_DEL), 1);
   ASSERT_EQ(ui::MessageBoxLog().size(), 1u);
   EXPECT_EQ(ui::MessageBoxLog()[0].text, u"The standard stamps cannot be deleted.");
   EXPECT_EQ(GetStampCount(ctx_), 8);
@@ -159,54 +158,54 @@ TEST_F(WatermarkModuleTest, DeletingTheSelectedLastStampSelectsStampZeroAndTurns
   // Cancelled: nothing changes.
   ui::ResetDriver();
   ui::AnswerMessageBox(IDCANCEL);
-  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, 7, 0);
-  EXPECT_EQ(Command(page, kDelete), 1);
+  SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_SETCURSEL, 7, 0);
+  EXPECT_EQ(Command(page, kControl_EDIT_BUTTON_STAMP_DEL), 1);
   EXPECT_EQ(GetStampCount(ctx_), 8);
-  EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCOUNT, 0, 0), 8);
+  EXPECT_EQ(SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_GETCOUNT, 0, 0), 8);
 
   ui::ResetDriver();
   ui::AnswerMessageBox(IDOK);
-  EXPECT_EQ(Command(page, kDelete), 1);
+  EXPECT_EQ(Command(page, kControl_EDIT_BUTTON_STAMP_DEL), 1);
   ASSERT_EQ(ui::MessageBoxLog().size(), 1u);
   EXPECT_EQ(GetStampCount(ctx_), 7);
-  EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCOUNT, 0, 0), 7);
-  EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_GETCOUNT, 0, 0), 7);
+  EXPECT_EQ(SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(GetOptionValue(ctx_, kField_zdmWmID), 0u);
   EXPECT_EQ(Field(kField_wdmWmCharName), u"Stamp 0");
   EXPECT_EQ(GetOptionValue(ctx_, kField_zdmFuncSelectWaterMark), 0u);
-  EXPECT_EQ(IsDlgButtonChecked(page->window, kCheck), 0u);
+  EXPECT_EQ(IsDlgButtonChecked(page->window, kControl_EDIT_CHOICE_STAMP), 0u);
 
   // A middle stamp: the later ones move down, the items are renumbered.
   ui::ResetDriver();
   ui::AnswerMessageBox(IDOK);
   SetOptionValue(ctx_, kField_zdmWmID, 6);
-  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, 5, 0);
-  EXPECT_EQ(Command(page, kDelete), 1);
+  SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_SETCURSEL, 5, 0);
+  EXPECT_EQ(Command(page, kControl_EDIT_BUTTON_STAMP_DEL), 1);
   EXPECT_EQ(GetStampCount(ctx_), 6);
   const std::vector<std::u16string> left = {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 6"};
-  EXPECT_EQ(ComboItems(Item(page, kList)), left);
-  EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETITEMDATA, 5, 0), 5);
-  EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCURSEL, 0, 0), 0) << "the choice 6 is past the end";
+  EXPECT_EQ(ComboItems(Item(page, kControl_EDIT_CHOICE_STAMP_TYPE)), left);
+  EXPECT_EQ(SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_GETITEMDATA, 5, 0), 5);
+  EXPECT_EQ(SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_GETCURSEL, 0, 0), 0) << "the choice 6 is past the end";
 }
 
 TEST_F(WatermarkModuleTest, SwitchingTheWatermarkOnLoadsTheListedStamp) {
   MakeStamps(6);
-  PageRecord* page = Show(kEditPage);
+  PageRecord* page = Show(kDialog_EDIT);
   ASSERT_NE(page, nullptr);
-  Send(page, kList, WM_INITDIALOG);
-  SendDlgItemMessageW(page->window, kList, CB_SETCURSEL, 5, 0);
+  Send(page, kControl_EDIT_CHOICE_STAMP_TYPE, WM_INITDIALOG);
+  SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_SETCURSEL, 5, 0);
   SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_wdmWmCharName), u"edited");
   // The box agrees with the setting: not taken.
-  EXPECT_EQ(Command(page, kCheck), 0);
-  CheckDlgButton(page->window, kCheck, BST_CHECKED);
-  EXPECT_EQ(Command(page, kCheck), 1);
+  EXPECT_EQ(Command(page, kControl_EDIT_CHOICE_STAMP), 0);
+  CheckDlgButton(page->window, kControl_EDIT_CHOICE_STAMP, BST_CHECKED);
+  EXPECT_EQ(Command(page, kControl_EDIT_CHOICE_STAMP), 1);
   EXPECT_EQ(GetOptionValue(ctx_, kField_zdmWmID), 5u);
   EXPECT_EQ(Field(kField_wdmWmCharName), u"Stamp 5");
   EXPECT_EQ(GetOptionValue(ctx_, kField_zdmFuncSelectWaterMark), 1u);
 }
 
 TEST_F(WatermarkModuleTest, StampDialogInitialisationTakesTheUpdateFlags) {
-  PageRecord* page = Show(kTextStampPage);
+  PageRecord* page = Show(kDialog_DIALOG_STAMP_CHAR);
   ASSERT_NE(page, nullptr);
   SetOptionValue(ctx_, kField_zdmWmKind, 2);
   SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_wdmWmCharName), u"old name");
@@ -234,7 +233,7 @@ TEST_F(WatermarkModuleTest, StampDialogInitialisationTakesTheUpdateFlags) {
 }
 
 TEST_F(WatermarkModuleTest, FontCombosListTrueTypeFamiliesAndFallBackToTheDefaultFace) {
-  PageRecord* page = Show(kCopyProtectPage);
+  PageRecord* page = Show(kDialog_DIALOG_ILLEGALCOPY_PROTECT);
   ASSERT_NE(page, nullptr);
   struct Case {
     const char16_t* stored;
@@ -275,7 +274,7 @@ TEST_F(WatermarkModuleTest, FontCombosListTrueTypeFamiliesAndFallBackToTheDefaul
 }
 
 TEST_F(WatermarkModuleTest, MarginDialogCollapsesItsExtraControlsAndShrinks) {
-  PageRecord* page = Show(kMarginPage);
+  PageRecord* page = Show(kDialog_DIALOG_MARGIN);
   ASSERT_NE(page, nullptr);
   HWND dialog = page->window;
   auto client = [&](int id) {
@@ -315,22 +314,22 @@ TEST_F(WatermarkModuleTest, MarginDialogCollapsesItsExtraControlsAndShrinks) {
 
 TEST_F(WatermarkModuleTest, ACancelledStampDialogLeavesTheListAndTheSlots) {
   MakeStamps(6, 5);
-  PageRecord* page = Show(kEditPage);
+  PageRecord* page = Show(kDialog_EDIT);
   ASSERT_NE(page, nullptr);
-  Send(page, kList, WM_INITDIALOG);
+  Send(page, kControl_EDIT_CHOICE_STAMP_TYPE, WM_INITDIALOG);
   Select(page, 2);
-  const auto before = ComboItems(Item(page, kList));
-  for (WORD id : {kNewText, kNewImage, kNewOverlay, WORD(2090)}) {
+  const auto before = ComboItems(Item(page, kControl_EDIT_CHOICE_STAMP_TYPE));
+  for (WORD id : {kControl_EDIT_BUTTON_CHARSTAMP, kControl_EDIT_BUTTON_IMAGESTAMP, kControl_EDIT_BUTTON_OVERLAY, kControl_EDIT_BUTTON_STAMP}) {
     ClearUpdateFlags(ctx_, 0xFFFFFFFF);
     EXPECT_EQ(Command(page, id), 1) << id;
-    EXPECT_EQ(ComboItems(Item(page, kList)), before) << id;
-    EXPECT_EQ(SendDlgItemMessageW(page->window, kList, CB_GETCURSEL, 0, 0), 2) << id;
+    EXPECT_EQ(ComboItems(Item(page, kControl_EDIT_CHOICE_STAMP_TYPE)), before) << id;
+    EXPECT_EQ(SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_GETCURSEL, 0, 0), 2) << id;
     EXPECT_EQ(GetStampCount(ctx_), 6) << id;
   }
   // Editing a stamp that cannot be read opens nothing.
   ClearUpdateFlags(ctx_, 0xFFFFFFFF);
   Select(page, 5);
-  Command(page, 2090);
+  Command(page, kControl_EDIT_BUTTON_STAMP);
   EXPECT_EQ(GetUpdateFlags(ctx_), 0u);
 }
 
@@ -350,9 +349,9 @@ TEST_F(SampleWatermarkDialogs, AClickOnAnEditTakesTheFocusAndTheTypedText) {
     const char* typed;
   } cases[] = {{2310, "Weekly"}, {2312, "DRAFT"}, {2310, " Report"}};
   std::u16string name, text;
-  ui::AddStep("open the text stamp dialog", [&] { OpenSubDialog(ctx, 4, kTextStampPage, ui::CurrentSheetPage()); });
+  ui::AddStep("open the text stamp dialog", [&] { OpenSubDialog(ctx, 4, kDialog_DIALOG_STAMP_CHAR, ui::CurrentSheetPage()); });
   ui::Check("the name and the text emptied", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kTextStampPage);
+    HWND dialog = ui::FindDialogByTemplate(kDialog_DIALOG_STAMP_CHAR);
     ASSERT_TRUE(dialog);
     SetDlgItemTextW(dialog, 2310, u"");
     SetDlgItemTextW(dialog, 2312, u"");
@@ -361,13 +360,13 @@ TEST_F(SampleWatermarkDialogs, AClickOnAnEditTakesTheFocusAndTheTypedText) {
     std::string error;
     ASSERT_TRUE(ui::AddScriptText("click " + std::to_string(c.edit) + "\ntype " + c.typed + "\n", &error)) << error;
     ui::Check("focus after the click on " + std::to_string(c.edit), [&, c] {
-      HWND dialog = ui::FindDialogByTemplate(kTextStampPage);
+      HWND dialog = ui::FindDialogByTemplate(kDialog_DIALOG_STAMP_CHAR);
       ASSERT_TRUE(dialog);
       EXPECT_EQ(GetFocus(), GetDlgItem(dialog, c.edit)) << c.edit;
     });
   }
   ui::Check("what was typed", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kTextStampPage);
+    HWND dialog = ui::FindDialogByTemplate(kDialog_DIALOG_STAMP_CHAR);
     ASSERT_TRUE(dialog);
     WCHAR buffer[64] = {};
     GetDlgItemTextW(dialog, 2310, buffer, 64);
@@ -377,7 +376,7 @@ TEST_F(SampleWatermarkDialogs, AClickOnAnEditTakesTheFocusAndTheTypedText) {
   });
   ui::Click(IDCANCEL);
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kEditPage}, true);
+  RunSheet(ctx, {kDialog_EDIT}, true);
   EXPECT_EQ(ui::StuckReport(), "");
   // The typed text goes where the caret was put: at the end of the name.
   EXPECT_EQ(name, u"Weekly Report");
@@ -407,11 +406,11 @@ TEST_F(SampleWatermarkDialogs, TheMarginDialogNamesItsEdgesAndShowsItsSizeAndRan
     SetOptionValue(ctx, kField_zdmDspUnit, c.unit);
     std::vector<std::u16string> edges, ranges;
     std::u16string size;
-    ui::AddStep("open the margin dialog", [&] { OpenSubDialog(ctx, 4, kMarginPage, ui::CurrentSheetPage()); });
+    ui::AddStep("open the margin dialog", [&] { OpenSubDialog(ctx, 4, kDialog_DIALOG_MARGIN, ui::CurrentSheetPage()); });
     std::string error;
     ASSERT_TRUE(ui::AddScriptText(std::string("combo 4034 text ") + c.edge + "\n", &error)) << error;
     ui::Check("what the dialog shows", [&] {
-      HWND dialog = ui::FindDialogByTemplate(kMarginPage);
+      HWND dialog = ui::FindDialogByTemplate(kDialog_DIALOG_MARGIN);
       ASSERT_TRUE(dialog);
       edges = ComboItems(GetDlgItem(dialog, 4034));
       size = text(dialog, 2649);
@@ -420,7 +419,7 @@ TEST_F(SampleWatermarkDialogs, TheMarginDialogNamesItsEdgesAndShowsItsSizeAndRan
     });
     ui::Click(IDOK);
     ui::PressSheetButton(PSBTN_CANCEL);
-    RunSheet(ctx, {kEditPage}, true);
+    RunSheet(ctx, {kDialog_EDIT}, true);
     EXPECT_EQ(ui::StuckReport(), "");
     EXPECT_EQ(edges, (std::vector<std::u16string>{u"Left", u"Right", u"Top", u"Bottom"}));
     EXPECT_EQ(GetOptionValue(ctx, kField_zdmShiftDir), c.value);

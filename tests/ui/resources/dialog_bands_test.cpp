@@ -9,6 +9,7 @@
 #include "settings/fields/field_ids.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "sheets_fixture.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -96,7 +97,7 @@ TEST_F(DialogBandsTest, TheOptionFrameEndsUnderTheInstalledTrays) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   static constexpr int kTrayTexts[] = {2410, 2412, 2413, 2538, 2539, 2566, 2770, 2411, 2540};
-  constexpr int kFrame = 2159, kUserIdLabel = 4044, kInitPage = 1010;
+  constexpr int kUserIdLabel = 4044;
   struct Case {
     const char* what;
     uint64_t largeTray, manualTray;
@@ -116,7 +117,7 @@ TEST_F(DialogBandsTest, TheOptionFrameEndsUnderTheInstalledTrays) {
     ui::Check("the Initial Settings page", [&] {
       HWND page = ui::CurrentSheetPage();
       UpdateWindow(page);
-      frame = ChildRect(page, GetDlgItem(page, kFrame));
+      frame = ChildRect(page, GetDlgItem(page, kControl_INIT_GROUP_OPTION));
       below = ChildRect(page, GetDlgItem(page, kUserIdLabel));
       LONG last = -1;
       for (int id : kTrayTexts) {
@@ -131,7 +132,7 @@ TEST_F(DialogBandsTest, TheOptionFrameEndsUnderTheInstalledTrays) {
       band = HighestBlankBand(page, frame.left, client.right, 0);
     });
     ui::PressSheetButton(PSBTN_CANCEL);
-    RunSheet(ctx, {kInitPage});
+    RunSheet(ctx, {kDialog_DIALOG_INIT});
     EXPECT_EQ(ui::StuckReport(), "");
     EXPECT_EQ(trays, c.trays);
     EXPECT_GE(under, 0) << "a tray text stands outside the frame";

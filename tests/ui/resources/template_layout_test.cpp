@@ -20,6 +20,7 @@
 #include "template_fixture.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "text/utf.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -886,7 +887,7 @@ std::vector<std::string> FieldsWithoutLabel(const std::vector<Item>& items, int 
 // the frame it opens), the paper size stands right under the picture of the
 // page it makes, and whatever scales the page stands in one frame.
 TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogether) {
-  constexpr uint16_t kBasic = 1002, kPreview = 2039, kPaperSizeLabel = 2211, kPaperSize = 2017;
+  constexpr uint16_t kBasic = 1002, kPreview = 2039, kPaperSize = 2017;
   constexpr LONG kNextLine = 8;
   const PageRecord* page = FindPageById(nullptr, kBasic);
   ASSERT_NE(page, nullptr);
@@ -903,7 +904,7 @@ TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogethe
   // The preset name edit names itself under the preset list.
   EXPECT_EQ(FieldsWithoutLabel(items, 2388), std::vector<std::string>{});
   const Item* preview = find(kPreview);
-  const Item* label = find(kPaperSizeLabel);
+  const Item* label = find(kControl_BASIC_STATIC_PAPERSIZE);
   const Item* paper = find(kPaperSize);
   ASSERT_TRUE(preview && label && paper);
   EXPECT_EQ(label->rect.left, preview->rect.left);

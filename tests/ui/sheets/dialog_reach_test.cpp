@@ -19,12 +19,12 @@
 #include "ui64/services/constraint_state.h"
 #include "sheets_fixture.h"
 #include "windows/window_driver.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 // The font substitution list, which the font-substitution module fills from
 // the printer's font table and writes back after every choice.
-constexpr uint16_t kFontSubstitutionList = 2385;
 
 // Whether a dialog offers something that lives: a control it shows that
 // edits a setting, a picture it shows that has pictures to show, a summary
@@ -34,7 +34,7 @@ bool ActsOnSomething(SettingsContext* ctx, PageRecord* page) {
   for (int i = 0; i < page->controlCount; ++i) {
     ControlRecord* control = &page->controls[i];
     if (ComputeControlHiddenState(ctx, page, control) != 0) continue;
-    if (control->field.entry || control->controlId == kFontSubstitutionList) return true;
+    if (control->field.entry || control->controlId == kControl_TTF_CHOICE_TTF) return true;
     if (!zolp::routes::DialogsOptionOpens(control->optionNode).empty()) return true;
     if (control->extraRecord && *control->extraRecord == kExtraListDisplay) return true;
     if (control->controlType == 2 && control->optionNode &&

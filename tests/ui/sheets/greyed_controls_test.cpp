@@ -11,6 +11,7 @@
 #include "ui64/sheets/sub_dialogs.h"
 #include "sheets_fixture.h"
 #include "windows/window_driver.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -18,10 +19,9 @@ using GreyedControlsTest = SampleSheetTest;
 
 namespace {
 
-constexpr int kBasicPage = 1002, kUserCodePage = 1008, kLayoutPage = 1003;
 // The Layout page's pages put together on a sheet: the switch, the kind with
 // its label, the page borders and the order of the pages.
-constexpr int kNup = 2082, kNupLabel = 2615, kNupKind = 2083, kNupBorders = 2617, kNupOrder = 2085;
+constexpr int kNup = 2082, kNupKind = 2083, kNupBorders = 2617, kNupOrder = 2085;
 // The user code page: whether a code is asked for, and the code with its label.
 constexpr int kCodeAsked = 4001, kCodeLabel = 4002, kCode = 4003;
 // The Basic page's Scaling frame: scaling on or off, its method, and the
@@ -62,21 +62,21 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
     const char* steps;
     std::vector<int> acting, greyed;
   } cases[] = {
-      {"no scaling", kBasicPage, "",
+      {"no scaling", kDialog_BASIC, "",
        {},
        {kMethod, kScaleLabel, kScale, kScaleSpin, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
       {"the scale dialog without scaling", 1018, "", {}, {kLength, kLengthSpin, kWidth, kWidthSpin}},
-      {"a zoom", kBasicPage, "combo 2069 data 1\ncombo 2070 data 7181\n",
+      {"a zoom", kDialog_BASIC, "combo 2069 data 1\ncombo 2070 data 7181\n",
        {kMethod, kScaleLabel, kScale, kScaleSpin},
        {kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
-      {"width and length each by its own", kBasicPage, "combo 2070 data 7183\n",
+      {"width and length each by its own", kDialog_BASIC, "combo 2070 data 7183\n",
        {kMethod, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal},
        {kScaleLabel, kScale, kScaleSpin}},
       {"the scale dialog for width and length", 1018, "", {kLength, kLengthSpin, kWidth, kWidthSpin}, {}},
-      {"fit to the paper", kBasicPage, "combo 2070 data 7182\n",
+      {"fit to the paper", kDialog_BASIC, "combo 2070 data 7182\n",
        {kMethod},
        {kScaleLabel, kScale, kScaleSpin, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
-      {"scaling off again", kBasicPage, "combo 2069 data 7185\n",
+      {"scaling off again", kDialog_BASIC, "combo 2069 data 7185\n",
        {},
        {kMethod, kScaleLabel, kScale, kScaleSpin, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
       {"the orientation is not told", 4013, "", {kTellOrientation},
@@ -91,12 +91,12 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
        Joined({kPageWays, kTextWays})},
       {"the page number printed", kMargins, "click 4013\n", Joined({kPageWays}), Joined({kDateWays, kTextWays})},
       {"the text printed", kMargins, "click 4018\n", Joined({kTextWays}), Joined({kDateWays, kPageWays})},
-      {"pages not put together", kLayoutPage, "", {kNup}, {kNupLabel, kNupKind, kNupBorders, kNupOrder}},
-      {"pages put together", kLayoutPage, "click 2082\n", {kNup, kNupLabel, kNupKind, kNupBorders, kNupOrder}, {}},
-      {"no user code asked for", kUserCodePage, "", {kCodeAsked}, {kCodeLabel, kCode}},
-      {"a user code asked for", kUserCodePage, "combo 4001 data 7586\n", {kCodeAsked, kCodeLabel, kCode}, {}},
+      {"pages not put together", kDialog_EDIT, "", {kNup}, {kControl_EDIT_STATIC_NUP, kNupKind, kNupBorders, kNupOrder}},
+      {"pages put together", kDialog_EDIT, "click 2082\n", {kNup, kControl_EDIT_STATIC_NUP, kNupKind, kNupBorders, kNupOrder}, {}},
+      {"no user code asked for", kDialog_USER_CODE, "", {kCodeAsked}, {kCodeLabel, kCode}},
+      {"a user code asked for", kDialog_USER_CODE, "combo 4001 data 7586\n", {kCodeAsked, kCodeLabel, kCode}, {}},
   };
-  const int pages[] = {kBasicPage, kUserCodePage, kLayoutPage};
+  const int pages[] = {kDialog_BASIC, kDialog_USER_CODE, kDialog_EDIT};
   std::vector<std::map<int, bool>> enabled(std::size(cases));  // by control, as each case left it
   std::string error;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -118,7 +118,7 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
     if (!onPage) CloseDialog(c.where);
   }
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kBasicPage, kUserCodePage, kLayoutPage});
+  RunSheet(ctx, {kDialog_BASIC, kDialog_USER_CODE, kDialog_EDIT});
   EXPECT_EQ(ui::StuckReport(), "");
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);

@@ -14,15 +14,14 @@
 #include "ui64/modules/input_tray_page.h"
 #include "ui64/modules/option_check_table.h"
 #include "ui64/sheets/sub_dialogs.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
 namespace {
 
 constexpr const char16_t* kOptionPrinter = u"Office Options";
-constexpr WORD kOptionPage = 1011;
-constexpr int kOptionList = 2164, kTrayList = 2166, kPaperCombo = 2168, kMediaCombo = 2170;
-constexpr int kPortrait = 2173, kLandscape = 2175, kTrayLock = 2551, kDefaultButton = 2176;
+constexpr int kPortrait = 2173, kLandscape = 2175, kTrayLock = 2551;
 // Tray choices of the fixture and the indexes of their per-tray fields.
 constexpr uint32_t kTray1 = 2, kTray2 = 3, kTray5 = 7, kBypass = 4;
 constexpr uint16_t kTray2Index = 1, kTray5Index = 25, kBypassIndex = 27;
@@ -57,7 +56,7 @@ class InputTrayPageTest : public UiSheetTest {
     AddPrinterWithOptions(kOptionPrinter, "option_page.zpd");
     ctx = SheetContext(kOptionPrinter);
     ASSERT_TRUE(ctx);
-    page = FindPageById(ctx, kOptionPage);
+    page = FindPageById(ctx, kDialog_DIALOG_OPTION);
     ASSERT_TRUE(page);
     g_changes = 0;
     g_sheetProc = nullptr;
@@ -78,7 +77,7 @@ class InputTrayPageTest : public UiSheetTest {
 
   static HWND Shown(int id) { return GetDlgItem(ui::CurrentSheetPage(), id); }
   // The tray choices the list shows, in order.
-  static std::vector<uint32_t> ListedTrays() { return ListItemData(Shown(kTrayList)); }
+  static std::vector<uint32_t> ListedTrays() { return ListItemData(Shown(kControl_OPTION_CHOICE_SOURCE)); }
   uint32_t Choice(int controlId) { return GetControlChoice(ctx, FindControlByControlId(ctx, page, uint16_t(controlId))); }
   // PSM_CHANGED reaching the sheet from now on is counted.
   static void CountSheetChanges() {
@@ -104,7 +103,7 @@ TEST_F(InputTrayPageTest, SwitchingOptionsSetsTheirFieldsAndRelistsTheTrays) {
 
   ui::Check("the first listing", [&] {
     EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2}));
-    EXPECT_EQ(Choice(kTrayList), kTray1);
+    EXPECT_EQ(Choice(kControl_OPTION_CHOICE_SOURCE), kTray1);
     EXPECT_EQ(Present(0), 1u);
     EXPECT_EQ(Present(kTray2Index), 1u);
     EXPECT_EQ(Present(kTray5Index), 0u) << "a tray the constraints take out is absent";
@@ -131,13 +130,13 @@ TEST_F(InputTrayPageTest, SwitchingOptionsSetsTheirFieldsAndRelistsTheTrays) {
   int changes = 0;
   for (const Step& s : steps) {
     if (s.choice)
-      ui::ChooseListData(kOptionList, s.choice);
+      ui::ChooseListData(kControl_OPTION_CHOICE_OPTION, s.choice);
     else
       ui::PressKey(VK_SPACE);
     ui::Check(s.what, [&, s] {
       EXPECT_EQ(Installed(), s.units) << s.what;
       EXPECT_EQ(ListedTrays(), s.trays) << s.what;
-      EXPECT_EQ(Choice(kTrayList), kTray1) << s.what << ": the first tray is shown after a listing";
+      EXPECT_EQ(Choice(kControl_OPTION_CHOICE_SOURCE), kTray1) << s.what << ": the first tray is shown after a listing";
       EXPECT_EQ(Present(kTray5Index), s.units.lct1) << s.what;
       EXPECT_EQ(Present(kBypassIndex), s.units.manual) << s.what;
       EXPECT_GT(g_changes, changes) << s.what;
@@ -145,7 +144,7 @@ TEST_F(InputTrayPageTest, SwitchingOptionsSetsTheirFieldsAndRelistsTheTrays) {
     });
   }
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kOptionPage});
+  RunSheet(ctx, {kDialog_DIALOG_OPTION});
   EXPECT_EQ(ui::StuckReport(), "");
 }
 
@@ -164,19 +163,19 @@ TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
   SetOptionValue(ctx, uint16_t(kField_zdmTrayLock0 + i), 1);
   auto shows = [&](const char* what, uint32_t tray, uint32_t paper, uint32_t media, int radio, uint32_t lock) {
     ui::Check(what, [=, this] {
-      EXPECT_EQ(Choice(kTrayList), tray) << what;
-      EXPECT_EQ(Choice(kPaperCombo), paper) << what;
-      EXPECT_EQ(Choice(kMediaCombo), media) << what;
+      EXPECT_EQ(Choice(kControl_OPTION_CHOICE_SOURCE), tray) << what;
+      EXPECT_EQ(Choice(kControl_OPTION_CHOICE_PAPERSIZE), paper) << what;
+      EXPECT_EQ(Choice(kControl_OPTION_CHOICE_PAPERMEDIA), media) << what;
       EXPECT_EQ(Choice(kPortrait), uint32_t(radio)) << what;
       EXPECT_EQ(IsDlgButtonChecked(ui::CurrentSheetPage(), radio), BST_CHECKED) << what;
       EXPECT_EQ(Choice(kTrayLock), lock) << what;
     });
   };
   shows("tray 1 first", kTray1, kA4, kPlain, kPortrait, 0);
-  ui::ChooseListViewRow(kTrayList, 1);
+  ui::ChooseListViewRow(kControl_OPTION_CHOICE_SOURCE, 1);
   shows("tray 2 chosen", kTray2, kLetter, kFilm, kLandscape, 1);
-  ui::ChooseComboData(kPaperCombo, kA3);
-  ui::ChooseComboData(kMediaCombo, kGlossy);
+  ui::ChooseComboData(kControl_OPTION_CHOICE_PAPERSIZE, kA3);
+  ui::ChooseComboData(kControl_OPTION_CHOICE_PAPERMEDIA, kGlossy);
   ui::MouseClickOn(kPortrait);
   ui::MouseClickOn(kTrayLock);
   ui::Check("tray 2's fields written", [&] {
@@ -187,16 +186,16 @@ TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
     EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Paper), kA4) << "tray 1 is untouched";
     EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Media), kPlain);
   });
-  ui::ChooseListViewRow(kTrayList, 0);
+  ui::ChooseListViewRow(kControl_OPTION_CHOICE_SOURCE, 0);
   shows("back to tray 1", kTray1, kA4, kPlain, kPortrait, 0);
-  ui::ChooseListViewRow(kTrayList, 1);
+  ui::ChooseListViewRow(kControl_OPTION_CHOICE_SOURCE, 1);
   shows("tray 2 as changed", kTray2, kA3, kGlossy, kPortrait, 0);
   // The default button lists the trays anew: the first one is shown again.
-  ui::MouseClickOn(kDefaultButton);
+  ui::MouseClickOn(kControl_OPTION_BUTTON_DEFAULT);
   shows("after the default button", kTray1, kA4, kPlain, kPortrait, 0);
   ui::Check("the same trays", [&] { EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2})); });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kOptionPage});
+  RunSheet(ctx, {kDialog_DIALOG_OPTION});
   EXPECT_EQ(ui::StuckReport(), "");
 }
 
@@ -205,11 +204,11 @@ TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
 TEST_F(InputTrayPageTest, ADisabledListIgnoresClicksButMarksTheSheetChanged) {
   Install({0, 0, 0, 0});
   SetOptionValue(ctx, kField_zdmSourceOptionTypeDuplex, 0);
-  ui::ChooseListData(kOptionList, 146);
+  ui::ChooseListData(kControl_OPTION_CHOICE_OPTION, 146);
   ui::Check("the first click switched the duplex unit on", [&] {
     EXPECT_EQ(GetOptionValue(ctx, kField_zdmSourceOptionTypeDuplex), 1u);
     CountSheetChanges();
-    ControlRecord* list = FindControlByControlId(ctx, page, kOptionList);
+    ControlRecord* list = FindControlByControlId(ctx, page, kControl_OPTION_CHOICE_OPTION);
     list->state |= kControlDisabledBits;
     SendMessageW(list->window, WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(GetOptionValue(ctx, kField_zdmSourceOptionTypeDuplex), 1u) << "nothing switched";
@@ -217,14 +216,14 @@ TEST_F(InputTrayPageTest, ADisabledListIgnoresClicksButMarksTheSheetChanged) {
     list->state &= uint16_t(~kControlDisabledBits);
   });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kOptionPage});
+  RunSheet(ctx, {kDialog_DIALOG_OPTION});
   EXPECT_EQ(ui::StuckReport(), "");
 }
 
 // The entries' backgrounds: grey for a disabled list, and for the remote
 // lines while no remote unit is installed; entries without a row draw off.
 TEST_F(InputTrayPageTest, GreyEntriesOfTheOptionList) {
-  ControlRecord* list = FindControlByControlId(ctx, page, kOptionList);
+  ControlRecord* list = FindControlByControlId(ctx, page, kControl_OPTION_CHOICE_OPTION);
   ASSERT_TRUE(list);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
@@ -243,15 +242,15 @@ TEST_F(InputTrayPageTest, GreyEntriesOfTheOptionList) {
   for (const Case& c : cases) {
     SetOptionValue(ctx, kField_zdmOutputOptionTypeRemote, c.remote);
     list->state = c.disabled ? kControlDisabledBits : 0;
-    DRAWITEMSTRUCT item{ODT_LISTBOX, UINT(kOptionList), 0, ODA_DRAWENTIRE, 0, nullptr, dc, {0, 0, 200, 20}, c.entry};
-    EXPECT_EQ(HandleOptionPageControl(ctx, page, list, WM_DRAWITEM, kOptionList, LPARAM(&item)), 1);
+    DRAWITEMSTRUCT item{ODT_LISTBOX, UINT(kControl_OPTION_CHOICE_OPTION), 0, ODA_DRAWENTIRE, 0, nullptr, dc, {0, 0, 200, 20}, c.entry};
+    EXPECT_EQ(HandleOptionPageControl(ctx, page, list, WM_DRAWITEM, kControl_OPTION_CHOICE_OPTION, LPARAM(&item)), 1);
     EXPECT_EQ(GetPixel(dc, 199, 19), GetSysColor(c.grey ? COLOR_BTNFACE : COLOR_WINDOW))
         << c.entry << " remote " << c.remote << " disabled " << c.disabled;
   }
   list->state = 0;
   // Another control's command is not this control's.
-  EXPECT_EQ(HandleOptionPageControl(ctx, page, list, WM_COMMAND, kTrayList, 0), 0);
-  EXPECT_EQ(HandleOptionPageControl(ctx, page, nullptr, WM_DRAWITEM, kOptionList, 0), 0);
+  EXPECT_EQ(HandleOptionPageControl(ctx, page, list, WM_COMMAND, kControl_OPTION_CHOICE_SOURCE, 0), 0);
+  EXPECT_EQ(HandleOptionPageControl(ctx, page, nullptr, WM_DRAWITEM, kControl_OPTION_CHOICE_OPTION, 0), 0);
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
@@ -283,12 +282,12 @@ TEST_F(InputTrayPageTest, TheTrayColumnsShowTheirOwnTitles) {
       c.mask = LVCF_TEXT;
       c.pszText = text;
       c.cchTextMax = 64;
-      EXPECT_TRUE(SendMessageW(Shown(kTrayList), LVM_GETCOLUMNW, WPARAM(column), LPARAM(&c))) << column;
+      EXPECT_TRUE(SendMessageW(Shown(kControl_OPTION_CHOICE_SOURCE), LVM_GETCOLUMNW, WPARAM(column), LPARAM(&c))) << column;
       titles.push_back(text);
     }
   });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kOptionPage});
+  RunSheet(ctx, {kDialog_DIALOG_OPTION});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(titles, (std::vector<std::u16string>{u"Tray", u"Paper Size", u"Orientation", u"Media Type"}));
 
@@ -321,7 +320,7 @@ TEST_F(InputTrayPageTest, ThePageWithThreeTrays) {
     saved = ui::CapturePng(GetParent(ui::CurrentSheetPage()), path, &error);
   });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kOptionPage});
+  RunSheet(ctx, {kDialog_DIALOG_OPTION});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(listed, 3u);
   EXPECT_TRUE(saved) << error;
@@ -338,14 +337,14 @@ TEST_F(InputTrayPageTest, TheDialogButtonsShowOnlyInTheDialog) {
   };
   ui::Check("the page", [&] { visible(ui::CurrentSheetPage(), onPage); });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kOptionPage});
+  RunSheet(ctx, {kDialog_DIALOG_OPTION});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(onPage, (std::vector<bool>{false, false, false}));
 
   ui::ResetDriver();
   ui::Check("the dialog", [&] { visible(ui::ModalWindow(), inDialog); });
   ui::Click(IDOK);
-  EXPECT_EQ(OpenSubDialog(ctx, 4, kOptionPage, nullptr), IDOK);
+  EXPECT_EQ(OpenSubDialog(ctx, 4, kDialog_DIALOG_OPTION, nullptr), IDOK);
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(inDialog, (std::vector<bool>{true, true, true}));
 }

@@ -14,6 +14,7 @@
 #include "ui64/services/picture_loading.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "sheets_fixture.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -98,7 +99,7 @@ TEST_F(SamplePicturesTest, ThePresetButtonsShowTheirPictures) {
 TEST_F(SamplePicturesTest, TheMasterPrintPresetButtonsShowTheirPicturesAndOpenTheMaintenance) {
   SettingsContext* ctx = SheetContext(AddSample());
   ASSERT_NE(ctx, nullptr);
-  constexpr uint16_t kMaintenancePage = 1007, kCloseMaintenance = 8;
+  constexpr uint16_t kCloseMaintenance = 8;
   const struct {
     uint16_t dialog, maintenance, save;
   } cases[] = {{4016, 2922, 2923}, {4030, 3114, 3115}};
@@ -116,7 +117,7 @@ TEST_F(SamplePicturesTest, TheMasterPrintPresetButtonsShowTheirPicturesAndOpenTh
       ui::CaptureWindow(GetDlgItem(dialog, c.save), save);
     });
     ui::Click(c.maintenance);
-    ui::Check("the maintenance is open", [&] { maintained = ui::FindDialogByTemplate(kMaintenancePage) != nullptr; });
+    ui::Check("the maintenance is open", [&] { maintained = ui::FindDialogByTemplate(kDialog_MAINTENANCE) != nullptr; });
     ui::Click(kCloseMaintenance);
     ui::Click(IDCANCEL);
     ui::PressSheetButton(PSBTN_CANCEL);
@@ -216,7 +217,7 @@ TEST_F(SamplePicturesTest, ThePresetsAreListedAndPictured) {
 TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSetsItsField) {
   const char16_t* printer = AddSample();
   constexpr uint32_t kPictureList = 0x8000000;
-  constexpr uint16_t kQualityList = 2134, kFirstQualityPicture = 6137;
+  constexpr uint16_t kFirstQualityPicture = 6137;
   struct Shown {
     WORD page;
     uint16_t control;
@@ -280,7 +281,7 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
       const ControlRecord* control = FindControlByControlId(ctx, FindPageById(ctx, s.page), s.control);
       ASSERT_NE(control, nullptr);
       const bool pictured = (control->flagWord & kPictureList) != 0;
-      EXPECT_TRUE(pictured || s.control == kQualityList) << "the owner-drawn lists of the sheet draw pictures";
+      EXPECT_TRUE(pictured || s.control == kControl_PRINTQUALITY_CHOICE_USER_TYPE) << "the owner-drawn lists of the sheet draw pictures";
       for (size_t i = 0; i < s.items.size(); ++i) {
         const unsigned picture = pictured ? unsigned(s.items[i]) : kFirstQualityPicture + unsigned(i);
         HBITMAP bitmap = LoadPictureBitmap(ctx, picture);
@@ -388,8 +389,7 @@ TEST_F(SamplePicturesTest, TheOrientationFramesPictureTheOrientationChosen) {
 TEST_F(SamplePicturesTest, TheFavoritesListShowsSeveralPresetsAndScrollsToEach) {
   SettingsContext* ctx = SheetContext(AddSample());
   ASSERT_NE(ctx, nullptr);
-  constexpr int kList = 2001;
-  auto list = [] { return GetDlgItem(ui::CurrentSheetPage(), kList); };
+  auto list = [] { return GetDlgItem(ui::CurrentSheetPage(), kControl_PRESET_ICONLIST); };
   // The presets whose cells show whole in the list.
   auto wholeCells = [&] {
     RECT client{};
@@ -413,12 +413,12 @@ TEST_F(SamplePicturesTest, TheFavoritesListShowsSeveralPresetsAndScrollsToEach) 
     SendMessageW(list(), LB_GETITEMRECT, 1, LPARAM(&cell));
     ui::CaptureWindow(list(), picture);
   });
-  for (int i = 0; i < 6; ++i) ui::Scroll(kList, ui::ScrollPart::LineDown);
+  for (int i = 0; i < 6; ++i) ui::Scroll(kControl_PRESET_ICONLIST, ui::ScrollPart::LineDown);
   ui::Check("scrolled to the end", [&] { scrolled = wholeCells(); });
-  ui::TurnWheelOn(kList, 9);
+  ui::TurnWheelOn(kControl_PRESET_ICONLIST, 9);
   ui::Check("scrolled back", [&] { back = wholeCells(); });
   uint32_t chosen = 0;
-  ui::ChooseListData(kList, 119 + 6);
+  ui::ChooseListData(kControl_PRESET_ICONLIST, 119 + 6);
   ui::Check("the last preset chosen", [&] { chosen = GetOptionChoice(ctx, kField_zdmPresetNo); });
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1001});
@@ -445,13 +445,13 @@ TEST_F(SamplePicturesTest, TheFavoritesListShowsSeveralPresetsAndScrollsToEach) 
 // in landscape shows, with no pixel of the upright pictures left in them.
 TEST_F(SamplePicturesTest, ALandscapeClickLeavesNothingOfThePortraitPictures) {
   const char16_t* printer = AddSample();
-  constexpr int kOrientationPicture = 2022, kPreview = 2039;
+  constexpr int kPreview = 2039;
   struct Shown {
     zolp::RgbPicture orientation, preview;
   } upright, clicked, opened;
   auto take = [](Shown* shown) {
     ui::PaintPending();
-    ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kOrientationPicture), shown->orientation);
+    ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kControl_PRESET_BMP_ORIENTATION), shown->orientation);
     ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kPreview), shown->preview);
   };
   SettingsContext* ctx = SheetContext(printer);
@@ -480,14 +480,13 @@ TEST_F(SamplePicturesTest, ALandscapeClickLeavesNothingOfThePortraitPictures) {
 TEST_F(SamplePicturesTest, EachUserQualityShowsItsNameInTheListAndInItsDialog) {
   SettingsContext* ctx = SheetContext(AddSample());
   ASSERT_NE(ctx, nullptr);
-  constexpr uint16_t kQualityList = 2134, kEditButton = 2136, kNameEdit = 2281;
   const std::vector<std::u16string> names = {u"Office Documents", u"Sharp Text",   u"Photographs", u"Presentations",
                                              u"Fine Lines",       u"Bright Colours", u"Drafts",      u"Forms"};
   std::vector<std::u16string> listed;
   std::u16string edited;
   ui::SelectSheetPage(1);
   ui::Check("the list", [&] {
-    HWND list = GetDlgItem(ui::CurrentSheetPage(), kQualityList);
+    HWND list = GetDlgItem(ui::CurrentSheetPage(), kControl_PRINTQUALITY_CHOICE_USER_TYPE);
     ASSERT_TRUE(list);
     for (LRESULT i = 0, n = SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
       WCHAR key[64] = {};
@@ -498,9 +497,9 @@ TEST_F(SamplePicturesTest, EachUserQualityShowsItsNameInTheListAndInItsDialog) {
       listed.push_back(text);
     }
   });
-  ui::ChooseListData(kQualityList, 136);
-  ui::Click(kEditButton);
-  ui::Check("the name box", [&] { edited = ControlText(ui::CurrentSheetPage(), kNameEdit); });
+  ui::ChooseListData(kControl_PRINTQUALITY_CHOICE_USER_TYPE, 136);
+  ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
+  ui::Check("the name box", [&] { edited = ControlText(ui::CurrentSheetPage(), kControl_USER_QUALITY_EDIT_NAME); });
   ui::PressSheetButton(PSBTN_CANCEL);
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1001, 1006});

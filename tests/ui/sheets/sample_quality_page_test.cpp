@@ -10,12 +10,12 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
 namespace {
 
-constexpr WORD kQualityPage = 1006;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ TEST_F(SampleQualityPageTest, OnlyTheControlsThatActAreShown) {
     }
   });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kQualityPage});
+  RunSheet(ctx, {kDialog_PRINTQUALITY});
   EXPECT_EQ(ui::StuckReport(), "");
   ASSERT_EQ(shown.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i)
@@ -70,20 +70,20 @@ TEST_F(SampleQualityPageTest, OnlyTheControlsThatActAreShown) {
 TEST_F(SampleQualityPageTest, StatusShowsTheUserQualitysSettingsInWords) {
   SettingsContext* ctx = Sample();
   ASSERT_NE(ctx, nullptr);
-  constexpr int kStatusButton = 4031, kStatusDialog = 1020, kSummary = 2248;
+  constexpr int kStatusButton = 4031, kSummary = 2248;
   std::u16string summary;
   ui::Click(kStatusButton);
   ui::Check("the status", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kStatusDialog);
+    HWND dialog = ui::FindDialogByTemplate(kDialog_DIALOG_STATUS);
     ASSERT_TRUE(dialog);
     UpdateWindow(dialog);
     std::vector<WCHAR> text(4096, 0);
     GetDlgItemTextW(dialog, kSummary, text.data(), int(text.size()));
     summary = text.data();
   });
-  ui::ClickIn(kStatusDialog, IDOK);
+  ui::ClickIn(kDialog_DIALOG_STATUS, IDOK);
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kQualityPage});
+  RunSheet(ctx, {kDialog_PRINTQUALITY});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_NE(summary.find(u"Toner save: Off"), std::u16string::npos);
   EXPECT_NE(summary.find(u"Smoothing: Edge Smoothing"), std::u16string::npos);
@@ -106,7 +106,7 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsBringsBackTheStandardQuality) {
   ui::Click(kRestore);
   ui::Check("restored", [&] { read(restored); });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kQualityPage});
+  RunSheet(ctx, {kDialog_PRINTQUALITY});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(chosen[0], uint32_t(kText));
   EXPECT_EQ(chosen[1], uint32_t(kPhotoBalance));
@@ -122,7 +122,7 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsBringsBackTheStandardQuality) {
 TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
   SettingsContext* ctx = Sample();
   ASSERT_NE(ctx, nullptr);
-  constexpr int kEditButton = 2136, kWholePage = 2633, kByObject = 2634;
+  constexpr int kWholePage = 2633, kByObject = 2634;
   constexpr int kQualityTab = 0, kBalanceTab = 1;
   const int objects[] = {2635, 2636, 2637};
   struct Look {
@@ -137,7 +137,7 @@ TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
                {"the balance back to Whole Page", kBalanceTab, kWholePage, false, {}},
                {"the quality after the balance", kQualityTab, 0, false, {}}};
   ui::ChooseListData(2134, 135);
-  ui::Click(kEditButton);
+  ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
   for (Look& look : looks) {
     ui::SelectSheetPage(look.tab);
     if (look.click) ui::Click(look.click);
@@ -148,7 +148,7 @@ TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
   }
   ui::PressSheetButton(PSBTN_CANCEL);
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kQualityPage});
+  RunSheet(ctx, {kDialog_PRINTQUALITY});
   EXPECT_EQ(ui::StuckReport(), "");
   for (const Look& look : looks) EXPECT_EQ(look.seen, std::vector<bool>(3, look.acting)) << look.what;
 }
@@ -160,7 +160,7 @@ TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
 TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays) {
   SettingsContext* ctx = Sample();
   ASSERT_NE(ctx, nullptr);
-  constexpr int kList = 2134, kEditButton = 2136, kBlackText = 2282, kSaveDialog = 1033, kName = 2455, kPlaces = 2457;
+  constexpr int kName = 2455, kPlaces = 2457;
   constexpr ULONG_PTR kSharpText = 136, kEighthPlace = 6144;
   std::u16string shownName;
   LRESULT shownPlace = 0;
@@ -168,16 +168,16 @@ TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays)
   bool placesShown = true;
   bool stillOpen = false;
   LRESULT chosenAfter = 0;
-  ui::ChooseListData(kList, kSharpText);
-  ui::Click(kEditButton);
-  ui::Click(kBlackText);
+  ui::ChooseListData(kControl_PRINTQUALITY_CHOICE_USER_TYPE, kSharpText);
+  ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
+  ui::Click(kControl_USER_QUALITY_CHOICE_CHARBLACK);
   // Cancel in the save dialog: the quality's dialogs stay open.
   ui::PressSheetButton(PSBTN_OK);
-  ui::ClickIn(kSaveDialog, IDCANCEL);
-  ui::Check("the dialogs stay", [&] { stillOpen = GetDlgItem(ui::CurrentSheetPage(), kBlackText) != nullptr; });
+  ui::ClickIn(kDialog_DIALOG_SAVE_USER, IDCANCEL);
+  ui::Check("the dialogs stay", [&] { stillOpen = GetDlgItem(ui::CurrentSheetPage(), kControl_USER_QUALITY_CHOICE_CHARBLACK) != nullptr; });
   ui::PressSheetButton(PSBTN_OK);
   ui::Check("the save dialog", [&] {
-    HWND dialog = ui::FindDialogByTemplate(kSaveDialog);
+    HWND dialog = ui::FindDialogByTemplate(kDialog_DIALOG_SAVE_USER);
     ASSERT_TRUE(dialog);
     shownName = ControlText(dialog, kName);
     HWND places = GetDlgItem(dialog, kPlaces);
@@ -197,13 +197,13 @@ TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays)
   ui::MouseClickOn(kName);
   ui::PressKeys('A', ui::kCtrl);
   ui::TypeText(u"Memos");
-  ui::ClickIn(kSaveDialog, IDOK);
+  ui::ClickIn(kDialog_DIALOG_SAVE_USER, IDOK);
   ui::Check("the list", [&] {
-    HWND list = GetDlgItem(ui::CurrentSheetPage(), kList);
+    HWND list = GetDlgItem(ui::CurrentSheetPage(), kControl_PRINTQUALITY_CHOICE_USER_TYPE);
     chosenAfter = SendMessageW(list, LB_GETITEMDATA, WPARAM(SendMessageW(list, LB_GETCURSEL, 0, 0)), 0);
   });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kQualityPage});
+  RunSheet(ctx, {kDialog_PRINTQUALITY});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(shownName, u"Sharp Text");

@@ -15,13 +15,13 @@
 #include "persistence/modules/chapter_module.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/value_texts.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
 namespace {
 
-constexpr WORD kInitPage = 1010, kOptionPage = 1011;
-constexpr int kOptionList = 2164, kTrayList = 2166, kPaperCombo = 2168, kMediaCombo = 2170, kMemoryCombo = 4006;
+constexpr int kMemoryCombo = 4006;
 // The tray choices of the sample and the options that install its units.
 constexpr uint32_t kTray1 = 2, kTray2 = 3, kLargeTray = 7, kBypass = 4;
 constexpr uint32_t kLargeTrayOption = 421, kManualTrayOption = 272;
@@ -39,7 +39,7 @@ class SampleTrayPages : public SampleSheetTest {
   // What a row of the tray list reads: the tray's name, and the paper and
   // media its row paints, named as the combos under the list name them.
   std::vector<std::u16string> Row(int index) {
-    HWND list = Shown(kTrayList);
+    HWND list = Shown(kControl_OPTION_CHOICE_SOURCE);
     WCHAR name[64] = {};
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -48,8 +48,8 @@ class SampleTrayPages : public SampleSheetTest {
     item.cchTextMax = 64;
     SendMessageW(list, LVM_GETITEMW, 0, LPARAM(&item));
     const uint16_t tray = uint16_t(MapTrayChoiceToIndex(uint32_t(item.lParam)));
-    return {name, TrayValueText(kPaperCombo, uint16_t(kField_zdmTray1Paper + tray)),
-            TrayValueText(kMediaCombo, uint16_t(kField_zdmTray1Media + tray))};
+    return {name, TrayValueText(kControl_OPTION_CHOICE_PAPERSIZE, uint16_t(kField_zdmTray1Paper + tray)),
+            TrayValueText(kControl_OPTION_CHOICE_PAPERMEDIA, uint16_t(kField_zdmTray1Media + tray))};
   }
 
   // Pixels of a window's picture inside a rectangle of its client area that
@@ -68,7 +68,7 @@ class SampleTrayPages : public SampleSheetTest {
     return coloured;
   }
 
-  static std::vector<uint32_t> ListedTrays() { return ListItemData(Shown(kTrayList)); }
+  static std::vector<uint32_t> ListedTrays() { return ListItemData(Shown(kControl_OPTION_CHOICE_SOURCE)); }
 
   static std::vector<std::u16string> ComboItems(int id) {
     std::vector<std::u16string> items;
@@ -153,7 +153,7 @@ TEST_F(SampleTrayPages, TheOptionPageListsTheInstalledTraysWithTheirPaperAndMedi
     EXPECT_EQ(Row(2), (std::vector<std::u16string>{u"Bypass Tray", u"A4", u"Plain"}));
     // The orientation column of a row that is not selected shows the feed
     // picture, not an empty box.
-    HWND list = Shown(kTrayList);
+    HWND list = Shown(kControl_OPTION_CHOICE_SOURCE);
     RECT row{LVIR_BOUNDS, 0, 0, 0};
     ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, LPARAM(&row)));
     const int left = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) + SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0));
@@ -163,24 +163,24 @@ TEST_F(SampleTrayPages, TheOptionPageListsTheInstalledTraysWithTheirPaperAndMedi
     EXPECT_GT(ColouredPixels(list, cell), 5);
     // The three trays show whole, and so do the four installable options.
     EXPECT_GE(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0), 3);
-    HWND options = Shown(kOptionList);
+    HWND options = Shown(kControl_OPTION_CHOICE_OPTION);
     RECT client{};
     GetClientRect(options, &client);
     const LRESULT itemHeight = SendMessageW(options, LB_GETITEMHEIGHT, 0, 0);
     ASSERT_GT(itemHeight, 0);
     EXPECT_GE((client.bottom - client.top) / itemHeight, SendMessageW(options, LB_GETCOUNT, 0, 0));
   });
-  ui::ChooseListData(kOptionList, kLargeTrayOption);
+  ui::ChooseListData(kControl_OPTION_CHOICE_OPTION, kLargeTrayOption);
   ui::Check("the large-capacity tray installed", [&] {
     EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2, kLargeTray, kBypass}));
     EXPECT_EQ(Row(2), (std::vector<std::u16string>{u"Large Capacity Tray", u"A4", u"Plain"}));
   });
-  ui::ChooseListData(kOptionList, kManualTrayOption);
+  ui::ChooseListData(kControl_OPTION_CHOICE_OPTION, kManualTrayOption);
   ui::Check("the bypass tray's unit removed", [&] {
     EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2, kLargeTray}));
   });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kOptionPage});
+  RunSheet(ctx, {kDialog_DIALOG_OPTION});
   EXPECT_EQ(ui::StuckReport(), "");
 }
 
@@ -190,15 +190,15 @@ TEST_F(SampleTrayPages, TheOptionPageListsTheInstalledTraysWithTheirPaperAndMedi
 TEST_F(SampleTrayPages, TheMediaAndMemoryCombosOfferTheSamplesValues) {
   ctx->workArea->sheet.kind = kSheetDevice;
   ui::Check("the combos", [&] {
-    EXPECT_EQ(ComboItems(kMediaCombo), (std::vector<std::u16string>{u"Plain", u"Film", u"Glossy"}));
-    EXPECT_EQ(ComboShows(kMediaCombo), u"Plain");
+    EXPECT_EQ(ComboItems(kControl_OPTION_CHOICE_PAPERMEDIA), (std::vector<std::u16string>{u"Plain", u"Film", u"Glossy"}));
+    EXPECT_EQ(ComboShows(kControl_OPTION_CHOICE_PAPERMEDIA), u"Plain");
     EXPECT_EQ(ComboItems(kMemoryCombo), (std::vector<std::u16string>{u"256 MB", u"384 MB", u"512 MB"}));
     EXPECT_EQ(ComboShows(kMemoryCombo), u"256 MB");
   });
   ui::ChooseComboText(kMemoryCombo, u"512 MB");
   ui::Check("a size chosen", [&] { EXPECT_EQ(GetOptionValue(ctx, kField_zdmPrinterMemory), 512u); });
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kOptionPage});
+  RunSheet(ctx, {kDialog_DIALOG_OPTION});
   EXPECT_EQ(ui::StuckReport(), "");
 }
 
@@ -229,7 +229,7 @@ TEST_F(SampleTrayPages, TheInitialSettingsPageNamesTheInstalledTrays) {
       EXPECT_GT(ColouredPixels(first, all), 5) << c.what;
     });
     ui::PressSheetButton(PSBTN_CANCEL);
-    RunSheet(ctx, {kInitPage});
+    RunSheet(ctx, {kDialog_DIALOG_INIT});
     EXPECT_EQ(ui::StuckReport(), "");
   }
 }
@@ -240,11 +240,10 @@ TEST_F(SampleTrayPages, TheInitialSettingsPageNamesTheInstalledTrays) {
 TEST_F(SampleTrayPages, NoMailboxNoPageToNameItsBins) {
   constexpr uint16_t kMailboxPageSymbol = 547;  // ZPD_IDD_DIALOG_PRINTPOST
   constexpr int kInitPostButton = 4008, kAdvancedPostButton = 4007;
-  constexpr WORD kAdvancedPage = 4019;
   EXPECT_EQ(IsOptionDisabled(ctx, kMailboxPageSymbol), 1);
-  for (WORD pageId : {kInitPage, kAdvancedPage}) {
+  for (WORD pageId : {kDialog_DIALOG_INIT, kDialog_ADVANCED}) {
     ui::Check("the buttons of page " + std::to_string(pageId), [&] {
-      HWND button = Shown(pageId == kInitPage ? kInitPostButton : kAdvancedPostButton);
+      HWND button = Shown(pageId == kDialog_DIALOG_INIT ? kInitPostButton : kAdvancedPostButton);
       ASSERT_TRUE(button);
       EXPECT_FALSE(IsWindowVisible(button)) << pageId;
     });
@@ -260,7 +259,6 @@ TEST_F(SampleTrayPages, NoMailboxNoPageToNameItsBins) {
 // large-capacity tray is offered once its unit is installed, the bypass tray
 // only while its unit is.
 TEST_F(SampleTrayPages, ThePaperSourcesOfferTheInstalledTrays) {
-  constexpr WORD kBasicPage = 1002;
   constexpr int kSourceCombo = 2007;
   struct Case {
     const char* what;
@@ -277,7 +275,7 @@ TEST_F(SampleTrayPages, ThePaperSourcesOfferTheInstalledTrays) {
     SetOptionValue(ctx, kField_zdmSourceOptionTypeManual, c.manualTray);
     ui::Check(c.what, [&] { EXPECT_EQ(ComboItems(kSourceCombo), c.sources) << c.what; });
     ui::PressSheetButton(PSBTN_CANCEL);
-    RunSheet(ctx, {kBasicPage});
+    RunSheet(ctx, {kDialog_BASIC});
     EXPECT_EQ(ui::StuckReport(), "");
   }
 }

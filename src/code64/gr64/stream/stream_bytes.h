@@ -3,7 +3,6 @@
 #pragma once
 #include <windows.h>
 
-inline void PutU8(BYTE* at, BYTE value) { at[0] = value; }
 inline void PutU16(BYTE* at, WORD value) {
   at[0] = BYTE(value);
   at[1] = BYTE(value >> 8);

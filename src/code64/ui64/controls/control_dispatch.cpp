@@ -7,11 +7,11 @@
 #include "ui64/services/control_messages.h"
 #include "ui64/controls/control_types.h"
 #include "ui64/sheets/page_procedure.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr uint16_t kSliderType = 84;
-constexpr uint16_t kPresetListControl = 2001;
 // A control hidden outright (not merely greyed) takes no messages.
 constexpr uint16_t kHiddenState = 1;
 
@@ -79,7 +79,7 @@ int DispatchControlMessage(SettingsContext* ctx, PageRecord* page, ControlRecord
 int HandleControlMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
                          WPARAM wParam, LPARAM lParam) {
   if (!control) return 0;
-  if (message == WM_RBUTTONDOWN && control->controlId == kPresetListControl) return 0;
+  if (message == WM_RBUTTONDOWN && control->controlId == kControl_PRESET_ICONLIST) return 0;
   if ((control->state & kControlHiddenBits) == kHiddenState) return 0;
   int result = DispatchControlMessageToModules(ctx, page, control, message, wParam, lParam);
   if (result == 0) result = DispatchControlMessage(ctx, page, control, message, wParam, lParam);

@@ -16,14 +16,15 @@
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/controls/picture_table.h"
 #include "ui64/sheets/tooltips_and_help.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr uint16_t kPictureType = 2, kIconType = 3, kOwnerDrawnListType = 47, kPresetListType = 50;
 constexpr uint16_t kSliderType = 84, kTabType = 104;
-constexpr uint16_t kPrinterIllustration = 2067, kExtensionsPicture = 3203;
-constexpr uint16_t kPreviewPicture = 2039, kFileTypeIconList = 2164;
-constexpr uint16_t kInputTrayCombo = 2007, kOutputTrayCombo = 2066;
+constexpr uint16_t kPrinterIllustration = 2067;
+constexpr uint16_t kPreviewPicture = 2039;
+constexpr uint16_t kInputTrayCombo = 2007;
 // Hidden or disabled outright (state value 1), as opposed to greyed.
 constexpr uint16_t kStateOutright = 1;
 constexpr int kTooltipGap = 4;
@@ -134,13 +135,13 @@ int32_t SliderPosition(SettingsContext* ctx, ControlRecord* control) {
 
 bool IsTrayIllustration(const ControlRecord* control) {
   return control && control->controlType == kPictureType &&
-         (control->controlId == kPrinterIllustration || control->controlId == kExtensionsPicture);
+         (control->controlId == kPrinterIllustration || control->controlId == kControl_BASIC_BMP_EXTENSIONS);
 }
 
 POINT PointInControl(const ControlRecord* control, POINT screen) {
   RECT r{};
   GetWindowRect(control->window, &r);
-  return POINT{control->controlId == kExtensionsPicture ? screen.x - r.right : screen.x - r.left, screen.y - r.top};
+  return POINT{control->controlId == kControl_BASIC_BMP_EXTENSIONS ? screen.x - r.right : screen.x - r.left, screen.y - r.top};
 }
 
 const HotSpotEntry* HitTrayCombo(SettingsContext* ctx, PageRecord* page, uint16_t comboId, POINT relative,
@@ -174,7 +175,7 @@ LRESULT HandleControlHitTest(const ControlCall& call) {
   const uint16_t type = control->controlType;
   const bool candidate = !Hidden(*control) && !Disabled(*control) &&
                          (type == kPictureType || type == kIconType || type == kPresetListType ||
-                          (type == kOwnerDrawnListType && control->controlId != kFileTypeIconList));
+                          (type == kOwnerDrawnListType && control->controlId != kControl_OPTION_CHOICE_OPTION));
   bool hot = candidate && (type == kOwnerDrawnListType || type == kPresetListType);
   RECT window{};
   GetWindowRect(call.window, &window);
@@ -184,13 +185,13 @@ LRESULT HandleControlHitTest(const ControlCall& call) {
   POINT illustrationPoint{};
   if (candidate && IsTrayIllustration(control)) {
     control->tooltipStringId = 0;
-    for (uint16_t combo : {kInputTrayCombo, kOutputTrayCombo}) {
+    for (uint16_t combo : {uint16_t(kInputTrayCombo), uint16_t(kControl_BASIC_CHOICE_OUTPUT)}) {
       RECT region{};
       const HotSpotEntry* row = HitTrayCombo(ctx, call.page, combo, relative, &region);
       if (!row) continue;
       control->tooltipStringId = row->choice;
       hot = illustrationHit = true;
-      illustrationPoint = POINT{control->controlId == kExtensionsPicture ? window.right + region.left
+      illustrationPoint = POINT{control->controlId == kControl_BASIC_BMP_EXTENSIONS ? window.right + region.left
                                                                          : window.left + region.right,
                                 window.top + region.top};
       break;

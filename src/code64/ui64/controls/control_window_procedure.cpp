@@ -24,13 +24,14 @@
 #include "ui64/controls/picture_controls.h"
 #include "ui64/controls/scroll_controls.h"
 #include "ui64/sheets/tooltips_and_help.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr uint16_t kPictureType = 2, kIconType = 3, kOwnerDrawnListType = 47, kCheckListType = 49;
 constexpr uint16_t kPresetListType = 50, kTextEditType = 61, kNumericEditType = 63, kSliderType = 84;
 constexpr uint16_t kPreviewPicture = 2039;
-constexpr uint16_t kInputTrayCombo = 2007, kOutputTrayCombo = 2066;
+constexpr uint16_t kInputTrayCombo = 2007;
 // Numeric edits that the arrow keys leave alone, and those that step lengths
 // in display units within the free-size limits.
 constexpr uint32_t kNoArrowStepping = 0x200000;
@@ -179,8 +180,8 @@ LRESULT ClickIllustration(const ControlCall& call, POINT screen) {
     if (TrayLockForbids(call.ctx, row->choice)) return CallSavedProcedure(call);
     PickTray(call, kInputTrayCombo, row->choice);
   }
-  if (const HotSpotEntry* row = HitTrayCombo(call.ctx, call.page, kOutputTrayCombo, relative, nullptr))
-    PickTray(call, kOutputTrayCombo, row->choice);
+  if (const HotSpotEntry* row = HitTrayCombo(call.ctx, call.page, kControl_BASIC_CHOICE_OUTPUT, relative, nullptr))
+    PickTray(call, kControl_BASIC_CHOICE_OUTPUT, row->choice);
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/controls/control_pending_ids.h"
 #include "ui64/controls/value_application.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ constexpr int kTextLimit = 260;
 constexpr int kUnitChars = 16;
 constexpr int kDefaultDigits = 6;
 constexpr int kFormattedChars = 32;
-constexpr uint16_t kFreeSizePage = 1017;
-constexpr uint16_t kFreeSizeInputPage = 1041;
 // The largest signed 32-bit dot count at 1200 dpi in whole millimetres and
 // whole inches.
 constexpr int32_t kLargestWholeMillimetres = 45455070;
@@ -353,7 +352,7 @@ ZOLP_COMMAND_HANDLER(NumericEditCommand) {
 
 namespace {
 bool IsCustomSizePage(const PageRecord* page) {
-  return page && (page->pageId == kFreeSizePage || page->pageId == kFreeSizeInputPage);
+  return page && (page->pageId == kDialog_DIALOG_FREESIZE || page->pageId == kDialog_DIALOG_FREESIZE_INPUT);
 }
 }  // namespace
 

@@ -23,11 +23,11 @@
 #include "ui64/sheets/page_refresh.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/sheets/tooltips_and_help.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr uint16_t kNumericEditType = 63;
-constexpr uint16_t kPresetListControl = 2001;
 constexpr uint32_t kFirstPresetChoice = 119;
 constexpr int kSubDialogRule = 4;
 constexpr INT_PTR kSubDialogAccepted = 2;
@@ -46,7 +46,7 @@ void SettlePresetChoice(SettingsContext* ctx, PageRecord* page, uint16_t remembe
   int index = int(now) - int(kFirstPresetChoice);
   LoadPresetWithTexts(ctx, index);
   SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + index);
-  if (HWND list = page->window ? GetDlgItem(page->window, kPresetListControl) : nullptr) {
+  if (HWND list = page->window ? GetDlgItem(page->window, kControl_PRESET_ICONLIST) : nullptr) {
     SendMessageW(list, LB_SETCURSEL, WPARAM(index), 0);
     RefreshPage(ctx, page, 1);
   }

@@ -17,11 +17,10 @@
 #include "settings/fields/field_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/picture_loading.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kCopyGuardPicture = 2931;
-constexpr uint16_t kCopyProtectTextPicture = 2943;
 constexpr int kPaperShortSidePixels = 50;
 
 // The words of the preview record, in its order.
@@ -455,7 +454,7 @@ int DrawCopyProtectPreview(SettingsContext* ctx, ControlRecord* control, int64_t
                            const RECT* rect) {
   if (!control || !rect) return 0;
   const uint16_t id = control->controlId;
-  if ((id != kCopyGuardPicture && id != kCopyProtectTextPicture) ||
+  if ((id != kControl_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW && id != kControl_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW) ||
       GetOptionValue(ctx, kField_zdmFuncSelectCopyProtect) == 0)
     return 0;
   Miniature m{};
@@ -467,19 +466,19 @@ int DrawCopyProtectPreview(SettingsContext* ctx, ControlRecord* control, int64_t
   BitBlt(miniature.dc, 0, 0, m.W, m.H, m.composition, X, Y, SRCCOPY);
 
   const bool guard = GetOptionValue(ctx, kField_zdmCopyProtectFuncSelectCopyGuard) != 0;
-  const int64_t d = id == kCopyProtectTextPicture && guard
+  const int64_t d = id == kControl_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW && guard
                         ? int64_t(GetOptionDefaultValue(kField_zdmCopyProtectDensity, ctx))
                         : int64_t(GetOptionChoice(ctx, kField_zdmCopyProtectDensity));
   const COLORREF colour = ColourOf(GetOptionValue(ctx, kField_zdmCopyProtectColor), MulDiv(255, int(5 - d), 5));
   TextTarget target;
   target.Open(miniature.dc, m.W, m.H, colour);
-  if (id == kCopyGuardPicture || guard) {
+  if (id == kControl_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW || guard) {
     HBRUSH brush = CreateSolidBrush(target.ink);
     const RECT all{0, 0, m.W, m.H};
     FillRect(target.dc, &all, brush);
     DeleteObject(brush);
   }
-  if (id == kCopyProtectTextPicture) DrawCopyProtectText(m, target.dc, target.ink);
+  if (id == kControl_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW) DrawCopyProtectText(m, target.dc, target.ink);
   target.Merge(miniature.dc, m.W, m.H, colour, true);
   BitBlt(m.composition, X, Y, m.W, m.H, miniature.dc, 0, 0, SRCCOPY);
   return 1;

@@ -8,11 +8,11 @@
 #include "persistence/locations/settings_locations.h"
 #include "settings/text/wide_text.h"
 #include "settings/context/context.h"
+#include "persistence/bidi/bidi_settings.h"
 
 
 namespace {
 
-constexpr WCHAR kBidiIniName[] = u"KQ00C171.ini";
 #ifndef FILE_ATTRIBUTE_REPARSE_POINT
 constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 #endif
@@ -193,7 +193,7 @@ int SecureSharedSettingsFolder(HANDLE printer) {
 
 void EnsureBidiIniSecured(SettingsContext* ctx) {
   WCHAR path[MAX_PATH] = {};
-  if (!MakeSettingsDirPath(path, MAX_PATH, kBidiIniName, ctx)[0]) return;
+  if (!MakeSettingsDirPath(path, MAX_PATH, kBidiIniFileName, ctx)[0]) return;
   PSECURITY_DESCRIPTOR d = BuildEveryoneFullAccessDescriptor();
   if (!d) return;
   if (!IsFilePresent(path)) {

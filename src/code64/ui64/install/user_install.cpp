@@ -33,6 +33,7 @@
 #include "ui64/services/settings_contexts.h"
 #include "ui64/install/settings_folders.h"
 #include "ui64/install/user_lists_upgrade.h"
+#include "persistence/bidi/bidi_settings.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ constexpr DWORD kFileSetsRefresh = 0x1000;
 constexpr DWORD kMissingVersion = 0xFFFF;
 constexpr int kStampTimeChars = 14;
 constexpr DWORD kBidiSectionChars = 61440 / sizeof(WCHAR);
-constexpr WCHAR kBidiIniName[] = u"KQ00C171.ini";
 
 const WCHAR* DriverVersionText() { return GetSettingsCatalogue()->modelInfo->descriptionVersion; }
 
@@ -336,7 +336,7 @@ int HandleRenamedPrinter(SettingsContext* ctx) {
   ctx->workArea->kind = kind | kKindSharedSettingsDirectory;
   CopyJobMergeKeys(ctx, kJobMergeInitial, nullptr);
   WCHAR bidiIni[MAX_PATH] = {};
-  if (known && recorded[0] && MakeSettingsDirPath(bidiIni, MAX_PATH, kBidiIniName, ctx)[0]) {
+  if (known && recorded[0] && MakeSettingsDirPath(bidiIni, MAX_PATH, kBidiIniFileName, ctx)[0]) {
     std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[kBidiSectionChars]());
     if (text && ReadIniSectionEntries(recorded, text.get(), kBidiSectionChars, bidiIni) > 0)
       WriteIniSectionEntries(current, text.get(), bidiIni);

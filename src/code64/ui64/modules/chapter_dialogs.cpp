@@ -19,16 +19,11 @@
 #include "ui64/modules/tray_static_text.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/sheets/page_refresh.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kChapterPage = 1044;
-constexpr uint16_t kPageRangeEdit = 2776;
-constexpr uint16_t kChapterList = 2800;
-constexpr uint16_t kDeleteButton = 2802;
-constexpr uint16_t kChapterTrayCombo = 2771;
-constexpr uint16_t kReadOnlyListPage = 1042, kReadOnlyList = 2813, kChaptersCheck = 2726;
-constexpr uint16_t kCoverPage = 1030, kMarkPage = 1031, kBackCoverPage = 1043, kReverseCoverPage = 4014;
+constexpr uint16_t kChaptersCheck = 2726;
 constexpr uint64_t kAutomaticTray = 7;
 constexpr UINT kDocumentTrayUsed = 10074;
 
@@ -60,7 +55,7 @@ struct ChapterSnapshot {
 };
 
 HWND ChapterListWindow(SettingsContext* ctx, PageRecord* page) {
-  ControlRecord* list = page ? FindControlByControlId(ctx, page, kChapterList) : nullptr;
+  ControlRecord* list = page ? FindControlByControlId(ctx, page, kControl_CHAPTER_CHOICE_CHAPTER) : nullptr;
   return list ? list->window : nullptr;
 }
 
@@ -77,7 +72,7 @@ int SelectedRow(SettingsContext* ctx, PageRecord* page) {
 }
 
 void FocusPageRangeEdit(PageRecord* page) {
-  if (HWND edit = page && page->window ? GetDlgItem(page->window, kPageRangeEdit) : nullptr) SetFocus(edit);
+  if (HWND edit = page && page->window ? GetDlgItem(page->window, kControl_CHAPTER_PAGE) : nullptr) SetFocus(edit);
 }
 
 // Command 300: the page-range text read, checked and merged.
@@ -115,7 +110,7 @@ void DeleteAllChapters(SettingsContext* ctx, PageRecord* page) {
 
 // Event 3: the delete button is usable only on a selected entry in use.
 int DecideDeleteButton(SettingsContext* ctx, FontControlEvent* event) {
-  if (!event || !event->control || event->control->controlId != kDeleteButton) return 0;
+  if (!event || !event->control || event->control->controlId != kControl_CHAPTER_BUTTON_DELL) return 0;
   PageRecord* page = event->pageId ? FindPageById(ctx, *event->pageId) : nullptr;
   int row = SelectedRow(ctx, page);
   ChapterEntry* entry = row >= 0 ? GetChapterEntry(ctx, row) : nullptr;
@@ -153,8 +148,8 @@ int TrayTextMode(uint16_t pageId, uint16_t controlId) {
   static constexpr uint16_t kChapterTexts[3][2] = {{2772, 2462}, {2782, 0}, {2463, 0}};
   static constexpr uint16_t kCoverTexts[3][5] = {
       {2458, 2462, 2518, 2754, 2847}, {2459, 2519, 2760, 2848, 0}, {2463, 0, 0, 0, 0}};
-  bool chapter = pageId == kChapterPage;
-  bool cover = pageId == kCoverPage || pageId == kMarkPage || pageId == kBackCoverPage || pageId == kReverseCoverPage;
+  bool chapter = pageId == kDialog_DIALOG_CHAPTER;
+  bool cover = pageId == kDialog_DIALOG_COVER || pageId == kDialog_DIALOG_MARK || pageId == kDialog_DIALOG_BACKCOVER || pageId == kDialog_DIALOG_REVERSECOVER;
   for (int mode = 0; mode < 3; ++mode) {
     if (chapter && std::find(std::begin(kChapterTexts[mode]), std::end(kChapterTexts[mode]), controlId) !=
                        std::end(kChapterTexts[mode]))
@@ -189,7 +184,7 @@ void WarnDocumentTrayInUse(SettingsContext* ctx, PageRecord* page) {
 int ChapterPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
                        LPARAM lParam) {
   uint16_t id = control->controlId;
-  if (id == kChapterList || id == kReadOnlyList) {
+  if (id == kControl_CHAPTER_CHOICE_CHAPTER || id == kControl_CVRMARK_CHOICE_CHAPTERLIST) {
     switch (message) {
       case WM_INITDIALOG: {
         HWND list = control->window;
@@ -213,15 +208,15 @@ int ChapterPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
         return 0;
     }
   }
-  if (id == kPageRangeEdit && message == WM_INITDIALOG && page->pageId == kChapterPage) {
+  if (id == kControl_CHAPTER_PAGE && message == WM_INITDIALOG && page->pageId == kDialog_DIALOG_CHAPTER) {
     SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmChapterPage), u"");
     return 0;
   }
-  if (id == kChapterTrayCombo && message == WM_INITDIALOG) {
+  if (id == kControl_CHAPTER_CHOICE_TRAY && message == WM_INITDIALOG) {
     FillChapterTrayCombo(ctx, page, control);
     return 1;
   }
-  if (id == kChaptersCheck && message == WM_COMMAND && page->pageId == kReadOnlyListPage)
+  if (id == kChaptersCheck && message == WM_COMMAND && page->pageId == kDialog_CVRMARK)
     WarnDocumentTrayInUse(ctx, page);
   return 0;
 }
@@ -267,7 +262,7 @@ void AssignChapterTrays(SettingsContext* ctx) {
 
 int ChapterModuleDialogCommand(SettingsContext* ctx, uint16_t code, void* privateData) {
   if (code < kCommandAdd || code > kCommandDeleteAll) return ChapterModuleCommand(ctx, code, privateData);
-  PageRecord* page = FindPageById(ctx, kChapterPage);
+  PageRecord* page = FindPageById(ctx, kDialog_DIALOG_CHAPTER);
   if (!page || !page->window) return 0;
   if (code == kCommandAdd) AddPagesFromText(ctx, page);
   else if (code == kCommandDelete) DeleteSelectedChapter(ctx, page);
@@ -286,13 +281,13 @@ int ChapterModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* contr
     return PaintTrayStaticText(ctx, page, control, message, int(MapTrayChoiceToIndex(ControlChoice(ctx, control))),
                                mode);
   switch (page->pageId) {
-    case kChapterPage:
-    case kReadOnlyListPage:
+    case kDialog_DIALOG_CHAPTER:
+    case kDialog_CVRMARK:
       return ChapterPageMessage(ctx, page, control, message, wParam, lParam);
-    case kCoverPage:
-    case kMarkPage:
-    case kBackCoverPage:
-    case kReverseCoverPage:
+    case kDialog_DIALOG_COVER:
+    case kDialog_DIALOG_MARK:
+    case kDialog_DIALOG_BACKCOVER:
+    case kDialog_DIALOG_REVERSECOVER:
       if (message != WM_INITDIALOG) return 0;
       for (const CoverTrayCombo& row : kCoverTrayCombos)
         if (row.controlId == control->controlId) {
@@ -322,7 +317,7 @@ int ChapterModuleNotify(SettingsContext* ctx, int event, void* data, void* priva
     case kModuleEventDialogButton: {
       auto* record = static_cast<PageCommandEvent*>(data);
       auto* page = record ? static_cast<PageRecord*>(record->page) : nullptr;
-      if (!page || page->pageId != kChapterPage) return 0;
+      if (!page || page->pageId != kDialog_DIALOG_CHAPTER) return 0;
       if (record->id == kOutcomeOk) {
         AssignChapterTrays(ctx);
       } else if (record->id == kOutcomeCancel) {

@@ -10,11 +10,10 @@
 #include "settings/records/record_members.h"
 #include "ui64/modules/chapter_dialogs.h"
 #include "ui64/controls/list_controls.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kReadOnlyListPage = 1042;
-constexpr uint16_t kChapterTrayCombo = 2771;
 // Column starts in 320ths of the row's width.
 constexpr int kColumnStarts[] = {24, 50, 142, 246};
 constexpr int kColumnCount = int(std::size(kColumnStarts)) + 1;
@@ -69,7 +68,7 @@ void RowTexts(SettingsContext* ctx, PageRecord* page, int row, WCHAR (*columns)[
   LoadText(ctx, entry->kind < std::size(kKindTexts) ? kKindTexts[entry->kind] : 0, columns[2]);
   if (entry->kind != kChapterKindCopy && entry->kind != kChapterKindRange) return;
   // The tray's name is the choice of the tray combo's field.
-  ControlRecord* combo = FindControlByControlId(ctx, FindPageById(ctx, 1044), kChapterTrayCombo);
+  ControlRecord* combo = FindControlByControlId(ctx, FindPageById(ctx, 1044), kControl_CHAPTER_CHOICE_TRAY);
   FieldEntry* field = combo && combo->window ? combo->field.entry : FindFieldDescriptor(ctx, kField_wdmChapterTray);
   LoadText(ctx, FieldValueToChoice(ctx, field, entry->tray), columns[3]);
   LoadText(ctx, entry->print < std::size(kPrintTexts) ? kPrintTexts[entry->print] : 0, columns[4]);
@@ -85,7 +84,7 @@ void DrawChapterListItem(SettingsContext* ctx, PageRecord* page, ControlRecord*,
     return;
   }
   HDC dc = item->hDC;
-  bool readOnly = page && page->pageId == kReadOnlyListPage;
+  bool readOnly = page && page->pageId == kDialog_CVRMARK;
   bool selected = (item->itemState & ODS_SELECTED) != 0;
   int background = readOnly ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
   int foreground = readOnly ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;

@@ -17,16 +17,11 @@
 #include "ui64/services/message_boxes.h"
 #include "ui64/services/quality_list_files.h"
 #include "ui64/sheets/page_refresh.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kQualityEditPage = 1021;
-constexpr uint16_t kDensityPage = 4024;
-constexpr uint16_t kPrintQualityPage = 1006;
 constexpr uint16_t kObjectModeCombo = 2632;
-constexpr uint16_t kIntentCombo = 2574;
-constexpr uint16_t kDensityTypeCombo = 3029;
-constexpr uint16_t kUserQualityList = 2134;
 constexpr UINT kNoRoomForProfile = 10079;
 constexpr int kEventRepairProfiles = 36;
 constexpr int kFirstProfileValue = 200;
@@ -144,8 +139,8 @@ void ClearCombo(SettingsContext* ctx, uint16_t pageId, uint16_t controlId) {
 // Command 110: the intent combo follows the colour-management type and the
 // object being adjusted.
 void BindIntentCombo(SettingsContext* ctx) {
-  ClearCombo(ctx, kQualityEditPage, kObjectModeCombo);
-  ControlRecord* intent = Control(ctx, kQualityEditPage, kIntentCombo);
+  ClearCombo(ctx, kDialog_DIALOG_USER_PQC, kObjectModeCombo);
+  ControlRecord* intent = Control(ctx, kDialog_DIALOG_USER_PQC, kControl_ICM_CHOICE_INTENT);
   if (!intent || GetOptionValue(ctx, kField_zdmAdjustMode) == 0) return;
   const uint64_t type = GetOptionValue(ctx, kField_zdmICMType);
   const uint64_t object = GetOptionValue(ctx, kField_zdmAdjustObject);
@@ -181,12 +176,12 @@ void DeleteSelectedProfile(SettingsContext* ctx) {
 // Command 310: the list of page 1006 shows the selected user quality, whose
 // settings are loaded while the user quality is on.
 void ShowSelectedUserQuality(SettingsContext* ctx) {
-  PageRecord* page = FindPageById(ctx, kPrintQualityPage);
+  PageRecord* page = FindPageById(ctx, kDialog_PRINTQUALITY);
   if (!page) return;
   const uint64_t macro = GetOptionValue(ctx, kField_zdmUserPrintMacro);
   if (macro < kFirstQualityMacro || macro > kLastQualityMacro) return;
   const int index = int(macro - kFirstQualityMacro);
-  ControlRecord* list = FindControlByControlId(ctx, page, kUserQualityList);
+  ControlRecord* list = FindControlByControlId(ctx, page, kControl_PRINTQUALITY_CHOICE_USER_TYPE);
   if (list && list->window && SendMessageW(list->window, LB_GETCURSEL, 0, 0) != index)
     SendMessageW(list->window, LB_SETCURSEL, WPARAM(index), 0);
   if (GetOptionValue(ctx, kField_zdmUseUserMacro) == 1) LoadQualityFileByIndex(ctx, index);
@@ -222,7 +217,7 @@ int SelectIcmModeProfile(SettingsContext* ctx, int index) {
 int ColorProfileModuleDialogCommand(SettingsContext* ctx, uint16_t code, void* privateData) {
   if (!ctx || !ctx->workArea) return 0;
   switch (code) {
-    case 100: ClearCombo(ctx, kQualityEditPage, kObjectModeCombo); return 1;
+    case 100: ClearCombo(ctx, kDialog_DIALOG_USER_PQC, kObjectModeCombo); return 1;
     case 101: RebindObjectControls(ctx, kText); return 1;
     case 102: RebindObjectControls(ctx, kLine); return 1;
     case 103: RebindObjectControls(ctx, kImage); return 1;
@@ -258,7 +253,7 @@ int ColorProfileModuleDialogCommand(SettingsContext* ctx, uint16_t code, void* p
       SelectIcmModeProfile(ctx, GetCmmCount(ctx) - 1);
       RefreshCurrentPage(ctx);
       return 1;
-    case 308: ClearCombo(ctx, kDensityPage, kDensityTypeCombo); return 1;
+    case 308: ClearCombo(ctx, kDialog_DIALOG_DENSITY, kControl_DENSITY_CHOICE_TYPE_DENSITY); return 1;
     case 310: ShowSelectedUserQuality(ctx); return 1;
     case 311: {
       const int index = GetUserMacroIndex(ctx);

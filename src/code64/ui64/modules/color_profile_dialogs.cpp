@@ -16,23 +16,10 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/controls/value_application.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kPrintQualityPage = 1006;
-constexpr uint16_t kQualityEditPage = 1021;
-constexpr uint16_t kSaveQualityPage = 1033;
-constexpr uint16_t kIcmModePage = 4010;
-constexpr uint16_t kAddProfilePage = 4011;
-constexpr uint16_t kEditProfilePage = 4012;
-constexpr uint16_t kDensityPage = 4024;
-constexpr uint16_t kFileReferencePage = 4003;
-constexpr uint16_t kQualityNameEdit = 2281;
-constexpr uint16_t kSaveNameEdit = 2455;
-constexpr uint16_t kIcmModeCombo = 2256;
-constexpr uint16_t kProfileNameEdit = 2823;
-constexpr uint16_t kProfileFileEdit = 2825;
-constexpr uint16_t kProfileBrowseButton = 2826;
 // The file-reference page opens "*.kqm" files through the profile hook while
 // this flag is added to its own 0x400.
 constexpr uint32_t kProfileFileKind = 0x4000;
@@ -89,9 +76,9 @@ int FillIcmModeCombo(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
 
 int IcmModeMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
                    LPARAM lParam) {
-  if (!control || control->controlId != kIcmModeCombo) return 0;
+  if (!control || control->controlId != kControl_USER_QUALITY_CHOICE_ICMMODE) return 0;
   if (message == WM_INITDIALOG) return FillIcmModeCombo(ctx, page, control);
-  if (message != WM_COMMAND || LOWORD(wParam) != kIcmModeCombo) return 0;
+  if (message != WM_COMMAND || LOWORD(wParam) != kControl_USER_QUALITY_CHOICE_ICMMODE) return 0;
   DispatchControlCommand(ctx, page, control, wParam, lParam);
   LoadCmmProfileIntoDialog(ctx, GetBoundIcmModeProfileIndex(ctx));
   return 1;
@@ -103,16 +90,16 @@ int ProfileDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
                          LPARAM lParam) {
   if (!control) {
     if (GetUpdateFlags(ctx) & kUpdateChangedByCommand) {
-      for (uint16_t id : {kProfileNameEdit, kProfileFileEdit})
+      for (uint16_t id : {kControl_CMM_EDIT_NAME, kControl_CMM_EDIT_FILE})
         if (ControlRecord* edit = FindControlByControlId(ctx, page, id); edit && edit->field.entry)
           SetFieldString(ctx, edit->field.entry, u"");
       ClearUpdateFlags(ctx, kUpdateChangedByCommand);
     }
     return 0;
   }
-  if (control->controlId != kProfileBrowseButton || message != WM_COMMAND || LOWORD(wParam) != kProfileBrowseButton)
+  if (control->controlId != kControl_CMM_BUTTON_REFERENCE || message != WM_COMMAND || LOWORD(wParam) != kControl_CMM_BUTTON_REFERENCE)
     return 0;
-  PageRecord* reference = FindPageById(ctx, kFileReferencePage);
+  PageRecord* reference = FindPageById(ctx, kDialog_FILEREFER);
   const uint32_t flags = reference ? reference->flags : 0;
   if (reference) reference->flags = flags | kProfileFileKind;
   DispatchControlCommand(ctx, page, control, wParam, lParam);
@@ -122,7 +109,7 @@ int ProfileDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
 
 // After a refused value the name edit of the quality dialogs takes the focus.
 int FocusNameEdit(SettingsContext* ctx, PageRecord* page) {
-  const uint16_t id = page->pageId == kQualityEditPage ? kQualityNameEdit : kSaveNameEdit;
+  const uint16_t id = page->pageId == kDialog_DIALOG_USER_PQC ? kControl_USER_QUALITY_EDIT_NAME : kControl_SAVE_USER_EDIT_NAME;
   ControlRecord* edit = FindControlByControlId(ctx, page, id);
   if (edit && edit->window) SetFocus(edit->window);
   return 1;
@@ -144,21 +131,21 @@ int ColorProfileModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* 
   auto* page = static_cast<PageRecord*>(pageRecord);
   auto* control = static_cast<ControlRecord*>(controlRecord);
   if (!ctx || !ctx->workArea || !page) return 0;
-  if (message == kValueRefused && (page->pageId == kQualityEditPage || page->pageId == kSaveQualityPage))
+  if (message == kValueRefused && (page->pageId == kDialog_DIALOG_USER_PQC || page->pageId == kDialog_DIALOG_SAVE_USER))
     return FocusNameEdit(ctx, page);
   switch (page->pageId) {
-    case kPrintQualityPage:
+    case kDialog_PRINTQUALITY:
       return control ? UserQualityMessage(ctx, page, control, message, wParam, lParam) : 0;
-    case kQualityEditPage:
+    case kDialog_DIALOG_USER_PQC:
       if (!control && message == WM_INITDIALOG) BindQualityEditPage(ctx);
       return 0;
-    case kDensityPage:
+    case kDialog_DIALOG_DENSITY:
       if (!control && message == WM_INITDIALOG) ExecuteSettingsCommand(ctx, 308);
       return 0;
-    case kIcmModePage:
+    case kDialog_DIALOG_USER_ICMMODE:
       return IcmModeMessage(ctx, page, control, message, wParam, lParam);
-    case kAddProfilePage:
-    case kEditProfilePage:
+    case kDialog_CMMADDPROFILE:
+    case kDialog_CMMMODPROFILE:
       return ProfileDialogMessage(ctx, page, control, message, wParam, lParam);
     default:
       return 0;

@@ -13,11 +13,11 @@
 #include "ui64/services/message_boxes.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/controls/value_application.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr int kNameEdit = 1152;
-constexpr int kFileTypeCombo = 1136;
 constexpr int kNameChars = 1025;
 constexpr int kAnsiPathBytes = 260;
 constexpr UINT kNotAProfile = 10077;
@@ -98,7 +98,7 @@ UINT_PTR CALLBACK ColorProfileOpenHook(HWND dialog, UINT message, WPARAM wParam,
       ResetRuleDialogGuard(ctx, 0, 0, 0, 1);
       if (ctx && ctx->workArea) ctx->workArea->subDialogResult = IDCANCEL;
       return 0;
-    case kFileTypeCombo: {
+    case kControl_ITEM_1136: {
       if (HIWORD(wParam) != CBN_SELCHANGE) return 0;
       const PageRecord* page = ctx && ctx->workArea ? FindPageById(ctx, uint16_t(ctx->currentPageId)) : nullptr;
       const WCHAR* pattern = GetFileFilterPattern(page);

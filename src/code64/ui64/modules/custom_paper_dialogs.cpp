@@ -19,15 +19,12 @@
 #include "ui64/modules/module_procedures.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/page_refresh.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kUnitPage = 1013;
-constexpr uint16_t kSlotPage = 1017;
-constexpr uint16_t kInputPage = 1041;
 
 // Page 1017.
-constexpr uint16_t kSlotList = 2364;
 constexpr uint16_t kSlotTrayCombo = 2217;
 constexpr uint16_t kSlotDefaultButton = 2227;
 constexpr uint16_t kSlotEdits[] = {2365, 2220, 2224, 2392, 2394, 2398, 2400};
@@ -97,7 +94,7 @@ int& CurrentSlot(SettingsContext* ctx) { return ctx->workArea->dialogs.freeSizeS
 // Commands 200 and 201: the input dialog's controls edit the paper or the
 // print size. Only the input dialog's own rows: other pages reuse these ids.
 void BindInputControls(SettingsContext* ctx, bool paper) {
-  const PageRecord* page = FindPageById(ctx, kInputPage);
+  const PageRecord* page = FindPageById(ctx, kDialog_DIALOG_FREESIZE_INPUT);
   if (!page) return;
   for (const SizeBinding& b : kSizeBindings)
     if (ControlRecord* control = FindControlByControlId(ctx, page, b.controlId))
@@ -124,7 +121,7 @@ void PutLengthBeforeWidth(SettingsContext* ctx) {
 // The limits of a value held to the edit's range: at most the maximum, then
 // at least the minimum. Unlimited without an active edit.
 int32_t LimitToEditRange(SettingsContext* ctx, bool isLength, int32_t value, bool inDots) {
-  const PageRecord* page = FindPageById(ctx, kInputPage);
+  const PageRecord* page = FindPageById(ctx, kDialog_DIALOG_FREESIZE_INPUT);
   const ControlRecord* edit = FindActiveFreeSizeEditControl(ctx, page, isLength ? 1 : 0);
   int32_t minimum = 0, maximum = 0;
   if (!edit || !GetFreeSizeEditRange(ctx, page, edit, &minimum, &maximum)) return value;
@@ -173,12 +170,12 @@ void ConfirmDisplayUnit(SettingsContext* ctx) {
 // ---- The slot dialog ----
 
 HWND SlotListWindow(SettingsContext* ctx, PageRecord* page) {
-  ControlRecord* list = FindControlByControlId(ctx, page, kSlotList);
+  ControlRecord* list = FindControlByControlId(ctx, page, kControl_FREESIZE_CHOICE_ENTRY);
   return list ? list->window : nullptr;
 }
 
 void RunListCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, WORD notification) {
-  DispatchControlCommand(ctx, page, list, MAKEWPARAM(kSlotList, notification), LPARAM(list->window));
+  DispatchControlCommand(ctx, page, list, MAKEWPARAM(kControl_FREESIZE_CHOICE_ENTRY, notification), LPARAM(list->window));
 }
 
 // The slot becomes current and its values go into the edit fields.
@@ -295,7 +292,7 @@ int SlotDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* con
                       LPARAM lParam) {
   const uint16_t id = control->controlId;
   if (message == WM_COMMAND && LOWORD(wParam) != id) return 0;
-  if (id == kSlotList) {
+  if (id == kControl_FREESIZE_CHOICE_ENTRY) {
     switch (message) {
       case WM_INITDIALOG: return InitSlotList(ctx, page, control);
       case WM_DRAWITEM: return DrawSlotRow(ctx, control, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -348,7 +345,7 @@ int InputDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
 }  // namespace
 
 bool IsFreeSizeAtReferenceValue(SettingsContext* ctx, int32_t dots, int isLength) {
-  const PageRecord* page = FindPageById(ctx, kInputPage);
+  const PageRecord* page = FindPageById(ctx, kDialog_DIALOG_FREESIZE_INPUT);
   const ControlRecord* edit = FindActiveFreeSizeEditControl(ctx, page, isLength);
   if (!edit || !edit->optionNode) return false;
   const OptionNode node = LoadRecord<OptionNode>(edit->optionNode);
@@ -361,10 +358,10 @@ int GetFreeSizeEditRange(SettingsContext* ctx, const PageRecord* page, const Con
   if (!ctx || !page || !edit) return 0;
   const bool isLength = IsOneOf(edit->controlId, kLengthControls);
   uint16_t trayField = 0, orientationField = 0;
-  if (page->pageId == kSlotPage) {
+  if (page->pageId == kDialog_DIALOG_FREESIZE) {
     trayField = kField_wdmFreeSizeTray;
     orientationField = kField_wdmFreeSizeOrient;
-  } else if (page->pageId == kInputPage) {
+  } else if (page->pageId == kDialog_DIALOG_FREESIZE_INPUT) {
     const bool paper = GetOptionValue(ctx, kField_wdmInputFreeSizeType) == 1;
     trayField = paper ? kField_zdmPaperFreeSizeTray : kField_zdmPrintFreeSizeTray;
     orientationField = paper ? kField_zdmPaperFreeSizeOrient : kField_zdmPrintFreeSizeOrient;
@@ -409,12 +406,12 @@ int CustomPaperModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* c
   auto* control = static_cast<ControlRecord*>(controlRecord);
   if (!ctx || !ctx->workArea || !page) return 0;
   switch (page->pageId) {
-    case kUnitPage:
+    case kDialog_DIALOG_UNIT:
       // Not handled: the dialog closes as usual.
       if (!control && message == WM_COMMAND && LOWORD(wParam) == IDOK) ConfirmDisplayUnit(ctx);
       return 0;
-    case kSlotPage: return control ? SlotDialogMessage(ctx, page, control, message, wParam, lParam) : 0;
-    case kInputPage: return control ? InputDialogMessage(ctx, page, control, message, wParam, lParam) : 0;
+    case kDialog_DIALOG_FREESIZE: return control ? SlotDialogMessage(ctx, page, control, message, wParam, lParam) : 0;
+    case kDialog_DIALOG_FREESIZE_INPUT: return control ? InputDialogMessage(ctx, page, control, message, wParam, lParam) : 0;
     default: return 0;
   }
 }

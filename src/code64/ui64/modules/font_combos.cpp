@@ -6,11 +6,10 @@
 #include "settings/fields/field_ids.h"
 #include "settings/fields/lock_checks.h"
 #include "ui64/modules/font_substitution.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kMarginPage = 1024;
-constexpr uint16_t kCopyProtectPage = 4017;
 constexpr int kFaceChars = LF_FACESIZE;
 
 // The first item whose text equals `face` exactly (CB_FINDSTRINGEXACT
@@ -97,10 +96,10 @@ void ResetFontCombo(SettingsContext* ctx, PageRecord* page, uint16_t comboId, ui
   if (!combo) return;
   WCHAR face[kTextBufferChars] = {};
   const bool keepCurrent =
-      (page->pageId == kMarginPage && (IsDefaultLocked(ctx) || IsHeaderFooterLocked(ctx))) ||
-      (page->pageId == kCopyProtectPage && IsDefaultLocked(ctx));
+      (page->pageId == kDialog_DIALOG_MARGIN && (IsDefaultLocked(ctx) || IsHeaderFooterLocked(ctx))) ||
+      (page->pageId == kDialog_DIALOG_ILLEGALCOPY_PROTECT && IsDefaultLocked(ctx));
   if (keepCurrent) {
-    const uint16_t field = page->pageId == kMarginPage ? kField_zdmHFFontName : kField_zdmCopyProtectFontName;
+    const uint16_t field = page->pageId == kDialog_DIALOG_MARGIN ? kField_zdmHFFontName : kField_zdmCopyProtectFontName;
     if (const FieldEntry* entry = FindFieldDescriptor(ctx, field)) GetFieldString(ctx, entry, face);
   } else {
     GetDefaultFontName(ctx, face);

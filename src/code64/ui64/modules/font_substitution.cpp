@@ -15,16 +15,10 @@
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/services/font_lists.h"
 #include "ui64/sheets/page_refresh.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr WORD kTtfDialog = 1009;
-constexpr WORD kUserTtfDialog = 4004;
-constexpr WORD kSubstitutionList = 2385;
-constexpr WORD kDeviceFontList = 2384;
-constexpr WORD kFaceText = 2383;
-constexpr WORD kUserFaceText = 2291;
-constexpr WORD kDefaultButton = 2386;
 
 constexpr size_t kFaceChars = 31;
 constexpr size_t kFaceCut = 32;
@@ -58,8 +52,8 @@ HWND PageWindow(const PageRecord* page) { return page ? page->window : nullptr; 
 void ShowFace(PageRecord* page, const std::u16string& line) {
   const std::u16string face = FacePart(line);
   // Only one of the two exists on either dialog.
-  SetDlgItemTextW(PageWindow(page), kFaceText, face.c_str());
-  SetDlgItemTextW(PageWindow(page), kUserFaceText, face.c_str());
+  SetDlgItemTextW(PageWindow(page), kControl_TTF_SELECT_TTF, face.c_str());
+  SetDlgItemTextW(PageWindow(page), kControl_USER_TTF_SELECT_TTF, face.c_str());
 }
 
 void TellSheetChanged(PageRecord* page) {
@@ -120,7 +114,7 @@ int FillSubstitutionList(SettingsContext* ctx, PageRecord* page, ControlRecord* 
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   SendMessageW(list, LB_SETCURSEL, 0, 0);
   ShowFace(page, ListLine(list, 0));
-  HWND devices = GetDlgItem(PageWindow(page), kDeviceFontList);
+  HWND devices = GetDlgItem(PageWindow(page), kControl_TTF_CHOICE_DEVICEFONT);
   if (devices) {
     SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
     SendMessageW(devices, LB_SETCURSEL, WPARAM(-1), 0);
@@ -135,7 +129,7 @@ int ShowChosenLine(PageRecord* page, ControlRecord* control) {
   if (chosen < 0) return 1;
   const std::u16string line = ListLine(control->window, chosen);
   ShowFace(page, line);
-  HWND devices = GetDlgItem(PageWindow(page), kDeviceFontList);
+  HWND devices = GetDlgItem(PageWindow(page), kControl_TTF_CHOICE_DEVICEFONT);
   if (!devices) return 1;
   const std::u16string device = DeviceFontPart(line);
   // Exact and case-sensitive, which LB_FINDSTRINGEXACT is not.
@@ -167,7 +161,7 @@ int FillDeviceFontList(SettingsContext* ctx, ControlRecord* control) {
 
 // The chosen device font replaces the device font of the chosen line.
 int ChooseDeviceFont(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
-  HWND lines = GetDlgItem(PageWindow(page), kSubstitutionList);
+  HWND lines = GetDlgItem(PageWindow(page), kControl_TTF_CHOICE_TTF);
   const int line = lines ? int(SendMessageW(lines, LB_GETCURSEL, 0, 0)) : -1;
   const int device = int(SendMessageW(control->window, LB_GETCURSEL, 0, 0));
   if (line < 0 || device < 0) return 1;
@@ -184,7 +178,7 @@ int ChooseDeviceFont(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
 
 int RestoreDefaultTable(SettingsContext* ctx, PageRecord* page) {
   SetFontSubstitutionTable(ctx, 0, nullptr);
-  AttachControl(ctx, page, FindControlByControlId(ctx, page, kSubstitutionList));
+  AttachControl(ctx, page, FindControlByControlId(ctx, page, kControl_TTF_CHOICE_TTF));
   TellSheetChanged(page);
   RefreshPage(ctx, page, 1);
   return 1;
@@ -199,7 +193,7 @@ bool IsCommandOf(UINT message, WPARAM wParam, const ControlRecord* control, WORD
 int FontSubstitutionMessageProc(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam,
                                 LPARAM lParam, void*) {
   auto* record = static_cast<PageRecord*>(page);
-  if (!record || (record->pageId != kTtfDialog && record->pageId != kUserTtfDialog)) return 0;
+  if (!record || (record->pageId != kDialog_TTF && record->pageId != kDialog_DIALOG_USER_TTF)) return 0;
   return HandleFontSubstitutionControl(ctx, record, static_cast<ControlRecord*>(control), message, wParam, lParam);
 }
 
@@ -209,17 +203,17 @@ int HandleFontSubstitutionControl(SettingsContext* ctx, PageRecord* page, Contro
   if (message == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
   auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
   switch (control->controlId) {
-    case kSubstitutionList:
+    case kControl_TTF_CHOICE_TTF:
       if (message == WM_INITDIALOG) return FillSubstitutionList(ctx, page, control);
       if (IsCommandOf(message, wParam, control, LBN_SELCHANGE)) return ShowChosenLine(page, control);
       if (message == WM_DRAWITEM) return DrawFontLine(control, item, true);
       return 0;
-    case kDeviceFontList:
+    case kControl_TTF_CHOICE_DEVICEFONT:
       if (message == WM_INITDIALOG) return FillDeviceFontList(ctx, control);
       if (IsCommandOf(message, wParam, control, LBN_SELCHANGE)) return ChooseDeviceFont(ctx, page, control);
       if (message == WM_DRAWITEM) return DrawFontLine(control, item, false);
       return 0;
-    case kDefaultButton:
+    case kControl_TTF_BUTTON_DEFAULT:
       return message == WM_COMMAND ? RestoreDefaultTable(ctx, page) : 0;
     default: return 0;
   }
@@ -231,7 +225,7 @@ int CALLBACK AddFontFamilyEntry(const LOGFONTW* font, const TEXTMETRICW*, DWORD 
   if (!enumeration || !enumeration->control || !enumeration->control->window || !enumeration->text) return 1;
   const std::u16string face = Bounded(font->lfFaceName, kFaceChars);
   HWND target = enumeration->control->window;
-  if (enumeration->control->controlId == kSubstitutionList) {
+  if (enumeration->control->controlId == kControl_TTF_CHOICE_TTF) {
     std::u16string line = face;
     line.resize(kFaceChars, u' ');
     line += kSeparator;

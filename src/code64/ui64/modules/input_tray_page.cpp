@@ -23,12 +23,11 @@
 #include "ui64/sheets/page_refresh.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/services/value_texts.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kOptionPage = 1011;
-constexpr uint16_t kOptionList = 2164, kTrayList = 2166, kPaperCombo = 2168, kMediaCombo = 2170;
-constexpr uint16_t kPortraitRadio = 2173, kLandscapeRadio = 2175, kDefaultButton = 2176, kTrayLockBox = 2551;
+constexpr uint16_t kPortraitRadio = 2173, kLandscapeRadio = 2175;
 
 constexpr int kTrayColumns = 4;
 constexpr UINT kFirstColumnTitle = 6001;
@@ -125,7 +124,7 @@ void MarkSheetChanged(PageRecord* page) {
 
 // ---- The tray list ----
 
-ControlRecord* TrayList(SettingsContext* ctx, PageRecord* page) { return FindControlByControlId(ctx, page, kTrayList); }
+ControlRecord* TrayList(SettingsContext* ctx, PageRecord* page) { return FindControlByControlId(ctx, page, kControl_OPTION_CHOICE_SOURCE); }
 
 // The index of the tray the edit controls show.
 uint16_t ShownTray(SettingsContext* ctx, PageRecord* page) {
@@ -140,11 +139,11 @@ void SetChoiceOf(SettingsContext* ctx, PageRecord* page, uint16_t controlId, uin
 // The edit controls show the tray of the list's choice.
 void LoadShownTray(SettingsContext* ctx, PageRecord* page) {
   const uint16_t i = ShownTray(ctx, page);
-  SetChoiceOf(ctx, page, kPaperCombo, GetOptionChoice(ctx, uint16_t(kField_zdmTray1Paper + i)));
-  SetChoiceOf(ctx, page, kMediaCombo, GetOptionChoice(ctx, uint16_t(kField_zdmTray1Media + i)));
+  SetChoiceOf(ctx, page, kControl_OPTION_CHOICE_PAPERSIZE, GetOptionChoice(ctx, uint16_t(kField_zdmTray1Paper + i)));
+  SetChoiceOf(ctx, page, kControl_OPTION_CHOICE_PAPERMEDIA, GetOptionChoice(ctx, uint16_t(kField_zdmTray1Media + i)));
   const bool landscape = GetOptionChoice(ctx, uint16_t(kField_zdmTrayOrient0 + i)) != 0;
   SetChoiceOf(ctx, page, kPortraitRadio, landscape ? kLandscapeRadio : kPortraitRadio);
-  SetChoiceOf(ctx, page, kTrayLockBox, GetOptionChoice(ctx, uint16_t(kField_zdmTrayLock0 + i)));
+  SetChoiceOf(ctx, page, kControl_OPTION_CHOICE_TRAYLOCK, GetOptionChoice(ctx, uint16_t(kField_zdmTrayLock0 + i)));
 }
 
 void SetTrayPresent(SettingsContext* ctx, uint32_t trayIndex, bool present) {
@@ -250,7 +249,7 @@ int DrawTrayRow(SettingsContext* ctx, PageRecord* page, ControlRecord* trays, co
     const RECT cell{x, item->rcItem.top, x + width, item->rcItem.bottom};
     switch (column) {
       case 0: DrawCellText(dc, name, cell, x); break;
-      case 1: DrawCellText(dc, TrayValueText(ctx, page, kPaperCombo, uint16_t(kField_zdmTray1Paper + i)), cell, x); break;
+      case 1: DrawCellText(dc, TrayValueText(ctx, page, kControl_OPTION_CHOICE_PAPERSIZE, uint16_t(kField_zdmTray1Paper + i)), cell, x); break;
       case 2: {
         FillWith(dc, cell, back);
         const bool landscape = GetOptionValue(ctx, uint16_t(kField_zdmTrayOrient0 + i)) != 0;
@@ -260,7 +259,7 @@ int DrawTrayRow(SettingsContext* ctx, PageRecord* page, ControlRecord* trays, co
         DrawItemPicture(ctx, page, trays, dc, cell, width / 2, (cell.bottom - cell.top) / 2, picture, kCentred, back);
         break;
       }
-      default: DrawCellText(dc, TrayValueText(ctx, page, kMediaCombo, uint16_t(kField_zdmTray1Media + i)), cell, x);
+      default: DrawCellText(dc, TrayValueText(ctx, page, kControl_OPTION_CHOICE_PAPERMEDIA, uint16_t(kField_zdmTray1Media + i)), cell, x);
     }
     x += width;
   }
@@ -379,7 +378,7 @@ int OnDefaultButton(SettingsContext* ctx, PageRecord* page, ControlRecord* butto
   // The button's own handler restores the defaults.
   DispatchControlCommand(ctx, page, button, wParam, lParam);
   MarkSheetChanged(page);
-  Repaint(FindControlByControlId(ctx, page, kOptionList));
+  Repaint(FindControlByControlId(ctx, page, kControl_OPTION_CHOICE_OPTION));
   RebuildTrayList(ctx, page);
   RefreshPage(ctx, page, 1);
   return 1;
@@ -417,29 +416,29 @@ int HandleOptionPageControl(SettingsContext* ctx, PageRecord* page, ControlRecor
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
   const bool drawsItem = message == WM_DRAWITEM && item && (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT));
   switch (control->controlId) {
-    case kOptionList:
+    case kControl_OPTION_CHOICE_OPTION:
       if (drawsItem) return item->itemData ? DrawOptionEntry(ctx, page, control, item) : 0;
       if (message == WM_LBUTTONUP || (message == WM_CHAR && wParam == VK_SPACE))
         return ToggleOptionEntry(ctx, page, control);
       return 0;
-    case kTrayList:
+    case kControl_OPTION_CHOICE_SOURCE:
       if (message == WM_INITDIALOG) return BuildTrayList(ctx, page, control);
       if (drawsItem) return DrawTrayRow(ctx, page, control, item);
       if (message == WM_NOTIFY) return OnTrayListNotify(ctx, page, control, lParam);
       return message == WM_COMMAND ? 1 : 0;
-    case kPaperCombo:
-    case kMediaCombo:
+    case kControl_OPTION_CHOICE_PAPERSIZE:
+    case kControl_OPTION_CHOICE_PAPERMEDIA:
       if (message != WM_COMMAND || HIWORD(wParam) != CBN_SELCHANGE) return 0;
       return StoreIntoShownTray(ctx, page, control,
-                                control->controlId == kPaperCombo ? kField_zdmTray1Paper : kField_zdmTray1Media,
+                                control->controlId == kControl_OPTION_CHOICE_PAPERSIZE ? kField_zdmTray1Paper : kField_zdmTray1Media,
                                 wParam, lParam);
     case kPortraitRadio:
     case kLandscapeRadio:
       if (message != WM_COMMAND && message != WM_PAINT) return 0;
       return OnOrientation(ctx, page, control, message, wParam, lParam);
-    case kTrayLockBox:
+    case kControl_OPTION_CHOICE_TRAYLOCK:
       return message == WM_COMMAND ? StoreIntoShownTray(ctx, page, control, kField_zdmTrayLock0, wParam, lParam) : 0;
-    case kDefaultButton: return message == WM_COMMAND ? OnDefaultButton(ctx, page, control, wParam, lParam) : 0;
+    case kControl_OPTION_BUTTON_DEFAULT: return message == WM_COMMAND ? OnDefaultButton(ctx, page, control, wParam, lParam) : 0;
     default: return 0;
   }
 }
@@ -447,6 +446,6 @@ int HandleOptionPageControl(SettingsContext* ctx, PageRecord* page, ControlRecor
 int InputTrayMessageProc(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam,
                          LPARAM lParam, void*) {
   auto* record = static_cast<PageRecord*>(page);
-  if (!record || record->pageId != kOptionPage) return 0;
+  if (!record || record->pageId != kDialog_DIALOG_OPTION) return 0;
   return HandleOptionPageControl(ctx, record, static_cast<ControlRecord*>(control), message, wParam, lParam);
 }

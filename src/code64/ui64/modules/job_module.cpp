@@ -15,13 +15,13 @@
 #include "ui64/services/job_items.h"
 #include "ui64/services/user_codes.h"
 #include "ui64/sheets/sub_dialogs.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr uint16_t kCommandVersionQuery = 250;
 constexpr uint16_t kCommandRuleDialog = 324;
 constexpr int kModalSubDialog = 4;
-constexpr int kHiddenFunctionDialog = 1065;
 constexpr uint64_t kCalledFromProperties = 1;  // zdmCallSrc of the property sheets
 
 PageRecord* CurrentPage(SettingsContext* ctx) { return FindPageById(ctx, uint16_t(ctx->currentPageId)); }
@@ -31,7 +31,7 @@ void OpenHiddenFunctions(SettingsContext* ctx, PageCommandEvent* event) {
   if (GetOptionValue(ctx, kField_zdmCallSrc) != kCalledFromProperties) return;
   auto* page = event ? static_cast<PageRecord*>(event->page) : nullptr;
   HWND window = page ? page->window : nullptr;
-  OpenSubDialog(ctx, kModalSubDialog, kHiddenFunctionDialog, window);
+  OpenSubDialog(ctx, kModalSubDialog, kDialog_DIALOG_HIDDEN_FUNC, window);
   PageRecord* current = CurrentPage(ctx);
   if (ctx->workArea->subDialogResult == 1 && current && current->window)
     SendMessageW(GetParent(current->window), PSM_CHANGED, WPARAM(current->window), 0);

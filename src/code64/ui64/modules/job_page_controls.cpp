@@ -39,6 +39,7 @@
 #include "ui64/modules/tray_static_text.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/controls/child_rect.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -46,32 +47,15 @@ constexpr int kModalSubDialog = 4;
 constexpr int kTextChars = 257;  // room for the longest field here (193 bytes) as wide text
 
 // Pages.
-constexpr uint16_t kPresetPage = 1001, kBasicPage = 1002, kFinishingPage = 1004;
-constexpr uint16_t kOptionsDialog = 1010, kPrintPostDialog = 1015, kJobDialog = 1019;
-constexpr uint16_t kVersionDialog = 1025, kUserCodeInputDialog = 1027, kUserCodeConfirmDialog = 1028;
 constexpr uint16_t kConfirmedUserCode = 4001;  // the text of 1028 that shows the code
 constexpr UINT kNoUserCodeText = 13270;         // what it shows when no code was typed
 constexpr size_t kUserCodeChars = 16;           // room for the 9-byte code fields as wide text
-constexpr uint16_t kHiddenFunctionDialog = 1065, kPasswordInputDialog = 4005, kAdvancedPage = 4019;
-constexpr uint16_t kAuthPasswordInputDialog = 4020, kNetworkKeyInputDialog = 4021, kAuthenticationDialog = 4022;
-constexpr uint16_t kVersion2Dialog = 4027, kDiskLimitDialog = 4029;
 constexpr uint16_t kVersion2Summary = 3086;
 
 // Controls of the job dialog.
-constexpr uint16_t kUserIdEdit = 2241, kMergeFileNameEdit = 2243, kOwnerEdit = 2423, kDocumentEdit = 2532;
-constexpr uint16_t kHoldNameEdit = 3058, kSaveNameEdit = 3059, kPrintAndSaveNameEdit = 3107;
-constexpr uint16_t kJobPasswordEdit = 2245, kStoredPasswordEdit = 2533, kSavePasswordEdit = 3060;
-constexpr uint16_t kPrintAndSavePasswordEdit = 3108, kPasswordConfirmEdit = 2527;
+constexpr uint16_t kUserIdEdit = 2241;
 // Other dialogs.
-constexpr uint16_t kAuthUserEdit = 3003, kAuthPasswordEdit = 3006, kAuthPasswordConfirmEdit = 2996;
-constexpr uint16_t kNetworkKeyConfirmEdit = 2999;
-constexpr uint16_t kAuthenticationCheck = 2985, kNetworkCheck = 2986, kNetworkKeyEdit = 2988;
-constexpr uint16_t kDiskLimitEdit = 3110;
-constexpr uint16_t kOptionButton = 2160, kVersionButton = 2112, kUserCodeButton = 2570;
-constexpr uint16_t kPrintAreaCombo = 2152, kA4FitCheck = 2877;
-constexpr uint16_t kMovedOptionText = 2411, kMovedOptionPlace = 2540;
-constexpr uint16_t kFinishingDefaultButton = 2107, kStapleCombo = 2100, kPunchCombo = 2102;
-constexpr uint16_t kFirstTrayNameEdit = 2193, kLastTrayNameEdit = 2209;
+constexpr uint16_t kMovedOptionPlace = 2540;
 constexpr uint16_t kWatchedCombos[] = {2007, 2017, 2023, 2053, 2070};
 
 // Print methods (zdmPrnMethod).
@@ -166,16 +150,16 @@ bool RefuseUnconfirmed(SettingsContext* ctx, PageRecord* page, int answer, UINT 
 
 uint16_t PasswordControlOfMethod(SettingsContext* ctx) {
   switch (GetOptionValue(ctx, kField_zdmPrnMethod)) {
-    case kMethodLocked: return kJobPasswordEdit;
-    case kMethodStored: return kStoredPasswordEdit;
-    case kMethodSave: return kSavePasswordEdit;
-    default: return kPrintAndSavePasswordEdit;
+    case kMethodLocked: return kControl_PRINTTYPE_EDIT_PASSWORD;
+    case kMethodStored: return kControl_PRINTTYPE_EDIT_PASSWORD_STORED;
+    case kMethodSave: return kControl_PRINTTYPE_EDIT_PASSWORD_SAVE;
+    default: return kControl_PRINTTYPE_EDIT_PASSWORD_PRINT_AND_SAVE;
   }
 }
 
 bool IsJobPasswordEdit(uint16_t id) {
-  return id == kJobPasswordEdit || id == kStoredPasswordEdit || id == kSavePasswordEdit ||
-         id == kPrintAndSavePasswordEdit;
+  return id == kControl_PRINTTYPE_EDIT_PASSWORD || id == kControl_PRINTTYPE_EDIT_PASSWORD_STORED || id == kControl_PRINTTYPE_EDIT_PASSWORD_SAVE ||
+         id == kControl_PRINTTYPE_EDIT_PASSWORD_PRINT_AND_SAVE;
 }
 
 // Step 2 of OK: a new password is typed a second time. 1 keeps the dialog open.
@@ -187,7 +171,7 @@ int ConfirmJobPassword(SettingsContext* ctx, PageRecord* page) {
   WCHAR password[kTextChars];
   ControlText(ctx, id, password);
   password[8] = 0;
-  int answer = password[0] ? ConfirmTypedTwice(ctx, kPasswordConfirmEdit, kPasswordInputDialog, password, page->window)
+  int answer = password[0] ? ConfirmTypedTwice(ctx, kControl_PASSWORD_INPUT_EDIT_PASSWORD, kDialog_DIALOG_PASSWORD_INPUT, password, page->window)
                            : IDOK;
   SecureZeroMemory(password, sizeof password);
   if (RefuseUnconfirmed(ctx, page, answer, kPasswordsDiffer, id, true)) return 1;
@@ -200,11 +184,11 @@ int ConfirmJobPassword(SettingsContext* ctx, PageRecord* page) {
 void SetCharsetForJobNames(SettingsContext* ctx) {
   uint16_t controls[2] = {};
   switch (GetOptionValue(ctx, kField_zdmPrnMethod)) {
-    case kMethodStored: controls[0] = kOwnerEdit, controls[1] = kDocumentEdit; break;
-    case kMethodJobMerge: controls[0] = kMergeFileNameEdit; break;
-    case kMethodHold: controls[0] = kHoldNameEdit; break;
-    case kMethodSave: controls[0] = kSaveNameEdit; break;
-    case kMethodPrintAndSave: controls[0] = kPrintAndSaveNameEdit; break;
+    case kMethodStored: controls[0] = kControl_PRINTTYPE_EDIT_OWNER, controls[1] = kControl_PRINTTYPE_EDIT_DOCUMENT; break;
+    case kMethodJobMerge: controls[0] = kControl_PRINTTYPE_EDIT_NAME; break;
+    case kMethodHold: controls[0] = kControl_PRINTTYPE_EDIT_NAME_HOLD; break;
+    case kMethodSave: controls[0] = kControl_PRINTTYPE_EDIT_NAME_SAVE; break;
+    case kMethodPrintAndSave: controls[0] = kControl_PRINTTYPE_EDIT_NAME_PRINT_AND_SAVE; break;
     default: return;
   }
   for (uint16_t id : controls) {
@@ -231,10 +215,10 @@ int JobDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
     if (ConfirmJobPassword(ctx, page)) return 1;
     if (GetOptionValue(ctx, kField_zdmPrnMethod) == kMethodJobMerge) {
       WCHAR name[kTextChars];
-      ControlText(ctx, kMergeFileNameEdit, name);
+      ControlText(ctx, kControl_PRINTTYPE_EDIT_NAME, name);
       if (UINT refusal = CheckJobMergeFileName(ctx, name)) {
         ShowExclamationMessage(ctx, page->window, refusal, 0);
-        Focus(page, kMergeFileNameEdit);
+        Focus(page, kControl_PRINTTYPE_EDIT_NAME);
         return 1;
       }
     }
@@ -289,9 +273,9 @@ int AuthenticationDialogOk(SettingsContext* ctx, PageRecord* page) {
   FieldText(ctx, kField_wdmAuthenticationPassword, password);
   int answer = IDOK;
   if (GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode) && password[0])
-    answer = ConfirmTypedTwice(ctx, kAuthPasswordConfirmEdit, kAuthPasswordInputDialog, password, page->window);
+    answer = ConfirmTypedTwice(ctx, kControl_ATPASSWORD_INPUT_EDIT_PASSWORD, kDialog_DIALOG_ATPASSWORD_INPUT, password, page->window);
   SecureZeroMemory(password, sizeof password);
-  if (RefuseUnconfirmed(ctx, page, answer, kAuthPasswordsDiffer, kAuthPasswordEdit, true)) return 1;
+  if (RefuseUnconfirmed(ctx, page, answer, kAuthPasswordsDiffer, kControl_AUTHENTICATION_EDIT_PASSWORD, true)) return 1;
   SendAuthenticationItems(ctx);
   return 0;
 }
@@ -301,8 +285,8 @@ int AuthenticationDialogMessage(SettingsContext* ctx, PageRecord* page, ControlR
   if (IsPageCommand(control, message, wParam, IDOK)) return AuthenticationDialogOk(ctx, page);
   if (!control && message == kFocusRequest) {
     const MessageEntry* entry = FindMessageBySymbolId(ctx, uint16_t(wParam));
-    if (entry && entry->stringId == kAuthUserMessage) Focus(page, kAuthUserEdit);
-    if (entry && entry->stringId == kAuthPasswordMessage) Focus(page, kAuthPasswordEdit);
+    if (entry && entry->stringId == kAuthUserMessage) Focus(page, kControl_AUTHENTICATION_EDIT_USER);
+    if (entry && entry->stringId == kAuthPasswordMessage) Focus(page, kControl_AUTHENTICATION_EDIT_PASSWORD);
   }
   return 0;
 }
@@ -317,16 +301,16 @@ int ApplyAdvancedPage(SettingsContext* ctx, PageRecord* page) {
     SetWindowLongPtrW(page->window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
     return 1;
   };
-  ControlRecord* keyControl = FindControlByControlId(ctx, page, kNetworkKeyEdit);
+  ControlRecord* keyControl = FindControlByControlId(ctx, page, kControl_ADVANCED_EDIT_NETWORK_KEY);
   if (keyControl && ApplyControlValue(ctx, page, keyControl, 0, 0)) return keep();
   WCHAR key[kTextChars];
   FieldText(ctx, kField_wdmAuthenticationNetworkKey, key);
   int answer = IDOK;
   if (GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode) &&
       GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationSecureMode) && key[0])
-    answer = ConfirmTypedTwice(ctx, kNetworkKeyConfirmEdit, kNetworkKeyInputDialog, key, page->window);
+    answer = ConfirmTypedTwice(ctx, kControl_NETWORK_KEY_INPUT_EDIT_KEY, kDialog_DIALOG_NETWORK_KEY_INPUT, key, page->window);
   SecureZeroMemory(key, sizeof key);
-  if (RefuseUnconfirmed(ctx, page, answer, kNetworkKeysDiffer, kNetworkKeyEdit,
+  if (RefuseUnconfirmed(ctx, page, answer, kNetworkKeysDiffer, kControl_ADVANCED_EDIT_NETWORK_KEY,
                         uint16_t(ctx->currentPageId) == page->pageId))
     return keep();
   ClearUpdateFlags(ctx, kUpdateNetworkKeyEdited);
@@ -343,19 +327,19 @@ int AdvancedPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* c
     return 0;
   }
   const uint16_t id = control->controlId;
-  if (id == kNetworkKeyEdit && message == WM_SETFOCUS) {
+  if (id == kControl_ADVANCED_EDIT_NETWORK_KEY && message == WM_SETFOCUS) {
     AddUpdateFlags(ctx, kUpdateNetworkKeyEdited);
     return 0;
   }
   if (message != WM_COMMAND) return 0;
-  if (id == kAuthenticationCheck || id == kNetworkCheck) {
+  if (id == kControl_ADVANCED_CHOICE_AUTHENTICATION || id == kControl_ADVANCED_CHOICE_NETWORK) {
     // A click that leaves the box as the setting already is changes nothing.
     const bool checked = control->window && SendMessageW(control->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
     const bool set = control->field.entry && GetFieldValue(ctx, control->field.entry) != 0;
     if (checked != set) DispatchControlCommand(ctx, page, control, wParam, lParam);
     return 1;
   }
-  if (id == kNetworkKeyEdit && IsEditChange(wParam)) {
+  if (id == kControl_ADVANCED_EDIT_NETWORK_KEY && IsEditChange(wParam)) {
     DispatchControlCommand(ctx, page, control, wParam, lParam);
     return 1;
   }
@@ -367,7 +351,7 @@ int AdvancedPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* c
 int DiskLimitOk(SettingsContext* ctx, PageRecord* page) {
   const auto limit = int32_t(uint32_t(GetOptionValue(ctx, kField_zdmDiskSpace)));
   if (limit == -1) {  // the edit holds no valid number
-    Focus(page, kDiskLimitEdit);
+    Focus(page, kControl_DISKLIMIT_EDIT_DISKLIMIT);
     return 1;
   }
   DWORD value = DWORD(limit);
@@ -385,7 +369,7 @@ int HiddenFunctionOk(SettingsContext* ctx, PageRecord* page) {
   StoreHiddenFunction(ctx, kField_zdmHidden2Func3, u"KSFSave");
   StoreHiddenFunction(ctx, kField_zdmHidden2Func4, u"KDFSave");
   if (GetOptionValue(ctx, kField_zdmHidden2Func5) &&
-      OpenSubDialog(ctx, kModalSubDialog, kDiskLimitDialog, page->window) == IDCANCEL) {
+      OpenSubDialog(ctx, kModalSubDialog, kDialog_DIALOG_DISKLIMIT, page->window) == IDCANCEL) {
     RefreshPage(ctx, page, 0);
     return 1;
   }
@@ -421,7 +405,7 @@ void RestoreDriverVersion(SettingsContext* ctx) {
 int VersionDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
                          WPARAM wParam) {
   // The summary of the version dialog is made as its list is painted.
-  if (control && message == WM_PAINT && page->pageId == kVersion2Dialog && control->controlId == kVersion2Summary)
+  if (control && message == WM_PAINT && page->pageId == kDialog_DIALOG_VERSION2 && control->controlId == kVersion2Summary)
     BuildSettingsSummary(ctx, page, control);
   if (control) return 0;
   if (message == WM_INITDIALOG) ShowSubstituteVersion(ctx);
@@ -437,7 +421,7 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
   if (!control) {
     if (message == WM_INITDIALOG && ctx->modelInfo && ctx->modelInfo->modelCode == kModelMovesOptionText &&
         page->window) {
-      HWND moved = GetDlgItem(page->window, kMovedOptionText), place = GetDlgItem(page->window, kMovedOptionPlace);
+      HWND moved = GetDlgItem(page->window, kControl_INIT_STATIC_MULTITRAY), place = GetDlgItem(page->window, kMovedOptionPlace);
       if (moved && place) {
         const RECT r = ChildRectIn(page->window, place);
         MoveWindow(moved, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
@@ -449,7 +433,7 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
     return 0;
   }
   const uint16_t id = control->controlId;
-  if (id == kA4FitCheck && message == WM_PAINT) {
+  if (id == kControl_INIT_CHOICE_A4FIT && message == WM_PAINT) {
     if (control->window && IsWindowVisible(control->window)) {
       WCHAR text[kTextChars] = {};
       LoadResourceString(ctx, IsLetterRegion(ctx) ? kLetterFitText : kA4FitText, text, kTextChars, 0);
@@ -460,23 +444,23 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
   // The tray texts of the options group are drawn by the model's hook.
   if (message != WM_COMMAND) return DrawModelStaticText(ctx, page, control, message);
   switch (id) {
-    case kOptionButton:
+    case kControl_INIT_BUTTON_OPTION:
       if (!RefreshBidiStatusWithSettings(ctx, page->window)) {
         SetBiDirectFlag(ctx);
         ShowDeviceQueryMessage(ctx, page->window);
         return 1;
       }
       return 0;
-    case kVersionButton:
+    case kControl_OTHERS_BUTTON_VERSION:
       QueryPrinterVersionInfo(ctx, page->window);
       PullUserCode(ctx);
       return 0;
-    case kUserCodeButton:
+    case kControl_INIT_BUTTON_USERCODE:
       BindAndOpenJobControlSession(ctx);
       SetJobControlLanguage(ctx);
       CloseAndUnbindJobControlSession(ctx);
       return 0;
-    case kPrintAreaCombo:
+    case kControl_INIT_CHOICE_PRINTAREA:
       if (HIWORD(wParam) == CBN_SELCHANGE && control->window) {
         const LRESULT item = SendMessageW(control->window, CB_GETCURSEL, 0, 0);
         const LRESULT data = item >= 0 ? SendMessageW(control->window, CB_GETITEMDATA, WPARAM(item), 0) : CB_ERR;
@@ -491,8 +475,8 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
 int OtherPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
                      LPARAM lParam) {
   switch (page->pageId) {
-    case kPresetPage:
-    case kBasicPage:
+    case kDialog_PRESET:
+    case kDialog_BASIC:
       if (!control || message != WM_COMMAND || HIWORD(wParam) != CBN_SELCHANGE ||
           !Listed(kWatchedCombos, control->controlId))
         return 0;
@@ -500,15 +484,15 @@ int OtherPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
       if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, WPARAM(page->window), 0);
       RefreshPage(ctx, page, 1);
       return 1;
-    case kFinishingPage: {
-      if (!control || message != WM_COMMAND || control->controlId != kFinishingDefaultButton ||
+    case kDialog_FINISH: {
+      if (!control || message != WM_COMMAND || control->controlId != kControl_FINISH_BUTTON_DEFAULT ||
           !IsFeatureLevelSupported(ctx, 2, nullptr))
         return 0;
       DispatchControlCommand(ctx, page, control, wParam, lParam);
       if (IsDefaultLocked(ctx)) {
         const struct {
           uint16_t field, combo;
-        } kept[] = {{kField_zdmFuncSelectStaple, kStapleCombo}, {kField_zdmFuncSelectPunch, kPunchCombo}};
+        } kept[] = {{kField_zdmFuncSelectStaple, kControl_FINISH_CHOICE_STAPLE_TYPE}, {kField_zdmFuncSelectPunch, kControl_FINISH_CHOICE_PUNCH_TYPE}};
         for (const auto& k : kept) {
           const ControlRecord* combo = GetOptionValue(ctx, k.field) ? FindControlByControlId(ctx, page, k.combo) : nullptr;
           if (combo && combo->optionNode) ApplyOptionActions(combo->optionNode, ctx);
@@ -516,14 +500,14 @@ int OtherPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
       }
       return 1;
     }
-    case kPrintPostDialog: {
-      if (!control || control->controlId < kFirstTrayNameEdit || control->controlId > kLastTrayNameEdit ||
-          (control->controlId - kFirstTrayNameEdit) % 2)
+    case kDialog_DIALOG_PRINTPOST: {
+      if (!control || control->controlId < kControl_PRINTPOST_EDIT_TRAYNAME1 || control->controlId > kControl_PRINTPOST_EDIT_TRAYNAME9 ||
+          (control->controlId - kControl_PRINTPOST_EDIT_TRAYNAME1) % 2)
         return 0;
       const uint16_t id = control->controlId;
       if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
         SetOptionValue(ctx, kField_wdmPrintPostTrayNo,
-                       message == WM_SETFOCUS ? uint64_t((id - kFirstTrayNameEdit) / 2 + 1) : 0);
+                       message == WM_SETFOCUS ? uint64_t((id - kControl_PRINTPOST_EDIT_TRAYNAME1) / 2 + 1) : 0);
         RefreshPage(ctx, page, 0);
         return 0;
       }
@@ -534,14 +518,14 @@ int OtherPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
       }
       return 0;
     }
-    case kUserCodeInputDialog: {
+    case kDialog_DIALOG_USERCODE_INPUT: {
       if (!IsPageCommand(control, message, wParam, IDOK)) return 0;
-      const INT_PTR answer = OpenSubDialog(ctx, kModalSubDialog, kUserCodeConfirmDialog, page->window);
+      const INT_PTR answer = OpenSubDialog(ctx, kModalSubDialog, kDialog_DIALOG_USERCODE_CONFIRMATION, page->window);
       if (answer == IDNO) return 1;
       if (answer == IDYES) AdoptConfirmedUserCode(ctx);
       return 0;
     }
-    case kUserCodeConfirmDialog:
+    case kDialog_DIALOG_USERCODE_CONFIRMATION:
       // The confirmation shows the code it asks about. Its text is bound to
       // the code's text field, which a value text (a value's format applied
       // to a choice) never shows.
@@ -566,18 +550,18 @@ int HandleJobPageControl(SettingsContext* ctx, PageRecord* page, ControlRecord* 
   if (control && message == WM_CHAR) return IsJobEditCharRefused(page->pageId, control->controlId, wParam);
   if (control && message == WM_PASTE) return IsJobEditPasteRefused(page->pageId, control->controlId, control->window);
   switch (page->pageId) {
-    case kJobDialog: return JobDialogMessage(ctx, page, control, message, wParam, lParam);
-    case kAuthenticationDialog:
+    case kDialog_DIALOG_PRINTTYPE: return JobDialogMessage(ctx, page, control, message, wParam, lParam);
+    case kDialog_DIALOG_AUTHENTICATION:
       return IsFeatureLevelSupported(ctx, 0, nullptr) ? AuthenticationDialogMessage(ctx, page, control, message, wParam)
                                                       : 0;
-    case kAdvancedPage:
+    case kDialog_ADVANCED:
       return IsFeatureLevelSupported(ctx, 0, nullptr) ? AdvancedPageMessage(ctx, page, control, message, wParam, lParam)
                                                       : 0;
-    case kDiskLimitDialog: return IsPageCommand(control, message, wParam, IDOK) ? DiskLimitOk(ctx, page) : 0;
-    case kHiddenFunctionDialog: return IsPageCommand(control, message, wParam, IDOK) ? HiddenFunctionOk(ctx, page) : 0;
-    case kVersionDialog:
-    case kVersion2Dialog: return VersionDialogMessage(ctx, page, control, message, wParam);
-    case kOptionsDialog: return OptionsDialogMessage(ctx, page, control, message, wParam);
+    case kDialog_DIALOG_DISKLIMIT: return IsPageCommand(control, message, wParam, IDOK) ? DiskLimitOk(ctx, page) : 0;
+    case kDialog_DIALOG_HIDDEN_FUNC: return IsPageCommand(control, message, wParam, IDOK) ? HiddenFunctionOk(ctx, page) : 0;
+    case kDialog_DIALOG_VERSION:
+    case kDialog_DIALOG_VERSION2: return VersionDialogMessage(ctx, page, control, message, wParam);
+    case kDialog_DIALOG_INIT: return OptionsDialogMessage(ctx, page, control, message, wParam);
     default: return OtherPageMessage(ctx, page, control, message, wParam, lParam);
   }
 }

@@ -29,14 +29,11 @@
 #include "ui64/services/preset_files.h"
 #include "ui64/install/settings_packages.h"
 #include "ui64/modules/settings_summary.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kLockPage = 4031, kLockSummaryPage = 4032;
-constexpr uint16_t kResolutionCheck = 3147, kAllNupKindsCheck = 3151, kDefaultButton = 3158;
-constexpr uint16_t kNupKindsText = 3150, kSummaryText = 3164;
 // The n-up kinds offered are those of the n-up choice of the edit page.
-constexpr uint16_t kNupPage = 1003, kNupControl = 2083;
 constexpr UINT kConfirmLocks = 12034;
 constexpr uint16_t kFeatureLevelLocks = 2;
 constexpr int kTextChars = 1025;
@@ -109,7 +106,7 @@ void ShowLockedNupKinds(SettingsContext* ctx, PageRecord* page) {
   std::u16string shown;
   WCHAR text[kTextChars] = {};
   if (GetOptionValue(ctx, kField_zdmLock000InfoBitNupKindAll)) {
-    const ControlRecord* nup = FindControlByControlId(ctx, FindPageById(ctx, kNupPage), kNupControl);
+    const ControlRecord* nup = FindControlByControlId(ctx, FindPageById(ctx, kDialog_EDIT), kControl_EDIT_CHOICE_NUP_KIND);
     if (nup)
       ForEachOfferedValue(ctx, nup, [&](uint16_t choice) {
         text[0] = 0;
@@ -124,7 +121,7 @@ void ShowLockedNupKinds(SettingsContext* ctx, PageRecord* page) {
     shown = text;
   }
   if (shown.size() >= size_t(kTextChars)) shown.resize(kTextChars - 1);
-  if (HWND window = ItemWindow(page, kNupKindsText)) SetWindowTextW(window, shown.c_str());
+  if (HWND window = ItemWindow(page, kControl_LIMITATION_EDIT_NUP)) SetWindowTextW(window, shown.c_str());
 }
 
 void ShowLockedValues(SettingsContext* ctx, PageRecord* page) {
@@ -171,14 +168,14 @@ int HandleLockDialog(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
   if (message != WM_COMMAND || LOWORD(wParam) != control->controlId) return 0;
   HWND window = GetPageWindow(page);
   switch (control->controlId) {
-    case kResolutionCheck: {
-      const bool checked = IsDlgButtonChecked(window, kResolutionCheck) == BST_CHECKED;
+    case kControl_LIMITATION_CHOICE_RESOLUTION: {
+      const bool checked = IsDlgButtonChecked(window, kControl_LIMITATION_CHOICE_RESOLUTION) == BST_CHECKED;
       DispatchControlCommand(ctx, page, control, wParam, lParam);
       SetOptionValue(ctx, kField_zdmLock000InfoBitResolution, checked ? 1 : 0);
       return 1;
     }
-    case kAllNupKindsCheck: {
-      const UINT state = IsDlgButtonChecked(window, kAllNupKindsCheck);
+    case kControl_LIMITATION_CHOICE_NUP_ALL_EFFECTIVELY: {
+      const UINT state = IsDlgButtonChecked(window, kControl_LIMITATION_CHOICE_NUP_ALL_EFFECTIVELY);
       const uint32_t choice = GetControlChoice(ctx, control);
       if (!(state == BST_UNCHECKED && choice == 1) && !(state == BST_CHECKED && choice == 0)) return 0;
       DispatchControlCommand(ctx, page, control, wParam, lParam);
@@ -187,7 +184,7 @@ int HandleLockDialog(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
       RefreshPage(ctx, page, 0);
       return 1;
     }
-    case kDefaultButton:
+    case kControl_LIMITATION_BUTTON_DEFAULT:
       DispatchControlCommand(ctx, page, control, wParam, lParam);
       ShowLockedNupKinds(ctx, page);
       RefreshPage(ctx, page, 0);
@@ -322,8 +319,8 @@ int LockModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* controlR
   auto* page = static_cast<PageRecord*>(pageRecord);
   auto* control = static_cast<ControlRecord*>(controlRecord);
   if (!ctx || !ctx->workArea || !page || !IsFeatureLevelSupported(ctx, kFeatureLevelLocks, nullptr)) return 0;
-  if (page->pageId == kLockPage) return HandleLockDialog(ctx, page, control, message, wParam, lParam);
-  if (page->pageId == kLockSummaryPage && message == WM_PAINT && control && control->controlId == kSummaryText)
+  if (page->pageId == kDialog_DIALOG_LIMITATION) return HandleLockDialog(ctx, page, control, message, wParam, lParam);
+  if (page->pageId == kDialog_DIALOG_LIMITATION_STATUS && message == WM_PAINT && control && control->controlId == kControl_LIMITATION_STATUS_EDIT_LIST)
     BuildSettingsSummary(ctx, page, control);
   return 0;
 }

@@ -9,10 +9,10 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "ui64/services/message_boxes.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kPageRangeEdit = 2776;
 // Larger than any page, so that long digit runs cannot overflow.
 constexpr int kNumberCeiling = 1000000;
 
@@ -86,7 +86,7 @@ UINT TakeRanges(WCHAR* text, PageScratch* scratch, bool asEntries) {
 
 void FocusPageRangeEdit(PageRecord* page) {
   if (!page || !page->window) return;
-  if (HWND edit = GetDlgItem(page->window, kPageRangeEdit)) SetFocus(edit);
+  if (HWND edit = GetDlgItem(page->window, kControl_CHAPTER_PAGE)) SetFocus(edit);
 }
 
 }  // namespace

@@ -36,44 +36,24 @@
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/sheets/tooltips_and_help.h"
 #include "ui64/controls/value_application.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr uint32_t kNoPresetChoice = 118;
 constexpr uint32_t kFirstPresetChoice = 119;
 
-constexpr WORD kPresetPage = 1001;
-constexpr WORD kEditPage = 1003;
-constexpr WORD kMaintenancePage = 1007;
-constexpr WORD kSavePresetPage = 1032;
 
 // Page 1001.
-constexpr WORD kPresetList = 2001;
-constexpr WORD kMaintenanceButton = 2002;
-constexpr WORD kChangeButton = 2003;
-constexpr WORD kChangeMediaButton = 2004;
-constexpr WORD kDefaultButton = 2034;
-constexpr WORD kUtilityButton = 3010;
-constexpr WORD kMediaRuleControl = 2093;
 constexpr UINT kMenuChange = 20002;
 constexpr UINT kMenuMaintenance = 20003;
 constexpr UINT kPresetMenu = 20001;
 
 // Page 1007.
-constexpr WORD kMaintenanceList = 2139;
-constexpr WORD kDeleteButton = 2140;
-constexpr WORD kRefreshButton = 2141;
-constexpr WORD kAddFromFileButton = 2142;
-constexpr WORD kMoveUpButton = 2143;
-constexpr WORD kMoveDownButton = 2144;
-constexpr WORD kMaintenanceNameEdit = 2145;
-constexpr WORD kMaintenanceCommentEdit = 2146;
 constexpr WORD kSummaryStatus = 2148;
-constexpr WORD kSaveButton = 2705;
 
 // Page 1032: its name edit; binding gives it the item of the maintenance
 // dialog's name edit, so that it stores into wdmPresetName.
-constexpr WORD kSavePresetNameEdit = 2452;
 
 // Strings.
 constexpr UINT kProposedNamePrefix = 564;
@@ -110,18 +90,18 @@ const PresetControls* ControlsOf(WORD pageId) {
 }
 
 bool IsMaintenanceButton(WORD pageId, const ControlRecord* control) {
-  if (pageId == kPresetPage) return control->controlId == kPresetPageMaintenance;
+  if (pageId == kDialog_PRESET) return control->controlId == kPresetPageMaintenance;
   const PresetControls* c = ControlsOf(pageId);
   return c && c->maintenance == control->controlId;
 }
 
 // The save-preset dialog's name edit.
 ControlRecord* SavePresetNameControl(SettingsContext* ctx, PageRecord* page) {
-  return FindControlByControlId(ctx, page, kSavePresetNameEdit);
+  return FindControlByControlId(ctx, page, kControl_SAVE_PRESET_EDIT_PRESETNAME);
 }
 
 WORD SavePresetNameEdit(SettingsContext* ctx, PageRecord* page) {
-  return SavePresetNameControl(ctx, page) ? kSavePresetNameEdit : 0;
+  return SavePresetNameControl(ctx, page) ? kControl_SAVE_PRESET_EDIT_PRESETNAME : 0;
 }
 
 ControlRecord* Control(SettingsContext* ctx, WORD id) { return FindControlByControlId(ctx, nullptr, id); }
@@ -142,7 +122,7 @@ uint32_t PresetChoice(SettingsContext* ctx) { return GetOptionChoice(ctx, kField
 
 // The preset list of page 1001 takes the preset now in the settings.
 void ApplyPresetListValue(SettingsContext* ctx, PageRecord* page) {
-  ApplyControlValue(ctx, page, Control(ctx, kPresetList), 0, 0);
+  ApplyControlValue(ctx, page, Control(ctx, kControl_PRESET_ICONLIST), 0, 0);
 }
 
 // Loads preset `index` as the chosen one everywhere.
@@ -207,7 +187,7 @@ int PresetNameEditMessage(SettingsContext* ctx, PageRecord* page, ControlRecord*
 
 int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam,
                              LPARAM lParam) {
-  ControlRecord* list = Control(ctx, kMaintenanceList);
+  ControlRecord* list = Control(ctx, kControl_MAINTENANCE_ICONLIST);
   const uint32_t choice = PresetChoice(ctx);
   if (list) SetControlChoice(ctx, list, choice);
   UiLoadPresetByIndex(ctx, int(choice) - int(kFirstPresetChoice));
@@ -247,8 +227,8 @@ void ShowPresetListMenu(SettingsContext* ctx, PageRecord* page, ControlRecord* l
   HMENU menu = LoadMenuW(GetResourceModule(ctx), MAKEINTRESOURCEW(kPresetMenu));
   if (!menu) return;
   if (HMENU popup = GetSubMenu(menu, 0)) {
-    if (!IsEnabledButton(page, kMaintenanceButton)) EnableMenuItem(popup, 0, MF_BYPOSITION | MF_GRAYED);
-    if (!IsEnabledButton(page, kChangeButton)) EnableMenuItem(popup, 1, MF_BYPOSITION | MF_GRAYED);
+    if (!IsEnabledButton(page, kControl_PRESET_BUTTON_MAINTENANCE)) EnableMenuItem(popup, 0, MF_BYPOSITION | MF_GRAYED);
+    if (!IsEnabledButton(page, kControl_PRESET_BUTTON_CHANGE)) EnableMenuItem(popup, 1, MF_BYPOSITION | MF_GRAYED);
     POINT at{};
     GetCursorPos(&at);
     TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, page->window, nullptr);
@@ -260,11 +240,11 @@ int PresetListMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* lis
                       LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (LOWORD(wParam) == kMenuChange) PostCommand(page, kChangeButton);
-      else if (LOWORD(wParam) == kMenuMaintenance) PostCommand(page, kMaintenanceButton);
+      if (LOWORD(wParam) == kMenuChange) PostCommand(page, kControl_PRESET_BUTTON_CHANGE);
+      else if (LOWORD(wParam) == kMenuMaintenance) PostCommand(page, kControl_PRESET_BUTTON_MAINTENANCE);
       return 0;
     case WM_LBUTTONDBLCLK:
-      if (IsEnabledButton(page, kChangeButton)) PostCommand(page, kChangeButton);
+      if (IsEnabledButton(page, kControl_PRESET_BUTTON_CHANGE)) PostCommand(page, kControl_PRESET_BUTTON_CHANGE);
       return 0;
     case WM_RBUTTONDOWN: ShowPresetListMenu(ctx, page, list, wParam, lParam); return 0;
     default: return 0;
@@ -293,10 +273,10 @@ int ChangeButtonCommand(SettingsContext* ctx, PageRecord* page, WORD id) {
     AddUpdateFlags(ctx, n == kMaxPresets ? kUpdateOverwrite : kUpdateOverwrite | kUpdateAdd);
   else
     AddUpdateFlags(ctx, kUpdateAdd);
-  if (id == kChangeMediaButton) AddUpdateFlags(ctx, kUpdateRuleDialog | kMediaRuleControl);
-  ControlRecord* list = Control(ctx, kPresetList);
+  if (id == kControl_PRESET_STATIC_MEDIATYPE) AddUpdateFlags(ctx, kUpdateRuleDialog | kControl_EDIT_BUTTON_DEFAULT);
+  ControlRecord* list = Control(ctx, kControl_PRESET_ICONLIST);
   if (choice == kNoPresetChoice && list) OpenRuleDialog(ctx, page, list->optionNode, list->command);
-  const INT_PTR result = OpenSubDialog(ctx, kSubDialogEditSheet, kEditPage, page->window);
+  const INT_PTR result = OpenSubDialog(ctx, kSubDialogEditSheet, kDialog_EDIT, page->window);
   if (result <= 0) RestoreStampAfterCancel(ctx);
   const int now = PresetCount(ctx);
   if (now == n + 1) {
@@ -310,17 +290,17 @@ int ChangeButtonCommand(SettingsContext* ctx, PageRecord* page, WORD id) {
 
 int PresetPageCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* control, WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
-    case kDefaultButton:
+    case kControl_PRESET_BUTTON_DEFAULT:
       ChoosePreset(ctx, page, 0);
       RefreshPresetCombos(ctx);
       RefreshPage(ctx, page, 0);
       return 0;
-    case kUtilityButton:
+    case kControl_PRESET_BUTTON_UTILITY:
       QueryPrintNotification(ctx, 1);
       DispatchControlCommand(ctx, page, control, wParam, lParam);
       return 1;
-    case kChangeButton:
-    case kChangeMediaButton: return ChangeButtonCommand(ctx, page, LOWORD(wParam));
+    case kControl_PRESET_BUTTON_CHANGE:
+    case kControl_PRESET_STATIC_MEDIATYPE: return ChangeButtonCommand(ctx, page, LOWORD(wParam));
     default: return 0;
   }
 }
@@ -392,8 +372,8 @@ void Select(ControlRecord* list, int index) {
 
 void ShowItemTexts(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int index) {
   std::vector<WCHAR> text(kTextBufferChars);
-  const std::pair<WORD, int> edits[] = {{kMaintenanceNameEdit, kPresetItemName},
-                                        {kMaintenanceCommentEdit, kPresetItemComment}};
+  const std::pair<WORD, int> edits[] = {{kControl_MAINTENANCE_EDIT_PRESETNAME, kPresetItemName},
+                                        {kControl_MAINTENANCE_EDIT_HELP, kPresetItemComment}};
   for (auto [id, kind] : edits) {
     GetPresetListItemText(ctx, list, index, kind, text.data());
     SetControlText(ctx, id, text.data());
@@ -468,7 +448,7 @@ int RefreshCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list) 
   if (j < 0) j = 0;
   RefreshPresetCombos(ctx);
   Select(list, j);
-  if (HWND edit = Item(page, kMaintenanceNameEdit)) {
+  if (HWND edit = Item(page, kControl_MAINTENANCE_EDIT_PRESETNAME)) {
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
   }
@@ -483,9 +463,9 @@ bool NameAcceptable(SettingsContext* ctx, PageRecord* page, ControlRecord* list,
   WCHAR name[kTextBufferChars] = {};
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
   if (name[0]) return true;
-  if (from == kMaintenanceNameEdit) {
+  if (from == kControl_MAINTENANCE_EDIT_PRESETNAME) {
     Message(ctx, page, kMessageEmptyName);
-    Focus(page, kMaintenanceNameEdit);
+    Focus(page, kControl_MAINTENANCE_EDIT_PRESETNAME);
     Select(list, s);
   }
   return false;
@@ -508,11 +488,11 @@ int MaintenancePageMessage(SettingsContext* ctx, PageRecord* page, UINT message,
     return 0;
   }
   if (message != kDuplicatePresetNotice) return 0;
-  ControlRecord* list = FindControlByControlId(ctx, page, kMaintenanceList);
+  ControlRecord* list = FindControlByControlId(ctx, page, kControl_MAINTENANCE_ICONLIST);
   if (!list) return 1;
   const int j = int(wParam);
   Message(ctx, page, kMessageDuplicateName);
-  Focus(page, kMaintenanceNameEdit);
+  Focus(page, kControl_MAINTENANCE_EDIT_PRESETNAME);
   ShowListPreset(ctx, page, list, j);
   RefreshPage(ctx, page, 1);
   return 1;
@@ -526,15 +506,15 @@ int MaintenanceControlMessage(SettingsContext* ctx, PageRecord* page, ControlRec
     return 0;
   }
   if (message != WM_COMMAND || LOWORD(wParam) != control->controlId) return 0;
-  ControlRecord* list = FindControlByControlId(ctx, page, kMaintenanceList);
+  ControlRecord* list = FindControlByControlId(ctx, page, kControl_MAINTENANCE_ICONLIST);
   switch (control->controlId) {
-    case kMoveUpButton: return MoveCommand(ctx, page, list, true);
-    case kMoveDownButton: return MoveCommand(ctx, page, list, false);
-    case kDeleteButton: return DeleteCommand(ctx, page, list, control);
-    case kAddFromFileButton: return AddFromFileCommand(ctx, page, list, control, wParam, lParam);
-    case kRefreshButton: return RefreshCommand(ctx, page, list);
-    case kMaintenanceNameEdit:
-    case kMaintenanceCommentEdit: return MaintenanceEditCommand(ctx, page, list, control, wParam, lParam);
+    case kControl_MAINTENANCE_BUTTON_MOVEBACK: return MoveCommand(ctx, page, list, true);
+    case kControl_MAINTENANCE_BUTTON_MOVENEXT: return MoveCommand(ctx, page, list, false);
+    case kControl_MAINTENANCE_BUTTON_PRESET_DELETE: return DeleteCommand(ctx, page, list, control);
+    case kControl_MAINTENANCE_BUTTON_PRESET_LOAD: return AddFromFileCommand(ctx, page, list, control, wParam, lParam);
+    case kControl_MAINTENANCE_BUTTON_REFRESH: return RefreshCommand(ctx, page, list);
+    case kControl_MAINTENANCE_EDIT_PRESETNAME:
+    case kControl_MAINTENANCE_EDIT_HELP: return MaintenanceEditCommand(ctx, page, list, control, wParam, lParam);
     default: return 0;
   }
 }
@@ -543,7 +523,7 @@ int MaintenanceControlMessage(SettingsContext* ctx, PageRecord* page, ControlRec
 
 // After a refused value or name the focus goes to the name to correct.
 int FocusAfterRefusal(SettingsContext* ctx, PageRecord* page) {
-  if (page->pageId == kSavePresetPage) {
+  if (page->pageId == kDialog_DIALOG_SAVE_PRESET) {
     Focus(page, SavePresetNameEdit(ctx, page));
     return 1;
   }
@@ -557,8 +537,8 @@ int FocusAfterRefusal(SettingsContext* ctx, PageRecord* page) {
 int PageMessage(SettingsContext* ctx, PageRecord* page, UINT message, WPARAM wParam) {
   if (message == kValueRefused) return FocusAfterRefusal(ctx, page);
   switch (page->pageId) {
-    case kSavePresetPage: return SavePresetPageMessage(ctx, page, message, wParam);
-    case kMaintenancePage: return MaintenancePageMessage(ctx, page, message, wParam);
+    case kDialog_DIALOG_SAVE_PRESET: return SavePresetPageMessage(ctx, page, message, wParam);
+    case kDialog_MAINTENANCE: return MaintenancePageMessage(ctx, page, message, wParam);
     default: return 0;
   }
 }
@@ -572,12 +552,12 @@ int ControlMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* contro
   }
   if (message == WM_COMMAND && LOWORD(wParam) == id && IsMaintenanceButton(page->pageId, control))
     return MaintenanceButtonCommand(ctx, page, control, wParam, lParam);
-  if (page->pageId == kPresetPage) {
-    if (id == kPresetList) return PresetListMessage(ctx, page, control, message, wParam, lParam);
+  if (page->pageId == kDialog_PRESET) {
+    if (id == kControl_PRESET_ICONLIST) return PresetListMessage(ctx, page, control, message, wParam, lParam);
     if (message == WM_COMMAND && LOWORD(wParam) == id) return PresetPageCommand(ctx, page, control, wParam, lParam);
     return 0;
   }
-  if (page->pageId == kMaintenancePage) return MaintenanceControlMessage(ctx, page, control, message, wParam, lParam);
+  if (page->pageId == kDialog_MAINTENANCE) return MaintenanceControlMessage(ctx, page, control, message, wParam, lParam);
   return 0;
 }
 
@@ -597,11 +577,11 @@ int PresetModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* contro
   auto* page = static_cast<PageRecord*>(pageRecord);
   auto* control = static_cast<ControlRecord*>(controlRecord);
   if (!ctx || !ctx->workArea || !page) return 0;
-  if (page->pageId == kSavePresetPage && (GetUpdateFlags(ctx) & kUpdateSettingsChanged)) {
+  if (page->pageId == kDialog_DIALOG_SAVE_PRESET && (GetUpdateFlags(ctx) & kUpdateSettingsChanged)) {
     SetOptionChoice(ctx, kField_zdmPresetNo, kNoPresetChoice);
     ClearUpdateFlags(ctx, kUpdateSettingsChanged);
   }
-  if (page->pageId == kPresetPage && !control && (GetUpdateFlags(ctx) & kUpdateRuleDialog)) {
+  if (page->pageId == kDialog_PRESET && !control && (GetUpdateFlags(ctx) & kUpdateRuleDialog)) {
     if (ControlRecord* target = Control(ctx, WORD(GetUpdateFlags(ctx) & 0xFFFF)))
       OpenRuleDialog(ctx, page, target->optionNode, target->command);
     ClearUpdateFlags(ctx, kUpdateRuleDialog);
@@ -613,21 +593,21 @@ int PresetModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* contro
 int PresetModuleNotify(SettingsContext* ctx, int event, void* data, void*) {
   auto* e = static_cast<FontControlEvent*>(data);
   if (event != kModuleEventControlState || !ctx || !e || !e->control || !e->state) return 0;
-  if (e->pageId && *e->pageId != kMaintenancePage) return 0;
+  if (e->pageId && *e->pageId != kDialog_MAINTENANCE) return 0;
   const WORD id = e->control->controlId;
-  if (id != kMoveUpButton && id != kMoveDownButton && id != kDeleteButton && id != kAddFromFileButton &&
-      id != kSaveButton)
+  if (id != kControl_MAINTENANCE_BUTTON_MOVEBACK && id != kControl_MAINTENANCE_BUTTON_MOVENEXT && id != kControl_MAINTENANCE_BUTTON_PRESET_DELETE && id != kControl_MAINTENANCE_BUTTON_PRESET_LOAD &&
+      id != kControl_MAINTENANCE_BUTTON_PRESET_SAVE)
     return 0;
-  ControlRecord* list = Control(ctx, kMaintenanceList);
+  ControlRecord* list = Control(ctx, kControl_MAINTENANCE_ICONLIST);
   if (!list || list->secondControlId != list->controlId || !list->field.entry) return 0;
   const int selected = int(int16_t(GetFieldValue(ctx, list->field.entry)));
   const int n = PresetCount(ctx);
   bool enabled = false;
   switch (id) {
-    case kMoveUpButton: enabled = 1 < selected && selected < n; break;
-    case kMoveDownButton: enabled = 0 < selected && selected < n - 1; break;
-    case kDeleteButton: enabled = 0 < selected && selected < n; break;
-    case kAddFromFileButton: enabled = ItemCount(ctx, list) <= kMaxPresets - 1; break;
+    case kControl_MAINTENANCE_BUTTON_MOVEBACK: enabled = 1 < selected && selected < n; break;
+    case kControl_MAINTENANCE_BUTTON_MOVENEXT: enabled = 0 < selected && selected < n - 1; break;
+    case kControl_MAINTENANCE_BUTTON_PRESET_DELETE: enabled = 0 < selected && selected < n; break;
+    case kControl_MAINTENANCE_BUTTON_PRESET_LOAD: enabled = ItemCount(ctx, list) <= kMaxPresets - 1; break;
     default: enabled = selected >= 0; break;
   }
   *e->state = uint16_t((*e->state & ~kControlDisabledBits) | (enabled ? 0 : 0x4));

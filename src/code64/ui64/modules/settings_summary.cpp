@@ -25,6 +25,7 @@
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/option_check_table.h"
 #include "ui64/services/value_texts.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ constexpr int kRoomForAnotherLine = 256;
 constexpr WCHAR kCutMark[] = u"・・・・・etc";
 constexpr WCHAR kLineBreak[] = u"\r\n";
 
-constexpr uint16_t kStatusDialog = 1020;
 constexpr uint16_t kStatusList = 2248;
 
 // Labels with rules or texts of their own.
@@ -48,8 +48,6 @@ constexpr uint16_t kLabelJobBinding = 13420;
 constexpr uint16_t kTintBlockLabels[] = {13420, 13423, 13424};
 
 // The tray listing: the option page's tray list and the texts of its lines.
-constexpr uint16_t kOptionPage = 1011;
-constexpr uint16_t kTrayList = 2166;
 constexpr UINT kStringTrayPaper = 13446;
 constexpr UINT kStringTrayMedia = 13447;
 constexpr UINT kStringTrayLock = 13448;
@@ -216,8 +214,8 @@ void AppendInstalledOptions(SettingsContext* ctx, SummaryText& text, UINT label)
 void AppendInputTrays(SettingsContext* ctx, SummaryText& text, UINT label) {
   text.AppendString(ctx, label);
   text.Append(kLineBreak);
-  const PageRecord* page = FindPageById(ctx, kOptionPage);
-  const ControlRecord* list = page ? FindControlByControlId(ctx, page, kTrayList) : nullptr;
+  const PageRecord* page = FindPageById(ctx, kDialog_DIALOG_OPTION);
+  const ControlRecord* list = page ? FindControlByControlId(ctx, page, kControl_OPTION_CHOICE_SOURCE) : nullptr;
   const OptionNode* node = list ? list->optionNode : nullptr;
   if (!node) return;
   for (const OptionValue* value = GetNextValueOfListOption(node, nullptr); value;
@@ -339,6 +337,6 @@ int SummaryPaintHook(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
 int SummaryMessageProc(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam, LPARAM lParam,
                        void*) {
   auto* p = static_cast<PageRecord*>(page);
-  if (!p || p->pageId != kStatusDialog) return 0;
+  if (!p || p->pageId != kDialog_DIALOG_STATUS) return 0;
   return SummaryPaintHook(ctx, p, static_cast<ControlRecord*>(control), message, wParam, lParam);
 }

@@ -12,6 +12,7 @@
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/services/value_texts.h"
 #include "ui64/controls/child_rect.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -29,12 +30,9 @@ static_assert(std::size(kTrayTexts) == 58 + 1);
 
 // The tray texts of page 1010 in the printer's order.
 constexpr uint16_t kOptionPageTrayTexts[] = {2410, 2412, 2413, 2538, 2539, 2566, 2770, 2411, 2540};
-constexpr uint16_t kOptionPage = 1010;
-constexpr int kOptionFrame = 2159;  // the options group that holds the tray texts
 
 constexpr int kTextChars = 1025;
 constexpr UINT kTrayNameSuffixString = 854;
-constexpr uint16_t kPaperControl = 2168, kMediaControl = 2170;
 constexpr int kPortraitFeedPicture = 6193, kLandscapeFeedPicture = 6194;
 constexpr DWORD kCentred = 0x50;  // the picture's centre on the given point
 
@@ -102,7 +100,7 @@ namespace {
 // nor under it. The tray texts (read) stay where they are placed. 1 when
 // anything moved.
 int FitOptionFrame(HWND page, const std::vector<HWND>& texts, LONG bottom, LONG room) {
-  HWND frame = GetDlgItem(page, kOptionFrame);
+  HWND frame = GetDlgItem(page, kControl_INIT_GROUP_OPTION);
   if (!frame) return 0;
   const RECT f = ChildRectIn(page, frame);
   const LONG by = bottom + room - f.bottom;
@@ -120,7 +118,7 @@ int FitOptionFrame(HWND page, const std::vector<HWND>& texts, LONG bottom, LONG 
 }  // namespace
 
 int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page) {
-  if (!ctx || !page || page->pageId != kOptionPage || !page->window) return 0;
+  if (!ctx || !page || page->pageId != kDialog_DIALOG_INIT || !page->window) return 0;
   struct Text {
     HWND window;
     RECT rect;  // in the page's coordinates
@@ -145,7 +143,7 @@ int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page) {
   // The room the frame keeps under its last line: the texts inside the frame
   // are those the last arrangement showed (it ended the frame under them).
   LONG room = -1;
-  if (HWND frame = GetDlgItem(page->window, kOptionFrame)) {
+  if (HWND frame = GetDlgItem(page->window, kControl_INIT_GROUP_OPTION)) {
     const RECT f = ChildRectIn(page->window, frame);
     LONG lowest = -1;
     for (const Text& t : shown) lowest = t.rect.bottom <= f.bottom ? std::max(lowest, t.rect.bottom) : lowest;
@@ -209,14 +207,14 @@ int PaintTrayStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* c
     rest.left += nameSize.cx;
     const bool hasPicture = trayIndex < 29 || trayIndex > 31;
     std::u16string media;
-    if (FindControlByControlId(ctx, nullptr, kPaperControl)) {
+    if (FindControlByControlId(ctx, nullptr, kControl_OPTION_CHOICE_PAPERSIZE)) {
       LONG reserved = hasPicture ? nameSize.cy : 0;
       if (mode == 0) {
-        media = TrayValueText(ctx, kMediaControl, uint16_t(kField_zdmTray1Media + trayIndex));
+        media = TrayValueText(ctx, kControl_OPTION_CHOICE_PAPERMEDIA, uint16_t(kField_zdmTray1Media + trayIndex));
         reserved += Extent(dc, u"/" + media).cx;
       }
       const std::u16string paper =
-          TrayValueText(ctx, kPaperControl, uint16_t(kField_zdmTray1Paper + trayIndex));
+          TrayValueText(ctx, kControl_OPTION_CHOICE_PAPERSIZE, uint16_t(kField_zdmTray1Paper + trayIndex));
       RECT paperRect = rest;
       paperRect.right = std::max(rest.left, rest.right - reserved);
       const LONG paperWidth = Extent(dc, paper).cx;

@@ -31,15 +31,3 @@ int ArrangeOptionTrayTexts(SettingsContext* ctx, PageRecord* page);
 // picture; mode 2: the name alone. 1 when painted.
 int PaintTrayStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, int trayIndex,
                         int mode);
-inline int PaintTrayStaticTextMode0(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
-                                    int trayIndex) {
-  return PaintTrayStaticText(ctx, page, control, message, trayIndex, 0);
-}
-inline int PaintTrayStaticTextMode1(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
-                                    int trayIndex) {
-  return PaintTrayStaticText(ctx, page, control, message, trayIndex, 1);
-}
-inline int PaintTrayStaticTextMode2(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
-                                    int trayIndex) {
-  return PaintTrayStaticText(ctx, page, control, message, trayIndex, 2);
-}

@@ -16,15 +16,12 @@
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/controls/picture_table.h"
 #include "ui64/controls/value_application.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr uint16_t kUserQualitySwitch = 2133;
-constexpr uint16_t kUserQualityList = 2134;
-constexpr uint16_t kEditButton = 2136;
 constexpr uint16_t kModelQualityRadio = 2122;
-constexpr uint16_t kSaveQualityPage = 1033;
-constexpr uint16_t kSlotList = 2457;
 // The quality keys 1 to 8 are the choices 135 to 142; the save dialog's
 // slots are the choices 6137 to 6144, which are also the slots' pictures.
 constexpr uint32_t kFirstQualityChoice = 135;
@@ -66,7 +63,7 @@ int SwitchUserQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* con
   const uint32_t checked = control->window && SendMessageW(control->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
   if (checked == GetControlChoice(ctx, control)) return 0;
   if (checked) {
-    LoadSelectedQuality(ctx, FindControlByControlId(ctx, page, kUserQualityList));
+    LoadSelectedQuality(ctx, FindControlByControlId(ctx, page, kControl_PRINTQUALITY_CHOICE_USER_TYPE));
   } else {
     const ControlRecord* radios = FindControlByControlId(ctx, page, kModelQualityRadio);
     const uint32_t choice = radios ? GetControlChoice(ctx, radios) : 0;
@@ -132,15 +129,15 @@ int ChooseQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* control
 // The edit button opens the quality dialogs on the selected quality; on OK
 // the settings go into the slot chosen in the save dialog.
 int EditQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam, LPARAM lParam) {
-  ControlRecord* list = FindControlByControlId(ctx, page, kUserQualityList);
+  ControlRecord* list = FindControlByControlId(ctx, page, kControl_PRINTQUALITY_CHOICE_USER_TYPE);
   if (SelectedQualityChoice(list) == LB_ERR) return 0;
   LoadSelectedQuality(ctx, list);
   ctx->workArea->subDialogResult = 0;
   DispatchControlCommand(ctx, page, button, wParam, lParam);
   if (ctx->workArea->subDialogResult != 1) return 1;
   ExecuteSettingsCommand(ctx, 1);
-  PageRecord* savePage = FindPageById(ctx, kSaveQualityPage);
-  const ControlRecord* slots = savePage ? FindControlByControlId(ctx, savePage, kSlotList) : nullptr;
+  PageRecord* savePage = FindPageById(ctx, kDialog_DIALOG_SAVE_USER);
+  const ControlRecord* slots = savePage ? FindControlByControlId(ctx, savePage, kControl_SAVE_USER_CHOICE_USER_TYPE) : nullptr;
   const uint32_t slot = slots ? GetControlChoice(ctx, slots) : 0;
   // A slot outside the eight names no quality file.
   if (slot < kFirstSlotChoice || slot - kFirstSlotChoice >= kQualityCount) return 1;
@@ -160,21 +157,21 @@ int UserQualityMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
                        LPARAM lParam) {
   if (!ctx || !ctx->workArea || !page || !control) return 0;
   if (message == WM_DRAWITEM)
-    return control->controlId == kUserQualityList
+    return control->controlId == kControl_PRINTQUALITY_CHOICE_USER_TYPE
                ? DrawQualityItem(ctx, page, control, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))
                : 0;
   if (message != WM_COMMAND || LOWORD(wParam) != control->controlId) return 0;
   switch (control->controlId) {
     case kUserQualitySwitch: return SwitchUserQuality(ctx, page, control, wParam, lParam);
-    case kUserQualityList: return HIWORD(wParam) == LBN_SELCHANGE ? ChooseQuality(ctx, page, control) : 0;
-    case kEditButton: return EditQuality(ctx, page, control, wParam, lParam);
+    case kControl_PRINTQUALITY_CHOICE_USER_TYPE: return HIWORD(wParam) == LBN_SELCHANGE ? ChooseQuality(ctx, page, control) : 0;
+    case kControl_PRINTQUALITY_BUTTON_USER: return EditQuality(ctx, page, control, wParam, lParam);
     default: return 0;
   }
 }
 
 int MeasureUserQualityItem(WPARAM wParam, LPARAM lParam) {
   auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-  if (wParam != kUserQualityList || !measure) return 0;
+  if (wParam != kControl_PRINTQUALITY_CHOICE_USER_TYPE || !measure) return 0;
   measure->itemHeight *= 2;
   return 1;
 }

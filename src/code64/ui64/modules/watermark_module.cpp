@@ -25,24 +25,12 @@
 #include "ui64/controls/value_application.h"
 #include "ui64/controls/watermark_previews.h"
 #include "ui64/controls/child_rect.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kEditPage = 1003;
-constexpr uint16_t kTextStampPage = 1022;
-constexpr uint16_t kImageStampPage = 1023;
-constexpr uint16_t kMarginPage = 1024;
-constexpr uint16_t kOverlayPage = 1037;
-constexpr uint16_t kCopyProtectPage = 4017;
 
 // Page 1003.
-constexpr uint16_t kWatermarkCheck = 2088;
-constexpr uint16_t kStampList = 2089;
-constexpr uint16_t kEditStampButton = 2090;
-constexpr uint16_t kNewTextStampButton = 2091;
-constexpr uint16_t kNewImageStampButton = 2092;
-constexpr uint16_t kDeleteStampButton = 2406;
-constexpr uint16_t kNewOverlayButton = 2407;
 
 // What the name and file edits of the stamp dialogs hold.
 constexpr uint16_t kStampTexts[] = {kField_wdmWmCharName, kField_wdmWmImageName, kField_wdmWmChar, kField_wdmWmImage};
@@ -57,9 +45,9 @@ struct FontChooser {
   uint16_t pageId, combo, defaultButton, faceField;
 };
 constexpr FontChooser kFontChoosers[] = {
-    {kTextStampPage, 2314, kTextStampDefault, kField_wdmWmFontName},
-    {kMarginPage, 2647, 2357, kField_zdmHFFontName},
-    {kCopyProtectPage, 2948, 2973, kField_zdmCopyProtectFontName},
+    {kDialog_DIALOG_STAMP_CHAR, 2314, kTextStampDefault, kField_wdmWmFontName},
+    {kDialog_DIALOG_MARGIN, 2647, 2357, kField_zdmHFFontName},
+    {kDialog_DIALOG_ILLEGALCOPY_PROTECT, 2948, 2973, kField_zdmCopyProtectFontName},
 };
 
 // Margin dialog.
@@ -68,8 +56,6 @@ constexpr uint16_t kCollapsedMarginControls[] = {3181, 3182, 3183, 3184, 3185, 3
                                                  3190, 3191, 3192, 3193, 3194, 3195, 3198, 3209};
 constexpr uint16_t kMarginAnchor = 3199;
 constexpr uint16_t kMarginDefault = 2357;
-constexpr uint16_t kUnitButton = 2505;
-constexpr uint16_t kFormLabel = 2664;
 
 constexpr int kFixedStamps = 5;
 
@@ -90,7 +76,7 @@ HWND Item(PageRecord* page, uint16_t id) { return page && page->window ? GetDlgI
 
 // The stamp list of the page, with its window.
 ControlRecord* StampList(SettingsContext* ctx, PageRecord* page) {
-  ControlRecord* list = page ? FindControlByControlId(ctx, page, kStampList) : nullptr;
+  ControlRecord* list = page ? FindControlByControlId(ctx, page, kControl_EDIT_CHOICE_STAMP_TYPE) : nullptr;
   return list && list->window ? list : nullptr;
 }
 
@@ -177,7 +163,7 @@ int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
     ShowExclamationMessage(ctx, page->window, kMessageFixedStamp, 0);
     return 1;
   }
-  const UINT question = IsShown(ctx, page, kNewOverlayButton) ? kMessageConfirmDelete : kMessageConfirmDeleteNoOverlay;
+  const UINT question = IsShown(ctx, page, kControl_EDIT_BUTTON_OVERLAY) ? kMessageConfirmDelete : kMessageConfirmDeleteNoOverlay;
   if (ShowExclamationMessage(ctx, page->window, question, MB_OKCANCEL) != IDOK) return 1;
   SendMessageW(list->window, CB_DELETESTRING, WPARAM(i), 0);
   DeleteStampByIndex(ctx, i);
@@ -187,7 +173,7 @@ int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
   TakeStamp(ctx, list, current);
   SendMessageW(list->window, CB_SETCURSEL, WPARAM(current), 0);
   InvalidateRect(list->window, nullptr, TRUE);
-  if (ControlRecord* check = FindControlByControlId(ctx, FindPageById(ctx, kEditPage), kWatermarkCheck)) {
+  if (ControlRecord* check = FindControlByControlId(ctx, FindPageById(ctx, kDialog_EDIT), kControl_EDIT_CHOICE_STAMP)) {
     SetControlChoice(ctx, check, 0);
     if (check->window) UpdateControl(ctx, page, check);
   }
@@ -203,9 +189,9 @@ struct StampDialog {
   uint64_t kind;
 };
 constexpr StampDialog kStampDialogs[] = {
-    {kNewTextStampButton, kTextStampPage, kField_wdmWmCharName, kTextStampDefault, kCaptionTextStamp, 1},
-    {kNewImageStampButton, kImageStampPage, kField_wdmWmImageName, kImageStampDefault, kCaptionImageStamp, 2},
-    {kNewOverlayButton, kOverlayPage, kField_wdmWmImageName, kOverlayDefault, kCaptionOverlay, 3},
+    {kControl_EDIT_BUTTON_CHARSTAMP, kDialog_DIALOG_STAMP_CHAR, kField_wdmWmCharName, kTextStampDefault, kCaptionTextStamp, 1},
+    {kControl_EDIT_BUTTON_IMAGESTAMP, kDialog_DIALOG_STAMP_IMAGE, kField_wdmWmImageName, kImageStampDefault, kCaptionImageStamp, 2},
+    {kControl_EDIT_BUTTON_OVERLAY, kDialog_DIALOG_OVERLAY, kField_wdmWmImageName, kOverlayDefault, kCaptionOverlay, 3},
 };
 
 const StampDialog* DialogOfButton(uint16_t button) {
@@ -237,7 +223,7 @@ int StampButtonCommand(SettingsContext* ctx, PageRecord* page, uint16_t button) 
   bool accepted = false;
   std::vector<WCHAR> name;
   if (const StampDialog* d = DialogOfButton(button)) {
-    if (button == kNewTextStampButton) SetOptionValue(ctx, kField_wdmWorkFuncValidDefaultStamp, 0);
+    if (button == kControl_EDIT_BUTTON_CHARSTAMP) SetOptionValue(ctx, kField_wdmWorkFuncValidDefaultStamp, 0);
     AddUpdateFlags(ctx, kUpdateNewStamp | d->ruleControl);
     accepted = Accepted(ctx, page, d->dialog);
     if (accepted) {
@@ -269,7 +255,7 @@ int StampButtonCommand(SettingsContext* ctx, PageRecord* page, uint16_t button) 
     SaveStampByIndex(ctx, i);
     Renumber(list);
   }
-  for (uint16_t id : {kEditStampButton, kNewTextStampButton, kNewImageStampButton, kNewOverlayButton})
+  for (uint16_t id : {kControl_EDIT_BUTTON_STAMP, kControl_EDIT_BUTTON_CHARSTAMP, kControl_EDIT_BUTTON_IMAGESTAMP, kControl_EDIT_BUTTON_OVERLAY})
     if (HWND b = Item(page, id)) InvalidateRect(b, nullptr, TRUE);
   return 1;
 }
@@ -333,7 +319,7 @@ void LayOutMarginDialog(PageRecord* page) {
   HWND ok = GetDlgItem(dialog, IDOK);
   if (ok) GetWindowRect(ok, &okScreen);
   for (int id : {IDOK, IDCANCEL, IDHELP, int(kMarginDefault)}) MoveToTop(dialog, GetDlgItem(dialog, id), a.top);
-  if (HWND form = GetDlgItem(dialog, kFormLabel)) MoveToTop(dialog, GetDlgItem(dialog, kUnitButton), ChildRectIn(dialog, form).top);
+  if (HWND form = GetDlgItem(dialog, kControl_HF_STATIC_STR_FORM)) MoveToTop(dialog, GetDlgItem(dialog, kControl_MARGIN_BUTTON_UNIT), ChildRectIn(dialog, form).top);
   RECT own{}, parent{};
   GetWindowRect(dialog, &own);
   HWND parentWindow = GetParent(dialog);
@@ -392,29 +378,29 @@ int StampControlMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* c
                         LPARAM lParam) {
   if (FontChooserMessage(ctx, page, control, message, wParam, lParam)) return 1;
   const uint16_t id = control->controlId;
-  if (id == kStampList) return StampListMessage(ctx, page, control, message, wParam, lParam);
+  if (id == kControl_EDIT_CHOICE_STAMP_TYPE) return StampListMessage(ctx, page, control, message, wParam, lParam);
   if (message != WM_COMMAND) return 0;
   switch (id) {
-    case kWatermarkCheck: return WatermarkCheckCommand(ctx, page, control, wParam, lParam);
-    case kDeleteStampButton: return DeleteStampCommand(ctx, page);
-    case kNewTextStampButton:
-    case kNewImageStampButton:
-    case kNewOverlayButton:
-    case kEditStampButton: return StampButtonCommand(ctx, page, id);
+    case kControl_EDIT_CHOICE_STAMP: return WatermarkCheckCommand(ctx, page, control, wParam, lParam);
+    case kControl_EDIT_BUTTON_STAMP_DEL: return DeleteStampCommand(ctx, page);
+    case kControl_EDIT_BUTTON_CHARSTAMP:
+    case kControl_EDIT_BUTTON_IMAGESTAMP:
+    case kControl_EDIT_BUTTON_OVERLAY:
+    case kControl_EDIT_BUTTON_STAMP: return StampButtonCommand(ctx, page, id);
     default: return 0;
   }
 }
 
 bool IsStampPage(uint16_t id) {
-  return id == kEditPage || id == kTextStampPage || id == kImageStampPage || id == kOverlayPage;
+  return id == kDialog_EDIT || id == kDialog_DIALOG_STAMP_CHAR || id == kDialog_DIALOG_STAMP_IMAGE || id == kDialog_DIALOG_OVERLAY;
 }
 
 // Event 3 for the stamp buttons: delete is off for the fixed stamps, the new
 // buttons once the list is full; otherwise the framework decides.
 int StampButtonState(SettingsContext* ctx, FontControlEvent* e) {
   const uint16_t id = e->control->controlId;
-  const bool isDelete = id == kDeleteStampButton;
-  if (!isDelete && id != kNewTextStampButton && id != kNewImageStampButton && id != kNewOverlayButton) return 0;
+  const bool isDelete = id == kControl_EDIT_BUTTON_STAMP_DEL;
+  if (!isDelete && id != kControl_EDIT_BUTTON_CHARSTAMP && id != kControl_EDIT_BUTTON_IMAGESTAMP && id != kControl_EDIT_BUTTON_OVERLAY) return 0;
   PageRecord* page = e->pageId ? FindPageById(ctx, *e->pageId) : nullptr;
   ControlRecord* list = StampList(ctx, page);
   if (!list) return 0;
@@ -436,12 +422,12 @@ int WatermarkModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* con
   if (!control) {
     if (message != WM_INITDIALOG) return 0;
     if (IsStampPage(page->pageId)) InitialiseStampPage(ctx, page);
-    else if (page->pageId == kMarginPage) LayOutMarginDialog(page);
+    else if (page->pageId == kDialog_DIALOG_MARGIN) LayOutMarginDialog(page);
     return 0;
   }
   if (IsStampPage(page->pageId)) return StampControlMessage(ctx, page, control, message, wParam, lParam);
-  if (page->pageId == kMarginPage) return MarginControlMessage(ctx, page, control, message, wParam, lParam);
-  if (page->pageId == kCopyProtectPage) return FontChooserMessage(ctx, page, control, message, wParam, lParam);
+  if (page->pageId == kDialog_DIALOG_MARGIN) return MarginControlMessage(ctx, page, control, message, wParam, lParam);
+  if (page->pageId == kDialog_DIALOG_ILLEGALCOPY_PROTECT) return FontChooserMessage(ctx, page, control, message, wParam, lParam);
   return 0;
 }
 

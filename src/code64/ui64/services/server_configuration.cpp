@@ -65,7 +65,6 @@ constexpr DWORD kNameBytes = 520;
 constexpr DWORD kServerInfoBytes = 512;
 constexpr DWORD kConnectionInfoBytes = 514;
 constexpr int kPathChars = kTransferTextBytes;
-constexpr WCHAR kBidiIniName[] = u"KQ00C171.ini";
 constexpr WCHAR kTalcomSection[] = u"talcom";
 constexpr WCHAR kTalcomFlag[] = u"TalcomFlg";
 // The quality lists a server may name: the limit of the driver's lists.
@@ -231,7 +230,7 @@ int FetchServerFile(ConfigTransferRecord* r, const WCHAR* remote, const WCHAR* l
   if (r->regFileGetSize(r->connection, r->serverType, r->remotePath, 1, nullptr, &size) != 0) return 0;
   if (size) return r->getDataFile(r->connection, r->serverType, r->remotePath, r->localPath, nullptr, nullptr, size) == 0;
   // A server without a bidi INI leaves the client an empty one.
-  if (WideStartsWithNoCase(name, kBidiIniName)) CreateEmptyLocalFile(local);
+  if (WideStartsWithNoCase(name, kBidiIniFileName)) CreateEmptyLocalFile(local);
   return 1;
 }
 
@@ -264,8 +263,8 @@ WCHAR* QualityKey(WCHAR* key, int n) { return FormatQualityKey(key, n); }
 int FetchServerSettingsFiles(ConfigTransferRecord* r, SettingsContext* ctx) {
   if (!EnsurePrinterSharedFolder(ctx, r->folder)) return 0;
   WCHAR remote[MAX_PATH] = {}, local[MAX_PATH] = {};
-  RemoteSettingsPath(r, kBidiIniName, remote);
-  if (!JoinPlainFileName(local, MAX_PATH, r->folder, kBidiIniName) || !FetchServerFile(r, remote, local, kBidiIniName))
+  RemoteSettingsPath(r, kBidiIniFileName, remote);
+  if (!JoinPlainFileName(local, MAX_PATH, r->folder, kBidiIniFileName) || !FetchServerFile(r, remote, local, kBidiIniFileName))
     return 0;
   const WCHAR* iniName = UserIniFileName(ctx);
   if (!iniName) return 0;
@@ -395,7 +394,7 @@ int ImportServerBidiSettings(ConfigTransferRecord* r, SettingsContext* ctx) {
   auto api = std::make_unique<ConfigTransferApi>();
   WideCopy(api->serverPrinterName, kTransferTextBytes, r->serverPrinterName);
   WCHAR local[MAX_PATH] = {};
-  if (!JoinPlainFileName(local, MAX_PATH, r->folder, kBidiIniName)) return 0;
+  if (!JoinPlainFileName(local, MAX_PATH, r->folder, kBidiIniFileName)) return 0;
   return RefreshBidiSettingsFromServer(local, api.get(), ctx);
 }
 

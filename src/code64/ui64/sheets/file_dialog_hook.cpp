@@ -22,13 +22,11 @@
 #include "ui64/services/settings_file_use.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/controls/value_application.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr int kNameEdit = 1152;
-constexpr int kFilterCombo = 1136;
-constexpr WORD kDefaultFolderButton = 2887;
-constexpr WORD kAllPrintersCheck = 2897;
 constexpr size_t kMaxNameChars = 258;
 
 constexpr UINT kMessageImportMissing = 10023;
@@ -271,7 +269,7 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT message, WPARAM wParam, L
     if (page) page->window = dialog;
     RestoreHostWindowProcs(page, dialog);
     if (page && (page->flags & kSpoolFolderPage))
-      CheckDlgButton(dialog, kAllPrintersCheck, GetOptionValue(ctx, kField_wdmSpoolDirectoryAll) == 1 ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dialog, kControl_CREATE_MIDFILES_CHOICE_ALL_PRINTERS, GetOptionValue(ctx, kField_wdmSpoolDirectoryAll) == 1 ? BST_CHECKED : BST_UNCHECKED);
     return 1;
   }
   if (message == WM_HELP || message == WM_CONTEXTMENU) return 1;
@@ -289,14 +287,14 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT message, WPARAM wParam, L
       ResetRuleDialogGuard(ctx, 0, 0, 0, 1);
       ctx->workArea->sheet.applied = 0;
       return 0;
-    case kFilterCombo: {
+    case kControl_ITEM_1136: {
       if (HIWORD(wParam) != CBN_SELCHANGE) return 0;
       const WCHAR* pattern = GetFileFilterPattern(page);
       SetNameText(dialog, pattern ? pattern : u"*.*");
       Press(dialog, IDOK);
       return 1;
     }
-    case kDefaultFolderButton: {
+    case kControl_CREATE_MIDFILES_BUTTON_DEFAULT: {
       WCHAR folder[MAX_PATH] = {};
       DefaultTemporaryFolder(folder, MAX_PATH);
       SetNameText(dialog, folder);
@@ -304,8 +302,8 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT message, WPARAM wParam, L
       Press(dialog, IDOK);
       return 1;
     }
-    case kAllPrintersCheck:
-      SetOptionValue(ctx, kField_wdmSpoolDirectoryAll, IsDlgButtonChecked(dialog, kAllPrintersCheck) == BST_CHECKED ? 1 : 0);
+    case kControl_CREATE_MIDFILES_CHOICE_ALL_PRINTERS:
+      SetOptionValue(ctx, kField_wdmSpoolDirectoryAll, IsDlgButtonChecked(dialog, kControl_CREATE_MIDFILES_CHOICE_ALL_PRINTERS) == BST_CHECKED ? 1 : 0);
       return 0;
     case kFileButtonSave:
     case kFileButtonImport:

@@ -19,6 +19,7 @@
 #include "ui64/install/printer_data_registration.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/controls/value_application.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -28,9 +29,6 @@ constexpr DWORD kFlagsSave = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPL
 constexpr DWORD kFlagsOther = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
 static_assert(kFlagsMultiOpen == 0x40264 && kFlagsSave == 0x864 && kFlagsOther == 0x64);
 
-constexpr uint16_t kProfileNameControl = 2825;
-constexpr uint16_t kBitmapNameControl = 2341;
-constexpr uint16_t kOverlayNameControl = 2586;
 constexpr DWORD kSpoolValueBytes = 2050;
 
 // What each file kind shows: its title and filter text strings and the key
@@ -148,9 +146,9 @@ void PrepareFileDialog(SettingsContext* ctx, PageRecord* page, FileDialogBlock* 
   block->file[0] = 0;
   bool fromField = false;
   switch (kind->flag) {
-    case kProfileFilePage: GetControlText(ctx, kProfileNameControl, block->file); break;
-    case kBitmapFilePage: GetControlText(ctx, kBitmapNameControl, block->file); break;
-    case kOverlayFilePage: GetControlText(ctx, kOverlayNameControl, block->file); break;
+    case kProfileFilePage: GetControlText(ctx, kControl_CMM_EDIT_FILE, block->file); break;
+    case kBitmapFilePage: GetControlText(ctx, kControl_STAMP_IMAGE_EDIT_FILE, block->file); break;
+    case kOverlayFilePage: GetControlText(ctx, kControl_OVERLAY_EDIT_FILE, block->file); break;
     case kOverlaySavePage:
       GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmOvlPath), block->file);
       fromField = block->file[0] != 0;
@@ -181,9 +179,9 @@ BOOL RunFileDialog(SettingsContext* ctx, PageRecord* page, FileDialogBlock* bloc
   }
   const KindText* kind = KindOf(page);
   const uint32_t flag = kind ? kind->flag : 0;
-  if (flag == kProfileFilePage) SetControlText(ctx, kProfileNameControl, file);
-  else if (flag == kBitmapFilePage) SetControlText(ctx, kBitmapNameControl, file);
-  else if (flag == kOverlayFilePage) SetControlText(ctx, kOverlayNameControl, file);
+  if (flag == kProfileFilePage) SetControlText(ctx, kControl_CMM_EDIT_FILE, file);
+  else if (flag == kBitmapFilePage) SetControlText(ctx, kControl_STAMP_IMAGE_EDIT_FILE, file);
+  else if (flag == kOverlayFilePage) SetControlText(ctx, kControl_OVERLAY_EDIT_FILE, file);
   else if (flag == kOverlaySavePage) SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmOvlPath), file);
   if (page->flags & kSpoolFolderPage) return chosen;
   SaveLastFolder(ctx, page, file);

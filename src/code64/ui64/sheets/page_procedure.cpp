@@ -44,6 +44,7 @@
 #include "ui64/sheets/tooltips_and_help.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/controls/child_rect.h"
+#include "settings/catalogue/dialog_ids.h"
 
 HWND GetPageWindow(const PageRecord* page) { return page ? page->window : nullptr; }
 
@@ -66,18 +67,6 @@ constexpr uint32_t kCommittingPage = 0x10;
 constexpr uint32_t kFileDialogPages = 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x8000;
 
 // Templates and controls with work of their own.
-constexpr WORD kPresetPage = 1001;
-constexpr WORD kMaintenancePage = 1007;
-constexpr WORD kOptionPage = 1011;
-constexpr WORD kFreeSizesPage = 1017;
-constexpr WORD kStampTextPage = 1022;
-constexpr WORD kStampImagePage = 1023;
-constexpr WORD kSavePresetDialog = 1032;
-constexpr WORD kOverlayPage = 1037;
-constexpr WORD kFreeSizeInputPage = 1041;
-constexpr WORD kPresetList = 2001;
-constexpr WORD kMaintenanceList = 2139;
-constexpr WORD kPresetNameEdit = 2145;
 constexpr WORD kStampTextName = 2310;
 constexpr WORD kStampImageName = 2339;
 constexpr WORD kStampImageFile = 2341;
@@ -297,7 +286,7 @@ void ShowPageHelp(SettingsContext* ctx, PageRecord* page, HWND window) {
 // message; a name of another preset becomes the chosen preset.
 bool AcceptNamedSave(SettingsContext* ctx, HWND window) {
   WCHAR name[kBufferChars] = {};
-  GetControlText(ctx, kPresetNameEdit, name);
+  GetControlText(ctx, kControl_MAINTENANCE_EDIT_PRESETNAME, name);
   if (!name[0]) {
     ShowExclamationMessage(ctx, window, kMessageNoPresetName, MB_OK);
     return false;
@@ -340,7 +329,7 @@ INT_PTR OnSaveButton(SettingsContext* ctx, PageRecord* page, HWND window, Contro
       DispatchControlMessageToModules(ctx, page, control, kValueRefused, 0, 0);
       return 0;
     }
-  } else if (OpenSubDialog(ctx, kSubDialogModal, kSavePresetDialog, window) == IDCANCEL) {
+  } else if (OpenSubDialog(ctx, kSubDialogModal, kDialog_DIALOG_SAVE_PRESET, window) == IDCANCEL) {
     return 0;
   }
   HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -404,10 +393,10 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
   const OptionNode* node = control ? control->optionNode : nullptr;
   uint16_t command = control ? control->command : 0;
   switch (page->pageId) {
-    case kFreeSizeInputPage:
+    case kDialog_DIALOG_FREESIZE_INPUT:
       if (id == IDOK) OpenRuleDialog(ctx, page, node, command);
       return Close::kEnd;
-    case kFreeSizesPage:
+    case kDialog_DIALOG_FREESIZE:
       if (id == IDOK) {
         OpenRuleDialog(ctx, page, node, command);
         SaveAllFreeSizes(ctx);
@@ -418,14 +407,14 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
         LoadFreeSizeList(ctx);
       }
       return Close::kEnd;
-    case kOptionPage:
+    case kDialog_DIALOG_OPTION:
       if (id == IDOK || GetBiDirect(ctx) == 1) {
         sheet.applied = 1;
         RefreshInputTrayCombos(ctx);
         RefreshOutputTrayCombos(ctx);
       }
       return Close::kEnd;
-    case kMaintenancePage: {
+    case kDialog_MAINTENANCE: {
       if (id == IDCLOSE) {
         HWND focus = GetDlgItem(window, kMaintenanceCloseFocus);
         SetFocus(focus);
@@ -433,21 +422,21 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
       }
       int duplicate = PostDuplicatePresetNotice(ctx, window);
       if (duplicate < 0) return Close::kEnd;
-      SendDlgItemMessageW(window, kMaintenanceList, LB_SETCURSEL, WPARAM(duplicate), 0);
-      HWND edit = GetDlgItem(window, kPresetNameEdit);
+      SendDlgItemMessageW(window, kControl_MAINTENANCE_ICONLIST, LB_SETCURSEL, WPARAM(duplicate), 0);
+      HWND edit = GetDlgItem(window, kControl_MAINTENANCE_EDIT_PRESETNAME);
       SetFocus(edit);
       SendMessageW(edit, EM_SETSEL, 0, -1);
       LoadPresetByIndex(ctx, duplicate);
-      ControlRecord* list = FindControlByControlId(ctx, page, kMaintenanceList);
+      ControlRecord* list = FindControlByControlId(ctx, page, kControl_MAINTENANCE_ICONLIST);
       SetControlChoice(ctx, list, kFirstPresetChoice + duplicate);
       ApplyControlValue(ctx, page, list, 0, 0);
       RefreshPage(ctx, page, 1);
       sheet.applied = 0;
       return Close::kStay;
     }
-    case kStampTextPage:
+    case kDialog_DIALOG_STAMP_CHAR:
       return id == IDOK && !StampNameGiven(ctx, window, kStampTextName) ? Close::kStay : Close::kEnd;
-    case kStampImagePage:
+    case kDialog_DIALOG_STAMP_IMAGE:
       if (id == IDOK && !StampNameGiven(ctx, window, kStampImageName)) return Close::kStay;
       if (id == IDOK && !NamedFileOpensAsBitmap(ctx)) {
         ShowExclamationMessage(ctx, window, kMessageUnusableFile, MB_OK);
@@ -455,7 +444,7 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
         return Close::kStay;
       }
       return Close::kEnd;
-    case kOverlayPage:
+    case kDialog_DIALOG_OVERLAY:
       if (id == IDOK && !StampNameGiven(ctx, window, kOverlayName)) return Close::kStay;
       if (id == IDOK && !NamedOverlayIsUsable(ctx, page)) {
         ShowExclamationMessage(ctx, window, kMessageUnusableFile, MB_OK);
@@ -473,7 +462,7 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
 
 INT_PTR OnCloseButton(SettingsContext* ctx, PageRecord* page, HWND window, WORD id) {
   ControlRecord* control = FindControlByControlId(ctx, page, id);
-  if (page->pageId == kOptionPage && GetBiDirect(ctx) == 1) control = FindControlByControlId(ctx, page, IDOK);
+  if (page->pageId == kDialog_DIALOG_OPTION && GetBiDirect(ctx) == 1) control = FindControlByControlId(ctx, page, IDOK);
   if (id == IDOK) {
     SetFocus(GetDlgItem(window, IDOK));
     // A rule message waiting for this window is shown first.
@@ -501,8 +490,8 @@ INT_PTR OnCloseButton(SettingsContext* ctx, PageRecord* page, HWND window, WORD 
 
 bool TakesPresetChoice(SettingsContext* ctx, PageRecord* page) {
   uint32_t choice = GetOptionChoice(ctx, kField_zdmPresetNo);
-  return page->pageId == kPresetPage && choice >= kFirstPresetChoice && choice < kFirstPresetChoice + kPresetSlots &&
-         FindControlByControlId(ctx, page, kPresetList);
+  return page->pageId == kDialog_PRESET && choice >= kFirstPresetChoice && choice < kFirstPresetChoice + kPresetSlots &&
+         FindControlByControlId(ctx, page, kControl_PRESET_ICONLIST);
 }
 
 // The preset chosen on the preset page is loaded, keeping the paper source,
@@ -519,7 +508,7 @@ void LoadChosenPresetKeepingTrays(SettingsContext* ctx, PageRecord* page) {
   // change away from it (else every pick here would end as "no preset").
   SetOptionChoice(ctx, kField_zdmPresetNo, preset);
   for (int i = 0; i < 4; ++i) SetOptionChoice(ctx, kKept[i], kept[i]);
-  ControlRecord* list = FindControlByControlId(ctx, page, kPresetList);
+  ControlRecord* list = FindControlByControlId(ctx, page, kControl_PRESET_ICONLIST);
   OpenRuleDialog(ctx, page, list->optionNode, list->command);
 }
 

@@ -22,6 +22,7 @@
 #include "ui64/sheets/model_refresh.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/controls/child_rect.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ constexpr uint16_t kLastListType = 49;
 constexpr uint16_t kOwnerDrawnListType = 47;
 constexpr uint16_t kPresetListType = 50;
 constexpr uint16_t kTabControlType = 104;
-constexpr uint16_t kMaintenancePage = 1007;
-constexpr uint16_t kOptionPage = 1011;
-constexpr uint16_t kSavePresetDialog = 1032;
-constexpr uint16_t kPresetCommentEdit = 2146;
-constexpr uint16_t kOptionList = 2164;
-constexpr uint16_t kAlwaysProcessedControl = 2406;
 constexpr uint16_t kCancelButton = 2;
 constexpr uint16_t kPushButtonType = 21;
 constexpr uint16_t kDocumentPageFlag = 0x1, kDevicePageFlag = 0x2;
@@ -84,7 +79,7 @@ void MarkEveryFieldChanged(SettingsContext* ctx) {
 
 // The option page shown on its own, not from a page of the sheets.
 bool IsDetachedOptionPage(SettingsContext* ctx, const PageRecord* page) {
-  if (page->pageId != kOptionPage) return false;
+  if (page->pageId != kDialog_DIALOG_OPTION) return false;
   HWND parent = page->window ? GetParent(page->window) : nullptr;
   return !parent || !FindPageByWindow(ctx, parent);
 }
@@ -103,14 +98,14 @@ bool CountsAgainstPreset(SettingsContext* ctx, const FieldEntry* entry, const Fi
 // A setting changed away from the stored preset: the preset choice becomes
 // "changed" (118).
 void CheckPresetStillMatches(SettingsContext* ctx, const PageRecord* page) {
-  if (page->pageId == kMaintenancePage || page->pageId == kSavePresetDialog) return;
+  if (page->pageId == kDialog_MAINTENANCE || page->pageId == kDialog_DIALOG_SAVE_PRESET) return;
   FieldEntry* preset = nullptr;
   uint32_t choice = GetOptionChoice(ctx, kField_zdmPresetNo, &preset);
   if (choice < kFirstPresetChoice || choice > kLastPresetChoice) return;
   if (GetOptionValue(ctx, kField_zdmPresentUIMode) != 0 || Changed(preset) || IsDetachedOptionPage(ctx, page)) return;
   const FieldEntry* comment = nullptr;
-  if (const PageRecord* maintenance = FindPageById(ctx, kMaintenancePage))
-    if (const ControlRecord* edit = FindControlByControlId(ctx, maintenance, kPresetCommentEdit))
+  if (const PageRecord* maintenance = FindPageById(ctx, kDialog_MAINTENANCE))
+    if (const ControlRecord* edit = FindControlByControlId(ctx, maintenance, kControl_MAINTENANCE_EDIT_HELP))
       comment = ControlField(ctx, edit);
   for (uint64_t i = 0; i < ctx->fields->count; ++i) {
     const FieldEntry& entry = Fields(ctx)[i];
@@ -165,7 +160,7 @@ bool DependsOnChangedField(SettingsContext* ctx, const PageRecord* page, const C
   if (page->pageId == 4031 && IsFeatureLevelSupported(ctx, 2, nullptr) &&
       FieldChanged(ctx, kField_zdmLock000InfoBitNupKindAll))
     return true;
-  if (control->controlId == kAlwaysProcessedControl) return true;
+  if (control->controlId == kControl_EDIT_BUTTON_STAMP_DEL) return true;
   RECT update{};
   return GetUpdateRect(control->window, &update, FALSE) != FALSE;
 }
@@ -228,7 +223,7 @@ uint16_t HiddenBits(SettingsContext* ctx, PageRecord* page, ControlRecord* contr
     PageCommandEvent event{page, control, 0};
     BroadcastModuleEvent(ctx, kModuleEventControlRefresh, &event);
   }
-  if (ctx->workArea->subDialogOpen == 1 && page->pageId == kOptionPage && control->controlId == kCancelButton)
+  if (ctx->workArea->subDialogOpen == 1 && page->pageId == kDialog_DIALOG_OPTION && control->controlId == kCancelButton)
     hidden = 1;
   return hidden;
 }
@@ -315,7 +310,7 @@ void SettleState(SettingsContext* ctx, PageRecord* page, ControlRecord* control)
   control->state = uint16_t(hidden | (disabled << 2));
   if (bool(IsWindowEnabled(w)) == bool(disabled)) {
     // The option list of the option dialog stays usable while it is disabled.
-    if (!(control->controlId == kOptionList && disabled)) {
+    if (!(control->controlId == kControl_OPTION_CHOICE_OPTION && disabled)) {
       EnableWindow(w, disabled ? FALSE : TRUE);
       if (control->controlType == kScrollBarType)
         EnableScrollBar(w, SB_CTL, disabled ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);

@@ -18,6 +18,7 @@
 #include "ui64/services/job_items.h"
 #include "ui64/services/platform_flags.h"
 #include "ui64/services/user_codes.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -85,13 +86,11 @@ int ApplyDevicePageSettings(SettingsContext* ctx) {
 }
 
 void ShowEmptiedNetworkKey(SettingsContext* ctx) {
-  constexpr uint16_t kAdvancedPage = 4019;
-  constexpr int kNetworkKeyControl = 2988;
   ctx->workArea->textBuffer[0] = 0;
-  const PageRecord* page = FindPageById(ctx, kAdvancedPage);
+  const PageRecord* page = FindPageById(ctx, kDialog_ADVANCED);
   HWND window = page ? page->window : nullptr;
-  if (window && GetDlgItem(window, kNetworkKeyControl))
-    SetDlgItemTextW(window, kNetworkKeyControl, ctx->workArea->textBuffer);
+  if (window && GetDlgItem(window, kControl_ADVANCED_EDIT_NETWORK_KEY))
+    SetDlgItemTextW(window, kControl_ADVANCED_EDIT_NETWORK_KEY, ctx->workArea->textBuffer);
 }
 
 int StoreSheetSettings(SettingsContext* ctx) {

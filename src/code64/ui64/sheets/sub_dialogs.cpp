@@ -24,11 +24,10 @@
 #include "ui64/install/settings_file_operations.h"
 #include "ui64/install/settings_packages.h"
 #include "ui64/modules/ui_build_tables.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kOverlayPage = 1037;
-constexpr uint16_t kColourProfileFilterCombo = 1136;
 constexpr int kAnsiPathBytes = 1025;
 constexpr DWORD kSaveSharedSection = 0x10000;
 constexpr uint32_t kFileDialogKinds = kFileOpenPage | kFileOpenSavePage | kBitmapFilePage | kOverlaySavePage |
@@ -238,11 +237,11 @@ int IsNotFileDialogPage(const PageRecord* page) { return IsFileDialogPage(page) 
 
 const WCHAR* GetFileFilterPattern(const PageRecord* page) {
   if (!page) return nullptr;
-  if (page->pageId == kOverlayPage) return u"*.zpo";
+  if (page->pageId == kDialog_DIALOG_OVERLAY) return u"*.zpo";
   for (const FileKind& kind : kFileKinds) {
     if (!(page->flags & kind.flag)) continue;
     if (kind.flag == kProfileFilePage && page->window) {
-      HWND combo = GetDlgItem(page->window, kColourProfileFilterCombo);
+      HWND combo = GetDlgItem(page->window, kControl_ITEM_1136);
       if (combo && SendMessageW(combo, CB_GETCURSEL, 0, 0) != 0) return u"*.*";
     }
     return kind.pattern;

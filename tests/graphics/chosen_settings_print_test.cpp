@@ -978,6 +978,29 @@ TEST_F(ChosenSettingsPrint, AnUntouchedSheetChangesNothing) {
   EXPECT_EQ(Sheet(a4, ""), a4);
 }
 
+// The balance prints as the sheet shows it: Fine chosen with a user quality
+// prints FINE; without one the balance follows the resolution, so a click on
+// the greyed Fine keeps Fast, which prints. A second OK changes neither.
+TEST_F(ChosenSettingsPrint, TheBalancePrintsAsTheSheetShowsIt) {
+  struct Case {
+    const char* what;
+    std::string script;
+    const char* line;
+    int balance;
+  } cases[] = {
+      {"Fine with a user quality", "page 5\nclick 2133\nclick 2132", "@PJL SET BALANCE=FINE\r\n", 18},
+      {"Fine without one", "page 5\nclick 2132", "@PJL SET BALANCE=FAST\r\n", 17},
+      {"Fine, then the user quality off", "page 5\nclick 2133\nclick 2132\nclick 2133", "@PJL SET BALANCE=FAST\r\n", 17},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> chosen = Sheet(PrinterSettings(), c.script);
+    EXPECT_EQ(DevmodeByte(chosen, kField_zdmBalanceMacro), c.balance) << c.what;
+    const std::string header = Header(Print(chosen), 0xF3);
+    EXPECT_NE(header.find(c.line), std::string::npos) << c.what << "\n" << header;
+    EXPECT_EQ(Sheet(chosen, ""), chosen) << c.what << ": a second OK";
+  }
+}
+
 // The installed printer carries the description's installed default of every
 // device option, and what depends on them answers so: duplex with the unit,
 // collated copies with the hard disk, stapling with the finisher, colour

@@ -149,7 +149,7 @@ TEST(ControlTable, RareColumnsHoldTheirRows) {
     }
   }
   EXPECT_EQ(tooltips, 48);
-  EXPECT_EQ(infos, 16);
+  EXPECT_EQ(infos, 17);  // with the balance's reason
   EXPECT_EQ(commands, 56);
   EXPECT_EQ(lengths, 35);
   EXPECT_EQ(altInfos, 22);

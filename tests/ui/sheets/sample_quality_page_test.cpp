@@ -11,6 +11,7 @@
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "settings/catalogue/dialog_ids.h"
+#include "ui64/services/control_lookups.h"
 
 namespace ui = zolp::ui;
 
@@ -100,8 +101,8 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsBringsBackTheStandardQuality) {
     out[2] = GetOptionChoice(ctx, kField_zdmUseUserMacro);
   };
   ui::Click(kText);
+  ui::Click(kUser);  // the balance is the user's own only with a user quality
   ui::Click(kPhotoBalance);
-  ui::Click(kUser);
   ui::Check("chosen", [&] { read(chosen); });
   ui::Click(kRestore);
   ui::Check("restored", [&] { read(restored); });
@@ -151,6 +152,66 @@ TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
   RunSheet(ctx, {kDialog_PRINTQUALITY});
   EXPECT_EQ(ui::StuckReport(), "");
   for (const Look& look : looks) EXPECT_EQ(look.seen, std::vector<bool>(3, look.acting)) << look.what;
+}
+
+// The balance follows the resolution unless a user quality is used: its
+// buttons are greyed and show the balance that prints, and the icon beside
+// them says why; with a user quality the user chooses it, and switching the
+// user quality off brings back the balance of the resolution.
+TEST_F(SampleQualityPageTest, TheBalanceShowsWhatPrintsAndSaysWhyItIsGreyed) {
+  SettingsContext* ctx = Sample();
+  ASSERT_NE(ctx, nullptr);
+  constexpr int kUseUserQuality = 2133, kFast = 2131, kFine = 2132, kPhoto = 3197;
+  struct Look {
+    const char* what;
+    bool enabled;
+    int checked;
+    bool icon;
+  };
+  std::vector<Look> seen;
+  auto look = [&](const char* what) {
+    ui::Check(what, [&, what] {
+      HWND page = ui::CurrentSheetPage();
+      Look l{what, true, 0, false};
+      for (int id : {kFast, kFine, kPhoto}) {
+        l.enabled = l.enabled && IsWindowEnabled(GetDlgItem(page, id));
+        if (SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED) l.checked = id;
+      }
+      ControlRecord* fast = FindControlByControlId(ctx, FindPageById(ctx, kDialog_PRINTQUALITY), kFast);
+      for (HWND child = GetWindow(page, GW_CHILD); fast && child; child = GetWindow(child, GW_HWNDNEXT))
+        l.icon |= child != fast->window && GetWindowLongPtrW(child, GWLP_USERDATA) == LONG_PTR(fast);
+      seen.push_back(l);
+    });
+  };
+  look("the balance of 600 dpi");
+  ui::Click(kFine);  // greyed: nothing changes
+  look("after a click on Fine");
+  ui::Click(kUseUserQuality);
+  ui::Click(kFine);
+  look("with a user quality, Fine chosen");
+  ui::Click(kUseUserQuality);
+  look("the user quality off again");
+  ui::Check("the icon", [&] {
+    ControlRecord* fast = FindControlByControlId(ctx, FindPageById(ctx, kDialog_PRINTQUALITY), kFast);
+    for (HWND child = GetWindow(ui::CurrentSheetPage(), GW_CHILD); fast && child; child = GetWindow(child, GW_HWNDNEXT))
+      if (child != fast->window && GetWindowLongPtrW(child, GWLP_USERDATA) == LONG_PTR(fast))
+        PostMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  });
+  ui::AnswerMessageBox(IDOK);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kDialog_PRINTQUALITY});
+  EXPECT_EQ(ui::StuckReport(), "");
+  ASSERT_EQ(seen.size(), 4u);
+  const Look expected[] = {{"", false, kFast, true}, {"", false, kFast, true}, {"", true, kFine, false},
+                           {"", false, kFast, true}};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].enabled, expected[i].enabled) << seen[i].what;
+    EXPECT_EQ(seen[i].checked, expected[i].checked) << seen[i].what;
+    EXPECT_EQ(seen[i].icon, expected[i].icon) << seen[i].what;
+  }
+  ASSERT_EQ(ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(ui::MessageBoxLog()[0].text,
+            u"The balance follows the resolution: Fast up to 600 dpi, Fine above. To choose it yourself, use a user quality.");
 }
 
 // OK on the user quality's dialogs asks where to keep the quality: the save

@@ -265,3 +265,50 @@ TEST_F(ProfileBatch, ReadsAnsweredFromTheWritesMatchTheWrittenFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A UTF-16 file whose last byte is odd: a read before a write, a read answered
+// from the writes with the file as base, and a read after the write find the
+// same, whatever that byte is (a letter, a line feed, a control character
+// after a header).
+TEST_F(ProfileBatch, AnOddLastByteReadsTheSameBeforeAndAfterARewrite) {
+  struct OddCase {
+    const char* name;
+    std::string bytes;
+    const char16_t* section;
+    const char16_t* key;
+  };
+  const std::string bom("\xFF\xFE", 2);
+  auto units = [](std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) out += {char(c & 0xFF), char(c >> 8)};
+    return out;
+  };
+  const OddCase cases[] = {
+      {"a letter ends the last value", bom + units(u"[S]\r\nk=1") + "x", u"S", u"k"},
+      {"a line feed ends the last line", bom + units(u"[S]\r\nk=1") + "\n", u"S", u"k"},
+      {"a control character ends a header", bom + units(u"[\b") + "\x03", u"\b\x03", u"Key"},
+      {"a control character ends a header, read by its first part", bom + units(u"[\b") + "\x03", u"\b", u"Key"},
+  };
+  for (const OddCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(c.bytes);
+    WCHAR before[64] = {}, based[64] = {}, after[64] = {};
+    GetPrivateProfileStringW(c.section, c.key, u"dflt", before, 64, file);
+    const ZOLP_PROFILE_WRITE writes[] = {{c.section, u"other", u"2", nullptr}};
+    DWORD copied = 0;
+    ASSERT_EQ(ZolpGetPrivateProfileStringAfterW(c.bytes.data(), DWORD(c.bytes.size()), writes, 1, c.section,
+                                                c.key, u"dflt", based, 64, &copied),
+              DWORD(ZOLP_PROFILE_ANSWERED));
+    ASSERT_TRUE(WritePrivateProfileStringW(c.section, u"other", u"2", file));
+    GetPrivateProfileStringW(c.section, c.key, u"dflt", after, 64, file);
+    EXPECT_EQ(std::u16string(after), std::u16string(before));
+    EXPECT_EQ(std::u16string(based), std::u16string(after));
+    // The other key is where the read finds it.
+    GetPrivateProfileStringW(c.section, u"other", u"dflt", after, 64, file);
+    EXPECT_EQ(std::u16string(after), u"2");
+  }
+}
+
+}  // namespace

@@ -236,7 +236,7 @@ TEST_F(Profile, Cp932TextReadsAndRewritesInItsCodePage) {
 TEST_F(Profile, MalformedFilesReadSafelyAndKeepTheirLines) {
   struct Case { std::string stored, rewritten; } cases[] = {
       {"\xFF\xFE", "\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0"s},
-      {"\xFF\xFE[\0s\0]\0\n\0x"s, "\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0x\0\r\0\n\0"s},
+      {"\xFF\xFE[\0s\0]\0\n\0x"s, "\xFF\xFE[\0s\0]\0\r\0\n\0x\0\r\0\n\0k\0=\0v\0\r\0\n\0"s},  // the odd byte reads as the "x" it is written back as
       {"[s\nk=old", "[s\r\nk=v\r\n"},
       {"k=top\r\r\n[s]", "k=top\r\r\n[s]\r\nk=v\r\n"},
       {"\0\0\n[s]\n\x81\n"s, "\0\0\r\n[s]\r\n\x81\r\nk=v\r\n"s},

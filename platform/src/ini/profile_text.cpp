@@ -83,12 +83,20 @@ Document Parse(std::string_view bytes, UINT codePage) {
   if (bytes.size() >= 2 && (unsigned char)bytes[0] == 0xFF && (unsigned char)bytes[1] == 0xFE) {
     doc.encoding = Encoding::Utf16;
     bytes.remove_prefix(2);
+    // An odd last byte reads as the unit it becomes once the file is written
+    // back (a zero added), so what is read before a rewrite is what is read after.
+    std::string padded;
+    if (bytes.size() % 2) {
+      padded.assign(bytes);
+      padded += '\0';
+      bytes = padded;
+    }
     size_t start = 0, n = bytes.size();
     while (start < n) {
       size_t i = start;
       while (i + 1 < n && !(bytes[i] == '\n' && bytes[i + 1] == 0)) i += 2;
       bool found = i + 1 < n;
-      size_t stop = found ? i : n;  // an odd last byte stays in the last line's raw bytes
+      size_t stop = found ? i : n;
       if (found && stop >= start + 2 && bytes[stop - 2] == '\r' && bytes[stop - 1] == 0) stop -= 2;
       Line line;
       line.raw.assign(bytes.substr(start, stop - start));
@@ -123,7 +131,6 @@ std::string Serialize(const Document& doc) {
     for (const auto& line : doc.lines) {
       if (line.edited) AppendUnits(out, line.text);
       else out += line.raw;
-      if (out.size() % 2) out += '\0';  // a stray odd byte becomes a whole unit, keeping the rest aligned
       AppendUnits(out, u"\r\n");
     }
     return out;

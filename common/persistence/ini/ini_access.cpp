@@ -1,5 +1,6 @@
-// Single keys through the private-profile functions. The section name is
-// always cleaned first, so a printer name cannot break the file's sections.
+// Keys and whole sections through the private-profile functions. The section
+// name is always cleaned first, so a printer name cannot break the file's
+// sections, and a section copied whole lands where its single keys are read.
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/ini/ini_section_name.h"
@@ -45,11 +46,16 @@ BOOL WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, 
 }
 
 BOOL WriteIniSectionEntries(const WCHAR* section, const WCHAR* entries, const WCHAR* file) {
-  if (GatherIniSectionEntries(section, entries, file)) return TRUE;
-  return WritePrivateProfileSectionW(section, entries, file);
+  CleanSectionName clean;
+  MakeCleanSectionName(section, clean);
+  const WCHAR* name = section ? clean.text : nullptr;
+  if (GatherIniSectionEntries(name, entries, file)) return TRUE;
+  return WritePrivateProfileSectionW(name, entries, file);
 }
 
 DWORD ReadIniSectionEntries(const WCHAR* section, WCHAR* entries, DWORD capacity, const WCHAR* file) {
+  CleanSectionName clean;
+  MakeCleanSectionName(section, clean);
   FlushGatheredIniFile(file);
-  return GetPrivateProfileSectionW(section, entries, capacity, file);
+  return GetPrivateProfileSectionW(section ? clean.text : nullptr, entries, capacity, file);
 }

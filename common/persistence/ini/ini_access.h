@@ -22,9 +22,11 @@ DWORD ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* default
                     DWORD capacity, const WCHAR* file);
 BOOL WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
 // WritePrivateProfileSectionW: the section's lines (each ended by a zero, a
-// second zero after the last) replace its old ones; the name is used as it is.
+// second zero after the last) replace its old ones; the name is cleaned as
+// the single keys' is.
 BOOL WriteIniSectionEntries(const WCHAR* section, const WCHAR* entries, const WCHAR* file);
-// GetPrivateProfileSectionW after the file's gathered writes reached it.
+// GetPrivateProfileSectionW of the cleaned name after the file's gathered
+// writes reached it.
 DWORD ReadIniSectionEntries(const WCHAR* section, WCHAR* entries, DWORD capacity, const WCHAR* file);
 // Replaces every "[" and "]" by "," in place; returns the text.
 WCHAR* SanitizeIniSectionName(WCHAR* text);

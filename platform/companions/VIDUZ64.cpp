@@ -1,9 +1,17 @@
 // The job-control companion as a test library. It keeps job items per
 // printer in <root>/companions/VIDUZ64/<printer>.txt, one "<item>=<text>"
 // line each (UTF-8; "property<n>=<number>" lines answer the property reads;
-// set-information records are kept as "info<kind>=<bytes in hex>"),
-// and appends every call to <root>/companions/VIDUZ64.log so a test can see
-// what the driver asked and sent.
+// set-information records are kept as "info<kind>=<bytes in hex>"). The items
+// are what people typed (user codes, passwords, network keys): the file is
+// readable by its owner alone, and every change rewrites it whole under a
+// lock, read, changed and written beside the old one and renamed over it, so
+// a killed save leaves the old file or the new one and saves at once lose
+// nothing.
+//
+// Every call is appended to <root>/companions/VIDUZ64.log so a test can see
+// what the driver asked and sent: item numbers and lengths, never a value.
+// A log grown past 256 KiB moves to VIDUZ64.log.old (the older one goes), so
+// the two never hold more than twice that.
 //
 // Interface versions: those listed in <root>/companions/VIDUZ64.answer
 // (blank- or comma-separated); without that file 257 and 517 (the job items)
@@ -15,7 +23,10 @@
 // kind as a "<kind>=<key>" line in <root>/companions/VIDUZ64.keys; without
 // either the input comes back unchanged. A key "fail" makes the transform
 // fail. Parameter 256 (two text pointers: user name and network key) is
-// logged as "credentials <user> <key>".
+// logged as "credentials <user length> <key length>".
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "../src/ini/profile_rewrite.h"
 #include "../src/process/machine.h"
 #include "../src/text/utf.h"
 #include "wintypes.h"
@@ -36,7 +48,9 @@ constexpr DWORD kTooSmall = 0x20000001;
 constexpr DWORD kNothing = 13;
 constexpr DWORD kRefused = 50;
 constexpr DWORD kBadSession = 6;
+constexpr DWORD kNotSaved = 29;  // the item file could not be written
 constexpr WORD kDefaultVersions[] = {257, 517, 642};
+constexpr off_t kLogLimit = 256 * 1024;
 
 // The generic entry type; each slot is cast back to its own signature.
 typedef void (*Operation)();
@@ -50,10 +64,23 @@ struct Transform {
   std::string key;
 };
 
+// One write a line, so that processes logging at once keep their lines whole.
 void Log(const std::string& line) {
   std::filesystem::create_directories(zolp::RootPath("companions"));
-  std::ofstream(zolp::RootPath("companions/VIDUZ64.log"), std::ios::app) << line << "\n";
+  const std::string path = zolp::RootPath("companions/VIDUZ64.log");
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const std::string text = line + "\n";
+  ssize_t written = write(fd, text.data(), text.size());
+  (void)written;
+  struct stat st {};
+  const bool full = fstat(fd, &st) == 0 && st.st_size >= kLogLimit;
+  close(fd);
+  if (full) rename(path.c_str(), (path + ".old").c_str());
 }
+
+// What a log line tells of a text: its length in characters, never the text.
+std::string LengthOf(const std::u16string& text) { return std::to_string(text.size()); }
 
 std::string Utf8(const WCHAR* text) { return text ? zolp::Utf16ToUtf8(text) : std::string(); }
 
@@ -75,10 +102,26 @@ std::map<std::string, std::string> ReadValues(const std::string& file) {
   return values;
 }
 
-void WriteValues(const std::string& file, const std::map<std::string, std::string>& values) {
+// Changes the items of a file: read, changed and written whole under the
+// file's lock, owner-only. False when the file could not be written (it is
+// then as it was).
+template <typename Change>
+bool ChangeValues(const std::string& file, Change change) {
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-  std::ofstream out(file, std::ios::trunc);
-  for (const auto& [key, value] : values) out << key << "=" << value << "\n";
+  zolp::PathLock lock("job-items", file);
+  if (lock.error()) return false;
+  auto values = ReadValues(file);
+  change(values);
+  std::string text;
+  for (const auto& [key, value] : values) text += key + "=" + value + "\n";
+  return zolp::WriteFileBeside(file, 0600, [&](int fd) -> DWORD {
+           for (size_t done = 0; done < text.size();) {
+             ssize_t n = write(fd, text.data() + done, text.size() - done);
+             if (n <= 0) return kNotSaved;
+             done += size_t(n);
+           }
+           return 0;
+         }) == 0;
 }
 
 bool Accepts(WORD version) {
@@ -129,30 +172,28 @@ DWORD GetItem(void* session, DWORD item, DWORD kind, void* buffer, DWORD size, D
 DWORD SetItem(void* session, DWORD item, DWORD kind, const void* buffer, DWORD size) {
   if (!session) return kBadSession;
   std::string value;
+  std::u16string text;
   if (kind == 4 && buffer && size >= 4) {
     uint32_t number = 0;
     std::memcpy(&number, buffer, 4);
     value = std::to_string(number);
+    text = zolp::Utf8ToUtf16(value);
   } else if (buffer) {
-    std::u16string text(static_cast<const char16_t*>(buffer), size / sizeof(char16_t));
-    value = zolp::Utf16ToUtf8(text.c_str());  // up to the terminator
+    text.assign(static_cast<const char16_t*>(buffer), size / sizeof(char16_t));
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));  // up to the terminator
+    value = zolp::Utf16ToUtf8(text.c_str());
   }
-  Log("set " + std::to_string(item) + " " + std::to_string(kind) + " " + value);
+  Log("set " + std::to_string(item) + " " + std::to_string(kind) + " " + LengthOf(text));
   const std::string& file = static_cast<Session*>(session)->file;
-  auto values = ReadValues(file);
-  values[std::to_string(item)] = value;
-  WriteValues(file, values);
-  return kOk;
+  const bool saved = ChangeValues(file, [&](auto& values) { values[std::to_string(item)] = value; });
+  return saved ? kOk : kNotSaved;
 }
 
 DWORD DeleteItem(void* session, DWORD item) {
   Log("delete " + std::to_string(item));
   if (!session) return kBadSession;
   const std::string& file = static_cast<Session*>(session)->file;
-  auto values = ReadValues(file);
-  values.erase(std::to_string(item));
-  WriteValues(file, values);
-  return kOk;
+  return ChangeValues(file, [&](auto& values) { values.erase(std::to_string(item)); }) ? kOk : kNotSaved;
 }
 
 // A record that starts with its own size; its first 64 bytes are kept.
@@ -169,10 +210,7 @@ DWORD SetInformation(void* session, DWORD kind, const void* record) {
   }
   Log("information " + std::to_string(kind));
   const std::string& file = static_cast<Session*>(session)->file;
-  auto values = ReadValues(file);
-  values["info" + std::to_string(kind)] = hex;
-  WriteValues(file, values);
-  return kOk;
+  return ChangeValues(file, [&](auto& values) { values["info" + std::to_string(kind)] = hex; }) ? kOk : kNotSaved;
 }
 
 DWORD ChangeState(void* session, DWORD first, DWORD second) {
@@ -220,7 +258,8 @@ DWORD SetParameter(void* context, DWORD id, const void* data, DWORD size) {
   if (id == 1 && data) static_cast<Transform*>(context)->key.assign(static_cast<const char*>(data), size);
   if (id == 256 && data && size == 2 * sizeof(const WCHAR*)) {
     const WCHAR* const* texts = static_cast<const WCHAR* const*>(data);
-    Log("credentials " + Utf8(texts[0]) + " " + Utf8(texts[1]));
+    auto length = [](const WCHAR* text) { return LengthOf(text ? std::u16string(text) : std::u16string()); };
+    Log("credentials " + length(texts[0]) + " " + length(texts[1]));
   }
   return kOk;
 }

@@ -105,7 +105,8 @@ TEST_F(JobInformationTest, SecureModeHandsTheCredentialsToTheTransform) {
   const std::string log = Log();
   EXPECT_NE(log.find("create 2"), std::string::npos);
   EXPECT_EQ(log.find("create 4"), std::string::npos);
-  EXPECT_NE(log.find("credentials auser nkey"), std::string::npos);
+  EXPECT_NE(log.find("credentials 5 4\n"), std::string::npos);  // their lengths, never the texts
+  EXPECT_EQ(log.find("nkey"), std::string::npos);
   EXPECT_EQ(Text(ctx, kField_wdmAuthenticationPassword), Xor(Xor("apass", "S"), "T"));
 }
 

@@ -1,11 +1,20 @@
 // Job-user items exchanged with the job-control companion, present and absent:
 // the order items are asked in, the cut to the field, cleared pushes, the
-// fixed words sent, scripted interface versions, and the one-shot query.
+// fixed words sent, scripted interface versions, and the one-shot query; the
+// companion's keeping of them: owner-only, logged without values, saved
+// whole under a lock.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include "child_process.h"
 #include "process/machine.h"
 #include "spooler/printer_store.h"
 #include "companions.h"
@@ -166,4 +175,101 @@ TEST_F(JobControl, CompanionAnswersTheQueryAndAuthenticationVersions) {
   ASSERT_TRUE(ScriptCompanionAnswer("VIDUZ64", "517"));
   EXPECT_NE(get(642, &table), 0u);
   FreeLibrary(module);
+}
+
+namespace {
+
+// Sends the context's item of the mask to the companion, bound for the call.
+void Push(SettingsContext* c, DWORD mask) {
+  RunJobControlCommand(c, kJobControlBindOpen, 0);
+  RunJobControlCommand(c, kJobControlPush, mask);
+  RunJobControlCommand(c, kJobControlCloseUnbind, 0);
+}
+
+}  // namespace
+
+// What a person typed is kept where only its owner reads it, and the call
+// log says which item and how long, never what.
+TEST_F(JobControl, TypedItemsAreTheOwnersAloneAndNeverLogged) {
+  Place();
+  Hold("");
+  Calls();
+  SetText(kField_zdmUserCode, u"73519");
+  SetText(kField_zdmOwnerName, u"Ann");
+  Push(ctx, 0x3);
+  struct stat st {};
+  ASSERT_EQ(stat(rootPath("companions/VIDUZ64/Office A4.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_NE(Held().find("1=73519\n"), std::string::npos);
+  const std::string calls = Calls();
+  EXPECT_NE(calls.find("set 1 1 5\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("set 2 1 3\n"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("73519"), std::string::npos) << calls;
+}
+
+// The log moves aside once it is full, over the one moved before: the two
+// together stay bounded however many calls are made.
+TEST_F(JobControl, TheCallLogIsBoundedInSize) {
+  Place();
+  Hold("");
+  SetText(kField_zdmUserCode, u"1234");
+  const std::string log = rootPath("companions/VIDUZ64.log");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::ofstream(log, std::ios::app) << std::string(300 * 1024, 'x') << "\n";
+    Push(ctx, 0x1);
+    ASSERT_TRUE(std::filesystem::exists(log + ".old"));
+    EXPECT_LT(std::filesystem::file_size(log), 4096u);
+    EXPECT_LT(std::filesystem::file_size(log + ".old"), 310u * 1024);
+    EXPECT_NE(Calls().find("set 1 1 4\n"), std::string::npos);
+  }
+}
+
+// A save killed at any moment leaves the file as it was before the save or as
+// the save made it, whole: every item that was there, and the saved one with
+// one of the two values it takes.
+TEST_F(JobControl, AKilledSaveLeavesTheOldItemsOrTheNew) {
+  Place();
+  const std::string kept = "5=Report\n6=0123-4567\n9=alice\n";
+  Hold("1=1111\n" + kept);
+  const std::set<std::string> versions = {"1=1111\n" + kept, "1=2222\n" + kept};
+  std::mt19937 random(67);
+  std::uniform_int_distribution<int> wait(0, 30000);  // microseconds
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int n = 0;; ++n) {
+        SetText(kField_zdmUserCode, n % 2 ? u"1111" : u"2222");
+        Push(ctx, 0x1);
+      }
+    }
+    usleep(useconds_t(wait(random)));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(versions.count(Held()), 1u) << Held();
+  }
+}
+
+// Processes saving at once each keep what they saved: every save reads and
+// writes the file under its lock.
+TEST_F(JobControl, SavesAtOnceLoseNoItem) {
+  Place();
+  Hold("9=alice\n");
+  std::vector<pid_t> children;
+  for (uint16_t field : {kField_zdmUserCode, kField_zdmOwnerName}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int n = 0; n < 40; ++n) {
+        SetText(field, (u"v" + std::u16string(1, char16_t(u'0' + n % 10))).c_str());
+        Push(ctx, field == kField_zdmUserCode ? 0x1 : 0x2);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) EXPECT_TRUE(WaitForCleanExitWithin(pid, 120));
+  EXPECT_EQ(Held(), "1=v9\n2=v9\n9=alice\n");
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
+#include "file_security_store.h"
 #include "file_store.h"
 #include "host_files.h"
 #include "ini/profile_rewrite.h"
@@ -116,6 +117,7 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
   }
   if (rmdir(host.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno));
   zolp::DropAttributes(host);
+  zolp::DropFileSecurity(st);
   return TRUE;
 }
 
@@ -127,6 +129,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   if (zolp::ReadAttributes(host, st) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
   if (unlink(host.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno));
   zolp::DropAttributes(host);
+  if (st.st_nlink <= 1) zolp::DropFileSecurity(st);
   return TRUE;
 }
 
@@ -158,7 +161,8 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
   if (!zolp::ResolveFilePath(lpNewFileName, to)) return FALSE;
   struct stat target {};
   bool sameFile = false;
-  if (stat(to.c_str(), &target) == 0) {
+  const bool replacing = stat(to.c_str(), &target) == 0;
+  if (replacing) {
     sameFile = target.st_dev == st.st_dev && target.st_ino == st.st_ino;
     if (!sameFile) {
       if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
@@ -167,6 +171,8 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
     }
   }
   if (rename(from.c_str(), to.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND));
+  // The file replaced goes with its security, unless another name keeps it.
+  if (replacing && !sameFile && target.st_nlink <= 1) zolp::DropFileSecurity(target);
   if (from != to) {
     zolp::CarryAttributes(from, to);
     zolp::DropAttributes(from);

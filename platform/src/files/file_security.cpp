@@ -2,11 +2,15 @@
 // in <root>/security (one small file each: the owner SID and the DACL bytes
 // in hex, one a line), and the ACE list calls the descriptors are built with.
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+#include "file_security_store.h"
 #include "file_store.h"
 #include "process/machine.h"
 #include "security/security_sid.h"
@@ -192,3 +196,42 @@ BOOL WINAPI GetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION RequestedI
   std::memcpy(pSecurityDescriptor, out.data(), out.size());
   return TRUE;
 }
+
+namespace zolp {
+
+void CarryFileSecurity(const struct stat& from, const struct stat& to, bool keepFrom) {
+  if (from.st_dev == to.st_dev && from.st_ino == to.st_ino) return;
+  const std::string source = StorePath(from), target = StorePath(to);
+  if (!keepFrom) {
+    // A stale entry at the new inode is replaced; none at the old one leaves
+    // the new file with none.
+    if (std::rename(source.c_str(), target.c_str()) != 0) unlink(target.c_str());
+    return;
+  }
+  std::ifstream in(source, std::ios::binary);
+  if (!in) {
+    unlink(target.c_str());
+    return;
+  }
+  std::ofstream(target, std::ios::binary | std::ios::trunc) << in.rdbuf();
+}
+
+void DropFileSecurity(const struct stat& st) { unlink(StorePath(st).c_str()); }
+
+void DropFolderSecurity(const std::string& hostFolder) {
+  struct stat st {};
+  if (lstat(hostFolder.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(hostFolder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      struct stat inner {};
+      // A file with another name elsewhere keeps its entry.
+      if (lstat(it->path().c_str(), &inner) == 0 && (S_ISDIR(inner.st_mode) || inner.st_nlink <= 1))
+        DropFileSecurity(inner);
+    }
+  }
+  if (S_ISDIR(st.st_mode) || st.st_nlink <= 1) DropFileSecurity(st);
+}
+
+}  // namespace zolp

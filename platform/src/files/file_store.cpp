@@ -1,4 +1,5 @@
 #include "file_store.h"
+#include "file_security_store.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -302,7 +303,12 @@ bool IsAttributeStoreName(std::string_view name) {
 FileObject::~FileObject() {
   if (fd >= 0) close(fd);
   if (deleteOnClose && !hostPath.empty()) {
-    if (unlink(hostPath.c_str()) == 0) DropAttributes(hostPath);
+    struct stat st {};
+    const bool known = lstat(hostPath.c_str(), &st) == 0;
+    if (unlink(hostPath.c_str()) == 0) {
+      DropAttributes(hostPath);
+      if (known && st.st_nlink <= 1) DropFileSecurity(st);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include "files/file_security_store.h"
 #include "files/host_files.h"
 #include "process/machine.h"
 #include "winerror.h"
@@ -192,6 +193,10 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
   flock(fd, LOCK_EX);
   DWORD result = fill(fd);
   if (result == 0 && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) result = WindowsErrorFromErrno(errno, temp);
+  // The file the new one replaces, whose security the new one keeps.
+  struct stat before {}, after {};
+  const bool replaces = lstat(hostPath.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+  if (result == 0 && fstat(fd, &after) != 0) result = WindowsErrorFromErrno(errno, temp);
   if (close(fd) != 0 && result == 0) result = WindowsErrorFromErrno(errno, temp);
   // rename replaces a link at hostPath itself; it never writes through one.
   if (result == 0 && rename(temp.c_str(), hostPath.c_str()) != 0) result = WindowsErrorFromErrno(errno, hostPath);
@@ -199,6 +204,7 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
     unlink(temp.c_str());
     return result;
   }
+  if (replaces) CarryFileSecurity(before, after, before.st_nlink > 1);
   // Make the rename itself durable.
   int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

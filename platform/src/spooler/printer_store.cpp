@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "files/file_security_store.h"
 #include "files/host_files.h"
 #include "process/machine.h"
 #include "files/path_map.h"
@@ -444,11 +445,14 @@ bool RemovePrinter(std::u16string_view name, std::string* error) {
   // leaves only this folder, which the next removal takes away.
   const std::string gone = PrintersRoot() + "/.removed-" + EscapeStorageName(name);
   std::error_code ec;
+  DropFolderSecurity(gone);
   fs::remove_all(gone, ec);
   {
     StoreWrite change;
     if (::rename(folder.c_str(), gone.c_str()) != 0) return fail("cannot remove the printer folder");
   }
+  // The security of what it held goes with it.
+  DropFolderSecurity(gone);
   fs::remove_all(gone, ec);
   return true;
 }

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DEVMODEW asked{};
   if (!devmode.empty()) std::memcpy(&asked, devmode.data(), std::min(devmode.size(), sizeof asked));
   zolpstream::Stream s = zolpstream::ReadStream(std::vector<uint8_t>(data + 2 + split, data + size));
-  std::vector<std::string> replaced = zolphost::ReplacedSettings(asked, s);
+  // Lists the printer does not answer judge nothing: every comparison is made.
+  std::vector<std::string> replaced = zolphost::ReplacedSettings(asked, s, zolphost::Offered{});
   return replaced.size() > size ? 1 : 0;
 }

@@ -1,7 +1,10 @@
 // The spool helper library the graphics library hands its print stream to.
-// It writes what it receives to a file and logs each call beside it. The
-// test machine scripts it in <root>/companions/ZA5ZE124.answer, lines of
-// key=value: output=FILE (host path; default <root>/spool/job<id>.zolp),
+// It writes what it receives to the file the job names (the job is looked up
+// by the printer of the handle and the job id, as a spooler knows where each
+// of its jobs goes; a job that names none goes to its own file beside its
+// record) and logs each call beside it. A job id the printer never registered
+// is refused: there is nowhere it was meant to go. Faults are scripted for
+// the tests in <root>/companions/ZA5ZE124.answer, lines of key=value:
 // accept=N (after N bytes every write takes one byte less than asked),
 // fail_end_page=1 (the end of page reports failure). Bytes gather in a large
 // buffer that goes to the file when it is full, at each page's end and at the
@@ -20,8 +23,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include "../src/process/machine.h"
-#include "wintypes.h"
+#include "../src/spooler/printer_store.h"
+#include "windows.h"
 
 #define SPOOL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -86,17 +91,38 @@ bool WriteBuffered(Job* job, const char* bytes, size_t length) {
   return true;
 }
 
+// The name of the printer a handle is open on; empty when the handle is none.
+std::u16string PrinterNameOf(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return {};
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
+  PRINTER_INFO_2W level2;
+  std::memcpy(&level2, info.data(), sizeof level2);
+  return level2.pPrinterName ? std::u16string(level2.pPrinterName) : std::u16string();
+}
+
+// Where the job's stream goes: the file it names, else its own file; empty
+// when the printer has no such job.
+std::string JobOutput(HANDLE printer, DWORD jobId) {
+  const std::u16string name = PrinterNameOf(printer);
+  zolp::JobRecord record;
+  if (name.empty() || !zolp::LoadJob(name, jobId, record)) return {};
+  return record.outputFile.empty() ? zolp::JobStreamPath(name, jobId) : record.outputFile;
+}
+
 }  // namespace
 
 SPOOL_EXPORT HANDLE DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
+  const std::string output = JobOutput(printer, jobId);
+  if (output.empty()) return nullptr;
   auto* job = new Job();
-  std::string output = zolp::RootPath("spool/job" + std::to_string(jobId) + ".zolp");
   std::ifstream script(zolp::RootPath("companions/ZA5ZE124.answer"));
   for (std::string line; std::getline(script, line);) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "output") output = value;
     if (key == "accept") job->accept = std::strtoull(value.c_str(), nullptr, 10);
     if (key == "fail_end_page") job->failEndPage = value == "1";
   }

@@ -155,9 +155,9 @@ TEST_F(BrushTest, DitherColourIsLeftToTheEngine) {
 
 TEST_F(BrushTest, FillsWithPatternBrushesSendTheirPatternRecords) {
   std::string output = rootPath("job.zolp");
-  ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output + "\n"));
   zolp::JobRecord job;
   job.document = u"Brushes";
+  job.outputFile = output;
   ASSERT_TRUE(zolp::AddJob(kPrinter, job));
   ASSERT_TRUE(zolp::HostStartDoc(*dc_, job.document.c_str(), job.id));
   ASSERT_TRUE(zolp::HostStartPage(*dc_));

@@ -59,7 +59,6 @@ class ChosenSettingsPrint : public MachineRootTest {
     // the user code that each job takes.
     ASSERT_TRUE(PlaceCompanion("VIDUZ64.dll", r.driverFolder, "VIDUZ64.DLL"));
     output_ = rootPath("job.zolp");
-    ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n"));
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSample), &printer_, nullptr));
     ui_ = LoadLibraryW(uiPath_.c_str());
     ASSERT_TRUE(ui_);
@@ -142,6 +141,7 @@ class ChosenSettingsPrint : public MachineRootTest {
     std::string error;
     zolp::JobRecord job;
     job.document = u"Chosen";
+    job.outputFile = output_;
     EXPECT_TRUE(zolp::AddJob(kSample, job));
     bool ok = zolp::LoadGraphicsDriver(graphicsPath_, driver, &error) &&
               zolp::CreateDeviceContext(driver, reinterpret_cast<const DEVMODEW*>(devmode.data()), kSample, printer_,

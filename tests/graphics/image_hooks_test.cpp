@@ -38,11 +38,11 @@ class ImageHookTest : public GraphicsTest {
   // A device context for the settings as they stand, with a job and a page.
   void Start(bool startPage = true) {
     output_ = rootPath("job.zolp");
-    ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n"));
     dc_ = Device();
     ASSERT_NE(dc_, nullptr);
     zolp::JobRecord job;
     job.document = u"Images";
+    job.outputFile = output_;
     ASSERT_TRUE(zolp::AddJob(kPrinter, job));
     ASSERT_TRUE(zolp::HostStartDoc(*dc_, job.document.c_str(), job.id));
     if (startPage) {

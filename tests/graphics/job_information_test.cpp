@@ -14,7 +14,6 @@ class JobInformationTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + rootPath("job.zolp") + "\n"));
     folder_ = driverPath_.substr(0, driverPath_.rfind(u'\\'));
     ASSERT_TRUE(PlaceCompanion("VIDUZ64.dll", folder_, "VIDUZ64.DLL"));
   }
@@ -41,6 +40,7 @@ class JobInformationTest : public GraphicsTest {
     zolp::JobRecord job;
     job.document = u"Report";
     job.userName = owner;
+    job.outputFile = rootPath("job.zolp");
     EXPECT_TRUE(zolp::AddJob(kPrinter, job));
     EXPECT_TRUE(zolp::HostStartDoc(*dc, u"Report", job.id));
     // The job's settings stay with the device record after its end.

@@ -66,12 +66,12 @@ class PathHookTest : public GraphicsTest {
   void SetUp() override {
     GraphicsTest::SetUp();
     output_ = rootPath("job.zolp");
-    ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n"));
     g_blits.clear();
     dc_ = Device();
     ASSERT_NE(dc_, nullptr);
     zolp::JobRecord job;
     job.document = u"Shapes";
+    job.outputFile = output_;
     ASSERT_TRUE(zolp::AddJob(kPrinter, job));
     ASSERT_TRUE(zolp::HostStartDoc(*dc_, job.document.c_str(), job.id));
     ASSERT_TRUE(zolp::HostStartPage(*dc_));

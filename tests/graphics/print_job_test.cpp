@@ -18,11 +18,13 @@ class PrintJobTest : public GraphicsTest {
     Script("");
   }
 
-  void Script(const std::string& more) { ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n" + more)); }
+  // The spool helper's scripted faults; the job itself names its output.
+  void Script(const std::string& faults) { ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", faults)); }
 
   DWORD AddJob(const std::u16string& document) {
     zolp::JobRecord job;
     job.document = document;
+    job.outputFile = output_;
     EXPECT_TRUE(zolp::AddJob(kPrinter, job));
     return job.id;
   }
@@ -134,7 +136,7 @@ TEST_F(PrintJobTest, DocumentNameWithLineBreaksStaysOneLine) {
   auto* dc = Device();
   ASSERT_NE(dc, nullptr);
   // The spooler keeps no such name: the document name comes from the engine.
-  ASSERT_TRUE(zolp::HostStartDoc(*dc, u"Q3\r\n@PJL SET \"X\"\x1B", 99));
+  ASSERT_TRUE(zolp::HostStartDoc(*dc, u"Q3\r\n@PJL SET \"X\"\x1B", AddJob(u"")));
   ASSERT_TRUE(zolp::HostStartPage(*dc) && zolp::HostSendPage(*dc) && zolp::HostEndDoc(*dc, 0));
   zolpstream::Stream s = Read();
   ASSERT_GE(s.blocks.size(), 2u);

@@ -53,7 +53,6 @@ class StreamBytesTest : public GraphicsTest {
   void SetUp() override {
     GraphicsTest::SetUp();
     output_ = rootPath("job.zolp");
-    ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n"));
   }
 
   // The stream of a job of `pages` pages of the kind.
@@ -86,6 +85,7 @@ class StreamBytesTest : public GraphicsTest {
     std::string error;
     zolp::JobRecord job;
     job.document = u"Bytes";
+    job.outputFile = output_;
     EXPECT_TRUE(zolp::AddJob(kPrinter, job));
     bool ok = zolp::HostStartDoc(*dc, u"Bytes", job.id);
     for (int i = 0; ok && i < pages; ++i)

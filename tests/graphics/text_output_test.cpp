@@ -29,7 +29,6 @@ class TextOutputTest : public GraphicsTest {
     // The Japanese code page, so that the resident faces' names convert.
     std::ofstream(rootPath("machine.ini"), std::ios::app) << "[locale]\nACP=932\n";
     output_ = rootPath("job.zolp");
-    ASSERT_TRUE(ScriptCompanionAnswer("ZA5ZE124", "output=" + output_ + "\n"));
   }
 
   void TearDown() override {
@@ -74,6 +73,7 @@ class TextOutputTest : public GraphicsTest {
     if (adjust) adjust(RecordOf(dc_));
     zolp::JobRecord job;
     job.document = u"Text";
+    job.outputFile = output_;
     EXPECT_TRUE(zolp::AddJob(kPrinter, job));
     EXPECT_TRUE(zolp::HostStartDoc(*dc_, u"Text", job.id));
     return dc_;

@@ -15,41 +15,10 @@
 #include <sys/wait.h>
 #include <sstream>
 #include <thread>
+#include "host_run.h"
 #include "spooler_fixture.h"
 
 namespace {
-
-struct HostRun {
-  int code;
-  std::string output;  // stdout and stderr together
-};
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// stderrFile: where stderr goes; empty: with stdout into the output.
-HostRun Host(const std::vector<std::string>& args, const std::string& env = "", const std::string& stderrFile = "") {
-  std::string command = env + " " + Quote(BinaryPath("bin/zolphost"));
-  for (const auto& a : args) command += " " + Quote(a);
-  FILE* p = popen((command + (stderrFile.empty() ? " 2>&1" : " 2>" + Quote(stderrFile))).c_str(), "r");
-  HostRun run{-1, {}};
-  if (!p) return run;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
-  int status = pclose(p);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string ReadTextOf(const std::string& path) {
-  std::stringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
 
 mode_t Mode(const std::string& path) {
   struct stat st {};
@@ -475,6 +444,14 @@ TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
     zolp::PrinterRecord left;
     ASSERT_TRUE(zolp::LoadPrinter(u"Office A4", left));
     EXPECT_EQ(CutSettingsFiles(root()), std::vector<std::string>{}) << "no settings file is left empty or cut";
+    if (left.installing) {
+      // Its settings were never installed: it takes no job until finished.
+      HostRun job = Host({"print", "Office A4", "--pages", "1", "-o", root() + "/job.zolp"}, env);
+      EXPECT_EQ(job.code, 1) << job.output;
+      EXPECT_NE(job.output.find("finish it with printer add or remove it with printer delete"), std::string::npos)
+          << job.output;
+      EXPECT_FALSE(std::filesystem::exists(root() + "/job.zolp"));
+    }
 
     if (trial % 2 == 0) {
       HostRun again = Host(add, env);

@@ -111,8 +111,11 @@ std::string MakeRoot(const std::filesystem::path& build) {
   std::error_code ec;
   std::filesystem::copy_file(build / "lib" / "zolpgr.so", driver, ec);
   std::filesystem::copy_file(build / "companions" / "ZA5ZE124.dll", helper, ec);
-  std::filesystem::create_directories(std::string(made) + "/companions", ec);
-  std::ofstream(std::string(made) + "/companions/ZA5ZE124.answer") << "output=" << made << "/bench.zolp\n";
+  // The job the benchmarks print (id 1 on the new printer) names its stream.
+  zolp::JobRecord job;
+  job.document = u"Bench";
+  job.outputFile = std::string(made) + "/bench.zolp";
+  if (!zolp::AddJob(u"Bench", job) || job.id != 1) return {};
   return ec ? std::string() : std::string(made);
 }
 

@@ -168,13 +168,27 @@ bool InstallModelList(const zolp::PrinterRecord& printer, const std::string& des
   return true;
 }
 
+bool LoadUsablePrinter(const std::string& printer, zolp::PrinterRecord& record) {
+  const std::u16string name = zolp::Utf8ToUtf16(printer);
+  if (!zolp::LoadPrinter(name, record)) {
+    const std::string why = zolp::PrinterDamage(name);
+    if (why.empty()) return Fail("no printer '" + printer + "'"), false;
+    return Fail("printer '" + printer + "' is damaged: " + why +
+                "; remove it with printer delete or replace it with printer add --replace"),
+           false;
+  }
+  // A printer whose add was cut short has not had its settings installed.
+  if (record.installing)
+    return Fail("printer '" + printer + "' is not finished: its installation was cut short; finish it with " +
+                "printer add or remove it with printer delete"),
+           false;
+  return true;
+}
+
 bool PreparePrinter(const std::string& printer, zolp::PrinterRecord& record, int* code) {
   *code = 1;
   if (!RequireMachineRoot()) return false;
-  if (!zolp::LoadPrinter(zolp::Utf8ToUtf16(printer), record)) {
-    Fail("no printer '" + printer + "'");
-    return false;
-  }
+  if (!LoadUsablePrinter(printer, record)) return false;
   std::string error;
   if (!InstallDriverFiles(record.name, &error)) {
     Fail("cannot install the driver files: " + error);

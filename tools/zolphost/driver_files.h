@@ -18,6 +18,11 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error);
 bool InstallModelList(const zolp::PrinterRecord& printer, const std::string& descriptionHostFile, bool* installed,
                       std::string* error);
 
+// The printer's record for a job, a sheet or a query; false with the reason
+// printed when there is no such printer, its record is damaged, or its
+// installation was cut short.
+bool LoadUsablePrinter(const std::string& printer, zolp::PrinterRecord& record);
+
 // For the commands that load the printer's libraries: the machine root, the
 // printer's record (by its name on the command line) and its driver files
 // installed. False with the message printed and the exit code in *code.

@@ -244,7 +244,9 @@ int Print(const Args& args) {
   if (!RequireMachineRoot()) return 1;
   std::u16string printer = zolp::Utf8ToUtf16(job.printer);
   zolp::PrinterRecord record;
-  if (!zolp::LoadPrinter(printer, record)) return Fail("no printer named '" + job.printer + "'");
+  if (!zolp::PrinterExists(printer) && zolp::PrinterDamage(printer).empty())
+    return Fail("no printer named '" + job.printer + "'");
+  if (!LoadUsablePrinter(job.printer, record)) return 1;
 
   std::string error;
   if (!InstallDriverFiles(printer, &error)) return Fail("cannot install the driver files: " + error);
@@ -285,23 +287,11 @@ int Print(const Args& args) {
   output = resolved;
   // Only a plain file is taken back when the job fails (never a device).
   const bool removable = std::filesystem::is_regular_file(output);
-  {
-    // The spool helper writes the job where the person asked.
-    std::ofstream script(zolp::RootPath("companions/ZA5ZE124.answer"), std::ios::trunc);
-    if (!script) {
-      std::error_code ec;
-      std::filesystem::create_directories(zolp::RootPath("companions"), ec);
-      script.open(zolp::RootPath("companions/ZA5ZE124.answer"), std::ios::trunc);
-    }
-    script << "output=" << output << "\n";
-    if (!script) {
-      ClosePrinter(handle);
-      return Fail("cannot script the spool helper");
-    }
-  }
-
   zolp::JobRecord spoolJob;
   spoolJob.document = zolp::Utf8ToUtf16(job.document);
+  // The spool helper writes the job where the person asked: the job itself
+  // says so, whatever other jobs print at the same time.
+  spoolJob.outputFile = output;
   if (!zolp::AddJob(printer, spoolJob)) {
     ClosePrinter(handle);
     return Fail("cannot register the job");
@@ -363,6 +353,13 @@ int Print(const Args& args) {
   zolpstream::Stream stream;
   if (!zolpstream::ReadStreamFile(output, stream)) return Fail("cannot read the stream back from '" + output + "'");
   PrintSummary(job, output, stream, ReplacedSettings(*dm, stream, offered));
+  // The driver took every page, yet the file may not hold them: a job that
+  // reached its output short is no success. (A device keeps no stream to read.)
+  if (!removable) return stream.faults.empty() ? 0 : 1;
+  if (stream.bytes.empty()) return Fail("the output file '" + output + "' is empty: the job's stream did not reach it");
+  if (stream.pages.size() < size_t(job.pages))
+    return Fail("only " + std::to_string(stream.pages.size()) + " of the " + std::to_string(job.pages) +
+                " pages asked reached the output file '" + output + "'");
   return stream.faults.empty() ? 0 : 1;
 }
 

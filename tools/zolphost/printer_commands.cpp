@@ -1,5 +1,6 @@
 // zolphost printer add | connect | upgrade | delete | list | data.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,22 @@ namespace {
 const char kDefaultDriverName[] = "ZOLP Printer";
 
 std::string Printable(std::u16string_view s) { return zolphost::Printable(zolp::Utf16ToUtf8(s)); }
+
+// The printer name a storage folder stands for: its %XX escapes undone (the
+// name folded to capitals; names compare without regard to case).
+std::string StorageNameAsText(const std::string& storage) {
+  std::string out;
+  for (size_t i = 0; i < storage.size(); ++i) {
+    if (storage[i] == '%' && i + 2 < storage.size() && std::isxdigit((unsigned char)storage[i + 1]) &&
+        std::isxdigit((unsigned char)storage[i + 2])) {
+      out += char(std::stoi(storage.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += storage[i];
+    }
+  }
+  return out;
+}
 
 // True when the bytes read as a printer description: they hold a
 // "FileVersion" statement.
@@ -385,6 +402,8 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   }
   if (!zolp::AddPrinter(record, description, &error, replace)) {
     if (error.find("already used by printer") != std::string::npos) error += " (--replace replaces it)";
+    if (error.find("is damaged") != std::string::npos)
+      error += " (printer add --replace replaces it, printer delete removes it)";
     return Fail("cannot add printer '" + name + "': " + error);
   }
   zolp::PrinterRecord added;
@@ -451,9 +470,17 @@ int PrinterDelete(const Args& args) {
   zolp::PathLock installer("printer-install", zolp::PrinterFolderPath(name));
   if (installer.error()) return Fail("cannot lock the printer '" + args[0] + "'");
   zolp::PrinterRecord printer;
-  if (!zolp::LoadPrinter(name, printer)) return Fail("no printer '" + args[0] + "'");
-  std::printf("printer deleted: %s\n", Printable(printer.name).c_str());
   std::string error;
+  if (!zolp::LoadPrinter(name, printer)) {
+    // A damaged printer has no driver to tell: it goes as it is.
+    const std::string why = zolp::PrinterDamage(name);
+    if (why.empty()) return Fail("no printer '" + args[0] + "'");
+    std::printf("printer deleted: %s\n", zolphost::Printable(args[0]).c_str());
+    std::printf("  delete event: not sent (the printer is damaged: %s)\n", why.c_str());
+    if (!zolp::RemovePrinter(name, &error)) return Fail("cannot delete printer '" + args[0] + "': " + error);
+    return 0;
+  }
+  std::printf("printer deleted: %s\n", Printable(printer.name).c_str());
   if (!DeletePrinterWithEvent(printer, &error)) return Fail("cannot delete printer '" + args[0] + "': " + error);
   return 0;
 }
@@ -462,7 +489,8 @@ int PrinterList(const Args& args) {
   if (!args.empty()) return Usage("printer list takes no arguments");
   if (!RequireMachineRoot()) return 1;
   auto printers = zolp::ListPrinters();
-  if (printers.empty()) {
+  auto damaged = zolp::ListDamagedPrinters();
+  if (printers.empty() && damaged.empty()) {
     std::printf("no printers\n");
     return 0;
   }
@@ -475,6 +503,12 @@ int PrinterList(const Args& args) {
     std::printf("  attributes:  0x%08X (%s)\n", unsigned(p.attributes), AttributeNames(p.attributes).c_str());
     if (p.installing)
       std::printf("  installation: unfinished (printer add finishes it, printer delete removes it)\n");
+  }
+  // Damaged printers under the name their folder has (their record may name
+  // none): printer delete and printer add --replace take that name too.
+  for (const auto& d : damaged) {
+    std::printf("%s\n", zolphost::Printable(StorageNameAsText(d.storageName)).c_str());
+    std::printf("  damaged:     %s (printer delete removes it, printer add --replace replaces it)\n", d.why.c_str());
   }
   return 0;
 }

@@ -130,11 +130,31 @@ std::string PrinterIni(const PrinterRecord& r) {
   return out;
 }
 
-bool LoadPrinterFromFolder(const std::string& folder, PrinterRecord& r) {
+// The keys every record is written with, in order: a record without one of
+// them was cut short or written by hand.
+constexpr const char* kRecordKeys[] = {"Name",     "ServerName", "DriverName", "DriverFolder", "DataFile",
+                                       "DriverFile", "ConfigFile", "HelpFile", "PortName",     "ShareName",
+                                       "Comment",  "Location",   "Attributes", "Status",       "Priority"};
+
+// A printer's record from its folder; false when the folder holds no whole
+// record, with why in *why (empty when there is no record file at all).
+bool ReadPrinterRecord(const std::string& folder, PrinterRecord& r, std::string* why) {
+  auto damaged = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (why) why->clear();
+  const std::string path = folder + "/printer.ini";
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return damaged("the record printer.ini is not a file");
   std::vector<BYTE> bytes;
-  if (!ReadWholeFile(folder + "/printer.ini", bytes)) return false;
+  if (!ReadWholeFile(path, bytes)) return damaged("the record printer.ini cannot be read");
+  if (bytes.empty()) return damaged("the record printer.ini is empty");
   r = PrinterRecord{};
+  std::vector<std::string> seen;
   for (const auto& [k, v] : ParseKeyValues(bytes)) {
+    seen.push_back(k);
     std::u16string w = Utf8ToUtf16(v);
     if (k == "Name") r.name = w;
     else if (k == "ServerName") r.serverName = w;
@@ -153,7 +173,33 @@ bool LoadPrinterFromFolder(const std::string& folder, PrinterRecord& r) {
     else if (k == "Priority") r.priority = ParseNumber(v);
     else if (k == "Installing") r.installing = ParseNumber(v) != 0;
   }
-  return !r.name.empty();
+  std::string missing;
+  for (const char* key : kRecordKeys)
+    if (std::find(seen.begin(), seen.end(), key) == seen.end()) missing += (missing.empty() ? "" : ", ") + std::string(key);
+  if (seen.empty()) return damaged("the record printer.ini holds no settings");
+  if (!missing.empty()) return damaged("the record printer.ini is cut short (no " + missing + ")");
+  if (!IsValidPrinterName(r.name)) return damaged("the record printer.ini names no valid printer");
+  for (const auto& [key, value] : {std::pair<const char*, const std::u16string*>{"DriverName", &r.driverName},
+                                   {"DriverFolder", &r.driverFolder}, {"DataFile", &r.dataFile},
+                                   {"DriverFile", &r.driverFile}, {"ConfigFile", &r.configFile}})
+    if (value->empty()) return damaged(std::string("the record printer.ini has an empty ") + key);
+  return true;
+}
+
+bool LoadPrinterFromFolder(const std::string& folder, PrinterRecord& r) { return ReadPrinterRecord(folder, r, nullptr); }
+
+// Why the record in the folder of storage name `storage` is no printer;
+// empty when it is a whole record of its own name or there is none.
+std::string DamageOf(const std::string& folder, const std::string& storage, PrinterRecord* record) {
+  PrinterRecord r;
+  std::string why;
+  if (ReadPrinterRecord(folder, r, &why)) {
+    if (EscapeStorageName(r.name) != storage)
+      why = "the record printer.ini names another printer ('" + Utf16ToUtf8(r.name) + "')";
+    else if (record)
+      *record = std::move(r);
+  }
+  return why;
 }
 
 bool MakeDirs(const std::string& path) {
@@ -163,12 +209,16 @@ bool MakeDirs(const std::string& path) {
 }
 
 std::string JobsFolder(std::u16string_view printer) { return PrinterFolderPath(printer) + "/jobs"; }
+// Takes the printer's folder out of the store, whatever its record holds.
+// Caller holds the printers folder's add lock.
+bool RemovePrinterFolder(std::u16string_view name);
 std::vector<DWORD> ReadJobIds(std::u16string_view printer);
 
 bool JobStringsClean(const JobRecord& j) {
   for (const auto* s : {&j.document, &j.userName, &j.machineName, &j.notifyName, &j.datatype, &j.statusText})
     if (HasControlChars(*s)) return false;
-  return true;
+  return std::none_of(j.outputFile.begin(), j.outputFile.end(),
+                      [](char c) { return (unsigned char)c < 32 || c == 0x7F; });
 }
 
 // What this process last read of each printer (its record, stored DEVMODE
@@ -351,7 +401,13 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
   if (lock.error()) return fail("cannot lock the printers folder");
   std::string folder = PrinterFolderPath(r.name);
   struct stat existing {};
-  if (::stat((folder + "/printer.ini").c_str(), &existing) == 0) return fail("printer already exists");
+  if (::lstat((folder + "/printer.ini").c_str(), &existing) == 0) {
+    const std::string why = DamageOf(folder, EscapeStorageName(r.name), nullptr);
+    if (why.empty()) return fail("printer already exists");
+    if (!replaceDescription) return fail("printer exists but is damaged: " + why);
+    // A damaged printer is replaced whole: nothing of it is trusted.
+    if (!RemovePrinterFolder(r.name)) return fail("cannot remove the damaged printer");
+  }
 
   std::string hostFolder;
   if (!MapPath(r.driverFolder, hostFolder) || !MakeDirs(hostFolder)) return fail("cannot create the driver folder");
@@ -437,25 +493,35 @@ bool RemovePrinter(std::u16string_view name, std::string* error) {
   // Not while an add of any printer is at work.
   PathLock lock("printer-add", PrintersRoot());
   if (lock.error()) return fail("cannot lock the printers folder");
-  PrinterRecord r;
-  const std::string folder = PrinterFolderPath(name);
-  if (!LoadPrinterFromFolder(folder, r) || FoldName(r.name) != FoldName(name)) return fail("no such printer");
+  // A printer whose record is damaged goes as a whole one does.
+  struct stat st {};
+  if (::lstat((PrinterFolderPath(name) + "/printer.ini").c_str(), &st) != 0) return fail("no such printer");
+  if (!RemovePrinterFolder(name)) return fail("cannot remove the printer folder");
+  return true;
+}
+
+namespace {
+
+bool RemovePrinterFolder(std::u16string_view name) {
   // Renamed out of the store first: no name maps to a dot-led folder, so
   // readers see the printer whole or not at all, and a removal cut short
   // leaves only this folder, which the next removal takes away.
+  const std::string folder = PrinterFolderPath(name);
   const std::string gone = PrintersRoot() + "/.removed-" + EscapeStorageName(name);
   std::error_code ec;
   DropFolderSecurity(gone);
   fs::remove_all(gone, ec);
   {
     StoreWrite change;
-    if (::rename(folder.c_str(), gone.c_str()) != 0) return fail("cannot remove the printer folder");
+    if (::rename(folder.c_str(), gone.c_str()) != 0) return false;
   }
   // The security of what it held goes with it.
   DropFolderSecurity(gone);
   fs::remove_all(gone, ec);
   return true;
 }
+
+}  // namespace
 
 std::vector<PrinterRecord> ListPrinters() {
   std::vector<PrinterRecord> out;
@@ -470,6 +536,29 @@ std::vector<PrinterRecord> ListPrinters() {
   std::sort(out.begin(), out.end(),
             [](const PrinterRecord& a, const PrinterRecord& b) { return FoldName(a.name) < FoldName(b.name); });
   return out;
+}
+
+std::vector<DamagedPrinter> ListDamagedPrinters() {
+  std::vector<DamagedPrinter> out;
+  std::error_code ec;
+  if (MachineRoot().empty()) return out;
+  for (const auto& entry : fs::directory_iterator(PrintersRoot(), ec)) {
+    const std::string storage = entry.path().filename().string();
+    // Dot-led folders are removals under way, never printers.
+    if (storage.empty() || storage[0] == '.' || !entry.is_directory(ec)) continue;
+    DamagedPrinter d;
+    d.storageName = storage;
+    d.why = DamageOf(entry.path().string(), storage, nullptr);
+    if (!d.why.empty()) out.push_back(std::move(d));
+  }
+  std::sort(out.begin(), out.end(),
+            [](const DamagedPrinter& a, const DamagedPrinter& b) { return a.storageName < b.storageName; });
+  return out;
+}
+
+std::string PrinterDamage(std::u16string_view name) {
+  if (MachineRoot().empty() || name.empty()) return {};
+  return DamageOf(PrinterFolderPath(name), EscapeStorageName(name), nullptr);
 }
 
 bool IsWellFormedDevmode(std::span<const BYTE> devmode) {
@@ -552,6 +641,7 @@ bool AddJob(std::u16string_view printer, JobRecord& job) {
   put("NotifyName", job.notifyName);
   put("Datatype", job.datatype);
   put("StatusText", job.statusText);
+  text += "OutputFile=" + job.outputFile + "\n";
   text += "Status=" + Hex(job.status) + "\nPriority=" + std::to_string(job.priority) +
           "\nTotalPages=" + std::to_string(job.totalPages) + "\nPagesPrinted=" + std::to_string(job.pagesPrinted) +
           "\nSize=" + std::to_string(job.size) + "\nSubmitted=" + std::to_string(job.submittedMs) + "\n";
@@ -574,6 +664,7 @@ bool LoadJob(std::u16string_view printer, DWORD id, JobRecord& job) {
     else if (k == "NotifyName") j.notifyName = w;
     else if (k == "Datatype") j.datatype = w;
     else if (k == "StatusText") j.statusText = w;
+    else if (k == "OutputFile") j.outputFile = v;
     else if (k == "Status") j.status = ParseNumber(v);
     else if (k == "Priority") j.priority = ParseNumber(v);
     else if (k == "TotalPages") j.totalPages = ParseNumber(v);
@@ -600,6 +691,10 @@ std::vector<DWORD> ListJobIds(std::u16string_view printer) {
   std::lock_guard<std::mutex> guard(PrinterReadsLock());
   WithPrinterReads(printer, root, generation, [&](PrinterReads& reads) { reads.jobIds = ids; });
   return ids;
+}
+
+std::string JobStreamPath(std::u16string_view printer, DWORD id) {
+  return JobsFolder(printer) + "/" + std::to_string(id) + ".zolp";
 }
 
 namespace {

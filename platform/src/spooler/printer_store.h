@@ -71,6 +71,10 @@ struct JobRecord {
   DWORD size = 0;
   int64_t submittedMs = 0;      // milliseconds since 1970 (UTC); AddJob stamps it when 0
   std::vector<BYTE> devmode;    // empty: the job has none
+  // Host path the spool helper writes this job's stream to; empty: the job's
+  // own file beside its record (JobStreamPath). Each job carries its own, so
+  // jobs printed at once never write where another was told to.
+  std::string outputFile;
 };
 
 // Case-folded form used to compare names (the stand-in's simple case folding).
@@ -102,7 +106,8 @@ bool CopyFileAtomically(const std::string& from, const std::string& hostPath);
 // the driver folder as the printer's data file. false with a message in *error.
 // Adds are one step each across processes: of several adds of one name, one
 // succeeds. A data file that another printer uses with other content is not
-// replaced unless replaceDescription is set.
+// replaced unless replaceDescription is set; nor is a damaged printer of the
+// name (one whose record is no whole record).
 bool AddPrinter(PrinterRecord record, const std::string& descriptionHostFile, std::string* error,
                 bool replaceDescription = false);
 bool LoadPrinter(std::u16string_view name, PrinterRecord& record);
@@ -111,9 +116,22 @@ bool PrinterExists(std::u16string_view name);
 bool SavePrinter(const PrinterRecord& record);
 // Removes a printer with all it holds (settings, printer data, DEVMODE, jobs),
 // as the spooler does once the driver's delete event has run: readers see the
-// printer whole or not at all. false with a message in *error.
+// printer whole or not at all; a damaged printer too. false with a message in
+// *error.
 bool RemovePrinter(std::u16string_view name, std::string* error);
 std::vector<PrinterRecord> ListPrinters();  // ordered by folded name
+
+// A printer folder whose record (printer.ini) is no whole record of its own
+// name: empty, cut short, unreadable, or naming another printer. It is no
+// printer (LoadPrinter does not find it), yet its name is taken: RemovePrinter
+// removes it, and AddPrinter with replaceDescription replaces it.
+struct DamagedPrinter {
+  std::string storageName;  // the folder's name (EscapeStorageName of the printer's)
+  std::string why;
+};
+std::vector<DamagedPrinter> ListDamagedPrinters();  // ordered by storage name
+// Why the printer of this name is damaged; empty when it is whole or absent.
+std::string PrinterDamage(std::u16string_view name);
 
 // The stored default DEVMODE: dmSize + dmDriverExtra bytes. Saving refuses a
 // block whose length does not match its own sizes; an empty span deletes it.
@@ -152,10 +170,14 @@ class PrinterDataBatch {
   bool open_ = false;
 };
 
-// Jobs registered for a printer (by a test or the host program).
+// Jobs registered for a printer (by a test or the host program). A job whose
+// output file holds a control character is refused.
 bool AddJob(std::u16string_view printer, JobRecord& job);
 bool LoadJob(std::u16string_view printer, DWORD id, JobRecord& job);
 std::vector<DWORD> ListJobIds(std::u16string_view printer);  // ascending
+// Host path of a job's stream when the job names no output file:
+// jobs/<id>.zolp in the printer's folder, so it goes with the printer.
+std::string JobStreamPath(std::u16string_view printer, DWORD id);
 void RemoveAllJobs(std::u16string_view printer);
 
 }  // namespace zolp

@@ -1,0 +1,92 @@
+// Jobs printed at once through zolphost, each process its own job: every job
+// writes its own stream, with exactly its pages, whatever else prints.
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+#include "host_run.h"
+#include "spooler/printer_store.h"
+#include "test_root.h"
+
+namespace {
+
+class ConcurrentJobs : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    env_ = "ZOLP_WINROOT=" + Quote(root());
+    ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+    for (const char* name : {"Office", "Office B"}) {
+      HostRun add = Host({"printer", "add", name, "--description", SourcePath("tests/fixtures/host_office.zpd")}, env_);
+      ASSERT_EQ(add.code, 0) << add.output;
+    }
+  }
+  std::string env_;
+};
+
+struct Job {
+  std::string printer;
+  int pages;
+  std::string document;
+  std::string output;
+  HostRun run{-1, {}};
+};
+
+// Several rounds of jobs started together, on one printer and on two: each
+// ends well, and its file holds its own job (its document's name) with the
+// pages it asked for. A job whose stream went elsewhere left its file empty.
+TEST_F(ConcurrentJobs, EachJobWritesItsOwnStreamWithItsPages) {
+  constexpr int kRounds = 3;
+  constexpr int kJobs = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    std::vector<Job> jobs(kJobs);
+    for (int i = 0; i < kJobs; ++i) {
+      Job& job = jobs[size_t(i)];
+      // Two of six on the second printer, the rest on the first.
+      job.printer = i % 3 == 2 ? "Office B" : "Office";
+      job.pages = 1 + i % 3;
+      job.document = "Doc" + std::to_string(round) + "x" + std::to_string(i);
+      job.output = root() + "/" + job.document + ".zolp";
+    }
+    std::vector<std::thread> running;
+    for (Job& job : jobs)
+      running.emplace_back([&job, this] {
+        job.run = Host({"print", job.printer, "--pages", std::to_string(job.pages), "--document", job.document, "-o",
+                        job.output},
+                       env_);
+      });
+    for (std::thread& t : running) t.join();
+    for (const Job& job : jobs) {
+      SCOPED_TRACE(job.document + " on " + job.printer);
+      EXPECT_EQ(job.run.code, 0) << job.run.output;
+      const std::string said = "printed " + std::to_string(job.pages) + (job.pages == 1 ? " page" : " pages") +
+                               " of \"" + job.document + "\" on " + job.printer + " to " + job.output;
+      EXPECT_NE(job.run.output.find(said), std::string::npos) << job.run.output;
+      EXPECT_EQ(job.run.output.find("asked"), std::string::npos) << job.run.output;
+      const std::string stream = ReadTextOf(job.output);
+      EXPECT_FALSE(stream.empty());
+      EXPECT_NE(stream.find(job.document), std::string::npos) << "the file holds its own job";
+      for (const Job& other : jobs) {
+        if (&other == &job) continue;
+        EXPECT_EQ(stream.find(other.document), std::string::npos) << "and no other: " << other.document;
+      }
+    }
+  }
+}
+
+// The job the spooler registered names where its stream goes; the spool
+// helper answers no shared script for it.
+TEST_F(ConcurrentJobs, TheJobRecordNamesItsOutput) {
+  const std::string output = root() + "/named.zolp";
+  HostRun run = Host({"print", "Office B", "--pages", "1", "-o", output}, env_);
+  ASSERT_EQ(run.code, 0) << run.output;
+  std::vector<DWORD> ids = zolp::ListJobIds(u"Office B");
+  ASSERT_EQ(ids.size(), 1u);
+  zolp::JobRecord job;
+  ASSERT_TRUE(zolp::LoadJob(u"Office B", ids[0], job));
+  EXPECT_EQ(job.outputFile, output);
+  EXPECT_FALSE(std::filesystem::exists(rootPath("companions/ZA5ZE124.answer")));
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 // writes or deletes lies in the settings folder under the listed file's own
 // name, and entries whose file name is empty, "." or ".." are skipped.
 #include "persistence/user_lists/default_presets.h"
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <new>
 #include <vector>
@@ -202,17 +204,56 @@ const ListedFileKind kPresetFiles = {
 
 }  // namespace
 
+namespace {
+
+// Upper-case form of an ASCII letter; list keys are ASCII.
+WCHAR AsciiUpper(WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - u'a' + u'A') : c; }
+
+}  // namespace
+
+// A small count is walked number by number; a larger one reads the section
+// once and walks only the numbers it names. A section too large to read whole
+// is walked number by number.
+std::vector<uint32_t> ListedEntryNumbers(const WCHAR* list, const WCHAR* section, const WCHAR* format, uint32_t last) {
+  constexpr uint32_t kWalkedDirectly = 64;
+  std::vector<uint32_t> numbers;
+  std::unique_ptr<WCHAR[]> text(last > kWalkedDirectly ? new (std::nothrow) WCHAR[kIniSectionTextSize] : nullptr);
+  const DWORD length = text ? ReadIniSectionEntries(section, text.get(), kIniSectionTextSize, list) : 0;
+  if (!text || length + 2 >= kIniSectionTextSize) {
+    for (uint32_t n = 1; n <= last; ++n) numbers.push_back(n);
+    return numbers;
+  }
+  std::u16string prefix(format);
+  prefix.resize(prefix.find(u"%u"));
+  for (const WCHAR* line = text.get(); *line; line += lstrlenW(line) + 1) {
+    const WCHAR* at = line;
+    while (*at == u' ' || *at == u'\t') ++at;
+    size_t matched = 0;
+    while (matched < prefix.size() && AsciiUpper(at[matched]) == AsciiUpper(prefix[matched])) ++matched;
+    if (matched < prefix.size()) continue;
+    uint64_t n = 0;
+    const WCHAR* digit = at + matched;
+    for (; *digit >= u'0' && *digit <= u'9' && n <= last; ++digit) n = n * 10 + uint64_t(*digit - u'0');
+    if (digit == at + matched || n == 0 || n > last) continue;
+    numbers.push_back(uint32_t(n));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
 int InstallListedFiles(const ListedFileKind& kind, const WCHAR* listFile, const WCHAR* section, DWORD flags,
                        SettingsContext* ctx, int recordCount, PresetRecord* records) {
   if (!ctx || !listFile || !section) return 0;
   kind.resetList(flags, ctx);
   ListedFileWalk walk = {listFile, section, flags, ctx, 0, nullptr, nullptr, GetPresetCount(ctx), recordCount,
                          records};
-  const uint32_t listed = ReadIniInt(section, kind.countKey, int(kAbsentCount), listFile);
-  if (listed == kAbsentCount || listed == 0) return 1;
+  // A count below 0 lists nothing (the installer tells it).
+  const int listed = int(ReadIniInt(section, kind.countKey, int(kAbsentCount), listFile));
+  if (listed == int(kAbsentCount) || listed <= 0) return 1;
   if (!IsDrivePath(Ini(ctx))) return 0;
   int r = 1;
-  for (uint32_t n = 1; n <= listed && n < kAbsentCount; ++n) {
+  for (uint32_t n : ListedEntryNumbers(listFile, section, kind.entryFormat, std::min(uint32_t(listed), kAbsentCount - 1))) {
     WCHAR source[MAX_PATH + 1] = {};
     if (!ReadListedFilePath(listFile, section, kind.entryFormat, n, source, ctx)) continue;
     WCHAR copy[MAX_PATH + 1] = {};

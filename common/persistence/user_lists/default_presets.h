@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include <vector>
 
 struct SettingsContext;
 
@@ -56,6 +57,14 @@ struct ListedFileKind {
   // With kInstallRegister: the entry's list entry; false ends the walk.
   bool (*registerEntry)(ListedFileWalk& walk);
 };
+
+// The numbers n from 1 to last worth reading in a list's section: those for
+// which it has a key named by the format ("Deficonfiles%u") with n, ascending.
+// The count comes from a file any user may write: a walk over numbers no key
+// has would read the file once a number, 65534 times for a count of 65534.
+// Each entry is still read by its own key, so what it gives is what it gave
+// before.
+std::vector<uint32_t> ListedEntryNumbers(const WCHAR* list, const WCHAR* section, const WCHAR* format, uint32_t last);
 
 // The walk over a list file: each entry resolved, registered, imported,
 // installed and its copy deleted as the flags say; the done mark with

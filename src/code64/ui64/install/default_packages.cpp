@@ -15,6 +15,7 @@
 #include "ui64/install/batch_install_marks.h"
 #include "ui64/services/favourites.h"
 #include "ui64/install/install_paths.h"
+#include "ui64/install/package_notices.h"
 #include "ui64/services/job_merge_keys.h"
 #include "ui64/services/message_box_forms.h"
 #include "ui64/sheets/sub_dialogs.h"
@@ -101,6 +102,7 @@ int InstallDriverFileSets(SettingsContext* ctx, DWORD flags) {
   WCHAR configured[MAX_PATH] = {};
   if (ReadIniString(language, u"DefaultZst", u"", configured, MAX_PATH, modelList)) {
     PlaceDriverPackageFile(configured, package, ctx);
+    TellPackageListCounts(package, language);
     InstallListedPresetFiles(package, language, flags | kInstallFromDriver, ctx, 0, nullptr);
     InstallListedQualityFiles(package, language, flags | kInstallFromDriver, ctx);
   }
@@ -125,6 +127,7 @@ int IsBatchSettingsFile(const WCHAR* path) {
 int InstallPresetAndQualityLists(const WCHAR* package, const WCHAR* language, DWORD flags, SettingsContext* ctx) {
   if (!ctx || !package || !language) return 0;
   SavePrinterSettingsSection(package, kPackagePrinterFieldFlags, ctx);
+  TellPackageListCounts(package, language);
   const int presets = InstallListedPresetFiles(package, language, flags | kInstallRegister, ctx, 0, nullptr);
   const int quality = InstallListedQualityFiles(package, language, flags | kInstallRegister, ctx);
   return presets && quality ? 1 : 0;

@@ -13,3 +13,9 @@ void ReportPackageNotice(const WCHAR* package, const WCHAR* section, const WCHAR
 
 // A number as decimal text, for the WHAT of a notice.
 std::u16string DecimalText(int64_t value);
+
+// Tells the list counts of the package's section ("NumDeficonfiles" and
+// "NumDefqualityfiles") that name no list the installer walks as written: one
+// below 0 lists nothing, one above 65534 is read up to 65534 (65535 means no
+// list).
+void TellPackageListCounts(const WCHAR* package, const WCHAR* section);

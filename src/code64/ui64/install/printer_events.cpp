@@ -2,11 +2,13 @@
 #include "ui64/install/printer_events.h"
 #include <cstring>
 #include <winddiui.h>
+#include "persistence/bidi/bidi_settings.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/system/process_locks.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/system_checks.h"
+#include "persistence/system/user_code.h"
 #include "session/contexts.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/context/context.h"
@@ -28,7 +30,10 @@ constexpr uint32_t kFeatureSerializedConnections = 7;
 // document name, stored password, authentication user and password), and
 // what a printer leaves (product word, driver version, language).
 constexpr DWORD kConnectionItems[] = {2, 3, 4, 5, 8, 9, 10};
-constexpr DWORD kPrinterItems[] = {256, 257, 258};
+// A deleted printer leaves nothing in the companion: a new printer of its
+// name must not print with the old one's user, codes or passwords. Every job
+// item (1 to 11) and the driver's values (256 to 258).
+constexpr DWORD kPrinterItems[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 256, 257, 258};
 
 // Clean-up is best effort: any right that lets the printer open will do.
 bool OpenForCleanUp(PrinterByName& printer, const WCHAR* name) {
@@ -134,10 +139,17 @@ BOOL InitializePrinter(const WCHAR* name) {
   return InstallInitializedPrinter(printer.get());
 }
 
-// The driver's values the printer left in the companion go.
+// What the printer left in the companion goes, and its sections of the
+// settings files: the user settings, the user codes and the bidi copy. The
+// context of a printer that goes is freed, never parked.
 void DeletePrinter(const WCHAR* name) {
-  CleanUpInSession(name, kDestroyPark, [](SettingsContext* ctx) {
+  CleanUpInSession(name, kDestroyNow, [](SettingsContext* ctx) {
     for (DWORD item : kPrinterItems) DeleteJobControlItem(ctx, item);
+    const WCHAR* section = GetPrinterSection(ctx);
+    WriteIniString(section, nullptr, nullptr, GetUserSettingsIniPath(ctx));
+    WCHAR userCodes[MAX_PATH] = {};
+    if (MakeInstallIniPath(userCodes, ctx)[0]) WriteIniString(section, nullptr, nullptr, userCodes);
+    ClearBidiSettings(ctx);
   });
 }
 

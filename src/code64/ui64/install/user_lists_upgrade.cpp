@@ -1,5 +1,6 @@
 // User lists after an upgrade and the sections of the default files.
 #include "ui64/install/user_lists_upgrade.h"
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -66,8 +67,11 @@ int FillDefaultPresetFileSections(SettingsContext* ctx) {
     wsprintfW(key, list.entryFormat, 0u);
     if (!ReadIniString(languageCode, key, u"", source, MAX_PATH, package)) continue;
     MakeDriverDirPathIfRelative(source, ctx);
-    const uint32_t count = ReadIniInt(languageCode, list.countKey, 0, package);
-    for (uint32_t n = 1; n <= count && n < kAbsentCount; ++n) {
+    // A count below 0 lists nothing.
+    const int count = int(ReadIniInt(languageCode, list.countKey, 0, package));
+    if (count <= 0) continue;
+    for (uint32_t n : ListedEntryNumbers(package, languageCode, list.entryFormat,
+                                         std::min(uint32_t(count), kAbsentCount - 1))) {
       WCHAR target[MAX_PATH] = {};
       if (!ReadListedFilePath(package, languageCode, list.entryFormat, n, target, ctx)) continue;
       if (list.presetSections) {

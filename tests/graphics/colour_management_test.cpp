@@ -94,7 +94,7 @@ TEST_F(ColourManagementTest, AResetMovesTheTransformsToTheNewRecord) {
   std::vector<BYTE> profile = Profile();
   HANDLE transform = Create(dc_->record, profile);
   ASSERT_NE(transform, nullptr);
-  ASSERT_TRUE(zolp::HostStartDoc(*dc_, u"Colours", 3));
+  ASSERT_TRUE(zolp::HostStartDoc(*dc_, u"Colours", RegisterJob(u"Colours")));
   std::string error;
   ASSERT_TRUE(zolp::ResetDeviceContext(*dc_, JobDevmode(), kPrinter, printer_, &error)) << error;
   ASSERT_EQ(Listed(dc_), 1u);

@@ -30,7 +30,7 @@ class CraftedDevmodeTest : public GraphicsTest {
     const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
     auto* dc = Device(dm);
     if (!dc) return nullptr;
-    EXPECT_TRUE(zolp::HostStartDoc(*dc, u"Crafted", 3));
+    EXPECT_TRUE(zolp::HostStartDoc(*dc, u"Crafted", RegisterJob(u"Crafted")));
     RecordOf(dc)->takeOver = 1;
     std::string error;
     EXPECT_TRUE(zolp::ResetDeviceContext(*dc, dm, kPrinter, printer_, &error)) << error;

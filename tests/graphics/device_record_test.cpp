@@ -90,7 +90,8 @@ TEST_F(DeviceRecordTest, ResetBeforeTheDocumentCarriesNothing) {
 TEST_F(DeviceRecordTest, ResetDuringTheJobCarriesTheJobOnto_the_new_record) {
   auto* dc = Device();
   ASSERT_NE(dc, nullptr);
-  ASSERT_TRUE(zolp::HostStartDoc(*dc, u"Report", 17));
+  const DWORD id = RegisterJob(u"Report");
+  ASSERT_TRUE(zolp::HostStartDoc(*dc, u"Report", id));
   ASSERT_TRUE(zolp::HostStartPage(*dc));
   ASSERT_TRUE(zolp::HostSendPage(*dc));
   Pdev* old = RecordOf(dc);
@@ -103,7 +104,7 @@ TEST_F(DeviceRecordTest, ResetDuringTheJobCarriesTheJobOnto_the_new_record) {
   Pdev* now = RecordOf(dc);
   ASSERT_NE(now, old);
   EXPECT_EQ(now->pageCount, pages);
-  EXPECT_EQ(now->jobId, 17u);
+  EXPECT_EQ(now->jobId, id);
   EXPECT_EQ(now->stateFlags & (kStateCarriedOver | kStateDocumentStarted), kStateCarriedOver | kStateDocumentStarted);
   EXPECT_EQ(now->glyphCacheGeneration, 6);  // the old cache was cleared first
   EXPECT_EQ(now->takeOver, 1u);

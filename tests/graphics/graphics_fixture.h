@@ -65,6 +65,14 @@ class GraphicsTest : public MachineRootTest {
   DEVMODEW* JobDevmode() { return reinterpret_cast<DEVMODEW*>(Settings()->record->bytes); }
   void Set(uint16_t field, uint64_t value) { SetOptionValue(Settings(), field, value); }
 
+  // A job registered on the printer, its stream in the job's own file; its id.
+  DWORD RegisterJob(const std::u16string& document) {
+    zolp::JobRecord job;
+    job.document = document;
+    EXPECT_TRUE(zolp::AddJob(kPrinter, job));
+    return job.id;
+  }
+
   // A device context for the DEVMODE (the test's settings unless given);
   // null with a failure when the driver refuses it.
   zolp::DeviceContextHost* Device(const DEVMODEW* devmode = nullptr, bool withoutDevmode = false) {

@@ -58,7 +58,7 @@ const Command kCommands[] = {
      "line for the job, a line a page, each setting the stream shows replaced by another, and any\n"
      "fault. A job of several pages shows its progress on stderr. A job that cannot be written (a\n"
      "full disk) stops with the reason and leaves no partial file; a FILE left empty or with fewer\n"
-     "pages than asked fails the command with the reason. The job names FILE itself, so jobs printed\n"
+     "pages than asked fails the command with the reason. The job names FILE itself, so jobs started\n"
      "at the same time each write their own.\n"
      "  --devmode FILE          the DEVMODE to print with (as `ui --devmode-out` wrote it)\n"
      "  --copies C              1 to 999\n"

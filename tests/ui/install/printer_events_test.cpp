@@ -67,11 +67,13 @@ TEST_F(PrinterEventsTest, DeletingAConnectionClearsWhatItsUserLeft) {
   EXPECT_EQ(Ini(ini, section.c_str(), u"DrvInstVersion"), u"");
 }
 
-TEST_F(PrinterEventsTest, DeletingAPrinterTakesTheDriversItems) {
+// A deleted printer's items go with it, the user's as well as the driver's:
+// a new printer of its name must not print with the old user code or id.
+TEST_F(PrinterEventsTest, DeletingAPrinterTakesAllItsItems) {
   PlaceJobCompanion();
-  PresetCompanionItems("1=4321\n256=ZOLP\n257=7.72\n258=1028\n");
+  PresetCompanionItems("1=4321\n4=olduser\n11=key\n256=ZOLP\n257=7.72\n258=1028\n");
   EXPECT_TRUE(Event(kPrinter, PRINTER_EVENT_DELETE));
-  EXPECT_EQ(CompanionItems(), "1=4321\n");
+  EXPECT_EQ(CompanionItems(), "");
 }
 
 TEST_F(PrinterEventsTest, OtherEventsAndMissingPrintersReportSuccess) {

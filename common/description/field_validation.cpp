@@ -11,6 +11,24 @@ namespace {
 // The first and last field the dispatcher visits.
 constexpr uint16_t kFirstValidatedField = kField_zdmMachineID;
 constexpr uint16_t kValidatedFieldCount = 620;
+// Past that range, the private header's job-binding mode: a stored or passed
+// DEVMODE carries it, and the job reads it. Only its rule's range judges it:
+// a mode the description's constraints disable stays what the caller chose.
+constexpr uint16_t kValidatedHeaderFields[] = {kField_zdmLiaset};
+
+// The field's row rule, or first the option model when `modelFirst`.
+void ValidateField(uint16_t id, SettingsContext* ctx, int mode, bool modelFirst) {
+  FieldEntry* entry = FindFieldDescriptor(ctx, id);
+  uint64_t value = entry ? GetFieldValue(ctx, entry) : 0;
+  // The option model judges a field its description offers; the table keeps
+  // the others in bounds, also a named field the description leaves out.
+  if (modelFirst) {
+    int check = CheckAndRepairFieldValue(id, uint32_t(value), ctx);
+    if (check != kCheckNoSymbol && check != kCheckNoOption) return;
+  }
+  const FieldValidatorEntry* row = FindFieldValidator(id);
+  if (row && row->handler && entry) row->handler(id, value, entry, row->parameter, mode, ctx);
+}
 
 }  // namespace
 
@@ -22,15 +40,9 @@ int ValidateFieldsByTable(SettingsRecord* record, SettingsContext* ctx, int mode
   int visited = 0;
   for (uint32_t id = kFirstValidatedField; id < uint32_t(kFirstValidatedField) + kValidatedFieldCount; ++id) {
     ++visited;
-    FieldEntry* entry = FindFieldDescriptor(ctx, uint16_t(id));
-    uint64_t value = entry ? GetFieldValue(ctx, entry) : 0;
-    // The option model judges a field its description offers; the table keeps
-    // the others in bounds, also a named field the description leaves out.
-    int check = CheckAndRepairFieldValue(uint16_t(id), uint32_t(value), ctx);
-    if (check != kCheckNoSymbol && check != kCheckNoOption) continue;
-    const FieldValidatorEntry* row = FindFieldValidator(uint16_t(id));
-    if (row && row->handler && entry) row->handler(uint16_t(id), value, entry, row->parameter, mode, ctx);
+    ValidateField(uint16_t(id), ctx, mode, true);
   }
+  for (uint16_t id : kValidatedHeaderFields) ValidateField(id, ctx, mode, false);
   ctx->record = own;
   return visited;
 }

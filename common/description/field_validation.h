@@ -7,5 +7,6 @@ struct SettingsRecord;
 
 // Runs the rules over the private fields 35 to 654 of the context's settings
 // (the record is the context's current one): a field the option model cannot
-// judge is handed to its row's rule. Returns the number of ids visited.
+// judge is handed to its row's rule; the private header's job-binding mode
+// goes to its rule alone. Returns the number of ids of the range visited.
 int ValidateFieldsByTable(SettingsRecord* record, SettingsContext* ctx, int mode);

@@ -47,6 +47,9 @@ bool IsListType(uint16_t type) {
 }
 
 bool ListHasChoice(const void* list, uint32_t v) {
+  // Choice ids are 16-bit: a value with higher bits set is none of them, and
+  // what reads the field whole would not see the choice it was taken for.
+  if (v > 0xFFFF) return false;
   for (auto* at = static_cast<const OptionValue*>(list); at;) {
     OptionValue value = LoadRecord<OptionValue>(at);
     if (value.choiceId == uint64_t(uint16_t(v))) return true;

@@ -652,6 +652,28 @@ TEST_F(HostPrinting, ChangedFieldsShowSignedValuesWithTheirSign) {
   EXPECT_NE(ui.output.find("changed zdmColorBalanceB 0 -> -1\n"), std::string::npos) << ui.output;
 }
 
+// A job-binding mode in the private header beyond the modes there are is
+// put back to none, as other private fields out of range are: an odd one
+// would make the job a pass-through one, which prints no page of its own.
+TEST_F(HostPrinting, AJobBindingModeOutOfRangeIsRepairedAndThePagePrints) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
+  const std::string devmode = root() + "/sheet.devmode";
+  HostRun ui = Run({"ui", "Sample", "--script", File("ok.txt", "ok\n"), "--devmode-out", devmode});
+  ASSERT_EQ(ui.code, 0) << ui.output;
+  const std::string sheet = ReadTextOf(devmode);
+  constexpr size_t kJobBindingAt = 224;  // after the public part and the header's signature
+  ASSERT_EQ(sheet.substr(kJobBindingAt - 4, 4), "ZOLP");
+  for (uint32_t mode : {255u, 12u, 0x80000001u, 0xFFFFFFFFu}) {
+    std::string patched = sheet;
+    for (int i = 0; i < 4; ++i) patched[kJobBindingAt + i] = char((mode >> (8 * i)) & 0xFF);
+    const std::string file = File("patched.devmode", patched);
+    HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp"});
+    EXPECT_EQ(job.code, 0) << mode << "\n" << job.output;
+    EXPECT_NE(job.output.find("printed 1 page of"), std::string::npos) << mode << "\n" << job.output;
+    EXPECT_NE(job.output.find("page 1: "), std::string::npos) << mode << "\n" << job.output;
+  }
+}
+
 // The DEVMODE a sheet returned, kept in a file, is what the job prints with
 // (as an application passes its print dialog's DEVMODE); a sheet left with
 // Cancel or a file that holds no DEVMODE gives none.

@@ -24,6 +24,9 @@ int ValidateInRange(uint16_t, uint64_t value, FieldEntry* entry, uint32_t parame
 constexpr FieldValidatorProc ValidateInRangeSigned50 = ValidateInRange<-50, 50>;
 constexpr FieldValidatorProc ValidateInRangeGamma = ValidateInRange<1, 9>;
 constexpr FieldValidatorProc ValidateInRangeSheetCycle = ValidateInRange<1, 99>;
+// ZDMLIASET_OFF to ZDMLIASET_TA4PASS; an odd value beyond them would still
+// make the job a pass-through one, and its pages would never print.
+constexpr FieldValidatorProc ValidateInRangeJobBinding = ValidateInRange<0, 11>;
 
 const FieldValidatorEntry kValidators[] = {
 #define ZOLP_VALIDATOR(name, rule, parameter) {kField_##name, rule, parameter},

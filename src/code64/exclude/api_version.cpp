@@ -5,6 +5,7 @@
 #include "persistence/printer_data/printer_info.h"
 #include "query_api.h"
 #include "settings/text/ansi_text.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -116,20 +117,24 @@ int32_t ReadApiVersionFromDriverIni(const char* printerName) {
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvCheckAPIVer(const char* printerName) {
-  if (!printerName || !*printerName) return 0;
-  int32_t v = ReadApiVersionFromDriverIni(printerName);
-  if (v == -1) v = kInitialApiVersion;
-  else if (v > kNewestApiVersion) v = kNewestApiVersion;
-  else if (v < 0) v = 0;
-  QueryApiGlobals& g = GetQueryApiGlobals();
-  g.requestedVersion = v;
-  if (v <= kInitialApiVersion) g.currentVersion = v;
-  return v;
+  return GuardEntry<int32_t>(0, [&]() -> int32_t {
+    if (!printerName || !*printerName) return 0;
+    int32_t v = ReadApiVersionFromDriverIni(printerName);
+    if (v == -1) v = kInitialApiVersion;
+    else if (v > kNewestApiVersion) v = kNewestApiVersion;
+    else if (v < 0) v = 0;
+    QueryApiGlobals& g = GetQueryApiGlobals();
+    g.requestedVersion = v;
+    if (v <= kInitialApiVersion) g.currentVersion = v;
+    return v;
+  });
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvInit(QueryApiHandle handle, const QueryApiInitRecord* record) {
-  if (!GetHandleContext(handle) || !record) return 0;
-  QueryApiGlobals& g = GetQueryApiGlobals();
-  g.currentVersion = std::min(g.requestedVersion, record->apiVersion);
-  return 1;
+  return GuardEntry<int32_t>(0, [&]() -> int32_t {
+    if (!GetHandleContext(handle) || !record) return 0;
+    QueryApiGlobals& g = GetQueryApiGlobals();
+    g.currentVersion = std::min(g.requestedVersion, record->apiVersion);
+    return 1;
+  });
 }

@@ -6,6 +6,7 @@
 #include "item_handlers.h"
 #include "query_support.h"
 #include "settings/fields/field_access.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -89,7 +90,9 @@ bool IsCapabilityOffered(SettingsContext* ctx, uint32_t id) {
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvGetCaps(QueryApiHandle handle, uint32_t id, void* buffer) {
-  return GetCapsOfContext(GetHandleContext(handle), id, buffer);
+  return GuardEntry<int32_t>(-1, [&]() -> int32_t {
+    return GetCapsOfContext(GetHandleContext(handle), id, buffer);
+  });
 }
 
 int32_t CapsShiftMargins(SettingsContext* ctx, uint32_t, void*) {

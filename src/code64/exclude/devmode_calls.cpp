@@ -28,6 +28,7 @@
 #include "settings/context/settings_undo.h"
 #include "item_handlers.h"
 #include "persistence/companions/print_notification.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -266,70 +267,78 @@ void RebuildSettingsKeepingHiddenTypes(SettingsContext* ctx, const DEVMODEW* dev
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvGetDevmode(QueryApiHandle handle, uint32_t flags, DEVMODEW* out) {
-  SettingsContext* ctx = GetHandleContext(handle);
-  if (!ctx || !GetQueryApiBuffer(ctx) || !ctx->record) return -1;
-  CallPrinter printer(ctx);
-  if (!printer.OpenOrRecordFailure(nullptr)) return -1;
-  uint64_t uiModeChange = GetOptionValue(ctx, kField_zdmUIModeChange);
-  ctx->workArea->chapterLoaded = 0;
-  if (flags & kFullRebuild) FullRebuild(ctx, printer.handle(), flags);
-  else if (flags & kFromPrinterDefault) NewStateFromPrinterDefault(ctx, flags);
-  else if (flags & kLightRefresh) LightRefresh(ctx, flags);
-  else {
-    SetContextApiLastError(ctx, kApiErrorBadFlags);
-    return -1;
-  }
-  SetOptionValue(ctx, kField_zdmUIModeChange, uiModeChange);
-  return CopyOut(ctx, out);
+  return GuardEntry<int32_t>(-1, [&]() -> int32_t {
+    SettingsContext* ctx = GetHandleContext(handle);
+    if (!ctx || !GetQueryApiBuffer(ctx) || !ctx->record) return -1;
+    CallPrinter printer(ctx);
+    if (!printer.OpenOrRecordFailure(nullptr)) return -1;
+    uint64_t uiModeChange = GetOptionValue(ctx, kField_zdmUIModeChange);
+    ctx->workArea->chapterLoaded = 0;
+    if (flags & kFullRebuild) FullRebuild(ctx, printer.handle(), flags);
+    else if (flags & kFromPrinterDefault) NewStateFromPrinterDefault(ctx, flags);
+    else if (flags & kLightRefresh) LightRefresh(ctx, flags);
+    else {
+      SetContextApiLastError(ctx, kApiErrorBadFlags);
+      return -1;
+    }
+    SetOptionValue(ctx, kField_zdmUIModeChange, uiModeChange);
+    return CopyOut(ctx, out);
+  });
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvGetDevmodeEx(QueryApiHandle handle, uint32_t flags, DEVMODEW* out, const DEVMODEW* in) {
-  if (flags & (kFullRebuild | kFromPrinterDefault | kLightRefresh)) return ZOLPDrvGetDevmode(handle, flags, out);
-  SettingsContext* ctx = GetHandleContext(handle);
-  if (!ctx || !GetQueryApiBuffer(ctx) || !ctx->record) return -1;
-  CallPrinter printer(ctx);
-  if (!printer.OpenOrRecordFailure(nullptr)) return -1;
-  ctx->workArea->chapterLoaded = 0;
-  if (flags != kMergeCaller) {
-    SetContextApiLastError(ctx, kApiErrorBadFlags);
-    return -1;
-  }
-  // The caller's DEVMODE is checked before anything of it is copied.
-  if (!IsAcceptableInputDevmode(in)) {
-    SetContextApiLastError(ctx, kApiErrorMissingRecord);
-    return -1;
-  }
-  RebuildSettingsKeepingHiddenTypes(ctx, in);
-  uint64_t uiModeChange = GetOptionValue(ctx, kField_zdmUIModeChange);
-  ResetDevmodeState(ctx, kMergeCaller);
-  ResetShiftMarginsIfUnsupported(ctx);
-  if (GetOptionValue(ctx, kField_zdmFuncSelectMargin) == 0) ClearMarginFields(ctx);
-  PullJobUserFields(ctx, kJobUserItems);
-  RebuildSettingsKeepingHiddenTypes(ctx, nullptr);
-  SetOptionValue(ctx, kField_zdmUIModeChange, uiModeChange);
-  return CopyOut(ctx, out);
+  return GuardEntry<int32_t>(-1, [&]() -> int32_t {
+    if (flags & (kFullRebuild | kFromPrinterDefault | kLightRefresh)) return ZOLPDrvGetDevmode(handle, flags, out);
+    SettingsContext* ctx = GetHandleContext(handle);
+    if (!ctx || !GetQueryApiBuffer(ctx) || !ctx->record) return -1;
+    CallPrinter printer(ctx);
+    if (!printer.OpenOrRecordFailure(nullptr)) return -1;
+    ctx->workArea->chapterLoaded = 0;
+    if (flags != kMergeCaller) {
+      SetContextApiLastError(ctx, kApiErrorBadFlags);
+      return -1;
+    }
+    // The caller's DEVMODE is checked before anything of it is copied.
+    if (!IsAcceptableInputDevmode(in)) {
+      SetContextApiLastError(ctx, kApiErrorMissingRecord);
+      return -1;
+    }
+    RebuildSettingsKeepingHiddenTypes(ctx, in);
+    uint64_t uiModeChange = GetOptionValue(ctx, kField_zdmUIModeChange);
+    ResetDevmodeState(ctx, kMergeCaller);
+    ResetShiftMarginsIfUnsupported(ctx);
+    if (GetOptionValue(ctx, kField_zdmFuncSelectMargin) == 0) ClearMarginFields(ctx);
+    PullJobUserFields(ctx, kJobUserItems);
+    RebuildSettingsKeepingHiddenTypes(ctx, nullptr);
+    SetOptionValue(ctx, kField_zdmUIModeChange, uiModeChange);
+    return CopyOut(ctx, out);
+  });
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvSaveQualityData(QueryApiHandle handle) {
-  SettingsContext* ctx = GetHandleContext(handle);
-  QueryApiBuffer* buffer = GetQueryApiBuffer(ctx);
-  if (!buffer || !buffer->saved || !ctx->record) return 0;
-  std::memcpy(buffer->saved, ctx->record, sizeof(SettingsRecord));
-  return 1;
+  return GuardEntry<int32_t>(-1, [&]() -> int32_t {
+    SettingsContext* ctx = GetHandleContext(handle);
+    QueryApiBuffer* buffer = GetQueryApiBuffer(ctx);
+    if (!buffer || !buffer->saved || !ctx->record) return 0;
+    std::memcpy(buffer->saved, ctx->record, sizeof(SettingsRecord));
+    return 1;
+  });
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvRestoreQualityData(QueryApiHandle handle) {
-  SettingsContext* ctx = GetHandleContext(handle);
-  QueryApiBuffer* buffer = GetQueryApiBuffer(ctx);
-  if (!buffer || !buffer->saved || !ctx->record) return 0;
-  const BYTE* image = buffer->saved->bytes;
-  auto* rows = static_cast<FieldEntry*>(ctx->fields->rows);
-  for (int i = 0; i < TableCount(ctx->fields); ++i) {
-    if ((rows[i].state & 0x30) == 0) continue;  // the quality group
-    SetFieldValue(ctx, &rows[i], ReadFieldFromDevmodeImage(&rows[i], image, sizeof(SettingsRecord)));
-  }
-  for (uint16_t field : {kField_zdmPrintMacro, kField_zdmBalanceMacro, kField_zdmUseUserMacro})
-    if (FieldEntry* entry = FindFieldDescriptor(ctx, field))
-      SetFieldValue(ctx, entry, ReadFieldFromDevmodeImage(entry, image, sizeof(SettingsRecord)));
-  return 1;
+  return GuardEntry<int32_t>(-1, [&]() -> int32_t {
+    SettingsContext* ctx = GetHandleContext(handle);
+    QueryApiBuffer* buffer = GetQueryApiBuffer(ctx);
+    if (!buffer || !buffer->saved || !ctx->record) return 0;
+    const BYTE* image = buffer->saved->bytes;
+    auto* rows = static_cast<FieldEntry*>(ctx->fields->rows);
+    for (int i = 0; i < TableCount(ctx->fields); ++i) {
+      if ((rows[i].state & 0x30) == 0) continue;  // the quality group
+      SetFieldValue(ctx, &rows[i], ReadFieldFromDevmodeImage(&rows[i], image, sizeof(SettingsRecord)));
+    }
+    for (uint16_t field : {kField_zdmPrintMacro, kField_zdmBalanceMacro, kField_zdmUseUserMacro})
+      if (FieldEntry* entry = FindFieldDescriptor(ctx, field))
+        SetFieldValue(ctx, entry, ReadFieldFromDevmodeImage(entry, image, sizeof(SettingsRecord)));
+    return 1;
+  });
 }

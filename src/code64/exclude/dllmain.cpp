@@ -7,18 +7,21 @@
 #include "exc_session.h"
 #include "session/module_entry.h"
 #include "query_api.h"
+#include "settings/library/entry_guard.h"
 
 static HINSTANCE g_module = nullptr;
 
 ZOLP_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    RunCommonModuleEntry(reason);
-    ResetQueryApiGlobals();
-  } else if (reason == DLL_PROCESS_DETACH) {
-    CloseAllQueryHandles();
-    FreeAllSessions();
-    RunCommonModuleEntry(reason);
-  }
-  return TRUE;
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    if (reason == DLL_PROCESS_ATTACH) {
+      g_module = instance;
+      RunCommonModuleEntry(reason);
+      ResetQueryApiGlobals();
+    } else if (reason == DLL_PROCESS_DETACH) {
+      CloseAllQueryHandles();
+      FreeAllSessions();
+      RunCommonModuleEntry(reason);
+    }
+    return TRUE;
+  });
 }

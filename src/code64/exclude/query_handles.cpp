@@ -17,6 +17,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -229,18 +230,22 @@ void CallPrinter::Close() {
 }
 
 ZOLP_EXPORT QueryApiHandle ZOLPDrvEnable(const char* printerName) {
-  if (!printerName || !*printerName) return 0;
-  ZOLPDrvCheckAPIVer(printerName);
-  BuildApiSupportBitmaps();
-  return OpenQueryHandle(printerName);
+  return GuardEntry<QueryApiHandle>(0, [&]() -> QueryApiHandle {
+    if (!printerName || !*printerName) return 0;
+    ZOLPDrvCheckAPIVer(printerName);
+    BuildApiSupportBitmaps();
+    return OpenQueryHandle(printerName);
+  });
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvDisable(QueryApiHandle handle) {
-  SettingsContext* ctx = GetHandleContext(handle);
-  if (!ctx) return 1;
-  Handles().open.erase(handle);
-  ReleaseQueryState(ctx);
-  return 1;
+  return GuardEntry<int32_t>(1, [&]() -> int32_t {
+    SettingsContext* ctx = GetHandleContext(handle);
+    if (!ctx) return 1;
+    Handles().open.erase(handle);
+    ReleaseQueryState(ctx);
+    return 1;
+  });
 }
 
 void CloseAllQueryHandles() {
@@ -253,7 +258,9 @@ void CloseAllQueryHandles() {
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvGetLastError(QueryApiHandle handle) {
-  SettingsContext* ctx = GetHandleContext(handle);
-  if (!ctx) return -1;
-  return GetContextApiLastError(ctx);
+  return GuardEntry<int32_t>(-1, [&]() -> int32_t {
+    SettingsContext* ctx = GetHandleContext(handle);
+    if (!ctx) return -1;
+    return GetContextApiLastError(ctx);
+  });
 }

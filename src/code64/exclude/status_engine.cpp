@@ -12,6 +12,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/lock_checks.h"
 #include "status_engine.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -211,16 +212,20 @@ int32_t GetStatusOfContext(SettingsContext* ctx, uint32_t id, void* record, uint
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvGetStatus(QueryApiHandle handle, uint32_t id, void* record, uint32_t version) {
-  return GetStatusOfContext(GetHandleContext(handle), id, record, version);
+  return GuardEntry<int32_t>(-1, [&]() -> int32_t {
+    return GetStatusOfContext(GetHandleContext(handle), id, record, version);
+  });
 }
 
 ZOLP_EXPORT int32_t ZOLPDrvSetStatus(QueryApiHandle handle, uint32_t id, const void* record, BYTE* changed,
                                      int32_t versionMode) {
-  SettingsContext* ctx = GetHandleContext(handle);
-  if (!ctx || !GetQueryApiBuffer(ctx)) return -1;
-  if (!IsApiItemSupported(1, id)) {
-    SetContextApiLastError(ctx, kApiErrorNotSupported);
-    return -1;
-  }
-  return SetStatusItem(ctx, id, record, changed, versionMode);
+  return GuardEntry<int32_t>(-1, [&]() -> int32_t {
+    SettingsContext* ctx = GetHandleContext(handle);
+    if (!ctx || !GetQueryApiBuffer(ctx)) return -1;
+    if (!IsApiItemSupported(1, id)) {
+      SetContextApiLastError(ctx, kApiErrorNotSupported);
+      return -1;
+    }
+    return SetStatusItem(ctx, id, record, changed, versionMode);
+  });
 }

@@ -4,10 +4,13 @@
 #include <windows.h>
 #include "ui64/sheets/entry_points.h"
 #include "ui64/modules/ui_library_hooks.h"
+#include "settings/library/entry_guard.h"
 
 #define UI_EXPORT extern "C" __attribute__((visibility("default")))
 
 UI_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) InstallUiLibraryHooks();
-  return UiDllMain(instance, reason);
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    if (reason == DLL_PROCESS_ATTACH) InstallUiLibraryHooks();
+    return UiDllMain(instance, reason);
+  });
 }

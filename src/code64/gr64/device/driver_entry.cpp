@@ -9,6 +9,7 @@
 #include "session/module_entry.h"
 #include "persistence/system/process_locks.h"
 #include "settings/context/context.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -35,23 +36,27 @@ static_assert(sizeof g_functions / sizeof g_functions[0] == 30);
 HMODULE GetGraphicsModuleHandle() { return g_module; }
 
 GR_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
-  RunCommonModuleEntry(reason);
-  return TRUE;
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    if (reason == DLL_PROCESS_ATTACH) g_module = instance;
+    RunCommonModuleEntry(reason);
+    return TRUE;
+  });
 }
 
 GR_EXPORT BOOL WINAPI DrvQueryDriverInfo(DWORD query, PVOID buffer, DWORD size, PDWORD needed) {
-  if (query != DRVQUERY_USERMODE) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (needed) *needed = sizeof(DWORD);
-  if (!buffer || size < sizeof(DWORD)) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
-  }
-  *static_cast<DWORD*>(buffer) = 1;
-  return TRUE;
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    if (query != DRVQUERY_USERMODE) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    if (needed) *needed = sizeof(DWORD);
+    if (!buffer || size < sizeof(DWORD)) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return FALSE;
+    }
+    *static_cast<DWORD*>(buffer) = 1;
+    return TRUE;
+  });
 }
 
 // The body of DrvEnableDriver.
@@ -72,7 +77,9 @@ static BOOL EnableDriverImpl(ULONG engineVersion, ULONG size, DRVENABLEDATA* ena
 }
 
 GR_EXPORT BOOL WINAPI DrvEnableDriver(ULONG engineVersion, ULONG size, DRVENABLEDATA* enableData) {
-  return EnableDriverImpl(engineVersion, size, enableData);
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    return EnableDriverImpl(engineVersion, size, enableData);
+  });
 }
 
 GR_EXPORT VOID WINAPI DrvDisableDriver() {}

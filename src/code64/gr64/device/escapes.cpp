@@ -16,6 +16,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -186,43 +187,45 @@ ULONG PassThroughBytes(Pdev* pdev, ULONG inSize, const BYTE* in) {
 
 GR_EXPORT ULONG WINAPI DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID input, ULONG outSize,
                                  PVOID out) {
-  Pdev* pdev = CheckSurfacePdev(surface);
-  if (!pdev) return 0;
-  if (!IsEscapeSupported(pdev, escape)) return 0;
-  const BYTE* in = static_cast<const BYTE*>(input);
-  if (!in) inSize = 0;
-  SettingsContext* ctx = pdev->settingsContext;
+  return GuardEntry<ULONG>(0, [&]() -> ULONG {
+    Pdev* pdev = CheckSurfacePdev(surface);
+    if (!pdev) return 0;
+    if (!IsEscapeSupported(pdev, escape)) return 0;
+    const BYTE* in = static_cast<const BYTE*>(input);
+    if (!in) inSize = 0;
+    SettingsContext* ctx = pdev->settingsContext;
 
-  switch (escape) {
-    case kQueryEscSupport: {
-      if (inSize < sizeof(uint16_t)) return 0;
-      uint16_t tested;
-      std::memcpy(&tested, in, sizeof tested);
-      return tested == kSetCopyCount ? kMaxCopies : ULONG(IsEscapeSupported(pdev, tested));
+    switch (escape) {
+      case kQueryEscSupport: {
+        if (inSize < sizeof(uint16_t)) return 0;
+        uint16_t tested;
+        std::memcpy(&tested, in, sizeof tested);
+        return tested == kSetCopyCount ? kMaxCopies : ULONG(IsEscapeSupported(pdev, tested));
+      }
+      case kSetCopyCount: return SetCopyCount(pdev, inSize, in, outSize, out);
+      case kPassThrough: return PassThroughBytes(pdev, inSize, in);
+      case kGetTechnology: return CopyOut(kTechnology, sizeof kTechnology, outSize, out);
+      case kGetDeviceUnits: return GetDeviceUnits(pdev, outSize, out);
+      case kGetVersion: return CopyOut(kVersionText, sizeof kVersionText, outSize, out);
+      case kGetHelperName: return GetHelperName(pdev, outSize, out);
+      case 117:
+        SetOptionValue(ctx, kField_zdmTelLine, uint64_t(uint32_t(in ? DecimalPrefix(in, inSize) : 0)));
+        return 1;
+      case 121: return SetSettingsIniPath(pdev, inSize, in);
+      case 122: FillEscapeStrings(in, inSize); return 1;
+      default: break;
     }
-    case kSetCopyCount: return SetCopyCount(pdev, inSize, in, outSize, out);
-    case kPassThrough: return PassThroughBytes(pdev, inSize, in);
-    case kGetTechnology: return CopyOut(kTechnology, sizeof kTechnology, outSize, out);
-    case kGetDeviceUnits: return GetDeviceUnits(pdev, outSize, out);
-    case kGetVersion: return CopyOut(kVersionText, sizeof kVersionText, outSize, out);
-    case kGetHelperName: return GetHelperName(pdev, outSize, out);
-    case 117:
-      SetOptionValue(ctx, kField_zdmTelLine, uint64_t(uint32_t(in ? DecimalPrefix(in, inSize) : 0)));
+    if (uint16_t field = SettingOfEscape(escape)) {
+      SetFieldFromInput(ctx, field, in, inSize);
       return 1;
-    case 121: return SetSettingsIniPath(pdev, inSize, in);
-    case 122: FillEscapeStrings(in, inSize); return 1;
-    default: break;
-  }
-  if (uint16_t field = SettingOfEscape(escape)) {
-    SetFieldFromInput(ctx, field, in, inSize);
-    return 1;
-  }
-  if (uint16_t field = SettingReadByEscape(escape)) {
-    if (out && outSize >= sizeof(uint16_t)) {
-      uint16_t value = uint16_t(GetOptionValue(ctx, field));
-      std::memcpy(out, &value, sizeof value);
     }
-    return 1;
-  }
-  return 0;
+    if (uint16_t field = SettingReadByEscape(escape)) {
+      if (out && outSize >= sizeof(uint16_t)) {
+        uint16_t value = uint16_t(GetOptionValue(ctx, field));
+        std::memcpy(out, &value, sizeof value);
+      }
+      return 1;
+    }
+    return 0;
+  });
 }

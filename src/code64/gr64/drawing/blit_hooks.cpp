@@ -7,6 +7,7 @@
 #include "gr64/device/hooks.h"
 #include "gr64/drawing/images.h"
 #include "gr64/stream/records.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -125,68 +126,76 @@ COLORADJUSTMENT DefaultColourAdjustment() {
 GR_EXPORT BOOL WINAPI DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
                                 RECTL* targetRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush,
                                 POINTL* brushOrigin, ROP4 rop4) {
-  BOOL result;
-  Pdev* pdev = DrawingPdev(target, &result);
-  if (!pdev) return result;
-  if (pdev->rasterMode)
-    return EngBitBlt(target, source, mask, clip, xlate, targetRect, sourcePoint, maskPoint, brush, brushOrigin, rop4);
-  if (!targetRect) return FALSE;
-  BYTE rop3 = BYTE(rop4);
-  if (!source || rop3 == kBlackness || rop3 == kWhiteness)
-    return FillRectangle(pdev, target, clip, targetRect, brush, brushOrigin, rop4);
-  if (!SelectBlitState(pdev, target, mask, clip, brush, brushOrigin, rop4, false)) return FALSE;
-  return SendBlitImage(pdev, xlate, source, targetRect, sourcePoint, mask, maskPoint, rop4);
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    BOOL result;
+    Pdev* pdev = DrawingPdev(target, &result);
+    if (!pdev) return result;
+    if (pdev->rasterMode)
+      return EngBitBlt(target, source, mask, clip, xlate, targetRect, sourcePoint, maskPoint, brush, brushOrigin, rop4);
+    if (!targetRect) return FALSE;
+    BYTE rop3 = BYTE(rop4);
+    if (!source || rop3 == kBlackness || rop3 == kWhiteness)
+      return FillRectangle(pdev, target, clip, targetRect, brush, brushOrigin, rop4);
+    if (!SelectBlitState(pdev, target, mask, clip, brush, brushOrigin, rop4, false)) return FALSE;
+    return SendBlitImage(pdev, xlate, source, targetRect, sourcePoint, mask, maskPoint, rop4);
+  });
 }
 
 GR_EXPORT BOOL WINAPI DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
                                     COLORADJUSTMENT* adjustment, POINTL* halftoneOrigin, RECTL* targetRect,
                                     RECTL* sourceRect, POINTL* maskPoint, ULONG mode) {
-  BOOL result;
-  Pdev* pdev = DrawingPdev(target, &result);
-  if (!pdev) return result;
-  if (pdev->rasterMode) {
-    if (MonochromeDocument(pdev)) mode = HALFTONE;
-    return EngStretchBlt(target, source, mask, clip, xlate, adjustment, halftoneOrigin, targetRect, sourceRect,
-                         maskPoint, mode);
-  }
-  if (!IsBitmap(source) || !targetRect || !sourceRect) return FALSE;
-  if (pdev->halftoneStretch && MonochromeDocument(pdev)) {
-    COLORADJUSTMENT ca = DefaultColourAdjustment();
-    return EngStretchBlt(target, source, mask, clip, xlate, adjustment ? adjustment : &ca, halftoneOrigin,
-                         targetRect, sourceRect, maskPoint, HALFTONE);
-  }
-  if (SelectClip(pdev, clip) == kSelectClipFailed) return FALSE;
-  if (!SelectRop(pdev, RopCodeToRop3(SRCCOPY))) return FALSE;
-  return SendStretchedImage(pdev, xlate, source, adjustment, halftoneOrigin, targetRect, sourceRect, mask, maskPoint,
-                            mask ? kCopyWhereMaskClear : kCopyRop4);
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    BOOL result;
+    Pdev* pdev = DrawingPdev(target, &result);
+    if (!pdev) return result;
+    if (pdev->rasterMode) {
+      if (MonochromeDocument(pdev)) mode = HALFTONE;
+      return EngStretchBlt(target, source, mask, clip, xlate, adjustment, halftoneOrigin, targetRect, sourceRect,
+                           maskPoint, mode);
+    }
+    if (!IsBitmap(source) || !targetRect || !sourceRect) return FALSE;
+    if (pdev->halftoneStretch && MonochromeDocument(pdev)) {
+      COLORADJUSTMENT ca = DefaultColourAdjustment();
+      return EngStretchBlt(target, source, mask, clip, xlate, adjustment ? adjustment : &ca, halftoneOrigin,
+                           targetRect, sourceRect, maskPoint, HALFTONE);
+    }
+    if (SelectClip(pdev, clip) == kSelectClipFailed) return FALSE;
+    if (!SelectRop(pdev, RopCodeToRop3(SRCCOPY))) return FALSE;
+    return SendStretchedImage(pdev, xlate, source, adjustment, halftoneOrigin, targetRect, sourceRect, mask, maskPoint,
+                              mask ? kCopyWhereMaskClear : kCopyRop4);
+  });
 }
 
 GR_EXPORT BOOL WINAPI DrvStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
                                        XLATEOBJ* xlate, COLORADJUSTMENT* adjustment, POINTL* halftoneOrigin,
                                        RECTL* targetRect, RECTL* sourceRect, POINTL* maskPoint, ULONG,
                                        BRUSHOBJ* brush, DWORD rop4) {
-  BOOL result;
-  Pdev* pdev = DrawingPdev(target, &result);
-  if (!pdev) return result;
-  if (!IsBitmap(source) || !targetRect || !sourceRect) return FALSE;
-  if (!SelectBlitState(pdev, target, mask, clip, brush, halftoneOrigin, rop4, true)) return FALSE;
-  return SendStretchedImage(pdev, xlate, source, adjustment, halftoneOrigin, targetRect, sourceRect, mask, maskPoint,
-                            rop4);
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    BOOL result;
+    Pdev* pdev = DrawingPdev(target, &result);
+    if (!pdev) return result;
+    if (!IsBitmap(source) || !targetRect || !sourceRect) return FALSE;
+    if (!SelectBlitState(pdev, target, mask, clip, brush, halftoneOrigin, rop4, true)) return FALSE;
+    return SendStretchedImage(pdev, xlate, source, adjustment, halftoneOrigin, targetRect, sourceRect, mask, maskPoint,
+                              rop4);
+  });
 }
 
 GR_EXPORT BOOL WINAPI DrvCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,
                                   RECTL* targetRect, POINTL* sourcePoint) {
-  // Copying from the page itself: the page's contents are not kept, so the
-  // copy is white.
-  if (source && !IsBitmap(source)) {
-    if (!CheckSurfacePdev(source)) return FALSE;
-    return EngEraseSurface(target, targetRect, 0xFFFFFFFF);
-  }
-  BOOL result;
-  Pdev* pdev = DrawingPdev(target, &result);
-  if (!pdev) return result;
-  if (target->iType != STYPE_DEVICE || !source || !targetRect) return FALSE;
-  if (!SelectRop(pdev, kSrcCopy)) return FALSE;
-  if (SelectClip(pdev, clip) == kSelectClipFailed) return FALSE;
-  return SendCopiedImage(pdev, xlate, source, sourcePoint, targetRect);
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    // Copying from the page itself: the page's contents are not kept, so the
+    // copy is white.
+    if (source && !IsBitmap(source)) {
+      if (!CheckSurfacePdev(source)) return FALSE;
+      return EngEraseSurface(target, targetRect, 0xFFFFFFFF);
+    }
+    BOOL result;
+    Pdev* pdev = DrawingPdev(target, &result);
+    if (!pdev) return result;
+    if (target->iType != STYPE_DEVICE || !source || !targetRect) return FALSE;
+    if (!SelectRop(pdev, kSrcCopy)) return FALSE;
+    if (SelectClip(pdev, clip) == kSelectClipFailed) return FALSE;
+    return SendCopiedImage(pdev, xlate, source, sourcePoint, targetRect);
+  });
 }

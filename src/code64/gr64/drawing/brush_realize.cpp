@@ -8,6 +8,7 @@
 #include "gr64/device/device_record.h"
 #include "gr64/drawing/drawing_state.h"
 #include "gr64/device/hooks.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -170,37 +171,41 @@ int IsTwoColourPattern(const BYTE* pixels, LONG rowBytes, ULONG format, DWORD* c
 
 GR_EXPORT BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ*, XLATEOBJ* xlate,
                                       ULONG hatch) {
-  Pdev* pdev = CheckSurfacePdev(target);
-  if (!pdev || !brush) return FALSE;
-  if (hatch < kHatchCount || !pattern) {
-    if (hatch >= kHatchCount) return FALSE;
-    DeviceBrush* d = AllocBrush(brush, kBrushMonochrome, 1);
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    Pdev* pdev = CheckSurfacePdev(target);
+    if (!pdev || !brush) return FALSE;
+    if (hatch < kHatchCount || !pattern) {
+      if (hatch >= kHatchCount) return FALSE;
+      DeviceBrush* d = AllocBrush(brush, kBrushMonochrome, 1);
+      if (!d) return FALSE;
+      d->foreground = xlate && xlate->pulXlate && xlate->cEntries > 1 ? xlate->pulXlate[1] : 0;
+      d->background = xlate && xlate->pulXlate && xlate->cEntries > 0 ? xlate->pulXlate[0] : kWhite;
+      MagnifyHatch(kHatchRows[hatch], d->bits);
+      return TRUE;
+    }
+    if (!UsablePattern(pattern)) return FALSE;
+    DWORD colours[2] = {};
+    bool eightByEight = pattern->sizlBitmap.cx == 8 && pattern->sizlBitmap.cy == 8;
+    bool twoColour = eightByEight && IsTwoColourPattern(PatternRow(pattern, 0), pattern->lDelta,
+                                                        pattern->iBitmapFormat, colours);
+    if (pattern->iBitmapFormat == BMF_1BPP || twoColour) {
+      DeviceBrush* d = AllocBrush(brush, kBrushMonochrome, 1);
+      if (!d) return FALSE;
+      if (twoColour) RealizeTwoColour(d, pattern, colours[0], colours[1]);
+      else RealizeOneBit(d, pattern, xlate);
+      return TRUE;
+    }
+    DeviceBrush* d = AllocBrush(brush, kBrushColour, 24);
     if (!d) return FALSE;
-    d->foreground = xlate && xlate->pulXlate && xlate->cEntries > 1 ? xlate->pulXlate[1] : 0;
-    d->background = xlate && xlate->pulXlate && xlate->cEntries > 0 ? xlate->pulXlate[0] : kWhite;
-    MagnifyHatch(kHatchRows[hatch], d->bits);
+    RealizeColour(pdev, d, pattern, xlate);
     return TRUE;
-  }
-  if (!UsablePattern(pattern)) return FALSE;
-  DWORD colours[2] = {};
-  bool eightByEight = pattern->sizlBitmap.cx == 8 && pattern->sizlBitmap.cy == 8;
-  bool twoColour = eightByEight && IsTwoColourPattern(PatternRow(pattern, 0), pattern->lDelta,
-                                                      pattern->iBitmapFormat, colours);
-  if (pattern->iBitmapFormat == BMF_1BPP || twoColour) {
-    DeviceBrush* d = AllocBrush(brush, kBrushMonochrome, 1);
-    if (!d) return FALSE;
-    if (twoColour) RealizeTwoColour(d, pattern, colours[0], colours[1]);
-    else RealizeOneBit(d, pattern, xlate);
-    return TRUE;
-  }
-  DeviceBrush* d = AllocBrush(brush, kBrushColour, 24);
-  if (!d) return FALSE;
-  RealizeColour(pdev, d, pattern, xlate);
-  return TRUE;
+  });
 }
 
 GR_EXPORT ULONG WINAPI DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {
-  // The engine halftones solid colours.
-  CheckPdev(dhpdev);
-  return DCR_HALFTONE;
+  return GuardEntry<ULONG>(DCR_HALFTONE, [&]() -> ULONG {
+    // The engine halftones solid colours.
+    CheckPdev(dhpdev);
+    return DCR_HALFTONE;
+  });
 }

@@ -6,6 +6,7 @@
 #include "gr64/drawing/colour_management.h"
 #include "gr64/device/device_record.h"
 #include "gr64/device/hooks.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -29,36 +30,40 @@ void ReleaseColourTransforms(Pdev* pdev) {
 
 GR_EXPORT HANDLE WINAPI DrvIcmCreateColorTransform(DHPDEV dhpdev, LOGCOLORSPACEW* colourSpace, PVOID, ULONG,
                                                    PVOID targetProfile, ULONG targetSize, PVOID, ULONG, DWORD) {
-  Pdev* pdev = CheckPdev(dhpdev);
-  if (!pdev) return nullptr;
-  PROFILE memory{PROFILE_MEMBUFFER, targetProfile, targetSize};
-  HPROFILE profile = OpenColorProfileW(&memory, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  if (!profile) return nullptr;
-  HTRANSFORM transform = CreateColorTransformW(colourSpace, profile, nullptr, BEST_MODE);
-  auto* entry =
-      transform ? static_cast<ColourTransformEntry*>(GlobalAlloc(GPTR, sizeof(ColourTransformEntry))) : nullptr;
-  if (!entry) {
-    if (transform) DeleteColorTransform(transform);
-    CloseColorProfile(profile);
-    return nullptr;
-  }
-  entry->profile = profile;
-  entry->transform = transform;
-  entry->next = pdev->colourTransforms;
-  pdev->colourTransforms = entry;
-  return entry->transform;
+  return GuardEntry<HANDLE>(nullptr, [&]() -> HANDLE {
+    Pdev* pdev = CheckPdev(dhpdev);
+    if (!pdev) return nullptr;
+    PROFILE memory{PROFILE_MEMBUFFER, targetProfile, targetSize};
+    HPROFILE profile = OpenColorProfileW(&memory, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (!profile) return nullptr;
+    HTRANSFORM transform = CreateColorTransformW(colourSpace, profile, nullptr, BEST_MODE);
+    auto* entry =
+        transform ? static_cast<ColourTransformEntry*>(GlobalAlloc(GPTR, sizeof(ColourTransformEntry))) : nullptr;
+    if (!entry) {
+      if (transform) DeleteColorTransform(transform);
+      CloseColorProfile(profile);
+      return nullptr;
+    }
+    entry->profile = profile;
+    entry->transform = transform;
+    entry->next = pdev->colourTransforms;
+    pdev->colourTransforms = entry;
+    return entry->transform;
+  });
 }
 
 GR_EXPORT BOOL WINAPI DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE transform) {
-  Pdev* pdev = CheckPdev(dhpdev);
-  if (!pdev) return FALSE;
-  for (ColourTransformEntry** at = &pdev->colourTransforms; *at; at = &(*at)->next) {
-    if ((*at)->transform == transform) {
-      ColourTransformEntry* entry = *at;
-      *at = entry->next;
-      Destroy(entry);
-      break;
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    Pdev* pdev = CheckPdev(dhpdev);
+    if (!pdev) return FALSE;
+    for (ColourTransformEntry** at = &pdev->colourTransforms; *at; at = &(*at)->next) {
+      if ((*at)->transform == transform) {
+        ColourTransformEntry* entry = *at;
+        *at = entry->next;
+        Destroy(entry);
+        break;
+      }
     }
-  }
-  return TRUE;
+    return TRUE;
+  });
 }

@@ -7,6 +7,7 @@
 #include "gr64/device/hooks.h"
 #include "gr64/drawing/paths.h"
 #include "gr64/stream/records.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -102,48 +103,54 @@ BOOL FillThenStroke(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xf
 
 GR_EXPORT BOOL WINAPI DrvStrokePath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
                                     BRUSHOBJ* brush, POINTL* brushOrigin, LINEATTRS* line, MIX mix) {
-  return StrokePathCore(surface, path, clip, xform, brush, brushOrigin, line, mix);
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    return StrokePathCore(surface, path, clip, xform, brush, brushOrigin, line, mix);
+  });
 }
 
 GR_EXPORT BOOL WINAPI DrvFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush,
                                   POINTL* brushOrigin, MIX mix, FLONG options) {
-  return FillPathCore(surface, path, clip, brush, brushOrigin, mix, options);
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    return FillPathCore(surface, path, clip, brush, brushOrigin, mix, options);
+  });
 }
 
 GR_EXPORT BOOL WINAPI DrvStrokeAndFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
                                            BRUSHOBJ* strokeBrush, LINEATTRS* line, BRUSHOBJ* fillBrush,
                                            POINTL* brushOrigin, MIX mix, FLONG options) {
-  BOOL result = FALSE;
-  Pdev* pdev = BeginDrawing(surface, &result);
-  if (!pdev) return result;
-  if (!path || !line) return FALSE;
-  if (!IsSolid(fillBrush) || !IsSolid(strokeBrush))
-    return FillThenStroke(surface, path, clip, xform, strokeBrush, line, fillBrush, brushOrigin, mix, options);
-  PenState pen;
-  WORD geometric = 0;
-  if (!MakePenState(pdev, line, strokeBrush->iSolidColor, xform, &pen, &geometric)) return FALSE;
-  bool simple = IsPathSimpleEnough(pdev, path);
-  if (!simple && !geometric)
-    return FillThenStroke(surface, path, clip, xform, strokeBrush, line, fillBrush, brushOrigin, mix, options);
-  if (!SelectPen(pdev, &pen)) return FALSE;
-  DeviceBrush* drawing = GetDrawingBrush(pdev, surface, fillBrush, brushOrigin);
-  if (!SelectBrush(pdev, drawing)) return BrushFailed();
-  ColourState colours{};
-  MakeMixState(pdev, mix, &colours, 1);
-  if (!SelectBackgroundMode(pdev, FillBackgroundMode(colours, drawing)) || !SelectRop(pdev, MixToRop3(mix)) ||
-      SelectClip(pdev, clip) == kSelectClipFailed)
-    return FALSE;
-  colours.foregroundColour = drawing->foreground;
-  colours.backgroundColour = drawing->background;
-  colours.penColour = strokeBrush->iSolidColor;
-  colours.hasPenColour = 1;
-  colours.colourKind = kColourKindStrokeAndFill;
-  colours.hostIcm = drawing->hostIcm;
-  SwapColourStateColours(&colours);
-  if (!SelectColours(pdev, &colours)) return FALSE;
-  BYTE mode = (options & FP_WINDINGMODE) ? kPathStrokeFillWinding : kPathStrokeFillAlternate;
-  if (simple) return WritePathRecord(pdev, path, mode) ? TRUE : FALSE;
-  return EngStrokeAndFillPath(surface, path, clip, xform, strokeBrush, line, fillBrush, brushOrigin, mix, options)
-             ? TRUE
-             : FALSE;
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    BOOL result = FALSE;
+    Pdev* pdev = BeginDrawing(surface, &result);
+    if (!pdev) return result;
+    if (!path || !line) return FALSE;
+    if (!IsSolid(fillBrush) || !IsSolid(strokeBrush))
+      return FillThenStroke(surface, path, clip, xform, strokeBrush, line, fillBrush, brushOrigin, mix, options);
+    PenState pen;
+    WORD geometric = 0;
+    if (!MakePenState(pdev, line, strokeBrush->iSolidColor, xform, &pen, &geometric)) return FALSE;
+    bool simple = IsPathSimpleEnough(pdev, path);
+    if (!simple && !geometric)
+      return FillThenStroke(surface, path, clip, xform, strokeBrush, line, fillBrush, brushOrigin, mix, options);
+    if (!SelectPen(pdev, &pen)) return FALSE;
+    DeviceBrush* drawing = GetDrawingBrush(pdev, surface, fillBrush, brushOrigin);
+    if (!SelectBrush(pdev, drawing)) return BrushFailed();
+    ColourState colours{};
+    MakeMixState(pdev, mix, &colours, 1);
+    if (!SelectBackgroundMode(pdev, FillBackgroundMode(colours, drawing)) || !SelectRop(pdev, MixToRop3(mix)) ||
+        SelectClip(pdev, clip) == kSelectClipFailed)
+      return FALSE;
+    colours.foregroundColour = drawing->foreground;
+    colours.backgroundColour = drawing->background;
+    colours.penColour = strokeBrush->iSolidColor;
+    colours.hasPenColour = 1;
+    colours.colourKind = kColourKindStrokeAndFill;
+    colours.hostIcm = drawing->hostIcm;
+    SwapColourStateColours(&colours);
+    if (!SelectColours(pdev, &colours)) return FALSE;
+    BYTE mode = (options & FP_WINDINGMODE) ? kPathStrokeFillWinding : kPathStrokeFillAlternate;
+    if (simple) return WritePathRecord(pdev, path, mode) ? TRUE : FALSE;
+    return EngStrokeAndFillPath(surface, path, clip, xform, strokeBrush, line, fillBrush, brushOrigin, mix, options)
+               ? TRUE
+               : FALSE;
+  });
 }

@@ -31,6 +31,7 @@
 #include "settings/records/record_sizes.h"
 #include "settings/catalogue/static_tables.h"
 #include "gr64/device/settings_variants.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -308,83 +309,91 @@ void ForgetPrinterState(Pdev* pdev) {
 }  // namespace
 
 GR_EXPORT BOOL WINAPI DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId) {
-  Pdev* pdev = CheckSurfacePdev(surface);
-  if (!pdev) return FALSE;
-  SettingsContext* ctx = pdev->settingsContext;
-  if (jobId) pdev->jobId = jobId;
-  JobStartSettingsPass(ctx, pdev->devmodeCopy, kGrMergeAtStartDoc, pdev->printer, pdev->jobId);
-  pdev->apiUse = DWORD(GetOptionValue(ctx, kField_zdmAPIUseFlag));
-  pdev->settingsBlobWanted = DWORD(IsSettingsBlobWanted(ctx, kField_wdmJudgeHookCore00));
-  if (pdev->apiUse || pdev->settingsBlobWanted) pdev->imageScalingAllowed = 0;
-  if (!PrintMethodCheck(pdev)) return FALSE;
-  if (!(pdev->stateFlags & kStateCarriedOver) && !StartWriterDocument(pdev)) return FALSE;
-  pdev->stateFlags |= kStateDocumentStarted;
-  if (!(pdev->stateFlags & kStateCarriedOver)) {
-    pdev->pageCount = 0;
-    pdev->stateFlags &= ~kStatePageOpen;
-    FreeJobName(pdev);
-  }
-  std::u16string name = SpoolerDocumentName(pdev, documentName);
-  if (!name.empty() && !pdev->jobName) {
-    DWORD units = DWORD(name.size() < 0x3FFF ? name.size() : 0x3FFF);
-    auto* text = static_cast<BYTE*>(DevicePoolAlloc(pdev->pool, (SIZE_T(units) + 1) * 2));
-    if (text) {
-      DWORD n = ConvertToDeviceText(text, name.c_str(), units * 2, kDeviceTextMode);
-      text[n] = 0;
-      pdev->jobName = reinterpret_cast<char*>(text);
-      pdev->jobNameLength = int16_t(n);
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    Pdev* pdev = CheckSurfacePdev(surface);
+    if (!pdev) return FALSE;
+    SettingsContext* ctx = pdev->settingsContext;
+    if (jobId) pdev->jobId = jobId;
+    JobStartSettingsPass(ctx, pdev->devmodeCopy, kGrMergeAtStartDoc, pdev->printer, pdev->jobId);
+    pdev->apiUse = DWORD(GetOptionValue(ctx, kField_zdmAPIUseFlag));
+    pdev->settingsBlobWanted = DWORD(IsSettingsBlobWanted(ctx, kField_wdmJudgeHookCore00));
+    if (pdev->apiUse || pdev->settingsBlobWanted) pdev->imageScalingAllowed = 0;
+    if (!PrintMethodCheck(pdev)) return FALSE;
+    if (!(pdev->stateFlags & kStateCarriedOver) && !StartWriterDocument(pdev)) return FALSE;
+    pdev->stateFlags |= kStateDocumentStarted;
+    if (!(pdev->stateFlags & kStateCarriedOver)) {
+      pdev->pageCount = 0;
+      pdev->stateFlags &= ~kStatePageOpen;
+      FreeJobName(pdev);
     }
-  }
-  return TRUE;
+    std::u16string name = SpoolerDocumentName(pdev, documentName);
+    if (!name.empty() && !pdev->jobName) {
+      DWORD units = DWORD(name.size() < 0x3FFF ? name.size() : 0x3FFF);
+      auto* text = static_cast<BYTE*>(DevicePoolAlloc(pdev->pool, (SIZE_T(units) + 1) * 2));
+      if (text) {
+        DWORD n = ConvertToDeviceText(text, name.c_str(), units * 2, kDeviceTextMode);
+        text[n] = 0;
+        pdev->jobName = reinterpret_cast<char*>(text);
+        pdev->jobNameLength = int16_t(n);
+      }
+    }
+    return TRUE;
+  });
 }
 
 GR_EXPORT BOOL WINAPI DrvStartPage(SURFOBJ* surface) {
-  Pdev* pdev = CheckSurfacePdev(surface);
-  if (!pdev) return FALSE;
-  SettingsContext* ctx = pdev->settingsContext;
-  pdev->pageStarted = 1;
-  StartWriterPage(pdev);
-  if (pdev->stateFlags & kStateWriteFailed) return FALSE;
-  if (pdev->stateFlags & kStatePageOpen) return TRUE;
-  pdev->stateFlags |= kStatePageOpen;
-  ++pdev->pageCount;
-  if (pdev->pageCount == 1 || (pdev->stateFlags & kStateCarriedOver)) {
-    pdev->stateFlags &= ~kStateCarriedOver;
-    ResetStream(&pdev->stream);
-    if (!WriteJobHeaderBlock(&pdev->stream, ctx)) return FALSE;
-    if (pdev->pageCount == 1 && pdev->jobName && !WriteJobNameBlock(pdev)) return FALSE;
-    if (pdev->settingsBlobWanted && !WriteSettingsBlob(pdev)) return FALSE;
-  }
-  if (!FirstPassThroughPage(pdev) && !WritePageHeaderBlock(&pdev->stream, ctx)) return FALSE;
-  ForgetPrinterState(pdev);
-  if (!FirstPassThroughPage(pdev) &&
-      !WritePageStartRecord(&pdev->stream, DWORD(pdev->printableWidthDots), DWORD(pdev->printableLengthDots),
-                            pdev->resolution, pdev->resolution))
-    return FALSE;
-  return TRUE;
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    Pdev* pdev = CheckSurfacePdev(surface);
+    if (!pdev) return FALSE;
+    SettingsContext* ctx = pdev->settingsContext;
+    pdev->pageStarted = 1;
+    StartWriterPage(pdev);
+    if (pdev->stateFlags & kStateWriteFailed) return FALSE;
+    if (pdev->stateFlags & kStatePageOpen) return TRUE;
+    pdev->stateFlags |= kStatePageOpen;
+    ++pdev->pageCount;
+    if (pdev->pageCount == 1 || (pdev->stateFlags & kStateCarriedOver)) {
+      pdev->stateFlags &= ~kStateCarriedOver;
+      ResetStream(&pdev->stream);
+      if (!WriteJobHeaderBlock(&pdev->stream, ctx)) return FALSE;
+      if (pdev->pageCount == 1 && pdev->jobName && !WriteJobNameBlock(pdev)) return FALSE;
+      if (pdev->settingsBlobWanted && !WriteSettingsBlob(pdev)) return FALSE;
+    }
+    if (!FirstPassThroughPage(pdev) && !WritePageHeaderBlock(&pdev->stream, ctx)) return FALSE;
+    ForgetPrinterState(pdev);
+    if (!FirstPassThroughPage(pdev) &&
+        !WritePageStartRecord(&pdev->stream, DWORD(pdev->printableWidthDots), DWORD(pdev->printableLengthDots),
+                              pdev->resolution, pdev->resolution))
+      return FALSE;
+    return TRUE;
+  });
 }
 
 GR_EXPORT BOOL WINAPI DrvSendPage(SURFOBJ* surface) {
-  Pdev* pdev = CheckSurfacePdev(surface);
-  if (!pdev) return FALSE;
-  ClearGlyphCache(pdev);
-  if (!EndWriterPage(pdev)) return FALSE;
-  if (!FirstPassThroughPage(pdev) && !WritePageEndRecord(&pdev->stream)) return FALSE;
-  if (!FlushStream(&pdev->stream)) return FALSE;
-  if (!FirstPassThroughPage(pdev) && !WritePageTrailerBlock(&pdev->stream, pdev->settingsContext)) return FALSE;
-  if (!(pdev->stateFlags & kStatePageOpen)) ++pdev->pageCount;
-  pdev->stateFlags &= ~kStatePageOpen;
-  return TRUE;
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    Pdev* pdev = CheckSurfacePdev(surface);
+    if (!pdev) return FALSE;
+    ClearGlyphCache(pdev);
+    if (!EndWriterPage(pdev)) return FALSE;
+    if (!FirstPassThroughPage(pdev) && !WritePageEndRecord(&pdev->stream)) return FALSE;
+    if (!FlushStream(&pdev->stream)) return FALSE;
+    if (!FirstPassThroughPage(pdev) && !WritePageTrailerBlock(&pdev->stream, pdev->settingsContext)) return FALSE;
+    if (!(pdev->stateFlags & kStatePageOpen)) ++pdev->pageCount;
+    pdev->stateFlags &= ~kStatePageOpen;
+    return TRUE;
+  });
 }
 
 GR_EXPORT BOOL WINAPI DrvEndDoc(SURFOBJ* surface, FLONG flags) {
-  Pdev* pdev = CheckSurfacePdev(surface);
-  if (!pdev) return FALSE;
-  EndWriterDocument(pdev);
-  FreeSpareStreamBlocks(&pdev->stream);
-  FreeJobName(pdev);
-  pdev->stateFlags &= ~(kStateDocumentStarted | kStateCarriedOver);
-  return TRUE;
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    Pdev* pdev = CheckSurfacePdev(surface);
+    if (!pdev) return FALSE;
+    EndWriterDocument(pdev);
+    FreeSpareStreamBlocks(&pdev->stream);
+    FreeJobName(pdev);
+    pdev->stateFlags &= ~(kStateDocumentStarted | kStateCarriedOver);
+    return TRUE;
+  });
 }
 
 namespace {

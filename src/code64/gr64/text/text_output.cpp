@@ -8,6 +8,7 @@
 #include "gr64/device/hooks.h"
 #include "gr64/stream/records.h"
 #include "gr64/text/text_arithmetic.h"
+#include "settings/library/entry_guard.h"
 
 namespace {
 
@@ -86,66 +87,68 @@ WORD StringUnit(const STROBJ* text, ULONG k) {
 GR_EXPORT BOOL WINAPI DrvTextOut(SURFOBJ* surface, STROBJ* text, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra,
                                  RECTL* opaque, BRUSHOBJ* foreground, BRUSHOBJ* opaqueBrush, POINTL* origin,
                                  MIX mix) {
-  if (!surface || !text || !font) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  Pdev* pdev = CheckSurfacePdev(surface);
-  if (!pdev) return FALSE;
-  IFIMETRICS* ifi = FONTOBJ_pifi(font);
-  if (!ifi) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (pdev->suppressDrawing) return TRUE;
-  if (pdev->stateFlags & kStateWriteFailed) return FALSE;
-  if (pdev->rasterMode) {
-    POINTL zero{0, 0};
-    return EngTextOut(surface, text, font, clip, extra, opaque, foreground, opaqueBrush, origin ? origin : &zero, mix);
-  }
-  if (SelectClip(pdev, clip) == kSelectClipFailed) return FALSE;
+  return GuardEntry<BOOL>(FALSE, [&]() -> BOOL {
+    if (!surface || !text || !font) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    Pdev* pdev = CheckSurfacePdev(surface);
+    if (!pdev) return FALSE;
+    IFIMETRICS* ifi = FONTOBJ_pifi(font);
+    if (!ifi) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    if (pdev->suppressDrawing) return TRUE;
+    if (pdev->stateFlags & kStateWriteFailed) return FALSE;
+    if (pdev->rasterMode) {
+      POINTL zero{0, 0};
+      return EngTextOut(surface, text, font, clip, extra, opaque, foreground, opaqueBrush, origin ? origin : &zero, mix);
+    }
+    if (SelectClip(pdev, clip) == kSelectClipFailed) return FALSE;
 
-  if (opaqueBrush && opaque && !Empty(opaque)) {
+    if (opaqueBrush && opaque && !Empty(opaque)) {
+      ColourState state{};
+      MakeMixState(pdev, mix, &state, 0);
+      DeviceBrush* brush = GetDrawingBrush(pdev, surface, opaqueBrush, origin);
+      BrushColours(brush, opaqueBrush, &state);
+      if (!SelectTextState(pdev, &state, mix) || !WriteRectangleRecord(&pdev->stream, opaque, opaque, kRectangleFill))
+        return FALSE;
+    }
+
     ColourState state{};
     MakeMixState(pdev, mix, &state, 0);
-    DeviceBrush* brush = GetDrawingBrush(pdev, surface, opaqueBrush, origin);
-    BrushColours(brush, opaqueBrush, &state);
-    if (!SelectTextState(pdev, &state, mix) || !WriteRectangleRecord(&pdev->stream, opaque, opaque, kRectangleFill))
-      return FALSE;
-  }
+    DeviceBrush* brush = GetDrawingBrush(pdev, surface, foreground, origin);
+    if (!SelectBrush(pdev, brush)) return FALSE;
+    BrushColours(brush, foreground, &state);
+    if (!SelectTextState(pdev, &state, mix)) return FALSE;
 
-  ColourState state{};
-  MakeMixState(pdev, mix, &state, 0);
-  DeviceBrush* brush = GetDrawingBrush(pdev, surface, foreground, origin);
-  if (!SelectBrush(pdev, brush)) return FALSE;
-  BrushColours(brush, foreground, &state);
-  if (!SelectTextState(pdev, &state, mix)) return FALSE;
+    XFORMOBJ* xo = FONTOBJ_pxoGetXform(font);
+    if (!xo) return FALSE;
+    XFORML xform{};
+    if (XFORMOBJ_iGetXform(xo, &xform) == DDI_ERROR) return FALSE;
+    TextMetrics metrics{};
+    ComputeTextMetrics(ifi, &xform, &metrics);
 
-  XFORMOBJ* xo = FONTOBJ_pxoGetXform(font);
-  if (!xo) return FALSE;
-  XFORML xform{};
-  if (XFORMOBJ_iGetXform(xo, &xform) == DDI_ERROR) return FALSE;
-  TextMetrics metrics{};
-  ComputeTextMetrics(ifi, &xform, &metrics);
+    TextFontInfo info{};
+    int ok;
+    bool bitmaps = pdev->textAsBitmap && pdev->printMethod != kPrintMethodMerge && !pdev->apiUse &&
+                   !pdev->settingsBlobWanted;
+    if (!bitmaps) {
+      ok = SelectTextFontForOutlines(pdev, text, font, ifi, &xform, &metrics, &info);
+      if (ok) ok = info.kind == kTextKindPrinterFont ? WriteDeviceFontText(pdev, font, text, &metrics, metrics.ascent, &info)
+                                                     : WriteGlyphOutlines(pdev, font, text, &metrics);
+    } else {
+      ok = SelectTextFontForBitmaps(pdev, text, font, ifi, &xform, &metrics, &info);
+      if (ok) ok = info.kind == kTextKindPrinterFont
+                       ? WriteDeviceFontText(pdev, font, text, &metrics, metrics.ascent, &info)
+                       : WriteGlyphBitmapText(pdev, font, text, metrics.ascent, &xform, &info);
+    }
+    if (!ok) return FALSE;
 
-  TextFontInfo info{};
-  int ok;
-  bool bitmaps = pdev->textAsBitmap && pdev->printMethod != kPrintMethodMerge && !pdev->apiUse &&
-                 !pdev->settingsBlobWanted;
-  if (!bitmaps) {
-    ok = SelectTextFontForOutlines(pdev, text, font, ifi, &xform, &metrics, &info);
-    if (ok) ok = info.kind == kTextKindPrinterFont ? WriteDeviceFontText(pdev, font, text, &metrics, metrics.ascent, &info)
-                                                   : WriteGlyphOutlines(pdev, font, text, &metrics);
-  } else {
-    ok = SelectTextFontForBitmaps(pdev, text, font, ifi, &xform, &metrics, &info);
-    if (ok) ok = info.kind == kTextKindPrinterFont
-                     ? WriteDeviceFontText(pdev, font, text, &metrics, metrics.ascent, &info)
-                     : WriteGlyphBitmapText(pdev, font, text, metrics.ascent, &xform, &info);
-  }
-  if (!ok) return FALSE;
-
-  if (extra)
-    for (RECTL* r = extra; !Empty(r); ++r)
-      if (!WriteRectangleRecord(&pdev->stream, r, r, kRectangleFill)) return FALSE;
-  return TRUE;
+    if (extra)
+      for (RECTL* r = extra; !Empty(r); ++r)
+        if (!WriteRectangleRecord(&pdev->stream, r, r, kRectangleFill)) return FALSE;
+    return TRUE;
+  });
 }

@@ -293,15 +293,18 @@ const Operation kAuthenticationTable[] = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) DWORD JCGetInterface(WORD version, const void** table) {
+// The entries have the types the driver calls them through: the table handed
+// out is an array of operation pointers, the driver's `void* const*`.
+extern "C" __attribute__((visibility("default"))) DWORD JCGetInterface(WORD version, void* const** table) {
   Log("version " + std::to_string(version));
   if (!table) return kBadSession;
   if (!Accepts(version)) return kRefused;
-  *table = version == 642 ? static_cast<const void*>(kAuthenticationTable) : static_cast<const void*>(kJobControlTable);
+  *table = version == 642 ? reinterpret_cast<void* const*>(kAuthenticationTable)
+                          : reinterpret_cast<void* const*>(kJobControlTable);
   return kOk;
 }
 
-extern "C" __attribute__((visibility("default"))) DWORD JCDisposeInterface(const void* table) {
+extern "C" __attribute__((visibility("default"))) DWORD JCDisposeInterface(void* const* table) {
   Log("dispose");
   return table ? kOk : kBadSession;
 }

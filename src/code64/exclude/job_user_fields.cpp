@@ -1,24 +1,15 @@
 // Job-user fields travel to and from the job-control companion.
 #include "persistence/system/system_checks.h"
 #include "persistence/companions/job_control.h"
+#include "persistence/companions/job_control_interface.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
 #include "query_support.h"
 
 namespace {
 
-constexpr int kCompanionInterfaceVersion = 257;
+constexpr WORD kCompanionInterfaceVersion = 257;
 constexpr WCHAR kCompanionLibrary[] = u"VIDUZ64.DLL";
-
-// The companion's table of operations, as far as this library uses it.
-struct JobControlTable {
-  int (*open)(const WCHAR* printerName, void** session);
-  int (*close)(void* session);
-  void* reserved[3];
-  int (*setItem)(void* session, int item, int kind, const WCHAR* text, DWORD bytes);
-};
-typedef int (*JcGetInterface)(int version, JobControlTable** table);
-typedef int (*JcDisposeInterface)(JobControlTable* table);
 
 }  // namespace
 
@@ -47,14 +38,19 @@ int PushSingleJobControlItem(HANDLE printer, int item, int kind, const WCHAR* te
     module = LoadLibraryW(path);
   }
   if (module) {
-    auto get = reinterpret_cast<JcGetInterface>(GetProcAddress(module, "JCGetInterface"));
-    auto dispose = reinterpret_cast<JcDisposeInterface>(GetProcAddress(module, "JCDisposeInterface"));
-    JobControlTable* table = nullptr;
+    // Through the types of the companion's own definitions, by the slots of
+    // its job-control table.
+    auto get = reinterpret_cast<GetInterfaceProc>(GetProcAddress(module, "JCGetInterface"));
+    auto dispose = reinterpret_cast<DisposeInterfaceProc>(GetProcAddress(module, "JCDisposeInterface"));
+    void* const* table = nullptr;
     if (get && dispose && get(kCompanionInterfaceVersion, &table) == 0 && table) {
+      auto open = CompanionOperation<OpenProc>(table, kJobOpOpen);
+      auto setItem = CompanionOperation<SetItemProc>(table, kJobOpSetItem);
+      auto close = CompanionOperation<CloseProc>(table, kJobOpClose);
       void* session = nullptr;
-      if (table->open && table->open(info->pPrinterName, &session) == 0) {
-        if (table->setItem) table->setItem(session, item, kind, text, bytes);
-        if (table->close) table->close(session);
+      if (open && open(info->pPrinterName, &session) == 0) {
+        if (setItem) setItem(session, DWORD(item), DWORD(kind), text, bytes);
+        if (close) close(session);
         sent = 1;
       }
       dispose(table);

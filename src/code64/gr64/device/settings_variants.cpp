@@ -238,7 +238,7 @@ int ReadLogFileName(void* buffer, DWORD size, SettingsContext* ctx) {
 
 int GetOptionBaseType(uint16_t fieldId, SettingsContext* ctx) {
   const OptionNode* node = FindOptionNode(fieldId, ctx);
-  return node ? node->type & 0xFF : 0;
+  return node ? LoadRecord<OptionNode>(node).type & 0xFF : 0;
 }
 
 const OptionNode* FindOptionNodeBySymbol(uint16_t symbolId, uint16_t index, SettingsContext* ctx) {
@@ -246,10 +246,13 @@ const OptionNode* FindOptionNodeBySymbol(uint16_t symbolId, uint16_t index, Sett
   // The option's own declaration wherever it lies in the chain; only a
   // reference that names none falls to the first identity option, so that an
   // identity option early in the chain never answers for another option.
+  // The nodes lie unaligned in the block: each is copied out to be read.
   const OptionNode* identity = nullptr;
-  for (const OptionNode* n = ctx->optionModel->firstNode; n; n = n->next) {
-    if (n->symbolId == symbolId && (n->index == index || (n->type & kUiIdentity))) return n;
-    if (!identity && (n->type & kUiIdentity)) identity = n;
+  for (const OptionNode* at = ctx->optionModel->firstNode; at;) {
+    OptionNode n = LoadRecord<OptionNode>(at);
+    if (n.symbolId == symbolId && (n.index == index || (n.type & kUiIdentity))) return at;
+    if (!identity && (n.type & kUiIdentity)) identity = at;
+    at = n.next;
   }
   return identity;
 }

@@ -2,8 +2,8 @@
 // must refuse to start a document on it rather than drop the stream.
 #include "wintypes.h"
 
-extern "C" __attribute__((visibility("default"))) HANDLE DrvSplStartDocEx(HANDLE, DWORD) {
+extern "C" __attribute__((visibility("default"))) ULONG_PTR DrvSplStartDocEx(HANDLE, DWORD) {
   static int job;
-  return &job;
+  return reinterpret_cast<ULONG_PTR>(&job);
 }
-extern "C" __attribute__((visibility("default"))) BOOL DrvSplClose(HANDLE) { return TRUE; }
+extern "C" __attribute__((visibility("default"))) BOOL DrvSplClose(ULONG_PTR) { return TRUE; }

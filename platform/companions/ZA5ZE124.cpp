@@ -114,9 +114,10 @@ std::string JobOutput(HANDLE printer, DWORD jobId) {
 
 }  // namespace
 
-SPOOL_EXPORT HANDLE DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
+// The writer handle is the driver's ULONG_PTR, the type it calls these through.
+SPOOL_EXPORT ULONG_PTR DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
   const std::string output = JobOutput(printer, jobId);
-  if (output.empty()) return nullptr;
+  if (output.empty()) return 0;
   auto* job = new Job();
   std::ifstream script(zolp::RootPath("companions/ZA5ZE124.answer"));
   for (std::string line; std::getline(script, line);) {
@@ -133,15 +134,15 @@ SPOOL_EXPORT HANDLE DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
   if (job->out < 0) {
     if (job->calls) std::fclose(job->calls);
     delete job;
-    return nullptr;
+    return 0;
   }
   Log(job, "StartDoc " + std::to_string(jobId));
   FlushLog(job);
-  return job;
+  return reinterpret_cast<ULONG_PTR>(job);
 }
 
-SPOOL_EXPORT BOOL DrvSplWritePrinter(HANDLE handle, const void* bytes, DWORD length, DWORD* written) {
-  auto* job = static_cast<Job*>(handle);
+SPOOL_EXPORT BOOL DrvSplWritePrinter(ULONG_PTR handle, const void* bytes, DWORD length, DWORD* written) {
+  auto* job = reinterpret_cast<Job*>(handle);
   if (!job || !written) return FALSE;
   DWORD take = length;
   if (job->written + length > job->accept && length > 0) take = length - 1;
@@ -153,15 +154,15 @@ SPOOL_EXPORT BOOL DrvSplWritePrinter(HANDLE handle, const void* bytes, DWORD len
   return done == take;
 }
 
-SPOOL_EXPORT BOOL DrvSplStartPage(HANDLE handle) {
-  Log(static_cast<Job*>(handle), "StartPage");
+SPOOL_EXPORT BOOL DrvSplStartPage(ULONG_PTR handle) {
+  Log(reinterpret_cast<Job*>(handle), "StartPage");
   return TRUE;
 }
 
 // A finished page is in the file, so a reader sees it while the next one
 // is made.
-SPOOL_EXPORT BOOL DrvSplEndPage(HANDLE handle) {
-  auto* job = static_cast<Job*>(handle);
+SPOOL_EXPORT BOOL DrvSplEndPage(ULONG_PTR handle) {
+  auto* job = reinterpret_cast<Job*>(handle);
   if (!job) return FALSE;
   Log(job, "EndPage");
   bool flushed = FlushBuffer(job);
@@ -169,8 +170,8 @@ SPOOL_EXPORT BOOL DrvSplEndPage(HANDLE handle) {
   return flushed && !job->failEndPage;
 }
 
-SPOOL_EXPORT BOOL DrvSplEndDoc(HANDLE handle) {
-  auto* job = static_cast<Job*>(handle);
+SPOOL_EXPORT BOOL DrvSplEndDoc(ULONG_PTR handle) {
+  auto* job = reinterpret_cast<Job*>(handle);
   if (!job) return FALSE;
   Log(job, "EndDoc");
   bool flushed = FlushBuffer(job);
@@ -178,8 +179,8 @@ SPOOL_EXPORT BOOL DrvSplEndDoc(HANDLE handle) {
   return flushed;
 }
 
-SPOOL_EXPORT BOOL DrvSplClose(HANDLE handle) {
-  auto* job = static_cast<Job*>(handle);
+SPOOL_EXPORT BOOL DrvSplClose(ULONG_PTR handle) {
+  auto* job = reinterpret_cast<Job*>(handle);
   if (!job) return FALSE;
   Log(job, "Close");
   bool closed = FlushBuffer(job);

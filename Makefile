@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+CLANG_BUILD ?= build-clang
 
-.PHONY: all build test asan demo fuzz fuzz-build clean
+.PHONY: all build test asan clang-sanitize demo fuzz fuzz-build clean
 
 all: build
 
@@ -23,6 +24,19 @@ asan:
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE whole
 
+# clang's sanitizers see what gcc's do not: a call through a function pointer
+# of another type (into a companion, through a hook table) and a read through
+# a misaligned pointer. The whole-program paths run under them: the demo's
+# steps, the host tool's tests (add, print, ui) and the printing and
+# job-control tests, built with clang and stopped by the first report.
+CLANG_SANITIZE_TESTS ?= ^(HostProgram|HostPrinting|JobControl[A-Za-z]*|ChosenSettingsPrint|EntryAllocationFailure)\.
+clang-sanitize:
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOLP_SANITIZE=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target zolphost test_platform test_persistence test_graphics
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 bash scripts/demo.sh $(CLANG_BUILD)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -LE whole -R '$(CLANG_SANITIZE_TESTS)'
+
 # The demo needs zolphost and what it installs with a printer, not the tests.
 demo:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -36,7 +50,9 @@ FUZZ_INPUT_SECONDS ?= 10
 fuzz-build:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOLP_FUZZ=ON
 
-fuzz: fuzz-build
+# The fuzz run starts with the clang sanitizer run of the whole-program paths:
+# a third full build, which two cores cannot add to CI's hour.
+fuzz: fuzz-build clang-sanitize
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	FUZZ_INPUT_SECONDS=$(FUZZ_INPUT_SECONDS) bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -46,4 +62,4 @@ fuzz-%: fuzz-build
 	FUZZ_INPUT_SECONDS=$(FUZZ_INPUT_SECONDS) bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) fuzz_$*
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD)

@@ -612,7 +612,8 @@ TEST_F(ChosenSettingsPrint, ThePagesNameThePresetTheSettingsCameFrom) {
     const std::vector<BYTE> out = Sheet(PrinterSettings(), c.script, [&] {
       for (auto [index, edit] : edits) {
         EXPECT_TRUE(zolp::ui::AddScriptText("page " + std::to_string(index) + "\n", &error)) << error;
-        zolp::ui::Check("the name edit", [&read, edit] { read(zolp::ui::CurrentSheetPage(), edit); });
+        // A copy to capture: clang 14 captures no structured binding.
+        zolp::ui::Check("the name edit", [&read, id = edit] { read(zolp::ui::CurrentSheetPage(), id); });
       }
       EXPECT_TRUE(zolp::ui::AddScriptText("page 0\nclick 2002\n", &error)) << error;
       zolp::ui::Check("the maintenance dialog's name edit", [&read] { read(zolp::ui::ModalWindow(), 2145); });

@@ -1110,8 +1110,9 @@ TEST_F(ChosenSettingsPrint, TheUserCodeSetOnTheDeviceSheetGoesWithEachJob) {
 // paper, media, feed orientation and lock set below it; the other trays keep
 // theirs.
 TEST_F(ChosenSettingsPrint, TheTrayListSetsTheChosenTray) {
-  const DWORD a4 = FindValueByName("IDS_PAPERSIZE_A4")->choiceId, a3 = FindValueByName("IDS_PAPERSIZE_A3")->choiceId,
-              a5 = FindValueByName("IDS_PAPERSIZE_A5")->choiceId, glossy = FindValueByName("DMMEDIA_GLOSSY")->choiceId;
+  // The trays' papers are kept as paper codes, the media as their choices.
+  const DWORD a4 = DWORD(FindValueByName("IDS_PAPERSIZE_A4")->value), a3 = DWORD(FindValueByName("IDS_PAPERSIZE_A3")->value),
+              a5 = DWORD(FindValueByName("IDS_PAPERSIZE_A5")->value), glossy = FindValueByName("DMMEDIA_GLOSSY")->choiceId;
   EXPECT_EQ(StoredOption(u"Tray1Paper"), a4);  // as the machine comes
   EXPECT_EQ(StoredOption(u"Tray2Paper"), a3);
   DeviceSheet("answer ok\nrow 2166 1\ncombo 2168 text A5\ncombo 2170 text Glossy\nclick 2175\nclick 2551");
@@ -1236,4 +1237,33 @@ TEST_F(ChosenSettingsPrint, ASavedTwoSidedPresetKeepsItsBinding) {
     const std::string header = Header(Print(loaded), 0xF3);
     EXPECT_NE(header.find(c.line), std::string::npos) << header;
   }
+}
+
+// Printer data an older driver stored holds the trays' papers as the papers'
+// choices; the upgrade turns each into its paper code.
+TEST_F(ChosenSettingsPrint, AnUpgradeTurnsTheTraysPaperChoicesIntoPaperCodes) {
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE admin = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSample), &admin, &all));
+  const auto choice = [](const char* name) { return WORD(FindValueByName(name)->choiceId); };
+  const auto code = [](const char* name) { return DWORD(FindValueByName(name)->value); };
+  const struct {
+    const char16_t* value;
+    WORD old;       // as an older driver kept it
+    DWORD upgraded;
+  } trays[] = {{u"Tray1Paper", choice("IDS_PAPERSIZE_A5"), code("IDS_PAPERSIZE_A5")},
+               {u"Tray2Paper", choice("IDS_PAPERSIZE_B4"), code("IDS_PAPERSIZE_B4")},
+               {u"LCT1Paper", choice("IDS_PAPERSIZE_LETTER"), code("IDS_PAPERSIZE_LETTER")},
+               // Already a paper code: kept.
+               {u"ManualPaper", WORD(code("IDS_PAPERSIZE_LEGAL")), code("IDS_PAPERSIZE_LEGAL")}};
+  for (const auto& t : trays) {
+    WORD old = t.old;
+    ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(t.value), REG_BINARY, reinterpret_cast<BYTE*>(&old), 2), 0u);
+  }
+  ClosePrinter(admin);
+  auto upgrade = reinterpret_cast<BOOL(WINAPI*)(DWORD, LPBYTE)>(GetProcAddress(ui_, "DrvUpgradePrinter"));
+  ASSERT_TRUE(upgrade);
+  DRIVER_UPGRADE_INFO_1W info{const_cast<LPWSTR>(kSample), nullptr};
+  ASSERT_TRUE(upgrade(1, reinterpret_cast<LPBYTE>(&info)));
+  for (const auto& t : trays) EXPECT_EQ(StoredOption(t.value) & 0xFFFF, t.upgraded) << zolp::Utf16ToUtf8(t.value);
 }

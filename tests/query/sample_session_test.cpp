@@ -62,4 +62,19 @@ TEST_F(SampleSessionTest, AListedScaleIsTaken) {
   EXPECT_EQ(Changes(), Line("PAPERSCALEW", listed[2]));
 }
 
+// The trays' papers answer as the sample's trays hold them: A4 in tray 1, A3
+// in tray 2; trays the sample does not have answer no paper.
+TEST_F(SampleSessionTest, TheTraysAnswerTheirPapers) {
+  const struct {
+    const char* name;
+    const char* value;
+  } trays[] = {{"TRAYPAPER1", "A4"}, {"TRAYPAPER2", "A3"}, {"TRAYPAPER3", "NONE"}, {"TRAYPAPER4", "NONE"}};
+  for (const auto& t : trays) {
+    char value[64] = {};
+    int needed = 0;
+    EXPECT_EQ(s.printerValue(session, t.name, sizeof value, value, &needed), 0) << t.name;
+    EXPECT_STREQ(value, t.value) << t.name;
+  }
+}
+
 }  // namespace

@@ -153,7 +153,8 @@ TEST(Catalogue, ColourAdjustmentsHaveTheirSymbols) {
   }
 }
 
-// Every choice a value map offers has a value name of its field.
+// Every choice a value map offers has a value name of its field (of the
+// first field that has the map, where fields share one).
 TEST(Catalogue, EveryMappedChoiceHasAValueName) {
   const CatalogueTable* t = GetSettingsCatalogue()->fields;
   const FieldDescriptor* rows = RowsOf<FieldDescriptor>(t);
@@ -161,7 +162,9 @@ TEST(Catalogue, EveryMappedChoiceHasAValueName) {
   for (int i = 0; i < TableCount(t); ++i) {
     if (!rows[i].valueMap) continue;
     ++maps;
-    uint16_t id = uint16_t(rows[i].id);
+    int owner = 0;
+    while (rows[owner].valueMap != rows[i].valueMap) ++owner;
+    uint16_t id = uint16_t(rows[owner].id);
     int lists = (id == 92 || id == 94 || id == 120 || id == 121) ? 2 : 1;
     const ValueMapItem* item = rows[i].valueMap;
     for (int l = 0; l < lists; ++l, ++item) {

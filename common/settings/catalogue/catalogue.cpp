@@ -9,7 +9,7 @@ namespace {
 
 // ---- Value maps: value_maps.def flattened into one item array and an index.
 struct MapRow {
-  uint8_t kind;  // 0 map start, 1 item, 2 list end
+  uint8_t kind;  // 0 map start, 1 item, 2 list end, 3 a field that takes another's map
   uint32_t a;
   uint32_t b;
 };
@@ -18,15 +18,17 @@ constexpr MapRow kMapRows[] = {
 #define ZOLP_VALUE_MAP(id) {0, uint32_t(id), 0},
 #define ZOLP_VALUE_ITEM(v, c) {1, uint32_t(v), uint32_t(c)},
 #define ZOLP_VALUE_END() {2, 0, 0},
+#define ZOLP_VALUE_MAP_OF(id, from) {3, uint32_t(id), uint32_t(from)},
 #include "settings/values/value_maps.def"
 #undef ZOLP_VALUE_MAP
 #undef ZOLP_VALUE_ITEM
 #undef ZOLP_VALUE_END
+#undef ZOLP_VALUE_MAP_OF
 };
 
 constexpr size_t CountMapItems() {
   size_t n = 0;
-  for (const MapRow& r : kMapRows) n += r.kind != 0;
+  for (const MapRow& r : kMapRows) n += r.kind == 1 || r.kind == 2;
   return n;
 }
 
@@ -44,7 +46,8 @@ constexpr const ValueMapItem* ValueMapFor(uint32_t fieldId) {
   size_t n = 0;
   for (const MapRow& r : kMapRows) {
     if (r.kind == 0 && r.a == fieldId) return &kMapItems[n];
-    n += r.kind != 0;
+    if (r.kind == 3 && r.a == fieldId) return ValueMapFor(r.b);
+    n += r.kind == 1 || r.kind == 2;
   }
   return nullptr;
 }

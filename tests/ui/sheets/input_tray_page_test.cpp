@@ -25,8 +25,10 @@ constexpr int kPortrait = 2173, kLandscape = 2175, kTrayLock = 2551;
 // Tray choices of the fixture and the indexes of their per-tray fields.
 constexpr uint32_t kTray1 = 2, kTray2 = 3, kTray5 = 7, kBypass = 4;
 constexpr uint16_t kTray2Index = 1, kTray5Index = 25, kBypassIndex = 27;
+// Paper choices of the combo; the per-tray fields keep the paper codes.
 constexpr uint32_t kA4 = 484, kLetter = 480, kA3 = 483;
-// Media choices of the combo, kept in the per-tray fields as the papers are.
+constexpr uint32_t kA4Code = 9, kLetterCode = 1, kA3Code = 8;
+// Media choices of the combo, kept in the per-tray fields as they are.
 constexpr uint32_t kPlain = 7150, kFilm = 7151, kGlossy = 7152;
 
 // The option units a step leaves installed.
@@ -153,11 +155,11 @@ TEST_F(InputTrayPageTest, SwitchingOptionsSetsTheirFieldsAndRelistsTheTrays) {
 TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
   Install({0, 0, 0, 0});
   const uint16_t i = kTray2Index;
-  SetOptionValue(ctx, kField_zdmTray1Paper, kA4);
+  SetOptionValue(ctx, kField_zdmTray1Paper, kA4Code);
   SetOptionValue(ctx, kField_zdmTray1Media, kPlain);
   SetOptionValue(ctx, kField_zdmTrayOrient0, 0);
   SetOptionValue(ctx, kField_zdmTrayLock0, 0);
-  SetOptionValue(ctx, uint16_t(kField_zdmTray1Paper + i), kLetter);
+  SetOptionValue(ctx, uint16_t(kField_zdmTray1Paper + i), kLetterCode);
   SetOptionValue(ctx, uint16_t(kField_zdmTray1Media + i), kFilm);
   SetOptionValue(ctx, uint16_t(kField_zdmTrayOrient0 + i), 1);
   SetOptionValue(ctx, uint16_t(kField_zdmTrayLock0 + i), 1);
@@ -179,11 +181,11 @@ TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
   ui::MouseClickOn(kPortrait);
   ui::MouseClickOn(kTrayLock);
   ui::Check("tray 2's fields written", [&] {
-    EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTray1Paper + i)), kA3);
+    EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTray1Paper + i)), kA3Code);
     EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTray1Media + i)), kGlossy);
     EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTrayOrient0 + i)), 0u);
     EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTrayLock0 + i)), 0u);
-    EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Paper), kA4) << "tray 1 is untouched";
+    EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Paper), kA4Code) << "tray 1 is untouched";
     EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Media), kPlain);
   });
   ui::ChooseListViewRow(kControl_OPTION_CHOICE_SOURCE, 0);

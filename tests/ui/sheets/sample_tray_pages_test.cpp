@@ -95,7 +95,7 @@ class SampleTrayPages : public SampleSheetTest {
     ControlRecord* combo = FindControlByControlId(ctx, nullptr, comboId);
     if (!combo || !combo->field.entry) return {};
     const uint16_t id = GetChoiceTextStringId(
-        uint16_t(FieldValueToChoice(ctx, combo->field.entry, uint32_t(GetOptionValue(ctx, fieldId)))));
+        uint16_t(FieldValueToChoice(ctx, combo->field.entry, GetOptionChoice(ctx, fieldId))));
     WCHAR text[64] = {};
     if (id) LoadResourceString(ctx, id, text, 64, 0);
     return text;

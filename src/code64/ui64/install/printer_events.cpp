@@ -20,6 +20,7 @@
 #include "ui64/install/printer_data_registration.h"
 #include "ui64/install/printer_installation.h"
 #include "ui64/install/printer_open.h"
+#include "ui64/install/tray_paper_upgrade.h"
 #include "ui64/services/settings_contexts.h"
 #include "ui64/install/user_install.h"
 
@@ -194,5 +195,8 @@ BOOL UpgradePrinterEntry(DWORD level, LPBYTE info) {
   }
   if (CheckUserInstall(printer.get()) != 1) return FALSE;
   SettingsContextHold hold(OpenEventContext(printer.get()), kDestroyPark);
-  return hold && RegisterDriverFileNames(printer.get(), hold.get()) ? TRUE : FALSE;
+  if (!hold) return FALSE;
+  // Printer data an older driver stored keeps the trays' papers as choices.
+  ConvertTrayPapersToCodes(printer.get(), hold.get());
+  return RegisterDriverFileNames(printer.get(), hold.get()) ? TRUE : FALSE;
 }

@@ -59,7 +59,9 @@ std::u16string ChoiceText(SettingsContext* ctx, uint32_t choice) {
 std::u16string TrayValueText(SettingsContext* ctx, uint16_t listControlId, uint16_t fieldId) {
   ControlRecord* list = FindControlByControlId(ctx, nullptr, listControlId);
   if (!list || !list->field.entry) return {};
-  uint32_t choice = FieldValueToChoice(ctx, list->field.entry, uint32_t(GetOptionValue(ctx, fieldId)));
+  // The tray field's own map gives the choice (a paper's, for a paper code);
+  // the list's field names it.
+  uint32_t choice = FieldValueToChoice(ctx, list->field.entry, GetOptionChoice(ctx, fieldId));
   return ChoiceText(ctx, choice);
 }
 

@@ -106,11 +106,7 @@ int CollectMediaReadyNames(SettingsContext* ctx, WCHAR* out) {
     const auto paper = uint16_t(GetOptionValue(ctx, uint16_t(kField_zdmTray1Paper + tray)));
     if (!present || !paper) continue;
     if (std::any_of(papers.begin(), papers.end(), [&](const Ready& r) { return r.paper == paper; })) continue;
-    uint32_t choice = GetOptionChoice(ctx, uint16_t(kField_zdmTray1Paper + tray));
-    // A tray's paper field without a value map of its own holds the paper
-    // number; its name is then the one the paper size gives that number.
-    if (choice == paper) choice = FieldValueToChoice(ctx, FindFieldDescriptor(ctx, kField_dmPaperSize), paper);
-    papers.push_back({paper, choice});
+    papers.push_back({paper, GetOptionChoice(ctx, uint16_t(kField_zdmTray1Paper + tray))});
   }
   if (!out) return int(papers.size());
   bool freeSizesLoaded = false;

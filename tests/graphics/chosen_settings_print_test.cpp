@@ -1267,3 +1267,83 @@ TEST_F(ChosenSettingsPrint, AnUpgradeTurnsTheTraysPaperChoicesIntoPaperCodes) {
   ASSERT_TRUE(upgrade(1, reinterpret_cast<LPBYTE>(&info)));
   for (const auto& t : trays) EXPECT_EQ(StoredOption(t.value) & 0xFFFF, t.upgraded) << zolp::Utf16ToUtf8(t.value);
 }
+
+// Each tray takes the papers of the sample's slot table: while a tray is
+// chosen the paper lists leave out the papers it does not take, and while
+// such a paper is chosen the tray lists leave that tray out, on the first
+// page and on the Basic page. A paper the tray takes prints from it.
+TEST_F(ChosenSettingsPrint, ATrayIsOfferedOnlyWithThePapersItTakes) {
+  DeviceSheet("answer ok\nlist 2164 data 421");  // the large-capacity tray's unit
+  const std::vector<std::u16string> kPapers = {u"A4", u"Letter", u"Legal", u"A3", u"A5", u"B4 (JIS)", u"B5 (JIS)",
+                                               u"Executive", u"Monarch Envelope"};
+  const struct {
+    const char* tray;
+    const char* job;  // its line in the page header
+    std::vector<std::u16string> lacks;
+  } trays[] = {
+      {"Tray 1", "@PJL SET TRAY=1\r\n", {u"A3", u"B4 (JIS)", u"Monarch Envelope"}},
+      {"Tray 2", "@PJL SET TRAY=2\r\n", {u"A5", u"Executive", u"Monarch Envelope"}},
+      {"Large Capacity Tray", "@PJL SET TRAY=LCT\r\n",
+       {u"Legal", u"A3", u"A5", u"B4 (JIS)", u"B5 (JIS)", u"Executive", u"Monarch Envelope"}},
+      {"Auto Tray Select", "@PJL SET TRAY=AUTO\r\n", {}},
+  };
+  auto items = [](int id) {
+    std::vector<std::u16string> texts;
+    HWND combo = zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), id);
+    for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+      WCHAR text[64] = {};
+      SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+      texts.push_back(text);
+    }
+    return texts;
+  };
+  auto has = [](const std::vector<std::u16string>& list, const std::u16string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+  };
+  for (const auto& t : trays) {
+    SCOPED_TRACE(t.tray);
+    const std::u16string tray = zolp::Utf8ToUtf16(t.tray);
+    auto papersOffered = [&] {
+      zolp::ui::Check("the papers beside the tray", [&] {
+        const std::vector<std::u16string> offered = items(2017);
+        for (const std::u16string& paper : kPapers)
+          EXPECT_EQ(has(offered, paper), !has(t.lacks, paper)) << zolp::Utf16ToUtf8(paper);
+      });
+    };
+    const zolpstream::Stream s = Print(Sheet(PrinterSettings(), std::string("combo 2007 text ") + t.tray, [&] {
+      papersOffered();
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText("page 1\n", &error)) << error;
+      papersOffered();
+      for (const std::u16string& paper : t.lacks) {
+        EXPECT_TRUE(zolp::ui::AddScriptText("combo 2007 text Auto Tray Select\ncombo 2017 text " +
+                                                zolp::Utf16ToUtf8(paper) + "\n",
+                                            &error))
+            << error;
+        zolp::ui::Check("the trays beside the paper", [&] {
+          EXPECT_FALSE(has(items(2007), tray)) << zolp::Utf16ToUtf8(paper);
+          EXPECT_TRUE(has(items(2007), u"Auto Tray Select")) << zolp::Utf16ToUtf8(paper);
+        });
+      }
+      // Back to the tray with a paper it takes: the job prints from it.
+      EXPECT_TRUE(zolp::ui::AddScriptText("combo 2017 text A4\ncombo 2007 text " + std::string(t.tray) + "\n", &error))
+          << error;
+    }));
+    const std::string page = Header(s, 0xF4);
+    EXPECT_NE(page.find(t.job), std::string::npos) << page;
+    EXPECT_NE(page.find("@PJL SET PAPER=A4\r\n"), std::string::npos) << page;
+  }
+}
+
+// Choosing the bypass tray asks for the paper to be loaded there, in one
+// sentence that says only that.
+TEST_F(ChosenSettingsPrint, TheBypassTrayAsksForThePaperInIt) {
+  const zolpstream::Stream s = Print(Sheet(PrinterSettings(), "combo 2017 text Monarch Envelope\n"
+                                                              "combo 2007 text Bypass Tray\nanswer ok"));
+  const auto& boxes = zolp::ui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Load the paper in the bypass tray before printing.");
+  const std::string page = Header(s, 0xF4);
+  EXPECT_NE(page.find("@PJL SET TRAY=MANUAL\r\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("@PJL SET PAPER=MONARCH\r\n"), std::string::npos) << page;
+}

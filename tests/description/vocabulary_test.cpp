@@ -3,6 +3,9 @@
 #include "evaluator_fixture.h"
 #include "settings/fields/field_ids.h"
 #include "description/option_value_state.h"
+#include "description/description_compiler.h"
+#include "description/evaluator.h"
+#include "description/page_geometry.h"
 
 TEST_F(ModelContextTest, DescriptionsUseTheNamedValues) {
   UseDescription(
@@ -33,4 +36,75 @@ TEST_F(ModelContextTest, DescriptionsUseTheNamedValues) {
   EXPECT_EQ(GetUserMacroIndex(ctx), 7);
   EXPECT_EQ(ChoiceOf("IDS_PRINTSIZE_SAME"), 1024u);
   EXPECT_EQ(ChoiceOf("ZDMWATER_TRUSTYG"), 128u);
+}
+
+// A description written with the names the Parts give the papers, media,
+// resolutions, orientations and finishing positions compiles whole: every
+// value is kept, every Judge that names one is understood and holds for its
+// value, and the paper area written with the resolution's and orientation's
+// names is found.
+TEST_F(ModelContextTest, ADescriptionWithThePartsNamesCompilesWhole) {
+  const std::vector<std::string> papers = {
+      "IDS_PAPERSIZE_A4",      "IDS_PAPERSIZE_A3WIDE", "IDS_PAPERSIZE_FOOLSCAP", "IDS_PAPERSIZE_F",
+      "IDS_FREESIZE_INPUT",    "IDS_FREESIZE1",        "IDS_FREESIZE2",          "IDS_FREESIZE3",
+      "IDS_FREESIZE4",         "IDS_FREESIZE5",        "IDS_FREESIZE6",          "IDS_FREESIZE7",
+      "IDS_FREESIZE8",         "IDS_FREESIZE9",        "IDS_FREESIZE10",         "IDS_FREESIZE"};
+  const std::vector<std::string> staples = {"IDB_E_STP_1SR_P", "IDB_E_STP_1SL_P", "IDB_E_STP_1R_P", "IDB_E_STP_1L_P",
+                                            "IDB_E_STP_2T_P",  "IDB_E_STP_2R_P",  "IDB_E_STP_2L_P", "IDB_E_STP_2M_L"};
+  std::string text =
+      "*FileVersion: 7.72\n"
+      "*OpenUI *ZPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
+      "*DefaultZPD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4\n";
+  for (const std::string& p : papers) text += "*ZPD_IDC_PRESET_CHOICE_PAPERSIZE " + p + ": \"" + p + "\"\n";
+  text +=
+      "*PageValue Page IDS_PAPERSIZE_A4: ZDMRESO_600DPI IDC_PRESET_RADIO_PORTRAIT \"100 100 9720 13830 0 0\"\n"
+      "*CloseUI: *ZPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+      "*OpenUI *ZPD_IDC_PRESET_CHOICE_MEDIATYPE: PickOne\n"
+      "*DefaultZPD_IDC_PRESET_CHOICE_MEDIATYPE: DMMEDIA_STANDARD\n"
+      "*ZPD_IDC_PRESET_CHOICE_MEDIATYPE DMMEDIA_STANDARD: \"PLAIN\"\n"
+      "*ZPD_IDC_PRESET_CHOICE_MEDIATYPE IDS_MEDIATYPE_TRANSPARENCY: \"OHP\"\n"
+      "*CloseUI: *ZPD_IDC_PRESET_CHOICE_MEDIATYPE\n"
+      "*OpenUI *ZPD_IDC_FINISH_CHOICE_STAPLE_TYPE: PickOne\n"
+      "*DefaultZPD_IDC_FINISH_CHOICE_STAPLE_TYPE: IDB_E_STP_2L_P\n";
+  for (const std::string& p : staples) text += "*ZPD_IDC_FINISH_CHOICE_STAPLE_TYPE " + p + ": \"" + p + "\"\n";
+  text += "*CloseUI: *ZPD_IDC_FINISH_CHOICE_STAPLE_TYPE\n";
+  // One Judge a paper; each paper greyed while the next one is chosen. A
+  // Judge with a name the catalogue lacked was dropped, and its paper stayed.
+  const size_t n = papers.size();
+  std::string item = "*Item 1=NextPaperChosen: {";
+  for (size_t i = 0; i < n; ++i) {
+    text += "*Judge " + std::to_string(i + 1) + "=Paper" + std::to_string(i) +
+            ": ZPD_IDC_PRESET_CHOICE_PAPERSIZE == " + papers[i] + "\n";
+    item += " " + papers[i] + " Judge" + std::to_string((i + 1) % n + 1) + " NULL NULL";
+  }
+  text += item + " }\n*Exclusive: { ZPD_IDC_PRESET_CHOICE_PAPERSIZE NULL NULL NextPaperChosen NULL NULL NULL NULL }\n";
+
+  ParseContext* compiled = CompileDescriptionText(text.data(), text.size());
+  ASSERT_TRUE(compiled);
+  const CompileDiagnostic* first = nullptr;
+  uint32_t kept = 0;
+  const uint32_t dropped = GetCompileDiagnostics(compiled, &first, &kept);
+  for (uint32_t i = 0; i < kept; ++i) ADD_FAILURE() << "line " << first[i].line << ": " << first[i].keyword;
+  EXPECT_EQ(dropped, 0u);
+  FreeParseContext(compiled);
+
+  UseDescription(text);
+  EXPECT_EQ(GetOptionValueCount(kField_dmPaperSize, ctx), int(papers.size()));
+  EXPECT_EQ(GetOptionValueCount(kField_zdmMediaType, ctx), 2);
+  EXPECT_EQ(GetOptionValueCount(kField_zdmStapleType, ctx), int(staples.size()));
+  for (size_t i = 0; i < n; ++i) {
+    Choose("ZPD_IDC_PRESET_CHOICE_PAPERSIZE", papers[i].c_str());
+    for (size_t k = 0; k < n; ++k)
+      EXPECT_EQ(IsOptionValueDisabledById(kField_dmPaperSize, uint16_t(ChoiceOf(papers[k].c_str())), ctx),
+                (k + 1) % n == i ? 1 : 0)
+          << papers[i] << " chosen, " << papers[k];
+  }
+  EXPECT_NE(ChoiceOf("IDS_MEDIATYPE_TRANSPARENCY"), 0u);
+
+  Choose("ZPD_DstResolutionW", "ZDMRESO_600");
+  SetRaw(kField_dmOrientation, 1);
+  PaperRect rect{};
+  PaperPair size{};
+  EXPECT_EQ(GetPaperPrintableArea(ctx, &rect, &size, ChoiceOf("IDS_PAPERSIZE_A4")), 1);
+  EXPECT_EQ(rect.left, 100);
 }

@@ -26,6 +26,7 @@
 #include "ui64/modules/presets_module.h"
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/install/user_install.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -619,7 +620,7 @@ TEST_F(PresetsTest, ThePresetListLoadsTheChosenPresetAndDrawsWithoutChangingTheS
   for (UINT state : {UINT(0), UINT(ODS_SELECTED)}) {
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_LISTBOX;
-    item.CtlID = 2001;
+    item.CtlID = kControl_PRESET_ICONLIST;
     item.itemID = 1;
     item.itemAction = ODA_DRAWENTIRE;
     item.itemState = state;

@@ -20,6 +20,7 @@
 #include "ui64/services/message_box_forms.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/install/user_lists_upgrade.h"
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ int RunPresetRefresh(SettingsContext* ctx, int type) {
     if (terminalServer) return 1;
     ShowMessageWithStyle(ctx, nullptr, kMessagePresetRefresh, MB_ICONINFORMATION, 0);
     ctx->workArea->subDialogOpen = 1;
-    OpenSubDialog(ctx, kSubDialogKindPresetRefresh, kSubDialogPresetRefresh, nullptr);
+    OpenSubDialog(ctx, kSubDialogKindPresetRefresh, kDialog_DIALOG_OPTION, nullptr);
     ctx->workArea->subDialogOpen = 0;
     if (ctx->workArea->subDialogResult != 1) return 1;
     SaveSettingsToPrinterData(ctx->printer, ctx, kStoredClass, 0);

@@ -7,9 +7,8 @@
 struct SettingsContext;
 struct PageRecord;
 
-// Sub-dialog kinds and templates used here.
+// Sub-dialog kinds used here.
 inline constexpr int kSubDialogKindPresetRefresh = 4;
-inline constexpr int kSubDialogPresetRefresh = 1011;
 // Mode bits that ask for a nested property sheet of the pages sharing them.
 inline constexpr int kSubDialogSheetModes = 0xF0;
 // Page flag of the sub-pages that always open as a nested sheet.

@@ -299,17 +299,18 @@ ARRANGED_PAGES = {
     # (its size, the size it prints at, where it comes from, what it is and
     # where it goes) with the buttons that restore the settings on the left;
     # the copies, the colour, the orientation with its picture, the print
-    # type, the notification utility and About in the middle; the scales,
+    # type and About in the middle (the notification utility, which the
+    # printer's description does not show, takes no room); the scales,
     # then the chosen preset's name with the page it makes and the detailed
     # settings that change it on the right. The frame
     # around the copies alone takes no room: its label says Copies. It holds
     # more than the Basic page, so its lines stand closer.
     1001: {"top": [2001],
            "columns": [[2013, 2017, 4000, 2023, 2006, 2007, 2004, 2009, 2008, 2011, 2034, 2010],
-                       [4001, 2029, 2030, 4002, 2031, 2019, 2026, 2027, 2022, 4006, 2032, 2028, 3010, 3016],
+                       [4001, 2029, 2030, 4002, 2031, 2019, 2026, 2027, 2022, 4006, 2032, 2028, 3016],
                        [2015, 2016, 4005, 2033, 4003, 2035, 2036, 2408, 2002, 2039, 2003]],
            "widths": [111, 116, 119],
-           "parked": [4004, 2040, 2041, 2042],
+           "parked": [4004, 2040, 2041, 2042, 3010],
            "compact": True},
 }
 
@@ -525,6 +526,16 @@ PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 40
                (1003, 2610), (1003, 2928), (1003, 2929), (1003, 2614), (1022, 2878), (1023, 2879)} | {
     (1004, i) for i in (2710, 2711, 2712, 2713, 2722, 2723, 2895, 2726, 2727, 2728, 2729, 2730,
                         2706, 2707, 2708, 2725)}
+# Buttons and switches of a sheet page that the printer's description never
+# shows, since nothing stands behind them on this printer: the Initial
+# Settings page's user code (which only tells a job-control companion the
+# language) and job actions
+# (print types the printer does not take), the Extensions buttons of the
+# Basic, Initial Settings and Device Options pages (a picture of the units
+# the Device Options page lists) and the Utility page's Update from Printer
+# and preview switch (no notification or preview program). They take no
+# room either.
+PARKED_ROWS |= {(1010, 2570), (1010, 4013), (1010, 4018), (1011, 4002), (1002, 2225), (4023, 4001), (4023, 4006)}
 # Rows of a dialog that no setting stands behind, which the printer's
 # description never shows: they take no room either.
 PARKED_ROWS |= {(page, i) for page, ids in {

@@ -1323,13 +1323,13 @@ TEST_F(SampleTemplateTest, WhatThePagesShowActsOnSomething) {
 TEST_F(SampleTemplateTest, TheInitialSettingsPageKeepsEachButtonWithItsKind) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
-  constexpr int kUserCode = 2570, kCustomSizes = 4014, kSpoolFolder = 4021, kOptions = 2159, kUserIdLabel = 4044,
-                kUserId = 2241, kAbout = 2112, kDefaults = 4023;
+  constexpr int kAuthentication = 4004, kCustomSizes = 4014, kSpoolFolder = 4021, kOptions = 2159,
+                kUserIdLabel = 4044, kUserId = 2241, kAbout = 2112, kDefaults = 4023;
   std::map<int, RECT> at;
   std::vector<int> shownUnderOptions;  // top down by their middles, a line from the left
   zolp::ui::Check("the Initial Settings page", [&] {
     HWND page = zolp::ui::CurrentSheetPage();
-    for (int id : {kUserCode, kCustomSizes, kSpoolFolder, kOptions, kUserIdLabel, kUserId, kAbout, kDefaults}) {
+    for (int id : {kAuthentication, kCustomSizes, kSpoolFolder, kOptions, kUserIdLabel, kUserId, kAbout, kDefaults}) {
       RECT r{};
       if (HWND w = GetDlgItem(page, id); w && IsWindowVisible(w)) GetWindowRect(w, &r);
       at[id] = r;
@@ -1347,8 +1347,9 @@ TEST_F(SampleTemplateTest, TheInitialSettingsPageKeepsEachButtonWithItsKind) {
   zolp::ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1010});
   EXPECT_EQ(zolp::ui::StuckReport(), "");
-  EXPECT_EQ(at[kSpoolFolder].left, at[kUserCode].left) << "the spool folder in the column of the other buttons";
-  EXPECT_GE(at[kSpoolFolder].top, at[kCustomSizes].bottom);
+  EXPECT_LT(at[kSpoolFolder].right, at[kOptions].left) << "the spool folder in the column of the other buttons";
+  EXPECT_GE(at[kSpoolFolder].top, at[kAuthentication].bottom);
+  EXPECT_GE(at[kSpoolFolder].top, at[kCustomSizes].top) << "the spool folder after the other buttons";
   EXPECT_EQ(shownUnderOptions, (std::vector<int>{kUserIdLabel, kUserId, kAbout, kDefaults}));
   EXPECT_GT(at[kUserIdLabel].top, at[kOptions].bottom) << "the user ID apart from the options frame";
 }

@@ -219,10 +219,9 @@ TEST_F(DialogPicturesTest, APictureFollowsTheDocumentAndTheMachine) {
 }
 
 // The buttons that lead to these dialogs open them: rotation, sorting and
-// the bypass tray's orientation from the initial-settings page, the
-// extensions from it, from the Basic page and from the device options; the
+// the bypass tray's orientation from the initial-settings page; the
 // version dialog from the About buttons of the Favorites, Basic,
-// initial-settings and device options pages; authentication, the printer commands, the job actions, the custom
+// initial-settings and device options pages; authentication, the printer commands, the custom
 // paper sizes and the spool folder from the initial-settings page; the font
 // substitution from the advanced page and from a user quality's other
 // settings; the settings files from the Others page; the units from the
@@ -232,9 +231,9 @@ TEST_F(DialogPicturesTest, TheButtonsOpenTheirDialogs) {
   struct Case {
     WORD page;
     int button, dialog;
-  } cases[] = {{1010, 4005, 4028}, {1010, 4007, 1014}, {1010, 4009, 4013}, {1010, 4018, 4033}, {1011, 4002, 4033}, {1002, 2225, 4033},
+  } cases[] = {{1010, 4005, 4028}, {1010, 4007, 1014}, {1010, 4009, 4013},
                {1001, 3016, 1025}, {1002, 3017, 1025}, {1010, 2112, 1025}, {1011, 2706, 1025}, {1010, 4004, 4022},
-               {1010, 4006, 1040}, {1010, 4013, 1016}, {1010, 4014, 1017}, {1010, 4021, 4015},
+               {1010, 4006, 1040}, {1010, 4014, 1017}, {1010, 4021, 4015},
                {4019, 4006, 1009}, {1029, 4012, 4004}, {1005, 4014, 4002}, {1017, 4026, 1013},
                {1024, 2505, 1013}, {1007, 2142, 4001}, {1008, 4004, 1026}};
   for (const Case& c : cases) {

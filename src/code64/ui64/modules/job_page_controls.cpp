@@ -20,6 +20,7 @@
 #include "settings/text/language_tables.h"
 #include "settings/fields/lock_checks.h"
 #include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
 #include "settings/units/paper_geometry.h"
 #include "settings/text/wide_text.h"
 #include "ui64/services/administrator_locks.h"
@@ -444,13 +445,22 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
   // The tray texts of the options group are drawn by the model's hook.
   if (message != WM_COMMAND) return DrawModelStaticText(ctx, page, control, message);
   switch (id) {
-    case kControl_INIT_BUTTON_OPTION:
+    case kControl_INIT_BUTTON_OPTION: {
+      // A query that fails says so and leaves the settings as they were: the
+      // failed query clears the two-way flag and the version texts, which
+      // would drop the preset and tell the job a printer it never reached.
+      SettingsRecord before;
+      std::memcpy(&before, ctx->record, sizeof before);
+      CatalogueTable* fields = SnapshotFieldTable(ctx);
       if (!RefreshBidiStatusWithSettings(ctx, page->window)) {
-        SetBiDirectFlag(ctx);
+        std::memcpy(ctx->record, &before, sizeof before);
+        RestoreFieldTable(ctx, fields);
         ShowDeviceQueryMessage(ctx, page->window);
         return 1;
       }
+      RestoreFieldTable(nullptr, fields);
       return 0;
+    }
     case kControl_OTHERS_BUTTON_VERSION:
       QueryPrinterVersionInfo(ctx, page->window);
       PullUserCode(ctx);

@@ -395,16 +395,22 @@ bool IsStampPage(uint16_t id) {
   return id == kDialog_EDIT || id == kDialog_DIALOG_STAMP_CHAR || id == kDialog_DIALOG_STAMP_IMAGE || id == kDialog_DIALOG_OVERLAY;
 }
 
-// Event 3 for the stamp buttons: delete is off for the fixed stamps, the new
-// buttons once the list is full; otherwise the framework decides.
+// Event 3 for the stamp buttons: delete is off for the fixed stamps, edit
+// while no stamp is chosen (it would open nothing), the new buttons once the
+// list is full; otherwise the framework decides.
 int StampButtonState(SettingsContext* ctx, FontControlEvent* e) {
   const uint16_t id = e->control->controlId;
-  const bool isDelete = id == kControl_EDIT_BUTTON_STAMP_DEL;
-  if (!isDelete && id != kControl_EDIT_BUTTON_CHARSTAMP && id != kControl_EDIT_BUTTON_IMAGESTAMP && id != kControl_EDIT_BUTTON_OVERLAY) return 0;
+  const bool isDelete = id == kControl_EDIT_BUTTON_STAMP_DEL, isEdit = id == kControl_EDIT_BUTTON_STAMP;
+  if (!isDelete && !isEdit && id != kControl_EDIT_BUTTON_CHARSTAMP && id != kControl_EDIT_BUTTON_IMAGESTAMP &&
+      id != kControl_EDIT_BUTTON_OVERLAY)
+    return 0;
   PageRecord* page = e->pageId ? FindPageById(ctx, *e->pageId) : nullptr;
   ControlRecord* list = StampList(ctx, page);
   if (!list) return 0;
-  const bool disabled = isDelete ? Selection(list) < kFixedStamps : ItemCount(list) >= kMaxListedStamps;
+  const bool disabled = isDelete ? Selection(list) < kFixedStamps
+                        : isEdit ? ItemCount(list) == 0 || Selection(list) < 0 ||
+                                       !DialogOfKind(GetOptionValue(ctx, kField_zdmWmKind))
+                                 : ItemCount(list) >= kMaxListedStamps;
   if (!disabled) return 0;
   *e->state = uint16_t((*e->state & ~kControlDisabledBits) | 0x4);
   e->out = 1;

@@ -103,7 +103,9 @@ void OpenGuardedDialog(SettingsContext* ctx, PageRecord* page, const OptionNode*
 
 int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value, int set) {
   if (!ctx || !ctx->workArea || !page) return 0;
-  HideTooltip(ctx, nullptr, page->window, 0, 0);
+  // The control changes: a tooltip armed before, even one still waiting for
+  // its timer, would tell of the old value.
+  DropTooltip(ctx, page->window);
   uint32_t previous = 0;
   if (set && control) {
     previous = GetControlChoice(ctx, control);

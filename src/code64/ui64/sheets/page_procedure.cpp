@@ -618,6 +618,13 @@ void OnMouse(SettingsContext* ctx, PageRecord* page, HWND window, UINT message, 
   ClientToScreen(window, &p);
   ControlRecord* control = FindControlByWindow(ctx, page, GetCapture());
   if (!control) control = FindControlAtPoint(page, p.x, p.y);
+  // A greyed control leaves the pointer to the page: its tooltip is armed
+  // here, so that it tells why the control is greyed as well as a live one.
+  if (message == WM_MOUSEMOVE && control && control->window && IsWindowVisible(control->window) &&
+      !IsWindowEnabled(control->window)) {
+    ShowTooltipOfGreyedControl(ctx, control, window, p);
+    return;
+  }
   if (control && (HandleControlMessage(ctx, page, control, message, wParam, lParam) == 1 ||
                   (State(ctx).tooltipWindow && control->window == State(ctx).tooltipTarget)))
     return;

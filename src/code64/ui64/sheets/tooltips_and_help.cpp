@@ -33,6 +33,7 @@ constexpr uint16_t kIllustrationControls[] = {2067, 3203};
 constexpr COLORREF kTooltipColour = 0xD8FFFF;
 constexpr int kRightMargin = 16;
 constexpr int kBottomMargin = 12;
+constexpr int kTooltipGap = 4;  // below the control, as the control's own hit test places it
 
 // Which part of its control the tooltip belongs to; one tooltip per context.
 struct TooltipKey {
@@ -181,6 +182,10 @@ void ShowTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, 
   if (!ctx || !ctx->workArea) return;
   DialogState& d = ctx->workArea->dialogs;
   const bool combo = control && IsItemCombo(control);
+  // An item of the open list tells of that item; the closed combo tells what
+  // the choice is for where it has a text of its own, rather than repeat
+  // the value it shows.
+  const bool listItem = combo && item >= 0;
   PresetCell cell;
   if (control && control->controlType == kPresetListType) {
     cell = FindPresetCell(control, pageWindow, x, y);
@@ -211,7 +216,7 @@ void ShowTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, 
     text = cell.index >= 0 ? PresetComment(ctx, control, cell.index) : u"";
     armed = !text.empty();
     size = MeasureLines(dc, text, u'\r');
-  } else if (combo && item >= 0) {
+  } else if (combo && item >= 0 && (listItem || !control->tooltipStringId)) {
     text = ComboItemText(ctx, control, item);
     MeasureText(dc, text.c_str(), &size);
   } else {
@@ -244,6 +249,19 @@ void ShowTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, 
 
 void HideTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, int x, int y) {
   ShowTooltip(ctx, control, pageWindow, x, y, -1);
+}
+
+void DropTooltip(SettingsContext* ctx, HWND pageWindow) {
+  if (ctx && ctx->workArea) RemoveTooltip(ctx, pageWindow);
+}
+
+void ShowTooltipOfGreyedControl(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, POINT screen) {
+  if (!control || !control->window || !pageWindow) return;
+  RECT r{};
+  GetWindowRect(control->window, &r);
+  POINT tip = control->controlType == kPresetListType ? screen : POINT{r.left, r.bottom + kTooltipGap};
+  ScreenToClient(pageWindow, &tip);
+  HideTooltip(ctx, control, pageWindow, tip.x, tip.y);
 }
 
 void TooltipTimerFired(SettingsContext* ctx) {

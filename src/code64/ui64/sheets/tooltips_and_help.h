@@ -12,6 +12,14 @@ struct ControlRecord;
 void ShowTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, int x, int y, int item);
 // ShowTooltip with item -1.
 void HideTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, int x, int y);
+// Takes the tooltip away whether it is shown or still waits for its timer:
+// once a control has changed, the text armed before would tell of the old
+// value.
+void DropTooltip(SettingsContext* ctx, HWND pageWindow);
+// Arms the tooltip of a greyed control from its page: the pointer over a
+// greyed control reaches the page, not the control, yet its tooltip is
+// armed at the same point as a live one's (`screen` the pointer).
+void ShowTooltipOfGreyedControl(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, POINT screen);
 // Paints the popup's text once the show timer has fired over the target.
 void TooltipTimerFired(SettingsContext* ctx);
 // Opens the help of the control whose window is `target`: WM_HELP for F1,

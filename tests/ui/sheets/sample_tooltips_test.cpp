@@ -1,0 +1,88 @@
+// The tooltips of the sample printer's pages as a person meets them: a
+// control with a tooltip shows it whether it is greyed or live, a combo with
+// a text of its own tells what it is for rather than repeat its value, and a
+// tooltip armed before a change never shows the old value after it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "persistence/system/resource_strings.h"
+#include "sheets_fixture.h"
+#include "windows/window_driver.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+constexpr int kScaling = 2069, kScale = 2216, kScaleLabel = 2215;
+constexpr UINT kScaleTooltip = 264;  // the Scaling frame's text
+constexpr unsigned kLongerThanTheDelay = 1100;
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+}  // namespace
+
+class SampleTooltipsTest : public SampleSheetTest {
+ protected:
+  // The text of the tooltip the page shows now, or "" when none is shown.
+  static std::u16string ShownTooltip() {
+    SettingsContext* ctx = ShownContext();
+    HWND popup = ctx ? ctx->workArea->dialogs.tooltipWindow : nullptr;
+    if (!popup || !IsWindowVisible(popup)) return u"";
+    WCHAR text[512] = {};
+    GetWindowTextW(popup, text, 512);
+    return text;
+  }
+  // The pointer rests on a control of the shown page past the delay; then
+  // the tooltip shown is kept under `name`.
+  static void HoverAndLook(int id, const std::string& name, std::vector<std::pair<std::string, std::u16string>>& seen) {
+    ui::HoverOn(id);
+    ui::AdvanceClock(kLongerThanTheDelay);
+    ui::Check(name, [&seen, name] { seen.emplace_back(name, ShownTooltip()); });
+  }
+};
+
+// On the Basic page, with scaling off the scale and its label are greyed and
+// still tell what they are for; the Scaling combo tells what it is for, not
+// the value it shows.
+TEST_F(SampleTooltipsTest, GreyedControlsShowTheirTooltips) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  WCHAR expected[512] = {};
+  LoadResourceString(ctx, kScaleTooltip, expected, 512, 1);
+  std::vector<std::pair<std::string, std::u16string>> seen;
+  ui::SelectSheetPage(1);
+  HoverAndLook(kScale, "the greyed scale", seen);
+  HoverAndLook(kScaleLabel, "the greyed label", seen);
+  HoverAndLook(kScaling, "the scaling combo", seen);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001, 1002});
+  EXPECT_EQ(ui::StuckReport(), "");
+  ASSERT_EQ(seen.size(), 3u);
+  ASSERT_NE(expected[0], 0);
+  for (const auto& [where, text] : seen) EXPECT_EQ(text, std::u16string(expected)) << where;
+}
+
+// A tooltip armed over the Scaling combo's list while it said No Scaling
+// does not show once Scale Pages is chosen: not over the combo, nor where
+// the list dropped, however long the pointer rests.
+TEST_F(SampleTooltipsTest, ATooltipGoesWhenItsControlChanges) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::vector<std::pair<std::string, std::u16string>> seen;
+  ui::SelectSheetPage(1);
+  ui::HoverOn(kScaling);
+  ui::ChooseComboText(kScaling, u"Scale Pages");
+  ui::AdvanceClock(kLongerThanTheDelay);
+  ui::Check("after the change", [&seen] { seen.emplace_back("after the change", ShownTooltip()); });
+  ui::AdvanceClock(kLongerThanTheDelay);
+  ui::Check("later", [&seen] { seen.emplace_back("later", ShownTooltip()); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {1001, 1002});
+  EXPECT_EQ(ui::StuckReport(), "");
+  ASSERT_EQ(seen.size(), 2u);
+  for (size_t i = 0; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i].second.find(u"No Scaling"), std::u16string::npos)
+        << seen[i].first << ": " << Narrow(seen[i].second);
+}

@@ -1347,3 +1347,60 @@ TEST_F(ChosenSettingsPrint, TheBypassTrayAsksForThePaperInIt) {
   EXPECT_NE(page.find("@PJL SET TRAY=MANUAL\r\n"), std::string::npos) << page;
   EXPECT_NE(page.find("@PJL SET PAPER=MONARCH\r\n"), std::string::npos) << page;
 }
+// Film on both sides: ticking Print on Both Sides on film asks the sample's
+// question, and either answer leaves film printed on one side; an
+// application's DEVMODE with the same conflict opens and prints the same.
+// What the sheet returns, a second OK and the job agree, and no list is left
+// without its choice.
+TEST_F(ChosenSettingsPrint, FilmOnBothSidesAsksAndPrintsOneSided) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::function<void(DEVMODEW*)> application;
+    size_t questions;
+  } cases[] = {
+      {"ticked on film, yes", "combo 2009 text Film\npage 2\nclick 2086\nanswer yes", nullptr, 1},
+      {"ticked on film, no", "combo 2009 text Film\npage 2\nclick 2086\nanswer no", nullptr, 1},
+      // The application keeps the film a sheet chose and asks for both sides.
+      {"two-sided asked on film by the application", "",
+       [](DEVMODEW* d) { d->dmDuplex = DMDUP_VERTICAL, d->dmFields |= DM_DUPLEX; }, 0},
+  };
+  const std::vector<BYTE> printer = PrinterSettings();
+  const std::vector<BYTE> onFilm = Sheet(printer, "combo 2009 text Film");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> in = printer;
+    if (c.application) {
+      in = onFilm;
+      c.application(Public(in));
+    }
+    std::u16string media;
+    const std::vector<BYTE> chosen = Sheet(in, c.script, [&] {
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText("page 0\n", &error)) << error;
+      zolp::ui::Check("the media list", [&] {
+        WCHAR text[64] = {};
+        GetWindowTextW(zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2009), text, 64);
+        media = text;
+      });
+    });
+    const auto& boxes = zolp::ui::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), c.questions);
+    if (c.questions) {
+      EXPECT_EQ(boxes[0].text, u"The media type cannot be printed on both sides. Do you want to turn off duplex printing?");
+    }
+    EXPECT_EQ(media, u"Film");
+    EXPECT_EQ(DevmodeByte(chosen, kField_zdmMediaType), 2);
+    EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(chosen))->dmDuplex, DMDUP_SIMPLEX);
+    const std::string header = Header(Print(chosen), 0xF3);
+    EXPECT_NE(header.find("@PJL SET MEDIATYPE=OHP\r\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("@PJL SET DUPLEX=OFF\r\n"), std::string::npos) << header;
+    EXPECT_EQ(Sheet(chosen, ""), chosen) << "a second OK";
+    // Printed as the application passed it, without the sheet: the same.
+    if (c.application) {
+      const std::string direct = Header(Print(in), 0xF3);
+      EXPECT_NE(direct.find("@PJL SET MEDIATYPE=OHP\r\n"), std::string::npos) << direct;
+      EXPECT_NE(direct.find("@PJL SET DUPLEX=OFF\r\n"), std::string::npos) << direct;
+    }
+  }
+}

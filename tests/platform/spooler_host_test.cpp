@@ -761,6 +761,36 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
   EXPECT_NE(late.output.find("1 step of the script did not run"), std::string::npos) << late.output;
 }
 
+// Film on both sides, a conflict of the sample: on the sheet its question is
+// asked and its answer holds, one-sided on film; the same conflict in the
+// DEVMODE a job comes with is settled the same way, and the summary names the
+// duplex it replaced.
+TEST_F(HostPrinting, FilmOnBothSidesIsSettledOnceAndSaid) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
+  const std::string film = root() + "/film.devmode", job = root() + "/job.zolp";
+  HostRun ui = Run({"ui", "Sample", "--script",
+                    File("film.txt", "combo 2009 text Film\npage 2\nclick 2086\nanswer yes\nok\n"), "--devmode-out",
+                    film});
+  ASSERT_EQ(ui.code, 0) << ui.output;
+  EXPECT_NE(ui.output.find("The media type cannot be printed on both sides. Do you want to turn off duplex printing? "
+                           "-> Yes"),
+            std::string::npos)
+      << ui.output;
+  EXPECT_EQ(ui.output.find("changed zdmFuncSelectDuplex"), std::string::npos) << ui.output;
+  HostRun asChosen = Run({"print", "Sample", "--devmode", film, "--pages", "1", "--verbose", "-o", job});
+  ASSERT_EQ(asChosen.code, 0) << asChosen.output;
+  EXPECT_NE(asChosen.output.find("@PJL SET MEDIATYPE=OHP"), std::string::npos) << asChosen.output;
+  EXPECT_NE(asChosen.output.find("@PJL SET DUPLEX=OFF"), std::string::npos) << asChosen.output;
+  EXPECT_EQ(asChosen.output.find("replaced"), std::string::npos) << asChosen.output;
+  HostRun bothSides = Run({"print", "Sample", "--devmode", film, "--duplex", "on", "--pages", "1", "--verbose", "-o", job});
+  ASSERT_EQ(bothSides.code, 0) << bothSides.output;
+  EXPECT_NE(bothSides.output.find("@PJL SET MEDIATYPE=OHP"), std::string::npos) << bothSides.output;
+  EXPECT_NE(bothSides.output.find("@PJL SET DUPLEX=OFF"), std::string::npos) << bothSides.output;
+  EXPECT_NE(bothSides.output.find("replaced: duplex: on (long edge) asked, the job header says DUPLEX=OFF"),
+            std::string::npos)
+      << bothSides.output;
+}
+
 // What the sheets show beside themselves is told where it happened: the
 // device sheet's first opening says the presets were brought up to date
 // before its steps run, answered or not.

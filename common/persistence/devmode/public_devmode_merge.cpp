@@ -425,6 +425,14 @@ void MapPublicFieldsToOptions(DEVMODEW* d, const DEVMODEW* in, SettingsContext* 
   WriteEnvironmentFlags(ctx);
   if (IsOtherTextEmpty(ctx)) SetDefaultOtherText(ctx);
   Write(ctx, kField_wdmUIStart, 0);
+  // The rules of the options the public duplex and media type map onto
+  // settle a conflict between them as the sheet settles it (film asked for on
+  // both sides prints one-sided on film), before the validation would replace
+  // whichever value it meets first.
+  if (both & (DM_DUPLEX | DM_MEDIATYPE)) {
+    ApplyFieldActions(ctx, kField_zdmFuncSelectDuplex);
+    ApplyFieldActions(ctx, kField_zdmMediaType);
+  }
   RunFieldValidation(ctx->record, ctx, 2);
 }
 

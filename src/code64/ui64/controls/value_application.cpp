@@ -33,6 +33,7 @@ constexpr int kSubDialogRule = 4;
 constexpr INT_PTR kSubDialogAccepted = 2;
 constexpr UINT kMbOkCancelButtons = 1;
 constexpr UINT kMbOkButton = 0;
+constexpr UINT kMbYesNoButtons = 4;
 constexpr UINT kMbInformationIcon = 0x40;
 constexpr int kCaptionChars = 260;
 
@@ -82,7 +83,12 @@ bool SettlesWithoutRevert(SettingsContext* ctx, const AlertRecord& alert, int an
   *presetStep = false;
   if (method == 56 && (text == 10011 || text == 10012)) return true;
   if (method == 13360 && text == 12061) return true;
+  // Yes to a question settles like OK to a confirmation: the choice stays and
+  // the answer's actions resolve the conflict, as the question says they do.
+  // Refused, the choice would be taken back before those actions, which then
+  // find no conflict left to resolve.
   if ((alert.buttons == kMbOkCancelButtons && answer == IDOK) ||
+      (alert.buttons == kMbYesNoButtons && answer == IDYES) ||
       (alert.buttons == kMbOkButton && alert.icon == kMbInformationIcon)) {
     *presetStep = true;
     return true;

@@ -114,14 +114,8 @@ bool ChangeValues(const std::string& file, Change change) {
   change(values);
   std::string text;
   for (const auto& [key, value] : values) text += key + "=" + value + "\n";
-  return zolp::WriteFileBeside(file, 0600, [&](int fd) -> DWORD {
-           for (size_t done = 0; done < text.size();) {
-             ssize_t n = write(fd, text.data() + done, text.size() - done);
-             if (n <= 0) return kNotSaved;
-             done += size_t(n);
-           }
-           return 0;
-         }) == 0;
+  return zolp::WriteFileBeside(file, 0600, [&](int fd) -> DWORD { return zolp::WriteAll(fd, text) ? 0 : kNotSaved; }) ==
+         0;
 }
 
 bool Accepts(WORD version) {

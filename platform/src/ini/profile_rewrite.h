@@ -55,6 +55,10 @@ std::string TemporaryFileBeside(const std::string& hostPath);
 // (else 3). Returns 0 or the Windows error; on failure hostPath is as it was.
 DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::function<DWORD(int fd)>& fill);
 
+// All the bytes to the descriptor, written again after a short write or an
+// interrupt. False with errno set when a write failed.
+bool WriteAll(int fd, std::string_view bytes);
+
 // For the tests that count rewrites: when the environment names a log in
 // ZOLP_WRITE_LOG, each file replaced adds its host path to it as a line.
 void NoteReplacedFile(const std::string& hostPath);

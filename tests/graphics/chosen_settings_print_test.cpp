@@ -243,6 +243,19 @@ int DevmodeByte(const std::vector<BYTE>& devmode, uint16_t fieldId) {
   return -1;
 }
 
+// Sets the byte a field holds in a DEVMODE, as an application that knows the
+// private part would.
+void SetDevmodeByte(std::vector<BYTE>& devmode, uint16_t fieldId, BYTE value) {
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i)
+    if (uint16_t(rows[i].id) == fieldId && rows[i].offset < devmode.size()) {
+      devmode[rows[i].offset] = value;
+      return;
+    }
+  ADD_FAILURE() << "no field " << fieldId << " in the DEVMODE";
+}
+
 }  // namespace
 
 // Each setting a user changes, chosen on the sheet or by the application,
@@ -529,7 +542,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       // line's text. (The user ID and the print type are the user's for later
       // jobs, so these come last.)
       {"a user ID for a locked print",
-       "combo 2032 text Locked Print\nclick 2028\nmouse left 2241\nkey ctrl+a\ntype Ann\nclick 1019 1", nullptr,
+       "combo 2032 text Locked Print\nmouse left 2241\nkey ctrl+a\ntype Ann\nclick 1019 1", nullptr,
        {"@PJL SET JOBTYPE=LOCKED\r\n", "@PJL SET USERID=\"Ann\"\r\n"}, 4900, 6400, 600},
       {"a user ID with a quote", "page 6\nmouse left 2241\nkey ctrl+a\ntype B\"ob", nullptr,
        {"@PJL SET USERID=\"B'ob\"\r\n"}, 4900, 6400, 600},
@@ -1403,4 +1416,82 @@ TEST_F(ChosenSettingsPrint, FilmOnBothSidesAsksAndPrintsOneSided) {
       EXPECT_NE(direct.find("@PJL SET DUPLEX=OFF\r\n"), std::string::npos) << direct;
     }
   }
+}
+
+// Locked Print, chosen on either page, opens the print type dialog for the
+// user ID and the password; a locked print without a user ID is refused, by
+// the dialog's OK and by the sheet's, with the message that leads back to
+// the user ID. What the sheet took prints as a locked job with its user ID,
+// and a second OK changes nothing. (The print type and the user ID are the
+// user's for later sheets: each case starts on a printer of its own.)
+struct LockedPrintCase {
+  const char* what;
+  std::string before, after;  // steps before and after the look at the dialog
+  size_t refusals;
+  const char* jobType;
+  bool userId;
+};
+void PrintTo(const LockedPrintCase& c, std::ostream* out) { *out << c.what; }
+
+class LockedPrint : public ChosenSettingsPrint, public ::testing::WithParamInterface<LockedPrintCase> {};
+
+const std::string kTypeUserIdAndPassword = "mouse left 2241\nkey ctrl+a\ntype Ann\nmouse left 2245\ntype 4711\n"
+                                           "click 1019 1\nclick 4005 2527\ntype 4711\nclick 4005 1\n";
+
+TEST_P(LockedPrint, AsksForItsUserIdAndCarriesIt) {
+  const LockedPrintCase& c = GetParam();
+  const std::u16string refusal =
+      u"A locked print is kept at the printer under your user ID. Enter a user ID of up to 8 letters and digits.";
+  // What the print type dialog shows once it is open: the focus and the
+  // password's echo.
+  bool open = false, userIdFocused = false;
+  LRESULT passwordChar = 0;
+  const std::vector<BYTE> chosen = Sheet(PrinterSettings(), c.before, [&] {
+    zolp::ui::Check("the print type dialog", [&] {
+      HWND dialog = zolp::ui::FindDialogByTemplate(1019);
+      open = dialog != nullptr;
+      if (!dialog) return;
+      userIdFocused = GetFocus() == zolp::ui::FindControl(dialog, 2241);
+      passwordChar = SendMessageW(zolp::ui::FindControl(dialog, 2245), EM_GETPASSWORDCHAR, 0, 0);
+    });
+    std::string error;
+    EXPECT_TRUE(zolp::ui::AddScriptText(c.after, &error)) << error;
+  });
+  EXPECT_TRUE(open);
+  EXPECT_TRUE(userIdFocused);
+  EXPECT_EQ(passwordChar, '*');
+  const auto boxes = zolp::ui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), c.refusals);
+  for (const auto& box : boxes) EXPECT_EQ(box.text, refusal);
+  const std::string header = Header(Print(chosen), 0xF3);
+  EXPECT_NE(header.find(std::string("@PJL SET JOBTYPE=") + c.jobType + "\r\n"), std::string::npos) << header;
+  EXPECT_EQ(header.find("@PJL SET USERID=\"Ann\"\r\n") != std::string::npos, c.userId) << header;
+  EXPECT_EQ(header.find("4711"), std::string::npos) << header;
+  EXPECT_EQ(Sheet(chosen, ""), chosen) << "a second OK";
+  EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LockedPrint,
+    ::testing::Values(
+        LockedPrintCase{"chosen on the first page", "combo 2032 text Locked Print", kTypeUserIdAndPassword, 0, "LOCKED",
+                        true},
+        LockedPrintCase{"chosen on the Basic page", "page 1\ncombo 2041 text Locked Print", kTypeUserIdAndPassword,
+                        0, "LOCKED", true},
+        // The dialog's OK without a user ID: refused, the dialog stays; its
+        // Cancel leaves the locked print without one, which the sheet's OK
+        // refuses too; normal printing is then taken.
+        LockedPrintCase{"refused without a user ID", "combo 2032 text Locked Print\nclick 1019 1\nanswer ok",
+                        "click 1019 2\nok\nanswer ok\ncombo 2032 text Normal Print", 2, "NORMAL", false}));
+
+// A DEVMODE that asks for a locked print without a user ID, printed as the
+// application passes it: with no user ID from the companion either, the
+// printer could never release the job, which prints as a normal one.
+TEST_F(ChosenSettingsPrint, AnApplicationsLockedPrintWithoutUserIdPrintsAsNormal) {
+  std::vector<BYTE> in = PrinterSettings();
+  SetDevmodeByte(in, kField_zdmPrnMethod, 1);
+  const std::string header = Header(Print(in), 0xF3);
+  EXPECT_NE(header.find("@PJL SET JOBTYPE=NORMAL\r\n"), std::string::npos) << header;
+  EXPECT_EQ(header.find("LOCKED"), std::string::npos) << header;
+  EXPECT_EQ(header.find("USERID"), std::string::npos) << header;
 }

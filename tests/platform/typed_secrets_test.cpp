@@ -32,10 +32,10 @@ TEST_F(TypedSecrets, AJobPasswordLiesInNoFileOthersReadAndInNoLog) {
                  output),
             0)
       << output;
-  // Locked Print on the Basic page, its password typed in the print type
-  // dialog and again where the sheet asks for it.
+  // Locked Print on the Basic page, its user ID and password typed in the
+  // print type dialog it opens, the password again where the sheet asks.
   const std::string script = root() + "/locked-print.txt";
-  std::ofstream(script) << "page 1\ncombo 2041 text Locked Print\nclick 2207\nclick 2245\ntype " << password
+  std::ofstream(script) << "page 1\ncombo 2041 text Locked Print\nclick 2241\ntype Ann\nclick 2245\ntype " << password
                         << "\nclick 1\nclick 4005 2527\ntype " << password << "\nclick 4005 1\nok\n";
   const std::string devmode = root() + "/job.devmode";
   ASSERT_EQ(RunHost({"--root", machine, "ui", "Office", "--script", script, "--devmode-out", devmode}, output), 0) << output;

@@ -114,9 +114,10 @@ struct LedDialog {
 constexpr LedDialog kLedDialogs[] = {
     // The user-code confirmation asks about a code typed in the user-code dialog.
     {1028, 1027, "click 1027 4002\ntype 4570\nclick 1027 1\n", IDNO},
-    // The print type dialog asks for what the print method needs; its button
-    // is greyed, and the dialog would ask for nothing, under normal printing.
-    {1019, 1001, "combo 2032 text Locked Print\nclick 2028\n", IDCANCEL},
+    // The print type dialog asks for what the print method needs; choosing
+    // Locked Print opens it (its button is greyed, and the dialog would ask
+    // for nothing, under normal printing).
+    {1019, 1001, "combo 2032 text Locked Print\n", IDCANCEL},
     // The user quality's sheet opens on the quality chosen on the quality
     // page, and asks at its OK where to keep it, with the quality's name.
     {1021, 1006, "click 2136\n", IDCANCEL},

@@ -54,6 +54,19 @@ constexpr uint16_t kBlankedInBlob[] = {kField_zdmJOBPassword, kField_zdmStoredPa
 
 bool FirstPassThroughPage(const Pdev* p) { return p->passThrough && p->pageCount == 1; }
 
+constexpr uint64_t kMethodNormal = 0, kMethodLocked = 1;
+
+// A locked job is filed at the printer under its user ID and released there
+// by it: one that has none, neither from its DEVMODE nor from the
+// companion, could never be released, so it prints as a normal job (the
+// sheet asks for the ID before it takes a locked print).
+void PrintLockedJobWithoutUserIdAsNormal(SettingsContext* ctx) {
+  if (GetOptionValue(ctx, kField_zdmPrnMethod) != kMethodLocked) return;
+  WCHAR userId[16] = {};
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmUserID), userId);
+  if (!userId[0]) SetOptionValue(ctx, kField_zdmPrnMethod, kMethodNormal);
+}
+
 // The job-information strings a settings reload must not lose.
 struct KeptText {
   uint16_t field;
@@ -191,6 +204,7 @@ int JobStartSettingsPass(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fl
     if (k.kept && k.text[0]) SetOptionValue(ctx, k.field, uint64_t(reinterpret_cast<uintptr_t>(k.text.data())));
   SetOptionValue(ctx, kField_zdmTelLine, telLine);
   PullJobInformation(ctx, printer, jobId);
+  PrintLockedJobWithoutUserIdAsNormal(ctx);
   SetOptionValue(ctx, kField_zdmFunc2SelectPreviewFlag, 1);
   return 1;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -195,6 +196,26 @@ class ChosenSettingsPrint : public MachineRootTest {
     ClosePrinter(admin);
   }
 
+  // The user's print method as an older driver kept it in the user settings:
+  // Locked Print, with no user ID anywhere (that driver took one without).
+  void KeepLockedPrintWithoutUserId() {
+    const std::string ini = rootPath("c/_zolp/KQ5CE170.ini");
+    std::stringstream text;
+    text << std::ifstream(ini, std::ios::binary).rdbuf();
+    std::string kept = text.str();
+    const std::string section = "[" + zolp::Utf16ToUtf8(kSample) + "]";
+    const size_t start = kept.find(section);
+    ASSERT_NE(start, std::string::npos) << kept;
+    const size_t end = std::min(kept.find("\n[", start), kept.size());
+    const size_t at = kept.find("\nPrnMethod=", start);
+    if (at < end) {
+      kept.replace(at, kept.find_first_of("\r\n", at + 1) - at, "\nPrnMethod=1");
+    } else {
+      kept.insert(kept.find('\n', start), "\nPrnMethod=1");
+    }
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << kept;
+  }
+
   // A job printed with what each case's script chose on the document sheet:
   // its header says none of the absent words and each present line.
   struct HeaderCase {
@@ -241,19 +262,6 @@ int DevmodeByte(const std::vector<BYTE>& devmode, uint16_t fieldId) {
     if (uint16_t(rows[i].id) == fieldId && rows[i].offset < devmode.size()) return devmode[rows[i].offset];
   ADD_FAILURE() << "no field " << fieldId << " in the DEVMODE";
   return -1;
-}
-
-// Sets the byte a field holds in a DEVMODE, as an application that knows the
-// private part would.
-void SetDevmodeByte(std::vector<BYTE>& devmode, uint16_t fieldId, BYTE value) {
-  const CatalogueTable* table = GetSettingsCatalogue()->fields;
-  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
-  for (uint64_t i = 0; i < table->count; ++i)
-    if (uint16_t(rows[i].id) == fieldId && rows[i].offset < devmode.size()) {
-      devmode[rows[i].offset] = value;
-      return;
-    }
-  ADD_FAILURE() << "no field " << fieldId << " in the DEVMODE";
 }
 
 }  // namespace
@@ -1427,6 +1435,7 @@ TEST_F(ChosenSettingsPrint, FilmOnBothSidesAsksAndPrintsOneSided) {
 struct LockedPrintCase {
   const char* what;
   std::string before, after;  // steps before and after the look at the dialog
+  bool keptWithoutUserId;     // the user's settings hold a locked print without a user ID
   size_t refusals;
   const char* jobType;
   bool userId;
@@ -1446,7 +1455,11 @@ TEST_P(LockedPrint, AsksForItsUserIdAndCarriesIt) {
   // password's echo.
   bool open = false, userIdFocused = false;
   LRESULT passwordChar = 0;
-  const std::vector<BYTE> chosen = Sheet(PrinterSettings(), c.before, [&] {
+  const std::vector<BYTE> in = PrinterSettings();
+  if (c.keptWithoutUserId) {
+    ASSERT_NO_FATAL_FAILURE(KeepLockedPrintWithoutUserId());
+  }
+  const std::vector<BYTE> chosen = Sheet(in, c.before, [&] {
     zolp::ui::Check("the print type dialog", [&] {
       HWND dialog = zolp::ui::FindDialogByTemplate(1019);
       open = dialog != nullptr;
@@ -1474,22 +1487,26 @@ TEST_P(LockedPrint, AsksForItsUserIdAndCarriesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LockedPrint,
     ::testing::Values(
-        LockedPrintCase{"chosen on the first page", "combo 2032 text Locked Print", kTypeUserIdAndPassword, 0, "LOCKED",
-                        true},
+        LockedPrintCase{"chosen on the first page", "combo 2032 text Locked Print", kTypeUserIdAndPassword, false, 0,
+                        "LOCKED", true},
         LockedPrintCase{"chosen on the Basic page", "page 1\ncombo 2041 text Locked Print", kTypeUserIdAndPassword,
-                        0, "LOCKED", true},
+                        false, 0, "LOCKED", true},
+        // Kept by an older driver without a user ID: the sheet asks for one
+        // at OK, and the Print Type button leads to it.
+        LockedPrintCase{"kept without a user ID", "ok\nanswer ok\nclick 2028", kTypeUserIdAndPassword, true, 1,
+                        "LOCKED", true},
         // The dialog's OK without a user ID: refused, the dialog stays; its
         // Cancel leaves the locked print without one, which the sheet's OK
         // refuses too; normal printing is then taken.
         LockedPrintCase{"refused without a user ID", "combo 2032 text Locked Print\nclick 1019 1\nanswer ok",
-                        "click 1019 2\nok\nanswer ok\ncombo 2032 text Normal Print", 2, "NORMAL", false}));
+                        "click 1019 2\nok\nanswer ok\ncombo 2032 text Normal Print", false, 2, "NORMAL", false}));
 
-// A DEVMODE that asks for a locked print without a user ID, printed as the
-// application passes it: with no user ID from the companion either, the
-// printer could never release the job, which prints as a normal one.
-TEST_F(ChosenSettingsPrint, AnApplicationsLockedPrintWithoutUserIdPrintsAsNormal) {
-  std::vector<BYTE> in = PrinterSettings();
-  SetDevmodeByte(in, kField_zdmPrnMethod, 1);
+// A job whose user's settings hold a locked print with no user ID, neither
+// in the application's DEVMODE nor kept by the companion: the printer could
+// never release it, so it prints as a normal job.
+TEST_F(ChosenSettingsPrint, ALockedPrintWithoutAnyUserIdPrintsAsNormal) {
+  const std::vector<BYTE> in = PrinterSettings();
+  ASSERT_NO_FATAL_FAILURE(KeepLockedPrintWithoutUserId());
   const std::string header = Header(Print(in), 0xF3);
   EXPECT_NE(header.find("@PJL SET JOBTYPE=NORMAL\r\n"), std::string::npos) << header;
   EXPECT_EQ(header.find("LOCKED"), std::string::npos) << header;

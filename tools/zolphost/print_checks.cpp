@@ -5,6 +5,8 @@
 #include <cstring>
 #include <strings.h>
 #include "print_job.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_ids.h"
 
 namespace zolphost {
 
@@ -130,6 +132,20 @@ void CompareSettingsRecord(const DEVMODEW& asked, const DEVMODEW& job, std::vect
     report("colour", OnOff(asked.dmColor == DMCOLOR_COLOR), OnOff(job.dmColor == DMCOLOR_COLOR));
   if (asked.dmFields & DM_COLLATE)
     report("collate", OnOff(asked.dmCollate == DMCOLLATE_TRUE), OnOff(job.dmCollate == DMCOLLATE_TRUE));
+}
+
+// The print method the DEVMODE's private part asks for (a field of one
+// byte), -1 when the DEVMODE is too short to hold it.
+int AskedPrintMethod(const DEVMODEW& asked) {
+  const size_t size = size_t(asked.dmSize) + asked.dmDriverExtra;
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i)
+    if (uint16_t(rows[i].id) == kField_zdmPrnMethod)
+      return rows[i].offset >= asked.dmSize && rows[i].offset < size
+                 ? reinterpret_cast<const BYTE*>(&asked)[rows[i].offset]
+                 : -1;
+  return -1;
 }
 
 }  // namespace
@@ -274,6 +290,13 @@ std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstrea
         v && (*v == "LANDSCAPE") != (asked.dmOrientation == DMORIENT_LANDSCAPE))
       out.push_back(std::string("orientation: ") + (asked.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") +
                     " asked, the job header says ORIENTATION=" + *v);
+  // A locked print is released at the printer by its user ID: a job that
+  // has none prints as a normal one.
+  constexpr int kLockedPrint = 1;
+  if (AskedPrintMethod(asked) == kLockedPrint)
+    if (const std::string* v = line("JOBTYPE"); v && *v != "LOCKED")
+      out.push_back("print type: locked print asked, the job header says JOBTYPE=" + *v +
+                    (line("USERID") ? "" : " and names no user ID"));
   // Values the printer has nothing for: what printed in their place.
   auto offers = [](const std::vector<WORD>& list, short value) {
     return list.empty() || std::find(list.begin(), list.end(), WORD(value)) != list.end();

@@ -204,7 +204,6 @@ int JobStartSettingsPass(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fl
     if (k.kept && k.text[0]) SetOptionValue(ctx, k.field, uint64_t(reinterpret_cast<uintptr_t>(k.text.data())));
   SetOptionValue(ctx, kField_zdmTelLine, telLine);
   PullJobInformation(ctx, printer, jobId);
-  PrintLockedJobWithoutUserIdAsNormal(ctx);
   SetOptionValue(ctx, kField_zdmFunc2SelectPreviewFlag, 1);
   return 1;
 }
@@ -333,6 +332,7 @@ GR_EXPORT BOOL WINAPI DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD j
     pdev->settingsBlobWanted = DWORD(IsSettingsBlobWanted(ctx, kField_wdmJudgeHookCore00));
     if (pdev->apiUse || pdev->settingsBlobWanted) pdev->imageScalingAllowed = 0;
     if (!PrintMethodCheck(pdev)) return FALSE;
+    PrintLockedJobWithoutUserIdAsNormal(ctx);
     if (!(pdev->stateFlags & kStateCarriedOver) && !StartWriterDocument(pdev)) return FALSE;
     pdev->stateFlags |= kStateDocumentStarted;
     if (!(pdev->stateFlags & kStateCarriedOver)) {

@@ -584,11 +584,11 @@ COLUMN_STARTS = {(1004, 2099), (1003, 2608)}
 # balance by media, the toner save, ink save and density boxes, the print
 # modes without a picture, the speed picture and the Help button under the
 # balance, which opens nothing; and the user quality's own
-# resolution, media, type and image lists, the object list, which its radio
-# buttons stand for, and its toner save box, which its toner save mode sets.
+# media, type and image lists, the object list, which its radio buttons
+# stand for, and its toner save box, which its toner save mode sets.
 PARKED_ROWS |= {(1006, 4014), (1006, 4015), (1006, 4016), (1006, 4017), (1006, 3169), (1006, 3170), (1006, 3171),
                 (1006, 4025), (1006, 4026), (1006, 4027), (1006, 4028), (1006, 4032), (1006, 2883), (1006, 2977),
-                (1006, 4030), (1006, 4021), (1021, 4015), (1021, 2251), (1021, 4016), (1021, 4017), (1021, 4009), (1021, 2572),
+                (1006, 4030), (1006, 4021), (1021, 4016), (1021, 4017), (1021, 4009), (1021, 2572),
                 (1021, 4018), (1021, 2253), (1021, 2632), (1029, 4009)}
 
 # Rows a page shows before another row, by template: {row: the row it comes

@@ -2,9 +2,12 @@
 // Every statement is taken, every name it uses is known, every paper has a
 // printable area at every resolution, and each command line is written once.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
+#include "description/capability_queries.h"
+#include "settings/catalogue/static_tables.h"
 #include "description/compiler_private.h"
 #include "description/description_compiler.h"
 #include "description/geometry_gaps.h"
@@ -126,13 +129,22 @@ TEST_F(PrinterSample, EveryValueNameIsKnown) {
   EXPECT_TRUE(unknown.empty()) << all;
 }
 
-// Every paper at every resolution offered has its printable area in both
-// orientations, and its area lies inside the sheet.
+// Every paper at every resolution offered (the resolution list of the user
+// quality, whose codes name the dots per inch the job prints at) has its
+// printable area in both orientations, and its area lies inside the sheet;
+// and the geometry has no resolution that the list does not offer.
 TEST_F(PrinterSample, EveryPaperHasItsAreaAtEveryResolution) {
   OptionNode papers = NodeOfField(block, kField_dmPaperSize);
-  OptionNode resolutions = NodeOfField(block, kField_zdmDstResolutionW);
-  std::vector<const OptionValue*> resolutionValues = ValuesOf(resolutions);
-  ASSERT_EQ(resolutionValues.size(), 3u);
+  EXPECT_EQ(NodeOfField(block, kField_zdmDstResolutionW).type, kUiNumeric);
+  std::vector<int16_t> offered;
+  for (const OptionValue* r : ValuesOf(NodeOfField(block, kField_zdmDstResolutionBoth))) {
+    const ValueNameEntry* name = FindValueName(kField_zdmDstResolutionBoth, uint32_t(At<OptionValue>(r).choiceId));
+    ASSERT_TRUE(name && name->hasValue);
+    const ResolutionEntry* row = FindResolutionEntry(uint32_t(name->value));
+    ASSERT_TRUE(row) << name->name;
+    offered.push_back(int16_t(row->xDpi));
+  }
+  EXPECT_EQ(offered, (std::vector<int16_t>{300, 600, 1200}));
   std::vector<const OptionValue*> paperValues = ValuesOf(papers);
   ASSERT_GE(paperValues.size(), 8u);
   const uint32_t portrait = ChoiceOf("IDS_ORIENTATION_PORTRAIT"), landscape = ChoiceOf("IDS_ORIENTATION_LANDSCAPE");
@@ -140,8 +152,11 @@ TEST_F(PrinterSample, EveryPaperHasItsAreaAtEveryResolution) {
     auto paper = At<PageOptionValue>(p);
     EXPECT_GT(paper.width, 0);
     EXPECT_GE(paper.length, paper.width);
-    for (const OptionValue* r : resolutionValues) {
-      int16_t dpi = int16_t(At<OptionValue>(r).choiceId);
+    for (const PageGeometryEntry* g = paper.geometry; g; g = At<PageGeometryEntry>(g).next)
+      EXPECT_NE(std::find(offered.begin(), offered.end(), At<PageGeometryEntry>(g).resolution), offered.end())
+          << "paper " << paper.base.choiceId << ": an area at " << At<PageGeometryEntry>(g).resolution
+          << " dpi, which no one can choose";
+    for (int16_t dpi : offered) {
       std::set<int> orientations;
       for (const PageGeometryEntry* g = paper.geometry; g; g = At<PageGeometryEntry>(g).next) {
         auto entry = At<PageGeometryEntry>(g);

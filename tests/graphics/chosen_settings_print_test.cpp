@@ -1512,3 +1512,87 @@ TEST_F(ChosenSettingsPrint, ALockedPrintWithoutAnyUserIdPrintsAsNormal) {
   EXPECT_EQ(header.find("LOCKED"), std::string::npos) << header;
   EXPECT_EQ(header.find("USERID"), std::string::npos) << header;
 }
+
+// The resolutions the sample prints at are offered where a user quality is
+// made: its Quality tab lists them, and the one chosen prints, the balance
+// following it while no user quality is switched on. An application that asks
+// the device capabilities is told the same list, and a second OK keeps it all.
+TEST_F(ChosenSettingsPrint, EachResolutionOfTheUserQualityPrints) {
+  struct Case {
+    const char* item;
+    short dpi;
+    uint32_t width, length;  // Letter's printable area in dots
+    const char* balance;
+  } cases[] = {
+      {"300 dpi", 300, 2450, 3200, "@PJL SET BALANCE=FAST\r\n"},
+      {"1200 dpi", 1200, 9800, 12800, "@PJL SET BALANCE=FINE\r\n"},
+      {"600 dpi", 600, 4900, 6400, "@PJL SET BALANCE=FAST\r\n"},
+  };
+  const std::vector<std::u16string> kOffered = {u"300 dpi", u"600 dpi", u"1200 dpi"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    std::vector<std::u16string> listed;
+    std::vector<BYTE> chosen = Sheet(PrinterSettings(), "page 5\nlist 2134 data 135\nclick 2136", [&] {
+      zolp::ui::Check("the resolution list", [&] {
+        HWND combo = zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2251);
+        ASSERT_TRUE(combo && IsWindowVisible(combo));
+        for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+          WCHAR text[64] = {};
+          SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+          listed.push_back(text);
+        }
+      });
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText(std::string("combo 2251 text ") + c.item + "\nok\nclick 1033 1\n", &error))
+          << error;
+    });
+    EXPECT_EQ(listed, kOffered);
+    EXPECT_EQ(Public(chosen)->dmPrintQuality, c.dpi);
+    EXPECT_EQ(Public(chosen)->dmYResolution, c.dpi);
+    const zolpstream::Stream s = Print(chosen);
+    const std::string header = Header(s, 0xF3);
+    EXPECT_NE(header.find("@PJL SET RESOLUTION=" + std::to_string(c.dpi) + "\r\n"), std::string::npos) << header;
+    EXPECT_NE(header.find(c.balance), std::string::npos) << header;
+    ASSERT_EQ(s.pages.size(), 1u);
+    EXPECT_EQ(s.pages[0].xResolution, c.dpi);
+    EXPECT_EQ(s.pages[0].yResolution, c.dpi);
+    EXPECT_EQ(s.pages[0].width, c.width);
+    EXPECT_EQ(s.pages[0].length, c.length);
+    EXPECT_EQ(Sheet(chosen, ""), chosen) << "a second OK";
+  }
+  // DC_ENUMRESOLUTIONS: the same resolutions, as pairs of dots per inch.
+  auto caps = reinterpret_cast<DWORD(WINAPI*)(HANDLE, LPWSTR, WORD, PVOID, PDEVMODEW)>(
+      GetProcAddress(ui_, "DrvDeviceCapabilities"));
+  ASSERT_TRUE(caps);
+  LONG pairs[8] = {};
+  ASSERT_EQ(caps(printer_, const_cast<LPWSTR>(kSample), DC_ENUMRESOLUTIONS, pairs, nullptr), 3u);
+  EXPECT_EQ(std::vector<LONG>(pairs, pairs + 6), (std::vector<LONG>{300, 300, 600, 600, 1200, 1200}));
+}
+
+// An application's resolution: one the printer has comes back from the sheet
+// as it was asked and prints; one it lacks becomes the printer's own.
+TEST_F(ChosenSettingsPrint, AnApplicationsResolutionComesBackAndPrints) {
+  struct Case {
+    short asked, dpi;
+  } cases[] = {{1200, 1200}, {600, 600}, {300, 300}, {450, 600}, {2400, 600}};
+  const std::vector<BYTE> printer = PrinterSettings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    std::vector<BYTE> in = printer;
+    Public(in)->dmPrintQuality = Public(in)->dmYResolution = c.asked;
+    Public(in)->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    std::vector<BYTE> chosen = Sheet(in, "");
+    EXPECT_EQ(Public(chosen)->dmPrintQuality, c.dpi);
+    EXPECT_EQ(Public(chosen)->dmYResolution, c.dpi);
+    const zolpstream::Stream s = Print(chosen);
+    EXPECT_NE(Header(s, 0xF3).find("@PJL SET RESOLUTION=" + std::to_string(c.dpi) + "\r\n"), std::string::npos);
+    ASSERT_EQ(s.pages.size(), 1u);
+    EXPECT_EQ(s.pages[0].xResolution, c.dpi);
+    EXPECT_EQ(Sheet(chosen, ""), chosen) << "a second OK";
+    // Printed as the application passed it, without the sheet: the same.
+    const zolpstream::Stream direct = Print(in);
+    EXPECT_NE(Header(direct, 0xF3).find("@PJL SET RESOLUTION=" + std::to_string(c.dpi) + "\r\n"), std::string::npos);
+    ASSERT_EQ(direct.pages.size(), 1u);
+    EXPECT_EQ(direct.pages[0].xResolution, c.dpi);
+  }
+}

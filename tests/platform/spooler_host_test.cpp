@@ -643,6 +643,46 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
   EXPECT_EQ(same.output.find("replaced"), std::string::npos) << same.output;
 }
 
+// An application's resolution on the sample printer: one it prints at (its
+// user quality's list offers 300, 600 and 1200 dpi) prints so, with nothing
+// said; one it lacks prints at its own 600 dpi and the summary names it.
+TEST_F(HostPrinting, AnApplicationsResolutionPrintsOrIsNamed) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
+  const std::string base = root() + "/base.devmode";
+  ASSERT_EQ(Run({"ui", "Sample", "--script", File("ok.txt", "ok\n"), "--devmode-out", base}).code, 0);
+  std::vector<char> bytes;
+  {
+    std::ifstream in(base, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GE(bytes.size(), sizeof(DEVMODEW));
+  struct Case {
+    short asked;
+    const char* page;      // the summary's page line
+    const char* replaced;  // the summary's line, or null: nothing replaced
+  } cases[] = {
+      {1200, "9800 x 12800 dots at 1200 dpi", nullptr},
+      {600, "4900 x 6400 dots at 600 dpi", nullptr},
+      {300, "2450 x 3200 dots at 300 dpi", nullptr},
+      {450, "4900 x 6400 dots at 600 dpi", "replaced: resolution: 450 dpi asked, the page is at 600 dpi"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> crafted = bytes;
+    DEVMODEW d;
+    std::memcpy(&d, crafted.data(), sizeof d);
+    d.dmPrintQuality = d.dmYResolution = c.asked;
+    d.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    std::memcpy(crafted.data(), &d, sizeof d);
+    const std::string file = root() + "/crafted.devmode";
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(crafted.data(), std::streamsize(crafted.size()));
+    HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp", "-v"});
+    EXPECT_EQ(job.code, 0) << c.asked << "\n" << job.output;
+    EXPECT_NE(job.output.find(c.page), std::string::npos) << c.asked << "\n" << job.output;
+    if (c.replaced) EXPECT_NE(job.output.find(c.replaced), std::string::npos) << c.asked << "\n" << job.output;
+    else EXPECT_EQ(job.output.find("replaced"), std::string::npos) << c.asked << "\n" << job.output;
+  }
+}
+
 // The fields a sheet changed are listed with their values as their kinds
 // read them: a signed adjustment below zero is negative, not 255.
 TEST_F(HostPrinting, ChangedFieldsShowSignedValuesWithTheirSign) {

@@ -234,11 +234,13 @@ bool IsOtherTextEmpty(SettingsContext* ctx) {
 // The candidate for zdmDstResolutionBoth: a resolution code of the quality
 // that the option accepts, or the quality itself.
 int32_t ResolutionCodeFor(SettingsContext* ctx, int32_t quality) {
+  // The codes are field values: the entry maps them to the choices the option lists.
+  FieldEntry* both = FindFieldDescriptor(ctx, kField_zdmDstResolutionBoth);
   int32_t current = Read(ctx, kField_zdmDstResolutionBoth);
   const ResolutionEntry* row = FindResolutionEntry(uint32_t(current));
   if (Read(ctx, kField_zdmUseUserMacro) == 1 && row && row->xDpi == quality) return current;
   for (const ResolutionEntry* r = GetResolutionTable(); r->code; ++r)
-    if (r->xDpi == quality && IsOptionValueAcceptable(nullptr, kField_zdmDstResolutionBoth, r->code, ctx)) return r->code;
+    if (r->xDpi == quality && IsOptionValueAcceptable(both, kField_zdmDstResolutionBoth, r->code, ctx)) return r->code;
   return quality;
 }
 
@@ -276,7 +278,7 @@ void MergePrintQuality(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx, co
   bool both = GetOptionType(kField_zdmDstResolutionW, ctx) == kUiNumeric;
   uint16_t field = both ? uint16_t(kField_zdmDstResolutionBoth) : uint16_t(kField_zdmDstResolutionW);
   int32_t candidate = both ? ResolutionCodeFor(ctx, d->dmPrintQuality) : d->dmPrintQuality;
-  if (!IsOptionValueAcceptable(nullptr, field, uint32_t(candidate), ctx)) {
+  if (!IsOptionValueAcceptable(FindFieldDescriptor(ctx, field), field, uint32_t(candidate), ctx)) {
     ReplacementValueEvent event{d, FindFieldDescriptor(ctx, field), candidate};
     BroadcastModuleEvent(ctx, kModuleEventReplacementValue, &event);
     if (!both) {
@@ -299,6 +301,13 @@ void MergePrintQuality(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx, co
   if (!(flags & kLoadNoForcedQuality))
     if (uint16_t forced = GetForcedPrintQuality(ctx, 0)) d->dmPrintQuality = short(forced);
   d->dmFields |= DM_PRINTQUALITY;
+  // The list that offers the resolutions holds the code of the one taken:
+  // left at its old code it would show another resolution than the job
+  // prints, and its actions would put that one back.
+  if (both) {
+    const ResolutionEntry* taken = FindResolutionEntry(uint32_t(ResolutionCodeFor(ctx, d->dmPrintQuality)));
+    if (taken && taken->xDpi == d->dmPrintQuality) Write(ctx, kField_zdmDstResolutionBoth, taken->code);
+  }
 }
 
 void MergePublicDevmodeFields(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx) {

@@ -1009,13 +1009,26 @@ TEST_F(ChosenSettingsPrint, TheBalancePrintsAsTheSheetShowsIt) {
     std::string script;
     const char* line;
     int balance;
+    short application = 0;  // the resolution the application asks for, 0: none
   } cases[] = {
       {"Fine with a user quality", "page 5\nclick 2133\nclick 2132", "@PJL SET BALANCE=FINE\r\n", 18},
       {"Fine without one", "page 5\nclick 2132", "@PJL SET BALANCE=FAST\r\n", 17},
       {"Fine, then the user quality off", "page 5\nclick 2133\nclick 2132\nclick 2133", "@PJL SET BALANCE=FAST\r\n", 17},
+      {"the application's 1200 dpi", "", "@PJL SET BALANCE=FINE\r\n", 18, 1200},
+      // A quality of the list brings its own resolution (600 dpi for the
+      // package's), which the balance follows.
+      {"a quality chosen in the list after the application's 1200 dpi", "page 5\nlist 2134 data 136",
+       "@PJL SET BALANCE=FAST\r\n", 17, 1200},
+      {"a quality edited after the application's 1200 dpi", "page 5\nlist 2134 data 137\nclick 2136\nok\nclick 1033 1",
+       "@PJL SET BALANCE=FAST\r\n", 17, 1200},
   };
   for (const Case& c : cases) {
-    std::vector<BYTE> chosen = Sheet(PrinterSettings(), c.script);
+    std::vector<BYTE> in = PrinterSettings();
+    if (c.application) {
+      Public(in)->dmPrintQuality = Public(in)->dmYResolution = c.application;
+      Public(in)->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    }
+    std::vector<BYTE> chosen = Sheet(in, c.script);
     EXPECT_EQ(DevmodeByte(chosen, kField_zdmBalanceMacro), c.balance) << c.what;
     const std::string header = Header(Print(chosen), 0xF3);
     EXPECT_NE(header.find(c.line), std::string::npos) << c.what << "\n" << header;

@@ -11,8 +11,9 @@ run this again when pages, rows or the tables beside this script change, and
 review the result. With --check it writes nothing and fails when the
 templates of the tree differ from what it makes.
 
-Each template holds one item per control row of its page, in row order, of
-the window class the row's control type needs. Items are placed in a flow of
+Each template holds one item per control row of its page, of the window
+class the row's control type needs, in the order Tab takes: down each column,
+column after column, each radio group whole. Items are placed in a flow of
 columns: a label beside the control it names, an edit with its spin bar, a
 group box around its radio buttons and the rows that share its topic. Pages of
 a property sheet keep the sheet page's size: the flow tries tighter spacing,
@@ -1917,6 +1918,29 @@ def mark_radio_groups(rows):
         previous = row
 
 
+def in_tab_order(rows, placed):
+    """The rows in the order Tab takes through a dialog: as the flow placed
+    them, down each column and column after column, each radio group whole
+    where its first member stands (the pictures and labels placed between
+    its buttons follow it)."""
+    run_of, run = {}, None
+    for row in rows:
+        if row.type == 41:
+            if row.first_radio or run is None:
+                run = []
+            run.append(row)
+            run_of[id(row)] = run
+        else:
+            run = None
+    order, seen = [], set()
+    for row, *_ in placed:
+        for r in run_of.get(id(row), [row]):
+            if id(r) not in seen:
+                seen.add(id(r))
+                order.append(r)
+    return order
+
+
 def template_text(page):
     placed, (width, height) = place_page(page)
     rects = {id(row): (x, y, w, h) for row, x, y, w, h in placed}
@@ -1929,16 +1953,20 @@ def template_text(page):
     style = DIALOG_STYLES.get(page["id"])
     head = f'{keyword} {page["id"]}, 0, 0, {width}, {height}, "{caption}"' + (f", 0x{style:08X}" if style else "")
     lines = [f"# {page['name']}: {len(rows)} items", head]
-    radio_index = 0
+    radio_index, texts = 0, {}
     for row in rows:
         radio_index = radio_index + 1 if row.type == 41 and not row.first_radio else 1
+        texts[id(row)] = item_text(row, radio_index)
+    order = in_tab_order(rows, placed)
+    mark_radio_groups(order)
+    for row in order:
         cls, style = item_class(row)
         if row.after_radios:
             style |= WS_GROUP
         x, y, w, h = rects[id(row)]
         if cls == "ComboBox":
             h += 80  # the dropped list
-        text = "" if h == 0 else item_text(row, radio_index).replace('"', "'")
+        text = "" if h == 0 else texts[id(row)].replace('"', "'")
         line = f'{cls}, {row.id}, {x + MARGIN}, {y + MARGIN}, {w}, {h}, "{text}"'
         if style:
             line += f", 0x{style:08X}"

@@ -142,18 +142,23 @@ void Paint(HWND hwnd, ListBoxData& d) {
   PaintBorder(hwnd, hdc);
   RECT area = ItemArea(hwnd, d);
   bool enabled = IsWindowEnabled(hwnd);
+  // The focus shows on the selected item, or on the first one shown while
+  // nothing is selected.
+  int caret = d.list.Valid(d.list.selected) ? d.list.selected : d.list.top;
   for (int i = d.list.top; i < d.list.Count(); ++i) {
     RECT r = ItemRect(hwnd, d, i);
     if (r.top >= area.bottom || r.left >= area.right) break;
-    bool selected = i == d.list.selected;
+    bool selected = i == d.list.selected, focus = d.focused && i == caret;
     if (OwnerDrawn(w->style)) {
       DRAWITEMSTRUCT dis{ODT_LISTBOX, UINT(w->id), UINT(i), ODA_DRAWENTIRE, 0, hwnd, hdc, r,
                          d.list.items[size_t(i)].data};
-      if (selected) dis.itemState |= ODS_SELECTED | (d.focused ? ODS_FOCUS : 0);
+      if (selected) dis.itemState |= ODS_SELECTED;
+      if (focus) dis.itemState |= ODS_FOCUS;
       if (!enabled) dis.itemState |= ODS_DISABLED;
       SendMessageW(w->parent, WM_DRAWITEM, WPARAM(w->id), LPARAM(&dis));
     } else {
       DrawCellText(hdc, d.list.items[size_t(i)].text, r, selected, enabled);
+      if (focus) DrawFocusRect(hdc, &r);
     }
   }
   PaintListBar(hdc, ScrollOf(hwnd, d), enabled);

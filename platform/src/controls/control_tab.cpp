@@ -5,7 +5,10 @@
 // current tab is the one next to the display area, as the system's
 // multi-line tabs have it. A click on another tab asks the parent with
 // TCN_SELCHANGING (a non-zero answer keeps the tab) and then tells it
-// TCN_SELCHANGE; TCM_SETCURSEL notifies nothing.
+// TCN_SELCHANGE; TCM_SETCURSEL notifies nothing. A click takes the focus;
+// with it, the current tab shows a focus rectangle and the arrow keys choose
+// the tab before or after (not round the ends), asking and telling as a
+// click does.
 #include <algorithm>
 #include "control_common.h"
 #include "windows/window_paint.h"
@@ -84,6 +87,36 @@ void ReadItem(TabData::Tab& tab, const TCITEMW* item) {
   if (item->mask & TCIF_IMAGE) tab.image = item->iImage;
 }
 
+// The pane's frame as the tabs meet it.
+RECT PaneOf(HWND hwnd) {
+  RECT pane{};
+  GetClientRect(hwnd, &pane);
+  SendMessageW(hwnd, TCM_ADJUSTRECT, FALSE, LPARAM(&pane));
+  return pane;
+}
+
+// Draws tab `i` alone, with the focus rectangle on the current tab while the
+// strip has the focus.
+void DrawTab(HWND hwnd, const TabData& d, const TabLayout& layout, const RECT& pane, HDC hdc, int i) {
+  RECT t = layout.rects[size_t(i)];
+  bool current = i == d.selected;
+  // The current tab stands out and joins the pane; the others end at their row.
+  RECT box = current ? RECT{t.left - 2, t.top - 2, t.right + 2, pane.top - 1}
+                     : RECT{t.left, t.top, t.right, std::min<LONG>(t.bottom, pane.top - 2)};
+  FillSysColour(hdc, box, COLOR_BTNFACE);
+  FillSysColour(hdc, {box.left, box.top, box.right, box.top + 1}, COLOR_BTNHIGHLIGHT);
+  FillSysColour(hdc, {box.left, box.top, box.left + 1, box.bottom}, COLOR_BTNHIGHLIGHT);
+  FillSysColour(hdc, {box.right - 1, box.top, box.right, box.bottom}, COLOR_BTNSHADOW);
+  SetBkMode(hdc, TRANSPARENT);
+  SetTextColor(hdc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  const std::u16string& text = d.tabs[size_t(i)].text;
+  DrawTextW(hdc, text.c_str(), int(text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (current && GetFocus() == hwnd) {
+    RECT focus{box.left + 3, box.top + 3, box.right - 3, box.bottom - 2};
+    DrawFocusRect(hdc, &focus);
+  }
+}
+
 void Paint(HWND hwnd, TabData& d) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(hwnd, &ps);
@@ -91,26 +124,33 @@ void Paint(HWND hwnd, TabData& d) {
   RECT r{};
   GetClientRect(hwnd, &r);
   FillSysColour(hdc, r, COLOR_BTNFACE);
-  RECT pane = r;
-  SendMessageW(hwnd, TCM_ADJUSTRECT, FALSE, LPARAM(&pane));
+  RECT pane = PaneOf(hwnd);
   DrawTwoLineEdge(hdc, {pane.left - 2, pane.top - 2, pane.right + 2, pane.bottom + 2}, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-  SetBkMode(hdc, TRANSPARENT);
-  SetTextColor(hdc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   TabLayout layout = Layout(hwnd, d);
-  for (int i = 0; i < int(d.tabs.size()); ++i) {
-    RECT t = layout.rects[size_t(i)];
-    bool current = i == d.selected;
-    // The current tab stands out and joins the pane; the others end at their row.
-    RECT box = current ? RECT{t.left - 2, t.top - 2, t.right + 2, pane.top - 1}
-                       : RECT{t.left, t.top, t.right, std::min<LONG>(t.bottom, pane.top - 2)};
-    FillSysColour(hdc, box, COLOR_BTNFACE);
-    FillSysColour(hdc, {box.left, box.top, box.right, box.top + 1}, COLOR_BTNHIGHLIGHT);
-    FillSysColour(hdc, {box.left, box.top, box.left + 1, box.bottom}, COLOR_BTNHIGHLIGHT);
-    FillSysColour(hdc, {box.right - 1, box.top, box.right, box.bottom}, COLOR_BTNSHADOW);
-    const std::u16string& text = d.tabs[size_t(i)].text;
-    DrawTextW(hdc, text.c_str(), int(text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  }
+  for (int i = 0; i < int(d.tabs.size()); ++i) DrawTab(hwnd, d, layout, pane, hdc, i);
   EndPaint(hwnd, &ps);
+}
+
+// The focus coming or going redraws the current tab alone: the strip lies
+// under the pages, and painting it whole would cover the page shown.
+void RedrawCurrentTab(HWND hwnd, const TabData& d) {
+  if (!Valid(d, d.selected) || !IsWindowVisible(hwnd)) return;
+  HDC hdc = GetDC(hwnd);
+  if (!hdc) return;
+  DrawTab(hwnd, d, Layout(hwnd, d), PaneOf(hwnd), hdc, d.selected);
+  ReleaseDC(hwnd, hdc);
+}
+
+// Makes tab `i` the current one as a user's choice: TCN_SELCHANGING first
+// (a non-zero answer keeps the tab), then TCN_SELCHANGE.
+void Choose(HWND hwnd, TabData& d, int i) {
+  if (!IsWindowEnabled(hwnd) || !Valid(d, i) || i == d.selected) return;
+  NMHDR header{};
+  if (NotifyParent(hwnd, header, TCN_SELCHANGING)) return;
+  if (!IsWindow(hwnd) || !Valid(d, i)) return;
+  d.selected = i;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  NotifyParent(hwnd, header, TCN_SELCHANGE);
 }
 
 }  // namespace
@@ -196,15 +236,18 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     }
     case WM_LBUTTONDOWN: {
       int i = HitTest(hwnd, *d, MousePoint(lParam));
-      if (!IsWindowEnabled(hwnd) || i < 0 || i == d->selected) return 0;
-      NMHDR header{};
-      if (NotifyParent(hwnd, header, TCN_SELCHANGING)) return 0;
-      if (!IsWindow(hwnd) || !Valid(*d, i)) return 0;
-      d->selected = i;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      NotifyParent(hwnd, header, TCN_SELCHANGE);
+      if (!IsWindowEnabled(hwnd) || i < 0) return 0;
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (IsWindow(hwnd)) Choose(hwnd, *d, i);
       return 0;
     }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      if (wParam == VK_LEFT || wParam == VK_UP) Choose(hwnd, *d, d->selected - 1);
+      else if (wParam == VK_RIGHT || wParam == VK_DOWN) Choose(hwnd, *d, d->selected + 1);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: RedrawCurrentTab(hwnd, *d); return 0;
     case WM_PAINT: Paint(hwnd, *d); return 0;
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }

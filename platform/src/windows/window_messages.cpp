@@ -57,7 +57,10 @@ bool DeliverOnePending() {
   if (!NextPending(m, nullptr, true)) return false;
   if (m.message == WM_QUIT) return true;
   HWND top = TopLevelOf(m.hwnd);
-  if (!(top && IsDialogMessageW(top, &m))) {
+  // A sheet takes its page keys before the control with the focus sees them.
+  bool taken = top && (IsPropertySheet(top) ? SendMessageW(top, PSM_ISDIALOGMESSAGE, 0, LPARAM(&m)) != 0
+                                             : IsDialogMessageW(top, &m) != FALSE);
+  if (!taken) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }

@@ -2,6 +2,7 @@
 // button-face colour, push buttons, check boxes, radio buttons and group
 // boxes and static texts (in the colours the parent answers).
 #include "window_paint.h"
+#include <algorithm>
 #include "prsht.h"
 #include "window_table.h"
 
@@ -40,7 +41,7 @@ void PaintPushButton(HDC hdc, HWND hwnd, RECT r, bool isDefault, UINT state) {
   }
 }
 
-void PaintCheck(HDC hdc, HWND hwnd, RECT r, bool radio, bool checked) {
+void PaintCheck(HDC hdc, HWND hwnd, RECT r, bool radio, bool checked, bool focused) {
   HBRUSH face = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(hwnd), WM_CTLCOLORBTN, WPARAM(hdc), LPARAM(hwnd)));
   if (face) FillRect(hdc, &r, face);
   else Fill(hdc, r, COLOR_BTNFACE);
@@ -67,6 +68,16 @@ void PaintCheck(HDC hdc, HWND hwnd, RECT r, bool radio, bool checked) {
   SelectObject(hdc, oldBrush);
   SelectObject(hdc, oldPen);
   Text(hdc, hwnd, {r.left + box + 4, r.top, r.right, r.bottom}, DT_SINGLELINE | DT_VCENTER);
+  // The focus shows as a dotted frame round the text.
+  auto w = PeekWindowRecord(hwnd);
+  if (focused && w && !w->text.empty()) {
+    SIZE text{};
+    GetTextExtentPoint32W(hdc, w->text.c_str(), int(w->text.size()), &text);
+    LONG top = r.top + (r.bottom - r.top - text.cy) / 2;
+    RECT f{r.left + box + 2, std::max(r.top, top - 1), std::min(r.right, r.left + box + 6 + text.cx),
+           std::min(r.bottom, top + text.cy + 1)};
+    DrawFocusRect(hdc, &f);
+  }
 }
 
 void PaintGroupBox(HDC hdc, HWND hwnd, RECT r) {
@@ -97,9 +108,10 @@ void PaintButton(HWND hwnd, UINT state) {
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
-    case BS_AUTO3STATE: PaintCheck(hdc, hwnd, r, false, state & (BST_CHECKED | BST_INDETERMINATE)); break;
+    case BS_AUTO3STATE: PaintCheck(hdc, hwnd, r, false, state & (BST_CHECKED | BST_INDETERMINATE), state & BST_FOCUS);
+      break;
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: PaintCheck(hdc, hwnd, r, true, state & BST_CHECKED); break;
+    case BS_AUTORADIOBUTTON: PaintCheck(hdc, hwnd, r, true, state & BST_CHECKED, state & BST_FOCUS); break;
     case BS_GROUPBOX: PaintGroupBox(hdc, hwnd, r); break;
     default: {
       auto parent = PeekWindowRecord(w->parent);

@@ -3,6 +3,10 @@
 // buttons of the sheet go to the current page. OK and Apply send
 // PSN_APPLY to every page made so far and stop at a page that answers
 // PSNRET_INVALID_NOCHANGEPAGE, which is then shown; Cancel sends PSN_RESET.
+// The sheet takes Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp
+// from any control before the control sees them (they change the page);
+// the tab strip is the last Tab stop, after the sheet's buttons, and its
+// arrow keys change the page too.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -10,6 +14,7 @@
 #include "process/last_error.h"
 #include "prsht.h"
 #include "window_driver.h"
+#include "window_input.h"
 #include "window_table.h"
 
 struct _PSP {
@@ -97,6 +102,14 @@ HWND MakePage(HWND sheet, int index) {
   return page;
 }
 
+// The first Tab stop of a page takes the focus, an edit with its text selected.
+void FocusFirstStop(HWND page) {
+  HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+  if (!first) return;
+  SetFocus(first);
+  if (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(first, EM_SETSEL, 0, -1);
+}
+
 // Shows page `index`; false when the current page refuses to be left or the
 // page cannot be made.
 bool SelectPage(HWND sheet, int index) {
@@ -109,13 +122,43 @@ bool SelectPage(HWND sheet, int index) {
   }
   s = StateOf(sheet);
   HWND page = s->windows[size_t(index)];
+  HWND focus = GetFocus();
   if (!page && !(page = MakePage(sheet, index))) return false;
   s = StateOf(sheet);
-  if (s->current >= 0 && s->windows[size_t(s->current)]) ShowWindow(s->windows[size_t(s->current)], SW_HIDE);
+  HWND old = s->current >= 0 ? s->windows[size_t(s->current)] : nullptr;
+  // A page being made puts the focus on its first control; a focus outside
+  // the page that goes (on the tab strip, a button) stays where it was.
+  if (old && focus && !IsWithin(focus, old) && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
+  if (old) ShowWindow(old, SW_HIDE);
   s->current = index;
   SendMessageW(s->tab, TCM_SETCURSEL, WPARAM(index), 0);
   Notify(sheet, page, PSN_SETACTIVE);
   ShowWindow(page, SW_SHOW);
+  return true;
+}
+
+// Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and
+// Ctrl+PageUp the one before, round the ends; a focus on the tab strip
+// stays there, any other goes to the new page's first Tab stop. True when
+// the key was one of these (it reaches no control then).
+bool TakePageKey(HWND sheet, const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || !(GetKeyState(VK_CONTROL) & 0x8000)) return false;
+  bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  int step = 0;
+  if (msg.wParam == VK_TAB) step = shift ? -1 : 1;
+  else if (msg.wParam == VK_NEXT) step = 1;
+  else if (msg.wParam == VK_PRIOR) step = -1;
+  if (!step) return false;
+  SheetState* s = StateOf(sheet);
+  if (!s || s->pages.empty()) return true;
+  int n = int(s->pages.size());
+  int target = ((s->current < 0 ? 0 : s->current) + step + n) % n;
+  HWND focus = GetFocus();
+  bool onStrip = focus && focus == s->tab;
+  if (SelectPage(sheet, target) && !onStrip && (s = StateOf(sheet)) && s->current == target) {
+    HWND page = s->windows[size_t(target)];
+    if (page && !IsWithin(GetFocus(), page)) FocusFirstStop(page);
+  }
   return true;
 }
 
@@ -207,6 +250,11 @@ INT_PTR CALLBACK SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
       result = s->current >= 0 ? LRESULT(s->windows[size_t(s->current)]) : 0;
       break;
     case PSM_GETTABCONTROL: result = LRESULT(s->tab); break;
+    case PSM_ISDIALOGMESSAGE: {
+      auto* m = reinterpret_cast<MSG*>(lParam);
+      result = m && (TakePageKey(sheet, *m) || IsDialogMessageW(sheet, m));
+      break;
+    }
     case WM_NOTIFY: {
       // The user clicked a tab: show its page, or keep the tab of the page
       // that refused to be left.
@@ -242,6 +290,8 @@ HWND AddButton(HWND sheet, int id, const char16_t* text, int x, int y, DWORD ext
 }
 
 }  // namespace
+
+bool IsPropertySheet(HWND hwnd) { return StateOf(hwnd) != nullptr; }
 
 namespace ui {
 
@@ -304,7 +354,7 @@ WINBASEAPI INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     s.windows.assign(pages.size(), nullptr);
     SetWindowLongPtrW(sheet, DWLP_DLGPROC, LONG_PTR(SheetProc));
     RECT tabRect{0, 0, largest.cx, largest.cy};
-    s.tab = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE | TCS_MULTILINE, 7, 7,
+    s.tab = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TCS_MULTILINE, 7, 7,
                             largest.cx + 8, largest.cy, sheet, reinterpret_cast<HMENU>(UINT_PTR(ID_PSTABCONTROL)),
                             nullptr, nullptr);
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -323,6 +373,9 @@ WINBASEAPI INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     AddButton(sheet, IDCANCEL, u"Cancel", x + 81, buttons, 0);
     if (!(header->dwFlags & PSH_NOAPPLYNOW)) AddButton(sheet, ID_APPLY_NOW, u"&Apply", x + 162, buttons, WS_DISABLED);
     SendMessageW(sheet, DM_SETDEFID, IDOK, 0);
+    // The tab strip comes last in the Tab order: the page's controls, the
+    // buttons, the strip, and round to the page. Pages are put above it.
+    SetWindowPos(s.tab, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     HWND owner = header->hwndParent ? TopLevelOf(header->hwndParent) : nullptr;
     bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled) EnableWindow(owner, FALSE);

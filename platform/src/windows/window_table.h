@@ -126,6 +126,12 @@ LRESULT CALLBACK PopupMenuProc(HWND, UINT, WPARAM, LPARAM);
 bool DeliverOnePending();
 bool PeekPending(MSG& m, HWND filter, bool remove);
 
+// Whether a window is a property sheet, which takes its keys before its
+// pages: the message loop hands it each one as PSM_ISDIALOGMESSAGE (lParam
+// the MSG; non-zero when the sheet took it).
+bool IsPropertySheet(HWND hwnd);
+constexpr UINT PSM_ISDIALOGMESSAGE = WM_USER + 117;
+
 // Modal levels. RunModalLevel runs a blocking point until `ended` is set or
 // the driver unwinds; it returns false when the level ended by unwinding.
 enum class BlockingKind { Dialog, Sheet, MessageBox, Menu, FileDialog, MessageLoop, Tracking };

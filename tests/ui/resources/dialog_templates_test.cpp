@@ -144,17 +144,25 @@ TEST_F(DialogTemplateTest, RadioGroupsStartAtTheirFirstMemberAndEndAtTheNextItem
     SCOPED_TRACE(page->name);
     HWND dialog = Make(*page);
     ASSERT_NE(dialog, nullptr);
-    for (int i = 0; i < page->controlCount; ++i) {
-      const ControlRecord& row = page->controls[i];
-      const ControlRecord* before = i ? &page->controls[i - 1] : nullptr;
+    // The items in the template's order, which is the order Tab takes.
+    auto rowOf = [page](int id) -> const ControlRecord* {
+      for (int i = 0; i < page->controlCount; ++i)
+        if (page->controls[i].controlId == id) return &page->controls[i];
+      return nullptr;
+    };
+    const ControlRecord* before = nullptr;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      const ControlRecord* row = uint16_t(GetDlgCtrlID(c)) == 0xFFFF ? nullptr : rowOf(GetDlgCtrlID(c));
+      bool radio = row && row->controlType == 41;
       bool inGroup = before && before->controlType == 41;
-      bool startsGroup = row.controlType == 41 ? !inGroup || before->symbolId != row.symbolId : inGroup;
-      auto style = DWORD(GetWindowLongPtrW(GetDlgItem(dialog, row.controlId), GWL_STYLE));
+      bool startsGroup = radio ? !inGroup || before->symbolId != row->symbolId : inGroup;
+      auto style = DWORD(GetWindowLongPtrW(c, GWL_STYLE));
       if (startsGroup) {
-        EXPECT_TRUE(style & WS_GROUP) << row.controlId;
-      } else if (row.controlType == 41) {
-        EXPECT_FALSE(style & WS_GROUP) << row.controlId;
+        EXPECT_TRUE(style & WS_GROUP) << GetDlgCtrlID(c);
+      } else if (radio) {
+        EXPECT_FALSE(style & WS_GROUP) << GetDlgCtrlID(c);
       }
+      before = row;
     }
     DestroyWindow(dialog);
   }

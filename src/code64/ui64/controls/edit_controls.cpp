@@ -364,6 +364,17 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
   RangeValue record{};
   const bool hasRecord = NumericRecord(control, &record);
   const bool length = IsLength(control);
+  // Whether the edit shows the value its field holds, read as the next
+  // update reads it: leaving such an edit, as the keys that move the focus
+  // do, marks nothing changed, so the chosen preset stays.
+  const uint32_t choiceBefore = entry ? GetFieldChoice(ctx, entry) : 0;
+  bool asShown = false;
+  if (entry) {
+    const std::u16string text = WindowText(control->window, kTextBufferChars);
+    const int32_t read = length ? SetLengthFromDisplayUnits(ctx, 0, ParseDisplayNumber(text.c_str(), LengthFactor(ctx), ctx))
+                                : ParseDisplayNumber(text.c_str(), hasRecord ? record.fifth : 0, ctx);
+    asShown = !text.empty() && uint32_t(read) == choiceBefore;
+  }
   if (hasRecord && entry) {
     const std::u16string text = WindowText(control->window, kTextBufferChars);
     const int32_t choice = int32_t(GetFieldChoice(ctx, entry));
@@ -404,7 +415,7 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
       SetFieldChoice(ctx, entry, uint32_t(dots));
     }
   }
-  if (entry) {
+  if (entry && !(asShown && GetFieldChoice(ctx, entry) == choiceBefore)) {
     // The next update rewrites the text.
     entry->state = (entry->state & ~kFieldChangeBits) | 1;
     InvalidateRect(control->window, nullptr, FALSE);

@@ -239,7 +239,9 @@ ZOLP_MESSAGE_HANDLER(OwnerDrawnButtonMessage) {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (!item || !control->window) return 0;
       if (item->itemAction == 0) return 1;
-      const int focused = (item->itemAction & ODA_FOCUS) || (item->itemState & ODS_FOCUS) ? 1 : 0;
+      // ODA_FOCUS comes when the focus arrives and when it leaves: the state
+      // alone says whether the button has it, and the face is drawn whole.
+      const int focused = (item->itemState & ODS_FOCUS) ? 1 : 0;
       const int pressed = (item->itemState & ODS_SELECTED) ? 1 : 0;
       const TwoLineCaptionRecord* caption = TwoLineCaption(control);
       int captionWidth = 0;

@@ -1,0 +1,257 @@
+// The sample printer's document sheet by keyboard, as a person uses it: the
+// page keys change the page from every Tab stop and change no setting, the
+// tab strip is a Tab stop whose arrows change the page, and Enter and Escape
+// end the sheet as OK and Cancel.
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+#include "settings/context/context.h"
+#include "sheets_fixture.h"
+#include "ui64/sheets/entry_points.h"
+#include "text/utf.h"
+#include "windows/window_driver.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+constexpr int kPageCount = 8;  // the document sheet's pages
+
+HWND Sheet() { return GetParent(ui::CurrentSheetPage()); }
+HWND Strip() { return GetDlgItem(Sheet(), ID_PSTABCONTROL); }
+int ShownPage() { return int(SendMessageW(Strip(), TCM_GETCURSEL, 0, 0)); }
+
+// The settings record of the sheet's context, byte by byte.
+std::vector<BYTE> Settings() {
+  auto* ctx = reinterpret_cast<SettingsContext*>(GetWindowLongPtrW(ui::CurrentSheetPage(), DWLP_USER));
+  if (!ctx || !ctx->record) return {};
+  const BYTE* at = reinterpret_cast<const BYTE*>(ctx->record);
+  return std::vector<BYTE>(at, at + sizeof(SettingsRecord));
+}
+
+// Every Tab stop of the sheet in Tab order, from the first of the page shown.
+std::vector<HWND> TabStops() {
+  std::vector<HWND> stops;
+  HWND first = GetNextDlgTabItem(ui::CurrentSheetPage(), nullptr, FALSE);
+  for (HWND at = first; at && stops.size() < 200; at = GetNextDlgTabItem(Sheet(), at, FALSE)) {
+    if (!stops.empty() && at == first) break;
+    stops.push_back(at);
+  }
+  return stops;
+}
+
+std::string Name(HWND control) {
+  WCHAR cls[32] = {}, text[64] = {};
+  GetClassNameW(control, cls, 32);
+  GetWindowTextW(control, text, 64);
+  return zolp::Utf16ToUtf8(cls) + " " + std::to_string(GetDlgCtrlID(control)) + " \"" + zolp::Utf16ToUtf8(text) +
+         "\"";
+}
+
+struct PageKey {
+  const char* name;
+  UINT key;
+  unsigned held;
+  int step;
+};
+constexpr PageKey kPageKeys[] = {
+    {"Ctrl+Tab", VK_TAB, ui::kCtrl, 1},
+    {"Ctrl+Shift+Tab", VK_TAB, ui::kCtrl | ui::kShift, -1},
+    {"Ctrl+PageDown", VK_NEXT, ui::kCtrl, 1},
+    {"Ctrl+PageUp", VK_PRIOR, ui::kCtrl, -1},
+};
+
+}  // namespace
+
+class SheetKeyboardTest : public SampleSheetTest {
+ protected:
+  // The sample printer's document sheet, opened as an application opens it
+  // and run through the steps; the sheet's result (1 OK, 0 Cancel) and the
+  // DEVMODE it returned.
+  LONG RunDocumentSheet(DEVMODEW* returned = nullptr, std::vector<BYTE>* whole = nullptr) {
+    HANDLE printer = Open(kSample);
+    std::vector<BYTE> out(1236, 0);
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer;
+    header.pszPrinterName = const_cast<LPWSTR>(kSample);
+    header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+    header.fMode = DM_COPY | DM_PROMPT;
+    DWORD result = 0;
+    LONG r = CallCommonPropertySheetUI(nullptr, DocumentPropertySheets, LPARAM(&header), &result);
+    if (returned) std::memcpy(returned, out.data(), sizeof(DEVMODEW));
+    if (whole) *whole = out;
+    return r;
+  }
+};
+
+// From every Tab stop of every page, of the sheet's buttons and of the tab
+// strip, each page key shows the page after or before (round the ends) and
+// changes no setting; the focus then stands on the new page (or stays on the
+// strip), never on a control that is hidden.
+TEST_F(SheetKeyboardTest, ThePageKeysChangeThePageFromEveryStopAndNoSetting) {
+  struct Outcome {
+    std::string where, key;
+    int from = -1, page = -1;
+    bool settingsKept = false, focusShown = false, focusOnStrip = false, fromStrip = false;
+  };
+  auto outcomes = std::make_shared<std::vector<Outcome>>();
+  auto stopsOf = std::make_shared<std::vector<size_t>>();
+  // Every page is shown once first: what a page does when it is first made
+  // is not a key's doing.
+  for (int page = kPageCount - 1; page >= 0; --page) ui::SelectSheetPage(page);
+  for (int page = 0; page < kPageCount; ++page) {
+    ui::SelectSheetPage(page);
+    ui::AddStep("the Tab stops of page " + std::to_string(page), [outcomes, stopsOf, page] {
+      std::vector<HWND> stops = TabStops();
+      stopsOf->push_back(stops.size());
+      for (HWND stop : stops)
+        for (const PageKey& key : kPageKeys) {
+          auto before = std::make_shared<std::vector<BYTE>>();
+          ui::AddStep("focus on " + Name(stop), [stop, page] {
+            SendMessageW(Sheet(), PSM_SETCURSEL, WPARAM(page), 0);
+            SetFocus(stop);
+          });
+          // What the focus itself brought about has happened by now.
+          ui::Check("settings before", [before] { *before = Settings(); });
+          ui::PressKeys(key.key, key.held);
+          ui::Check(std::string(key.name) + " from " + Name(stop), [outcomes, stop, key, before, page] {
+            Outcome o;
+            o.where = Name(stop);
+            o.key = key.name;
+            o.from = page;
+            o.page = ShownPage();
+            o.settingsKept = !before->empty() && Settings() == *before;
+            HWND focus = GetFocus();
+            o.focusShown = focus && IsWindowVisible(focus);
+            o.focusOnStrip = focus == Strip();
+            o.fromStrip = stop == Strip();
+            outcomes->push_back(o);
+          });
+        }
+    });
+  }
+  ui::AddStep("cancel at the end", [] { ui::PressSheetButton(PSBTN_CANCEL); });
+  EXPECT_EQ(RunDocumentSheet(), 0);
+  EXPECT_EQ(ui::StuckReport(), "");
+  ASSERT_EQ(stopsOf->size(), size_t(kPageCount));
+  size_t total = 0;
+  for (size_t n : *stopsOf) {
+    // Each page's controls, OK, Cancel and the strip.
+    EXPECT_GE(n, 6u);
+    total += n;
+  }
+  ASSERT_EQ(outcomes->size(), total * std::size(kPageKeys));
+  for (size_t i = 0; i < outcomes->size(); ++i) {
+    const Outcome& o = (*outcomes)[i];
+    SCOPED_TRACE(o.key + " from " + o.where + " on page " + std::to_string(o.from));
+    const PageKey& key = kPageKeys[i % std::size(kPageKeys)];
+    EXPECT_EQ(o.page, (o.from + kPageCount + key.step) % kPageCount);
+    EXPECT_TRUE(o.settingsKept);
+    EXPECT_TRUE(o.focusShown);
+    EXPECT_EQ(o.focusOnStrip, o.fromStrip);
+  }
+}
+
+// The tab strip is the Tab stop before the page's first control: Shift+Tab
+// reaches it from there and Tab leaves it for that control. On it the arrows
+// choose the next or the previous page, not round the ends, and change no
+// setting; the focus stays on the strip.
+TEST_F(SheetKeyboardTest, TheTabStripIsATabStopWhoseArrowsChangeThePage) {
+  struct Seen {
+    int page;
+    bool onStrip;
+  };
+  auto seen = std::make_shared<std::vector<Seen>>();
+  auto first = std::make_shared<HWND>();
+  auto before = std::make_shared<std::vector<BYTE>>();
+  auto kept = std::make_shared<bool>(false);
+  auto look = [seen] { seen->push_back({ShownPage(), GetFocus() == Strip()}); };
+  ui::Check("the first stop", [first, before] {
+    *first = GetNextDlgTabItem(ui::CurrentSheetPage(), nullptr, FALSE);
+    SetFocus(*first);
+    *before = Settings();
+  });
+  ui::PressKeys(VK_TAB, ui::kShift);
+  ui::Check("shift+tab", look);
+  const UINT arrows[] = {VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_LEFT, VK_DOWN, VK_UP};
+  for (UINT arrow : arrows) {
+    ui::PressKeys(arrow, ui::kNoKeys);
+    ui::Check("arrow", look);
+  }
+  ui::Check("settings", [before, kept] { *kept = Settings() == *before; });
+  ui::PressKeys(VK_TAB, ui::kNoKeys);
+  auto back = std::make_shared<bool>(false);
+  ui::Check("tab", [first, back] { *back = GetFocus() == *first; });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  EXPECT_EQ(RunDocumentSheet(), 0);
+  EXPECT_EQ(ui::StuckReport(), "");
+  ASSERT_EQ(seen->size(), 8u);
+  const int pages[] = {0, 1, 2, 1, 0, 0, 1, 0};
+  for (size_t i = 0; i < seen->size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ((*seen)[i].page, pages[i]);
+    EXPECT_TRUE((*seen)[i].onStrip);
+  }
+  EXPECT_TRUE(*kept);
+  EXPECT_TRUE(*back);
+}
+
+// Enter from a control of a page ends the sheet as OK, with the choice made
+// by keyboard kept; Escape ends it as Cancel.
+TEST_F(SheetKeyboardTest, EnterIsOkAndEscapeIsCancel) {
+  struct Case {
+    const char* name;
+    UINT key;
+    LONG result;
+  } cases[] = {{"enter", VK_RETURN, 1}, {"escape", VK_ESCAPE, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::ResetDriver();
+    ui::SelectSheetPage(1);
+    std::string error;
+    ASSERT_TRUE(ui::AddScriptText("combo 2017 text A4\n", &error)) << error;
+    ui::PressKeys(c.key, ui::kNoKeys);
+    DEVMODEW returned{};
+    EXPECT_EQ(RunDocumentSheet(&returned), c.result);
+    EXPECT_EQ(ui::StuckReport(), "");
+    EXPECT_EQ(ui::StepsLeft(), 0u);
+    if (c.result) {
+      EXPECT_EQ(returned.dmPaperSize, DMPAPER_A4);
+    }
+  }
+}
+
+// Paging alone changes nothing: the DEVMODE that OK returns after the page
+// keys went through the pages and back is byte for byte the one an untouched
+// OK returns.
+TEST_F(SheetKeyboardTest, PagingAndOkReturnTheUntouchedDevmode) {
+  ui::PressSheetButton(PSBTN_OK);
+  std::vector<BYTE> untouched;
+  ASSERT_EQ(RunDocumentSheet(nullptr, &untouched), 1);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<UINT, unsigned>> keys;
+  } cases[] = {
+      {"there and back by Ctrl+Tab",
+       {{VK_TAB, ui::kCtrl}, {VK_TAB, ui::kCtrl}, {VK_TAB, ui::kCtrl | ui::kShift}, {VK_TAB, ui::kCtrl | ui::kShift}}},
+      {"there and back by Ctrl+PageDown",
+       {{VK_NEXT, ui::kCtrl}, {VK_NEXT, ui::kCtrl}, {VK_PRIOR, ui::kCtrl}, {VK_PRIOR, ui::kCtrl}}},
+      {"round every page", std::vector<std::pair<UINT, unsigned>>(kPageCount, {VK_TAB, ui::kCtrl})},
+      {"round every page backwards", std::vector<std::pair<UINT, unsigned>>(kPageCount, {VK_PRIOR, ui::kCtrl})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::ResetDriver();
+    for (auto [key, held] : c.keys) ui::PressKeys(key, held);
+    ui::PressKeys(VK_RETURN, ui::kNoKeys);
+    std::vector<BYTE> paged;
+    EXPECT_EQ(RunDocumentSheet(nullptr, &paged), 1);
+    EXPECT_EQ(ui::StuckReport(), "");
+    EXPECT_TRUE(paged == untouched);
+  }
+}

@@ -1,6 +1,9 @@
 // Papers without a printable area at a resolution the description offers.
 #include "description/geometry_gaps.h"
 #include "description/description_block.h"
+#include "description/value_checks.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 
 namespace {
@@ -17,6 +20,13 @@ bool HasGeometryAt(const PageOptionValue& paper, uint16_t resolution) {
   return false;
 }
 
+// A user size takes its sheet from the user's slot, printed to its edges:
+// it needs no printable area of its own.
+bool IsUserSizeChoice(uint32_t choice) {
+  const ValueNameEntry* name = FindValueName(kField_dmPaperSize, choice);
+  return name && name->hasValue && IsUserSizeSlotPaper(int32_t(name->value));
+}
+
 }  // namespace
 
 uint32_t ListGeometryGaps(const DescriptionBlock* block, GeometryGap* gaps, uint32_t capacity) {
@@ -30,6 +40,7 @@ uint32_t ListGeometryGaps(const DescriptionBlock* block, GeometryGap* gaps, uint
   uint32_t count = 0;
   for (auto* p = static_cast<const OptionValue*>(paperNode.valueData); p; p = LoadRecord<OptionValue>(p).next) {
     auto paper = LoadRecord<PageOptionValue>(p);
+    if (IsUserSizeChoice(paper.base.choiceId)) continue;
     for (auto* r = static_cast<const OptionValue*>(resolutionNode.valueData); r; r = LoadRecord<OptionValue>(r).next) {
       uint16_t resolution = uint16_t(LoadRecord<OptionValue>(r).choiceId);
       if (HasGeometryAt(paper, resolution)) continue;

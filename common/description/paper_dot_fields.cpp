@@ -28,10 +28,15 @@ void Write(SettingsContext* ctx, uint16_t id, int32_t value) { SetOptionValue(ct
 bool IsLandscape(SettingsContext* ctx) { return ReadShort(ctx, kField_dmOrientation) == kLandscape; }
 
 // The destination resolution as the library reads it: the user-interface and
-// graphics libraries take it from the default settings copy.
+// graphics libraries take it from the default settings copy. That copy is
+// filled only where the printer's defaults are kept (a context starts with it
+// zeroed); read there, a user size would come out as a page of no dots, so an
+// empty copy gives way to the current settings.
 uint32_t SourceDpi(SettingsContext* ctx) {
-  if (!GetLibraryVariant().geometryFromDefaultCopy) return uint32_t(Read(ctx, kField_zdmDstResolutionW));
-  return uint32_t(int32_t(GetDefaultOptionValue(ctx, kField_zdmDstResolutionW)));
+  const uint32_t current = uint32_t(Read(ctx, kField_zdmDstResolutionW));
+  if (!GetLibraryVariant().geometryFromDefaultCopy) return current;
+  const uint32_t kept = uint32_t(int32_t(GetDefaultOptionValue(ctx, kField_zdmDstResolutionW)));
+  return kept ? kept : current;
 }
 
 // The six dot fields of a paper from `first` on (source 40, destination 47):

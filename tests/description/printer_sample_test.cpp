@@ -133,6 +133,8 @@ TEST_F(PrinterSample, EveryValueNameIsKnown) {
 // quality, whose codes name the dots per inch the job prints at) has its
 // printable area in both orientations, and its area lies inside the sheet;
 // and the geometry has no resolution that the list does not offer.
+// The custom sizes have no sheet of their own: their size is the user's,
+// printed to its edges.
 TEST_F(PrinterSample, EveryPaperHasItsAreaAtEveryResolution) {
   OptionNode papers = NodeOfField(block, kField_dmPaperSize);
   EXPECT_EQ(NodeOfField(block, kField_zdmDstResolutionW).type, kUiNumeric);
@@ -148,8 +150,17 @@ TEST_F(PrinterSample, EveryPaperHasItsAreaAtEveryResolution) {
   std::vector<const OptionValue*> paperValues = ValuesOf(papers);
   ASSERT_GE(paperValues.size(), 8u);
   const uint32_t portrait = ChoiceOf("IDS_ORIENTATION_PORTRAIT"), landscape = ChoiceOf("IDS_ORIENTATION_LANDSCAPE");
+  std::set<uint32_t> custom;
+  for (int n = 1; n <= 10; ++n) custom.insert(ChoiceOf(("IDS_FREESIZE" + std::to_string(n)).c_str()));
+  size_t customOffered = 0;
   for (const OptionValue* p : paperValues) {
     auto paper = At<PageOptionValue>(p);
+    if (custom.count(paper.base.choiceId)) {
+      ++customOffered;
+      EXPECT_EQ(paper.width, 0);
+      EXPECT_EQ(paper.geometry, nullptr);
+      continue;
+    }
     EXPECT_GT(paper.width, 0);
     EXPECT_GE(paper.length, paper.width);
     for (const PageGeometryEntry* g = paper.geometry; g; g = At<PageGeometryEntry>(g).next)
@@ -173,6 +184,7 @@ TEST_F(PrinterSample, EveryPaperHasItsAreaAtEveryResolution) {
           << "paper " << paper.base.choiceId << " at " << dpi << " dpi";
     }
   }
+  EXPECT_EQ(customOffered, custom.size());
 }
 
 // An option with a command prefix has values that hold the value alone: a

@@ -22,6 +22,7 @@
 #include "settings/records/record_sizes.h"
 #include "stream_reader.h"
 #include "test_root.h"
+#include "sync/tick.h"
 #include "text/utf.h"
 #include "windows/window_driver.h"
 
@@ -1608,4 +1609,138 @@ TEST_F(ChosenSettingsPrint, AnApplicationsResolutionComesBackAndPrints) {
     ASSERT_EQ(direct.pages.size(), 1u);
     EXPECT_EQ(direct.pages[0].xResolution, c.dpi);
   }
+}
+
+// A custom size saved in the custom paper dialog of the Initial Settings page
+// is a paper like the others: the paper lists of the Favorites and Basic pages
+// offer it by its name and size, the Layout page names it, a job chosen with
+// it prints on a page of its size, a second OK keeps it, an application's
+// DEVMODE that names its code prints it, and the device capabilities list it.
+// Restore Defaults in the dialog takes the name back: the lists no longer
+// offer it, and its code prints the size the slot holds again.
+TEST_F(ChosenSettingsPrint, ASavedCustomSizePrintsOnItsOwnPage) {
+  // Slot 1 named and sized 7 x 10 inches in the unit the dialog shows.
+  const std::string kSave =
+      "page 6\nclick 4014\nmouse left 2365\nkey ctrl+a\ntype Poster\nmouse left 2392\nkey ctrl+a\ntype 10\n"
+      "mouse left 2394\nkey ctrl+a\ntype 7\nclick 1017 1\npage 0";
+  const std::string kPoster = "Poster(7.00 x 10.00 in.)";
+  constexpr short kCode = 384;  // the first stored custom size
+  auto items = [](int id) {
+    std::vector<std::string> texts;
+    HWND combo = zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), id);
+    for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+      WCHAR text[128] = {};
+      if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < LRESULT(std::size(text)))
+        SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+      texts.push_back(zolp::Utf16ToUtf8(text));
+    }
+    return texts;
+  };
+  std::vector<std::string> favorites, basic;
+  std::u16string status;
+  std::string error;
+  const std::vector<BYTE> chosen = Sheet(PrinterSettings(), kSave, [&] {
+    zolp::ui::Check("the Favorites page's papers", [&] { favorites = items(2017); });
+    EXPECT_TRUE(zolp::ui::AddScriptText("page 1\n", &error)) << error;
+    zolp::ui::Check("the Basic page's papers", [&] { basic = items(2017); });
+    EXPECT_TRUE(zolp::ui::AddScriptText("combo 2017 text " + kPoster + "\npage 2\n", &error)) << error;
+    zolp::ui::Check("the Layout page's paper", [&] {
+      WCHAR text[64] = {};
+      GetWindowTextW(zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2609), text, 64);
+      status = text;
+    });
+  });
+  for (const auto* list : {&favorites, &basic}) {
+    EXPECT_EQ(std::count(list->begin(), list->end(), kPoster), 1) << ::testing::PrintToString(*list);
+    EXPECT_EQ(std::count(list->begin(), list->end(), "Letter"), 1) << ::testing::PrintToString(*list);
+  }
+  EXPECT_EQ(zolp::Utf16ToUtf8(status), kPoster);
+  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(chosen))->dmPaperSize, kCode);
+  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(chosen))->dmPaperWidth, 1778);
+  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(chosen))->dmPaperLength, 2540);
+  // 7 x 10 inches at 600 dpi, printed to its edges.
+  auto expectPage = [this](const std::vector<BYTE>& devmode, uint32_t width, uint32_t length, const char* what) {
+    const zolpstream::Stream s = Print(devmode);
+    EXPECT_NE(Header(s, 0xF4).find("@PJL SET PAPER=CUSTOM\r\n"), std::string::npos) << what << "\n" << Header(s, 0xF4);
+    ASSERT_EQ(s.pages.size(), 1u) << what;
+    EXPECT_EQ(s.pages[0].width, width) << what;
+    EXPECT_EQ(s.pages[0].length, length) << what;
+    EXPECT_EQ(s.pages[0].xResolution, 600u) << what;
+  };
+  expectPage(chosen, 4200, 6000, "chosen on the sheet");
+  EXPECT_EQ(Sheet(chosen, ""), chosen) << "a second OK";
+  EXPECT_EQ(Sheet(chosen, "page 1\npage 2\npage 0"), chosen) << "a second OK after the pages";
+
+  // An application's DEVMODE that names the size by its code, upright and turned.
+  std::vector<BYTE> application = PrinterSettings();
+  Public(application)->dmPaperSize = kCode;
+  Public(application)->dmFields |= DM_PAPERSIZE;
+  expectPage(application, 4200, 6000, "the application's code");
+  Public(application)->dmOrientation = DMORIENT_LANDSCAPE;
+  Public(application)->dmFields |= DM_ORIENTATION;
+  expectPage(application, 6000, 4200, "the application's code, turned");
+
+  // The device capabilities: the code among the papers, named and sized as saved.
+  auto caps = reinterpret_cast<DWORD(WINAPI*)(HANDLE, LPWSTR, WORD, PVOID, PDEVMODEW)>(
+      GetProcAddress(ui_, "DrvDeviceCapabilities"));
+  ASSERT_TRUE(caps);
+  struct Papers {
+    std::vector<WORD> codes;
+    std::vector<std::string> names;
+    std::vector<POINT> sizes;
+  };
+  auto papers = [&] {
+    Papers p;
+    const DWORD count = caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERS, nullptr, nullptr);
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, 100u);
+    if (count == 0 || count >= 100) return p;
+    p.codes.resize(count);
+    std::vector<WCHAR> names(count * 64);
+    p.sizes.resize(count);
+    EXPECT_EQ(caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERS, p.codes.data(), nullptr), count);
+    EXPECT_EQ(caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERNAMES, names.data(), nullptr), count);
+    EXPECT_EQ(caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERSIZE, p.sizes.data(), nullptr), count);
+    for (DWORD i = 0; i < count; ++i) {
+      std::u16string name(names.data() + i * 64, 64);
+      p.names.push_back(zolp::Utf16ToUtf8(name.substr(0, name.find(u'\0'))));
+    }
+    return p;
+  };
+  const Papers saved = papers();
+  const auto at = std::find(saved.codes.begin(), saved.codes.end(), WORD(kCode));
+  ASSERT_NE(at, saved.codes.end());
+  const size_t i = size_t(at - saved.codes.begin());
+  EXPECT_EQ(saved.names[i], "Poster");
+  EXPECT_EQ(saved.sizes[i].x, 1778);
+  EXPECT_EQ(saved.sizes[i].y, 2540);
+  EXPECT_EQ(std::count(saved.names.begin(), saved.names.end(), "Letter"), 1);
+
+  // Restore Defaults in the dialog: the size is the package's first again.
+  // The person takes a moment over it, longer than a parked capabilities
+  // context is kept.
+  std::vector<std::string> after;
+  Sheet(PrinterSettings(), "page 6\nclick 4014\nclick 2227\nclick 1017 1\npage 0", [&] {
+    zolp::ui::Check("the Favorites page's papers", [&] { after = items(2017); });
+  });
+  zolp::AdvanceTickCount(1000);
+  for (const std::string& item : after) EXPECT_NE(item.rfind("Poster", 0), 0u) << item;
+  const Papers restored = papers();
+  EXPECT_EQ(std::count(restored.names.begin(), restored.names.end(), "Poster"), 0);
+  ASSERT_EQ(restored.codes.size(), saved.codes.size());
+  EXPECT_EQ(restored.names[i], "Custom Size 1");
+  // The code now holds the restored size: a fresh choice of it prints that,
+  // and the sheet opened on the DEVMODE chosen before takes it too. Printed
+  // as it is, that DEVMODE keeps the size it names beside the code.
+  const std::vector<BYTE> fresh = Sheet(PrinterSettings(), "combo 2017 data 109");
+  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(fresh))->dmPaperSize, kCode);
+  const zolpstream::Stream now = Print(fresh);
+  ASSERT_EQ(now.pages.size(), 1u);
+  EXPECT_NE(now.pages[0].width, 4200u);
+  const std::vector<BYTE> reopened = Sheet(chosen, "");
+  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(reopened))->dmPaperSize, kCode);
+  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(reopened))->dmPaperWidth,
+            Public(const_cast<std::vector<BYTE>&>(fresh))->dmPaperWidth);
+  expectPage(reopened, now.pages[0].width, now.pages[0].length, "the DEVMODE chosen before, through the sheet");
+  expectPage(chosen, 4200, 6000, "the DEVMODE chosen before, as it is");
 }

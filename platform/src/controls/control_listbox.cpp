@@ -161,6 +161,17 @@ void Paint(HWND hwnd, ListBoxData& d) {
       if (focus) DrawFocusRect(hdc, &r);
     }
   }
+  if (d.focused && d.list.Count() == 0) {
+    // An empty list shows the focus where its first item would stand; an
+    // owner-drawn one is asked to draw it for item -1.
+    RECT r = ItemRect(hwnd, d, 0);
+    if (OwnerDrawn(w->style)) {
+      DRAWITEMSTRUCT dis{ODT_LISTBOX, UINT(w->id), UINT(-1), ODA_FOCUS, ODS_FOCUS, hwnd, hdc, r, 0};
+      SendMessageW(w->parent, WM_DRAWITEM, WPARAM(w->id), LPARAM(&dis));
+    } else {
+      DrawFocusRect(hdc, &r);
+    }
+  }
   PaintListBar(hdc, ScrollOf(hwnd, d), enabled);
   EndPaint(hwnd, &ps);
 }

@@ -255,3 +255,102 @@ TEST_F(SheetKeyboardTest, PagingAndOkReturnTheUntouchedDevmode) {
     EXPECT_TRUE(paged == untouched);
   }
 }
+
+namespace {
+
+// The pixels of a rectangle of the sheet's picture (sheet coordinates),
+// leaving out those inside the rectangles `apart` (of other stops, which
+// may overlap it).
+std::vector<uint32_t> Region(const zolp::RgbPicture& picture, RECT r, const std::vector<RECT>& apart = {}) {
+  auto inside = [](const RECT& a, LONG x, LONG y) { return x >= a.left && x < a.right && y >= a.top && y < a.bottom; };
+  std::vector<uint32_t> pixels;
+  for (LONG y = std::max<LONG>(r.top, 0); y < std::min(r.bottom, picture.height); ++y)
+    for (LONG x = std::max<LONG>(r.left, 0); x < std::min(r.right, picture.width); ++x)
+      if (std::none_of(apart.begin(), apart.end(), [&](const RECT& a) { return inside(a, x, y); }))
+        pixels.push_back(picture.At(x, y));
+  return pixels;
+}
+
+// Where a Tab stop shows its focus, in the sheet's coordinates: the control
+// itself; for the tab strip, only its row of tabs (the page lies over the
+// rest).
+RECT FocusArea(HWND stop) {
+  RECT sheet{}, r{};
+  GetWindowRect(Sheet(), &sheet);
+  GetWindowRect(stop, &r);
+  if (stop == Strip()) {
+    RECT page{};
+    GetWindowRect(ui::CurrentSheetPage(), &page);
+    r.bottom = page.top;
+  }
+  return {r.left - sheet.left, r.top - sheet.top, r.right - sheet.left, r.bottom - sheet.top};
+}
+
+}  // namespace
+
+// One Tab round on each page, as a person sees it: a picture of the sheet at
+// each stop shows that stop's focus mark (its area differs from what it
+// shows while another stop has the focus) and no mark anywhere else (every
+// other stop looks as it does while it does not have the focus, outside the
+// area of the stop that has it). The round ends where it began.
+TEST_F(SheetKeyboardTest, OneTabRoundShowsOneFocusMarkAtEachStop) {
+  struct Round {
+    int page = -1;
+    std::vector<HWND> stops;
+    std::vector<std::string> names;
+    std::vector<RECT> areas;
+    std::vector<zolp::RgbPicture> pictures;
+    bool closed = false;
+  };
+  auto rounds = std::make_shared<std::vector<Round>>();
+  for (int page = kPageCount - 1; page >= 0; --page) ui::SelectSheetPage(page);
+  for (int page = 0; page < kPageCount; ++page) {
+    ui::SelectSheetPage(page);
+    ui::AddStep("a Tab round on page " + std::to_string(page), [rounds, page] {
+      rounds->push_back(Round{});
+      Round& round = rounds->back();
+      round.page = page;
+      round.stops = TabStops();
+      for (HWND stop : round.stops) {
+        round.names.push_back(Name(stop));
+        round.areas.push_back(FocusArea(stop));
+      }
+      const size_t at = rounds->size() - 1;
+      ui::AddStep("focus on the first stop", [rounds, at, page] {
+        SendMessageW(Sheet(), PSM_SETCURSEL, WPARAM(page), 0);
+        SetFocus((*rounds)[at].stops.front());
+      });
+      for (size_t i = 0; i < round.stops.size(); ++i) {
+        ui::Check("picture", [rounds, at] {
+          zolp::RgbPicture picture;
+          ui::CaptureWindow(Sheet(), picture);
+          (*rounds)[at].pictures.push_back(std::move(picture));
+        });
+        ui::PressKeys(VK_TAB, ui::kNoKeys);
+      }
+      ui::Check("round closed", [rounds, at] { (*rounds)[at].closed = GetFocus() == (*rounds)[at].stops.front(); });
+    });
+  }
+  ui::AddStep("cancel at the end", [] { ui::PressSheetButton(PSBTN_CANCEL); });
+  EXPECT_EQ(RunDocumentSheet(), 0);
+  EXPECT_EQ(ui::StuckReport(), "");
+  ASSERT_EQ(rounds->size(), size_t(kPageCount));
+  for (const Round& round : *rounds) {
+    SCOPED_TRACE("page " + std::to_string(round.page));
+    ASSERT_EQ(round.pictures.size(), round.stops.size());
+    EXPECT_TRUE(round.closed);
+    for (size_t j = 0; j < round.stops.size(); ++j) {
+      SCOPED_TRACE(round.names[j]);
+      // The stop as it looks while the next stop has the focus.
+      const size_t other = (j + 1) % round.stops.size();
+      EXPECT_NE(Region(round.pictures[j], round.areas[j]), Region(round.pictures[other], round.areas[j]))
+          << "shows no focus mark";
+      for (size_t i = 0; i < round.stops.size(); ++i) {
+        if (i == j || i == other) continue;
+        const std::vector<RECT> apart = {round.areas[i], round.areas[other]};
+        EXPECT_EQ(Region(round.pictures[i], round.areas[j], apart), Region(round.pictures[other], round.areas[j], apart))
+            << "a mark while " << round.names[i] << " has the focus";
+      }
+    }
+  }
+}

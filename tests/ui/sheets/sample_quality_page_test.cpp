@@ -278,3 +278,64 @@ TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays)
   GetPrivateProfileStringW(GetPrinterSection(ctx), u"QualityList1Name", u"", name, 64, GetUserSettingsIniPath(ctx));
   EXPECT_EQ(std::u16string(name), u"Sharp Text") << "the quality edited keeps its place";
 }
+
+// Restore Defaults of the user quality's Quality tab brings back what that tab
+// shows (the edge smoothing, the resolution, the check boxes, how the page is
+// adjusted), in its controls and in the settings alike; a second press
+// changes nothing.
+TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShows) {
+  SettingsContext* ctx = Sample();
+  ASSERT_NE(ctx, nullptr);
+  constexpr int kSmoothing = 2709, kResolution = 2251, kDithering = 2258;
+  constexpr int kBlackText = 2282, kThickerBold = 2975, kImage600 = 4021, kByObject = 2634;
+  struct Look {
+    std::u16string smoothing, resolution, dithering;
+    std::vector<LRESULT> checks;
+    uint32_t smoothingField = 0, blackTextField = 0;
+    bool operator==(const Look&) const = default;
+  };
+  auto look = [&](Look* out) {
+    ui::Check("the tab", [&, out] {
+      HWND page = ui::CurrentSheetPage();
+      auto comboText = [page](int id) {
+        HWND combo = GetDlgItem(page, id);
+        std::vector<WCHAR> text(128, 0);
+        LRESULT item = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        if (item >= 0) SendMessageW(combo, CB_GETLBTEXT, WPARAM(item), LPARAM(text.data()));
+        return std::u16string(text.data());
+      };
+      out->smoothing = comboText(kSmoothing);
+      out->resolution = comboText(kResolution);
+      out->dithering = comboText(kDithering);
+      for (int id : {kBlackText, kThickerBold, kImage600, kByObject})
+        out->checks.push_back(SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0));
+      out->smoothingField = GetOptionChoice(ctx, kField_zdmSmoothing);
+      out->blackTextField = GetOptionChoice(ctx, kField_zdmCharBlack);
+    });
+  };
+  Look before, changed, restored, again;
+  ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
+  look(&before);
+  ui::ChooseComboText(kSmoothing, u"No Edge Smoothing");
+  ui::ChooseComboText(kResolution, u"1200 dpi");
+  for (int id : {kBlackText, kThickerBold, kImage600, kByObject}) ui::Click(id);
+  look(&changed);
+  ui::Click(kControl_USER_QUALITY_BUTTON_DEFAULT);
+  look(&restored);
+  ui::Click(kControl_USER_QUALITY_BUTTON_DEFAULT);
+  look(&again);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kDialog_PRINTQUALITY});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(before.smoothing, u"Edge Smoothing");
+  EXPECT_EQ(before.resolution, u"600 dpi");
+  EXPECT_EQ(changed.smoothing, u"No Edge Smoothing");
+  EXPECT_EQ(changed.resolution, u"1200 dpi");
+  EXPECT_EQ(changed.checks, std::vector<LRESULT>(4, BST_CHECKED));
+  EXPECT_NE(changed.smoothingField, before.smoothingField);
+  EXPECT_NE(changed.blackTextField, before.blackTextField);
+  EXPECT_TRUE(restored == before) << "restored: " << std::string(restored.smoothing.begin(), restored.smoothing.end())
+                                  << ", " << std::string(restored.resolution.begin(), restored.resolution.end());
+  EXPECT_TRUE(again == restored);
+}

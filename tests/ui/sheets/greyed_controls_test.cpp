@@ -42,6 +42,18 @@ constexpr int kCopyProtection = 4017, kBackgroundPattern = 4013, kPatternTypeLab
 constexpr int kMargins = 1024, kDate = 4008, kPageNumber = 4013, kText = 4018;
 const std::vector<int> kDateWays = {4009, 2653, 4011, 2655}, kPageWays = {4014, 2658, 4016, 2660},
                        kTextWays = {4019, 2663, 2664, 2665};
+// The Layout page's margin switch, and its boxes with their labels.
+constexpr int kMarginOn = 2602;
+const std::vector<int> kMarginBoxes = {4002, 2470, 2603, 2604, 2605, 2606};
+// The Finishing page's staple and punch switches, and where each goes with
+// its label.
+constexpr int kStaple = 2099, kPunch = 2101;
+const std::vector<int> kStapleWhere = {2715, 2100}, kPunchWhere = {2719, 2102};
+// The Advanced page's authentication and its secure network mode, and the
+// network key with its label and help; the authentication dialog's own
+// switch, and its user and password with their labels and help.
+constexpr int kAuthentication = 2985, kSecureNetwork = 2986, kAuthenticationBox = 4000;
+const std::vector<int> kNetworkKey = {4003, 2988, 4005}, kAuthenticationEntries = {4002, 3003, 4004, 4005, 3006, 4007};
 std::vector<int> Joined(std::initializer_list<std::vector<int>> parts) {
   std::vector<int> all;
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -50,8 +62,9 @@ std::vector<int> Joined(std::initializer_list<std::vector<int>> parts) {
 
 }  // namespace
 
-// Each case takes its steps on the Basic, the User Code or the Layout page
-// (or in a dialog opened from the Basic page) and then looks at which controls act;
+// Each case takes its steps on the Basic, User Code, Layout, Finishing or
+// Advanced page (or in a dialog opened from the Basic page, whose changes its
+// Cancel drops) and then looks at which controls act;
 // the cases run in order, so each starts from what the one before chose.
 TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
   SettingsContext* ctx = SheetContext(kSample);
@@ -95,8 +108,26 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
       {"pages put together", kDialog_EDIT, "click 2082\n", {kNup, kControl_EDIT_STATIC_NUP, kNupKind, kNupBorders, kNupOrder}, {}},
       {"no user code asked for", kDialog_USER_CODE, "", {kCodeAsked}, {kCodeLabel, kCode}},
       {"a user code asked for", kDialog_USER_CODE, "combo 4001 data 7586\n", {kCodeAsked, kCodeLabel, kCode}, {}},
+      {"no margin", kDialog_EDIT, "", {kMarginOn}, kMarginBoxes},
+      {"a margin", kDialog_EDIT, "click 2602\n", Joined({{kMarginOn}, kMarginBoxes}), {}},
+      {"neither stapled nor punched", kDialog_FINISH, "", {kStaple, kPunch}, Joined({kStapleWhere, kPunchWhere})},
+      {"stapled", kDialog_FINISH, "click 2099\n", Joined({{kStaple, kPunch}, kStapleWhere}), kPunchWhere},
+      {"stapled and punched", kDialog_FINISH, "click 2101\n", Joined({kStapleWhere, kPunchWhere}), {}},
+      {"no longer stapled", kDialog_FINISH, "click 2099\n", kPunchWhere, kStapleWhere},
+      {"no authentication", kDialog_ADVANCED, "", {kAuthentication}, Joined({{kSecureNetwork}, kNetworkKey})},
+      {"the authentication dialog without it", kDialog_DIALOG_AUTHENTICATION, "", {kAuthenticationBox},
+       kAuthenticationEntries},
+      {"the authentication dialog with it ticked there", kDialog_DIALOG_AUTHENTICATION, "click 4000\n",
+       Joined({{kAuthenticationBox}, kAuthenticationEntries}), {}},
+      {"authentication", kDialog_ADVANCED, "click 2985\n", {kAuthentication, kSecureNetwork}, kNetworkKey},
+      {"the authentication dialog with it", kDialog_DIALOG_AUTHENTICATION, "",
+       Joined({{kAuthenticationBox}, kAuthenticationEntries}), {}},
+      {"authentication in the secure network mode", kDialog_ADVANCED, "click 2986\n",
+       Joined({{kAuthentication, kSecureNetwork}, kNetworkKey}), {}},
+      {"authentication off again", kDialog_ADVANCED, "click 2985\n", {kAuthentication},
+       Joined({{kSecureNetwork}, kNetworkKey})},
   };
-  const int pages[] = {kDialog_BASIC, kDialog_USER_CODE, kDialog_EDIT};
+  const int pages[] = {kDialog_BASIC, kDialog_USER_CODE, kDialog_EDIT, kDialog_FINISH, kDialog_ADVANCED};
   std::vector<std::map<int, bool>> enabled(std::size(cases));  // by control, as each case left it
   std::string error;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -118,7 +149,7 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
     if (!onPage) CloseDialog(c.where);
   }
   ui::PressSheetButton(PSBTN_CANCEL);
-  RunSheet(ctx, {kDialog_BASIC, kDialog_USER_CODE, kDialog_EDIT});
+  RunSheet(ctx, {kDialog_BASIC, kDialog_USER_CODE, kDialog_EDIT, kDialog_FINISH, kDialog_ADVANCED});
   EXPECT_EQ(ui::StuckReport(), "");
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);

@@ -239,6 +239,9 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
     SettingsContext* ctx = SheetContext(printer);
     ASSERT_NE(ctx, nullptr);
     SetOptionChoice(ctx, kField_dmOrientation, c.orientation);
+    // Stapled and punched: where the staples and holes go is greyed otherwise.
+    SetOptionValue(ctx, kField_zdmFuncSelectStaple, 1);
+    SetOptionValue(ctx, kField_zdmFuncSelectPunch, 1);
     std::vector<Shown> shown;
     std::vector<std::pair<uint16_t, LPARAM>> picks;  // list, the choice its last item holds
     for (size_t p = 0; p < pages.size(); ++p) {

@@ -97,7 +97,10 @@ TEST_F(ReferencedStringsTest, EveryNamedStringIdHasAText) {
   }
   for (UINT id : kShownByCode) Need(id, "shown by the sheets");
   for (const auto& c : kChoiceTexts) Need(c.string, "summary text of choice " + std::to_string(c.choice));
-  for (const auto& l : kSummaryLabels) Need(l.label, "a summary line of control " + std::to_string(l.control));
+  // The summaries part their groups by an empty line, a label of no text.
+  constexpr UINT kSummaryGap = 1202;
+  for (const auto& l : kSummaryLabels)
+    if (l.label != kSummaryGap) Need(l.label, "a summary line of control " + std::to_string(l.control));
 
   ASSERT_GT(needed_.size(), 200u);
   for (const auto& [id, who] : needed_)

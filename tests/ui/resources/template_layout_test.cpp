@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "template_fixture.h"
+#include "ui64/services/control_lookups.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "text/utf.h"
 #include "settings/catalogue/dialog_ids.h"
@@ -130,10 +132,14 @@ std::vector<std::string> LayoutFaults(HWND dialog, bool shown = false) {
     TextRoom room{};
     if (it.text.empty() || !RoomFor(it, room)) continue;
     // A static breaks its text between words; the other controls keep it on one line.
+    // Measured in the font the control draws in.
     HDC hdc = GetDC(it.window);
+    HGDIOBJ font = HGDIOBJ(SendMessageW(it.window, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(hdc, font) : nullptr;
     RECT text{0, 0, room.width, 0};
     DrawTextW(hdc, it.text.c_str(), int(it.text.size()), &text,
               DT_CALCRECT | (IsTextStatic(it) ? DT_WORDBREAK : DT_SINGLELINE));
+    if (old) SelectObject(hdc, old);
     ReleaseDC(it.window, hdc);
     if (text.right > room.width)
       faults.push_back("text " + std::to_string(text.right) + " wide in " + std::to_string(room.width) + ": " +
@@ -1167,6 +1173,64 @@ TEST_F(TemplateLayoutTest, TheChapterListsTitlesStandOverItsColumns) {
     EXPECT_LE(title.right, inner + w * c.to / 320 + 2);
   }
   DestroyWindow(dialog);
+}
+
+// The detailed settings, the nested sheet that the Favorites page's Detailed
+// Settings... opens, as a person sees each of its pages: every text fits its
+// control, and the buttons the sheet gains to save the preset show their
+// captions whole. The message boxes the document sheet raises show their
+// texts whole and keep their items apart: a question (film on both sides), a
+// notice (the bypass tray) and a failure (the printer's configuration unread).
+TEST_F(SampleTemplateTest, TheDetailedSettingsAndTheMessageBoxesShowEveryTextWhole) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  namespace ui = zolp::ui;
+  constexpr int kSheetTabs = 0x3020, kNestedPages = 4;
+  std::string report;
+  std::set<WORD> looked;
+  auto look = [&](HWND window, const std::string& what, bool textsOnly) {
+    for (const std::string& fault : LayoutFaults(window, true))
+      if (!textsOnly || fault.rfind("text ", 0) == 0) report += what + ": " + fault + "\n";
+  };
+  ui::ResetDriver();
+  ui::Click(kControl_PRESET_BUTTON_CHANGE);
+  for (int tab = 0; tab < kNestedPages; ++tab) {
+    ui::ChooseTab(kSheetTabs, tab);
+    ui::Check("a page of the detailed settings", [&, tab] {
+      HWND page = ui::CurrentSheetPage();
+      PageRecord* record = page ? FindPageByWindow(ctx, page) : nullptr;
+      ASSERT_NE(record, nullptr);
+      looked.insert(record->pageId);
+      look(page, "page " + std::to_string(record->pageId), true);
+      // The sheet's own items hold its pages: only their texts are measured.
+      if (tab == 0) look(GetParent(page), "the sheet", true);
+    });
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  int boxes = 0;
+  const struct {
+    const char* steps;
+    int answer;
+  } raising[] = {{"combo 2007 text Bypass Tray\n", IDOK},
+                 {"combo 2009 text Film\npage 2\nclick 2086\n", IDNO},
+                 {"page 6\nclick 2160\n", IDOK}};
+  std::string error;
+  for (const auto& r : raising) {
+    ASSERT_TRUE(ui::AddScriptText(r.steps, &error)) << error;
+    ui::AddStep("measure the message box", [&] {
+      look(ui::ModalWindow(), "message box", false);
+      ++boxes;
+    }, true);
+    ui::AnswerMessageBox(r.answer);
+    ui::SelectSheetPage(0);
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kDialog_PRESET, kDialog_BASIC, kDialog_EDIT, kDialog_FINISH, kDialog_OTHERS, kDialog_PRINTQUALITY,
+                 kDialog_DIALOG_INIT});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(looked, (std::set<WORD>{kDialog_BASIC, kDialog_EDIT, kDialog_FINISH, kDialog_OTHERS}));
+  EXPECT_EQ(boxes, 3);
+  EXPECT_EQ(report, "");
 }
 
 // The save-preset dialog shows the name it proposes and the comment of each

@@ -2,6 +2,7 @@
 // and their name check, apply with its final check and its commit on the
 // first page only, and the Ctrl+Shift right double click.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,6 +91,19 @@ TEST_F(PageProcedureTest, LayoutScalesAPageThatOverflowsOnceAndLeavesOneThatFits
   }
 }
 
+namespace {
+// The width of a caption in the button's font, its underline mark left out.
+LONG CaptionWidth(HWND button, const char16_t* caption) {
+  HDC dc = GetDC(button);
+  HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(button, WM_GETFONT, 0, 0)));
+  RECT r{0, 0, 0, 0};
+  DrawTextW(dc, caption, -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(button, dc);
+  return r.right - r.left;
+}
+}  // namespace
+
 TEST_F(PageProcedureTest, UpdateFlagsTurnOkIntoTheExtraSaveButtons) {
   struct Case {
     DWORD flags;
@@ -114,15 +128,18 @@ TEST_F(PageProcedureTest, UpdateFlagsTurnOkIntoTheExtraSaveButtons) {
       ASSERT_TRUE(ok);
       EXPECT_EQ(WindowText(ok), c.okCaption);
       RECT okRect = ChildRect(sheet, ok), cancel = ChildRect(sheet, GetDlgItem(sheet, IDCANCEL));
-      // OK widened by a third, its right edge kept: 75 wide before.
-      EXPECT_EQ(okRect.right - okRect.left, 100);
+      // OK widened by a third (75 wide before), its right edge kept, or as
+      // far as the longer caption needs to show whole.
+      const LONG width = okRect.right - okRect.left;
+      EXPECT_EQ(width, std::max<LONG>(100, CaptionWidth(ok, u"Save as &New Preset") + 16));
+      EXPECT_GE(width, CaptionWidth(ok, u"&Save Preset") + 16);
       HWND extra = c.newButton ? GetDlgItem(sheet, kPresetSaveButton) : nullptr;
       EXPECT_EQ(extra != nullptr, c.newButton);
       if (extra) {
         RECT r = ChildRect(sheet, extra);
         EXPECT_EQ(WindowText(extra), u"Save as &New Preset");
         EXPECT_EQ(r.left, 2 * okRect.left - cancel.left);
-        EXPECT_EQ(r.right - r.left, 100);
+        EXPECT_EQ(r.right - r.left, width);
         EXPECT_EQ(r.top, cancel.top);
         EXPECT_FALSE(GetWindowLongPtrW(extra, GWL_STYLE) & BS_DEFPUSHBUTTON);
       }

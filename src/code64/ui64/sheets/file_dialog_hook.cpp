@@ -268,8 +268,13 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT message, WPARAM wParam, L
     // of the profile browser reads its type combo.
     if (page) page->window = dialog;
     RestoreHostWindowProcs(page, dialog);
-    if (page && (page->flags & kSpoolFolderPage))
+    if (page && (page->flags & kSpoolFolderPage)) {
       CheckDlgButton(dialog, kControl_CREATE_MIDFILES_CHOICE_ALL_PRINTERS, GetOptionValue(ctx, kField_wdmSpoolDirectoryAll) == 1 ? BST_CHECKED : BST_UNCHECKED);
+      // The chooser lists folders, not files: its name box starts empty
+      // rather than with the dialog's match-everything pattern, and OK
+      // keeps the folder shown.
+      SetNameText(dialog, u"");
+    }
     return 1;
   }
   if (message == WM_HELP || message == WM_CONTEXTMENU) return 1;

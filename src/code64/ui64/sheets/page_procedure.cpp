@@ -3,6 +3,7 @@
 #include "description/option_model_helpers.h"
 #include "ui64/sheets/page_procedure.h"
 #include <prsht.h>
+#include <algorithm>
 #include <vector>
 #include "persistence/modules/administrator_lock_data.h"
 #include "persistence/user_lists/free_size_list.h"
@@ -105,14 +106,33 @@ void SetButtonCaption(SettingsContext* ctx, HWND button, UINT stringId, WORD id)
   SetWindowLongPtrW(button, GWLP_ID, id);
 }
 
+// The width a push button needs to show the caption of the string whole, in
+// the button's font: the text and a clear margin on each side for the frame
+// and the focus rectangle.
+int ButtonWidthFor(SettingsContext* ctx, HWND button, UINT stringId) {
+  constexpr int kCaptionMargin = 8;
+  WCHAR* text = ctx->workArea->textBuffer;
+  LoadResourceString(ctx, stringId, text, kTextBufferChars, 0);
+  HDC dc = GetDC(button);
+  if (!dc) return 0;
+  HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(button, WM_GETFONT, 0, 0)));
+  RECT r{0, 0, 0, 0};
+  DrawTextW(dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(button, dc);
+  return int(r.right - r.left) + 2 * kCaptionMargin;
+}
+
 // OK widened by a third to its left, and a new button one pitch further left
-// or OK itself relabelled, as the update flags ask.
+// or OK itself relabelled, as the update flags ask. Both are as wide as the
+// longer of their captions needs, should a third not be enough for it.
 void AddExtraButtons(SettingsContext* ctx, HWND sheet) {
   HWND ok = GetDlgItem(sheet, IDOK);
   HWND cancel = GetDlgItem(sheet, IDCANCEL);
   if (!ok) return;
   RECT okRect = ChildRectIn(sheet, ok);
   int width = (okRect.right - okRect.left) * 4 / 3;
+  width = std::max({width, ButtonWidthFor(ctx, ok, kPresetSaveCaption), ButtonWidthFor(ctx, ok, kNamedSaveCaption)});
   int height = okRect.bottom - okRect.top;
   okRect.left = okRect.right - width;
   MoveWindow(ok, okRect.left, okRect.top, width, height, TRUE);

@@ -67,8 +67,8 @@ step "zolphost print \"ZOLP Demo\" --pages 1 --shapes --document Shapes -o shape
 
 # Where to look, last so that it is not lost above the jobs.
 step "what the demo leaves"
-echo "every page of both sheets and every dialog they open, as a person first sees each:"
-echo "  $pictures (page-ID.png, dialog-ID.png; ID: the template)"
+echo "every page of both sheets, every dialog they open, the detailed settings and the message boxes, as a person first sees each:"
+echo "  $pictures (page-ID.png, dialog-ID.png, nested-ID.png; ID: the template; message-NAME.png)"
 echo "the document sheet's pages as the demo's script went through them: $(cd "$pages" && pwd)"
 echo "the print streams and the DEVMODE the sheet returned: $streams (report.zolp, shapes.zolp, sheet.devmode)"
 echo "the demo's machine root ($root) is removed when it ends"

@@ -2,8 +2,9 @@
 // sheets and of every dialog those sheets can open (by a button, a list, a
 // key or a step in another dialog, as the sheets route it), each shown by the
 // driver's own page procedure on a settings context of the printer, as a
-// person would first see it, then cancelled. A dialog nothing opens has no
-// picture.
+// person would first see it, then cancelled; the pages of the nested sheet
+// of the detailed settings, and the message boxes a person meets on the
+// document sheet. A dialog nothing opens has no picture.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -26,6 +27,7 @@
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "windows/window_driver.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "windows.h"
 
 namespace zolphost {
@@ -128,6 +130,130 @@ constexpr LedDialog kLedDialogs[] = {
     {1037, 1003, "click 2407\n", IDCANCEL},
 };
 
+// A step that found nothing, steps never run or a window they left open
+// mean that the way to the picture is not the one written here.
+void NoteWayFailures(const std::string& name, std::vector<std::string>& failures) {
+  for (const std::string& event : ui::EventLog())
+    if (event.rfind("step failed", 0) == 0) failures.push_back(name + ": " + event);
+  if (ui::StepsLeft()) failures.push_back(name + ": steps left that did not run");
+  if (!ui::StuckReport().empty())
+    failures.push_back(name + ": " + ui::StuckReport().substr(0, ui::StuckReport().find('\n')));
+  ui::ResetDriver();
+}
+
+size_t IndexOn(const std::vector<const PageRecord*>& sheet, WORD pageId) {
+  for (size_t i = 0; i < sheet.size(); ++i)
+    if (sheet[i]->pageId == pageId) return i;
+  return sheet.size();
+}
+
+// Script text with "page@ID" lines turned into the step that shows that
+// page of the sheet; false when the sheet does not show it.
+bool SheetScript(const std::vector<const PageRecord*>& sheet, const std::string& text, std::string& script) {
+  script.clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (line.rfind("page@", 0) == 0) {
+      const size_t at = IndexOn(sheet, WORD(std::stoi(line.substr(5))));
+      if (at == sheet.size()) return false;
+      line = "page " + std::to_string(at);
+    }
+    script += line + "\n";
+    start = end + 1;
+  }
+  return true;
+}
+
+// The pages of the detailed settings, the nested sheet that the Favorites
+// page's Detailed Settings... opens: each as the sheet shows it, with the
+// buttons that save the preset.
+constexpr WORD kDetailedSettingsPages = 0x10;
+constexpr int kSheetTabs = 0x3020;
+
+void PictureDetailedSettings(SettingsContext* ctx, const std::string& folder, std::vector<std::string>& failures) {
+  const std::vector<const PageRecord*> sheet = SheetPages(ctx, kDocumentPages);
+  const size_t favourites = IndexOn(sheet, kDialog_PRESET);
+  if (favourites == sheet.size() || !FindControlByControlId(ctx, FindPageById(ctx, kDialog_PRESET),
+                                                            kControl_PRESET_BUTTON_CHANGE))
+    return;
+  std::vector<WORD> nested;
+  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
+    const auto* page = static_cast<const PageRecord*>(ctx->pages->rows) + i;
+    if (page->flags & kDetailedSettingsPages) nested.push_back(page->pageId);
+  }
+  if (nested.empty()) return;
+  ui::AddStep("show the page of the detailed settings", [favourites] { ShowSheetPage(favourites); });
+  ui::Click(kControl_PRESET_BUTTON_CHANGE);
+  for (size_t k = 0; k < nested.size(); ++k) {
+    const std::string name = "nested-" + std::to_string(nested[k]);
+    ui::ChooseTab(kSheetTabs, int(k));
+    ui::AddStep("picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); });
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  {
+    SettingsUndoScope undo(ctx);
+    RunSheet(ctx, kDocumentPages, sheet);
+  }
+  NoteWayFailures("the detailed settings", failures);
+}
+
+// A message box a person meets on the document sheet: the steps that raise
+// it, the answer that closes it and the steps that leave what it was raised
+// from.
+struct LedMessage {
+  const char* name;
+  const char* steps;
+  int answer;
+  const char* after = "";
+};
+constexpr LedMessage kLedMessages[] = {
+    // Choosing the bypass tray says to load the paper there.
+    {"manual-feed", "combo 2007 text Bypass Tray\n", IDOK},
+    // Print on Both Sides on film asks whether to print on one side.
+    {"film-on-both-sides", "combo 2009 text Film\npage@1003\nclick 2086\n", IDNO},
+    // Device Options... says that the printer's configuration could not be read.
+    {"device-query-failed", "page@1010\nclick 2160\n", IDOK},
+    // Another printable area says when it takes effect.
+    {"printable-area", "page@1010\ncombo 2152 text Edge to Edge\n", IDOK},
+    // A job password typed differently the second time (choosing Locked Print
+    // opens the print type dialog).
+    {"passwords-differ",
+     "combo 2032 text Locked Print\nclick 2245\ntype 1234\nclick 1019 1\nclick 2527\ntype 9999\nclick 4005 1\n",
+     IDOK, "click 1019 2\n"},
+};
+
+// Each message box pictured as message-NAME.png while it is shown, then
+// answered; what the steps changed is undone after.
+int PictureMessages(SettingsContext* ctx, const std::string& folder, std::vector<std::string>& failures) {
+  const std::vector<const PageRecord*> sheet = SheetPages(ctx, kDocumentPages);
+  int pictured = 0;
+  for (const LedMessage& led : kLedMessages) {
+    const std::string name = std::string("message-") + led.name;
+    std::string script, after, error;
+    if (!SheetScript(sheet, led.steps, script) || !SheetScript(sheet, led.after, after)) continue;
+    ui::ResetDriver();
+    ui::AddStep("show the first page", [] { ShowSheetPage(0); });
+    if (!ui::AddScriptText(script, &error)) failures.push_back(name + ": " + error);
+    ui::AddStep("picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); },
+                true);
+    ui::AnswerMessageBox(led.answer);
+    if (!ui::AddScriptText(after, &error)) failures.push_back(name + ": " + error);
+    ui::PressSheetButton(PSBTN_CANCEL);
+    {
+      SettingsUndoScope undo(ctx);
+      RunSheet(ctx, kDocumentPages, sheet);
+    }
+    if (ui::MessageBoxLog().empty()) failures.push_back(name + ": no message box was shown");
+    NoteWayFailures(name, failures);
+    ++pictured;
+  }
+  return pictured;
+}
+
 const LedDialog* LedTo(WORD pageId) {
   for (const LedDialog& led : kLedDialogs)
     if (led.pageId == pageId) return &led;
@@ -164,14 +290,7 @@ void PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::stri
     ui::AddStep("cancel " + name, close(IDCANCEL), true);
     OpenSubDialog(ctx, 0, led ? led->from : page.pageId, nullptr);
   }
-  // A step that found nothing, steps never run or a window they left open
-  // mean that the way to the dialog is not the one written here.
-  for (const std::string& event : ui::EventLog())
-    if (event.rfind("step failed", 0) == 0) failures.push_back(name + ": " + event);
-  if (ui::StepsLeft()) failures.push_back(name + ": steps left that did not run");
-  if (!ui::StuckReport().empty())
-    failures.push_back(name + ": " + ui::StuckReport().substr(0, ui::StuckReport().find('\n')));
-  ui::ResetDriver();
+  NoteWayFailures(name, failures);
 }
 
 }  // namespace
@@ -193,6 +312,9 @@ int UiPictures(HANDLE printer, const std::string& folder) {
   ui::ResetDriver();
   PictureSheet(ctx, kDevicePages, folder, failures);
   ui::ResetDriver();
+  PictureDetailedSettings(ctx, folder, failures);
+  const int messages = PictureMessages(ctx, folder, failures);
+  ui::ResetDriver();
   int dialogs = 0;
   for (const auto& [id, from] : reached) {
     if (const PageRecord* page = FindPageById(ctx, id)) {
@@ -203,7 +325,8 @@ int UiPictures(HANDLE printer, const std::string& folder) {
   ui::DestroyAllWindows();
   DestroySettingsContext(ctx, kDestroyNow);
   for (const std::string& f : failures) std::fprintf(stderr, "zolphost: no picture of %s\n", Printable(f).c_str());
-  std::printf("pictures of %zu sheet pages and %d dialogs in %s\n", pages, dialogs, Printable(folder).c_str());
+  std::printf("pictures of %zu sheet pages, the detailed settings, %d dialogs and %d message boxes in %s\n", pages,
+              dialogs, messages, Printable(folder).c_str());
   return failures.empty() ? 0 : 1;
 }
 

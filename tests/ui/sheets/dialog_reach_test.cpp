@@ -87,7 +87,9 @@ TEST_F(SampleSheetTest, EveryDialogAControlOpensActsOnASetting) {
 // none, and a dialog reached only through another (the quality's place,
 // opened at the check of the quality's sheet, and that sheet's other tabs;
 // the job password typed again, from the print type dialog, whose button
-// is greyed until a method that asks for it is chosen) has one.
+// is greyed until a method that asks for it is chosen) has one. The pages of
+// the detailed settings, the sheet the Favorites page opens, and the message
+// boxes a person meets on the document sheet have theirs too.
 TEST_F(SampleSheetTest, PicturesAreOfEveryDialogTheSheetsReach) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
@@ -107,19 +109,30 @@ TEST_F(SampleSheetTest, PicturesAreOfEveryDialogTheSheetsReach) {
   char buffer[512];
   while (size_t n = fread(buffer, 1, sizeof buffer, run)) output.append(buffer, n);
   ASSERT_EQ(pclose(run), 0) << output;
-  std::set<uint16_t> pictured;
+  std::set<uint16_t> pictured, nested;
+  std::set<std::string> messages;
   size_t pages = 0;
   for (const auto& file : std::filesystem::directory_iterator(folder)) {
     const std::string name = file.path().filename().string();
+    EXPECT_GT(std::filesystem::file_size(file.path()), 0u) << name;
     if (name.rfind("dialog-", 0) == 0) pictured.insert(uint16_t(std::stoi(name.substr(7))));
     else if (name.rfind("page-", 0) == 0) ++pages;
+    else if (name.rfind("nested-", 0) == 0) nested.insert(uint16_t(std::stoi(name.substr(7))));
+    else if (name.rfind("message-", 0) == 0) messages.insert(name.substr(8, name.size() - 12));
     else ADD_FAILURE() << "an unexpected file " << name;
   }
   std::set<uint16_t> expected;
   for (const auto& [dialog, from] : reached) expected.insert(dialog);
   EXPECT_EQ(pictured, expected) << output;
   EXPECT_EQ(pages, 11u) << output;
-  EXPECT_NE(output.find("pictures of 11 sheet pages and " + std::to_string(expected.size()) + " dialogs"),
+  // The detailed settings: Basic, Layout, Finishing and Others.
+  EXPECT_EQ(nested, (std::set<uint16_t>{1002, 1003, 1004, 1005})) << output;
+  // A notice, a question, two failures and a refusal.
+  EXPECT_EQ(messages, (std::set<std::string>{"manual-feed", "film-on-both-sides", "device-query-failed",
+                                             "printable-area", "passwords-differ"}))
+      << output;
+  EXPECT_NE(output.find("pictures of 11 sheet pages, the detailed settings, " + std::to_string(expected.size()) +
+                        " dialogs and 5 message boxes"),
             std::string::npos)
       << output;
 }

@@ -304,6 +304,7 @@ TEST_F(ControlsTest, HitTestsRouteClicksThroughTransparentWindowsAndDropErrors) 
   ui::MouseClickAt({20, 60});  // a transparent window: the dialog takes it
   ui::MouseClickAt({20, 100});  // HTERROR: dropped with a beep
   ui::MouseClickAt({20, 140});  // a window of the client area
+  ui::MouseClickAt({80, 140});  // a popup label over it (a tooltip): the window below takes it
   ui::MouseClickOn(54);        // a static with SS_NOTIFY
   ui::MouseClickAt({150, 20}, ui::MouseClick::RightDouble, ui::kCtrl | ui::kShift);
   ui::Check("the static is found under the point", [&] {
@@ -320,9 +321,14 @@ TEST_F(ControlsTest, HitTestsRouteClicksThroughTransparentWindowsAndDropErrors) 
     HWND client = Make(d, u"HitAnswer", u"", 0, 53, {10, 130, 110, 150});
     SetWindowLongPtrW(client, GWLP_USERDATA, HTCLIENT);
     notifying = Make(d, u"Static", u"notify", SS_NOTIFY, 54, {150, 150, 250, 170});
+    POINT tip{60, 130};
+    ClientToScreen(d, &tip);
+    CreateWindowExW(0, u"Static", u"tip", WS_POPUP | WS_VISIBLE | WS_BORDER | SS_LEFT, tip.x, tip.y, 50, 20, d, nullptr,
+                    nullptr, nullptr);
   });
   EXPECT_EQ(g_heard.events,
-            (std::vector<std::string>{"ldown 20 20 1", "ldown 20 60 1", "child ldown", Command(54, STN_CLICKED),
+            (std::vector<std::string>{"ldown 20 20 1", "ldown 20 60 1", "child ldown", "child ldown",
+                                      Command(54, STN_CLICKED),
                                       "context 150 20 ctrl",
                                       "rdouble 150 20 " + std::to_string(MK_RBUTTON | MK_CONTROL | MK_SHIFT) + " ctrl",
                                       "context 150 20 ctrl"}));

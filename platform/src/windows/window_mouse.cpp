@@ -3,6 +3,7 @@
 // coordinates.
 #include <algorithm>
 #include <set>
+#include <vector>
 #include "process/last_error.h"
 #include "window_input.h"
 #include "window_table.h"
@@ -41,34 +42,42 @@ HWND DeepestAt(HWND hwnd, POINT p, const std::set<HWND>& skipped) {
   return hwnd;
 }
 
-// The visible top-level window under the point, the newest first.
-HWND TopLevelAt(POINT p) {
+// The visible top-level windows under the point, the newest first.
+std::vector<HWND> TopLevelsAt(POINT p) {
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);
+  std::vector<HWND> under;
   for (auto it = t.topLevel.rbegin(); it != t.topLevel.rend(); ++it)
-    if (HasStyle(*it, WS_VISIBLE) && Contains(ScreenRect(*it), p)) return *it;
-  return nullptr;
+    if (HasStyle(*it, WS_VISIBLE) && Contains(ScreenRect(*it), p)) under.push_back(*it);
+  return under;
 }
 
 // The window a mouse message at the point goes to, with its hit-test code:
-// a window answering HTTRANSPARENT passes the point to what lies below it.
+// a window answering HTTRANSPARENT passes the point to what lies below it,
+// a top-level one (a popup label such as a tooltip) to the top-level window
+// below it.
 HWND HitTest(POINT p, int& hit) {
   hit = HTNOWHERE;
-  HWND top = TopLevelAt(p);
-  if (!top) return nullptr;
-  if (HasStyle(top, WS_DISABLED)) {
-    hit = HTERROR;
-    return top;
+  HWND passed = nullptr;
+  for (HWND top : TopLevelsAt(p)) {
+    if (HasStyle(top, WS_DISABLED)) {
+      hit = HTERROR;
+      return top;
+    }
+    std::set<HWND> skipped;
+    for (size_t guard = 0; guard < 4096; ++guard) {
+      HWND w = DeepestAt(top, p, skipped);
+      if (!w) return nullptr;
+      hit = int(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)));
+      if (hit != HTTRANSPARENT) return w;
+      if (w == top) break;
+      skipped.insert(w);
+    }
+    if (!passed) passed = top;
   }
-  std::set<HWND> skipped;
-  for (size_t guard = 0; guard < 4096; ++guard) {
-    HWND w = DeepestAt(top, p, skipped);
-    if (!w) return nullptr;
-    hit = int(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)));
-    if (hit != HTTRANSPARENT || w == top) return w;
-    skipped.insert(w);
-  }
-  return nullptr;
+  // Nothing below takes the point: the first window keeps it, transparent.
+  if (passed) hit = HTTRANSPARENT;
+  return passed;
 }
 
 UINT ClassStyle(HWND hwnd) {

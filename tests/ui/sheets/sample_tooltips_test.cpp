@@ -9,6 +9,7 @@
 
 #include "persistence/system/resource_strings.h"
 #include "sheets_fixture.h"
+#include "ui64/sheets/property_sheets.h"
 #include "windows/window_driver.h"
 
 namespace ui = zolp::ui;
@@ -85,4 +86,61 @@ TEST_F(SampleTooltipsTest, ATooltipGoesWhenItsControlChanges) {
   for (size_t i = 0; i < seen.size(); ++i)
     EXPECT_EQ(seen[i].second.find(u"No Scaling"), std::u16string::npos)
         << seen[i].first << ": " << Narrow(seen[i].second);
+}
+
+// Every control of the document sheet's pages that has a tooltip text shows
+// it when the pointer rests on it, greyed or live: a frame when the pointer
+// rests on its caption. Controls the sample does not show are left out.
+TEST_F(SampleTooltipsTest, EveryControlWithATooltipShowsIt) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  constexpr uint16_t kGroupBox = 4;
+  struct Hovered {
+    WORD page;
+    const ControlRecord* control;
+    bool shown = false;
+    std::u16string text;
+  };
+  std::vector<WORD> pages;
+  std::vector<Hovered> hovered;
+  for (uint64_t i = 0; i < ctx->pages->count; ++i) {
+    const PageRecord* page = static_cast<const PageRecord*>(ctx->pages->rows) + i;
+    if (!SheetShowsPage(ctx, page, 0x01)) continue;
+    for (int k = 0; k < page->controlCount; ++k)
+      if (page->controls[k].tooltipStringId) hovered.push_back({page->pageId, &page->controls[k], false, {}});
+    pages.push_back(page->pageId);
+  }
+  ASSERT_GE(hovered.size(), 20u);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    ui::SelectSheetPage(int(p));
+    for (Hovered& h : hovered) {
+      if (h.page != pages[p]) continue;
+      ui::AddStep("hover " + std::to_string(h.control->controlId), [&h] {
+        HWND window = GetDlgItem(ui::CurrentSheetPage(), h.control->controlId);
+        RECT r{};
+        if (window) GetWindowRect(window, &r);
+        h.shown = window && IsWindowVisible(window) && r.right - r.left > 1 && r.bottom - r.top > 1;
+        if (!h.shown) return;
+        const POINT at = h.control->controlType == kGroupBox ? POINT{r.left + 10, r.top + 3} : ui::ScreenCentre(window);
+        ui::QueueMouse(WM_MOUSEMOVE, at, 0);
+      });
+      ui::AdvanceClock(kLongerThanTheDelay);
+      ui::Check("the tooltip of " + std::to_string(h.control->controlId), [&h] {
+        if (h.shown) h.text = ShownTooltip();
+      });
+    }
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, pages);
+  EXPECT_EQ(ui::StuckReport(), "");
+  size_t shown = 0;
+  for (const Hovered& h : hovered) {
+    if (!h.shown) continue;
+    ++shown;
+    WCHAR expected[1025] = {};
+    LoadResourceString(ctx, h.control->tooltipStringId, expected, 1025, 1);
+    EXPECT_NE(expected[0], 0) << h.page << "/" << h.control->controlId;
+    EXPECT_EQ(Narrow(h.text), Narrow(expected)) << h.page << "/" << h.control->controlId;
+  }
+  EXPECT_GE(shown, 10u);
 }

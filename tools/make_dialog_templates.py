@@ -537,6 +537,9 @@ PARKED_ROWS = {(1001, 2040), (1001, 2041), (1001, 2042), (1010, 4011), (1010, 40
 # and preview switch (no notification or preview program). They take no
 # room either.
 PARKED_ROWS |= {(1010, 2570), (1010, 4013), (1010, 4018), (1011, 4002), (1002, 2225), (4023, 4001), (4023, 4006)}
+# The version dialog's system and emulation versions, which this printer
+# never reports: the description does not show them, and they take no room.
+PARKED_ROWS |= {(1025, 4009), (1025, 4010), (1025, 4011), (1025, 4012)}
 # Rows of a dialog that no setting stands behind, which the printer's
 # description never shows: they take no room either.
 PARKED_ROWS |= {(page, i) for page, ids in {

@@ -1510,9 +1510,10 @@ TEST_F(SampleTemplateTest, SwitchesThatKeepNoSettingLeaveNoGap) {
 }
 
 // A value a dialog only reports stands in a frame a person cannot type over:
-// the version dialog's versions and user code, and the values the locked
-// settings dialog locks (the sample's tray, print type, media, pages per sheet
-// and colour).
+// the version dialog's driver version and, while one is asked for, its user
+// code (the sample's printer reports no other version), and the values the
+// locked settings dialog locks (the sample's tray, print type, media, pages
+// per sheet and colour).
 TEST_F(SampleTemplateTest, ReportedValuesCannotBeTypedOver) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
@@ -1520,7 +1521,9 @@ TEST_F(SampleTemplateTest, ReportedValuesCannotBeTypedOver) {
     WORD dialog;
     std::vector<int> values;
     int shown;  // a value the sample has, so the box is not empty
-  } kDialogs[] = {{1025, {4003, 4008, 4011, 4012}, 4003}, {4031, {3142, 3144, 3146, 3150, 3154}, 3142}};
+  } kDialogs[] = {{1025, {4003, 4008}, 4003}, {4031, {3142, 3144, 3146, 3150, 3154}, 3142}};
+  // A user code asked for (IDS_USERCODE_ON), so the version dialog shows it.
+  SetOptionChoice(ctx, kField_zdmLogCodeUse, 7586);
   int looked = 0;
   for (const auto& d : kDialogs) {
     LookAtDialog(ctx, *FindPageById(ctx, d.dialog), [&](HWND dialog, const PageRecord&) {

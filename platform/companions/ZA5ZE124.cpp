@@ -129,7 +129,8 @@ SPOOL_EXPORT ULONG_PTR DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
   }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(output).parent_path(), ec);
-  job->out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Owner-only when made here: a stream may carry a locked print's password.
+  job->out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   job->calls = std::fopen((output + ".calls").c_str(), "w");
   if (job->out < 0) {
     if (job->calls) std::fclose(job->calls);

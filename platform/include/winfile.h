@@ -60,6 +60,8 @@
 
 typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 
+// A file made new takes the DACL of lpSecurityAttributes' descriptor, if any
+// (see SetFileSecurityW: one that lets only the owner in leaves it owner-only).
 WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                      LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                                      DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);

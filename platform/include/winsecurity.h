@@ -238,7 +238,9 @@ WINBASEAPI BOOL WINAPI IsValidSecurityDescriptor(PSECURITY_DESCRIPTOR pSecurityD
 // Owner and DACL of a file or folder, kept with it under the machine root.
 // Another owner than the caller needs an administrator (else 1307); a new
 // DACL needs the owner or an administrator (else 5). A file never secured
-// reads as owned by the current user, without a DACL.
+// reads as owned by the current user, without a DACL. A DACL that allows no
+// one but the file's owner also takes the group's and others' rights off the
+// host file; a wider one leaves the host file's rights as they are.
 WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION SecurityInformation,
                                         PSECURITY_DESCRIPTOR pSecurityDescriptor);
 WINBASEAPI BOOL WINAPI GetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION RequestedInformation,

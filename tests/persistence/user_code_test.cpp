@@ -1,5 +1,6 @@
 // The user code of a printer from its INI file in the settings directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
@@ -42,6 +43,31 @@ TEST_F(UserCodeTest, FirstUseCreatesTheEntries) {
   EXPECT_EQ(Read(u"KESTO UserCode", u"MRUUserCode"), u"");
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmLogCodeUse), 0u);
   EXPECT_EQ(Code(kField_zdmLogCode), "");
+}
+
+// The file keeps codes people typed: owner-only whether the driver made it or
+// found it made readable by others, and still so after rewrites.
+TEST_F(UserCodeTest, TheFileIsOwnerOnly) {
+  const std::string host = rootPath("c/_zolp/KQ00C170.ini");
+  auto mode = [&] {
+    struct stat st {};
+    EXPECT_EQ(stat(host.c_str(), &st), 0) << host;
+    return st.st_mode & 0777;
+  };
+  EXPECT_EQ(LoadUserCode(ctx), 1);
+  EXPECT_EQ(mode(), 0600u) << "made by the first load";
+  ASSERT_EQ(remove(host.c_str()), 0);
+
+  // An older driver's file, made by a plain INI write.
+  WriteIniString(u"KESTO UserCode", u"MRUUserCode", u"", Path().c_str());
+  ASSERT_EQ(mode(), 0644u);
+  SetOptionValue(ctx, kField_zdmLogCodeUse, 1);
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), u"5150");
+  EXPECT_EQ(SaveUserCode(ctx), 1);
+  EXPECT_EQ(mode(), 0600u) << "narrowed before the code went in";
+  EXPECT_EQ(Read(GetPrinterSection(ctx), u"UserCodeString"), u"5150");
+  WriteIniString(u"KESTO UserCode", u"MRUUserCode", u"6160", Path().c_str());
+  EXPECT_EQ(mode(), 0600u) << "kept through a rewrite";
 }
 
 TEST_F(UserCodeTest, EntriesAreReadAndTheCodeIsCutToItsField) {

@@ -1,7 +1,8 @@
-// What a person types on the sheets (a locked print's job password) lies in
-// no file of the machine root that others may read, and in no log: the sheet
-// is scripted through zolphost as a person would fill it, a job is printed
-// with what it returned, and every file of the root is searched.
+// What a person types on the sheets (a locked print's job password, the
+// authentication password, the network key, the user code) lies in no file of
+// the machine root that others may read, and in no log: the sheets are
+// scripted through zolphost as a person would fill them, a job is printed
+// with what they returned, and every file of the root is searched.
 #include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
@@ -21,9 +22,20 @@ bool Holds(const std::string& bytes, const std::string& text) {
 
 using TypedSecrets = MachineRootTest;
 
-TEST_F(TypedSecrets, AJobPasswordLiesInNoFileOthersReadAndInNoLog) {
-  // Eight characters: the whole password fits every place that keeps it.
-  const std::string password = "Zq7secre";
+TEST_F(TypedSecrets, NoTypedSecretLiesInAFileOthersReadOrInALog) {
+  // Each fits every place that keeps it (the user code and the job password
+  // take eight characters).
+  struct Secret {
+    const char* what;
+    std::string value;
+    bool kept;  // the driver or its companion keeps it somewhere
+  };
+  const std::vector<Secret> secrets = {
+      {"job password", "Zq7secre", true},
+      {"authentication password", "Ap7731qx", true},
+      {"network key", "Nk5309zw", false},
+      {"user code", "Uc4812", true},
+  };
   const std::string machine = root() + "/machine";
   std::string output;
   ASSERT_EQ(RunHost({"machine", "init", machine}, output), 0) << output;
@@ -32,33 +44,48 @@ TEST_F(TypedSecrets, AJobPasswordLiesInNoFileOthersReadAndInNoLog) {
                  output),
             0)
       << output;
-  // Locked Print on the Basic page, its user ID and password typed in the
-  // print type dialog it opens, the password again where the sheet asks.
-  const std::string script = root() + "/locked-print.txt";
-  std::ofstream(script) << "page 1\ncombo 2041 text Locked Print\nclick 2241\ntype Ann\nclick 2245\ntype " << password
-                        << "\nclick 1\nclick 4005 2527\ntype " << password << "\nclick 4005 1\nok\n";
+  // The device sheet: a user code asked for and typed; authentication used,
+  // with its network key. The first opening tells that the presets were
+  // brought up to date.
+  const std::string device = root() + "/device.txt";
+  std::ofstream(device) << "answer ok\npage 1\ncombo 4001 text Ask for a User Code\nclick 4003\ntype " << secrets[3].value
+                        << "\npage 2\nclick 2985\nclick 2988\ntype " << secrets[2].value << "\nok\n";
+  ASSERT_EQ(RunHost({"--root", machine, "ui", "Office", "--device", "--script", device}, output), 0) << output;
+  // The document sheet: Locked Print on the Basic page, its user ID and
+  // password typed in the print type dialog it opens, the password again
+  // where the sheet asks; the authentication user and password, the password
+  // confirmed.
+  const std::string document = root() + "/document.txt";
+  std::ofstream(document) << "page 1\ncombo 2041 text Locked Print\nclick 2241\ntype Ann\nclick 2245\ntype " << secrets[0].value
+                          << "\nclick 1\nclick 4005 2527\ntype " << secrets[0].value << "\nclick 4005 1\n"
+                          << "page 6\nclick 4004\nclick 4022 3003\ntype alice\nclick 4022 3006\ntype " << secrets[1].value
+                          << "\nclick 4022 1\nclick 4020 2996\ntype " << secrets[1].value << "\nclick 4020 1\nok\n";
   const std::string devmode = root() + "/job.devmode";
-  ASSERT_EQ(RunHost({"--root", machine, "ui", "Office", "--script", script, "--devmode-out", devmode}, output), 0) << output;
+  ASSERT_EQ(RunHost({"--root", machine, "ui", "Office", "--script", document, "--devmode-out", devmode}, output), 0) << output;
   ASSERT_EQ(RunHost({"--root", machine, "print", "Office", "--devmode", devmode, "--pages", "1", "-o", machine + "/job.zolp"}, output),
             0)
       << output;
 
-  std::vector<std::string> holders;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine)) {
-    if (!entry.is_regular_file() || entry.is_symlink()) continue;
-    std::stringstream bytes;
-    bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
-    if (!Holds(bytes.str(), password)) continue;
-    const std::string name = entry.path().string().substr(machine.size());
-    holders.push_back(name);
-    struct stat st {};
-    ASSERT_EQ(stat(entry.path().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 077, 0u) << name << " is readable by others";
-    EXPECT_EQ(name.find(".log"), std::string::npos) << name << " logs it";
-    EXPECT_EQ(name.find(".calls"), std::string::npos) << name << " logs it";
+  for (const Secret& secret : secrets) {
+    std::vector<std::string> holders;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(machine)) {
+      if (!entry.is_regular_file() || entry.is_symlink()) continue;
+      std::stringstream bytes;
+      bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+      if (!Holds(bytes.str(), secret.value)) continue;
+      const std::string name = entry.path().string().substr(machine.size());
+      holders.push_back(name);
+      struct stat st {};
+      ASSERT_EQ(stat(entry.path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 077, 0u) << name << " holds the " << secret.what << " and is readable by others";
+      EXPECT_EQ(name.find(".log"), std::string::npos) << name << " logs the " << secret.what;
+      EXPECT_EQ(name.find(".calls"), std::string::npos) << name << " logs the " << secret.what;
+    }
+    // The search found where it is kept: the script reached it.
+    if (secret.kept) {
+      EXPECT_FALSE(holders.empty()) << secret.what;
+    }
   }
-  // The search found where the password is kept: the script reached it.
-  EXPECT_FALSE(holders.empty());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // graphics library as an application, the spooler and the engine would run
 // it, the stream written by the spool helper, then a summary of what the
 // stream shows was printed.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -273,11 +275,14 @@ int Print(const Args& args) {
 
   std::string output = job.output;
   {
-    std::ofstream probe(output, std::ios::binary | std::ios::trunc);
-    if (!probe) {
+    // Made owner-only, as the spool helper makes a job's own file: a stream
+    // may carry a locked print's password.
+    const int probe = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (probe < 0) {
       ClosePrinter(handle);
       return Fail("cannot write the output file '" + output + "'");
     }
+    ::close(probe);
   }
   char resolved[PATH_MAX];
   if (!realpath(output.c_str(), resolved)) {

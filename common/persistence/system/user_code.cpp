@@ -1,6 +1,7 @@
 // User code from the user-code INI in the settings directory.
 #include "persistence/system/user_code.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/system/owner_only_files.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
 #include "settings/context/context.h"
@@ -33,10 +34,12 @@ int LoadUserCode(SettingsContext* ctx) {
       ReadIniString(section, u"UserCodeString", u"", code, MAX_PATH, path);
     } else {
       ReadIniString(kMruSection, u"MRUUserCode", u"", code, MAX_PATH, path);
+      SecureOwnerOnlyFile(path);
       WriteIniString(section, u"UserCode", u"0", path);
       WriteIniString(section, u"UserCodeString", code, path);
     }
   } else {
+    SecureOwnerOnlyFile(path);
     WriteIniString(section, u"UserCode", u"0", path);
     WriteIniString(section, u"UserCodeString", u"", path);
     WriteIniString(kMruSection, u"MRUUserCode", u"", path);
@@ -57,6 +60,7 @@ int SaveUserCode(SettingsContext* ctx) {
   WCHAR code[MAX_PATH] = {};
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), code);
   const WCHAR* use = GetOptionValue(ctx, kField_zdmLogCodeUse) ? u"1" : u"0";
+  SecureOwnerOnlyFile(path);
   int written = WriteIniString(section, u"UserCode", use, path) && WriteIniString(section, u"UserCodeString", code, path);
   if (written && code[0]) written = WriteIniString(kMruSection, u"MRUUserCode", code, path);
   return written ? 1 : 0;

@@ -7,7 +7,9 @@ struct SettingsContext;
 
 // The install INI "KQ00C170.ini" of the settings directory (user codes and
 // the installer's hand-over values) into a buffer of 260 characters;
-// returns it, empty when the directory cannot be had.
+// returns it, empty when the directory cannot be had. It holds the codes
+// people type, so every writer makes it owner-only (SecureOwnerOnlyFile)
+// before writing to it.
 WCHAR* MakeInstallIniPath(WCHAR* buffer, SettingsContext* ctx);
 // Sets zdmLogCodeUse, zdmLogCode, zdmDllLogCode and zdmUserCodeFIX from the
 // INI, writing its missing keys; 1, or 0 without memory.

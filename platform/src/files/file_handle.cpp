@@ -11,6 +11,7 @@
 #include "winbase.h"
 #include "winfile.h"
 #include "winnls.h"
+#include "winsecurity.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool IsKeepTime(const FILETIME* t) {
 
 }  // namespace
 
-HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
+HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                           DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
   std::string host;
   if (!zolp::ResolveFilePath(lpFileName, host)) return INVALID_HANDLE_VALUE;
@@ -117,6 +118,14 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
     if (file->fd < 0) return zolp::Fail(zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND), INVALID_HANDLE_VALUE);
     if (newAttributes != FILE_ATTRIBUTE_ARCHIVE) zolp::WriteAttributes(host, newAttributes);
     else zolp::DropAttributes(host);  // a stale entry of an earlier file of that name
+    // A new file takes the DACL it was made with (its owner is the caller).
+    if (lpSecurityAttributes && lpSecurityAttributes->lpSecurityDescriptor &&
+        !SetFileSecurityW(lpFileName, DACL_SECURITY_INFORMATION, lpSecurityAttributes->lpSecurityDescriptor)) {
+      const DWORD error = GetLastError();
+      close(file->fd);
+      unlink(host.c_str());
+      return zolp::Fail(error, INVALID_HANDLE_VALUE);
+    }
   }
   HANDLE handle = zolp::NewHandle(file);
   SetLastError(lastError);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -97,6 +98,26 @@ bool AclExtent(const ACL* acl, ACL& head, size_t& end, std::vector<size_t>* star
   return true;
 }
 
+// True when every ACE that allows something names the one SID: a DACL that
+// lets no one else in.
+bool AllowsOnly(const ACL* acl, const zolp::SidBytes& only) {
+  ACL head;
+  size_t end = 0;
+  std::vector<size_t> starts;
+  if (!AclExtent(acl, head, end, &starts)) return false;
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(acl);
+  for (size_t at : starts) {
+    ACE_HEADER ace;
+    std::memcpy(&ace, bytes + at, sizeof ace);
+    if (ace.AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    // The SID's fixed part, then its sub-authorities, inside the ACE.
+    const size_t sid = at + offsetof(ACCESS_ALLOWED_ACE, SidStart);
+    if (at + ace.AceSize < sid + 8 || at + ace.AceSize < sid + 8 + 4 * size_t(bytes[sid + 1])) return false;
+    if (zolp::ReadSid(bytes + sid) != only) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 BOOL WINAPI AddAce(PACL pAcl, DWORD dwAceRevision, DWORD dwStartingAceIndex, LPVOID pAceList, DWORD nAceListLength) {
@@ -169,6 +190,15 @@ BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION SecurityIn
     }
   }
   if (!Save(st, now)) return Fail(ERROR_ACCESS_DENIED);
+  // A DACL that lets only the owner in makes the host file owner-only too,
+  // so no other local account reads it either. A wider DACL leaves the
+  // file's mode as it was.
+  const zolp::SidBytes owner = now.owner.empty() ? user : now.owner;
+  if ((SecurityInformation & DACL_SECURITY_INFORMATION) && !now.dacl.empty() &&
+      AllowsOnly(reinterpret_cast<const ACL*>(now.dacl.data()), owner) && !S_ISDIR(st.st_mode)) {
+    std::string host;
+    if (zolp::ResolveFilePath(lpFileName, host)) chmod(host.c_str(), st.st_mode & 07700);
+  }
   return TRUE;
 }
 

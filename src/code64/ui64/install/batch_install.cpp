@@ -19,6 +19,7 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/system_checks.h"
+#include "persistence/system/owner_only_files.h"
 #include "persistence/system/user_code.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/text/ansi_text.h"
@@ -368,6 +369,7 @@ int ApplySpoolDirectoryKeys(const WCHAR* ini, const WCHAR* section, SettingsCont
 int WriteUserCodeInstallKeys(const WCHAR* section, int mode, SettingsContext* ctx) {
   WCHAR ini[MAX_PATH] = {};
   if (!ctx || !section || !MakeInstallIniPath(ini, ctx)[0]) return 0;
+  SecureOwnerOnlyFile(ini);
   if (mode == 0 || mode == 2) {
     WriteIniString(section, u"UserCode", u"0", ini);
     WriteIniString(section, u"UserCodeFIX", u"0", ini);

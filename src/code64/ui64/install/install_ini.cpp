@@ -5,6 +5,7 @@
 #include "description/paper_dot_fields.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/owner_only_files.h"
 #include "persistence/system/user_code.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
@@ -83,6 +84,7 @@ int ComputeLocaleInstallDefaults(const WCHAR*, SettingsContext* ctx) {
 void SyncInstallIniSettings(const WCHAR* printerName, SettingsContext* ctx) {
   WCHAR ini[MAX_PATH] = {};
   if (!ctx || !MakeInstallIniPath(ini, ctx)[0]) return;
+  SecureOwnerOnlyFile(ini);
   const WCHAR* section = GetPrinterSection(ctx);
   InstallIniSettings& values = ctx->workArea->installIni;
   if (ImportInstallIniSettings(printerName, ctx)) {
@@ -124,6 +126,7 @@ void SyncInstallIniSettings(const WCHAR* printerName, SettingsContext* ctx) {
 int ResetInstallIniSettings(const WCHAR* printerName, SettingsContext* ctx) {
   WCHAR ini[MAX_PATH] = {};
   if (!ctx || !MakeInstallIniPath(ini, ctx)[0]) return 0;
+  SecureOwnerOnlyFile(ini);
   const WCHAR* section = GetPrinterSection(ctx);
   WriteNumber(section, u"DispLang", int(GetOptionValue(ctx, kField_zdmLanguageID)), ini);
   const uint64_t zone = GetOptionValue(ctx, kField_zdmLocaleID);

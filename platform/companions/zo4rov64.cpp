@@ -184,8 +184,10 @@ struct Table {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) BOOL KestoInitializeBidiApiV2W(Table* table) {
-  if (!table) return FALSE;
+// A plain pointer, as the driver calls it: the table is known by its layout.
+extern "C" __attribute__((visibility("default"))) BOOL KestoInitializeBidiApiV2W(void* filled) {
+  if (!filled) return FALSE;
+  auto* table = static_cast<Table*>(filled);
   Log("initialize");
   table->slots[0] = reinterpret_cast<Operation>(&Open);
   table->slots[1] = reinterpret_cast<Operation>(&Close);

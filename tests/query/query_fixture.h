@@ -9,6 +9,7 @@
 #include <string>
 #include <windows.h>
 #include "files/path_map.h"
+#include "query_api.h"
 #include "spooler/printer_store.h"
 #include "companions.h"
 #include "test_root.h"
@@ -17,7 +18,14 @@
 struct QueryLibrary {
   int32_t (*checkApiVersion)(const char*);
   uint32_t (*enable)(const char*);
-  int32_t (*init)(uint32_t, const int32_t*);
+  // Through the type of its definition, which takes the library's record.
+  int32_t (*initEntry)(uint32_t, const QueryApiInitRecord*);
+  // The record's two words (reserved, the caller's version).
+  int32_t init(uint32_t handle, const int32_t* words) const {
+    QueryApiInitRecord record{};
+    std::memcpy(&record, words, sizeof record);
+    return initEntry(handle, &record);
+  }
   int32_t (*disable)(uint32_t);
   int32_t (*lastError)(uint32_t);
   int32_t (*setStatus)(uint32_t, uint32_t, const void*, BYTE*, int32_t);
@@ -138,7 +146,7 @@ class QueryTest : public MachineRootTest {
     ASSERT_NE(module_, nullptr) << GetLastError();
     Bind(api.checkApiVersion, "ZOLPDrvCheckAPIVer");
     Bind(api.enable, "ZOLPDrvEnable");
-    Bind(api.init, "ZOLPDrvInit");
+    Bind(api.initEntry, "ZOLPDrvInit");
     Bind(api.disable, "ZOLPDrvDisable");
     Bind(api.lastError, "ZOLPDrvGetLastError");
     Bind(api.setStatus, "ZOLPDrvSetStatus");

@@ -27,7 +27,9 @@ struct BidiApi {
 };
 static_assert(sizeof(BidiApi) == 72);
 
-typedef BOOL (*BidiInitializeProc)(BidiApi* api);
+// The library knows the table by its layout, not by this type: its export
+// takes a plain pointer, and is called through that type.
+typedef BOOL (*BidiInitializeProc)(void* table);
 inline constexpr char kBidiInitializeExport[] = "KestoInitializeBidiApiV2W";
 
 // Reply items.

@@ -198,8 +198,9 @@ class ChosenSettingsPrint : public MachineRootTest {
   }
 
   // The user's print method as an older driver kept it in the user settings:
-  // Locked Print, with no user ID anywhere (that driver took one without).
-  void KeepLockedPrintWithoutUserId() {
+  // one the printer files under a user ID (1 Locked Print, 2 Sample Print,
+  // 8 Hold Print), with no user ID anywhere (that driver took one without).
+  void KeepPrintMethodWithoutUserId(int method) {
     const std::string ini = rootPath("c/_zolp/KQ5CE170.ini");
     std::stringstream text;
     text << std::ifstream(ini, std::ios::binary).rdbuf();
@@ -209,10 +210,11 @@ class ChosenSettingsPrint : public MachineRootTest {
     ASSERT_NE(start, std::string::npos) << kept;
     const size_t end = std::min(kept.find("\n[", start), kept.size());
     const size_t at = kept.find("\nPrnMethod=", start);
+    const std::string line = "\nPrnMethod=" + std::to_string(method);
     if (at < end) {
-      kept.replace(at, kept.find_first_of("\r\n", at + 1) - at, "\nPrnMethod=1");
+      kept.replace(at, kept.find_first_of("\r\n", at + 1) - at, line);
     } else {
-      kept.insert(kept.find('\n', start), "\nPrnMethod=1");
+      kept.insert(kept.find('\n', start), line);
     }
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << kept;
   }
@@ -562,7 +564,9 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        nullptr, {"@PJL SET JOBTYPE=STORED\r\n", "@PJL SET DOCUMENTNAME=\"Report\"\r\n@PJL SET OWNER=\"Bob\"\r\n"}, 4900,
        6400, 600},
       {"a held job's name",
-       "combo 2032 text Hold Print\nclick 2028\nmouse left 3058\nkey ctrl+a\ntype Later\nclick 1019 1", nullptr,
+       "combo 2032 text Hold Print\nmouse left 2241\nkey ctrl+a\ntype Ann\nmouse left 3058\nkey ctrl+a\ntype Later\n"
+       "click 1019 1",
+       nullptr,
        {"@PJL SET JOBTYPE=HOLD\r\n", "@PJL SET DOCUMENTNAME=\"Later\"\r\n"}, 4900, 6400, 600},
 
   };
@@ -787,7 +791,8 @@ TEST_F(ChosenSettingsPrint, TheCopyProtectionSortAndMarginTextLinesFollowTheirSw
       {"a text size typed with no text in the margin",
        "page 2\nclick 2602\nclick 2607\nmouse left 2649\nkey ctrl+a\ntype 14\nclick 1024 1", {"HFFONTSIZE", "HFPAGECOUNT"}},
       {"a held job's name, then printed at once",
-       "combo 2032 text Hold Print\nclick 2028\nmouse left 3058\ntype Later\nclick 1019 1\ncombo 2032 text Normal Print",
+       "combo 2032 text Hold Print\nmouse left 2241\ntype Ann\nmouse left 3058\ntype Later\nclick 1019 1\n"
+       "combo 2032 text Normal Print",
        {"DOCUMENTNAME"}},
   });
 }
@@ -1440,19 +1445,21 @@ TEST_F(ChosenSettingsPrint, FilmOnBothSidesAsksAndPrintsOneSided) {
   }
 }
 
-// Locked Print, chosen on either page, opens the print type dialog for the
-// user ID and the password; a locked print without a user ID is refused, by
-// the dialog's OK and by the sheet's, with the message that leads back to
-// the user ID. What the sheet took prints as a locked job with its user ID,
-// and a second OK changes nothing. (The print type and the user ID are the
+// Each print type the printer files under a user ID (Locked Print, Sample
+// Print, Hold Print), chosen on either page, opens the print type dialog for
+// the user ID (and a locked print's password); one without a user ID is
+// refused, by the dialog's OK and by the sheet's, with the message that leads
+// back to the user ID. What the sheet took prints as that job type with its
+// user ID, and a second OK changes nothing. (The print type and the user ID are the
 // user's for later sheets: each case starts on a printer of its own.)
 struct LockedPrintCase {
   const char* what;
   std::string before, after;  // steps before and after the look at the dialog
-  bool keptWithoutUserId;     // the user's settings hold a locked print without a user ID
+  int keptWithoutUserId;      // the print method the user's settings hold without a user ID, or 0
   size_t refusals;
   const char* jobType;
   bool userId;
+  bool password = true;  // the dialog asks for a password too (a locked print)
 };
 void PrintTo(const LockedPrintCase& c, std::ostream* out) { *out << c.what; }
 
@@ -1460,18 +1467,20 @@ class LockedPrint : public ChosenSettingsPrint, public ::testing::WithParamInter
 
 const std::string kTypeUserIdAndPassword = "mouse left 2241\nkey ctrl+a\ntype Ann\nmouse left 2245\ntype 4711\n"
                                            "click 1019 1\nclick 4005 2527\ntype 4711\nclick 4005 1\n";
+const std::string kTypeUserId = "mouse left 2241\nkey ctrl+a\ntype Ann\nclick 1019 1\n";
 
 TEST_P(LockedPrint, AsksForItsUserIdAndCarriesIt) {
   const LockedPrintCase& c = GetParam();
   const std::u16string refusal =
-      u"A locked print is kept at the printer under your user ID. Enter a user ID of up to 8 letters and digits.";
+      u"The printer keeps this job under your user ID until you release it there. Enter a user ID of up to 8 "
+      u"letters and digits.";
   // What the print type dialog shows once it is open: the focus and the
   // password's echo.
-  bool open = false, userIdFocused = false;
+  bool open = false, userIdFocused = false, passwordShown = false;
   LRESULT passwordChar = 0;
   const std::vector<BYTE> in = PrinterSettings();
   if (c.keptWithoutUserId) {
-    ASSERT_NO_FATAL_FAILURE(KeepLockedPrintWithoutUserId());
+    ASSERT_NO_FATAL_FAILURE(KeepPrintMethodWithoutUserId(c.keptWithoutUserId));
   }
   const std::vector<BYTE> chosen = Sheet(in, c.before, [&] {
     zolp::ui::Check("the print type dialog", [&] {
@@ -1479,14 +1488,19 @@ TEST_P(LockedPrint, AsksForItsUserIdAndCarriesIt) {
       open = dialog != nullptr;
       if (!dialog) return;
       userIdFocused = GetFocus() == zolp::ui::FindControl(dialog, 2241);
-      passwordChar = SendMessageW(zolp::ui::FindControl(dialog, 2245), EM_GETPASSWORDCHAR, 0, 0);
+      HWND password = zolp::ui::FindControl(dialog, 2245);
+      passwordShown = password && IsWindowVisible(password);
+      passwordChar = SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0);
     });
     std::string error;
     EXPECT_TRUE(zolp::ui::AddScriptText(c.after, &error)) << error;
   });
   EXPECT_TRUE(open);
   EXPECT_TRUE(userIdFocused);
-  EXPECT_EQ(passwordChar, '*');
+  EXPECT_EQ(passwordShown, c.password);
+  if (c.password) {
+    EXPECT_EQ(passwordChar, '*');
+  }
   const auto boxes = zolp::ui::MessageBoxLog();
   ASSERT_EQ(boxes.size(), c.refusals);
   for (const auto& box : boxes) EXPECT_EQ(box.text, refusal);
@@ -1501,30 +1515,54 @@ TEST_P(LockedPrint, AsksForItsUserIdAndCarriesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LockedPrint,
     ::testing::Values(
-        LockedPrintCase{"chosen on the first page", "combo 2032 text Locked Print", kTypeUserIdAndPassword, false, 0,
+        LockedPrintCase{"chosen on the first page", "combo 2032 text Locked Print", kTypeUserIdAndPassword, 0, 0,
                         "LOCKED", true},
-        LockedPrintCase{"chosen on the Basic page", "page 1\ncombo 2041 text Locked Print", kTypeUserIdAndPassword,
-                        false, 0, "LOCKED", true},
+        LockedPrintCase{"chosen on the Basic page", "page 1\ncombo 2041 text Locked Print", kTypeUserIdAndPassword, 0,
+                        0, "LOCKED", true},
+        LockedPrintCase{"sample print on the first page", "combo 2032 text Sample Print", kTypeUserId, 0, 0, "PROOF",
+                        true, false},
+        LockedPrintCase{"sample print on the Basic page", "page 1\ncombo 2041 text Sample Print", kTypeUserId, 0, 0,
+                        "PROOF", true, false},
+        LockedPrintCase{"hold print on the first page", "combo 2032 text Hold Print", kTypeUserId, 0, 0, "HOLD", true,
+                        false},
+        LockedPrintCase{"hold print on the Basic page", "page 1\ncombo 2041 text Hold Print", kTypeUserId, 0, 0,
+                        "HOLD", true, false},
         // Kept by an older driver without a user ID: the sheet asks for one
         // at OK, and the Print Type button leads to it.
-        LockedPrintCase{"kept without a user ID", "ok\nanswer ok\nclick 2028", kTypeUserIdAndPassword, true, 1,
+        LockedPrintCase{"kept without a user ID", "ok\nanswer ok\nclick 2028", kTypeUserIdAndPassword, 1, 1,
                         "LOCKED", true},
+        LockedPrintCase{"sample print kept without a user ID", "ok\nanswer ok\nclick 2028", kTypeUserId, 2, 1,
+                        "PROOF", true, false},
+        LockedPrintCase{"hold print kept without a user ID", "ok\nanswer ok\nclick 2028", kTypeUserId, 8, 1, "HOLD",
+                        true, false},
         // The dialog's OK without a user ID: refused, the dialog stays; its
-        // Cancel leaves the locked print without one, which the sheet's OK
+        // Cancel leaves the print type without one, which the sheet's OK
         // refuses too; normal printing is then taken.
         LockedPrintCase{"refused without a user ID", "combo 2032 text Locked Print\nclick 1019 1\nanswer ok",
-                        "click 1019 2\nok\nanswer ok\ncombo 2032 text Normal Print", false, 2, "NORMAL", false}));
+                        "click 1019 2\nok\nanswer ok\ncombo 2032 text Normal Print", 0, 2, "NORMAL", false},
+        LockedPrintCase{"sample print refused without a user ID",
+                        "combo 2032 text Sample Print\nclick 1019 1\nanswer ok",
+                        "click 1019 2\nok\nanswer ok\ncombo 2032 text Normal Print", 0, 2, "NORMAL", false, false},
+        LockedPrintCase{"hold print refused without a user ID", "combo 2032 text Hold Print\nclick 1019 1\nanswer ok",
+                        "click 1019 2\nok\nanswer ok\ncombo 2032 text Normal Print", 0, 2, "NORMAL", false, false}));
 
-// A job whose user's settings hold a locked print with no user ID, neither
-// in the application's DEVMODE nor kept by the companion: the printer could
-// never release it, so it prints as a normal job.
-TEST_F(ChosenSettingsPrint, ALockedPrintWithoutAnyUserIdPrintsAsNormal) {
+// A job whose user's settings hold a print type the printer files under a
+// user ID, with no user ID, neither in the application's DEVMODE nor kept by
+// the companion: the printer could never release it, so it prints as a
+// normal job.
+TEST_F(ChosenSettingsPrint, AJobFiledUnderNoUserIdPrintsAsNormal) {
   const std::vector<BYTE> in = PrinterSettings();
-  ASSERT_NO_FATAL_FAILURE(KeepLockedPrintWithoutUserId());
-  const std::string header = Header(Print(in), 0xF3);
-  EXPECT_NE(header.find("@PJL SET JOBTYPE=NORMAL\r\n"), std::string::npos) << header;
-  EXPECT_EQ(header.find("LOCKED"), std::string::npos) << header;
-  EXPECT_EQ(header.find("USERID"), std::string::npos) << header;
+  const struct {
+    int method;
+    const char* jobType;
+  } kinds[] = {{1, "LOCKED"}, {2, "PROOF"}, {8, "HOLD"}};
+  for (const auto& kind : kinds) {
+    ASSERT_NO_FATAL_FAILURE(KeepPrintMethodWithoutUserId(kind.method));
+    const std::string header = Header(Print(in), 0xF3);
+    EXPECT_NE(header.find("@PJL SET JOBTYPE=NORMAL\r\n"), std::string::npos) << kind.jobType << "\n" << header;
+    EXPECT_EQ(header.find(kind.jobType), std::string::npos) << header;
+    EXPECT_EQ(header.find("USERID"), std::string::npos) << header;
+  }
 }
 
 // The resolutions the sample prints at are offered where a user quality is

@@ -833,11 +833,12 @@ TEST_F(HostPrinting, FilmOnBothSidesIsSettledOnceAndSaid) {
       << bothSides.output;
 }
 
-// A locked print with no user ID, as an older driver kept it (in the user's
-// settings and in the DEVMODE its sheet returned), and none kept for the user
-// either: the printer could never release the job, which prints as a normal
-// one, and the summary says so.
-TEST_F(HostPrinting, ALockedPrintWithoutUserIdIsNamedAsReplaced) {
+// A print type the printer files under a user ID (locked, sample or hold
+// print) with no user ID, as an older driver kept it (in the user's settings
+// and in the DEVMODE its sheet returned), and none kept for the user either:
+// the printer could never release the job, which prints as a normal one, and
+// the summary says so.
+TEST_F(HostPrinting, AJobFiledUnderNoUserIdIsNamedAsReplaced) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
   const std::string devmode = root() + "/normal.devmode", job = root() + "/job.zolp";
   HostRun ui = Run({"ui", "Sample", "--script", File("ok.txt", "ok\n"), "--devmode-out", devmode});
@@ -846,30 +847,37 @@ TEST_F(HostPrinting, ALockedPrintWithoutUserIdIsNamedAsReplaced) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  std::string bytes = read(devmode);
+  const std::string normal = read(devmode);
   const CatalogueTable* table = GetSettingsCatalogue()->fields;
   const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
   size_t method = 0;
   for (uint64_t i = 0; i < table->count; ++i)
     if (uint16_t(rows[i].id) == kField_zdmPrnMethod) method = rows[i].offset;
-  ASSERT_TRUE(method > 0 && method < bytes.size());
-  bytes[method] = 1;  // locked print
-  const std::string locked = File("locked.devmode");
-  std::ofstream(locked, std::ios::binary) << bytes;
+  ASSERT_TRUE(method > 0 && method < normal.size());
   const std::string ini = root() + "/c/_zolp/KQ5CE170.ini";
-  std::string settings = read(ini);
-  const size_t at = settings.find("\nPrnMethod=", settings.find("[Sample]"));
-  ASSERT_NE(at, std::string::npos) << settings;
-  settings.replace(at, settings.find_first_of("\r\n", at + 1) - at, "\nPrnMethod=1");
-  std::ofstream(ini, std::ios::binary | std::ios::trunc) << settings;
+  const struct {
+    char method;
+    const char* name;
+  } kinds[] = {{1, "locked print"}, {2, "sample print"}, {8, "hold print"}};
+  for (const auto& kind : kinds) {
+    std::string bytes = normal;
+    bytes[method] = kind.method;
+    const std::string asked = File("asked.devmode");
+    std::ofstream(asked, std::ios::binary | std::ios::trunc) << bytes;
+    std::string settings = read(ini);
+    const size_t at = settings.find("\nPrnMethod=", settings.find("[Sample]"));
+    ASSERT_NE(at, std::string::npos) << settings;
+    settings.replace(at, settings.find_first_of("\r\n", at + 1) - at, "\nPrnMethod=" + std::to_string(kind.method));
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << settings;
 
-  HostRun printed = Run({"print", "Sample", "--devmode", locked, "--pages", "1", "--verbose", "-o", job});
-  ASSERT_EQ(printed.code, 0) << printed.output;
-  EXPECT_NE(printed.output.find("@PJL SET JOBTYPE=NORMAL"), std::string::npos) << printed.output;
-  EXPECT_NE(printed.output.find("replaced: print type: locked print asked, the job header says JOBTYPE=NORMAL and "
-                                "names no user ID"),
-            std::string::npos)
-      << printed.output;
+    HostRun printed = Run({"print", "Sample", "--devmode", asked, "--pages", "1", "--verbose", "-o", job});
+    ASSERT_EQ(printed.code, 0) << printed.output;
+    EXPECT_NE(printed.output.find("@PJL SET JOBTYPE=NORMAL"), std::string::npos) << kind.name << printed.output;
+    EXPECT_NE(printed.output.find(std::string("replaced: print type: ") + kind.name +
+                                  " asked, the job header says JOBTYPE=NORMAL and names no user ID"),
+              std::string::npos)
+        << printed.output;
+  }
 }
 
 // What the sheets show beside themselves is told where it happened: the

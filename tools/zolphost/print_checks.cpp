@@ -148,6 +148,19 @@ int AskedPrintMethod(const DEVMODEW& asked) {
   return -1;
 }
 
+// What the print type list calls a print method, as a summary line says it.
+std::string PrintMethodName(int method) {
+  switch (method) {
+    case 1: return "locked print";
+    case 2: return "sample print";
+    case 3: return "stored print";
+    case 8: return "hold print";
+    case 9: return "saved print";
+    case 10: return "print and save";
+    default: return "print method " + std::to_string(method);
+  }
+}
+
 }  // namespace
 
 const PaperName* FindPaperByName(const std::string& name) {
@@ -290,12 +303,11 @@ std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstrea
         v && (*v == "LANDSCAPE") != (asked.dmOrientation == DMORIENT_LANDSCAPE))
       out.push_back(std::string("orientation: ") + (asked.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") +
                     " asked, the job header says ORIENTATION=" + *v);
-  // A locked print is released at the printer by its user ID: a job that
-  // has none prints as a normal one.
-  constexpr int kLockedPrint = 1;
-  if (AskedPrintMethod(asked) == kLockedPrint)
-    if (const std::string* v = line("JOBTYPE"); v && *v != "LOCKED")
-      out.push_back("print type: locked print asked, the job header says JOBTYPE=" + *v +
+  // A job the printer keeps is released there by its user ID: one that has
+  // none prints as a normal job.
+  if (const int method = AskedPrintMethod(asked); method > 0)
+    if (const std::string* v = line("JOBTYPE"); v && *v == "NORMAL")
+      out.push_back("print type: " + PrintMethodName(method) + " asked, the job header says JOBTYPE=" + *v +
                     (line("USERID") ? "" : " and names no user ID"));
   // Values the printer has nothing for: what printed in their place.
   auto offers = [](const std::vector<WORD>& list, short value) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <winspool.h>
 #include "gr64/stream/block_format.h"
+#include "description/evaluator.h"
+#include "description/option_model_access.h"
 #include "description/paper_dot_fields.h"
 #include "description/settings_blob_hook.h"
 #include "gr64/device/device_record.h"
@@ -54,17 +56,20 @@ constexpr uint16_t kBlankedInBlob[] = {kField_zdmJOBPassword, kField_zdmStoredPa
 
 bool FirstPassThroughPage(const Pdev* p) { return p->passThrough && p->pageCount == 1; }
 
-constexpr uint64_t kMethodNormal = 0, kMethodLocked = 1;
+constexpr uint64_t kMethodNormal = 0;
 
-// A locked job is filed at the printer under its user ID and released there
-// by it: one that has none, neither from its DEVMODE nor from the
-// companion, could never be released, so it prints as a normal job (the
-// sheet asks for the ID before it takes a locked print).
-void PrintLockedJobWithoutUserIdAsNormal(SettingsContext* ctx) {
-  if (GetOptionValue(ctx, kField_zdmPrnMethod) != kMethodLocked) return;
-  WCHAR userId[16] = {};
-  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmUserID), userId);
-  if (!userId[0]) SetOptionValue(ctx, kField_zdmPrnMethod, kMethodNormal);
+// A locked, sample or held job is filed at the printer under its user ID and
+// released there by it: one that has none, neither from its DEVMODE nor from
+// the companion, could never be released, so it prints as a normal job. Which
+// print types need one is the description's to say: the job is one its sheet
+// would refuse with the user-ID message at OK.
+void PrintJobWithoutUserIdAsNormal(SettingsContext* ctx) {
+  const SymbolEntry* sheet = FindSymbolByName("ZPD_IDD_PRESET");
+  const SymbolEntry* message = FindSymbolByName("ZPD_SecurePrintMessage");
+  const OptionNode* node = sheet ? GetOptionNodeByItemId(sheet->symbolId, ctx) : nullptr;
+  if (!node || !message) return;
+  if ((GetOptionConditionalValue(node, ctx) & 0xFFFF) == message->symbolId)
+    SetOptionValue(ctx, kField_zdmPrnMethod, kMethodNormal);
 }
 
 // The job-information strings a settings reload must not lose.
@@ -332,7 +337,7 @@ GR_EXPORT BOOL WINAPI DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD j
     pdev->settingsBlobWanted = DWORD(IsSettingsBlobWanted(ctx, kField_wdmJudgeHookCore00));
     if (pdev->apiUse || pdev->settingsBlobWanted) pdev->imageScalingAllowed = 0;
     if (!PrintMethodCheck(pdev)) return FALSE;
-    PrintLockedJobWithoutUserIdAsNormal(ctx);
+    PrintJobWithoutUserIdAsNormal(ctx);
     if (!(pdev->stateFlags & kStateCarriedOver) && !StartWriterDocument(pdev)) return FALSE;
     pdev->stateFlags |= kStateDocumentStarted;
     if (!(pdev->stateFlags & kStateCarriedOver)) {

@@ -5,6 +5,7 @@
 // own failure value instead, with the thread's last error saying why.
 #pragma once
 #include <windows.h>
+#include <exception>
 
 // Sets the last error for the exception being handled: ERROR_NOT_ENOUGH_MEMORY
 // for a failed or impossible allocation, ERROR_CAN_NOT_COMPLETE for any other.
@@ -30,3 +31,20 @@ void GuardEntry(Work&& work) noexcept {
     NoteEntryException();
   }
 }
+
+// Undoes what an entry built by hand (a pool, a session) when the work throws
+// before the entry hands it out; an entry that returns normally keeps it.
+template <class Undo>
+class UndoOnThrow {
+ public:
+  explicit UndoOnThrow(Undo undo) : undo_(static_cast<Undo&&>(undo)) {}
+  UndoOnThrow(const UndoOnThrow&) = delete;
+  UndoOnThrow& operator=(const UndoOnThrow&) = delete;
+  ~UndoOnThrow() {
+    if (std::uncaught_exceptions() > exceptions_) undo_();
+  }
+
+ private:
+  Undo undo_;
+  int exceptions_ = std::uncaught_exceptions();
+};

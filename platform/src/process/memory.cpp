@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include "fresh_pages.h"
 #include "winbase.h"
@@ -40,6 +41,18 @@ Block* Find(const void* handle, Kind kind) {
   return &it->second;
 }
 
+// Records a block under its handle; false, with the last error set, when the
+// record itself cannot be allocated.
+bool Record(uintptr_t handle, const Block& block) {
+  try {
+    Blocks()[handle] = block;
+    return true;
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+}
+
 // A large zeroed block is about to be written: its fresh pages come in at
 // once rather than a fault at a time.
 void* Allocate(SIZE_T size, bool zero) {
@@ -72,7 +85,13 @@ void* NewBlock(Kind kind, SIZE_T size, bool moveable, bool zero) {
   b.capacity = size ? size : 1;
   b.moveable = moveable;
   b.kind = kind;
-  Blocks()[reinterpret_cast<uintptr_t>(handle)] = b;
+  // Recording the block may itself run out of memory: the caller, C code,
+  // gets the failure answer, not an exception, and nothing is kept.
+  if (!Record(reinterpret_cast<uintptr_t>(handle), b)) {
+    std::free(data);
+    if (moveable) std::free(handle);
+    return nullptr;
+  }
   return handle;
 }
 
@@ -115,16 +134,23 @@ void* ResizeBlock(void* handle, Kind kind, SIZE_T size, bool mayMove, bool zero)
   }
   std::memcpy(data, b->data, old);
   if (zero) std::memset(static_cast<char*>(data) + old, 0, size - old);
-  std::free(b->data);
   Block moved = *b;
   moved.data = data;
   moved.size = moved.capacity = size;
   if (moved.moveable) {
+    std::free(b->data);
     *b = moved;
     return handle;
   }
+  // The new address is recorded before the old block goes, so a failure
+  // leaves the caller's block as it was.
+  void* previous = b->data;
+  if (!Record(reinterpret_cast<uintptr_t>(data), moved)) {
+    std::free(data);
+    return nullptr;
+  }
+  std::free(previous);
   Blocks().erase(reinterpret_cast<uintptr_t>(handle));
-  Blocks()[reinterpret_cast<uintptr_t>(data)] = moved;
   return data;
 }
 

@@ -169,6 +169,7 @@ ZOLP_EXPORT void* ExcGetExclusive(const char* printerName) {
     if (!ToWidePrinterName(printerName, name)) return nullptr;
     auto* session = static_cast<ExcSession*>(AllocZeroed(sizeof(ExcSession)));
     if (!session) return nullptr;
+    UndoOnThrow dropSession([&] { FreeSession(session); });
     if (!OpenPrinterW(name, &session->printer, nullptr)) session->printer = nullptr;
     session->slotCount = kExcSessionSlots;
     if (!session->printer || ResetSessionContext(session, 1) != 0 ||

@@ -42,7 +42,14 @@ GR_EXPORT DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR, ULONG patternCo
   return GuardEntry<DHPDEV>(nullptr, [&]() -> DHPDEV {
     DevicePool* pool = CreateDevicePool();
     if (!pool) return nullptr;
-    auto* pdev = static_cast<Pdev*>(DevicePoolAlloc(pool, sizeof(Pdev)));
+    Pdev* pdev = nullptr;
+    UndoOnThrow dropRecord([&] {
+      if (pdev)
+        ReleasePdev(pdev);
+      else
+        DestroyDevicePool(pool);
+    });
+    pdev = static_cast<Pdev*>(DevicePoolAlloc(pool, sizeof(Pdev)));
     if (!pdev) {
       DestroyDevicePool(pool);
       return nullptr;

@@ -551,6 +551,26 @@ class HostPrinting : public MachineRootTest {
     if (!text.empty()) std::ofstream(path) << text;
     return path;
   }
+  // The DEVMODE an untouched OK of the sample's sheet returns, kept at `path`;
+  // empty when the sheet gave none.
+  std::vector<char> UntouchedSampleDevmode(const std::string& path) {
+    HostRun ui = Run({"ui", "Sample", "--script", File("ok.txt", "ok\n"), "--devmode-out", path});
+    EXPECT_EQ(ui.code, 0) << ui.output;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
+    if (bytes.size() < sizeof(DEVMODEW)) bytes.clear();
+    return bytes;
+  }
+  // Writes `bytes` with `change` made to their public fields; answers the file.
+  std::string CraftedDevmode(std::vector<char> bytes, const std::function<void(DEVMODEW&)>& change) {
+    DEVMODEW d;
+    std::memcpy(&d, bytes.data(), sizeof d);
+    change(d);
+    std::memcpy(bytes.data(), &d, sizeof d);
+    const std::string file = root() + "/crafted.devmode";
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    return file;
+  }
   std::string env_;
 };
 
@@ -590,13 +610,8 @@ TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
 TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
   const std::string base = root() + "/base.devmode";
-  ASSERT_EQ(Run({"ui", "Sample", "--script", File("ok.txt", "ok\n"), "--devmode-out", base}).code, 0);
-  std::vector<char> bytes;
-  {
-    std::ifstream in(base, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  ASSERT_GE(bytes.size(), sizeof(DEVMODEW));
+  const std::vector<char> bytes = UntouchedSampleDevmode(base);
+  ASSERT_FALSE(bytes.empty());
   struct Case {
     const char* what;
     std::function<void(DEVMODEW&)> set;
@@ -626,13 +641,7 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
        "PAPER=LETTER"},
   };
   for (const Case& c : cases) {
-    std::vector<char> crafted = bytes;
-    DEVMODEW d;
-    std::memcpy(&d, crafted.data(), sizeof d);
-    c.set(d);
-    std::memcpy(crafted.data(), &d, sizeof d);
-    const std::string file = root() + "/crafted.devmode";
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(crafted.data(), std::streamsize(crafted.size()));
+    const std::string file = CraftedDevmode(bytes, c.set);
     HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp", "-v"});
     EXPECT_EQ(job.code, 0) << c.what << "\n" << job.output;
     for (const char* text : c.says) EXPECT_NE(job.output.find(text), std::string::npos) << c.what << "\n" << job.output;
@@ -649,13 +658,8 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
 TEST_F(HostPrinting, AnApplicationsResolutionPrintsOrIsNamed) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
   const std::string base = root() + "/base.devmode";
-  ASSERT_EQ(Run({"ui", "Sample", "--script", File("ok.txt", "ok\n"), "--devmode-out", base}).code, 0);
-  std::vector<char> bytes;
-  {
-    std::ifstream in(base, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  ASSERT_GE(bytes.size(), sizeof(DEVMODEW));
+  const std::vector<char> bytes = UntouchedSampleDevmode(base);
+  ASSERT_FALSE(bytes.empty());
   struct Case {
     short asked;
     const char* page;      // the summary's page line
@@ -667,14 +671,10 @@ TEST_F(HostPrinting, AnApplicationsResolutionPrintsOrIsNamed) {
       {450, "4900 x 6400 dots at 600 dpi", "replaced: resolution: 450 dpi asked, the page is at 600 dpi"},
   };
   for (const Case& c : cases) {
-    std::vector<char> crafted = bytes;
-    DEVMODEW d;
-    std::memcpy(&d, crafted.data(), sizeof d);
-    d.dmPrintQuality = d.dmYResolution = c.asked;
-    d.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
-    std::memcpy(crafted.data(), &d, sizeof d);
-    const std::string file = root() + "/crafted.devmode";
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(crafted.data(), std::streamsize(crafted.size()));
+    const std::string file = CraftedDevmode(bytes, [&](DEVMODEW& d) {
+      d.dmPrintQuality = d.dmYResolution = c.asked;
+      d.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    });
     HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp", "-v"});
     EXPECT_EQ(job.code, 0) << c.asked << "\n" << job.output;
     EXPECT_NE(job.output.find(c.page), std::string::npos) << c.asked << "\n" << job.output;

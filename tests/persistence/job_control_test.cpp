@@ -233,23 +233,14 @@ TEST_F(JobControl, AKilledSaveLeavesTheOldItemsOrTheNew) {
   const std::string kept = "5=Report\n6=0123-4567\n9=alice\n";
   Hold("1=1111\n" + kept);
   const std::set<std::string> versions = {"1=1111\n" + kept, "1=2222\n" + kept};
-  std::mt19937 random(67);
-  std::uniform_int_distribution<int> wait(0, 30000);  // microseconds
-  for (int round = 0; round < 12; ++round) {
-    SCOPED_TRACE(round);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (int n = 0;; ++n) {
-        SetText(kField_zdmUserCode, n % 2 ? u"1111" : u"2222");
+  int n = 0;
+  ASSERT_TRUE(KillWorkMidway(
+      12, 67, 30000,
+      [&] {
+        SetText(kField_zdmUserCode, n++ % 2 ? u"1111" : u"2222");
         Push(ctx, 0x1);
-      }
-    }
-    usleep(useconds_t(wait(random)));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    EXPECT_EQ(versions.count(Held()), 1u) << Held();
-  }
+      },
+      [&](int round) { EXPECT_EQ(versions.count(Held()), 1u) << "round " << round << ": " << Held(); }));
 }
 
 // Processes saving at once each keep what they saved: every save reads and

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <random>
+#include "child_process.h"
 #include <set>
 #include <string>
 #include "persistence/settings_files/settings_file_transfer.h"
@@ -36,25 +37,17 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
   }
   ASSERT_EQ(versions.size(), 2u);
 
-  std::mt19937 random(56);
-  std::uniform_int_distribution<int> wait(0, 40000);  // microseconds
-  for (int round = 0; round < 12; ++round) {
-    SCOPED_TRACE(round);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (int n = 0;; ++n) {
-        SetOptionValue(ctx, kField_dmCopies, uint64_t(2 + n % 2));
+  int n = 0;
+  ASSERT_TRUE(KillWorkMidway(
+      12, 56, 40000,
+      [&] {
+        SetOptionValue(ctx, kField_dmCopies, uint64_t(2 + n++ % 2));
         SaveSettingsToFile(ctx->printer, kFile, 0, ctx);
-      }
-    }
-    usleep(useconds_t(wait(random)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(versions.count(FileText()), 1u);
-    EXPECT_EQ(companions.count(FileText(companionHost.substr(rootPath("c/").size()))), 1u);
-  }
+      },
+      [&](int round) {
+        EXPECT_EQ(versions.count(FileText()), 1u) << "round " << round;
+        EXPECT_EQ(companions.count(FileText(companionHost.substr(rootPath("c/").size()))), 1u) << "round " << round;
+      }));
 }
 
 }  // namespace

@@ -6,6 +6,12 @@
 #include "description/description_compiler.h"
 #include "description/evaluator.h"
 #include "description/page_geometry.h"
+#include "description/option_model_access.h"
+#include "settings/fields/field_access.h"
+#include "test_root.h"
+#include <algorithm>
+#include <cstring>
+#include <sstream>
 
 TEST_F(ModelContextTest, DescriptionsUseTheNamedValues) {
   UseDescription(
@@ -107,4 +113,126 @@ TEST_F(ModelContextTest, ADescriptionWithThePartsNamesCompilesWhole) {
   PaperPair size{};
   EXPECT_EQ(GetPaperPrintableArea(ctx, &rect, &size, ChoiceOf("IDS_PAPERSIZE_A4")), 1);
   EXPECT_EQ(rect.left, 100);
+}
+
+namespace {
+
+// One row of the vocabulary file: a value name and the option it belongs to.
+struct VocabularyRow {
+  std::string symbol;
+  std::string name;
+};
+
+std::vector<VocabularyRow> ReadVocabularyRows() {
+  std::vector<VocabularyRow> rows;
+  std::istringstream lines(ReadTextFile(SourcePath("tests/description/description_vocabulary.txt")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    VocabularyRow row;
+    words >> row.symbol >> row.name;
+    if (!row.name.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// The options of the rows in the order they first appear, each with its names.
+std::vector<std::pair<std::string, std::vector<std::string>>> GroupBySymbol(const std::vector<VocabularyRow>& rows) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> options;
+  for (const VocabularyRow& row : rows) {
+    auto it = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == row.symbol; });
+    if (it == options.end()) it = options.insert(options.end(), {row.symbol, {}});
+    it->second.push_back(row.name);
+  }
+  return options;
+}
+
+uint64_t ChoiceOfValue(const OptionValue* value) {
+  uint64_t choice;
+  std::memcpy(&choice, reinterpret_cast<const BYTE*>(value) + offsetof(OptionValue, choiceId), sizeof choice);
+  return choice;
+}
+
+}  // namespace
+
+// Every value name of the vocabulary file, written as a description writes
+// them (each under its option, and one Judge each that compares the option
+// with it), compiles whole: no statement is dropped, every option keeps every
+// value under the name's choice, and each value's entry is greyed by the
+// Judge of the value after it, which compares the option's field with that
+// value's choice. A name the catalogue lacks drops its value in silence and
+// its Judge with a note.
+TEST_F(ModelContextTest, EveryNameOfTheVocabularyCompilesWhole) {
+  const std::vector<VocabularyRow> rows = ReadVocabularyRows();
+  ASSERT_FALSE(rows.empty());
+  for (const VocabularyRow& row : rows) EXPECT_NE(FindValueByName(row.name.c_str()), nullptr) << row.name;
+
+  const auto options = GroupBySymbol(rows);
+  std::string text = "*FileVersion: 7.72\n";
+  for (const auto& [symbol, names] : options) {
+    text += "*OpenUI *" + symbol + ": PickOne\n*Default" + symbol + ": " + names[0] + "\n";
+    for (const std::string& name : names) text += "*" + symbol + " " + name + ": \"" + name + "\"\n";
+    text += "*CloseUI: *" + symbol + "\n";
+  }
+  // Judge n compares row n's option with row n's name; value k of an option
+  // is greyed by the Judge of the value after it.
+  int judge = 0;
+  for (const auto& [symbol, names] : options) {
+    const int first = judge + 1;
+    const size_t n = names.size();
+    std::string item = "*Item " + std::to_string(first) + ": {";
+    for (size_t k = 0; k < n; ++k) {
+      text += "*Judge " + std::to_string(first + int(k)) + ": " + symbol + " == " + names[k] + "\n";
+      item += " " + names[k] + " Judge" + std::to_string(first + int((k + 1) % n)) + " NULL NULL";
+    }
+    judge += int(n);
+    text += item + " }\n*Exclusive: { " + symbol + " NULL NULL Item" + std::to_string(first) +
+            " NULL NULL NULL NULL }\n";
+  }
+
+  ParseContext* compiled = CompileDescriptionText(text.data(), text.size());
+  ASSERT_TRUE(compiled);
+  const CompileDiagnostic* first = nullptr;
+  uint32_t kept = 0;
+  const uint32_t dropped = GetCompileDiagnostics(compiled, &first, &kept);
+  for (uint32_t i = 0; i < kept; ++i) ADD_FAILURE() << "line " << first[i].line << ": *" << first[i].keyword;
+  EXPECT_EQ(dropped, 0u);
+  FreeParseContext(compiled);
+
+  UseDescription(text);
+  for (const auto& [symbol, names] : options) {
+    const SymbolEntry* sym = FindSymbolByName(symbol.c_str());
+    ASSERT_NE(sym, nullptr) << symbol;
+    const OptionNode* node = FindOptionNodeByItemId(sym->symbolId, ctx);
+    ASSERT_NE(node, nullptr) << symbol;
+    std::vector<uint64_t> choices;
+    for (const OptionValue* v = GetNextValueOfListOption(node, nullptr); v; v = GetNextValueOfListOption(node, v))
+      choices.push_back(ChoiceOfValue(v));
+    ASSERT_EQ(choices.size(), names.size()) << symbol;
+    for (size_t k = 0; k < names.size(); ++k) {
+      const ValueNameEntry* entry = FindValueByName(names[k].c_str());
+      if (entry) {
+        EXPECT_EQ(choices[k], uint16_t(entry->choiceId)) << names[k];
+      }
+    }
+    // Value k's entry is greyed by the Judge of value k + 1: the option's
+    // field compared with that value's choice.
+    const ConstraintSet* set = FindItemConstraintSet(sym->symbolId, ctx);
+    ASSERT_NE(set, nullptr) << symbol;
+    for (size_t k = 0; k < names.size(); ++k) {
+      const ValueConstraintEntry* entry = FindConstraintValueEntry(set, uint16_t(choices[k]));
+      ASSERT_NE(entry, nullptr) << names[k];
+      const ConstraintCell* code = nullptr;
+      std::memcpy(&code, reinterpret_cast<const BYTE*>(entry) + offsetof(ValueConstraintEntry, disable), sizeof code);
+      ASSERT_NE(code, nullptr) << names[k];
+      ConstraintCell cells[4];
+      std::memcpy(cells, code, sizeof cells);
+      const uint16_t next = uint16_t(choices[(k + 1) % names.size()]);
+      const ConstraintCell expected[4] = {
+          {kCellField, sym->fieldId}, {kCellConstant, next}, {kCellOperator, 1}, {kCellOperator, kOperatorEnd}};
+      for (int c = 0; c < 4; ++c)
+        EXPECT_TRUE(cells[c].kind == expected[c].kind && cells[c].value == expected[c].value)
+            << names[k] << " cell " << c << ": " << cells[c].kind << "," << cells[c].value;
+    }
+  }
 }

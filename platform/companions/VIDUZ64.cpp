@@ -65,11 +65,14 @@ struct Transform {
 };
 
 // One write a line, so that processes logging at once keep their lines whole.
+// Owner-only like the item file it sits beside: it names no value, but
+// which items a person set and how long they are is theirs alone.
 void Log(const std::string& line) {
   std::filesystem::create_directories(zolp::RootPath("companions"));
   const std::string path = zolp::RootPath("companions/VIDUZ64.log");
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
+  fchmod(fd, 0600);  // one an older stand-in left readable by others too
   const std::string text = line + "\n";
   ssize_t written = write(fd, text.data(), text.size());
   (void)written;

@@ -200,6 +200,8 @@ TEST_F(JobControl, TypedItemsAreTheOwnersAloneAndNeverLogged) {
   struct stat st {};
   ASSERT_EQ(stat(rootPath("companions/VIDUZ64/Office A4.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(rootPath("companions/VIDUZ64.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the call log beside it";
   EXPECT_NE(Held().find("1=73519\n"), std::string::npos);
   const std::string calls = Calls();
   EXPECT_NE(calls.find("set 1 1 5\n"), std::string::npos) << calls;

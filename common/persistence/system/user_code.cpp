@@ -11,13 +11,12 @@
 
 namespace {
 
-constexpr WCHAR kUserCodeIni[] = u"KQ00C170.ini";
 constexpr WCHAR kMruSection[] = u"KESTO UserCode";
 
 }  // namespace
 
 WCHAR* MakeInstallIniPath(WCHAR* buffer, SettingsContext* ctx) {
-  return MakeSettingsDirPath(buffer, MAX_PATH, kUserCodeIni, ctx);
+  return MakeSettingsDirPath(buffer, MAX_PATH, kUserCodeIniName, ctx);
 }
 
 int LoadUserCode(SettingsContext* ctx) {

@@ -5,6 +5,9 @@
 
 struct SettingsContext;
 
+// The file name of the user-code INI in the settings directory.
+inline constexpr WCHAR kUserCodeIniName[] = u"KQ00C170.ini";
+
 // The install INI "KQ00C170.ini" of the settings directory (user codes and
 // the installer's hand-over values) into a buffer of 260 characters;
 // returns it, empty when the directory cannot be had. It holds the codes

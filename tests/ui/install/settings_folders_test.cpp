@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "files/path_map.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/owner_only_files.h"
 #include "ui64/install/settings_folders.h"
 #include "ui_fixture.h"
 
@@ -89,6 +90,38 @@ TEST_F(FoldersTest, SweepTakesTheFilesDirectlyInTheFolderOnly) {
   EXPECT_NE(Read(u"C:\\_zolp\\sub").owner, kAdministrators);
   EXPECT_NE(Read(u"C:\\outside.ini").owner, kAdministrators);  // never secured through the link
   EXPECT_NE(Read(u"C:\\other.ini").owner, kAdministrators);    // nor through a second name
+}
+
+// The user-code INI keeps codes people typed: the sweep that opens the
+// folder's files to everyone leaves it owner-only, whether the driver made it
+// so or an older driver left it readable by others.
+TEST_F(FoldersTest, SweepLeavesTheUserCodeFileOwnerOnly) {
+  HANDLE h = Open();
+  ASSERT_EQ(CreateSharedSettingsFolder(h), 1);
+  const std::u16string file = u"C:\\_zolp\\KQ00C170.ini";
+  struct Case {
+    const char* name;
+    bool madeOwnerOnly;
+  } cases[] = {{"made owner-only", true}, {"left readable by an older driver", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileW(file.c_str());
+    if (c.madeOwnerOnly) {
+      ASSERT_EQ(SecureOwnerOnlyFile(file.c_str()), 1);
+    }
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"UserCodeString", u"5150", file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"v", u"C:\\_zolp\\top.ini"));
+    EXPECT_EQ(SecureSharedSettingsFolder(h), 1);
+    const Security s = Read(file);
+    EXPECT_EQ(s.aces, 1);
+    EXPECT_FALSE(s.aceSid.empty());
+    EXPECT_NE(s.aceSid, kEveryone) << "opened to everyone";
+    EXPECT_NE(s.owner, kAdministrators);
+    struct stat st {};
+    ASSERT_EQ(stat(Host(file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(Read(u"C:\\_zolp\\top.ini").aceSid, kEveryone);  // the others are opened as before
+  }
 }
 
 TEST_F(FoldersTest, OnlyAnAdministratorGivesAnotherOwner) {

@@ -4,7 +4,9 @@
 #include <string>
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/location_environments.h"
+#include "persistence/system/owner_only_files.h"
 #include "persistence/system/system_checks.h"
+#include "persistence/system/user_code.h"
 #include "persistence/locations/settings_locations.h"
 #include "settings/text/wide_text.h"
 #include "settings/context/context.h"
@@ -44,14 +46,23 @@ bool IsSingleLinkFile(const WCHAR* path) {
   return single;
 }
 
+// A file of the folder that keeps codes people typed: it stays its owner's
+// alone, never open to everyone, not even until its next write.
+bool KeepsTypedCodes(const WCHAR* name) { return lstrcmpiW(name, kUserCodeIniName) == 0; }
+
 // Applies a descriptor to the path and, with scope 0, to the files directly
-// in it; a link is never secured through.
+// in it; a link is never secured through. A file that keeps typed codes
+// keeps its owner and gets the owner-only DACL in place of the one given.
 void ApplyDescriptor(const WCHAR* path, int scope, SECURITY_INFORMATION what, PSECURITY_DESCRIPTOR descriptor) {
   SetFileSecurityW(path, what, descriptor);
   if (scope != 0) return;
   ForEachEntry(path, [&](const std::u16string& entry, const WIN32_FIND_DATAW& found) {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return;
     if (!IsSingleLinkFile(entry.c_str())) return;
+    if (KeepsTypedCodes(found.cFileName)) {
+      if (what & DACL_SECURITY_INFORMATION) SecureOwnerOnlyFile(entry.c_str());
+      return;
+    }
     SetFileSecurityW(entry.c_str(), what, descriptor);
   });
 }

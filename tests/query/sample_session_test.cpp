@@ -1,7 +1,9 @@
 // Constraint sessions on the sample printer: a job sent at once resolves as
 // the same job updated command by command does, and a number the value list
 // offers is one the session takes.
+#include <fstream>
 #include <string>
+#include "session/contexts.h"
 #include "session_fixture.h"
 
 namespace {
@@ -74,6 +76,45 @@ TEST_F(SampleSessionTest, TheTraysAnswerTheirPapers) {
     int needed = 0;
     EXPECT_EQ(s.printerValue(session, t.name, sizeof value, value, &needed), 0) << t.name;
     EXPECT_STREQ(value, t.value) << t.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every paper word of the trays names the size the printer's setting holds,
+// the code the paper table gives that size: a tray filled with Folio reports
+// FOLIO. The trays' papers are stored in the printer's data, where the device
+// sheet keeps them, and read back through a session of the exports.
+TEST_F(SampleSessionTest, ATraysPaperWordNamesThePaperTheTrayHolds) {
+  const struct {
+    uint32_t code;
+    const char* word;
+  } papers[] = {{0, "NONE"},       {8, "A3"},     {9, "A4"},      {11, "A5"},      {12, "JISB4"},
+                {13, "JISB5"},     {1, "LETTER"}, {5, "LEGAL"},   {3, "LEDGER"},   {7, "EXECUTIVE"},
+                {514, "FGL"},      {14, "FOLIO"}, {513, "FOOLSCAP"}, {256, "CUSTOM"}};
+  std::ofstream(rootPath("machine.ini"), std::ios::trunc) << "[user]\nName=admin\nGroups=Administrators,Users\n";
+  for (const auto& p : papers) {
+    SCOPED_TRACE(p.word);
+    s.free(session);
+    session = nullptr;
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(u"Sample Printer", &printer, &administer));
+    uint16_t code = uint16_t(p.code);
+    for (const char16_t* value : {u"Tray1Paper", u"Tray2Paper"})
+      ASSERT_EQ(SetPrinterDataW(printer, value, REG_BINARY, reinterpret_cast<BYTE*>(&code), sizeof code), 0u);
+    ClosePrinter(printer);
+    PurgeContextCache(1);
+    session = s.open("Sample Printer");
+    ASSERT_NE(session, nullptr);
+    for (const char* name : {"TRAYPAPER1", "TRAYPAPER2"}) {
+      char value[64] = {};
+      int needed = 0;
+      EXPECT_EQ(s.printerValue(session, name, sizeof value, value, &needed), 0) << name;
+      EXPECT_STREQ(value, p.word) << name;
+    }
   }
 }
 

@@ -33,7 +33,7 @@ TEST_F(TypedSecrets, NoTypedSecretLiesInAFileOthersReadOrInALog) {
   const std::vector<Secret> secrets = {
       {"job password", "Zq7secre", true},
       {"authentication password", "Ap7731qx", true},
-      {"network key", "Nk5309zw", false},
+      {"network key", "Nk5309zw", true},
       {"user code", "Uc4812", true},
   };
   const std::string machine = root() + "/machine";
@@ -44,12 +44,13 @@ TEST_F(TypedSecrets, NoTypedSecretLiesInAFileOthersReadOrInALog) {
                  output),
             0)
       << output;
-  // The device sheet: a user code asked for and typed; authentication used,
-  // with its network key. The first opening tells that the presets were
-  // brought up to date.
+  // The device sheet: a user code asked for and typed; authentication used
+  // in the secure network mode, with its network key typed and typed again.
+  // The first opening tells that the presets were brought up to date.
   const std::string device = root() + "/device.txt";
   std::ofstream(device) << "answer ok\npage 1\ncombo 4001 text Ask for a User Code\nclick 4003\ntype " << secrets[3].value
-                        << "\npage 2\nclick 2985\nclick 2988\ntype " << secrets[2].value << "\nok\n";
+                        << "\npage 2\nclick 2985\nclick 2986\nclick 2988\ntype " << secrets[2].value
+                        << "\nok\nclick 4021 2999\ntype " << secrets[2].value << "\nclick 4021 1\n";
   ASSERT_EQ(RunHost({"--root", machine, "ui", "Office", "--device", "--script", device}, output), 0) << output;
   // The document sheet: Locked Print on the Basic page, its user ID and
   // password typed in the print type dialog it opens, the password again
@@ -65,6 +66,12 @@ TEST_F(TypedSecrets, NoTypedSecretLiesInAFileOthersReadOrInALog) {
   ASSERT_EQ(RunHost({"--root", machine, "print", "Office", "--devmode", devmode, "--pages", "1", "-o", machine + "/job.zolp"}, output),
             0)
       << output;
+
+  // The key reached the job-control companion whole.
+  std::stringstream calls;
+  calls << std::ifstream(machine + "/companions/VIDUZ64.log").rdbuf();
+  EXPECT_NE(calls.str().find("set 11 1 8\n"), std::string::npos) << calls.str();
+  EXPECT_EQ(calls.str().find("set 11 1 0\n"), std::string::npos) << calls.str();
 
   for (const Secret& secret : secrets) {
     std::vector<std::string> holders;

@@ -339,3 +339,46 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShow
                                   << ", " << std::string(restored.resolution.begin(), restored.resolution.end());
   EXPECT_TRUE(again == restored);
 }
+
+// User Quality... loads the quality chosen in the list before its dialogs
+// open; Cancel in them leaves every setting as it was before the button was
+// pressed, also where the settings differed from the stored quality (here
+// the edge smoothing an application's DEVMODE brought), and OK keeps the
+// quality edited.
+TEST_F(SampleQualityPageTest, CancelOfUserQualityLeavesEverySettingAsBefore) {
+  SettingsContext* ctx = Sample();
+  ASSERT_NE(ctx, nullptr);
+  SetOptionValue(ctx, kField_zdmUseUserMacro, 1);
+  SetOptionChoice(ctx, kField_zdmUserPrintMacro, 135);
+  ASSERT_EQ(GetOptionValue(ctx, kField_zdmUseUserMacro), 1u);
+  const uint32_t stored = GetOptionChoice(ctx, kField_zdmSmoothing);
+  SetOptionChoice(ctx, kField_zdmSmoothing, stored == 7740 ? 7741 : 7740);
+  const uint32_t brought = GetOptionChoice(ctx, kField_zdmSmoothing);
+  ASSERT_NE(brought, stored);
+  std::vector<BYTE> before, cancelled;
+  uint32_t smoothingInDialog = 0, smoothingAfterOk = 0;
+  auto record = [ctx](std::vector<BYTE>* out) {
+    ui::Check("the settings", [ctx, out] {
+      const BYTE* bytes = reinterpret_cast<const BYTE*>(ctx->record);
+      out->assign(bytes, bytes + sizeof(SettingsRecord));
+    });
+  };
+  record(&before);
+  ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
+  ui::Check("the dialog", [&] { smoothingInDialog = GetOptionChoice(ctx, kField_zdmSmoothing); });
+  ui::ChooseComboText(2251, u"1200 dpi");
+  ui::PressSheetButton(PSBTN_CANCEL);
+  record(&cancelled);
+  // The same once more, left with OK: the stored quality is what is edited.
+  ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
+  ui::PressSheetButton(PSBTN_OK);
+  ui::Click(IDOK);
+  ui::Check("after OK", [&] { smoothingAfterOk = GetOptionChoice(ctx, kField_zdmSmoothing); });
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, {kDialog_PRINTQUALITY});
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(smoothingInDialog, stored) << "the dialog edits the stored quality";
+  ASSERT_EQ(before.size(), cancelled.size());
+  EXPECT_TRUE(before == cancelled) << "Cancel kept settings the button loaded";
+  EXPECT_EQ(smoothingAfterOk, stored);
+}

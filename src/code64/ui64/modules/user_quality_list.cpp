@@ -2,6 +2,8 @@
 // quality and the model's qualities, the owner-drawn list of the eight
 // stored qualities with their pictures and names, and the edit button that
 // stores the edited settings into the slot the user chose.
+#include <memory>
+
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
@@ -126,15 +128,36 @@ int ChooseQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* control
   return 1;
 }
 
+// Puts a copy of the settings back as an undo level would: through a level
+// of its own, so the change marks, the update flags and the modules follow.
+void PutBackSettings(SettingsContext* ctx, const SettingsRecord& settings) {
+  PushSettingsUndo(ctx);
+  if (SettingsRecord* level = ctx->workArea->undo[0]) {
+    *level = settings;
+    PopSettingsUndo(ctx, 1);
+  } else {
+    PopSettingsUndo(ctx, 0);
+    *ctx->record = settings;
+  }
+}
+
 // The edit button opens the quality dialogs on the selected quality; on OK
-// the settings go into the slot chosen in the save dialog.
+// the settings go into the slot chosen in the save dialog. The quality is
+// loaded before the dialogs open, so their own undo goes back only to the
+// loaded quality: Cancel puts back the settings as they were before the
+// button, kept in a copy of the record of its own (the dialogs' nested
+// undo levels would push a level taken here out of reach).
 int EditQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam, LPARAM lParam) {
   ControlRecord* list = FindControlByControlId(ctx, page, kControl_PRINTQUALITY_CHOICE_USER_TYPE);
   if (SelectedQualityChoice(list) == LB_ERR) return 0;
+  const std::unique_ptr<SettingsRecord> before = std::make_unique<SettingsRecord>(*ctx->record);
   LoadSelectedQuality(ctx, list);
   ctx->workArea->subDialogResult = 0;
   DispatchControlCommand(ctx, page, button, wParam, lParam);
-  if (ctx->workArea->subDialogResult != 1) return 1;
+  if (ctx->workArea->subDialogResult != 1) {
+    PutBackSettings(ctx, *before);
+    return 1;
+  }
   ExecuteSettingsCommand(ctx, 1);
   PageRecord* savePage = FindPageById(ctx, kDialog_DIALOG_SAVE_USER);
   const ControlRecord* slots = savePage ? FindControlByControlId(ctx, savePage, kControl_SAVE_USER_CHOICE_USER_TYPE) : nullptr;

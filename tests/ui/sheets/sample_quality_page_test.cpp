@@ -281,17 +281,20 @@ TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays)
 
 // Restore Defaults of the user quality's Quality tab brings back what that tab
 // shows (the edge smoothing, the resolution, the check boxes, how the page is
-// adjusted), in its controls and in the settings alike; a second press
-// changes nothing.
+// adjusted, the colour matching, grey mode, intent and colour correction for
+// the page and for each object), in its controls and in the settings alike;
+// a second press changes nothing.
 TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShows) {
   SettingsContext* ctx = Sample();
   ASSERT_NE(ctx, nullptr);
   constexpr int kSmoothing = 2709, kResolution = 2251, kDithering = 2258;
   constexpr int kBlackText = 2282, kThickerBold = 2975, kImage600 = 4021, kByObject = 2634;
+  constexpr int kColourMatching = 2256, kGreyMode = 2260, kIntent = 2574, kColourCorrection = 2820;
   struct Look {
-    std::u16string smoothing, resolution, dithering;
+    std::u16string smoothing, resolution, dithering, colourMatching, greyMode, intent;
     std::vector<LRESULT> checks;
     uint32_t smoothingField = 0, blackTextField = 0;
+    std::vector<uint32_t> colourFields;
     bool operator==(const Look&) const = default;
   };
   auto look = [&](Look* out) {
@@ -309,8 +312,16 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShow
       out->dithering = comboText(kDithering);
       for (int id : {kBlackText, kThickerBold, kImage600, kByObject})
         out->checks.push_back(SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0));
+      out->colourMatching = comboText(kColourMatching);
+      out->greyMode = comboText(kGreyMode);
+      out->intent = comboText(kIntent);
       out->smoothingField = GetOptionChoice(ctx, kField_zdmSmoothing);
       out->blackTextField = GetOptionChoice(ctx, kField_zdmCharBlack);
+      // The colour fields for the whole page and for each object.
+      for (uint16_t field : {kField_zdmColorMatchingMode, kField_wdmColorMatchingText, kField_wdmColorMatchingImage,
+                             kField_zdmColorMode, kField_wdmColorModeLine, kField_zdmICMIntent,
+                             kField_wdmICMIntentText, kField_wdmICMIntentImage, kField_zdmQualityFuncColorRevision})
+        out->colourFields.push_back(GetOptionChoice(ctx, field));
     });
   };
   Look before, changed, restored, again;
@@ -318,7 +329,14 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShow
   look(&before);
   ui::ChooseComboText(kSmoothing, u"No Edge Smoothing");
   ui::ChooseComboText(kResolution, u"1200 dpi");
-  for (int id : {kBlackText, kThickerBold, kImage600, kByObject}) ui::Click(id);
+  ui::ChooseComboText(kColourMatching, u"Off");
+  ui::ChooseComboText(kGreyMode, u"Black");
+  ui::ChooseComboText(kIntent, u"Perceptual");
+  for (int id : {kColourCorrection, kBlackText, kThickerBold, kImage600, kByObject}) ui::Click(id);
+  // By object, each object's own colour matching and intent.
+  ui::Click(2637);
+  ui::ChooseComboText(kColourMatching, u"Off");
+  ui::ChooseComboText(kIntent, u"Perceptual");
   look(&changed);
   ui::Click(kControl_USER_QUALITY_BUTTON_DEFAULT);
   look(&restored);
@@ -335,6 +353,15 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShow
   EXPECT_EQ(changed.checks, std::vector<LRESULT>(4, BST_CHECKED));
   EXPECT_NE(changed.smoothingField, before.smoothingField);
   EXPECT_NE(changed.blackTextField, before.blackTextField);
+  EXPECT_EQ(before.colourMatching, u"Automatic");
+  EXPECT_EQ(before.intent, u"Saturation");
+  EXPECT_EQ(changed.colourMatching, u"Off");
+  EXPECT_EQ(changed.intent, u"Perceptual");
+  EXPECT_NE(changed.colourFields, before.colourFields);
+  EXPECT_EQ(restored.colourMatching, before.colourMatching);
+  EXPECT_EQ(restored.greyMode, before.greyMode);
+  EXPECT_EQ(restored.intent, before.intent);
+  EXPECT_EQ(restored.colourFields, before.colourFields);
   EXPECT_TRUE(restored == before) << "restored: " << std::string(restored.smoothing.begin(), restored.smoothing.end())
                                   << ", " << std::string(restored.resolution.begin(), restored.resolution.end());
   EXPECT_TRUE(again == restored);

@@ -11,7 +11,9 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "persistence/modules/module_hooks.h"
+#include "description/option_model_access.h"
 #include "description/option_value_state.h"
+#include "description/value_checks.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/modules/color_profile_dialogs.h"
 #include "ui64/services/message_boxes.h"
@@ -127,6 +129,28 @@ void RebindObjectControls(SettingsContext* ctx, ObjectVariant variant) {
     control->extraRecord = &record.kind;
   }
 }
+
+}  // namespace
+
+void RestoreQualityTabObjectFields(SettingsContext* ctx) {
+  if (!ctx) return;
+  for (const ObjectBinding& row : kObjectBindings) {
+    if (row.pageId != kDialog_DIALOG_USER_PQC || row.fields[kGeneral] == 0) continue;
+    const ControlRecord* control = Control(ctx, row.pageId, row.controlId);
+    if (!control) continue;
+    // The page's field takes its combo's default; an object's field (and a
+    // switch without an option) has none of its own and takes its default
+    // as the printer's defaults do.
+    if (control->optionNode)
+      SetOptionChoice(ctx, row.fields[kGeneral], uint32_t(GetOptionNodeDefaultValue(control->optionNode)));
+    else
+      ResetFieldToDefault(ctx, FindFieldDescriptor(ctx, row.fields[kGeneral]));
+    for (int variant = kText; variant < kVariantCount; ++variant)
+      ResetFieldToDefault(ctx, FindFieldDescriptor(ctx, row.fields[variant]));
+  }
+}
+
+namespace {
 
 // A combo's field forgets its choice and the combo shows none.
 void ClearCombo(SettingsContext* ctx, uint16_t pageId, uint16_t controlId) {

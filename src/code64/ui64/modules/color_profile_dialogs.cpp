@@ -16,6 +16,7 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/controls/value_application.h"
+#include "ui64/sheets/page_refresh.h"
 #include "settings/catalogue/dialog_ids.h"
 
 namespace {
@@ -123,6 +124,17 @@ void BindQualityEditPage(SettingsContext* ctx) {
   else if (mode == 1 && object < 3) ExecuteSettingsCommand(ctx, uint16_t(104 + object));
 }
 
+// Restore Defaults of the Quality tab: the button's rule brings back what
+// the description names, then the fields bound per object; the controls go
+// back to the whole page's fields, which the restored adjust mode shows.
+int RestoreQualityTab(SettingsContext* ctx, PageRecord* page, ControlRecord* control, WPARAM wParam, LPARAM lParam) {
+  DispatchControlCommand(ctx, page, control, wParam, lParam);
+  RestoreQualityTabObjectFields(ctx);
+  BindQualityEditPage(ctx);
+  RefreshPage(ctx, page, 1);
+  return 1;
+}
+
 }  // namespace
 
 int ColorProfileModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* controlRecord, UINT message,
@@ -138,6 +150,9 @@ int ColorProfileModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* 
       return control ? UserQualityMessage(ctx, page, control, message, wParam, lParam) : 0;
     case kDialog_DIALOG_USER_PQC:
       if (!control && message == WM_INITDIALOG) BindQualityEditPage(ctx);
+      if (control && control->controlId == kControl_USER_QUALITY_BUTTON_DEFAULT && message == WM_COMMAND &&
+          LOWORD(wParam) == kControl_USER_QUALITY_BUTTON_DEFAULT)
+        return RestoreQualityTab(ctx, page, control, wParam, lParam);
       return 0;
     case kDialog_DIALOG_DENSITY:
       if (!control && message == WM_INITDIALOG) ExecuteSettingsCommand(ctx, 308);

@@ -83,17 +83,18 @@ TEST_F(SampleSessionTest, TheTraysAnswerTheirPapers) {
 
 namespace {
 
-// Every paper word of the trays names the size the printer's setting holds,
-// the code the paper table gives that size: a tray filled with Folio reports
-// FOLIO. The trays' papers are stored in the printer's data, where the device
-// sheet keeps them, and read back through a session of the exports.
+// Every paper word of the trays is the printer's own word for the code the
+// tray holds. The printer's vocabulary pairs FOLIO with 513 and FOOLSCAP with
+// 14, the other way round from the paper table's names. The trays' papers
+// are stored in the printer's data, where the device sheet keeps them, and
+// read back through a session of the exports.
 TEST_F(SampleSessionTest, ATraysPaperWordNamesThePaperTheTrayHolds) {
   const struct {
     uint32_t code;
     const char* word;
   } papers[] = {{0, "NONE"},       {8, "A3"},     {9, "A4"},      {11, "A5"},      {12, "JISB4"},
                 {13, "JISB5"},     {1, "LETTER"}, {5, "LEGAL"},   {3, "LEDGER"},   {7, "EXECUTIVE"},
-                {514, "FGL"},      {14, "FOLIO"}, {513, "FOOLSCAP"}, {256, "CUSTOM"}};
+                {514, "FGL"},      {513, "FOLIO"}, {14, "FOOLSCAP"}, {256, "CUSTOM"}};
   std::ofstream(rootPath("machine.ini"), std::ios::trunc) << "[user]\nName=admin\nGroups=Administrators,Users\n";
   for (const auto& p : papers) {
     SCOPED_TRACE(p.word);

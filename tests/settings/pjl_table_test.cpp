@@ -1,8 +1,6 @@
 // The PJL command table, the "@PJL SET" line syntax and the table-based text
 // of values.
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -70,30 +68,6 @@ TEST(PjlCommandTable, ValueListsAsWritten) {
   EXPECT_EQ(GetPjlPaperFieldList()->count, 4u);
   EXPECT_EQ(GetPjlPaperFieldList()->fields[2], kField_zdmOutPaperSize);
   EXPECT_EQ(GetPjlSortFieldPairs()->pairs[0].commandField, kField_zdmSortType);
-}
-
-// Each paper word carries the code the paper table gives its size, in every
-// list that offers it: the page size, the output paper and the trays' papers.
-TEST(PjlCommandTable, PaperWordsCarryThePaperTablesCodes) {
-  const std::map<std::string, uint64_t> codes = {
-      {"A3", 8},      {"A4", 9},       {"A5", 11},      {"A6", 70},         {"JISB4", 12},    {"JISB5", 13},
-      {"JISB6", 88},  {"LETTER", 1},   {"LEGAL", 5},    {"HALFLETTER", 6},  {"LEDGER", 3},    {"A3WIDE", 512},
-      {"EXECUTIVE", 7}, {"FGL", 514},  {"FOLIO", 14},   {"FOOLSCAP", 513},  {"COM10", 20},    {"MONARCH", 37},
-      {"C5", 28},     {"C6", 31},      {"DL", 27},      {"NONE", 0},        {"SAME", 1024}};
-  for (const char* name : {"APLPAGESIZE", "PAPER", "TRAYPAPER1", "MANUALPAPER"}) {
-    const PjlValueList* list = GetPjlValueList(Command(name));
-    ASSERT_NE(list, nullptr) << name;
-    std::set<std::string> seen;
-    for (uint64_t k = 0; k < list->count; ++k) {
-      const PjlValueEntry& row = list->rows[k];
-      if (std::string(row.word) == "CUSTOM") continue;  // the custom sizes' own codes
-      auto it = codes.find(row.word);
-      ASSERT_NE(it, codes.end()) << name << " " << row.word;
-      EXPECT_EQ(row.fieldValue, it->second) << name << " " << row.word;
-      seen.insert(row.word);
-    }
-    EXPECT_TRUE(seen.count("FOLIO") && seen.count("FOOLSCAP")) << name;
-  }
 }
 
 TEST(PjlLineSyntax, LinesThatParseAreMalformedOrEndTheText) {

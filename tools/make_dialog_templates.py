@@ -659,9 +659,10 @@ def list_height(row, m):
 
 
 class Row:
-    def __init__(self, page, symbol, control_id, type_, name, linked=0, help_id=0):
+    def __init__(self, page, symbol, control_id, type_, name, linked=0, help_id=0, info=0):
         self.page, self.symbol, self.id, self.type, self.name = page["id"], symbol, control_id, type_, name
         self.linked, self.help = linked, help_id
+        self.info = info  # the text of the information icon it shows while greyed, 0 for none
         self.page_name = page["name"]
         self.file_dialog = bool(page["flags"] & FILE_DIALOG_PAGES)
         self.sheet = bool(page["flags"] & SHEET_PAGES)
@@ -701,7 +702,8 @@ def read_rows(path, pages):
             sys.exit(f"{path}:{number}: page {page} is not in the page table")
         linked = int(args[7], 0) if len(args) > 7 and args[7].isdigit() else 0
         help_id = int(args[4], 0) if len(args) > 4 and args[4].isdigit() else 0
-        by_id[page]["rows"].append(Row(by_id[page], symbol, control_id, type_, m.group(2), linked, help_id))
+        info = int(args[6], 0) if len(args) > 6 and args[6].isdigit() else 0
+        by_id[page]["rows"].append(Row(by_id[page], symbol, control_id, type_, m.group(2), linked, help_id, info))
 
 
 def words_of(name, page_name):
@@ -1338,6 +1340,7 @@ def group_unit(rows, cw, m):
         pw, ph = picture_size(side[0], m)
         room -= pw + 3
     inner, h = flow(member_units(members, room, m), room, m)
+    inner = room_for_icons(inner)
     if side:
         inner.append((side[0], room + 3, 0, pw, ph))
         h = max(h, ph)
@@ -1345,6 +1348,23 @@ def group_unit(rows, cw, m):
     parts = [(box, 0, 0, cw, top + h + 5)]
     parts += [(r, x + 6, y + top, w, hh) for r, x, y, w, hh in inner]
     return Unit(cw, top + h + 5, parts)
+
+
+# The information icon a greyed control shows at its left, 20 pixels wide,
+# in dialog units across.
+ICON_UNITS = -int(-20 // UNIT_X)
+
+
+def room_for_icons(parts):
+    """A member of a frame that shows an information icon while greyed and
+    stands at the frame's inner edge moves in by the icon's width, so that the
+    icon stays in the frame and off what stands beside it."""
+    moved = []
+    for r, x, y, w, h in parts:
+        if r.info and r.type == 22 and x == 0:
+            x, w = ICON_UNITS, w - ICON_UNITS
+        moved.append((r, x, y, w, h))
+    return moved
 
 
 # The group boxes whose radio buttons each have the pictures that stand for

@@ -392,6 +392,47 @@ TEST_F(TemplateLayoutTest, EveryTextFitsAndNoTwoControlsOverlap) {
   EXPECT_EQ(report, "");
 }
 
+// A check box that explains itself while greyed gets its information icon
+// in the 20 pixels left of it, level with its bottom. One that stands in a
+// frame keeps the icon inside that frame and off every other control (the
+// Basic page's Centre on Page once put its icon across the Scaling frame's
+// edge onto the Print Size list).
+TEST_F(TemplateLayoutTest, AFramedCheckBoxKeepsItsInformationIconInTheFrame) {
+  constexpr LONG kIcon = 20;
+  std::string report;
+  int framed = 0;
+  for (const PageRecord* page : Pages()) {
+    HWND dialog = Make(*page);
+    ASSERT_NE(dialog, nullptr) << page->name;
+    const std::vector<Item> items = ItemsTakingRoom(dialog);
+    for (int i = 0; i < page->controlCount; ++i) {
+      const ControlRecord& control = page->controls[i];
+      if (!control.infoStringId) continue;
+      const Item* box = nullptr;
+      for (const Item& it : items)
+        if (it.id == control.controlId && IsCheck(it)) box = &it;
+      if (!box) continue;
+      const RECT& r = box->rect;
+      const RECT icon{std::max(r.left - kIcon, LONG(0)), std::max(r.bottom - kIcon, LONG(0)),
+                      std::max(r.left - kIcon, LONG(0)) + kIcon, std::max(r.bottom - kIcon, LONG(0)) + kIcon};
+      bool inFrame = false;
+      for (const Item& it : items)
+        if (IsGroupBox(it) && Inside(r, it.rect)) inFrame = true;
+      if (!inFrame) continue;
+      ++framed;
+      for (const Item& it : items) {
+        if (&it == box || !Intersect(icon, it.rect)) continue;
+        if (IsGroupBox(it) && Inside(r, it.rect) && Inside(icon, it.rect)) continue;
+        report += std::to_string(page->pageId) + " " + page->name + ": the icon of " + Name(*box) + " covers " +
+                  Name(it) + "\n";
+      }
+    }
+    DestroyWindow(dialog);
+  }
+  EXPECT_GT(framed, 0);
+  EXPECT_EQ(report, "");
+}
+
 // The measure itself: a label cut short or cut below, a check box whose text
 // runs past its edge, two controls on one spot, a control across the edge of
 // a group box and a radio button beside its own are each found, in a dialog

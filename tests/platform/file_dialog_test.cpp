@@ -80,10 +80,13 @@ TEST_F(FileDialogs, ListsTheFolderAndReturnsTheNameWithTheDefaultExtension) {
   });
   ui::EnterFileName(u"*.txt");  // a pattern lists again
   ui::Check("listed again", [] { EXPECT_EQ(Items(ui::ModalWindow(), lst1), std::vector<std::u16string>{u"c.txt"}); });
-  ui::EnterFileName(u"Sub");  // a folder opens
+  ui::EnterFileName(u"Sub");  // a folder opens, and the name box keeps what was typed
   ui::Check("the subfolder", [] {
     EXPECT_EQ(Items(ui::ModalWindow(), lst2), (std::vector<std::u16string>{u"C:", u"Work", u"Sub"}));
     EXPECT_EQ(SendDlgItemMessageW(ui::ModalWindow(), lst2, LB_GETCURSEL, 0, 0), 2);
+    WCHAR name[32] = {};
+    GetDlgItemTextW(ui::ModalWindow(), edt1, name, 32);
+    EXPECT_EQ(std::u16string(name), u"Sub");
   });
   ui::EnterFileName(u"..\\new");
   EXPECT_TRUE(GetSaveFileNameW(&ofn));

@@ -229,8 +229,8 @@ void OnOk(HWND dialog, FileDialog* d) {
   }
   std::u16string full = Absolute(d, text);
   if (IsFolder(full)) {
+    // The folder opens; the name box keeps what the person typed.
     ChangeFolder(dialog, d, full);
-    SetDlgItemTextW(dialog, kNameEdit, d->pattern.c_str());
     return;
   }
   size_t slash = full.find_last_of(u'\\');

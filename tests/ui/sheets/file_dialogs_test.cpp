@@ -204,19 +204,23 @@ TEST_F(FileDialogTest, TheSpoolFolderChooserStoresTheFolderOrEmptyForTheDefault)
   const std::u16string temp = std::u16string(windows) + u"\\Temp";
   CreateDirectoryW(temp.c_str(), nullptr);
   CreateDirectoryW(u"C:\\spool", nullptr);
+  // The chooser opens in the temporary folder while nothing is stored.
   struct Case {
     const char* name;
     int button;             // 2887 the default folder, else OK with the folder typed
+    const char16_t* typed;  // the name box keeps it, and OK on it again chooses the folder it opened
     const char16_t* stored;
   } cases[] = {
-      {"a folder", IDOK, u"C:\\spool"},
-      {"the default temporary folder", 2887, u""},
+      {"a folder named from the one shown", IDOK, u"..\\..\\spool", u"C:\\spool"},
+      {"a folder", IDOK, u"C:\\spool", u"C:\\spool"},
+      {"the default temporary folder", 2887, nullptr, u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ui::ResetDriver();
+    SetPrinterDataTyped(ctx->printer, u"", sizeof(WCHAR), REG_SZ, u"SpoolDirectory");
     if (c.button == 2887) ui::Click(2887);
-    else ui::EnterFileName(u"C:\\spool");
+    else ui::EnterFileName(c.typed);
     ui::Click(IDOK);  // the folder now shown is chosen
     OpenSubDialog(ctx, kModalDialog, 4015, nullptr);
     EXPECT_EQ(ui::StuckReport(), "");

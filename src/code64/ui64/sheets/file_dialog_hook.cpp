@@ -157,14 +157,29 @@ UINT_PTR OnOkSeveral(SettingsContext* ctx, PageRecord* page, HWND dialog, const 
   return 0;
 }
 
-// OK of the spool-folder chooser: with no name, the folder shown is stored,
-// empty when it is the default temporary folder; then the dialog closes.
+// The name the spool-folder chooser last left to the dialog, which opened
+// that folder and keeps the name in its box; dialog thread only.
+struct OpenedFolderName {
+  HWND dialog = nullptr;
+  std::u16string name;
+};
+OpenedFolderName g_openedFolderName;
+
+// OK of the spool-folder chooser: a name is left to the dialog, which opens
+// that folder; OK again on the same name, or with no name, stores the folder
+// shown, empty when it is the default temporary folder; then the dialog
+// closes.
 UINT_PTR OnOkSpoolFolder(SettingsContext* ctx, HWND dialog, std::u16string name) {
   if (name == u"*.*") {
     name.clear();
     SetNameText(dialog, name);
   }
-  if (!name.empty()) return 0;
+  if (!name.empty()) {
+    const bool opened = g_openedFolderName.dialog == dialog && g_openedFolderName.name == name;
+    g_openedFolderName = {dialog, name};
+    if (!opened) return 0;
+  }
+  g_openedFolderName = {};
   std::u16string folder = ShownFolder(dialog);
   if (folder.size() > 3 && folder.back() == u'\\') folder.pop_back();
   WCHAR temporary[MAX_PATH] = {};
@@ -274,6 +289,7 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT message, WPARAM wParam, L
       // rather than with the dialog's match-everything pattern, and OK
       // keeps the folder shown.
       SetNameText(dialog, u"");
+      g_openedFolderName = {};
     }
     return 1;
   }

@@ -1355,14 +1355,15 @@ def group_unit(rows, cw, m):
 ICON_UNITS = -int(-20 // UNIT_X)
 
 
-def room_for_icons(parts):
-    """A member of a frame that shows an information icon while greyed and
-    stands at the frame's inner edge moves in by the icon's width, so that the
-    icon stays in the frame and off what stands beside it."""
+def room_for_icons(parts, room=ICON_UNITS):
+    """A check box that shows an information icon while greyed and stands at
+    the left edge of a frame's inside or of a column moves in by the room its
+    icon needs there, so that the icon stays in the frame and off what stands
+    beside it."""
     moved = []
     for r, x, y, w, h in parts:
         if r.info and r.type == 22 and x == 0:
-            x, w = ICON_UNITS, w - ICON_UNITS
+            x, w = room, w - room
         moved.append((r, x, y, w, h))
     return moved
 
@@ -1495,8 +1496,11 @@ def place_columns(units, columns, cw, limit, m, gap):
             return None
         x0 = col * (cw + gap)
         for u, lx in line:
-            for row, px, py, pw, ph in u.parts:
-                placed.append((row, x0 + lx + px, y + py, pw, ph))
+            parts = [(row, lx + px, py, pw, ph) for row, px, py, pw, ph in u.parts]
+            if col:
+                parts = room_for_icons(parts, max(ICON_UNITS - gap, 0))
+            for row, px, py, pw, ph in parts:
+                placed.append((row, x0 + px, y + py, pw, ph))
         bottom = max(bottom, y + h)
         y += h + m.gap
     return placed, (col + 1) * (cw + gap) - gap, bottom
@@ -1726,6 +1730,8 @@ def place_arranged(rows, arrangement, cw, m):
             parts += [(row, px, ch + py, pw, ph) for row, px, py, pw, ph in run_parts]
             w, ch = max(w, run_w), ch + run_h + m.gap
         ch -= m.gap
+        if k:
+            parts = room_for_icons(parts, ICON_UNITS - 6)  # the columns stand 6 units apart
         placed += [(row, x + px, py, pw, ph) for row, px, py, pw, ph in parts]
         x, h = x + w + 6, max(h, ch)
     width = x - 6

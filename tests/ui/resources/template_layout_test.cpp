@@ -393,14 +393,14 @@ TEST_F(TemplateLayoutTest, EveryTextFitsAndNoTwoControlsOverlap) {
 }
 
 // A check box that explains itself while greyed gets its information icon
-// in the 20 pixels left of it, level with its bottom. One that stands in a
-// frame keeps the icon inside that frame and off every other control (the
-// Basic page's Centre on Page once put its icon across the Scaling frame's
-// edge onto the Print Size list).
-TEST_F(TemplateLayoutTest, AFramedCheckBoxKeepsItsInformationIconInTheFrame) {
+// in the 20 pixels left of it, level with its bottom. The icon covers no
+// other control, and one in a frame stays inside it (the Basic page's Centre
+// on Page once put its icon across the Scaling frame's edge onto the Print
+// Size list, and its Cover onto the Horizontal scale).
+TEST_F(TemplateLayoutTest, ACheckBoxsInformationIconCoversNothingElse) {
   constexpr LONG kIcon = 20;
   std::string report;
-  int framed = 0;
+  int boxes = 0;
   for (const PageRecord* page : Pages()) {
     HWND dialog = Make(*page);
     ASSERT_NE(dialog, nullptr) << page->name;
@@ -412,14 +412,10 @@ TEST_F(TemplateLayoutTest, AFramedCheckBoxKeepsItsInformationIconInTheFrame) {
       for (const Item& it : items)
         if (it.id == control.controlId && IsCheck(it)) box = &it;
       if (!box) continue;
+      ++boxes;
       const RECT& r = box->rect;
-      const RECT icon{std::max(r.left - kIcon, LONG(0)), std::max(r.bottom - kIcon, LONG(0)),
-                      std::max(r.left - kIcon, LONG(0)) + kIcon, std::max(r.bottom - kIcon, LONG(0)) + kIcon};
-      bool inFrame = false;
-      for (const Item& it : items)
-        if (IsGroupBox(it) && Inside(r, it.rect)) inFrame = true;
-      if (!inFrame) continue;
-      ++framed;
+      const LONG left = std::max(r.left - kIcon, LONG(0)), top = std::max(r.bottom - kIcon, LONG(0));
+      const RECT icon{left, top, left + kIcon, top + kIcon};
       for (const Item& it : items) {
         if (&it == box || !Intersect(icon, it.rect)) continue;
         if (IsGroupBox(it) && Inside(r, it.rect) && Inside(icon, it.rect)) continue;
@@ -429,7 +425,7 @@ TEST_F(TemplateLayoutTest, AFramedCheckBoxKeepsItsInformationIconInTheFrame) {
     }
     DestroyWindow(dialog);
   }
-  EXPECT_GT(framed, 0);
+  EXPECT_GT(boxes, 0);
   EXPECT_EQ(report, "");
 }
 

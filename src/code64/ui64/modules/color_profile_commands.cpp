@@ -132,10 +132,10 @@ void RebindObjectControls(SettingsContext* ctx, ObjectVariant variant) {
 
 }  // namespace
 
-void RestoreQualityTabObjectFields(SettingsContext* ctx) {
+void RestoreQualityTabObjectFields(SettingsContext* ctx, uint16_t pageId) {
   if (!ctx) return;
   for (const ObjectBinding& row : kObjectBindings) {
-    if (row.pageId != kDialog_DIALOG_USER_PQC || row.fields[kGeneral] == 0) continue;
+    if (row.pageId != pageId || row.fields[kGeneral] == 0) continue;
     const ControlRecord* control = Control(ctx, row.pageId, row.controlId);
     if (!control) continue;
     // The page's field takes its combo's default; an object's field (and a

@@ -124,12 +124,13 @@ void BindQualityEditPage(SettingsContext* ctx) {
   else if (mode == 1 && object < 3) ExecuteSettingsCommand(ctx, uint16_t(104 + object));
 }
 
-// Restore Defaults of the Quality tab: the button's rule brings back what
-// the description names, then the fields bound per object; the controls go
-// back to the whole page's fields, which the restored adjust mode shows.
+// Restore Defaults of the Quality and Colour Balance tabs: the button's rule
+// brings back what the description names, then the fields bound per object;
+// the controls go back to the whole page's fields, which the restored adjust
+// mode shows.
 int RestoreQualityTab(SettingsContext* ctx, PageRecord* page, ControlRecord* control, WPARAM wParam, LPARAM lParam) {
   DispatchControlCommand(ctx, page, control, wParam, lParam);
-  RestoreQualityTabObjectFields(ctx);
+  RestoreQualityTabObjectFields(ctx, page->pageId);
   BindQualityEditPage(ctx);
   RefreshPage(ctx, page, 1);
   return 1;
@@ -152,6 +153,11 @@ int ColorProfileModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* 
       if (!control && message == WM_INITDIALOG) BindQualityEditPage(ctx);
       if (control && control->controlId == kControl_USER_QUALITY_BUTTON_DEFAULT && message == WM_COMMAND &&
           LOWORD(wParam) == kControl_USER_QUALITY_BUTTON_DEFAULT)
+        return RestoreQualityTab(ctx, page, control, wParam, lParam);
+      return 0;
+    case kDialog_DIALOG_USER_BALANCE:
+      if (control && control->controlId == kControl_USER_BALANCE_BUTTON_DEFAULT && message == WM_COMMAND &&
+          LOWORD(wParam) == kControl_USER_BALANCE_BUTTON_DEFAULT)
         return RestoreQualityTab(ctx, page, control, wParam, lParam);
       return 0;
     case kDialog_DIALOG_DENSITY:

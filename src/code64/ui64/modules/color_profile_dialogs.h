@@ -14,14 +14,15 @@ struct ControlRecord;
 // does not change go to the common procedure.
 int ColorProfileModuleDialogCommand(SettingsContext* ctx, uint16_t code, void* privateData);
 
-// Restore Defaults of the user quality's Quality tab, after the button's own
-// rule: the colour matching, grey mode, intent, dithering and colour
-// correction, which the tab
-// shows for the whole page or for the object being adjusted: the page's at
-// its combo's default, each object's at the default the printer's settings
-// give it (no symbol of the description names these fields, so the rule
-// cannot).
-void RestoreQualityTabObjectFields(SettingsContext* ctx);
+// Restore Defaults of the user quality's Quality tab (page 1021) or Colour
+// Balance tab (page 1038), after the button's own rule: the colour matching,
+// grey mode, intent, dithering and colour correction, or the brightness,
+// contrast, saturation and colour balance, which the tab shows for the whole
+// page or for the object being adjusted. The page's field takes its
+// control's default, each object's the default the printer's settings give
+// it (no symbol of the description names the fields bound per object, so
+// the button's rule cannot).
+void RestoreQualityTabObjectFields(SettingsContext* ctx, uint16_t pageId);
 
 // Sets the field of the colour-matching mode combo to user profile `index`
 // (value 200 + index), or, for a negative index or one not below "CmmCount",

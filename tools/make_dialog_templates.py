@@ -23,6 +23,13 @@ size their flow needs.
 Every text is measured in the font the controls draw in (the face's own
 advances at its pixel size), so each label, check box, group caption and
 button is as wide as its text and as high as the font's cell.
+
+Each label that names the control after it, each check box, radio button and
+plain push button gets a mnemonic: '&' before a letter of its text that no
+other item of the template has, the first letter of a word where one is
+free (Alt with that letter reaches the control). The buttons the pages draw
+themselves show the bundle's caption, whose own mark the others avoid; two
+such captions of one template that mark the same letter are an error.
 """
 import os
 import re
@@ -440,11 +447,23 @@ FONT = None
 
 
 def text_pixels(text):
-    """Pixels across that a text takes in the dialog font."""
+    """Pixels across that a text takes in the dialog font (as shown: without
+    its mnemonic mark)."""
     global FONT
     if FONT is None:
         FONT = load_font()
-    return FONT.pixels(text)
+    return FONT.pixels(shown_text(text))
+
+
+def shown_text(text):
+    """A text as a control shows it: its mnemonic mark taken out, "&&" an "&"."""
+    return re.sub(r"&(.)", r"\1", text)
+
+
+def marked_letter(text):
+    """The letter or digit a text marks with '&' (upper case), or None."""
+    m = re.search(r"(?<!&)(?:&&)*&([^&])", text)
+    return m.group(1).upper() if m else None
 
 
 def pixels_across(pixels):
@@ -1970,6 +1989,70 @@ def in_tab_order(rows, placed):
     return order
 
 
+def draws_own_caption(row):
+    """Whether a row is a button the page draws itself, showing the bundle's
+    caption rather than the template's text."""
+    return row.type == 21 and not (row.file_dialog or row.plain)
+
+
+def takes_mnemonic(row, after, rects):
+    """Whether the template gives a row's item a mnemonic: a check box, a
+    radio button, a plain push button other than those that end the dialog
+    (Enter and Escape do), and a label whose next shown item, past a picture
+    beside it, is a control that takes input (`after`: the items after it in
+    Tab order)."""
+    if rects[id(row)][3] == 0 or draws_own_caption(row):
+        return False
+    if row.type in (22, 41):
+        return True
+    if row.type == 21:
+        return not closes(row)
+    if row.type == 1 and not is_status(row) and not is_range(row):
+        following = next((r for r in after if rects[id(r)][3] and r.type != 2), None)
+        return following is not None and following.type in INPUT_TYPES
+    return False
+
+
+def with_mnemonic(text, used):
+    """The text with '&' before the first letter of a word whose letter is not
+    in `used`, else before any such letter or digit; the text as it is when
+    every one is used."""
+    if "&" in text:
+        return text
+    starts = [i for i, c in enumerate(text) if c.isalnum() and c.isascii() and (i == 0 or not text[i - 1].isalnum())]
+    others = [i for i, c in enumerate(text) if c.isalnum() and c.isascii() and i not in starts]
+    for i in starts + others:
+        if text[i].upper() not in used:
+            return text[:i] + "&" + text[i:]
+    return text
+
+
+def mark_mnemonics(page, order, texts, rects):
+    """Gives the items of a template their mnemonics in Tab order (texts:
+    {id(row): text}, changed in place), after the letters that the bundle's
+    captions of its buttons mark."""
+    used = {}
+    for row in order:
+        # A button shows the bundle's caption whatever the template holds,
+        # and one the template hides may be shown.
+        caption = CAPTIONS_OF_BUTTONS.get((row.page, row.id), CAPTIONS_OF_BUTTONS.get((0, row.id)))
+        letter = marked_letter(caption) if caption and draws_own_caption(row) else None
+        if letter:
+            if letter in used:
+                sys.exit(f"{page['name']}: '{caption}' and '{used[letter]}' mark the same letter {letter}")
+            used[letter] = caption
+    for at, row in enumerate(order):
+        if not takes_mnemonic(row, order[at + 1:], rects):
+            continue
+        text = with_mnemonic(texts[id(row)], used)
+        letter = marked_letter(text)
+        if letter:
+            if letter in used and used[letter] is not text:
+                sys.exit(f"{page['name']}: '{text}' and '{used[letter]}' mark the same letter {letter}")
+            used[letter] = text
+        texts[id(row)] = text
+
+
 def template_text(page):
     placed, (width, height) = place_page(page)
     rects = {id(row): (x, y, w, h) for row, x, y, w, h in placed}
@@ -1988,6 +2071,7 @@ def template_text(page):
         texts[id(row)] = item_text(row, radio_index)
     order = in_tab_order(rows, placed)
     mark_radio_groups(order)
+    mark_mnemonics(page, order, texts, rects)
     for row in order:
         cls, style = item_class(row)
         if row.after_radios:

@@ -27,6 +27,17 @@
 #include "ui_fixture.h"
 #include "windows/window_driver.h"
 
+// A text as a control shows it: without the '&' that marks its underlined
+// letter ("&&" shows one '&').
+inline std::u16string ShownText(const std::u16string& text) {
+  std::u16string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
 class UiSheetTest : public UiPrinterTest {
  protected:
   void SetUp() override {
@@ -114,7 +125,7 @@ class UiSheetTest : public UiPrinterTest {
   static std::u16string ControlText(HWND dialog, int id) {
     WCHAR buffer[64] = {};
     GetDlgItemTextW(dialog, id, buffer, 64);
-    return std::u16string(buffer);
+    return ShownText(buffer);
   }
 
   // The item data of a report list's rows, in order.

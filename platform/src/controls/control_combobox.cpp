@@ -4,6 +4,10 @@
 // item data, and the notifications of what the user does. A choice the user
 // makes in the dropped list sends CBN_SELENDOK, CBN_CLOSEUP and
 // CBN_SELCHANGE; CB_SETCURSEL and the other CB_* messages send nothing.
+// While the list is dropped the arrows move its highlight, Enter chooses the
+// highlighted item and Escape closes the list keeping the old choice (the
+// combo asks the dialog for both keys then); F4, Alt+Down and Alt+Up drop
+// the list and close it choosing the highlighted item.
 #include <algorithm>
 #include <utility>
 #include "control_common.h"
@@ -130,11 +134,20 @@ int ListItemAt(const ComboData& d, POINT p) {
   return p.y >= 1 && d.list.Valid(i) ? i : -1;
 }
 
+// Whether a key message is one the dropped list takes from the dialog.
+bool ListKey(const ComboData& d, const MSG* m) {
+  return d.dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+}
+
 LRESULT Key(HWND hwnd, ComboData& d, WPARAM key) {
   int n = d.list.Count();
   if (key == VK_F4) {
     if (d.dropped) CloseUp(hwnd, d, true, d.hover);
     else Drop(hwnd, d);
+    return 0;
+  }
+  if (d.dropped && (key == VK_RETURN || key == VK_ESCAPE)) {
+    CloseUp(hwnd, d, true, key == VK_RETURN ? d.hover : -1);
     return 0;
   }
   if (key != VK_UP && key != VK_DOWN && key != VK_HOME && key != VK_END) return 0;
@@ -143,6 +156,10 @@ LRESULT Key(HWND hwnd, ComboData& d, WPARAM key) {
   at = key == VK_HOME ? 0 : key == VK_END ? n - 1 : std::clamp(at + (key == VK_UP ? -1 : 1), 0, n - 1);
   if (d.dropped) {
     d.hover = at;
+    // The highlight stays in sight.
+    int rows = ListRows(d);
+    if (at < d.list.top) d.list.top = at;
+    else if (at >= d.list.top + rows) d.list.top = at - rows + 1;
     InvalidateRect(d.dropped, nullptr, TRUE);
   } else if (at != d.list.selected) {
     SetSelection(hwnd, d, at);
@@ -247,7 +264,12 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case WM_KEYDOWN: return Key(hwnd, *d, wParam);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SYSKEYDOWN:
+      if ((wParam == VK_DOWN || wParam == VK_UP) && (GetKeyState(VK_MENU) & 0x8000)) return Key(hwnd, *d, VK_F4);
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS |
+             (ListKey(*d, reinterpret_cast<const MSG*>(lParam)) ? DLGC_WANTMESSAGE : 0);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       d->focused = msg == WM_SETFOCUS;

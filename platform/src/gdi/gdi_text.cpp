@@ -148,15 +148,41 @@ bool DrawString(DeviceContext& dc, LONG x, LONG y, const std::u16string& text, c
   return true;
 }
 
-// The text with mnemonic marks taken out ("&&" stays one "&").
-std::u16string StripPrefixes(const std::u16string& text) {
+// The text with mnemonic marks taken out ("&&" stays one "&"); `marked`
+// gets the place of the character the first single '&' marks in the text
+// returned (npos when none).
+std::u16string StripPrefixes(const std::u16string& text, size_t& marked) {
   std::u16string out;
+  marked = std::u16string::npos;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size()) ++i;
-    else if (text[i] == u'&') continue;
+    if (text[i] == u'&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != u'&' && marked == std::u16string::npos) marked = out.size();
+    } else if (text[i] == u'&') {
+      continue;
+    }
     out += text[i];
   }
   return out;
+}
+
+// Underlines character `at` of a line drawn with its cell's top left at
+// (x, y), in the text colour, as the line's glyphs are clipped.
+void UnderlineCharacter(DeviceContext& dc, const std::u16string& line, size_t at, LONG x, LONG y, const RECT* clipTo) {
+  SURFOBJ* surface = DcSurface(dc);
+  FONTOBJ* font = DcFont(dc);
+  if (!surface || !font || dc.pathOpen || EngineFontAngle(font) != 0 || at >= line.size()) return;
+  Measured before = Measure(font, line.substr(0, at)), through = Measure(font, line.substr(0, at + 1));
+  if (through.width <= before.width) return;
+  LONG under = y + through.ascent + std::max<LONG>(1, through.descent / 3);
+  POINTL a = DcToSurface(dc, x + before.width, under), b = DcToSurface(dc, x + through.width, under + 1);
+  Region clip = DcClipRegion(dc);
+  if (clipTo) {
+    POINTL c = DcToSurface(dc, clipTo->left, clipTo->top), d = DcToSurface(dc, clipTo->right, clipTo->bottom);
+    clip = IntersectRegions(clip, RegionFromRectangles({RECTL{c.x, c.y, d.x, d.y}}));
+  }
+  FillSurfaceRegion(surface, IntersectRegions(clip, RegionFromRectangles({RECTL{a.x, a.y, b.x, b.y}})),
+                    SurfaceColour(surface, dc.state.textColour), R2_COPYPEN);
 }
 
 // Lines of the text: broken at line ends, and between words to fit the width.
@@ -316,10 +342,15 @@ WINBASEAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, U
   FONTOBJ* font = dc ? DcFont(*dc) : nullptr;
   if (!font || !text || !rect) return Fail<int>(ERROR_INVALID_PARAMETER, 0);
   std::u16string s = count < 0 ? std::u16string(text) : std::u16string(text, size_t(count));
-  if (!(format & DT_NOPREFIX)) s = StripPrefixes(s);
+  // The letter a '&' marks is underlined, as the classic look always shows it.
+  size_t marked = std::u16string::npos;
+  if (!(format & DT_NOPREFIX)) s = StripPrefixes(s, marked);
   if (format & DT_EXPANDTABS) {
     std::u16string out;
-    for (char16_t c : s) out += c == u'\t' ? std::u16string(8 - out.size() % 8, u' ') : std::u16string(1, c);
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (i == marked) marked = out.size();
+      out += s[i] == u'\t' ? std::u16string(8 - out.size() % 8, u' ') : std::u16string(1, s[i]);
+    }
     s = out;
   }
   LONG width = rect->right - rect->left;
@@ -340,10 +371,20 @@ WINBASEAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, U
     else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
   }
   const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
+  // Each line is a run of the text: where it starts tells whether it holds
+  // the marked letter.
+  size_t from = 0;
   for (std::u16string line : lines) {
+    size_t start = s.find(line, from);
+    size_t markedHere = std::u16string::npos;
+    if (start != std::u16string::npos) {
+      if (marked != std::u16string::npos && marked >= start && marked < start + line.size()) markedHere = marked - start;
+      from = start + line.size();
+    }
     LONG w = Measure(font, line).width;
     if ((format & DT_END_ELLIPSIS) && w > width) {
       while (!line.empty() && Measure(font, line + u"...").width > width) line.pop_back();
+      if (markedHere >= line.size()) markedHere = std::u16string::npos;
       line += u"...";
       w = Measure(font, line).width;
     }
@@ -355,6 +396,7 @@ WINBASEAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, U
     } else if (!TextOutW(hdc, x, y, line.c_str(), int(line.size()))) {
       return 0;
     }
+    if (markedHere != std::u16string::npos) UnderlineCharacter(*dc, line, markedHere, x, y, clip);
     y += lineHeight;
   }
   return int(height);

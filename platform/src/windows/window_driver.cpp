@@ -10,6 +10,9 @@
 
 namespace zolp {
 
+// The held keys of a step are the ones the raw input carries.
+static_assert(ui::kShift == kHeldShift && ui::kCtrl == kHeldControl && ui::kAlt == kHeldAlt);
+
 namespace {
 
 struct Step {
@@ -256,7 +259,7 @@ void AddStepOnControl(const std::string& what, int controlId, Act act) {
 }
 
 std::string KeysName(unsigned keys) {
-  return std::string(keys & kCtrl ? "ctrl+" : "") + (keys & kShift ? "shift+" : "");
+  return std::string(keys & kCtrl ? "ctrl+" : "") + (keys & kShift ? "shift+" : "") + (keys & kAlt ? "alt+" : "");
 }
 
 }  // namespace
@@ -383,6 +386,7 @@ std::string TakeModifiers(std::string word, unsigned& keys) {
     more = false;
     if (word.rfind("ctrl+", 0) == 0) word = word.substr(5), keys |= kCtrl, more = true;
     if (word.rfind("shift+", 0) == 0) word = word.substr(6), keys |= kShift, more = true;
+    if (word.rfind("alt+", 0) == 0) word = word.substr(4), keys |= kAlt, more = true;
   }
   return word;
 }
@@ -392,7 +396,7 @@ bool ReadKey(const std::string& word, UINT& vk, unsigned& keys) {
       {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},   {"backspace", VK_BACK},
       {"delete", VK_DELETE}, {"space", VK_SPACE},  {"left", VK_LEFT}, {"right", VK_RIGHT},
       {"up", VK_UP},         {"down", VK_DOWN},    {"home", VK_HOME}, {"end", VK_END},
-      {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}};
+      {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}, {"f4", VK_F4}};
   std::string name = TakeModifiers(word, keys);
   for (auto& [n, code] : names)
     if (name == n) return vk = code, true;

@@ -35,8 +35,9 @@ void AdvanceClock(unsigned milliseconds);
 // window or to the window under the point whose WM_NCHITTEST does not pass
 // it on (after WM_SETCURSOR), keys and characters to the focus (or to the
 // modal window when the focus is elsewhere). Modifier keys held with an
-// input show in GetKeyState and in the MK_ flags of mouse messages.
-enum HeldKeys : unsigned { kNoKeys = 0, kShift = MK_SHIFT, kCtrl = MK_CONTROL };
+// input show in GetKeyState and in the MK_ flags of mouse messages; a key
+// pressed with Alt comes as WM_SYSKEYDOWN, its character as WM_SYSCHAR.
+enum HeldKeys : unsigned { kNoKeys = 0, kShift = MK_SHIFT, kCtrl = MK_CONTROL, kAlt = 0x1000 };
 enum class MouseClick { Left, Double, Right, RightDouble };
 // A click at the centre of a visible control of the modal window, or at a
 // point on the screen.
@@ -76,8 +77,8 @@ void Check(const std::string& description, std::function<void()> check);
 // KEY", "type TEXT", "paste TEXT", and the
 // choices below. KEY is
 // enter, escape, tab, backspace, delete, space, left, right, up, down, home,
-// end, pageup, pagedown, a letter or a digit; CLICK is left, double, right or rightdouble;
-// both may start with "ctrl+" and "shift+". WHERE is a control id or "X,Y"
+// end, pageup, pagedown, f4, a letter or a digit; CLICK is left, double, right or rightdouble;
+// both may start with "ctrl+", "shift+" and "alt+" (alt+s: the mnemonic S). WHERE is a control id or "X,Y"
 // on the screen. TEXT runs to the end of the line; elsewhere '#' starts a
 // comment. False with a message on a bad line.
 bool AddScriptText(const std::string& script, std::string* error);

@@ -1,7 +1,12 @@
 // The keys of dialogs: Tab and Shift+Tab through the WS_TABSTOP controls,
 // arrows within a WS_GROUP group (checking auto radio buttons), Enter for
-// the focused push button or the default one, Escape for IDCANCEL.
+// the focused push button or the default one, Escape for IDCANCEL, and
+// Alt with a letter (WM_SYSCHAR) for the control whose text marks that
+// letter with '&': a label or group box moves the focus to the control
+// after it, a button is clicked (a push button pressed, a check box
+// toggled, a radio button chosen).
 #include <algorithm>
+#include "text/wide_case.h"
 #include "window_input.h"
 #include "window_table.h"
 
@@ -49,6 +54,52 @@ LRESULT DialogCode(HWND control, const MSG* msg) {
 void DialogFocus(HWND control) {
   SetFocus(control);
   if (DialogCode(control, nullptr) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
+// The letter a text marks with '&' ("&&" is an '&' shown), upper case; 0
+// when it marks none.
+char16_t MnemonicOf(const std::u16string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] != u'&') return UpperCase(text[i + 1]);
+    ++i;
+  }
+  return 0;
+}
+
+// Alt with a letter: the next control after the focus, round the dialog's
+// Tab order, whose text marks the letter; only labels, group boxes and
+// buttons take mnemonics (the text of an edit or a list is what the person
+// typed or chose). True when a control took it.
+bool TakeMnemonic(HWND dialog, HWND focus, WCHAR letter) {
+  const char16_t wanted = UpperCase(char16_t(letter));
+  std::vector<HWND> items;
+  TabOrder(dialog, items);
+  auto marks = [wanted](HWND h) {
+    auto w = PeekWindowRecord(h);
+    if (!Shown(w) || !IsWindowVisible(h)) return false;
+    LRESULT code = DialogCode(h, nullptr);
+    if (!(code & (DLGC_STATIC | DLGC_BUTTON))) return false;
+    if (FoldClassName(w->className) == u"static" && (w->style & SS_NOPREFIX)) return false;
+    return MnemonicOf(w->text) == wanted;
+  };
+  HWND found = Step(items, focus, false, marks);
+  if (!found) return false;
+  LRESULT code = DialogCode(found, nullptr);
+  if (code & DLGC_STATIC) {
+    // A label names the control after it: the first one that is not a
+    // label, which takes the focus when it can.
+    auto at = std::find(items.begin(), items.end(), found);
+    for (++at; at != items.end(); ++at) {
+      auto w = PeekWindowRecord(*at);
+      if (!w || !(w->style & WS_VISIBLE) || (DialogCode(*at, nullptr) & DLGC_STATIC)) continue;
+      if (Shown(w) && IsWindowVisible(*at)) DialogFocus(*at);
+      break;
+    }
+    return true;
+  }
+  SendMessageW(found, BM_CLICK, 0, 0);
+  return true;
 }
 
 }  // namespace
@@ -104,10 +155,13 @@ WINBASEAPI HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previ
 
 WINBASEAPI BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg) {
   auto w = PeekWindowRecord(dialog);
-  if (!w || !w->isDialog || !msg || msg->message != WM_KEYDOWN || !IsWithin(msg->hwnd, dialog)) return FALSE;
+  if (!w || !w->isDialog || !msg || !IsWithin(msg->hwnd, dialog)) return FALSE;
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSCHAR) return FALSE;
   HWND focus = msg->hwnd == dialog ? nullptr : msg->hwnd;
   LRESULT code = DialogCode(focus, msg);
   if (code & DLGC_WANTMESSAGE) return FALSE;
+  // A mnemonic no control marks goes on to the window (no menu takes it).
+  if (msg->message == WM_SYSCHAR) return TakeMnemonic(dialog, focus, WCHAR(msg->wParam));
   switch (msg->wParam) {
     case VK_TAB: {
       if (code & DLGC_WANTTAB) return FALSE;

@@ -51,7 +51,7 @@ void RouteQueuedInput() {
       raw = queue.front();
       queue.pop_front();
     }
-    SetHeldModifiers(unsigned(raw.lParam & (kHeldShift | kHeldControl)));
+    SetHeldModifiers(unsigned(raw.lParam & (kHeldShift | kHeldControl | kHeldAlt)));
     MSG routed{};
     bool isMouse = raw.message >= WM_MOUSEFIRST && raw.message <= WM_MOUSELAST;
     if (isMouse ? RouteMouseInput(raw, routed) : RouteKeyInput(raw, routed)) {

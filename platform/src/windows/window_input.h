@@ -13,6 +13,8 @@ namespace zolp {
 // Modifier keys held with an input (the MK_ values of mouse messages).
 constexpr unsigned kHeldShift = MK_SHIFT;
 constexpr unsigned kHeldControl = MK_CONTROL;
+// Alt has no MK_ value: a bit of its own, never passed on in a mouse message.
+constexpr unsigned kHeldAlt = 0x1000;
 
 // Queues a mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...) at a screen
 // point; `secondClick` marks the press that completes a double click.

@@ -1,5 +1,7 @@
 // The keyboard: key state as of the message being handled, keys routed to
-// the focus, and characters made from key presses.
+// the focus, and characters made from key presses. A key pressed with Alt
+// (and without Ctrl) comes as WM_SYSKEYDOWN and WM_SYSKEYUP, its character
+// as WM_SYSCHAR, which dialogs take as a mnemonic.
 #include <array>
 #include "window_input.h"
 #include "window_table.h"
@@ -49,6 +51,7 @@ void SetKeyDown(int vk, bool down) {
 void SetHeldModifiers(unsigned held) {
   SetKeyDown(VK_SHIFT, (held & kHeldShift) != 0);
   SetKeyDown(VK_CONTROL, (held & kHeldControl) != 0);
+  SetKeyDown(VK_MENU, (held & kHeldAlt) != 0);
 }
 
 bool RouteKeyInput(const MSG& raw, MSG& routed) {
@@ -59,7 +62,12 @@ bool RouteKeyInput(const MSG& raw, MSG& routed) {
   if (raw.message == WM_KEYUP) SetKeyDown(int(raw.wParam), false);
   if (!target || !IsWindow(target)) return false;
   LPARAM flags = raw.message == WM_KEYUP ? LPARAM(0xC0000001) : 1;  // repeat count 1; released
-  routed = MSG{target, raw.message, raw.wParam, flags, 0, {}, 0};
+  UINT message = raw.message;
+  if (Down(VK_MENU) && !Down(VK_CONTROL) && (message == WM_KEYDOWN || message == WM_KEYUP)) {
+    message = message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+    flags |= LPARAM(0x20000000);  // the context code: Alt is down
+  }
+  routed = MSG{target, message, raw.wParam, flags, 0, {}, 0};
   return true;
 }
 
@@ -79,15 +87,16 @@ WINBASEAPI SHORT WINAPI GetKeyState(int virtualKey) {
 WINBASEAPI SHORT WINAPI GetAsyncKeyState(int virtualKey) { return SHORT(GetKeyState(virtualKey) & 0x8000); }
 
 WINBASEAPI BOOL WINAPI TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN || !msg->hwnd) return FALSE;
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) || !msg->hwnd) return FALSE;
   WCHAR c = CharacterOf(UINT(msg->wParam));
   if (!c) return FALSE;
+  UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   // The character is the next message the thread takes.
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto w = PeekWindowRecord(msg->hwnd);
   if (!w) return FALSE;
-  t.queues[w->thread].push_front(MSG{msg->hwnd, WM_CHAR, WPARAM(c), msg->lParam, msg->time, msg->pt, 0});
+  t.queues[w->thread].push_front(MSG{msg->hwnd, message, WPARAM(c), msg->lParam, msg->time, msg->pt, 0});
   return TRUE;
 }
 

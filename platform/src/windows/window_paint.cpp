@@ -71,8 +71,10 @@ void PaintCheck(HDC hdc, HWND hwnd, RECT r, bool radio, bool checked, bool focus
   // The focus shows as a dotted frame round the text.
   auto w = PeekWindowRecord(hwnd);
   if (focused && w && !w->text.empty()) {
-    SIZE text{};
-    GetTextExtentPoint32W(hdc, w->text.c_str(), int(w->text.size()), &text);
+    // The text as drawn, without its mnemonic mark.
+    RECT shown{0, 0, r.right - r.left, r.bottom - r.top};
+    DrawTextW(hdc, w->text.c_str(), int(w->text.size()), &shown, DT_SINGLELINE | DT_CALCRECT);
+    SIZE text{shown.right - shown.left, shown.bottom - shown.top};
     LONG top = r.top + (r.bottom - r.top - text.cy) / 2;
     RECT f{r.left + box + 2, std::max(r.top, top - 1), std::min(r.right, r.left + box + 6 + text.cx),
            std::min(r.bottom, top + text.cy + 1)};
@@ -138,7 +140,8 @@ void PaintStatic(HWND hwnd) {
     // The parent may have set the colours on the device context.
     if (!brush) SetTextColor(hdc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     SetBkMode(hdc, TRANSPARENT);
-    DrawTextW(hdc, w->text.c_str(), int(w->text.size()), &r, align | DT_WORDBREAK);
+    DrawTextW(hdc, w->text.c_str(), int(w->text.size()), &r,
+              align | DT_WORDBREAK | ((w->style & SS_NOPREFIX) ? DT_NOPREFIX : 0));
   }
   EndPaint(hwnd, &ps);
 }

@@ -33,7 +33,7 @@ Seen LookAt(HWND window, int control) {
   seen.visible = IsWindowVisible(item) != 0;
   WCHAR text[256] = {};
   GetWindowTextW(item, text, 256);
-  seen.text = text;
+  seen.text = ShownText(text);
   return seen;
 }
 

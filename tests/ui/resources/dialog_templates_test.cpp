@@ -276,7 +276,7 @@ TEST_F(DialogTemplateTest, ItemsSayWhatTheyAreInWordsAPersonReads) {
       const ControlRecord& row = page->controls[i];
       WCHAR text[256] = {};
       GetWindowTextW(GetDlgItem(dialog, row.controlId), text, 256);
-      const std::u16string shown = text;
+      const std::u16string shown = ShownText(text);
       // No item reads as its row's placeholder ("Item 1037").
       EXPECT_NE(shown.rfind(u"Item ", 0), 0u) << row.controlId << " reads \"" << Narrow(shown) << "\"";
       // A radio button that takes no room is one the dialog never shows.

@@ -125,7 +125,7 @@ TEST_F(ReferencedStringsTest, EveryDrawnButtonHasACaption) {
     ControlRecord* row = FindControlByControlId(ctx_, page, c.control);
     ASSERT_NE(row, nullptr) << c.page << " " << c.control;
     SelectGroupLabelStringId(ctx_, row);
-    EXPECT_EQ(Text(ctx_->workArea->groupLabelStringId), c.caption) << c.page << " " << c.control;
+    EXPECT_EQ(ShownText(Text(ctx_->workArea->groupLabelStringId)), c.caption) << c.page << " " << c.control;
   }
   int buttons = 0;
   ForEachControl([&](const PageRecord& page, ControlRecord& row) {

@@ -53,7 +53,7 @@ std::vector<Item> ItemsOf(HWND dialog, bool shown) {
     GetClassNameW(c, buffer, 64);
     it.cls = Lower(buffer);
     GetWindowTextW(c, buffer, 512);
-    it.text = buffer;
+    it.text = ShownText(buffer);
     GetWindowRect(c, &it.rect);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&it.rect), 2);
     items.push_back(it);

@@ -75,6 +75,17 @@ void DrawArrow(HDC dc, const RECT& r, bool left) {
   if (brush) DeleteObject(brush);
 }
 
+// A caption as it is drawn: the '&' that marks its mnemonic taken out ("&&"
+// stays one '&').
+void ShownCaption(const WCHAR* caption, WCHAR* shown, size_t room) {
+  size_t n = 0;
+  for (size_t i = 0; caption[i] && n + 1 < room; ++i) {
+    if (caption[i] == u'&' && caption[i + 1]) ++i;
+    shown[n++] = caption[i];
+  }
+  shown[n] = 0;
+}
+
 int DrawCaption(SettingsContext* ctx, HWND window, HDC dc, RECT& r) {
   WCHAR caption[kCaptionChars + 1] = {};
   const WORD id = ctx && ctx->workArea ? ctx->workArea->groupLabelStringId : 0;
@@ -82,8 +93,11 @@ int DrawCaption(SettingsContext* ctx, HWND window, HDC dc, RECT& r) {
   else if (id != kNoGroupLabel) LoadResourceString(ctx, id, caption, kCaptionChars, 0);
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+  // The caption is measured as it shows, without its mnemonic mark.
+  WCHAR shown[kCaptionChars + 1] = {};
+  ShownCaption(caption, shown, kCaptionChars + 1);
   SIZE size{};
-  MeasureText(dc, caption, &size);
+  MeasureText(dc, shown, &size);
   const int top = r.top + ((r.bottom - r.top) - size.cy) / 2;
   RECT text{r.left, top, r.right, top + size.cy};
   if (WideEquals(caption, u"<") || WideEquals(caption, u">")) {

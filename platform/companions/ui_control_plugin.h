@@ -58,9 +58,10 @@ inline bool Says(const char* stem, const char* word) {
       nullptr, nullptr, reinterpret_cast<ui_control_plugin::Operation>(Open),                                    \
       reinterpret_cast<ui_control_plugin::Operation>(Close), reinterpret_cast<ui_control_plugin::Operation>(Query)}; \
   }                                                                                                              \
-  extern "C" __attribute__((visibility("default"))) BOOL UICTRLGetInterface(WORD version, const void** table) {  \
+  /* The types the driver calls them through: the table is its `void* const*`. */                             \
+  extern "C" __attribute__((visibility("default"))) BOOL UICTRLGetInterface(WORD version, void* const** table) { \
     if (!table || version != 256 || ui_control_plugin::Says(stem, "refuse")) return FALSE;                       \
-    *table = kOperations;                                                                                        \
+    *table = reinterpret_cast<void* const*>(kOperations);                                                        \
     return TRUE;                                                                                                 \
   }                                                                                                              \
-  extern "C" __attribute__((visibility("default"))) void UICTRLDisposeInterface(const void*) {}
+  extern "C" __attribute__((visibility("default"))) void UICTRLDisposeInterface(void* const*) {}

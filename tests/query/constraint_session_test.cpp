@@ -153,13 +153,14 @@ TEST_F(SessionTest, StandAloneCalls) {
   EXPECT_EQ(s.iniName("Session Printer", 3, path, &needed), 1);
   EXPECT_EQ(s.iniName("No Such Printer", sizeof path, path, &needed), -1);
 
-  BYTE devmode[1172];
+  alignas(DEVMODEA) BYTE buffer[1172];
+  auto* devmode = reinterpret_cast<DEVMODEA*>(buffer);
   EXPECT_EQ(s.driverDevmode("Session Printer", 1, 1171, devmode, &needed), 1);
   EXPECT_EQ(needed, 1172);
-  EXPECT_EQ(s.driverDevmode("Session Printer", 1, sizeof devmode, nullptr, &needed), 1);
-  EXPECT_EQ(s.driverDevmode("Session Printer", 2, sizeof devmode, devmode, &needed), -1);
-  ASSERT_EQ(s.driverDevmode("Session Printer", 1, sizeof devmode, devmode, &needed), 0);
-  EXPECT_STREQ(reinterpret_cast<char*>(devmode), "Session Printer");
+  EXPECT_EQ(s.driverDevmode("Session Printer", 1, sizeof buffer, nullptr, &needed), 1);
+  EXPECT_EQ(s.driverDevmode("Session Printer", 2, sizeof buffer, devmode, &needed), -1);
+  ASSERT_EQ(s.driverDevmode("Session Printer", 1, sizeof buffer, devmode, &needed), 0);
+  EXPECT_STREQ(reinterpret_cast<char*>(buffer), "Session Printer");
 }
 
 // The printer's configuration is asked for once, when the session is opened;

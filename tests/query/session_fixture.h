@@ -20,7 +20,7 @@ struct SessionApi {
   int (*option)(void*, const char*, int, char*, int*);
   int (*printerValue)(void*, const char*, int, char*, int*);
   int (*iniName)(const char*, int, char*, int*);
-  int (*driverDevmode)(const char*, int, int, void*, int*);
+  int (*driverDevmode)(const char*, int, int, DEVMODEA*, int*);
 };
 
 // The words of a NUL-separated list.

@@ -301,9 +301,11 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
         }
       }
     }
-    for (const auto& [list, items] : c.expected)
+    for (const auto& expected : c.expected) {
+      const auto list = expected.first;
       EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.control == list; }))
           << "list " << list << " is shown";
+    }
     // Each pick reached the field, as the list shows it.
     for (const auto& [list, choice] : picks) {
       SCOPED_TRACE(list);
@@ -367,7 +369,8 @@ TEST_F(SamplePicturesTest, TheOrientationFramesPictureTheOrientationChosen) {
   struct Shown {
     zolp::RgbPicture favorites, basic;
   } upright, turned;
-  for (auto [orientation, shown] : {std::pair{uint16_t(2026), &upright}, std::pair{uint16_t(2027), &turned}}) {
+  for (auto [orientation, picked] : {std::pair{uint16_t(2026), &upright}, std::pair{uint16_t(2027), &turned}}) {
+    Shown* shown = picked;
     SettingsContext* ctx = SheetContext(printer);
     ASSERT_NE(ctx, nullptr);
     SetOptionChoice(ctx, kField_dmOrientation, orientation);

@@ -26,16 +26,15 @@ asan:
 
 # clang's sanitizers see what gcc's do not: a call through a function pointer
 # of another type (into a companion, through a hook table) and a read through
-# a misaligned pointer. The whole-program paths run under them: the demo's
-# steps, the host tool's tests (add, print, ui) and the printing and
-# job-control tests, built with clang and stopped by the first report.
-CLANG_SANITIZE_TESTS ?= ^(HostProgram|HostPrinting|JobControl[A-Za-z]*|ChosenSettingsPrint|EntryAllocationFailure)\.
+# a misaligned pointer. The demo's steps and every test (the whole-program
+# runs left out, as for make asan) run under them, built with clang and
+# stopped by the first report.
 clang-sanitize:
 	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOLP_SANITIZE=ON
-	cmake --build $(CLANG_BUILD) -j $(JOBS) --target zolphost test_platform test_persistence test_graphics
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 bash scripts/demo.sh $(CLANG_BUILD)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -LE whole -R '$(CLANG_SANITIZE_TESTS)'
+	  ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -LE whole
 
 # The demo needs zolphost and what it installs with a printer, not the tests.
 demo:

@@ -42,6 +42,9 @@ constexpr int kCopyProtection = 4017, kBackgroundPattern = 4013, kPatternTypeLab
 constexpr int kMargins = 1024, kDate = 4008, kPageNumber = 4013, kText = 4018;
 const std::vector<int> kDateWays = {4009, 2653, 4011, 2655}, kPageWays = {4014, 2658, 4016, 2660},
                        kTextWays = {4019, 2663, 2664, 2665};
+// The Layout page's two-sided switch, and its binding edges with their label.
+constexpr int kDuplex = 2086;
+const std::vector<int> kBindingEdges = {kControl_EDIT_STATIC_DUPLEX, kControl_EDIT_CHOICE_DUPLEX_TYPE};
 // The Layout page's margin switch, and its boxes with their labels.
 constexpr int kMarginOn = 2602;
 const std::vector<int> kMarginBoxes = {4002, 2470, 2603, 2604, 2605, 2606};
@@ -106,6 +109,9 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
       {"the text printed", kMargins, "click 4018\n", Joined({kTextWays}), Joined({kDateWays, kPageWays})},
       {"pages not put together", kDialog_EDIT, "", {kNup}, {kControl_EDIT_STATIC_NUP, kNupKind, kNupBorders, kNupOrder}},
       {"pages put together", kDialog_EDIT, "click 2082\n", {kNup, kControl_EDIT_STATIC_NUP, kNupKind, kNupBorders, kNupOrder}, {}},
+      {"one-sided", kDialog_EDIT, "", {kDuplex}, kBindingEdges},
+      {"two-sided", kDialog_EDIT, "click 2086\n", Joined({{kDuplex}, kBindingEdges}), {}},
+      {"one-sided again", kDialog_EDIT, "click 2086\n", {kDuplex}, kBindingEdges},
       {"no user code asked for", kDialog_USER_CODE, "", {kCodeAsked}, {kCodeLabel, kCode}},
       {"a user code asked for", kDialog_USER_CODE, "combo 4001 data 7586\n", {kCodeAsked, kCodeLabel, kCode}, {}},
       {"no margin", kDialog_EDIT, "", {kMarginOn}, kMarginBoxes},

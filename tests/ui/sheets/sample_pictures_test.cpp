@@ -239,7 +239,9 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
     SettingsContext* ctx = SheetContext(printer);
     ASSERT_NE(ctx, nullptr);
     SetOptionChoice(ctx, kField_dmOrientation, c.orientation);
-    // Stapled and punched: where the staples and holes go is greyed otherwise.
+    // Two-sided, stapled and punched: the binding edges and where the staples
+    // and holes go are greyed otherwise.
+    SetOptionValue(ctx, kField_zdmFuncSelectDuplex, 1);
     SetOptionValue(ctx, kField_zdmFuncSelectStaple, 1);
     SetOptionValue(ctx, kField_zdmFuncSelectPunch, 1);
     std::vector<Shown> shown;

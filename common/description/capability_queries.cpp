@@ -174,8 +174,9 @@ int CollectPaperNamesWithUserSizes(SettingsContext* ctx, WCHAR* out, int width, 
     if (!out) return;
     WCHAR* slot = out + size_t(i) * size_t(width);
     std::fill(slot, slot + width, WCHAR(0));
-    uint32_t paper = uint32_t(t.fieldValue);
-    int userSlot = IsUserPaperSize(paper) ? RefreshedUserSizeSlot(ctx, paper) : -1;
+    // The free size typed for the job goes by its slot's title, as a stored
+    // size by its name: without the size that the paper lists add.
+    int userSlot = RefreshedUserSizeSlot(ctx, uint32_t(t.fieldValue));
     if (userSlot >= 0) {
       CopyUserSizeName(ctx, userSlot, slot, width);
     } else {

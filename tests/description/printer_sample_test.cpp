@@ -133,8 +133,8 @@ TEST_F(PrinterSample, EveryValueNameIsKnown) {
 // quality, whose codes name the dots per inch the job prints at) has its
 // printable area in both orientations, and its area lies inside the sheet;
 // and the geometry has no resolution that the list does not offer.
-// The custom sizes have no sheet of their own: their size is the user's,
-// printed to its edges.
+// The custom sizes, stored or typed for the job, have no sheet of their own:
+// their size is the user's, printed to its edges.
 TEST_F(PrinterSample, EveryPaperHasItsAreaAtEveryResolution) {
   OptionNode papers = NodeOfField(block, kField_dmPaperSize);
   EXPECT_EQ(NodeOfField(block, kField_zdmDstResolutionW).type, kUiNumeric);
@@ -152,6 +152,7 @@ TEST_F(PrinterSample, EveryPaperHasItsAreaAtEveryResolution) {
   const uint32_t portrait = ChoiceOf("IDS_ORIENTATION_PORTRAIT"), landscape = ChoiceOf("IDS_ORIENTATION_LANDSCAPE");
   std::set<uint32_t> custom;
   for (int n = 1; n <= 10; ++n) custom.insert(ChoiceOf(("IDS_FREESIZE" + std::to_string(n)).c_str()));
+  custom.insert(ChoiceOf("IDS_FREESIZE_INPUT"));
   size_t customOffered = 0;
   for (const OptionValue* p : paperValues) {
     auto paper = At<PageOptionValue>(p);

@@ -237,6 +237,49 @@ class ChosenSettingsPrint : public MachineRootTest {
     }
   }
 
+  // The item texts of a combo box of the sheet's current page.
+  static std::vector<std::string> ComboItems(int id) {
+    std::vector<std::string> texts;
+    HWND combo = zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), id);
+    for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+      WCHAR text[128] = {};
+      if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < LRESULT(std::size(text)))
+        SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+      texts.push_back(zolp::Utf16ToUtf8(text));
+    }
+    return texts;
+  }
+
+  // The papers the device capabilities list, for the DEVMODE when one is given.
+  struct Papers {
+    std::vector<WORD> codes;
+    std::vector<std::string> names;
+    std::vector<POINT> sizes;
+  };
+  Papers DevicePapers(std::vector<BYTE>* devmode = nullptr) {
+    auto caps = reinterpret_cast<DWORD(WINAPI*)(HANDLE, LPWSTR, WORD, PVOID, PDEVMODEW)>(
+        GetProcAddress(ui_, "DrvDeviceCapabilities"));
+    Papers p;
+    EXPECT_TRUE(caps);
+    if (!caps) return p;
+    auto* in = devmode ? reinterpret_cast<DEVMODEW*>(devmode->data()) : nullptr;
+    const DWORD count = caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERS, nullptr, in);
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, 100u);
+    if (count == 0 || count >= 100) return p;
+    p.codes.resize(count);
+    std::vector<WCHAR> names(count * 64);
+    p.sizes.resize(count);
+    EXPECT_EQ(caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERS, p.codes.data(), in), count);
+    EXPECT_EQ(caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERNAMES, names.data(), in), count);
+    EXPECT_EQ(caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERSIZE, p.sizes.data(), in), count);
+    for (DWORD i = 0; i < count; ++i) {
+      std::u16string name(names.data() + i * 64, 64);
+      p.names.push_back(zolp::Utf16ToUtf8(name.substr(0, name.find(u'\0'))));
+    }
+    return p;
+  }
+
   HANDLE printer_ = nullptr;
   HMODULE ui_ = nullptr;
   PFNPROPSHEETUI sheets_ = nullptr;
@@ -1663,17 +1706,7 @@ TEST_F(ChosenSettingsPrint, ASavedCustomSizePrintsOnItsOwnPage) {
       "mouse left 2394\nkey ctrl+a\ntype 7\nclick 1017 1\npage 0";
   const std::string kPoster = "Poster(7.00 x 10.00 in.)";
   constexpr short kCode = 384;  // the first stored custom size
-  auto items = [](int id) {
-    std::vector<std::string> texts;
-    HWND combo = zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), id);
-    for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
-      WCHAR text[128] = {};
-      if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < LRESULT(std::size(text)))
-        SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
-      texts.push_back(zolp::Utf16ToUtf8(text));
-    }
-    return texts;
-  };
+  auto items = &ChosenSettingsPrint::ComboItems;
   std::vector<std::string> favorites, basic;
   std::u16string status;
   std::string error;
@@ -1719,32 +1752,7 @@ TEST_F(ChosenSettingsPrint, ASavedCustomSizePrintsOnItsOwnPage) {
   expectPage(application, 6000, 4200, "the application's code, turned");
 
   // The device capabilities: the code among the papers, named and sized as saved.
-  auto caps = reinterpret_cast<DWORD(WINAPI*)(HANDLE, LPWSTR, WORD, PVOID, PDEVMODEW)>(
-      GetProcAddress(ui_, "DrvDeviceCapabilities"));
-  ASSERT_TRUE(caps);
-  struct Papers {
-    std::vector<WORD> codes;
-    std::vector<std::string> names;
-    std::vector<POINT> sizes;
-  };
-  auto papers = [&] {
-    Papers p;
-    const DWORD count = caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERS, nullptr, nullptr);
-    EXPECT_GT(count, 0u);
-    EXPECT_LT(count, 100u);
-    if (count == 0 || count >= 100) return p;
-    p.codes.resize(count);
-    std::vector<WCHAR> names(count * 64);
-    p.sizes.resize(count);
-    EXPECT_EQ(caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERS, p.codes.data(), nullptr), count);
-    EXPECT_EQ(caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERNAMES, names.data(), nullptr), count);
-    EXPECT_EQ(caps(printer_, const_cast<LPWSTR>(kSample), DC_PAPERSIZE, p.sizes.data(), nullptr), count);
-    for (DWORD i = 0; i < count; ++i) {
-      std::u16string name(names.data() + i * 64, 64);
-      p.names.push_back(zolp::Utf16ToUtf8(name.substr(0, name.find(u'\0'))));
-    }
-    return p;
-  };
+  auto papers = [this] { return DevicePapers(); };
   const Papers saved = papers();
   const auto at = std::find(saved.codes.begin(), saved.codes.end(), WORD(kCode));
   ASSERT_NE(at, saved.codes.end());
@@ -1781,4 +1789,100 @@ TEST_F(ChosenSettingsPrint, ASavedCustomSizePrintsOnItsOwnPage) {
             Public(const_cast<std::vector<BYTE>&>(fresh))->dmPaperWidth);
   expectPage(reopened, now.pages[0].width, now.pages[0].length, "the DEVMODE chosen before, through the sheet");
   expectPage(chosen, 4200, 6000, "the DEVMODE chosen before, as it is");
+}
+
+// The custom size typed for one job: the paper lists of the Favorites and
+// Basic pages offer it by its title and the size it holds, and choosing it
+// opens its dialog (the real template), where the length and the width are
+// typed in the unit shown. The job prints on a page of that size with the
+// paper word the description gives it, a second OK keeps it, and the device
+// capabilities list it under its title and size, not under the text that
+// shares its code's number.
+TEST_F(ChosenSettingsPrint, ATypedCustomSizePrintsOnItsOwnPage) {
+  constexpr short kTyped = 256;
+  const std::string kOffered = "Custom Paper Size";
+  const std::string kType =
+      "mouse left 2683\nkey ctrl+a\ntype 10\nmouse left 2690\nkey ctrl+a\ntype 6\nclick 1041 1\n";
+  const Papers before = DevicePapers();
+  const auto listed = std::find(before.codes.begin(), before.codes.end(), WORD(kTyped));
+  ASSERT_NE(listed, before.codes.end());
+  EXPECT_EQ(before.names[size_t(listed - before.codes.begin())], "Custom Paper Size");
+  for (const char* page : {"page 0", "page 1"}) {
+    SCOPED_TRACE(page);
+    std::vector<std::string> offered;
+    std::vector<BYTE> chosen = Sheet(PrinterSettings(), page, [&] {
+      zolp::ui::Check("the paper list", [&] { offered = ComboItems(2017); });
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText("combo 2017 text " + kOffered + "\n" + kType, &error)) << error;
+    });
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), kOffered), 1) << ::testing::PrintToString(offered);
+    EXPECT_EQ(Public(chosen)->dmPaperSize, kTyped);
+    EXPECT_EQ(Public(chosen)->dmPaperWidth, 1524);
+    EXPECT_EQ(Public(chosen)->dmPaperLength, 2540);
+    // 6 x 10 inches at 600 dpi, printed to its edges.
+    const zolpstream::Stream s = Print(chosen);
+    EXPECT_NE(Header(s, 0xF4).find("@PJL SET PAPER=CUSTOM\r\n"), std::string::npos) << Header(s, 0xF4);
+    ASSERT_EQ(s.pages.size(), 1u);
+    EXPECT_EQ(s.pages[0].width, 3600u);
+    EXPECT_EQ(s.pages[0].length, 6000u);
+    EXPECT_EQ(s.pages[0].xResolution, 600u);
+    EXPECT_EQ(Sheet(chosen, ""), chosen) << "a second OK";
+    EXPECT_EQ(Sheet(chosen, "page 1\npage 2\npage 0"), chosen) << "a second OK after the pages";
+    // The capabilities for that DEVMODE: the code under its title, at the size typed.
+    const Papers papers = DevicePapers(&chosen);
+    const auto at = std::find(papers.codes.begin(), papers.codes.end(), WORD(kTyped));
+    ASSERT_NE(at, papers.codes.end());
+    const size_t i = size_t(at - papers.codes.begin());
+    EXPECT_EQ(papers.names[i], "Custom Paper Size");
+    EXPECT_EQ(papers.sizes[i].x, 1524);
+    EXPECT_EQ(papers.sizes[i].y, 2540);
+  }
+}
+
+// The typed size's dialog takes nothing the paper source cannot: a length or
+// width beyond the range shown is refused with a message, whether the edit is
+// left or OK pressed at once, and the size stays the one the dialog opened
+// on. Cancel takes the choice back: the sheet returns what it would have
+// returned without it.
+TEST_F(ChosenSettingsPrint, TheTypedSizeDialogRefusesAndCancels) {
+  const std::string kChoose = "combo 2017 data 754\n";
+  const std::string kRefused = "The length and the width must lie within the ranges shown beside them.";
+  const std::vector<BYTE> untouched = Sheet(PrinterSettings(), "");
+  const std::vector<BYTE> opened = Sheet(PrinterSettings(), kChoose + "click 1041 1");
+  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(opened))->dmPaperSize, 256);
+  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(opened))->dmPaperWidth, 2101);
+  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(opened))->dmPaperLength, 2970);
+  const struct {
+    const char* what;
+    std::string script;
+    int messages;
+    bool cancelled;
+  } cases[] = {
+      {"too long, the edit left", kChoose + "mouse left 2683\nkey ctrl+a\ntype 20\nmouse left 2690\nanswer ok\nclick 1041 1",
+       1, false},
+      {"too narrow, OK at once", kChoose + "mouse left 2690\nkey ctrl+a\ntype 5\nclick 1041 1\nanswer ok\nclick 1041 1",
+       1, false},
+      {"refused, then typed again", kChoose + "mouse left 2683\nkey ctrl+a\ntype 20\nclick 1041 1\nanswer ok\n" +
+                                        "type 11.69\nclick 1041 1", 1, false},
+      {"refused, then cancelled", kChoose + "mouse left 2683\nkey ctrl+a\ntype 20\nclick 1041 1\nanswer ok\nclick 1041 2",
+       1, true},
+      {"typed, then cancelled", kChoose + "mouse left 2683\nkey ctrl+a\ntype 10\nclick 1041 2", 0, true},
+      {"cancelled on the Basic page", "page 1\n" + kChoose + "click 1041 2", 0, true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<BYTE> out = Sheet(PrinterSettings(), c.script);
+    int said = 0;
+    for (const zolp::ui::MessageBoxRecord& box : zolp::ui::MessageBoxLog())
+      said += zolp::Utf16ToUtf8(box.text).find(kRefused) != std::string::npos;
+    EXPECT_EQ(said, c.messages) << c.what;
+    EXPECT_EQ(int(zolp::ui::MessageBoxLog().size()), c.messages) << c.what;
+    if (c.cancelled) {
+      EXPECT_EQ(out, untouched) << c.what;
+      continue;
+    }
+    std::vector<BYTE> kept = out;
+    EXPECT_EQ(Public(kept)->dmPaperSize, 256) << c.what;
+    EXPECT_EQ(Public(kept)->dmPaperWidth, 2101) << c.what;
+    EXPECT_EQ(Public(kept)->dmPaperLength, 2970) << c.what;
+  }
 }

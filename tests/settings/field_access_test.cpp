@@ -166,9 +166,9 @@ TEST(ValueMaps, NotOfferedValuesAndUnmappedFields) {
   FieldEntry* paper = c.Define(8, FT(1, K_S16, 2), 78);
   EXPECT_EQ(FieldValueToChoice(c.get(), paper, 37), 0x1FAu);
   EXPECT_EQ(IsFieldValueOffered(c.get(), paper, 37), 1);
-  EXPECT_EQ(FieldValueToChoice(c.get(), paper, 256), 256u);  // only item has choice 0xFFFF
-  EXPECT_EQ(IsFieldValueOffered(c.get(), paper, 256), 0);
-  EXPECT_EQ(ChoiceToFieldValue(c.get(), paper, 0xFFFF), 256u);
+  EXPECT_EQ(FieldValueToChoice(c.get(), paper, 256), 754u);  // the typed size, offered by its name
+  EXPECT_EQ(IsFieldValueOffered(c.get(), paper, 256), 1);
+  EXPECT_EQ(ChoiceToFieldValue(c.get(), paper, 754), 256u);
   EXPECT_EQ(FieldValueToChoice(c.get(), paper, 999), 999u);
   FieldEntry* plain = c.Define(40, FT(1, K_U16, 2), 400);
   EXPECT_EQ(FieldValueToChoice(c.get(), plain, 12), 12u);

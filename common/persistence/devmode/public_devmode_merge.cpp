@@ -142,7 +142,9 @@ void MergePaper(DEVMODEW* d, const DEVMODEW* in, const DEVMODEW& own, DWORD f, S
     d->dmFields |= kLengthAndWidth;
     if (Read(ctx, kField_zdmHidden2Func24)) d->dmFields |= DM_PAPERSIZE;
     else d->dmFields &= ~DWORD(DM_PAPERSIZE);
-    BroadcastModuleEvent(ctx, kModuleEventFreeSizeTaken, d);
+    // The event's data is its record {DEVMODE}, as the custom paper module reads it.
+    uint64_t taken[1] = {uint64_t(uintptr_t(d))};
+    BroadcastModuleEvent(ctx, kModuleEventFreeSizeTaken, taken);
     if (graphics && landscape) std::swap(d->dmPaperLength, d->dmPaperWidth);
     StoreFreeSizeFields(ctx, d);
     return;

@@ -71,12 +71,14 @@ TEST_F(SampleSheetTest, ThePagePictureShowsEveryPaperUprightAndOnItsSide) {
   ASSERT_GE(offered.size(), 9u);
   std::string blank;
   std::string error;
+  constexpr uint16_t kTypedSize = 754;  // its choice opens the dialog where it is typed
   for (int shown : {1, 0}) {
     ui::SelectSheetPage(shown);
     for (uint16_t paper : offered) {
       for (int orientation : {kPortrait, kLandscape}) {
         const std::string steps =
-            "combo 2017 data " + std::to_string(paper) + "\nclick " + std::to_string(orientation) + "\n";
+            "combo 2017 data " + std::to_string(paper) + "\n" + (paper == kTypedSize ? "click 1041 1\n" : "") +
+            "click " + std::to_string(orientation) + "\n";
         ASSERT_TRUE(ui::AddScriptText(steps, &error)) << error;
         ui::Check("the page picture", [&blank, shown, paper, orientation] {
           ui::PaintPending();

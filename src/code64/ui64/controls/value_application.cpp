@@ -15,6 +15,7 @@
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
 #include "settings/units/paper_geometry.h"
+#include "settings/units/user_size_table.h"
 #include "settings/context/settings_undo.h"
 #include "ui64/services/constraint_state.h"
 #include "ui64/services/control_lookups.h"
@@ -96,6 +97,15 @@ bool SettlesWithoutRevert(SettingsContext* ctx, const AlertRecord& alert, int an
   return false;
 }
 
+// The typed custom size has no size but the one its dialog takes: when the
+// paper list's choice of it opened that dialog and the dialog was cancelled,
+// the paper chosen before comes back.
+bool TakesBackTypedSize(SettingsContext* ctx, const ControlRecord* control, uint32_t previous) {
+  return control->field.entry == FindFieldDescriptor(ctx, kField_dmPaperSize) && !ctx->workArea->subDialogResult &&
+         uint32_t(int16_t(GetOptionValue(ctx, kField_dmPaperSize))) == kPaperFreeSize &&
+         GetControlChoice(ctx, control) != previous;
+}
+
 // The rule's follow-up dialog, under the guard that keeps a second one of the
 // same option from opening until a dialog ends.
 void OpenGuardedDialog(SettingsContext* ctx, PageRecord* page, const OptionNode* node, uint16_t dialog) {
@@ -113,6 +123,7 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
   // its timer, would tell of the old value.
   DropTooltip(ctx, page->window);
   uint32_t previous = 0;
+  const uint16_t presetBefore = PresetIndexChoice(ctx);
   if (set && control) {
     previous = GetControlChoice(ctx, control);
     SetControlChoice(ctx, control, value);
@@ -121,7 +132,12 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
   if (!node) return 0;
   uint16_t preset = PresetIndexChoice(ctx);
   if (ConditionalValue(ctx, node) <= 0) {
-    OpenRuleDialog(ctx, page, node, control->command);
+    if (OpenRuleDialog(ctx, page, node, control->command) && set && TakesBackTypedSize(ctx, control, previous)) {
+      SetControlChoice(ctx, control, previous);
+      SetOptionChoice(ctx, kField_zdmPresetNo, presetBefore);
+      ExecuteSettingsCommand(ctx, control->command);
+      RefreshPage(ctx, page, 1);
+    }
     SettlePresetChoice(ctx, page, preset);
     return 0;
   }

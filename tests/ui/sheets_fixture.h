@@ -259,6 +259,25 @@ class SampleSheetTest : public UiSheetTest {
     AddSamplePrinter(kSample);
   }
 
+  // The sample printer's document sheet, opened as an application opens it
+  // and run through the steps; the sheet's result (1 OK, 0 Cancel) and the
+  // DEVMODE it returned.
+  LONG RunDocumentSheet(DEVMODEW* returned = nullptr, std::vector<BYTE>* whole = nullptr) {
+    HANDLE printer = Open(kSample);
+    std::vector<BYTE> out(1236, 0);
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer;
+    header.pszPrinterName = const_cast<LPWSTR>(kSample);
+    header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+    header.fMode = DM_COPY | DM_PROMPT;
+    DWORD result = 0;
+    LONG r = CallCommonPropertySheetUI(nullptr, DocumentPropertySheets, LPARAM(&header), &result);
+    if (returned) std::memcpy(returned, out.data(), sizeof(DEVMODEW));
+    if (whole) *whole = out;
+    return r;
+  }
+
   // Opens the dialog from the first page of the document sheet, as its
   // button does.
   static void OpenDialog(SettingsContext* ctx, int dialog) {

@@ -67,27 +67,7 @@ constexpr PageKey kPageKeys[] = {
 
 }  // namespace
 
-class SheetKeyboardTest : public SampleSheetTest {
- protected:
-  // The sample printer's document sheet, opened as an application opens it
-  // and run through the steps; the sheet's result (1 OK, 0 Cancel) and the
-  // DEVMODE it returned.
-  LONG RunDocumentSheet(DEVMODEW* returned = nullptr, std::vector<BYTE>* whole = nullptr) {
-    HANDLE printer = Open(kSample);
-    std::vector<BYTE> out(1236, 0);
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = printer;
-    header.pszPrinterName = const_cast<LPWSTR>(kSample);
-    header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
-    header.fMode = DM_COPY | DM_PROMPT;
-    DWORD result = 0;
-    LONG r = CallCommonPropertySheetUI(nullptr, DocumentPropertySheets, LPARAM(&header), &result);
-    if (returned) std::memcpy(returned, out.data(), sizeof(DEVMODEW));
-    if (whole) *whole = out;
-    return r;
-  }
-};
+class SheetKeyboardTest : public SampleSheetTest {};
 
 // From every Tab stop of every page, of the sheet's buttons and of the tab
 // strip, each page key shows the page after or before (round the ends) and

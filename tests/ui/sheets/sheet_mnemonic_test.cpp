@@ -115,20 +115,6 @@ bool CloseWhatOpened(HWND sheet) {
 
 class SheetMnemonicTest : public SampleSheetTest {
  protected:
-  LONG RunDocumentSheet(DEVMODEW* returned = nullptr) {
-    HANDLE printer = Open(kSample);
-    std::vector<BYTE> out(1236, 0);
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = printer;
-    header.pszPrinterName = const_cast<LPWSTR>(kSample);
-    header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
-    header.fMode = DM_COPY | DM_PROMPT;
-    DWORD result = 0;
-    LONG r = CallCommonPropertySheetUI(nullptr, DocumentPropertySheets, LPARAM(&header), &result);
-    if (returned) std::memcpy(returned, out.data(), sizeof(DEVMODEW));
-    return r;
-  }
   LONG RunDeviceSheet() {
     DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, Open(kSample), const_cast<LPWSTR>(kSample)};
     DWORD result = 0;

@@ -13,6 +13,22 @@
 #include <cstring>
 #include <sstream>
 
+namespace {
+
+// The text compiles with no statement dropped; each kept note is named.
+void ExpectCompilesWhole(const std::string& text) {
+  ParseContext* compiled = CompileDescriptionText(text.data(), text.size());
+  ASSERT_TRUE(compiled);
+  const CompileDiagnostic* first = nullptr;
+  uint32_t kept = 0;
+  const uint32_t dropped = GetCompileDiagnostics(compiled, &first, &kept);
+  for (uint32_t i = 0; i < kept; ++i) ADD_FAILURE() << "line " << first[i].line << ": *" << first[i].keyword;
+  EXPECT_EQ(dropped, 0u);
+  FreeParseContext(compiled);
+}
+
+}  // namespace
+
 TEST_F(ModelContextTest, DescriptionsUseTheNamedValues) {
   UseDescription(
       "*FileVersion: 7.72\n"
@@ -85,14 +101,7 @@ TEST_F(ModelContextTest, ADescriptionWithThePartsNamesCompilesWhole) {
   }
   text += item + " }\n*Exclusive: { ZPD_IDC_PRESET_CHOICE_PAPERSIZE NULL NULL NextPaperChosen NULL NULL NULL NULL }\n";
 
-  ParseContext* compiled = CompileDescriptionText(text.data(), text.size());
-  ASSERT_TRUE(compiled);
-  const CompileDiagnostic* first = nullptr;
-  uint32_t kept = 0;
-  const uint32_t dropped = GetCompileDiagnostics(compiled, &first, &kept);
-  for (uint32_t i = 0; i < kept; ++i) ADD_FAILURE() << "line " << first[i].line << ": " << first[i].keyword;
-  EXPECT_EQ(dropped, 0u);
-  FreeParseContext(compiled);
+  ASSERT_NO_FATAL_FAILURE(ExpectCompilesWhole(text));
 
   UseDescription(text);
   EXPECT_EQ(GetOptionValueCount(kField_dmPaperSize, ctx), int(papers.size()));
@@ -190,14 +199,7 @@ TEST_F(ModelContextTest, EveryNameOfTheVocabularyCompilesWhole) {
             " NULL NULL NULL NULL }\n";
   }
 
-  ParseContext* compiled = CompileDescriptionText(text.data(), text.size());
-  ASSERT_TRUE(compiled);
-  const CompileDiagnostic* first = nullptr;
-  uint32_t kept = 0;
-  const uint32_t dropped = GetCompileDiagnostics(compiled, &first, &kept);
-  for (uint32_t i = 0; i < kept; ++i) ADD_FAILURE() << "line " << first[i].line << ": *" << first[i].keyword;
-  EXPECT_EQ(dropped, 0u);
-  FreeParseContext(compiled);
+  ASSERT_NO_FATAL_FAILURE(ExpectCompilesWhole(text));
 
   UseDescription(text);
   for (const auto& [symbol, names] : options) {

@@ -842,6 +842,23 @@ GROUP_MEMBERS = {}
 TEXT_TABLE = {}
 CAPTIONS_OF_BUTTONS = {}
 WIDEST_VALUES = {}
+# The pages the detailed settings show (page flag 0x10), in a sheet whose
+# own button saves the chosen preset as a new one: its caption (a string of
+# the bundle) marks a letter that no item of those pages may take. Its other
+# button, which saves the preset, stands for OK and is Enter's, as OK is.
+DETAILED_SETTINGS_PAGES = 0x10
+DETAILED_SETTINGS_BUTTONS = [372]
+SHEET_BUTTON_CAPTIONS = {}
+
+
+def read_strings(path, ids):
+    """{string id: text} of the given strings of the bundle."""
+    found = {}
+    for line in open(path, encoding="utf-8"):
+        m = re.match(r'(\d+), "?(.*?)"?$', line.rstrip("\n"))
+        if m and int(m.group(1)) in ids:
+            found[int(m.group(1))] = m.group(2)
+    return found
 
 
 def item_text(row, radio_index=0):
@@ -2000,8 +2017,11 @@ def takes_mnemonic(row, after, rects):
     radio button, a plain push button other than those that end the dialog
     (Enter and Escape do), and a label whose next shown item, past a picture
     beside it, is a control that takes input (`after`: the items after it in
-    Tab order)."""
+    Tab order), but for those a dialog folds away."""
     if rects[id(row)][3] == 0 or draws_own_caption(row):
+        return False
+    # A control its dialog folds away when it opens is never seen.
+    if row.id in FOLDING_DIALOGS.get(row.page, {}).get("folded", []):
         return False
     if row.type in (22, 41):
         return True
@@ -2013,18 +2033,38 @@ def takes_mnemonic(row, after, rects):
     return False
 
 
-def with_mnemonic(text, used):
-    """The text with '&' before the first letter of a word whose letter is not
-    in `used`, else before any such letter or digit; the text as it is when
-    every one is used."""
-    if "&" in text:
-        return text
+def mnemonic_places(text):
+    """The places in a text where a mark may go, best first: the first letter
+    of each word, then any other letter or digit."""
     starts = [i for i, c in enumerate(text) if c.isalnum() and c.isascii() and (i == 0 or not text[i - 1].isalnum())]
     others = [i for i, c in enumerate(text) if c.isalnum() and c.isascii() and i not in starts]
-    for i in starts + others:
-        if text[i].upper() not in used:
-            return text[:i] + "&" + text[i:]
-    return text
+    return starts + others
+
+
+def free_letter_for(key, plain, used, owner, seen):
+    """Finds a letter for the item `key` (its text without a mark: plain[key])
+    by moving items that hold one of its letters on to another of theirs: an
+    augmenting path, so a crowded template marks as many items as its
+    letters allow rather than only those that came first in Tab order.
+    `used`: letter -> the item or caption holding it; `owner`: item -> its
+    letter; `seen`: letters already tried on this search."""
+    text = plain[key]
+    places = [(text[i].upper(), i) for i in mnemonic_places(text)]
+    chosen = next(((letter, i) for letter, i in places if letter not in used), None)
+    if chosen is None:
+        for letter, i in places:
+            if letter in seen:
+                continue
+            seen.add(letter)
+            holder = used[letter]
+            if holder in plain and free_letter_for(holder, plain, used, owner, seen):
+                chosen = (letter, i)
+                break
+    if chosen is None:
+        return False
+    used[chosen[0]] = key
+    owner[key] = chosen
+    return True
 
 
 def mark_mnemonics(page, order, texts, rects):
@@ -2034,23 +2074,41 @@ def mark_mnemonics(page, order, texts, rects):
     used = {}
     for row in order:
         # A button shows the bundle's caption whatever the template holds,
-        # and one the template hides may be shown.
+        # and one the template hides may be shown; one it gives no room
+        # never is (the description never shows it), and Alt passes over a
+        # hidden control, so its letter stays free.
         caption = CAPTIONS_OF_BUTTONS.get((row.page, row.id), CAPTIONS_OF_BUTTONS.get((0, row.id)))
-        letter = marked_letter(caption) if caption and draws_own_caption(row) else None
+        shown = rects[id(row)][3] != 0
+        letter = marked_letter(caption) if caption and shown and draws_own_caption(row) else None
         if letter:
             if letter in used:
                 sys.exit(f"{page['name']}: '{caption}' and '{used[letter]}' mark the same letter {letter}")
             used[letter] = caption
+    if page["flags"] & DETAILED_SETTINGS_PAGES:
+        for caption in SHEET_BUTTON_CAPTIONS.values():
+            letter = marked_letter(caption)
+            if letter in used:
+                sys.exit(f"{page['name']}: the sheet's '{caption}' and '{used[letter]}' mark the same letter {letter}")
+            if letter:
+                used[letter] = caption
+    # Texts written with their own mark keep it; the others are marked in
+    # Tab order, each at the first free place, and an item whose letters are
+    # all taken moves earlier ones on to other letters of theirs.
+    plain, owner = {}, {}
     for at, row in enumerate(order):
         if not takes_mnemonic(row, order[at + 1:], rects):
             continue
-        text = with_mnemonic(texts[id(row)], used)
+        text = texts[id(row)]
         letter = marked_letter(text)
         if letter:
-            if letter in used and used[letter] is not text:
+            if letter in used:
                 sys.exit(f"{page['name']}: '{text}' and '{used[letter]}' mark the same letter {letter}")
             used[letter] = text
-        texts[id(row)] = text
+        elif "&" not in text:
+            plain[id(row)] = text
+            free_letter_for(id(row), plain, used, owner, set())
+    for key, (letter, i) in owner.items():
+        texts[key] = plain[key][:i] + "&" + plain[key][i:]
 
 
 def template_text(page):
@@ -2094,6 +2152,7 @@ def generate():
     WORDS.update(read_words(WORDS_TABLE))
     GROUP_MEMBERS.update(read_groups(GROUPS_TABLE))
     CAPTIONS_OF_BUTTONS.update(read_captions(GROUP_LABELS, STRINGS))
+    SHEET_BUTTON_CAPTIONS.update(read_strings(STRINGS, DETAILED_SETTINGS_BUTTONS))
     pages = read_pages(PAGES)
     read_rows(CONTROLS, pages)
     add_closing_buttons(pages)

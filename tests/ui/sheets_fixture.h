@@ -278,6 +278,14 @@ class SampleSheetTest : public UiSheetTest {
     return r;
   }
 
+  // The sample printer's device sheet, opened as the printers folder opens
+  // it, run through the steps; the sheet's result.
+  LONG RunDeviceSheet() {
+    DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, Open(kSample), const_cast<LPWSTR>(kSample)};
+    DWORD result = 0;
+    return CallCommonPropertySheetUI(nullptr, DevicePropertySheets, LPARAM(&header), &result);
+  }
+
   // Opens the dialog from the first page of the document sheet, as its
   // button does.
   static void OpenDialog(SettingsContext* ctx, int dialog) {

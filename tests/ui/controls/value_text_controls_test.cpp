@@ -113,7 +113,7 @@ TEST_F(ValueTextControlsTest, TwoLineButtonsJoinTheirLinesForTheirWindowText) {
   static const TwoLineCaptionRecord kCaption{kExtraTwoLineCaption, 372, 373, 0, 1};
   button.extraRecord = &kCaption.kind;
   EXPECT_EQ(InitTwoLineButton(ctx, &page, &button), 1);
-  EXPECT_EQ(Shown(button.window), u"Save as &New Preset &Save Preset");
+  EXPECT_EQ(Shown(button.window), u"Save as Ne&w Preset Save Preset");
 }
 
 // Counts the pixels of a colour inside a rectangle of the device context.

@@ -111,9 +111,9 @@ TEST_F(PageProcedureTest, UpdateFlagsTurnOkIntoTheExtraSaveButtons) {
     int okId;              // what OK became
     const char16_t* okCaption;
   } cases[] = {
-      {kUpdateAddPreset | kUpdateOverwritePreset, true, kNamedSaveButton, u"&Save Preset"},
-      {kUpdateAddPreset, false, kPresetSaveButton, u"Save as &New Preset"},
-      {kUpdateOverwritePreset, false, kNamedSaveButton, u"&Save Preset"},
+      {kUpdateAddPreset | kUpdateOverwritePreset, true, kNamedSaveButton, u"Save Preset"},
+      {kUpdateAddPreset, false, kPresetSaveButton, u"Save as Ne&w Preset"},
+      {kUpdateOverwritePreset, false, kNamedSaveButton, u"Save Preset"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
@@ -131,13 +131,13 @@ TEST_F(PageProcedureTest, UpdateFlagsTurnOkIntoTheExtraSaveButtons) {
       // OK widened by a third (75 wide before), its right edge kept, or as
       // far as the longer caption needs to show whole.
       const LONG width = okRect.right - okRect.left;
-      EXPECT_EQ(width, std::max<LONG>(100, CaptionWidth(ok, u"Save as &New Preset") + 16));
-      EXPECT_GE(width, CaptionWidth(ok, u"&Save Preset") + 16);
+      EXPECT_EQ(width, std::max<LONG>(100, CaptionWidth(ok, u"Save as Ne&w Preset") + 16));
+      EXPECT_GE(width, CaptionWidth(ok, u"Save Preset") + 16);
       HWND extra = c.newButton ? GetDlgItem(sheet, kPresetSaveButton) : nullptr;
       EXPECT_EQ(extra != nullptr, c.newButton);
       if (extra) {
         RECT r = ChildRect(sheet, extra);
-        EXPECT_EQ(WindowText(extra), u"Save as &New Preset");
+        EXPECT_EQ(WindowText(extra), u"Save as Ne&w Preset");
         EXPECT_EQ(r.left, 2 * okRect.left - cancel.left);
         EXPECT_EQ(r.right - r.left, width);
         EXPECT_EQ(r.top, cancel.top);

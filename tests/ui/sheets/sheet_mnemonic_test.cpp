@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+#include "dialog_routes.h"
 #include "settings/context/context.h"
 #include "sheets_fixture.h"
 #include "text/utf.h"
@@ -113,19 +115,12 @@ bool CloseWhatOpened(HWND sheet) {
 
 }  // namespace
 
-class SheetMnemonicTest : public SampleSheetTest {
- protected:
-  LONG RunDeviceSheet() {
-    DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, Open(kSample), const_cast<LPWSTR>(kSample)};
-    DWORD result = 0;
-    return CallCommonPropertySheetUI(nullptr, DevicePropertySheets, LPARAM(&header), &result);
-  }
-};
+class SheetMnemonicTest : public SampleSheetTest {};
 
 namespace {
 
 struct Outcome {
-  int page = -1;
+  int surface = -1;
   std::string name;
   Kind kind = Kind::None;
   bool skipped = false;  // the control was greyed or hidden by then (another key's doing)
@@ -137,90 +132,149 @@ struct Outcome {
 
 struct Plan {
   std::vector<Outcome> outcomes;
-  std::map<int, std::vector<std::string>> duplicates;  // page: the controls that share a letter
-  std::vector<size_t> marked;                          // page: controls with a letter
-  int pages = 0;
+  std::vector<std::string> surfaces;                   // what each page or dialog is
+  std::map<int, std::vector<std::string>> duplicates;  // surface: the controls that share a letter
+  std::vector<size_t> marked;                          // surface: the letters its controls mark
 };
 
-// Steps that press the letter of every usable control with one on every
-// page of the sheet, from the page's first Tab stop, then cancel the sheet.
-void PlanMnemonics(std::shared_ptr<Plan> plan) {
-  ui::AddStep("plan", [plan] {
-    HWND sheet = Sheet();
-    plan->pages = int(SendMessageW(GetDlgItem(sheet, ID_PSTABCONTROL), TCM_GETITEMCOUNT, 0, 0));
-    for (int page = 0; page < plan->pages; ++page) {
-      SendMessageW(sheet, PSM_SETCURSEL, WPARAM(page), 0);
-      HWND window = ui::CurrentSheetPage();
-      // The letters of the page and of the sheet's own buttons, shown or not.
-      std::map<char16_t, std::vector<std::string>> letters;
-      std::vector<HWND> usable;
-      for (HWND parent : {window, sheet})
-        for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-          if (c == window || !Mnemonic(c)) continue;
-          letters[Mnemonic(c)].push_back(Name(c));
-          if (parent == window && Usable(c)) usable.push_back(c);
-        }
-      for (auto& [letter, names] : letters)
-        if (names.size() > 1) plan->duplicates[page].insert(plan->duplicates[page].end(), names.begin(), names.end());
-      plan->marked.push_back(letters.size());
-      for (HWND control : usable) {
-        const size_t at = plan->outcomes.size();
-        plan->outcomes.push_back(Outcome{page, Name(control), KindOf(control)});
-        auto before = std::make_shared<std::vector<BYTE>>();
-        const char16_t letter = Mnemonic(control);
-        ui::AddStep("page " + std::to_string(page) + ", first stop", [page] {
-          SendMessageW(Sheet(), PSM_SETCURSEL, WPARAM(page), 0);
-          SetFocus(GetNextDlgTabItem(ui::CurrentSheetPage(), nullptr, FALSE));
-        });
-        ui::Check("before " + Name(control), [plan, at, control, before] {
-          Outcome& o = plan->outcomes[at];
-          o.skipped = !Usable(control);
-          o.checkedBefore = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-          o.expected = o.kind == Kind::Label ? Named(control) : control;
-          // A label whose control is greyed leads nowhere: the focus stays.
-          if (o.kind == Kind::Label && !(o.expected && Usable(o.expected))) o.expected = GetFocus();
-          *before = Settings();
-        });
-        ui::PressKeys(UINT(letter), ui::kAlt);
-        // Up to two windows may stand above the sheet (a dialog, then a
-        // message box its cancel raises).
-        for (int i = 0; i < 2; ++i)
-          ui::AddStep("close what opened", [plan, at, sheet] { plan->outcomes[at].opened |= CloseWhatOpened(sheet); }, true);
-        ui::Check("after " + Name(control), [plan, at, control, before, page] {
-          Outcome& o = plan->outcomes[at];
-          o.focused = GetFocus() == o.expected;
-          o.settingsKept = Settings() == *before;
-          o.pageKept = ShownPage() == page;
-          o.checkedAfter = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        });
-        if (KindOf(control) == Kind::CheckBox) {
-          ui::PressKeys(UINT(letter), ui::kAlt);
-          ui::Check("back " + Name(control), [plan, at, control] {
-            Outcome& o = plan->outcomes[at];
-            o.back = (SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == o.checkedBefore;
-          });
-        }
-      }
+// Where the letters are pressed: a page of a sheet (`page` >= 0, `window`
+// its sheet) or a dialog (`window` the dialog).
+struct Surface {
+  HWND window;
+  int page;
+  HWND Items() const { return page >= 0 ? ui::CurrentSheetPage() : window; }
+  // It is shown: the sheet on that page, or the dialog.
+  bool Shown() const {
+    if (page >= 0) return ui::ModalWindow() == window && ShownPage() == page && Sheet() == window;
+    return ui::ModalWindow() == window;
+  }
+  void Show() const {
+    if (page >= 0) SendMessageW(window, PSM_SETCURSEL, WPARAM(page), 0);
+  }
+};
+
+// Steps that press the letter of every usable control with one on the
+// surface shown now, from its first Tab stop; what a letter opened above it
+// is closed again.
+void PlanSurface(std::shared_ptr<Plan> plan, const std::string& what, Surface where) {
+  const int surface = int(plan->surfaces.size());
+  plan->surfaces.push_back(what);
+  HWND items = where.Items();
+  // The letters of the page or dialog and of the sheet's own buttons, shown
+  // or not, but for the controls their template gives no room: the
+  // printer's description never shows them.
+  std::map<char16_t, std::vector<std::string>> letters;
+  std::vector<HWND> usable;
+  std::vector<HWND> parents = {items};
+  if (where.page >= 0) parents.push_back(where.window);
+  for (HWND parent : parents)
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      RECT room{};
+      GetWindowRect(c, &room);
+      if (c == items || !Mnemonic(c) || room.right <= room.left || room.bottom <= room.top) continue;
+      letters[Mnemonic(c)].push_back(Name(c));
+      if (parent == items && Usable(c)) usable.push_back(c);
     }
-    ui::PressSheetButton(PSBTN_CANCEL);
+  for (auto& [letter, names] : letters)
+    if (names.size() > 1) plan->duplicates[surface].insert(plan->duplicates[surface].end(), names.begin(), names.end());
+  plan->marked.push_back(letters.size());
+  for (HWND control : usable) {
+    const size_t at = plan->outcomes.size();
+    plan->outcomes.push_back(Outcome{surface, Name(control), KindOf(control)});
+    auto before = std::make_shared<std::vector<BYTE>>();
+    const char16_t letter = Mnemonic(control);
+    ui::AddStep(what + ", first stop", [where, items] {
+      where.Show();
+      SetFocus(GetNextDlgTabItem(items, nullptr, FALSE));
+    });
+    ui::Check("before " + Name(control), [plan, at, control, before] {
+      Outcome& o = plan->outcomes[at];
+      o.skipped = !Usable(control);
+      o.checkedBefore = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      o.expected = o.kind == Kind::Label ? Named(control) : control;
+      // A label whose control is greyed leads nowhere: the focus stays.
+      if (o.kind == Kind::Label && !(o.expected && Usable(o.expected))) o.expected = GetFocus();
+      *before = Settings();
+    });
+    ui::PressKeys(UINT(letter), ui::kAlt);
+    // Up to two windows may stand above the page or dialog (a dialog, then
+    // a message box its cancel raises).
+    for (int i = 0; i < 2; ++i)
+      ui::AddStep("close what opened", [plan, at, where] {
+        plan->outcomes[at].opened |= CloseWhatOpened(where.window);
+      }, true);
+    ui::Check("after " + Name(control), [plan, at, control, before, where] {
+      Outcome& o = plan->outcomes[at];
+      o.focused = GetFocus() == o.expected;
+      o.settingsKept = Settings() == *before;
+      o.pageKept = where.Shown();
+      o.checkedAfter = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    });
+    if (KindOf(control) == Kind::CheckBox) {
+      ui::PressKeys(UINT(letter), ui::kAlt);
+      ui::Check("back " + Name(control), [plan, at, control] {
+        Outcome& o = plan->outcomes[at];
+        o.back = (SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == o.checkedBefore;
+      });
+    }
+  }
+}
+
+// Steps that plan every page of the sheet shown now, then cancel it and the
+// sheets under it, `sheets` in all.
+void PlanSheet(std::shared_ptr<Plan> plan, const std::string& what, int sheets = 1) {
+  ui::AddStep("plan " + what, [plan, what, sheets] {
+    HWND sheet = Sheet();
+    const int pages = int(SendMessageW(GetDlgItem(sheet, ID_PSTABCONTROL), TCM_GETITEMCOUNT, 0, 0));
+    for (int page = 0; page < pages; ++page) {
+      SendMessageW(sheet, PSM_SETCURSEL, WPARAM(page), 0);
+      PlanSurface(plan, what + " page " + std::to_string(page), Surface{sheet, page});
+    }
+    for (int i = 0; i < sheets; ++i) ui::PressSheetButton(PSBTN_CANCEL);
   });
 }
 
-void ExpectOutcomes(const Plan& plan, int pages) {
-  ASSERT_EQ(plan.pages, pages);
-  ASSERT_EQ(plan.marked.size(), size_t(pages));
-  for (int page = 0; page < pages; ++page) {
-    SCOPED_TRACE("page " + std::to_string(page));
-    EXPECT_GT(plan.marked[size_t(page)], 0u) << "no mnemonic on the page";
-    auto d = plan.duplicates.find(page);
+// Steps that plan the dialog shown now (or each page of it where it is a
+// sheet of its own), then cancel it.
+void PlanDialog(std::shared_ptr<Plan> plan, const std::string& what) {
+  ui::AddStep("plan " + what, [plan, what] {
+    HWND dialog = ui::ModalWindow();
+    if (GetDlgItem(dialog, ID_PSTABCONTROL)) {
+      const int pages = int(SendMessageW(GetDlgItem(dialog, ID_PSTABCONTROL), TCM_GETITEMCOUNT, 0, 0));
+      for (int page = 0; page < pages; ++page) {
+        SendMessageW(dialog, PSM_SETCURSEL, WPARAM(page), 0);
+        PlanSurface(plan, what + " page " + std::to_string(page), Surface{dialog, page});
+      }
+    } else {
+      PlanSurface(plan, what, Surface{dialog, -1});
+    }
+    ui::AddStep("close " + what, [dialog] { CloseWhatOpened(GetParent(dialog)); });
+  });
+}
+
+// `asClicked`: each letter also does what its control does when clicked (a
+// check box toggled and its setting with it, a radio button chosen, a button
+// pressed), and a label changes no setting; else the letters only reach
+// their controls and leave the page or dialog shown.
+void ExpectOutcomes(const Plan& plan, size_t surfaces, bool asClicked = true) {
+  ASSERT_EQ(plan.surfaces.size(), surfaces);
+  ASSERT_EQ(plan.marked.size(), surfaces);
+  for (size_t surface = 0; surface < surfaces; ++surface) {
+    SCOPED_TRACE(plan.surfaces[surface]);
+    auto d = plan.duplicates.find(int(surface));
     EXPECT_TRUE(d == plan.duplicates.end()) << "a letter shared by " << ::testing::PrintToString(d->second);
   }
   size_t pressed = 0;
   for (const Outcome& o : plan.outcomes) {
-    SCOPED_TRACE(o.name + " on page " + std::to_string(o.page));
+    SCOPED_TRACE(o.name + " on " + plan.surfaces[size_t(o.surface)]);
     if (o.skipped) continue;
     ++pressed;
     EXPECT_TRUE(o.pageKept);
+    if (!asClicked) {
+      if (o.kind != Kind::PushButton) EXPECT_TRUE(o.focused) << "the focus is not on the control the letter names";
+      EXPECT_NE(o.kind, Kind::None) << "a mnemonic on a control that takes none";
+      continue;
+    }
     switch (o.kind) {
       case Kind::Label:
         EXPECT_TRUE(o.focused) << "the focus is not on the control the label names";
@@ -245,7 +299,16 @@ void ExpectOutcomes(const Plan& plan, int pages) {
       case Kind::None: ADD_FAILURE() << "a mnemonic on a control that takes none"; break;
     }
   }
-  EXPECT_GT(pressed, size_t(pages));
+  EXPECT_GT(pressed, surfaces);
+}
+
+// Every sheet page and dialog whose controls mark no letter: a page shows
+// at least one, a dialog may not (a message, a picture and OK).
+std::vector<std::string> WithoutLetters(const Plan& plan) {
+  std::vector<std::string> without;
+  for (size_t surface = 0; surface < plan.surfaces.size(); ++surface)
+    if (!plan.marked[surface]) without.push_back(plan.surfaces[surface]);
+  return without;
 }
 
 }  // namespace
@@ -257,10 +320,11 @@ TEST_F(SheetMnemonicTest, EveryMnemonicOfTheDocumentSheetReachesItsControl) {
   auto plan = std::make_shared<Plan>();
   // Every page is made first: what a page does when it is made is not a key's doing.
   for (int page = 7; page >= 0; --page) ui::SelectSheetPage(page);
-  PlanMnemonics(plan);
+  PlanSheet(plan, "document sheet");
   EXPECT_EQ(RunDocumentSheet(), 0);
   EXPECT_EQ(ui::StuckReport(), "");
   ExpectOutcomes(*plan, 8);
+  EXPECT_EQ(WithoutLetters(*plan), std::vector<std::string>{});
 }
 
 TEST_F(SheetMnemonicTest, EveryMnemonicOfTheDeviceSheetReachesItsControl) {
@@ -268,10 +332,66 @@ TEST_F(SheetMnemonicTest, EveryMnemonicOfTheDeviceSheetReachesItsControl) {
   // Opening, the sheet brings the presets up to date and says so.
   ui::AnswerMessageBox(IDOK);
   for (int page = 2; page >= 0; --page) ui::SelectSheetPage(page);
-  PlanMnemonics(plan);
+  PlanSheet(plan, "device sheet");
   RunDeviceSheet();
   EXPECT_EQ(ui::StuckReport(), "");
   ExpectOutcomes(*plan, 3);
+  EXPECT_EQ(WithoutLetters(*plan), std::vector<std::string>{});
+}
+
+// The detailed settings, the sheet the Favorites page's Detailed Settings...
+// opens over the document sheet, with its buttons that save the preset.
+TEST_F(SheetMnemonicTest, EveryMnemonicOfTheDetailedSettingsReachesItsControl) {
+  constexpr int kDetailedSettings = 2003;
+  auto plan = std::make_shared<Plan>();
+  ui::Click(kDetailedSettings);
+  for (int page = 3; page >= 0; --page) ui::SelectSheetPage(page);
+  PlanSheet(plan, "detailed settings", 2);
+  EXPECT_EQ(RunDocumentSheet(), 0);
+  EXPECT_EQ(ui::StuckReport(), "");
+  ExpectOutcomes(*plan, 4);
+  EXPECT_EQ(WithoutLetters(*plan), std::vector<std::string>{});
+}
+
+// Every dialog the sheets open, each as its button opens it from the
+// document sheet (a sheet of pages of its own page by page): no two of its
+// controls mark the same letter, and each letter takes the focus to its
+// control (a button's, presses it) without leaving the dialog.
+TEST_F(SheetMnemonicTest, EveryMnemonicOfTheDialogsTheSheetsOpenReachesItsControl) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  // The pages of the sheets and of the detailed settings have their own
+  // tests; the pages of another nested sheet open together, from the first.
+  constexpr uint32_t kSheetPages = 0x1 | 0x2 | 0x10, kNestedPages = 0x20;
+  auto dialogs = std::make_shared<std::vector<int>>();
+  bool nested = false;
+  for (const auto& [dialog, from] : zolp::routes::ReachableDialogs(ctx)) {
+    const PageRecord* page = FindPageById(ctx, dialog);
+    ASSERT_NE(page, nullptr) << dialog;
+    if (page->flags & kSheetPages) continue;
+    if (page->flags & kNestedPages) {
+      if (nested) continue;
+      nested = true;
+    }
+    dialogs->push_back(dialog);
+  }
+  ASSERT_GT(dialogs->size(), 20u);
+  auto plan = std::make_shared<Plan>();
+  // Each dialog is planned as it shows, closed, and the next one opened.
+  auto chain = std::make_shared<std::function<void(size_t)>>();
+  *chain = [ctx, dialogs, plan, chain](size_t i) {
+    if (i == dialogs->size()) return ui::PressSheetButton(PSBTN_CANCEL);
+    const int dialog = (*dialogs)[i];
+    OpenDialog(ctx, dialog);
+    PlanDialog(plan, "dialog " + std::to_string(dialog));
+    ui::AddStep("the next dialog", [chain, i] { (*chain)(i + 1); });
+  };
+  (*chain)(0);
+  RunSheet(ctx, {1001});
+  *chain = nullptr;
+  EXPECT_EQ(ui::StuckReport(), "");
+  ASSERT_GE(plan->surfaces.size(), dialogs->size());
+  ExpectOutcomes(*plan, plan->surfaces.size(), false);
 }
 
 // A letter no control underlines changes nothing, and a letter pressed

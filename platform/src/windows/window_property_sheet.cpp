@@ -102,6 +102,10 @@ HWND MakePage(HWND sheet, int index) {
   return page;
 }
 
+// Posted to the sheet after a page took the focus on its first Tab stop:
+// wParam the page, lParam the stop.
+constexpr UINT kSettleFocus = WM_APP + 0x3F00;
+
 // The first Tab stop of a page takes the focus, an edit with its text selected.
 void FocusFirstStop(HWND page) {
   HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
@@ -123,6 +127,8 @@ bool SelectPage(HWND sheet, int index) {
   s = StateOf(sheet);
   HWND page = s->windows[size_t(index)];
   HWND focus = GetFocus();
+  // A page shown before may hold the focus already: a box it refused at OK.
+  const bool placed = page && focus && IsWithin(focus, page);
   if (!page && !(page = MakePage(sheet, index))) return false;
   s = StateOf(sheet);
   HWND old = s->current >= 0 ? s->windows[size_t(s->current)] : nullptr;
@@ -132,8 +138,26 @@ bool SelectPage(HWND sheet, int index) {
   if (old) ShowWindow(old, SW_HIDE);
   s->current = index;
   SendMessageW(s->tab, TCM_SETCURSEL, WPARAM(index), 0);
+  const HWND beforeActive = GetFocus();
   Notify(sheet, page, PSN_SETACTIVE);
   ShowWindow(page, SW_SHOW);
+  // The focus ends on the page's first Tab stop, as the page shows now,
+  // whether it was made now (the focus its making gave came before the page
+  // showed its settings: a radio button other than the chosen one) or shown
+  // before (left on the page that went, the focus would stay on a hidden
+  // window). It stays on the tab strip or a button of the sheet, and on a
+  // control of this page the page itself put it on.
+  HWND now = GetFocus();
+  const bool pageChose = (placed || now != beforeActive) && now && IsWithin(now, page) && now != page;
+  const bool usable = now && IsWindowVisible(now) && IsWindowEnabled(now);
+  const bool onSheet = now && GetParent(now) == sheet && !IsWithin(now, page);
+  const bool label = now && (SendMessageW(now, WM_GETDLGCODE, 0, 0) & DLGC_STATIC);
+  if (!usable || label || !(onSheet || pageChose)) {
+    FocusFirstStop(page);
+    // What showing the page posted (its first refresh, which checks its
+    // radio buttons) may move the first stop to the chosen radio button.
+    PostMessageW(sheet, kSettleFocus, WPARAM(page), LPARAM(GetFocus()));
+  }
   return true;
 }
 
@@ -250,6 +274,14 @@ INT_PTR CALLBACK SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
       result = s->current >= 0 ? LRESULT(s->windows[size_t(s->current)]) : 0;
       break;
     case PSM_GETTABCONTROL: result = LRESULT(s->tab); break;
+    case kSettleFocus: {
+      // The focus the page was shown with, where nothing moved it since.
+      HWND page = reinterpret_cast<HWND>(wParam);
+      if (s->current >= 0 && s->windows[size_t(s->current)] == page && GetFocus() == reinterpret_cast<HWND>(lParam) &&
+          GetNextDlgTabItem(page, nullptr, FALSE) != GetFocus())
+        FocusFirstStop(page);
+      break;
+    }
     case PSM_ISDIALOGMESSAGE: {
       auto* m = reinterpret_cast<MSG*>(lParam);
       result = m && (TakePageKey(sheet, *m) || IsDialogMessageW(sheet, m));

@@ -334,3 +334,53 @@ TEST_F(SheetKeyboardTest, OneTabRoundShowsOneFocusMarkAtEachStop) {
     }
   }
 }
+
+// A page takes the focus the same way whether the sheet makes it now or shows
+// it again: on its first Tab stop, shown, and not on the page that went. A
+// script that shows every page first (as pictures of the pages do) then
+// reaches the same control by keyboard as one that does not.
+TEST_F(SheetKeyboardTest, APageShownAgainTakesTheFocusAsWhenMade) {
+  struct Case {
+    const char* name;
+    int pages;
+    bool device;
+  } sheets[] = {{"document sheet", kPageCount, false}, {"device sheet", 3, true}};
+  for (const Case& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    // By page: the focus as the page is first shown, then as it is shown again.
+    std::vector<std::string> first(size_t(sheet.pages)), again(size_t(sheet.pages));
+    std::vector<bool> onFirstStop(size_t(sheet.pages)), shown(size_t(sheet.pages));
+    auto look = [&](std::vector<std::string>& into, int page, bool judge) {
+      ui::Check("the focus on page " + std::to_string(page), [&, page, judge] {
+        HWND focus = GetFocus();
+        into[size_t(page)] = focus ? Name(focus) : "nothing";
+        if (!judge) return;
+        onFirstStop[size_t(page)] = focus == GetNextDlgTabItem(ui::CurrentSheetPage(), nullptr, FALSE);
+        shown[size_t(page)] = focus && IsWindowVisible(focus);
+      });
+    };
+    for (int run = 0; run < 2; ++run) {
+      ui::ResetDriver();
+      // Opening, the device sheet brings the presets up to date and says so.
+      if (sheet.device) ui::AnswerMessageBox(IDOK);
+      if (run == 1)
+        for (int page = sheet.pages - 1; page >= 0; --page) ui::SelectSheetPage(page);
+      // Page 0 is made as the sheet opens: the first run looks at it as made.
+      for (int page = 0; page < sheet.pages; ++page) {
+        ui::SelectSheetPage(page);
+        look(run == 0 ? first : again, page, run == 1);
+      }
+      ui::PressSheetButton(PSBTN_CANCEL);
+      if (sheet.device) RunDeviceSheet();
+      else EXPECT_EQ(RunDocumentSheet(), 0);
+      EXPECT_EQ(ui::StuckReport(), "");
+      EXPECT_EQ(ui::StepsLeft(), 0u);
+    }
+    for (int page = 0; page < sheet.pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      EXPECT_EQ(again[size_t(page)], first[size_t(page)]);
+      EXPECT_TRUE(onFirstStop[size_t(page)]) << again[size_t(page)];
+      EXPECT_TRUE(shown[size_t(page)]) << again[size_t(page)];
+    }
+  }
+}

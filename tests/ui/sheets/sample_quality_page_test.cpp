@@ -3,12 +3,15 @@
 // are not shown), its Status button shows the user quality's settings in
 // words and its Restore Defaults brings back the standard quality.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/records/record_sizes.h"
 #include "sheets_fixture.h"
 #include "settings/catalogue/dialog_ids.h"
 #include "ui64/services/control_lookups.h"
@@ -408,4 +411,76 @@ TEST_F(SampleQualityPageTest, CancelOfUserQualityLeavesEverySettingAsBefore) {
   ASSERT_EQ(before.size(), cancelled.size());
   EXPECT_TRUE(before == cancelled) << "Cancel kept settings the button loaded";
   EXPECT_EQ(smoothingAfterOk, stored);
+}
+
+class SampleQualityTabTest : public SampleSheetTest {};
+
+// The Quality tab of the user quality shows only the switches that keep a
+// setting: Enhance Bold Text, Automatic Correction and Colour Matching by the
+// Application keep none and are not shown. Colour Correction sets its field:
+// for the whole page the one the DEVMODE returned for the job carries, for
+// an object the object's own.
+TEST_F(SampleQualityTabTest, ItsSwitchesEachSetASetting) {
+  constexpr int kApplicationMatching = 4008, kByObject = 2634;
+  struct Shown {
+    int control;
+    bool shown;
+    const char* what;
+  } const shownCases[] = {
+      {kControl_USER_QUALITY_CHOICE_CHARBLACK, true, "Black Text"},
+      {kControl_USER_QUALITY_CHOICE_INCREASEBOLD, true, "Thicker Bold Text"},
+      {kControl_USER_OTHERS_CHOICE_COLORREVISION, true, "Colour Correction"},
+      {kControl_USER_QUALITY_CHOICE_ENHANCEBOLD, false, "Enhance Bold Text"},
+      {kControl_USER_QUALITY_CHOICE_AUTOCOR, false, "Automatic Correction"},
+      {kApplicationMatching, false, "Colour Matching by the Application"},
+  };
+  struct Case {
+    const char* what;
+    int object;       // 0: the whole page; else the object's radio button
+    uint16_t ticked;  // the field the tick sets
+    uint64_t carried;  // what the returned DEVMODE holds for the whole page
+  } const cases[] = {
+      {"whole page", 0, kField_zdmQualityFuncColorRevision, 1},
+      {"text", 2635, kField_wdmQualityFuncTextColorRevision, 0},
+      {"images", 2637, kField_wdmQualityFuncImageColorRevision, 0},
+  };
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  auto carried = [ctx](const std::vector<BYTE>& devmode) {
+    std::vector<BYTE> record(GetSettingsRecordSize(), 0);
+    std::memcpy(record.data(), devmode.data(), std::min<size_t>(devmode.size(), record.size()));
+    const FieldEntry* entry = FindFieldDescriptor(ctx, kField_zdmQualityFuncColorRevision);
+    const BYTE* at = entry ? GetRecordFieldAddress(reinterpret_cast<SettingsRecord*>(record.data()), entry) : nullptr;
+    return at ? ReadTypedValue(at, uint32_t(entry->type)) : ~0ull;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::ResetDriver();
+    std::vector<bool> shown;
+    uint64_t before = 0, after = 0;
+    ui::SelectSheetPage(5);
+    ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
+    ui::Check("the Quality tab", [&] {
+      HWND page = ui::CurrentSheetPage();
+      for (const Shown& s : shownCases) shown.push_back(IsWindowVisible(GetDlgItem(page, s.control)) != FALSE);
+    });
+    if (c.object) {
+      ui::Click(kByObject);
+      ui::Click(c.object);
+    }
+    ui::Check("before", [&] { before = GetOptionValue(ShownContext(), c.ticked); });
+    ui::Click(kControl_USER_OTHERS_CHOICE_COLORREVISION);
+    ui::Check("after", [&] { after = GetOptionValue(ShownContext(), c.ticked); });
+    ui::PressSheetButton(PSBTN_OK);
+    ui::ClickIn(kDialog_DIALOG_SAVE_USER, IDOK);
+    ui::PressSheetButton(PSBTN_OK);
+    std::vector<BYTE> devmode;
+    ASSERT_EQ(RunDocumentSheet(nullptr, &devmode), 1);
+    EXPECT_EQ(ui::StuckReport(), "");
+    ASSERT_EQ(shown.size(), std::size(shownCases));
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], shownCases[i].shown) << shownCases[i].what;
+    EXPECT_EQ(before, 0u);
+    EXPECT_EQ(after, 1u);
+    EXPECT_EQ(carried(devmode), c.carried);
+  }
 }

@@ -60,12 +60,12 @@ TEST_F(ModelContextTest, DescriptionsUseTheNamedValues) {
   EXPECT_EQ(ChoiceOf("ZDMWATER_TRUSTYG"), 128u);
 }
 
-// A description written with the names the Parts give the papers, media,
-// resolutions, orientations and finishing positions compiles whole: every
+// A description that names its papers, media, resolution, orientation and
+// staple positions by the catalogue's value names compiles whole: every
 // value is kept, every Judge that names one is understood and holds for its
 // value, and the paper area written with the resolution's and orientation's
 // names is found.
-TEST_F(ModelContextTest, ADescriptionWithThePartsNamesCompilesWhole) {
+TEST_F(ModelContextTest, PaperMediaAndStapleNamesCompileWholeAndTheirJudgesHold) {
   const std::vector<std::string> papers = {
       "IDS_PAPERSIZE_A4",      "IDS_PAPERSIZE_A3WIDE", "IDS_PAPERSIZE_FOOLSCAP", "IDS_PAPERSIZE_F",
       "IDS_FREESIZE_INPUT",    "IDS_FREESIZE1",        "IDS_FREESIZE2",          "IDS_FREESIZE3",

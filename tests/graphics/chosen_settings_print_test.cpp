@@ -863,8 +863,8 @@ TEST_F(ChosenSettingsPrint, TheTickedHiddenFunctionsReachTheJob) {
       {"ticked, then the dialog cancelled", open + tick(7793) + "click 1065 2\nclick 1025 1\n", {}},
   };
   constexpr DWORD kPreferences = DM_PROMPT | DM_COPY | DM_MODIFY | DM_USER_DEFAULT;
-  // The first preferences bring the presets up to date, told and confirmed.
-  Sheet(PrinterSettings(), "answer ok\nclick 1011 1", nullptr, kPreferences);
+  // The first preferences bring the presets up to date, confirmed and told.
+  Sheet(PrinterSettings(), "click 1011 1\nanswer ok", nullptr, kPreferences);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string header = Header(Print(Sheet(PrinterSettings(), c.script, nullptr, kPreferences)), 0xF3);
@@ -1102,6 +1102,24 @@ TEST_F(ChosenSettingsPrint, TheInstalledPrinterHasTheDescribedOptions) {
   const std::string header = Header(Print(Sheet(PrinterSettings(), "combo 2031 text Colour\npage 3\nclick 2099")), 0xF3);
   EXPECT_NE(header.find("@PJL SET RENDERMODE=COLOR\r\n"), std::string::npos) << header;
   EXPECT_NE(header.find("@PJL SET STAPLE=TOPLEFT\r\n"), std::string::npos) << header;
+}
+
+// The notice that the presets were brought up to date is told once, after
+// they were: the first printing preferences ask for the printer's options,
+// the notice follows the options confirmed, and later preferences and the
+// device sheet are silent.
+TEST_F(ChosenSettingsPrint, ThePresetNoticeFollowsTheRefreshAndIsToldOnce) {
+  constexpr DWORD kPreferences = DM_PROMPT | DM_COPY | DM_MODIFY | DM_USER_DEFAULT;
+  const std::u16string notice = u"The presets were brought up to date with the settings of the installed driver.";
+  // Each step finds what it names: the options dialog first, then the box.
+  Sheet(PrinterSettings(), "click 1011 1\nanswer ok", nullptr, kPreferences);
+  ASSERT_EQ(zolp::ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zolp::ui::MessageBoxLog()[0].text, notice);
+  EXPECT_EQ(zolp::ui::MessageBoxLog()[0].style, UINT(MB_ICONINFORMATION));
+  Sheet(PrinterSettings(), "", nullptr, kPreferences);
+  EXPECT_TRUE(zolp::ui::MessageBoxLog().empty()) << "the second preferences";
+  DeviceSheet("");
+  EXPECT_TRUE(zolp::ui::MessageBoxLog().empty()) << "the device sheet after them";
 }
 
 // An option switched on the device sheet's option list is stored and the

@@ -92,14 +92,25 @@ TEST_F(DefaultPackagesTest, PresetRefreshRunsOncePerPrinter) {
   EXPECT_EQ(PrinterDataWord(c->printer, u"PresetRefresh"), 0xFFFFFFFFu) << "the second call finds the mark";
 }
 
+// The document sheet refreshes only once the user confirmed the options;
+// until then nothing is marked and nothing is told.
 TEST_F(DefaultPackagesTest, DocumentSheetRefreshNeedsTheUsersConsent) {
   SettingsContext* c = Prepared();
   zolp::ui::ResetDriver();
-  zolp::ui::AnswerMessageBox(IDOK);
+  zolp::ui::ClickIn(1011, IDCANCEL);
   EXPECT_EQ(RunPresetRefresh(c, kPresetRefreshDocumentSheet), 1);
   EXPECT_EQ(Ini(GetUserSettingsIniPath(c), kPrinter, u"PresetRefresh"), u"\x01") << "no dialog accepted it";
-  ASSERT_FALSE(zolp::ui::MessageBoxLog().empty());
-  EXPECT_EQ(zolp::ui::MessageBoxLog()[0].style, UINT(MB_ICONINFORMATION)) << "the notice comes first";
+  EXPECT_TRUE(zolp::ui::MessageBoxLog().empty()) << "nothing was brought up to date";
+}
+
+// A refresh that could not rebuild the presets (this printer has no default
+// preset list) is marked done, and says nothing of presets brought up to date.
+TEST_F(DefaultPackagesTest, AFailedRefreshIsNotToldAsDone) {
+  SettingsContext* c = Prepared();
+  zolp::ui::ResetDriver();
+  EXPECT_EQ(RunPresetRefresh(c, kPresetRefreshDeviceSheet), 1);
+  EXPECT_EQ(Ini(GetUserSettingsIniPath(c), kPrinter, u"PresetRefresh"), u"1");
+  EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
 }
 
 TEST_F(DefaultPackagesTest, RestoredFileAgainstLocks) {

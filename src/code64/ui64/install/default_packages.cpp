@@ -170,20 +170,20 @@ int RunPresetRefresh(SettingsContext* ctx, int type) {
     type = kPresetRefreshSilent;
   if (IsIniFlagSet(ini, section, u"PresetRefresh")) return 1;
   const bool terminalServer = DetectTerminalServer(ctx->printer) != 0;
+  if (type != kPresetRefreshSilent && terminalServer) return 1;
   if (type == kPresetRefreshDocumentSheet) {
-    if (terminalServer) return 1;
-    ShowMessageWithStyle(ctx, nullptr, kMessagePresetRefresh, MB_ICONINFORMATION, 0);
     ctx->workArea->subDialogOpen = 1;
     OpenSubDialog(ctx, kSubDialogKindPresetRefresh, kDialog_DIALOG_OPTION, nullptr);
     ctx->workArea->subDialogOpen = 0;
     if (ctx->workArea->subDialogResult != 1) return 1;
     SaveSettingsToPrinterData(ctx->printer, ctx, kStoredClass, 0);
-  } else if (type == kPresetRefreshDeviceSheet) {
-    if (terminalServer) return 1;
-    ShowMessageWithStyle(ctx, nullptr, kMessagePresetRefresh, MB_ICONINFORMATION, 0);
   }
-  UiInstallDefaultPresets(ctx, 0);
+  const bool refreshed = UiInstallDefaultPresets(ctx, 0) != 0;
   WritePresetRefreshMarks(ctx);
+  // The notice says the presets were brought up to date: it comes once they
+  // were, never before the options are confirmed nor after a refresh that failed.
+  if (refreshed && type != kPresetRefreshSilent)
+    ShowMessageWithStyle(ctx, nullptr, kMessagePresetRefresh, MB_ICONINFORMATION, 0);
   return 1;
 }
 

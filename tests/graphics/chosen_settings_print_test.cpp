@@ -1857,50 +1857,73 @@ TEST_F(ChosenSettingsPrint, ATypedCustomSizePrintsOnItsOwnPage) {
   }
 }
 
-// The typed size's dialog takes nothing the paper source cannot: a length or
-// width beyond the range shown is refused with a message, whether the edit is
-// left or OK pressed at once, and the size stays the one the dialog opened
-// on. Cancel takes the choice back: the sheet returns what it would have
-// returned without it.
-TEST_F(ChosenSettingsPrint, TheTypedSizeDialogRefusesAndCancels) {
+// The typed size's dialog holds a length or width to what the paper source
+// takes: one beyond the range shown beside its edit is pulled to the nearest
+// end of that range as the focus leaves the edit, without a message, and the
+// job prints on a page of that size. Cancel takes the choice back: the sheet
+// returns what it would have returned without it.
+TEST_F(ChosenSettingsPrint, TheTypedSizeDialogPullsToItsLimitsAndCancels) {
   const std::string kChoose = "combo 2017 data 754\n";
-  const std::string kRefused = "The length and the width must lie within the ranges shown beside them.";
+  // Tray 1 in portrait: lengths from 7.17 to 11.69 inches, widths from 5.83 to 11.69.
+  const struct {
+    const char* what;
+    const char *length, *width;            // typed
+    const char *lengthShown, *widthShown;  // what the edits show once left
+    short paperLength, paperWidth;         // 0.1 mm, rounded up from the inches
+    unsigned pageLength, pageWidth;        // the DEVMODE's size at 600 dpi
+  } cases[] = {
+      {"too short and too wide", "3", "20", "7.17", "11.69", 1822, 2970, 4303, 7015},
+      {"too long and too narrow", "20", "1", "11.69", "5.83", 2970, 1481, 7015, 3498},
+  };
+  auto shown = [](int id) {
+    WCHAR text[64] = {};
+    GetWindowTextW(zolp::ui::FindControl(zolp::ui::FindDialogByTemplate(1041), id), text, 64);
+    return zolp::Utf16ToUtf8(text);
+  };
+  // Typed into the length edit, then into the width edit, which the tab key leaves.
+  auto typed = [&](const char* length, const char* width) {
+    return kChoose + "mouse left 2683\nkey ctrl+a\ntype " + length + "\nmouse left 2690\nkey ctrl+a\ntype " + width +
+           "\nkey tab\n";
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string length, width;
+    std::vector<BYTE> chosen = Sheet(PrinterSettings(), "", [&] {
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText(typed(c.length, c.width), &error)) << error;
+      zolp::ui::Check("the edits left", [&] { length = shown(2683), width = shown(2690); });
+      EXPECT_TRUE(zolp::ui::AddScriptText("click 1041 1\n", &error)) << error;
+    });
+    EXPECT_EQ(length, c.lengthShown);
+    EXPECT_EQ(width, c.widthShown);
+    EXPECT_TRUE(zolp::ui::MessageBoxLog().empty()) << zolp::Utf16ToUtf8(zolp::ui::MessageBoxLog()[0].text);
+    EXPECT_EQ(Public(chosen)->dmPaperSize, 256);
+    EXPECT_EQ(Public(chosen)->dmPaperLength, c.paperLength);
+    EXPECT_EQ(Public(chosen)->dmPaperWidth, c.paperWidth);
+    // The same as typing the limits themselves.
+    EXPECT_EQ(chosen, Sheet(PrinterSettings(), typed(c.lengthShown, c.widthShown) + "click 1041 1"));
+    const zolpstream::Stream s = Print(chosen);
+    EXPECT_NE(Header(s, 0xF4).find("@PJL SET PAPER=CUSTOM\r\n"), std::string::npos) << Header(s, 0xF4);
+    ASSERT_EQ(s.pages.size(), 1u);
+    EXPECT_EQ(s.pages[0].length, c.pageLength);
+    EXPECT_EQ(s.pages[0].width, c.pageWidth);
+    EXPECT_EQ(s.pages[0].xResolution, 600u);
+    std::vector<BYTE> again = Sheet(chosen, "");
+    EXPECT_EQ(Public(again)->dmPaperLength, c.paperLength) << "a second OK";
+    EXPECT_EQ(Public(again)->dmPaperWidth, c.paperWidth) << "a second OK";
+  }
+
   const std::vector<BYTE> untouched = Sheet(PrinterSettings(), "");
-  const std::vector<BYTE> opened = Sheet(PrinterSettings(), kChoose + "click 1041 1");
-  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(opened))->dmPaperSize, 256);
-  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(opened))->dmPaperWidth, 2101);
-  EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(opened))->dmPaperLength, 2970);
   const struct {
     const char* what;
     std::string script;
-    int messages;
-    bool cancelled;
-  } cases[] = {
-      {"too long, the edit left", kChoose + "mouse left 2683\nkey ctrl+a\ntype 20\nmouse left 2690\nanswer ok\nclick 1041 1",
-       1, false},
-      {"too narrow, OK at once", kChoose + "mouse left 2690\nkey ctrl+a\ntype 5\nclick 1041 1\nanswer ok\nclick 1041 1",
-       1, false},
-      {"refused, then typed again", kChoose + "mouse left 2683\nkey ctrl+a\ntype 20\nclick 1041 1\nanswer ok\n" +
-                                        "type 11.69\nclick 1041 1", 1, false},
-      {"refused, then cancelled", kChoose + "mouse left 2683\nkey ctrl+a\ntype 20\nclick 1041 1\nanswer ok\nclick 1041 2",
-       1, true},
-      {"typed, then cancelled", kChoose + "mouse left 2683\nkey ctrl+a\ntype 10\nclick 1041 2", 0, true},
-      {"cancelled on the Basic page", "page 1\n" + kChoose + "click 1041 2", 0, true},
+  } cancelled[] = {
+      {"typed, then cancelled", kChoose + "mouse left 2683\nkey ctrl+a\ntype 10\nclick 1041 2"},
+      {"pulled to a limit, then cancelled", kChoose + "mouse left 2683\nkey ctrl+a\ntype 20\nkey tab\nclick 1041 2"},
+      {"cancelled on the Basic page", "page 1\n" + kChoose + "click 1041 2"},
   };
-  for (const auto& c : cases) {
-    const std::vector<BYTE> out = Sheet(PrinterSettings(), c.script);
-    int said = 0;
-    for (const zolp::ui::MessageBoxRecord& box : zolp::ui::MessageBoxLog())
-      said += zolp::Utf16ToUtf8(box.text).find(kRefused) != std::string::npos;
-    EXPECT_EQ(said, c.messages) << c.what;
-    EXPECT_EQ(int(zolp::ui::MessageBoxLog().size()), c.messages) << c.what;
-    if (c.cancelled) {
-      EXPECT_EQ(out, untouched) << c.what;
-      continue;
-    }
-    std::vector<BYTE> kept = out;
-    EXPECT_EQ(Public(kept)->dmPaperSize, 256) << c.what;
-    EXPECT_EQ(Public(kept)->dmPaperWidth, 2101) << c.what;
-    EXPECT_EQ(Public(kept)->dmPaperLength, 2970) << c.what;
+  for (const auto& c : cancelled) {
+    EXPECT_EQ(Sheet(PrinterSettings(), c.script), untouched) << c.what;
+    EXPECT_TRUE(zolp::ui::MessageBoxLog().empty()) << c.what;
   }
 }

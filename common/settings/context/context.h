@@ -185,8 +185,6 @@ struct DialogState {
   DWORD ruleDialogGuard;      // 1 while a rule's follow-up dialog is open
   const OptionNode* ruleDialogOption;
   int32_t freeSizeSlot;       // the free-size slot the slot dialog's edits belong to
-  int32_t typedSizeKept[2];   // the input dialog's length and width (dots) as last taken, for a refusal
-  DWORD typedSizeRefused;     // the edit the input dialog refused, until its message has been shown; 0 none
   DWORD fileOperation;        // what the file dialog's hook chose: 0, 5001 save, 5002 import, 5003 delete
   char savedDriverVersion[9];  // the real wdmDriverVersion while a version dialog shows a substitute; empty: none
 };

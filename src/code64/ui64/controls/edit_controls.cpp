@@ -405,8 +405,7 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
     }
   }
   ApplyControlValue(ctx, page, control, 0, 0);
-  // The input dialog refuses such a length instead, through its module.
-  if (IsCustomSizePage(page) && page->pageId != kDialog_DIALOG_FREESIZE_INPUT && length && hasRecord && entry) {
+  if (IsCustomSizePage(page) && length && hasRecord && entry) {
     int32_t low = INT32_MIN, high = INT32_MAX;
     GetCustomSizeLimitsInDisplayUnits(ctx, control, &low, &high);
     const int32_t shown = GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)));

@@ -3,7 +3,6 @@
 // slot dialog of the ten user free sizes and the free-size input dialog.
 #include "ui64/modules/custom_paper_dialogs.h"
 #include <algorithm>
-#include <climits>
 #include <iterator>
 #include <utility>
 #include "description/description_block.h"
@@ -20,7 +19,6 @@
 #include "ui64/modules/module_procedures.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/page_refresh.h"
-#include "ui64/services/message_boxes.h"
 #include "settings/catalogue/dialog_ids.h"
 
 namespace {
@@ -40,9 +38,6 @@ constexpr uint16_t kInputSpins[] = {2685, 2686, 2687, 2692, 2693, 2694};
 constexpr uint16_t kInputInchControls[] = {2697, 2701, 2702, 2704};
 // The length edits and spins of both dialogs; the others edit widths.
 constexpr uint16_t kLengthControls[] = {2220, 2221, 2392, 2393, 2400, 2401, 2682, 2683, 2684, 2685, 2686, 2687};
-
-// Said when a typed length or width lies outside what the paper source takes.
-constexpr UINT kSizeOutsideLimitsMessage = 10082;
 
 constexpr uint16_t kBindPaper = 200, kBindPrint = 201, kLengthBeforeWidth = 202, kPaperTray = 203,
                    kOutputTray = 204, kStoreSlot = 205;
@@ -328,66 +323,16 @@ int SlotDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* con
 
 // ---- The input dialog ----
 
-int32_t* KeptSize(SettingsContext* ctx, bool isLength) {
-  return &ctx->workArea->dialogs.typedSizeKept[isLength ? 0 : 1];
-}
-
 // The input dialog opens on the size held in dots. In inch entry its inch
 // fields, which the edits show and the DEVMODE takes, start from that size:
 // left at what they held, an OK without typing would give a sheet of no
-// width. The size is kept for a refusal to go back to.
+// width.
 void StartInputDialog(SettingsContext* ctx) {
-  ctx->workArea->dialogs.typedSizeRefused = 0;
-  *KeptSize(ctx, true) = Signed(ctx, kField_zdmPaperFreeSizeLength);
-  *KeptSize(ctx, false) = Signed(ctx, kField_zdmPaperFreeSizeWidth);
   if (!IsInchPaperEntry(ctx)) return;
-  SetOptionValue(ctx, kField_zdmPaperINCHLength, uint32_t(GetLengthInDisplayUnits(ctx, 0, *KeptSize(ctx, true))));
-  SetOptionValue(ctx, kField_zdmPaperINCHWidth, uint32_t(GetLengthInDisplayUnits(ctx, 0, *KeptSize(ctx, false))));
-}
-
-// The message of a refusal, once: the notice posted with it and the OK that
-// may come before the notice both ask.
-bool SayTypedSizeRefused(SettingsContext* ctx, PageRecord* page) {
-  DWORD& refused = ctx->workArea->dialogs.typedSizeRefused;
-  if (!refused) return false;
-  const int edit = int(refused);
-  refused = 0;
-  ShowExclamationMessage(ctx, page->window, kSizeOutsideLimitsMessage, MB_OK);
-  // Back to the edit refused, its text chosen, to be typed again.
-  if (HWND window = page->window ? GetDlgItem(page->window, edit) : nullptr) {
-    SetFocus(window);
-    SendMessageW(window, EM_SETSEL, 0, -1);
-  }
-  return true;
-}
-
-// A length or width outside what the paper source takes is refused rather
-// than pulled to a limit the person did not ask for: the edit goes back to
-// the size last taken and the message says so, posted while the focus is on
-// its way (a box shown there would take the focus from the edit again).
-// Returns true when refused.
-bool RefuseSizeOutsideLimits(SettingsContext* ctx, PageRecord* page, ControlRecord* edit) {
-  FieldEntry* entry = edit ? edit->field.entry : nullptr;
-  if (!entry) return false;
-  const bool isLength = IsOneOf(edit->controlId, kLengthControls);
-  int32_t low = INT32_MIN, high = INT32_MAX;
-  GetCustomSizeLimitsInDisplayUnits(ctx, edit, &low, &high);
-  const int32_t shown = GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)));
-  if (shown >= low && shown <= high) {
-    *KeptSize(ctx, isLength) = int32_t(GetFieldChoice(ctx, entry));
-    return false;
-  }
-  const int32_t kept = *KeptSize(ctx, isLength);
-  SetFieldChoice(ctx, entry, uint32_t(kept));
-  if (IsInchPaperEntry(ctx))
-    SetOptionValue(ctx, isLength ? kField_zdmPaperINCHLength : kField_zdmPaperINCHWidth,
-                   uint32_t(GetLengthInDisplayUnits(ctx, 0, kept)));
-  // The next update shows the size taken back.
-  entry->state = (entry->state & ~kFieldChangeBits) | 1;
-  if (edit->window) InvalidateRect(edit->window, nullptr, FALSE);
-  ctx->workArea->dialogs.typedSizeRefused = edit->controlId;
-  if (page->window) PostMessageW(page->window, kSizeRefusedNotice, 0, 0);
-  return true;
+  SetOptionValue(ctx, kField_zdmPaperINCHLength,
+                 uint32_t(GetLengthInDisplayUnits(ctx, 0, Signed(ctx, kField_zdmPaperFreeSizeLength))));
+  SetOptionValue(ctx, kField_zdmPaperINCHWidth,
+                 uint32_t(GetLengthInDisplayUnits(ctx, 0, Signed(ctx, kField_zdmPaperFreeSizeWidth))));
 }
 
 int InputDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message, WPARAM wParam,
@@ -397,8 +342,6 @@ int InputDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
   if (IsOneOf(id, kInputEdits) && message == WM_COMMAND) {
     if (!IsEditNotification(wParam)) return 0;
     DispatchControlCommand(ctx, page, control, wParam, lParam);
-    if (HIWORD(wParam) == EN_KILLFOCUS && GetOptionValue(ctx, kField_wdmInputFreeSizeType) == 1)
-      RefuseSizeOutsideLimits(ctx, page, control);
     return 1;
   }
   if (IsOneOf(id, kInputSpins) && IsOwnScroll(control, message, lParam)) {
@@ -414,18 +357,6 @@ int InputDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
 }
 
 }  // namespace
-
-int RefuseTypedPaperSize(SettingsContext* ctx, PageRecord* page) {
-  if (!ctx || !ctx->workArea || !page || GetOptionValue(ctx, kField_wdmInputFreeSizeType) != 1) return 0;
-  // Leaving the edit for the OK button may have refused it already.
-  bool refused = ctx->workArea->dialogs.typedSizeRefused != 0;
-  for (int isLength : {1, 0})
-    refused = RefuseSizeOutsideLimits(ctx, page, const_cast<ControlRecord*>(FindActiveFreeSizeEditControl(ctx, page, isLength))) || refused;
-  if (!refused) return 0;
-  RefreshPage(ctx, page, 0);
-  SayTypedSizeRefused(ctx, page);
-  return 1;
-}
 
 bool IsFreeSizeAtReferenceValue(SettingsContext* ctx, int32_t dots, int isLength) {
   const PageRecord* page = FindPageById(ctx, kDialog_DIALOG_FREESIZE_INPUT);
@@ -497,10 +428,6 @@ int CustomPaperModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* c
     case kDialog_DIALOG_FREESIZE_INPUT:
       if (!control && message == WM_INITDIALOG && GetOptionValue(ctx, kField_wdmInputFreeSizeType) == 1)
         StartInputDialog(ctx);
-      if (!control && message == kSizeRefusedNotice) {
-        SayTypedSizeRefused(ctx, page);
-        return 1;
-      }
       return control ? InputDialogMessage(ctx, page, control, message, wParam, lParam) : 0;
     default: return 0;
   }

@@ -9,10 +9,6 @@ struct SettingsContext;
 struct PageRecord;
 struct ControlRecord;
 
-// Posted to the input dialog when it refused a typed length or width: it says
-// so once the focus has moved.
-inline constexpr UINT kSizeRefusedNotice = WM_APP + 8;
-
 // True when the active length (or width) edit of the input dialog exists and
 // `dots` equal the reference value of its option (the number just before the
 // option's minimum and maximum).
@@ -23,7 +19,3 @@ bool IsFreeSizeAtReferenceValue(SettingsContext* ctx, int32_t dots, int isLength
 // edit has neither.
 int GetFreeSizeEditRange(SettingsContext* ctx, const PageRecord* page, const ControlRecord* edit, int32_t* minimum,
                          int32_t* maximum);
-// The input dialog's OK while it edits the paper size: a length or width
-// outside what the paper source takes is refused, said and taken back to the
-// size last taken; 1 when refused (the dialog stays), else 0.
-int RefuseTypedPaperSize(SettingsContext* ctx, PageRecord* page);

@@ -2,7 +2,6 @@
 // then to the page's own handling and to its controls.
 #include "description/option_model_helpers.h"
 #include "ui64/sheets/page_procedure.h"
-#include "ui64/modules/custom_paper_dialogs.h"
 #include <prsht.h>
 #include <algorithm>
 #include <vector>
@@ -415,7 +414,6 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
   uint16_t command = control ? control->command : 0;
   switch (page->pageId) {
     case kDialog_DIALOG_FREESIZE_INPUT:
-      if (id == IDOK && RefuseTypedPaperSize(ctx, page)) return Close::kStay;
       if (id == IDOK) OpenRuleDialog(ctx, page, node, command);
       return Close::kEnd;
     case kDialog_DIALOG_FREESIZE:

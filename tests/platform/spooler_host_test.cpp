@@ -18,6 +18,7 @@
 #include "host_run.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
 #include "spooler_fixture.h"
 
 namespace {
@@ -561,12 +562,36 @@ class HostPrinting : public MachineRootTest {
     if (bytes.size() < sizeof(DEVMODEW)) bytes.clear();
     return bytes;
   }
-  // Writes `bytes` with `change` made to their public fields; answers the file.
-  std::string CraftedDevmode(std::vector<char> bytes, const std::function<void(DEVMODEW&)>& change) {
+  // A field of the driver's own part, by its id, as a value of its kind.
+  struct FieldValue {
+    uint16_t id;
+    uint32_t value;
+  };
+  // Writes `bytes` with `change` made to their public fields and `fields` set
+  // in their private part; answers the file.
+  std::string CraftedDevmode(std::vector<char> bytes, const std::function<void(DEVMODEW&)>& change,
+                             const std::vector<FieldValue>& fields = {}) {
     DEVMODEW d;
     std::memcpy(&d, bytes.data(), sizeof d);
-    change(d);
+    if (change) change(d);
     std::memcpy(bytes.data(), &d, sizeof d);
+    const CatalogueTable* table = GetSettingsCatalogue()->fields;
+    const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+    for (const FieldValue& field : fields)
+      for (uint64_t i = 0; i < table->count; ++i) {
+        if (uint16_t(rows[i].id) != field.id) continue;
+        const uint32_t type = uint32_t(rows[i].type), size = std::min<uint32_t>(FieldTypeSize(type), 4);
+        EXPECT_EQ(FieldTypeBlock(type), 1u) << field.id;
+        EXPECT_LE(rows[i].offset + size, bytes.size()) << field.id;
+        if (FieldTypeBlock(type) != 1 || rows[i].offset + size > bytes.size()) break;
+        uint32_t unit = 0, value = field.value;
+        std::memcpy(&unit, bytes.data() + rows[i].offset, size);
+        if (FieldTypeIsBit(type)) {
+          const uint32_t bit = 1u << (FieldTypeKind(type) - K_BIT(0));
+          value = field.value ? unit | bit : unit & ~bit;
+        }
+        std::memcpy(bytes.data() + rows[i].offset, &value, size);
+      }
     const std::string file = root() + "/crafted.devmode";
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
     return file;
@@ -604,9 +629,11 @@ TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
   }
 }
 
-// An application's DEVMODE with values the sample printer lacks: each prints
-// as the printer's own setting (what its untouched sheet shows: Letter, 600
-// dpi, automatic tray selection, one-sided) and the summary names each.
+// An application's DEVMODE with values the sample printer lacks, in its
+// public members or in the driver's own part: each prints as the printer's
+// own setting (what its untouched sheet shows: Letter, 600 dpi, automatic
+// tray selection, one-sided, punching at the left, plain paper, ...) and the
+// summary names each.
 TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
   const std::string base = root() + "/base.devmode";
@@ -617,6 +644,7 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
     std::function<void(DEVMODEW&)> set;
     std::vector<const char*> says;
     const char* header;  // the line the job prints instead
+    std::vector<FieldValue> fields = {};
   } cases[] = {
       {"folio", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_FOLIO, d.dmFields |= DM_PAPERSIZE; },
        {"replaced: paper: paper 14 asked, which the printer does not offer", "PAPER=LETTER"}, "PAPER=LETTER"},
@@ -639,9 +667,31 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
        },
        {"4 settings replaced", "replaced: paper:", "replaced: resolution:", "replaced: paper source:", "replaced: duplex:"},
        "PAPER=LETTER"},
+      {"media type 999", [](DEVMODEW& d) { d.dmMediaType = 999, d.dmFields |= DM_MEDIATYPE; },
+       {"replaced: media type: 999 asked, which the printer does not take; the driver settles it to 1"},
+       "MEDIATYPE=PLAIN"},
+      {"orientation 5", [](DEVMODEW& d) { d.dmOrientation = 5, d.dmFields |= DM_ORIENTATION; },
+       {"replaced: orientation: 5 asked"}, "ORIENTATION=PORTRAIT"},
+      {"scale 0", [](DEVMODEW& d) { d.dmScale = 0, d.dmFields |= DM_SCALE; },
+       {"replaced: scale: 0 asked, which the printer does not take; the driver settles it to 100"}, "PAPER=LETTER"},
+      // The driver's own part: a code the printer has no such thing for.
+      {"punch position 17", nullptr, {"replaced: zdmPunchType: 17 asked, which the printer does not take"}, "PUNCH=LEFT",
+       {{kField_zdmFuncSelectPunch, 1}, {kField_zdmPunchType, 17}}},
+      {"staple position 99", nullptr, {"replaced: zdmStapleType: 99 asked"}, "STAPLE=TOPLEFT",
+       {{kField_zdmFuncSelectStaple, 1}, {kField_zdmStapleType, 99}}},
+      {"media type 99", nullptr, {"replaced: zdmMediaType: 99 asked"}, "MEDIATYPE=PLAIN", {{kField_zdmMediaType, 99}}},
+      {"output tray 99", nullptr, {"replaced: zdmOutputTrayID: 99 asked"}, "OUTBIN=UPPER", {{kField_zdmOutputTrayID, 99}}},
+      // N-up stays on, with the printer's own kind: 2 pages per sheet.
+      {"pages per sheet 99", nullptr, {"replaced: zdmNUPPOSTKind: 99 asked"}, "NUP=2",
+       {{kField_zdmFuncSelectNup, 1}, {kField_zdmNUPPOSTKind, 99}}},
+      {"colour balance 99", nullptr, {"replaced: zdmBalanceMacro: 99 asked"}, "BALANCE=FAST", {{kField_zdmBalanceMacro, 99}}},
+      {"a public and a private value",
+       [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_FOLIO, d.dmFields |= DM_PAPERSIZE; },
+       {"2 settings replaced", "replaced: paper:", "replaced: zdmPunchType: 17 asked"}, "PUNCH=LEFT",
+       {{kField_zdmFuncSelectPunch, 1}, {kField_zdmPunchType, 17}}},
   };
   for (const Case& c : cases) {
-    const std::string file = CraftedDevmode(bytes, c.set);
+    const std::string file = CraftedDevmode(bytes, c.set, c.fields);
     HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp", "-v"});
     EXPECT_EQ(job.code, 0) << c.what << "\n" << job.output;
     for (const char* text : c.says) EXPECT_NE(job.output.find(text), std::string::npos) << c.what << "\n" << job.output;

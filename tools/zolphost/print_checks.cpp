@@ -2,11 +2,16 @@
 // printer says it offers (as an application asks DeviceCapabilities); after
 // it, what the job asked against what the stream shows was printed.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <strings.h>
 #include "print_job.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
+#include "settings/records/private_header.h"
+#include "settings/records/record_sizes.h"
+#include "text/utf.h"
 
 namespace zolphost {
 
@@ -136,15 +141,15 @@ void CompareSettingsRecord(const DEVMODEW& asked, const DEVMODEW& job, std::vect
 
 // The print method the DEVMODE's private part asks for (a field of one
 // byte), -1 when the DEVMODE is too short to hold it.
-int AskedPrintMethod(const DEVMODEW& asked) {
-  const size_t size = size_t(asked.dmSize) + asked.dmDriverExtra;
+int AskedPrintMethod(const std::vector<BYTE>& devmode) {
+  DEVMODEW asked;
+  std::memcpy(&asked, devmode.data(), sizeof asked);
+  const size_t size = std::min(size_t(asked.dmSize) + asked.dmDriverExtra, devmode.size());
   const CatalogueTable* table = GetSettingsCatalogue()->fields;
   const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
   for (uint64_t i = 0; i < table->count; ++i)
     if (uint16_t(rows[i].id) == kField_zdmPrnMethod)
-      return rows[i].offset >= asked.dmSize && rows[i].offset < size
-                 ? reinterpret_cast<const BYTE*>(&asked)[rows[i].offset]
-                 : -1;
+      return rows[i].offset >= asked.dmSize && rows[i].offset < size ? devmode[rows[i].offset] : -1;
   return -1;
 }
 
@@ -158,6 +163,122 @@ std::string PrintMethodName(int method) {
     case 9: return "saved print";
     case 10: return "print and save";
     default: return "print method " + std::to_string(method);
+  }
+}
+
+// The private part's signature at its head.
+constexpr size_t kSignatureBytes = 4;
+
+// Whether the DEVMODE carries this driver's own part as the driver keeps it:
+// its full size and the signature the settled one has.
+bool CarriesOwnPart(const std::vector<BYTE>& devmode, const std::vector<BYTE>& settled) {
+  if (devmode.size() < kDevmodeSize || settled.size() < kDevmodeSize) return false;
+  DEVMODEW d;
+  std::memcpy(&d, devmode.data(), sizeof d);
+  return size_t(d.dmSize) + d.dmDriverExtra == kDevmodeSize &&
+         std::memcmp(devmode.data() + kHeaderSignatureAt, settled.data() + kHeaderSignatureAt, kSignatureBytes) == 0;
+}
+
+// A field's value in a DEVMODE, read as its kind reads it (fields of up to
+// four bytes; a bit field as 0 or 1).
+int64_t FieldValue(const FieldDescriptor& f, const BYTE* devmode) {
+  const uint32_t type = uint32_t(f.type);
+  uint32_t raw = 0;
+  std::memcpy(&raw, devmode + f.offset, std::min<uint32_t>(FieldTypeSize(type), 4));
+  if (FieldTypeIsBit(type)) return (raw >> (FieldTypeKind(type) - K_BIT(0))) & 1;
+  switch (FieldTypeKind(type)) {
+    case K_S8: return int8_t(raw);
+    case K_S16: return int16_t(raw);
+    case K_I32: return int32_t(raw);
+    default: return raw;
+  }
+}
+
+// The public members an application sets by their dmFields bits, with the
+// name a summary line gives each; the names the checks above give come first,
+// so that a member already named is said once.
+struct PublicMember {
+  DWORD bit;
+  size_t offset, size;
+  bool isSigned;
+  const char* name;
+};
+#define ZOLP_MEMBER(bit, member, isSigned, name) \
+  {bit, offsetof(DEVMODEW, member), sizeof(DEVMODEW::member), isSigned, name}
+const PublicMember kPublicMembers[] = {
+    ZOLP_MEMBER(DM_ORIENTATION, dmOrientation, true, "orientation"),
+    ZOLP_MEMBER(DM_PAPERSIZE, dmPaperSize, true, "paper"),
+    ZOLP_MEMBER(DM_SCALE, dmScale, true, "scale"),
+    ZOLP_MEMBER(DM_COPIES, dmCopies, true, "copies"),
+    ZOLP_MEMBER(DM_DEFAULTSOURCE, dmDefaultSource, true, "paper source"),
+    ZOLP_MEMBER(DM_PRINTQUALITY, dmPrintQuality, true, "resolution"),
+    ZOLP_MEMBER(DM_COLOR, dmColor, true, "colour"),
+    ZOLP_MEMBER(DM_DUPLEX, dmDuplex, true, "duplex"),
+    ZOLP_MEMBER(DM_YRESOLUTION, dmYResolution, true, "resolution"),
+    ZOLP_MEMBER(DM_TTOPTION, dmTTOption, true, "TrueType fonts"),
+    ZOLP_MEMBER(DM_COLLATE, dmCollate, true, "collate"),
+    ZOLP_MEMBER(DM_NUP, dmNup, false, "n-up"),
+    ZOLP_MEMBER(DM_ICMMETHOD, dmICMMethod, false, "colour matching"),
+    ZOLP_MEMBER(DM_ICMINTENT, dmICMIntent, false, "colour matching intent"),
+    ZOLP_MEMBER(DM_MEDIATYPE, dmMediaType, false, "media type"),
+    ZOLP_MEMBER(DM_DITHERTYPE, dmDitherType, false, "dither type"),
+};
+#undef ZOLP_MEMBER
+
+int64_t MemberValue(const PublicMember& m, const BYTE* devmode) {
+  if (m.size == 2) {
+    int16_t v;
+    std::memcpy(&v, devmode + m.offset, 2);
+    return m.isSigned ? v : uint16_t(v);
+  }
+  uint32_t v;
+  std::memcpy(&v, devmode + m.offset, 4);
+  return m.isSigned ? int32_t(v) : v;
+}
+
+// The public members the DEVMODE sets (by dmFields) that the driver settled
+// to another value.
+void SettledPublicMembers(const std::vector<BYTE>& asked, const std::vector<BYTE>& settled,
+                          std::vector<std::string>& out) {
+  if (settled.size() < sizeof(DEVMODEW)) return;
+  DEVMODEW d;
+  std::memcpy(&d, asked.data(), sizeof d);
+  for (const PublicMember& m : kPublicMembers) {
+    if (!(d.dmFields & m.bit) || m.offset + m.size > d.dmSize) continue;
+    const int64_t a = MemberValue(m, asked.data()), s = MemberValue(m, settled.data());
+    if (a != s)
+      out.push_back(std::string(m.name) + ": " + std::to_string(a) +
+                    " asked, which the printer does not take; the driver settles it to " + std::to_string(s));
+  }
+}
+
+// A setting a person chooses: one of the description's options with named
+// values, or one that presets, quality settings or watermarks keep. The
+// others follow from these (the paper's dots, the environment).
+bool IsChosenByPerson(const FieldDescriptor& f) {
+  return f.symbolId && (f.valueMap || (f.membership & (G_PRESET | G_QUALITY | G_WATERMARK)));
+}
+
+// The settings of the driver's own part that a person chooses which the
+// driver settled to the printer's own value in place of the one the DEVMODE
+// asked: a value it lacks becomes its own. (A setting that follows a public
+// member the DEVMODE sets takes that member's value, which is no replacement.)
+void SettledPrivateSettings(const std::vector<BYTE>& asked, const std::vector<BYTE>& settled,
+                            const std::vector<BYTE>& own, std::vector<std::string>& out) {
+  if (!CarriesOwnPart(asked, settled) || own.size() < kDevmodeSize) return;
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i) {
+    const FieldDescriptor& f = rows[i];
+    const uint32_t type = uint32_t(f.type);
+    const uint32_t size = FieldTypeSize(type);
+    if (FieldTypeBlock(type) != 1 || !IsChosenByPerson(f) || !f.name || f.offset < kHeaderSignatureAt + kSignatureBytes ||
+        size == 0 || size > 4 || f.offset + size > kDevmodeSize)
+      continue;
+    const int64_t a = FieldValue(f, asked.data()), s = FieldValue(f, settled.data());
+    if (a != s && s == FieldValue(f, own.data()))
+      out.push_back(zolp::Utf16ToUtf8(f.name) + ": " + std::to_string(a) +
+                    " asked, which the printer does not take; the driver settles it to " + std::to_string(s));
   }
 }
 
@@ -236,9 +357,11 @@ Offered OfferedBy(const Capabilities& caps) {
   return offered;
 }
 
-std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstream::Stream& stream,
+std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& askedBytes, const zolpstream::Stream& stream,
                                           const Offered& offered) {
   std::vector<std::string> out;
+  DEVMODEW asked;
+  std::memcpy(&asked, askedBytes.data(), sizeof asked);
   // The settings record, when the job carries one, says what the job was.
   for (const zolpstream::Block& b : stream.blocks)
     if (b.type == 0xF7 && b.length >= sizeof(DEVMODEW)) {
@@ -305,7 +428,7 @@ std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstrea
                     " asked, the job header says ORIENTATION=" + *v);
   // A job the printer keeps is released there by its user ID: one that has
   // none prints as a normal job.
-  if (const int method = AskedPrintMethod(asked); method > 0)
+  if (const int method = AskedPrintMethod(askedBytes); method > 0)
     if (const std::string* v = line("JOBTYPE"); v && *v == "NORMAL")
       out.push_back("print type: " + PrintMethodName(method) + " asked, the job header says JOBTYPE=" + *v +
                     (line("USERID") ? "" : " and names no user ID"));
@@ -344,6 +467,8 @@ std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstrea
       asked.dmDuplex != DMDUP_HORIZONTAL)
     out.push_back("duplex: " + DuplexText(asked.dmDuplex) + " asked, which means nothing to the printer; " +
                   says("DUPLEX", "the job names no duplex"));
+  SettledPublicMembers(askedBytes, offered.settled, out);
+  SettledPrivateSettings(askedBytes, offered.settled, offered.own, out);
   // The same setting found replaced twice is said once.
   std::vector<std::string> unique;
   for (const std::string& s : out) {

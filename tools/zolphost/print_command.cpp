@@ -31,6 +31,7 @@
 #include "settings/records/record_sizes.h"
 #include "stream_reader.h"
 #include "windows.h"
+#include "winddiui.h"
 
 namespace zolphost {
 
@@ -163,12 +164,32 @@ bool JobDevmode(HANDLE handle, const JobOptions& job, std::vector<BYTE>& devmode
   return true;
 }
 
+// The DEVMODE as the driver settles it, as an application's DocumentProperties
+// with an input and an output buffer and no dialog asks for it (without an
+// input: the printer's own settings); empty when the library gives none.
+std::vector<BYTE> SettledByDriver(HMODULE library, HANDLE handle, const zolp::PrinterRecord& record,
+                                  const std::vector<BYTE>* devmode) {
+  auto sheets = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(library, "DrvDocumentPropertySheets"));
+  if (!sheets) return {};
+  std::vector<BYTE> in = devmode ? *devmode : std::vector<BYTE>(), out(kDevmodeSize);
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = handle;
+  header.pszPrinterName = const_cast<LPWSTR>(record.name.c_str());
+  header.pdmIn = devmode ? reinterpret_cast<DEVMODEW*>(in.data()) : nullptr;
+  header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+  header.fMode = devmode ? DM_COPY | DM_MODIFY : DM_COPY;
+  if (sheets(nullptr, LPARAM(&header)) <= 0) return {};
+  return out;
+}
+
 // The option the printer cannot honour, asked through its capabilities as
 // an application would; empty when it offers them all (or cannot be asked:
 // the job then shows what came of them).
-// The first option the printer refuses (empty when none), and what it offers.
+// The first option the printer refuses (empty when none), what it offers and
+// what it makes of the job's DEVMODE.
 std::string RefusedByPrinter(const zolp::PrinterRecord& record, HANDLE handle, const JobOptions& job,
-                             Offered* offered) {
+                             const std::vector<BYTE>& devmode, Offered* offered) {
   HMODULE library = LoadLibraryW((record.driverFolder + u"\\" + record.configFile).c_str());
   if (!library) return {};
   std::string refused;
@@ -177,6 +198,8 @@ std::string RefusedByPrinter(const zolp::PrinterRecord& record, HANDLE handle, c
     if (!job.settings.empty()) refused = RefusedOption(job, caps);
     *offered = OfferedBy(caps);
   }
+  offered->settled = SettledByDriver(library, handle, record, &devmode);
+  offered->own = SettledByDriver(library, handle, record, nullptr);
   FreeLibrary(library);
   return refused;
 }
@@ -268,7 +291,7 @@ int Print(const Args& args) {
     return rc;
   }
   Offered offered;
-  if (std::string refused = RefusedByPrinter(record, handle, job, &offered); !refused.empty()) {
+  if (std::string refused = RefusedByPrinter(record, handle, job, devmode, &offered); !refused.empty()) {
     ClosePrinter(handle);
     return Fail(refused);
   }
@@ -357,7 +380,7 @@ int Print(const Args& args) {
 
   zolpstream::Stream stream;
   if (!zolpstream::ReadStreamFile(output, stream)) return Fail("cannot read the stream back from '" + output + "'");
-  PrintSummary(job, output, stream, ReplacedSettings(*dm, stream, offered));
+  PrintSummary(job, output, stream, ReplacedSettings(devmode, stream, offered));
   // The driver took every page, yet the file may not hold them: a job that
   // reached its output short is no success. (A device keeps no stream to read.)
   if (!removable) return stream.faults.empty() ? 0 : 1;

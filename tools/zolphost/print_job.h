@@ -42,14 +42,21 @@ std::string RefusedOption(const JobOptions& job, const Capabilities& caps);
 // does not answer stays empty and judges nothing.
 struct Offered {
   std::vector<WORD> papers, bins;
+  // The job's DEVMODE as the driver settles it (what DocumentProperties hands
+  // an application back for it) and the printer's own settings (what it hands
+  // back for none); empty when the driver gave none.
+  std::vector<BYTE> settled, own;
 };
 Offered OfferedBy(const Capabilities& caps);
 
 // What the stream shows was printed in place of what the job's DEVMODE
 // asked: one line a setting ("paper: Tabloid asked, the pages are A4 ...").
 // A value the printer does not offer (a paper, a bin, a resolution level or
-// a duplex value it has no such thing for) is named with what printed instead.
-std::vector<std::string> ReplacedSettings(const DEVMODEW& asked, const zolpstream::Stream& stream,
+// a duplex value it has no such thing for) is named with what printed instead,
+// and so is each setting of the driver's own part that the driver settled to
+// the printer's own value in place of the one asked.
+// `asked` holds at least a public DEVMODE.
+std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& asked, const zolpstream::Stream& stream,
                                           const Offered& offered);
 
 // The summary on stdout: a line for the job, a line a page, the replaced

@@ -12,14 +12,9 @@
 #include "description/cache.h"
 #include "description/compiler_private.h"
 #include "description/description_compiler.h"
+#include "settings/text/wide_text.h"
 
 namespace {
-
-size_t WideLength(const WCHAR* text) {
-  size_t n = 0;
-  while (text[n]) ++n;
-  return n;
-}
 
 // The last-write time of an existing file opened for shared reading.
 bool ReadLastWriteTime(const WCHAR* path, FILETIME* time) {

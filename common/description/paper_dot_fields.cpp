@@ -23,9 +23,9 @@ constexpr int16_t kLandscape = 2;
 DEVMODEW* SettingsDevmode(SettingsContext* ctx) { return reinterpret_cast<DEVMODEW*>(ctx->record->bytes); }
 
 int32_t Read(SettingsContext* ctx, uint16_t id) { return int32_t(GetOptionValue(ctx, id)); }
-int32_t ReadShort(SettingsContext* ctx, uint16_t id) { return int16_t(GetOptionValue(ctx, id)); }
+int32_t ReadSignedShortField(SettingsContext* ctx, uint16_t id) { return int16_t(GetOptionValue(ctx, id)); }
 void Write(SettingsContext* ctx, uint16_t id, int32_t value) { SetOptionValue(ctx, id, uint32_t(value)); }
-bool IsLandscape(SettingsContext* ctx) { return ReadShort(ctx, kField_dmOrientation) == kLandscape; }
+bool IsLandscape(SettingsContext* ctx) { return ReadSignedShortField(ctx, kField_dmOrientation) == kLandscape; }
 
 // The destination resolution as the library reads it: the user-interface and
 // graphics libraries take it from the default settings copy. That copy is
@@ -139,7 +139,7 @@ void DestinationFields(uint32_t paper, uint16_t paperField, SettingsContext* ctx
   }
   bool graphics = GetLibraryVariant().graphicsUserSizes != 0;
   if (paper == kOutPaperSameAsInput) {
-    paper = uint32_t(ReadShort(ctx, kField_dmPaperSize));
+    paper = uint32_t(ReadSignedShortField(ctx, kField_dmPaperSize));
     if (graphics) {
       CopySourceToDestination(ctx);
       if (IsUserSizeSlotPaper(int32_t(paper))) {
@@ -191,7 +191,7 @@ void DestinationGeometry(uint32_t paper, uint16_t paperField, SettingsContext* c
 void ComputeFreeSizePaperDots(DEVMODEW* devmode, SettingsContext* ctx) {
   if (!ctx || !ctx->record) return;
   if (!devmode) devmode = SettingsDevmode(ctx);
-  uint32_t dpi = uint32_t(ReadShort(ctx, kField_dmPrintQuality));
+  uint32_t dpi = uint32_t(ReadSignedShortField(ctx, kField_dmPrintQuality));
   PaperRect rect;
   PaperPair size;
   PrintableArea(ctx, ChoiceOfField(ctx, kField_dmPaperSize, kPaperFreeSize), &rect, &size);
@@ -235,9 +235,9 @@ void ComputeFinishingSizeFields(SettingsContext* ctx) {
 void ApplyPaperSizeChange(SettingsContext* ctx, int what) {
   if (!ctx || !ctx->record) return;
   if (what == 1) {
-    ComputeSourcePaperGeometryOriented(uint32_t(ReadShort(ctx, kField_dmPaperSize)), kField_dmPaperSize, ctx,
+    ComputeSourcePaperGeometryOriented(uint32_t(ReadSignedShortField(ctx, kField_dmPaperSize)), kField_dmPaperSize, ctx,
                                        SettingsDevmode(ctx));
-    uint32_t out = uint32_t(ReadShort(ctx, kField_zdmOutPaperSize));
+    uint32_t out = uint32_t(ReadSignedShortField(ctx, kField_zdmOutPaperSize));
     bool fit = out >= kOutPaperFitFirst && out <= kOutPaperFitLast;
     if (fit) out = GetDefaultFitPaperSize(ctx);
     ComputeDestinationPaperGeometryOriented(out, kField_zdmOutPaperSize, ctx, SettingsDevmode(ctx));
@@ -253,14 +253,14 @@ void ApplyPaperSizeChange(SettingsContext* ctx, int what) {
       Write(ctx, kField_zdmScaleV, 100);
     }
   } else if (what == 3 || what == 4) {
-    uint32_t code = uint32_t(ReadShort(ctx, what == 3 ? kField_dmPaperSize : kField_zdmOutPaperSize));
+    uint32_t code = uint32_t(ReadSignedShortField(ctx, what == 3 ? kField_dmPaperSize : kField_zdmOutPaperSize));
     if (IsUserPaperSize(code)) GetCommonServices().loadFreeSizeByIndex(ctx, int(code - kPaperUserSizeFirst));
   }
 }
 
-int32_t GetPrintQuality(SettingsContext* ctx) { return ReadShort(ctx, kField_dmPrintQuality); }
-int32_t GetDstResolutionW(SettingsContext* ctx) { return ReadShort(ctx, kField_zdmDstResolutionW); }
-int32_t GetDstResolutionH(SettingsContext* ctx) { return ReadShort(ctx, kField_zdmDstResolutionH); }
+int32_t GetPrintQuality(SettingsContext* ctx) { return ReadSignedShortField(ctx, kField_dmPrintQuality); }
+int32_t GetDstResolutionW(SettingsContext* ctx) { return ReadSignedShortField(ctx, kField_zdmDstResolutionW); }
+int32_t GetDstResolutionH(SettingsContext* ctx) { return ReadSignedShortField(ctx, kField_zdmDstResolutionH); }
 void SetPrintQuality(int32_t value, SettingsContext* ctx) { Write(ctx, kField_dmPrintQuality, value); }
 void SetYResolution(int32_t value, SettingsContext* ctx) { Write(ctx, kField_dmYResolution, value); }
 void SetDstResolutionW(int32_t value, SettingsContext* ctx) { Write(ctx, kField_zdmDstResolutionW, value); }

@@ -3,6 +3,7 @@
 // it is fed).
 #pragma once
 #include <cstdint>
+#include "settings/units/user_size_table.h"
 
 struct SettingsContext;
 
@@ -10,7 +11,7 @@ struct SettingsContext;
 constexpr uint16_t kPaperFreeSizeInput = 256;
 constexpr uint16_t kPaperFreeSizeFirst = 384;
 constexpr uint16_t kPaperFreeSizeLast = 393;
-constexpr uint16_t kPaperOutputFreeSize = 448;
+// kPaperOutputFreeSize (448) is the user-size table's.
 constexpr uint16_t kPaperTrayFreeSize = 449;
 
 // Paper-source codes.

@@ -19,7 +19,7 @@ constexpr uint32_t kNupPoster = 9;
 constexpr uint32_t kPosterTypeBase = 32768;
 
 uint32_t ReadU32(SettingsContext* ctx, uint16_t id) { return uint32_t(GetOptionValue(ctx, id)); }
-int32_t ReadShort(SettingsContext* ctx, uint16_t id) { return int16_t(GetOptionValue(ctx, id)); }
+int32_t ReadSignedShortOption(SettingsContext* ctx, uint16_t id) { return int16_t(GetOptionValue(ctx, id)); }
 
 // Products and quotients as the device computes them: signed 32-bit, wrapping.
 int32_t Times(int32_t a, int64_t b) { return int32_t(int64_t(a) * b); }
@@ -87,7 +87,7 @@ uint16_t ComputeForcedResolution(SettingsContext* ctx, int destination, int atMo
     if (entry) {
       locked = true;
       lockedDpi = entry->xDpi;
-      previous = ReadShort(ctx, target);
+      previous = ReadSignedShortOption(ctx, target);
       SetOptionValue(ctx, target, uint32_t(lockedDpi));
     }
   }
@@ -99,15 +99,15 @@ uint16_t ComputeForcedResolution(SettingsContext* ctx, int destination, int atMo
   if (!destination && (notedFields & DM_PAPERLENGTH) && (notedFields & DM_PAPERWIDTH))
     ComputeFreeSizePaperDots(devmode, ctx);
   else
-    ComputeSourcePaperGeometry(uint32_t(ReadShort(ctx, kField_dmPaperSize)), kField_dmPaperSize, ctx, devmode);
-  ComputeDestinationPaperGeometry(uint32_t(ReadShort(ctx, kField_zdmOutPaperSize)), kField_zdmOutPaperSize, ctx,
+    ComputeSourcePaperGeometry(uint32_t(ReadSignedShortOption(ctx, kField_dmPaperSize)), kField_dmPaperSize, ctx, devmode);
+  ComputeDestinationPaperGeometry(uint32_t(ReadSignedShortOption(ctx, kField_zdmOutPaperSize)), kField_zdmOutPaperSize, ctx,
                                   devmode);
 
   bool fits = true;
-  if (ReadShort(ctx, kField_dmPrintQuality) > kHighestFreeQuality) {
+  if (ReadSignedShortOption(ctx, kField_dmPrintQuality) > kHighestFreeQuality) {
     uint32_t share = ReadU32(ctx, kField_zdmLoadShare) & 0xFF;
     if (share <= 2)  // 32-bit coordinates: automatic, printer or driver
-      fits = uint32_t(ReadShort(ctx, kField_zdmOutPaperSize)) == kOutPaperSameAsInput ? IsSrcPaperWithinWideDotLimit(ctx)
+      fits = uint32_t(ReadSignedShortOption(ctx, kField_zdmOutPaperSize)) == kOutPaperSameAsInput ? IsSrcPaperWithinWideDotLimit(ctx)
                                                                                  : IsDstPaperWithinWideDotLimit(ctx);
     else
       fits = IsDstPaperWithinDotLimit(ctx) && IsScaledSrcPaperWithinDotLimit(ctx);

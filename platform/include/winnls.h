@@ -35,8 +35,9 @@ WINBASEAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
                                           LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                                           LPBOOL lpUsedDefaultChar);
 
-// Character sets of fonts and their code pages.
-#ifndef ANSI_CHARSET
+// Character sets of fonts and their code pages. wingdi.h and winddi.h define
+// a few of them too, with the same values: the whole list stands here,
+// whichever header came first.
 #define ANSI_CHARSET 0
 #define DEFAULT_CHARSET 1
 #define SYMBOL_CHARSET 2
@@ -57,7 +58,6 @@ WINBASEAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
 #define RUSSIAN_CHARSET 204
 #define MAC_CHARSET 77
 #define BALTIC_CHARSET 186
-#endif
 
 #define TCI_SRCCHARSET 1
 #define TCI_SRCCODEPAGE 2

@@ -27,7 +27,7 @@ struct Heard {
 };
 Heard g_heard;
 
-INT_PTR CALLBACK Recorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK RecordingDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
       if (g_heard.build) g_heard.build(hwnd);
@@ -83,7 +83,7 @@ class ControlsTest : public ::testing::Test {
     t.head.cx = 300;
     t.head.cy = 200;
     ui::Check("end", [] { PostMessageW(ui::ModalWindow(), WM_COMMAND, IDCANCEL, 0); });
-    DialogBoxIndirectParamW(nullptr, &t.head, nullptr, Recorder, 0);
+    DialogBoxIndirectParamW(nullptr, &t.head, nullptr, RecordingDialogProc, 0);
     EXPECT_EQ(ui::StuckReport(), "");
   }
   static std::u16string Text(HWND hwnd) {

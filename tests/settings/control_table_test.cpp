@@ -29,7 +29,7 @@ constexpr ControlRow kRows[] = {
 };
 
 template <class T>
-const T* RowsOf(const CatalogueTable* t) { return static_cast<const T*>(t->rows); }
+const T* CatalogueRowsOf(const CatalogueTable* t) { return static_cast<const T*>(t->rows); }
 
 std::string NameOf(uint16_t symbolId) {
   const SymbolEntry* s = FindSymbolById(symbolId);
@@ -39,7 +39,7 @@ std::string NameOf(uint16_t symbolId) {
 TEST(ControlTable, EveryPageReachesExactlyItsOwnRows) {
   const CatalogueTable* t = GetSettingsCatalogue()->pages;
   ASSERT_EQ(TableCount(t), 80);
-  const PageRecord* pages = RowsOf<PageRecord>(t);
+  const PageRecord* pages = CatalogueRowsOf<PageRecord>(t);
   size_t at = 0;
   for (int p = 0; p < 80; ++p) {
     const PageRecord& page = pages[p];
@@ -116,7 +116,7 @@ TEST(ControlTable, EditsAreTheKindTheirFieldsHold) {
   const CatalogueTable* fields = GetSettingsCatalogue()->fields;
   std::map<uint16_t, uint32_t> typeOfSymbol;
   for (int i = 0; i < TableCount(fields); ++i) {
-    const FieldDescriptor& f = RowsOf<FieldDescriptor>(fields)[i];
+    const FieldDescriptor& f = CatalogueRowsOf<FieldDescriptor>(fields)[i];
     if (f.symbolId) typeOfSymbol[uint16_t(f.symbolId)] = uint32_t(f.type);
   }
   int checked = 0;
@@ -196,7 +196,7 @@ TEST(ControlTable, RareColumnsHoldTheirRows) {
 
 TEST(ControlTable, StatisticsOfTheRareColumnsHold) {
   int help = 0, linked = 0, extras = 0, fields = 0;
-  const PageRecord* pages = RowsOf<PageRecord>(GetSettingsCatalogue()->pages);
+  const PageRecord* pages = CatalogueRowsOf<PageRecord>(GetSettingsCatalogue()->pages);
   for (int p = 0; p < 80; ++p)
     for (int i = 0; i < pages[p].controlCount; ++i) {
       const ControlRecord& c = pages[p].controls[i];

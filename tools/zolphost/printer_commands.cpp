@@ -34,7 +34,7 @@ namespace {
 
 const char kDefaultDriverName[] = "ZOLP Printer";
 
-std::string Printable(std::u16string_view s) { return zolphost::Printable(zolp::Utf16ToUtf8(s)); }
+std::string PrintableWide(std::u16string_view s) { return zolphost::Printable(zolp::Utf16ToUtf8(s)); }
 
 // The printer name a storage folder stands for: its %XX escapes undone (the
 // name folded to capitals; names compare without regard to case).
@@ -113,14 +113,14 @@ std::string ValueText(const zolp::PrinterDataValue& v) {
   switch (v.type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-      return "\"" + Printable(Text16(v.data, 0, nullptr)) + "\"";
+      return "\"" + PrintableWide(Text16(v.data, 0, nullptr)) + "\"";
     case REG_MULTI_SZ: {
       std::string out;
       size_t at = 0;
       while (at + 1 < v.data.size()) {
         std::u16string s = Text16(v.data, at, &at);
         if (s.empty()) break;
-        out += (out.empty() ? "\"" : ", \"") + Printable(s) + "\"";
+        out += (out.empty() ? "\"" : ", \"") + PrintableWide(s) + "\"";
       }
       return out.empty() ? "(empty list)" : out;
     }
@@ -397,7 +397,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   record.installing = true;
   std::string error;
   if (zolp::PrinterRecord left; zolp::LoadPrinter(record.name, left) && left.installing) {
-    std::printf("unfinished installation of %s undone\n", Printable(left.name).c_str());
+    std::printf("unfinished installation of %s undone\n", PrintableWide(left.name).c_str());
     if (!DeletePrinterWithEvent(left, &error)) return Fail("cannot remove the unfinished printer '" + name + "': " + error);
   }
   if (!zolp::AddPrinter(record, description, &error, replace)) {
@@ -408,9 +408,9 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   }
   zolp::PrinterRecord added;
   zolp::LoadPrinter(record.name, added);
-  std::printf("printer added: %s\n", Printable(added.name).c_str());
-  std::printf("  driver:      %s\n", Printable(added.driverName).c_str());
-  std::printf("  data file:   %s\\%s\n", Printable(added.driverFolder).c_str(), Printable(added.dataFile).c_str());
+  std::printf("printer added: %s\n", PrintableWide(added.name).c_str());
+  std::printf("  driver:      %s\n", PrintableWide(added.driverName).c_str());
+  std::printf("  data file:   %s\\%s\n", PrintableWide(added.driverFolder).c_str(), PrintableWide(added.dataFile).c_str());
   ReportDroppedStatements(bytes);
   WarnGeometryGaps(bytes);
   // The package's model list goes in before the installation events read it.
@@ -426,8 +426,8 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   if (!InstallModelList(added, description, &modelList, &error))
     return undo("cannot install the model list: " + zolphost::Printable(error));
   if (modelList)
-    std::printf("  model list:  %s\\%s\n", Printable(added.driverFolder).c_str(),
-                Printable(GetSettingsCatalogue()->modelInfo->modelListIniName).c_str());
+    std::printf("  model list:  %s\\%s\n", PrintableWide(added.driverFolder).c_str(),
+                PrintableWide(GetSettingsCatalogue()->modelInfo->modelListIniName).c_str());
   // What killed writers left in the driver folder goes.
   if (std::string driverFolder; zolp::MapPath(added.driverFolder, driverFolder)) zolp::RemoveLeftoverWrites(driverFolder);
   if (!RunInstallationEvents(added, connection, &error)) return undo(error);
@@ -451,7 +451,7 @@ int PrinterUpgrade(const Args& args) {
   auto upgrade = ui.Export<UpgradePrinterProc>("DrvUpgradePrinter");
   auto convert = ui.Export<ConvertDevModeProc>("DrvConvertDevMode");
   if (!upgrade || !convert) return Fail(ui.error());
-  std::printf("printer upgraded: %s\n", Printable(printer.name).c_str());
+  std::printf("printer upgraded: %s\n", PrintableWide(printer.name).c_str());
   DRIVER_UPGRADE_INFO_1W info{const_cast<LPWSTR>(printer.name.c_str()), const_cast<LPWSTR>(printer.driverFolder.c_str())};
   bool registered = upgrade(1, reinterpret_cast<LPBYTE>(&info));
   std::printf("  libraries:   %s\n", registered ? "file names registered in printer data"
@@ -480,7 +480,7 @@ int PrinterDelete(const Args& args) {
     if (!zolp::RemovePrinter(name, &error)) return Fail("cannot delete printer '" + args[0] + "': " + error);
     return 0;
   }
-  std::printf("printer deleted: %s\n", Printable(printer.name).c_str());
+  std::printf("printer deleted: %s\n", PrintableWide(printer.name).c_str());
   if (!DeletePrinterWithEvent(printer, &error)) return Fail("cannot delete printer '" + args[0] + "': " + error);
   return 0;
 }
@@ -495,11 +495,11 @@ int PrinterList(const Args& args) {
     return 0;
   }
   for (const auto& p : printers) {
-    std::printf("%s\n", Printable(p.name).c_str());
-    if (!p.serverName.empty()) std::printf("  server:      %s\n", Printable(p.serverName).c_str());
-    std::printf("  driver:      %s\n", Printable(p.driverName).c_str());
-    std::printf("  data file:   %s\\%s\n", Printable(p.driverFolder).c_str(), Printable(p.dataFile).c_str());
-    std::printf("  port:        %s\n", Printable(p.portName).c_str());
+    std::printf("%s\n", PrintableWide(p.name).c_str());
+    if (!p.serverName.empty()) std::printf("  server:      %s\n", PrintableWide(p.serverName).c_str());
+    std::printf("  driver:      %s\n", PrintableWide(p.driverName).c_str());
+    std::printf("  data file:   %s\\%s\n", PrintableWide(p.driverFolder).c_str(), PrintableWide(p.dataFile).c_str());
+    std::printf("  port:        %s\n", PrintableWide(p.portName).c_str());
     std::printf("  attributes:  0x%08X (%s)\n", unsigned(p.attributes), AttributeNames(p.attributes).c_str());
     if (p.installing)
       std::printf("  installation: unfinished (printer add finishes it, printer delete removes it)\n");
@@ -519,11 +519,11 @@ int PrinterData(const Args& args) {
   zolp::PrinterRecord printer;
   if (!zolp::LoadPrinter(zolp::Utf8ToUtf16(args[0]), printer)) return Fail("no printer named '" + args[0] + "'");
   auto values = zolp::ListPrinterData(printer.name, nullptr);
-  std::printf("printer data of %s:\n", Printable(printer.name).c_str());
+  std::printf("printer data of %s:\n", PrintableWide(printer.name).c_str());
   if (values.empty()) std::printf("  (none)\n");
   for (const auto& v : values) {
     std::u16string name = zolp::FoldName(v.key) == zolp::FoldName(zolp::kDefaultDataKey) ? v.name : v.key + u"\\" + v.name;
-    std::printf("  %-28s %-13s %s\n", Printable(name).c_str(), TypeName(v.type), ValueText(v).c_str());
+    std::printf("  %-28s %-13s %s\n", PrintableWide(name).c_str(), TypeName(v.type), ValueText(v).c_str());
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // Dialog templates of the resource source.
 #include "dialog_source.h"
+#include "resource_bytes.h"
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -50,8 +51,6 @@ bool Number(const std::string& s, long min, long max, long& v) {
   return end && *end == 0 && v >= min && v <= max;
 }
 
-void Put16(std::string& out, uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); }
-void Put32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
 void PutText(std::string& out, const std::string& utf8) {
   for (char16_t c : zolp::Utf8ToUtf16(utf8)) Put16(out, uint16_t(c));
   Put16(out, 0);

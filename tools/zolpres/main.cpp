@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 #include "dialog_source.h"
+#include "resource_bytes.h"
 #include "menu_source.h"
 #include "picture_source.h"
 #include "source_text.h"
@@ -59,6 +60,7 @@ constexpr uint32_t kResourceGroupCursor = 12; // RT_GROUP_CURSOR
 constexpr uint32_t kResourceGroupIcon = 14; // RT_GROUP_ICON
 
 using zolpres::ParseId;
+using zolpres::Put16;
 using zolpres::Trim;
 
 bool Unescape(const std::string& in, std::string& out, std::string& error) {
@@ -204,8 +206,6 @@ bool ParseLine(const std::string& raw, const std::string& folder, Source& src, s
   }
   return true;
 }
-
-void Put16(std::string& out, uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); }
 
 std::string Build(const Source& src) {
   // String blocks: name (id / 16) + 1, sixteen counted strings each.

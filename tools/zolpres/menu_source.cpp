@@ -1,5 +1,6 @@
 // Menus of the resource source.
 #include "menu_source.h"
+#include "resource_bytes.h"
 #include <sstream>
 #include "source_text.h"
 #include "text/utf.h"
@@ -22,8 +23,6 @@ bool Quoted(const std::string& line, std::u16string& text, std::vector<std::stri
     if (!Trim(w).empty()) after.push_back(Trim(w));
   return true;
 }
-
-void Put16(std::string& out, uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); }
 
 }  // namespace
 

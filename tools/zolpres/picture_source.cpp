@@ -1,5 +1,6 @@
 // Bitmaps and icons of the resource source.
 #include "picture_source.h"
+#include "resource_bytes.h"
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,9 +19,6 @@ struct Header {
   uint32_t used, important;
 };
 static_assert(sizeof(Header) == 40);
-
-void Put16(std::string& out, uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); }
-void Put32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
 
 size_t TableSize(const Header& h) {
   if (h.bits > 8) return 0;

@@ -22,8 +22,8 @@ HANDLE PrinterOfContext(void* owner) {
 
 HANDLE PrinterOfHandle(void* owner) { return static_cast<HANDLE>(owner); }
 
-UINT SystemDirectory(WCHAR* dest, UINT capacity) { return GetSystemDirectoryW(dest, capacity); }
-UINT WindowsDirectory(WCHAR* dest, UINT capacity) { return GetWindowsDirectoryW(dest, capacity); }
+UINT SystemDirectoryForChain(WCHAR* dest, UINT capacity) { return GetSystemDirectoryW(dest, capacity); }
+UINT WindowsDirectoryForChain(WCHAR* dest, UINT capacity) { return GetWindowsDirectoryW(dest, capacity); }
 
 int ReadDirectoryRegistryValue(WCHAR* dest, DWORD bytes) {
   return ReadDriverRegistryValue(kSettingsDirectoryValue, dest, bytes);
@@ -50,8 +50,8 @@ LocationEnvironment Make(void* owner) {
   env.isNt5OrLater = [] { return IsNt5OrLater(); };
   env.isVistaOrLater = [] { return IsVistaOrLater(); };
   env.isTerminalServer = [](void* o) { return IsTerminalServer(Printer(o)); };
-  env.systemDirectory = SystemDirectory;
-  env.windowsDirectory = WindowsDirectory;
+  env.systemDirectory = SystemDirectoryForChain;
+  env.windowsDirectory = WindowsDirectoryForChain;
   env.resolveClientDirectory = [](void* o, WCHAR* dest, DWORD capacity) {
     return ResolvePrinterDataDirectory(Printer(o), kClientDirectoryValue, dest, capacity);
   };

@@ -21,17 +21,17 @@ WCHAR* JoinToDirectory(WCHAR* dest, DWORD capacity, const WCHAR* name, UINT (*di
   return ChainJoin(dest, capacity, base, name);
 }
 
-UINT WindowsDirectory(LPWSTR dest, UINT capacity) { return GetWindowsDirectoryW(dest, capacity); }
-UINT SystemDirectory(LPWSTR dest, UINT capacity) { return GetSystemDirectoryW(dest, capacity); }
+UINT WindowsDirectoryOfMachine(LPWSTR dest, UINT capacity) { return GetWindowsDirectoryW(dest, capacity); }
+UINT SystemDirectoryOfMachine(LPWSTR dest, UINT capacity) { return GetSystemDirectoryW(dest, capacity); }
 
 }  // namespace
 
 WCHAR* MakeWindowsDirPath(WCHAR* dest, DWORD capacity, const WCHAR* name) {
-  return JoinToDirectory(dest, capacity, name, WindowsDirectory);
+  return JoinToDirectory(dest, capacity, name, WindowsDirectoryOfMachine);
 }
 
 WCHAR* MakeSystemDirPath(WCHAR* dest, DWORD capacity, const WCHAR* name) {
-  return JoinToDirectory(dest, capacity, name, SystemDirectory);
+  return JoinToDirectory(dest, capacity, name, SystemDirectoryOfMachine);
 }
 
 WCHAR* MakeSettingsDirPath(WCHAR* dest, DWORD capacity, const WCHAR* name, SettingsContext* ctx) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint16_t kCommandCaptureLockedValues = 312;
+constexpr uint16_t kLockDataCaptureLockedValues = 312;
 constexpr DWORD kLockTextBytes = 260;
 constexpr int kCustomMediaSlots = 16;
 constexpr DWORD kCustomMediaNameBytes = 260;
@@ -177,7 +177,7 @@ int ApplyAdministratorLocks(HANDLE printer, SettingsContext* ctx) {
     for (const LockDataValue& v : kLockDataValues)
       if (v.lockBit == kField_zdmLock001InfoBitHeaderFooter && !ForceValue(printer, ctx, v)) return 0;
   }
-  SendModuleCommand(ctx, kCommandCaptureLockedValues);
+  SendModuleCommand(ctx, kLockDataCaptureLockedValues);
   return 1;
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint16_t kCommandCaptureLockedValues = 312;
+constexpr uint16_t kLockModuleCaptureLockedValues = 312;
 constexpr uint16_t kCommandHeaderFooterFont = 328;
 constexpr uint16_t kFirstBuiltInFunction = 10000;
 constexpr uint16_t kLastBuiltInFunction = 11993;
@@ -287,7 +287,7 @@ int ApplyResolutionLock(SettingsContext* ctx) {
 }
 
 int LockModuleCommand(SettingsContext* ctx, uint16_t code, void*) {
-  if (code == kCommandCaptureLockedValues) return CaptureLockedValues(ctx);
+  if (code == kLockModuleCaptureLockedValues) return CaptureLockedValues(ctx);
   if (code == kCommandHeaderFooterFont) {
     if (!IsHeaderFooterLocked(ctx)) return 0;
     ApplyLockedHeaderFooterFont(ctx);

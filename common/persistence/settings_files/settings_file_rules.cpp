@@ -30,7 +30,7 @@ constexpr uint32_t kAbsentVersion = 0xFFFF;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The file name's extension after its last ".", or empty text.
-const WCHAR* ExtensionOf(const WCHAR* path) {
+const WCHAR* ExtensionAfterLastDot(const WCHAR* path) {
   const WCHAR* name = FindFileName(path);
   const WCHAR* dot = nullptr;
   for (const WCHAR* p = name; p && *p; ++p)
@@ -110,7 +110,7 @@ int IsSettingFileWatermarkFree(const WCHAR* filePath, SettingsContext* ctx) {
   if (!ctx) return 0;
   if (GetOptionValue(ctx, kField_zdmFunc2SelectTintBlockUI) == 0) return 1;
   if (!filePath) return 0;
-  const WCHAR* extension = ExtensionOf(filePath);
+  const WCHAR* extension = ExtensionAfterLastDot(filePath);
   const WCHAR* section = nullptr;
   if (lstrcmpW(extension, kUserCopyExtension) == 0)
     section = GetSettingsSectionName(ctx);

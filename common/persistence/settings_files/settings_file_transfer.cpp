@@ -31,7 +31,6 @@ constexpr WCHAR kZsdSection[] = u"ZOLPZsdSection";
 constexpr int kWalkedRows = 1290;        // field ids 1 to 1290
 constexpr int kUnnamedRowsKept = 34;     // the public members keep their ids as keys
 constexpr uint32_t kAbsentHeaderValue = 65535;
-constexpr uint32_t kCustomMediaFeature = 12;
 
 bool In(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <= last; }
 bool Has(DWORD flags, DWORD bits) { return (flags & bits) != 0; }
@@ -77,7 +76,7 @@ bool IsPrinterConfigurationField(SettingsContext* ctx, uint32_t id) {
     return !In(id, kField_zdmServerLogCode, kField_zdmInstOptionFont) && id != kField_zdmPrnFuncAuthenticationMode &&
            id != kField_zdmPrnFuncAuthenticationSecureMode;
   return In(id, kField_wdmCustomMediaDataNum, kField_wdmMedia16NameCharSet) && HasModelCapability(ctx, 1) &&
-         IsBuildFeatureEnabled(kCustomMediaFeature);
+         IsBuildFeatureEnabled(kFeatureCustomMedia);
 }
 
 // Whether the walk of a transfer with completed flags F passes the field over.

@@ -32,7 +32,6 @@ constexpr DWORD kDmIcmIntent = 0x1000000;
 constexpr DWORD kDmMediaType = 0x2000000;
 constexpr uint32_t kCustomMediaFirst = 1025;
 constexpr uint32_t kCustomMediaLast = 1040;
-constexpr uint32_t kCustomMediaFeature = 12;
 constexpr uint32_t kCustomMediaStoredValue = 1;
 constexpr BYTE kPresetNone = 255;
 constexpr DWORD kReloadFlags = kLoadFromSettingsFile | kLoadModify;
@@ -186,7 +185,7 @@ int RestoreSettingsFromFile(HANDLE printer, const WCHAR* filePath, DWORD flags, 
 int SaveSettingsToFile(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {
   if (!ctx || !ctx->workArea || !ctx->record) return 0;
   CustomMediaSubstitution table[std::size(kCustomMediaFields)] = {};
-  const bool substitute = HasModelCapability(ctx, 1) && IsBuildFeatureEnabled(kCustomMediaFeature) &&
+  const bool substitute = HasModelCapability(ctx, 1) && IsBuildFeatureEnabled(kFeatureCustomMedia) &&
                           (flags == 0 || (flags & kTransferShared)) && GetOptionValue(ctx, kField_zdmHidden2Func21) == 0;
   if (substitute) {
     for (size_t i = 0; i < std::size(kCustomMediaFields); ++i) {

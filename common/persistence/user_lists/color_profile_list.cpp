@@ -19,7 +19,7 @@ constexpr uint16_t kIcmModePage = 4010;
 constexpr uint16_t kIcmModeControl = 2256;
 constexpr int kFirstProfileValue = 200;
 constexpr int kMostProfiles = 16;
-constexpr int kSectionChars = 64;
+constexpr int kProfileSectionChars = 64;
 constexpr const WCHAR* kNameKey = u"zdmColorMatchingMode";
 constexpr const WCHAR* kFileKey = u"wdmColorProfilePath";
 
@@ -48,7 +48,7 @@ void LoadProfileText(SettingsContext* ctx, const ControlRecord* control, int ind
   WCHAR* scratch = ctx->workArea->textBuffer;
   scratch[0] = 0;
   if (index >= 0) {
-    WCHAR section[kSectionChars];
+    WCHAR section[kProfileSectionChars];
     ReadIniString(FormatCmmSection(ctx, section, index), key, u"", scratch, MAX_PATH, GetUserSettingsIniPath(ctx));
   }
   if (FieldEntry* field = FieldOfControl(ctx, control)) SetFieldString(ctx, field, scratch);
@@ -60,7 +60,7 @@ void SaveProfileText(SettingsContext* ctx, const ControlRecord* control, int ind
   WCHAR* scratch = ctx->workArea->textBuffer;
   scratch[0] = 0;
   GetFieldString(ctx, field, scratch);
-  WCHAR section[kSectionChars];
+  WCHAR section[kProfileSectionChars];
   WriteIniString(FormatCmmSection(ctx, section, index), key, scratch, GetUserSettingsIniPath(ctx));
 }
 

@@ -63,7 +63,7 @@ bool IsUsableFileName(const WCHAR* path) {
   return true;
 }
 
-const WCHAR* ExtensionOf(const WCHAR* path) {
+const WCHAR* ListedFileExtension(const WCHAR* path) {
   DWORD count = 0;
   const WCHAR* extension = FindFileExtension(path, &count);
   return count && extension ? extension : nullptr;
@@ -317,7 +317,7 @@ int InstallDefaultPresets(SettingsContext* ctx, BYTE ask) {
   }
   for (int i = 0; i < n; ++i) {
     PresetRecord& record = records[i];
-    const WCHAR* extension = ExtensionOf(record.listedPath);
+    const WCHAR* extension = ListedFileExtension(record.listedPath);
     if (!extension) continue;
     if (SameNoCase(extension, kUserCopyExtension)) {
       for (const std::u16string& path : paths) {

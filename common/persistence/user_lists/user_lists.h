@@ -8,6 +8,10 @@ struct SettingsContext;
 
 // Presets: "Count", "PresetList<n>" (path), "...Name", "...Comment".
 constexpr int kMaxPresets = 16;
+// The preset list's choice values: the settings match no preset, then the
+// first preset (the others follow it).
+constexpr uint32_t kChangedPresetChoice = 118;
+constexpr uint32_t kFirstPresetChoice = 119;
 int GetPresetCount(SettingsContext* ctx);
 // kind 0 the path key, 1 the name key, 2 the comment key; returns buffer
 // (at least 32 characters).

@@ -10,6 +10,9 @@ constexpr uint32_t kBuildFeatureSet = 0x117884;
 // Feature 14: the job and stored passwords live in the protected work-block
 // fields (wdmJOBPassword, wdmStoredPassword).
 constexpr uint32_t kFeaturePasswordsInWorkBlock = 14;
+// Feature 12: the custom media types (their names and data travel with the
+// printer's configuration and settings files).
+constexpr uint32_t kFeatureCustomMedia = 12;
 
 // 1 when bit `bit` of the build feature set is set.
 int IsBuildFeatureEnabled(uint32_t bit);

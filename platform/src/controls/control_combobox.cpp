@@ -33,7 +33,7 @@ struct ComboListData {
 
 constexpr int kBorder = 3;
 
-bool OwnerDrawn(DWORD style) { return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+bool ComboOwnerDrawn(DWORD style) { return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
 bool IsDropDownList(DWORD style) { return (style & 3) == CBS_DROPDOWNLIST; }
 int ArrowWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
@@ -95,7 +95,7 @@ void CloseUp(HWND hwnd, ComboData& d, bool byUser, int chosen) {
 
 void DrawItem(HWND combo, HDC hdc, ComboData& d, int i, RECT r, UINT state) {
   auto w = PeekWindowRecord(combo);
-  if (OwnerDrawn(w->style)) {
+  if (ComboOwnerDrawn(w->style)) {
     DRAWITEMSTRUCT dis{ODT_COMBOBOX, UINT(w->id), UINT(i), ODA_DRAWENTIRE, state, combo, hdc, r,
                        d.list.Valid(i) ? d.list.items[size_t(i)].data : 0};
     SendMessageW(w->parent, WM_DRAWITEM, WPARAM(w->id), LPARAM(&dis));
@@ -178,10 +178,10 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   auto changed = [hwnd](LRESULT result) { return Repainted(hwnd, result); };
   switch (msg) {
     case WM_CREATE: {
-      list.hasStrings = !OwnerDrawn(w->style) || (w->style & CBS_HASSTRINGS);
+      list.hasStrings = !ComboOwnerDrawn(w->style) || (w->style & CBS_HASSTRINGS);
       list.sorted = (w->style & CBS_SORT) != 0;
       d->itemHeight = d->fieldHeight = LineHeight(hwnd);
-      if (OwnerDrawn(w->style)) {
+      if (ComboOwnerDrawn(w->style)) {
         // The field first (item -1), then the items.
         d->fieldHeight = MeasureItem(hwnd, ODT_COMBOBOX, -1, d->fieldHeight);
         d->itemHeight = MeasureItem(hwnd, ODT_COMBOBOX, 0, d->itemHeight);

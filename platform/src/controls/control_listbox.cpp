@@ -24,11 +24,11 @@ struct ListBoxData {
   ListBarMouse bar;
 };
 
-bool OwnerDrawn(DWORD style) { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+bool ListBoxOwnerDrawn(DWORD style) { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 
-DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+DWORD ListBoxStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
-bool MultiColumn(HWND hwnd) { return (Style(hwnd) & LBS_MULTICOLUMN) != 0; }
+bool MultiColumn(HWND hwnd) { return (ListBoxStyle(hwnd) & LBS_MULTICOLUMN) != 0; }
 
 int RowsIn(const RECT& a, const ListBoxData& d) { return std::max(1, int(a.bottom - a.top) / std::max(d.itemHeight, 1)); }
 
@@ -39,7 +39,7 @@ int ColumnsIn(HWND hwnd, const RECT& a, const ListBoxData& d) {
 // Whether the bar shows: the list asks for one and its items do not all
 // fit the area without it.
 bool BarShown(HWND hwnd, const ListBoxData& d) {
-  DWORD style = Style(hwnd);
+  DWORD style = ListBoxStyle(hwnd);
   if (!(style & (MultiColumn(hwnd) ? WS_HSCROLL : WS_VSCROLL))) return false;
   if (style & LBS_DISABLENOSCROLL) return true;
   RECT a = InsideBorder(hwnd);
@@ -149,7 +149,7 @@ void Paint(HWND hwnd, ListBoxData& d) {
     RECT r = ItemRect(hwnd, d, i);
     if (r.top >= area.bottom || r.left >= area.right) break;
     bool selected = i == d.list.selected, focus = d.focused && i == caret;
-    if (OwnerDrawn(w->style)) {
+    if (ListBoxOwnerDrawn(w->style)) {
       DRAWITEMSTRUCT dis{ODT_LISTBOX, UINT(w->id), UINT(i), ODA_DRAWENTIRE, 0, hwnd, hdc, r,
                          d.list.items[size_t(i)].data};
       if (selected) dis.itemState |= ODS_SELECTED;
@@ -165,7 +165,7 @@ void Paint(HWND hwnd, ListBoxData& d) {
     // An empty list shows the focus where its first item would stand; an
     // owner-drawn one is asked to draw it for item -1.
     RECT r = ItemRect(hwnd, d, 0);
-    if (OwnerDrawn(w->style)) {
+    if (ListBoxOwnerDrawn(w->style)) {
       DRAWITEMSTRUCT dis{ODT_LISTBOX, UINT(w->id), UINT(-1), ODA_FOCUS, ODS_FOCUS, hwnd, hdc, r, 0};
       SendMessageW(w->parent, WM_DRAWITEM, WPARAM(w->id), LPARAM(&dis));
     } else {
@@ -211,10 +211,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   auto changed = [hwnd](LRESULT result) { return Repainted(hwnd, result); };
   switch (msg) {
     case WM_CREATE: {
-      list.hasStrings = !OwnerDrawn(w->style) || (w->style & LBS_HASSTRINGS);
+      list.hasStrings = !ListBoxOwnerDrawn(w->style) || (w->style & LBS_HASSTRINGS);
       list.sorted = (w->style & LBS_SORT) != 0;
       d->itemHeight = LineHeight(hwnd);
-      if (OwnerDrawn(w->style)) d->itemHeight = MeasureItem(hwnd, ODT_LISTBOX, 0, d->itemHeight);
+      if (ListBoxOwnerDrawn(w->style)) d->itemHeight = MeasureItem(hwnd, ODT_LISTBOX, 0, d->itemHeight);
       return 0;
     }
     case LB_GETCURSEL: return list.selected;

@@ -39,16 +39,16 @@ struct ListViewData {
 
 bool Valid(const ListViewData& d, int i) { return i >= 0 && i < int(d.rows.size()); }
 
-DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+DWORD ListViewStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
-int HeaderHeight(HWND hwnd, const ListViewData& d) { return Style(hwnd) & LVS_NOCOLUMNHEADER ? 0 : d.rowHeight + 4; }
+int HeaderHeight(HWND hwnd, const ListViewData& d) { return ListViewStyle(hwnd) & LVS_NOCOLUMNHEADER ? 0 : d.rowHeight + 4; }
 
 int RowsIn(HWND hwnd, const ListViewData& d, const RECT& a) {
   return std::max(1, int(a.bottom - a.top - HeaderHeight(hwnd, d)) / d.rowHeight);
 }
 
 bool BarShown(HWND hwnd, const ListViewData& d) {
-  return !(Style(hwnd) & LVS_NOSCROLL) && int(d.rows.size()) > RowsIn(hwnd, d, InsideBorder(hwnd));
+  return !(ListViewStyle(hwnd) & LVS_NOSCROLL) && int(d.rows.size()) > RowsIn(hwnd, d, InsideBorder(hwnd));
 }
 
 // The area of the header and the rows: inside the border, less the bar.
@@ -115,7 +115,7 @@ bool ChangeState(HWND hwnd, ListViewData& d, int i, UINT state, UINT mask) {
 // A state change with the rules of the control: one focused row, and one
 // selected row in a single-selection list; others are cleared first.
 bool SetState(HWND hwnd, ListViewData& d, int i, UINT state, UINT mask) {
-  UINT exclusive = LVIS_FOCUSED | (Style(hwnd) & LVS_SINGLESEL ? LVIS_SELECTED : 0);
+  UINT exclusive = LVIS_FOCUSED | (ListViewStyle(hwnd) & LVS_SINGLESEL ? LVIS_SELECTED : 0);
   UINT taking = state & mask & exclusive;
   if (taking)
     for (int k = 0; k < int(d.rows.size()); ++k)

@@ -25,7 +25,7 @@ struct Block {
   Kind kind = Kind::Global;
 };
 
-std::mutex g_lock;
+std::mutex g_block_table_lock;
 // Keyed by the block's handle: its address for fixed and heap blocks, a
 // token address of its own for moveable blocks.
 std::unordered_map<uintptr_t, Block>& Blocks() {
@@ -78,7 +78,7 @@ void* NewBlock(Kind kind, SIZE_T size, bool moveable, bool zero) {
       return nullptr;
     }
   }
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_block_table_lock);
   Block b;
   b.data = data;
   b.size = size;
@@ -96,7 +96,7 @@ void* NewBlock(Kind kind, SIZE_T size, bool moveable, bool zero) {
 }
 
 bool FreeBlock(const void* handle, Kind kind) {
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_block_table_lock);
   Block* b = Find(handle, kind);
   if (!b) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -111,7 +111,7 @@ bool FreeBlock(const void* handle, Kind kind) {
 // Resizes a block. A block may move only when mayMove; otherwise it can
 // only shrink or grow within what was allocated. Returns the new handle.
 void* ResizeBlock(void* handle, Kind kind, SIZE_T size, bool mayMove, bool zero) {
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_block_table_lock);
   Block* b = Find(handle, kind);
   if (!b) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -179,7 +179,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
 }
 
 LPVOID WINAPI GlobalLock(HGLOBAL hMem) {
-  std::lock_guard<std::mutex> guard(zolp::g_lock);
+  std::lock_guard<std::mutex> guard(zolp::g_block_table_lock);
   zolp::Block* b = zolp::Find(hMem, Kind::Global);
   if (!b) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -190,7 +190,7 @@ LPVOID WINAPI GlobalLock(HGLOBAL hMem) {
 }
 
 BOOL WINAPI GlobalUnlock(HGLOBAL hMem) {
-  std::lock_guard<std::mutex> guard(zolp::g_lock);
+  std::lock_guard<std::mutex> guard(zolp::g_block_table_lock);
   zolp::Block* b = zolp::Find(hMem, Kind::Global);
   if (!b) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -209,7 +209,7 @@ BOOL WINAPI GlobalUnlock(HGLOBAL hMem) {
 }
 
 SIZE_T WINAPI GlobalSize(HGLOBAL hMem) {
-  std::lock_guard<std::mutex> guard(zolp::g_lock);
+  std::lock_guard<std::mutex> guard(zolp::g_block_table_lock);
   zolp::Block* b = zolp::Find(hMem, Kind::Global);
   if (!b) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -254,7 +254,7 @@ BOOL WINAPI HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem) {
 
 SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem) {
   if (!IsProcessHeap(hHeap)) return SIZE_T(-1);
-  std::lock_guard<std::mutex> guard(zolp::g_lock);
+  std::lock_guard<std::mutex> guard(zolp::g_block_table_lock);
   zolp::Block* b = zolp::Find(lpMem, Kind::Heap);
   if (!b) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -29,7 +29,7 @@ constexpr size_t kValueHeader = 24;  // magic, version, type, key length, name l
 // Values larger than this are refused; no printer-data value comes near it.
 constexpr size_t kMaxValueBytes = 32u << 20;
 // A file larger than this is no store of this stand-in.
-constexpr size_t kMaxFileBytes = 256u << 20;
+constexpr size_t kMaxDataFileBytes = 256u << 20;
 
 using Slot = std::pair<std::u16string, std::u16string>;
 
@@ -59,7 +59,7 @@ std::string DataFilePath(std::u16string_view printer) { return PrinterFolderPath
 PrinterDataSet ReadStoredSet(std::u16string_view printer) {
   PrinterDataSet values;
   std::string bytes;
-  if (ReadHostText(DataFilePath(printer), bytes, kMaxFileBytes) == 0)
+  if (ReadHostText(DataFilePath(printer), bytes, kMaxDataFileBytes) == 0)
     ParsePrinterData(std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()), values);
   return values;
 }

@@ -31,7 +31,7 @@ namespace zolp {
 namespace {
 
 // Values larger than this are refused; no printer-data value comes near it.
-constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr size_t kMaxStoredValueFileBytes = 64u << 20;
 constexpr size_t kMaxStorageName = 120;
 
 char16_t FoldChar(char16_t c) { return UpperCase(c); }
@@ -60,7 +60,7 @@ bool ReadWholeFile(const std::string& path, std::vector<BYTE>& out) {
   size_t n;
   bool ok = true;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    if (out.size() + n > kMaxFileBytes) {
+    if (out.size() + n > kMaxStoredValueFileBytes) {
       ok = false;
       break;
     }

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kValueRecordSize = 32;
-
 // The printer offers printing on the cover's outside.
 bool OutsidePrintOffered(SettingsContext* ctx) {
   return IsOptionValueAvailable(ctx, kField_zdmExtOutput2ReverseCoverOutside, 0, 3);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kValueRecordSize = 32;
-constexpr size_t kSwitchWord = 28;
 constexpr uint32_t kFoldingOff = 255;
 constexpr uint32_t kMediaIndexPaper = 272;
 

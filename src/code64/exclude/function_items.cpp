@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kValueRecordSize = 32;
-constexpr size_t kSwitchWord = 28;
-
 
 // The row's switch field; the switch word of the record 0 needs no check.
 int VerifySwitch(SettingsContext* ctx, uint32_t id, const void* record) {

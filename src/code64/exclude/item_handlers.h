@@ -1,6 +1,16 @@
 // Handlers that the status-item and capability tables name.
 #pragma once
+#include <cstddef>
 #include "query_api.h"
+
+// The common value record of the one-setting items: 32 bytes, its on/off
+// switch in the word at byte 28.
+constexpr int kValueRecordSize = 32;
+constexpr size_t kSwitchWord = 28;
+// The preset and preset-file records (824 bytes) hold the preset's name and
+// comment at the same places.
+constexpr size_t kPresetNameAt = 264, kPresetNameBytes = 37;
+constexpr size_t kPresetCommentAt = 301, kPresetCommentBytes = 513;
 
 // Items that carry one setting in the common 32-byte value record.
 int SetSingleSettingItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode);

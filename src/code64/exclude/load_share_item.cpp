@@ -6,12 +6,6 @@
 #include "query_support.h"
 #include "settings/fields/field_access.h"
 
-namespace {
-
-constexpr int kValueRecordSize = 32;
-
-}  // namespace
-
 int SetLoadShareItem(SettingsContext* ctx, uint32_t, const void* record, BYTE*, int32_t) {
   uint32_t code = RecordWord(record, 4);
   uint64_t before = GetOptionValue(ctx, kField_zdmLoadShare);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kValueRecordSize = 32;
-constexpr size_t kSwitchWord = 28;
 constexpr uint32_t kRotationByPrinter = 1, kRotationByEmulation = 2;
 constexpr uint32_t kShiftMarginsItem = 18;
 

@@ -21,7 +21,6 @@ constexpr int32_t kLongestDevmodeLength = 32760;
 constexpr uint16_t kMessagePaperSizeLocked = 10205;
 
 // Record sizes are the common 32 bytes in every version.
-constexpr int kValueRecordSize = 32;
 
 
 int32_t ToDots(SettingsContext* ctx, int32_t length) { return SetLengthFromDisplayUnits(ctx, 0, length); }

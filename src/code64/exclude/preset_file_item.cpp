@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kPresetFileRecordSize = 824;
 constexpr size_t kPathAt = 4, kPathBytes = 260;
-constexpr size_t kNameAt = 264, kNameBytes = 37;
-constexpr size_t kCommentAt = 301, kCommentBytes = 513;
 constexpr DWORD kRestoreWithUndo = 0x8000;
 
 // Job-user fields sent to the companion after a settings file was applied.
@@ -41,9 +39,9 @@ bool RecordPath(SettingsContext* ctx, const void* record, WCHAR (&path)[MAX_PATH
 // two-character "\n" becomes CR LF.
 void ReadKeyIntoSlot(const WCHAR* file, const WCHAR* section, const WCHAR* key, char* slot, size_t bytes,
                      bool lineBreaks) {
-  WCHAR text[kCommentBytes + 1] = {};
+  WCHAR text[kPresetCommentBytes + 1] = {};
   ReadIniString(section, key, u"", text, DWORD(bytes), file);
-  char ansi[(kCommentBytes + 1) * 2] = {};
+  char ansi[(kPresetCommentBytes + 1) * 2] = {};
   WideToAnsi(ansi, text, int(sizeof ansi) - 1);
   std::memset(slot, 0, bytes);
   size_t out = 0;
@@ -93,8 +91,8 @@ int GetPresetFileItem(SettingsContext* ctx, uint32_t, void* record, uint32_t) {
   }
   auto* bytes = static_cast<BYTE*>(record);
   const WCHAR* section = GetPrinterSection(ctx);
-  ReadKeyIntoSlot(path, section, u"wdmPresetName", reinterpret_cast<char*>(bytes + kNameAt), kNameBytes, false);
-  ReadKeyIntoSlot(path, section, u"wdmPresetComment", reinterpret_cast<char*>(bytes + kCommentAt), kCommentBytes,
+  ReadKeyIntoSlot(path, section, u"wdmPresetName", reinterpret_cast<char*>(bytes + kPresetNameAt), kPresetNameBytes, false);
+  ReadKeyIntoSlot(path, section, u"wdmPresetComment", reinterpret_cast<char*>(bytes + kPresetCommentAt), kPresetCommentBytes,
                   true);
   return kPresetFileRecordSize;
 }

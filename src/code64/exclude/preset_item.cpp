@@ -14,9 +14,7 @@
 
 namespace {
 
-constexpr int32_t kRecordSize = 824;
-constexpr size_t kNameAt = 264, kNameBytes = 37;
-constexpr size_t kCommentAt = 301, kCommentBytes = 513;
+constexpr int32_t kPresetRecordSize = 824;
 constexpr size_t kNumberAt = 816;
 constexpr uint32_t kCapsPresetNumbers = 85;
 constexpr int32_t kApiVersionCurrentPreset = 14;
@@ -26,7 +24,7 @@ constexpr uint32_t kNoPreset = 255;
 void ReadPresetText(SettingsContext* ctx, int index, int kind, BYTE* slot, size_t bytes) {
   WCHAR key[40];
   FormatPresetKey(key, index, kind);
-  WCHAR text[kCommentBytes + 1] = {};
+  WCHAR text[kPresetCommentBytes + 1] = {};
   ReadIniString(GetSettingsSectionName(ctx), key, u"", text, DWORD(bytes), GetUserSettingsIniPath(ctx));
   WideToAnsi(reinterpret_cast<char*>(slot), text, int(bytes - 1));
   slot[bytes - 1] = 0;
@@ -62,7 +60,7 @@ int VerifyPresetItem(SettingsContext* ctx, uint32_t, const void* record, BYTE*, 
 int GetPresetItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t version) {
   int32_t presets = GetCapsOfContext(ctx, kCapsPresetNumbers, nullptr);
   if (presets == -1 || presets == 0) return -1;
-  if (!record) return kRecordSize;
+  if (!record) return kPresetRecordSize;
   if (IsRecordVersionAboveApi(id, NormalizeRecordVersion(id, version))) {
     SetContextApiLastError(ctx, kApiErrorRecordVersion);
     return -1;
@@ -74,10 +72,10 @@ int GetPresetItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t vers
     return -1;
   }
   if (number == 0) number = uint32_t(int8_t(GetOptionValue(ctx, kField_zdmPresetNo)) + 1);
-  if (number == kNoPreset) return kRecordSize;
+  if (number == kNoPreset) return kPresetRecordSize;
   auto* bytes = static_cast<BYTE*>(record);
-  ReadPresetText(ctx, int(number) - 1, 1, bytes + kNameAt, kNameBytes);
-  ReadPresetText(ctx, int(number) - 1, 2, bytes + kCommentAt, kCommentBytes);
-  RestoreLineBreaks(reinterpret_cast<char*>(bytes + kCommentAt));
-  return kRecordSize;
+  ReadPresetText(ctx, int(number) - 1, 1, bytes + kPresetNameAt, kPresetNameBytes);
+  ReadPresetText(ctx, int(number) - 1, 2, bytes + kPresetCommentAt, kPresetCommentBytes);
+  RestoreLineBreaks(reinterpret_cast<char*>(bytes + kPresetCommentAt));
+  return kPresetRecordSize;
 }

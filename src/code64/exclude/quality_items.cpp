@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kValueRecordSize = 32;
 constexpr size_t kValueAt = 8;
 constexpr uint32_t kColorModeOfImages = 255;
 constexpr uint32_t kObjectImage = 2;

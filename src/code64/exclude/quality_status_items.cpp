@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kValueRecordSize = 32;
-constexpr size_t kSwitchWord = 28;
 constexpr uint32_t kApiQualitySlotMacro = 160;
 constexpr int kApiQualitySlot = 128;
 constexpr uint32_t kFirstQualityListMacro = 32;

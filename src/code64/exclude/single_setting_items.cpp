@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kValueRecordSize = 32;
-
 enum SingleGate { kNoGate, kJobBindingAppOnSet, kCaps80, kCaps81, kCaps87, kPageSeparationFlag };
 enum SingleStep { kNoStep, kActionStore, kSettingStore };
 

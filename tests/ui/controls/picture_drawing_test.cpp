@@ -23,7 +23,7 @@ namespace ui = zolp::ui;
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(10, 20, 30);
+constexpr COLORREF kDrawingBackground = RGB(10, 20, 30);
 constexpr COLORREF kStapleGrey = RGB(64, 64, 64);
 constexpr COLORREF kMarkGreen = RGB(0, 128, 0);
 
@@ -66,14 +66,14 @@ TEST_F(PictureDrawing, KeyPixelsShowTheBackground) {
     COLORREF keyShows;   // what the key pixels become
     COLORREF drawn;      // a colour of the picture itself
   } cases[] = {
-      {"4 bits keyed on the white of the bottom-left pixel", 6228, 0, RGB(255, 255, 255), kBackground, kStapleGrey},
-      {"8 bits keyed on the key colour", 6230, 0, kPictureKeyColour, kBackground, kMarkGreen},
+      {"4 bits keyed on the white of the bottom-left pixel", 6228, 0, RGB(255, 255, 255), kDrawingBackground, kStapleGrey},
+      {"8 bits keyed on the key colour", 6230, 0, kPictureKeyColour, kDrawingBackground, kMarkGreen},
       {"over what the target holds", 6230, kPictureOverTarget, kPictureKeyColour, RGB(200, 180, 0), kMarkGreen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Canvas(40, 30, RGB(200, 180, 0));
-    ctx->workArea->pictures.background = kBackground;
+    ctx->workArea->pictures.background = kDrawingBackground;
     RECT rect{0, 0, 40, 30};
     DrawPicture(ctx, nullptr, nullptr, nullptr, &rect, c.id, c.flags, 1);
     std::map<COLORREF, int> seen = Colours(0, 0, 40, 30);
@@ -105,7 +105,7 @@ TEST_F(PictureDrawing, ThemedPagesShowTheTabPaneBehindKeyPixels) {
       {"themed", true, 610, face, true},
       {"classic", false, 610, face, false},
       {"old common controls", true, 582, face, false},
-      {"a background of its own", true, 610, kBackground, false},
+      {"a background of its own", true, 610, kDrawingBackground, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

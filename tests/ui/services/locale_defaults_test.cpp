@@ -55,7 +55,7 @@ TEST_F(LocaleTest, ContextLanguageCodeByOpenMode) {
   EXPECT_EQ(std::u16string(Context(h, 2)->workArea->languageCode), u"it");
 }
 
-std::vector<BYTE> Devmode(WORD size, WORD extra, WORD specVersion = 0x401) {
+std::vector<BYTE> SizedDevmode(WORD size, WORD extra, WORD specVersion = 0x401) {
   std::vector<BYTE> bytes(size_t(size) + extra, 0);
   auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
   dm->dmSpecVersion = specVersion;
@@ -67,7 +67,7 @@ std::vector<BYTE> Devmode(WORD size, WORD extra, WORD specVersion = 0x401) {
 }
 
 TEST(DevmodeSizeTest, ConversionModes) {
-  std::vector<BYTE> input = Devmode(220, 1016);
+  std::vector<BYTE> input = SizedDevmode(220, 1016);
   struct Case { const char* name; DWORD mode; DWORD given; bool output; int result; DWORD size; DWORD error; };
   const Case cases[] = {
       {"default, one byte short", 4, 1235, true, 0, 1236, ERROR_INSUFFICIENT_BUFFER},
@@ -80,7 +80,7 @@ TEST(DevmodeSizeTest, ConversionModes) {
       {"other mode", 3, 10, true, 2, 10, 0},
   };
   for (const Case& c : cases) {
-    std::vector<BYTE> out = Devmode(220, 1016);
+    std::vector<BYTE> out = SizedDevmode(220, 1016);
     std::memset(out.data() + 220, 0, 1016);
     DWORD size = c.given;
     SetLastError(0);
@@ -103,20 +103,20 @@ TEST(DevmodeSizeTest, ConversionModes) {
   EXPECT_EQ(ConvertDevmodeByMode(u"P", reinterpret_cast<DEVMODEW*>(input.data()), nullptr, nullptr, 4), 0);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
   // A public part of a foreign size is refused.
-  std::vector<BYTE> odd = Devmode(200, 1016, 0x300), out = Devmode(220, 1016);
+  std::vector<BYTE> odd = SizedDevmode(200, 1016, 0x300), out = SizedDevmode(220, 1016);
   EXPECT_EQ(ConvertDevmodeByMode(u"P", reinterpret_cast<DEVMODEW*>(odd.data()),
                                  reinterpret_cast<DEVMODEW*>(out.data()), &size, 1), 0);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
 TEST(DevmodeSizeTest, CopyToCallerSize) {
-  std::vector<BYTE> source = Devmode(220, 1016);
+  std::vector<BYTE> source = SizedDevmode(220, 1016);
   std::vector<BYTE> whole(1236, 0xEE);
   EXPECT_EQ(CopyDevmodeToCallerSize(reinterpret_cast<DEVMODEW*>(source.data()), nullptr,
                                     reinterpret_cast<DEVMODEW*>(whole.data())), 1);
   EXPECT_EQ(whole, source);
   // A caller of the 3.51 layout with a shorter private part gets its own sizes.
-  std::vector<BYTE> reference = Devmode(188, 600, 0x320), out(1236, 0);
+  std::vector<BYTE> reference = SizedDevmode(188, 600, 0x320), out(1236, 0);
   reinterpret_cast<DEVMODEW*>(reference.data())->dmDriverVersion = 0x350;
   EXPECT_EQ(CopyDevmodeToCallerSize(reinterpret_cast<DEVMODEW*>(source.data()),
                                     reinterpret_cast<DEVMODEW*>(reference.data()),

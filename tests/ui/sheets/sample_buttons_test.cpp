@@ -21,8 +21,8 @@ namespace ui = zolp::ui;
 
 namespace {
 
-constexpr WORD kDocumentPages[] = {1001, 1002, 1003, 1004, 1005, 1006, 1010, 4023};
-constexpr WORD kDevicePages[] = {1011, 1008, 4019};
+constexpr WORD kDocumentSheetPageIds[] = {1001, 1002, 1003, 1004, 1005, 1006, 1010, 4023};
+constexpr WORD kDeviceSheetPageIds[] = {1011, 1008, 4019};
 constexpr int kInitialSettingsPage = 1010, kDeviceOptionsButton = 2160;
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
@@ -132,13 +132,13 @@ TEST_F(SampleButtonsTest, EveryButtonShownOpensSomething) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   const std::map<std::string, std::string> document =
-      ClickEveryButton(ctx, kDocumentPages, std::size(kDocumentPages),
-                       std::vector<WORD>(std::begin(kDocumentPages), std::end(kDocumentPages)));
+      ClickEveryButton(ctx, kDocumentSheetPageIds, std::size(kDocumentSheetPageIds),
+                       std::vector<WORD>(std::begin(kDocumentSheetPageIds), std::end(kDocumentSheetPageIds)));
   EXPECT_EQ(ui::StuckReport(), "");
   ui::ResetDriver();
   ctx->workArea->sheet.kind = kSheetDevice;
   const std::map<std::string, std::string> device = ClickEveryButton(
-      ctx, kDevicePages, std::size(kDevicePages), std::vector<WORD>(std::begin(kDevicePages), std::end(kDevicePages)));
+      ctx, kDeviceSheetPageIds, std::size(kDeviceSheetPageIds), std::vector<WORD>(std::begin(kDeviceSheetPageIds), std::end(kDeviceSheetPageIds)));
   EXPECT_EQ(ui::StuckReport(), "");
   // Only the buttons that restore settings act on the page itself (what
   // they restore other tests check); every other button shown opens

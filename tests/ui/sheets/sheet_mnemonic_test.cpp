@@ -22,11 +22,11 @@ namespace ui = zolp::ui;
 
 namespace {
 
-HWND Sheet() { return GetParent(ui::CurrentSheetPage()); }
-int ShownPage() { return int(SendMessageW(GetDlgItem(Sheet(), ID_PSTABCONTROL), TCM_GETCURSEL, 0, 0)); }
+HWND CurrentSheet() { return GetParent(ui::CurrentSheetPage()); }
+int ShownPageIndex() { return int(SendMessageW(GetDlgItem(CurrentSheet(), ID_PSTABCONTROL), TCM_GETCURSEL, 0, 0)); }
 
 // The settings record of the sheet's context, byte by byte.
-std::vector<BYTE> Settings() {
+std::vector<BYTE> SheetSettingsBytes() {
   auto* ctx = reinterpret_cast<SettingsContext*>(GetWindowLongPtrW(ui::CurrentSheetPage(), DWLP_USER));
   if (!ctx || !ctx->record) return {};
   const BYTE* at = reinterpret_cast<const BYTE*>(ctx->record);
@@ -39,7 +39,7 @@ std::u16string Text(HWND control) {
   return text;
 }
 
-std::string Name(HWND control) {
+std::string ControlName(HWND control) {
   WCHAR cls[32] = {};
   GetClassNameW(control, cls, 32);
   return zolp::Utf16ToUtf8(cls) + " " + std::to_string(GetDlgCtrlID(control)) + " \"" + zolp::Utf16ToUtf8(Text(control)) +
@@ -145,7 +145,7 @@ struct Surface {
   HWND Items() const { return page >= 0 ? ui::CurrentSheetPage() : window; }
   // It is shown: the sheet on that page, or the dialog.
   bool Shown() const {
-    if (page >= 0) return ui::ModalWindow() == window && ShownPage() == page && Sheet() == window;
+    if (page >= 0) return ui::ModalWindow() == window && ShownPageIndex() == page && CurrentSheet() == window;
     return ui::ModalWindow() == window;
   }
   void Show() const {
@@ -172,7 +172,7 @@ void PlanSurface(std::shared_ptr<Plan> plan, const std::string& what, Surface wh
       RECT room{};
       GetWindowRect(c, &room);
       if (c == items || !Mnemonic(c) || room.right <= room.left || room.bottom <= room.top) continue;
-      letters[Mnemonic(c)].push_back(Name(c));
+      letters[Mnemonic(c)].push_back(ControlName(c));
       if (parent == items && Usable(c)) usable.push_back(c);
     }
   for (auto& [letter, names] : letters)
@@ -180,21 +180,21 @@ void PlanSurface(std::shared_ptr<Plan> plan, const std::string& what, Surface wh
   plan->marked.push_back(letters.size());
   for (HWND control : usable) {
     const size_t at = plan->outcomes.size();
-    plan->outcomes.push_back(Outcome{surface, Name(control), KindOf(control)});
+    plan->outcomes.push_back(Outcome{surface, ControlName(control), KindOf(control)});
     auto before = std::make_shared<std::vector<BYTE>>();
     const char16_t letter = Mnemonic(control);
     ui::AddStep(what + ", first stop", [where, items] {
       where.Show();
       SetFocus(GetNextDlgTabItem(items, nullptr, FALSE));
     });
-    ui::Check("before " + Name(control), [plan, at, control, before] {
+    ui::Check("before " + ControlName(control), [plan, at, control, before] {
       Outcome& o = plan->outcomes[at];
       o.skipped = !Usable(control);
       o.checkedBefore = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
       o.expected = o.kind == Kind::Label ? Named(control) : control;
       // A label whose control is greyed leads nowhere: the focus stays.
       if (o.kind == Kind::Label && !(o.expected && Usable(o.expected))) o.expected = GetFocus();
-      *before = Settings();
+      *before = SheetSettingsBytes();
     });
     ui::PressKeys(UINT(letter), ui::kAlt);
     // Up to two windows may stand above the page or dialog (a dialog, then
@@ -203,16 +203,16 @@ void PlanSurface(std::shared_ptr<Plan> plan, const std::string& what, Surface wh
       ui::AddStep("close what opened", [plan, at, where] {
         plan->outcomes[at].opened |= CloseWhatOpened(where.window);
       }, true);
-    ui::Check("after " + Name(control), [plan, at, control, before, where] {
+    ui::Check("after " + ControlName(control), [plan, at, control, before, where] {
       Outcome& o = plan->outcomes[at];
       o.focused = GetFocus() == o.expected;
-      o.settingsKept = Settings() == *before;
+      o.settingsKept = SheetSettingsBytes() == *before;
       o.pageKept = where.Shown();
       o.checkedAfter = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
     });
     if (KindOf(control) == Kind::CheckBox) {
       ui::PressKeys(UINT(letter), ui::kAlt);
-      ui::Check("back " + Name(control), [plan, at, control] {
+      ui::Check("back " + ControlName(control), [plan, at, control] {
         Outcome& o = plan->outcomes[at];
         o.back = (SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == o.checkedBefore;
       });
@@ -224,7 +224,7 @@ void PlanSurface(std::shared_ptr<Plan> plan, const std::string& what, Surface wh
 // sheets under it, `sheets` in all.
 void PlanSheet(std::shared_ptr<Plan> plan, const std::string& what, int sheets = 1) {
   ui::AddStep("plan " + what, [plan, what, sheets] {
-    HWND sheet = Sheet();
+    HWND sheet = CurrentSheet();
     const int pages = int(SendMessageW(GetDlgItem(sheet, ID_PSTABCONTROL), TCM_GETITEMCOUNT, 0, 0));
     for (int page = 0; page < pages; ++page) {
       SendMessageW(sheet, PSM_SETCURSEL, WPARAM(page), 0);
@@ -400,12 +400,12 @@ TEST_F(SheetMnemonicTest, EveryMnemonicOfTheDialogsTheSheetsOpenReachesItsContro
 TEST_F(SheetMnemonicTest, OnlyAltWithAnUnderlinedLetterActs) {
   auto before = std::make_shared<std::vector<BYTE>>();
   auto seen = std::make_shared<std::vector<std::pair<HWND, bool>>>();  // focus, settings kept
-  auto look = [before, seen] { seen->push_back({GetFocus(), Settings() == *before}); };
+  auto look = [before, seen] { seen->push_back({GetFocus(), SheetSettingsBytes() == *before}); };
   auto first = std::make_shared<HWND>();
   ui::Check("the first stop", [before, first] {
     *first = GetNextDlgTabItem(ui::CurrentSheetPage(), nullptr, FALSE);
     SetFocus(*first);
-    *before = Settings();
+    *before = SheetSettingsBytes();
   });
   // Letters the Favorites page underlines nowhere: Q, X, 9.
   for (UINT key : {UINT('Q'), UINT('X'), UINT('9')}) {
@@ -453,7 +453,7 @@ TEST_F(SheetMnemonicTest, ADroppedListTakesEnterAndEscape) {
       HWND combo = GetDlgItem(ui::CurrentSheetPage(), kPaperSize);
       SetFocus(combo);
       seen->before = int(SendMessageW(combo, CB_GETCURSEL, 0, 0));
-      *settings = Settings();
+      *settings = SheetSettingsBytes();
     });
     ui::PressKeys(c.drop, c.held);
     ui::Check("dropped", [seen] {
@@ -463,10 +463,10 @@ TEST_F(SheetMnemonicTest, ADroppedListTakesEnterAndEscape) {
     ui::PressKeys(c.end, ui::kNoKeys);
     ui::Check("closed", [seen, settings] {
       HWND combo = GetDlgItem(ui::CurrentSheetPage(), kPaperSize);
-      seen->sheetOpen = ui::ModalWindow() == Sheet() && IsWindowVisible(Sheet());
+      seen->sheetOpen = ui::ModalWindow() == CurrentSheet() && IsWindowVisible(CurrentSheet());
       seen->closed = SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0;
       seen->after = int(SendMessageW(combo, CB_GETCURSEL, 0, 0));
-      seen->settingsKept = Settings() == *settings;
+      seen->settingsKept = SheetSettingsBytes() == *settings;
     });
     // With the list closed, Enter is OK again.
     ui::PressKeys(VK_RETURN, ui::kNoKeys);

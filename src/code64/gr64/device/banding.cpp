@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr BYTE kSrcCopy = 0xCC;
+constexpr BYTE kBandCopyRop3 = 0xCC;
 constexpr BYTE kWhiteBits = 0xFF;  // white at one bit and at 24 bits a pixel
 
 void ClearBand(SURFOBJ* band) {
@@ -33,7 +33,7 @@ GR_EXPORT BOOL WINAPI DrvStartBanding(SURFOBJ* surface, POINTL* origin) {
     *origin = {0, 0};
     pdev->bandCount = 0;
     if (SelectClip(pdev, nullptr) == kSelectClipFailed) return FALSE;
-    if (!SelectRop(pdev, kSrcCopy)) return FALSE;
+    if (!SelectRop(pdev, kBandCopyRop3)) return FALSE;
     ClearBand(surface);
     return TRUE;
   });

@@ -75,7 +75,7 @@ void SetQualityTextBitmapSupport(SettingsContext* ctx, bool on) {
   SetOptionValue(ctx, kField_zdmQualityFuncTextBitmapSupport, on ? 1 : 0);
 }
 
-DEVMODEW* RecordDevmode(SettingsContext* ctx) { return reinterpret_cast<DEVMODEW*>(ctx->record->bytes); }
+DEVMODEW* VariantRecordDevmode(SettingsContext* ctx) { return reinterpret_cast<DEVMODEW*>(ctx->record->bytes); }
 
 }  // namespace
 
@@ -164,10 +164,10 @@ int GrDevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fla
 
   // 10 to 13. The public members, the stored class-1 fields, the user code and
   // the public choices mapped onto the options.
-  MergePublicDevmodeFields(RecordDevmode(ctx), d, ctx);
+  MergePublicDevmodeFields(VariantRecordDevmode(ctx), d, ctx);
   if (!(flags & kMergeKeepPrompt) && (flags & kMergeLocks)) LoadSettingsFieldClass(ctx->printer, ctx, 1, 0);
   LoadUserCodeIfEnabled(ctx);
-  MapPublicFieldsToOptions(RecordDevmode(ctx), d, ctx);
+  MapPublicFieldsToOptions(VariantRecordDevmode(ctx), d, ctx);
   DWORD eventFlags = flags;
   BroadcastModuleEvent(ctx, kEventPublicMapped, &eventFlags);
 
@@ -188,7 +188,7 @@ int GrDevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fla
       SelectSourceFreeSizeSlot(ctx, slot);
     }
     ComputeDestinationPaperGeometry(uint32_t(GetOptionValue(ctx, kField_zdmOutPaperSize)), kField_zdmOutPaperSize, ctx,
-                                    RecordDevmode(ctx));
+                                    VariantRecordDevmode(ctx));
   }
   FreeZeroed(d);
   return 1;

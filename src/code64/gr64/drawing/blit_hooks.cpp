@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr BYTE kSrcCopy = 0xCC;
+constexpr BYTE kBlitSourceCopyRop3 = 0xCC;
 constexpr BYTE kBlackness = 0x00;
 constexpr BYTE kWhiteness = 0xFF;
 constexpr BYTE kDestination = 0xAA;  // the ROP3 that leaves the destination
 constexpr ROP4 kCopyWhereMaskClear = 0xCCAA;
 constexpr ROP4 kCopyRop4 = 0xCCCC;
-constexpr DWORD kWhite = 0xFFFFFF;
+constexpr DWORD kBlitWhite = 0xFFFFFF;
 
 // The common entry of a drawing hook: the record, or null with `result` set
 // to what the hook returns (FALSE for a bad record or a failed stream, TRUE
@@ -40,7 +40,7 @@ DeviceBrush* SolidFillBrush(Pdev* pdev, DWORD colour) {
   DeviceBrush* b = &pdev->solidBrush;
   b->type = kBrushSolid;
   b->originX = b->originY = 0;
-  b->background = kWhite;
+  b->background = kBlitWhite;
   b->hostIcm = 0;
   b->foreground = colour;
   return b;
@@ -51,7 +51,7 @@ BOOL FillRectangle(Pdev* pdev, SURFOBJ* target, CLIPOBJ* clip, RECTL* rect, BRUS
                    ROP4 rop4) {
   BYTE rop3 = BYTE(rop4);
   DeviceBrush* b = rop3 == kBlackness   ? SolidFillBrush(pdev, 0)
-                   : rop3 == kWhiteness ? SolidFillBrush(pdev, kWhite)
+                   : rop3 == kWhiteness ? SolidFillBrush(pdev, kBlitWhite)
                                         : GetDrawingBrush(pdev, target, brush, origin);
   if (!SelectBrush(pdev, b)) return FALSE;
   MIX mix = Rop4ToMix(rop4);
@@ -87,9 +87,9 @@ BOOL SelectBlitState(Pdev* pdev, SURFOBJ* target, SURFOBJ* mask, CLIPOBJ* clip, 
                      ROP4 rop4, bool stretching) {
   ColourState colours{};
   colours.mix = R2_NOP;
-  colours.foregroundColour = colours.backgroundColour = kWhite;
+  colours.foregroundColour = colours.backgroundColour = kBlitWhite;
   colours.backgroundMode = BYTE(rop4 >> 8) == kDestination ? kBackgroundTransparent : kBackgroundOpaque;
-  BYTE rop3 = rop4 == kCopyWhereMaskClear && !mask ? kSrcCopy : BYTE(rop4);
+  BYTE rop3 = rop4 == kCopyWhereMaskClear && !mask ? kBlitSourceCopyRop3 : BYTE(rop4);
   if (stretching && !SelectBackgroundMode(pdev, BYTE(colours.backgroundMode))) return FALSE;
   if (brush) {
     if (DeviceBrush* b = GetDrawingBrush(pdev, target, brush, origin)) {
@@ -194,7 +194,7 @@ GR_EXPORT BOOL WINAPI DrvCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* cli
     Pdev* pdev = DrawingPdev(target, &result);
     if (!pdev) return result;
     if (target->iType != STYPE_DEVICE || !source || !targetRect) return FALSE;
-    if (!SelectRop(pdev, kSrcCopy)) return FALSE;
+    if (!SelectRop(pdev, kBlitSourceCopyRop3)) return FALSE;
     if (SelectClip(pdev, clip) == kSelectClipFailed) return FALSE;
     return SendCopiedImage(pdev, xlate, source, sourcePoint, targetRect);
   });

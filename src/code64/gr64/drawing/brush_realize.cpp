@@ -23,7 +23,7 @@ static_assert(kHatchCount == HS_DIAGCROSS + 1);
 constexpr DWORD kSide = kBrushPatternSize;
 constexpr DWORD kMonoRowBytes = kSide / 8;
 constexpr DWORD kColourRowBytes = kSide * 3;
-constexpr DWORD kWhite = 0xFFFFFF;
+constexpr DWORD kBrushWhite = 0xFFFFFF;
 
 // A realized brush of the engine's with its bits after the record.
 DeviceBrush* AllocBrush(BRUSHOBJ* brush, WORD type, WORD bits) {
@@ -84,7 +84,7 @@ void RealizeOneBit(DeviceBrush* d, const SURFOBJ* pattern, const XLATEOBJ* xlate
     }
   bool translated = xlate && xlate->pulXlate && xlate->cEntries >= 2;
   d->foreground = translated ? xlate->pulXlate[0] : 0;
-  d->background = translated ? xlate->pulXlate[1] : kWhite;
+  d->background = translated ? xlate->pulXlate[1] : kBrushWhite;
 }
 
 // A 24-bit pixel packed first byte high, as the two-colour test compares them.
@@ -130,7 +130,7 @@ DWORD SourceColour(const SURFOBJ* pattern, const XLATEOBJ* xlate, LONG x, LONG y
 // applies, else read as 8 x 8 cells (4, 16 and 32 bits) or tiled from the
 // source rows (8 and 24 bits), an unknown format black.
 void RealizeColour(Pdev* pdev, DeviceBrush* d, const SURFOBJ* pattern, XLATEOBJ* xlate) {
-  d->background = kWhite;
+  d->background = kBrushWhite;
   ULONG format = pattern->iBitmapFormat;
   if (format == BMF_8BPP || format == BMF_24BPP) {
     if (StretchPatternToWorkBitmap(pdev, const_cast<SURFOBJ*>(pattern), format == BMF_8BPP ? xlate : nullptr,
@@ -179,7 +179,7 @@ GR_EXPORT BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ*
       DeviceBrush* d = AllocBrush(brush, kBrushMonochrome, 1);
       if (!d) return FALSE;
       d->foreground = xlate && xlate->pulXlate && xlate->cEntries > 1 ? xlate->pulXlate[1] : 0;
-      d->background = xlate && xlate->pulXlate && xlate->cEntries > 0 ? xlate->pulXlate[0] : kWhite;
+      d->background = xlate && xlate->pulXlate && xlate->cEntries > 0 ? xlate->pulXlate[0] : kBrushWhite;
       MagnifyHatch(kHatchRows[hatch], d->bits);
       return TRUE;
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr BYTE kSrcCopy = 0xCC;
+constexpr BYTE kScaledImageRop3 = 0xCC;
 constexpr BYTE kSrcPaint = 0xEE;
 constexpr BYTE kSrcAnd = 0x88;
 constexpr ROP4 kMaskedSourceCopy = 0xAACC;  // source where the mask is set
@@ -173,7 +173,7 @@ BOOL SendStretchedImage(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUS
   bool needWork = !RecordCarriesFormat(format) || !whole || dw < 0 || dh < 0 || !RowsAreStandard(source);
   LONG workW = LONG(sw), workH = LONG(sh);
   bool deep = format == BMF_24BPP || format == BMF_32BPP;
-  if (pdev->imageScalingAllowed && pdev->rop3 == kSrcCopy && deep && sw && sh && dw && dh &&
+  if (pdev->imageScalingAllowed && pdev->rop3 == kScaledImageRop3 && deep && sw && sh && dw && dh &&
       (uint64_t(at.width) < sw || uint64_t(at.height) < sh)) {
     needWork = true;
     workW = at.width;

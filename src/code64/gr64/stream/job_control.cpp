@@ -122,7 +122,7 @@ void SetPaperSlotSaved(SettingsContext* ctx, int slot, uint32_t value) {
   if (ctx && ctx->workArea) ctx->workArea->paperSlots[slot].saved = value;
 }
 
-DEVMODEW* RecordDevmode(SettingsContext* ctx) { return reinterpret_cast<DEVMODEW*>(ctx->record->bytes); }
+DEVMODEW* JobRecordDevmode(SettingsContext* ctx) { return reinterpret_cast<DEVMODEW*>(ctx->record->bytes); }
 
 bool OutputPaperIsFitted(SettingsContext* ctx) {
   uint64_t out = GetOptionValue(ctx, kField_zdmOutPaperSize);
@@ -138,7 +138,7 @@ bool SpecialDuplex(SettingsContext* ctx) {
 void FitToDefaultPaper(SettingsContext* ctx) {
   uint32_t size = GetDefaultFitPaperSize(ctx);
   SetOptionValue(ctx, kField_zdmOutPaperSize, size);
-  ComputeDestinationPaperGeometry(size, kField_zdmOutPaperSize, ctx, RecordDevmode(ctx));
+  ComputeDestinationPaperGeometry(size, kField_zdmOutPaperSize, ctx, JobRecordDevmode(ctx));
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ void FitOutputPaperSecond(SettingsContext* ctx) {
 }
 
 void JobStartPaperPass(SettingsContext* ctx) {
-  const DEVMODEW* dm = RecordDevmode(ctx);
+  const DEVMODEW* dm = JobRecordDevmode(ctx);
   if (!(dm->dmFields & DM_COLLATE)) SetOptionValue(ctx, kField_zdmFuncSelectSort, 0);
   else if (dm->dmCollate == 1) SetOptionValue(ctx, kField_zdmFuncSelectSort, 1);
   uint64_t front = GetOptionValue(ctx, kField_zdmFrontFunc);
@@ -283,7 +283,7 @@ BOOL WriteJobNameBlock(Pdev* pdev) {
 // The job's settings record as the context holds it, passwords blanked.
 BOOL WriteSettingsBlob(Pdev* pdev) {
   SettingsContext* ctx = pdev->settingsContext;
-  const DEVMODEW* dm = RecordDevmode(ctx);
+  const DEVMODEW* dm = JobRecordDevmode(ctx);
   DWORD n = DWORD(dm->dmSize) + dm->dmDriverExtra;
   if (n < GetDevmodeSize()) n = GetDevmodeSize();
   if (n > GetSettingsRecordSize()) n = GetSettingsRecordSize();

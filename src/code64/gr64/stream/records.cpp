@@ -7,7 +7,7 @@
 namespace {
 
 constexpr BYTE kPatCopy = 0xF0;
-constexpr BYTE kSrcCopy = 0xCC;
+constexpr BYTE kSourceCopyRop3 = 0xCC;
 
 
 void PutColour(BYTE* at, DWORD colour) {
@@ -61,7 +61,7 @@ BYTE* WriteColourRecord(OutputStream* stream, const ColourState* colours) {
 
 BYTE* WriteRopRecord(OutputStream* stream, BYTE rop3) {
   BYTE* r = ReserveZeroedRecord(stream, kRecordRop, 4);
-  if (r) r[1] = rop3 == kPatCopy ? kSrcCopy : rop3;
+  if (r) r[1] = rop3 == kPatCopy ? kSourceCopyRop3 : rop3;
   return r;
 }
 
@@ -143,7 +143,7 @@ BYTE* WritePageEndRecord(OutputStream* stream) { return ReserveZeroedRecord(stre
 
 BYTE MixToRop3(ULONG mix) {
   mix &= 0xFF;
-  if (mix == 0 || mix > 16) return kSrcCopy;
+  if (mix == 0 || mix > 16) return kSourceCopyRop3;
   if (mix == 1) return 0xFF;
   if (mix == 16) return 0x00;
   return BYTE((mix - 1) * 0x11);

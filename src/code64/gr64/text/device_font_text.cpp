@@ -19,7 +19,7 @@ T* PoolArray(Pdev* pdev, ULONG n) {
   return static_cast<T*>(p);
 }
 
-bool FitsShort(LONG v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
+bool DeviceFontFitsShort(LONG v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
 
 // The string's characters into a pool array, or null.
 WORD* StringUnits(Pdev* pdev, STROBJ* text) {
@@ -106,7 +106,7 @@ int WriteDeviceFontText(Pdev* pdev, FONTOBJ*, STROBJ* text, const TextMetrics* m
   for (ULONG i = 0; regular && i + 1 < n; ++i) {
     const POINTL &a = positions[i], &b = positions[i + 1];
     LONG step = vertical ? b.y - a.y : b.x - a.x;
-    if ((vertical ? a.x != b.x : a.y != b.y) || !FitsShort(step)) regular = false;
+    if ((vertical ? a.x != b.x : a.y != b.y) || !DeviceFontFitsShort(step)) regular = false;
     else advances[i] = SHORT(step);
   }
   int ok = 1;

@@ -66,7 +66,7 @@ void FreeGlyphData(Pdev* pdev, GlyphData* data) {
   data->buffer = nullptr;
 }
 
-bool FitsShort(LONG v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
+bool GlyphBitmapFitsShort(LONG v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
 
 }  // namespace
 
@@ -184,7 +184,7 @@ int WriteCachedGlyphString(Pdev* pdev, FONTOBJ* font, STROBJ* text, LONG ascent,
       start = corner;
     } else {
       LONG sx = corner.x - previous.x, sy = corner.y - previous.y;
-      if (!FitsShort(sx) || !FitsShort(sy)) steps = false;
+      if (!GlyphBitmapFitsShort(sx) || !GlyphBitmapFitsShort(sy)) steps = false;
       PutU16(entry, WORD(SHORT(sx)));
       PutU16(entry + 2, WORD(SHORT(sy)));
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr DWORD kPrintMethodMerge = 5;
+constexpr DWORD kSelectionPrintMethodMerge = 5;
 
 // The printer's resident faces as bytes of the Japanese double-byte code
 // page: Mincho, Gothic (half-width katakana), and their vertical forms.
@@ -56,7 +56,7 @@ bool AllDigits(const std::u16string& name) {
 bool Vista(const Pdev* pdev) { return pdev->osVersion.dwMajorVersion >= 6; }
 
 bool JobFlags(const Pdev* pdev) {
-  return pdev->printMethod == kPrintMethodMerge || pdev->apiUse || pdev->settingsBlobWanted;
+  return pdev->printMethod == kSelectionPrintMethodMerge || pdev->apiUse || pdev->settingsBlobWanted;
 }
 
 // Name tests 6.1 to 6.3 of both names: EUDC, the full-width prefix, the

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr DWORD kPrintMethodMerge = 5;
+constexpr DWORD kOutputPrintMethodMerge = 5;
 
 // R(e, v): e x v rounded half away from zero to whole pixels.
 LONG Scaled(FLOAT e, LONG v) { return (ScaleByFloat(e, v * 10) + 5) / 10; }
@@ -132,7 +132,7 @@ GR_EXPORT BOOL WINAPI DrvTextOut(SURFOBJ* surface, STROBJ* text, FONTOBJ* font, 
 
     TextFontInfo info{};
     int ok;
-    bool bitmaps = pdev->textAsBitmap && pdev->printMethod != kPrintMethodMerge && !pdev->apiUse &&
+    bool bitmaps = pdev->textAsBitmap && pdev->printMethod != kOutputPrintMethodMerge && !pdev->apiUse &&
                    !pdev->settingsBlobWanted;
     if (!bitmaps) {
       ok = SelectTextFontForOutlines(pdev, text, font, ifi, &xform, &metrics, &info);

@@ -21,7 +21,6 @@ constexpr WORD kHandCursorId = 8000;
 constexpr WORD kPressedHandCursorId = 8001;
 constexpr COLORREF kWhite = 0xFFFFFF;
 // zdmPresetNo choices 119 to 134 stand for the stored presets 0 to 15.
-constexpr uint32_t kFirstPresetChoice = 119;
 constexpr uint32_t kStoredPresetCount = 16;
 // zdmUserPrintMacro values from 32 name the quality lists from 0.
 constexpr uint64_t kFirstQualityMacro = 32;

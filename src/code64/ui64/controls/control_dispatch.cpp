@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint16_t kSliderType = 84;
 // A control hidden outright (not merely greyed) takes no messages.
 constexpr uint16_t kHiddenState = 1;
 

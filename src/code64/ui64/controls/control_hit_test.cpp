@@ -17,11 +17,12 @@
 #include "ui64/controls/picture_table.h"
 #include "ui64/sheets/tooltips_and_help.h"
 #include "settings/catalogue/dialog_ids.h"
+#include "ui64/controls/control_types.h"
 
 namespace {
 
 constexpr uint16_t kPictureType = 2, kIconType = 3, kOwnerDrawnListType = 47, kPresetListType = 50;
-constexpr uint16_t kSliderType = 84, kTabType = 104;
+constexpr uint16_t kTabType = 104;
 constexpr uint16_t kPrinterIllustration = 2067;
 constexpr uint16_t kPreviewPicture = 2039;
 constexpr uint16_t kInputTrayCombo = 2007;

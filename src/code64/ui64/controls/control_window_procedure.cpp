@@ -29,7 +29,7 @@
 namespace {
 
 constexpr uint16_t kPictureType = 2, kIconType = 3, kOwnerDrawnListType = 47, kCheckListType = 49;
-constexpr uint16_t kPresetListType = 50, kTextEditType = 61, kNumericEditType = 63, kSliderType = 84;
+constexpr uint16_t kPresetListType = 50, kTextEditType = 61, kNumericEditType = 63;
 constexpr uint16_t kPreviewPicture = 2039;
 constexpr uint16_t kInputTrayCombo = 2007;
 // Numeric edits that the arrow keys leave alone, and those that step lengths

@@ -25,10 +25,10 @@
 #include "ui64/services/picture_loading.h"
 #include "ui64/controls/picture_palette.h"
 #include "ui64/controls/value_application.h"
+#include "ui64/controls/control_types.h"
 
 namespace {
 
-constexpr uint16_t kSliderType = 84;
 constexpr int kEventReversed = 58;
 constexpr int kEventSpinLength = 43;
 constexpr int kEventSpinRange = 46;

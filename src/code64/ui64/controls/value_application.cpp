@@ -29,7 +29,6 @@
 namespace {
 
 constexpr uint16_t kNumericEditType = 63;
-constexpr uint32_t kFirstPresetChoice = 119;
 constexpr int kSubDialogRule = 4;
 constexpr INT_PTR kSubDialogAccepted = 2;
 constexpr UINT kMbOkCancelButtons = 1;

@@ -48,7 +48,7 @@ constexpr WCHAR kNotSet[] = u"*";
 constexpr DWORD kPathChars = MAX_PATH;
 constexpr DWORD kPackageFlags = 258;  // register and install the listed files
 constexpr DWORD kPackageRestoreFlags = kTransferPrinterLevel;
-constexpr DWORD kPackagePrinterFieldFlags = kTransferRead | kTransferPrinterLevel;
+constexpr DWORD kBatchPackagePrinterFieldFlags = kTransferRead | kTransferPrinterLevel;
 constexpr size_t kSpoolRoom = 21;  // a spool file name after the folder
 constexpr size_t kSettingsFolderRoom = 46;
 
@@ -153,7 +153,7 @@ int IsUsableSettingsFile(const WCHAR* path) { return HasShortExtension(path) && 
 // cannot hold leaves the field as it was in `before`. The UI mode follows.
 void RestoreBatchPackageSettings(const WCHAR* package, const SettingsRecord* before, SettingsContext* ctx) {
   RestoreSettingsFromFile(ctx->printer, package, kPackageRestoreFlags, ctx);
-  SavePrinterSettingsSection(package, kPackagePrinterFieldFlags, ctx);
+  SavePrinterSettingsSection(package, kBatchPackagePrinterFieldFlags, ctx);
   std::unique_ptr<char, int (*)(char*)> image(LoadIniImage(package), FreeIniImage);
   PutBackCutPackageSettings(package, image.get(), GetLanguageSection(ctx), before, ctx);
   SetOptionValue(ctx, kField_zdmPresentUIMode, GetOptionValue(ctx, kField_zdmUIModeChange) ? 1 : 0);

@@ -28,15 +28,15 @@ constexpr uint32_t kAbsentCount = 0xFFFF;
 constexpr int kInstallTypeCopyIfNewer = 2;
 constexpr int kTimeRuleNotOlder = 1;
 constexpr int kTypeNoPrinterData = 2;
-constexpr DWORD kPackagePrinterFieldFlags = kTransferRead | kTransferPrinterLevel;
+constexpr DWORD kDefaultPackagePrinterFieldFlags = kTransferRead | kTransferPrinterLevel;
 constexpr DWORD kStoredClass = 2;
 
-bool HasDrive(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
+bool PackagePathHasDrive(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
 
 // An absolute name of the driver package is installed at that place; a
 // relative one is used in the driver directory.
 void PlaceDriverPackageFile(const WCHAR* configured, WCHAR* path, SettingsContext* ctx) {
-  if (HasDrive(configured)) {
+  if (PackagePathHasDrive(configured)) {
     WideCopy(path, MAX_PATH, configured);
     InstallDriverFile(path, FindFileName(path), kInstallTypeCopyIfNewer, ctx);
   } else {
@@ -127,7 +127,7 @@ int IsBatchSettingsFile(const WCHAR* path) {
 
 int InstallPresetAndQualityLists(const WCHAR* package, const WCHAR* language, DWORD flags, SettingsContext* ctx) {
   if (!ctx || !package || !language) return 0;
-  SavePrinterSettingsSection(package, kPackagePrinterFieldFlags, ctx);
+  SavePrinterSettingsSection(package, kDefaultPackagePrinterFieldFlags, ctx);
   TellPackageListCounts(package, language);
   const int presets = InstallListedPresetFiles(package, language, flags | kInstallRegister, ctx, 0, nullptr);
   const int quality = InstallListedQualityFiles(package, language, flags | kInstallRegister, ctx);

@@ -6,11 +6,11 @@
 #include "settings/text/wide_text.h"
 
 namespace {
-bool HasDrive(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
+bool InstallPathHasDrive(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
 }  // namespace
 
 WCHAR* MakeDriverDirPathIfRelative(WCHAR* buffer, SettingsContext* ctx) {
-  if (!buffer || !ctx || HasDrive(buffer)) return buffer;
+  if (!buffer || !ctx || InstallPathHasDrive(buffer)) return buffer;
   WCHAR full[MAX_PATH] = {};
   MakeDriverDirPath(full, MAX_PATH, buffer, ctx->printer);
   if (full[0]) WideCopy(buffer, MAX_PATH, full);
@@ -24,7 +24,7 @@ int ExpandInstallPath(WCHAR* buffer, DWORD capacity, SettingsContext* ctx) {
 WCHAR* GetModelListIniPathForPrinter(HANDLE printer, WCHAR* buffer) {
   if (!buffer) return buffer;
   const WCHAR* name = GetSettingsCatalogue()->modelInfo->modelListIniName;
-  if (HasDrive(name)) {
+  if (InstallPathHasDrive(name)) {
     WideCopy(buffer, MAX_PATH, name);
     return buffer;
   }

@@ -28,7 +28,7 @@ struct FreeSizeValueRow {
 static_assert(sizeof(FreeSizeValueRow) == 4);
 
 // Every number of a free-size section; the name is text.
-constexpr FreeSizeValueRow kRows[] = {
+constexpr FreeSizeValueRow kFreeSizeValueRows[] = {
     {kField_wdmFreeSizeWidth, kTrayLength},
     {kField_wdmFreeSizeLength, kTrayLength},
     {kField_wdmFreeSizeTray, kFieldHolds},
@@ -69,7 +69,7 @@ int CountRefusedPackageFreeSizeValues(const WCHAR* package, char* image, const W
   const char* text = image && section ? FindIniImageSection(section, image) : nullptr;
   if (!text || !ctx) return 0;
   int refused = 0;
-  for (const FreeSizeValueRow& row : kRows) {
+  for (const FreeSizeValueRow& row : kFreeSizeValueRows) {
     const FieldEntry* entry = FindFieldDescriptor(ctx, row.field);
     if (!entry || !entry->extra || !entry->extra->name) continue;
     ForEachPackageNumber(text, entry->extra->name, [&](int64_t value) {

@@ -15,15 +15,15 @@
 
 namespace {
 
-constexpr StampValueRow kRows[] = {
+constexpr StampValueRow kStampValueRows[] = {
 #define ZOLP_STAMP_VALUE(field, kinds, rule, low, high) {kField_##field, kinds, rule, low, high},
 #include "ui64/install/package_stamp_values.def"
 #undef ZOLP_STAMP_VALUE
 };
 
 constexpr bool RowsInIdOrder() {
-  for (size_t i = 1; i < std::size(kRows); ++i)
-    if (kRows[i].field <= kRows[i - 1].field) return false;
+  for (size_t i = 1; i < std::size(kStampValueRows); ++i)
+    if (kStampValueRows[i].field <= kStampValueRows[i - 1].field) return false;
   return true;
 }
 static_assert(RowsInIdOrder());
@@ -55,8 +55,8 @@ std::u16string Refusal(const StampValueRow& row, const FieldEntry* entry, int64_
 }  // namespace
 
 const StampValueRow* GetStampValueRows(size_t* count) {
-  if (count) *count = std::size(kRows);
-  return kRows;
+  if (count) *count = std::size(kStampValueRows);
+  return kStampValueRows;
 }
 
 int CountRefusedPackageStampValues(const WCHAR* package, char* image, const WCHAR* section, SettingsContext* ctx) {
@@ -64,7 +64,7 @@ int CountRefusedPackageStampValues(const WCHAR* package, char* image, const WCHA
   if (!text || !ctx) return 0;
   const uint64_t kind = GetOptionValue(ctx, kField_zdmWmKind);
   int refused = 0;
-  for (const StampValueRow& row : kRows) {
+  for (const StampValueRow& row : kStampValueRows) {
     const FieldEntry* entry = FindFieldDescriptor(ctx, row.field);
     if (!entry || !entry->extra || !entry->extra->name || !HoldsFor(row.kinds, kind)) continue;
     ForEachPackageNumber(text, entry->extra->name, [&](int64_t value) {

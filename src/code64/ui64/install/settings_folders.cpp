@@ -20,7 +20,7 @@ constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 #endif
 
 bool IsDots(const WCHAR* name) { return (name[0] == u'.' && !name[1]) || (name[0] == u'.' && name[1] == u'.' && !name[2]); }
-bool HasDrive(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
+bool SettingsFolderHasDrive(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
 
 // Calls work(path, found) for every entry of folder except "." and "..".
 template <class Work>
@@ -307,7 +307,7 @@ int ClearReadOnlyAttribute(const WCHAR* path) {
 }
 
 int InstallFileBetweenPaths(const WCHAR* destination, const WCHAR* source, int type) {
-  if (!HasDrive(destination) || !HasDrive(source)) return 0;
+  if (!SettingsFolderHasDrive(destination) || !SettingsFolderHasDrive(source)) return 0;
   if (WideEqualsNoCase(destination, source)) return 1;
   if (!IsFilePresent(source)) return 0;
   if (type == 1) {

@@ -30,7 +30,7 @@ constexpr int kFirstProfileValue = 200;
 constexpr uint64_t kFirstQualityMacro = 32, kLastQualityMacro = 39;
 
 // Which fields the rebinding commands give the controls.
-enum ObjectVariant { kGeneral, kText, kLine, kImage, kVariantCount };
+enum ObjectVariant { kGeneralObjects, kTextObjects, kLineObjects, kImageObjects, kObjectVariantCount };
 
 // A control of the quality dialogs and its field for all objects and per
 // object. A general field of 0 means the control is rebound through its
@@ -38,7 +38,7 @@ enum ObjectVariant { kGeneral, kText, kLine, kImage, kVariantCount };
 struct ObjectBinding {
   uint16_t pageId;
   uint16_t controlId;
-  uint16_t fields[kVariantCount];
+  uint16_t fields[kObjectVariantCount];
 };
 
 constexpr ObjectBinding kObjectBindings[] = {
@@ -76,7 +76,7 @@ constexpr ObjectBinding kObjectBindings[] = {
 
 // The six adjustment fields of the sample picture per variant: brightness,
 // contrast, saturation and the three colour balances.
-constexpr uint16_t kSampleFields[kVariantCount][6] = {
+constexpr uint16_t kSampleFields[kObjectVariantCount][6] = {
     {kField_zdmBrightness, kField_zdmContrast, kField_zdmSaturation, kField_zdmColorBalanceR, kField_zdmColorBalanceG,
      kField_zdmColorBalanceB},
     {kField_wdmBrightnessText, kField_wdmContrastText, kField_wdmSaturationText, kField_wdmColorBalanceRText,
@@ -89,7 +89,7 @@ constexpr uint16_t kSampleFields[kVariantCount][6] = {
 
 // The sample picture's records, one per variant, kept for the library's
 // lifetime because the control rows point at them.
-AdjustmentFieldsRecord gSampleRecords[kVariantCount];
+AdjustmentFieldsRecord gSampleRecords[kObjectVariantCount];
 
 // The colour-matching and intent fields per object, in the order of
 // zdmAdjustObject.
@@ -116,7 +116,7 @@ void RebindObjectControls(SettingsContext* ctx, ObjectVariant variant) {
   for (const ObjectBinding& row : kObjectBindings) {
     ControlRecord* control = Control(ctx, row.pageId, row.controlId);
     if (!control) continue;
-    if (row.fields[kGeneral] != 0) {
+    if (row.fields[kGeneralObjects] != 0) {
       BindField(ctx, control, row.fields[variant]);
       continue;
     }
@@ -135,17 +135,17 @@ void RebindObjectControls(SettingsContext* ctx, ObjectVariant variant) {
 void RestoreQualityTabObjectFields(SettingsContext* ctx, uint16_t pageId) {
   if (!ctx) return;
   for (const ObjectBinding& row : kObjectBindings) {
-    if (row.pageId != pageId || row.fields[kGeneral] == 0) continue;
+    if (row.pageId != pageId || row.fields[kGeneralObjects] == 0) continue;
     const ControlRecord* control = Control(ctx, row.pageId, row.controlId);
     if (!control) continue;
     // The page's field takes its combo's default; an object's field (and a
     // switch without an option) has none of its own and takes its default
     // as the printer's defaults do.
     if (control->optionNode)
-      SetOptionChoice(ctx, row.fields[kGeneral], uint32_t(GetOptionNodeDefaultValue(control->optionNode)));
+      SetOptionChoice(ctx, row.fields[kGeneralObjects], uint32_t(GetOptionNodeDefaultValue(control->optionNode)));
     else
-      ResetFieldToDefault(ctx, FindFieldDescriptor(ctx, row.fields[kGeneral]));
-    for (int variant = kText; variant < kVariantCount; ++variant)
+      ResetFieldToDefault(ctx, FindFieldDescriptor(ctx, row.fields[kGeneralObjects]));
+    for (int variant = kTextObjects; variant < kObjectVariantCount; ++variant)
       ResetFieldToDefault(ctx, FindFieldDescriptor(ctx, row.fields[variant]));
   }
 }
@@ -242,9 +242,9 @@ int ColorProfileModuleDialogCommand(SettingsContext* ctx, uint16_t code, void* p
   if (!ctx || !ctx->workArea) return 0;
   switch (code) {
     case 100: ClearCombo(ctx, kDialog_DIALOG_USER_PQC, kObjectModeCombo); return 1;
-    case 101: RebindObjectControls(ctx, kText); return 1;
-    case 102: RebindObjectControls(ctx, kLine); return 1;
-    case 103: RebindObjectControls(ctx, kImage); return 1;
+    case 101: RebindObjectControls(ctx, kTextObjects); return 1;
+    case 102: RebindObjectControls(ctx, kLineObjects); return 1;
+    case 103: RebindObjectControls(ctx, kImageObjects); return 1;
     case 104:
     case 105:
     case 106:
@@ -252,7 +252,7 @@ int ColorProfileModuleDialogCommand(SettingsContext* ctx, uint16_t code, void* p
       ExecuteSettingsCommand(ctx, 100);
       ExecuteSettingsCommand(ctx, 110);
       return 1;
-    case 107: RebindObjectControls(ctx, kGeneral); return 1;
+    case 107: RebindObjectControls(ctx, kGeneralObjects); return 1;
     case 108:
       ExecuteSettingsCommand(ctx, 107);
       ExecuteSettingsCommand(ctx, 100);

@@ -25,10 +25,10 @@ namespace {
 // this flag is added to its own 0x400.
 constexpr uint32_t kProfileFileKind = 0x4000;
 constexpr DWORD kUpdateChangedByCommand = 0x10000000;
-constexpr int kEventRepairProfiles = 36;
+constexpr int kDialogEventRepairProfiles = 36;
 constexpr uint16_t kFirstProfileChoice = 565;
 
-void MarkChanged(FieldEntry* entry) {
+void MarkProfileFieldChanged(FieldEntry* entry) {
   if (entry) entry->state = (entry->state & ~kFieldChangeBits) | 1;
 }
 
@@ -69,8 +69,8 @@ int FillIcmModeCombo(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
     LRESULT item = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (item >= 0) SendMessageW(combo, CB_SETITEMDATA, WPARAM(item), LPARAM(choice));
   }
-  BroadcastModuleEvent(ctx, kEventRepairProfiles, nullptr);
-  MarkChanged(control->field.entry);
+  BroadcastModuleEvent(ctx, kDialogEventRepairProfiles, nullptr);
+  MarkProfileFieldChanged(control->field.entry);
   UpdateControl(ctx, page, control);
   return 1;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kFaceChars = LF_FACESIZE;
+constexpr int kFaceNameChars = LF_FACESIZE;
 
 // The first item whose text equals `face` exactly (CB_FINDSTRINGEXACT
 // ignores case), or -1.
@@ -28,7 +28,7 @@ int FindExactFace(HWND combo, const WCHAR* face) {
 }
 
 // The text of the selected item, bounded to a face name; empty without one.
-void SelectedFace(HWND combo, WCHAR (&face)[kFaceChars]) {
+void SelectedFace(HWND combo, WCHAR (&face)[kFaceNameChars]) {
   face[0] = 0;
   const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
   if (selected < 0) return;
@@ -36,7 +36,7 @@ void SelectedFace(HWND combo, WCHAR (&face)[kFaceChars]) {
   if (length < 0) return;
   std::vector<WCHAR> text(size_t(length) + 1, 0);
   SendMessageW(combo, CB_GETLBTEXT, WPARAM(selected), LPARAM(text.data()));
-  lstrcpynW(face, text.data(), kFaceChars);
+  lstrcpynW(face, text.data(), kFaceNameChars);
 }
 
 void StoreFace(SettingsContext* ctx, uint16_t faceField, const WCHAR* face) {
@@ -48,7 +48,7 @@ void SelectFaceOrFirst(SettingsContext* ctx, HWND combo, uint16_t faceField, con
   int index = FindExactFace(combo, face);
   if (index < 0) index = 0;
   SendMessageW(combo, CB_SETCURSEL, WPARAM(index), 0);
-  WCHAR selected[kFaceChars];
+  WCHAR selected[kFaceNameChars];
   SelectedFace(combo, selected);
   StoreFace(ctx, faceField, selected);
 }
@@ -72,20 +72,20 @@ void FillFontCombo(SettingsContext* ctx, PageRecord*, HWND combo, uint16_t faceF
   if (const FieldEntry* entry = FindFieldDescriptor(ctx, faceField)) GetFieldString(ctx, entry, face);
   int index = FindExactFace(combo, face);
   if (index < 0) {
-    WCHAR standard[kFaceChars] = {};
+    WCHAR standard[kFaceNameChars] = {};
     GetDefaultFontName(ctx, standard);
     index = FindExactFace(combo, standard);
   }
   if (index < 0) index = 0;
   SendMessageW(combo, CB_SETCURSEL, WPARAM(index), 0);
-  WCHAR selected[kFaceChars];
+  WCHAR selected[kFaceNameChars];
   SelectedFace(combo, selected);
   StoreFace(ctx, faceField, selected);
 }
 
 void SelectFontFromCombo(SettingsContext* ctx, PageRecord*, HWND combo, uint16_t faceField) {
   if (!ctx || !combo) return;
-  WCHAR selected[kFaceChars];
+  WCHAR selected[kFaceNameChars];
   SelectedFace(combo, selected);
   StoreFace(ctx, faceField, selected);
 }

@@ -20,11 +20,11 @@
 namespace {
 
 
-constexpr size_t kFaceChars = 31;
+constexpr size_t kSubstitutionFaceChars = 31;
 constexpr size_t kFaceCut = 32;
 constexpr size_t kDeviceFontStart = 34;
 constexpr const WCHAR kSeparator[] = u" > ";
-static_assert(kFaceChars + std::char_traits<char16_t>::length(kSeparator) == kDeviceFontStart);
+static_assert(kSubstitutionFaceChars + std::char_traits<char16_t>::length(kSeparator) == kDeviceFontStart);
 
 // A name of at most `limit` characters from a field that may not be terminated.
 std::u16string Bounded(const WCHAR* text, size_t limit) {
@@ -223,13 +223,13 @@ int CALLBACK AddFontFamilyEntry(const LOGFONTW* font, const TEXTMETRICW*, DWORD 
   auto* enumeration = reinterpret_cast<FontEnumContext*>(data);
   if (!font || !(fontType & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == u'@') return 1;
   if (!enumeration || !enumeration->control || !enumeration->control->window || !enumeration->text) return 1;
-  const std::u16string face = Bounded(font->lfFaceName, kFaceChars);
+  const std::u16string face = Bounded(font->lfFaceName, kSubstitutionFaceChars);
   HWND target = enumeration->control->window;
   if (enumeration->control->controlId == kControl_TTF_CHOICE_TTF) {
     std::u16string line = face;
-    line.resize(kFaceChars, u' ');
+    line.resize(kSubstitutionFaceChars, u' ');
     line += kSeparator;
-    line += Bounded(FindSubstituteFont(enumeration->ctx, face.c_str()), kFaceChars);
+    line += Bounded(FindSubstituteFont(enumeration->ctx, face.c_str()), kSubstitutionFaceChars);
     std::copy(line.begin(), line.end(), enumeration->text);
     enumeration->text[line.size()] = 0;
     SendMessageW(target, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(enumeration->text));

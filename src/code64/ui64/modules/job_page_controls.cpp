@@ -45,7 +45,7 @@
 namespace {
 
 constexpr int kModalSubDialog = 4;
-constexpr int kTextChars = 257;  // room for the longest field here (193 bytes) as wide text
+constexpr int kJobPageTextChars = 257;  // room for the longest field here (193 bytes) as wide text
 
 // Pages.
 constexpr uint16_t kConfirmedUserCode = 4001;  // the text of 1028 that shows the code
@@ -127,7 +127,7 @@ bool Listed(const uint16_t (&list)[N], uint16_t id) {
 int ConfirmTypedTwice(SettingsContext* ctx, uint16_t confirmControl, int dialogId, const WCHAR* typed, HWND owner) {
   SetControlText(ctx, confirmControl, u"");
   if (OpenSubDialog(ctx, kModalSubDialog, dialogId, owner) == IDCANCEL) return IDCANCEL;
-  WCHAR again[kTextChars];
+  WCHAR again[kJobPageTextChars];
   ControlText(ctx, confirmControl, again);
   const bool same = WideEquals(again, typed);
   // The second copy has served its purpose; it is not kept.
@@ -169,7 +169,7 @@ int ConfirmJobPassword(SettingsContext* ctx, PageRecord* page) {
   const uint16_t id = PasswordControlOfMethod(ctx);
   ControlRecord* control = FindControlByControlId(ctx, page, id);
   if (control && ApplyControlValue(ctx, page, control, 0, 0)) return 1;
-  WCHAR password[kTextChars];
+  WCHAR password[kJobPageTextChars];
   ControlText(ctx, id, password);
   password[8] = 0;
   int answer = password[0] ? ConfirmTypedTwice(ctx, kControl_PASSWORD_INPUT_EDIT_PASSWORD, kDialog_DIALOG_PASSWORD_INPUT, password, page->window)
@@ -194,7 +194,7 @@ void SetCharsetForJobNames(SettingsContext* ctx) {
   }
   for (uint16_t id : controls) {
     if (!id) continue;
-    WCHAR text[kTextChars];
+    WCHAR text[kJobPageTextChars];
     ControlText(ctx, id, text);
     if (text[0]) {
       SetCharsetFromCodePage(ctx, kField_zdmCharSet);
@@ -215,7 +215,7 @@ int JobDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
   if (IsPageCommand(control, message, wParam, IDOK)) {
     if (ConfirmJobPassword(ctx, page)) return 1;
     if (GetOptionValue(ctx, kField_zdmPrnMethod) == kMethodJobMerge) {
-      WCHAR name[kTextChars];
+      WCHAR name[kJobPageTextChars];
       ControlText(ctx, kControl_PRINTTYPE_EDIT_NAME, name);
       if (UINT refusal = CheckJobMergeFileName(ctx, name)) {
         ShowExclamationMessage(ctx, page->window, refusal, 0);
@@ -270,7 +270,7 @@ void SendAuthenticationItems(SettingsContext* ctx) {
 int AuthenticationDialogOk(SettingsContext* ctx, PageRecord* page) {
   ControlRecord* ok = FindControlByControlId(ctx, page, IDOK);
   if (ok && ApplyControlValue(ctx, page, ok, 0, 0)) return 1;
-  WCHAR password[kTextChars];
+  WCHAR password[kJobPageTextChars];
   FieldText(ctx, kField_wdmAuthenticationPassword, password);
   int answer = IDOK;
   if (GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode) && password[0])
@@ -304,7 +304,7 @@ int ApplyAdvancedPage(SettingsContext* ctx, PageRecord* page) {
   };
   ControlRecord* keyControl = FindControlByControlId(ctx, page, kControl_ADVANCED_EDIT_NETWORK_KEY);
   if (keyControl && ApplyControlValue(ctx, page, keyControl, 0, 0)) return keep();
-  WCHAR key[kTextChars];
+  WCHAR key[kJobPageTextChars];
   FieldText(ctx, kField_wdmAuthenticationNetworkKey, key);
   int answer = IDOK;
   if (GetOptionValue(ctx, kField_zdmPrnFuncAuthenticationMode) &&
@@ -386,7 +386,7 @@ void ShowSubstituteVersion(SettingsContext* ctx) {
   ReadIniString(u"common", u"DummyVersion", u"", substitute, 9, GetModelListIniPath(ctx));
   if (!substitute[0]) return;
   FieldEntry* entry = FindFieldDescriptor(ctx, kField_wdmDriverVersion);
-  WCHAR current[kTextChars] = {};
+  WCHAR current[kJobPageTextChars] = {};
   const BYTE* stored = GetFieldString(ctx, entry, current);
   if (!stored) return;
   std::memcpy(slot, stored, sizeof ctx->workArea->dialogs.savedDriverVersion);
@@ -436,8 +436,8 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
   const uint16_t id = control->controlId;
   if (id == kControl_INIT_CHOICE_A4FIT && message == WM_PAINT) {
     if (control->window && IsWindowVisible(control->window)) {
-      WCHAR text[kTextChars] = {};
-      LoadResourceString(ctx, IsLetterRegion(ctx) ? kLetterFitText : kA4FitText, text, kTextChars, 0);
+      WCHAR text[kJobPageTextChars] = {};
+      LoadResourceString(ctx, IsLetterRegion(ctx) ? kLetterFitText : kA4FitText, text, kJobPageTextChars, 0);
       SetWindowTextW(control->window, text);
     }
     return 0;

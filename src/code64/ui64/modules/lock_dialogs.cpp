@@ -36,12 +36,11 @@ namespace {
 // The n-up kinds offered are those of the n-up choice of the edit page.
 constexpr UINT kConfirmLocks = 12034;
 constexpr uint16_t kFeatureLevelLocks = 2;
-constexpr int kTextChars = 1025;
+constexpr int kLockTextChars = 1025;
 constexpr int kSectionTextChars = 261;
 
 constexpr uint16_t kFirstStampRestore = 318, kLastStampRestore = 322, kReloadDefaults = 323,
                    kRememberPrintMethod = 326;
-constexpr uint32_t kFirstPresetChoice = 119;
 constexpr int kStoredPresets = 16;
 // Print methods that are never locked.
 constexpr uint64_t kUnlockedPrintMethods[] = {2, 5, 7};
@@ -93,10 +92,10 @@ HWND ItemWindow(PageRecord* page, uint16_t controlId) {
 }
 
 void ShowLockedValue(SettingsContext* ctx, PageRecord* page, const LockedValueText& text) {
-  WCHAR shown[kTextChars] = {};
+  WCHAR shown[kLockTextChars] = {};
   const uint32_t value = uint32_t(GetOptionValue(ctx, text.infoField));
   const uint32_t choice = FieldValueToChoice(ctx, FindFieldDescriptor(ctx, text.settingsField), value);
-  if (choice) LoadResourceString(ctx, choice, shown, kTextChars, 0);
+  if (choice) LoadResourceString(ctx, choice, shown, kLockTextChars, 0);
   if (HWND window = ItemWindow(page, text.controlId)) SetWindowTextW(window, shown);
 }
 
@@ -104,23 +103,23 @@ void ShowLockedValue(SettingsContext* ctx, PageRecord* page, const LockedValueTe
 // while all of them are locked.
 void ShowLockedNupKinds(SettingsContext* ctx, PageRecord* page) {
   std::u16string shown;
-  WCHAR text[kTextChars] = {};
+  WCHAR text[kLockTextChars] = {};
   if (GetOptionValue(ctx, kField_zdmLock000InfoBitNupKindAll)) {
     const ControlRecord* nup = FindControlByControlId(ctx, FindPageById(ctx, kDialog_EDIT), kControl_EDIT_CHOICE_NUP_KIND);
     if (nup)
       ForEachOfferedValue(ctx, nup, [&](uint16_t choice) {
         text[0] = 0;
-        LoadResourceString(ctx, choice, text, kTextChars, 0);
+        LoadResourceString(ctx, choice, text, kLockTextChars, 0);
         if (!shown.empty()) shown += u"\r\n";
         shown += text;
       });
   } else {
     const uint32_t value = uint32_t(GetOptionValue(ctx, kField_wdmLock003Info));
     const uint32_t choice = FieldValueToChoice(ctx, FindFieldDescriptor(ctx, kField_zdmNUPPOSTKind), value);
-    if (choice) LoadResourceString(ctx, choice, text, kTextChars, 0);
+    if (choice) LoadResourceString(ctx, choice, text, kLockTextChars, 0);
     shown = text;
   }
-  if (shown.size() >= size_t(kTextChars)) shown.resize(kTextChars - 1);
+  if (shown.size() >= size_t(kLockTextChars)) shown.resize(kLockTextChars - 1);
   if (HWND window = ItemWindow(page, kControl_LIMITATION_EDIT_NUP)) SetWindowTextW(window, shown.c_str());
 }
 

@@ -14,9 +14,8 @@
 
 namespace {
 
-constexpr int kKeyChars = 64;
+constexpr int kPresetEntryKeyChars = 64;
 constexpr DWORD kValueChars = 1025;
-constexpr uint32_t kFirstPresetChoice = 119;
 const WCHAR* const kSuffixes[] = {u"", u"Name", u"Comment"};
 
 // The last file dialog's choice, for the context that showed it, and where its
@@ -37,7 +36,7 @@ void ItemKey(ControlRecord* list, int index, WCHAR* key) {
   key[0] = 0;
   if (list && list->window) {
     LRESULT length = SendMessageW(list->window, LB_GETTEXTLEN, WPARAM(index), 0);
-    if (length != LB_ERR && length < kKeyChars) SendMessageW(list->window, LB_GETTEXT, WPARAM(index), LPARAM(key));
+    if (length != LB_ERR && length < kPresetEntryKeyChars) SendMessageW(list->window, LB_GETTEXT, WPARAM(index), LPARAM(key));
     else key[0] = 0;
     if (key[0]) return;
     LRESULT data = SendMessageW(list->window, LB_GETITEMDATA, WPARAM(index), 0);
@@ -47,7 +46,7 @@ void ItemKey(ControlRecord* list, int index, WCHAR* key) {
 }
 
 bool KeyWithSuffix(const WCHAR* key, int kind, WCHAR* full) {
-  return WideCopy(full, kKeyChars, key) && WideAppend(full, kKeyChars, kSuffixes[kind]);
+  return WideCopy(full, kPresetEntryKeyChars, key) && WideAppend(full, kPresetEntryKeyChars, kSuffixes[kind]);
 }
 
 std::u16string ReadValue(SettingsContext* ctx, const WCHAR* key) {
@@ -72,7 +71,7 @@ WCHAR* GetPresetListItemText(SettingsContext* ctx, ControlRecord* list, int inde
   if (!out) return out;
   out[0] = 0;
   if (!ctx || kind < kPresetItemName || kind > kPresetItemComment) return out;
-  WCHAR key[kKeyChars], full[kKeyChars];
+  WCHAR key[kPresetEntryKeyChars], full[kPresetEntryKeyChars];
   ItemKey(list, index, key);
   if (key[0] && KeyWithSuffix(key, kind, full)) ReadIniString(Section(ctx), full, u"", out, kValueChars, Ini(ctx));
   return out;
@@ -80,12 +79,12 @@ WCHAR* GetPresetListItemText(SettingsContext* ctx, ControlRecord* list, int inde
 
 void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b) {
   if (!ctx) return;
-  WCHAR keyA[kKeyChars], keyB[kKeyChars];
+  WCHAR keyA[kPresetEntryKeyChars], keyB[kPresetEntryKeyChars];
   ItemKey(list, a, keyA);
   ItemKey(list, b, keyB);
   if (!keyA[0] || !keyB[0]) return;
   for (int kind = 0; kind < 3; ++kind) {
-    WCHAR fullA[kKeyChars], fullB[kKeyChars];
+    WCHAR fullA[kPresetEntryKeyChars], fullB[kPresetEntryKeyChars];
     if (!KeyWithSuffix(keyA, kind, fullA) || !KeyWithSuffix(keyB, kind, fullB)) return;
     std::u16string valueA = ReadValue(ctx, fullA), valueB = ReadValue(ctx, fullB);
     WriteIniString(Section(ctx), fullA, valueB.c_str(), Ini(ctx));
@@ -96,10 +95,10 @@ void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b) 
 
 void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index) {
   if (!ctx) return;
-  WCHAR key[kKeyChars];
+  WCHAR key[kPresetEntryKeyChars];
   ItemKey(list, index, key);
   for (int kind = 0; kind < 3 && key[0]; ++kind) {
-    WCHAR full[kKeyChars];
+    WCHAR full[kPresetEntryKeyChars];
     if (KeyWithSuffix(key, kind, full)) WriteIniString(Section(ctx), full, u"", Ini(ctx));
   }
   WCHAR count[16];

@@ -10,10 +10,10 @@
 namespace {
 
 constexpr int kPresetNameChars = 260;
-constexpr int kKeyChars = 64;
+constexpr int kPresetNameKeyChars = 64;
 
 std::u16string PresetName(SettingsContext* ctx, int index) {
-  WCHAR key[kKeyChars];
+  WCHAR key[kPresetNameKeyChars];
   WCHAR name[kPresetNameChars] = {};
   ReadIniString(GetSettingsSectionName(ctx), FormatPresetKey(key, index, 1), u"", name, kPresetNameChars,
                 GetUserSettingsIniPath(ctx));

@@ -41,7 +41,6 @@
 namespace {
 
 constexpr uint32_t kNoPresetChoice = 118;
-constexpr uint32_t kFirstPresetChoice = 119;
 
 
 // Page 1001.
@@ -106,10 +105,10 @@ WORD SavePresetNameEdit(SettingsContext* ctx, PageRecord* page) {
 
 ControlRecord* Control(SettingsContext* ctx, WORD id) { return FindControlByControlId(ctx, nullptr, id); }
 
-HWND Item(PageRecord* page, WORD id) { return page && page->window ? GetDlgItem(page->window, id) : nullptr; }
+HWND PresetPageItem(PageRecord* page, WORD id) { return page && page->window ? GetDlgItem(page->window, id) : nullptr; }
 
 void Focus(PageRecord* page, WORD id) {
-  if (HWND item = Item(page, id)) SetFocus(item);
+  if (HWND item = PresetPageItem(page, id)) SetFocus(item);
 }
 
 int Message(SettingsContext* ctx, PageRecord* page, UINT id, UINT style = MB_OK) {
@@ -216,7 +215,7 @@ void PostCommand(PageRecord* page, WORD id) {
 }
 
 bool IsEnabledButton(PageRecord* page, WORD id) {
-  HWND button = Item(page, id);
+  HWND button = PresetPageItem(page, id);
   return button && IsWindowEnabled(button);
 }
 
@@ -356,7 +355,7 @@ int SavePresetPageMessage(SettingsContext* ctx, PageRecord* page, UINT message, 
 
 HWND ListWindow(ControlRecord* list) { return list ? list->window : nullptr; }
 
-int Selection(ControlRecord* list) {
+int PresetListSelection(ControlRecord* list) {
   HWND w = ListWindow(list);
   return w ? int(SendMessageW(w, LB_GETCURSEL, 0, 0)) : -1;
 }
@@ -377,7 +376,7 @@ void ShowItemTexts(SettingsContext* ctx, PageRecord* page, ControlRecord* list, 
   for (auto [id, kind] : edits) {
     GetPresetListItemText(ctx, list, index, kind, text.data());
     SetControlText(ctx, id, text.data());
-    if (HWND edit = Item(page, id)) SetWindowTextW(edit, text.data());
+    if (HWND edit = PresetPageItem(page, id)) SetWindowTextW(edit, text.data());
   }
 }
 
@@ -390,7 +389,7 @@ void ShowListPreset(SettingsContext* ctx, PageRecord* page, ControlRecord* list,
 }
 
 int MoveCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, bool up) {
-  const int s = Selection(list), n = ItemCount(ctx, list);
+  const int s = PresetListSelection(list), n = ItemCount(ctx, list);
   int t = s;
   if (up && s > 0) t = s - 1;
   if (!up && s < n - 1) t = s + 1;
@@ -405,7 +404,7 @@ int MoveCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, boo
 }
 
 int DeleteCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, ControlRecord* button) {
-  int s = Selection(list);
+  int s = PresetListSelection(list);
   if (s <= 0) return 0;
   if (RunRuleFollowUp(ctx, page, button ? button->optionNode : nullptr) != 1) return 1;
   const int n = ItemCount(ctx, list);
@@ -448,7 +447,7 @@ int RefreshCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list) 
   if (j < 0) j = 0;
   RefreshPresetCombos(ctx);
   Select(list, j);
-  if (HWND edit = Item(page, kControl_MAINTENANCE_EDIT_PRESETNAME)) {
+  if (HWND edit = PresetPageItem(page, kControl_MAINTENANCE_EDIT_PRESETNAME)) {
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
   }
@@ -477,7 +476,7 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
   if (code != EN_KILLFOCUS && code != EN_CHANGE) return 0;
   DispatchControlCommand(ctx, page, edit, wParam, lParam);
   if (code == EN_CHANGE) return 1;
-  const int s = Selection(list);
+  const int s = PresetListSelection(list);
   if (s > 0 && NameAcceptable(ctx, page, list, edit->controlId, s)) SavePresetByIndex(ctx, s);
   return 1;
 }

@@ -72,7 +72,7 @@ constexpr UINT kMessageConfirmDeleteNoOverlay = 10063;
 
 constexpr const WCHAR* kUnreadableStamp = u"read error";
 
-HWND Item(PageRecord* page, uint16_t id) { return page && page->window ? GetDlgItem(page->window, id) : nullptr; }
+HWND WatermarkPageItem(PageRecord* page, uint16_t id) { return page && page->window ? GetDlgItem(page->window, id) : nullptr; }
 
 // The stamp list of the page, with its window.
 ControlRecord* StampList(SettingsContext* ctx, PageRecord* page) {
@@ -88,7 +88,7 @@ bool IsShown(SettingsContext* ctx, PageRecord* page, uint16_t id) {
   return !c->window || (GetWindowLongPtrW(c->window, GWL_STYLE) & WS_VISIBLE);
 }
 
-int Selection(ControlRecord* list) { return int(SendMessageW(list->window, CB_GETCURSEL, 0, 0)); }
+int StampListSelection(ControlRecord* list) { return int(SendMessageW(list->window, CB_GETCURSEL, 0, 0)); }
 int ItemCount(ControlRecord* list) { return int(SendMessageW(list->window, CB_GETCOUNT, 0, 0)); }
 
 void Renumber(ControlRecord* list) {
@@ -136,7 +136,7 @@ int StampListMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* list
                      LPARAM lParam) {
   if (message == WM_INITDIALOG) return FillStampList(ctx, list);
   if (message != WM_COMMAND || HIWORD(wParam) != CBN_SELCHANGE || !list->window) return 0;
-  const int selected = Selection(list);
+  const int selected = StampListSelection(list);
   if (selected >= 0) TakeStamp(ctx, list, selected);
   DispatchControlCommand(ctx, page, list, wParam, lParam);
   return 1;
@@ -148,8 +148,8 @@ int WatermarkCheckCommand(SettingsContext* ctx, PageRecord* page, ControlRecord*
   const uint32_t checked = SendMessageW(check->window, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
   if (checked == (GetControlChoice(ctx, check) ? 1u : 0u)) return 0;
   if (checked) {
-    if (ControlRecord* list = StampList(ctx, page); list && Selection(list) >= 0)
-      TakeStamp(ctx, list, Selection(list));
+    if (ControlRecord* list = StampList(ctx, page); list && StampListSelection(list) >= 0)
+      TakeStamp(ctx, list, StampListSelection(list));
   }
   DispatchControlCommand(ctx, page, check, wParam, lParam);
   return 1;
@@ -158,7 +158,7 @@ int WatermarkCheckCommand(SettingsContext* ctx, PageRecord* page, ControlRecord*
 int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
   ControlRecord* list = StampList(ctx, page);
   if (!list) return 1;
-  const int i = Selection(list);
+  const int i = StampListSelection(list);
   if (i < kFixedStamps) {
     ShowExclamationMessage(ctx, page->window, kMessageFixedStamp, 0);
     return 1;
@@ -218,7 +218,7 @@ bool Accepted(SettingsContext* ctx, PageRecord* page, uint16_t dialog) {
 int StampButtonCommand(SettingsContext* ctx, PageRecord* page, uint16_t button) {
   ControlRecord* list = StampList(ctx, page);
   if (!list) return 0;
-  int i = Selection(list);
+  int i = StampListSelection(list);
   int n = ItemCount(list);
   bool accepted = false;
   std::vector<WCHAR> name;
@@ -256,7 +256,7 @@ int StampButtonCommand(SettingsContext* ctx, PageRecord* page, uint16_t button) 
     Renumber(list);
   }
   for (uint16_t id : {kControl_EDIT_BUTTON_STAMP, kControl_EDIT_BUTTON_CHARSTAMP, kControl_EDIT_BUTTON_IMAGESTAMP, kControl_EDIT_BUTTON_OVERLAY})
-    if (HWND b = Item(page, id)) InvalidateRect(b, nullptr, TRUE);
+    if (HWND b = WatermarkPageItem(page, id)) InvalidateRect(b, nullptr, TRUE);
   return 1;
 }
 
@@ -407,8 +407,8 @@ int StampButtonState(SettingsContext* ctx, FontControlEvent* e) {
   PageRecord* page = e->pageId ? FindPageById(ctx, *e->pageId) : nullptr;
   ControlRecord* list = StampList(ctx, page);
   if (!list) return 0;
-  const bool disabled = isDelete ? Selection(list) < kFixedStamps
-                        : isEdit ? ItemCount(list) == 0 || Selection(list) < 0 ||
+  const bool disabled = isDelete ? StampListSelection(list) < kFixedStamps
+                        : isEdit ? ItemCount(list) == 0 || StampListSelection(list) < 0 ||
                                        !DialogOfKind(GetOptionValue(ctx, kField_zdmWmKind))
                                  : ItemCount(list) >= kMaxListedStamps;
   if (!disabled) return 0;

@@ -19,8 +19,8 @@ namespace {
 
 constexpr DWORD kPresetSaveFlags = kTransferSettings;
 constexpr DWORD kPresetRestoreFlags = kTransferQuiet | kTransferSettings;
-constexpr int kKeyChars = 64;
-constexpr DWORD kTextChars = 1025;
+constexpr int kPresetKeyChars = 64;
+constexpr DWORD kPresetTextChars = 1025;
 constexpr DWORD kReadonlyChars = 16;
 // The favourite files this library makes have 12-character names; a longer
 // stored name is no driver file.
@@ -32,14 +32,14 @@ const WCHAR* Section(SettingsContext* ctx) { return GetPrinterSection(ctx); }
 // The value under "<key><suffix>" of the printer section into text.
 void ReadKeyText(SettingsContext* ctx, const WCHAR* key, const WCHAR* suffix, WCHAR* text, DWORD capacity) {
   text[0] = 0;
-  WCHAR full[kKeyChars];
-  if (WideCopy(full, kKeyChars, key) && WideAppend(full, kKeyChars, suffix))
+  WCHAR full[kPresetKeyChars];
+  if (WideCopy(full, kPresetKeyChars, key) && WideAppend(full, kPresetKeyChars, suffix))
     ReadIniString(Section(ctx), full, u"", text, capacity, Ini(ctx));
 }
 
 void WriteKeyText(SettingsContext* ctx, const WCHAR* key, const WCHAR* suffix, const WCHAR* text) {
-  WCHAR full[kKeyChars];
-  if (WideCopy(full, kKeyChars, key) && WideAppend(full, kKeyChars, suffix))
+  WCHAR full[kPresetKeyChars];
+  if (WideCopy(full, kPresetKeyChars, key) && WideAppend(full, kPresetKeyChars, suffix))
     WriteIniString(Section(ctx), full, text, Ini(ctx));
 }
 
@@ -49,7 +49,7 @@ void ReadPresetPath(SettingsContext* ctx, const WCHAR* key, WCHAR* path) {
 }
 
 void ReadFirstPresetPath(SettingsContext* ctx, WCHAR* path) {
-  WCHAR first[kKeyChars];
+  WCHAR first[kPresetKeyChars];
   ReadPresetPath(ctx, FormatPresetKey(first, 0, 0), path);
 }
 
@@ -66,7 +66,7 @@ int SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
   ReadPresetPath(ctx, key, path);
   int saved = SaveSettingsToFile(ctx->printer, path, kPresetSaveFlags, ctx);
   if (withName) {
-    WCHAR text[kTextChars] = {};
+    WCHAR text[kPresetTextChars] = {};
     GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), text);
     WriteKeyText(ctx, key, u"Name", text);
     text[0] = 0;
@@ -100,10 +100,10 @@ bool DefaultFileOf(SettingsContext* ctx, const WCHAR* path, WCHAR* result) {
 }  // namespace
 
 void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key) {
-  WCHAR text[kTextChars];
-  ReadKeyText(ctx, key, u"Name", text, kTextChars);
+  WCHAR text[kPresetTextChars];
+  ReadKeyText(ctx, key, u"Name", text, kPresetTextChars);
   SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), text);
-  ReadKeyText(ctx, key, u"Comment", text, kTextChars);
+  ReadKeyText(ctx, key, u"Comment", text, kPresetTextChars);
   SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), text);
 }
 
@@ -135,7 +135,7 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
 void LoadPresetWithTexts(SettingsContext* ctx, int index) {
   if (!ctx || index < 0 || index >= kMaxPresets) return;
   LoadPresetByIndex(ctx, index);
-  WCHAR key[kKeyChars];
+  WCHAR key[kPresetKeyChars];
   LoadPresetNameAndComment(ctx, FormatPresetKey(key, index, 0));
   // The snapshot the load took has no name: a later load from it (the
   // maintenance dialog's) would empty the name edits again.
@@ -149,7 +149,7 @@ int UiLoadPresetByIndex(SettingsContext* ctx, int index) {
     SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), u"");
     return 0;
   }
-  WCHAR key[kKeyChars];
+  WCHAR key[kPresetKeyChars];
   return UiLoadPreset(ctx, FormatPresetKey(key, index, 0));
 }
 
@@ -157,7 +157,7 @@ int SavePresetByKey(SettingsContext* ctx, const WCHAR* key) { return SavePresetF
 
 int SavePresetByIndex(SettingsContext* ctx, int index) {
   if (index < 0 || index >= kMaxPresets) return 0;
-  WCHAR key[kKeyChars];
+  WCHAR key[kPresetKeyChars];
   return SavePresetByKey(ctx, FormatPresetKey(key, index, 0));
 }
 
@@ -165,13 +165,13 @@ int SavePresetSettingsByKey(SettingsContext* ctx, const WCHAR* key) { return Sav
 
 int SavePresetSettingsByIndex(SettingsContext* ctx, int index) {
   if (index < 0 || index >= kMaxPresets) return 0;
-  WCHAR key[kKeyChars];
+  WCHAR key[kPresetKeyChars];
   return SavePresetSettingsByKey(ctx, FormatPresetKey(key, index, 0));
 }
 
 void ReloadPresetFromDefaultFile(SettingsContext* ctx, int index) {
   if (!ctx || index < 0 || index >= kMaxPresets) return;
-  WCHAR key[kKeyChars], path[MAX_PATH + 1], file[MAX_PATH + 1];
+  WCHAR key[kPresetKeyChars], path[MAX_PATH + 1], file[MAX_PATH + 1];
   FormatPresetKey(key, index, 0);
   ReadPresetPath(ctx, key, path);
   if (!path[0] || !DefaultFileOf(ctx, path, file)) return;
@@ -189,7 +189,7 @@ void UpgradePresetFiles(SettingsContext* ctx) {
   SettingsUndoScope undo(ctx);
   const int count = GetPresetCount(ctx);
   for (int n = 0; n < count && n < kMaxPresets; ++n) {
-    WCHAR key[kKeyChars], path[MAX_PATH + 1], readonly[kReadonlyChars] = {};
+    WCHAR key[kPresetKeyChars], path[MAX_PATH + 1], readonly[kReadonlyChars] = {};
     ReadPresetPath(ctx, FormatPresetKey(key, n, 0), path);
     // The save writes the file's section anew; the mark is put back after it.
     const bool marked = path[0] && ReadIniString(Section(ctx), u"Readonly", u"", readonly, kReadonlyChars, path) > 0;

@@ -10,27 +10,27 @@
 #include "settings/text/wide_text.h"
 
 namespace {
-constexpr int kKeyChars = 64;
+constexpr int kQualityKeyChars = 64;
 }  // namespace
 
 int UiSaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key) {
   if (!ctx || !key) return 0;
   int saved = SaveQualityFileByKey(ctx, key);
-  WCHAR nameKey[kKeyChars], name[MAX_PATH + 1] = {};
+  WCHAR nameKey[kQualityKeyChars], name[MAX_PATH + 1] = {};
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmUserSetName), name);
-  if (WideCopy(nameKey, kKeyChars, key) && WideAppend(nameKey, kKeyChars, u"Name"))
+  if (WideCopy(nameKey, kQualityKeyChars, key) && WideAppend(nameKey, kQualityKeyChars, u"Name"))
     WriteIniString(GetPrinterSection(ctx), nameKey, name, GetUserSettingsIniPath(ctx));
   return saved;
 }
 
 int SaveQualitySettingsByIndex(SettingsContext* ctx, int index) {
-  WCHAR key[kKeyChars];
+  WCHAR key[kQualityKeyChars];
   return SaveQualityFileByKey(ctx, FormatQualityKey(key, index));
 }
 
 int LoadQualityNameByIndex(SettingsContext* ctx, int index) {
   if (!ctx) return 0;
-  WCHAR key[kKeyChars], path[MAX_PATH + 1] = {}, copy[MAX_PATH + 1] = {}, quality[MAX_PATH + 1] = {};
+  WCHAR key[kQualityKeyChars], path[MAX_PATH + 1] = {}, copy[MAX_PATH + 1] = {}, quality[MAX_PATH + 1] = {};
   WCHAR name[MAX_PATH + 1] = {};
   ReadIniString(GetPrinterSection(ctx), FormatQualityKey(key, index), u"", path, MAX_PATH, GetUserSettingsIniPath(ctx));
   if (path[0] && GetUserCopyFilePath(copy, path, MAX_PATH, ctx) && SetQualityFileExtension(quality, copy, MAX_PATH))

@@ -27,7 +27,7 @@ constexpr ChoiceText kChoiceTexts[] = {
 #undef CHOICE_TEXT
 };
 
-constexpr int kTextChars = 1025;
+constexpr int kValueTextChars = 1025;
 constexpr UINT kStringOn = 370;
 constexpr UINT kStringOff = 371;
 constexpr UINT kStringNoWatermark = 96;
@@ -37,7 +37,7 @@ constexpr uint64_t kSignedMark = 0x40000000;
 // Controls whose texts name the watermark of each kind.
 constexpr uint16_t kWatermarkTextControls[] = {2310, 2339, 2584};
 
-void Load(SettingsContext* ctx, UINT id, WCHAR* text) { LoadResourceString(ctx, id, text, kTextChars, 1); }
+void Load(SettingsContext* ctx, UINT id, WCHAR* text) { LoadResourceString(ctx, id, text, kValueTextChars, 1); }
 
 // A number, or a length in display units with its decimals.
 void FormatNumber(SettingsContext* ctx, const FieldEntry* field, WCHAR* text) {
@@ -61,7 +61,7 @@ void FormatWatermark(SettingsContext* ctx, uint16_t fieldId, WCHAR* text) {
   const uint32_t kind = GetOptionChoice(ctx, kField_zdmWmKind);
   if (fieldId == kField_zdmWmKind) {
     static constexpr const WCHAR* kKindNames[] = {u"文字ｽﾀﾝﾌﾟ", u"ｲﾒｰｼﾞｽﾀﾝﾌﾟ", u"合成"};
-    if (kind >= 1 && kind <= 3) WideCopy(text, kTextChars, kKindNames[kind - 1]);
+    if (kind >= 1 && kind <= 3) WideCopy(text, kValueTextChars, kKindNames[kind - 1]);
     else Load(ctx, kStringNoWatermark, text);
     return;
   }
@@ -84,7 +84,7 @@ WCHAR* FormatOptionValueText(SettingsContext* ctx, uint16_t symbolId, WCHAR* buf
   if (!field) return buffer;
   const OptionNode* at = FindItemOptionNode(ctx, symbolId);
   const OptionNode node = at ? LoadRecord<OptionNode>(at) : OptionNode{};
-  WCHAR text[kTextChars] = {};
+  WCHAR text[kValueTextChars] = {};
   switch (node.type & 0xFF) {
     case kUiPickOne:
     case kUiPickMany: {
@@ -97,9 +97,9 @@ WCHAR* FormatOptionValueText(SettingsContext* ctx, uint16_t symbolId, WCHAR* buf
     case kUiNumeric: {
       FormatNumber(ctx, field, text);
       const uint16_t unit = node.valueData ? LoadRecord<uint16_t>(node.valueData) : 0;
-      WCHAR unitText[kTextChars] = {};
+      WCHAR unitText[kValueTextChars] = {};
       if (unit) Load(ctx, unit, unitText);
-      WideAppend(text, kTextChars, unitText);
+      WideAppend(text, kValueTextChars, unitText);
       break;
     }
     case kUiString: GetFieldString(ctx, field, text); break;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kFirstPresetChoice = 119;
 
 constexpr PageControlId kInputTrayCombos[] = {{1001, 2007}, {1002, 2007}, {}};
 constexpr PageControlId kPaperSizeCombos[] = {{1001, 2017}, {1001, 2023}, {1002, 2017}, {1002, 2053}, {}};

@@ -56,8 +56,6 @@ void SetPageWindow(PageRecord* page, HWND window) {
 namespace {
 
 constexpr UINT_PTR kTooltipTimer = 1;
-constexpr uint32_t kFirstPresetChoice = 119;
-constexpr uint32_t kChangedPresetChoice = 118;
 constexpr int kPresetSlots = 16;
 constexpr int kBufferChars = 1025;
 

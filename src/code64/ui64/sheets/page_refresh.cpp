@@ -38,8 +38,6 @@ constexpr uint16_t kTabControlType = 104;
 constexpr uint16_t kCancelButton = 2;
 constexpr uint16_t kPushButtonType = 21;
 constexpr uint16_t kDocumentPageFlag = 0x1, kDevicePageFlag = 0x2;
-constexpr uint32_t kChangedPresetChoice = 118;
-constexpr uint32_t kFirstPresetChoice = 119;
 constexpr uint32_t kLastPresetChoice = 134;
 constexpr uint64_t kCopiesEntryIndex = 11;  // dmCopies, the twelfth entry
 constexpr int kModuleEventControlRefresh = 66;  // {page, control}

@@ -4,13 +4,16 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 CLANG_BUILD ?= build-clang
+# Each target's sources are compiled in batches of a few files (CMakeLists.txt);
+# `make test UNITY=OFF` compiles file by file, as suits ccache while iterating.
+UNITY ?= ON
 
 .PHONY: all build test asan clang-sanitize demo fuzz fuzz-build clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLP_UNITY_BUILD=$(UNITY)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -19,7 +22,7 @@ test: build
 # The whole-program runs (label whole) repeat every test in one process; they
 # run leak-free under the sanitizers too, but would near double CI's time here.
 asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOLP_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOLP_SANITIZE=ON -DZOLP_UNITY_BUILD=$(UNITY)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE whole
@@ -38,7 +41,7 @@ clang-sanitize:
 
 # The demo needs zolphost and what it installs with a printer, not the tests.
 demo:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLP_UNITY_BUILD=$(UNITY)
 	cmake --build $(BUILD) -j $(JOBS) --target zolphost
 	bash scripts/demo.sh $(BUILD)
 

@@ -23,7 +23,7 @@ struct PositionCase {
 
 class FinisherTest : public PredicateTest {
  protected:
-  void Setup(const PositionCase& c, uint16_t codeField) {
+  void ArrangeCase(const PositionCase& c, uint16_t codeField) {
     for (uint16_t bit : c.bits) Set(bit, 1);
     PrintFromTray1(c.size, c.feed);
     Set(pf::Orientation, c.o ? 2 : 1);
@@ -86,7 +86,7 @@ TEST_F(FinisherTest, StapleCodesByFamily) {
     BareContext fresh;
     SettingsContext* saved = ctx;
     ctx = fresh.get();
-    Setup(c, pf::StapleType);
+    ArrangeCase(c, pf::StapleType);
     EXPECT_EQ(Eval(c.predicate), c.expected) << c.what;
     ctx = saved;
   }
@@ -148,7 +148,7 @@ TEST_F(FinisherTest, PunchCodesByFamily) {
     BareContext fresh;
     SettingsContext* saved = ctx;
     ctx = fresh.get();
-    Setup(c, pf::PunchType);
+    ArrangeCase(c, pf::PunchType);
     EXPECT_EQ(Eval(c.predicate), c.expected) << c.what;
     ctx = saved;
   }

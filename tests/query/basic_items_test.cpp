@@ -34,7 +34,6 @@ class BasicItemsTest : public OpenedQueryTest {
 
 constexpr uint32_t kItemCopies = 9;
 constexpr uint32_t kItemPaper = 7;
-constexpr uint32_t kItemSpool = 48;
 
 TEST_F(BasicItemsTest, CopiesSetReadBackAndInTheDevmode) {
   EXPECT_EQ(Set(h, kItemCopies, 12), 0);

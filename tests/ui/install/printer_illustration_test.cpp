@@ -78,7 +78,7 @@ TEST_F(PrinterIllustrationTest, AClickOnATrayChoosesItInTheList) {
   std::vector<Seen> seen(std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    ui::Check(c.what, [&, i] {
+    ui::Check(c.what, [&] {
       HWND page = ui::CurrentSheetPage();
       RECT picture{};
       GetWindowRect(GetDlgItem(page, 2067), &picture);

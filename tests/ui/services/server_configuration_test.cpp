@@ -13,7 +13,6 @@ namespace {
 
 class ServerConfigurationTest : public InstallationTest {
  protected:
-  static constexpr const char16_t* kServerName = u"Office A4 on SRV";
   static constexpr const char16_t* kFolder = u"C:\\_zolp\\Office A4";
 
   void SetUp() override {

@@ -24,9 +24,9 @@ namespace {
 constexpr int kNup = 2082, kNupKind = 2083, kNupBorders = 2617, kNupOrder = 2085;
 // The user code page: whether a code is asked for, and the code with its label.
 constexpr int kCodeAsked = 4001, kCodeLabel = 4002, kCode = 4003;
-// The Basic page's Scaling frame: scaling on or off, its method, and the
-// scales with their labels.
-constexpr int kScaling = 2069, kMethod = 2070, kScaleLabel = 2215, kScale = 2216, kScaleSpin = 2217,
+// The Basic page's Scaling frame: its method, and the scales with their
+// labels.
+constexpr int kMethod = 2070, kScaleLabel = 2215, kScale = 2216, kScaleSpin = 2217,
               kVerticalLabel = 2249, kHorizontalLabel = 2250, kVertical = 2251, kHorizontal = 2252;
 // The scale dialog's length and width with their spins.
 constexpr int kLength = 2419, kLengthSpin = 4004, kWidth = 2421, kWidthSpin = 4008;

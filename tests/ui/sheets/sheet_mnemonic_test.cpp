@@ -271,7 +271,9 @@ void ExpectOutcomes(const Plan& plan, size_t surfaces, bool asClicked = true) {
     ++pressed;
     EXPECT_TRUE(o.pageKept);
     if (!asClicked) {
-      if (o.kind != Kind::PushButton) EXPECT_TRUE(o.focused) << "the focus is not on the control the letter names";
+      if (o.kind != Kind::PushButton) {
+        EXPECT_TRUE(o.focused) << "the focus is not on the control the letter names";
+      }
       EXPECT_NE(o.kind, Kind::None) << "a mnemonic on a control that takes none";
       continue;
     }

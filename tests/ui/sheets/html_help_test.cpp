@@ -22,9 +22,24 @@ const HWND kOwner = reinterpret_cast<HWND>(0x4242);
 class HtmlHelpTest : public MachineRootTest {
  protected:
   void SetUp() override {
+    // The binding is the process's for good, and its children inherit it: after
+    // other tests in one process (the whole-program run) a sheet's Help may have
+    // made it already. ctest runs each case alone, where it is checked.
+    if (AnotherTestRanInThisProcess()) GTEST_SKIP() << "the help control may be bound already in this process";
     MachineRootTest::SetUp();
     // Class ids are registered by an administrator.
     std::ofstream(rootPath("machine.ini")) << "[user]\nName=admin\nGroups=Administrators,Users\n";
+  }
+  static bool AnotherTestRanInThisProcess() {
+    const auto* run = ::testing::UnitTest::GetInstance();
+    for (int s = 0; s < run->total_test_suite_count(); ++s) {
+      const auto* suite = run->GetTestSuite(s);
+      for (int t = 0; t < suite->total_test_count(); ++t) {
+        const auto* info = suite->GetTestInfo(t);
+        if (info != run->current_test_info() && info->result()->start_timestamp() != 0) return true;
+      }
+    }
+    return false;
   }
   static void Register(const char* path) {
     HKEY key = nullptr;

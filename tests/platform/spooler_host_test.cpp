@@ -702,6 +702,22 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
   EXPECT_EQ(same.output.find("replaced"), std::string::npos) << same.output;
 }
 
+// A custom size typed wider than long prints in portrait on a page wider
+// than long: the summary takes that for no turned page.
+TEST_F(HostPrinting, AWideCustomSizeInPortraitIsNoReplacedOrientation) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
+  const std::string devmode = root() + "/wide.devmode";
+  HostRun ui = Run({"ui", "Sample", "--script",
+                    File("wide.txt", "combo 2017 data 754\nmouse left 2683\nkey ctrl+a\ntype 7.17\n"
+                                     "mouse left 2690\nkey ctrl+a\ntype 11.69\nclick 1041 1\nok\n"),
+                    "--devmode-out", devmode});
+  ASSERT_EQ(ui.code, 0) << ui.output;
+  HostRun job = Run({"print", "Sample", "--devmode", devmode, "--pages", "1", "-o", root() + "/job.zolp"});
+  ASSERT_EQ(job.code, 0) << job.output;
+  EXPECT_NE(job.output.find("7015 x 4303 dots at 600 dpi"), std::string::npos) << job.output;
+  EXPECT_EQ(job.output.find("replaced"), std::string::npos) << job.output;
+}
+
 // An application's resolution on the sample printer: one it prints at (its
 // user quality's list offers 300, 600 and 1200 dpi) prints so, with nothing
 // said; one it lacks prints at its own 600 dpi and the summary names it.

@@ -390,7 +390,8 @@ std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& askedBytes, c
       out.push_back("paper: " + std::string(paper->name) + " asked, " + which + " " +
                     (found ? std::string(found->name) : "of no known paper") + " (" + dots + ")");
     }
-    if ((asked.dmFields & DM_ORIENTATION) && page.width != page.length &&
+    // Only a named paper is taller than wide in portrait: a custom size may be either.
+    if ((asked.dmFields & DM_ORIENTATION) && FindPaperByCode(asked.dmPaperSize) && page.width != page.length &&
         (asked.dmOrientation == DMORIENT_LANDSCAPE) != (page.width > page.length))
       out.push_back(std::string("orientation: ") + (asked.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") +
                     " asked, " + which + (page.width > page.length ? " landscape" : " portrait") + " (" + dots + ")");

@@ -52,6 +52,7 @@
 // Tab control.
 #define TCS_BUTTONS 0x0100
 #define TCS_MULTILINE 0x0200
+#define TCS_RAGGEDRIGHT 0x0800
 
 #define TCM_FIRST 0x1300
 #define TCM_GETITEMCOUNT (TCM_FIRST + 4)

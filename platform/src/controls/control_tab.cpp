@@ -1,9 +1,9 @@
 // The tab control ("SysTabControl32"): rows of tabs with texts and
 // parameters, the current tab, and the display area inside a frame of 4
 // pixels under the rows (28 pixels from the top for one row). Tabs that do
-// not fit the control's width wrap into further rows; the row of the
-// current tab is the one next to the display area, as the system's
-// multi-line tabs have it. A click on another tab asks the parent with
+// not fit the control's width wrap into further rows (shared evenly and
+// filling each row in a multi-line strip); the row of the current tab is the
+// one next to the display area, as the system's multi-line tabs have it. A click on another tab asks the parent with
 // TCN_SELCHANGING (a non-zero answer keeps the tab) and then tells it
 // TCN_SELCHANGE; TCM_SETCURSEL notifies nothing. A click takes the focus;
 // with it, the current tab shows a focus rectangle and the arrow keys choose
@@ -33,29 +33,77 @@ bool Valid(const TabData& d, int i) { return i >= 0 && i < int(d.tabs.size()); }
 
 // Where each tab lies: side by side from the left, each as wide as its text
 // and a margin, a new row started where the next would pass the right edge.
+// A multi-line strip then shares its tabs evenly among the rows it needs (in
+// their order, the first rows taking one more where they do not divide) and,
+// unless TCS_RAGGEDRIGHT, widens the tabs of each row to fill it, as the
+// system's multi-line tabs do: no tab is left alone on a row.
 struct TabLayout {
   std::vector<RECT> rects;
   int rows = 1;
 };
 
+// Row of each tab, a new row started where the next tab would pass `right`.
+std::vector<int> FlowRows(const std::vector<int>& widths, int right) {
+  std::vector<int> rowOf;
+  int x = 2, row = 0;
+  for (int width : widths) {
+    if (x > 2 && x + width > right) ++row, x = 2;
+    rowOf.push_back(row);
+    x += width;
+  }
+  return rowOf;
+}
+
+// The same tabs in `rows` rows of even counts, or nothing when one such row
+// would pass `right`.
+std::vector<int> EvenRows(const std::vector<int>& widths, int rows, int right) {
+  const int count = int(widths.size()), base = count / rows, longer = count % rows;
+  std::vector<int> rowOf;
+  int x = 2;
+  for (int row = 0; row < rows; ++row, x = 2)
+    for (int k = 0; k < base + (row < longer ? 1 : 0); ++k) {
+      x += widths[rowOf.size()];
+      if (x > right) return {};
+      rowOf.push_back(row);
+    }
+  return rowOf;
+}
+
 TabLayout Layout(HWND hwnd, const TabData& d) {
   TabLayout out;
   RECT client{};
   GetClientRect(hwnd, &client);
+  const int right = client.right - 2;
   HDC hdc = GetDC(hwnd);
-  std::vector<int> rowOf;
-  int x = 2, row = 0;
+  std::vector<int> widths;
   for (const TabData::Tab& tab : d.tabs) {
     SIZE s{};
     if (hdc && !tab.text.empty()) GetTextExtentPoint32W(hdc, tab.text.c_str(), int(tab.text.size()), &s);
-    int width = std::max<int>(s.cx + 16, 40);
-    if (x > 2 && x + width > client.right - 2) ++row, x = 2;
-    out.rects.push_back({x, 0, x + width, 0});
-    rowOf.push_back(row);
-    x += width;
+    widths.push_back(std::max<int>(s.cx + 16, 40));
   }
   if (hdc) ReleaseDC(hwnd, hdc);
-  out.rows = row + 1;
+  std::vector<int> rowOf = FlowRows(widths, right);
+  out.rows = rowOf.empty() ? 1 : rowOf.back() + 1;
+  const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  if ((style & TCS_MULTILINE) && out.rows > 1) {
+    std::vector<int> even = EvenRows(widths, out.rows, right);
+    if (!even.empty()) rowOf = even;
+  }
+  const bool fill = (style & TCS_MULTILINE) && !(style & TCS_RAGGEDRIGHT) && out.rows > 1;
+  for (size_t first = 0; first < widths.size();) {
+    size_t last = first;
+    int used = 0;
+    for (; last < widths.size() && rowOf[last] == rowOf[first]; ++last) used += widths[last];
+    // The room left on the row goes to its tabs, a pixel more to the first ones.
+    const int room = fill ? std::max(0, right - 2 - used) : 0, tabs = int(last - first);
+    int x = 2;
+    for (size_t i = first; i < last; ++i) {
+      const int k = int(i - first), width = widths[i] + room / tabs + (k < room % tabs ? 1 : 0);
+      out.rects.push_back({x, 0, x + width, 0});
+      x += width;
+    }
+    first = last;
+  }
   // The current tab's row comes last, next to the display area; the rows
   // after it move up, those before it follow them.
   int current = Valid(d, d.selected) ? rowOf[size_t(d.selected)] : out.rows - 1;

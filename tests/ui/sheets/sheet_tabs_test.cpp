@@ -1,8 +1,11 @@
 // The document sheet's tabs as a person meets them: every tab reads its
-// page's caption from the start, the tabs wrap into rows inside the tab
-// control without covering one another, and a click on each shows its page.
+// page's caption from the start, the tabs wrap into even rows that fill the
+// tab control without covering one another, and a click on each shows its
+// page.
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 #include "sheets_fixture.h"
@@ -91,4 +94,23 @@ TEST_F(SheetTabsTest, EveryTabShowsItsCaptionFitsAndOpensItsPage) {
       EXPECT_FALSE(r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom) << "tab " << k;
     }
   }
+  // The rows share the tabs evenly in page order, and each row of several
+  // fills the strip from edge to edge: no tab stands alone on a row.
+  std::map<LONG, std::vector<int>> rows;  // the tabs of each row, by its top
+  for (int i = 0; i < count; ++i) rows[rects[size_t(i)].top].push_back(i);
+  size_t fewest = size_t(count), most = 0;
+  for (const auto& [top, tabs] : rows) {
+    SCOPED_TRACE("row at " + std::to_string(top));
+    fewest = std::min(fewest, tabs.size());
+    most = std::max(most, tabs.size());
+    for (size_t k = 1; k < tabs.size(); ++k) {
+      EXPECT_EQ(tabs[k], tabs[k - 1] + 1) << "pages in order";
+      EXPECT_EQ(rects[size_t(tabs[k])].left, rects[size_t(tabs[k - 1])].right) << "tab " << tabs[k];
+    }
+    if (rows.size() > 1) {
+      EXPECT_EQ(rects[size_t(tabs.front())].left, 2);
+      EXPECT_EQ(rects[size_t(tabs.back())].right, client.right - 2);
+    }
+  }
+  EXPECT_LE(most - fewest, 1u);
 }

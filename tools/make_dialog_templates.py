@@ -1211,11 +1211,14 @@ def units_of(rows, cw, m):
                 parts = [(row, 0, (h - m.label) // 2 if h <= m.field else 0, lw, m.label)]
             elif (row.page, row.id) in LABEL_PICTURES and LABEL_PICTURES[(row.page, row.id)] in by_id:
                 # Above, with its picture at the right end of its line.
+                # A picture that shows an information icon keeps the icon's
+                # room free on its left.
                 picture = by_id[LABEL_PICTURES[(row.page, row.id)]]
                 pw, ph = picture_size(picture, m)
-                fits(row, cw - pw - 3)
+                gap = ICON_UNITS if picture.info else 3
+                fits(row, cw - pw - gap)
                 x, y, rest = 0, max(m.label, ph) + 1, cw
-                parts = [(row, 0, max(m.label, ph) - m.label, cw - pw - 3, m.label), (picture, cw - pw, 0, pw, ph)]
+                parts = [(row, 0, max(m.label, ph) - m.label, cw - pw - gap, m.label), (picture, cw - pw, 0, pw, ph)]
             else:
                 # Above: the label has the column's width.
                 x, y, rest = 0, m.label + 1, cw
@@ -1395,13 +1398,22 @@ def room_for_icons(parts, room=ICON_UNITS):
     """A check box that shows an information icon while greyed and stands at
     the left edge of a frame's inside or of a column moves in by the room its
     icon needs there, so that the icon stays in the frame and off what stands
-    beside it."""
+    beside it. A radio button that shows one moves in with the radio buttons
+    at that edge beside it, so that they stay in line."""
+    radios = any(r.info and r.type == 41 and x == 0 for r, x, *_ in parts)
     moved = []
     for r, x, y, w, h in parts:
-        if r.info and r.type == 22 and x == 0:
+        if x == 0 and ((r.info and r.type == 22) or (radios and r.type == 41)):
             x, w = room, w - room
         moved.append((r, x, y, w, h))
     return moved
+
+
+def picture_gap(radios):
+    """Dialog units between the pictures that stand on radio buttons' left
+    and the buttons: room for the information icon where one of them shows
+    one, else a small gap."""
+    return ICON_UNITS if any(r.info for r in radios) else 3
 
 
 # The group boxes whose radio buttons each have the pictures that stand for
@@ -1429,6 +1441,7 @@ def member_units(members, cw, m):
     # The pictures of every radio button take the room of the widest set.
     pw = max(sum(picture_size(p, m)[0] for p in pictures) + 3 * (len(pictures) - 1)
              for pictures in pictured.values())
+    gap = picture_gap([r for r in members if r.id in pictured])
     units, run = [], []
     for r in members:
         if r.type == 2 and r in pictured.get(r.linked, []):
@@ -1439,10 +1452,10 @@ def member_units(members, cw, m):
         if run:
             units += units_of(run, cw, m)
             run = []
-        fits(r, cw - pw - 3)
+        fits(r, cw - pw - gap)
         pictures = pictured.get(r.id, [])
         line = max([m.check] + [picture_size(p, m)[1] for p in pictures])
-        parts, x = [(r, pw + 3, (line - m.check) // 2, cw - pw - 3, m.check)], 0
+        parts, x = [(r, pw + gap, (line - m.check) // 2, cw - pw - gap, m.check)], 0
         for picture in pictures:
             w, h = picture_size(picture, m)
             parts.insert(-1, (picture, x, (line - h) // 2, w, h))
@@ -1459,8 +1472,11 @@ def beside_radio(radio, rows):
     if radio.page not in PICTURES_BESIDE_RADIOS:
         return 0
     pictures = [r for r in rows if r.type == 2 and r.linked == radio.id]
+    if not pictures:
+        return 0
+    pictured = [r for r in rows if r.type == 41 and any(p.type == 2 and p.linked == r.id for p in rows)]
     m = Metrics(False)
-    return sum(picture_size(p, m)[0] + 3 for p in pictures)
+    return sum(picture_size(p, m)[0] + 3 for p in pictures) - 3 + picture_gap(pictured)
 
 
 def column_units(rows, cw, m):

@@ -392,15 +392,18 @@ TEST_F(TemplateLayoutTest, EveryTextFitsAndNoTwoControlsOverlap) {
   EXPECT_EQ(report, "");
 }
 
-// A check box that explains itself while greyed gets its information icon
-// in the 20 pixels left of it, level with its bottom. The icon covers no
+// A check box, radio button or picture that explains itself while greyed
+// gets its information icon in the 20 pixels left of it, level with its top
+// when it is taller than the icon, else with its bottom. The icon covers no
 // other control, and one in a frame stays inside it (the Basic page's Centre
 // on Page once put its icon across the Scaling frame's edge onto the Print
-// Size list, and its Cover onto the Horizontal scale).
-TEST_F(TemplateLayoutTest, ACheckBoxsInformationIconCoversNothingElse) {
+// Size list; the print quality's Fast and the cover's Blank put theirs across
+// their frame or their pictures, and the tray picture its icon on the Paper
+// Source label).
+TEST_F(TemplateLayoutTest, AnInformationIconCoversNothingElse) {
   constexpr LONG kIcon = 20;
   std::string report;
-  int boxes = 0;
+  int explained = 0;
   for (const PageRecord* page : Pages()) {
     HWND dialog = Make(*page);
     ASSERT_NE(dialog, nullptr) << page->name;
@@ -408,24 +411,27 @@ TEST_F(TemplateLayoutTest, ACheckBoxsInformationIconCoversNothingElse) {
     for (int i = 0; i < page->controlCount; ++i) {
       const ControlRecord& control = page->controls[i];
       if (!control.infoStringId) continue;
-      const Item* box = nullptr;
+      const Item* owner = nullptr;
       for (const Item& it : items)
-        if (it.id == control.controlId && IsCheck(it)) box = &it;
-      if (!box) continue;
-      ++boxes;
-      const RECT& r = box->rect;
-      const LONG left = std::max(r.left - kIcon, LONG(0)), top = std::max(r.bottom - kIcon, LONG(0));
+        if (it.id == control.controlId &&
+            (IsCheck(it) || IsRadio(it) || (it.cls == u"static" && (it.style & SS_TYPEMASK) == SS_BITMAP)))
+          owner = &it;
+      if (!owner) continue;
+      ++explained;
+      const RECT& r = owner->rect;
+      const LONG left = std::max(r.left - kIcon, LONG(0));
+      const LONG top = std::max(r.bottom - r.top > kIcon ? r.top : r.bottom - kIcon, LONG(0));
       const RECT icon{left, top, left + kIcon, top + kIcon};
       for (const Item& it : items) {
-        if (&it == box || !Intersect(icon, it.rect)) continue;
+        if (&it == owner || !Intersect(icon, it.rect)) continue;
         if (IsGroupBox(it) && Inside(r, it.rect) && Inside(icon, it.rect)) continue;
-        report += std::to_string(page->pageId) + " " + page->name + ": the icon of " + Name(*box) + " covers " +
+        report += std::to_string(page->pageId) + " " + page->name + ": the icon of " + Name(*owner) + " covers " +
                   Name(it) + "\n";
       }
     }
     DestroyWindow(dialog);
   }
-  EXPECT_GT(boxes, 0);
+  EXPECT_GT(explained, 0);
   EXPECT_EQ(report, "");
 }
 
@@ -837,7 +843,9 @@ TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
 // each, the nearer one right beside it). A picture of a whole group stands
 // beside its rows, not on a line of its own.
 TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
-  constexpr LONG kBeside = 8;
+  // Right beside it, or with the room of the information icon between them
+  // where one of the radio buttons shows one.
+  constexpr LONG kBeside = 8, kIconRoom = 22;
   for (uint16_t id : {1006, 1030, 1031, 1043, 1011, 1014, 4013, 4025}) {
     const PageRecord* page = FindPageById(nullptr, id);
     ASSERT_NE(page, nullptr) << id;
@@ -861,7 +869,11 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
         nearest = std::max(nearest, o.right);
       }
       EXPECT_LE(p.right, r.left) << id << ": " << picture.controlId << " is not left of " << picture.linkedId;
-      EXPECT_LE(r.left - nearest, kBeside) << id << ": " << picture.controlId << " far from " << picture.linkedId;
+      bool explained = false;
+      for (int k = 0; k < page->controlCount; ++k)
+        explained |= page->controls[k].controlType == 41 && page->controls[k].infoStringId != 0;
+      EXPECT_LE(r.left - nearest, explained ? kIconRoom : kBeside)
+          << id << ": " << picture.controlId << " far from " << picture.linkedId;
       EXPECT_LE(p.top, r.top) << id << ": " << picture.linkedId << " is not on the line of " << picture.controlId;
       EXPECT_GE(p.bottom, r.bottom) << id << ": " << picture.linkedId << " is not on the line of "
                                     << picture.controlId;

@@ -36,6 +36,32 @@ TEST_F(UserLists, APresetWithoutPathLoadsPresetZero) {
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 4u);
 }
 
+// A printer without any preset file: loading preset 0 reads nothing, and
+// must not keep the user's changed settings as the preset's snapshot, which
+// a later load would bring back as the preset's values.
+TEST_F(UserLists, APresetWithoutAnyFileTakesNoSnapshot) {
+  ResetPresetList(ctx);
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 4);
+  EXPECT_EQ(LoadPresetByIndex(ctx, 0), 0);
+  EXPECT_EQ(TransferPresetSnapshot(ctx, u"PresetList0", 1), 0);
+  AppendPresetListEntry(ctx, u"", u"Empty", u"");
+  EXPECT_EQ(LoadPresetByIndex(ctx, 0), 0);
+  EXPECT_EQ(TransferPresetSnapshot(ctx, u"PresetList0", 1), 0);
+}
+
+// The fields a preset holds come from another record, the others stay.
+TEST_F(UserLists, PresetFieldsOfARecordReplaceOnlyThePresetFields) {
+  const uint64_t tray = GetOptionValue(ctx, kField_zdmOutputTrayID);
+  const uint64_t copies = GetOptionValue(ctx, kField_dmCopies);
+  SettingsRecord source = *ctx->record;
+  SetOptionValue(ctx, kField_zdmOutputTrayID, tray == 4 ? 1 : 4);
+  SetOptionValue(ctx, kField_dmCopies, copies + 3);
+  EXPECT_EQ(LoadPresetFieldsOfRecord(ctx, &source), 1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), tray);
+  EXPECT_EQ(GetOptionValue(ctx, kField_dmCopies), copies + 3);
+  EXPECT_EQ(LoadPresetFieldsOfRecord(ctx, nullptr), 0);
+}
+
 TEST_F(UserLists, SnapshotsPutBackOnlyTheirOwnBitsAndMatchKeysExactly) {
   // zdmFuncSelectScale is bit 0 of its unit; a bit of the unit that no
   // snapshot field holds stands for the bits the snapshot must leave alone.

@@ -4,6 +4,7 @@
 #include "persistence/user_lists/user_lists.h"
 #include <cstring>
 #include <memory>
+#include <vector>
 #include "persistence/ini/ini_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
@@ -65,17 +66,9 @@ int PresetIndexOfKey(const WCHAR* key) {
   return -1;
 }
 
-void TakeSnapshot(SettingsContext* ctx, int index) {
-  void*& slot = ctx->workArea->presets[index];
-  const uint64_t size = SnapshotDataSize(ctx);
-  if (slot && static_cast<SnapshotHeader*>(slot)->dataSize != size) {
-    FreeZeroed(slot);
-    slot = nullptr;
-  }
-  if (!slot) slot = AllocZeroed(SIZE_T(sizeof(SnapshotHeader) + size));
-  if (!slot) return;
-  static_cast<SnapshotHeader*>(slot)->dataSize = size;
-  BYTE* out = static_cast<BYTE*>(slot) + sizeof(SnapshotHeader);
+// The bytes of every snapshot field of the context's settings, one after the
+// other in field-table order, into `out` (SnapshotDataSize bytes).
+void CopySnapshotFields(SettingsContext* ctx, BYTE* out) {
   const FieldEntry* rows = static_cast<const FieldEntry*>(ctx->fields->rows);
   for (int i = 0; i < TableCount(ctx->fields); ++i) {
     if (!IsSnapshotField(&rows[i])) continue;
@@ -85,11 +78,9 @@ void TakeSnapshot(SettingsContext* ctx, int index) {
   }
 }
 
-int PutBackSnapshot(SettingsContext* ctx, int index) {
-  const void* slot = ctx->workArea->presets[index];
-  if (!slot) return 0;
-  const uint64_t size = static_cast<const SnapshotHeader*>(slot)->dataSize;
-  const BYTE* in = static_cast<const BYTE*>(slot) + sizeof(SnapshotHeader);
+// The snapshot fields of `in` (`size` bytes, as CopySnapshotFields wrote
+// them) over the context's settings; a bit field gets only its own bit.
+void PutBackSnapshotFields(SettingsContext* ctx, const BYTE* in, uint64_t size) {
   uint64_t used = 0;
   FieldEntry* rows = static_cast<FieldEntry*>(ctx->fields->rows);
   for (int i = 0; i < TableCount(ctx->fields); ++i) {
@@ -112,6 +103,26 @@ int PutBackSnapshot(SettingsContext* ctx, int index) {
     }
     used += bytes;
   }
+}
+
+void TakeSnapshot(SettingsContext* ctx, int index) {
+  void*& slot = ctx->workArea->presets[index];
+  const uint64_t size = SnapshotDataSize(ctx);
+  if (slot && static_cast<SnapshotHeader*>(slot)->dataSize != size) {
+    FreeZeroed(slot);
+    slot = nullptr;
+  }
+  if (!slot) slot = AllocZeroed(SIZE_T(sizeof(SnapshotHeader) + size));
+  if (!slot) return;
+  static_cast<SnapshotHeader*>(slot)->dataSize = size;
+  CopySnapshotFields(ctx, static_cast<BYTE*>(slot) + sizeof(SnapshotHeader));
+}
+
+int PutBackSnapshot(SettingsContext* ctx, int index) {
+  const void* slot = ctx->workArea->presets[index];
+  if (!slot) return 0;
+  const uint64_t size = static_cast<const SnapshotHeader*>(slot)->dataSize;
+  PutBackSnapshotFields(ctx, static_cast<const BYTE*>(slot) + sizeof(SnapshotHeader), size);
   return 1;
 }
 
@@ -147,8 +158,8 @@ int ResetPresetList(SettingsContext* ctx) {
   return 1;
 }
 
-void LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
-  if (!ctx || !presetKey) return;
+int LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
+  if (!ctx || !presetKey) return 0;
   WCHAR path[MAX_PATH + 1] = {};
   ReadIniString(PrinterSection(ctx), presetKey, u"", path, MAX_PATH, Ini(ctx));
   SetContextLastError(ctx, 0);
@@ -156,10 +167,14 @@ void LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
     WCHAR first[kKeyChars];
     ReadIniString(PrinterSection(ctx), FormatPresetKey(first, 0, 0), u"", path, MAX_PATH, Ini(ctx));
   }
-  RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx);
+  const int read = RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx);
   CheckPresetStamp(ctx);
-  TransferPresetSnapshot(ctx, presetKey, 2);
+  // Without a file (a printer installed without its presets) nothing was
+  // loaded: a snapshot now would keep the user's own changes as the preset's
+  // values, and every later load of the preset would bring them back.
+  if (read) TransferPresetSnapshot(ctx, presetKey, 2);
   ValidateModuleSettings(ctx);
+  return read;
 }
 
 void CheckPresetStamp(SettingsContext* ctx) {
@@ -177,10 +192,21 @@ void CheckPresetStamp(SettingsContext* ctx) {
   }
 }
 
-void LoadPresetByIndex(SettingsContext* ctx, int index) {
-  if (index < 0 || index >= kMaxPresets) return;
+int LoadPresetByIndex(SettingsContext* ctx, int index) {
+  if (index < 0 || index >= kMaxPresets) return 0;
   WCHAR key[kKeyChars];
-  LoadPreset(ctx, FormatPresetKey(key, index, 0));
+  return LoadPreset(ctx, FormatPresetKey(key, index, 0));
+}
+
+int LoadPresetFieldsOfRecord(SettingsContext* ctx, SettingsRecord* source) {
+  if (!ctx || !ctx->fields || !source) return 0;
+  std::vector<BYTE> block(size_t(SnapshotDataSize(ctx)));
+  SettingsRecord* own = ctx->record;
+  ctx->record = source;
+  CopySnapshotFields(ctx, block.data());
+  ctx->record = own;
+  PutBackSnapshotFields(ctx, block.data(), block.size());
+  return 1;
 }
 
 int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op) {

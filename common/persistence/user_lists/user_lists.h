@@ -5,6 +5,7 @@
 #include <windows.h>
 
 struct SettingsContext;
+struct SettingsRecord;
 
 // Presets: "Count", "PresetList<n>" (path), "...Name", "...Comment".
 constexpr int kMaxPresets = 16;
@@ -21,9 +22,14 @@ int AppendPresetListEntry(SettingsContext* ctx, const WCHAR* file, const WCHAR* 
 // "Count" := 0; drops the snapshots.
 int ResetPresetList(SettingsContext* ctx);
 // Restores the preset's file (preset 0's when the key names no path), checks
-// the stamp it chose, takes its snapshot and lets the modules re-check.
-void LoadPreset(SettingsContext* ctx, const WCHAR* presetKey);
-void LoadPresetByIndex(SettingsContext* ctx, int index);
+// the stamp it chose, takes its snapshot and lets the modules re-check. 1
+// when a file was read; without one no snapshot is taken.
+int LoadPreset(SettingsContext* ctx, const WCHAR* presetKey);
+int LoadPresetByIndex(SettingsContext* ctx, int index);
+// The fields a preset holds (those a snapshot keeps), taken from `source`
+// (read only) over the context's settings: the defaults of a preset that has
+// no file. 0 without a context or a record.
+int LoadPresetFieldsOfRecord(SettingsContext* ctx, SettingsRecord* source);
 // The stamp a loaded preset chose: loaded again when watermarks are on, the
 // stamp exists and its kind is 1 to 3; watermarks off when it does not exist.
 void CheckPresetStamp(SettingsContext* ctx);

@@ -41,10 +41,10 @@ struct Row {
 };
 
 // The fields the Favorites page shows that are not kept in a preset: its
-// Restore Defaults chooses the first preset, which brings back the rest.
-// (The media type, kept in the preset, still stays as changed: left open.)
+// Restore Defaults chooses the first preset, which brings back the rest (the
+// sample printer here has no preset file: the printer's defaults stand in).
 const std::vector<uint16_t> kNotInPresets = {kField_dmOrientation, kField_dmPaperSize, kField_dmCopies,
-                                             kField_dmColor, kField_zdmPrnMethod, kField_zdmMediaType};
+                                             kField_dmColor, kField_zdmPrnMethod};
 
 const Row kRows[] = {
     // Another print type opens its dialog, whose own Cancel puts it back.

@@ -290,7 +290,9 @@ int ChangeButtonCommand(SettingsContext* ctx, PageRecord* page, WORD id) {
 int PresetPageCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* control, WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case kControl_PRESET_BUTTON_DEFAULT:
-      ChoosePreset(ctx, page, 0);
+      LoadFirstPresetOrDefaults(ctx);
+      SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice);
+      ApplyPresetListValue(ctx, page);
       RefreshPresetCombos(ctx);
       RefreshPage(ctx, page, 0);
       return 0;

@@ -2,11 +2,13 @@
 // plus the preset's name and comment, the fallback to preset 0 and the
 // refresh after a driver upgrade.
 #include "ui64/services/preset_files.h"
+#include "persistence/devmode/default_devmode.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
+#include "settings/library/global_memory.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
@@ -53,11 +55,13 @@ void ReadFirstPresetPath(SettingsContext* ctx, WCHAR* path) {
   ReadPresetPath(ctx, FormatPresetKey(first, 0, 0), path);
 }
 
-// What every preset load ends with: name, comment, stamp and snapshot.
-void FinishPresetLoad(SettingsContext* ctx, const WCHAR* key) {
+// What every preset load ends with: name, comment, stamp and, when a file was
+// read, the snapshot (without one it would keep the user's own changes as
+// the preset's values).
+void FinishPresetLoad(SettingsContext* ctx, const WCHAR* key, bool read) {
   LoadPresetNameAndComment(ctx, key);
   CheckPresetStamp(ctx);
-  TransferPresetSnapshot(ctx, key, 2);
+  if (read) TransferPresetSnapshot(ctx, key, 2);
 }
 
 int SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
@@ -114,7 +118,7 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
   ReadPresetPath(ctx, key, path);
   SetContextLastError(ctx, 0);
   if (!path[0]) ReadFirstPresetPath(ctx, path);
-  RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx);
+  bool read = RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx) != 0;
   // A file of another model, version or language, or none at all: the entry
   // goes and the user gets preset 0.
   const bool unusable = GetContextLastError(ctx) != 0;
@@ -124,9 +128,9 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
     WriteIniString(Section(ctx), key, u"", Ini(ctx));
     SetContextLastError(ctx, 0);
     ReadFirstPresetPath(ctx, path);
-    RestoreSettingsFromFile(ctx->printer, path, kTransferSettings, ctx);
+    read = RestoreSettingsFromFile(ctx->printer, path, kTransferSettings, ctx) != 0;
   }
-  FinishPresetLoad(ctx, key);
+  FinishPresetLoad(ctx, key, read);
   // The warning names the file that could not be used.
   if (unusable) ShowMessageWithText(ctx, nullptr, kMessageOtherModelFile, refused);
   return ValidateModuleSettings(ctx);
@@ -134,12 +138,12 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
 
 void LoadPresetWithTexts(SettingsContext* ctx, int index) {
   if (!ctx || index < 0 || index >= kMaxPresets) return;
-  LoadPresetByIndex(ctx, index);
+  const int read = LoadPresetByIndex(ctx, index);
   WCHAR key[kPresetKeyChars];
   LoadPresetNameAndComment(ctx, FormatPresetKey(key, index, 0));
   // The snapshot the load took has no name: a later load from it (the
   // maintenance dialog's) would empty the name edits again.
-  TransferPresetSnapshot(ctx, key, 2);
+  if (read) TransferPresetSnapshot(ctx, key, 2);
 }
 
 int UiLoadPresetByIndex(SettingsContext* ctx, int index) {
@@ -151,6 +155,23 @@ int UiLoadPresetByIndex(SettingsContext* ctx, int index) {
   }
   WCHAR key[kPresetKeyChars];
   return UiLoadPreset(ctx, FormatPresetKey(key, index, 0));
+}
+
+void LoadFirstPresetOrDefaults(SettingsContext* ctx) {
+  if (!ctx) return;
+  WCHAR path[MAX_PATH + 1];
+  ReadFirstPresetPath(ctx, path);
+  if (path[0] && IsFilePresent(path)) {
+    UiLoadPresetByIndex(ctx, 0);
+    return;
+  }
+  SettingsRecord* defaults = BuildDefaultDevmode(ctx, 0);
+  LoadPresetFieldsOfRecord(ctx, defaults);
+  FreeZeroed(defaults);
+  WCHAR key[kPresetKeyChars];
+  LoadPresetNameAndComment(ctx, FormatPresetKey(key, 0, 0));
+  CheckPresetStamp(ctx);
+  ValidateModuleSettings(ctx);
 }
 
 int SavePresetByKey(SettingsContext* ctx, const WCHAR* key) { return SavePresetFile(ctx, key, true); }
@@ -179,8 +200,8 @@ void ReloadPresetFromDefaultFile(SettingsContext* ctx, int index) {
   // The driver's files keep their set under the language code.
   WCHAR language[kSectionChars] = {};
   WideCopy(language, kSectionChars, GetLanguageSection(ctx));
-  TransferIniFileSection(ctx, file, language, kPresetRestoreFlags, false);
-  FinishPresetLoad(ctx, key);
+  const bool read = TransferIniFileSection(ctx, file, language, kPresetRestoreFlags, false) != 0;
+  FinishPresetLoad(ctx, key, read);
   ValidateModuleSettings(ctx);
 }
 

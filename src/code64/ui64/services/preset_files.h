@@ -9,7 +9,8 @@ struct SettingsContext;
 // Loads the preset of a "PresetList%d" key: its snapshot when it has one (1),
 // else its file (preset 0's when the key names none, and after a warning when
 // the file cannot be used, whose entry is then emptied), its name and
-// comment, its stamp; takes its snapshot. The modules' verdict otherwise.
+// comment, its stamp; takes its snapshot when a file was read. The modules'
+// verdict otherwise.
 int UiLoadPreset(SettingsContext* ctx, const WCHAR* key);
 // The values under "<key>Name" and "<key>Comment" (up to 1025 characters)
 // into the preset name and comment fields, cut to the fields' sizes.
@@ -21,6 +22,10 @@ int UiLoadPresetByIndex(SettingsContext* ctx, int index);
 // neither, so the load alone would leave the pages' name edits empty), kept
 // in the preset's snapshot too.
 void LoadPresetWithTexts(SettingsContext* ctx, int index);
+// Preset 0 as Restore Defaults chooses it: from its file, or, for a printer
+// that has no preset file (installed without the package's presets), the
+// fields a preset holds from the printer's default settings.
+void LoadFirstPresetOrDefaults(SettingsContext* ctx);
 // Stores the preset settings in the file named under the key, then the name
 // and comment fields under "<key>Name" and "<key>Comment"; drops the
 // snapshots. The save's result.

@@ -196,6 +196,69 @@ TEST(EnginePaint, StrokesClipsAndMixes) {
   zolp::DeleteBrush(black);
 }
 
+// A rectangle's path is filled without the scan conversion; the same outline
+// with a point in the middle of each side takes it. Both paint the same
+// pixels whatever the corner order, the clip, the size or the place.
+TEST(EnginePaint, ARectangleFillsAsItsOutlineScanned) {
+  enum ClipKind { kNoClip, kRectangleClip, kComplexClip };
+  constexpr FIX kPx = 16;  // one pixel in 28.4 fixed point
+  const struct {
+    FIX l, t, r, b;
+    ClipKind clip;
+    int painted;
+  } cases[] = {
+      {2 * kPx, 3 * kPx, 10 * kPx, 7 * kPx, kNoClip, 32},
+      {5 * kPx, 5 * kPx, 6 * kPx, 6 * kPx, kNoClip, 1},
+      {5 * kPx, 5 * kPx, 5 * kPx, 9 * kPx, kNoClip, 0},             // no width
+      {5 * kPx, 5 * kPx, 9 * kPx, 5 * kPx, kNoClip, 0},             // no height
+      {40, 52, 104, 92, kNoClip, 8},                                // 2.5, 3.25 to 6.5, 5.75
+      {50, 50, 62, 9 * kPx, kNoClip, 0},                            // narrower than a pixel, no centre inside
+      {-5 * kPx, -5 * kPx, 3 * kPx, 4 * kPx, kNoClip, 12},          // partly off the surface
+      {25 * kPx, 2 * kPx, 30 * kPx, 8 * kPx, kNoClip, 0},           // right of it
+      {-10 * kPx, -10 * kPx, -2 * kPx, -2 * kPx, kNoClip, 0},       // above and left of it
+      {-0x3FFFFFF0, -0x3FFFFFF0, 0x3FFFFFF0, 0x3FFFFFF0, kNoClip, 400},
+      {5 * kPx, 5 * kPx, 15 * kPx, 8 * kPx, kRectangleClip, 15},
+      {12 * kPx, 5 * kPx, 15 * kPx, 8 * kPx, kRectangleClip, 0},    // clipped away
+      {2 * kPx, 2 * kPx, 10 * kPx, 10 * kPx, kComplexClip, 2 * 8 + 4 * 5},
+      {-3 * kPx, -3 * kPx, 30 * kPx, 30 * kPx, kComplexClip, 4 * 20 + 14 * 7},
+  };
+  for (const auto& c : cases) {
+    const POINTFIX tl{c.l, c.t}, tr{c.r, c.t}, br{c.r, c.b}, bl{c.l, c.b};
+    // Clockwise from the top left, from the bottom right going up first, and
+    // with the first corner repeated at the end.
+    const std::vector<std::vector<POINTFIX>> orders = {{tl, tr, br, bl}, {br, tr, tl, bl}, {tl, tr, br, bl, tl}};
+    const POINTFIX midTop{c.l + (c.r - c.l) / 2, c.t}, midRight{c.r, c.t + (c.b - c.t) / 2},
+        midBottom{c.l + (c.r - c.l) / 2, c.b}, midLeft{c.l, c.t + (c.b - c.t) / 2};
+    const std::vector<POINTFIX> outline = {tl, midTop, tr, midRight, br, midBottom, bl, midLeft};
+    for (size_t order = 0; order < orders.size(); ++order) {
+      SCOPED_TRACE(testing::Message() << "rectangle " << c.l << "," << c.t << " to " << c.r << "," << c.b
+                                      << " clip " << c.clip << " order " << order);
+      auto fill = [&](const std::vector<POINTFIX>& points, Bitmap& bm) {
+        Path p(EngCreatePath());
+        ASSERT_TRUE(PATHOBJ_bMoveTo(p.get(), points[0]));
+        std::vector<POINTFIX> rest(points.begin() + 1, points.end());
+        ASSERT_TRUE(PATHOBJ_bPolyLineTo(p.get(), rest.data(), ULONG(rest.size())));
+        ASSERT_TRUE(PATHOBJ_bCloseFigure(p.get()));
+        Clip clip(c.clip == kRectangleClip ? zolp::NewRectangleClip({0, 0, 10, 20})
+                  : c.clip == kComplexClip ? zolp::NewClip(zolp::RegionFromRectangles({{0, 0, 20, 4}, {0, 6, 7, 20}}))
+                                           : nullptr);
+        zolp::BrushOwner black(zolp::NewSolidBrush(0));
+        ASSERT_TRUE(EngFillPath(bm.so, p.get(), clip.get(), black.get(), nullptr, R2_COPYPEN, FP_ALTERNATEMODE));
+      };
+      Bitmap fast, scanned;
+      fill(orders[order], fast);
+      fill(outline, scanned);
+      int painted = 0;
+      for (LONG y = 0; y < 20; ++y)
+        for (LONG x = 0; x < 20; ++x) {
+          EXPECT_EQ(fast.At(x, y), scanned.At(x, y)) << "at " << x << "," << y;
+          painted += fast.At(x, y) == 0;
+        }
+      EXPECT_EQ(painted, c.painted);
+    }
+  }
+}
+
 TEST(EnginePaint, ADeviceSurfaceNeedsTheDriversBlit) {
   HSURF device = EngCreateDeviceSurface(nullptr, {100, 100}, BMF_24BPP);
   ASSERT_NE(device, nullptr);

@@ -1,6 +1,8 @@
 // bench_raster: the engine's raster operations on a full page (A4 at 600
 // dpi, 4960 x 7016 pixels), in pages per second, against the floor of one
-// memory copy of the page's bytes.
+// memory copy of the page's bytes; then rectangle fills through
+// EngFillPath, as the dialogs and sheets paint, against the floor of a
+// memset of the same rows.
 //
 // usage: bench_raster [REPEATS]
 #include <chrono>
@@ -48,6 +50,72 @@ double Best(int repeats, const std::function<bool()>& run) {
 
 void Report(const char* name, double seconds, double floor) {
   std::printf("%-44s %8.1f ms  %7.2f pages/s  %6.1f x floor\n", name, seconds * 1e3, 1 / seconds, seconds / floor);
+}
+
+POINTFIX FixPoint(LONG x, LONG y) { return {x * 16, y * 16}; }
+
+// A path of one rectangle: its four corners, or with a point in the middle
+// of each side (the same pixels through the general scan conversion).
+zolp::PathOwner RectanglePath(const RECTL& r, bool midpoints) {
+  zolp::PathOwner path(EngCreatePath());
+  std::vector<POINTFIX> rest;
+  LONG midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+  if (midpoints) rest.push_back(FixPoint(midX, r.top));
+  rest.push_back(FixPoint(r.right, r.top));
+  if (midpoints) rest.push_back(FixPoint(r.right, midY));
+  rest.push_back(FixPoint(r.right, r.bottom));
+  if (midpoints) rest.push_back(FixPoint(midX, r.bottom));
+  rest.push_back(FixPoint(r.left, r.bottom));
+  if (midpoints) rest.push_back(FixPoint(r.left, midY));
+  PATHOBJ_bMoveTo(path.get(), FixPoint(r.left, r.top));
+  PATHOBJ_bPolyLineTo(path.get(), rest.data(), ULONG(rest.size()));
+  PATHOBJ_bCloseFigure(path.get());
+  return path;
+}
+
+// Fills of many small rectangles (a sheet's controls, a dialog's frames) and
+// of the whole page on the 24-bit page, each against a memset of the rows
+// the fills write.
+void BenchRectangleFills(int repeats, const Page& page) {
+  constexpr LONG kCellWidth = 62, kCellHeight = 44, kGap = 2;
+  std::vector<RECTL> cells;
+  for (LONG y = 0; y + kCellHeight <= kHeight; y += kCellHeight + kGap)
+    for (LONG x = 0; x + kCellWidth <= kWidth; x += kCellWidth + kGap)
+      cells.push_back({x, y, x + kCellWidth, y + kCellHeight});
+  const RECTL whole{0, 0, kWidth, kHeight};
+  zolp::BrushOwner solid(zolp::NewSolidBrush(0x336699));
+  BYTE* bits = static_cast<BYTE*>(page.so->pvScan0);
+  auto memsetRows = [&](const RECTL& r) {
+    for (LONG y = r.top; y < r.bottom; ++y)
+      std::memset(bits + y * page.so->lDelta + 3 * r.left, 0x66, size_t(r.right - r.left) * 3);
+  };
+  for (bool midpoints : {false, true}) {
+    std::vector<zolp::PathOwner> paths;
+    for (const RECTL& r : cells) paths.push_back(RectanglePath(r, midpoints));
+    zolp::PathOwner wholePath = RectanglePath(whole, midpoints);
+    double cellFloor = Best(repeats, [&] {
+      for (const RECTL& r : cells) memsetRows(r);
+      return true;
+    });
+    double pageFloor = Best(repeats, [&] {
+      memsetRows(whole);
+      return true;
+    });
+    std::printf("%zu rectangles of %ld x %ld, %s:\n", cells.size(), long(kCellWidth), long(kCellHeight),
+                midpoints ? "outlines with side midpoints (scan conversion)" : "four corners");
+    Report("  memset of the rectangles' rows (floor)", cellFloor, cellFloor);
+    Report("  EngFillPath each rectangle", Best(repeats, [&] {
+             for (auto& p : paths)
+               if (!EngFillPath(page.so, p.get(), nullptr, solid.get(), nullptr, R2_COPYPEN, FP_ALTERNATEMODE))
+                 return false;
+             return true;
+           }), cellFloor);
+    Report("  memset of the page's rows (floor)", pageFloor, pageFloor);
+    Report("  EngFillPath the whole page", Best(repeats, [&] {
+             return EngFillPath(page.so, wholePath.get(), nullptr, solid.get(), nullptr, R2_COPYPEN,
+                                FP_ALTERNATEMODE) != FALSE;
+           }), pageFloor);
+  }
 }
 
 }  // namespace
@@ -101,5 +169,6 @@ int main(int argc, char** argv) {
                                 nullptr, COLORONCOLOR);
          }), floor);
   Report("EngEraseSurface 1 bit", Best(repeats, [&] { return EngEraseSurface(mono.so, nullptr, 1); }), floor);
+  BenchRectangleFills(repeats, target);
   return 0;
 }

@@ -86,7 +86,8 @@ Region ScanConvert(const std::vector<Polygon>& polygons, bool winding, const REC
   LONG last = std::min(limit.bottom, LONG(std::min(std::ceil(bottom), 1e9)));
   if (first >= last) return {};
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  std::vector<std::vector<std::pair<LONG, LONG>>> rows(size_t(last - first));
+  Region region;
+  std::vector<std::pair<LONG, LONG>> spans;
   std::vector<const Edge*> active;
   std::vector<std::pair<double, int>> crossings;
   size_t nextEdge = 0;
@@ -96,6 +97,7 @@ Region ScanConvert(const std::vector<Polygon>& polygons, bool winding, const REC
     active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->y1 <= yc; }),
                  active.end());
     crossings.clear();
+    spans.clear();
     for (const Edge* e : active)
       crossings.push_back({e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->direction});
     std::sort(crossings.begin(), crossings.end());
@@ -106,10 +108,39 @@ Region ScanConvert(const std::vector<Polygon>& polygons, bool winding, const REC
       if (!inside) continue;
       LONG from = std::max(limit.left, LONG(std::max(std::ceil(crossings[i].first), -1e9)));
       LONG to = std::min(limit.right, LONG(std::min(std::ceil(crossings[i + 1].first), 1e9)));
-      if (from < to) rows[size_t(y - first)].emplace_back(from, to);
+      if (from < to) spans.emplace_back(from, to);
     }
+    AddRegionRow(region, y, spans);
   }
-  return RegionFromRows(first, rows);
+  return region;
+}
+
+// The pixels of a path that is one axis-aligned rectangle (four corners, the
+// first perhaps repeated at the end), as ScanConvert finds them: columns
+// ceil(left) to ceil(right) - 1 and rows likewise, limited to `limit`. False
+// for any other path, which takes the scan conversion.
+bool PlainRectangle(const std::vector<PathFigure>& figures, const RECTL& limit, Region& out) {
+  if (figures.size() != 1 || figures[0].runs.size() != 1 || figures[0].runs[0].curves) return false;
+  const std::vector<POINTFIX>& rest = figures[0].runs[0].points;
+  POINTFIX corner[4] = {figures[0].start};
+  if (rest.size() == 4 && (rest[3].x != corner[0].x || rest[3].y != corner[0].y)) return false;
+  if (rest.size() != 3 && rest.size() != 4) return false;
+  std::copy_n(rest.begin(), 3, corner + 1);
+  // Sides alternate between horizontal and vertical, whichever comes first.
+  bool acrossFirst = corner[0].y == corner[1].y;
+  for (int i = 0; i < 4; ++i) {
+    const POINTFIX& a = corner[i];
+    const POINTFIX& b = corner[(i + 1) % 4];
+    if (((i % 2 == 0) == acrossFirst) ? a.y != b.y : a.x != b.x) return false;
+  }
+  auto pixel = [](FIX v) { return LONG(std::ceil(v / 16.0)); };
+  RECTL r{pixel(std::min(corner[0].x, corner[2].x)), pixel(std::min(corner[0].y, corner[2].y)),
+          pixel(std::max(corner[0].x, corner[2].x)), pixel(std::max(corner[0].y, corner[2].y))};
+  r = {std::max(r.left, limit.left), std::max(r.top, limit.top), std::min(r.right, limit.right),
+       std::min(r.bottom, limit.bottom)};
+  out = {};
+  if (r.left < r.right && r.top < r.bottom) out.bands.push_back({r.top, r.bottom, {{r.left, r.right}}});
+  return true;
 }
 
 // A polygon turned so that its signed area is positive: widened segments
@@ -261,13 +292,17 @@ double PenWidth(XFORMOBJ* pxo, const LINEATTRS* line) {
 BOOL WINAPI EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
                         FLONG flOptions) {
   if (!zolp::UsableCall(pso, ppo, pbo)) return FALSE;
+  // Rectangles, the most of what is filled, skip the scan conversion.
+  zolp::Region region;
+  if (zolp::PlainRectangle(*zolp::PathFigures(ppo), zolp::SurfaceRect(pso), region))
+    return zolp::PaintRegion(pso, std::move(region), pco, pbo, pptlBrushOrg, mix);
   std::vector<zolp::Polyline> lines;
   zolp::Flatten(ppo, lines);
   std::vector<zolp::Polygon> polygons;
   for (auto& l : lines)
     if (l.points.size() > 2) polygons.push_back(std::move(l.points));
-  zolp::Region region = zolp::ScanConvert(polygons, flOptions & FP_WINDINGMODE, zolp::SurfaceRect(pso));
-  return zolp::PaintRegion(pso, region, pco, pbo, pptlBrushOrg, mix);
+  region = zolp::ScanConvert(polygons, flOptions & FP_WINDINGMODE, zolp::SurfaceRect(pso));
+  return zolp::PaintRegion(pso, std::move(region), pco, pbo, pptlBrushOrg, mix);
 }
 
 BOOL WINAPI EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,

@@ -142,10 +142,23 @@ Region RegionFromRectangles(const std::vector<RECTL>& rects) {
   return region;
 }
 
-Region RegionFromRows(LONG top, const std::vector<Spans>& rows) {
-  Region region;
-  for (size_t i = 0; i < rows.size(); ++i) AddBand(region, top + LONG(i), top + LONG(i) + 1, Normalize(rows[i]));
-  return region;
+void AddRegionRow(Region& region, LONG row, Spans& spans) {
+  std::sort(spans.begin(), spans.end());
+  size_t kept = 0;
+  for (const auto& s : spans) {
+    if (s.first >= s.second) continue;
+    if (kept > 0 && s.first <= spans[kept - 1].second)
+      spans[kept - 1].second = std::max(spans[kept - 1].second, s.second);
+    else
+      spans[kept++] = s;
+  }
+  spans.resize(kept);
+  if (spans.empty()) return;
+  if (!region.bands.empty() && region.bands.back().bottom == row && region.bands.back().xs == spans) {
+    region.bands.back().bottom = row + 1;
+    return;
+  }
+  region.bands.push_back({row, row + 1, spans});
 }
 
 Region IntersectRegions(const Region& a, const Region& b) {

@@ -25,8 +25,10 @@ struct Region {
 
 // The union of rectangles (empty ones ignored; edges in any order).
 Region RegionFromRectangles(const std::vector<RECTL>& rects);
-// One row's [left, right) spans per row from `top` on, merged into bands.
-Region RegionFromRows(LONG top, const std::vector<std::vector<std::pair<LONG, LONG>>>& rows);
+// Adds the row below the region's last one: its [left, right) spans, in any
+// order, are sorted and merged in place; a row like the last band's widens
+// that band, so that a shape's rows cost no allocation while they repeat.
+void AddRegionRow(Region& region, LONG row, std::vector<std::pair<LONG, LONG>>& spans);
 Region IntersectRegions(const Region& a, const Region& b);
 
 // A clip object over a region: trivial (no region), a rectangle or complex.

@@ -14,23 +14,38 @@
 #include "settings/fields/field_ids.h"
 #include "settings/context/settings_undo.h"
 #include "settings/units/user_size_table.h"
+#include "description/option_model_access.h"
 #include "description/value_checks.h"
 
 namespace {
 constexpr UINT kSlotTitleString = 109;
 constexpr int kTitleChars = 260;
 constexpr int kSlotTextBytes = 63;
-// A4 portrait in 1/1200 inch from tray 4.
+// A4 in 1/1200 inch.
 constexpr INT kDefaultWidth = 9921;
 constexpr INT kDefaultLength = 14031;
+// Tray and orientation of a description without the two options.
 constexpr INT kDefaultTray = 4;
 constexpr INT kDefaultOrientation = 1;
+
+// The stored value of a slot field the model list leaves out: the value of
+// the description's default for its option, the printer's own (fixed
+// numbers would stand for another tray or the other orientation in another
+// description); `fallback` without the option.
+INT FreeSizeDefaultValue(SettingsContext* ctx, uint16_t field, INT fallback) {
+  FieldEntry* entry = FindFieldDescriptor(ctx, field);
+  const LONG choice = GetOptionDefaultValue(field, ctx);
+  if (!entry || choice <= 0) return fallback;
+  return INT(ChoiceToFieldValue(ctx, entry, uint32_t(choice)));
+}
 }  // namespace
 
 void LoadFreeSizeSlots(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea) return;
   WCHAR ini[MAX_PATH + 1] = {};
   lstrcpynW(ini, GetModelListIniPath(ctx), MAX_PATH + 1);
+  const INT tray = FreeSizeDefaultValue(ctx, kField_wdmFreeSizeTray, kDefaultTray);
+  const INT orientation = FreeSizeDefaultValue(ctx, kField_wdmFreeSizeOrient, kDefaultOrientation);
   for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) {
     FreeSizeSlot& s = ctx->workArea->userSizes[slot];
     WCHAR title[kTitleChars], shown[kTitleChars], section[kSectionChars];
@@ -42,8 +57,8 @@ void LoadFreeSizeSlots(SettingsContext* ctx) {
     FormatFreeSizeSection(section, slot, ctx);
     s.width = int32_t(ReadIniInt(section, u"wdmFreeSizeWidth", kDefaultWidth, ini));
     s.length = int32_t(ReadIniInt(section, u"wdmFreeSizeLength", kDefaultLength, ini));
-    s.tray = uint16_t(ReadIniInt(section, u"wdmFreeSizeTray", kDefaultTray, ini));
-    s.orientation = uint16_t(ReadIniInt(section, u"wdmFreeSizeOrient", kDefaultOrientation, ini));
+    s.tray = uint16_t(ReadIniInt(section, u"wdmFreeSizeTray", tray, ini));
+    s.orientation = uint16_t(ReadIniInt(section, u"wdmFreeSizeOrient", orientation, ini));
   }
 }
 

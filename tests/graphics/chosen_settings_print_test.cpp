@@ -279,6 +279,16 @@ class ChosenSettingsPrint : public MachineRootTest {
     }
     return p;
   }
+  // Where `code` stands among `papers`, its name and size (tenths of a
+  // millimetre) checked there; papers.codes.size() when it is not listed.
+  static size_t ListedPaperIndex(const Papers& papers, WORD code, const std::string& name, LONG width, LONG length) {
+    const size_t i = size_t(std::find(papers.codes.begin(), papers.codes.end(), code) - papers.codes.begin());
+    if (i == papers.codes.size()) return i;
+    EXPECT_EQ(papers.names[i], name) << code;
+    EXPECT_EQ(papers.sizes[i].x, width) << code;
+    EXPECT_EQ(papers.sizes[i].y, length) << code;
+    return i;
+  }
 
   HANDLE printer_ = nullptr;
   HMODULE ui_ = nullptr;
@@ -1772,12 +1782,8 @@ TEST_F(ChosenSettingsPrint, ASavedCustomSizePrintsOnItsOwnPage) {
   // The device capabilities: the code among the papers, named and sized as saved.
   auto papers = [this] { return DevicePapers(); };
   const Papers saved = papers();
-  const auto at = std::find(saved.codes.begin(), saved.codes.end(), WORD(kCode));
-  ASSERT_NE(at, saved.codes.end());
-  const size_t i = size_t(at - saved.codes.begin());
-  EXPECT_EQ(saved.names[i], "Poster");
-  EXPECT_EQ(saved.sizes[i].x, 1778);
-  EXPECT_EQ(saved.sizes[i].y, 2540);
+  const size_t i = ListedPaperIndex(saved, WORD(kCode), "Poster", 1778, 2540);
+  ASSERT_LT(i, saved.codes.size());
   EXPECT_EQ(std::count(saved.names.begin(), saved.names.end(), "Letter"), 1);
 
   // Restore Defaults in the dialog: the size is the package's first again.
@@ -1848,12 +1854,7 @@ TEST_F(ChosenSettingsPrint, ATypedCustomSizePrintsOnItsOwnPage) {
     EXPECT_EQ(Sheet(chosen, "page 1\npage 2\npage 0"), chosen) << "a second OK after the pages";
     // The capabilities for that DEVMODE: the code under its title, at the size typed.
     const Papers papers = DevicePapers(&chosen);
-    const auto at = std::find(papers.codes.begin(), papers.codes.end(), WORD(kTyped));
-    ASSERT_NE(at, papers.codes.end());
-    const size_t i = size_t(at - papers.codes.begin());
-    EXPECT_EQ(papers.names[i], "Custom Paper Size");
-    EXPECT_EQ(papers.sizes[i].x, 1524);
-    EXPECT_EQ(papers.sizes[i].y, 2540);
+    ASSERT_LT(ListedPaperIndex(papers, WORD(kTyped), "Custom Paper Size", 1524, 2540), papers.codes.size());
   }
 }
 

@@ -195,8 +195,11 @@ void ComputeFreeSizePaperDots(DEVMODEW* devmode, SettingsContext* ctx) {
   PaperRect rect;
   PaperPair size;
   PrintableArea(ctx, ChoiceOfField(ctx, kField_dmPaperSize, kPaperFreeSize), &rect, &size);
-  int32_t length = int32_t(DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(devmode->dmPaperLength)), dpi));
-  int32_t width = int32_t(DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(devmode->dmPaperWidth)), dpi));
+  // The free size's dots beside the length and width: a size typed in inches prints as typed.
+  const uint32_t carried[2] = {uint32_t(Read(ctx, kField_zdmPaperFreeSizeLength)),
+                               uint32_t(Read(ctx, kField_zdmPaperFreeSizeWidth))};
+  int32_t length = int32_t(CustomLengthToDots(uint32_t(uint16_t(devmode->dmPaperLength)), carried, dpi));
+  int32_t width = int32_t(CustomLengthToDots(uint32_t(uint16_t(devmode->dmPaperWidth)), carried, dpi));
   WriteDotFields(ctx, kField_zdmSrcPaperLengthDot,
                  {length, width, length - 2 * rect.top, width - 2 * rect.left, rect.left, rect.top});
 }

@@ -1871,10 +1871,10 @@ TEST_F(ChosenSettingsPrint, TheTypedSizeDialogPullsToItsLimitsAndCancels) {
     const char *length, *width;            // typed
     const char *lengthShown, *widthShown;  // what the edits show once left
     short paperLength, paperWidth;         // 0.1 mm, rounded up from the inches
-    unsigned pageLength, pageWidth;        // the DEVMODE's size at 600 dpi
+    unsigned pageLength, pageWidth;        // the inches shown at 600 dpi
   } cases[] = {
-      {"too short and too wide", "3", "20", "7.17", "11.69", 1822, 2970, 4303, 7015},
-      {"too long and too narrow", "20", "1", "11.69", "5.83", 2970, 1481, 7015, 3498},
+      {"too short and too wide", "3", "20", "7.17", "11.69", 1822, 2970, 4302, 7014},
+      {"too long and too narrow", "20", "1", "11.69", "5.83", 2970, 1481, 7014, 3498},
   };
   auto shown = [](int id) {
     WCHAR text[64] = {};
@@ -1909,9 +1909,24 @@ TEST_F(ChosenSettingsPrint, TheTypedSizeDialogPullsToItsLimitsAndCancels) {
     EXPECT_EQ(s.pages[0].length, c.pageLength);
     EXPECT_EQ(s.pages[0].width, c.pageWidth);
     EXPECT_EQ(s.pages[0].xResolution, 600u);
+    // A second OK changes nothing, nor does the dialog opened again, which
+    // shows the inches shown before.
     std::vector<BYTE> again = Sheet(chosen, "");
-    EXPECT_EQ(Public(again)->dmPaperLength, c.paperLength) << "a second OK";
-    EXPECT_EQ(Public(again)->dmPaperWidth, c.paperWidth) << "a second OK";
+    EXPECT_EQ(again, chosen) << "a second OK";
+    std::string lengthAgain, widthAgain;
+    std::vector<BYTE> reopened = Sheet(chosen, "", [&] {
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText(kChoose, &error)) << error;
+      zolp::ui::Check("the dialog opened again", [&] { lengthAgain = shown(2683), widthAgain = shown(2690); });
+      EXPECT_TRUE(zolp::ui::AddScriptText("click 1041 1\n", &error)) << error;
+    });
+    EXPECT_EQ(lengthAgain, c.lengthShown);
+    EXPECT_EQ(widthAgain, c.widthShown);
+    EXPECT_EQ(reopened, chosen) << "the dialog opened again";
+    const zolpstream::Stream second = Print(again);
+    ASSERT_EQ(second.pages.size(), 1u);
+    EXPECT_EQ(second.pages[0].length, c.pageLength) << "a second OK";
+    EXPECT_EQ(second.pages[0].width, c.pageWidth) << "a second OK";
   }
 
   const std::vector<BYTE> untouched = Sheet(PrinterSettings(), "");

@@ -703,19 +703,27 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
 }
 
 // A custom size typed wider than long prints in portrait on a page wider
-// than long: the summary takes that for no turned page.
+// than long: the summary takes that for no turned page. The inches typed
+// (no whole tenths of a millimetre) print as typed, 7.17 x 11.69 inches at
+// 600 dpi, and a second OK of the sheet changes nothing.
 TEST_F(HostPrinting, AWideCustomSizeInPortraitIsNoReplacedOrientation) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
-  const std::string devmode = root() + "/wide.devmode";
+  const std::string devmode = root() + "/wide.devmode", again = root() + "/again.devmode";
   HostRun ui = Run({"ui", "Sample", "--script",
                     File("wide.txt", "combo 2017 data 754\nmouse left 2683\nkey ctrl+a\ntype 7.17\n"
                                      "mouse left 2690\nkey ctrl+a\ntype 11.69\nclick 1041 1\nok\n"),
                     "--devmode-out", devmode});
   ASSERT_EQ(ui.code, 0) << ui.output;
-  HostRun job = Run({"print", "Sample", "--devmode", devmode, "--pages", "1", "-o", root() + "/job.zolp"});
-  ASSERT_EQ(job.code, 0) << job.output;
-  EXPECT_NE(job.output.find("7015 x 4303 dots at 600 dpi"), std::string::npos) << job.output;
-  EXPECT_EQ(job.output.find("replaced"), std::string::npos) << job.output;
+  HostRun second = Run({"ui", "Sample", "--devmode", devmode, "--script", File("ok.txt", "ok\n"), "--devmode-out", again});
+  ASSERT_EQ(second.code, 0) << second.output;
+  EXPECT_EQ(second.output.find("changed"), std::string::npos) << second.output;
+  EXPECT_EQ(ReadTextOf(again), ReadTextOf(devmode)) << "a second OK";
+  for (const std::string& file : {devmode, again}) {
+    HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp"});
+    ASSERT_EQ(job.code, 0) << job.output;
+    EXPECT_NE(job.output.find("7014 x 4302 dots at 600 dpi"), std::string::npos) << file << "\n" << job.output;
+    EXPECT_EQ(job.output.find("replaced"), std::string::npos) << file << "\n" << job.output;
+  }
 }
 
 // An application's resolution on the sample printer: one it prints at (its

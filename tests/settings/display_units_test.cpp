@@ -40,6 +40,29 @@ TEST(DisplayUnits, EdgeValues) {
   EXPECT_EQ(MulDivOrMinusOne(-7, 3, 2), -10);
 }
 
+// A custom side given in tenths of a millimetre next to the dots carried with
+// it: dots of a whole number of hundredths of an inch that round up to that
+// length are the side (a size typed in inches, either side of the pair);
+// any others give way to the length's own dots.
+TEST(DisplayUnits, CustomLengthKeepsTheInchesItWasTypedIn) {
+  struct Case {
+    const char* what;
+    uint32_t tenthsMm, carried[2], dpi, dots;
+  };
+  const Case cases[] = {
+      {"7.17 inches", 1822, {8604, 0}, 1200, 8604},
+      {"7.17 inches at 600 dpi", 1822, {8604, 0}, 600, 4302},
+      {"7.17 inches as the other side", 1822, {14028, 8604}, 600, 4302},
+      {"8.5 inches", 2159, {10200, 0}, 1200, 10200},
+      {"no inch dots", 1822, {8606, 8608}, 1200, 8606},
+      {"inches of another length", 1823, {8604, 0}, 1200, 8612},
+      {"typed in millimetres", 2100, {9920, 0}, 1200, 9920},
+      {"nothing carried", 2970, {0, 0}, 600, 7015},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CustomLengthToDots(c.tenthsMm, c.carried, c.dpi), c.dots) << c.what;
+}
+
 TEST(DisplayUnits, ContextLengthsAndFreeSizeRanges) {
   BareContext bare;
   SettingsContext* ctx = bare.get();

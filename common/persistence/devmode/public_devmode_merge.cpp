@@ -90,11 +90,15 @@ void MemberRange(SettingsContext* ctx, uint16_t id, int modelSlot, int32_t* low,
   }
 }
 
+// The free size's dots: the private part carries them beside the DEVMODE's
+// length and width (either side's, the pair may have turned).
 void StoreFreeSizeFields(SettingsContext* ctx, const DEVMODEW* d) {
+  const uint32_t carried[2] = {GetOptionChoice(ctx, kField_zdmPaperFreeSizeLength),
+                               GetOptionChoice(ctx, kField_zdmPaperFreeSizeWidth)};
   SetOptionChoice(ctx, kField_zdmPaperFreeSizeLength,
-                  DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(d->dmPaperLength)), kBaseDpi));
+                  CustomLengthToDots(uint32_t(uint16_t(d->dmPaperLength)), carried, kBaseDpi));
   SetOptionChoice(ctx, kField_zdmPaperFreeSizeWidth,
-                  DisplayUnitsToDots(kUnitTenthsMm, uint32_t(uint16_t(d->dmPaperWidth)), kBaseDpi));
+                  CustomLengthToDots(uint32_t(uint16_t(d->dmPaperWidth)), carried, kBaseDpi));
 }
 
 // A custom size from a caller, in tenths of a millimetre, kept within the

@@ -69,6 +69,15 @@ uint32_t DisplayUnitsToDots(uint32_t unit, uint32_t length, uint32_t dpi) {
   return RescaleDots(n, kBaseDpi, dpi);
 }
 
+uint32_t CustomLengthToDots(uint32_t tenthsMm, const uint32_t (&carried)[2], uint32_t dpi) {
+  for (const uint32_t dots : carried) {
+    const uint32_t inch = DotsToHundredthsInchAt(dots, kBaseDpi);
+    if (dots != 0 && HundredthsInchToDotsAt(inch, kBaseDpi) == dots && InchToMetricRoundUp(inch) == tenthsMm)
+      return RescaleDots(dots, kBaseDpi, dpi);
+  }
+  return DisplayUnitsToDots(kUnitTenthsMm, tenthsMm, dpi);
+}
+
 uint32_t DotsToDisplayUnits(uint32_t unit, uint32_t dots, uint32_t dpi) {
   if (!IsKnownUnit(unit)) return 0;
   unit = UnitOf(unit);

@@ -30,6 +30,13 @@ uint32_t TenthsMmToHundredthsInch(uint32_t tenthsMm);
 uint32_t DisplayUnitsToDots(uint32_t unit, uint32_t length, uint32_t dpi);
 // The smallest display length whose 1200-dpi dot count reaches the dots; 0 for an unknown unit.
 uint32_t DotsToDisplayUnits(uint32_t unit, uint32_t dots, uint32_t dpi);
+// A custom paper side of `tenthsMm` in dots at dpi. A side typed in inches
+// reaches the DEVMODE as its inches rounded up to whole tenths of a
+// millimetre, its exact 1200-dpi dots kept beside it: `carried` dots that are
+// whole hundredths of an inch rounding up to this length are that side, so
+// the page is as typed and the length read again gives the same dots; else
+// the length's own (DisplayUnitsToDots).
+uint32_t CustomLengthToDots(uint32_t tenthsMm, const uint32_t (&carried)[2], uint32_t dpi);
 // The context's display unit: tenths of a millimetre when zdmDspUnit is 0.
 uint32_t GetDisplayUnitFlag(const SettingsContext* ctx);
 // Dots at 1200 dpi (from the field's choice when fieldId is not 0) in display units, sign kept.

@@ -9,4 +9,8 @@ struct SettingsRecord;
 // (the record is the context's current one): a field the option model cannot
 // judge is handed to its row's rule; the private header's job-binding mode
 // goes to its rule alone. Returns the number of ids of the range visited.
-int ValidateFieldsByTable(SettingsRecord* record, SettingsContext* ctx, int mode);
+// `own` (mode 2, may be null): the printer's own settings the incoming
+// DEVMODE was merged over; a value repaired takes own's where the option or
+// the rule keeps that, else the description's default or the rule's.
+int ValidateFieldsByTable(SettingsRecord* record, SettingsContext* ctx, int mode,
+                          const SettingsRecord* own = nullptr);

@@ -65,6 +65,27 @@ void ResetFieldToDefault(SettingsContext* ctx, FieldEntry* entry) {
   SetFieldChoice(ctx, entry, uint32_t(GetOptionDefaultValue(uint16_t(entry->id), ctx)));
 }
 
+namespace {
+
+// A value the printer lacks becomes the printer's own (what its untouched
+// sheet shows, which may differ from the description's default: the unit
+// its country measures in) while the option takes that under the settings
+// merged so far; else the description's default.
+void ResetFieldToOwnOrDefault(SettingsContext* ctx, FieldEntry* entry, uint16_t id, const OptionNode* node,
+                              const SettingsRecord* own) {
+  if (own) {
+    const uint64_t ownValue = GetRecordFieldValue(own, entry);
+    const int state = CheckOptionValueState(entry, id, uint32_t(ownValue), ctx, node);
+    if (state == kValueAcceptable || state == kValueHidden) {
+      SetFieldValue(ctx, entry, ownValue);
+      return;
+    }
+  }
+  ResetFieldToDefault(ctx, entry);
+}
+
+}  // namespace
+
 void ClampScaleOrReset(SettingsContext* ctx, FieldEntry* entry, uint16_t id, uint32_t value) {
   if (id == kField_zdmScaleH || id == kField_zdmScaleV) {
     if (GetOptionType(id, ctx) == kUiNumeric) {
@@ -85,7 +106,7 @@ void ClampScaleOrReset(SettingsContext* ctx, FieldEntry* entry, uint16_t id, uin
   ResetFieldToDefault(ctx, entry);
 }
 
-int CheckAndRepairFieldValue(uint16_t id, uint32_t value, SettingsContext* ctx) {
+int CheckAndRepairFieldValue(uint16_t id, uint32_t value, SettingsContext* ctx, const SettingsRecord* own) {
   FieldEntry* entry = nullptr;
   const OptionNode* node = nullptr;
   if (int code = FindJudgedField(id, ctx, &entry, &node); code >= 0) return code;
@@ -97,7 +118,7 @@ int CheckAndRepairFieldValue(uint16_t id, uint32_t value, SettingsContext* ctx) 
   }
   if (state == kValueDisabled && (LoadFlags(ctx) & kLoadKeepsDisabled)) return kCheckSelectable;
   if (LoadFlags(ctx) & kLoadClampsScale) ClampScaleOrReset(ctx, entry, id, value);
-  else ResetFieldToDefault(ctx, entry);
+  else ResetFieldToOwnOrDefault(ctx, entry, id, node, own);
   return kCheckSelectable;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct SettingsContext;
+struct SettingsRecord;
 struct FieldEntry;
 
 // Results of a check.
@@ -13,8 +14,11 @@ constexpr int kCheckSelectable = 1;
 constexpr int kCheckNoSymbol = 2;   // no descriptor or no symbol id: the model cannot judge
 constexpr int kCheckNoOption = 3;   // no option in the description, or an unknown type
 
-// 2, 3, or 1 after the field was repaired where it needed it.
-int CheckAndRepairFieldValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
+// 2, 3, or 1 after the field was repaired where it needed it: reset to the
+// description's default, or with `own` (the printer's own settings an
+// incoming DEVMODE is merged over) to own's value where the option takes it.
+int CheckAndRepairFieldValue(uint16_t fieldId, uint32_t value, SettingsContext* ctx,
+                             const SettingsRecord* own = nullptr);
 // 2, 3, or 1 when the value is valid or valid but hidden, else 0.
 int IsOptionValueSelectable(uint16_t fieldId, uint32_t value, SettingsContext* ctx);
 // Like CheckAndRepairFieldValue with the plain acceptability test; a list

@@ -632,8 +632,8 @@ TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
 // An application's DEVMODE with values the sample printer lacks, in its
 // public members or in the driver's own part: each prints as the printer's
 // own setting (what its untouched sheet shows: Letter, 600 dpi, automatic
-// tray selection, one-sided, punching at the left, plain paper, ...) and the
-// summary names each.
+// tray selection, one-sided, punching at the left, plain paper, lengths in
+// inches, ...) and the summary names each.
 TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
   const std::string base = root() + "/base.devmode";
@@ -643,7 +643,7 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
     const char* what;
     std::function<void(DEVMODEW&)> set;
     std::vector<const char*> says;
-    const char* header;  // the line the job prints instead
+    const char* header;  // the line the job prints instead; null: a setting the job header does not carry
     std::vector<FieldValue> fields = {};
   } cases[] = {
       {"folio", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_FOLIO, d.dmFields |= DM_PAPERSIZE; },
@@ -685,6 +685,23 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
       {"pages per sheet 99", nullptr, {"replaced: zdmNUPPOSTKind: 99 asked"}, "NUP=2",
        {{kField_zdmFuncSelectNup, 1}, {kField_zdmNUPPOSTKind, 99}}},
       {"colour balance 99", nullptr, {"replaced: zdmBalanceMacro: 99 asked"}, "BALANCE=FAST", {{kField_zdmBalanceMacro, 99}}},
+      // A watermark the printer's list of stamps lacks: its own first stamp,
+      // not an empty one.
+      {"watermark stamp 32767", nullptr,
+       {"replaced: zdmWmID: 32767 asked, which the printer does not take; the driver settles it to 0"},
+       "WATERMARK=\"CONFIDENTIAL\"", {{kField_zdmFuncSelectWaterMark, 1}, {kField_zdmWmID, 32767}}},
+      // The printer's own unit is inches, where the description's default is
+      // millimetres: its own wins.
+      {"display unit 99", nullptr,
+       {"replaced: zdmDspUnit: 99 asked, which the printer does not take; the driver settles it to 1"}, nullptr,
+       {{kField_zdmDspUnit, 99}}},
+      // Settings the sample's description leaves out that the driver still reads.
+      {"sheet view 99", nullptr,
+       {"replaced: zdmUIModeChange: 99 asked, which the printer does not take; the driver settles it to 0"}, nullptr,
+       {{kField_zdmUIModeChange, 99}}},
+      {"load sharing 99", nullptr,
+       {"replaced: zdmLoadShare: 99 asked, which the printer does not take; the driver settles it to 0"}, nullptr,
+       {{kField_zdmLoadShare, 99}}},
       {"a public and a private value",
        [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_FOLIO, d.dmFields |= DM_PAPERSIZE; },
        {"2 settings replaced", "replaced: paper:", "replaced: zdmPunchType: 17 asked"}, "PUNCH=LEFT",
@@ -695,7 +712,9 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
     HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp", "-v"});
     EXPECT_EQ(job.code, 0) << c.what << "\n" << job.output;
     for (const char* text : c.says) EXPECT_NE(job.output.find(text), std::string::npos) << c.what << "\n" << job.output;
-    EXPECT_NE(job.output.find(std::string("@PJL SET ") + c.header), std::string::npos) << c.what << "\n" << job.output;
+    if (c.header) {
+      EXPECT_NE(job.output.find(std::string("@PJL SET ") + c.header), std::string::npos) << c.what << "\n" << job.output;
+    }
   }
   // The printer's own settings, asked again, replace nothing.
   HostRun same = Run({"print", "Sample", "--devmode", base, "--pages", "1", "-o", root() + "/job.zolp"});

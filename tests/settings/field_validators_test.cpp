@@ -48,6 +48,38 @@ TEST(FieldValidators, MergeKeepsAcceptableValuesAndResetsTheOthers) {
   }
 }
 
+// Merged over the printer's own settings, a refused value takes the
+// printer's own where the rule keeps that, else the rule's fallback; a
+// forced field stays forced, and building defaults looks at no own value.
+TEST(FieldValidators, MergeOverThePrintersOwnTakesItsValue) {
+  struct OwnCheck {
+    uint16_t field;
+    int64_t stored, own, afterMerge;
+  };
+  const OwnCheck checks[] = {
+      {kField_zdmGammaC, 0, 7, 7},          {kField_zdmGammaC, 0, 12, 5},
+      {kField_zdmColorBalanceR, 51, -3, -3}, {kField_zdmGammaK, 9, 2, 9},
+      {kField_zdmUIModeChange, 99, 1, 1},    {kField_zdmUIModeChange, 99, 7, 0},
+      {kField_zdmLoadShare, 17, 0, 17},      {kField_zdmLoadShare, 99, 2, 2},
+      {kField_zdmPaperFitType, 7, 9, 1027},
+  };
+  for (const OwnCheck& c : checks) {
+    BareContext bare;
+    SettingsContext* ctx = bare.get();
+    SetOptionValue(ctx, c.field, uint64_t(c.own));
+    const SettingsRecord own = *ctx->record;
+    SetOptionValue(ctx, c.field, uint64_t(c.stored));
+    ValidateFieldsByTable(ctx->record, ctx, kValidateMerge, &own);
+    EXPECT_EQ(Read(ctx, c.field), c.afterMerge) << c.field << " " << c.stored << " over " << c.own;
+  }
+  BareContext bare;
+  SettingsContext* ctx = bare.get();
+  SetOptionValue(ctx, kField_zdmGammaC, 7);
+  SettingsRecord own = *ctx->record;
+  ValidateFieldsByTable(ctx->record, ctx, kValidateDefaults, &own);
+  EXPECT_EQ(Read(ctx, kField_zdmGammaC), 5);
+}
+
 TEST(FieldValidators, DefaultsModeWritesEveryParameter) {
   BareContext bare;
   SettingsContext* ctx = bare.get();

@@ -4,6 +4,8 @@
 #include "settings/library/library_variant.h"
 #include <initializer_list>
 #include <cstring>
+#include <memory>
+#include <new>
 #include "description/option_model_access.h"
 #include "description/option_value_state.h"
 #include "description/paper_dot_fields.h"
@@ -117,6 +119,11 @@ int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags
   if (!scratch) return 0;
   BYTE* current = ctx->record->bytes;
   std::memcpy(scratch, current, devmodeSize);
+  // The printer's own settings, before the incoming ones are copied over
+  // them: a value the printer lacks takes its own (without the copy, the
+  // description's default).
+  std::unique_ptr<SettingsRecord> printerOwn(new (std::nothrow) SettingsRecord);
+  if (printerOwn) std::memcpy(printerOwn.get(), ctx->record, sizeof(SettingsRecord));
 
   if (devmode) {
     MergeDriverDevmode(devmode, AsDevmode(scratch));
@@ -198,7 +205,7 @@ int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags
   if (!(flags & kLoadFromSettingsFile) && (flags & kLoadLockMask)) LoadSettingsFieldClass(ctx->printer, ctx, 1, 0);
   if (hooks.loadUserCode) hooks.loadUserCode(ctx);
   else LoadUserCodeIfEnabled(ctx);
-  MapPublicFieldsToOptions(settings, AsDevmode(scratch), ctx);
+  MapPublicFieldsToOptions(settings, AsDevmode(scratch), ctx, printerOwn.get());
   uint64_t eventFlags = flags;
   BroadcastModuleEvent(ctx, kEventLoaded, &eventFlags);
   SetOptionValue(ctx, kField_zdmExtOutputEMFSpool, 1);

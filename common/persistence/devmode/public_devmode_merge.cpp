@@ -225,6 +225,18 @@ void MapDuplex(const DEVMODEW* d, SettingsContext* ctx) {
   Write(ctx, kField_zdmDuplexType, t);
 }
 
+// A watermark on with a stamp the printer's list lacks would load an empty
+// watermark in the DEVMODE's place (its position and colour, no text): the
+// stamp becomes the printer's own, as any value it lacks does.
+void TakeOwnStampForOneTheListLacks(SettingsContext* ctx, const SettingsRecord* own) {
+  FieldEntry* stamp = FindFieldDescriptor(ctx, kField_zdmWmID);
+  if (!own || !stamp || !Read(ctx, kField_zdmFuncSelectWaterMark)) return;
+  const uint64_t stamps = uint64_t(std::max(GetStampCount(ctx), 0));
+  if (GetFieldValue(ctx, stamp) < stamps) return;
+  const uint64_t ownStamp = GetRecordFieldValue(own, stamp);
+  if (ownStamp < stamps) SetFieldValue(ctx, stamp, ownStamp);
+}
+
 void WriteEnvironmentFlags(SettingsContext* ctx) {
   Write(ctx, kField_zdmPresentUIMode, Read(ctx, kField_zdmUIModeChange) ? 1 : 0);
   Write(ctx, kField_zdmBidiSupport, IsBidiAttributeSet(ctx) ? 1 : 0);
@@ -411,11 +423,12 @@ void MergePublicDevmodeFields(DEVMODEW* d, const DEVMODEW* in, SettingsContext* 
   }
 }
 
-void MapPublicFieldsToOptions(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx) {
+void MapPublicFieldsToOptions(DEVMODEW* d, const DEVMODEW* in, SettingsContext* ctx, const SettingsRecord* own) {
   if (!d || !in || !ctx || !ctx->record) return;
   DWORD f = in->dmFields, s = d->dmFields, both = f & s;
   if (both & DM_DUPLEX) MapDuplex(d, ctx);
   if (both & DM_MEDIATYPE) Write(ctx, kField_zdmMediaType, int32_t(d->dmMediaType));
+  TakeOwnStampForOneTheListLacks(ctx, own);
   ReloadSelectedStamp(ctx);
   ApplySelectedQualityList(ctx);
   BroadcastModuleEvent(ctx, kModuleEventAfterMerge, nullptr);
@@ -448,7 +461,7 @@ void MapPublicFieldsToOptions(DEVMODEW* d, const DEVMODEW* in, SettingsContext* 
     ApplyFieldActions(ctx, kField_zdmFuncSelectDuplex);
     ApplyFieldActions(ctx, kField_zdmMediaType);
   }
-  RunFieldValidation(ctx->record, ctx, 2);
+  RunFieldValidation(ctx->record, ctx, 2, own);
 }
 
 void DeriveDependentFields(SettingsRecord* record, SettingsContext* ctx, int mode) {
@@ -493,8 +506,8 @@ void RecomputeDerivedSettings(SettingsRecord* record, SettingsContext* ctx, int 
   SyncDevmodeMediaType(d, ctx);
 }
 
-void RunFieldValidation(SettingsRecord* record, SettingsContext* ctx, int mode) {
-  ValidateFieldsByTable(record, ctx, mode);
+void RunFieldValidation(SettingsRecord* record, SettingsContext* ctx, int mode, const SettingsRecord* own) {
+  ValidateFieldsByTable(record, ctx, mode, own);
 }
 
 void ApplyModelDefaultRules(SettingsRecord* record, SettingsContext* ctx) {

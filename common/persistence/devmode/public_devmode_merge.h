@@ -20,13 +20,16 @@ void MergePrintQuality(DEVMODEW* settings, const DEVMODEW* incoming, SettingsCon
                        const DEVMODEW* own = nullptr);
 // Duplex, media type and paper carried over to the private fields, module
 // reactions, paper geometry, environment flags and the validation in mode 2.
-void MapPublicFieldsToOptions(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx);
+// `own` (read, may be null): the printer's own settings the incoming DEVMODE
+// was merged over, whose values replace those the printer lacks.
+void MapPublicFieldsToOptions(DEVMODEW* settings, const DEVMODEW* incoming, SettingsContext* ctx,
+                              const SettingsRecord* own = nullptr);
 // DeriveDependentFields, then dmDuplex and dmMediaType from the options.
 void RecomputeDerivedSettings(SettingsRecord* record, SettingsContext* ctx, int mode);
 void DeriveDependentFields(SettingsRecord* record, SettingsContext* ctx, int mode);
 void SyncDevmodeDuplex(DEVMODEW* devmode, SettingsContext* ctx);
 void SyncDevmodeMediaType(DEVMODEW* devmode, SettingsContext* ctx);
-void RunFieldValidation(SettingsRecord* record, SettingsContext* ctx, int mode);
+void RunFieldValidation(SettingsRecord* record, SettingsContext* ctx, int mode, const SettingsRecord* own = nullptr);
 // RunFieldValidation mode 1, DeriveDependentFields mode 1 and the private
 // header's text members.
 void ApplyModelDefaultRules(SettingsRecord* record, SettingsContext* ctx);

@@ -113,6 +113,11 @@ uint64_t GetInitialFieldValue(const SettingsContext* ctx, const FieldEntry* entr
   return p ? ReadTyped(p, TypeOf(entry)) : 0;
 }
 
+uint64_t GetRecordFieldValue(const SettingsRecord* record, const FieldEntry* entry) {
+  BYTE* p = GetRecordFieldAddress(record, entry);
+  return p ? ReadTyped(p, TypeOf(entry)) : 0;
+}
+
 uint64_t GetDefaultFieldValue(const SettingsContext* ctx, const FieldEntry* entry) {
   BYTE* p = GetDefaultFieldAddress(ctx, entry);
   return p ? ReadTyped(p, TypeOf(entry)) : 0;

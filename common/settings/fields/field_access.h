@@ -33,6 +33,8 @@ uint64_t ReadTypedValue(const BYTE* p, uint32_t type);
 uint64_t GetFieldValue(const SettingsContext* ctx, const FieldEntry* entry);
 uint64_t GetInitialFieldValue(const SettingsContext* ctx, const FieldEntry* entry);
 uint64_t GetDefaultFieldValue(const SettingsContext* ctx, const FieldEntry* entry);
+// The value in another record of the same layout (0 when it does not fit).
+uint64_t GetRecordFieldValue(const SettingsRecord* record, const FieldEntry* entry);
 uint64_t GetOptionValue(const SettingsContext* ctx, uint16_t id, FieldEntry** entryOut = nullptr);
 uint64_t GetInitialOptionValue(const SettingsContext* ctx, uint16_t id, FieldEntry** entryOut = nullptr);
 uint64_t GetDefaultOptionValue(const SettingsContext* ctx, uint16_t id, FieldEntry** entryOut = nullptr);

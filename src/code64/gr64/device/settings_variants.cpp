@@ -5,6 +5,8 @@
 #include "settings/library/global_memory.h"
 #include "gr64/device/settings_variants.h"
 #include <cstring>
+#include <memory>
+#include <new>
 #include <winspool.h>
 #include "description/option_value_state.h"
 #include "description/option_model_access.h"
@@ -93,6 +95,11 @@ int GrDevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fla
   auto* d = static_cast<DEVMODEW*>(AllocZeroed(size));
   if (!d) return 0;
   std::memcpy(d, ctx->record->bytes, size);
+  // The printer's own settings, before the incoming ones are copied over
+  // them: a value the printer lacks takes its own (without the copy, the
+  // description's default).
+  std::unique_ptr<SettingsRecord> printerOwn(new (std::nothrow) SettingsRecord);
+  if (printerOwn) std::memcpy(printerOwn.get(), ctx->record, sizeof(SettingsRecord));
 
   // 3. The incoming DEVMODE into the copy, by class.
   if (devmode) {
@@ -167,7 +174,7 @@ int GrDevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fla
   MergePublicDevmodeFields(VariantRecordDevmode(ctx), d, ctx);
   if (!(flags & kMergeKeepPrompt) && (flags & kMergeLocks)) LoadSettingsFieldClass(ctx->printer, ctx, 1, 0);
   LoadUserCodeIfEnabled(ctx);
-  MapPublicFieldsToOptions(VariantRecordDevmode(ctx), d, ctx);
+  MapPublicFieldsToOptions(VariantRecordDevmode(ctx), d, ctx, printerOwn.get());
   DWORD eventFlags = flags;
   BroadcastModuleEvent(ctx, kEventPublicMapped, &eventFlags);
 

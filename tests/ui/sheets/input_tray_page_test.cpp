@@ -21,7 +21,7 @@ namespace ui = zolp::ui;
 namespace {
 
 constexpr const char16_t* kOptionPrinter = u"Office Options";
-constexpr int kPortrait = 2173, kLandscape = 2175, kTrayLock = 2551;
+constexpr int kFeedPortraitRadio = 2173, kFeedLandscapeRadio = 2175, kTrayLock = 2551;
 // Tray choices of the fixture and the indexes of their per-tray fields.
 constexpr uint32_t kTray1 = 2, kTray2 = 3, kTray5 = 7, kBypass = 4;
 constexpr uint16_t kTray2Index = 1, kTray5Index = 25, kBypassIndex = 27;
@@ -168,17 +168,17 @@ TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
       EXPECT_EQ(Choice(kControl_OPTION_CHOICE_SOURCE), tray) << what;
       EXPECT_EQ(Choice(kControl_OPTION_CHOICE_PAPERSIZE), paper) << what;
       EXPECT_EQ(Choice(kControl_OPTION_CHOICE_PAPERMEDIA), media) << what;
-      EXPECT_EQ(Choice(kPortrait), uint32_t(radio)) << what;
+      EXPECT_EQ(Choice(kFeedPortraitRadio), uint32_t(radio)) << what;
       EXPECT_EQ(IsDlgButtonChecked(ui::CurrentSheetPage(), radio), BST_CHECKED) << what;
       EXPECT_EQ(Choice(kTrayLock), lock) << what;
     });
   };
-  shows("tray 1 first", kTray1, kA4, kPlain, kPortrait, 0);
+  shows("tray 1 first", kTray1, kA4, kPlain, kFeedPortraitRadio, 0);
   ui::ChooseListViewRow(kControl_OPTION_CHOICE_SOURCE, 1);
-  shows("tray 2 chosen", kTray2, kLetter, kFilm, kLandscape, 1);
+  shows("tray 2 chosen", kTray2, kLetter, kFilm, kFeedLandscapeRadio, 1);
   ui::ChooseComboData(kControl_OPTION_CHOICE_PAPERSIZE, kA3);
   ui::ChooseComboData(kControl_OPTION_CHOICE_PAPERMEDIA, kGlossy);
-  ui::MouseClickOn(kPortrait);
+  ui::MouseClickOn(kFeedPortraitRadio);
   ui::MouseClickOn(kTrayLock);
   ui::Check("tray 2's fields written", [&] {
     EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTray1Paper + i)), kA3Code);
@@ -189,12 +189,12 @@ TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
     EXPECT_EQ(GetOptionValue(ctx, kField_zdmTray1Media), kPlain);
   });
   ui::ChooseListViewRow(kControl_OPTION_CHOICE_SOURCE, 0);
-  shows("back to tray 1", kTray1, kA4, kPlain, kPortrait, 0);
+  shows("back to tray 1", kTray1, kA4, kPlain, kFeedPortraitRadio, 0);
   ui::ChooseListViewRow(kControl_OPTION_CHOICE_SOURCE, 1);
-  shows("tray 2 as changed", kTray2, kA3, kGlossy, kPortrait, 0);
+  shows("tray 2 as changed", kTray2, kA3, kGlossy, kFeedPortraitRadio, 0);
   // The default button lists the trays anew: the first one is shown again.
   ui::MouseClickOn(kControl_OPTION_BUTTON_DEFAULT);
-  shows("after the default button", kTray1, kA4, kPlain, kPortrait, 0);
+  shows("after the default button", kTray1, kA4, kPlain, kFeedPortraitRadio, 0);
   ui::Check("the same trays", [&] { EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2})); });
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {kDialog_DIALOG_OPTION});

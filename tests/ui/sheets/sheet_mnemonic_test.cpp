@@ -484,3 +484,72 @@ TEST_F(SheetMnemonicTest, ADroppedListTakesEnterAndEscape) {
     EXPECT_EQ(seen->settingsKept, c.moved == 0);
   }
 }
+
+// Captions the code gives items as their page shows, in place of the
+// template's text: each keeps an underlined letter that no other item of
+// its page or the sheet's buttons marks, and Alt with it reaches the box and
+// toggles it (the template's own text was marked; the caption once was not).
+TEST_F(SheetMnemonicTest, CaptionsSetAtRunTimeKeepALetterOfTheirOwn) {
+  struct Case {
+    int page;  // index in the document sheet
+    int control;
+    const char16_t* shown;
+  } cases[] = {
+      {2, 2088, u"Stamp or Overlay"},  // Layout: the stamp switch where the sample has overlays
+  };
+  struct Seen {
+    std::u16string shown;
+    char16_t letter = 0;
+    std::vector<std::string> sharing;
+    bool checked = false, focused = false, toggled = false, back = false;
+  };
+  auto seen = std::make_shared<std::vector<Seen>>(std::size(cases));
+  // Each page is shown and refreshed before its caption is read, and its
+  // letter pressed twice; then the next page.
+  auto chain = std::make_shared<std::function<void(size_t)>>();
+  *chain = [seen, cases, chain](size_t i) {
+    if (i == std::size(cases)) return ui::PressSheetButton(PSBTN_CANCEL);
+    const Case c = cases[i];
+    ui::SelectSheetPage(c.page);
+    ui::AddStep("read the caption", [seen, i, c, chain] {
+      Seen& s = (*seen)[i];
+      HWND item = GetDlgItem(ui::CurrentSheetPage(), c.control);
+      s.shown = ::Text(item);
+      s.letter = Mnemonic(item);
+      for (HWND parent : {ui::CurrentSheetPage(), CurrentSheet()})
+        for (HWND other = GetWindow(parent, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT))
+          if (other != item && other != ui::CurrentSheetPage() && s.letter && Mnemonic(other) == s.letter)
+            s.sharing.push_back(ControlName(other));
+      SetFocus(GetNextDlgTabItem(ui::CurrentSheetPage(), nullptr, FALSE));
+      s.checked = IsDlgButtonChecked(ui::CurrentSheetPage(), c.control) == BST_CHECKED;
+      if (s.letter) {
+        ui::PressKeys(UINT(s.letter), ui::kAlt);
+        ui::Check("toggled", [seen, i, c] {
+          Seen& t = (*seen)[i];
+          t.focused = GetFocus() == GetDlgItem(ui::CurrentSheetPage(), c.control);
+          t.toggled = (IsDlgButtonChecked(ui::CurrentSheetPage(), c.control) == BST_CHECKED) != t.checked;
+        });
+        ui::PressKeys(UINT(s.letter), ui::kAlt);
+        ui::Check("back", [seen, i, c] {
+          Seen& t = (*seen)[i];
+          t.back = (IsDlgButtonChecked(ui::CurrentSheetPage(), c.control) == BST_CHECKED) == t.checked;
+        });
+      }
+      ui::AddStep("the next page", [chain, i] { (*chain)(i + 1); });
+    });
+  };
+  (*chain)(0);
+  EXPECT_EQ(RunDocumentSheet(), 0);
+  *chain = nullptr;
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Seen& s = (*seen)[i];
+    SCOPED_TRACE(cases[i].control);
+    EXPECT_EQ(zolp::Utf16ToUtf8(ShownText(s.shown)), zolp::Utf16ToUtf8(cases[i].shown));
+    EXPECT_NE(s.letter, 0) << "no underlined letter";
+    EXPECT_EQ(s.sharing, std::vector<std::string>{}) << "its letter is marked by others too";
+    EXPECT_TRUE(s.focused);
+    EXPECT_TRUE(s.toggled);
+    EXPECT_TRUE(s.back);
+  }
+}

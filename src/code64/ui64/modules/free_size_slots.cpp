@@ -18,8 +18,8 @@
 #include "description/value_checks.h"
 
 namespace {
-constexpr UINT kSlotTitleString = 109;
-constexpr int kTitleChars = 260;
+constexpr UINT kFreeSizeSlotTitleString = 109;
+constexpr int kFreeSizeSlotTitleChars = 260;
 constexpr int kSlotTextBytes = 63;
 // A4 in 1/1200 inch.
 constexpr INT kDefaultWidth = 9921;
@@ -48,9 +48,9 @@ void LoadFreeSizeSlots(SettingsContext* ctx) {
   const INT orientation = FreeSizeDefaultValue(ctx, kField_wdmFreeSizeOrient, kDefaultOrientation);
   for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) {
     FreeSizeSlot& s = ctx->workArea->userSizes[slot];
-    WCHAR title[kTitleChars], shown[kTitleChars], section[kSectionChars];
-    LoadResourceString(ctx, kSlotTitleString + UINT(slot), title, kTitleChars, 0);
-    LoadResourceString(ctx, kSlotTitleString + UINT(slot), shown, kTitleChars, 1);
+    WCHAR title[kFreeSizeSlotTitleChars], shown[kFreeSizeSlotTitleChars], section[kSectionChars];
+    LoadResourceString(ctx, kFreeSizeSlotTitleString + UINT(slot), title, kFreeSizeSlotTitleChars, 0);
+    LoadResourceString(ctx, kFreeSizeSlotTitleString + UINT(slot), shown, kFreeSizeSlotTitleChars, 1);
     WideToAnsi(s.defaultName, title, kSlotTextBytes);
     WideToAnsi(s.defaultNameCopy, shown, kSlotTextBytes);
     WideToAnsi(s.name, title, kSlotTextBytes);

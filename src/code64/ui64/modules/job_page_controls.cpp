@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr int kModalSubDialog = 4;
+constexpr int kJobPageModalSubDialog = 4;
 constexpr int kJobPageTextChars = 257;  // room for the longest field here (193 bytes) as wide text
 
 // Pages.
@@ -126,7 +126,7 @@ bool Listed(const uint16_t (&list)[N], uint16_t id) {
 // cancelled, IDOK when both agree, else IDABORT.
 int ConfirmTypedTwice(SettingsContext* ctx, uint16_t confirmControl, int dialogId, const WCHAR* typed, HWND owner) {
   SetControlText(ctx, confirmControl, u"");
-  if (OpenSubDialog(ctx, kModalSubDialog, dialogId, owner) == IDCANCEL) return IDCANCEL;
+  if (OpenSubDialog(ctx, kJobPageModalSubDialog, dialogId, owner) == IDCANCEL) return IDCANCEL;
   WCHAR again[kJobPageTextChars];
   ControlText(ctx, confirmControl, again);
   const bool same = WideEquals(again, typed);
@@ -370,7 +370,7 @@ int HiddenFunctionOk(SettingsContext* ctx, PageRecord* page) {
   StoreHiddenFunction(ctx, kField_zdmHidden2Func3, u"KSFSave");
   StoreHiddenFunction(ctx, kField_zdmHidden2Func4, u"KDFSave");
   if (GetOptionValue(ctx, kField_zdmHidden2Func5) &&
-      OpenSubDialog(ctx, kModalSubDialog, kDialog_DIALOG_DISKLIMIT, page->window) == IDCANCEL) {
+      OpenSubDialog(ctx, kJobPageModalSubDialog, kDialog_DIALOG_DISKLIMIT, page->window) == IDCANCEL) {
     RefreshPage(ctx, page, 0);
     return 1;
   }
@@ -530,7 +530,7 @@ int OtherPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
     }
     case kDialog_DIALOG_USERCODE_INPUT: {
       if (!IsPageCommand(control, message, wParam, IDOK)) return 0;
-      const INT_PTR answer = OpenSubDialog(ctx, kModalSubDialog, kDialog_DIALOG_USERCODE_CONFIRMATION, page->window);
+      const INT_PTR answer = OpenSubDialog(ctx, kJobPageModalSubDialog, kDialog_DIALOG_USERCODE_CONFIRMATION, page->window);
       if (answer == IDNO) return 1;
       if (answer == IDYES) AdoptConfirmedUserCode(ctx);
       return 0;

@@ -10,6 +10,7 @@
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "ui64/controls/run_time_captions.h"
 #include "ui64/services/constraint_state.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr int kCaptionChars = 1025;
 void SetItemCaption(SettingsContext* ctx, HWND page, int controlId, UINT stringId) {
   WCHAR text[kCaptionChars] = {};
   LoadResourceString(ctx, stringId, text, kCaptionChars, 0);
-  SetDlgItemTextW(page, controlId, text);
+  SetRunTimeCaption(GetDlgItem(page, controlId), text);
 }
 
 // ---- Field flags.

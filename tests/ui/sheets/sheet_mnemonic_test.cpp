@@ -553,3 +553,77 @@ TEST_F(SheetMnemonicTest, CaptionsSetAtRunTimeKeepALetterOfTheirOwn) {
     EXPECT_TRUE(s.back);
   }
 }
+
+// A label's letter only moves the focus: a round of every label's letter in
+// the dialogs whose edits hold numbers and lengths, then Cancel, or OK with
+// nothing typed, leaves the settings record as it was, byte for byte (a
+// font list that gained or lost the focus once stored the face it shows for
+// one the machine lacks, and its index; a length edit left as shown, whose
+// text reads back as a neighbouring value, once dropped the preset).
+TEST_F(SheetMnemonicTest, ALabelsLetterRoundInADialogChangesNoSetting) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    int dialog, end;
+  } cases[] = {
+      {1022, IDCANCEL},  // text stamp (its OK asks for the name of the new stamp first)
+      {1024, IDCANCEL}, {1024, IDOK},  // margins
+      {1041, IDCANCEL}, {1041, IDOK},  // a custom paper size
+      {4017, IDCANCEL}, {4017, IDOK},  // copy protection
+  };
+  struct Seen {
+    std::vector<BYTE> before, after;
+    std::vector<std::string> letters;  // the labels pressed
+    bool closed = false;
+  };
+  auto seen = std::make_shared<std::vector<Seen>>(std::size(cases));
+  auto bytes = [ctx] {
+    const BYTE* at = reinterpret_cast<const BYTE*>(ctx->record);
+    return std::vector<BYTE>(at, at + sizeof(SettingsRecord));
+  };
+  // Each case in turn: its dialog opened, the letters pressed, the dialog
+  // ended, the record read; then the next case.
+  auto chain = std::make_shared<std::function<void(size_t)>>();
+  *chain = [ctx, seen, cases, bytes, chain](size_t i) {
+    if (i == std::size(cases)) return ui::PressSheetButton(PSBTN_CANCEL);
+    const Case c = cases[i];
+    (*seen)[i].before = bytes();
+    OpenDialog(ctx, c.dialog);
+    // Every shown label's letter, twice round, from the first Tab stop.
+    ui::AddStep("plan the letters", [seen, i, c, bytes, chain] {
+      HWND dialog = ui::ModalWindow();
+      std::vector<HWND> labels;
+      for (HWND item = GetWindow(dialog, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT))
+        if (KindOf(item) == Kind::Label && Mnemonic(item) && Usable(item) && Named(item) && Usable(Named(item)))
+          labels.push_back(item);
+      SetFocus(GetNextDlgTabItem(dialog, nullptr, FALSE));
+      for (int round = 0; round < 2; ++round)
+        for (HWND label : labels) {
+          if (round == 0) (*seen)[i].letters.push_back(ControlName(label));
+          ui::PressKeys(UINT(Mnemonic(label)), ui::kAlt);
+        }
+      ui::Click(c.end);
+      ui::AddStep("after", [seen, i, dialog, bytes, chain] {
+        (*seen)[i].closed = ui::ModalWindow() != dialog;
+        (*seen)[i].after = bytes();
+        (*chain)(i + 1);
+      });
+    });
+  };
+  ui::AddStep("the first case", [chain] { (*chain)(0); });
+  RunSheet(ctx, {1001});
+  *chain = nullptr;
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Seen& s = (*seen)[i];
+    SCOPED_TRACE(std::to_string(cases[i].dialog) + (cases[i].end == IDOK ? " OK" : " Cancel"));
+    EXPECT_FALSE(s.letters.empty());
+    EXPECT_TRUE(s.closed);
+    ASSERT_EQ(s.after.size(), s.before.size());
+    std::string differ;
+    for (size_t b = 0; b < s.before.size(); ++b)
+      if (s.before[b] != s.after[b])
+        differ += " " + std::to_string(b) + ": " + std::to_string(s.before[b]) + " > " + std::to_string(s.after[b]);
+    EXPECT_EQ(differ, "") << "bytes rewritten after " << ::testing::PrintToString(s.letters);
+  }
+}

@@ -366,7 +366,9 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
   const bool length = IsLength(control);
   // Whether the edit shows the value its field holds, read as the next
   // update reads it: leaving such an edit, as the keys that move the focus
-  // do, marks nothing changed, so the chosen preset stays.
+  // do, marks nothing changed, so the chosen preset stays. A length shows
+  // its value rounded to the display unit and may read back as a
+  // neighbouring value: the text the stored value formats to stands for it.
   const uint32_t choiceBefore = entry ? GetFieldChoice(ctx, entry) : 0;
   bool asShown = false;
   if (entry) {
@@ -374,6 +376,9 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
     const int32_t read = length ? SetLengthFromDisplayUnits(ctx, 0, ParseDisplayNumber(text.c_str(), LengthFactor(ctx), ctx))
                                 : ParseDisplayNumber(text.c_str(), hasRecord ? record.fifth : 0, ctx);
     asShown = !text.empty() && uint32_t(read) == choiceBefore;
+    if (!asShown && !text.empty() && length && hasRecord)
+      asShown = text == FormatNumber(ctx, LengthFactor(ctx), GetLengthInDisplayUnits(ctx, 0, int32_t(choiceBefore)), &record)
+                            .substr(0, kFormattedChars);
   }
   if (hasRecord && entry) {
     const std::u16string text = WindowText(control->window, kTextBufferChars);

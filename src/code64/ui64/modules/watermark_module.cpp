@@ -282,6 +282,11 @@ int FontChooserMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
       return 1;
     }
     if (message != WM_COMMAND || !control->window) return 0;
+    // Only a choice stores the face: the combo also tells of the focus it
+    // gains and loses (a label's letter moves it there and on), which
+    // changes nothing, and the face it shows may stand for a stored face
+    // the machine lacks.
+    if (HIWORD(wParam) != CBN_SELCHANGE) return 1;
     const LRESULT selected = SendMessageW(control->window, CB_GETCURSEL, 0, 0);
     if (selected >= 0) SetControlChoice(ctx, control, uint32_t(selected));
     SelectFontFromCombo(ctx, page, control->window, c->faceField);

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "files/path_map.h"
 #include "spooler/printer_store.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/records/record_sizes.h"
 #include "stream_reader.h"
@@ -1130,6 +1134,75 @@ TEST_F(ChosenSettingsPrint, ThePresetNoticeFollowsTheRefreshAndIsToldOnce) {
   EXPECT_TRUE(zolp::ui::MessageBoxLog().empty()) << "the second preferences";
   DeviceSheet("");
   EXPECT_TRUE(zolp::ui::MessageBoxLog().empty()) << "the device sheet after them";
+}
+
+// The options dialog the first printing preferences show by itself shows
+// its Cancel. Cancel after a change takes the change back before the sheet
+// opens, leaves the machine's files as they were (the printer's data and the
+// user's settings among them; the job-control companion's own log aside) and
+// tells nothing; the next preferences ask for the options again.
+TEST_F(ChosenSettingsPrint, TheOptionsDialogOfTheFirstPreferencesCancelsAsItWas) {
+  constexpr DWORD kPreferences = DM_PROMPT | DM_COPY | DM_MODIFY | DM_USER_DEFAULT;
+  static constexpr int kOptionsDialog = 1011, kLockTrays = 2551;
+  auto files = [this] {
+    std::map<std::string, std::string> all;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(root()))
+      if (f.is_regular_file() && f.path().parent_path().filename() != "companions") {
+        std::ifstream in(f.path(), std::ios::binary);
+        all[f.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    return all;
+  };
+  // The settings of the context the dialog or the sheet's page works on.
+  auto settings = [](HWND window) {
+    auto* ctx = reinterpret_cast<SettingsContext*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (!ctx || !ctx->record) return std::vector<BYTE>{};
+    const BYTE* at = reinterpret_cast<const BYTE*>(ctx->record);
+    return std::vector<BYTE>(at, at + sizeof(SettingsRecord));
+  };
+  const std::vector<BYTE> in = PrinterSettings();
+  const auto before = files();
+  struct Seen {
+    bool cancelShown = false, ticked = false, filesKept = false;
+    std::vector<BYTE> opened, changed, sheet;
+  };
+  auto seen = std::make_shared<Seen>();
+  Sheet(in, "", [&] {
+    zolp::ui::Check("the options dialog", [seen, settings] {
+      HWND dialog = zolp::ui::FindDialogByTemplate(kOptionsDialog);
+      HWND cancel = GetDlgItem(dialog, IDCANCEL);
+      seen->cancelShown = cancel && IsWindowVisible(cancel) && IsWindowEnabled(cancel);
+      seen->opened = settings(dialog);
+    });
+    zolp::ui::ClickIn(kOptionsDialog, kLockTrays);
+    zolp::ui::Check("ticked", [seen, settings] {
+      HWND dialog = zolp::ui::FindDialogByTemplate(kOptionsDialog);
+      seen->ticked = IsDlgButtonChecked(dialog, kLockTrays) == BST_CHECKED;
+      seen->changed = settings(dialog);
+    });
+    zolp::ui::ClickIn(kOptionsDialog, IDCANCEL);
+    zolp::ui::Check("the sheet", [seen, settings, files, &before] {
+      seen->filesKept = files() == before;
+      seen->sheet = settings(zolp::ui::CurrentSheetPage());
+    });
+  }, kPreferences);
+  EXPECT_TRUE(seen->cancelShown);
+  EXPECT_TRUE(seen->ticked);
+  ASSERT_EQ(seen->opened.size(), sizeof(SettingsRecord));
+  ASSERT_EQ(seen->changed.size(), seen->opened.size());
+  ASSERT_EQ(seen->sheet.size(), seen->opened.size());
+  // The sheet sets up more of the settings as it opens; what the tick
+  // changed is back as the dialog opened on it.
+  std::string kept;
+  for (size_t b = 0; b < seen->opened.size(); ++b)
+    if (seen->changed[b] != seen->opened[b] && seen->sheet[b] != seen->opened[b]) kept += " " + std::to_string(b);
+  EXPECT_NE(seen->changed, seen->opened) << "the tick changed no setting";
+  EXPECT_EQ(kept, "") << "bytes the cancelled tick changed";
+  EXPECT_TRUE(seen->filesKept);
+  EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
+  // Asked again, and confirmed this time.
+  Sheet(in, "click 1011 1\nanswer ok", nullptr, kPreferences);
+  EXPECT_EQ(zolp::ui::MessageBoxLog().size(), 1u);
 }
 
 // An option switched on the device sheet's option list is stored and the

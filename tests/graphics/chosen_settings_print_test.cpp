@@ -1136,12 +1136,12 @@ TEST_F(ChosenSettingsPrint, ThePresetNoticeFollowsTheRefreshAndIsToldOnce) {
   EXPECT_TRUE(zolp::ui::MessageBoxLog().empty()) << "the device sheet after them";
 }
 
-// The options dialog the first printing preferences show by itself shows
-// its Cancel. Cancel after a change takes the change back before the sheet
-// opens, leaves the machine's files as they were (the printer's data and the
-// user's settings among them; the job-control companion's own log aside) and
-// tells nothing; the next preferences ask for the options again.
-TEST_F(ChosenSettingsPrint, TheOptionsDialogOfTheFirstPreferencesCancelsAsItWas) {
+// The options dialog the first printing preferences show by itself hides
+// its Cancel, but Escape still declines it: the change is taken back before
+// the sheet opens, the machine's files stay as they were (the printer's data
+// and the user's settings among them; the job-control companion's own log
+// aside) and nothing is told; the next preferences ask for the options again.
+TEST_F(ChosenSettingsPrint, TheOptionsDialogOfTheFirstPreferencesDeclinedByEscapeKeepsNothing) {
   constexpr DWORD kPreferences = DM_PROMPT | DM_COPY | DM_MODIFY | DM_USER_DEFAULT;
   static constexpr int kOptionsDialog = 1011, kLockTrays = 2551;
   auto files = [this] {
@@ -1163,7 +1163,7 @@ TEST_F(ChosenSettingsPrint, TheOptionsDialogOfTheFirstPreferencesCancelsAsItWas)
   const std::vector<BYTE> in = PrinterSettings();
   const auto before = files();
   struct Seen {
-    bool cancelShown = false, ticked = false, filesKept = false;
+    bool cancelHidden = false, ticked = false, filesKept = false;
     std::vector<BYTE> opened, changed, sheet;
   };
   auto seen = std::make_shared<Seen>();
@@ -1171,7 +1171,7 @@ TEST_F(ChosenSettingsPrint, TheOptionsDialogOfTheFirstPreferencesCancelsAsItWas)
     zolp::ui::Check("the options dialog", [seen, settings] {
       HWND dialog = zolp::ui::FindDialogByTemplate(kOptionsDialog);
       HWND cancel = GetDlgItem(dialog, IDCANCEL);
-      seen->cancelShown = cancel && IsWindowVisible(cancel) && IsWindowEnabled(cancel);
+      seen->cancelHidden = cancel && !IsWindowVisible(cancel);
       seen->opened = settings(dialog);
     });
     zolp::ui::ClickIn(kOptionsDialog, kLockTrays);
@@ -1180,13 +1180,13 @@ TEST_F(ChosenSettingsPrint, TheOptionsDialogOfTheFirstPreferencesCancelsAsItWas)
       seen->ticked = IsDlgButtonChecked(dialog, kLockTrays) == BST_CHECKED;
       seen->changed = settings(dialog);
     });
-    zolp::ui::ClickIn(kOptionsDialog, IDCANCEL);
+    zolp::ui::PressKey(VK_ESCAPE);
     zolp::ui::Check("the sheet", [seen, settings, files, &before] {
       seen->filesKept = files() == before;
       seen->sheet = settings(zolp::ui::CurrentSheetPage());
     });
   }, kPreferences);
-  EXPECT_TRUE(seen->cancelShown);
+  EXPECT_TRUE(seen->cancelHidden);
   EXPECT_TRUE(seen->ticked);
   ASSERT_EQ(seen->opened.size(), sizeof(SettingsRecord));
   ASSERT_EQ(seen->changed.size(), seen->opened.size());

@@ -35,6 +35,7 @@ constexpr uint16_t kLastListType = 49;
 constexpr uint16_t kOwnerDrawnListType = 47;
 constexpr uint16_t kPresetListType = 50;
 constexpr uint16_t kTabControlType = 104;
+constexpr uint16_t kCancelButton = 2;
 constexpr uint16_t kPushButtonType = 21;
 constexpr uint16_t kDocumentPageFlag = 0x1, kDevicePageFlag = 0x2;
 constexpr uint32_t kLastPresetChoice = 134;
@@ -196,9 +197,8 @@ bool IsSheetPageWindow(const PageRecord* page) {
   return (page->flags & (kDocumentPageFlag | kDevicePageFlag)) && !page->openAsDialog;
 }
 
-// Hidden bits from the option and the selected tab. The option dialog shown
-// on its own keeps its Cancel: a person may decline the options it asks for,
-// and nothing is then kept or refreshed.
+// Hidden bits from the option, the selected tab and the option dialog shown
+// on its own.
 uint16_t HiddenBits(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
   uint16_t hidden = control->optionNode
                         ? uint16_t(IsOptionChoiceDisabled(ctx, control->optionNode, control->controlId) & 3)
@@ -221,6 +221,8 @@ uint16_t HiddenBits(SettingsContext* ctx, PageRecord* page, ControlRecord* contr
     PageCommandEvent event{page, control, 0};
     BroadcastModuleEvent(ctx, kModuleEventControlRefresh, &event);
   }
+  if (ctx->workArea->subDialogOpen == 1 && page->pageId == kDialog_DIALOG_OPTION && control->controlId == kCancelButton)
+    hidden = 1;
   return hidden;
 }
 

@@ -67,7 +67,9 @@ const Row kRows[] = {
     {1029, -1, false, 4002, {}, {}, {}},
     {1030, -1, false, 4012, {}, {}, {}},
     {1031, -1, false, 4013, {}, {}, {}},
+    {1037, -1, false, 2581, {}, {}, {}},
     {1038, -1, false, 4013, {}, {}, {}},
+    {1040, -1, false, 4006, {}, {}, {}},
     {1042, -1, false, 4023, {}, {}, {}},
     {1043, -1, false, 4019, {}, {}, {}},
     {4004, -1, false, 4009, {}, {}, {}},
@@ -93,19 +95,31 @@ bool Listed(const std::vector<uint16_t>& list, uint64_t id) {
   return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-// The controls of the page that act on a setting: a field and an option,
-// not a typed text, not the button, not a preset chooser (choosing a preset
-// is no setting of the page).
+// The controls of the page that act on a setting: a field and an option (or
+// a check box or radio button bound to a field without one), not a typed
+// text, not the button, not a preset chooser (choosing a preset is no
+// setting of the page).
 std::vector<ControlRecord*> SettingControls(PageRecord* page, int button) {
   std::vector<ControlRecord*> controls;
   for (int c = 0; page && c < page->controlCount; ++c) {
     ControlRecord* control = &page->controls[c];
-    if (control->controlId == button || !control->field.entry || !control->optionNode ||
+    const bool switches = control->controlType == kControlRadio || control->controlType == kControlCheck;
+    if (control->controlId == button || !control->field.entry || (!control->optionNode && !switches) ||
         control->controlType == kControlEdit || control->field.entry->id == kField_zdmPresetNo)
       continue;
     controls.push_back(control);
   }
   return controls;
+}
+
+// The radio buttons of the page bound to the field, by their ids: the
+// choices of a group whose field has no option.
+std::vector<uint32_t> RadioGroup(PageRecord* page, const FieldEntry* field) {
+  std::vector<uint32_t> ids;
+  for (int c = 0; page && c < page->controlCount; ++c)
+    if (page->controls[c].controlType == kControlRadio && page->controls[c].field.entry == field)
+      ids.push_back(uint32_t(page->controls[c].controlId));
+  return ids;
 }
 
 }  // namespace
@@ -158,9 +172,10 @@ class RestoreDefaultsTest : public SampleSheetTest {
       const uint16_t field = uint16_t(control->field.entry->id);
       const uint32_t now = GetOptionChoice(ctx, field);
       std::vector<uint32_t> values;
-      ForEachOfferedValue(ctx, control, [&values](uint16_t v) { values.push_back(v); });
+      if (control->optionNode) ForEachOfferedValue(ctx, control, [&values](uint16_t v) { values.push_back(v); });
+      else if (control->controlType == kControlRadio) values = RadioGroup(FindPageById(ctx, row.dialog), control->field.entry);
       int32_t low = 0, high = 0;
-      if (values.empty() && GetNumericOptionLimits(field, ctx, &low, &high)) {
+      if (values.empty() && control->optionNode && GetNumericOptionLimits(field, ctx, &low, &high)) {
         const std::string number = std::to_string(int32_t(now) == low ? high : low);
         ui::Click(control->controlId);
         ui::PressKey(VK_END);

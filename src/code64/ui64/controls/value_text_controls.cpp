@@ -21,6 +21,7 @@
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/services/picture_loading.h"
+#include "ui64/controls/restore_default_fields.h"
 #include "ui64/controls/value_application.h"
 
 namespace {
@@ -221,6 +222,7 @@ ZOLP_COMMAND_HANDLER(OwnerDrawnButtonCommand) {
   (void)wParam, (void)lParam;
   if (control->optionNode && RunRuleFollowUp(ctx, page, control->optionNode) == 0)
     OpenRuleDialog(ctx, page, control->optionNode, control->command);
+  RestoreListedDefaultFields(ctx, page, control);
   return 1;
 }
 

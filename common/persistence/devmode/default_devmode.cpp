@@ -1,7 +1,9 @@
 // The default settings record of a context: the printer's stored default
 // DEVMODE when it is of this driver, else the model's defaults.
 #include "persistence/devmode/default_devmode.h"
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include "persistence/devmode/devmode_load.h"
 #include "persistence/devmode/public_devmode_merge.h"
 #include "persistence/printer_data/registry_access.h"
@@ -47,5 +49,32 @@ SettingsRecord* BuildDefaultDevmode(SettingsContext* ctx, int mode) {
   }
   ClearFieldChanges(ctx);
   ctx->record = previous;
+  return record;
+}
+
+SettingsRecord* BuildDefaultRecordKeepingChanges(SettingsContext* ctx, bool modelOnly) {
+  if (!ctx || !ctx->fields) return nullptr;
+  auto* rows = static_cast<FieldEntry*>(ctx->fields->rows);
+  const int count = TableCount(ctx->fields);
+  std::vector<uint64_t> marks(size_t(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) marks[size_t(i)] = rows[i].state & kFieldChangeBits;
+  ContextWorkArea* work = ctx->workArea;
+  DWORD dirty = work ? work->dirty : 0;
+  DWORD pending[4] = {};
+  if (work) std::memcpy(pending, work->updateFlags, sizeof pending);
+  SettingsRecord* record = nullptr;
+  if (!modelOnly) {
+    record = BuildDefaultDevmode(ctx, 0);
+  } else if ((record = static_cast<SettingsRecord*>(AllocZeroed(sizeof(SettingsRecord))))) {
+    SettingsRecord* previous = ctx->record;
+    ctx->record = record;
+    BuildModelDefaultSettings(ctx);
+    ctx->record = previous;
+  }
+  if (work) {
+    work->dirty = dirty;
+    std::memcpy(work->updateFlags, pending, sizeof pending);
+  }
+  for (int i = 0; i < count; ++i) rows[i].state = (rows[i].state & ~kFieldChangeBits) | marks[size_t(i)];
   return record;
 }

@@ -155,6 +155,9 @@ TEST_F(InputTrayPageTest, SwitchingOptionsSetsTheirFieldsAndRelistsTheTrays) {
 TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
   Install({0, 0, 0, 0});
   const uint16_t i = kTray2Index;
+  // The trays as the printer was installed: the default button brings them back.
+  const uint32_t installedPaper = GetOptionChoice(ctx, kField_zdmTray1Paper);
+  const uint32_t installedMedia = GetOptionChoice(ctx, kField_zdmTray1Media);
   SetOptionValue(ctx, kField_zdmTray1Paper, kA4Code);
   SetOptionValue(ctx, kField_zdmTray1Media, kPlain);
   SetOptionValue(ctx, kField_zdmTrayOrient0, 0);
@@ -192,9 +195,14 @@ TEST_F(InputTrayPageTest, TheEditControlsFollowTheChosenTray) {
   shows("back to tray 1", kTray1, kA4, kPlain, kFeedPortraitRadio, 0);
   ui::ChooseListViewRow(kControl_OPTION_CHOICE_SOURCE, 1);
   shows("tray 2 as changed", kTray2, kA3, kGlossy, kFeedPortraitRadio, 0);
-  // The default button lists the trays anew: the first one is shown again.
+  // The default button brings every tray back as the printer was installed
+  // and lists the trays anew: the first one is shown again.
   ui::MouseClickOn(kControl_OPTION_BUTTON_DEFAULT);
-  shows("after the default button", kTray1, kA4, kPlain, kFeedPortraitRadio, 0);
+  shows("after the default button", kTray1, installedPaper, installedMedia, kFeedPortraitRadio, 0);
+  ui::Check("tray 2 as installed", [&] {
+    EXPECT_EQ(GetOptionChoice(ctx, uint16_t(kField_zdmTray1Paper + i)), installedPaper);
+    EXPECT_EQ(GetOptionValue(ctx, uint16_t(kField_zdmTrayLock0 + i)), 0u);
+  });
   ui::Check("the same trays", [&] { EXPECT_EQ(ListedTrays(), (std::vector<uint32_t>{kTray1, kTray2})); });
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {kDialog_DIALOG_OPTION});

@@ -57,6 +57,7 @@ const Row kRows[] = {
     {1006, 5, false, 2138, {kField_zdmUserPrintMacro}, {}, {}},
     {1010, 6, false, 4023, {}, {2152}, {}},
     {4023, 7, false, 4010, {}, {}, {}},
+    {1011, 0, true, 2176, {}, {}, {}},
     {4019, 2, true, 4011, {}, {}, {}},
     {1014, -1, false, 4009, {}, {}, {}},
     {1017, -1, false, 2227, {}, {}, {}},
@@ -278,3 +279,4 @@ TEST_F(RestoreDefaultsTest, CancelOfEveryDialogChangesNothing) {
     EXPECT_TRUE(before == after) << "Cancel kept a change";
   }
 }
+

@@ -30,7 +30,7 @@ int RestoreListedDefaultFields(SettingsContext* ctx, const PageRecord* page, con
   for (const RestoreDefaultField& row : kRestoreDefaultFields)
     if (row.pageId == page->pageId && row.buttonId == button->controlId) fields.push_back(row.fieldId);
   if (fields.empty()) return 0;
-  SettingsRecord* defaults = BuildDefaultDevmode(ctx, 0);
+  SettingsRecord* defaults = BuildDefaultRecordKeepingChanges(ctx, false);
   if (!defaults) return 0;
   std::vector<uint64_t> values;
   SettingsRecord* own = ctx->record;

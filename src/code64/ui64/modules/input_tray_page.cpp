@@ -6,8 +6,10 @@
 #include <commctrl.h>
 #include <prsht.h>
 #include <string>
+#include <vector>
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
+#include "persistence/devmode/default_devmode.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/catalogue.h"
 #include "persistence/modules/chapter_module.h"
@@ -15,6 +17,7 @@
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/library/global_memory.h"
 #include "settings/catalogue/model_choice_overrides.h"
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/services/control_lookups.h"
@@ -374,9 +377,55 @@ int StoreIntoShownTray(SettingsContext* ctx, PageRecord* page, ControlRecord* co
   return 1;
 }
 
+// ---- Restore Defaults ----
+
+// The per-tray settings the tray list and the edit controls show.
+constexpr uint16_t kFirstTrayFields[] = {kField_zdmTrayOrient0, kField_zdmTray1Paper, kField_zdmTray1Media,
+                                         kField_zdmTrayLock0};
+constexpr uint16_t kTrayFieldCount = 32;
+
+void AddListedFields(std::vector<uint16_t>& fields, const OptionFieldValue* list) {
+  for (; list && list->fieldId; ++list) fields.push_back(list->fieldId);
+}
+
+// The settings the page shows: the installed options (with the fields their
+// switching sets), the memory and each tray's paper, media, orientation and lock.
+std::vector<uint16_t> ShownDeviceFields(SettingsContext* ctx, PageRecord* page) {
+  std::vector<uint16_t> fields;
+  for (const OptionCheckRow* row = GetOptionCheckTable(ModelCode(ctx)); row && row->choiceId; ++row) {
+    fields.push_back(row->fieldId);
+    if (row->secondFieldId) fields.push_back(row->secondFieldId);
+    AddListedFields(fields, row->switchOn);
+    AddListedFields(fields, row->switchOff);
+  }
+  if (ControlRecord* memory = FindControlByControlId(ctx, page, kControl_OPTION_CHOICE_TOTALRAM);
+      memory && memory->field.entry)
+    fields.push_back(uint16_t(memory->field.entry->id));
+  for (uint16_t first : kFirstTrayFields)
+    for (uint16_t i = 0; i < kTrayFieldCount; ++i) fields.push_back(uint16_t(first + i));
+  return fields;
+}
+
+// Every setting the page shows as a newly installed printer has it: the
+// model's defaults, built into a record of their own (the printer's stored
+// settings hold the configuration being undone).
+void RestoreShownDeviceSettings(SettingsContext* ctx, PageRecord* page) {
+  const std::vector<uint16_t> fields = ShownDeviceFields(ctx, page);
+  SettingsRecord* model = BuildDefaultRecordKeepingChanges(ctx, true);
+  if (!model) return;
+  std::vector<uint64_t> values;
+  SettingsRecord* own = ctx->record;
+  ctx->record = model;
+  for (uint16_t field : fields) values.push_back(GetOptionValue(ctx, field));
+  ctx->record = own;
+  FreeZeroed(model);
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (GetOptionValue(ctx, fields[i]) != values[i]) SetOptionValue(ctx, fields[i], values[i]);
+}
+
 int OnDefaultButton(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam, LPARAM lParam) {
-  // The button's own handler restores the defaults.
   DispatchControlCommand(ctx, page, button, wParam, lParam);
+  RestoreShownDeviceSettings(ctx, page);
   MarkSheetChanged(page);
   Repaint(FindControlByControlId(ctx, page, kControl_OPTION_CHOICE_OPTION));
   RebuildTrayList(ctx, page);

@@ -165,7 +165,7 @@ void LoadFirstPresetOrDefaults(SettingsContext* ctx) {
     UiLoadPresetByIndex(ctx, 0);
     return;
   }
-  SettingsRecord* defaults = BuildDefaultDevmode(ctx, 0);
+  SettingsRecord* defaults = BuildDefaultRecordKeepingChanges(ctx, false);
   LoadPresetFieldsOfRecord(ctx, defaults);
   FreeZeroed(defaults);
   WCHAR key[kPresetKeyChars];

@@ -280,3 +280,38 @@ TEST_F(RestoreDefaultsTest, CancelOfEveryDialogChangesNothing) {
   }
 }
 
+
+// The job dialog of a locked print shows only typed texts (user ID,
+// password), which stay as typed: its Restore Defaults changes no setting.
+TEST_F(RestoreDefaultsTest, JobDialogKeepsWhatWasTyped) {
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::vector<BYTE> typed, restored;
+  auto record = [ctx](std::vector<BYTE>* out) {
+    ui::Check("the settings", [ctx, out] {
+      const BYTE* bytes = reinterpret_cast<const BYTE*>(ctx->record);
+      out->assign(bytes, bytes + sizeof(SettingsRecord));
+    });
+  };
+  WCHAR userId[64] = {};
+  ui::ResetDriver();
+  ui::SelectSheetPage(0);
+  ui::ChooseComboText(kControl_PRESET_CHOICE_PRINTTYPE, u"Locked Print");
+  for (int edit : {kControl_PRINTTYPE_EDIT_USERID2, kControl_PRINTTYPE_EDIT_PASSWORD}) {
+    ui::ClickIn(kDialog_DIALOG_PRINTTYPE, edit);
+    ui::TypeText(u"AB12");
+    ui::PressKey(VK_TAB);
+  }
+  record(&typed);
+  ui::ClickIn(kDialog_DIALOG_PRINTTYPE, kControl_PRINTTYPE_BUTTON_DEFAULT);
+  record(&restored);
+  ui::Check("the user ID", [ctx, &userId] { GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmUserID), userId); });
+  ui::ClickIn(kDialog_DIALOG_PRINTTYPE, IDCANCEL);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, kDocumentPages);
+  EXPECT_EQ(ui::StuckReport().substr(0, 160), "");
+  for (const std::string& event : ui::EventLog()) EXPECT_EQ(event.rfind("step failed", 0), std::string::npos) << event;
+  EXPECT_EQ(std::u16string(userId), u"AB12");
+  ASSERT_EQ(typed.size(), restored.size());
+  EXPECT_TRUE(typed == restored) << "Restore Defaults changed a setting";
+}

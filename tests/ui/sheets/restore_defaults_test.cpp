@@ -315,3 +315,38 @@ TEST_F(RestoreDefaultsTest, JobDialogKeepsWhatWasTyped) {
   ASSERT_EQ(typed.size(), restored.size());
   EXPECT_TRUE(typed == restored) << "Restore Defaults changed a setting";
 }
+
+// The font substitution dialog keeps its table in a list, not in controls
+// bound to fields: a line given another printer font shows the printer font
+// of the untouched table again after Restore Defaults. The printer is set up
+// as the spooler's installation leaves it, with its default table stored.
+TEST_F(RestoreDefaultsTest, FontSubstitutionTableComesBack) {
+  ASSERT_EQ(InitializePrinterSettings(Open(kSample), nullptr, kInstallReinitialize), 1);
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::vector<std::u16string> untouched, changed, restored;
+  auto lines = [](std::vector<std::u16string>* out) {
+    ui::Check("the substitution lines", [out] {
+      HWND list = GetDlgItem(ui::FindDialogByTemplate(kDialog_TTF), kControl_TTF_CHOICE_TTF);
+      for (int i = 0, n = int(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+        WCHAR text[256] = {};
+        if (SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0) < 256) SendMessageW(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        out->push_back(text);
+      }
+    });
+  };
+  ui::ResetDriver();
+  OpenDialog(ctx, kDialog_TTF);
+  lines(&untouched);
+  ui::ChooseListText(kControl_TTF_CHOICE_DEVICEFONT, u"Letter Gothic");
+  lines(&changed);
+  ui::Click(kControl_TTF_BUTTON_DEFAULT);
+  lines(&restored);
+  ui::Click(IDOK);
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, kDocumentPages);
+  EXPECT_EQ(ui::StuckReport().substr(0, 160), "");
+  ASSERT_FALSE(untouched.empty());
+  EXPECT_NE(changed, untouched) << "choosing a printer font changed no line";
+  EXPECT_EQ(restored, untouched);
+}

@@ -314,20 +314,12 @@ int PresetIndex(const std::vector<BYTE>& devmode) {
   return -2;
 }
 
-// The byte a field holds in a DEVMODE (its first byte for a wider field; a
-// switch kept as one bit of a unit: that bit, 0 or 1).
+// The byte a field holds in a DEVMODE (its first byte for a wider field).
 int DevmodeByte(const std::vector<BYTE>& devmode, uint16_t fieldId) {
   const CatalogueTable* table = GetSettingsCatalogue()->fields;
   const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
-  for (uint64_t i = 0; i < table->count; ++i) {
-    const FieldDescriptor& f = rows[i];
-    if (uint16_t(f.id) != fieldId || f.offset >= devmode.size()) continue;
-    const uint32_t kind = uint32_t(f.type >> 24) & 0x3F, size = uint32_t(f.type) & 0xFFFF;
-    if (kind < 16 || kind > 47 || size > 4 || f.offset + size > devmode.size()) return devmode[f.offset];
-    uint32_t unit = 0;
-    std::memcpy(&unit, devmode.data() + f.offset, size);
-    return int((unit >> (kind - 16)) & 1);
-  }
+  for (uint64_t i = 0; i < table->count; ++i)
+    if (uint16_t(rows[i].id) == fieldId && rows[i].offset < devmode.size()) return devmode[rows[i].offset];
   ADD_FAILURE() << "no field " << fieldId << " in the DEVMODE";
   return -1;
 }
@@ -613,13 +605,6 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "mouse left 2605\nkey ctrl+a\ntype 0.1\nclick 1024 1",
        [](DEVMODEW* d) { d->dmPrintQuality = d->dmYResolution = 300, d->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION; },
        {"@PJL SET MARGINEDGE=RIGHT\r\n@PJL SET MARGINSHIFTX=-150\r\n@PJL SET MARGINSHIFTY=30\r\n"}, 2450, 3200, 300},
-      // Fit to Letter or A4 ticked on the Initial Settings page (its letter
-      // underlined, the sample being a Letter one) is kept in the DEVMODE the
-      // printer reads; the model lists no paper to fit, so A4 prints as A4.
-      {"fit to Letter or A4 ticked, an A4 page", "combo 2017 text A4\npage 6\nclick 2877", nullptr,
-       {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600, {{kField_zdmExtOutput2A4Fit, 1}}},
-      {"fit to Letter or A4 left off", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600,
-       {{kField_zdmExtOutput2A4Fit, 0}}},
       // The user ID names the job at the printer, typed in the print type
       // dialog or on the Initial Settings page; a quote in it would end the
       // line's text. (The user ID and the print type are the user's for later

@@ -67,9 +67,8 @@ TEST(ControlTable, RowsAreNamedItemsWithFieldsWhereTheirSymbolsHaveThem) {
     withField += s->fieldId != 0;
     EXPECT_TRUE(idsOnPage[r.pageId].insert(r.controlId).second) << r.pageId << " " << r.controlId;
   }
-  // 404: with the edits and sliders of saturation and the colour balance,
-  // and the fit switch of the Initial Settings page.
-  EXPECT_EQ(withField, 404);
+  // 403: with the edits and sliders of saturation and the colour balance.
+  EXPECT_EQ(withField, 403);
 }
 
 TEST(ControlTable, NamesFollowThePagesInDialogOrder) {
@@ -218,7 +217,7 @@ TEST(ControlTable, StatisticsOfTheRareColumnsHold) {
   EXPECT_EQ(help, 910);
   EXPECT_EQ(linked, 160);
   EXPECT_EQ(extras, 33);
-  EXPECT_EQ(fields, 404);
+  EXPECT_EQ(fields, 403);
 }
 
 const ControlRecord* Control(uint16_t pageId, uint16_t controlId) {

@@ -311,10 +311,9 @@ TEST(FieldSymbols, NamesAndIdsAreUniqueAndPointAtFields) {
     EXPECT_TRUE(names.insert(s.name).second) << s.name;
     EXPECT_TRUE(ids.insert(s.symbolId).second) << s.symbolId;
     EXPECT_EQ(std::strncmp(s.name, "ZPD_", 4), 0) << s.name;
-    // Below 5000, except saturation, the colour balance and the fit switch:
-    // they are named by their controls' symbols.
-    if ((s.fieldId < kField_zdmSaturation || s.fieldId > kField_zdmColorBalanceB) &&
-        s.fieldId != kField_zdmExtOutput2A4Fit) {
+    // Below 5000, except saturation and the colour balance: they are named by
+    // their controls' symbols.
+    if (s.fieldId < kField_zdmSaturation || s.fieldId > kField_zdmColorBalanceB) {
       EXPECT_LT(s.symbolId, 5000u) << s.name;
     }
     EXPECT_FALSE(s.symbolId == 29 || s.symbolId == 30) << s.name;

@@ -496,7 +496,6 @@ TEST_F(SheetMnemonicTest, CaptionsSetAtRunTimeKeepALetterOfTheirOwn) {
     const char16_t* shown;
   } cases[] = {
       {2, 2088, u"Stamp or Overlay"},  // Layout: the stamp switch where the sample has overlays
-      {6, 2877, u"Fit to Letter or A4"},  // Initial Settings: the fit switch of a Letter sample
   };
   struct Seen {
     std::u16string shown;

@@ -26,7 +26,6 @@
 #include "ui64/services/administrator_locks.h"
 #include "ui64/services/bidi_sheet_state.h"
 #include "ui64/controls/control_dispatch.h"
-#include "ui64/controls/run_time_captions.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/modules/job_input_filters.h"
 #include "ui64/modules/settings_summary.h"
@@ -439,7 +438,7 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
     if (control->window && IsWindowVisible(control->window)) {
       WCHAR text[kJobPageTextChars] = {};
       LoadResourceString(ctx, IsLetterRegion(ctx) ? kLetterFitText : kA4FitText, text, kJobPageTextChars, 0);
-      SetRunTimeCaption(control->window, text);
+      SetWindowTextW(control->window, text);
     }
     return 0;
   }

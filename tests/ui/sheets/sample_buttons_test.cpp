@@ -203,3 +203,33 @@ TEST_F(SampleButtonsTest, ADeviceQueryThatFailsChangesNoSetting) {
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmBiDirect), 0u);
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmPresetNo), preset);
 }
+
+// A switch with nothing behind it on this printer is not shown: the Others
+// page's index rotation, output direction and orderly output, and Fit to
+// Letter or A4 on Initial Settings (the printer has no paper to fit).
+TEST_F(SampleButtonsTest, SwitchesWithNothingBehindThemAreNotShown) {
+  struct Case {
+    int page;  // its place in the document sheet
+    int control;
+    const char* what;
+  } const cases[] = {
+      {4, 4004, "Index Rotation"},
+      {4, 4006, "Output Direction"},
+      {4, 4007, "Orderly Output"},
+      {6, 2877, "Fit to Letter or A4"},
+  };
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  std::map<std::string, std::string> seen;
+  for (const Case& c : cases) {
+    ui::SelectSheetPage(c.page);
+    ui::Check(c.what, [&seen, c] {
+      HWND control = GetDlgItem(ui::CurrentSheetPage(), c.control);
+      seen[c.what] = !control ? "missing" : IsWindowVisible(control) ? "shown" : "hidden";
+    });
+  }
+  ui::PressSheetButton(PSBTN_CANCEL);
+  RunSheet(ctx, std::vector<WORD>(std::begin(kDocumentSheetPageIds), std::end(kDocumentSheetPageIds)));
+  EXPECT_EQ(ui::StuckReport(), "");
+  for (const Case& c : cases) EXPECT_EQ(seen[c.what], "hidden") << c.what;
+}

@@ -78,3 +78,17 @@ SettingsRecord* BuildDefaultRecordKeepingChanges(SettingsContext* ctx, bool mode
   for (int i = 0; i < count; ++i) rows[i].state = (rows[i].state & ~kFieldChangeBits) | marks[size_t(i)];
   return record;
 }
+
+bool RestoreFieldsToDefaults(SettingsContext* ctx, const uint16_t* fields, size_t count, bool modelOnly) {
+  SettingsRecord* defaults = BuildDefaultRecordKeepingChanges(ctx, modelOnly);
+  if (!defaults) return false;
+  std::vector<uint64_t> values;
+  SettingsRecord* own = ctx->record;
+  ctx->record = defaults;
+  for (size_t i = 0; i < count; ++i) values.push_back(GetOptionValue(ctx, fields[i]));
+  ctx->record = own;
+  FreeZeroed(defaults);
+  for (size_t i = 0; i < count; ++i)
+    if (GetOptionValue(ctx, fields[i]) != values[i]) SetOptionValue(ctx, fields[i], values[i]);
+  return true;
+}

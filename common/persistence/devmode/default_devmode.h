@@ -13,6 +13,10 @@ SettingsRecord* BuildDefaultDevmode(SettingsContext* ctx, int mode);
 // fields' change marks and the update flags are as they were on return, so
 // that what the user changed still counts as changed.
 SettingsRecord* BuildDefaultRecordKeepingChanges(SettingsContext* ctx, bool modelOnly);
+// Sets each of the fields that differs to its value in that default record
+// (BuildDefaultRecordKeepingChanges), for a Restore Defaults of some fields
+// only; false without memory.
+bool RestoreFieldsToDefaults(SettingsContext* ctx, const uint16_t* fields, size_t count, bool modelOnly);
 // The model's defaults into the context's settings record.
 void BuildModelDefaultSettings(SettingsContext* ctx);
 // The printer's own DEVMODE over the context's record when it is this

@@ -202,6 +202,14 @@ class RestoreDefaultsTest : public SampleSheetTest {
     }
   }
 
+  // A step that copies the context's settings record into `out` as it runs.
+  static void RecordSettingsStep(SettingsContext* ctx, std::vector<BYTE>* out) {
+    ui::Check("the settings", [ctx, out] {
+      const BYTE* bytes = reinterpret_cast<const BYTE*>(ctx->record);
+      out->assign(bytes, bytes + sizeof(SettingsRecord));
+    });
+  }
+
   // The fields the row's button brings back: those of its usable controls,
   // less the ones the row names.
   static std::set<uint16_t> OwnedFields(SettingsContext* ctx, const Row& row, const std::map<int, std::u16string>& usable) {
@@ -260,12 +268,7 @@ TEST_F(RestoreDefaultsTest, CancelOfEveryDialogChangesNothing) {
     SettingsContext* ctx = SheetContext(kSample);
     ASSERT_NE(ctx, nullptr);
     std::vector<BYTE> before, after;
-    auto record = [ctx](std::vector<BYTE>* out) {
-      ui::Check("the settings", [ctx, out] {
-        const BYTE* bytes = reinterpret_cast<const BYTE*>(ctx->record);
-        out->assign(bytes, bytes + sizeof(SettingsRecord));
-      });
-    };
+    auto record = [ctx](std::vector<BYTE>* out) { RecordSettingsStep(ctx, out); };
     ui::ResetDriver();
     record(&before);
     OpenDialog(ctx, row.dialog);
@@ -287,12 +290,7 @@ TEST_F(RestoreDefaultsTest, JobDialogKeepsWhatWasTyped) {
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   std::vector<BYTE> typed, restored;
-  auto record = [ctx](std::vector<BYTE>* out) {
-    ui::Check("the settings", [ctx, out] {
-      const BYTE* bytes = reinterpret_cast<const BYTE*>(ctx->record);
-      out->assign(bytes, bytes + sizeof(SettingsRecord));
-    });
-  };
+  auto record = [ctx](std::vector<BYTE>* out) { RecordSettingsStep(ctx, out); };
   WCHAR userId[64] = {};
   ui::ResetDriver();
   ui::SelectSheetPage(0);

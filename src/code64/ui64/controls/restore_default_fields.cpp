@@ -6,7 +6,6 @@
 #include "persistence/devmode/default_devmode.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/library/global_memory.h"
 
 namespace {
 
@@ -30,14 +29,5 @@ int RestoreListedDefaultFields(SettingsContext* ctx, const PageRecord* page, con
   for (const RestoreDefaultField& row : kRestoreDefaultFields)
     if (row.pageId == page->pageId && row.buttonId == button->controlId) fields.push_back(row.fieldId);
   if (fields.empty()) return 0;
-  SettingsRecord* defaults = BuildDefaultRecordKeepingChanges(ctx, false);
-  if (!defaults) return 0;
-  std::vector<uint64_t> values;
-  SettingsRecord* own = ctx->record;
-  ctx->record = defaults;
-  for (uint16_t field : fields) values.push_back(GetOptionValue(ctx, field));
-  ctx->record = own;
-  FreeZeroed(defaults);
-  for (size_t i = 0; i < fields.size(); ++i) SetOptionValue(ctx, fields[i], values[i]);
-  return 1;
+  return RestoreFieldsToDefaults(ctx, fields.data(), fields.size(), false) ? 1 : 0;
 }

@@ -17,7 +17,6 @@
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/library/global_memory.h"
 #include "settings/catalogue/model_choice_overrides.h"
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/services/control_lookups.h"
@@ -411,16 +410,7 @@ std::vector<uint16_t> ShownDeviceFields(SettingsContext* ctx, PageRecord* page) 
 // settings hold the configuration being undone).
 void RestoreShownDeviceSettings(SettingsContext* ctx, PageRecord* page) {
   const std::vector<uint16_t> fields = ShownDeviceFields(ctx, page);
-  SettingsRecord* model = BuildDefaultRecordKeepingChanges(ctx, true);
-  if (!model) return;
-  std::vector<uint64_t> values;
-  SettingsRecord* own = ctx->record;
-  ctx->record = model;
-  for (uint16_t field : fields) values.push_back(GetOptionValue(ctx, field));
-  ctx->record = own;
-  FreeZeroed(model);
-  for (size_t i = 0; i < fields.size(); ++i)
-    if (GetOptionValue(ctx, fields[i]) != values[i]) SetOptionValue(ctx, fields[i], values[i]);
+  RestoreFieldsToDefaults(ctx, fields.data(), fields.size(), true);
 }
 
 int OnDefaultButton(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam, LPARAM lParam) {

@@ -75,6 +75,102 @@ TEST_F(WindowSystemTest, IsChildFollowsParentsNotOwners) {
   DestroyWindow(top);
 }
 
+// The siblings' order as every GetWindow step reports it: a walk down and a
+// walk up, each window's neighbours asked out of walking order, and the
+// first and last from each window.
+void ExpectSiblingOrder(HWND first, const std::vector<HWND>& order) {
+  std::vector<HWND> down, up;
+  for (HWND h = first; h; h = GetWindow(h, GW_HWNDNEXT)) down.push_back(h);
+  EXPECT_EQ(down, order);
+  if (order.empty()) return;
+  for (HWND h = GetWindow(order[0], GW_HWNDLAST); h; h = GetWindow(h, GW_HWNDPREV)) up.insert(up.begin(), h);
+  EXPECT_EQ(up, order);
+  const size_t n = order.size();
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (k * 3 + 1) % n;  // a jumping order, so no step follows the one before
+    EXPECT_EQ(GetWindow(order[i], GW_HWNDNEXT), i + 1 < n ? order[i + 1] : nullptr) << i;
+    EXPECT_EQ(GetWindow(order[i], GW_HWNDPREV), i > 0 ? order[i - 1] : nullptr) << i;
+    EXPECT_EQ(GetWindow(order[i], GW_HWNDFIRST), order.front()) << i;
+    EXPECT_EQ(GetWindow(order[i], GW_HWNDLAST), order.back()) << i;
+  }
+}
+
+// Children keep their z-order through creation, destruction and moves, and
+// a walk begun before a change answers by the order after it.
+TEST_F(WindowSystemTest, SiblingStepsFollowTheZOrderThroughEveryChange) {
+  enum Op { kDestroy, kTop, kBottom, kAfter, kCreate };
+  struct Step {
+    Op op;
+    int window, after;  // indices into the windows made so far
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<int> order;
+  } cases[] = {
+      {"as created", {}, {0, 1, 2, 3, 4}},
+      {"middle destroyed", {{kDestroy, 2, 0}}, {0, 1, 3, 4}},
+      {"first and last destroyed", {{kDestroy, 0, 0}, {kDestroy, 4, 0}}, {1, 2, 3}},
+      {"last to the top", {{kTop, 4, 0}}, {4, 0, 1, 2, 3}},
+      {"first to the bottom", {{kBottom, 0, 0}}, {1, 2, 3, 4, 0}},
+      {"behind a later one", {{kAfter, 1, 3}}, {0, 2, 3, 1, 4}},
+      {"behind an earlier one", {{kAfter, 4, 0}}, {0, 4, 1, 2, 3}},
+      {"behind itself", {{kAfter, 2, 2}}, {0, 1, 2, 3, 4}},
+      {"behind the last", {{kAfter, 0, 4}}, {1, 2, 3, 4, 0}},
+      {"top already on top", {{kTop, 0, 0}}, {0, 1, 2, 3, 4}},
+      {"created after a move", {{kTop, 3, 0}, {kCreate, 0, 0}}, {3, 0, 1, 2, 4, 5}},
+      {"created then moved behind the first", {{kCreate, 0, 0}, {kAfter, 5, 0}}, {0, 5, 1, 2, 3, 4}},
+      {"all but one destroyed", {{kDestroy, 0, 0}, {kDestroy, 1, 0}, {kDestroy, 3, 0}, {kDestroy, 4, 0}}, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND parent = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    std::vector<HWND> made;
+    auto make = [&] {
+      made.push_back(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr));
+    };
+    for (int i = 0; i < 5; ++i) make();
+    for (const Step& s : c.steps) {
+      // A walk to the end before each change leaves the last step's place behind.
+      for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      }
+      switch (s.op) {
+        case kDestroy: DestroyWindow(made[s.window]); break;
+        case kTop: SetWindowPos(made[s.window], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); break;
+        case kBottom: SetWindowPos(made[s.window], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); break;
+        case kAfter: SetWindowPos(made[s.window], made[s.after], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); break;
+        case kCreate: make(); break;
+      }
+    }
+    std::vector<HWND> order;
+    for (int i : c.order) order.push_back(made[i]);
+    ExpectSiblingOrder(GetWindow(parent, GW_CHILD), order);
+    EXPECT_EQ(GetTopWindow(parent), order.front());
+    EXPECT_EQ(GetWindow(order.front(), GW_HWNDPREV), nullptr);
+    DestroyWindow(parent);
+  }
+}
+
+// A childless window has no first child; the top-level windows are siblings
+// in creation order, and a destroyed window has no neighbours.
+TEST_F(WindowSystemTest, TopLevelSiblingsAndDestroyedWindowsAnswerAsBefore) {
+  HWND before = GetTopWindow(nullptr);
+  std::vector<HWND> top;
+  for (int i = 0; i < 4; ++i)
+    top.push_back(CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(GetWindow(top[0], GW_CHILD), nullptr);
+  if (!before) ExpectSiblingOrder(GetTopWindow(nullptr), top);
+  EXPECT_EQ(GetWindow(top[1], GW_HWNDNEXT), top[2]);
+  DestroyWindow(top[2]);
+  SetLastError(0);
+  EXPECT_EQ(GetWindow(top[2], GW_HWNDNEXT), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(GetWindow(top[1], GW_HWNDNEXT), top[3]);
+  EXPECT_EQ(GetWindow(top[3], GW_HWNDPREV), top[1]);
+  EXPECT_EQ(GetWindow(top[1], 99), nullptr);
+  for (HWND h : {top[0], top[1], top[3]}) DestroyWindow(h);
+}
+
 // A shown child that goes leaves its parent to draw what it covered, as a
 // hidden one does; a child never shown covered nothing.
 TEST_F(WindowSystemTest, DestroyingAShownChildRedrawsWhatItCovered) {

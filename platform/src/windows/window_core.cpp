@@ -251,18 +251,33 @@ WINBASEAPI HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
   if (!w) return nullptr;
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);
-  if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+  if (cmd == GW_CHILD) {
+    w->childWalkPlace = 0;
+    return w->children.empty() ? nullptr : w->children.front();
+  }
   if (cmd == GW_OWNER) return w->owner;
   const std::vector<HWND>* siblings = &t.topLevel;
-  std::shared_ptr<Window> up = PeekWindowRecord(w->parent);
-  if (up) siblings = &up->children;
+  size_t* walkPlace = &t.topLevelWalkPlace;
+  if (std::shared_ptr<Window> up = PeekWindowRecord(w->parent)) {
+    siblings = &up->children;
+    walkPlace = &up->childWalkPlace;
+  }
   if (siblings->empty()) return nullptr;
-  auto at = std::find(siblings->begin(), siblings->end(), hwnd);
+  // A walk by GW_HWNDNEXT or GW_HWNDPREV asks about the window the last step
+  // returned; look there before searching, so a walk stays linear.
+  const size_t count = siblings->size();
+  size_t at = *walkPlace;
+  if (at >= count || (*siblings)[at] != hwnd)
+    at = size_t(std::find(siblings->begin(), siblings->end(), hwnd) - siblings->begin());
+  auto landOn = [&](size_t place) {
+    *walkPlace = place;
+    return (*siblings)[place];
+  };
   switch (cmd) {
-    case GW_HWNDFIRST: return siblings->front();
-    case GW_HWNDLAST: return siblings->back();
-    case GW_HWNDNEXT: return at == siblings->end() || at + 1 == siblings->end() ? nullptr : *(at + 1);
-    case GW_HWNDPREV: return at == siblings->begin() || at == siblings->end() ? nullptr : *(at - 1);
+    case GW_HWNDFIRST: return landOn(0);
+    case GW_HWNDLAST: return landOn(count - 1);
+    case GW_HWNDNEXT: return at >= count || at + 1 == count ? nullptr : landOn(at + 1);
+    case GW_HWNDPREV: return at == 0 || at >= count ? nullptr : landOn(at - 1);
     default: return Fail<HWND>(ERROR_INVALID_PARAMETER, nullptr);
   }
 }

@@ -44,6 +44,9 @@ struct Window {
   // handler does not go round for ever.
   bool needsErase = false;
   std::vector<HWND> children;  // z-order, top first
+  // Where in `children` the last GetWindow step landed: a walk asks next for
+  // that window's neighbour, found here without a search. Checked on each use.
+  size_t childWalkPlace = 0;
   std::thread::id thread;
   // Dialogs: the font's base units and the modal state.
   int baseX = 6, baseY = 13;
@@ -68,6 +71,7 @@ class WindowTable {
   std::recursive_mutex lock;
   std::map<HWND, std::shared_ptr<Window>> windows;
   std::vector<HWND> topLevel;  // creation order
+  size_t topLevelWalkPlace = 0;  // as Window::childWalkPlace
   std::map<std::u16string, WindowClass> classes;  // by name folded to lower case
   bool systemClasses = false;  // the built-in classes are in `classes`
   std::map<std::thread::id, std::deque<MSG>> queues;

@@ -1136,14 +1136,24 @@ TEST_F(ChosenSettingsPrint, ThePresetNoticeFollowsTheRefreshAndIsToldOnce) {
   EXPECT_TRUE(zolp::ui::MessageBoxLog().empty()) << "the device sheet after them";
 }
 
+// The document sheet refreshes the presets only with the user's consent.
 // The options dialog the first printing preferences show by itself hides
 // its Cancel, but Escape still declines it: the change is taken back before
 // the sheet opens, the machine's files stay as they were (the printer's data
 // and the user's settings among them; the job-control companion's own log
-// aside) and nothing is told; the next preferences ask for the options again.
-TEST_F(ChosenSettingsPrint, TheOptionsDialogOfTheFirstPreferencesDeclinedByEscapeKeepsNothing) {
+// aside), the refresh is not marked done and nothing is told. The next
+// preferences ask for the options again, and confirmed, the presets are
+// refreshed: marked done for the user, and told.
+TEST_F(ChosenSettingsPrint, TheDocumentSheetRefreshesThePresetsOnlyWithTheUsersConsent) {
   constexpr DWORD kPreferences = DM_PROMPT | DM_COPY | DM_MODIFY | DM_USER_DEFAULT;
   static constexpr int kOptionsDialog = 1011, kLockTrays = 2551;
+  // The refresh's mark in the user's settings (the printer's data is not
+  // the user's to write).
+  auto userMark = [] {
+    WCHAR value[8] = {};
+    GetPrivateProfileStringW(kSample, u"PresetRefresh", u"", value, DWORD(std::size(value)), u"C:\\_zolp\\KQ5CE170.ini");
+    return zolp::Utf16ToUtf8(value);
+  };
   auto files = [this] {
     std::map<std::string, std::string> all;
     for (const auto& f : std::filesystem::recursive_directory_iterator(root()))
@@ -1200,9 +1210,13 @@ TEST_F(ChosenSettingsPrint, TheOptionsDialogOfTheFirstPreferencesDeclinedByEscap
   EXPECT_EQ(kept, "") << "bytes the cancelled tick changed";
   EXPECT_TRUE(seen->filesKept);
   EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
+  EXPECT_NE(userMark(), "1") << "declined, yet marked done";
   // Asked again, and confirmed this time.
   Sheet(in, "click 1011 1\nanswer ok", nullptr, kPreferences);
-  EXPECT_EQ(zolp::ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(userMark(), "1");
+  ASSERT_EQ(zolp::ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zolp::ui::MessageBoxLog()[0].text,
+            u"The presets were brought up to date with the settings of the installed driver.");
 }
 
 // An option switched on the device sheet's option list is stored and the

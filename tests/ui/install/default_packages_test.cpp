@@ -92,17 +92,6 @@ TEST_F(DefaultPackagesTest, PresetRefreshRunsOncePerPrinter) {
   EXPECT_EQ(PrinterDataWord(c->printer, u"PresetRefresh"), 0xFFFFFFFFu) << "the second call finds the mark";
 }
 
-// The document sheet refreshes only once the user confirmed the options;
-// until then nothing is marked and nothing is told.
-TEST_F(DefaultPackagesTest, DocumentSheetRefreshNeedsTheUsersConsent) {
-  SettingsContext* c = Prepared();
-  zolp::ui::ResetDriver();
-  zolp::ui::ClickIn(1011, IDCANCEL);
-  EXPECT_EQ(RunPresetRefresh(c, kPresetRefreshDocumentSheet), 1);
-  EXPECT_EQ(Ini(GetUserSettingsIniPath(c), kPrinter, u"PresetRefresh"), u"\x01") << "no dialog accepted it";
-  EXPECT_TRUE(zolp::ui::MessageBoxLog().empty()) << "nothing was brought up to date";
-}
-
 // A refresh that could not rebuild the presets (this printer has no default
 // preset list) is marked done, and says nothing of presets brought up to date.
 TEST_F(DefaultPackagesTest, AFailedRefreshIsNotToldAsDone) {

@@ -247,10 +247,13 @@ WINBASEAPI BOOL WINAPI IsChild(HWND parent, HWND hwnd) {
 }
 
 WINBASEAPI HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
-  auto w = FindWindowRecord(hwnd);
-  if (!w) return nullptr;
+  // Walks over a page's children call this for every child: one lock, and
+  // the records read in place rather than copied out.
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);
+  auto found = t.windows.find(hwnd);
+  if (found == t.windows.end()) return Fail<HWND>(ERROR_INVALID_WINDOW_HANDLE, nullptr);
+  Window* w = found->second.get();
   if (cmd == GW_CHILD) {
     w->childWalkPlace = 0;
     return w->children.empty() ? nullptr : w->children.front();
@@ -258,9 +261,9 @@ WINBASEAPI HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
   if (cmd == GW_OWNER) return w->owner;
   const std::vector<HWND>* siblings = &t.topLevel;
   size_t* walkPlace = &t.topLevelWalkPlace;
-  if (std::shared_ptr<Window> up = PeekWindowRecord(w->parent)) {
-    siblings = &up->children;
-    walkPlace = &up->childWalkPlace;
+  if (auto up = t.windows.find(w->parent); up != t.windows.end()) {
+    siblings = &up->second->children;
+    walkPlace = &up->second->childWalkPlace;
   }
   if (siblings->empty()) return nullptr;
   // A walk by GW_HWNDNEXT or GW_HWNDPREV asks about the window the last step

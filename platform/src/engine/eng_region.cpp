@@ -12,18 +12,19 @@ namespace {
 
 using Spans = std::vector<std::pair<LONG, LONG>>;
 
-// Sorted, merged intervals of the spans given (empty ones dropped).
-Spans Normalize(Spans xs) {
+// The spans sorted and merged in place into disjoint intervals (empty ones
+// dropped), so that a caller's buffer is reused row after row.
+void NormalizeSpans(Spans& xs) {
   std::sort(xs.begin(), xs.end());
-  Spans out;
+  size_t kept = 0;
   for (const auto& s : xs) {
     if (s.first >= s.second) continue;
-    if (!out.empty() && s.first <= out.back().second)
-      out.back().second = std::max(out.back().second, s.second);
+    if (kept > 0 && s.first <= xs[kept - 1].second)
+      xs[kept - 1].second = std::max(xs[kept - 1].second, s.second);
     else
-      out.push_back(s);
+      xs[kept++] = s;
   }
-  return out;
+  xs.resize(kept);
 }
 
 Spans IntersectSpans(const Spans& a, const Spans& b) {
@@ -37,8 +38,9 @@ Spans IntersectSpans(const Spans& a, const Spans& b) {
   return out;
 }
 
-// Appends a band, joining it to the last one when they touch and match.
-void AddBand(Region& r, LONG top, LONG bottom, Spans xs) {
+// Appends a band, joining it to the last one when they touch and match;
+// `xs` is moved from only when it becomes a band of its own.
+void AddBand(Region& r, LONG top, LONG bottom, Spans&& xs) {
   if (top >= bottom || xs.empty()) return;
   if (!r.bands.empty() && r.bands.back().bottom == top && r.bands.back().xs == xs) {
     r.bands.back().bottom = bottom;
@@ -137,28 +139,15 @@ Region RegionFromRectangles(const std::vector<RECTL>& rects) {
       if (r.top > top) break;
       if (r.bottom >= bottom) xs.emplace_back(r.left, r.right);
     }
-    AddBand(region, top, bottom, Normalize(std::move(xs)));
+    NormalizeSpans(xs);
+    AddBand(region, top, bottom, std::move(xs));
   }
   return region;
 }
 
 void AddRegionRow(Region& region, LONG row, Spans& spans) {
-  std::sort(spans.begin(), spans.end());
-  size_t kept = 0;
-  for (const auto& s : spans) {
-    if (s.first >= s.second) continue;
-    if (kept > 0 && s.first <= spans[kept - 1].second)
-      spans[kept - 1].second = std::max(spans[kept - 1].second, s.second);
-    else
-      spans[kept++] = s;
-  }
-  spans.resize(kept);
-  if (spans.empty()) return;
-  if (!region.bands.empty() && region.bands.back().bottom == row && region.bands.back().xs == spans) {
-    region.bands.back().bottom = row + 1;
-    return;
-  }
-  region.bands.push_back({row, row + 1, spans});
+  NormalizeSpans(spans);
+  AddBand(region, row, row + 1, std::move(spans));
 }
 
 Region IntersectRegions(const Region& a, const Region& b) {

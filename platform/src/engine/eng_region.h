@@ -28,6 +28,7 @@ Region RegionFromRectangles(const std::vector<RECTL>& rects);
 // Adds the row below the region's last one: its [left, right) spans, in any
 // order, are sorted and merged in place; a row like the last band's widens
 // that band, so that a shape's rows cost no allocation while they repeat.
+// `spans` is left for the caller to clear and refill.
 void AddRegionRow(Region& region, LONG row, std::vector<std::pair<LONG, LONG>>& spans);
 Region IntersectRegions(const Region& a, const Region& b);
 

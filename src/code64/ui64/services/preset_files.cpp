@@ -169,8 +169,7 @@ void LoadFirstPresetOrDefaults(SettingsContext* ctx) {
   LoadPresetFieldsOfRecord(ctx, defaults);
   FreeZeroed(defaults);
   WCHAR key[kPresetKeyChars];
-  LoadPresetNameAndComment(ctx, FormatPresetKey(key, 0, 0));
-  CheckPresetStamp(ctx);
+  FinishPresetLoad(ctx, FormatPresetKey(key, 0, 0), false);
   ValidateModuleSettings(ctx);
 }
 

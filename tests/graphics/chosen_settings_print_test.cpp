@@ -347,6 +347,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     // Fields the DEVMODE handed back holds: settings that have no line of
     // their own in the headers, which the printer reads from the DEVMODE.
     std::vector<std::pair<uint16_t, int>> settings = {};
+    std::vector<std::string> absent = {};  // words no header holds
   } cases[] = {
       {"nothing chosen", "", nullptr,
        {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n",
@@ -398,7 +399,22 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"scaled and centred on the page", "page 1\ncombo 2069 text Scale Pages\nclick 2075", nullptr,
        {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=ON\r\n"}, 4900, 6400, 600},
       {"scaled and not centred", "page 1\ncombo 2069 text Scale Pages", nullptr,
-       {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=OFF\r\n"}, 4900, 6400, 600},
+       {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=OFF\r\n@PJL SET ZOOM=100\r\n"}, 4900, 6400, 600},
+      // The scale typed on the Basic page, both ways or each way by its own,
+      // and the one an application asks for.
+      {"zoomed to 50 %", "page 1\ncombo 2069 text Scale Pages\nmouse left 2216\nkey ctrl+a\ntype 50", nullptr,
+       {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=50\r\n"}, 4900, 6400, 600},
+      {"zoomed to 200 %", "page 1\ncombo 2069 text Scale Pages\nmouse left 2216\nkey ctrl+a\ntype 200", nullptr,
+       {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=200\r\n"}, 4900, 6400, 600},
+      {"80 % across and 120 % down",
+       "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Separate Scales\nmouse left 2252\nkey ctrl+a\ntype 80\n"
+       "mouse left 2251\nkey ctrl+a\ntype 120",
+       nullptr, {"@PJL SET SCALING=XY\r\n", "@PJL SET ZOOMX=80\r\n@PJL SET ZOOMY=120\r\n"}, 4900, 6400, 600},
+      {"the application's scale of 50 %", "", [](DEVMODEW* d) { d->dmScale = 50, d->dmFields |= DM_SCALE; },
+       {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=50\r\n"}, 4900, 6400, 600},
+      {"the application's scale of 1000 %, beyond the printer's", "",
+       [](DEVMODEW* d) { d->dmScale = 1000, d->dmFields |= DM_SCALE; },
+       {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=400\r\n"}, 4900, 6400, 600},
       // The Others page's page order and blank-page switches, off and on.
       {"pages in their own order, blank pages printed, copies stacked, face down", "", nullptr,
        {"@PJL SET PRINTORDER=NORMAL\r\n@PJL SET BLANKPAGES=PRINT\r\n@PJL SET JOBOFFSET=OFF\r\n"
@@ -408,7 +424,13 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET PRINTORDER=REVERSE\r\n@PJL SET BLANKPAGES=SKIP\r\n"}, 4900, 6400, 600},
       {"each copy shifted, face up", "page 4\nclick 4005\nclick 4010", nullptr,
        {"@PJL SET JOBOFFSET=ON\r\n@PJL SET OUTPUTFACE=UP\r\n"}, 4900, 6400, 600},
-      {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n"}, 4900, 6400, 600},
+      {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n", "@PJL SET NUPORDER=LEFTTORIGHT\r\n"},
+       4900, 6400, 600},
+      // The order of four pages on a sheet, chosen by its picture.
+      {"four pages on a sheet right to left", "page 2\nclick 2082\ncombo 2083 data 7132\nlist 2085 data 3037", nullptr,
+       {"@PJL SET NUP=4\r\n", "@PJL SET NUPORDER=LEFTTHENDOWN\r\n"}, 4900, 6400, 600},
+      {"four pages on a sheet top down", "page 2\nclick 2082\ncombo 2083 data 7132\nlist 2085 data 3034", nullptr,
+       {"@PJL SET NUP=4\r\n", "@PJL SET NUPORDER=DOWNTHENRIGHT\r\n"}, 4900, 6400, 600},
       // The rotation dialog of the Initial Settings page: the way of turning,
       // the output half round, and the n-up sheets turned by the name their
       // list shows.
@@ -436,7 +458,10 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"collated three copies", "page 3\nclick 2709", [](DEVMODEW* d) { d->dmCopies = 3, d->dmFields |= DM_COPIES; },
        {"@PJL SET COPIES=3\r\n", "@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
       // A stamp of the list, and a text stamp the user makes.
-      {"watermark", "page 2\nclick 2088", nullptr, {"@PJL SET WATERMARK=\"CONFIDENTIAL\"\r\n"}, 4900, 6400, 600},
+      {"watermark", "page 2\nclick 2088", nullptr,
+       {"@PJL SET WATERMARK=\"CONFIDENTIAL\"\r\n", "@PJL SET WMFONT=\"Arial\"\r\n@PJL SET WMDENSITY=50\r\n"
+        "@PJL SET WMSIZE=60\r\n@PJL SET WMANGLE=45\r\n"},
+       4900, 6400, 600},
       {"second watermark", "page 2\nclick 2088\ncombo 2089 data 1", nullptr,
        {"@PJL SET WATERMARK=\"DRAFT\"\r\n"}, 4900, 6400, 600},
       // A radio group of the quality page acts on its setting.
@@ -464,7 +489,22 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        nullptr,
        {"@PJL SET HFDATEPOSITION=BOTTOMLEFT\r\n", "@PJL SET HFDATEFORMAT=DMY\r\n", "@PJL SET HFPAGEPOSITION=BOTTOM\r\n",
         "@PJL SET HFPAGEFORMAT=PAGE\r\n", "@PJL SET HFTEXTPOSITION=TOPRIGHT\r\n", "@PJL SET HFTEXT=DRAFT\r\n"},
-       4900, 6400, 600},
+       4900, 6400, 600, {}, {"HFUSERTEXT"}},
+      // Own Text chosen as the margin text's form opens the box its text is
+      // typed in, by the mouse or by the keyboard alone; chosen again, the box
+      // shows the text and changes it. Its Cancel keeps the text as it was.
+      {"the margin's own text",
+       "page 2\nclick 2602\nclick 2607\nclick 4018\ncombo 2665 text Own Text\nmouse left 2667\ntype Ref 7\n"
+       "click 1039 1\nclick 1024 1",
+       nullptr, {"@PJL SET HFTEXT=USER\r\n@PJL SET HFUSERTEXT=\"Ref 7\"\r\n"}, 4900, 6400, 600},
+      {"the margin's own text by the keyboard",
+       "page 2\nclick 2602\nclick 2607\nkey alt+x\nkey alt+e\nkey end\ntype Ref 8\nkey enter\nkey enter", nullptr,
+       {"@PJL SET HFTEXT=USER\r\n@PJL SET HFUSERTEXT=\"Ref 8\"\r\n"}, 4900, 6400, 600},
+      {"the margin's own text typed again",
+       "page 2\nclick 2602\nclick 2607\nclick 4018\ncombo 2665 text Own Text\nmouse left 2667\ntype Ref 7\n"
+       "click 1039 1\ncombo 2665 text Own Text\nmouse left 2667\nkey ctrl+a\ntype Ref 9\nclick 1039 1\n"
+       "combo 2665 text Own Text\nmouse left 2667\nkey ctrl+a\ntype Ref 10\nclick 1039 2\nclick 1024 1",
+       nullptr, {"@PJL SET HFTEXT=USER\r\n@PJL SET HFUSERTEXT=\"Ref 9\"\r\n"}, 4900, 6400, 600},
       // The covers dialog keeps what its OK confirms and drops what its Cancel ends.
       {"chapters kept by the covers dialog's OK", "page 1\nclick 2227\nclick 2726\nclick 1042 1", nullptr,
        {"@PJL SET CHAPTER=ON\r\n"}, 4900, 6400, 600},
@@ -477,6 +517,22 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET WMPOSITION=BOTTOMRIGHT\r\n", "@PJL SET WMFRAME=FRAME\r\n", "@PJL SET WMCOLOR=RED\r\n",
         "@PJL SET WMFONTSTYLE=BOLD\r\n"},
        4900, 6400, 600},
+      // ... and one whose density, size and angle are typed over what the
+      // edits show, in a font of its list.
+      {"text stamp of a density, size, angle and font of its own",
+       "page 2\nclick 2088\nclick 2091\nmouse left 2310\ntype Memo\nmouse left 2312\ntype Seen\nmouse left 2322\nkey ctrl+a\ntype 80\n"
+       "mouse left 2325\nkey ctrl+a\ntype 36\nmouse left 2328\nkey ctrl+a\ntype 30\ncombo 2314 text DejaVu Serif\n"
+       "click 1022 1",
+       nullptr,
+       {"@PJL SET WATERMARK=\"Seen\"\r\n@PJL SET WMPOSITION=CENTER\r\n", "@PJL SET WMFONT=\"DejaVu Serif\"\r\n"
+        "@PJL SET WMDENSITY=80\r\n@PJL SET WMSIZE=36\r\n@PJL SET WMANGLE=30\r\n"},
+       4900, 6400, 600},
+      // An overlay stamp prints the printer's form of its name, and no text.
+      {"overlay stamp",
+       "page 2\nclick 2088\nclick 2407\nmouse left 2584\ntype Letterhead\nmouse left 2586\ntype C:\\Letterhead.zpo\n"
+       "click 1037 1",
+       nullptr,
+       {"@PJL SET WMOVERLAY=\"Letterhead\"\r\n"}, 4900, 6400, 600, {}, {"WATERMARK=", "WMFONT=", "WMSIZE="}},
       {"colour balance up", userBalance(136) + "press 2503\nrelease\nok\nclick 1033 1", nullptr,
        {"@PJL SET REDBALANCE=1\r\n", "@PJL SET GREENBALANCE=1\r\n", "@PJL SET BLUEBALANCE=1\r\n"}, 4900, 6400, 600},
       // The user quality's colour settings, chosen by the names its lists
@@ -627,6 +683,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET JOBTYPE=HOLD\r\n", "@PJL SET DOCUMENTNAME=\"Later\"\r\n"}, 4900, 6400, 600},
 
   };
+  // The form file the overlay stamp's dialog is given.
+  std::ofstream(rootPath("c/Letterhead.zpo"), std::ios::binary) << "ZPO";
   const std::vector<BYTE> printer = PrinterSettings();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -636,6 +694,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     zolpstream::Stream s = Print(chosen);
     const std::string headers = Header(s, 0xF3) + Header(s, 0xF4);
     for (const std::string& line : c.lines) EXPECT_NE(headers.find(line), std::string::npos) << line << "\n" << headers;
+    for (const std::string& word : c.absent) EXPECT_EQ(headers.find(word), std::string::npos) << word << "\n" << headers;
     // The DEVMODE handed back to the application says what the job does.
     const bool collated = headers.find("@PJL SET COLLATE=ON\r\n") != std::string::npos;
     EXPECT_EQ(Public(chosen)->dmCollate, collated ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
@@ -996,36 +1055,6 @@ TEST_F(ChosenSettingsPrint, ANewTextStampNeedsAName) {
   std::ifstream ini(rootPath("c/_zolp/KQ5CE170.ini"));
   std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("wdmWmCharName=Approved"), std::string::npos) << text;
-}
-
-// A new image stamp starts from the defaults of the description: its own
-// size (100%), in the centre.
-TEST_F(ChosenSettingsPrint, ANewImageStampStartsAtItsOwnSize) {
-  std::u16string size, position;
-  Sheet(PrinterSettings(), "page 2\nclick 2092", [&] {
-    zolp::ui::Check("the new stamp's scale", [&] {
-      HWND dialog = zolp::ui::ModalWindow();
-      WCHAR text[64] = {};
-      GetWindowTextW(zolp::ui::FindControl(dialog, 2344), text, 64);
-      size = text;
-      GetWindowTextW(zolp::ui::FindControl(dialog, 2349), text, 64);
-      position = text;
-    });
-    std::string error;
-    EXPECT_TRUE(zolp::ui::AddScriptText("click 1023 2\n", &error)) << error;
-  });
-  EXPECT_EQ(size, u"100%");
-  EXPECT_EQ(position, u"Centre");
-}
-
-// The Browse button of the image stamp dialog chooses the stamp's bitmap in
-// the file dialog, and the stamp keeps it.
-TEST_F(ChosenSettingsPrint, TheImageStampBrowsesForItsBitmap) {
-  std::filesystem::copy_file(SourcePath("src/code64/ui64/resources/pictures/picture_6001.bmp"), rootPath("c/logo.bmp"));
-  Sheet(PrinterSettings(), "page 2\nclick 2088\nclick 2092\nclick 4018\nfile-name C:\\logo.bmp\nmouse left 2339\ntype Logo\nclick 1023 1");
-  std::ifstream ini(rootPath("c/_zolp/KQ5CE170.ini"));
-  std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("wdmWmImage=C:\\logo.bmp"), std::string::npos) << text;
 }
 
 // Every line of the job header is there once, and no line is empty.

@@ -42,6 +42,10 @@ constexpr DWORD kLoadNoForcedQuality = 0x10000000;
 constexpr DWORD kLoadUserMacro = 0x2000000;
 constexpr DWORD kLoadQualityLists = 0x4;
 constexpr int32_t kDefaultSourceFallback = 7;
+// zdmScaleType's value for a zoom, both ways by one scale.
+constexpr int32_t kScaleTypeZoom = 1;
+// The scale at which a page prints as it is.
+constexpr int32_t kScaleAsItIs = 100;
 constexpr int32_t kOrientationFallback = 1;
 constexpr int32_t kPaperFallback = 9;
 constexpr int32_t kQualityFallback = 600;
@@ -205,6 +209,21 @@ void MergePaper(DEVMODEW* d, const DEVMODEW* in, const DEVMODEW& own, DWORD f, S
 
 bool IsTopBinding(int32_t t) { return t == 1 || t == 17 || t == 20; }
 bool IsSideBinding(int32_t t) { return t == 2 || t == 3 || t == 18 || t == 19 || t == 21 || t == 22; }
+
+// An application's scale other than the page's own size is a zoom: scaling
+// on, both scales that scale, held to the scale option's range, as the Basic
+// page would set them. A scale of 100 leaves the user's own scaling alone
+// (applications name it without meaning a change).
+void MapAppliedScale(const DEVMODEW* d, SettingsContext* ctx) {
+  int32_t scale = d->dmScale;
+  if (scale == kScaleAsItIs || scale <= 0) return;
+  int16_t minimums[2] = {}, maximums[2] = {};
+  if (GetScaleRanges(ctx, minimums, maximums)) scale = std::clamp<int32_t>(scale, minimums[0], maximums[0]);
+  Write(ctx, kField_zdmFuncSelectScale, 1);
+  Write(ctx, kField_zdmScaleType, kScaleTypeZoom);
+  Write(ctx, kField_zdmScaleH, scale);
+  Write(ctx, kField_zdmScaleV, scale);
+}
 
 void MapDuplex(const DEVMODEW* d, SettingsContext* ctx) {
   short duplex = d->dmDuplex;
@@ -428,6 +447,8 @@ void MapPublicFieldsToOptions(DEVMODEW* d, const DEVMODEW* in, SettingsContext* 
   DWORD f = in->dmFields, s = d->dmFields, both = f & s;
   if (both & DM_DUPLEX) MapDuplex(d, ctx);
   if (both & DM_MEDIATYPE) Write(ctx, kField_zdmMediaType, int32_t(d->dmMediaType));
+  // The merge took DM_SCALE out of the settings' fields: the incoming ones say it.
+  if (f & DM_SCALE) MapAppliedScale(d, ctx);
   TakeOwnStampForOneTheListLacks(ctx, own);
   ReloadSelectedStamp(ctx);
   ApplySelectedQualityList(ctx);

@@ -206,7 +206,9 @@ TEST_F(SampleButtonsTest, ADeviceQueryThatFailsChangesNoSetting) {
 
 // A switch with nothing behind it on this printer is not shown: the Others
 // page's index rotation, output direction and orderly output, and Fit to
-// Letter or A4 on Initial Settings (the printer has no paper to fit).
+// Letter or A4 on Initial Settings (the printer has no paper to fit), and the
+// Layout page's Image Stamp (the printer cannot print a picture kept on the
+// computer).
 TEST_F(SampleButtonsTest, SwitchesWithNothingBehindThemAreNotShown) {
   struct Case {
     int page;  // its place in the document sheet
@@ -217,6 +219,7 @@ TEST_F(SampleButtonsTest, SwitchesWithNothingBehindThemAreNotShown) {
       {4, 4006, "Output Direction"},
       {4, 4007, "Orderly Output"},
       {6, 2877, "Fit to Letter or A4"},
+      {2, 2092, "Image Stamp"},
   };
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);

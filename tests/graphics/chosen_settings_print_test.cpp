@@ -505,6 +505,10 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "click 1039 1\ncombo 2665 text Own Text\nmouse left 2667\nkey ctrl+a\ntype Ref 9\nclick 1039 1\n"
        "combo 2665 text Own Text\nmouse left 2667\nkey ctrl+a\ntype Ref 10\nclick 1039 2\nclick 1024 1",
        nullptr, {"@PJL SET HFTEXT=USER\r\n@PJL SET HFUSERTEXT=\"Ref 9\"\r\n"}, 4900, 6400, 600},
+      {"the margin's own text cancelled",
+       "page 2\nclick 2602\nclick 2607\nclick 4018\ncombo 2665 text Own Text\nmouse left 2667\ntype Ref 7\n"
+       "click 1039 2\nclick 1024 1",
+       nullptr, {"@PJL SET HFTEXT=CONFIDENTIAL\r\n"}, 4900, 6400, 600, {}, {"HFUSERTEXT"}},
       // The covers dialog keeps what its OK confirms and drops what its Cancel ends.
       {"chapters kept by the covers dialog's OK", "page 1\nclick 2227\nclick 2726\nclick 1042 1", nullptr,
        {"@PJL SET CHAPTER=ON\r\n"}, 4900, 6400, 600},

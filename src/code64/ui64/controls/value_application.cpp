@@ -96,13 +96,29 @@ bool SettlesWithoutRevert(SettingsContext* ctx, const AlertRecord& alert, int an
   return false;
 }
 
-// The typed custom size has no size but the one its dialog takes: when the
-// paper list's choice of it opened that dialog and the dialog was cancelled,
-// the paper chosen before comes back.
-bool TakesBackTypedSize(SettingsContext* ctx, const ControlRecord* control, uint32_t previous) {
-  return control->field.entry == FindFieldDescriptor(ctx, kField_dmPaperSize) && !ctx->workArea->subDialogResult &&
-         uint32_t(int16_t(GetOptionValue(ctx, kField_dmPaperSize))) == kPaperFreeSize &&
-         GetControlChoice(ctx, control) != previous;
+// zdmHFStrForm's value for the header or footer's own text.
+constexpr uint32_t kHeaderFooterOwnText = 2;
+
+// Choices that hold nothing but what their dialog takes: the typed custom
+// size (its size) and the header or footer's own text (its text).
+struct ChoiceOfItsDialog {
+  uint16_t field;
+  uint32_t value;  // the field's value, its low 16 bits signed
+};
+constexpr ChoiceOfItsDialog kChoicesOfTheirDialogs[] = {
+    {kField_dmPaperSize, kPaperFreeSize},
+    {kField_zdmHFStrForm, kHeaderFooterOwnText},
+};
+
+// When a list's choice of such a value opened its dialog and the dialog was
+// cancelled, the choice made before comes back.
+bool TakesBackChoiceOfItsDialog(SettingsContext* ctx, const ControlRecord* control, uint32_t previous) {
+  if (ctx->workArea->subDialogResult || GetControlChoice(ctx, control) == previous) return false;
+  for (const ChoiceOfItsDialog& c : kChoicesOfTheirDialogs)
+    if (control->field.entry == FindFieldDescriptor(ctx, c.field) &&
+        uint32_t(int16_t(GetOptionValue(ctx, c.field))) == c.value)
+      return true;
+  return false;
 }
 
 // The rule's follow-up dialog, under the guard that keeps a second one of the
@@ -131,7 +147,7 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
   if (!node) return 0;
   uint16_t preset = PresetIndexChoice(ctx);
   if (ConditionalValue(ctx, node) <= 0) {
-    if (OpenRuleDialog(ctx, page, node, control->command) && set && TakesBackTypedSize(ctx, control, previous)) {
+    if (OpenRuleDialog(ctx, page, node, control->command) && set && TakesBackChoiceOfItsDialog(ctx, control, previous)) {
       SetControlChoice(ctx, control, previous);
       SetOptionChoice(ctx, kField_zdmPresetNo, presetBefore);
       ExecuteSettingsCommand(ctx, control->command);

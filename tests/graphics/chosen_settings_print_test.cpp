@@ -34,6 +34,10 @@ namespace {
 
 constexpr const char16_t* kSample = u"Sample Office";
 
+// The key the companion protects a job password with (kind 4, the first of
+// its two transforms; the second leaves it as it is): 4711 becomes twqq.
+constexpr char kPasswordTransformKey[] = "4=@\n";
+
 class ChosenSettingsPrint : public MachineRootTest {
  protected:
   void SetUp() override {
@@ -64,6 +68,10 @@ class ChosenSettingsPrint : public MachineRootTest {
     // The job-control companion the package puts beside the driver: it keeps
     // the user code that each job takes.
     ASSERT_TRUE(PlaceCompanion("VIDUZ64.dll", r.driverFolder, "VIDUZ64.DLL"));
+    // It protects a job's password by its transforms before the job carries
+    // it: here a key that turns each digit into a letter.
+    std::filesystem::create_directories(rootPath("companions"));
+    std::ofstream(rootPath("companions/VIDUZ64.keys"), std::ios::trunc) << kPasswordTransformKey;
     output_ = rootPath("job.zolp");
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSample), &printer_, nullptr));
     ui_ = LoadLibraryW(uiPath_.c_str());
@@ -917,6 +925,27 @@ TEST_F(ChosenSettingsPrint, TheCopyProtectionSortAndMarginTextLinesFollowTheirSw
   });
 }
 
+// The password of a locked or stored job reaches the job only as the
+// job-control companion protects it, and only while the job is one the
+// printer keeps under it; the password as typed is in no line. (The
+// password boxes are typed in the print type dialog and once more where it
+// asks.)
+TEST_F(ChosenSettingsPrint, AJobsPasswordReachesItOnlyAsTheCompanionProtectsIt) {
+  const std::string again = "click 1019 1\nclick 4005 2527\ntype 4711\nclick 4005 1";
+  const std::string locked = "combo 2032 text Locked Print\nmouse left 2241\nkey ctrl+a\ntype Ann\nmouse left 2245\ntype 4711\n";
+  const std::string stored = "combo 2032 text Stored Print\nclick 2028\nmouse left 2533\ntype 4711\n";
+  ExpectHeaders({
+      {"untouched", "", {"PASSWORD"}},
+      {"a locked print's password", locked + again, {"4711", "STOREDPASSWORD"},
+       {"@PJL SET JOBTYPE=LOCKED\r\n", "@PJL SET JOBPASSWORD=\"twqq\"\r\n"}},
+      {"a stored job's password", stored + again, {"4711", "JOBPASSWORD"},
+       {"@PJL SET JOBTYPE=STORED\r\n", "@PJL SET STOREDPASSWORD=\"twqq\"\r\n"}},
+      // The companion keeps the passwords for the next job; a job printed at
+      // once says none.
+      {"then printed at once", "combo 2032 text Normal Print", {"PASSWORD"}, {"@PJL SET JOBTYPE=NORMAL\r\n"}},
+  });
+}
+
 // The service functions of the hidden-functions dialog, which the printing
 // preferences open by a Ctrl+Shift right double click on the driver's name in
 // the version dialog: each ticked row is told to the printer, and only those.
@@ -1699,6 +1728,7 @@ TEST_P(LockedPrint, AsksForItsUserIdAndCarriesIt) {
   EXPECT_NE(header.find(std::string("@PJL SET JOBTYPE=") + c.jobType + "\r\n"), std::string::npos) << header;
   EXPECT_EQ(header.find("@PJL SET USERID=\"Ann\"\r\n") != std::string::npos, c.userId) << header;
   EXPECT_EQ(header.find("4711"), std::string::npos) << header;
+  EXPECT_EQ(header.find("@PJL SET JOBPASSWORD=\"twqq\"\r\n") != std::string::npos, c.password && c.userId) << header;
   EXPECT_EQ(Sheet(chosen, ""), chosen) << "a second OK";
   EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
 }

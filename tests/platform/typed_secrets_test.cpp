@@ -63,9 +63,19 @@ TEST_F(TypedSecrets, NoTypedSecretLiesInAFileOthersReadOrInALog) {
                           << "\nclick 4022 1\nclick 4020 2996\ntype " << secrets[1].value << "\nclick 4020 1\nok\n";
   const std::string devmode = root() + "/job.devmode";
   ASSERT_EQ(RunHost({"--root", machine, "ui", "Office", "--script", document, "--devmode-out", devmode}, output), 0) << output;
-  ASSERT_EQ(RunHost({"--root", machine, "print", "Office", "--devmode", devmode, "--pages", "1", "-o", machine + "/job.zolp"}, output),
+  // Its summary shows the job header's lines, the password's value left out
+  // (the user code goes with each job as typed: the printer counts by it).
+  ASSERT_EQ(RunHost({"--root", machine, "print", "Office", "--devmode", devmode, "--pages", "1", "-o", machine + "/job.zolp",
+                     "-v"},
+                    output),
             0)
       << output;
+  EXPECT_NE(output.find("@PJL SET JOBPASSWORD=(not shown)\\r\\n"), std::string::npos) << output;
+  for (const Secret& secret : secrets) {
+    if (secret.value != secrets[3].value) {
+      EXPECT_FALSE(Holds(output, secret.value)) << secret.what << "\n" << output;
+    }
+  }
 
   // The key reached the job-control companion whole.
   std::stringstream calls;

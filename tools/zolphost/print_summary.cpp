@@ -26,6 +26,33 @@ std::string Shown(const std::string& text) {
   return out;
 }
 
+// The header text with the value of each password line (a key that ends in
+// PASSWORD) left out: the stream carries it as the job-control companion
+// protects it, which a terminal or a log is no place for either.
+std::string WithoutPasswords(const std::string& text) {
+  static const char kSet[] = "@PJL SET ", kPassword[] = "PASSWORD";
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(at, end - at);
+    at = end;
+    const size_t eq = line.find('=');
+    std::string key = eq == std::string::npos ? std::string() : line.substr(0, eq);
+    key.erase(key.find_last_not_of(' ') + 1);
+    const bool secret = line.rfind(kSet, 0) == 0 && key.size() >= sizeof kSet - 1 + sizeof kPassword - 1 &&
+                        key.compare(key.size() - (sizeof kPassword - 1), std::string::npos, kPassword) == 0;
+    if (!secret) {
+      out += line;
+      continue;
+    }
+    const size_t valueEnd = std::min(line.find_first_of("\r\n", eq), line.size());
+    out += line.substr(0, eq + 1) + "(not shown)" + line.substr(valueEnd);
+  }
+  return out;
+}
+
 // How many records of each kind, in the order they first appear.
 std::string RecordCounts(const zolpstream::Page& page) {
   std::vector<std::pair<uint8_t, int>> kinds;
@@ -57,7 +84,7 @@ void PrintSummary(const JobOptions& job, const std::string& output, const zolpst
   if (job.verbose)
     for (const zolpstream::Block& b : s.blocks) {
       std::printf("  block 0x%02X %-12s %6u bytes", b.type, zolpstream::BlockName(b.type), b.length);
-      if ((b.type == 0xF3 || b.type == 0xF4 || b.type == 0xF1) && b.length) std::printf("\n      %s", Shown(s.Text(b)).c_str());
+      if ((b.type == 0xF3 || b.type == 0xF4 || b.type == 0xF1) && b.length) std::printf("\n      %s", Shown(WithoutPasswords(s.Text(b))).c_str());
       std::printf("\n");
     }
   for (size_t i = 0; i < pages; ++i) {

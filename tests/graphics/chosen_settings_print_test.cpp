@@ -986,7 +986,8 @@ TEST_F(ChosenSettingsPrint, TheTickedHiddenFunctionsReachTheJob) {
 }
 
 // Restore Defaults of the rotation, tray orientation and image overlay
-// dialogs puts back what the job header says by default.
+// dialogs puts back what the job header says by default, and that of the
+// Basic page the paper the page header says.
 TEST_F(ChosenSettingsPrint, RestoreDefaultsOfTheRotationTrayAndOverlayDialogsRestoresTheirLines) {
   struct Case {
     const char* what;
@@ -1003,10 +1004,36 @@ TEST_F(ChosenSettingsPrint, RestoreDefaultsOfTheRotationTrayAndOverlayDialogsRes
       {"image overlay",
        "page 7\nclick 4004\nclick 4005\nmouse left 4000\nkey ctrl+a\ntype 12\nclick 4013\nclick 4014\nclick 4025 1",
        {"@PJL SET OVERLAYNUMBER=1\r\n", "@PJL SET OVERLAYORIENTATION=SAME\r\n"}},
+      // The printer's own paper, the one its defaults choose for the country.
+      {"the Basic page", "page 1\ncombo 2017 text Legal\nclick 2027\nclick 2076",
+       {"@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n"}},
   };
   for (const Case& c : cases) {
-    const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
+    const zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
+    const std::string header = Header(s, 0xF3) + Header(s, 0xF4);
     for (const char* line : c.lines) EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
+  }
+}
+
+// Delete in the preset maintenance dialog asks first: confirmed, the chosen
+// preset is gone from the printer's presets (the Basic page's list shows it
+// no more); declined, it stays.
+TEST_F(ChosenSettingsPrint, DeleteInThePresetMaintenanceDialogDeletesTheChosenPresetOnceConfirmed) {
+  const struct {
+    const char* answer;
+    bool deleted;
+  } cases[] = {{"cancel", false}, {"ok", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::vector<std::string> presets;
+    Sheet(PrinterSettings(), std::string("click 2002\nlist 2139 data 122\nclick 2140\nanswer ") + c.answer +
+                                 "\nclick 1007 8\npage 1",
+          [&] { zolp::ui::Check("the Basic page's presets", [&] { presets = ComboItems(2036); }); });
+    ASSERT_EQ(zolp::ui::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(zolp::ui::MessageBoxLog()[0].text, u"Do you want to delete the selected preset?");
+    EXPECT_NE(std::find(presets.begin(), presets.end(), "Standard"), presets.end()) << ::testing::PrintToString(presets);
+    EXPECT_EQ(std::find(presets.begin(), presets.end(), "Draft") == presets.end(), c.deleted)
+        << ::testing::PrintToString(presets);
   }
 }
 

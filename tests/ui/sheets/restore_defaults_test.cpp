@@ -49,8 +49,8 @@ const std::vector<uint16_t> kNotInPresets = {kField_dmOrientation, kField_dmPape
 const Row kRows[] = {
     // Another print type opens its dialog, whose own Cancel puts it back.
     {1001, 0, false, 2034, kNotInPresets, {}, {2032}},
-    // The paper size stays: the printer's defaults choose it by the country.
-    {1002, 1, false, 2076, {kField_dmPaperSize}, {}, {2041}},
+    // The paper size comes back as the printer's defaults choose it, by the country.
+    {1002, 1, false, 2076, {}, {}, {2041}},
     {1003, 2, false, 2093, {}, {}, {}},
     {1004, 3, false, 2107, {}, {}, {}},
     {1005, 4, false, 4003, {}, {}, {}},

@@ -380,6 +380,15 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        },
        // The balance follows the resolution: fine above 600 dpi.
        {"@PJL SET RESOLUTION=1200\r\n", "@PJL SET PAPER=LEGAL\r\n", "@PJL SET BALANCE=FINE\r\n"}, 9800, 16400, 1200},
+      // An application's media type: the merge maps it only when the
+      // printer's own settings name one too, which they never do, so the job
+      // prints plain paper and the DEVMODE handed back says so.
+      {"glossy paper by the application", "",
+       [](DEVMODEW* d) { d->dmMediaType = DMMEDIA_GLOSSY, d->dmFields |= DM_MEDIATYPE; },
+       {"@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {{kField_dmMediaType, DMMEDIA_STANDARD}}},
+      {"transparencies by the application", "",
+       [](DEVMODEW* d) { d->dmMediaType = DMMEDIA_TRANSPARENCY, d->dmFields |= DM_MEDIATYPE; },
+       {"@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {{kField_dmMediaType, DMMEDIA_STANDARD}}},
       {"tray 2", "combo 2007 data 3", nullptr, {"@PJL SET TRAY=2\r\n"}, 4900, 6400, 600},
       {"face-up output", "combo 2011 data 7170", nullptr, {"@PJL SET OUTBIN=REAR\r\n"}, 4900, 6400, 600},
       {"glossy paper", "combo 2009 data 7152", nullptr, {"@PJL SET MEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
@@ -715,6 +724,45 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     EXPECT_EQ(s.pages[0].width, c.width);
     EXPECT_EQ(s.pages[0].length, c.length);
     EXPECT_EQ(s.pages[0].xResolution, c.dpi);
+  }
+}
+
+// An application's custom size is held to the free-size range the device
+// capabilities answer, each side to its own range: a size beyond it prints
+// as the size at its edge.
+TEST_F(ChosenSettingsPrint, AnApplicationsCustomSizeIsHeldToTheFreeSizeRange) {
+  auto page = [this](short width, short length) {
+    std::vector<BYTE> devmode = PrinterSettings();
+    DEVMODEW* d = Public(devmode);
+    d->dmPaperSize = DMPAPER_USER, d->dmPaperWidth = width, d->dmPaperLength = length;
+    d->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+    const zolpstream::Stream s = Print(devmode);
+    return s.pages.empty() ? std::pair<uint32_t, uint32_t>() : std::make_pair(s.pages[0].width, s.pages[0].length);
+  };
+  short least[2] = {}, most[2] = {};  // {width, length}, tenths of a millimetre
+  auto caps = reinterpret_cast<DWORD(WINAPI*)(HANDLE, LPWSTR, WORD, PVOID, PDEVMODEW)>(
+      GetProcAddress(ui_, "DrvDeviceCapabilities"));
+  ASSERT_TRUE(caps);
+  caps(printer_, const_cast<LPWSTR>(kSample), DC_MINEXTENT, least, nullptr);
+  caps(printer_, const_cast<LPWSTR>(kSample), DC_MAXEXTENT, most, nullptr);
+  ASSERT_LT(most[0], 3500);
+  ASSERT_LT(most[1], 7000);
+  ASSERT_GT(least[1], 100);
+  const struct {
+    const char* what;
+    short width, length;      // asked
+    short heldWidth, heldLength;  // the size it prints as
+  } cases[] = {
+      {"350 mm wide", 3500, 2000, most[0], 2000},
+      {"700 mm long", 2000, 7000, 2000, most[1]},
+      {"10 mm long", 2000, 100, 2000, least[1]},
+      {"too wide and too long", 3500, 7000, most[0], most[1]},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto printed = page(c.width, c.length), held = page(c.heldWidth, c.heldLength);
+    EXPECT_GT(held.first, 0u);
+    EXPECT_EQ(printed, held);
   }
 }
 

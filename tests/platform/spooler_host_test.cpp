@@ -670,6 +670,33 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
       {"media type 999", [](DEVMODEW& d) { d.dmMediaType = 999, d.dmFields |= DM_MEDIATYPE; },
        {"replaced: media type: 999 asked, which the printer does not take; the driver settles it to 1"},
        "MEDIATYPE=PLAIN"},
+      // A media type the printer offers, which the merge takes from no
+      // application: its own settings name none.
+      {"glossy paper", [](DEVMODEW& d) { d.dmMediaType = DMMEDIA_GLOSSY, d.dmFields |= DM_MEDIATYPE; },
+       {"replaced: media type: 3 asked, which the driver takes from no application's settings; the job header says "
+        "MEDIATYPE=PLAIN"},
+       "MEDIATYPE=PLAIN"},
+      {"transparencies", [](DEVMODEW& d) { d.dmMediaType = DMMEDIA_TRANSPARENCY, d.dmFields |= DM_MEDIATYPE; },
+       {"replaced: media type: 2 asked"}, "MEDIATYPE=PLAIN"},
+      // A custom size beyond the range the device capabilities answer
+      // (DC_MINEXTENT 90 x 148 mm, DC_MAXEXTENT 305 x 600 mm) prints held to it.
+      {"a custom size 350 mm wide",
+       [](DEVMODEW& d) {
+         d.dmPaperSize = DMPAPER_USER, d.dmPaperWidth = 3500, d.dmPaperLength = 2000;
+         d.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+       },
+       {"1 setting replaced",
+        "replaced: custom paper width (0.1 mm): 3500 asked, which the printer does not take; the driver settles it "
+        "to 3050"},
+       "PAPER=CUSTOM"},
+      {"a custom size 10 mm long",
+       [](DEVMODEW& d) {
+         d.dmPaperSize = DMPAPER_USER, d.dmPaperWidth = 2000, d.dmPaperLength = 100;
+         d.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+       },
+       {"replaced: custom paper length (0.1 mm): 100 asked, which the printer does not take; the driver settles it to "
+        "1480"},
+       "PAPER=CUSTOM"},
       {"orientation 5", [](DEVMODEW& d) { d.dmOrientation = 5, d.dmFields |= DM_ORIENTATION; },
        {"replaced: orientation: 5 asked"}, "ORIENTATION=PORTRAIT"},
       {"scale 0", [](DEVMODEW& d) { d.dmScale = 0, d.dmFields |= DM_SCALE; },

@@ -197,17 +197,24 @@ int64_t FieldValue(const FieldDescriptor& f, const BYTE* devmode) {
 // The public members an application sets by their dmFields bits, with the
 // name a summary line gives each; the names the checks above give come first,
 // so that a member already named is said once.
+// A custom size's length and width (tenths of a millimetre) are named only
+// when the DEVMODE names no listed paper, whose own size they then give way to.
 struct PublicMember {
   DWORD bit;
   size_t offset, size;
   bool isSigned;
   const char* name;
+  bool customSizeOnly;
 };
 #define ZOLP_MEMBER(bit, member, isSigned, name) \
-  {bit, offsetof(DEVMODEW, member), sizeof(DEVMODEW::member), isSigned, name}
+  {bit, offsetof(DEVMODEW, member), sizeof(DEVMODEW::member), isSigned, name, false}
+#define ZOLP_CUSTOM_SIZE_MEMBER(bit, member, name) \
+  {bit, offsetof(DEVMODEW, member), sizeof(DEVMODEW::member), true, name, true}
 const PublicMember kPublicMembers[] = {
     ZOLP_MEMBER(DM_ORIENTATION, dmOrientation, true, "orientation"),
     ZOLP_MEMBER(DM_PAPERSIZE, dmPaperSize, true, "paper"),
+    ZOLP_CUSTOM_SIZE_MEMBER(DM_PAPERLENGTH, dmPaperLength, "custom paper length (0.1 mm)"),
+    ZOLP_CUSTOM_SIZE_MEMBER(DM_PAPERWIDTH, dmPaperWidth, "custom paper width (0.1 mm)"),
     ZOLP_MEMBER(DM_SCALE, dmScale, true, "scale"),
     ZOLP_MEMBER(DM_COPIES, dmCopies, true, "copies"),
     ZOLP_MEMBER(DM_DEFAULTSOURCE, dmDefaultSource, true, "paper source"),
@@ -224,6 +231,7 @@ const PublicMember kPublicMembers[] = {
     ZOLP_MEMBER(DM_DITHERTYPE, dmDitherType, false, "dither type"),
 };
 #undef ZOLP_MEMBER
+#undef ZOLP_CUSTOM_SIZE_MEMBER
 
 int64_t MemberValue(const PublicMember& m, const BYTE* devmode) {
   if (m.size == 2) {
@@ -243,13 +251,29 @@ void SettledPublicMembers(const std::vector<BYTE>& asked, const std::vector<BYTE
   if (settled.size() < sizeof(DEVMODEW)) return;
   DEVMODEW d;
   std::memcpy(&d, asked.data(), sizeof d);
+  const bool namesListedPaper = (d.dmFields & DM_PAPERSIZE) && d.dmPaperSize != DMPAPER_USER;
   for (const PublicMember& m : kPublicMembers) {
-    if (!(d.dmFields & m.bit) || m.offset + m.size > d.dmSize) continue;
+    if (!(d.dmFields & m.bit) || m.offset + m.size > d.dmSize || (m.customSizeOnly && namesListedPaper)) continue;
     const int64_t a = MemberValue(m, asked.data()), s = MemberValue(m, settled.data());
     if (a != s)
       out.push_back(std::string(m.name) + ": " + std::to_string(a) +
                     " asked, which the printer does not take; the driver settles it to " + std::to_string(s));
   }
+}
+
+// The value of a field of the driver's own part of a DEVMODE the driver
+// settled, -1 when it holds none.
+int64_t SettledField(const std::vector<BYTE>& settled, uint16_t fieldId) {
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i) {
+    const FieldDescriptor& f = rows[i];
+    if (uint16_t(f.id) != fieldId) continue;
+    const uint32_t size = FieldTypeSize(uint32_t(f.type));
+    if (FieldTypeBlock(uint32_t(f.type)) != 1 || size == 0 || size > 4 || f.offset + size > settled.size()) return -1;
+    return FieldValue(f, settled.data());
+  }
+  return -1;
 }
 
 // A setting a person chooses: one of the description's options with named
@@ -469,6 +493,14 @@ std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& askedBytes, c
     out.push_back("duplex: " + DuplexText(asked.dmDuplex) + " asked, which means nothing to the printer; " +
                   says("DUPLEX", "the job names no duplex"));
   SettledPublicMembers(askedBytes, offered.settled, out);
+  // A media type the printer offers, which the merge still leaves out: it
+  // takes an application's media type only where the printer's own settings
+  // name one too, and the driver's never do. The job prints its own.
+  if (asked.dmFields & DM_MEDIATYPE)
+    if (const int64_t own = SettledField(offered.settled, kField_zdmMediaType); own >= 0 && own != asked.dmMediaType)
+      out.push_back("media type: " + std::to_string(asked.dmMediaType) +
+                    " asked, which the driver takes from no application's settings; " +
+                    says("MEDIATYPE", "the job prints media type " + std::to_string(own)));
   SettledPrivateSettings(askedBytes, offered.settled, offered.own, out);
   // The same setting found replaced twice is said once.
   std::vector<std::string> unique;

@@ -18,7 +18,6 @@
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
-#include "settings/units/custom_paper_limits.h"
 #include "settings/fields/derived_defaults.h"
 #include "settings/units/display_units.h"
 #include "settings/context/feature_modules.h"
@@ -105,23 +104,18 @@ void StoreFreeSizeFields(SettingsContext* ctx, const DEVMODEW* d) {
                   CustomLengthToDots(uint32_t(uint16_t(d->dmPaperWidth)), carried, kBaseDpi));
 }
 
-// A custom size from a caller, in tenths of a millimetre, kept within the
-// sizes some tray takes, as the sheet keeps what a user types.
-short BoundCustomLength(short value, int32_t maxDots, int32_t minDots) {
-  int32_t most = int32_t(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(maxDots), kBaseDpi));
-  while (most > 0 && int32_t(DisplayUnitsToDots(kUnitTenthsMm, uint32_t(most), kBaseDpi)) > maxDots) --most;
-  int32_t least = int32_t(DotsToDisplayUnits(kUnitTenthsMm, uint32_t(minDots), kBaseDpi));
-  while (int32_t(DisplayUnitsToDots(kUnitTenthsMm, uint32_t(least), kBaseDpi)) < minDots) ++least;
-  return short(std::clamp<int32_t>(value, least, most));
-}
-
+// A custom size from a caller, in tenths of a millimetre, held to the
+// free-size range the device capabilities answer (DC_MINEXTENT and
+// DC_MAXEXTENT): the width to the widths, the length to the lengths, as the
+// sheet holds what a user types to its boxes' ranges.
 void BoundCustomSize(DEVMODEW* d) {
-  int32_t lengthMax, lengthMin, widthMax, widthMin;
-  GetCustomPaperSizeEnvelope(&lengthMax, &lengthMin, &widthMax, &widthMin);
-  // Either side may be the longer one: a caller's pair may be turned.
-  int32_t most = std::max(lengthMax, widthMax), least = std::min(lengthMin, widthMin);
-  d->dmPaperLength = BoundCustomLength(d->dmPaperLength, most, least);
-  d->dmPaperWidth = BoundCustomLength(d->dmPaperWidth, most, least);
+  int32_t least[2] = {}, most[2] = {};  // {width, length}
+  // Without a context, as the device capabilities ask: in tenths of a
+  // millimetre, not narrowed to whole units of the sheet's display.
+  GetPaperExtentLong(nullptr, least, 0);
+  GetPaperExtentLong(nullptr, most, 1);
+  d->dmPaperWidth = short(std::clamp<int32_t>(d->dmPaperWidth, least[0], std::max(least[0], most[0])));
+  d->dmPaperLength = short(std::clamp<int32_t>(d->dmPaperLength, least[1], std::max(least[1], most[1])));
 }
 
 void TakeOptionPaperSize(SettingsContext* ctx, DEVMODEW* d) {

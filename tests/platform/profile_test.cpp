@@ -1,3 +1,4 @@
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "test_root.h"
 #include "windows.h"
 #include "child_process.h"
+#include "ini/profile_rewrite.h"
 
 using namespace std::string_literals;
 
@@ -231,6 +233,24 @@ TEST_F(Profile, Cp932TextReadsAndRewritesInItsCodePage) {
   char ansi[8];
   EXPECT_EQ(GetPrivateProfileStringA(section.c_str(), "K", "", ansi, 8, "C:\\cfg\\jp.ini"), 2u);
   EXPECT_EQ(std::string(ansi), "\x83\x5c");
+}
+
+// A clearer of killed writers' temporary files at work beside a live
+// writer, as every printer add clears the driver folder where other adds
+// write: it takes none of the writer's files, and every write lands.
+TEST_F(Profile, WritesLandWhileLeftoverWritesAreCleared) {
+  constexpr int kWrites = 300;
+  std::atomic<bool> done{false};
+  std::thread clearer([&] {
+    while (!done) zolp::RemoveLeftoverWrites(rootPath("c/cfg"));
+  });
+  int failed = 0;
+  for (int i = 0; i < kWrites; ++i)
+    if (zolp::ReplaceHostFile(rootPath("c/cfg/busy.ini"), "n=" + std::to_string(i) + "\r\n") != 0) ++failed;
+  done = true;
+  clearer.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(Get("c/cfg/busy.ini"), "n=" + std::to_string(kWrites - 1) + "\r\n");
 }
 
 TEST_F(Profile, MalformedFilesReadSafelyAndKeepTheirLines) {

@@ -47,6 +47,10 @@ std::string PathHash(const std::string& hostPath) {
   return hex;
 }
 
+// Makings of a write's temporary file before a write gives up: each one
+// lost means a cleaner ran in the moment between its making and its lock.
+constexpr int kTemporaryFileAttempts = 8;
+
 std::string LockName(std::string_view kind, const std::string& hostPath) {
   return std::string(kind) + "-" + PathHash(hostPath) + ".lock";
 }
@@ -185,22 +189,39 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
   PathLock lock("write", hostPath);
   if (lock.error()) return lock.error();
   std::string temp = TemporaryFileBeside(hostPath);
-  // Under the lock no other writer of this file is at work: what is there
-  // was left by a killed writer, or planted.
-  if (unlink(temp.c_str()) != 0 && errno != ENOENT) return WindowsErrorFromErrno(errno, temp);
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return WindowsErrorFromErrno(errno, temp);
-  // Held until the descriptor closes: tells a cleaner this file is at work.
-  flock(fd, LOCK_EX);
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    // Under the lock no other writer of this file is at work: what is there
+    // was left by a killed writer, or planted.
+    if (unlink(temp.c_str()) != 0 && errno != ENOENT) return WindowsErrorFromErrno(errno, temp);
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return WindowsErrorFromErrno(errno, temp);
+    // Held until the descriptor closes: tells a cleaner this file is at work.
+    flock(fd, LOCK_EX);
+    // A cleaner in another process (RemoveLeftoverWrites) may have taken the
+    // file for a killed writer's between its making and the lock, and
+    // removed it: it is made again. The cleaner removes only a file it
+    // locked, so once this lock holds on the file under the name it stays.
+    struct stat held {}, named {};
+    if (fstat(fd, &held) == 0 && lstat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      break;
+    close(fd);
+    fd = -1;
+    if (attempt + 1 == kTemporaryFileAttempts) return ERROR_WRITE_FAULT;
+  }
   DWORD result = fill(fd);
   if (result == 0 && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) result = WindowsErrorFromErrno(errno, temp);
   // The file the new one replaces, whose security the new one keeps.
   struct stat before {}, after {};
   const bool replaces = lstat(hostPath.c_str(), &before) == 0 && S_ISREG(before.st_mode);
   if (result == 0 && fstat(fd, &after) != 0) result = WindowsErrorFromErrno(errno, temp);
-  if (close(fd) != 0 && result == 0) result = WindowsErrorFromErrno(errno, temp);
   // rename replaces a link at hostPath itself; it never writes through one.
+  // It is made while the lock holds: a clearer would take an unlocked file
+  // under the temporary name for a killed writer's.
   if (result == 0 && rename(temp.c_str(), hostPath.c_str()) != 0) result = WindowsErrorFromErrno(errno, hostPath);
+  // The bytes were flushed above, so closing can lose nothing of them.
+  close(fd);
   if (result != 0) {
     unlink(temp.c_str());
     return result;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include "test_root.h"
 #include "windows.h"
+#include "zolp_profile_writes.h"
 #include "child_process.h"
 #include "ini/profile_rewrite.h"
 
@@ -251,6 +252,27 @@ TEST_F(Profile, WritesLandWhileLeftoverWritesAreCleared) {
   clearer.join();
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(Get("c/cfg/busy.ini"), "n=" + std::to_string(kWrites - 1) + "\r\n");
+}
+
+// A name the code page lacks is written as '?' and looked for the same way,
+// by single writes and by a batch alike: a second write finds the section
+// and key the first one wrote (one header, one key), a read finds them, and
+// a delete removes them. Two such names share that section, as they do in
+// the file.
+TEST_F(Profile, NamesTheCodePageLacksFindWhatTheyWrote) {
+  const char16_t* file = u"C:\\cfg\\lossy.ini";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"\u4e2d\u6587", u"UserCode", u"0", file));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"\u4e2d\u6587", u"UserCode", u"1", file));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"\u4e2d\u6587", u"\u952e", u"a", file));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"\u4e2d\u6587", u"\u952e", u"b", file));
+  const ZOLP_PROFILE_WRITE batch[] = {{u"\u4e2d\u6587", u"Batch", u"1", nullptr},
+                                      {u"\u4e2d\u6587", u"Batch", u"2", nullptr}};
+  ASSERT_TRUE(ZolpWritePrivateProfileStringsW(file, nullptr, 0, batch, 2));
+  EXPECT_EQ(Get("c/cfg/lossy.ini"), "[??]\r\nUserCode=1\r\n?=b\r\nBatch=2\r\n");
+  EXPECT_EQ(GetPrivateProfileIntW(u"\u4e2d\u6587", u"UserCode", 0, file), 1u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"\u65e5\u672c", u"Batch", 0, file), 2u) << "another such name reads the same section";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"\u4e2d\u6587", nullptr, nullptr, file));
+  EXPECT_EQ(Get("c/cfg/lossy.ini"), "");
 }
 
 TEST_F(Profile, MalformedFilesReadSafelyAndKeepTheirLines) {

@@ -24,4 +24,11 @@ std::string EncodeAnsi(std::u16string_view text, UINT codePage) {
   return out;
 }
 
+std::u16string RoundTripAnsi(std::u16string_view text, UINT codePage) {
+  bool ascii = true;
+  for (char16_t c : text) ascii = ascii && c < 0x80;
+  if (ascii) return std::u16string(text);
+  return DecodeAnsi(EncodeAnsi(text, codePage), codePage);
+}
+
 }  // namespace zolp::profile

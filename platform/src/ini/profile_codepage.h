@@ -14,6 +14,10 @@ std::u16string DecodeAnsi(std::string_view bytes, UINT codePage);
 // Characters the code page lacks become '?', as Windows writes them.
 std::string EncodeAnsi(std::u16string_view text, UINT codePage);
 
+// The text as an ANSI file of the code page gives it back once written:
+// the characters the code page lacks read back as '?'.
+std::u16string RoundTripAnsi(std::u16string_view text, UINT codePage);
+
 // A wide copy of an optional ANSI argument of an A call; null stays null.
 struct WideArgument {
   explicit WideArgument(LPCSTR text) {

@@ -20,7 +20,7 @@ bool HasLineFeed(std::u16string_view text) { return text.find(u'\n') != std::u16
 // A written line as the file gives it back: text the code page lacks reads
 // back as the code page wrote it, so later edits match what a reread finds.
 Line SectionedDocument::Stored(std::u16string text) const {
-  if (encoding_ == Encoding::Ansi) text = DecodeAnsi(EncodeAnsi(text, codePage_), codePage_);
+  if (encoding_ == Encoding::Ansi) text = RoundTripAnsi(text, codePage_);
   return Line{{}, std::move(text), true};
 }
 
@@ -62,8 +62,13 @@ void SectionedDocument::Classify(size_t line) {
   if (last.indexed) Note(last, last.body.size() - 1);
 }
 
+// A name asked for, as the file holds it once written (AsWritten), folded.
+std::u16string SectionedDocument::Key(std::u16string_view name) const {
+  return Folded(encoding_ == Encoding::Ansi ? RoundTripAnsi(name, codePage_) : std::u16string(name));
+}
+
 SectionedDocument::Block* SectionedDocument::Find(std::u16string_view section) {
-  auto it = sections_.find(Folded(section));
+  auto it = sections_.find(Key(section));
   return it == sections_.end() ? nullptr : &blocks_[it->second];
 }
 
@@ -105,7 +110,7 @@ bool SectionedDocument::SetValue(std::u16string_view section, std::u16string_vie
   Block* b = Find(section);
   if (b) {
     Index(*b);
-    auto it = b->keys.find(Folded(key));
+    auto it = b->keys.find(Key(key));
     if (it != b->keys.end()) {
       // The first line of the key keeps its spelling of the key.
       Line& old = pool_[b->body[it->second.front()].line];
@@ -138,7 +143,7 @@ bool SectionedDocument::DeleteKey(std::u16string_view section, std::u16string_vi
   Block* b = Find(section);
   if (!b) return false;
   Index(*b);
-  auto it = b->keys.find(Folded(key));
+  auto it = b->keys.find(Key(key));
   if (it == b->keys.end()) return false;
   for (size_t at : it->second) b->body[at].gone = true;
   b->keys.erase(it);
@@ -149,7 +154,7 @@ bool SectionedDocument::DeleteKey(std::u16string_view section, std::u16string_vi
 }
 
 bool SectionedDocument::DeleteSection(std::u16string_view section) {
-  auto it = sections_.find(Folded(section));
+  auto it = sections_.find(Key(section));
   if (it == sections_.end()) return false;
   // Every section of that name goes; the first is where the name points.
   for (size_t i = it->second; i < blocks_.size(); ++i) {

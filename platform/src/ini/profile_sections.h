@@ -49,6 +49,7 @@ class SectionedDocument {
   };
 
   Line Stored(std::u16string text) const;
+  std::u16string Key(std::u16string_view name) const;
   void Split(Document doc);
   void AppendLine(Line line);
   void Classify(size_t line);

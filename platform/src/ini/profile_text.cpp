@@ -12,8 +12,9 @@ bool Blank(char16_t c) { return c == u' ' || c == u'\t'; }
 // The first section of that name: [begin, end) are the lines after its header.
 bool FindSection(const Document& doc, std::u16string_view section, size_t& header, size_t& begin, size_t& end) {
   std::u16string name;
+  const std::u16string wanted = AsWritten(doc, section);
   for (size_t i = 0; i < doc.lines.size(); ++i) {
-    if (!HeaderLine(doc.lines[i].text, name) || !EqualsNoCase(name, section)) continue;
+    if (!HeaderLine(doc.lines[i].text, name) || !EqualsNoCase(name, wanted)) continue;
     header = i;
     begin = i + 1;
     end = begin;
@@ -33,6 +34,10 @@ void AppendUnits(std::string& out, std::u16string_view text) {
 }
 
 }  // namespace
+
+std::u16string AsWritten(const Document& doc, std::u16string_view name) {
+  return doc.encoding == Encoding::Ansi ? RoundTripAnsi(name, doc.codePage) : std::u16string(name);
+}
 
 // "[name]" with blanks allowed around; text after "]" is ignored.
 bool HeaderLine(std::u16string_view text, std::u16string& name) {
@@ -148,9 +153,10 @@ std::string Serialize(const Document& doc) {
 bool Lookup(const Document& doc, std::u16string_view section, std::u16string_view key, std::u16string& value) {
   size_t header, begin, end;
   if (!FindSection(doc, section, header, begin, end)) return false;
+  const std::u16string wanted = AsWritten(doc, key);
   std::u16string k, v;
   for (size_t i = begin; i < end; ++i) {
-    if (KeyValueLine(doc.lines[i].text, k, v) && EqualsNoCase(k, key)) {
+    if (KeyValueLine(doc.lines[i].text, k, v) && EqualsNoCase(k, wanted)) {
       value = Unquote(v);
       return true;
     }
@@ -204,11 +210,12 @@ bool SetValue(Document& doc, std::u16string_view section, std::u16string_view ke
     doc.lines.push_back(NewLine(std::u16string(key) + u"=" + std::u16string(value)));
     return true;
   }
+  const std::u16string wanted = AsWritten(doc, key);
   std::u16string k, v;
   size_t insertAt = begin;
   for (size_t i = begin; i < end; ++i) {
     const auto& text = doc.lines[i].text;
-    if (KeyValueLine(text, k, v) && EqualsNoCase(k, key)) {
+    if (KeyValueLine(text, k, v) && EqualsNoCase(k, wanted)) {
       std::u16string updated = k + u"=" + std::u16string(value);
       if (updated == text) return false;
       doc.lines[i] = NewLine(std::move(updated));
@@ -225,9 +232,10 @@ bool DeleteKey(Document& doc, std::u16string_view section, std::u16string_view k
   size_t header, begin, end;
   if (!FindSection(doc, section, header, begin, end)) return false;
   bool changed = false;
+  const std::u16string wanted = AsWritten(doc, key);
   std::u16string k, v;
   for (size_t i = end; i-- > begin;) {
-    if (KeyValueLine(doc.lines[i].text, k, v) && EqualsNoCase(k, key)) {
+    if (KeyValueLine(doc.lines[i].text, k, v) && EqualsNoCase(k, wanted)) {
       doc.lines.erase(doc.lines.begin() + long(i));
       changed = true;
     }

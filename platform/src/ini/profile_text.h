@@ -43,7 +43,12 @@ bool HeaderLine(std::u16string_view text, std::u16string& name);
 bool CommentLine(std::u16string_view text);
 bool KeyValueLine(std::u16string_view text, std::u16string& key, std::u16string& value);
 
-// Lookups in the first section of that name.
+// A section or key name as the document's file holds it once written: an
+// ANSI file writes the characters its code page lacks as '?', and a name is
+// looked for as it was written, so a write finds what an earlier one wrote.
+std::u16string AsWritten(const Document& doc, std::u16string_view name);
+
+// Lookups in the first section of that name (matched as written).
 bool Lookup(const Document& doc, std::u16string_view section, std::u16string_view key, std::u16string& value);
 std::vector<std::u16string> SectionNames(const Document& doc);
 std::vector<std::u16string> KeyNames(const Document& doc, std::u16string_view section);

@@ -180,4 +180,80 @@ TEST_F(PrinterLifecycle, APackagesOutlandishListCountsAreTold) {
     EXPECT_NE(add.output.find(told), std::string::npos) << told << add.output;
 }
 
+// The driver files each printer's settings in the section of its name,
+// beside the sections all printers share. A name that is such a section, or
+// that the ANSI code page cannot hold (such names become one another's in
+// the files), is refused with the reason, and adds nothing: another
+// printer's renamed custom size, its user code and the language section
+// stay as they were. Names that only look alike are printers like others:
+// added and deleted, they take their own section and nothing else.
+TEST_F(PrinterLifecycle, ANameOfASharedSectionIsRefusedAndChangesNothing) {
+  ASSERT_EQ(AddSample().code, 0);
+  const char16_t* user = u"C:\\_zolp\\KQ5CE170.ini";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"FreeSize0us", u"wdmFreeSizeName", u"Ann's Card", user));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Stamp0usLock", u"wdmWmName", u"Locked", user));
+  const std::string settings = ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini"));
+  const std::string codes = ReadTextOf(rootPath("c/_zolp/KQ00C170.ini"));
+  ASSERT_NE(Section("c/_zolp/KQ5CE170.ini", "us"), "");
+
+  const struct {
+    const char* name;
+    const char* why;
+  } refused[] = {
+      {"us", "a language"},
+      {"JP", "a language"},
+      {" fr ", "a language"},
+      {"FreeSize0us", "a language, a stamp, a custom paper size"},
+      {"freesize9USLock", "a language, a stamp, a custom paper size"},
+      {"Stamp0usLock", "a language, a stamp, a custom paper size"},
+      {"Stamp256us", "a language, a stamp, a custom paper size"},
+      {"KESTO UserCode", "a language, a stamp, a custom paper size"},
+      {"\u4e2d\u6587 Office", "the ANSI code page (1252) lacks"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    HostRun add = Run({"printer", "add", r.name, "--description", SourcePath("common/description/samples/KQ5CE1A0.dat")});
+    EXPECT_EQ(add.code, 1) << add.output;
+    EXPECT_NE(add.output.find(r.why), std::string::npos) << add.output;
+    EXPECT_NE(add.output.find("choose another name"), std::string::npos) << add.output;
+    EXPECT_EQ(Run({"printer", "list"}).output.find(std::string(r.name) + "\n"), std::string::npos);
+  }
+  EXPECT_EQ(ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini")), settings);
+  EXPECT_EQ(ReadTextOf(rootPath("c/_zolp/KQ00C170.ini")), codes);
+
+  for (const char* alike : {"FreeSize0", "Stamp0usb", "usa", "Sample2"}) {
+    SCOPED_TRACE(alike);
+    HostRun add = Run({"printer", "add", alike, "--description", SourcePath("common/description/samples/KQ5CE1A0.dat")});
+    ASSERT_EQ(add.code, 0) << add.output;
+    EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", alike), "");
+    HostRun deleted = Run({"printer", "delete", alike});
+    ASSERT_EQ(deleted.code, 0) << deleted.output;
+    EXPECT_EQ(Section("c/_zolp/KQ5CE170.ini", alike), "");
+  }
+  EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "FreeSize0us").find("wdmFreeSizeName=Ann's Card"), std::string::npos);
+  EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "Stamp0usLock"), "");
+  EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "us"), "");
+  EXPECT_NE(Section("c/_zolp/KQ00C170.ini", "Sample"), "");
+}
+
+// A printer of such a name made before the names were checked (straight in
+// the spooler's store) deletes no shared section: the other printer's
+// custom size and the language section's counts stay.
+TEST_F(PrinterLifecycle, DeletingAPrinterNamedLikeASharedSectionLeavesIt) {
+  ASSERT_EQ(AddSample().code, 0);
+  const char16_t* user = u"C:\\_zolp\\KQ5CE170.ini";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"FreeSize0us", u"wdmFreeSizeName", u"Ann's Card", user));
+  for (const std::string name : {"us", "FreeSize0us"}) {
+    zolp::PrinterRecord record;
+    record.name = std::u16string(name.begin(), name.end());
+    record.driverName = u"ZOLP Office 4570";
+    std::string error;
+    ASSERT_TRUE(zolp::AddPrinter(record, SourcePath("common/description/samples/KQ5CE1A0.dat"), &error)) << error;
+    HostRun deleted = Run({"printer", "delete", name});
+    ASSERT_EQ(deleted.code, 0) << deleted.output;
+    EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "FreeSize0us").find("wdmFreeSizeName=Ann's Card"), std::string::npos);
+    EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "us").find("StampCount=5"), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "description/description_block.h"
 #include "description/description_compiler.h"
 #include "description/geometry_gaps.h"
+#include "persistence/user_lists/shared_sections.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/catalogue/catalogue.h"
@@ -377,6 +378,16 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
     return Usage("printer connect needs a name \\\\SERVER\\PRINTER");
   if (!haveDescription || description.empty()) return Usage(command + " needs --description FILE");
   if (!RequireMachineRoot()) return 1;
+  // The driver files the printer's settings in the section of its name.
+  switch (CheckPrinterSectionName(zolp::Utf8ToUtf16(name).c_str())) {
+    case PrinterSectionFault::kNone: break;
+    case PrinterSectionFault::kSharedSection:
+      return Fail("cannot add printer '" + name + "': the settings files keep what all printers share under that " +
+                  "name (a language, a stamp, a custom paper size or the user code used last); choose another name");
+    case PrinterSectionFault::kNotAnsi:
+      return Fail("cannot add printer '" + name + "': the name has characters that the ANSI code page (" +
+                  std::to_string(GetACP()) + ") lacks, and the settings files keep names in it; choose another name");
+  }
   struct stat st {};
   std::vector<BYTE> bytes;
   if (::stat(description.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !ReadHostFile(description, bytes))

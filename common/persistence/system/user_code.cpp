@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr WCHAR kMruSection[] = u"KESTO UserCode";
 
 }  // namespace
 
@@ -32,7 +31,7 @@ int LoadUserCode(SettingsContext* ctx) {
       use = ReadIniInt(section, u"UserCode", 0, path);
       ReadIniString(section, u"UserCodeString", u"", code, MAX_PATH, path);
     } else {
-      ReadIniString(kMruSection, u"MRUUserCode", u"", code, MAX_PATH, path);
+      ReadIniString(kUserCodeMruSection, u"MRUUserCode", u"", code, MAX_PATH, path);
       SecureOwnerOnlyFile(path);
       WriteIniString(section, u"UserCode", u"0", path);
       WriteIniString(section, u"UserCodeString", code, path);
@@ -41,7 +40,7 @@ int LoadUserCode(SettingsContext* ctx) {
     SecureOwnerOnlyFile(path);
     WriteIniString(section, u"UserCode", u"0", path);
     WriteIniString(section, u"UserCodeString", u"", path);
-    WriteIniString(kMruSection, u"MRUUserCode", u"", path);
+    WriteIniString(kUserCodeMruSection, u"MRUUserCode", u"", path);
   }
   UINT fixed = ReadIniInt(section, u"UserCodeFIX", 0, path);
   SetOptionValue(ctx, kField_zdmLogCodeUse, use);
@@ -61,7 +60,7 @@ int SaveUserCode(SettingsContext* ctx) {
   const WCHAR* use = GetOptionValue(ctx, kField_zdmLogCodeUse) ? u"1" : u"0";
   SecureOwnerOnlyFile(path);
   int written = WriteIniString(section, u"UserCode", use, path) && WriteIniString(section, u"UserCodeString", code, path);
-  if (written && code[0]) written = WriteIniString(kMruSection, u"MRUUserCode", code, path);
+  if (written && code[0]) written = WriteIniString(kUserCodeMruSection, u"MRUUserCode", code, path);
   return written ? 1 : 0;
 }
 

@@ -7,6 +7,8 @@ struct SettingsContext;
 
 // The file name of the user-code INI in the settings directory.
 inline constexpr WCHAR kUserCodeIniName[] = u"KQ00C170.ini";
+// Its section of the code used last on this computer, beside the printers'.
+inline constexpr WCHAR kUserCodeMruSection[] = u"KESTO UserCode";
 
 // The install INI "KQ00C170.ini" of the settings directory (user codes and
 // the installer's hand-over values) into a buffer of 260 characters;

@@ -67,7 +67,7 @@ void ClearFields(SettingsContext* ctx, uint16_t nameField) {
 int GetFreeSizeSlotCount(SettingsContext*) { return kRegisteredFreeSizes; }
 
 WCHAR* FormatFreeSizeSection(WCHAR* buffer, int index, SettingsContext* ctx) {
-  if (buffer) wsprintfW(buffer, u"FreeSize%d%s", index, GetLanguageSection(ctx));
+  if (buffer) wsprintfW(buffer, u"%s%d%s", kFreeSizeSectionPrefix, index, GetLanguageSection(ctx));
   return buffer;
 }
 

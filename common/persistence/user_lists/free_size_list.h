@@ -7,6 +7,7 @@
 struct SettingsContext;
 
 constexpr int kRegisteredFreeSizes = 10;
+inline constexpr WCHAR kFreeSizeSectionPrefix[] = u"FreeSize";
 
 int GetFreeSizeSlotCount(SettingsContext* ctx);
 WCHAR* FormatFreeSizeSection(WCHAR* buffer, int index, SettingsContext* ctx);

@@ -308,7 +308,7 @@ int SetStampCount(SettingsContext* ctx, int count) {
 }
 
 WCHAR* FormatStampSection(WCHAR* buffer, int index, SettingsContext* ctx) {
-  if (buffer) wsprintfW(buffer, u"Stamp%d%s", index, GetLanguageSection(ctx));
+  if (buffer) wsprintfW(buffer, u"%s%d%s", kStampSectionPrefix, index, GetLanguageSection(ctx));
   return buffer;
 }
 

@@ -54,7 +54,10 @@ int SaveQualityFileByIndex(SettingsContext* ctx, int index);
 int LoadQualityList(SettingsContext* ctx, const WCHAR* key);
 int LoadQualityListByIndex(SettingsContext* ctx, int index);
 
-// Stamps: "StampCount" of the language section, sections "Stamp<n><lang>".
+// Stamps: "StampCount" of the language section, sections "Stamp<n><lang>";
+// a stamp's copy as the administrator locked it, "Stamp<n><lang>Lock".
+inline constexpr WCHAR kStampSectionPrefix[] = u"Stamp";
+inline constexpr WCHAR kLockedCopySuffix[] = u"Lock";
 // The stamp list holds at most 32 stamps; a server names at most 256 (slot
 // 256 is the scratch stamp).
 constexpr int kMaxListedStamps = 32;

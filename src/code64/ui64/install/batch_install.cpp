@@ -382,7 +382,7 @@ int WriteUserCodeInstallKeys(const WCHAR* section, int mode, SettingsContext* ct
     WriteIniString(section, u"UserCode", u"1", ini);
     WriteIniString(section, u"UserCodeFIX", u"1", ini);
     WriteIniString(section, u"UserCodeString", code, ini);
-    if (mode == 1) WriteIniString(u"KESTO UserCode", u"MRUUserCode", code, ini);
+    if (mode == 1) WriteIniString(kUserCodeMruSection, u"MRUUserCode", code, ini);
   }
   return 1;
 }

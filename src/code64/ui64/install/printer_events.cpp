@@ -9,6 +9,7 @@
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/system/user_code.h"
+#include "persistence/user_lists/shared_sections.h"
 #include "session/contexts.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/context/context.h"
@@ -142,11 +143,14 @@ BOOL InitializePrinter(const WCHAR* name) {
 
 // What the printer left in the companion goes, and its sections of the
 // settings files: the user settings, the user codes and the bidi copy. The
-// context of a printer that goes is freed, never parked.
+// context of a printer that goes is freed, never parked. A name that is not
+// a section of its own (one all printers share, or one other names become
+// in ANSI text) leaves the section to the printers that share it.
 void DeletePrinter(const WCHAR* name) {
   CleanUpInSession(name, kDestroyNow, [](SettingsContext* ctx) {
     for (DWORD item : kPrinterItems) DeleteJobControlItem(ctx, item);
     const WCHAR* section = GetPrinterSection(ctx);
+    if (CheckPrinterSectionName(section) != PrinterSectionFault::kNone) return;
     WriteIniString(section, nullptr, nullptr, GetUserSettingsIniPath(ctx));
     WCHAR userCodes[MAX_PATH] = {};
     if (MakeInstallIniPath(userCodes, ctx)[0]) WriteIniString(section, nullptr, nullptr, userCodes);

@@ -196,7 +196,7 @@ int HandleLockDialog(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
 std::u16string LockedStampSection(SettingsContext* ctx, int n) {
   WCHAR section[kSectionTextChars] = {};
   FormatStampSection(section, n, ctx);
-  return std::u16string(section) + u"Lock";
+  return std::u16string(section) + kLockedCopySuffix;
 }
 
 void RestoreLockedStamp(SettingsContext* ctx, int n) {

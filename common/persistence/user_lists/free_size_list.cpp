@@ -2,7 +2,9 @@
 // user-settings INI, mirrored in a slot of the work area and its slot fields.
 #include "persistence/user_lists/free_size_list.h"
 
+#include <cstring>
 #include "persistence/ini/ini_access.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/user_lists.h"
@@ -56,6 +58,17 @@ void Capture(SettingsContext* ctx, int slot, uint16_t nameField) {
     LoadResourceString(ctx, kSlotDefaultNameString + UINT(slot), defaultName, kNameChars, 1);
   WideToAnsi(s->defaultName, defaultName, kSlotNameBytes);
   WideToAnsi(s->defaultNameCopy, defaultName, kSlotNameBytes);
+}
+
+// What a slot's section stores: its name, size, tray and orientation.
+bool SameStoredFreeSize(const FreeSizeSlot& a, const FreeSizeSlot& b) {
+  return std::strncmp(a.name, b.name, sizeof a.name) == 0 && a.width == b.width && a.length == b.length &&
+         a.tray == b.tray && a.orientation == b.orientation;
+}
+
+// The slot as its section holds it now.
+void RememberStoredFreeSize(SettingsContext* ctx, int slot) {
+  ctx->workArea->storedUserSizes[slot] = ctx->workArea->userSizes[slot];
 }
 
 void ClearFields(SettingsContext* ctx, uint16_t nameField) {
@@ -133,8 +146,37 @@ void LoadFreeSizeList(SettingsContext* ctx) {
   for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) {
     LoadFreeSizeByIndex(ctx, slot);
     CaptureFreeSizeSlot(ctx, slot);
+    RememberStoredFreeSize(ctx, slot);
   }
   PopSettingsUndo(ctx, 1);
   for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) CopyFreeSizeSlotToOptions(ctx, slot);
   AddUpdateFlags(ctx, kFreeSizesLoaded);
+}
+
+int SaveChangedFreeSizes(SettingsContext* ctx) {
+  if (!ctx || !ctx->workArea) return 0;
+  int saved = 1;
+  // Two sheets of printers that share the file each store their own
+  // changes: what one stored between the other's read and save stays.
+  LockSettingsMutex(ctx);
+  {
+    SettingsUndoScope undo(ctx);
+    for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) {
+      const FreeSizeSlot& s = ctx->workArea->userSizes[slot];
+      if (SameStoredFreeSize(s, ctx->workArea->storedUserSizes[slot])) {
+        LoadFreeSizeByIndex(ctx, slot);
+        CaptureFreeSizeSlot(ctx, slot);
+      } else {
+        SelectFreeSizeSlot(ctx, slot);
+        if (!SaveFreeSizeByIndex(ctx, slot)) {
+          saved = 0;
+          continue;
+        }
+      }
+      RememberStoredFreeSize(ctx, slot);
+    }
+  }
+  UnlockSettingsMutex(ctx);
+  for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) CopyFreeSizeSlotToOptions(ctx, slot);
+  return saved;
 }

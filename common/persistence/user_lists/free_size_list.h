@@ -23,6 +23,12 @@ int PublishFreeSizeSection(SettingsContext* ctx, const WCHAR* section);
 // The stored free sizes into their slots and slot fields, once until the
 // pending flag 0x4000000 is cleared.
 void LoadFreeSizeList(SettingsContext* ctx);
+// Under the settings mutex: each slot this context changed since its section
+// was last read or written is stored, and every other slot is read again,
+// so what another process stored meanwhile is kept and shown; then the slot
+// fields. The current settings are left as they were. 1 when every changed
+// slot was stored.
+int SaveChangedFreeSizes(SettingsContext* ctx);
 // The slot's size into the slot fields, tray and orientation.
 void CopyFreeSizeSlotToOptions(SettingsContext* ctx, int slot);
 // The slot := fields 935 to 939 (or the source fields 940 to 944).

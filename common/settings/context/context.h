@@ -255,11 +255,14 @@ struct ContextWorkArea {
   COLORREF buttonFaceColour;             // COLOR_BTNFACE at binding
   int32_t pendingRepaint;                // a page repaint is due
   DialogState dialogs;
+  // The free-size slots as their sections held them when last read or
+  // written: a save writes only the slots that differ from these.
+  FreeSizeSlot storedUserSizes[kUserSizeSlotCount];
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
                 sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * kIniPathChars * sizeof(WCHAR) -
                 2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8 -
-                sizeof(DialogState)];
+                sizeof(DialogState) - 204 * kUserSizeSlotCount];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

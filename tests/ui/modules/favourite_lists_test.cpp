@@ -9,6 +9,7 @@
 #include "files/path_map.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/fields/field_ids.h"
 #include "settings/context/option_helpers.h"
@@ -206,19 +207,42 @@ TEST_F(FavouriteListsTest, ModelDefaultsOfStampsAndFreeSizes) {
   EXPECT_EQ(c->workArea->userSizes[0].tray, 4);
 }
 
-TEST_F(FavouriteListsTest, AllFreeSizesStoredAndTheTrayOfAUserSize) {
+// A save stores the slots this context changed and reads the others again:
+// what another sheet stored in the meantime is kept, and shown. A save that
+// cannot write says so and keeps the change to store at the next one.
+TEST_F(FavouriteListsTest, ChangedFreeSizesStoredAndTheTrayOfAUserSize) {
   SettingsContext* c = Prepared();
   for (int slot = 0; slot < 10; ++slot) {
-    FreeSizeSlot& s = c->workArea->userSizes[slot];
-    s.width = 1000 + slot;
-    s.length = 2000;
-    s.tray = uint16_t(slot % 3 + 1);
-    s.orientation = 1;
+    Put(c, (u"FreeSize" + std::u16string(1, char16_t(u'0' + slot)) + u"us").c_str(), u"wdmFreeSizeWidth", u"9921");
+    Put(c, (u"FreeSize" + std::u16string(1, char16_t(u'0' + slot)) + u"us").c_str(), u"wdmFreeSizeName", u"Stored");
   }
+  LoadFreeSizeList(c);
+  FreeSizeSlot& seven = c->workArea->userSizes[7];
+  seven.width = 1007;
+  seven.length = 2000;
+  seven.tray = 2;
+  std::strcpy(seven.name, "Mine");
+  Put(c, u"FreeSize2us", u"wdmFreeSizeName", u"Theirs");
+  Put(c, u"FreeSize2us", u"wdmFreeSizeWidth", u"5002");
   SetOptionChoice(c, kField_wdmFreeSizeWidth, 77);
-  SaveAllFreeSizes(c);
+  EXPECT_EQ(SaveChangedFreeSizes(c), 1);
   EXPECT_EQ(Get(c, u"FreeSize7us", u"wdmFreeSizeWidth"), u"1007");
+  EXPECT_EQ(Get(c, u"FreeSize7us", u"wdmFreeSizeName"), u"Mine");
+  EXPECT_EQ(Get(c, u"FreeSize2us", u"wdmFreeSizeName"), u"Theirs");
+  EXPECT_EQ(Get(c, u"FreeSize2us", u"wdmFreeSizeWidth"), u"5002");
+  EXPECT_STREQ(c->workArea->userSizes[2].name, "Theirs");
+  EXPECT_EQ(GetOptionChoice(c, uint16_t(kField_wdmFreeSize1Width + 4 * 2)), 5002u) << "the slot fields show it";
   EXPECT_EQ(GetOptionChoice(c, kField_wdmFreeSizeWidth), 77u);
+
+  // The file made read-only: the change is not stored, and is at the next
+  // save once it can be.
+  std::strcpy(seven.name, "Later");
+  ASSERT_TRUE(SetFileAttributesW(GetUserSettingsIniPath(c), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(SaveChangedFreeSizes(c), 0);
+  EXPECT_EQ(Get(c, u"FreeSize7us", u"wdmFreeSizeName"), u"Mine");
+  ASSERT_TRUE(SetFileAttributesW(GetUserSettingsIniPath(c), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(SaveChangedFreeSizes(c), 1);
+  EXPECT_EQ(Get(c, u"FreeSize7us", u"wdmFreeSizeName"), u"Later");
 
   // Free size 256 takes its tray from the free-size fields of the paper.
   SetOptionValue(c, kField_zdmPaperFreeSizeTray, 3);

@@ -62,15 +62,6 @@ void LoadFreeSizeSlots(SettingsContext* ctx) {
   }
 }
 
-void SaveAllFreeSizes(SettingsContext* ctx) {
-  if (!ctx) return;
-  SettingsUndoScope undo(ctx);
-  for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) {
-    SelectFreeSizeSlot(ctx, slot);
-    SaveFreeSizeByIndex(ctx, slot);
-  }
-}
-
 void RefreshFreeSizesAfterUpgrade(SettingsContext* ctx) {
   if (!ctx) return;
   SettingsUndoScope undo(ctx);

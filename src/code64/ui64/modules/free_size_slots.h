@@ -1,5 +1,5 @@
 // Free paper sizes on the user-interface side: the slots filled from the
-// model, all sizes stored at once, the model's default sizes, the refresh
+// model, the model's default sizes, the refresh
 // after a driver upgrade and the tray of a user-defined size.
 #pragma once
 #include <windows.h>
@@ -12,8 +12,6 @@ struct SettingsContext;
 // orientation from the model-list INI (A4 portrait in 1/1200 inch, tray 4,
 // when missing).
 void LoadFreeSizeSlots(SettingsContext* ctx);
-// Every slot stored as its free size; the current settings are left as they were.
-void SaveAllFreeSizes(SettingsContext* ctx);
 // Every free size loaded and stored again; the current settings are left as they were.
 void RefreshFreeSizesAfterUpgrade(SettingsContext* ctx);
 // "FreeSizeCount" of the model-list INI's language section when it is exactly 10, else 0.

@@ -81,6 +81,7 @@ constexpr UINT kMessagePresetReadOnly = 10024;
 constexpr UINT kMessageNoPresetName = 10031;
 constexpr UINT kMessageOverwritePreset = 10032;
 constexpr UINT kMessageUnusableFile = 10043;
+constexpr UINT kMessageFreeSizesNotSaved = 10044;
 constexpr UINT kMessageNoStampName = 10081;
 
 // Combo-box control types whose tooltip target is the dropped-down list.
@@ -417,7 +418,13 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
     case kDialog_DIALOG_FREESIZE:
       if (id == IDOK) {
         OpenRuleDialog(ctx, page, node, command);
-        SaveAllFreeSizes(ctx);
+        // The sizes stay in the dialog when they cannot be stored: OK again
+        // tries again, Cancel takes them back.
+        if (!SaveChangedFreeSizes(ctx)) {
+          ShowExclamationMessage(ctx, window, kMessageFreeSizesNotSaved, MB_OK);
+          sheet.applied = 0;
+          return Close::kStay;
+        }
         ExecuteSettingsCommand(ctx, 1);
         RefreshPaperSizeCombos(ctx);
       } else {

@@ -236,32 +236,51 @@ TEST_F(Mutex, EventsSignalAndReset) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 
+// The clock is held while it is read, so no millisecond passes between two
+// reads that are compared: a loaded machine may stop the test anywhere.
 TEST(Clock, TickCountWrapsAt32Bits) {
+  zolp::HoldTickCount(true);
   ULONGLONG now = GetTickCount64();
-  ULONGLONG toWrap = 0x100000000ULL - (now & 0xFFFFFFFFULL);
-  zolp::AdvanceTickCount(toWrap - 50);  // 50 ms before the wrap
-  DWORD before = GetTickCount();
-  Sleep(120);
-  DWORD after = GetTickCount();
-  EXPECT_GT(before, 0xFFFFFF00u);
-  EXPECT_LT(after, 0x1000u);
-  DWORD elapsed = after - before;
-  EXPECT_GE(elapsed, 120u);
-  EXPECT_LT(elapsed, 2000u);
-  EXPECT_EQ(DWORD(GetTickCount64()), GetTickCount());
-  EXPECT_GE(GetTickCount64(), 0x100000000ULL);
+  zolp::AdvanceTickCount(0x100000000ULL - (now & 0xFFFFFFFFULL) - 50);  // 50 ms before the wrap
+  const DWORD before = GetTickCount();
+  const ULONGLONG before64 = GetTickCount64();
+  zolp::AdvanceTickCount(120);
+  const DWORD after = GetTickCount();
+  const ULONGLONG after64 = GetTickCount64();
+  zolp::HoldTickCount(false);
+  EXPECT_EQ(before, 0xFFFFFFFFu - 49);
+  EXPECT_EQ(after, 70u);
+  EXPECT_EQ(DWORD(after - before), 120u);
+  EXPECT_EQ(DWORD(before64), before);
+  EXPECT_EQ(DWORD(after64), after);
+  EXPECT_EQ(after64 - before64, 120u);
+  EXPECT_GE(after64, 0x100000000ULL);
+  // Running again, the 64-bit count goes on from where it was held.
+  Sleep(5);
+  EXPECT_GE(GetTickCount64(), after64);
 }
 
 TEST(Clock, SystemTimeAndFileTimeAgree) {
+  // The wall clock runs on between two reads: the calendar read between two
+  // file-time reads of one day is that day (a read across midnight is tried again).
+  auto day = [](const FILETIME& ft) {
+    ULONGLONG ticks = (ULONGLONG(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    // Seconds since 1601 of the wall clock, against the calendar fields.
+    time_t unixSeconds = time_t(ticks / 10000000ULL - 11644473600ULL);
+    struct tm t {};
+    gmtime_r(&unixSeconds, &t);
+    return t;
+  };
   SYSTEMTIME st{};
-  FILETIME ft{};
-  GetSystemTime(&st);
-  GetSystemTimeAsFileTime(&ft);
-  ULONGLONG ticks = (ULONGLONG(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  // Seconds since 1601 of the wall clock, against the calendar fields.
-  time_t unixSeconds = time_t(ticks / 10000000ULL - 11644473600ULL);
   struct tm t {};
-  gmtime_r(&unixSeconds, &t);
+  for (int tries = 0; tries < 3; ++tries) {
+    FILETIME first{}, last{};
+    GetSystemTimeAsFileTime(&first);
+    GetSystemTime(&st);
+    GetSystemTimeAsFileTime(&last);
+    t = day(first);
+    if (t.tm_mday == day(last).tm_mday) break;
+  }
   EXPECT_EQ(st.wYear, t.tm_year + 1900);
   EXPECT_EQ(st.wMonth, t.tm_mon + 1);
   EXPECT_EQ(st.wDay, t.tm_mday);

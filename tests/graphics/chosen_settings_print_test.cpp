@@ -729,13 +729,17 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
 
 // An application's custom size is held to the free-size range the device
 // capabilities answer, each side to its own range: a size beyond it prints
-// as the size at its edge.
+// as the size at its edge. Passed through the document sheet (OK only) on the
+// new printer, whose sheet shows inches, it comes back as the size the sheet
+// holds it in (hundredths of an inch), and the job prints that.
 TEST_F(ChosenSettingsPrint, AnApplicationsCustomSizeIsHeldToTheFreeSizeRange) {
-  auto page = [this](short width, short length) {
-    std::vector<BYTE> devmode = PrinterSettings();
+  auto custom = [this](short width, short length, std::vector<BYTE> devmode) {
     DEVMODEW* d = Public(devmode);
     d->dmPaperSize = DMPAPER_USER, d->dmPaperWidth = width, d->dmPaperLength = length;
     d->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+    return devmode;
+  };
+  auto page = [this](const std::vector<BYTE>& devmode) {
     const zolpstream::Stream s = Print(devmode);
     return s.pages.empty() ? std::pair<uint32_t, uint32_t>() : std::make_pair(s.pages[0].width, s.pages[0].length);
   };
@@ -748,11 +752,21 @@ TEST_F(ChosenSettingsPrint, AnApplicationsCustomSizeIsHeldToTheFreeSizeRange) {
   ASSERT_LT(most[0], 3500);
   ASSERT_LT(most[1], 7000);
   ASSERT_GT(least[1], 100);
+  // A hundredth of an inch in tenths of a millimetre, rounded up.
+  constexpr short kHundredthInch = 3;
+  // The printer's DEVMODE, and one the sheet handed back holding another
+  // custom size, which the application changes. That sheet is the first the
+  // new printer shows: it hands back the size it was given, as later ones do.
+  const std::vector<BYTE> fresh = PrinterSettings();
+  std::vector<BYTE> returned = Sheet(custom(1000, 1500, fresh), "");
+  EXPECT_NEAR(Public(returned)->dmPaperWidth, 1000, kHundredthInch);
+  EXPECT_NEAR(Public(returned)->dmPaperLength, 1500, kHundredthInch);
   const struct {
     const char* what;
-    short width, length;      // asked
+    short width, length;          // asked
     short heldWidth, heldLength;  // the size it prints as
   } cases[] = {
+      {"150 x 200 mm", 1500, 2000, 1500, 2000},
       {"350 mm wide", 3500, 2000, most[0], 2000},
       {"700 mm long", 2000, 7000, 2000, most[1]},
       {"10 mm long", 2000, 100, 2000, least[1]},
@@ -760,9 +774,19 @@ TEST_F(ChosenSettingsPrint, AnApplicationsCustomSizeIsHeldToTheFreeSizeRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto printed = page(c.width, c.length), held = page(c.heldWidth, c.heldLength);
+    const auto printed = page(custom(c.width, c.length, fresh)), held = page(custom(c.heldWidth, c.heldLength, fresh));
     EXPECT_GT(held.first, 0u);
     EXPECT_EQ(printed, held);
+    const std::vector<BYTE>* inputs[] = {&fresh, &returned};
+    for (const std::vector<BYTE>* in : inputs) {
+      SCOPED_TRACE(in == &fresh ? "through the sheet" : "through the sheet, on a DEVMODE it handed back");
+      std::vector<BYTE> sheet = Sheet(custom(c.width, c.length, *in), "");
+      const DEVMODEW* d = Public(sheet);
+      EXPECT_EQ(d->dmPaperSize, DMPAPER_USER);
+      EXPECT_NEAR(d->dmPaperWidth, c.heldWidth, kHundredthInch);
+      EXPECT_NEAR(d->dmPaperLength, c.heldLength, kHundredthInch);
+      EXPECT_EQ(page(sheet), page(custom(d->dmPaperWidth, d->dmPaperLength, fresh)));
+    }
   }
 }
 

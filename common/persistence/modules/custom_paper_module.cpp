@@ -68,7 +68,11 @@ int CustomPaperModuleEvent(SettingsContext* ctx, int event, void* data, void* pr
       }
       return 1;
     case 44:
-      if (IsInchEntry(ctx) && words && words[0]) {
+      // The merge took a caller's paper size: the inch fields follow it
+      // whichever size the free-size dialog last edited, or the next inch
+      // entry would hand back the size they held before (none on a new
+      // printer).
+      if (IsInchFreeSizeSelected(ctx) && words && words[0]) {
         const DEVMODEW* devmode = reinterpret_cast<const DEVMODEW*>(words[0]);
         SetOptionValue(ctx, kField_zdmPaperINCHLength, uint32_t(int32_t(devmode->dmPaperLength) * 100 / 254));
         SetOptionValue(ctx, kField_zdmPaperINCHWidth, uint32_t(int32_t(devmode->dmPaperWidth) * 100 / 254));

@@ -17,6 +17,7 @@
 #include <windows.h>
 #include <winddiui.h>
 #include "companions.h"
+#include "description/devmode_versions.h"
 #include "engine/driver_host.h"
 #include "files/path_map.h"
 #include "spooler/printer_store.h"
@@ -322,14 +323,20 @@ int PresetIndex(const std::vector<BYTE>& devmode) {
   return -2;
 }
 
-// The byte a field holds in a DEVMODE (its first byte for a wider field).
-int DevmodeByte(const std::vector<BYTE>& devmode, uint16_t fieldId) {
+// Where a field's first byte stands in a whole DEVMODE.
+size_t FieldOffset(uint16_t fieldId) {
   const CatalogueTable* table = GetSettingsCatalogue()->fields;
   const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
   for (uint64_t i = 0; i < table->count; ++i)
-    if (uint16_t(rows[i].id) == fieldId && rows[i].offset < devmode.size()) return devmode[rows[i].offset];
+    if (uint16_t(rows[i].id) == fieldId && rows[i].offset < kDevmodeSize) return rows[i].offset;
   ADD_FAILURE() << "no field " << fieldId << " in the DEVMODE";
-  return -1;
+  return 0;
+}
+
+// The byte a field holds in a DEVMODE (its first byte for a wider field).
+int DevmodeByte(const std::vector<BYTE>& devmode, uint16_t fieldId) {
+  const size_t at = FieldOffset(fieldId);
+  return at && at < devmode.size() ? devmode[at] : -1;
 }
 
 }  // namespace
@@ -337,12 +344,12 @@ int DevmodeByte(const std::vector<BYTE>& devmode, uint16_t fieldId) {
 // Each setting a user changes, chosen on the sheet or by the application,
 // then read back from the job header, the page header and the page record.
 TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
-  // A user quality of the quality page (135 to 142), edited: its dialogs open
-  // on their first page; their OK asks where to keep it (its own place),
-  // which keeps it. Each case edits a quality of its own, so that none starts
-  // from what another kept.
+  // A user quality of the quality page (135 to 142), switched on and edited:
+  // its dialogs open on their first page; their OK asks where to keep it (its
+  // own place), which keeps it. Each case edits a quality of its own, so that
+  // none starts from what another kept.
   auto userQuality = [](int quality) {
-    return "page 5\nlist 2134 data " + std::to_string(quality) + "\nclick 2136\n";
+    return "page 5\nclick 2133\nlist 2134 data " + std::to_string(quality) + "\nclick 2136\n";
   };
   // ... on the colour-balance page.
   auto userBalance = [&](int quality) { return userQuality(quality) + "page 1\n"; };
@@ -1240,11 +1247,12 @@ TEST_F(ChosenSettingsPrint, TheBalancePrintsAsTheSheetShowsIt) {
       {"Fine, then the user quality off", "page 5\nclick 2133\nclick 2132\nclick 2133", "@PJL SET BALANCE=FAST\r\n", 17},
       {"the application's 1200 dpi", "", "@PJL SET BALANCE=FINE\r\n", 18, 1200},
       // A quality of the list brings its own resolution (600 dpi for the
-      // package's), which the balance follows.
-      {"a quality chosen in the list after the application's 1200 dpi", "page 5\nlist 2134 data 136",
-       "@PJL SET BALANCE=FAST\r\n", 17, 1200},
-      {"a quality edited after the application's 1200 dpi", "page 5\nlist 2134 data 137\nclick 2136\nok\nclick 1033 1",
-       "@PJL SET BALANCE=FAST\r\n", 17, 1200},
+      // package's), which the balance follows once the quality is off.
+      {"a quality chosen in the list after the application's 1200 dpi, then switched off",
+       "page 5\nclick 2133\nlist 2134 data 136\nclick 2133", "@PJL SET BALANCE=FAST\r\n", 17, 1200},
+      {"a quality edited after the application's 1200 dpi, then switched off",
+       "page 5\nclick 2133\nlist 2134 data 137\nclick 2136\nok\nclick 1033 1\nclick 2133", "@PJL SET BALANCE=FAST\r\n", 17,
+       1200},
   };
   for (const Case& c : cases) {
     std::vector<BYTE> in = PrinterSettings();
@@ -1392,6 +1400,204 @@ TEST_F(ChosenSettingsPrint, TheDeviceOptionListChangesThePrinter) {
   DeviceSheet("list 2164 data 145");  // and on again
   EXPECT_EQ(StoredOption(u"HDD"), 1u);
   EXPECT_EQ(Capability(DC_COLLATE), 1u);
+}
+
+// A unit the device sheet takes away is not used: while the duplex unit or
+// the hard disk is not installed, what needs it is greyed (clicked or reached
+// by its letter, it does nothing) or not offered on the document sheet
+// (Stored Print; a cover or chapter sheet printed on both sides), the device
+// capabilities say the same, and a job that asks for it all the same prints
+// without it: settings chosen before the unit went, an application's DEVMODE
+// and an older one, through the sheet or printed as they are. The DEVMODE
+// the sheet hands back agrees with the job. Collated copies need the hard
+// disk or a memory module: with the module they are offered again.
+TEST_F(ChosenSettingsPrint, AUnitThatIsNotInstalledIsNotUsed) {
+  const std::vector<BYTE> printer = PrinterSettings();
+  // Chosen while every unit is there. (The print type is the user's for
+  // later jobs: stored last, it is what the next sheets open with.)
+  const std::vector<BYTE> twoSided = Sheet(printer, "page 2\nclick 2086");
+  const std::vector<BYTE> sorted = Sheet(printer, "page 3\nclick 2709");
+  const std::vector<BYTE> coverBothSides =
+      Sheet(printer, "page 1\nclick 2227\nclick 2071\nclick 4005\nclick 2435\nclick 1030 1\nclick 1042 1");
+  const std::vector<BYTE> stored = Sheet(printer, "combo 2032 text Stored Print");
+  for (const auto& [devmode, line] : {std::pair{&twoSided, "@PJL SET DUPLEX=ON\r\n"},
+                                      std::pair{&sorted, "@PJL SET COLLATE=ON\r\n"},
+                                      std::pair{&coverBothSides, "@PJL SET COVERPRINT=BOTH\r\n"},
+                                      std::pair{&stored, "@PJL SET JOBTYPE=STORED\r\n"}})
+    ASSERT_NE(Header(Print(*devmode), 0xF3).find(line), std::string::npos) << line;
+
+  DeviceSheet("answer ok\nlist 2164 data 146\nlist 2164 data 145");  // the duplex unit and the hard disk, away
+  ASSERT_EQ(StoredOption(u"Duplex"), 0u);
+  ASSERT_EQ(StoredOption(u"HDD"), 0u);
+  EXPECT_EQ(Capability(DC_DUPLEX), 0u);
+  EXPECT_EQ(Capability(DC_COLLATE), 0u);
+
+  auto bothSidesAndSort = [](DEVMODEW* d) {
+    d->dmDuplex = DMDUP_VERTICAL, d->dmCollate = DMCOLLATE_TRUE, d->dmCopies = 2;
+    d->dmFields |= DM_DUPLEX | DM_COLLATE | DM_COPIES;
+  };
+  // The public members an older application sets, in the oldest DEVMODE
+  // layout, which carries no part of the driver's own.
+  std::vector<BYTE> older(printer.begin(), printer.begin() + kShortestPublicDevmodeSize);
+  Public(older)->dmSize = WORD(kShortestPublicDevmodeSize);
+  Public(older)->dmDriverExtra = 0;
+  Public(older)->dmFields = 0;
+  bothSidesAndSort(Public(older));
+  std::vector<BYTE> application = printer;
+  bothSidesAndSort(Public(application));
+  struct Case {
+    const char* what;
+    const std::vector<BYTE>* devmode;  // what the sheet opens on, printed as it is too
+    std::string script;
+  } cases[] = {
+      {"Print on Both Sides clicked", &printer, "page 2\nclick 2086"},
+      {"Print on Both Sides by its letter", &printer, "page 2\nkey alt+h"},
+      {"Sort clicked", &printer, "page 3\nclick 2709"},
+      {"Sort by its letter", &printer, "page 3\nkey alt+s"},
+      {"two-sided, chosen before the unit went", &twoSided, ""},
+      {"sorted, chosen before the disk went", &sorted, ""},
+      {"a cover printed on both sides, chosen before the unit went", &coverBothSides, ""},
+      {"stored, chosen before the disk went", &stored, ""},
+      {"an application's two sides and collated copies", &application, ""},
+      {"an older application's two sides and collated copies", &older, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool bothSidesGreyed = false, sortGreyed = false;
+    std::vector<std::string> printTypes;
+    std::vector<BYTE> chosen = Sheet(*c.devmode, c.script, [&] {
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText("page 0\n", &error)) << error;
+      zolp::ui::Check("the print types", [&] { printTypes = ComboItems(2032); });
+      EXPECT_TRUE(zolp::ui::AddScriptText("page 2\n", &error)) << error;
+      zolp::ui::Check("Print on Both Sides", [&] {
+        bothSidesGreyed = !IsWindowEnabled(zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2086));
+      });
+      EXPECT_TRUE(zolp::ui::AddScriptText("page 3\n", &error)) << error;
+      zolp::ui::Check("Sort", [&] { sortGreyed = !IsWindowEnabled(zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2709)); });
+    });
+    EXPECT_TRUE(bothSidesGreyed);
+    EXPECT_TRUE(sortGreyed);
+    EXPECT_EQ(std::count(printTypes.begin(), printTypes.end(), "Stored Print"), 0) << ::testing::PrintToString(printTypes);
+    EXPECT_EQ(std::count(printTypes.begin(), printTypes.end(), "Locked Print"), 1) << ::testing::PrintToString(printTypes);
+    EXPECT_NE(Public(chosen)->dmDuplex, DMDUP_VERTICAL);
+    EXPECT_NE(Public(chosen)->dmDuplex, DMDUP_HORIZONTAL);
+    EXPECT_NE(Public(chosen)->dmCollate, DMCOLLATE_TRUE);
+    const std::vector<BYTE>* const jobs[] = {&chosen, c.devmode};
+    for (const std::vector<BYTE>* job : jobs) {
+      const std::string header = Header(Print(*job), 0xF3);
+      for (const char* line : {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET JOBTYPE=NORMAL\r\n"})
+        EXPECT_NE(header.find(line), std::string::npos) << (job == &chosen ? "chosen: " : "as it is: ") << line << header;
+      EXPECT_EQ(header.find("COVERPRINT=BOTH"), std::string::npos) << header;
+    }
+  }
+  // Printed on both sides, a cover, a back cover or a chapter sheet is not
+  // offered either.
+  bool coverBoth = true, backCoverBoth = true, chapterBoth = true;
+  const LRESULT kChapterBothSides = FindValueByName("IDS_CHAPTER_PRINT_DUPLEX")->choiceId;
+  Sheet(printer, "page 1\nclick 2227\nclick 4005", [&] {
+    auto shown = [](int dialog, int id) {
+      const HWND button = GetDlgItem(zolp::ui::FindDialogByTemplate(dialog), id);
+      return button && IsWindowVisible(button);
+    };
+    std::string error;
+    zolp::ui::Check("the front cover", [&] { coverBoth = shown(1030, 2435); });
+    EXPECT_TRUE(zolp::ui::AddScriptText("click 1030 2\nclick 4007\n", &error)) << error;
+    zolp::ui::Check("the back cover", [&] { backCoverBoth = shown(1043, 2747); });
+    EXPECT_TRUE(zolp::ui::AddScriptText("click 1043 2\nclick 2726\nclick 4011\n", &error)) << error;
+    zolp::ui::Check("the chapter sheets", [&] {
+      const HWND combo = GetDlgItem(zolp::ui::FindDialogByTemplate(1044), 2791);
+      chapterBoth = false;
+      for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i)
+        chapterBoth |= SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0) == kChapterBothSides;
+    });
+    EXPECT_TRUE(zolp::ui::AddScriptText("click 1044 2\nclick 1042 2\n", &error)) << error;
+  });
+  EXPECT_FALSE(coverBoth);
+  EXPECT_FALSE(backCoverBoth);
+  EXPECT_FALSE(chapterBoth);
+
+  // With a memory module in place of the hard disk the printer collates.
+  DeviceSheet("combo 4006 text 384 MB");
+  EXPECT_EQ(Capability(DC_COLLATE), 1u);
+  std::vector<BYTE> withModule = Sheet(printer, "page 3\nclick 2709");
+  EXPECT_EQ(Public(withModule)->dmCollate, DMCOLLATE_TRUE);
+  EXPECT_NE(Header(Print(withModule), 0xF3).find("@PJL SET COLLATE=ON\r\n"), std::string::npos);
+  EXPECT_NE(Header(Print(sorted), 0xF3).find("@PJL SET COLLATE=ON\r\n"), std::string::npos);
+}
+
+// Off leaves no trace. A user quality switched off, by click or by its
+// letter, prints none of its settings (its 300 dpi goes back to the
+// printer's 600, its toner save off) and its list and edit button are greyed
+// until it is switched on again, which brings the quality back; a DEVMODE
+// that kept a quality's settings with the switch off prints without them,
+// but for the resolution, which an application's DEVMODE sets as well (an
+// application's own 1200 dpi stays). With Staple ticked, upright or
+// turned, the blank position is not offered: no key reaches it.
+TEST_F(ChosenSettingsPrint, OffLeavesNoTrace) {
+  // A user quality switched on and edited to print at 300 dpi saving toner.
+  const std::string drafts = "page 5\nclick 2133\nlist 2134 data 141\nclick 2136\ncombo 2251 text 300 dpi\npage 2\n"
+                             "click 4008\nok\nclick 1033 1\n";
+  const std::string stapled = "page 3\nclick 2099\nmouse left 2100\nkey home\nkey left\n";
+  const std::vector<BYTE> printer = PrinterSettings();
+  std::vector<BYTE> quality = Sheet(printer, drafts);
+  std::vector<BYTE> switchedOff = quality;  // as a DEVMODE that kept the settings and not the switch
+  switchedOff[FieldOffset(kField_zdmUseUserMacro)] &= BYTE(~1u);
+  std::vector<BYTE> application = printer;
+  Public(application)->dmPrintQuality = Public(application)->dmYResolution = 1200;
+  Public(application)->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+  struct Case {
+    const char* what;
+    const std::vector<BYTE>* devmode;
+    std::string script;
+    std::vector<const char*> lines;
+    bool listGreyed;
+  } cases[] = {
+      {"the quality on", &printer, drafts, {"@PJL SET RESOLUTION=300\r\n", "@PJL SET ECONOMODE=ON\r\n"}, false},
+      {"switched off", &printer, drafts + "click 2133",
+       {"@PJL SET RESOLUTION=600\r\n", "@PJL SET ECONOMODE=OFF\r\n", "@PJL SET BALANCE=FAST\r\n"}, true},
+      {"switched off by its letter", &printer, drafts + "key alt+a",
+       {"@PJL SET RESOLUTION=600\r\n", "@PJL SET ECONOMODE=OFF\r\n"}, true},
+      {"switched off, then a click on the greyed list", &printer, drafts + "click 2133\nmouse left 2134",
+       {"@PJL SET RESOLUTION=600\r\n", "@PJL SET ECONOMODE=OFF\r\n"}, true},
+      {"switched off and on again", &printer, drafts + "click 2133\nclick 2133",
+       {"@PJL SET RESOLUTION=300\r\n", "@PJL SET ECONOMODE=ON\r\n"}, false},
+      // Its resolution stays: a DEVMODE's resolution is the application's too.
+      {"kept with the switch off", &switchedOff, "", {"@PJL SET RESOLUTION=300\r\n", "@PJL SET ECONOMODE=OFF\r\n"}, true},
+      {"an application's 1200 dpi", &application, "", {"@PJL SET RESOLUTION=1200\r\n", "@PJL SET ECONOMODE=OFF\r\n"}, true},
+      {"stapled, the first position and the key left of it", &printer, stapled, {"@PJL SET STAPLE=TOPLEFT\r\n"}, true},
+      {"stapled on a turned page", &printer, "click 2027\n" + stapled, {"@PJL SET STAPLE=TOPLEFT\r\n"}, true},
+  };
+  const LRESULT kBlankStaples[] = {FindValueByName("IDS_STAPLE_OFF")->choiceId,
+                                   FindValueByName("IDS_STAPLE_OFF_ROTATED")->choiceId};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool listGreyed = false, buttonGreyed = false, blankOffered = false;
+    std::vector<BYTE> chosen = Sheet(*c.devmode, c.script, [&] {
+      zolp::ui::Check("the staple positions", [&] {
+        HWND list = zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2100);
+        for (int i = 0, n = list ? int(SendMessageW(list, LB_GETCOUNT, 0, 0)) : 0; i < n; ++i)
+          for (LRESULT blank : kBlankStaples) blankOffered |= SendMessageW(list, LB_GETITEMDATA, WPARAM(i), 0) == blank;
+      });
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText("page 5\n", &error)) << error;
+      zolp::ui::Check("the user qualities", [&] {
+        listGreyed = !IsWindowEnabled(zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2134));
+        buttonGreyed = !IsWindowEnabled(zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2136));
+      });
+    });
+    EXPECT_EQ(listGreyed, c.listGreyed);
+    EXPECT_EQ(buttonGreyed, c.listGreyed);
+    EXPECT_FALSE(blankOffered);
+    const std::vector<BYTE>* const jobs[] = {&chosen, c.devmode};
+    for (const std::vector<BYTE>* job : jobs) {
+      if (job == c.devmode && c.script.size()) continue;
+      const std::string header = Header(Print(*job), 0xF3);
+      for (const char* line : c.lines)
+        EXPECT_NE(header.find(line), std::string::npos) << (job == &chosen ? "chosen: " : "as it is: ") << line << header;
+    }
+    EXPECT_EQ(Sheet(chosen, ""), chosen) << "a second OK";
+  }
 }
 
 // The large-capacity tray is offered on the document sheet once the device
@@ -1886,8 +2092,8 @@ TEST_F(ChosenSettingsPrint, AJobFiledUnderNoUserIdPrintsAsNormal) {
 }
 
 // The resolutions the sample prints at are offered where a user quality is
-// made: its Quality tab lists them, and the one chosen prints, the balance
-// following it while no user quality is switched on. An application that asks
+// made: its Quality tab lists them, and the one chosen prints, with the
+// balance the user quality keeps (Fast, as it was). An application that asks
 // the device capabilities is told the same list, and a second OK keeps it all.
 TEST_F(ChosenSettingsPrint, EachResolutionOfTheUserQualityPrints) {
   struct Case {
@@ -1897,14 +2103,14 @@ TEST_F(ChosenSettingsPrint, EachResolutionOfTheUserQualityPrints) {
     const char* balance;
   } cases[] = {
       {"300 dpi", 300, 2450, 3200, "@PJL SET BALANCE=FAST\r\n"},
-      {"1200 dpi", 1200, 9800, 12800, "@PJL SET BALANCE=FINE\r\n"},
+      {"1200 dpi", 1200, 9800, 12800, "@PJL SET BALANCE=FAST\r\n"},
       {"600 dpi", 600, 4900, 6400, "@PJL SET BALANCE=FAST\r\n"},
   };
   const std::vector<std::u16string> kOffered = {u"300 dpi", u"600 dpi", u"1200 dpi"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     std::vector<std::u16string> listed;
-    std::vector<BYTE> chosen = Sheet(PrinterSettings(), "page 5\nlist 2134 data 135\nclick 2136", [&] {
+    std::vector<BYTE> chosen = Sheet(PrinterSettings(), "page 5\nclick 2133\nlist 2134 data 135\nclick 2136", [&] {
       zolp::ui::Check("the resolution list", [&] {
         HWND combo = zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2251);
         ASSERT_TRUE(combo && IsWindowVisible(combo));

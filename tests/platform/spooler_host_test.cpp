@@ -808,7 +808,7 @@ TEST_F(HostPrinting, AnApplicationsResolutionPrintsOrIsNamed) {
 TEST_F(HostPrinting, ChangedFieldsShowSignedValuesWithTheirSign) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
   HostRun ui = Run({"ui", "Sample", "--script",
-                    File("balance.txt", "page 5\nlist 2134 data 135\nclick 2136\npage 1\npress 2502\nrelease\nok\nclick 1033 1\nok\n")});
+                    File("balance.txt", "page 5\nclick 2133\nlist 2134 data 135\nclick 2136\npage 1\npress 2502\nrelease\nok\nclick 1033 1\nok\n")});
   ASSERT_EQ(ui.code, 0) << ui.output;
   EXPECT_NE(ui.output.find("changed zdmColorBalanceR 0 -> -1\n"), std::string::npos) << ui.output;
   EXPECT_NE(ui.output.find("changed zdmColorBalanceB 0 -> -1\n"), std::string::npos) << ui.output;
@@ -997,6 +997,44 @@ TEST_F(HostPrinting, AJobFiledUnderNoUserIdIsNamedAsReplaced) {
                                   " asked, the job header says JOBTYPE=NORMAL and names no user ID"),
               std::string::npos)
         << printed.output;
+  }
+}
+
+// A job that asks for what a unit the printer lacks would do: with the
+// duplex unit and the hard disk taken away on the device sheet, an
+// application's two-sided, collated job and a stored job made before print
+// one-sided, uncollated and at once, and the summary names each setting the
+// driver replaced.
+TEST_F(HostPrinting, WhatAnAbsentUnitWouldDoIsNamedAsReplaced) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
+  const std::string stored = root() + "/stored.devmode", job = root() + "/job.zolp";
+  const std::vector<char> bytes = UntouchedSampleDevmode(root() + "/base.devmode");
+  ASSERT_FALSE(bytes.empty());
+  HostRun storing = Run({"ui", "Sample", "--script", File("stored.txt", "combo 2032 text Stored Print\nok\n"),
+                         "--devmode-out", stored});
+  ASSERT_EQ(storing.code, 0) << storing.output;
+  HostRun device = Run({"ui", "Sample", "--device", "--script",
+                        File("units.txt", "answer ok\nlist 2164 data 146\nlist 2164 data 145\nok\n")});
+  ASSERT_EQ(device.code, 0) << device.output;
+  const std::string twoSided = CraftedDevmode(bytes, [](DEVMODEW& d) {
+    d.dmDuplex = DMDUP_VERTICAL, d.dmCollate = DMCOLLATE_TRUE, d.dmCopies = 2;
+    d.dmFields |= DM_DUPLEX | DM_COLLATE | DM_COPIES;
+  });
+  const struct {
+    const char* what;
+    std::string devmode;
+    std::vector<const char*> says;
+  } cases[] = {
+      {"two-sided and collated", twoSided,
+       {"replaced: duplex: on (long edge) asked, the job header says DUPLEX=OFF",
+        "replaced: collate: on asked, the job header says COLLATE=OFF", "@PJL SET DUPLEX=OFF", "@PJL SET COLLATE=OFF"}},
+      {"stored", stored,
+       {"replaced: print type: stored print asked, the job header says JOBTYPE=NORMAL", "@PJL SET JOBTYPE=NORMAL"}},
+  };
+  for (const auto& c : cases) {
+    HostRun printed = Run({"print", "Sample", "--devmode", c.devmode, "--pages", "1", "--verbose", "-o", job});
+    ASSERT_EQ(printed.code, 0) << c.what << "\n" << printed.output;
+    for (const char* text : c.says) EXPECT_NE(printed.output.find(text), std::string::npos) << c.what << "\n" << printed.output;
   }
 }
 

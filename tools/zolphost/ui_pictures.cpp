@@ -121,9 +121,10 @@ constexpr LedDialog kLedDialogs[] = {
     // for nothing, under normal printing).
     {1019, 1001, "combo 2032 text Locked Print\n", IDCANCEL},
     // The user quality's sheet opens on the quality chosen on the quality
-    // page, and asks at its OK where to keep it, with the quality's name.
-    {1021, 1006, "click 2136\n", IDCANCEL},
-    {1033, 1006, "click 2136\nok\n", IDCANCEL, 2},
+    // page (its button acts while a user quality is used), and asks at its
+    // OK where to keep it, with the quality's name.
+    {1021, 1006, "click 2133\nclick 2136\n", IDCANCEL},
+    {1033, 1006, "click 2133\nclick 2136\nok\n", IDCANCEL, 2},
     // The stamp dialogs open on a new stamp from the Layout page's buttons.
     {1022, 1003, "click 2091\n", IDCANCEL},
     {1023, 1003, "click 2092\n", IDCANCEL},

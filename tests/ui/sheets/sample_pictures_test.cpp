@@ -230,8 +230,9 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
     uint16_t orientation;  // choice of dmOrientation
     std::vector<std::pair<uint16_t, std::vector<LPARAM>>> expected;  // lists whose choices are known
   } cases[] = {
-      {"upright", 2026, {{2100, {3400, 3401, 3402, 3403}}, {2102, {3300, 3303, 3301}}, {2087, {3200, 3201, 3202, 3205}}}},
-      {"landscape", 2027, {{2100, {3410, 3411, 3412, 3413}}, {2102, {3310, 3313, 3311}}, {2087, {3200, 3203, 3204, 3206}}}},
+      // Stapled, the staple list leaves out its blank position.
+      {"upright", 2026, {{2100, {3401, 3402, 3403}}, {2102, {3300, 3303, 3301}}, {2087, {3200, 3201, 3202, 3205}}}},
+      {"landscape", 2027, {{2100, {3411, 3412, 3413}}, {2102, {3310, 3313, 3311}}, {2087, {3200, 3203, 3204, 3206}}}},
   };
   const std::vector<WORD> pages = {1003, 1004, 1006};  // the lists 208x lie on 1003, 210x on 1004
   for (const Case& c : cases) {
@@ -239,11 +240,13 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
     SettingsContext* ctx = SheetContext(printer);
     ASSERT_NE(ctx, nullptr);
     SetOptionChoice(ctx, kField_dmOrientation, c.orientation);
-    // Two-sided, stapled and punched: the binding edges and where the staples
-    // and holes go are greyed otherwise.
+    // Two-sided, stapled, punched and with a user quality: the binding edges,
+    // where the staples and holes go and the user qualities are greyed
+    // otherwise.
     SetOptionValue(ctx, kField_zdmFuncSelectDuplex, 1);
     SetOptionValue(ctx, kField_zdmFuncSelectStaple, 1);
     SetOptionValue(ctx, kField_zdmFuncSelectPunch, 1);
+    SetOptionValue(ctx, kField_zdmUseUserMacro, 1);
     std::vector<Shown> shown;
     std::vector<std::pair<uint16_t, LPARAM>> picks;  // list, the choice its last item holds
     for (size_t p = 0; p < pages.size(); ++p) {
@@ -505,6 +508,7 @@ TEST_F(SamplePicturesTest, EachUserQualityShowsItsNameInTheListAndInItsDialog) {
       listed.push_back(text);
     }
   });
+  ui::Click(kControl_PRINTQUALITY_CHOICE_USER);
   ui::ChooseListData(kControl_PRINTQUALITY_CHOICE_USER_TYPE, 136);
   ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
   ui::Check("the name box", [&] { edited = ControlText(ui::CurrentSheetPage(), kControl_USER_QUALITY_EDIT_NAME); });

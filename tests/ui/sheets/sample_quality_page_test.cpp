@@ -140,6 +140,7 @@ TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
                {"the balance by object", kBalanceTab, 0, true, {}},
                {"the balance back to Whole Page", kBalanceTab, kWholePage, false, {}},
                {"the quality after the balance", kQualityTab, 0, false, {}}};
+  ui::Click(kControl_PRINTQUALITY_CHOICE_USER);
   ui::ChooseListData(2134, 135);
   ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
   for (Look& look : looks) {
@@ -232,6 +233,7 @@ TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays)
   bool placesShown = true;
   bool stillOpen = false;
   LRESULT chosenAfter = 0;
+  SetOptionValue(ctx, kField_zdmUseUserMacro, 1);  // the list and its button act while a user quality is used
   ui::ChooseListData(kControl_PRINTQUALITY_CHOICE_USER_TYPE, kSharpText);
   ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
   ui::Click(kControl_USER_QUALITY_CHOICE_CHARBLACK);
@@ -328,6 +330,7 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShow
     });
   };
   Look before, changed, restored, again;
+  SetOptionValue(ctx, kField_zdmUseUserMacro, 1);  // the button acts while a user quality is used
   ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
   look(&before);
   ui::ChooseComboText(kSmoothing, u"No Edge Smoothing");
@@ -459,6 +462,7 @@ TEST_F(SampleQualityTabTest, ItsSwitchesEachSetASetting) {
     std::vector<bool> shown;
     uint64_t before = 0, after = 0;
     ui::SelectSheetPage(5);
+    ui::Click(kControl_PRINTQUALITY_CHOICE_USER);  // the button acts while a user quality is used
     ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
     ui::Check("the Quality tab", [&] {
       HWND page = ui::CurrentSheetPage();

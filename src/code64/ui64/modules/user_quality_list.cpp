@@ -4,6 +4,8 @@
 // stores the edited settings into the slot the user chose.
 #include <memory>
 
+#include "description/option_model_access.h"
+#include "description/option_value_state.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
@@ -59,6 +61,16 @@ void LoadSelectedQuality(SettingsContext* ctx, const ControlRecord* list) {
   if (choice != LB_ERR && QualityOfChoice(choice) >= 0) LoadQualityFileByIndex(ctx, QualityOfChoice(choice));
 }
 
+// Switched off, the quality's resolution goes with it: its resolution list
+// takes the printer's own again, and the list's rule sets the resolution that
+// prints. Only here: a resolution the settings come with may be an
+// application's, which stays.
+void LeaveQualityResolution(SettingsContext* ctx) {
+  SetOptionChoiceOrResourceText(ctx, kField_zdmDstResolutionBoth,
+                                uint64_t(GetOptionDefaultValue(kField_zdmDstResolutionBoth, ctx)));
+  ApplyFieldActions(ctx, kField_zdmDstResolutionBoth);
+}
+
 // The switch changed: the user quality's settings come in, or the model
 // quality's rule dialog opens for the settings it needs.
 int SwitchUserQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* control, WPARAM wParam, LPARAM lParam) {
@@ -67,6 +79,7 @@ int SwitchUserQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* con
   if (checked) {
     LoadSelectedQuality(ctx, FindControlByControlId(ctx, page, kControl_PRINTQUALITY_CHOICE_USER_TYPE));
   } else {
+    LeaveQualityResolution(ctx);
     const ControlRecord* radios = FindControlByControlId(ctx, page, kModelQualityRadio);
     const uint32_t choice = radios ? GetControlChoice(ctx, radios) : 0;
     const uint16_t id = choice == 2126 || choice == 2127 || choice == 2128 ? uint16_t(choice) : kModelQualityRadio;

@@ -105,4 +105,57 @@ TEST_F(TypedSecrets, NoTypedSecretLiesInAFileOthersReadOrInALog) {
   }
 }
 
+// A script that stops while the sheet waits ends with the list of the open
+// windows on stderr: each box a secret was typed in shows it masked, as the
+// sheet shows it, both where it was typed and where it was typed again.
+TEST_F(TypedSecrets, TheWindowListOfAStoppedScriptShowsNoTypedSecret) {
+  const std::string machine = root() + "/machine";
+  std::string output;
+  ASSERT_EQ(RunHost({"machine", "init", machine}, output), 0) << output;
+  ASSERT_EQ(RunHost({"--root", machine, "printer", "add", "Office", "--description",
+                     SourcePath("common/description/samples/KQ5CE1A0.dat"), "--driver", "ZOLP Office 4570"},
+                    output),
+            0)
+      << output;
+  // User authentication is switched on (the device sheet's first opening
+  // tells that the presets were brought up to date), and the first printing
+  // preferences end with OK, as a person's first ones do: left open, they
+  // would be offered again by the next.
+  const std::string settle = root() + "/settle.txt";
+  std::ofstream(settle) << "answer ok\npage 2\nclick 2985\nok\n";
+  ASSERT_EQ(RunHost({"--root", machine, "ui", "Office", "--device", "--script", settle}, output), 0) << output;
+  std::ofstream(settle, std::ios::trunc) << "ok\n";
+  ASSERT_EQ(RunHost({"--root", machine, "ui", "Office", "--script", settle}, output), 0) << output;
+  const std::string secret = "Sq8061xe";
+  const struct {
+    const char* what;
+    bool device;
+    std::string steps;  // each stops in the dialog that asks for the secret again
+  } cases[] = {
+      {"network key", true,
+       "page 2\nclick 2986\nclick 2988\ntype " + secret + "\nok\nclick 4021 2999\ntype " + secret + "\n"},
+      {"job password", false,
+       "page 1\ncombo 2041 text Locked Print\nclick 2241\ntype Ann\nclick 2245\ntype " + secret +
+           "\nclick 1\nclick 4005 2527\ntype " + secret + "\n"},
+      {"authentication password", false,
+       "page 6\nclick 4004\nclick 4022 3003\ntype alice\nclick 4022 3006\ntype " + secret +
+           "\nclick 4022 1\nclick 4020 2996\ntype " + secret + "\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string script = root() + "/stops.txt";
+    std::ofstream(script, std::ios::trunc) << c.steps;
+    std::vector<std::string> args = {"--root", machine, "ui", "Office", "--script", script};
+    if (c.device) args.push_back("--device");
+    output.clear();
+    EXPECT_EQ(RunHost(args, output), 1) << c.what << "\n" << output;
+    EXPECT_NE(output.find("UI stuck at a dialog"), std::string::npos) << c.what << "\n" << output;
+    EXPECT_EQ(output.find(secret), std::string::npos) << c.what << "\n" << output;
+    // Both boxes are listed, as masked as the sheet shows them.
+    size_t masked = 0;
+    for (size_t at = 0; (at = output.find("\"" + std::string(secret.size(), '*') + "\"", at)) != std::string::npos; ++at)
+      ++masked;
+    EXPECT_EQ(masked, 2u) << c.what << "\n" << output;
+  }
+}
+
 }  // namespace

@@ -319,6 +319,12 @@ void PressKey(HWND hwnd, Window& w, EditState& s, UINT vk) {
 
 }  // namespace
 
+std::u16string EditShownText(HWND edit) {
+  auto w = PeekWindowRecord(edit);
+  auto* s = ControlData<EditState>(edit);
+  return w && s ? Shown(*w, *s) : std::u16string();
+}
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto w = PeekWindowRecord(hwnd);
   if (!w) return 0;

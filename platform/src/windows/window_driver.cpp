@@ -522,7 +522,9 @@ void DumpOne(HWND hwnd, int depth, std::ostringstream& out) {
   out << std::string(size_t(depth) * 2, ' ') << Utf16ToUtf8(w->className);
   if (w->parent) out << " #" << w->id;
   if (w->templateId) out << " template " << w->templateId;
-  out << " \"" << Utf16ToUtf8(w->text) << "\"";
+  // An edit's text as the edit shows it: a typed password stays masked.
+  const bool edit = FoldClassName(w->className) == u"edit";
+  out << " \"" << Utf16ToUtf8(edit ? EditShownText(hwnd) : w->text) << "\"";
   if (!(w->style & WS_VISIBLE)) out << " hidden";
   if (w->style & WS_DISABLED) out << " disabled";
   out << "\n";

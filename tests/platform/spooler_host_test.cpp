@@ -1127,6 +1127,63 @@ TEST_F(HostPrinting, TheSummaryIsALinePerPageAndProgressGoesToStderr) {
   EXPECT_NE(verbose.output.find("block 0xF3 job header"), std::string::npos) << verbose.output;
 }
 
+// A file argument that is a folder, missing, empty or larger than its
+// command reads is refused with the reason before anything runs: no sheet
+// opens, no job prints, no printer is added, and nothing aborts. The limit a
+// refusal names is the one the command's help states.
+TEST_F(HostPrinting, FileArgumentsThatCannotBeTakenAreRefusedWithTheReason) {
+  const std::string folder = root() + "/a-folder";
+  std::filesystem::create_directories(folder);
+  const std::string empty = root() + "/empty.txt";
+  std::ofstream(empty).close();
+  // A byte past each limit (made sparse: only the size counts).
+  auto huge = [&](const std::string& name, uintmax_t size) {
+    const std::string path = File(name, "#");
+    std::filesystem::resize_file(path, size);
+    return path;
+  };
+  const std::string hugeScript = huge("huge.txt", (uintmax_t(1) << 20) + 1);
+  const std::string hugeDevmode = huge("huge.devmode", sizeof(DEVMODEW) + 0x10000);
+  const std::string hugeDescription = huge("huge.zpd", (uintmax_t(64) << 20) + 1);
+  const std::string ok = File("ok.txt", "ok\n");
+  const std::string job = root() + "/job.zolp";
+  const std::string description = SourcePath("tests/fixtures/host_office.zpd");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"ui", "Office", "--script", folder}, "--script: '" + folder + "' is a folder, not a file"},
+      {{"ui", "Office", "--script", empty}, "--script: '" + empty + "' is empty"},
+      {{"ui", "Office", "--script", root() + "/none.txt"}, "--script: '" + root() + "/none.txt' not found"},
+      {{"ui", "Office", "--script", hugeScript}, "is larger than 1048576 bytes"},
+      {{"ui", "Office", "--script", ok, "--devmode", folder}, "--devmode: '" + folder + "' is a folder, not a file"},
+      {{"ui", "Office", "--script", ok, "--devmode", hugeDevmode}, "is larger than 65755 bytes"},
+      {{"ui", "Office", "--script", ok, "--devmode-out", folder}, "--devmode-out: '" + folder + "' is a folder"},
+      {{"print", "Office", "--devmode", folder, "--pages", "1", "-o", job}, "--devmode: '" + folder + "' is a folder"},
+      {{"print", "Office", "--devmode", empty, "--pages", "1", "-o", job}, "--devmode: '" + empty + "' is empty"},
+      {{"print", "Office", "--devmode", hugeDevmode, "--pages", "1", "-o", job}, "is larger than 65755 bytes"},
+      {{"printer", "add", "Other", "--description", folder}, "--description: '" + folder + "' is a folder"},
+      {{"printer", "add", "Other", "--description", empty}, "--description: '" + empty + "' is empty"},
+      {{"printer", "add", "Other", "--description", hugeDescription}, "is larger than 67108864 bytes"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.args);
+    HostRun r = Run(c.args);
+    EXPECT_EQ(r.code, 1) << shown << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << shown << "\n" << r.output;
+    for (const char* ran : {"result", "printed", "printer added"})
+      EXPECT_EQ(r.output.find(ran), std::string::npos) << shown << "\n" << r.output;
+    if (const size_t at = c.says.find("larger than "); at != std::string::npos) {
+      const std::string limit = c.says.substr(at + 12);
+      std::vector<std::string> help(c.args.begin(), c.args.begin() + (c.args[0] == "printer" ? 2 : 1));
+      help.push_back("--help");
+      EXPECT_NE(Host(help).output.find("at most " + limit), std::string::npos) << shown;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(job));
+  EXPECT_EQ(Run({"printer", "list"}).output.find("Other"), std::string::npos);
+}
+
 // Each command's --help describes that command; the overview lists them all.
 TEST_F(HostProgram, EachCommandsHelpDescribesIt) {
   struct Case {

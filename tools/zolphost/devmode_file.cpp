@@ -1,10 +1,8 @@
 // DEVMODE files: the size the record gives is the size the file has.
 #include "devmode_file.h"
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include "input_files.h"
 #include "spooler/printer_store.h"
 
 namespace zolphost {
@@ -12,7 +10,6 @@ namespace zolphost {
 namespace {
 
 constexpr size_t kSmallestPublicPart = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
-constexpr size_t kLargestFile = sizeof(DEVMODEW) + 0xFFFF;
 
 // The size the record says it has, or 0 when its header is cut off.
 size_t RecordedSize(const BYTE* devmode, size_t available) {
@@ -27,27 +24,15 @@ size_t RecordedSize(const BYTE* devmode, size_t available) {
 }  // namespace
 
 bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>& devmode, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read the DEVMODE file '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  std::vector<BYTE> bytes;
-  char chunk[4096];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-    if (bytes.size() > kLargestFile) break;
-  }
-  if (in.bad()) {
-    *error = "cannot read the DEVMODE file '" + path + "'";
-    return false;
-  }
+  std::string bytes;
+  if (!ReadInputFile("--devmode", path, kLargestDevmodeFile, bytes, error)) return false;
+  std::vector<BYTE> record(bytes.begin(), bytes.end());
   std::string why;
-  if (!CheckDevmodeBytes(bytes, &why)) {
+  if (!CheckDevmodeBytes(record, &why)) {
     *error = "'" + path + "' is not a DEVMODE (" + why + ")";
     return false;
   }
-  devmode = std::move(bytes);
+  devmode = std::move(record);
   return true;
 }
 

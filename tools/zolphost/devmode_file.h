@@ -8,6 +8,10 @@
 
 namespace zolphost {
 
+// The largest DEVMODE file read: the whole public part and the most private
+// bytes dmDriverExtra can give.
+inline constexpr size_t kLargestDevmodeFile = sizeof(DEVMODEW) + 0xFFFF;
+
 // Reads a DEVMODE: the file holds exactly dmSize + dmDriverExtra bytes with a
 // public part at least up to dmFields and no larger than this system's.
 // False with the reason in *error.

@@ -35,13 +35,15 @@ const Command kCommands[] = {
      "driver files a printer's settings under its name, so a name that its settings files share\n"
      "among printers (a language code such as \"us\", \"Stamp0us\", \"FreeSize0us\") or one with\n"
      "characters the ANSI code page lacks is refused.\n"
-     "  --description FILE  the printer description; statements the compiler drops are counted and\n"
-     "                      the first ones shown (the printer is added all the same)\n"
+     "  --description FILE  the printer description, at most 67108864 bytes; statements\n"
+     "                      the compiler drops are counted and the first ones shown (the printer is\n"
+     "                      added all the same)\n"
      "  --driver NAME       the driver name (\"ZOLP Printer\" when not given)\n"
      "  --replace           replace the description another printer uses under that file name\n"},
     {"printer", "connect", PrinterConnect, "printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]",
      "usage: zolphost printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
-     "Adds a connection to a shared printer: the connection event and the default DEVMODE.\n"},
+     "Adds a connection to a shared printer: the connection event and the default DEVMODE. The\n"
+     "description is read as printer add reads it.\n"},
     {"printer", "upgrade", PrinterUpgrade, "printer upgrade NAME",
      "usage: zolphost printer upgrade NAME\n"
      "Installs this build's driver files, sends the driver the upgrade and converts the stored DEVMODE.\n"},
@@ -64,7 +66,7 @@ const Command kCommands[] = {
      "full disk) stops with the reason and leaves no partial file; a FILE left empty or with fewer\n"
      "pages than asked fails the command with the reason. The job names FILE itself, so jobs started\n"
      "at the same time each write their own.\n"
-     "  --devmode FILE          the DEVMODE to print with (as `ui --devmode-out` wrote it)\n"
+     "  --devmode FILE          the DEVMODE to print with (as `ui --devmode-out` wrote it), at most 65755 bytes\n"
      "  --copies C              1 to 999\n"
      "  --paper NAME            Letter, Legal, Executive, A3, A4, A5, B4, B5, Tabloid, A6\n"
      "  --orientation portrait|landscape\n"
@@ -85,9 +87,9 @@ const Command kCommands[] = {
      "that changed. A step that finds nothing to act on, or a script that runs out while the sheet\n"
      "waits, fails the command. Each message box is told as it closes, with its answer, and each\n"
      "failure as it happens, in the order they happened among the steps.\n"
-     "  --script FILE       the steps, one a line (below)\n"
+     "  --script FILE       the steps, one a line (below), at most 1048576 bytes\n"
      "  --png DIR           each page as DIR/page-N.png first, and the \"capture NAME\" steps as DIR/NAME.png\n"
-     "  --devmode FILE      the DEVMODE the sheet opens with (else the printer's own)\n"
+     "  --devmode FILE      the DEVMODE the sheet opens with (else the printer's own), at most 65755 bytes\n"
      "  --devmode-out FILE  the DEVMODE the sheet returned, kept for `print --devmode` (OK only)\n"
      "  --pictures DIR      alone: every page of both sheets as DIR/page-ID.png, every dialog the\n"
      "                      sheets can open (by a button, a list, a key or a step in another dialog)\n"

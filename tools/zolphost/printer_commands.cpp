@@ -8,11 +8,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
 #include "commands.h"
 #include "process/debug_output.h"
 #include "files/file_store.h"
-#include "files/host_files.h"
 #include "files/path_map.h"
 #include "spooler/printer_store.h"
 #include "ini/profile_rewrite.h"
@@ -26,6 +24,7 @@
 #include "settings/fields/field_ids.h"
 #include "settings/catalogue/catalogue.h"
 #include "driver_files.h"
+#include "input_files.h"
 #include "windows.h"
 #include "winddiui.h"
 
@@ -34,6 +33,8 @@ namespace zolphost {
 namespace {
 
 const char kDefaultDriverName[] = "ZOLP Printer";
+// A description is the text of one printer model: more than this is none.
+constexpr size_t kLargestDescription = size_t(64) << 20;
 
 std::string PrintableWide(std::u16string_view s) { return zolphost::Printable(zolp::Utf16ToUtf8(s)); }
 
@@ -59,13 +60,6 @@ bool IsDescription(const std::vector<BYTE>& bytes) {
   WCHAR version[16] = {};
   return bytes.size() <= 0xFFFFFFFFu && ProbeDescriptionTextVersion(bytes.data(), DWORD(bytes.size()), version) &&
          version[0] != 0;
-}
-
-bool ReadHostFile(const std::string& path, std::vector<BYTE>& bytes) {
-  std::string text;
-  if (zolp::ReadHostText(path, text) != 0) return false;
-  bytes.assign(text.begin(), text.end());
-  return true;
 }
 
 std::u16string Text16(const std::vector<BYTE>& data, size_t from, size_t* next) {
@@ -388,10 +382,9 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
       return Fail("cannot add printer '" + name + "': the name has characters that the ANSI code page (" +
                   std::to_string(GetACP()) + ") lacks, and the settings files keep names in it; choose another name");
   }
-  struct stat st {};
-  std::vector<BYTE> bytes;
-  if (::stat(description.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !ReadHostFile(description, bytes))
-    return Fail("description file '" + description + "' not found");
+  std::string text, error;
+  if (!ReadInputFile("--description", description, kLargestDescription, text, &error)) return Fail(error);
+  const std::vector<BYTE> bytes(text.begin(), text.end());
   // A printer made from a file that is no description would offer no options.
   if (!IsDescription(bytes))
     return Fail("'" + description + "' is not a printer description (it has no *FileVersion)");
@@ -406,7 +399,6 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   zolp::PathLock installer("printer-install", zolp::PrinterFolderPath(record.name));
   if (installer.error()) return Fail("cannot lock the printer '" + name + "'");
   record.installing = true;
-  std::string error;
   if (zolp::PrinterRecord left; zolp::LoadPrinter(record.name, left) && left.installing) {
     std::printf("unfinished installation of %s undone\n", PrintableWide(left.name).c_str());
     if (!DeletePrinterWithEvent(left, &error)) return Fail("cannot remove the unfinished printer '" + name + "': " + error);

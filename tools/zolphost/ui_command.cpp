@@ -5,12 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 #include "commands.h"
 #include "devmode_file.h"
 #include "driver_files.h"
+#include "input_files.h"
 #include "spooler/printer_store.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_type.h"
@@ -23,6 +23,9 @@
 namespace zolphost {
 
 namespace {
+
+// A script is steps a person writes: more than this is no script.
+constexpr size_t kLargestScript = size_t(1) << 20;
 
 // The DEVMODE fields whose values differ between the two records.
 // A field's value as its kind reads it: signed kinds with their sign.
@@ -109,6 +112,14 @@ int Ui(const Args& args) {
     std::string error;
     if (!WritableFolder(pngFolder, &error)) return Fail("--png: " + error);
   }
+  // Said before the sheet opens, not after the person went through it.
+  if (std::error_code code; !devmodeOut.empty() && std::filesystem::is_directory(devmodeOut, code))
+    return Fail("--devmode-out: '" + devmodeOut + "' is a folder, not a file");
+  std::string script;  // the steps, as read
+  if (!scriptPath.empty()) {
+    std::string error;
+    if (!ReadInputFile("--script", scriptPath, kLargestScript, script, &error)) return Fail(error);
+  }
   std::vector<BYTE> given;  // the DEVMODE passed in, as read
   if (!devmodeIn.empty()) {
     std::string error;
@@ -141,11 +152,8 @@ int Ui(const Args& args) {
   zolp::ui::SetCaptureFolder(pngFolder);
   if (!pngFolder.empty()) zolp::ui::CaptureSheetPages("page");
   if (!scriptPath.empty()) {
-    std::ifstream in(scriptPath);
-    if (!in) return Fail("cannot read " + scriptPath);
     std::string error;
-    if (!zolp::ui::AddScriptText(std::string(std::istreambuf_iterator<char>(in), {}), &error))
-      return Fail(scriptPath + ": " + error);
+    if (!zolp::ui::AddScriptText(script, &error)) return Fail(scriptPath + ": " + error);
   }
   HMODULE library = LoadLibraryW((record.driverFolder + u"\\" + record.configFile).c_str());
   if (!library) return Fail("cannot load the user-interface library (error " + std::to_string(GetLastError()) + ")");

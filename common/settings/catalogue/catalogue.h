@@ -134,7 +134,7 @@ struct PageRecord {
   uint32_t helpTopicId;    // 0 when the page has no help topic
   HWND window;             // run time: the page window while it exists
   uint32_t openAsDialog;   // run time: opened as a dialog, not a sheet page
-  uint32_t reserved32;
+  uint32_t applyAccepted;  // run time: accepted the apply its sheet has under way
   uint64_t reserved64;
 };
 static_assert(sizeof(PageRecord) == 56);

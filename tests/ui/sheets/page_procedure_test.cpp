@@ -1,11 +1,13 @@
 // The page procedure on real sheets: the layout pass, the extra save buttons
-// and their name check, apply with its final check and its commit on the
-// first page only, and the Ctrl+Shift right double click.
+// and their name check, apply with its final check and its commit by the
+// first page once every page accepted, and the Ctrl+Shift right double click.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 #include "persistence/ini/ini_access.h"
 #include "persistence/system/resource_strings.h"
@@ -234,8 +236,13 @@ TEST_F(PageProcedureTest, ApplyOnTheSecondPageChecksWithoutCommitting) {
     return GetWindowLongPtrW(page, DWLP_MSGRESULT);
   };
   LONG_PTR refused = -1, accepted = -1, first = -1;
-  DWORD appliedAfterRefusal = 9, committedBySecond = 9, committedByFirst = 9;
+  DWORD committedByRefusedOk = 9, appliedAfterRefusal = 9, committedBySecond = 9, committedByFirst = 9;
   ui::SelectSheetPage(1);
+  // OK with both pages made: the first accepts, the second's rule refuses;
+  // nothing is stored, though the first page commits for the sheet.
+  ui::PressSheetButton(PSBTN_OK);
+  ui::AnswerMessageBox(IDCANCEL);
+  ui::Check("OK refused by the second page", [&] { committedByRefusedOk = ctx->workArea->sheet.devicePageApplied; });
   ui::Check("apply on the second page, the rule refused", [&] {
     refused = apply(1002);
     appliedAfterRefusal = ctx->workArea->sheet.applied;
@@ -254,13 +261,91 @@ TEST_F(PageProcedureTest, ApplyOnTheSecondPageChecksWithoutCommitting) {
   RunSheet(ctx, {1001, 1002});
   EXPECT_EQ(ui::StuckReport(), "");
   EXPECT_EQ(ctx->workArea->sheet.firstPageId, 1001);
+  EXPECT_EQ(committedByRefusedOk, 0u);
   EXPECT_EQ(refused, PSNRET_INVALID_NOCHANGEPAGE);
   EXPECT_EQ(appliedAfterRefusal, 1u);  // the check leaves it set on apply
   EXPECT_EQ(accepted, PSNRET_NOERROR);
   EXPECT_EQ(committedBySecond, 0u);
   EXPECT_EQ(first, PSNRET_NOERROR);
   EXPECT_EQ(committedByFirst, 1u);
-  EXPECT_EQ(ui::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(ui::MessageBoxLog().size(), 3u);
+}
+
+// The sample printer's device sheet as the printers folder opens it, with
+// the files of the machine root it may store into.
+class DeviceSheetApplyTest : public SampleSheetTest {
+ protected:
+  // Every file of the machine root by its path, with its bytes; the
+  // companion's call log left out (opening the sheet reads the job items).
+  std::map<std::string, std::string> StoredFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(rootPath(""))) {
+      if (!entry.is_regular_file() || entry.path().extension() == ".log") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  }
+  static std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                          const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : after)
+      if (auto it = before.find(path); it == before.end() || it->second != bytes) changed.push_back(path);
+    for (const auto& [path, bytes] : before)
+      if (!after.count(path)) changed.push_back(path);
+    return changed;
+  }
+};
+
+// Memory, a user code, authentication with its secure mode and a network key
+// changed on the three pages, then OK: the key must be typed again first.
+// Typed again wrong, or not at all, the apply is refused and the key emptied;
+// Cancel then leaves every stored file as it was, the companion's items
+// included. Typed again right, all of it is stored.
+TEST_F(DeviceSheetApplyTest, ARefusedKeyConfirmationThenCancelStoresNothingOfTheSheet) {
+  PlaceJobCompanion();
+  std::string error;
+  // The first opening brings the presets up to date and says so.
+  ASSERT_TRUE(ui::AddScriptText("answer ok\ncancel\n", &error)) << error;
+  RunDeviceSheet();
+  const std::string changes =
+      "page 0\ncombo 4006 text 512 MB\npage 1\ncombo 4001 text Ask for a User Code\nclick 4003\ntype 4812\n"
+      "page 2\nclick 2985\nclick 2986\nclick 2988\ntype Nk5309zw\nok\n";
+  const struct {
+    const char* what;
+    const char* confirmation;
+    bool stored;
+  } cases[] = {
+      {"typed again wrong", "click 4021 2999\ntype Nk0000zz\nclick 4021 1\nanswer ok\n", false},
+      {"not typed again", "click 4021 2\n", false},
+      {"typed again", "click 4021 2999\ntype Nk5309zw\nclick 4021 1\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = StoredFiles();
+    ui::ResetDriver();
+    ASSERT_TRUE(ui::AddScriptText(changes + c.confirmation, &error)) << error;
+    std::u16string keyShown = u"?";
+    if (!c.stored) {
+      ui::Check("the sheet shows the key emptied", [&keyShown] {
+        WCHAR text[64] = {};
+        GetDlgItemTextW(ui::FindDialogByTemplate(4019), 2988, text, 64);
+        keyShown = text;
+      });
+      ui::PressSheetButton(PSBTN_CANCEL);
+    }
+    EXPECT_EQ(RunDeviceSheet(), c.stored ? 1 : 0);
+    EXPECT_EQ(ui::StuckReport(), "");
+    const auto after = StoredFiles();
+    if (!c.stored) {
+      EXPECT_EQ(Changed(before, after), std::vector<std::string>{});
+      EXPECT_EQ(keyShown, u"");
+      continue;
+    }
+    EXPECT_NE(CompanionItems("Sample Printer").find("11=Nk5309zw\n"), std::string::npos)
+        << CompanionItems("Sample Printer");
+    EXPECT_FALSE(Changed(before, after).empty());
+  }
 }
 
 TEST_F(PageProcedureTest, CtrlShiftRightDoubleClickOnAMarkedControlSendsEvent14) {

@@ -262,6 +262,35 @@ bool CommitsOnApply(SettingsContext* ctx, PageRecord* page) {
          ((page->flags & kCommittingPage) && GetOptionValue(ctx, kField_zdmPresentUIMode) != 1);
 }
 
+// The pages of the sheet that have been made (its child windows, not a
+// dialog it owns): the sheet sends each of them the apply, and each may
+// refuse it.
+template <class Visit>
+void ForEachMadePageOfSheet(SettingsContext* ctx, HWND sheet, Visit visit) {
+  auto* rows = static_cast<PageRecord*>(ctx->pages->rows);
+  for (uint64_t i = 0; i < ctx->pages->count; ++i)
+    if (rows[i].window && GetParent(rows[i].window) == sheet && IsChild(sheet, rows[i].window)) visit(rows[i]);
+}
+
+// A new apply of the sheet (or none): no page of it has accepted one yet.
+void ForgetAcceptedApply(SettingsContext* ctx, HWND sheet) {
+  ForEachMadePageOfSheet(ctx, sheet, [](PageRecord& page) { page.applyAccepted = 0; });
+}
+
+bool EveryMadePageAccepted(SettingsContext* ctx, HWND sheet) {
+  bool all = true;
+  ForEachMadePageOfSheet(ctx, sheet, [&all](const PageRecord& page) { all = all && page.applyAccepted; });
+  return all;
+}
+
+// The page that commits for the sheet, when it is one of the sheet's made
+// pages and commits at all.
+PageRecord* CommittingPageOfSheet(SettingsContext* ctx, HWND sheet) {
+  PageRecord* first = FindPageById(ctx, ctx->workArea->sheet.firstPageId);
+  if (!first || !first->window || GetParent(first->window) != sheet || !IsChild(sheet, first->window)) return nullptr;
+  return CommitsOnApply(ctx, first) ? first : nullptr;
+}
+
 INT_PTR OnApply(SettingsContext* ctx, PageRecord* page, HWND window) {
   DialogState& d = State(ctx);
   d.applyInProgress = 1;
@@ -275,6 +304,7 @@ INT_PTR OnApply(SettingsContext* ctx, PageRecord* page, HWND window) {
     return TRUE;
   }
   if (!PassesFinalCheck(ctx, page, true)) {
+    ForgetAcceptedApply(ctx, sheet);
     HWND current = HWND(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     RefreshPage(ctx, FindPageByWindow(ctx, current), 1);
     SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
@@ -283,7 +313,15 @@ INT_PTR OnApply(SettingsContext* ctx, PageRecord* page, HWND window) {
   }
   SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_NOERROR);
   ctx->workArea->sheet.applied = 1;
-  if (CommitsOnApply(ctx, page)) Commit(ctx, page, window);
+  // The settings are stored once the last page has accepted, not as the
+  // committing page accepts: a page after it (the network key typed again)
+  // may still refuse, and a refused apply, or the Cancel after it, must
+  // leave nothing stored.
+  page->applyAccepted = 1;
+  if (EveryMadePageAccepted(ctx, sheet)) {
+    ForgetAcceptedApply(ctx, sheet);
+    if (PageRecord* committing = CommittingPageOfSheet(ctx, sheet)) Commit(ctx, committing, committing->window);
+  }
   d.applyInProgress = 0;
   return TRUE;
 }
@@ -594,8 +632,14 @@ INT_PTR OnNotify(SettingsContext* ctx, PageRecord* page, HWND window, LPARAM lPa
       // still has the focus is left too, so what it does when left (a number
       // pulled into its range, blanks trimmed) is done before the settings go.
       if (HWND focus = GetFocus(); focus && focus != window && IsChild(window, focus)) SetFocus(window);
+      // The sheet's OK and Apply start here: what an earlier apply's pages
+      // accepted before one refused counts no more.
+      ForgetAcceptedApply(ctx, GetParent(window));
       break;
-    case PSN_RESET: ctx->workArea->sheet.applied = 0; break;
+    case PSN_RESET:
+      ctx->workArea->sheet.applied = 0;
+      ForgetAcceptedApply(ctx, GetParent(window));
+      break;
     case PSN_HELP: ShowPageHelp(ctx, page, window); break;
     case PSN_APPLY:
       if (page) {

@@ -3,7 +3,6 @@
 // with what the job asked). Neither may read past what it was given.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 #include "../tools/zolphost/devmode_file.h"
@@ -16,11 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<BYTE> devmode(data + 2, data + 2 + split);
   std::string error;
   (void)zolphost::CheckDevmodeBytes(devmode, &error);
-  // The asked fields from whatever bytes came: the comparison must take any.
-  DEVMODEW asked{};
-  if (!devmode.empty()) std::memcpy(&asked, devmode.data(), std::min(devmode.size(), sizeof asked));
   zolpstream::Stream s = zolpstream::ReadStream(std::vector<uint8_t>(data + 2 + split, data + size));
-  // Lists the printer does not answer judge nothing: every comparison is made.
-  std::vector<std::string> replaced = zolphost::ReplacedSettings(asked, s, zolphost::Offered{});
+  // The asked DEVMODE as whatever bytes came, of any length: the comparison
+  // must take any. Lists the printer does not answer judge nothing: every
+  // comparison is made.
+  std::vector<std::string> replaced = zolphost::ReplacedSettings(devmode, s, zolphost::Offered{});
   return replaced.size() > size ? 1 : 0;
 }

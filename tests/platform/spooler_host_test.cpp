@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <sstream>
 #include <thread>
+#include "description/devmode_versions.h"
 #include "host_run.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_ids.h"
@@ -801,6 +802,30 @@ TEST_F(HostPrinting, AnApplicationsResolutionPrintsOrIsNamed) {
     if (c.replaced) EXPECT_NE(job.output.find(c.replaced), std::string::npos) << c.asked << "\n" << job.output;
     else EXPECT_EQ(job.output.find("replaced"), std::string::npos) << c.asked << "\n" << job.output;
   }
+}
+
+// An older application's DEVMODE, its public part the shortest the driver
+// takes (no colour matching members) and no part of the driver's own,
+// prints, and what it asks is compared with what printed from its own bytes
+// alone.
+TEST_F(HostPrinting, AShorterDevmodeOfAnOlderApplicationPrintsAndIsCompared) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
+  const std::vector<char> bytes = UntouchedSampleDevmode(root() + "/base.devmode");
+  ASSERT_FALSE(bytes.empty());
+  DEVMODEW d;
+  std::memcpy(&d, bytes.data(), sizeof d);
+  d.dmSize = kShortestPublicDevmodeSize;
+  d.dmDriverExtra = 0;
+  d.dmFields = DM_PAPERSIZE | DM_COPIES;
+  d.dmPaperSize = DMPAPER_FOLIO;
+  d.dmCopies = 2;
+  const std::string file = File("older.devmode", std::string(reinterpret_cast<const char*>(&d), d.dmSize));
+  HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp", "-v"});
+  EXPECT_EQ(job.code, 0) << job.output;
+  EXPECT_NE(job.output.find("printed 1 page of"), std::string::npos) << job.output;
+  EXPECT_NE(job.output.find("replaced: paper: paper 14 asked, which the printer does not offer"), std::string::npos)
+      << job.output;
+  EXPECT_EQ(job.output.find("replaced: copies"), std::string::npos) << job.output;
 }
 
 // The fields a sheet changed are listed with their values as their kinds

@@ -120,6 +120,19 @@ bool IsListedPaperCode(short code) { return code != DMPAPER_USER && !(code >= 38
 
 std::string OnOff(bool on) { return on ? "on" : "off"; }
 
+// The public part of a DEVMODE as far as the bytes hold it and its dmSize
+// gives it: a member past either (an older application's shorter DEVMODE,
+// a cut file) reads as zero, as a member it does not set.
+DEVMODEW PublicPartOf(const std::vector<BYTE>& devmode) {
+  DEVMODEW d{};
+  if (devmode.empty()) return d;
+  std::memcpy(&d, devmode.data(), std::min(devmode.size(), sizeof d));
+  const size_t held = std::min({devmode.size(), size_t(d.dmSize), sizeof d});
+  DEVMODEW part{};
+  std::memcpy(&part, devmode.data(), held);
+  return part;
+}
+
 // The settings record's public part against the asked one.
 void CompareSettingsRecord(const DEVMODEW& asked, const DEVMODEW& job, std::vector<std::string>& out) {
   auto report = [&](const char* name, const std::string& a, const std::string& b) {
@@ -142,8 +155,7 @@ void CompareSettingsRecord(const DEVMODEW& asked, const DEVMODEW& job, std::vect
 // The print method the DEVMODE's private part asks for (a field of one
 // byte), -1 when the DEVMODE is too short to hold it.
 int AskedPrintMethod(const std::vector<BYTE>& devmode) {
-  DEVMODEW asked;
-  std::memcpy(&asked, devmode.data(), sizeof asked);
+  const DEVMODEW asked = PublicPartOf(devmode);
   const size_t size = std::min(size_t(asked.dmSize) + asked.dmDriverExtra, devmode.size());
   const CatalogueTable* table = GetSettingsCatalogue()->fields;
   const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
@@ -249,12 +261,11 @@ int64_t MemberValue(const PublicMember& m, const BYTE* devmode) {
 void SettledPublicMembers(const std::vector<BYTE>& asked, const std::vector<BYTE>& settled,
                           std::vector<std::string>& out) {
   if (settled.size() < sizeof(DEVMODEW)) return;
-  DEVMODEW d;
-  std::memcpy(&d, asked.data(), sizeof d);
+  const DEVMODEW d = PublicPartOf(asked);
   const bool namesListedPaper = (d.dmFields & DM_PAPERSIZE) && d.dmPaperSize != DMPAPER_USER;
   for (const PublicMember& m : kPublicMembers) {
     if (!(d.dmFields & m.bit) || m.offset + m.size > d.dmSize || (m.customSizeOnly && namesListedPaper)) continue;
-    const int64_t a = MemberValue(m, asked.data()), s = MemberValue(m, settled.data());
+    const int64_t a = MemberValue(m, reinterpret_cast<const BYTE*>(&d)), s = MemberValue(m, settled.data());
     if (a != s)
       out.push_back(std::string(m.name) + ": " + std::to_string(a) +
                     " asked, which the printer does not take; the driver settles it to " + std::to_string(s));
@@ -384,8 +395,7 @@ Offered OfferedBy(const Capabilities& caps) {
 std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& askedBytes, const zolpstream::Stream& stream,
                                           const Offered& offered) {
   std::vector<std::string> out;
-  DEVMODEW asked;
-  std::memcpy(&asked, askedBytes.data(), sizeof asked);
+  const DEVMODEW asked = PublicPartOf(askedBytes);
   // The settings record, when the job carries one, says what the job was.
   for (const zolpstream::Block& b : stream.blocks)
     if (b.type == 0xF7 && b.length >= sizeof(DEVMODEW)) {

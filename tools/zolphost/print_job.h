@@ -55,7 +55,7 @@ Offered OfferedBy(const Capabilities& caps);
 // a duplex value it has no such thing for) is named with what printed instead,
 // and so is each setting of the driver's own part that the driver settled to
 // the printer's own value in place of the one asked.
-// `asked` holds at least a public DEVMODE.
+// `asked` may be shorter than today's DEVMODE: what it lacks asks nothing.
 std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& asked, const zolpstream::Stream& stream,
                                           const Offered& offered);
 

@@ -29,14 +29,18 @@ std::vector<BYTE> g_original;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The machine root in memory where the system has a memory file system:
-  // every input goes through files of the stand-in.
+  // Every input goes through files of the stand-in: in the machine root the
+  // runner gives (fuzz.sh's in memory, the seed test's own), else in one made
+  // here, in memory where the system has a memory file system.
   char pattern[] = "/dev/shm/zolp-fuzz-devmode-XXXXXX";
   char fallback[] = "/tmp/zolp-fuzz-devmode-XXXXXX";
-  const char* root = mkdtemp(pattern);
-  if (!root) root = mkdtemp(fallback);
-  if (!root) std::abort();
-  setenv("ZOLP_WINROOT", root, 1);
+  if (!std::getenv("ZOLP_WINROOT")) {
+    const char* made = mkdtemp(pattern);
+    if (!made) made = mkdtemp(fallback);
+    if (!made) std::abort();
+    setenv("ZOLP_WINROOT", made, 1);
+  }
+  const char* root = std::getenv("ZOLP_WINROOT");
   std::ofstream(std::string(root) + "/machine.ini") << "[user]\nName=admin\nGroups=Administrators,Users\n";
   zolp::PrinterRecord printer;
   printer.name = u"Fuzz";

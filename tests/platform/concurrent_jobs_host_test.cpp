@@ -85,7 +85,11 @@ TEST_F(ConcurrentJobs, TheJobRecordNamesItsOutput) {
   ASSERT_EQ(ids.size(), 1u);
   zolp::JobRecord job;
   ASSERT_TRUE(zolp::LoadJob(u"Office B", ids[0], job));
-  EXPECT_EQ(job.outputFile, output);
+  // The stream went to a new file beside the output, put in its place at the end.
+  EXPECT_EQ(std::filesystem::path(job.outputFile).parent_path(), std::filesystem::path(output).parent_path());
+  EXPECT_EQ(std::filesystem::path(job.outputFile).filename().string().rfind(".named.zolp.", 0), 0u) << job.outputFile;
+  EXPECT_FALSE(std::filesystem::exists(job.outputFile));
+  EXPECT_TRUE(std::filesystem::is_regular_file(output));
   EXPECT_FALSE(std::filesystem::exists(rootPath("companions/ZA5ZE124.answer")));
 }
 

@@ -2,6 +2,7 @@
 // in the machine root.
 #include <cctype>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -547,6 +548,12 @@ class HostPrinting : public MachineRootTest {
   }
   HostRun Run(const std::vector<std::string>& args, const std::string& before = "") {
     return Host(args, before + env_);
+  }
+  // A one-page job of the printer to `out`, which it answers.
+  std::string Print(const std::string& printer, const std::string& out) {
+    HostRun run = Run({"print", printer, "--pages", "1", "-o", out});
+    EXPECT_EQ(run.code, 0) << run.output;
+    return out;
   }
   std::string File(const std::string& name, const std::string& text = "") {
     std::string path = root() + "/" + name;
@@ -1114,8 +1121,83 @@ TEST_F(HostPrinting, AJobThatCannotBeWrittenStopsAndLeavesNoPartialFile) {
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("printing stopped at page"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("could not be written: File too large"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("the partial file was removed"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("no output file was written"), std::string::npos) << r.output;
   EXPECT_FALSE(std::filesystem::exists(out));
+  for (const auto& entry : std::filesystem::directory_iterator(root()))
+    EXPECT_NE(entry.path().filename().string().rfind(".big.zolp.", 0), 0u) << entry.path() << " is left beside the output";
+}
+
+// A job killed while it writes leaves the output file that was there (or
+// none): the stream goes to a new file beside it, renamed over it only once
+// the job has ended well. A job ended by a signal it sees takes its new file
+// away; one killed outright leaves it, and the next job to the file removes it.
+TEST_F(HostPrinting, AKilledJobLeavesTheEarlierOutput) {
+  const std::string out = root() + "/kept.zolp";
+  const std::string earlier = ReadTextOf(Print("Office", out));
+  ASSERT_FALSE(earlier.empty());
+  // The new files beside the output that a job made.
+  auto unfinished = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root()))
+      if (entry.path().filename().string().rfind(".kept.zolp.", 0) == 0) names.push_back(entry.path().string());
+    return names;
+  };
+  struct Case {
+    const char* name;
+    int signal;
+    bool earlierFile;
+  } cases[] = {{"killed", SIGKILL, true}, {"terminated", SIGTERM, true}, {"terminated, no earlier file", SIGTERM, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.earlierFile) std::filesystem::remove(out);
+    // Made before the fork: the child only redirects and starts the program.
+    std::string host = BinaryPath("bin/zolphost"), rootSetting = "ZOLP_WINROOT=" + root();
+    std::vector<std::string> words = {host, "print", "Office", "--pages", "9999", "--image", "-o", out};
+    std::vector<char*> argv, envp;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    envp.push_back(rootSetting.data());
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "ZOLP_WINROOT=", 13) != 0) envp.push_back(*e);
+    envp.push_back(nullptr);
+    pid_t job = fork();
+    ASSERT_GE(job, 0);
+    if (job == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
+      execve(host.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    // Killed once its own new file has bytes: a job of 9999 image pages is far
+    // from its end then. (What an earlier job left is not its own.)
+    const std::vector<std::string> before = unfinished();
+    bool writing = false;
+    for (int tries = 0; tries < 3000 && !writing; ++tries) {
+      for (const std::string& name : unfinished()) {
+        std::error_code ec;
+        writing = writing || (std::find(before.begin(), before.end(), name) == before.end() &&
+                              name.find(".calls") == std::string::npos && std::filesystem::file_size(name, ec) > 0);
+      }
+      if (!writing) usleep(10000);
+    }
+    EXPECT_TRUE(writing) << "the job wrote nothing beside the output";
+    kill(job, c.signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(job, &status, 0), job);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    if (c.earlierFile) {
+      EXPECT_EQ(ReadTextOf(out), earlier) << "the output file is not the one that was there";
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    if (c.signal != SIGKILL) {
+      EXPECT_EQ(unfinished(), std::vector<std::string>{});
+    }
+  }
+  // The next job takes the place of what the killed one left, and its stream is whole.
+  EXPECT_FALSE(ReadTextOf(Print("Office", out)).empty());
+  EXPECT_EQ(unfinished(), std::vector<std::string>{});
 }
 
 // Output that takes no byte at all: the helper holds a small page's bytes

@@ -3,6 +3,7 @@
 // it, the stream written by the spool helper, then a summary of what the
 // stream shows was printed.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -237,6 +239,138 @@ std::string WriteFailure(const std::string& output) {
   return reason;
 }
 
+// The temporary files of the job under way, for the handler of a signal that
+// ends the process: a fixed buffer, as a handler may do no more than unlink.
+char g_unfinishedStream[PATH_MAX];
+char g_unfinishedLog[PATH_MAX];
+
+void RemoveUnfinishedStreamAndRaise(int signal) {
+  if (g_unfinishedStream[0]) ::unlink(g_unfinishedStream);
+  if (g_unfinishedLog[0]) ::unlink(g_unfinishedLog);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// Where the stream goes: a new file beside FILE, renamed over it once the job
+// has ended well, so a job that fails or is killed leaves the FILE that was
+// there (or none). A FILE that is no plain file (a device, a pipe) is written
+// as it is: it cannot be replaced.
+class JobOutput {
+ public:
+  ~JobOutput() { Discard(); }
+  // False with the reason in *error.
+  bool Open(const std::string& requested, std::string* error) {
+    struct stat st {};
+    char resolved[PATH_MAX];
+    if (::stat(requested.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      // Made owner-only, as the spool helper makes a job's own file: a stream
+      // may carry a locked print's password.
+      const int probe = ::open(requested.c_str(), O_WRONLY | O_CLOEXEC);
+      if (probe < 0 || !realpath(requested.c_str(), resolved)) {
+        if (probe >= 0) ::close(probe);
+        return *error = "cannot write the output file '" + requested + "'", false;
+      }
+      ::close(probe);
+      final_ = written_ = resolved;
+      return true;
+    }
+    // Written through a link to where it points, as an open of FILE would.
+    std::filesystem::path path(requested);
+    if (realpath(requested.c_str(), resolved)) {
+      if (::access(resolved, W_OK) != 0) return *error = "cannot write the output file '" + requested + "'", false;
+      final_ = resolved;
+    } else {
+      const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+      if (!path.has_filename() || !realpath(folder.c_str(), resolved))
+        return *error = "cannot write the output file '" + requested + "'", false;
+      final_ = (std::filesystem::path(resolved) / path.filename()).string();
+    }
+    const std::filesystem::path target(final_);
+    const std::string prefix = "." + target.filename().string() + ".printing-";
+    RemoveLeftStreams(target.parent_path(), prefix);
+    std::string temp = (target.parent_path() / (prefix + "XXXXXX")).string();
+    if (temp.size() + sizeof ".calls" > sizeof g_unfinishedStream)
+      return *error = "the output file name '" + requested + "' is too long", false;
+    held_ = ::mkostemp(temp.data(), O_CLOEXEC);  // owner-only: a stream may carry a locked print's password
+    if (held_ < 0) return *error = "cannot write the output file '" + requested + "'", false;
+    // Locked while this job lives: the next job to the same file removes
+    // only what a killed one left.
+    ::flock(held_, LOCK_EX);
+    written_ = temp;
+    std::snprintf(g_unfinishedStream, sizeof g_unfinishedStream, "%s", written_.c_str());
+    std::snprintf(g_unfinishedLog, sizeof g_unfinishedLog, "%s.calls", written_.c_str());
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemoveUnfinishedStreamAndRaise);
+    return true;
+  }
+  // The file the spool helper writes; the one a person named once it is renamed.
+  const std::string& written() const { return written_; }
+  const std::string& target() const { return final_; }
+  bool replaceable() const { return written_ != final_; }
+
+  // Puts the stream (flushed first) and the helper's log of the job in place
+  // of FILE and its log. False with the reason in *error; the new file is
+  // then gone and FILE is as it was.
+  bool Commit(std::string* error) {
+    if (!replaceable()) return true;
+    const bool done = ::fsync(held_) == 0 && ::rename(written_.c_str(), final_.c_str()) == 0;
+    if (!done) {
+      *error = std::string("cannot put the stream in place of the output file: ") + std::strerror(errno);
+      Discard();
+      return false;
+    }
+    ::rename((written_ + ".calls").c_str(), (final_ + ".calls").c_str());
+    const int folder = ::open(std::filesystem::path(final_).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+      ::fsync(folder);
+      ::close(folder);
+    }
+    Forget();
+    return true;
+  }
+  // Takes the new file and its log away; FILE stays as it was.
+  void Discard() {
+    if (!replaceable()) return;
+    ::unlink(written_.c_str());
+    ::unlink((written_ + ".calls").c_str());
+    Forget();
+  }
+
+ private:
+  void Forget() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    g_unfinishedStream[0] = g_unfinishedLog[0] = 0;
+    if (held_ >= 0) ::close(held_);
+    held_ = -1;
+    written_ = final_;
+  }
+  // The new files of jobs to the same file that were killed (no live job
+  // holds their lock), with their logs.
+  static void RemoveLeftStreams(const std::filesystem::path& folder, const std::string& prefix) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) != 0 || name.find('.', prefix.size()) != std::string::npos) continue;
+      const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) continue;
+      // The name must still be the file locked here, not one a new job has just made.
+      struct stat held {}, named {};
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(entry.path().c_str(), &named) == 0 &&
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino && ::unlink(entry.path().c_str()) == 0)
+        ::unlink((entry.path().string() + ".calls").c_str());
+      ::close(fd);
+    }
+  }
+  std::string final_, written_;
+  int held_ = -1;  // the new file, locked
+};
+
+// What a failed job left under the output file's name, for its message.
+std::string KeptOutput(const std::string& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? "; '" + file + "' keeps what it held before the job"
+                                         : "; no output file was written";
+}
+
 // Progress on stderr for a job of several pages: at most a line a second
 // while it runs, and always the last page.
 class Progress {
@@ -296,30 +430,16 @@ int Print(const Args& args) {
     return Fail(refused);
   }
 
-  std::string output = job.output;
-  {
-    // Made owner-only, as the spool helper makes a job's own file: a stream
-    // may carry a locked print's password.
-    const int probe = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (probe < 0) {
-      ClosePrinter(handle);
-      return Fail("cannot write the output file '" + output + "'");
-    }
-    ::close(probe);
-  }
-  char resolved[PATH_MAX];
-  if (!realpath(output.c_str(), resolved)) {
+  JobOutput output;
+  if (!output.Open(job.output, &error)) {
     ClosePrinter(handle);
-    return Fail("cannot resolve the output file '" + output + "'");
+    return Fail(error);
   }
-  output = resolved;
-  // Only a plain file is taken back when the job fails (never a device).
-  const bool removable = std::filesystem::is_regular_file(output);
   zolp::JobRecord spoolJob;
   spoolJob.document = zolp::Utf8ToUtf16(job.document);
   // The spool helper writes the job where the person asked: the job itself
   // says so, whatever other jobs print at the same time.
-  spoolJob.outputFile = output;
+  spoolJob.outputFile = output.written();
   if (!zolp::AddJob(printer, spoolJob)) {
     ClosePrinter(handle);
     return Fail("cannot register the job");
@@ -339,7 +459,7 @@ int Print(const Args& args) {
     image = zolp::ImageTestPage(LONG(dc.gdiInfo.ulHorzRes), LONG(dc.gdiInfo.ulVertRes), 4);
     if (!image.pixels.view.Valid()) ok = false, error = "no memory for the image";
   }
-  Progress progress(job.pages, output);
+  Progress progress(job.pages, output.written());
   long page = 0;
   for (; ok && page < job.pages; ++page) {
     std::string why;
@@ -364,30 +484,37 @@ int Print(const Args& args) {
   ClosePrinter(handle);
   // The helper writes through a buffer: bytes of the job's end that the file
   // refused show only in its log, after the driver was told they were taken.
-  if (ok && !LoggedWriteFailure(output).empty()) ok = false, page = job.pages > 0 ? job.pages - 1 : 0;
+  if (ok && !LoggedWriteFailure(output.written()).empty()) ok = false, page = job.pages > 0 ? job.pages - 1 : 0;
   if (!ok) {
-    // A stream cut off part way is no job: it goes, with the reason.
-    const uintmax_t written = FileBytes(output);
-    std::string reason = WriteFailure(output);
-    if (removable) std::filesystem::remove(output);
-    std::string kept = removable ? "; the partial file was removed" : "";
+    // A stream cut off part way is no job: it goes, with the reason, and
+    // FILE keeps what it held.
+    const uintmax_t written = FileBytes(output.written());
+    std::string reason = WriteFailure(output.written());
+    const std::string kept = output.replaceable() ? KeptOutput(output.target()) : "";
+    output.Discard();
     if (!reason.empty())
       return Fail("printing stopped at page " + std::to_string(page + 1) + " of " + std::to_string(job.pages) +
-                  ": the output file '" + output + "' could not be written: " + reason + " (" +
+                  ": the output file '" + output.target() + "' could not be written: " + reason + " (" +
                   std::to_string(written) + " bytes written)" + kept);
     return Fail("printing failed: " + error + kept);
   }
 
   zolpstream::Stream stream;
-  if (!zolpstream::ReadStreamFile(output, stream)) return Fail("cannot read the stream back from '" + output + "'");
-  PrintSummary(job, output, stream, ReplacedSettings(devmode, stream, offered));
+  if (!zolpstream::ReadStreamFile(output.written(), stream))
+    return Fail("cannot read the stream back from '" + output.target() + "'" + KeptOutput(output.target()));
+  PrintSummary(job, output.target(), stream, ReplacedSettings(devmode, stream, offered));
   // The driver took every page, yet the file may not hold them: a job that
   // reached its output short is no success. (A device keeps no stream to read.)
-  if (!removable) return stream.faults.empty() ? 0 : 1;
-  if (stream.bytes.empty()) return Fail("the output file '" + output + "' is empty: the job's stream did not reach it");
-  if (stream.pages.size() < size_t(job.pages))
-    return Fail("only " + std::to_string(stream.pages.size()) + " of the " + std::to_string(job.pages) +
-                " pages asked reached the output file '" + output + "'");
+  if (output.replaceable()) {
+    std::string shortBy;
+    if (stream.bytes.empty())
+      shortBy = "the output file '" + output.target() + "' is empty: the job's stream did not reach it";
+    else if (stream.pages.size() < size_t(job.pages))
+      shortBy = "only " + std::to_string(stream.pages.size()) + " of the " + std::to_string(job.pages) +
+                " pages asked reached the output file '" + output.target() + "'";
+    if (!shortBy.empty()) return Fail(shortBy + KeptOutput(output.target()));
+    if (!output.Commit(&error)) return Fail(error + KeptOutput(output.target()));
+  }
   return stream.faults.empty() ? 0 : 1;
 }
 

@@ -7,7 +7,10 @@
 #include <vector>
 #include <windows.h>
 #include "host_run.h"
+#include "spooler/printer_data_file.h"
 #include "spooler/printer_store.h"
+#include "spooler/printer_store_generation.h"
+#include "text/utf.h"
 #include "test_root.h"
 
 namespace {
@@ -137,6 +140,86 @@ TEST_F(PrinterLifecycle, ADamagedRecordIsListedAndCanBeDeletedOrReplaced) {
     EXPECT_EQ(Run({"printer", "list"}).output.find("damaged"), std::string::npos);
     EXPECT_TRUE(zolp::PrinterExists(u"Office"));
     ASSERT_EQ(Run({"printer", "delete", "Office A4"}).code, 0);
+  }
+}
+
+// A flipped bit in a printer's stored data or stored DEVMODE: the printer is
+// marked in the list; a job, a sheet and the printer-data list name what is
+// damaged, exit 1 and name the command that repairs it, the list showing the
+// values that are whole; that command gives a printer that prints again.
+TEST_F(PrinterLifecycle, DamagedStoredSettingsAreToldAndTheCommandNamedRepairsThem) {
+  ASSERT_EQ(AddSample().code, 0);
+  const std::string folder = zolp::PrinterFolderPath(u"Sample");
+  const std::string data = folder + "/data.bin", devmode = folder + "/devmode.bin";
+  const std::string wholeData = ReadTextOf(data), wholeDevmode = ReadTextOf(devmode);
+  ASSERT_FALSE(wholeData.empty());
+  ASSERT_FALSE(wholeDevmode.empty());
+  zolp::PrinterDataSet values;
+  ASSERT_TRUE(zolp::ParsePrinterData(
+      std::span<const BYTE>(reinterpret_cast<const BYTE*>(wholeData.data()), wholeData.size()), values));
+  // The file's last byte is the last value's data.
+  const zolp::PrinterDataValue& last = values.rbegin()->second;
+  const zolp::PrinterDataValue& first = values.begin()->second;
+  ASSERT_FALSE(last.data.empty());
+  const std::string lastName = zolp::Utf16ToUtf8(last.key + u"\\" + last.name);
+  const std::string output = root() + "/job.zolp";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string says;
+  } cases[] = {
+      {"printer data", data, "printer data (data.bin): value '" + lastName + "' is damaged: its data fails its check"},
+      {"stored DEVMODE", devmode, "stored DEVMODE (devmode.bin): it fails its check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(output);
+    std::string bytes = ReadTextOf(c.file);
+    bytes.back() ^= 0x20;
+    std::ofstream(c.file, std::ios::binary | std::ios::trunc) << bytes;
+    zolp::NotePrinterStoreChanged(root());
+
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.output.find("  damaged:     " + c.says + " (printer add --replace replaces it)"), std::string::npos)
+        << list.output;
+    std::string repair;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"print", "Sample", "--pages", "1", "-o", output}, {"ui", "Sample"}, {"printer", "data", "Sample"}}) {
+      HostRun run = Run(args);
+      EXPECT_EQ(run.code, 1) << args[0] << run.output;
+      EXPECT_NE(run.output.find("printer 'Sample' has damaged stored settings"), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+      const size_t named = run.output.find("repair it with: zolphost printer add 'Sample' --description '");
+      ASSERT_NE(named, std::string::npos) << run.output;
+      repair = run.output.substr(named + 16, run.output.find(" (the printer is installed anew", named) - named - 16);
+      if (args[0] == "printer") {
+        // The values that are whole are shown, the damaged one is not.
+        EXPECT_NE(run.output.find("  " + zolp::Utf16ToUtf8(first.name) + " "), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("  " + zolp::Utf16ToUtf8(last.name) + " ") == std::string::npos, c.file == data)
+            << run.output;
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(output)) << "a job printed with what was not stored";
+    EXPECT_EQ(AddSample().code, 1) << "a plain add replaces it";
+
+    // The command named, as a person would type it.
+    const std::string command = "ZOLP_WINROOT=" + Quote(root()) + " " + Quote(BinaryPath("bin/zolphost")) +
+                                repair.substr(std::string("zolphost").size()) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) said.append(chunk, n);
+    EXPECT_EQ(pclose(pipe), 0) << repair << "\n" << said;
+    EXPECT_TRUE(zolp::StoredSettingsDamage(u"Sample").empty());
+    EXPECT_EQ(Run({"printer", "list"}).output.find("damaged"), std::string::npos);
+    EXPECT_FALSE(Print("Sample").empty());
+    const std::string repaired = ReadTextOf(data);
+    zolp::PrinterDataSet again;
+    EXPECT_TRUE(zolp::ParsePrinterData(
+        std::span<const BYTE>(reinterpret_cast<const BYTE*>(repaired.data()), repaired.size()), again));
+    EXPECT_EQ(again.size(), values.size()) << "the printer is not installed anew";
   }
 }
 

@@ -182,7 +182,37 @@ bool LoadUsablePrinter(const std::string& printer, zolp::PrinterRecord& record) 
     return Fail("printer '" + printer + "' is not finished: its installation was cut short; finish it with " +
                 "printer add or remove it with printer delete"),
            false;
+  // A job or a sheet would go on with defaults in place of what was stored.
+  if (std::string damage = StoredDamageMessage(record); !damage.empty()) return Fail(damage), false;
   return true;
+}
+
+namespace {
+
+// The text as one word of a POSIX shell.
+std::string ShellWord(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+std::string RepairCommand(const zolp::PrinterRecord& printer) {
+  std::string description;
+  if (!zolp::MapPath(printer.driverFolder + u"\\" + printer.dataFile, description)) description = "FILE";
+  return "zolphost printer add " + ShellWord(zolp::Utf16ToUtf8(printer.name)) + " --description " +
+         ShellWord(description) + " --driver " + ShellWord(zolp::Utf16ToUtf8(printer.driverName)) + " --replace";
+}
+
+std::string StoredDamageMessage(const zolp::PrinterRecord& printer) {
+  const std::vector<std::string> damage = zolp::StoredSettingsDamage(printer.name);
+  if (damage.empty()) return {};
+  std::string message = "printer '" + zolp::Utf16ToUtf8(printer.name) +
+                        "' has damaged stored settings (what is damaged is left out, the rest is kept): ";
+  for (size_t i = 0; i < damage.size(); ++i) message += (i ? "; " : "") + damage[i];
+  return message + "; repair it with: " + RepairCommand(printer) +
+         " (the printer is installed anew, with its default settings)";
 }
 
 bool PreparePrinter(const std::string& printer, zolp::PrinterRecord& record, int* code) {

@@ -19,9 +19,19 @@ bool InstallModelList(const zolp::PrinterRecord& printer, const std::string& des
                       std::string* error);
 
 // The printer's record for a job, a sheet or a query; false with the reason
-// printed when there is no such printer, its record is damaged, or its
-// installation was cut short.
+// printed when there is no such printer, its record or its stored settings
+// (printer data, stored DEVMODE) are damaged, or its installation was cut
+// short.
 bool LoadUsablePrinter(const std::string& printer, zolp::PrinterRecord& record);
+
+// The command that repairs a printer whose stored settings are damaged: the
+// printer added again in its place from the description it was installed
+// with, under its driver's name.
+std::string RepairCommand(const zolp::PrinterRecord& printer);
+
+// "printer 'NAME' has damaged stored settings ...", what is damaged and the
+// command that repairs it, on one line; empty when they are sound.
+std::string StoredDamageMessage(const zolp::PrinterRecord& printer);
 
 // For the commands that load the printer's libraries: the machine root, the
 // printer's record (by its name on the command line) and its driver files

@@ -39,7 +39,8 @@ const Command kCommands[] = {
      "                      the compiler drops are counted and the first ones shown (the printer is\n"
      "                      added all the same)\n"
      "  --driver NAME       the driver name (\"ZOLP Printer\" when not given)\n"
-     "  --replace           replace the description another printer uses under that file name\n"},
+     "  --replace           replace the description another printer uses under that file name, and\n"
+     "                      a printer of NAME whose record or stored settings are damaged\n"},
     {"printer", "connect", PrinterConnect, "printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]",
      "usage: zolphost printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
      "Adds a connection to a shared printer: the connection event and the default DEVMODE. The\n"
@@ -51,9 +52,10 @@ const Command kCommands[] = {
      "usage: zolphost printer delete NAME\n"
      "Sends the driver the delete event and removes the printer with its settings, printer data and\n"
      "DEVMODE, as the spooler does. A printer whose installation was cut short is removed the same way.\n"},
-    {"printer", "list", PrinterList, "printer list", "usage: zolphost printer list\nLists the installed printers.\n"},
+    {"printer", "list", PrinterList, "printer list", "usage: zolphost printer list\nLists the installed printers, marking those whose record or stored settings are damaged.\n"},
     {"printer", "data", PrinterData, "printer data NAME",
-     "usage: zolphost printer data NAME\nShows a printer's printer data, value by value.\n"},
+     "usage: zolphost printer data NAME\nShows a printer's printer data, value by value. Values that fail their\n"
+     "checks are left out and named, and the command fails, naming the command that repairs the printer.\n"},
     {"print", "", Print, "print NAME --pages N -o FILE [options]",
      "usage: zolphost print NAME --pages N -o FILE [options]\n"
      "Prints a job through the graphics library as an application would: the DEVMODE (the printer's\n"

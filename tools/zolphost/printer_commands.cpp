@@ -403,8 +403,17 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
     std::printf("unfinished installation of %s undone\n", PrintableWide(left.name).c_str());
     if (!DeletePrinterWithEvent(left, &error)) return Fail("cannot remove the unfinished printer '" + name + "': " + error);
   }
+  // A printer whose stored settings are damaged is replaced whole, as a
+  // damaged record is: its driver told first, as by printer delete.
+  if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) &&
+                                !zolp::StoredSettingsDamage(left.name).empty()) {
+    std::printf("printer with damaged stored settings removed: %s\n", PrintableWide(left.name).c_str());
+    if (!DeletePrinterWithEvent(left, &error)) return Fail("cannot remove the damaged printer '" + name + "': " + error);
+  }
   if (!zolp::AddPrinter(record, description, &error, replace)) {
     if (error.find("already used by printer") != std::string::npos) error += " (--replace replaces it)";
+    if (error == "printer already exists" && !zolp::StoredSettingsDamage(record.name).empty())
+      error += " and its stored settings are damaged (printer add --replace replaces it)";
     if (error.find("is damaged") != std::string::npos)
       error += " (printer add --replace replaces it, printer delete removes it)";
     return Fail("cannot add printer '" + name + "': " + error);
@@ -506,6 +515,8 @@ int PrinterList(const Args& args) {
     std::printf("  attributes:  0x%08X (%s)\n", unsigned(p.attributes), AttributeNames(p.attributes).c_str());
     if (p.installing)
       std::printf("  installation: unfinished (printer add finishes it, printer delete removes it)\n");
+    for (const std::string& why : zolp::StoredSettingsDamage(p.name))
+      std::printf("  damaged:     %s (printer add --replace replaces it)\n", zolphost::Printable(why).c_str());
   }
   // Damaged printers under the name their folder has (their record may name
   // none): printer delete and printer add --replace take that name too.
@@ -528,6 +539,9 @@ int PrinterData(const Args& args) {
     std::u16string name = zolp::FoldName(v.key) == zolp::FoldName(zolp::kDefaultDataKey) ? v.name : v.key + u"\\" + v.name;
     std::printf("  %-28s %-13s %s\n", PrintableWide(name).c_str(), TypeName(v.type), ValueText(v).c_str());
   }
+  // The values above are those that read sound; what did not is named.
+  std::fflush(stdout);
+  if (std::string damage = StoredDamageMessage(printer); !damage.empty()) return Fail(damage);
   return 0;
 }
 

@@ -16,7 +16,7 @@ struct EnginePalette {
   FLONG masks[3] = {};         // PAL_BITFIELDS
 };
 
-std::mutex g_lock;
+std::mutex g_paletteLock;
 std::set<EnginePalette*>& Palettes() {
   static auto* s = new std::set<EnginePalette*>();
   return *s;
@@ -25,7 +25,7 @@ std::set<EnginePalette*>& Palettes() {
 }  // namespace
 
 bool PaletteColours(HPALETTE palette, ColourDescription& out) {
-  std::lock_guard<std::mutex> hold(g_lock);
+  std::lock_guard<std::mutex> hold(g_paletteLock);
   auto* p = reinterpret_cast<EnginePalette*>(palette);
   if (!Palettes().count(p)) return false;
   out = ColourDescription{};
@@ -36,7 +36,7 @@ bool PaletteColours(HPALETTE palette, ColourDescription& out) {
 }
 
 size_t LiveEnginePaletteCount() {
-  std::lock_guard<std::mutex> hold(g_lock);
+  std::lock_guard<std::mutex> hold(g_paletteLock);
   return Palettes().size();
 }
 
@@ -63,13 +63,13 @@ HPALETTE WINAPI EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, F
     p->masks[1] = flGreen;
     p->masks[2] = flBlue;
   }
-  std::lock_guard<std::mutex> hold(zolp::g_lock);
+  std::lock_guard<std::mutex> hold(zolp::g_paletteLock);
   zolp::Palettes().insert(p);
   return reinterpret_cast<HPALETTE>(p);
 }
 
 BOOL WINAPI EngDeletePalette(HPALETTE hpal) {
-  std::lock_guard<std::mutex> hold(zolp::g_lock);
+  std::lock_guard<std::mutex> hold(zolp::g_paletteLock);
   auto* p = reinterpret_cast<zolp::EnginePalette*>(hpal);
   if (!zolp::Palettes().erase(p)) {
     SetLastError(ERROR_INVALID_HANDLE);

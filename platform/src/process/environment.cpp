@@ -11,7 +11,7 @@
 
 namespace {
 
-std::mutex g_lock;
+std::mutex g_environmentLock;
 
 // Names compare without case, as on Windows. A value of nullopt marks a
 // variable the process removed.
@@ -41,7 +41,7 @@ DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSiz
   }
   std::u16string value;
   {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(g_environmentLock);
     auto it = Table().find(Key(lpName));
     if (it != Table().end()) {
       if (!it->second) {
@@ -69,7 +69,7 @@ BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::lock_guard<std::mutex> hold(g_lock);
+  std::lock_guard<std::mutex> hold(g_environmentLock);
   if (lpValue) Table()[Key(lpName)] = std::u16string(lpValue);
   else Table()[Key(lpName)] = std::nullopt;
   return TRUE;

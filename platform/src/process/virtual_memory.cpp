@@ -15,14 +15,14 @@ constexpr uintptr_t kGranularity = 0x10000;
 constexpr uintptr_t kPageBytes = 0x1000;
 constexpr uintptr_t kLargePageBytes = 0x200000;
 
-std::mutex g_lock;
+std::mutex g_reservedRegionsLock;
 std::unordered_map<uintptr_t, size_t>& Regions() {
   static auto* regions = new std::unordered_map<uintptr_t, size_t>();
   return *regions;
 }
 
 void Record(void* region, size_t bytes) {
-  std::lock_guard<std::mutex> hold(g_lock);
+  std::lock_guard<std::mutex> hold(g_reservedRegionsLock);
   Regions()[reinterpret_cast<uintptr_t>(region)] = bytes;
 }
 
@@ -91,7 +91,7 @@ BOOL WINAPI VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType) {
   }
   size_t bytes = 0;
   {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(g_reservedRegionsLock);
     auto found = Regions().find(reinterpret_cast<uintptr_t>(lpAddress));
     if (found == Regions().end()) {
       SetLastError(ERROR_INVALID_ADDRESS);

@@ -3,6 +3,7 @@
 // under the printer's data lock, so a save killed at any moment leaves the
 // old values or the new ones. A batch gathers the saves of one process (a
 // driver's installation writes a hundred values) into one.
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,8 @@
 #include "printer_data_file.h"
 #include "printer_store.h"
 #include "printer_store_generation.h"
+#include "stored_check.h"
+#include "text/utf.h"
 #include "ini/profile_rewrite.h"
 #include "winerror.h"
 
@@ -23,9 +26,14 @@ namespace {
 
 constexpr char kSetMagic[4] = {'Z', 'P', 'D', 'S'};
 constexpr char kValueMagic[4] = {'Z', 'P', 'D', 'V'};
-constexpr uint32_t kVersion = 1;
-constexpr size_t kSetHeader = 12;    // magic, version, count
-constexpr size_t kValueHeader = 24;  // magic, version, type, key length, name length, data size
+constexpr uint32_t kVersion = 2;
+constexpr size_t kSetHeader = 16;    // magic, version, count, check
+constexpr size_t kValueHeader = 32;  // magic, version, type, key length, name length, data size, two checks
+constexpr size_t kNameCheckAt = 24, kDataCheckAt = 28;
+// Version 1 had no checks; its files are still read, whole or not at all.
+constexpr uint32_t kUncheckedVersion = 1;
+constexpr size_t kUncheckedSetHeader = 12;    // magic, version, count
+constexpr size_t kUncheckedValueHeader = 24;  // magic, version, type, key length, name length, data size
 // Values larger than this are refused; no printer-data value comes near it.
 constexpr size_t kMaxValueBytes = 32u << 20;
 // A file larger than this is no store of this stand-in.
@@ -54,14 +62,22 @@ void PutText16(std::vector<BYTE>& out, const std::u16string& s) {
 
 std::string DataFilePath(std::u16string_view printer) { return PrinterFolderPath(printer) + "/data.bin"; }
 
-// The printer's values as stored; empty when it has none (or the file is
-// not a store).
-PrinterDataSet ReadStoredSet(std::u16string_view printer) {
+// A printer's values as stored, and what of its file could not be read.
+struct StoredSet {
   PrinterDataSet values;
+  std::vector<std::string> damage;
+};
+
+// The printer's values as stored; none when it has no file.
+StoredSet ReadStoredSet(std::u16string_view printer) {
+  StoredSet set;
   std::string bytes;
-  if (ReadHostText(DataFilePath(printer), bytes, kMaxDataFileBytes) == 0)
-    ParsePrinterData(std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()), values);
-  return values;
+  if (int error = ReadHostText(DataFilePath(printer), bytes, kMaxDataFileBytes); error == 0)
+    ParsePrinterData(std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()), set.values,
+                     &set.damage);
+  else if (error != ENOENT)
+    set.damage.push_back(std::string("the file cannot be read (") + std::strerror(error) + ")");
+  return set;
 }
 
 // Writes the values as the printer's file; a printer that is gone has none.
@@ -82,7 +98,7 @@ DWORD WriteStoredSet(std::u16string_view printer, const PrinterDataSet& values) 
 struct SetReads {
   uint64_t generation = 0;
   std::string root;
-  std::shared_ptr<const PrinterDataSet> values;
+  std::shared_ptr<const StoredSet> set;
 };
 
 // The changes of an open batch: a value, or none for a deleted one. A batch
@@ -107,22 +123,22 @@ DataState& State() {
 
 // The printer's stored values, from what this process read while the
 // store's change count stays.
-std::shared_ptr<const PrinterDataSet> CurrentSet(std::u16string_view printer) {
+std::shared_ptr<const StoredSet> CurrentSet(std::u16string_view printer) {
   const std::string root = MachineRoot();
   const uint64_t generation = root.empty() ? 0 : PrinterStoreGeneration(root);
-  if (generation == 0) return std::make_shared<const PrinterDataSet>(ReadStoredSet(printer));
+  if (generation == 0) return std::make_shared<const StoredSet>(ReadStoredSet(printer));
   DataState& state = State();
   const std::u16string folded = FoldName(printer);
   {
     std::lock_guard<std::mutex> guard(state.lock);
     auto it = state.reads.find(folded);
     if (it != state.reads.end() && it->second.generation == generation && it->second.root == root)
-      return it->second.values;
+      return it->second.set;
   }
-  auto values = std::make_shared<const PrinterDataSet>(ReadStoredSet(printer));
+  auto set = std::make_shared<const StoredSet>(ReadStoredSet(printer));
   std::lock_guard<std::mutex> guard(state.lock);
-  state.reads[folded] = SetReads{generation, root, values};
-  return values;
+  state.reads[folded] = SetReads{generation, root, set};
+  return set;
 }
 
 // The open batch of the printer in this root, or null. Caller holds the lock.
@@ -138,7 +154,11 @@ Batch* OpenBatch(DataState& state, std::u16string_view printer) {
 DWORD ChangeStoredSet(std::u16string_view printer, const Slot& slot, const std::optional<PrinterDataValue>& value) {
   PathLock lock("printer-data", DataFilePath(printer));
   if (lock.error()) return ERROR_WRITE_FAULT;
-  PrinterDataSet values = ReadStoredSet(printer);
+  StoredSet stored = ReadStoredSet(printer);
+  // A write would drop what is left of the damaged values, and the only
+  // sign of them: the file stays as it is until the printer is replaced.
+  if (!stored.damage.empty()) return ERROR_FILE_CORRUPT;
+  PrinterDataSet& values = stored.values;
   auto it = values.find(slot);
   if (!value) {
     if (it == values.end()) return ERROR_FILE_NOT_FOUND;
@@ -158,37 +178,46 @@ std::vector<BYTE> SerializePrinterData(const PrinterDataSet& values) {
   std::vector<BYTE> out(kSetMagic, kSetMagic + 4);
   PutU32(out, kVersion);
   PutU32(out, uint32_t(values.size()));
+  PutU32(out, StoredBytesCheck(out));
   for (const auto& [slot, v] : values) {
+    const size_t start = out.size();
     out.insert(out.end(), kValueMagic, kValueMagic + 4);
     PutU32(out, kVersion);
     PutU32(out, v.type);
     PutU32(out, uint32_t(v.key.size()));
     PutU32(out, uint32_t(v.name.size()));
     PutU32(out, uint32_t(v.data.size()));
+    PutU32(out, 0);  // the checks, once the bytes they cover are in
+    PutU32(out, 0);
     PutText16(out, v.key);
     PutText16(out, v.name);
+    const uint32_t nameCheck = StoredBytesCheck(
+        std::span<const BYTE>(out.data() + start + kValueHeader, out.size() - start - kValueHeader),
+        StoredBytesCheck(std::span<const BYTE>(out.data() + start + 4, kNameCheckAt - 4)));
+    const uint32_t dataCheck = StoredBytesCheck(v.data);
+    std::memcpy(out.data() + start + kNameCheckAt, &nameCheck, 4);
+    std::memcpy(out.data() + start + kDataCheckAt, &dataCheck, 4);
     out.insert(out.end(), v.data.begin(), v.data.end());
   }
   return out;
 }
 
-bool ParsePrinterData(std::span<const BYTE> bytes, PrinterDataSet& values) {
-  values.clear();
-  if (bytes.size() < kSetHeader || std::memcmp(bytes.data(), kSetMagic, 4) != 0 ||
-      GetU32(bytes.data() + 4) != kVersion)
-    return false;
+namespace {
+
+// A file of version 1, whole or not at all.
+bool ParseUncheckedPrinterData(std::span<const BYTE> bytes, PrinterDataSet& values) {
   const uint64_t count = GetU32(bytes.data() + 8);
-  size_t at = kSetHeader;
+  size_t at = kUncheckedSetHeader;
   for (uint64_t i = 0; i < count; ++i) {
-    if (bytes.size() - at < kValueHeader) break;
+    if (bytes.size() - at < kUncheckedValueHeader) break;
     const BYTE* h = bytes.data() + at;
-    if (std::memcmp(h, kValueMagic, 4) != 0 || GetU32(h + 4) != kVersion) break;
+    if (std::memcmp(h, kValueMagic, 4) != 0 || GetU32(h + 4) != kUncheckedVersion) break;
     const uint64_t keyLen = GetU32(h + 12), nameLen = GetU32(h + 16), size = GetU32(h + 20);
-    const uint64_t length = kValueHeader + 2 * keyLen + 2 * nameLen + size;
+    const uint64_t length = kUncheckedValueHeader + 2 * keyLen + 2 * nameLen + size;
     if (length > bytes.size() - at) break;
     PrinterDataValue v;
     v.type = GetU32(h + 8);
-    const BYTE* p = h + kValueHeader;
+    const BYTE* p = h + kUncheckedValueHeader;
     v.key.resize(keyLen);
     if (keyLen) std::memcpy(v.key.data(), p, keyLen * 2);
     p += keyLen * 2;
@@ -209,6 +238,161 @@ bool ParsePrinterData(std::span<const BYTE> bytes, PrinterDataSet& values) {
   return true;
 }
 
+// What stands at a place of a checked file.
+struct ValueAt {
+  enum Kind { kNone, kWhole, kDamagedData, kCutShort } kind = kNone;
+  PrinterDataValue value;  // its key, name and type unless kNone; its data when kWhole
+  uint64_t length = 0;
+};
+
+// The value whose header starts at `at`: kNone unless its magic, version and
+// name check hold (its name is then trusted, whatever became of its data).
+ValueAt ReadValueAt(std::span<const BYTE> bytes, size_t at) {
+  ValueAt found;
+  if (bytes.size() - at < kValueHeader) return found;
+  const BYTE* h = bytes.data() + at;
+  if (std::memcmp(h, kValueMagic, 4) != 0 || GetU32(h + 4) != kVersion) return found;
+  const uint64_t keyLen = GetU32(h + 12), nameLen = GetU32(h + 16), size = GetU32(h + 20);
+  const uint64_t head = kValueHeader + 2 * keyLen + 2 * nameLen;
+  if (head > bytes.size() - at) return found;
+  const uint32_t nameCheck = StoredBytesCheck(std::span<const BYTE>(h + kValueHeader, size_t(head - kValueHeader)),
+                                              StoredBytesCheck(std::span<const BYTE>(h + 4, kNameCheckAt - 4)));
+  if (nameCheck != GetU32(h + kNameCheckAt)) return found;
+  PrinterDataValue& v = found.value;
+  v.type = GetU32(h + 8);
+  v.key.resize(keyLen);
+  if (keyLen) std::memcpy(v.key.data(), h + kValueHeader, keyLen * 2);
+  v.name.resize(nameLen);
+  if (nameLen) std::memcpy(v.name.data(), h + kValueHeader + keyLen * 2, nameLen * 2);
+  found.length = head + size;
+  if (found.length > bytes.size() - at) {
+    found.kind = ValueAt::kCutShort;
+    return found;
+  }
+  const std::span<const BYTE> data(h + head, size_t(size));
+  if (StoredBytesCheck(data) != GetU32(h + kDataCheckAt)) {
+    found.kind = ValueAt::kDamagedData;
+    return found;
+  }
+  v.data.assign(data.begin(), data.end());
+  found.kind = ValueAt::kWhole;
+  return found;
+}
+
+// Where the next value's magic stands at or after `from`; the end when none does.
+size_t NextValueMagic(std::span<const BYTE> bytes, size_t from) {
+  for (size_t at = from; at + 4 <= bytes.size(); ++at)
+    if (std::memcmp(bytes.data() + at, kValueMagic, 4) == 0) return at;
+  return bytes.size();
+}
+
+// The extent and name of what reads as a value's header at `at` though its
+// name check fails: the name as it reads, which may be damaged itself. Zero
+// when no such header fits there.
+uint64_t UncheckedValueAt(std::span<const BYTE> bytes, size_t at, std::u16string& label) {
+  if (bytes.size() - at < kValueHeader) return 0;
+  const BYTE* h = bytes.data() + at;
+  if (std::memcmp(h, kValueMagic, 4) != 0) return 0;
+  const uint64_t keyLen = GetU32(h + 12), nameLen = GetU32(h + 16), size = GetU32(h + 20);
+  const uint64_t length = kValueHeader + 2 * keyLen + 2 * nameLen + size;
+  if (length > bytes.size() - at) return 0;
+  label.assign(size_t(keyLen + 1 + nameLen), u'\\');
+  std::memcpy(label.data(), h + kValueHeader, size_t(keyLen) * 2);
+  std::memcpy(label.data() + keyLen + 1, h + kValueHeader + keyLen * 2, size_t(nameLen) * 2);
+  return length;
+}
+
+std::string ValueLabel(const PrinterDataValue& v) { return "value '" + Utf16ToUtf8(v.key + u"\\" + v.name) + "'"; }
+
+// A file of version 2, value by value: what reads sound is kept, the rest told.
+void ParseCheckedPrinterData(std::span<const BYTE> bytes, PrinterDataSet& values, std::vector<std::string>& damage) {
+  if (bytes.empty()) {
+    damage.push_back("the file is empty");
+    return;
+  }
+  const bool headerSound = bytes.size() >= kSetHeader && std::memcmp(bytes.data(), kSetMagic, 4) == 0 &&
+                           GetU32(bytes.data() + 4) == kVersion &&
+                           StoredBytesCheck(bytes.first(kUncheckedSetHeader)) == GetU32(bytes.data() + 12);
+  uint64_t damagedValues = 0;
+  bool lostStretch = false;
+  size_t at = headerSound ? kSetHeader : NextValueMagic(bytes, 0);
+  size_t lostFrom = SIZE_MAX;  // the start of bytes that hold no whole value
+  // What reads as one value's header at their start, and where it would end.
+  std::u16string lostLabel;
+  uint64_t lostLength = 0;
+  auto endLostStretch = [&](size_t end) {
+    if (lostFrom == SIZE_MAX) return;
+    std::string what = "bytes " + std::to_string(lostFrom) + " to " + std::to_string(end - 1) + " hold no whole value";
+    // The stretch is that one value: its name, as it reads, helps a person
+    // tell which it was.
+    if (lostLength != 0 && lostFrom + lostLength == end)
+      what += " (a value whose name reads '" + Utf16ToUtf8(lostLabel) + "', which may be damaged too)";
+    damage.push_back(what);
+    lostFrom = SIZE_MAX;
+    lostStretch = true;
+  };
+  while (at < bytes.size()) {
+    ValueAt found = ReadValueAt(bytes, at);
+    if (found.kind == ValueAt::kNone) {
+      if (lostFrom == SIZE_MAX) {
+        lostFrom = at;
+        lostLength = UncheckedValueAt(bytes, at, lostLabel);
+      }
+      at = NextValueMagic(bytes, at + 1);
+      continue;
+    }
+    endLostStretch(at);
+    if (found.kind == ValueAt::kCutShort) {
+      damage.push_back(ValueLabel(found.value) + " is cut short: the file ends inside it");
+      ++damagedValues;
+      break;
+    }
+    at += size_t(found.length);
+    if (found.kind == ValueAt::kDamagedData) {
+      damage.push_back(ValueLabel(found.value) + " is damaged: its data fails its check");
+      ++damagedValues;
+      continue;
+    }
+    Slot slot = SlotOf(found.value.key, found.value.name);
+    // The stand-in writes values in order, each name once.
+    if (!values.empty() && !(values.rbegin()->first < slot)) {
+      damage.push_back(ValueLabel(found.value) + " is out of order or stored twice");
+      ++damagedValues;
+      continue;
+    }
+    values.emplace_hint(values.end(), std::move(slot), std::move(found.value));
+  }
+  endLostStretch(bytes.size());
+  if (!headerSound) {
+    damage.insert(damage.begin(), values.empty() && damagedValues == 0
+                                      ? "the file is no printer-data file of this spooler"
+                                      : "the file's header is damaged (the count of its values is lost)");
+  } else if (const uint64_t count = GetU32(bytes.data() + 8); !lostStretch && values.size() + damagedValues != count) {
+    // Nothing else shows a file cut short between two values.
+    damage.push_back("the file holds " + std::to_string(values.size() + damagedValues) + " of the " +
+                     std::to_string(count) + " values it counts");
+  }
+}
+
+}  // namespace
+
+bool ParsePrinterData(std::span<const BYTE> bytes, PrinterDataSet& values, std::vector<std::string>* damage) {
+  values.clear();
+  std::vector<std::string> found;
+  if (bytes.size() >= kUncheckedSetHeader && std::memcmp(bytes.data(), kSetMagic, 4) == 0 &&
+      GetU32(bytes.data() + 4) == kUncheckedVersion) {
+    if (!ParseUncheckedPrinterData(bytes, values))
+      found.push_back("the file, of the older format without checks, is damaged: none of its values can be read");
+  } else {
+    ParseCheckedPrinterData(bytes, values, found);
+  }
+  const bool sound = found.empty();
+  if (damage) *damage = std::move(found);
+  return sound;
+}
+
+std::vector<std::string> PrinterDataDamage(std::u16string_view printer) { return CurrentSet(printer)->damage; }
+
 DWORD ReadPrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name,
                       PrinterDataValue& value) {
   const Slot slot = SlotOf(key, name);
@@ -224,9 +408,9 @@ DWORD ReadPrinterData(std::u16string_view printer, std::u16string_view key, std:
       }
     }
   }
-  std::shared_ptr<const PrinterDataSet> values = CurrentSet(printer);
-  auto it = values->find(slot);
-  if (it == values->end()) return ERROR_FILE_NOT_FOUND;
+  std::shared_ptr<const StoredSet> stored = CurrentSet(printer);
+  auto it = stored->values.find(slot);
+  if (it == stored->values.end()) return ERROR_FILE_NOT_FOUND;
   value = it->second;
   return ERROR_SUCCESS;
 }
@@ -269,7 +453,7 @@ DWORD DeletePrinterData(std::u16string_view printer, std::u16string_view key, st
 }
 
 std::vector<PrinterDataValue> ListPrinterData(std::u16string_view printer, const std::u16string* key) {
-  PrinterDataSet values = *CurrentSet(printer);
+  PrinterDataSet values = CurrentSet(printer)->values;
   {
     DataState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
@@ -315,7 +499,9 @@ DWORD PrinterDataBatch::Commit() {
   // Laid over what is stored now, so values another process saved meanwhile stay.
   PathLock lock("printer-data", DataFilePath(printer_));
   if (lock.error()) return ERROR_WRITE_FAULT;
-  PrinterDataSet values = ReadStoredSet(printer_);
+  StoredSet stored = ReadStoredSet(printer_);
+  if (!stored.damage.empty()) return ERROR_FILE_CORRUPT;  // kept as it is, as by a single write
+  PrinterDataSet& values = stored.values;
   for (auto& [slot, change] : batch.changes) {
     if (change) values[slot] = std::move(*change);
     else values.erase(slot);

@@ -3,6 +3,7 @@
 #include "printer_store.h"
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include "process/machine.h"
 #include "files/path_map.h"
 #include "printer_store_generation.h"
+#include "stored_check.h"
 #include "ini/profile_rewrite.h"
 #include "text/utf.h"
 #include "text/wide_case.h"
@@ -232,6 +234,7 @@ struct PrinterReads {
   PrinterRecord record;
   std::optional<bool> hasDevmode;
   std::vector<BYTE> devmode;
+  std::string devmodeDamage;  // why the stored one was not read
   std::optional<std::vector<DWORD>> jobIds;
 };
 
@@ -570,43 +573,128 @@ bool IsWellFormedDevmode(std::span<const BYTE> devmode) {
   return size >= kLeast && size_t(size) + extra == devmode.size();
 }
 
+namespace {
+
+// The stored DEVMODE's file: this header, then the DEVMODE. Older stores
+// wrote the DEVMODE alone; its first four bytes, the device name's first two
+// characters, would match the magic only for a name that begins with the two
+// ideographs U+505A U+4D44.
+struct StoredDevmodeHeader {
+  char magic[4];     // kStoredDevmodeMagic
+  uint32_t version;  // kStoredDevmodeVersion
+  uint32_t size;     // the DEVMODE's bytes
+  uint32_t check;    // StoredBytesCheck of them
+};
+static_assert(sizeof(StoredDevmodeHeader) == 16 && offsetof(StoredDevmodeHeader, size) == 8 &&
+              offsetof(StoredDevmodeHeader, check) == 12);
+constexpr char kStoredDevmodeMagic[4] = {'Z', 'P', 'D', 'M'};
+constexpr uint32_t kStoredDevmodeVersion = 2;
+
+std::string StoredDevmodePath(std::u16string_view printer) { return PrinterFolderPath(printer) + "/devmode.bin"; }
+
+// The DEVMODE a stored file holds; false with why it holds none.
+bool ParseStoredDevmode(std::span<const BYTE> bytes, std::vector<BYTE>& devmode, std::string& why) {
+  StoredDevmodeHeader header{};
+  if (bytes.size() >= sizeof header && std::memcmp(bytes.data(), kStoredDevmodeMagic, 4) == 0) {
+    std::memcpy(&header, bytes.data(), sizeof header);
+    const std::span<const BYTE> stored = bytes.subspan(sizeof header);
+    if (header.version != kStoredDevmodeVersion) why = "its format (" + std::to_string(header.version) + ") is unknown";
+    else if (header.size > stored.size()) why = "it is cut short";
+    else if (header.size < stored.size()) why = "it has bytes past its end";
+    else if (StoredBytesCheck(stored) != header.check) why = "it fails its check";
+    else if (!IsWellFormedDevmode(stored)) why = "its sizes do not match its length";
+    else devmode.assign(stored.begin(), stored.end());
+  } else if (bytes.empty()) {
+    why = "it is empty";
+  } else if (!IsWellFormedDevmode(bytes)) {
+    why = "it is no whole DEVMODE";
+  } else {
+    devmode.assign(bytes.begin(), bytes.end());  // as older stores wrote it, without a check
+  }
+  return why.empty();
+}
+
+// The printer's stored DEVMODE, from what this process read while the store's
+// change count stays; false when there is none, or it is damaged (why in *damage).
+bool ReadStoredDevmodeOf(std::u16string_view printer, std::vector<BYTE>* devmode, std::string* damage) {
+  std::string root = MachineRoot();
+  uint64_t generation = PrinterStoreGeneration(root);
+  {
+    std::lock_guard<std::mutex> guard(PrinterReadsLock());
+    bool known = false, found = false;
+    WithPrinterReads(printer, root, generation, [&](PrinterReads& reads) {
+      if (!reads.hasDevmode) return;
+      known = true;
+      found = *reads.hasDevmode;
+      if (found && devmode) *devmode = reads.devmode;
+      if (damage) *damage = reads.devmodeDamage;
+    });
+    if (known) return found;
+  }
+  std::string bytes, why;
+  std::vector<BYTE> read;
+  if (int error = ReadHostText(StoredDevmodePath(printer), bytes, kMaxStoredValueFileBytes); error == 0)
+    ParseStoredDevmode(std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()), read, why);
+  else if (error != ENOENT)
+    why = std::string("it cannot be read (") + std::strerror(error) + ")";
+  const bool found = !read.empty();
+  std::lock_guard<std::mutex> guard(PrinterReadsLock());
+  WithPrinterReads(printer, root, generation, [&](PrinterReads& reads) {
+    reads.hasDevmode = found;
+    reads.devmode = read;
+    reads.devmodeDamage = why;
+  });
+  if (damage) *damage = why;
+  if (found && devmode) *devmode = std::move(read);
+  return found;
+}
+
+}  // namespace
+
 bool LoadPrinterDevmode(std::u16string_view printer, std::vector<BYTE>& devmode) {
   PrinterRecord r;
   return LoadPrinter(printer, r) && ReadStoredDevmode(r, devmode);
 }
 
 bool ReadStoredDevmode(const PrinterRecord& printer, std::vector<BYTE>& devmode) {
-  std::string root = MachineRoot();
-  uint64_t generation = PrinterStoreGeneration(root);
-  {
-    std::lock_guard<std::mutex> guard(PrinterReadsLock());
-    bool known = false, found = false;
-    WithPrinterReads(printer.name, root, generation, [&](PrinterReads& reads) {
-      if (!reads.hasDevmode) return;
-      known = true;
-      found = *reads.hasDevmode;
-      if (found) devmode = reads.devmode;
-    });
-    if (known) return found;
-  }
-  std::vector<BYTE> bytes;
-  bool found = ReadWholeFile(PrinterFolderPath(printer.name) + "/devmode.bin", bytes) && IsWellFormedDevmode(bytes);
-  std::lock_guard<std::mutex> guard(PrinterReadsLock());
-  WithPrinterReads(printer.name, root, generation, [&](PrinterReads& reads) {
-    reads.hasDevmode = found;
-    if (found) reads.devmode = bytes;
-  });
-  if (found) devmode = std::move(bytes);
-  return found;
+  return ReadStoredDevmodeOf(printer.name, &devmode, nullptr);
+}
+
+std::string StoredDevmodeDamage(std::u16string_view printer) {
+  std::string why;
+  if (!PrinterExists(printer)) return why;
+  ReadStoredDevmodeOf(printer, nullptr, &why);
+  return why;
+}
+
+std::vector<std::string> StoredSettingsDamage(std::u16string_view printer) {
+  std::vector<std::string> damage;
+  if (!PrinterExists(printer)) return damage;
+  for (const std::string& why : PrinterDataDamage(printer)) damage.push_back("printer data (data.bin): " + why);
+  if (std::string why = StoredDevmodeDamage(printer); !why.empty())
+    damage.push_back("stored DEVMODE (devmode.bin): " + why);
+  return damage;
 }
 
 bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmode) {
   PrinterRecord r;
   if (!LoadPrinter(printer, r)) return false;
-  std::string path = PrinterFolderPath(printer) + "/devmode.bin";
+  std::string path = StoredDevmodePath(printer);
+  if (devmode.empty()) {
+    StoreWrite change;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  }
+  if (!IsWellFormedDevmode(devmode)) return false;
+  StoredDevmodeHeader header{};
+  std::memcpy(header.magic, kStoredDevmodeMagic, 4);
+  header.version = kStoredDevmodeVersion;
+  header.size = uint32_t(devmode.size());
+  header.check = StoredBytesCheck(devmode);
+  std::vector<BYTE> file(sizeof header + devmode.size());
+  std::memcpy(file.data(), &header, sizeof header);
+  std::memcpy(file.data() + sizeof header, devmode.data(), devmode.size());
   StoreWrite change;
-  return devmode.empty() ? (::unlink(path.c_str()) == 0 || errno == ENOENT)
-                         : IsWellFormedDevmode(devmode) && WriteFileAtomically(path, devmode);
+  return WriteFileAtomically(path, file);
 }
 
 

@@ -3,8 +3,10 @@
 //
 // <root>/printers/<escaped name>/       one folder per printer
 //   printer.ini                         names, driver files, attributes ("Key=Value", UTF-8)
-//   devmode.bin                         the stored default DEVMODE, when there is one
-//   data.bin                            all its printer data (printer_data_file.h)
+//   devmode.bin                         the stored default DEVMODE, when there is one,
+//                                       after its length and check
+//   data.bin                            all its printer data (printer_data_file.h),
+//                                       each value with its own check
 //   jobs/<id>.job, jobs/<id>.dm         registered jobs and their DEVMODEs
 // <root>/printers.generation            the store's change count, raised by every
 //                                       write (printer_store_generation.h); reads of
@@ -54,6 +56,7 @@ struct PrinterDataValue {
   std::u16string name;
   DWORD type = 0;
   std::vector<BYTE> data;
+  bool operator==(const PrinterDataValue&) const = default;
 };
 
 struct JobRecord {
@@ -135,11 +138,17 @@ std::string PrinterDamage(std::u16string_view name);
 
 // The stored default DEVMODE: dmSize + dmDriverExtra bytes. Saving refuses a
 // block whose length does not match its own sizes; an empty span deletes it.
+// The file carries the DEVMODE's length and check before it (a file of the
+// DEVMODE alone, as older stores wrote it, is still read); one that fails
+// them is read as none, and StoredDevmodeDamage says why.
 bool LoadPrinterDevmode(std::u16string_view printer, std::vector<BYTE>& devmode);
 // The same for a printer whose record the caller has just loaded.
 bool ReadStoredDevmode(const PrinterRecord& printer, std::vector<BYTE>& devmode);
 bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmode);
 bool IsWellFormedDevmode(std::span<const BYTE> devmode);
+// Why the printer's stored DEVMODE cannot be read; empty when it is sound or
+// there is none.
+std::string StoredDevmodeDamage(std::u16string_view printer);
 
 // Printer data; results are Windows codes (0, ERROR_FILE_NOT_FOUND, ...).
 DWORD ReadPrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name,
@@ -149,6 +158,15 @@ DWORD WritePrinterData(std::u16string_view printer, std::u16string_view key, std
 DWORD DeletePrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name);
 // Every value of a key (all keys when key is null), ordered by folded key and name.
 std::vector<PrinterDataValue> ListPrinterData(std::u16string_view printer, const std::u16string* key);
+// What of the printer's stored data could not be read, one line each (the
+// values that fail their checks, by name where it reads true); empty when it
+// is sound. Reads give the rest; writes are refused (ERROR_FILE_CORRUPT)
+// while it is damaged, so the damaged values and the sign of them stay until
+// the printer is replaced.
+std::vector<std::string> PrinterDataDamage(std::u16string_view printer);
+// Both of the above for a printer, each line saying which part it is of;
+// empty when its stored settings are sound.
+std::vector<std::string> StoredSettingsDamage(std::u16string_view printer);
 
 // The printer-data saves of this process for one printer, gathered into one:
 // while a batch is open, the process reads its own changes and every other

@@ -1,5 +1,6 @@
 // The stream reader: written from the print stream's block and record
 // formats, independently of the library that writes them.
+// It checks the writer, so it keeps its own opcodes and never shares stream_vocabulary.def.
 #include "stream_reader.h"
 #include <climits>
 #include <cstdint>

@@ -39,6 +39,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGES = os.path.join(ROOT, "common/settings/catalogue/pages.def")
 CONTROLS = os.path.join(ROOT, "common/settings/catalogue/controls.def")
+CONTROL_TYPES = os.path.join(ROOT, "common/settings/catalogue/control_type_ids.h")
 OUTPUT = os.path.join(ROOT, "src/code64/ui64/resources/dialog_templates.rcs")
 TEXTS = os.path.join(ROOT, "tools/dialog_texts.txt")
 COMBO_VALUES = os.path.join(ROOT, "tools/combo_values.txt")
@@ -706,17 +707,27 @@ def read_pages(path):
     return pages
 
 
+def read_control_types(path):
+    """The control types' keys by the names the rows give them."""
+    text = open(path, encoding="utf-8").read()
+    return {name: int(key) for name, key in re.findall(r"kControlType_(\w+) = (\d+),", text)}
+
+
 def read_rows(path, pages):
     by_id = {p["id"]: p for p in pages}
+    types = read_control_types(CONTROL_TYPES)
     for number, line in enumerate(open(path, encoding="utf-8"), 1):
         m = re.match(r"\s*ZOLP_CONTROL\((.*)\)\s*//\s*(\S+)", line)
         if not m:
             continue
         args = parse_args(m.group(1))
         try:
-            page, symbol, control_id, type_ = (int(a, 0) for a in args[:4])
+            page, symbol, control_id = (int(a, 0) for a in args[:3])
         except ValueError:
-            sys.exit(f"{path}:{number}: the page, symbol, control id and type must be numbers")
+            sys.exit(f"{path}:{number}: the page, symbol and control id must be numbers")
+        if len(args) < 4 or args[3] not in types:
+            sys.exit(f"{path}:{number}: the type must be a name of control_type_ids.h")
+        type_ = types[args[3]]
         if page not in by_id:
             sys.exit(f"{path}:{number}: page {page} is not in the page table")
         linked = int(args[7], 0) if len(args) > 7 and args[7].isdigit() else 0

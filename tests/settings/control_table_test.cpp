@@ -23,7 +23,7 @@ struct ControlRow {
 constexpr ControlRow kRows[] = {
 #define ZOLP_CONTROL(pageId, symbolId, controlId, type, helpId, tooltip, info, linkedId, command, extra, flagWord, \
                      altInfo, switchField)                                                                  \
-  {pageId, symbolId, controlId, type, tooltip, info, command, flagWord, altInfo, switchField},
+  {pageId, symbolId, controlId, kControlType_##type, tooltip, info, command, flagWord, altInfo, switchField},
 #include "settings/catalogue/controls.def"
 #undef ZOLP_CONTROL
 };

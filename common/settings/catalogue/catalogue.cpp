@@ -129,7 +129,7 @@ constexpr uint16_t kControlPageIds[] = {
 constinit ControlRecord kControlRows[] = {
 #define ZOLP_CONTROL(pageId, symbolId, controlId, type, helpId, tooltip, info, linkedId, command, extra, flagWord, \
                      altInfo, switchField)                                                                  \
-  {uint16_t(symbolId), uint16_t(controlId), uint16_t(type), 0, uint16_t(helpId), uint16_t(tooltip),           \
+  {uint16_t(symbolId), uint16_t(controlId), kControlType_##type, 0, uint16_t(helpId), uint16_t(tooltip),      \
    uint16_t(info), int16_t(linkedId), uint16_t(command), {}, nullptr, {FieldOfSymbol(symbolId)}, nullptr, extra, \
    uint32_t(flagWord), 0, 0, nullptr, 0, uint16_t(altInfo), uint16_t(switchField)},
 #include "settings/catalogue/controls.def"

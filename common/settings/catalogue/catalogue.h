@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <windows.h>
+#include "settings/catalogue/control_type_ids.h"
 #include "settings/fields/field_type.h"
 #include "settings/records/record_sizes.h"
 

@@ -105,8 +105,9 @@ TEST_F(DialogTemplateTest, EveryPageHoldsEachRowAsAnItemOfItsClassAndNothingElse
     bool ends = false;
     for (int i = 0; i < page->controlCount; ++i) {
       const ControlRecord& row = page->controls[i];
-      ends |= row.controlType == 21 && (row.controlId == IDOK || row.controlId == IDCANCEL || row.controlId == IDYES ||
-                                        row.controlId == IDNO || row.controlId == IDCLOSE || row.controlId == IDHELP);
+      ends |= row.controlType == kControlType_OwnerDrawnButton &&
+              (row.controlId == IDOK || row.controlId == IDCANCEL || row.controlId == IDYES || row.controlId == IDNO ||
+               row.controlId == IDCLOSE || row.controlId == IDHELP);
     }
     size_t own = 0;
     for (int id : {IDOK, IDCANCEL}) {
@@ -153,8 +154,8 @@ TEST_F(DialogTemplateTest, RadioGroupsStartAtTheirFirstMemberAndEndAtTheNextItem
     const ControlRecord* before = nullptr;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       const ControlRecord* row = uint16_t(GetDlgCtrlID(c)) == 0xFFFF ? nullptr : rowOf(GetDlgCtrlID(c));
-      bool radio = row && row->controlType == 41;
-      bool inGroup = before && before->controlType == 41;
+      bool radio = row && row->controlType == kControlType_RadioButton;
+      bool inGroup = before && before->controlType == kControlType_RadioButton;
       bool startsGroup = radio ? !inGroup || before->symbolId != row->symbolId : inGroup;
       auto style = DWORD(GetWindowLongPtrW(c, GWL_STYLE));
       if (startsGroup) {
@@ -282,12 +283,14 @@ TEST_F(DialogTemplateTest, ItemsSayWhatTheyAreInWordsAPersonReads) {
       // A radio button that takes no room is one the dialog never shows.
       RECT area{};
       GetWindowRect(GetDlgItem(dialog, row.controlId), &area);
-      if (row.controlType == 41 && area.right > area.left) {
+      if (row.controlType == kControlType_RadioButton && area.right > area.left) {
         EXPECT_FALSE(shown.empty()) << row.controlId;
         EXPECT_NE(shown.rfind(u"Choice", 0), 0u) << row.controlId;
         EXPECT_TRUE(radioTexts[row.symbolId].insert(shown).second) << row.controlId << " repeats " << Narrow(shown);
       }
-      if (row.controlType != 1 && row.controlType != 4 && row.controlType != 22 && row.controlType != 41) continue;
+      if (row.controlType != kControlType_ValueText && row.controlType != kControlType_GroupBox &&
+          row.controlType != kControlType_CheckBox && row.controlType != kControlType_RadioButton)
+        continue;
       const SymbolEntry* symbol = FindSymbolById(row.symbolId);
       EXPECT_FALSE(CarriesRowNameTail(Narrow(shown), symbol ? symbol->name : nullptr))
           << row.controlId << " reads \"" << Narrow(shown) << "\"";

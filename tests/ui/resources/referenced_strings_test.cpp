@@ -81,12 +81,13 @@ TEST_F(ReferencedStringsTest, EveryNamedStringIdHasAText) {
     Need(row.tooltipStringId, at + " tooltip");
     Need(row.infoStringId, at + " information");
     Need(row.altInfoStringId, at + " other information");
-    if (row.controlType == 21 && !FileDialogPage(page)) {
+    if (row.controlType == kControlType_OwnerDrawnButton && !FileDialogPage(page)) {
       SelectGroupLabelStringId(ctx_, &row);
       Need(ctx_->workArea->groupLabelStringId, at + " caption");
     }
     // Lists show each offered value by the string of its choice id.
-    if (row.controlType == 42 || row.controlType == 43 || row.controlType == 48)
+    if (row.controlType == kControlType_ListBox || row.controlType == kControlType_ComboBox ||
+        row.controlType == kControlType_OwnerDrawnCombo)
       ForEachOfferedValue(ctx_, &row, [&](uint16_t choice) { Need(choice, at + " value"); });
   });
   const CatalogueTable* messages = GetSettingsCatalogue()->messages;
@@ -129,7 +130,7 @@ TEST_F(ReferencedStringsTest, EveryDrawnButtonHasACaption) {
   }
   int buttons = 0;
   ForEachControl([&](const PageRecord& page, ControlRecord& row) {
-    if (row.controlType != 21 || FileDialogPage(page)) return;
+    if (row.controlType != kControlType_OwnerDrawnButton || FileDialogPage(page)) return;
     ++buttons;
     SelectGroupLabelStringId(ctx_, &row);
     EXPECT_NE(ctx_->workArea->groupLabelStringId, 0) << page.pageId << " " << row.controlId;

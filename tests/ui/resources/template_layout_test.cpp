@@ -854,7 +854,7 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
     int pictures = 0;
     for (int i = 0; i < page->controlCount; ++i) {
       const ControlRecord& picture = page->controls[i];
-      if (picture.controlType != 2 || picture.linkedId <= 0) continue;
+      if (picture.controlType != kControlType_Picture || picture.linkedId <= 0) continue;
       ++pictures;
       RECT p{}, r{};
       GetWindowRect(GetDlgItem(dialog, picture.controlId), &p);
@@ -863,7 +863,7 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
       LONG nearest = p.right;
       for (int k = 0; k < page->controlCount; ++k) {
         const ControlRecord& other = page->controls[k];
-        if (other.controlType != 2 || other.linkedId != picture.linkedId) continue;
+        if (other.controlType != kControlType_Picture || other.linkedId != picture.linkedId) continue;
         RECT o{};
         GetWindowRect(GetDlgItem(dialog, other.controlId), &o);
         nearest = std::max(nearest, o.right);
@@ -871,7 +871,7 @@ TEST_F(TemplateLayoutTest, APictureStandsBesideItsRadioButton) {
       EXPECT_LE(p.right, r.left) << id << ": " << picture.controlId << " is not left of " << picture.linkedId;
       bool explained = false;
       for (int k = 0; k < page->controlCount; ++k)
-        explained |= page->controls[k].controlType == 41 && page->controls[k].infoStringId != 0;
+        explained |= page->controls[k].controlType == kControlType_RadioButton && page->controls[k].infoStringId != 0;
       EXPECT_LE(r.left - nearest, explained ? kIconRoom : kBeside)
           << id << ": " << picture.controlId << " far from " << picture.linkedId;
       EXPECT_LE(p.top, r.top) << id << ": " << picture.linkedId << " is not on the line of " << picture.controlId;

@@ -37,7 +37,7 @@ bool ActsOnSomething(SettingsContext* ctx, PageRecord* page) {
     if (control->field.entry || control->controlId == kControl_TTF_CHOICE_TTF) return true;
     if (!zolp::routes::DialogsOptionOpens(control->optionNode).empty()) return true;
     if (control->extraRecord && *control->extraRecord == kExtraListDisplay) return true;
-    if (control->controlType == 2 && control->optionNode &&
+    if (control->controlType == kControlType_Picture && control->optionNode &&
         GetNextValueOfListOption(control->optionNode, nullptr))
       return true;
   }

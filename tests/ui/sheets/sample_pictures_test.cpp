@@ -9,6 +9,7 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/resource_strings.h"
+#include "ui64/controls/list_controls.h"
 #include "ui64/install/printer_installation.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/picture_loading.h"
@@ -216,7 +217,6 @@ TEST_F(SamplePicturesTest, ThePresetsAreListedAndPictured) {
 // last item by a click sets the list's field to that choice.
 TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSetsItsField) {
   const char16_t* printer = AddSample();
-  constexpr uint32_t kPictureList = 0x8000000;
   constexpr uint16_t kFirstQualityPicture = 6137;
   struct Shown {
     WORD page;
@@ -257,7 +257,7 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
         for (int k = 0; page && k < page->controlCount; ++k) {
           const ControlRecord& control = page->controls[k];
           HWND list = GetDlgItem(window, control.controlId);
-          if (control.controlType != 47 || !list || !IsWindowVisible(list)) continue;
+          if (control.controlType != kControlType_OwnerDrawnList || !list || !IsWindowVisible(list)) continue;
           Shown s{pages[p], control.controlId, {}, {}};
           RECT client{};
           GetClientRect(list, &client);
@@ -288,7 +288,7 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
       EXPECT_FALSE(s.items.empty()) << "a list shown holds its choices";
       const ControlRecord* control = FindControlByControlId(ctx, FindPageById(ctx, s.page), s.control);
       ASSERT_NE(control, nullptr);
-      const bool pictured = (control->flagWord & kPictureList) != 0;
+      const bool pictured = (control->flagWord & kControlPictureList) != 0;
       EXPECT_TRUE(pictured || s.control == kControl_PRINTQUALITY_CHOICE_USER_TYPE) << "the owner-drawn lists of the sheet draw pictures";
       for (size_t i = 0; i < s.items.size(); ++i) {
         const unsigned picture = pictured ? unsigned(s.items[i]) : kFirstQualityPicture + unsigned(i);

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kOwnerDrawnButtonType = 21;
 constexpr uint16_t kSpinGroupKind = 5;
 
 void Step(const ControlCall& call) {
@@ -19,7 +18,7 @@ void Step(const ControlCall& call) {
 }  // namespace
 
 bool IsAutoRepeatButton(const ControlRecord* control) {
-  return control && control->controlType == kOwnerDrawnButtonType &&
+  return control && control->controlType == kControlType_OwnerDrawnButton &&
          GetControlExtraRecord(control, kSpinGroupKind) != nullptr;
 }
 

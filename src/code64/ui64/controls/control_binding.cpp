@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint16_t kSpinControlType = 23;
 constexpr WORD kHandCursorId = 8000;
 constexpr WORD kPressedHandCursorId = 8001;
 constexpr COLORREF kWhite = 0xFFFFFF;
@@ -49,7 +48,7 @@ void BindControl(SettingsContext* ctx, PageRecord* page, ControlRecord* control)
   if (ctx->optionModel) {
     control->optionNode = FindItemOptionNode(ctx, control->symbolId);
     // A spin control shows the option of the edit it steps.
-    if (control->controlType == kSpinControlType && control->linkedId != 0)
+    if (control->controlType == kControlType_Spin && control->linkedId != 0)
       if (const ControlRecord* linked = FindControlByControlId(ctx, page, uint16_t(control->linkedId)))
         control->optionNode = FindItemOptionNode(ctx, linked->symbolId);
   }

@@ -71,7 +71,7 @@ int DispatchControlMessage(SettingsContext* ctx, PageRecord* page, ControlRecord
   const ControlTypeEntry* type = TypeOf(control);
   if (!type || !type->message) return 0;
   // A slider's own window procedure takes its button-down.
-  if (message == WM_LBUTTONDOWN && control->controlType == kSliderType) return 0;
+  if (message == WM_LBUTTONDOWN && control->controlType == kControlType_Slider) return 0;
   return type->message(ctx, page, control, message, wParam, lParam);
 }
 

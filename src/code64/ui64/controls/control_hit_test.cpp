@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kPictureType = 2, kIconType = 3, kOwnerDrawnListType = 47, kPresetListType = 50;
-constexpr uint16_t kTabType = 104;
 constexpr uint16_t kPrinterIllustration = 2067;
 constexpr uint16_t kPreviewPicture = 2039;
 constexpr uint16_t kInputTrayCombo = 2007;
@@ -48,7 +46,7 @@ bool CoveredByOther(const ControlCall& call, POINT screen) {
     if (GetWindowRect(child, &r) && Contains(r, screen)) return true;
   }
   for (ControlRecord* c = call.control + 1; c < call.page->controls + call.page->controlCount; ++c) {
-    if (c->controlType == kTabType || Hidden(*c) || !c->window) continue;
+    if (c->controlType == kControlType_TabControl || Hidden(*c) || !c->window) continue;
     RECT r{};
     if (GetWindowRect(c->window, &r) && ContainsWithEdges(r, screen)) return true;
   }
@@ -108,7 +106,7 @@ void UpdateCursor(SettingsContext* ctx, bool hot) {
 POINT TooltipPoint(const ControlRecord* control, POINT screen, const RECT& window, bool illustrationHit,
                    POINT illustrationPoint) {
   if (illustrationHit) return illustrationPoint;
-  if (control->controlType == kPresetListType) {
+  if (control->controlType == kControlType_PresetList) {
     const ItemMetricsRow* metrics = FindItemMetrics(control->controlId);
     if (metrics && metrics->cellWidth > 0 && screen.y < window.top + metrics->rowHeight) {
       const int w = metrics->cellWidth;
@@ -135,7 +133,7 @@ int32_t SliderPosition(SettingsContext* ctx, ControlRecord* control) {
 }  // namespace
 
 bool IsTrayIllustration(const ControlRecord* control) {
-  return control && control->controlType == kPictureType &&
+  return control && control->controlType == kControlType_Picture &&
          (control->controlId == kPrinterIllustration || control->controlId == kControl_BASIC_BMP_EXTENSIONS);
 }
 
@@ -175,9 +173,9 @@ LRESULT HandleControlHitTest(const ControlCall& call) {
 
   const uint16_t type = control->controlType;
   const bool candidate = !Hidden(*control) && !Disabled(*control) &&
-                         (type == kPictureType || type == kIconType || type == kPresetListType ||
-                          (type == kOwnerDrawnListType && control->controlId != kControl_OPTION_CHOICE_OPTION));
-  bool hot = candidate && (type == kOwnerDrawnListType || type == kPresetListType);
+                         (type == kControlType_Picture || type == kControlType_Icon || type == kControlType_PresetList ||
+                          (type == kControlType_OwnerDrawnList && control->controlId != kControl_OPTION_CHOICE_OPTION));
+  bool hot = candidate && (type == kControlType_OwnerDrawnList || type == kControlType_PresetList);
   RECT window{};
   GetWindowRect(call.window, &window);
   const POINT relative = PointInControl(control, screen);
@@ -197,11 +195,12 @@ LRESULT HandleControlHitTest(const ControlCall& call) {
                                 window.top + region.top};
       break;
     }
-  } else if (candidate && (type == kPictureType || type == kIconType) && control->controlId != kPreviewPicture &&
+  } else if (candidate && (type == kControlType_Picture || type == kControlType_Icon) &&
+             control->controlId != kPreviewPicture &&
              control->optionNode && LoadRecord<OptionNode>(control->optionNode).valueData && control->linkedId) {
     hot = PictureValueUnder(ctx, control, relative);
   }
-  if (hot && (type == kPictureType || type == kIconType) && control->linkedId)
+  if (hot && (type == kControlType_Picture || type == kControlType_Icon) && control->linkedId)
     hot = LinkedTargetAvailable(ctx, call.page, control->linkedId);
 
   UpdateCursor(ctx, hot);
@@ -211,6 +210,6 @@ LRESULT HandleControlHitTest(const ControlCall& call) {
   HideTooltip(ctx, control, pageWindow, tip.x, tip.y);
 
   if (type >= 1 && type <= 4) return HTCLIENT;
-  if (type == kSliderType && IsSliderArrowAtEnd(ctx, control, screen)) return HTERROR;
+  if (type == kControlType_Slider && IsSliderArrowAtEnd(ctx, control, screen)) return HTERROR;
   return CallSavedProcedure(call);
 }

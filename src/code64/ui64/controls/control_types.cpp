@@ -14,7 +14,7 @@ namespace {
 
 constexpr ControlTypeEntry kControlTypes[] = {
 #define ZOLP_CONTROL_TYPE(type, activate, init, update, command, message, windowProcedure) \
-  {type, activate, init, update, command, message, windowProcedure},
+  {kControlType_##type, activate, init, update, command, message, windowProcedure},
 #include "ui64/controls/control_types.def"
 #undef ZOLP_CONTROL_TYPE
 };

@@ -15,8 +15,6 @@ struct ControlTypeEntry {
 };
 
 inline constexpr int kControlTypeCount = 34;
-// The control type of a slider (a trackbar with its value text).
-inline constexpr uint16_t kSliderType = 84;
 
 // The row of that type, or null.
 const ControlTypeEntry* FindControlType(int type);

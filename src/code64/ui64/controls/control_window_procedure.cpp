@@ -15,6 +15,7 @@
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/controls/control_hit_test.h"
 #include "ui64/controls/control_input_filters.h"
+#include "ui64/controls/edit_controls.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/control_messages.h"
 #include "ui64/controls/control_pending_ids.h"
@@ -28,14 +29,10 @@
 
 namespace {
 
-constexpr uint16_t kPictureType = 2, kIconType = 3, kOwnerDrawnListType = 47, kCheckListType = 49;
-constexpr uint16_t kPresetListType = 50, kTextEditType = 61, kNumericEditType = 63;
 constexpr uint16_t kPreviewPicture = 2039;
 constexpr uint16_t kInputTrayCombo = 2007;
 // Numeric edits that the arrow keys leave alone, and those that step lengths
 // in display units within the free-size limits.
-constexpr uint32_t kNoArrowStepping = 0x200000;
-constexpr uint32_t kLengthInDisplayUnits = 0x80000000;
 // Feature level under which the administrator may lock the paper source.
 constexpr uint16_t kTrayLockLevel = 2;
 
@@ -76,7 +73,7 @@ LRESULT Paint(const ControlCall& call) {
   }
   PictureState& pictures = call.ctx->workArea->pictures;
   pictures.sharedTarget = dc;
-  if (call.control->controlType == kPictureType) {
+  if (call.control->controlType == kControlType_Picture) {
     PaintPicture(call.ctx, call.page, call.control, nullptr, nullptr);
   } else {
     pictures.sharedTarget = nullptr;
@@ -93,7 +90,7 @@ LRESULT EraseBackground(const ControlCall& call) {
   GetClientRect(call.window, &client);
   ContextWorkArea* w = call.ctx->workArea;
   HBRUSH brush = !IsWindowEnabled(call.window)                        ? w->buttonFaceBrush
-                 : call.control->controlType == kOwnerDrawnListType ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
+                 : call.control->controlType == kControlType_OwnerDrawnList ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
                                                                      : w->whiteBrush;
   if (brush) FillRect(reinterpret_cast<HDC>(call.wParam), &client, brush);
   return 1;
@@ -105,7 +102,7 @@ LRESULT StepNumericEdit(const ControlCall& call) {
   ControlRecord* control = call.control;
   const RangeValue range = LoadRecord<RangeValue>(LoadRecord<OptionNode>(control->optionNode).valueData);
   int32_t minimum = range.minimum, maximum = range.maximum, step = 1;
-  if (control->flagWord & kLengthInDisplayUnits) {
+  if (control->flagWord & kLengthControl) {
     step = SetLengthFromDisplayUnits(ctx, 0, 1);
     GetFreeSizeControlLimits(ctx, control, &maximum, &minimum);
   }
@@ -136,7 +133,7 @@ LRESULT ButtonDown(const ControlCall& call, UINT pressedBy) {
   ContextWorkArea* w = call.ctx->workArea;
   if (pressedBy != WM_LBUTTONDBLCLK) SwapCursor(call.ctx, w->handCursor, w->pressedHandCursor);
   if (IsAutoRepeatButton(call.control)) PostMessageW(call.window, kAutoRepeatMessage, pressedBy, 0);
-  if (call.control->controlType != kSliderType || pressedBy == kAutoRepeatFromKey) return CallSavedProcedure(call);
+  if (call.control->controlType != kControlType_Slider || pressedBy == kAutoRepeatFromKey) return CallSavedProcedure(call);
   if (Hidden(*call.control) || Disabled(*call.control)) return 0;
   POINT screen = PointOf(call.lParam);
   ClientToScreen(call.window, &screen);
@@ -190,10 +187,10 @@ LRESULT ButtonUp(const ControlCall& call) {
   ControlRecord* control = call.control;
   PostMessageW(call.window, kAutoRepeatMessage, 0, 0);
   SwapCursor(ctx, ctx->workArea->pressedHandCursor, ctx->workArea->handCursor);
-  if (control->controlType == kCheckListType)
+  if (control->controlType == kControlType_CheckList)
     DispatchControlMessage(ctx, call.page, control, call.message, call.wParam, call.lParam);
-  if (control->controlType == kSliderType && (Hidden(*control) || Disabled(*control))) return 0;
-  const bool clickable = control->controlType == kPictureType || control->controlType == kIconType ||
+  if (control->controlType == kControlType_Slider && (Hidden(*control) || Disabled(*control))) return 0;
+  const bool clickable = control->controlType == kControlType_Picture || control->controlType == kControlType_Icon ||
                          ctx->workArea->savedCursor != nullptr;
   if (!clickable || call.message != WM_LBUTTONUP) return CallSavedProcedure(call);
   RECT client{};
@@ -223,8 +220,8 @@ LRESULT ButtonUp(const ControlCall& call) {
 LRESULT KeyDown(const ControlCall& call) {
   ControlRecord* control = call.control;
   if (call.wParam == VK_SPACE && IsAutoRepeatButton(control)) return ButtonDown(call, kAutoRepeatFromKey);
-  if ((call.wParam == VK_UP || call.wParam == VK_DOWN) && control->controlType == kNumericEditType &&
-      !(control->flagWord & kNoArrowStepping) && HasOptionValues(control))
+  if ((call.wParam == VK_UP || call.wParam == VK_DOWN) && control->controlType == kControlType_NumericEdit &&
+      !(control->flagWord & kControlNoArrowStepping) && HasOptionValues(control))
     return StepNumericEdit(call);
   return CallSavedProcedure(call);
 }
@@ -233,17 +230,17 @@ LRESULT Character(const ControlCall& call) {
   SettingsContext* ctx = call.ctx;
   ControlRecord* control = call.control;
   switch (control->controlType) {
-    case kCheckListType:
+    case kControlType_CheckList:
       DispatchControlMessage(ctx, call.page, control, call.message, call.wParam, call.lParam);
       break;
-    case kNumericEditType: {
+    case kControlType_NumericEdit: {
       NoteAdjustPositionField(ctx, control);
       const int accepted = FilterNumericEditChar(ctx, call.wParam);
       ClearAdjustPositionField(ctx);
       if (!accepted) return 0;
       break;
     }
-    case kTextEditType:
+    case kControlType_TextEdit:
       if (!AcceptTextEditChar(ctx, control, call.window, call.wParam)) return 0;
       break;
     default: break;
@@ -257,17 +254,17 @@ LRESULT Dispatch(const ControlCall& call) {
   ContextWorkArea* w = call.ctx->workArea;
   switch (call.message) {
     case WM_KILLFOCUS:
-      if (type == kNumericEditType)
+      if (type == kControlType_NumericEdit)
         DispatchControlMessage(call.ctx, call.page, control, call.message, call.wParam, call.lParam);
-      else if (type == kSliderType)
+      else if (type == kControlType_Slider)
         InvalidateRect(call.window, nullptr, FALSE);
       break;
     case WM_PAINT:
-      if (type == kPictureType || type == kSliderType) return Paint(call);
+      if (type == kControlType_Picture || type == kControlType_Slider) return Paint(call);
       break;
     case WM_ERASEBKGND:
-      if (type == kPresetListType || type == kOwnerDrawnListType ||
-          (type == kPictureType && control->controlId == kPreviewPicture))
+      if (type == kControlType_PresetList || type == kControlType_OwnerDrawnList ||
+          (type == kControlType_Picture && control->controlId == kPreviewPicture))
         return EraseBackground(call);
       break;
     case WM_SETCURSOR: {
@@ -292,7 +289,7 @@ LRESULT Dispatch(const ControlCall& call) {
       break;
     case WM_CHAR: return Character(call);
     case WM_PASTE:
-      if (type == kTextEditType && !AcceptTextEditPaste(call.ctx, control, call.window)) return 0;
+      if (type == kControlType_TextEdit && !AcceptTextEditPaste(call.ctx, control, call.window)) return 0;
       break;
     case WM_MOUSEMOVE:
       if (call.wParam & MK_LBUTTON) SwapCursor(call.ctx, w->handCursor, w->pressedHandCursor);

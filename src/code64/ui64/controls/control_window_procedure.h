@@ -8,6 +8,8 @@
 #include "ui64/controls/control_handlers.h"
 
 // Private messages of the controls.
+// Flag-word bit of the numeric edits that the arrow keys do not step.
+inline constexpr uint32_t kControlNoArrowStepping = 0x200000;
 inline constexpr UINT kAutoRepeatMessage = WM_APP + 2;  // wParam non-zero starts the loop, 0 ends it
 inline constexpr UINT_PTR kAutoRepeatTimer = 2;
 inline constexpr UINT kAutoRepeatPeriod = 100;

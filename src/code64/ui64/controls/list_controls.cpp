@@ -26,7 +26,6 @@ namespace {
 constexpr int kComboChoiceChanged = 67;
 constexpr UINT kComboDroppedDown = WM_APP + 5;
 // Flag word bit of lists whose items are pictures (set by the model hooks).
-constexpr uint32_t kPictureList = 0x08000000;
 constexpr WCHAR kInformationCaption[] = u"Information";
 
 HWND WindowOf(const ControlRecord* control) { return control ? control->window : nullptr; }
@@ -334,7 +333,7 @@ ZOLP_MESSAGE_HANDLER(OwnerDrawnListMessage) {
     HBRUSH fill = CreateSolidBrush(background);
     FillRect(item->hDC, &item->rcItem, fill);
     DeleteObject(fill);
-    if (control->flagWord & kPictureList) {
+    if (control->flagWord & kControlPictureList) {
       PictureState& pictures = ctx->workArea->pictures;
       const COLORREF savedBack = pictures.background;
       pictures.background = background;

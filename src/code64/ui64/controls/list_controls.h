@@ -7,6 +7,9 @@
 #include "ui64/controls/control_handlers.h"
 #include "ui64/services/control_lookups.h"
 
+// Flag-word bit of the owner-drawn lists that show a picture beside each item.
+inline constexpr uint32_t kControlPictureList = 0x8000000;
+
 // The choices of the control's option that a list offers, in order, into
 // `out` (at most `capacity` of them); how many.
 int GetOfferedChoices(SettingsContext* ctx, const ControlRecord* control, uint16_t* out, int capacity);

@@ -174,7 +174,7 @@ ZOLP_INIT_HANDLER(InitScrollBarControl) {
   if (NumericRecord(control, &record)) info.nMin = record.minimum, info.nMax = record.maximum;
   SendMessageW(control->window, SBM_SETSCROLLINFO, TRUE, LPARAM(&info));
   SendMessageW(control->window, SBM_ENABLE_ARROWS, ESB_ENABLE_BOTH, 0);
-  if (control->controlType == kSliderType) {
+  if (control->controlType == kControlType_Slider) {
     // The framework paints sliders itself: visual styles stay off for them.
     if (HMODULE theme = LoadLibraryW(u"UxTheme.DLL")) {
       using SetThemeProc = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
@@ -228,14 +228,14 @@ ZOLP_MESSAGE_HANDLER(ScrollBarControlMessage) {
     }
     case WM_CTLCOLORSCROLLBAR: {
       SliderRecord slider{};
-      if (HWND(lParam) != control->window || control->controlType != kSliderType || !PictureSlider(control, &slider))
+      if (HWND(lParam) != control->window || control->controlType != kControlType_Slider || !PictureSlider(control, &slider))
         return 0;
       // The track picture shows through.
       SetWindowLongPtrW(GetPageWindow(page), DWLP_MSGRESULT, LONG_PTR(GetStockObject(NULL_BRUSH)));
       return 1;
     }
     case WM_LBUTTONDOWN:
-      if (control->controlType != kSliderType) return 0;
+      if (control->controlType != kControlType_Slider) return 0;
       return PressSliderArrow(ctx, control, reinterpret_cast<HWND*>(page), lParam);
     default: return 0;
   }

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr uint16_t kNumericEditType = 63;
 constexpr int kSubDialogRule = 4;
 constexpr INT_PTR kSubDialogAccepted = 2;
 constexpr UINT kMbOkCancelButtons = 1;
@@ -161,7 +160,7 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
   const AlertRecord alert = LoadRecord<AlertRecord>(triggered);
   int answer = 1;
   // A numeric edit shows the message once the edit is done.
-  if (control->controlType == kNumericEditType)
+  if (control->controlType == kControlType_NumericEdit)
     PostMessageW(page->window, kRuleMessage, control->controlId, LPARAM(triggered));
   else
     answer = ShowRuleMessage(ctx, triggered, page->window);

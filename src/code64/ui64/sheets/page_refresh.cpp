@@ -27,16 +27,8 @@
 namespace {
 
 constexpr uint32_t kReattachFlagBits = 0x11F0000;
-constexpr uint32_t kNoConstraintReinit = 0x4000000;
 constexpr uint32_t kUpdateWhileHidden = 0x80000000;
-constexpr uint16_t kScrollBarType = 23;
-constexpr uint16_t kFirstListType = 42;
-constexpr uint16_t kLastListType = 49;
-constexpr uint16_t kOwnerDrawnListType = 47;
-constexpr uint16_t kPresetListType = 50;
-constexpr uint16_t kTabControlType = 104;
 constexpr uint16_t kCancelButton = 2;
-constexpr uint16_t kPushButtonType = 21;
 constexpr uint16_t kDocumentPageFlag = 0x1, kDevicePageFlag = 0x2;
 constexpr uint32_t kLastPresetChoice = 134;
 constexpr uint64_t kCopiesEntryIndex = 11;  // dmCopies, the twelfth entry
@@ -174,8 +166,8 @@ bool Reinitialise(SettingsContext* ctx, PageRecord* page, ControlRecord* control
     return true;
   }
   if (NeedsHiddenStateRefresh(ctx, page, control) || NeedsDisabledStateRefresh(ctx, control)) {
-    if (control->controlType >= kFirstListType && control->controlType <= kLastListType &&
-        !(control->flagWord & kNoConstraintReinit) && !(control->runtimeFlags & kControlSkipListReinit))
+    if (control->controlType >= kControlType_ListBox && control->controlType <= kControlType_CheckList &&
+        !(control->flagWord & kControlNoConstraintReinit) && !(control->runtimeFlags & kControlSkipListReinit))
       AttachControl(ctx, page, control);
     return true;
   }
@@ -188,7 +180,7 @@ bool Reinitialise(SettingsContext* ctx, PageRecord* page, ControlRecord* control
 // page the sheet's own buttons do their work, and one of them pressed there
 // would end the page as a dialog and leave it empty.
 bool ClosesItsDialog(const ControlRecord* control) {
-  return control->controlType == kPushButtonType &&
+  return control->controlType == kControlType_OwnerDrawnButton &&
          (control->controlId == IDOK || control->controlId == IDCANCEL || control->controlId == IDHELP);
 }
 
@@ -206,7 +198,7 @@ uint16_t HiddenBits(SettingsContext* ctx, PageRecord* page, ControlRecord* contr
   if (!hidden) {
     for (int i = 0; i < page->controlCount; ++i) {
       const ControlRecord& tab = page->controls[i];
-      if (tab.controlType != kTabControlType) continue;
+      if (tab.controlType != kControlType_TabControl) continue;
       auto* tabs = reinterpret_cast<const TabPagesRecord*>(GetControlExtraRecord(&tab, kExtraTabPages));
       int selected = tab.window ? int(SendMessageW(tab.window, TCM_GETCURSEL, 0, 0)) : 0;
       for (int t = 0; tabs && t < tabs->tabCount; ++t) {
@@ -310,9 +302,9 @@ void SettleState(SettingsContext* ctx, PageRecord* page, ControlRecord* control)
     // The option list of the option dialog stays usable while it is disabled.
     if (!(control->controlId == kControl_OPTION_CHOICE_OPTION && disabled)) {
       EnableWindow(w, disabled ? FALSE : TRUE);
-      if (control->controlType == kScrollBarType)
+      if (control->controlType == kControlType_Spin)
         EnableScrollBar(w, SB_CTL, disabled ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
-      if (control->controlType == kPresetListType || control->controlType == kOwnerDrawnListType)
+      if (control->controlType == kControlType_PresetList || control->controlType == kControlType_OwnerDrawnList)
         InvalidateRect(w, nullptr, TRUE);
     }
     SettleIconAfterChange(ctx, page, control, hidden, disabled);
@@ -320,7 +312,7 @@ void SettleState(SettingsContext* ctx, PageRecord* page, ControlRecord* control)
     SettleIconUnchanged(ctx, page, control, disabled);
   }
   if (bool(IsWindowVisible(w)) == bool(hidden)) ShowWindow(w, hidden ? SW_HIDE : SW_SHOW);
-  if ((!hidden || (control->flagWord & kUpdateWhileHidden)) && !(control->controlType == kScrollBarType && disabled))
+  if ((!hidden || (control->flagWord & kUpdateWhileHidden)) && !(control->controlType == kControlType_Spin && disabled))
     UpdateControl(ctx, page, control);
 }
 
@@ -369,7 +361,7 @@ void RefreshPage(SettingsContext* ctx, PageRecord* page, int all) {
     ControlRecord* control = &page->controls[i];
     if (!control->window && page->window) control->window = GetDlgItem(page->window, control->controlId);
     if (!control->window) continue;
-    if ((all || repaint) && control->controlType == kPresetListType && !(control->state & kControlHiddenBits))
+    if ((all || repaint) && control->controlType == kControlType_PresetList && !(control->state & kControlHiddenBits))
       InvalidateRect(control->window, nullptr, TRUE);
     if (!Reinitialise(ctx, page, control, all)) continue;
     control->runtimeFlags &= ~kControlSkipListReinit;

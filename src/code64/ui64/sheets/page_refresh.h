@@ -3,6 +3,9 @@
 #include <windows.h>
 
 struct SettingsContext;
+// Flag-word bit of the lists that a change of the constraints does not
+// re-initialise.
+inline constexpr uint32_t kControlNoConstraintReinit = 0x4000000;
 struct PageRecord;
 
 // Keeps the preset choice honest, hides, disables and updates the controls of

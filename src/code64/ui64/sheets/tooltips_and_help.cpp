@@ -24,11 +24,9 @@
 namespace {
 
 constexpr UINT_PTR kTooltipTimer = 1;
-constexpr uint16_t kGroupBoxType = 4;
 
 constexpr UINT kTooltipDelay = 1000;
-constexpr uint16_t kPresetListType = 50;
-constexpr uint16_t kItemComboTypes[] = {43, 48};
+constexpr uint16_t kItemComboTypes[] = {kControlType_ComboBox, kControlType_OwnerDrawnCombo};
 constexpr uint16_t kIllustrationControls[] = {2067, 3203};
 constexpr COLORREF kTooltipColour = 0xD8FFFF;
 constexpr int kRightMargin = 16;
@@ -187,7 +185,7 @@ void ShowTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, 
   // the value it shows.
   const bool listItem = combo && item >= 0;
   PresetCell cell;
-  if (control && control->controlType == kPresetListType) {
+  if (control && control->controlType == kControlType_PresetList) {
     cell = FindPresetCell(control, pageWindow, x, y);
     if (cell.index >= 0) x = cell.x, y = cell.y;
   }
@@ -203,7 +201,7 @@ void ShowTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, 
   if (!control && d.tooltipWindow && d.tooltipTimerPending) return;
   RemoveTooltip(ctx, pageWindow);
   if (!control) return;
-  if (!control->tooltipStringId && !(combo && item >= 0) && control->controlType != kPresetListType) return;
+  if (!control->tooltipStringId && !(combo && item >= 0) && control->controlType != kControlType_PresetList) return;
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return;
   HFONT pageFont = pageWindow ? HFONT(SendMessageW(pageWindow, WM_GETFONT, 0, 0)) : nullptr;
@@ -212,7 +210,7 @@ void ShowTooltip(SettingsContext* ctx, ControlRecord* control, HWND pageWindow, 
   std::u16string text;
   SIZE size{};
   bool armed = true;
-  if (control->controlType == kPresetListType) {
+  if (control->controlType == kControlType_PresetList) {
     text = cell.index >= 0 ? PresetComment(ctx, control, cell.index) : u"";
     armed = !text.empty();
     size = MeasureLines(dc, text, u'\r');
@@ -259,7 +257,7 @@ void ShowTooltipOfGreyedControl(SettingsContext* ctx, ControlRecord* control, HW
   if (!control || !control->window || !pageWindow) return;
   RECT r{};
   GetWindowRect(control->window, &r);
-  POINT tip = control->controlType == kPresetListType ? screen : POINT{r.left, r.bottom + kTooltipGap};
+  POINT tip = control->controlType == kControlType_PresetList ? screen : POINT{r.left, r.bottom + kTooltipGap};
   ScreenToClient(pageWindow, &tip);
   HideTooltip(ctx, control, pageWindow, tip.x, tip.y);
 }
@@ -299,7 +297,7 @@ void ShowContextHelp(HWND pageWindow, HWND target, UINT message) {
   ControlRecord* control = page ? FindControlByWindow(ctx, page, target) : nullptr;
   if (!control || (control->state & kControlHiddenBits)) return;
   const WCHAR* helpFile = GetHelpFilePath(ctx);
-  HWND window = message == WM_HELP || control->controlType != kGroupBoxType ? target : pageWindow;
+  HWND window = message == WM_HELP || control->controlType != kControlType_GroupBox ? target : pageWindow;
   if (UsesHtmlHelpFile(ctx)) {
     InvokeHtmlHelp(window, helpFile, 0, DWORD_PTR(FindHelpTopicPath(control->helpId)));
     return;

@@ -11,11 +11,10 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
+#include "settings/units/paper_geometry.h"
 #include "settings/units/user_size_table.h"
 
 namespace {
-constexpr int32_t kLandscape = 2;
-constexpr uint32_t kSameAsInput = 1024;
 constexpr int32_t kStandardTolerance = 17;
 
 const OptionNode* PaperNode(SettingsContext* ctx) {
@@ -39,7 +38,7 @@ bool FindPaperValue(SettingsContext* ctx, uint32_t choice, PageOptionValue* out,
   return false;
 }
 
-bool IsLandscape(SettingsContext* ctx) { return int16_t(GetOptionValue(ctx, kField_dmOrientation)) == kLandscape; }
+bool IsLandscape(SettingsContext* ctx) { return int16_t(GetOptionValue(ctx, kField_dmOrientation)) == DMORIENT_LANDSCAPE; }
 
 bool ConditionHolds(SettingsContext* ctx, const PageGeometryEntry& e) {
   if (!e.conditionSymbolId) return true;
@@ -65,7 +64,7 @@ PaperPair Turned(PaperPair p, bool turn) { return turn ? PaperPair{p.length, p.w
 
 // The graphics library turns a slot's size by the slot's own orientation.
 PaperPair TurnedBySlot(SettingsContext* ctx, int slot, PaperPair p) {
-  bool turn = GetLibraryVariant().graphicsUserSizes && ctx->workArea->userSizes[slot].orientation == kLandscape;
+  bool turn = GetLibraryVariant().graphicsUserSizes && ctx->workArea->userSizes[slot].orientation == DMORIENT_LANDSCAPE;
   return Turned(p, turn);
 }
 
@@ -153,7 +152,7 @@ int GetCurrentPaperSize(SettingsContext* ctx, PaperPair* out) {
 
 int GetOutputPaperSize(SettingsContext* ctx, PaperPair* out) {
   uint32_t code = uint32_t(int16_t(GetOptionValue(ctx, kField_zdmOutPaperSize)));
-  if (code == kSameAsInput) return GetCurrentPaperSize(ctx, out);
+  if (code == kOutPaperSameAsInput) return GetCurrentPaperSize(ctx, out);
   if (IsUserDefinedPaperSize(int32_t(code))) return GetUserPaperSize(ctx, out, code, 0);
   // The output paper stands in for the input paper while its size is read;
   // the bytes are written directly so that no change is recorded.

@@ -18,14 +18,13 @@
 
 namespace {
 constexpr int32_t kShortOverLimit = 154771;
-constexpr int16_t kLandscape = 2;
 
 DEVMODEW* SettingsDevmode(SettingsContext* ctx) { return reinterpret_cast<DEVMODEW*>(ctx->record->bytes); }
 
 int32_t Read(SettingsContext* ctx, uint16_t id) { return int32_t(GetOptionValue(ctx, id)); }
 int32_t ReadSignedShortField(SettingsContext* ctx, uint16_t id) { return int16_t(GetOptionValue(ctx, id)); }
 void Write(SettingsContext* ctx, uint16_t id, int32_t value) { SetOptionValue(ctx, id, uint32_t(value)); }
-bool IsLandscape(SettingsContext* ctx) { return ReadSignedShortField(ctx, kField_dmOrientation) == kLandscape; }
+bool IsLandscape(SettingsContext* ctx) { return ReadSignedShortField(ctx, kField_dmOrientation) == DMORIENT_LANDSCAPE; }
 
 // The destination resolution as the library reads it: the user-interface and
 // graphics libraries take it from the default settings copy. That copy is
@@ -168,7 +167,7 @@ void DestinationFields(uint32_t paper, uint16_t paperField, SettingsContext* ctx
     GetCommonServices().selectFreeSizeSlot(ctx, slot);
     const FreeSizeSlot& s = ctx->workArea->userSizes[slot];
     int32_t length = s.length, width = s.width;
-    bool turn = graphics ? s.orientation == kLandscape : rotate && IsLandscape(ctx);
+    bool turn = graphics ? s.orientation == DMORIENT_LANDSCAPE : rotate && IsLandscape(ctx);
     if (turn) std::swap(length, width);
     int32_t lengthDots = int32_t(RescaleDots(uint32_t(length), kBaseDpi, uint32_t(Read(ctx, kField_zdmDstResolutionH))));
     int32_t widthDots = int32_t(RescaleDots(uint32_t(width), kBaseDpi, uint32_t(Read(ctx, kField_zdmDstResolutionW))));

@@ -16,9 +16,6 @@ namespace {
 constexpr DWORD kLoadKeepsDisabled = 0x80000;
 constexpr DWORD kLoadClampsScale = 0x40000000;
 
-// Preset numbers: 0 to 127, 255 for none. The description offsets them:
-// values 119 to 134 stand for presets 0 to 15, 118 for none.
-constexpr uint32_t kPresetNone = 255;
 
 // The user-size slots: registered user sizes, the free size and the output free size.
 constexpr int32_t kUserSizeCodes[] = {384, 385, 386, 387, 388, 389, 390, 391, 392, 393, 256, 448};

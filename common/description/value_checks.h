@@ -14,6 +14,10 @@ constexpr int kCheckSelectable = 1;
 constexpr int kCheckNoSymbol = 2;   // no descriptor or no symbol id: the model cannot judge
 constexpr int kCheckNoOption = 3;   // no option in the description, or an unknown type
 
+// Preset numbers: 0 to 127, 255 for none. The description offsets them:
+// values 119 to 134 stand for presets 0 to 15, 118 for none.
+constexpr uint32_t kPresetNone = 255;
+
 // 2, 3, or 1 after the field was repaired where it needed it: reset to the
 // description's default, or with `own` (the printer's own settings an
 // incoming DEVMODE is merged over) to own's value where the option takes it.

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kBulk = 0x80000001u, kFreeBulk = 0x80000002u;
-constexpr size_t kRecordBytes = 1144;
 
 class BulkCapsRecordTest : public OpenedQueryTest {
  protected:
@@ -36,11 +35,11 @@ TEST_F(BulkCapsRecordTest, ACapabilityThatFailsFailsTheWholeRecord) {
 TEST_F(BulkCapsRecordTest, OnlyARecordHandedOutIsFreed) {
   EXPECT_EQ(api.getCaps(h, kFreeBulk, nullptr), 1);
   // An address the library never handed out is left alone.
-  std::vector<BYTE> forged(kRecordBytes, 0xAB);
+  std::vector<BYTE> forged(kBulkCapsRecordBytes, 0xAB);
   BYTE* pointer = forged.data();
   std::memcpy(forged.data(), &pointer, sizeof pointer);
   EXPECT_EQ(api.getCaps(h, kFreeBulk, forged.data()), 1);
-  EXPECT_EQ(forged[kRecordBytes - 1], 0xAB);
+  EXPECT_EQ(forged[kBulkCapsRecordBytes - 1], 0xAB);
   EXPECT_EQ(api.getCaps(h, kFreeBulk, forged.data()), 1);
 }
 

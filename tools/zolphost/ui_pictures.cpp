@@ -5,6 +5,7 @@
 // person would first see it, then cancelled; the pages of the nested sheet
 // of the detailed settings, and the message boxes a person meets on the
 // document sheet. A dialog nothing opens has no picture.
+#include <prsht.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -172,7 +173,6 @@ bool SheetScript(const std::vector<const PageRecord*>& sheet, const std::string&
 // page's Detailed Settings... opens: each as the sheet shows it, with the
 // buttons that save the preset.
 constexpr WORD kDetailedSettingsPages = 0x10;
-constexpr int kSheetTabs = 0x3020;
 
 void PictureDetailedSettings(SettingsContext* ctx, const std::string& folder, std::vector<std::string>& failures) {
   const std::vector<const PageRecord*> sheet = SheetPages(ctx, kDocumentPages);
@@ -190,7 +190,7 @@ void PictureDetailedSettings(SettingsContext* ctx, const std::string& folder, st
   ui::Click(kControl_PRESET_BUTTON_CHANGE);
   for (size_t k = 0; k < nested.size(); ++k) {
     const std::string name = "nested-" + std::to_string(nested[k]);
-    ui::ChooseTab(kSheetTabs, int(k));
+    ui::ChooseTab(ID_PSTABCONTROL, int(k));
     ui::AddStep("picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); });
   }
   ui::PressSheetButton(PSBTN_CANCEL);

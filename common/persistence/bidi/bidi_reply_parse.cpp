@@ -13,6 +13,7 @@
 #include "persistence/printer_data/printer_data_store.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
@@ -23,11 +24,6 @@
 namespace {
 
 // Module events of the parse.
-constexpr int kEventTrayIsChapterTray = 8;
-constexpr int kEventChapterTrayFromDevice = 9;
-constexpr int kEventTrayParseStarts = 10;
-constexpr int kEventExtendedTrayParse = 21;
-constexpr int kEventReplyTaken = 22;
 
 // An item larger than this is not a configuration: refused as memory would be.
 constexpr DWORD kMaxItemBytes = 1u << 20;
@@ -135,7 +131,7 @@ void TakeTrayMedia(SettingsContext* ctx, int32_t trayCode, int32_t mediaCode) {
 
 int ParseTrays(const BidiApi* api, void* reply, SettingsContext* ctx) {
   uint64_t extendedAnswer[1] = {0};
-  BroadcastModuleEvent(ctx, kEventExtendedTrayParse, extendedAnswer);
+  BroadcastModuleEvent(ctx, kModuleEventExtendedTrayParse, extendedAnswer);
   bool extended = extendedAnswer[0] == 1;
   ReplyItem trays, papers, media, attributes;
   if (!FetchItem(api, reply, kBidiItemTrayCodes, &trays)) return 0;
@@ -151,7 +147,7 @@ int ParseTrays(const BidiApi* api, void* reply, SettingsContext* ctx) {
     cover.assign(size_t(attributes.entries), 0);
     markPaper.assign(size_t(attributes.entries), 0);
     backCover.assign(size_t(attributes.entries), 0);
-    BroadcastModuleEvent(ctx, kEventTrayParseStarts, nullptr);
+    BroadcastModuleEvent(ctx, kModuleEventTrayParseStarts, nullptr);
   }
   // Trays past the shortest of the per-tray lists have no paper, media or
   // attributes to take; they are still present.
@@ -169,17 +165,17 @@ int ParseTrays(const BidiApi* api, void* reply, SettingsContext* ctx) {
     if (lockField) SetOptionValue(ctx, lockField, attrs & 1);
     for (int n = 1; n <= 3; ++n) {
       uint64_t question[3] = {attrs, uint64_t(n), 0};
-      BroadcastModuleEvent(ctx, kEventTrayIsChapterTray, question);
+      BroadcastModuleEvent(ctx, kModuleEventChapterTrayFlag, question);
       if (question[2] && lockField) chapterSets[n - 1] |= 1u << (lockField - kFirstTrayLock);
     }
     cover[size_t(i)] = (attrs & 0x4) ? code : 0;
     markPaper[size_t(i)] = (attrs & 0x8) ? code : 0;
     backCover[size_t(i)] = (attrs & 0x200) ? code : 0;
     uint64_t question[3] = {attrs, 0, 0};
-    BroadcastModuleEvent(ctx, kEventTrayIsChapterTray, question);
+    BroadcastModuleEvent(ctx, kModuleEventChapterTrayFlag, question);
     if (question[2]) {
       uint64_t tray[3] = {attrs, MapDeviceTrayCode(code), reinterpret_cast<uint64_t>(&bidiFunc)};
-      BroadcastModuleEvent(ctx, kEventChapterTrayFromDevice, tray);
+      BroadcastModuleEvent(ctx, kModuleEventChapterTrayFromDevice, tray);
     }
   }
   if (!extended) return 1;
@@ -338,7 +334,7 @@ int ParseBidiReply(const BidiApi* api, HANDLE handle, void* reply, SettingsConte
     *ctx->record = *before;
     return 0;
   }
-  BroadcastModuleEvent(ctx, kEventReplyTaken, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventBidiReplyTaken, nullptr);
   ParseDeviceValues(api, handle, ctx);
   SaveSettingsToPrinterData(ctx->printer, ctx, 2, 1);
   return 1;

@@ -27,8 +27,6 @@ constexpr WCHAR kTalcomConnection[] = u"TalcomConnection";
 constexpr WCHAR kServiceKey[] = u"Software\\KESTO\\Daru Vazurev Ovivad";
 constexpr WCHAR kServiceFlag[] = u"KSBIDI_FLG";
 constexpr WCHAR kServiceLibrary[] = u"DUVEDIRE.dll";
-// "BidiFlag" read with this default is absent.
-constexpr INT kAbsent = 7;
 
 // The bidi INI path; empty when the settings directory cannot be found, so
 // that every read gives its default and every write fails.
@@ -40,7 +38,7 @@ void BidiIniPath(SettingsContext* ctx, WCHAR* path) {
 INT ReadIniFlag(SettingsContext* ctx) {
   WCHAR path[MAX_PATH];
   BidiIniPath(ctx, path);
-  return INT(ReadIniInt(GetPrinterSection(ctx), kBidiFlag, kAbsent, path));
+  return INT(ReadIniInt(GetPrinterSection(ctx), kBidiFlag, kBidiIniFlagAbsent, path));
 }
 
 int WriteIniText(SettingsContext* ctx, const WCHAR* key, const WCHAR* value) {
@@ -154,12 +152,12 @@ int ClearBidiSettings(SettingsContext* ctx) {
   return 1;
 }
 
-int HasBidiSettings(SettingsContext* ctx) { return ctx && ReadIniFlag(ctx) != kAbsent ? 1 : 0; }
+int HasBidiSettings(SettingsContext* ctx) { return ctx && ReadIniFlag(ctx) != kBidiIniFlagAbsent ? 1 : 0; }
 
 int IsBidiSettingsFlagOn(SettingsContext* ctx) {
   if (!ctx) return 0;
   INT flag = ReadIniFlag(ctx);
-  return flag != kAbsent && flag != 0 ? 1 : 0;
+  return flag != kBidiIniFlagAbsent && flag != 0 ? 1 : 0;
 }
 
 int WriteBidiFlagToIni(SettingsContext* ctx, DWORD flag) { return WriteIniText(ctx, kBidiFlag, flag ? u"1" : u"0"); }
@@ -218,7 +216,7 @@ int RefreshBidiSettingsFromServer(const WCHAR* serverFile, ConfigTransferApi* tr
   WCHAR section[kSectionChars];
   WideCopy(section, kSectionChars, transfer->serverPrinterName);
   SanitizeIniSectionName(section);
-  if (INT(ReadIniInt(section, kBidiFlag, kAbsent, serverFile)) == kAbsent) {
+  if (INT(ReadIniInt(section, kBidiFlag, kBidiIniFlagAbsent, serverFile)) == kBidiIniFlagAbsent) {
     ClearBidiSettings(ctx);
     return 1;
   }

@@ -9,6 +9,8 @@ struct SettingsContext;
 struct ConfigTransferApi;
 
 inline constexpr WCHAR kBidiIniFileName[] = u"KQ00C171.ini";
+// A flag of the bidi INI read with this default is not there.
+inline constexpr INT kBidiIniFlagAbsent = 7;
 
 // Printer data "BidiFlag" (4 bytes) and "BidiFunc" (1 byte).
 int IsBidiFlagOn(HANDLE printer, SettingsContext* ctx);

@@ -29,7 +29,6 @@ Proc Operation(void* const* operations, JobControlOperation slot) {
   return CompanionOperation<Proc>(operations, slot);
 }
 
-constexpr DWORD kTextKind = 1;
 constexpr DWORD kNumberKind = 4;
 constexpr DWORD kCapabilityProperty = 9;
 
@@ -67,12 +66,12 @@ DWORD FetchItem(void* const* operations, void* session, DWORD item, WCHAR* buffe
   auto getItem = Operation<GetItemProc>(operations, kJobOpGetItem);
   if (!getItem) return kJobControlNothing;
   DWORD needed = 0;
-  DWORD result = getItem(session, item, kTextKind, nullptr, 0, &needed);
+  DWORD result = getItem(session, item, kJobItemTextKind, nullptr, 0, &needed);
   if ((result != 0 && result != kJobControlMoreData) || needed == 0) return result;
-  if (needed <= bytes) return getItem(session, item, kTextKind, buffer, bytes, &needed);
+  if (needed <= bytes) return getItem(session, item, kJobItemTextKind, buffer, bytes, &needed);
   void* block = AllocZeroed(needed);
   if (!block) return ERROR_NOT_ENOUGH_MEMORY;
-  result = getItem(session, item, kTextKind, block, needed, &needed);
+  result = getItem(session, item, kJobItemTextKind, block, needed, &needed);
   if (result == 0) {
     std::memcpy(buffer, block, bytes - sizeof(WCHAR));
     buffer[bytes / sizeof(WCHAR) - 1] = 0;
@@ -235,7 +234,7 @@ DWORD PushJobControlItem(SettingsContext* ctx, DWORD item, DWORD mode) {
     }
   }
   buffer.text[buffer.chars - 1] = 0;
-  return setItem(binding->session, item, kTextKind, buffer.text, buffer.bytes());
+  return setItem(binding->session, item, kJobItemTextKind, buffer.text, buffer.bytes());
 }
 
 DWORD RunJobControlCommand(SettingsContext* ctx, DWORD command, DWORD itemMask) {
@@ -324,7 +323,7 @@ int QueryJobControlItem(HANDLE printer, DWORD item, DWORD, WCHAR* out) {
       DWORD bytes = (item == 2 || item == 5) ? 34 : item == 6 ? 130 : (item >= 1 && item <= 8) ? 18 : 2;
       auto getItem = Operation<GetItemProc>(binding.operations, kJobOpGetItem);
       DWORD needed = 0;
-      DWORD result = getItem ? getItem(session, item, kTextKind, nullptr, 0, &needed) : kJobControlNothing;
+      DWORD result = getItem ? getItem(session, item, kJobItemTextKind, nullptr, 0, &needed) : kJobControlNothing;
       if (result != kJobControlNothing && needed != 0 &&
           FetchItem(binding.operations, session, item, out, bytes) == 0)
         answer = 1;

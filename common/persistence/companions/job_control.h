@@ -41,8 +41,20 @@ constexpr DWORD kJobControlPull = 0x100;
 constexpr DWORD kJobControlPush = 0x200;
 constexpr DWORD kJobControlPushCleared = 0x400;
 
+// The kind of an item whose value travels as text.
+constexpr DWORD kJobItemTextKind = 1;
+// Mask bits of the items.
+constexpr DWORD kJobItemUserCode = 0x1;
+constexpr DWORD kJobItemOwnerName = 0x2;
+constexpr DWORD kJobItemJobPassword = 0x4;
+constexpr DWORD kJobItemUserId = 0x8;
+constexpr DWORD kJobItemDocumentName = 0x10;
+constexpr DWORD kJobItemStoredPassword = 0x80;
+constexpr DWORD kJobItemUserName = 0x800;      // item 9
+constexpr DWORD kJobItemAuthPassword = 0x1000;  // item 10
+constexpr DWORD kJobItemNetworkKey = 0x2000;    // item 11
 // Mask bits of the authentication items 9, 10 and 11.
-constexpr DWORD kJobControlAuthenticationItems = 0x3800;
+constexpr DWORD kJobControlAuthenticationItems = kJobItemUserName | kJobItemAuthPassword | kJobItemNetworkKey;
 
 DWORD OpenJobControlInterface(JobControlBinding* binding, SettingsContext* ctx);
 DWORD UnbindJobControlLibrary(JobControlBinding* binding, SettingsContext* ctx);

@@ -13,7 +13,6 @@
 namespace {
 typedef int (*CapabilityProc)(const char* printerName, DWORD* capability);
 typedef int (*ValueProc)(DWORD* value);
-constexpr int kPathChars = 260;
 constexpr DWORD kSupportOnly = 0x1;
 
 void ClearSupport(SettingsContext* ctx) {
@@ -23,11 +22,11 @@ void ClearSupport(SettingsContext* ctx) {
 }  // namespace
 
 void QueryPrintNotification(SettingsContext* ctx, DWORD flags) {
-  auto* buffer = static_cast<WCHAR*>(AllocZeroed(sizeof(WCHAR) * kPathChars));
+  auto* buffer = static_cast<WCHAR*>(AllocZeroed(sizeof(WCHAR) * MAX_PATH));
   HMODULE library = nullptr;
   CapabilityProc capability = nullptr;
   ValueProc value = nullptr;
-  if (buffer && MakeSystemDirPath(buffer, kPathChars, u"KSPNInf.dll")) library = LoadLibraryW(buffer);
+  if (buffer && MakeSystemDirPath(buffer, MAX_PATH, u"KSPNInf.dll")) library = LoadLibraryW(buffer);
   if (library) {
     capability = reinterpret_cast<CapabilityProc>(GetProcAddress(library, "KSGetPrintNotificationCapability"));
     value = reinterpret_cast<ValueProc>(GetProcAddress(library, "KSGetPrintNotificationValue"));
@@ -38,7 +37,7 @@ void QueryPrintNotification(SettingsContext* ctx, DWORD flags) {
   } else {
     // The printer name as 8-bit text in the same buffer.
     char* name = reinterpret_cast<char*>(buffer);
-    WideToAnsi(name, printer, sizeof(WCHAR) * kPathChars - 1);
+    WideToAnsi(name, printer, sizeof(WCHAR) * MAX_PATH - 1);
     DWORD word = 0;
     if (capability(name, &word) != 0) {
       ClearSupport(ctx);

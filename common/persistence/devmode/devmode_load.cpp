@@ -1,6 +1,7 @@
 // DEVMODE loading and the model's default settings.
 #include "description/devmode_versions.h"
 #include "persistence/devmode/devmode_load.h"
+#include "settings/context/module_events.h"
 #include "settings/library/library_variant.h"
 #include <initializer_list>
 #include <cstring>
@@ -56,10 +57,6 @@ constexpr uint16_t kKeptEnvironment[] = {
 constexpr int kKeptCount = sizeof(kKeptEnvironment) / sizeof(kKeptEnvironment[0]);
 
 // Module events of the load.
-constexpr int kEventLoaded = 52;
-constexpr int kEventLocksApplied = 59;
-constexpr int kEventResolutionLockApplied = 60;
-constexpr uint32_t kPaperSameAsInput = 1024;
 // Description presets are numbered this far above the preset field's choices.
 constexpr LONG kPresetChoiceOffset = 119;
 
@@ -189,13 +186,13 @@ int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags
   if (GetOptionDefaultValue(kField_wdmCustomFunc1, ctx) != 0) SetOptionValue(ctx, kField_zdmHidden2Func7, 1);
   if ((flags & kLoadImageFormJob) && GetOptionValue(ctx, kField_wdmImageFormJob) != 0) {
     SetOptionValue(ctx, kField_zdmFuncSelectScale, 0);
-    SetOptionValue(ctx, kField_zdmOutPaperSize, kPaperSameAsInput);
+    SetOptionValue(ctx, kField_zdmOutPaperSize, kOutPaperSameAsInput);
     SetOptionValue(ctx, kField_zdmExtOutput2A4Fit, 0);
   }
   if ((flags & kLoadLockMask) && IsRemotePrinter(ctx)) {
     ApplyAdministratorLocks(ctx->printer, ctx);
-    BroadcastModuleEvent(ctx, kEventResolutionLockApplied, nullptr);
-    BroadcastModuleEvent(ctx, kEventLocksApplied, nullptr);
+    BroadcastModuleEvent(ctx, kModuleEventApplyResolutionLock, nullptr);
+    BroadcastModuleEvent(ctx, kModuleEventApplySettingLocks, nullptr);
   }
   DEVMODEW* settings = AsDevmode(current);
   MergePublicDevmodeFields(settings, AsDevmode(scratch), ctx);
@@ -207,7 +204,7 @@ int DevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags
   else LoadUserCodeIfEnabled(ctx);
   MapPublicFieldsToOptions(settings, AsDevmode(scratch), ctx, printerOwn.get());
   uint64_t eventFlags = flags;
-  BroadcastModuleEvent(ctx, kEventLoaded, &eventFlags);
+  BroadcastModuleEvent(ctx, kModuleEventDevmodeLoaded, &eventFlags);
   SetOptionValue(ctx, kField_zdmExtOutputEMFSpool, 1);
   SetOptionValue(ctx, kField_wdmUIStart, 0);
   if (flags & kLoadRefreshMask) RefreshConstraintStates(ctx);

@@ -18,6 +18,8 @@
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
+#include "settings/context/module_events.h"
+#include "settings/units/custom_paper_limits.h"
 #include "settings/fields/derived_defaults.h"
 #include "settings/units/display_units.h"
 #include "settings/context/feature_modules.h"
@@ -32,10 +34,6 @@
 #include "settings/units/user_size_table.h"
 
 namespace {
-constexpr int kModuleEventFreeSizeTaken = 44;
-constexpr int kModuleEventAfterMerge = 36;
-constexpr int kModuleEventMergeNotify = 13;
-constexpr int kModuleEventDerived = 53;
 constexpr uint16_t kModuleCommandAfterMerge = 124;
 constexpr DWORD kLoadNoForcedQuality = 0x10000000;
 constexpr DWORD kLoadUserMacro = 0x2000000;
@@ -446,8 +444,8 @@ void MapPublicFieldsToOptions(DEVMODEW* d, const DEVMODEW* in, SettingsContext* 
   TakeOwnStampForOneTheListLacks(ctx, own);
   ReloadSelectedStamp(ctx);
   ApplySelectedQualityList(ctx);
+  BroadcastModuleEvent(ctx, kModuleEventRepairProfiles, nullptr);
   BroadcastModuleEvent(ctx, kModuleEventAfterMerge, nullptr);
-  BroadcastModuleEvent(ctx, kModuleEventMergeNotify, nullptr);
   SendModuleCommand(ctx, kModuleCommandAfterMerge);
   if (!(LoadFlags(ctx) & kLoadNoForcedQuality)) PropagatePrintQuality(d, ctx);
   bool sizeGiven = d->dmPaperLength > 0 && d->dmPaperWidth > 0;
@@ -490,7 +488,7 @@ void DeriveDependentFields(SettingsRecord* record, SettingsContext* ctx, int mod
   WriteEnvironmentFlags(ctx);
   if (mode == 1 || mode == 3 || mode == 4) SetDefaultOtherText(ctx);
   Write(ctx, kField_wdmUIStart, 0);
-  BroadcastModuleEvent(ctx, kModuleEventDerived, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventFieldsDerived, nullptr);
   Write(ctx, kField_zdmExtOutputEMFSpool, 1);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "settings/context/module_events.h"
 
 struct SettingsContext;
 struct SettingsRecord;
@@ -42,4 +43,3 @@ struct ReplacementValueEvent {
   FieldEntry* entry;
   int32_t value;
 };
-constexpr int kModuleEventReplacementValue = 32;

@@ -9,6 +9,10 @@ struct SettingsContext;
 
 // A section name is cut to this many characters before any use.
 inline constexpr DWORD kIniSectionNameMax = 260;
+// An INI value read whole, with its end, in characters.
+inline constexpr DWORD kIniValueChars = 1025;
+// A number read with this default is not in the file.
+inline constexpr uint32_t kIniNumberAbsent = 0xFFFF;
 // The section-text buffer that settings-file transfers build a section in.
 inline constexpr DWORD kIniSectionTextSize = 32768;
 // Fill offset of a section text that ran out of room. Once set, every later

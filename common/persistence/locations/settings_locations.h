@@ -86,6 +86,9 @@ int InstallFileToSystemDir(const WCHAR* targetName, const WCHAR* sourceName, int
 int InstallDriverFileEx(const WCHAR* targetPath, const WCHAR* sourceName, int type, SettingsContext* ctx,
                         int timeMode);
 int InstallDriverFile(const WCHAR* targetPath, const WCHAR* sourceName, int type, SettingsContext* ctx);
+// Install types: copy only when the target is missing, or when the source is newer.
+inline constexpr int kInstallTypeIfMissing = 1;
+inline constexpr int kInstallTypeCopyIfNewer = 2;
 int ReadFileBytes(HANDLE file, void* buffer, DWORD count);
 int WriteFileBytes(HANDLE file, const void* buffer, DWORD count);
 

@@ -2,6 +2,7 @@
 // uses, the default chapter trays from the printer's reply, and the media
 // types of the inserted sheets kept equal.
 #include "persistence/modules/chapter_module.h"
+#include "settings/context/module_events.h"
 #include "settings/library/global_memory.h"
 #include <algorithm>
 #include <cstring>
@@ -289,12 +290,14 @@ int ChapterModuleCommand(SettingsContext* ctx, uint16_t code, void*) {
 
 int ChapterModuleEvent(SettingsContext* ctx, int event, void* data, void*) {
   // Events that carry a record answer nothing without one.
-  bool needsData = event == 4 || event == 5 || event == 6 || event == 8 || event == 9 || event == 12 ||
-                   event == 18 || event == 23 || event == 24;
+  bool needsData = event == kModuleEventSaveField || event == kModuleEventLoadField ||
+                   event == kModuleEventSettingsFileField || event == kModuleEventChapterTrayFlag ||
+                   event == kModuleEventChapterTrayFromDevice || event == kModuleEventLoadData ||
+                   event == kModuleEventLoaded || event == kModuleEventSaved || event == kModuleEventSettingsFileDone;
   if (needsData && !data) return 0;
   switch (event) {
-    case 4:
-    case 5: {
+    case kModuleEventSaveField:
+    case kModuleEventLoadField: {
       auto* record = static_cast<FieldEventRecord*>(data);
       auto* entry = reinterpret_cast<const FieldEntry*>(record->entry);
       if (entry && IsChapterListField(ctx, &entry->id)) return 0;
@@ -302,45 +305,45 @@ int ChapterModuleEvent(SettingsContext* ctx, int event, void* data, void*) {
       record->skip = 1;
       return 1;
     }
-    case 6: {
+    case kModuleEventSettingsFileField: {
       auto* record = static_cast<DescriptorEventRecord*>(data);
       if (IsNotDesignTrayField(ctx, reinterpret_cast<const uint64_t*>(record->descriptor))) return 0;
       record->skip = 1;
       return 1;
     }
-    case 8: {
+    case kModuleEventChapterTrayFlag: {
       auto* record = static_cast<uint64_t*>(data);
       record[2] = uint64_t(TestChapterTrayDeviceFlag(uint32_t(record[0]), int(record[1])));
       return 1;
     }
-    case 9: {
+    case kModuleEventChapterTrayFromDevice: {
       auto* record = static_cast<uint64_t*>(data);
       SetChapterDefaultTrayFromDevice(uint32_t(record[0]), uint16_t(record[1]), reinterpret_cast<BYTE*>(record[2]),
                                       ctx);
       return 1;
     }
-    case 10:
+    case kModuleEventTrayParseStarts:
       // The graphics library keeps the trays it was given.
       if (GetHostLibrary() != kHostGraphics) ResetChapterDefaultTrays(ctx);
       return 1;
-    case 11:
+    case kModuleEventValidate:
       RevalidateChapterEntries(ctx);
       return 1;
-    case 12:
+    case kModuleEventLoadData:
       static_cast<uint64_t*>(data)[0] = uint64_t(LoadChapterDataOnce(ctx));
       return 1;
-    case 13:
+    case kModuleEventAfterMerge:
       LoadChapterDataIfSelected(ctx);
       return 1;
-    case 18:
-    case 23: {
+    case kModuleEventLoaded:
+    case kModuleEventSaved: {
       auto* record = static_cast<PassEventRecord*>(data);
       if (record->block != 3 || record->mode != 2) return 0;
-      if (event == 18) LoadChapterList(ctx, nullptr);
+      if (event == kModuleEventLoaded) LoadChapterList(ctx, nullptr);
       else SaveChapterList(ctx, nullptr);
       return 0;
     }
-    case 24: {
+    case kModuleEventSettingsFileDone: {
       auto* record = static_cast<TransferEventRecord*>(data);
       const WCHAR* file = reinterpret_cast<const WCHAR*>(record->file);
       FieldEntry* num = FindFieldDescriptor(ctx, kField_wdmChapterNum);

@@ -6,7 +6,9 @@
 #include "persistence/user_lists/color_profile_list.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/modules/module_hooks.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/values/supported_values.h"
@@ -18,12 +20,10 @@ constexpr uint16_t kLastCommand = 124;
 constexpr uint16_t kConditionBuiltInSelected = 1333;
 constexpr uint16_t kConditionListFull = 1334;
 constexpr uint16_t kConditionFileUsable = 1335;
-constexpr int kEventRepair = 36;
 constexpr uint16_t kFirstDecoratedString = 565;
 constexpr uint16_t kLastDecoratedString = 580;
 constexpr int kFileTextChars = 521;
 constexpr int kCounterChars = 260;
-constexpr uint16_t kTonerSaveControl = 3039;
 
 constexpr uint16_t kProfileFields[4] = {kField_zdmColorMatchingMode, kField_wdmColorMatchingText,
                                         kField_wdmColorMatchingLine, kField_wdmColorMatchingImage};
@@ -72,7 +72,7 @@ int ColorProfileModuleCommand(SettingsContext* ctx, uint16_t code, void* private
       const int selected = GetIcmModeProfileIndex(ctx);
       if (DeleteCmmProfile(ctx, selected) <= selected) SelectCmmListItem(ctx, -1);
       RememberColorMatchingChoice(ctx);
-      BroadcastModuleEvent(ctx, kEventRepair, nullptr);
+      BroadcastModuleEvent(ctx, kModuleEventRepairProfiles, nullptr);
       break;
     }
     case 113:
@@ -123,9 +123,9 @@ int IsColorProfileConditionTrue(SettingsContext* ctx, uint16_t fieldId) {
 int ColorProfileModuleEvent(SettingsContext* ctx, int event, void* data, void* privateData) {
   uint64_t* words = static_cast<uint64_t*>(data);
   switch (event) {
-    case 15:
+    case kModuleEventCopyListCounters:
       return words ? CopyCounters(ctx, words) : 0;
-    case 16: {
+    case kModuleEventDecorateString: {
       if (!words) return 0;
       const uint16_t id = uint16_t(words[0]);
       if (id < kFirstDecoratedString || id > kLastDecoratedString) return 0;
@@ -136,12 +136,12 @@ int ColorProfileModuleEvent(SettingsContext* ctx, int event, void* data, void* p
       if (field && words[1]) GetFieldString(ctx, field, reinterpret_cast<WCHAR*>(words[1]));
       return 1;
     }
-    case kEventRepair:
+    case kModuleEventRepairProfiles:
       RepairColorMatchingFields(ctx);
       return 1;
-    case 56: {
+    case kModuleEventPictureAdjustment: {
       const ControlRecord* control = words ? reinterpret_cast<const ControlRecord*>(words[0]) : nullptr;
-      if (!control || control->controlId != kTonerSaveControl) return 1;
+      if (!control || control->controlId != kControl_DENSITY_BMP_SAMPLE) return 1;
       uint16_t field = 0;
       switch (uint16_t(words[1])) {
         case 6990: field = kField_zdmTonerSaveDensityImage; break;
@@ -156,9 +156,10 @@ int ColorProfileModuleEvent(SettingsContext* ctx, int event, void* data, void* p
       }
       return 1;
     }
-    case 58: {
+    case kModuleEventSliderReversed: {
       const ControlRecord* control = words ? reinterpret_cast<const ControlRecord*>(words[0]) : nullptr;
-      if (control && (control->controlId == 3032 || control->controlId == 3035 || control->controlId == 3038))
+      if (control && (control->controlId == kControl_DENSITY_SCROLLBAR_TEXT || control->controlId == kControl_DENSITY_SCROLLBAR_LINE ||
+                      control->controlId == kControl_DENSITY_SCROLLBAR_PHOTO))
         words[1] = 1;
       return 1;
     }

@@ -6,6 +6,8 @@
 #include "description/paper_dot_fields.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/modules/module_hooks.h"
+#include "settings/catalogue/dialog_ids.h"
+#include "settings/context/module_events.h"
 #include "settings/units/custom_paper_limits.h"
 #include "settings/units/display_units.h"
 #include "settings/fields/field_access.h"
@@ -15,13 +17,17 @@
 
 namespace {
 
-constexpr uint16_t kFreeSizePage = 1017;
-constexpr uint16_t kSizeControl = 2017;
-constexpr uint16_t kOutputSizeControls[] = {2023, 2053};
-constexpr uint16_t kLimitControls[] = {2220, 2224, 2392, 2394, 2398, 2400, 2682, 2683, 2684, 2689, 2690, 2691};
+constexpr uint16_t kOutputSizeControls[] = {kControl_PRESET_CHOICE_PRINTSIZE, kControl_BASIC_CHOICE_PRINTSIZE};
+constexpr uint16_t kLimitControls[] = {
+    kControl_FREESIZE_EDIT_LENGTH_MM, kControl_FREESIZE_EDIT_WIDTH_MM,    kControl_FREESIZE_EDIT_LENGTH_INCH,
+    kControl_FREESIZE_EDIT_WIDTH_INCH, kControl_FREESIZE_EDIT_WIDTH_MISC, kControl_FREESIZE_EDIT_LENGTH_MISC,
+    kControl_FREE_EDIT_LENGTH1,        kControl_FREE_EDIT_LENGTH2,        kControl_FREE_EDIT_LENGTH3,
+    kControl_FREE_EDIT_WIDTH1,         kControl_FREE_EDIT_WIDTH2,         kControl_FREE_EDIT_WIDTH3};
 
-bool IsLengthBox(uint16_t id) { return id >= 2682 && id <= 2684; }
-bool IsWidthBox(uint16_t id) { return id >= 2689 && id <= 2691; }
+bool IsLengthBox(uint16_t id) { return id >= kControl_FREE_EDIT_LENGTH1 && id <= kControl_FREE_EDIT_LENGTH3; }
+bool IsWidthBox(uint16_t id) { return id >= kControl_FREE_EDIT_WIDTH1 && id <= kControl_FREE_EDIT_WIDTH3; }
+bool IsLengthSpin(uint16_t id) { return id >= kControl_FREE_SPIN_LENGTH1 && id <= kControl_FREE_SPIN_LENGTH3; }
+bool IsWidthSpin(uint16_t id) { return id >= kControl_FREE_SPIN_WIDTH1 && id <= kControl_FREE_SPIN_WIDTH3; }
 
 // Inch entry: inches shown, the free size chosen, the paper size being typed.
 bool IsInchEntry(SettingsContext* ctx) {
@@ -42,32 +48,32 @@ int CustomPaperModuleEvent(SettingsContext* ctx, int event, void* data, void* pr
   uint64_t* words = static_cast<uint64_t*>(data);
   auto box = [&] { return words ? reinterpret_cast<const ControlRecord*>(words[0]) : nullptr; };
   switch (event) {
-    case 38:
-    case 40:
+    case kModuleEventShownLength:
+    case kModuleEventStoredLength:
       if (IsInchEntry(ctx) && words)
         if (uint16_t field = InchFieldOfBox(box())) words[1] = GetOptionValue(ctx, field);
       return 1;
-    case 39:
+    case kModuleEventTypedLength:
       if (IsInchEntry(ctx) && words)
         if (uint16_t field = InchFieldOfBox(box())) SetOptionValue(ctx, field, uint32_t(words[1]));
       return 1;
-    case 41:
-    case 55:
+    case kModuleEventNewLength:
+    case kModuleEventNumericStep:
       if (IsInchEntry(ctx) && words)
         if (uint16_t field = InchFieldOfBox(box()))
           SetOptionValue(ctx, field, uint32_t(GetLengthInDisplayUnits(ctx, 0, int32_t(words[1]))));
       return 1;
-    case 42:
+    case kModuleEventValueRefused:
       if (IsInchEntry(ctx)) SyncCustomPaperInchSize(ctx);
       return 1;
-    case 43:
+    case kModuleEventSpinLength:
       if (IsInchEntry(ctx) && box()) {
         const uint16_t id = box()->controlId;
-        if (id >= 2685 && id <= 2687) SetOptionValue(ctx, kField_zdmPaperINCHLength, uint32_t(words[1]));
-        if (id >= 2692 && id <= 2694) SetOptionValue(ctx, kField_zdmPaperINCHWidth, uint32_t(words[1]));
+        if (IsLengthSpin(id)) SetOptionValue(ctx, kField_zdmPaperINCHLength, uint32_t(words[1]));
+        if (IsWidthSpin(id)) SetOptionValue(ctx, kField_zdmPaperINCHWidth, uint32_t(words[1]));
       }
       return 1;
-    case 44:
+    case kModuleEventFreeSizeTaken:
       // The merge took a caller's paper size: the inch fields follow it
       // whichever size the free-size dialog last edited, or the next inch
       // entry would hand back the size they held before (none on a new
@@ -78,7 +84,7 @@ int CustomPaperModuleEvent(SettingsContext* ctx, int event, void* data, void* pr
         SetOptionValue(ctx, kField_zdmPaperINCHWidth, uint32_t(int32_t(devmode->dmPaperWidth) * 100 / 254));
       }
       return 1;
-    case 45:
+    case kModuleEventFreeSizeDevmode:
       if (IsInchEntry(ctx) && words && words[0]) {
         DEVMODEW* devmode = reinterpret_cast<DEVMODEW*>(words[0]);
         devmode->dmPaperLength = short(InchToMetricRoundUp(uint32_t(GetOptionValue(ctx, kField_zdmPaperINCHLength))));
@@ -86,7 +92,7 @@ int CustomPaperModuleEvent(SettingsContext* ctx, int event, void* data, void* pr
         words[1] = 1;
       }
       return 1;
-    case 46:
+    case kModuleEventSpinRange:
       if (words) {
         int32_t maximum = 0, minimum = 0;
         if (GetFreeSizeControlLimits(ctx, box(), &maximum, &minimum)) {
@@ -96,23 +102,23 @@ int CustomPaperModuleEvent(SettingsContext* ctx, int event, void* data, void* pr
         }
       }
       return 1;
-    case 47: {
+    case kModuleEventRuleDialog: {
       // The graphics library shows no dialog.
       if (GetHostLibrary() == kHostGraphics) return 0;
       const PageRecord* page = words ? reinterpret_cast<const PageRecord*>(words[0]) : nullptr;
-      if (!page || page->pageId != kFreeSizePage) return 1;
+      if (!page || page->pageId != kDialog_DIALOG_FREESIZE) return 1;
       if (ctx->workArea->freeSizeRefresh)
         for (int slot = 0; slot < kRegisteredFreeSizes; ++slot) CopyFreeSizeSlotToOptions(ctx, slot);
       const OptionNode* node = reinterpret_cast<const OptionNode*>(words[1]);
       if (!node) return 1;
       const ControlRecord* control = FindControlBySymbolId(ctx, page, LoadRecord<OptionNode>(node).symbolId);
       if (!control) return 1;
-      if (control->controlId == kSizeControl) ApplyPaperSizeChange(ctx, 3);
+      if (control->controlId == kControl_PRESET_CHOICE_PAPERSIZE) ApplyPaperSizeChange(ctx, 3);
       for (uint16_t id : kOutputSizeControls)
         if (control->controlId == id) ApplyPaperSizeChange(ctx, 4);
       return 1;
     }
-    case 51:
+    case kModuleEventFreeSizeBox:
       if (words && box())
         for (uint16_t id : kLimitControls)
           if (box()->controlId == id) words[1] = 1;

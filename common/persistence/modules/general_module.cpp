@@ -17,18 +17,6 @@ constexpr uint16_t kCommandClampHorizontal = 330;
 constexpr uint16_t kCommandClampCut = 331;
 constexpr uint16_t kCommandSeparationCycle = 901;
 
-enum : int {
-  kEventBidiRefresh = 17,
-  kEventBidiTrayItems = 21,
-  kEventRestoreColorChoices = 34,
-  kEventClearColorChoices = 35,
-  kEventRepairProfiles = 36,
-  kEventDefaultFitPaperSize = 54,
-  kEventControlState = 66,
-  kEventControlShown = 67,
-};
-
-constexpr int kFontControlEvent = 3;
 constexpr uint16_t kEditPageId = 1003;
 constexpr uint16_t kUserFontPageId = 4004;
 constexpr uint16_t kDeviceFontChoiceControl = 2384;
@@ -100,8 +88,8 @@ void RestoreColorMatchingChoices(SettingsContext* ctx, ColorChoiceState* state) 
   // The remembered choices are kept by the user-interface pages, which write
   // them back themselves; here the profile references are repaired and the
   // memory is cleared.
-  BroadcastModuleEvent(ctx, kEventRepairProfiles, nullptr);
-  BroadcastModuleEvent(ctx, kEventClearColorChoices, state);
+  BroadcastModuleEvent(ctx, kModuleEventRepairProfiles, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventSubDialogAccepted, state);
 }
 
 void ClearColorMatchingChoiceFlags(SettingsContext*, ColorChoiceState*) {}
@@ -118,11 +106,11 @@ int GeneralModuleCommand(SettingsContext* ctx, uint16_t code, void*) {
 
 int GeneralModuleEvent(SettingsContext* ctx, int event, void* data, void*) {
   switch (event) {
-    case kEventBidiRefresh:
+    case kModuleEventQueryDevice:
       if (IsGraphicsLibrary()) return 0;
       if (auto* e = static_cast<BidiRefreshEvent*>(data)) e->out = RefreshBidiStatusWithSettings(ctx, e->settings);
       return 1;
-    case kEventBidiTrayItems:
+    case kModuleEventExtendedTrayParse:
       if (IsGraphicsLibrary()) return 0;
       if (data) *static_cast<DWORD*>(data) = 1;
       return 1;
@@ -132,19 +120,19 @@ int GeneralModuleEvent(SettingsContext* ctx, int event, void* data, void*) {
     case kModuleEventReplacementValue:
       if (data) ReplacementDefault(ctx, static_cast<ReplacementValueEvent*>(data));
       return 1;
-    case kEventRestoreColorChoices:
+    case kModuleEventSubDialogCancelled:
       RestoreColorMatchingChoices(ctx, static_cast<ColorChoiceState*>(data));
       return 1;
-    case kEventClearColorChoices:
+    case kModuleEventSubDialogAccepted:
       ClearColorMatchingChoiceFlags(ctx, static_cast<ColorChoiceState*>(data));
       return 1;
-    case kEventDefaultFitPaperSize:
+    case kModuleEventDefaultFitPaperSize:
       if (data) *static_cast<DWORD*>(data) = 1;
       return 1;
-    case kEventControlState:
+    case kModuleEventControlRefresh:
       if (data) MarkControlState(ctx, static_cast<PageControlEvent*>(data));
       return 1;
-    case kEventControlShown:
+    case kModuleEventControlShown:
       if (data) static_cast<ControlRecord*>(data)->runtimeFlags |= kControlSkipListReinit;
       return 1;
     default: return 0;
@@ -153,7 +141,7 @@ int GeneralModuleEvent(SettingsContext* ctx, int event, void* data, void*) {
 
 int FontSubstitutionModuleEvent(SettingsContext* ctx, int event, void* data, void*) {
   auto* e = static_cast<FontControlEvent*>(data);
-  if (event != kFontControlEvent || !e || !e->control || e->control->controlId != kDeviceFontChoiceControl) return 0;
+  if (event != kModuleEventControlState || !e || !e->control || e->control->controlId != kDeviceFontChoiceControl) return 0;
   if (GetOptionValue(ctx, kField_zdmCallSrc) == 0 || (e->pageId && *e->pageId == kUserFontPageId)) {
     if (e->state) *e->state = uint16_t((*e->state & 0xFFF3u) | 0x4u);
     e->out = 1;

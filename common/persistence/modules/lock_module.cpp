@@ -10,6 +10,7 @@
 #include "persistence/modules/module_hooks.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "settings/context/module_events.h"
 #include "settings/text/ansi_text.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
@@ -23,8 +24,6 @@ constexpr uint16_t kLockModuleCaptureLockedValues = 312;
 constexpr uint16_t kCommandHeaderFooterFont = 328;
 constexpr uint16_t kFirstBuiltInFunction = 10000;
 constexpr uint16_t kLastBuiltInFunction = 11993;
-constexpr int kEventSettingLocks = 59;
-constexpr int kEventResolutionLock = 60;
 constexpr DWORD kTextChars = 260;
 
 struct Capture {
@@ -299,7 +298,7 @@ int LockModuleCommand(SettingsContext* ctx, uint16_t code, void*) {
 }
 
 int LockModuleEvent(SettingsContext* ctx, int event, void*, void*) {
-  if (event == kEventSettingLocks) return ApplySettingLocks(ctx);
-  if (event == kEventResolutionLock) return ApplyResolutionLock(ctx);
+  if (event == kModuleEventApplySettingLocks) return ApplySettingLocks(ctx);
+  if (event == kModuleEventApplyResolutionLock) return ApplyResolutionLock(ctx);
   return 0;
 }

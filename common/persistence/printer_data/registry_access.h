@@ -22,6 +22,9 @@ int ReadHelpFileName(WCHAR* buffer, DWORD size, SettingsContext* ctx);
 int ReadMachineRegistryValue(const WCHAR* keyPath, const WCHAR* valueName, void* buffer, DWORD size);
 int ReadDriverRegistryValue(const WCHAR* valueName, void* buffer, DWORD size);
 int IsCompanionAppInstalled(int kind, SettingsContext* ctx);
+// Companion kinds IsCompanionAppInstalled asks about.
+inline constexpr int kCompanionLT = 2;
+inline constexpr int kCompanionTA = 8;
 int LoadPrinterDefaultDevmode(SettingsContext* ctx);
 // 1 usable directory, 0 none, -1 memory or the per-user directory failed.
 int ResolvePrinterDataDirectory(HANDLE printer, const WCHAR* valueName, WCHAR* dest, DWORD capacity);

@@ -6,6 +6,7 @@
 #include <new>
 #include "description/option_model_access.h"
 #include "description/option_value_state.h"
+#include "description/predicate_media.h"
 #include "description/value_checks.h"
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/devmode/devmode_load.h"
@@ -30,10 +31,7 @@ namespace {
 constexpr DWORD kDmIcmMethod = 0x800000;
 constexpr DWORD kDmIcmIntent = 0x1000000;
 constexpr DWORD kDmMediaType = 0x2000000;
-constexpr uint32_t kCustomMediaFirst = 1025;
-constexpr uint32_t kCustomMediaLast = 1040;
 constexpr uint32_t kCustomMediaStoredValue = 1;
-constexpr BYTE kPresetNone = 255;
 constexpr DWORD kReloadFlags = kLoadFromSettingsFile | kLoadModify;
 constexpr uint16_t kSpecialCount = kField_wdmSpecial16 - kField_wdmSpecial1 + 1;
 

@@ -4,8 +4,6 @@
 #include "settings/fields/field_access.h"
 
 namespace {
-constexpr WORD kPaperLetter = 1;
-constexpr WORD kPaperA4 = 9;
 }  // namespace
 
 int GetUserCountryZone() {
@@ -25,6 +23,6 @@ void InitLocaleFromUserCountry(SettingsContext* ctx) {
   ContextWorkArea* area = ctx->workArea;
   area->localeZone = WORD(zone);
   area->defaultUnit = zone ? 1 : 0;
-  area->defaultPaper = zone ? kPaperLetter : kPaperA4;
+  area->defaultPaper = zone ? DMPAPER_LETTER : DMPAPER_A4;
   SetOptionValue(ctx, kField_zdmLocaleID, uint64_t(zone));
 }

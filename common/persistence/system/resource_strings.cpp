@@ -3,6 +3,7 @@
 #include "persistence/system/resource_strings.h"
 #include <initializer_list>
 #include <string>
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/text/ansi_text.h"
 #include "persistence/locations/settings_locations.h"
 #include "settings/text/wide_text.h"
@@ -36,14 +37,11 @@ static_assert(std::size(kDecorations) == 79 + 1);
 
 constexpr UINT kMetricUnitString = 153;
 constexpr UINT kInchUnitString = 154;
-constexpr int kUnitChars = 16;
 constexpr UINT kFirstUserSizeString = 109;
 constexpr UINT kLastUserSizeString = 118;
 constexpr UINT kFirstLengthRangeString = 13273;
 constexpr UINT kLastLengthRangeString = 13274;
 constexpr int kModuleTextEvent = 16;
-constexpr uint16_t kFreeSizePage = 1017;
-constexpr uint16_t kFreeSizeInputPage = 1041;
 constexpr int kCustomMediumChars = 257;
 constexpr BYTE kBitmapInfoHeaderSize = 40;
 
@@ -142,9 +140,9 @@ std::u16string FillTwoTexts(const WCHAR* format, const std::u16string& first, co
 void DecorateSizeRange(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacity) {
   uint16_t trayField = 0, orientField = 0;
   uint16_t page = uint16_t(ctx->currentPageId);
-  if (page == kFreeSizePage) {
+  if (page == kDialog_DIALOG_FREESIZE) {
     trayField = kField_wdmFreeSizeTray, orientField = kField_wdmFreeSizeOrient;
-  } else if (page == kFreeSizeInputPage) {
+  } else if (page == kDialog_DIALOG_FREESIZE_INPUT) {
     bool input = GetOptionValue(ctx, kField_wdmInputFreeSizeType) == 1;
     trayField = input ? kField_zdmPaperFreeSizeTray : kField_zdmPrintFreeSizeTray;
     orientField = input ? kField_zdmPaperFreeSizeOrient : kField_zdmPrintFreeSizeOrient;

@@ -45,6 +45,10 @@ void UnloadResourceModules(SettingsContext* ctx);
 // The value in units of 1/scale (1 to 4 decimals for 10 to 10000) into a
 // buffer of at least kFixedPointChars characters.
 constexpr int kFixedPointChars = 32;
+// A resource string with its end, in characters, as the bundles hold them.
+constexpr int kResourceStringChars = 1025;
+// A unit's resource string (" mm", " in.") with its end, in characters.
+constexpr int kUnitChars = 16;
 WCHAR* FormatFixedPoint(WCHAR* buffer, int scale, LONG value, SettingsContext* ctx);
 // Every "." after the last "(" (or in the whole text) becomes ",".
 WCHAR* UseDecimalComma(WCHAR* text);

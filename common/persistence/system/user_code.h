@@ -10,6 +10,9 @@ inline constexpr WCHAR kUserCodeIniName[] = u"KQ00C170.ini";
 // Its section of the code used last on this computer, beside the printers'.
 inline constexpr WCHAR kUserCodeMruSection[] = u"KESTO UserCode";
 
+// A user code as stored: 8 characters and the end.
+inline constexpr int kUserCodeBytes = 9;
+
 // The install INI "KQ00C170.ini" of the settings directory (user codes and
 // the installer's hand-over values) into a buffer of 260 characters;
 // returns it, empty when the directory cannot be had. It holds the codes

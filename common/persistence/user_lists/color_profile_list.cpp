@@ -17,7 +17,6 @@ constexpr uint16_t kProfileNameControl = 2823;
 constexpr uint16_t kProfileFileControl = 2825;
 constexpr uint16_t kIcmModePage = 4010;
 constexpr uint16_t kIcmModeControl = 2256;
-constexpr int kFirstProfileValue = 200;
 constexpr int kMostProfiles = 16;
 constexpr int kProfileSectionChars = 64;
 constexpr const WCHAR* kNameKey = u"zdmColorMatchingMode";

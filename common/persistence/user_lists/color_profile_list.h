@@ -7,6 +7,9 @@
 struct SettingsContext;
 struct ControlRecord;
 
+// The value of the first user profile in a colour-matching field.
+inline constexpr int kFirstProfileValue = 200;
+
 // "CmmCount" (default 0), "CmmDefault" (default 4), "CmmMax" (default and
 // at most 16).
 int GetCmmCount(SettingsContext* ctx);

@@ -27,13 +27,10 @@
 
 namespace {
 
-constexpr uint32_t kAbsentCount = 65535;
 constexpr int kTitleChars = 261;
 constexpr uint32_t kTitleMatchFeature = 16;
 constexpr int kNameMatchChars = 8;
 constexpr int kTitleMatchChars = 36;
-constexpr int kInstallTypeCopyIfNewer = 2;
-constexpr int kInstallTypeIfMissing = 1;
 constexpr DWORD kPresetRestoreFlags = kTransferSettings | kTransferQuiet;
 constexpr DWORD kCopyImportFlags = kTransferSettings;
 
@@ -249,11 +246,11 @@ int InstallListedFiles(const ListedFileKind& kind, const WCHAR* listFile, const 
   ListedFileWalk walk = {listFile, section, flags, ctx, 0, nullptr, nullptr, GetPresetCount(ctx), recordCount,
                          records};
   // A count below 0 lists nothing (the installer tells it).
-  const int listed = int(ReadIniInt(section, kind.countKey, int(kAbsentCount), listFile));
-  if (listed == int(kAbsentCount) || listed <= 0) return 1;
+  const int listed = int(ReadIniInt(section, kind.countKey, int(kIniNumberAbsent), listFile));
+  if (listed == int(kIniNumberAbsent) || listed <= 0) return 1;
   if (!IsDrivePath(Ini(ctx))) return 0;
   int r = 1;
-  for (uint32_t n : ListedEntryNumbers(listFile, section, kind.entryFormat, std::min(uint32_t(listed), kAbsentCount - 1))) {
+  for (uint32_t n : ListedEntryNumbers(listFile, section, kind.entryFormat, std::min(uint32_t(listed), kIniNumberAbsent - 1))) {
     WCHAR source[MAX_PATH + 1] = {};
     if (!ReadListedFilePath(listFile, section, kind.entryFormat, n, source, ctx)) continue;
     WCHAR copy[MAX_PATH + 1] = {};
@@ -307,8 +304,8 @@ int InstallDefaultPresets(SettingsContext* ctx, BYTE ask) {
   WCHAR list[MAX_PATH + 1] = {};
   if (!GetDefaultPresetListFile(list, ctx)) return 0;
   const WCHAR* language = GetSharedSection(ctx);
-  const uint32_t listed = ReadIniInt(language, u"NumDeficonfiles", int(kAbsentCount), list);
-  if (listed == kAbsentCount) return 0;
+  const uint32_t listed = ReadIniInt(language, u"NumDeficonfiles", int(kIniNumberAbsent), list);
+  if (listed == kIniNumberAbsent) return 0;
   std::vector<std::u16string> paths;
   for (uint32_t k = 1; k <= listed; ++k) {
     WCHAR path[MAX_PATH + 1] = {};

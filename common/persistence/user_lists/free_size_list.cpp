@@ -18,7 +18,6 @@
 
 namespace {
 constexpr DWORD kFreeSizesLoaded = 0x4000000;
-constexpr int kNameChars = 260;
 constexpr int kSlotNameBytes = 63;
 constexpr UINT kSlotDefaultNameString = 109;
 

@@ -23,7 +23,6 @@ namespace {
 
 constexpr DWORD kPresetRestoreFlags = kTransferSettings | kTransferQuiet | kTransferRead;
 constexpr int kNoStamp = 256;
-constexpr int kKeyChars = 64;
 
 const WCHAR* Ini(SettingsContext* ctx) { return GetUserSettingsIniPath(ctx); }
 const WCHAR* PrinterSection(SettingsContext* ctx) { return GetSettingsSectionName(ctx); }
@@ -34,9 +33,9 @@ void WriteDecimal(const WCHAR* section, const WCHAR* key, int value, const WCHAR
   WriteIniString(section, key, text, ini);
 }
 
-// "<key><suffix>" into out (kKeyChars); false when it does not fit.
+// "<key><suffix>" into out (kListKeyChars); false when it does not fit.
 bool KeyWithSuffix(WCHAR* out, const WCHAR* key, const WCHAR* suffix) {
-  return WideCopy(out, kKeyChars, key) && WideAppend(out, kKeyChars, suffix);
+  return WideCopy(out, kListKeyChars, key) && WideAppend(out, kListKeyChars, suffix);
 }
 
 // Fields that a preset snapshot keeps: the preset and watermark groups.
@@ -60,7 +59,7 @@ uint64_t SnapshotDataSize(const SettingsContext* ctx) {
 int PresetIndexOfKey(const WCHAR* key) {
   if (!key) return -1;
   for (int i = 0; i < kMaxPresets; ++i) {
-    WCHAR name[kKeyChars];
+    WCHAR name[kListKeyChars];
     if (lstrcmpW(FormatPresetKey(name, i, 0), key) == 0) return i;
   }
   return -1;
@@ -143,7 +142,7 @@ int AppendPresetListEntry(SettingsContext* ctx, const WCHAR* file, const WCHAR* 
   const int n = GetPresetCount(ctx);
   const WCHAR* values[] = {file, name, comment};
   for (int kind = 0; kind < 3; ++kind) {
-    WCHAR key[kKeyChars];
+    WCHAR key[kListKeyChars];
     WriteIniString(PrinterSection(ctx), FormatPresetKey(key, n, kind), values[kind] ? values[kind] : u"", Ini(ctx));
   }
   WriteDecimal(PrinterSection(ctx), u"Count", n + 1, Ini(ctx));
@@ -164,7 +163,7 @@ int LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
   ReadIniString(PrinterSection(ctx), presetKey, u"", path, MAX_PATH, Ini(ctx));
   SetContextLastError(ctx, 0);
   if (!path[0]) {
-    WCHAR first[kKeyChars];
+    WCHAR first[kListKeyChars];
     ReadIniString(PrinterSection(ctx), FormatPresetKey(first, 0, 0), u"", path, MAX_PATH, Ini(ctx));
   }
   const int read = RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx);
@@ -194,7 +193,7 @@ void CheckPresetStamp(SettingsContext* ctx) {
 
 int LoadPresetByIndex(SettingsContext* ctx, int index) {
   if (index < 0 || index >= kMaxPresets) return 0;
-  WCHAR key[kKeyChars];
+  WCHAR key[kListKeyChars];
   return LoadPreset(ctx, FormatPresetKey(key, index, 0));
 }
 
@@ -238,7 +237,7 @@ WCHAR* FormatQualityKey(WCHAR* buffer, int index) {
 
 int LoadQualityListName(SettingsContext* ctx, const WCHAR* key) {
   if (!ctx || !key) return 0;
-  WCHAR nameKey[kKeyChars];
+  WCHAR nameKey[kListKeyChars];
   if (!KeyWithSuffix(nameKey, key, u"Name")) return 0;
   WCHAR name[MAX_PATH + 1] = {};
   ReadIniString(PrinterSection(ctx), nameKey, u"", name, MAX_PATH, Ini(ctx));
@@ -256,7 +255,7 @@ int LoadQualityFileByKey(SettingsContext* ctx, const WCHAR* key) {
 }
 
 int LoadQualityFileByIndex(SettingsContext* ctx, int index) {
-  WCHAR key[kKeyChars];
+  WCHAR key[kListKeyChars];
   return LoadQualityFileByKey(ctx, FormatQualityKey(key, index));
 }
 
@@ -268,7 +267,7 @@ int SaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key) {
 }
 
 int SaveQualityFileByIndex(SettingsContext* ctx, int index) {
-  WCHAR key[kKeyChars];
+  WCHAR key[kListKeyChars];
   FormatQualityKey(key, index);
   // The user-interface library keeps the list's name with the file.
   if (auto save = GetLibraryHooks().saveQualityFile) return save(ctx, key);
@@ -290,7 +289,7 @@ int LoadQualityList(SettingsContext* ctx, const WCHAR* key) {
 }
 
 int LoadQualityListByIndex(SettingsContext* ctx, int index) {
-  WCHAR key[kKeyChars];
+  WCHAR key[kListKeyChars];
   return LoadQualityList(ctx, FormatQualityKey(key, index));
 }
 

@@ -9,6 +9,8 @@ struct SettingsRecord;
 
 // Presets: "Count", "PresetList<n>" (path), "...Name", "...Comment".
 constexpr int kMaxPresets = 16;
+// A list entry's INI key with its end, in characters.
+constexpr int kListKeyChars = 64;
 // The preset list's choice values: the settings match no preset, then the
 // first preset (the others follow it).
 constexpr uint32_t kChangedPresetChoice = 118;
@@ -44,6 +46,11 @@ WCHAR* FormatQualityKey(WCHAR* buffer, int index);
 // Restores the file named under the key with flags 0x10, then its name.
 int LoadQualityFileByKey(SettingsContext* ctx, const WCHAR* key);
 int LoadQualityFileByIndex(SettingsContext* ctx, int index);
+// The print-macro values of the quality list: the first list entry, and the
+// slot that the query interface names a quality by.
+inline constexpr uint32_t kFirstQualityListMacro = 32;
+inline constexpr uint32_t kLastQualityListMacro = 39;
+inline constexpr uint32_t kApiQualitySlotMacro = 160;
 // wdmUserSetName := the text of "<key>Name" in the printer section (260 characters).
 int LoadQualityListName(SettingsContext* ctx, const WCHAR* key);
 int SaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key);

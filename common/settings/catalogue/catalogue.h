@@ -123,6 +123,10 @@ inline constexpr uint16_t kControlDisabledBits = 0xC;
 inline constexpr uint32_t kControlAltInfoApplies = 0x1;
 inline constexpr uint32_t kControlSkipListReinit = 0x2;
 
+// Page flags of pages.def: the pages of the document and of the device sheet.
+inline constexpr uint32_t kDocumentPageFlag = 0x1;
+inline constexpr uint32_t kDevicePageFlag = 0x2;
+
 // A dialog page row with its control rows.
 struct PageRecord {
   uint16_t pageId;

@@ -19,7 +19,7 @@ enum ControlTypeId : uint16_t {
   kControlType_ListBox = 42,
   kControlType_ComboBox = 43,
   kControlType_ValueText44 = 44,
-  kControlType_ValueText45 = 45,
+  kControlType_ComboText = 45,          // value text of a combo box
   kControlType_ValueText46 = 46,
   kControlType_OwnerDrawnList = 47,     // owner-drawn list box
   kControlType_OwnerDrawnCombo = 48,    // owner-drawn combo box

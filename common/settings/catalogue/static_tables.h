@@ -54,8 +54,9 @@ int GetFieldPageBindingCount();
 
 // A row of the custom paper size limits, sizes in 1200-dpi dots. A row with
 // tray 0 ends the table.
+constexpr int16_t kPlatformNt = 2, kPlatformBoth = 3;  // the platforms a row applies to
 struct CustomSizeLimitEntry {
-  int16_t platform;     // 1 Windows 9x, 2 Windows NT, 3 both
+  int16_t platform;     // kPlatformNt, kPlatformBoth, or 1 for Windows 9x
   int16_t tray;
   int16_t orientation;
   int32_t metric[4];    // length max, length min, width max, width min

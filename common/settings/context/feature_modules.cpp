@@ -71,8 +71,8 @@ const BYTE* GetDefaultApiCapabilityMask(int which) {
 
 uint64_t LoadModuleData(SettingsContext* ctx) {
   uint64_t record[1] = {1};
-  BroadcastModuleEvent(ctx, 12, record);
+  BroadcastModuleEvent(ctx, kModuleEventLoadData, record);
   return record[0];
 }
 
-int ValidateModuleSettings(SettingsContext* ctx) { return BroadcastModuleEvent(ctx, 11, nullptr); }
+int ValidateModuleSettings(SettingsContext* ctx) { return BroadcastModuleEvent(ctx, kModuleEventValidate, nullptr); }

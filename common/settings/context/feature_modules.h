@@ -2,6 +2,7 @@
 // copies, driven by command and event numbers.
 #pragma once
 #include "settings/context/context.h"
+#include "settings/context/module_events.h"
 
 typedef int (*ModuleCommandProc)(SettingsContext* ctx, uint16_t code, void* privateData);
 typedef int (*ModuleWindowProc)(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam,
@@ -35,6 +36,8 @@ int SendModuleCommand(SettingsContext* ctx, uint16_t code);
 // travels in the event's data record.
 int BroadcastModuleEvent(SettingsContext* ctx, int event, void* data);
 int IsFeatureLevelSupported(SettingsContext* ctx, uint16_t level, void* reserved);
+// The feature level of the settings locks an administrator sets.
+inline constexpr uint16_t kFeatureLevelLocks = 2;
 // One of two static 64-byte bitmaps (0: capability items, else status items),
 // item n at byte (n-1)/8, mask 0x80 >> (n-1)%8.
 const BYTE* GetDefaultApiCapabilityMask(int which);
@@ -43,6 +46,4 @@ uint64_t LoadModuleData(SettingsContext* ctx);
 int ValidateModuleSettings(SettingsContext* ctx);
 
 // Module events and commands this part raises or answers.
-constexpr int kModuleEventCreated = 1;
-constexpr int kModuleEventDestroying = 2;
 constexpr uint16_t kModuleCommandSaveWatermark = 327;

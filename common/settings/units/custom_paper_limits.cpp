@@ -3,14 +3,14 @@
 // fields kept within them.
 #include "settings/units/custom_paper_limits.h"
 #include <cstdint>
+#include "settings/catalogue/dialog_ids.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/units/display_units.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 
 namespace {
 
-constexpr int16_t kPlatformNt = 2;
-constexpr int16_t kPlatformBoth = 3;
 
 }  // namespace
 
@@ -55,8 +55,6 @@ void GetCustomPaperSizeEnvelope(int32_t* lengthMax, int32_t* lengthMin, int32_t*
 
 namespace {
 
-constexpr uint16_t kFreeSizePage = 1017;       // the user free-size dialog
-constexpr uint16_t kFreeSizeInputPage = 1041;  // the paper and print size dialog
 constexpr uint16_t kLengthControls[] = {2220, 2221, 2392, 2393, 2400, 2401, 2682, 2683, 2684, 2685, 2686, 2687};
 constexpr uint16_t kWidthControls[] = {2224, 2225, 2394, 2395, 2398, 2399, 2689, 2690, 2691, 2692, 2693, 2694};
 constexpr uint16_t kFirstLengthBox = 2682;
@@ -79,11 +77,11 @@ int GetFreeSizeControlLimits(SettingsContext* ctx, const ControlRecord* control,
   if (!ctx || !control) return 0;
   uint16_t trayField, orientationField;
   switch (uint16_t(ctx->currentPageId)) {
-    case kFreeSizePage:
+    case kDialog_DIALOG_FREESIZE:
       trayField = kField_wdmFreeSizeTray;
       orientationField = kField_wdmFreeSizeOrient;
       break;
-    case kFreeSizeInputPage: {
+    case kDialog_DIALOG_FREESIZE_INPUT: {
       const bool paper = GetOptionValue(ctx, kField_wdmInputFreeSizeType) == 1;
       trayField = paper ? kField_zdmPaperFreeSizeTray : kField_zdmPrintFreeSizeTray;
       orientationField = paper ? kField_zdmPaperFreeSizeOrient : kField_zdmPrintFreeSizeOrient;
@@ -116,7 +114,7 @@ void SyncCustomPaperInchSize(SettingsContext* ctx) {
   const uint64_t widthRead = GetOptionValue(ctx, kField_zdmPaperINCHWidth);
   const int32_t lengthDots = int32_t(GetOptionValue(ctx, kField_zdmPaperFreeSizeLength));
   const int32_t widthDots = int32_t(GetOptionValue(ctx, kField_zdmPaperFreeSizeWidth));
-  const PageRecord* page = FindPageById(ctx, kFreeSizeInputPage);
+  const PageRecord* page = FindPageById(ctx, kDialog_DIALOG_FREESIZE_INPUT);
   if (!page) return;
   const ControlRecord* lengthBox = FindActiveFreeSizeEditControl(ctx, page, 1);
   const ControlRecord* widthBox = FindActiveFreeSizeEditControl(ctx, page, 0);

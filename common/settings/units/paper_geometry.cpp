@@ -9,11 +9,9 @@
 
 namespace {
 
-constexpr int kModuleEventDefaultFitPaperSize = 54;
 constexpr uint32_t kFrontFuncFit = 0x8;
 constexpr uint32_t kScaleToPaper = 2;
 
-constexpr uint32_t kPaperLetter = 1, kPaperTabloid = 3, kPaperA3 = 8, kPaperA4 = 9;
 constexpr int32_t kOrientationPortrait = 1;  // dmOrientation
 
 int32_t ReadShort(SettingsContext* ctx, uint16_t id) { return int16_t(GetOptionValue(ctx, id)); }
@@ -31,8 +29,8 @@ uint32_t GetDefaultFitPaperSize(SettingsContext* ctx) {
   DWORD answer = 1;
   BroadcastModuleEvent(ctx, kModuleEventDefaultFitPaperSize, &answer);
   bool letter = IsLetterRegion(ctx) != 0;
-  if (answer == 1) return letter ? kPaperLetter : kPaperA4;
-  return letter ? kPaperTabloid : kPaperA3;
+  if (answer == 1) return letter ? DMPAPER_LETTER : DMPAPER_A4;
+  return letter ? DMPAPER_TABLOID : DMPAPER_A3;
 }
 
 int NeedsOutputPaperFit(SettingsContext* ctx) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <windows.h>
+#include "settings/context/module_events.h"
 
 struct SettingsContext;
 
@@ -38,4 +39,3 @@ struct FreeSizeDevmodeEvent {
   DEVMODEW* devmode;
   DWORD handled;
 };
-constexpr int kModuleEventFreeSizeDevmode = 45;

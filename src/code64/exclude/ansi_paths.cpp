@@ -27,7 +27,6 @@ bool EqualsNoCaseA(const char* text, int length, const char* word) {
   return true;
 }
 
-constexpr int kPathChars = 260;
 
 }  // namespace
 
@@ -88,8 +87,8 @@ bool ContainsCharA(const char* text, char c) {
 
 bool IsUsableStampFile(SettingsContext* ctx, int kind, const char* path) {
   if (!path || (kind != 2 && kind != 3)) return false;
-  WCHAR wide[kPathChars];
-  if (MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, path, -1, wide, kPathChars) <= 0) return false;
+  WCHAR wide[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, path, -1, wide, MAX_PATH) <= 0) return false;
   if (!IsAbsolutePath(wide)) return false;
   if (kind == 2) {
     HANDLE file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -112,9 +111,9 @@ bool IsUsableStampFile(SettingsContext* ctx, int kind, const char* path) {
 
 bool GetFullPathByProbe(const char* path, char* out) {
   if (!path) return false;
-  WCHAR wide[kPathChars];
-  if (MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, path, -1, wide, kPathChars) <= 0) return false;
-  WCHAR folder[kPathChars] = {};
+  WCHAR wide[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, path, -1, wide, MAX_PATH) <= 0) return false;
+  WCHAR folder[MAX_PATH] = {};
   bool madeFolder = false;
   bool madeFile = false;
   if (GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES) {
@@ -146,19 +145,19 @@ bool GetFullPathByProbe(const char* path, char* out) {
       CloseHandle(file);
     }
   }
-  WCHAR full[kPathChars];
-  DWORD n = GetFullPathNameW(wide, kPathChars, full, nullptr);
+  WCHAR full[MAX_PATH];
+  DWORD n = GetFullPathNameW(wide, MAX_PATH, full, nullptr);
   if (madeFile) DeleteFileW(wide);
   if (madeFolder) RemoveDirectoryW(folder);
-  if (n == 0 || n >= kPathChars) return false;
-  if (out) WideToAnsi(out, full, kPathChars);
+  if (n == 0 || n >= MAX_PATH) return false;
+  if (out) WideToAnsi(out, full, MAX_PATH);
   return true;
 }
 
 bool GetShortPathByProbe(const WCHAR* path, WCHAR* out) {
   if (!path || !out) return false;
   size_t n = std::char_traits<WCHAR>::length(path);
-  if (n >= size_t(kPathChars)) return false;
+  if (n >= size_t(MAX_PATH)) return false;
   // Short names matter only on Windows 9x, which this driver never runs on.
   std::memcpy(out, path, (n + 1) * sizeof(WCHAR));
   return true;

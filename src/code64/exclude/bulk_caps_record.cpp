@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr size_t kRecordBytes = 1144;
 constexpr size_t kBitmapPointerAt = 0;
 constexpr size_t kVersion6MembersAt = 468;
 constexpr int32_t kApiVersionSecondPart = 6;
@@ -68,7 +67,7 @@ constexpr size_t CountLists() {
   return n;
 }
 static_assert(std::size(kMembers) == 150 && std::size(kQuestionOrder) == std::size(kMembers));
-static_assert(MembersInOffsetOrder() && kMembers[std::size(kMembers) - 1].pointerAt + 8 == kRecordBytes);
+static_assert(MembersInOffsetOrder() && kMembers[std::size(kMembers) - 1].pointerAt + 8 == kBulkCapsRecordBytes);
 // Fifty arrays and the status bitmap: the 51 pointer members.
 static_assert(CountLists() == 50);
 
@@ -175,9 +174,9 @@ class BulkBuilder {
 }  // namespace
 
 int32_t BuildBulkCapsRecord(SettingsContext* ctx) {
-  auto* record = static_cast<BYTE*>(AllocateBelow4GB(kRecordBytes));
+  auto* record = static_cast<BYTE*>(AllocateBelow4GB(kBulkCapsRecordBytes));
   if (!record) return 0;
-  std::memset(record, 0, kRecordBytes);
+  std::memset(record, 0, kBulkCapsRecordBytes);
   BulkBuilder builder(ctx, record);
   bool built = builder.FetchBitmap();
   for (size_t i = 0; built && i < std::size(kQuestionOrder); ++i) {

@@ -17,6 +17,8 @@ int32_t ListAllowedCapsNames(SettingsContext* ctx, uint32_t id, char* out, uint1
 int32_t ListEnabledCapsValues(SettingsContext* ctx, uint32_t id, uint32_t* out, uint16_t fieldId);
 // A resource-string name for every enabled value; mode 0 through the choice
 // string table, mode 1 by the choice id itself.
+// The bytes of one name slot of a names capability.
+inline constexpr int kNameSlotBytes = 64;
 int32_t ListEnabledCapsNames(SettingsContext* ctx, uint32_t id, char* out, uint16_t fieldId, int width, int mode);
 // A value-id source's list widened to 32 bits.
 int32_t WidenCapsValueList(SettingsContext* ctx, uint32_t id, uint32_t* out, uint16_t fieldId,

@@ -10,6 +10,7 @@
 #include "description/option_model_access.h"
 #include "description/option_value_checks.h"
 #include "item_handlers.h"
+#include "persistence/user_lists/color_profile_list.h"
 #include "persistence/user_lists/user_lists.h"
 #include "query_support.h"
 #include "settings/fields/field_access.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr uint16_t kPagePrintQuality = 1006;  // ZPD_IDD_PRINTQUALITY
 constexpr uint16_t kPageUserOthers = 1029;    // ZPD_IDD_DIALOG_USER_OTHERS
-constexpr uint32_t kApiQualitySlotMacro = 160;
-constexpr uint32_t kFirstQualityListMacro = 32;
-constexpr uint32_t kFirstProfileValue = 200;
-constexpr int kNameSlotBytes = 64;
 constexpr int kMacroNameBytes = 33;  // the size of wdmUserSetName
 
 uint32_t* Values(void* buffer) { return static_cast<uint32_t*>(buffer); }

@@ -37,8 +37,6 @@ constexpr uint16_t kPageImageStamp = 1023;          // ZPD_IDD_DIALOG_STAMP_IMAG
 constexpr uint16_t kControlImageStamp2Plane = 2879;
 constexpr uint16_t kPageAdvanced = 4019;            // ZPD_IDD_ADVANCED
 
-constexpr int kNameSlotBytes = 64;
-constexpr uint16_t kFeatureLevelLocks = 2;
 
 uint32_t* Values(void* buffer) { return static_cast<uint32_t*>(buffer); }
 

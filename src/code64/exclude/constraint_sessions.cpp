@@ -11,6 +11,7 @@
 #include "persistence/companions/job_control.h"
 #include "persistence/companions/printer_companions.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/user_code.h"
 #include "persistence/user_lists/user_lists.h"
 #include "query_api.h"
 #include "query_support.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kUserCodeBytes = 9;
 constexpr int kAnsiDevmodeShrink = 64;  // two 32-character names become 8-bit
 
 // Sessions handed out and not freed yet: a freed or forged handle names none.

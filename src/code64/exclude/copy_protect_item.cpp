@@ -15,7 +15,7 @@ constexpr int kRecordSize = 172;
 constexpr uint32_t kCapsCopyProtect = 84;
 
 constexpr size_t kTextAt = 24, kTextBytes = 65;
-constexpr size_t kFaceAt = 89, kFaceBytes = 32;
+constexpr size_t kFaceAt = 89, kFaceBytes = LF_FACESIZE;
 
 bool On(SettingsContext* ctx, uint16_t field) { return GetOptionValue(ctx, field) != 0; }
 

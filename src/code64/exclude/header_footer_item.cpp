@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kDateBit = 1, kPageBit = 2, kTextBit = 4;
 constexpr uint32_t kOwnTextForm = 2;
 constexpr uint32_t kCapsHeaderFooterOrder = 79;
-constexpr size_t kFaceAt = 8, kFaceBytes = 32;
+constexpr size_t kFaceAt = 8, kFaceBytes = LF_FACESIZE;
 constexpr size_t kTextAt = 68, kTextBytes = 33;
 constexpr size_t kPointAt = 40, kOrderAt = 104;
 

@@ -6,6 +6,7 @@
 
 #include "item_handlers.h"
 #include "item_versions.h"
+#include "persistence/companions/job_control.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
 #include "query_support.h"
@@ -38,10 +39,6 @@ constexpr TextSlot kDocumentName10 = {0x1000, 451, 17};
 constexpr TextSlot kStoredPassword10 = {0x2000, 468, 9};
 constexpr uint32_t kFlagSharedData = 0x4000;
 constexpr size_t kSharedDataAt = 480;
-
-// Mask bits of the job-control companion.
-constexpr DWORD kJobOwnerName = 0x2, kJobPassword = 0x4, kJobUserId = 0x8, kJobDocumentName = 0x10,
-                kJobStoredPassword = 0x80;
 
 constexpr uint16_t kMessageUserPaperHold = 10075;
 
@@ -84,7 +81,7 @@ int32_t MaxPasswordLength(SettingsContext* ctx) {
 }
 
 bool HasCompanionUserId(SettingsContext* ctx) {
-  PullJobUserFields(ctx, kJobUserId);
+  PullJobUserFields(ctx, kJobItemUserId);
   return GetAnsiTextField(ctx, kField_zdmUserID, nullptr, 0) > 0;
 }
 
@@ -145,7 +142,7 @@ bool CheckSlots(SettingsContext* ctx, uint32_t type, uint32_t flags, const void*
         SlotText password = ReadSlot(record, kJobPassword8);
         return DigitsBetween(password, 4, 8) && !(maxPassword == 4 && password.length > 4);
       }
-      PullJobUserFields(ctx, kJobPassword);
+      PullJobUserFields(ctx, kJobItemJobPassword);
       return GetAnsiTextField(ctx, kField_zdmJOBPassword, nullptr, 0) >= 4;
     }
     case 2:
@@ -237,17 +234,17 @@ int SetJobTypeItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE*,
   auto apply = [&](const TextSlot& slot, uint16_t field, DWORD bit, bool password = false) {
     if (flags & slot.flag) ApplySlot(ctx, record, slot, field, bit, password);
   };
-  if (type <= 3 || type >= 8) apply(kUserId, kField_zdmUserID, kJobUserId);
+  if (type <= 3 || type >= 8) apply(kUserId, kField_zdmUserID, kJobItemUserId);
   switch (type) {
     case 1:
-      apply(kJobPassword4, kField_zdmJOBPassword, kJobPassword, true);
-      apply(kJobPassword8, kField_zdmJOBPassword, kJobPassword, true);
+      apply(kJobPassword4, kField_zdmJOBPassword, kJobItemJobPassword, true);
+      apply(kJobPassword8, kField_zdmJOBPassword, kJobItemJobPassword, true);
       break;
     case 3:
-      apply(kStoredPassword4, kField_zdmStoredPassword, kJobStoredPassword, true);
-      apply(kOwnerName, kField_zdmOwnerName, kJobOwnerName);
-      apply(kDocumentName, kField_zdmDocumentName, kJobDocumentName);
-      apply(kStoredPassword8, kField_zdmStoredPassword, kJobStoredPassword, true);
+      apply(kStoredPassword4, kField_zdmStoredPassword, kJobItemStoredPassword, true);
+      apply(kOwnerName, kField_zdmOwnerName, kJobItemOwnerName);
+      apply(kDocumentName, kField_zdmDocumentName, kJobItemDocumentName);
+      apply(kStoredPassword8, kField_zdmStoredPassword, kJobItemStoredPassword, true);
       break;
     case 5:
       apply(kMergeFile, kField_zdmMergeFileName, 0);
@@ -299,7 +296,7 @@ int GetJobTypeItem(SettingsContext* ctx, uint32_t id, void* record, uint32_t ver
   std::memcpy(bytes + 8, &flags, 4);
   // Every text slot of the version starts empty; password slots stay so.
   std::memset(bytes + 12, 0, size_t(std::min(size, 477)) - 12);
-  PullJobUserFields(ctx, kJobUserId | kJobOwnerName | kJobDocumentName);
+  PullJobUserFields(ctx, kJobItemUserId | kJobItemOwnerName | kJobItemDocumentName);
   FillSlot(ctx, record, kUserId, kField_zdmUserID, 1, 8);
   FillSlot(ctx, record, kOwnerName, kField_zdmOwnerName, 1, 16);
   FillSlot(ctx, record, kDocumentName, kField_zdmDocumentName, 1, 16);

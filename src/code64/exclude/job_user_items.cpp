@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "item_handlers.h"
+#include "persistence/companions/job_control.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/system/system_checks.h"
 #include "query_support.h"
@@ -12,9 +13,6 @@
 #include "settings/text/text_classes.h"
 
 namespace {
-
-// Mask bits of the job-control companion.
-constexpr DWORD kJobUserId = 0x8, kJobUserName = 0x800, kJobPassword = 0x1000, kJobNetworkKey = 0x2000;
 
 constexpr uint32_t kCapsAuthentication = 82, kCapsAuthenticationMode = 89, kCapsLongestUserName = 90,
                    kCapsLongestPassword = 91;
@@ -75,7 +73,7 @@ int SetUserIdItem(SettingsContext* ctx, uint32_t, const void* record, BYTE*, int
   uint32_t method = FieldWord(ctx, kField_zdmPrnMethod);
   if ((method == kLockedPrint || method == kSamplePrint) && id.length == 0) return -1;
   SetAnsiTextField(ctx, kField_zdmUserID, id.text);
-  PushJobUserField(ctx, kJobUserId);
+  PushJobUserField(ctx, kJobItemUserId);
   return 1;
 }
 
@@ -83,7 +81,7 @@ int GetUserIdItem(SettingsContext* ctx, uint32_t, void* record, uint32_t) {
   if (!record) return kUserIdRecordSize;
   PutRecordWord(record, 8, 0);
   ClearBytes(record, kUserIdAt, kUserIdAt + kUserIdBytes);
-  PullJobUserFields(ctx, kJobUserId);
+  PullJobUserFields(ctx, kJobItemUserId);
   char id[kTextBufferChars * 2];
   size_t length = GetAnsiTextField(ctx, kField_zdmUserID, id, sizeof id);
   if (length >= 1 && length < kUserIdBytes) {
@@ -119,8 +117,8 @@ int SetAuthenticationAccountItem(SettingsContext* ctx, uint32_t id, const void* 
     return -1;
   SetAnsiTextField(ctx, kField_wdmAuthenticationUserName, ReadRecordText(record, kUserNameAt, kAccountTextBytes).text);
   SetAnsiTextField(ctx, kField_wdmAuthenticationPassword, ReadRecordText(record, kPasswordAt, kAccountTextBytes).text);
-  PushJobUserField(ctx, kJobUserName);
-  PushJobUserField(ctx, kJobPassword);
+  PushJobUserField(ctx, kJobItemUserName);
+  PushJobUserField(ctx, kJobItemAuthPassword);
   return 1;
 }
 
@@ -166,7 +164,7 @@ int SetAuthenticationModeItem(SettingsContext* ctx, uint32_t, const void* record
   if (mode == 2) {
     SetAnsiTextField(ctx, kField_wdmAuthenticationNetworkKey,
                      ReadRecordText(record, kNetworkKeyAt, kNetworkKeyBytes).text);
-    PushJobUserField(ctx, kJobNetworkKey);
+    PushJobUserField(ctx, kJobItemNetworkKey);
   }
   return 1;
 }

@@ -29,8 +29,7 @@ constexpr char kCoreVersionMark[] = "********CoreVersion=7.031********";
 // The user-code control of the user-code page.
 constexpr uint16_t kUserCodePage = 1010, kUserCodeControl = 2570;
 constexpr size_t kUserCodeMost = 8;
-constexpr DWORD kJobUserCode = 0x1;
-constexpr DWORD kCompanionUserCodeItem = 1, kCompanionTextKind = 1;
+constexpr DWORD kCompanionUserCodeItem = 1;
 constexpr WCHAR kUserCodeValue[] = u"JCUserCode";
 
 constexpr size_t kTrackIdMost = 20;
@@ -82,10 +81,10 @@ int SetUserCode(SettingsContext* ctx, const void* record) {
     }
   }
   WCHAR companion[9] = {};
-  bool answered = QueryJobControlItem(ctx->printer, kCompanionUserCodeItem, kCompanionTextKind, companion) != 0;
+  bool answered = QueryJobControlItem(ctx->printer, kCompanionUserCodeItem, kJobItemTextKind, companion) != 0;
   SetAnsiTextField(ctx, kField_zdmUserCode, code.text);
   if (!answered) {
-    PushJobUserField(ctx, kJobUserCode);
+    PushJobUserField(ctx, kJobItemUserCode);
     return 1;
   }
   WCHAR wide[kUserCodeMost + 1] = {};
@@ -108,7 +107,7 @@ void GetVersions(SettingsContext* ctx, void* record) {
 
 void GetUserCode(SettingsContext* ctx, void* record) {
   PutRecordWord(record, kValueAt, IsUserCodeUsable(ctx) ? 1 : 0);
-  PullJobUserFields(ctx, kJobUserCode);
+  PullJobUserFields(ctx, kJobItemUserCode);
   char code[kTextBufferChars * 2];
   size_t length = GetAnsiTextField(ctx, kField_zdmUserCode, code, sizeof code);
   if (length >= 1 && length <= kUserCodeMost) std::memcpy(static_cast<BYTE*>(record) + kTextAt, code, length + 1);

@@ -11,12 +11,12 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/lock_checks.h"
 #include "description/option_value_state.h"
+#include "settings/units/paper_geometry.h"
 #include "settings/units/user_size_table.h"
 #include "description/value_checks.h"
 
 namespace {
 
-constexpr uint32_t kPaperSameAsInput = 1024;
 constexpr int32_t kLongestDevmodeLength = 32760;
 constexpr uint16_t kMessagePaperSizeLocked = 10205;
 
@@ -176,7 +176,7 @@ int SetOutputPaperSizeItem(SettingsContext* ctx, uint32_t id, const void* record
   if (IsRecordVersionAboveApi(id, version)) return -1;
   uint32_t paper = RecordWord(record, 4);
   if (!IsSelectableValue(ctx, kField_zdmOutPaperSize, paper)) return -1;
-  if (paper != kPaperSameAsInput && OptionValueStateOf(ctx, kField_zdmOutPaperSize, paper) != kValueAcceptable)
+  if (paper != kOutPaperSameAsInput && OptionValueStateOf(ctx, kField_zdmOutPaperSize, paper) != kValueAcceptable)
     return -1;
   bool freeSize = paper == kPaperOutputFreeSize;
   int32_t widthDots = ToDots(ctx, int32_t(RecordWord(record, 8)));
@@ -232,7 +232,7 @@ int GetOutputPaperSizeItem(SettingsContext* ctx, uint32_t id, void* record, uint
   if (version < 2) return kValueRecordSize;
   DEVMODEW* devmode = ContextDevmode(ctx);
   int32_t width = 0, length = 0;
-  if (paper == kPaperSameAsInput) {
+  if (paper == kOutPaperSameAsInput) {
     width = devmode->dmPaperWidth;
     length = devmode->dmPaperLength;
     uint32_t input = uint32_t(uint16_t(devmode->dmPaperSize));

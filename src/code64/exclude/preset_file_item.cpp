@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "item_handlers.h"
+#include "persistence/companions/job_control.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/settings_files/settings_file_transfer.h"
@@ -21,8 +22,8 @@ constexpr size_t kPathAt = 4, kPathBytes = 260;
 constexpr DWORD kRestoreWithUndo = 0x8000;
 
 // Job-user fields sent to the companion after a settings file was applied.
-constexpr DWORD kJobUserCode = 0x1;
-constexpr DWORD kSentJobFields[] = {0x2, 0x4, 0x8, 0x10, 0x80, 0x800};
+constexpr DWORD kSentJobFields[] = {kJobItemOwnerName,    kJobItemJobPassword,    kJobItemUserId,
+                                     kJobItemDocumentName, kJobItemStoredPassword, kJobItemUserName};
 
 // The record's path as UTF-16 when it names an existing file by an absolute
 // path; else code 10.
@@ -67,7 +68,7 @@ int SetPresetFileItem(SettingsContext* ctx, uint32_t, const void* record, BYTE*,
   ctx->workArea->chapterLoaded = 1;
   RestoreSettingsFromFile(ctx->printer, path, 0, ctx);
   if (GetOptionValue(ctx, kField_zdmFuncSelectMargin) == 0) ClearMarginFields(ctx);
-  PullJobUserFields(ctx, kJobUserCode);
+  PullJobUserFields(ctx, kJobItemUserCode);
   for (DWORD bit : kSentJobFields) PushJobUserField(ctx, bit);
   if (GetContextLastError(ctx) == 1) {
     SetContextApiLastError(ctx, kApiErrorSettingsFile);

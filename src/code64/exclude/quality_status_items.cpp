@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "item_handlers.h"
+#include "persistence/user_lists/color_profile_list.h"
 #include "persistence/user_lists/user_lists.h"
 #include "query_support.h"
 #include "settings/fields/field_access.h"
@@ -11,10 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kApiQualitySlotMacro = 160;
 constexpr int kApiQualitySlot = 128;
-constexpr uint32_t kFirstQualityListMacro = 32;
-constexpr uint32_t kFirstProfileValue = 200;
 
 
 // Items that hold one field, with the capability that must offer it (0: none)

@@ -229,6 +229,8 @@ int32_t GetCapsOfContext(SettingsContext* ctx, uint32_t id, void* buffer);
 constexpr uint32_t kCapsBulkRecord = 0x80000001u;
 constexpr uint32_t kCapsFreeBulkRecord = 0x80000002u;
 int32_t BuildBulkCapsRecord(SettingsContext* ctx);
+// The bytes of the bulk capability record.
+constexpr size_t kBulkCapsRecordBytes = 1144;
 int32_t FreeBulkCapsRecord(void* record);
 // The value list of a capability, fetched on the context's handle; empty
 // when the capability answers 0 or -1, and out of memory (last error 100)

@@ -5,6 +5,7 @@
 #include "description/evaluator.h"
 #include "item_handlers.h"
 #include "query_support.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/units/custom_paper_limits.h"
 #include "settings/units/display_units.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr int32_t kRecordSize = 56;
 constexpr uint32_t kCapsInputTrays = 2;
 constexpr size_t kLimitsKind1At = 24, kLimitsKind2At = 40;
-constexpr int16_t kPlatformNt = 2, kPlatformBoth = 3;
 // Tray value 4 is reported from its last place in the tray list unless
 // source value 8 is disabled, which passes over its other places.
 constexpr int32_t kManualTray = 4;

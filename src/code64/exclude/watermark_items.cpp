@@ -18,7 +18,7 @@ constexpr uint32_t kTileRotated = 2;
 
 // Text slots of the item 16 record.
 constexpr size_t kTextAt = 44, kTextBytes = 33;
-constexpr size_t kFaceAt = 77, kFaceBytes = 32;
+constexpr size_t kFaceAt = 77, kFaceBytes = LF_FACESIZE;
 constexpr size_t kPathAt = 109, kPathBytes = 263;
 constexpr size_t kSecondTextMost = 32;
 

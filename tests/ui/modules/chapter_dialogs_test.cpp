@@ -247,7 +247,7 @@ TEST_F(ChapterDialogTest, TheParseStopsAtItsScratchWhateverTheIniSays) {
   scratch->limit = kPageScratchMax;
   scratch->numbers[kPageScratchMax] = -7;
   WCHAR range[] = u"1-600";
-  EXPECT_EQ(ExpandPageRanges(range, scratch.get()), kPageTextTooMany);
+  EXPECT_EQ(ExpandPageRanges(range, scratch.get()), kString_TooManyPages);
   EXPECT_EQ(scratch->count, kPageScratchMax);
   EXPECT_EQ(scratch->numbers[kPageScratchMax], 0);  // only the end mark after the last
   // 512 pages fit.

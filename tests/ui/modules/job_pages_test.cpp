@@ -189,8 +189,8 @@ TEST_F(JobPagesTest, AMergeFileNameIsRefusedForItsCharactersOrAnExistingFile) {
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
   for (const char16_t* name : {u"a\\b", u"a/b", u"c:report", u"a;b", u"a,b", u"a*", u"a?", u"a\"b", u"<a", u"a>", u"a|b"})
-    EXPECT_EQ(CheckJobMergeFileName(ctx, name), kMergeFileNameInvalid) << std::string(name, name + 1);
-  EXPECT_EQ(CheckJobMergeFileName(ctx, u"report"), kMergeFileExists);
+    EXPECT_EQ(CheckJobMergeFileName(ctx, name), kString_FileNameCharacters) << std::string(name, name + 1);
+  EXPECT_EQ(CheckJobMergeFileName(ctx, u"report"), kString_JobMergeFileExists);
   EXPECT_EQ(CheckJobMergeFileName(ctx, u"other"), 0u);
   EXPECT_EQ(CheckJobMergeFileName(ctx, u""), 0u);
   // The extension comes from the user settings as well.
@@ -205,7 +205,7 @@ TEST_F(JobPagesTest, JobDialogOkChecksTheMergeFileAndKeepsTheDialogOpenOnARefusa
   SetText(ctx, kField_zdmMergeFileName, u"c:job");
   ui::AnswerMessageBox(IDOK);
   EXPECT_EQ(Press(page, IDOK), 1);
-  EXPECT_EQ(Messages(), std::vector<std::u16string>{String(kMergeFileNameInvalid)});
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{String(kString_FileNameCharacters)});
   EXPECT_EQ(GetFocus(), GetDlgItem(page->window, 2243));
   // A good name closes; a job-merge name for another method is not looked at.
   ui::ResetDriver();

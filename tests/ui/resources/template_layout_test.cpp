@@ -5,6 +5,7 @@
 // touches.
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <prsht.h>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -942,9 +943,8 @@ std::vector<std::string> FieldsWithoutLabel(const std::vector<Item>& items, int 
 // the frame it opens), the paper size stands right under the picture of the
 // page it makes, and whatever scales the page stands in one frame.
 TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogether) {
-  constexpr uint16_t kBasic = 1002, kPreview = 2039, kPaperSize = 2017;
   constexpr LONG kNextLine = 8;
-  const PageRecord* page = FindPageById(nullptr, kBasic);
+  const PageRecord* page = FindPageById(nullptr, kDialog_BASIC);
   ASSERT_NE(page, nullptr);
   HWND dialog = Make(*page);
   ASSERT_NE(dialog, nullptr);
@@ -958,9 +958,9 @@ TEST_F(TemplateLayoutTest, TheBasicPageNamesEachControlAndKeepsTheScalingTogethe
   };
   // The preset name edit names itself under the preset list.
   EXPECT_EQ(FieldsWithoutLabel(items, 2388), std::vector<std::string>{});
-  const Item* preview = find(kPreview);
+  const Item* preview = find(kControl_BASIC_STATIC_PREVIEW);
   const Item* label = find(kControl_BASIC_STATIC_PAPERSIZE);
-  const Item* paper = find(kPaperSize);
+  const Item* paper = find(kControl_PRESET_CHOICE_PAPERSIZE2);
   ASSERT_TRUE(preview && label && paper);
   EXPECT_EQ(label->rect.left, preview->rect.left);
   EXPECT_GE(label->rect.top, preview->rect.bottom);
@@ -1234,7 +1234,7 @@ TEST_F(SampleTemplateTest, TheDetailedSettingsAndTheMessageBoxesShowEveryTextWho
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   namespace ui = zolp::ui;
-  constexpr int kSheetTabs = 0x3020, kNestedPages = 4;
+  constexpr int kNestedPages = 4;
   std::string report;
   std::set<WORD> looked;
   auto look = [&](HWND window, const std::string& what, bool textsOnly) {
@@ -1244,7 +1244,7 @@ TEST_F(SampleTemplateTest, TheDetailedSettingsAndTheMessageBoxesShowEveryTextWho
   ui::ResetDriver();
   ui::Click(kControl_PRESET_BUTTON_CHANGE);
   for (int tab = 0; tab < kNestedPages; ++tab) {
-    ui::ChooseTab(kSheetTabs, tab);
+    ui::ChooseTab(ID_PSTABCONTROL, tab);
     ui::Check("a page of the detailed settings", [&, tab] {
       HWND page = ui::CurrentSheetPage();
       PageRecord* record = page ? FindPageByWindow(ctx, page) : nullptr;

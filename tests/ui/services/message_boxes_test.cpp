@@ -122,22 +122,22 @@ TEST_F(MessageBoxTest, FormsAnswerAsTheUserChooses) {
   HWND sheet = CreateWindowExW(0, u"#32770", u"Sheet", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   ShowWindow(sheet, SW_SHOW);
   ui::AnswerMessageBox(IDOK);
-  EXPECT_EQ(ShowOkCancelMessage(c, nullptr, kMessageDropPresets), IDOK);
+  EXPECT_EQ(ShowOkCancelMessage(c, nullptr, kString_ReplaceDefaultPresets), IDOK);
   EXPECT_EQ(LastBox().owner, sheet);
   EXPECT_EQ(LastBox().style, UINT(MB_ICONEXCLAMATION | MB_OKCANCEL));
-  EXPECT_EQ(LastBox().text, String(c, kMessageDropPresets));
+  EXPECT_EQ(LastBox().text, String(c, kString_ReplaceDefaultPresets));
   EXPECT_FALSE(LastBox().text.empty());
   ui::AnswerMessageBox(IDCANCEL);
   EXPECT_EQ(ConfirmPresetDrop(c), 0) << "the installation stops on Cancel";
   EXPECT_EQ(LastBox().answer, IDCANCEL);
 
   ui::AnswerMessageBox(IDOK);
-  EXPECT_EQ(ShowMessageWithStyle(c, nullptr, kMessagePresetRefresh, MB_ICONINFORMATION, 0), IDOK);
+  EXPECT_EQ(ShowMessageWithStyle(c, nullptr, kString_PresetsRefreshed, MB_ICONINFORMATION, 0), IDOK);
   EXPECT_EQ(LastBox().style, UINT(MB_ICONINFORMATION));
-  EXPECT_EQ(LastBox().text, String(c, kMessagePresetRefresh));
+  EXPECT_EQ(LastBox().text, String(c, kString_PresetsRefreshed));
 
   // The file's path goes into the template's string placeholder.
-  for (UINT id : {kMessageOtherModelFile, kMessageFieldNotApplied}) {
+  for (UINT id : {kString_SettingsFileOtherModel, kString_SettingsNotApplied}) {
     ui::AnswerMessageBox(IDOK);
     EXPECT_EQ(ShowMessageWithText(c, nullptr, id, u"C:\\files\\other.zst"), IDOK);
     std::u16string expected = String(c, id);
@@ -146,7 +146,7 @@ TEST_F(MessageBoxTest, FormsAnswerAsTheUserChooses) {
     EXPECT_EQ(LastBox().caption, u"Office A4");
   }
   ui::AnswerMessageBox(IDOK);
-  EXPECT_EQ(ShowMessage(c, sheet, kMessagePresetRefresh), IDOK);
+  EXPECT_EQ(ShowMessage(c, sheet, kString_PresetsRefreshed), IDOK);
   EXPECT_EQ(LastBox().style, UINT(MB_ICONEXCLAMATION));
   EXPECT_EQ(ui::StuckReport(), "");
 }
@@ -205,7 +205,7 @@ TEST_F(MessageBoxWithoutStringsTest, TheBoxIsStillShownButNoWaitWindow) {
   ASSERT_EQ(GetResourceModule(c), nullptr);
   ui::AnswerMessageBox(IDOK);
   const WORD numbers[] = {1, 2};
-  MessageBoxRequest r{kMessagePresetRefresh, 370, MB_ICONEXCLAMATION, 0, u"Lead", 2, 2, numbers, nullptr};
+  MessageBoxRequest r{kString_PresetsRefreshed, 370, MB_ICONEXCLAMATION, 0, u"Lead", 2, 2, numbers, nullptr};
   EXPECT_EQ(DrvMessageBox(c, &r, nullptr), IDOK);
   ASSERT_EQ(ui::MessageBoxLog().size(), 1u);
   EXPECT_EQ(ui::MessageBoxLog()[0].text, u"Lead\r\n\r\n");

@@ -7,6 +7,7 @@
 #include <vector>
 #include "description/option_model_access.h"
 #include "gdi/png_writer.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "sheets_fixture.h"
 #include "windows/window_driver.h"
@@ -14,7 +15,6 @@
 namespace ui = zolp::ui;
 
 TEST_F(SampleSheetTest, CentreOnPageIsGreyedWhileScalingIsOff) {
-  constexpr int kCentre = 2075;
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   struct Seen {
@@ -25,7 +25,7 @@ TEST_F(SampleSheetTest, CentreOnPageIsGreyedWhileScalingIsOff) {
   auto look = [](Seen* seen) {
     ui::PaintPending();
     HWND page = ui::CurrentSheetPage();
-    HWND box = GetDlgItem(page, kCentre);
+    HWND box = GetDlgItem(page, kControl_BASIC_CHOICE_CENTERING);
     seen->enabled = box && IsWindowEnabled(box);
     seen->checked = box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     const LONG_PTR record = box ? GetWindowLongPtrW(box, GWLP_USERDATA) : 0;
@@ -56,13 +56,12 @@ TEST_F(SampleSheetTest, CentreOnPageIsGreyedWhileScalingIsOff) {
 // offers, upright and on its side, there and on the Favorites page: no choice
 // leaves it an empty box.
 TEST_F(SampleSheetTest, ThePagePictureShowsEveryPaperUprightAndOnItsSide) {
-  constexpr int kPaperSize = 2017, kPreview = 2039, kPortrait = 2026, kLandscape = 2027;
   constexpr uint32_t kSheetEdge = 0x404040;
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   PageRecord* basic = FindPageById(ctx, 1002);
   ASSERT_NE(basic, nullptr);
-  const ControlRecord* papers = FindControlByControlId(ctx, basic, kPaperSize);
+  const ControlRecord* papers = FindControlByControlId(ctx, basic, kControl_PRESET_CHOICE_PAPERSIZE2);
   ASSERT_TRUE(papers && papers->optionNode);
   std::vector<uint16_t> offered;
   for (const OptionValue* v = GetNextValueOfListOption(papers->optionNode, nullptr); v;
@@ -75,7 +74,7 @@ TEST_F(SampleSheetTest, ThePagePictureShowsEveryPaperUprightAndOnItsSide) {
   for (int shown : {1, 0}) {
     ui::SelectSheetPage(shown);
     for (uint16_t paper : offered) {
-      for (int orientation : {kPortrait, kLandscape}) {
+      for (int orientation : {kControl_RADIOLIST_1_1, kControl_RADIOLIST_1_2}) {
         const std::string steps =
             "combo 2017 data " + std::to_string(paper) + "\n" + (paper == kTypedSize ? "click 1041 1\n" : "") +
             "click " + std::to_string(orientation) + "\n";
@@ -83,13 +82,13 @@ TEST_F(SampleSheetTest, ThePagePictureShowsEveryPaperUprightAndOnItsSide) {
         ui::Check("the page picture", [&blank, shown, paper, orientation] {
           ui::PaintPending();
           zolp::RgbPicture picture;
-          ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kPreview), picture);
+          ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kControl_BASIC_STATIC_PREVIEW), picture);
           bool drawn = false;
           for (int y = 0; y < picture.height && !drawn; ++y)
             for (int x = 0; x < picture.width && !drawn; ++x) drawn = picture.At(x, y) == kSheetEdge;
           if (!drawn)
             blank += " " + std::to_string(1001 + shown) + ":" + std::to_string(paper) +
-                     (orientation == kPortrait ? "/upright" : "/turned");
+                     (orientation == kControl_RADIOLIST_1_1 ? "/upright" : "/turned");
         });
       }
     }

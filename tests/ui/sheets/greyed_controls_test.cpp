@@ -26,8 +26,6 @@ constexpr int kNup = 2082, kNupKind = 2083, kNupBorders = 2617, kNupOrder = 2085
 constexpr int kCodeAsked = 4001, kCodeLabel = 4002, kCode = 4003;
 // The Basic page's Scaling frame: its method, and the scales with their
 // labels.
-constexpr int kMethod = 2070, kScaleLabel = 2215, kScale = 2216, kScaleSpin = 2217,
-              kVerticalLabel = 2249, kHorizontalLabel = 2250, kVertical = 2251, kHorizontal = 2252;
 // The scale dialog's length and width with their spins.
 constexpr int kLength = 2419, kLengthSpin = 4004, kWidth = 2421, kWidthSpin = 4008;
 // The bypass tray's orientation dialog: whether the driver tells the
@@ -80,21 +78,23 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
   } cases[] = {
       {"no scaling", kDialog_BASIC, "",
        {},
-       {kMethod, kScaleLabel, kScale, kScaleSpin, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
+       {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE,
+        kControl_BASIC_SPIN_SCALE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V,
+        kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
       {"the scale dialog without scaling", 1018, "", {}, {kLength, kLengthSpin, kWidth, kWidthSpin}},
       {"a zoom", kDialog_BASIC, "combo 2069 data 1\ncombo 2070 data 7181\n",
-       {kMethod, kScaleLabel, kScale, kScaleSpin},
-       {kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
+       {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE},
+       {kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
       {"width and length each by its own", kDialog_BASIC, "combo 2070 data 7183\n",
-       {kMethod, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal},
-       {kScaleLabel, kScale, kScaleSpin}},
+       {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H},
+       {kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE}},
       {"the scale dialog for width and length", 1018, "", {kLength, kLengthSpin, kWidth, kWidthSpin}, {}},
       {"fit to the paper", kDialog_BASIC, "combo 2070 data 7182\n",
-       {kMethod},
-       {kScaleLabel, kScale, kScaleSpin, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
+       {kControl_BASIC_CHOICE_SCALE_TYPE},
+       {kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
       {"scaling off again", kDialog_BASIC, "combo 2069 data 7185\n",
        {},
-       {kMethod, kScaleLabel, kScale, kScaleSpin, kVerticalLabel, kVertical, kHorizontalLabel, kHorizontal}},
+       {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
       {"the orientation is not told", 4013, "", {kTellOrientation},
        {kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}},
       {"the orientation is told", 4013, "click 4001\n",
@@ -192,7 +192,6 @@ TEST_F(GreyedControlsTest, APictureOfAGreyedChoiceDoesNotChooseIt) {
 // The information icon beside a greyed control goes with the grey: once
 // scaling is on, nothing of it is drawn where it stood.
 TEST_F(GreyedControlsTest, TheInformationIconGoesWithTheGrey) {
-  constexpr int kCentre = 2075;
   constexpr uint32_t kIconBlue = 0x0046A0;
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
@@ -211,7 +210,7 @@ TEST_F(GreyedControlsTest, TheInformationIconGoesWithTheGrey) {
   ui::Check("scaling off", [&] {
     ui::PaintPending();
     HWND page = ui::CurrentSheetPage();
-    HWND box = GetDlgItem(page, kCentre);
+    HWND box = GetDlgItem(page, kControl_BASIC_CHOICE_CENTERING);
     const LONG_PTR record = GetWindowLongPtrW(box, GWLP_USERDATA);
     for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
       if (c != box && GetWindowLongPtrW(c, GWLP_USERDATA) == record) {

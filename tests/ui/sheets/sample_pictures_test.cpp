@@ -456,14 +456,13 @@ TEST_F(SamplePicturesTest, TheFavoritesListShowsSeveralPresetsAndScrollsToEach) 
 // in landscape shows, with no pixel of the upright pictures left in them.
 TEST_F(SamplePicturesTest, ALandscapeClickLeavesNothingOfThePortraitPictures) {
   const char16_t* printer = AddSample();
-  constexpr int kPreview = 2039;
   struct Shown {
     zolp::RgbPicture orientation, preview;
   } upright, clicked, opened;
   auto take = [](Shown* shown) {
     ui::PaintPending();
     ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kControl_PRESET_BMP_ORIENTATION), shown->orientation);
-    ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kPreview), shown->preview);
+    ui::CaptureWindow(GetDlgItem(ui::CurrentSheetPage(), kControl_BASIC_STATIC_PREVIEW), shown->preview);
   };
   SettingsContext* ctx = SheetContext(printer);
   ASSERT_NE(ctx, nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "persistence/system/resource_strings.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/sheets/property_sheets.h"
 #include "windows/window_driver.h"
@@ -16,7 +17,6 @@ namespace ui = zolp::ui;
 
 namespace {
 
-constexpr int kScaling = 2069, kScale = 2216, kScaleLabel = 2215;
 constexpr UINT kScaleTooltip = 264;  // the Scaling frame's text
 constexpr unsigned kLongerThanTheDelay = 1100;
 
@@ -54,9 +54,9 @@ TEST_F(SampleTooltipsTest, GreyedControlsShowTheirTooltips) {
   LoadResourceString(ctx, kScaleTooltip, expected, 512, 1);
   std::vector<std::pair<std::string, std::u16string>> seen;
   ui::SelectSheetPage(1);
-  HoverAndLook(kScale, "the greyed scale", seen);
-  HoverAndLook(kScaleLabel, "the greyed label", seen);
-  HoverAndLook(kScaling, "the scaling combo", seen);
+  HoverAndLook(kControl_BASIC_EDIT_SCALE, "the greyed scale", seen);
+  HoverAndLook(kControl_BASIC_STATIC_SCALE, "the greyed label", seen);
+  HoverAndLook(kControl_BASIC_CHOICE_SCALE, "the scaling combo", seen);
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1001, 1002});
   EXPECT_EQ(ui::StuckReport(), "");
@@ -73,8 +73,8 @@ TEST_F(SampleTooltipsTest, ATooltipGoesWhenItsControlChanges) {
   ASSERT_NE(ctx, nullptr);
   std::vector<std::pair<std::string, std::u16string>> seen;
   ui::SelectSheetPage(1);
-  ui::HoverOn(kScaling);
-  ui::ChooseComboText(kScaling, u"Scale Pages");
+  ui::HoverOn(kControl_BASIC_CHOICE_SCALE);
+  ui::ChooseComboText(kControl_BASIC_CHOICE_SCALE, u"Scale Pages");
   ui::AdvanceClock(kLongerThanTheDelay);
   ui::Check("after the change", [&seen] { seen.emplace_back("after the change", ShownTooltip()); });
   ui::AdvanceClock(kLongerThanTheDelay);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "dialog_routes.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "sheets_fixture.h"
 #include "text/utf.h"
@@ -428,7 +429,6 @@ TEST_F(SheetMnemonicTest, OnlyAltWithAnUnderlinedLetterActs) {
 // Enter chooses the highlighted item, the sheet staying open both times; F4
 // and Alt+Down drop it. Only a closed list lets Enter reach OK.
 TEST_F(SheetMnemonicTest, ADroppedListTakesEnterAndEscape) {
-  constexpr int kPaperSize = 2017;  // the Basic page's paper list
   struct Case {
     const char* name;
     UINT drop;
@@ -452,19 +452,20 @@ TEST_F(SheetMnemonicTest, ADroppedListTakesEnterAndEscape) {
     auto settings = std::make_shared<std::vector<BYTE>>();
     ui::SelectSheetPage(1);
     ui::Check("focus on the list", [seen, settings] {
-      HWND combo = GetDlgItem(ui::CurrentSheetPage(), kPaperSize);
+      HWND combo = GetDlgItem(ui::CurrentSheetPage(), kControl_PRESET_CHOICE_PAPERSIZE2);
       SetFocus(combo);
       seen->before = int(SendMessageW(combo, CB_GETCURSEL, 0, 0));
       *settings = SheetSettingsBytes();
     });
     ui::PressKeys(c.drop, c.held);
     ui::Check("dropped", [seen] {
-      seen->dropped = SendMessageW(GetDlgItem(ui::CurrentSheetPage(), kPaperSize), CB_GETDROPPEDSTATE, 0, 0) != 0;
+      seen->dropped =
+          SendMessageW(GetDlgItem(ui::CurrentSheetPage(), kControl_PRESET_CHOICE_PAPERSIZE2), CB_GETDROPPEDSTATE, 0, 0) != 0;
     });
     ui::PressKeys(VK_DOWN, ui::kNoKeys);
     ui::PressKeys(c.end, ui::kNoKeys);
     ui::Check("closed", [seen, settings] {
-      HWND combo = GetDlgItem(ui::CurrentSheetPage(), kPaperSize);
+      HWND combo = GetDlgItem(ui::CurrentSheetPage(), kControl_PRESET_CHOICE_PAPERSIZE2);
       seen->sheetOpen = ui::ModalWindow() == CurrentSheet() && IsWindowVisible(CurrentSheet());
       seen->closed = SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0;
       seen->after = int(SendMessageW(combo, CB_GETCURSEL, 0, 0));

@@ -5,6 +5,7 @@
 #include "gr64/device/device_record.h"
 #include "gr64/device/device_text.h"
 #include "gr64/device/driver_directory.h"
+#include "gr64/device/pdev.h"
 #include "persistence/companions/plugins.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr char kFilterCategory[] = "iZOLPFilter";
-constexpr int kPrintMethodSeven = 7;
-constexpr int kPrintMethodFive = 5;
 constexpr int kNupKindNine = 9;
 
 // 1 when the job's images may be scaled by the printer: the destination fits
@@ -24,7 +23,7 @@ DWORD ImageScalingAllowed(const Pdev* pdev, SettingsContext* ctx) {
   return v(kField_zdmDstPaperPrnLengthDot) <= v(kField_zdmSrcPaperPrnLengthDot) &&
          v(kField_zdmDstPaperPrnWidthDot) <= v(kField_zdmSrcPaperPrnWidthDot) &&
          !(v(kField_zdmFuncSelectNup) && v(kField_zdmNUPPOSTKind) == kNupKindNine) && v(kField_zdmScaleH) <= 100 &&
-         v(kField_zdmScaleV) <= 100 && pdev->printMethodSeven == 0 && pdev->printMethod != kPrintMethodFive;
+         v(kField_zdmScaleV) <= 100 && pdev->printMethodSeven == 0 && pdev->printMethod != kPrintMethodMerge;
 }
 
 // The output-filter plug-ins registered for the printer's driver directory.
@@ -100,7 +99,7 @@ void ReadDeviceSettings(Pdev* pdev) {
   pdev->printMethod = DWORD(v(kField_zdmPrnMethod));
   pdev->takeOver = v(kField_zdmPrnFuncTakeOver) ? 1 : 0;
   ReadPaperGeometry(pdev);
-  pdev->printMethodSeven = pdev->printMethod == kPrintMethodSeven ? 1 : 0;
+  pdev->printMethodSeven = pdev->printMethod == kPrintMethodOverlay ? 1 : 0;
   pdev->imageScalingAllowed = ImageScalingAllowed(pdev, ctx);
   pdev->helperLibraryName = ctx->modelInfo ? ctx->modelInfo->resourceDllName : nullptr;
   FindFilterPlugins(pdev);

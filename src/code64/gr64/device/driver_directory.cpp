@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr DWORD kPathChars = 260;
 constexpr DWORD kLongestDriverPath = 240;
 constexpr DWORD kLocalPathChars = 4096;
 
@@ -76,7 +75,7 @@ int PrepareDriverDirectory(Pdev* pdev, HANDLE printer, WCHAR* path, BOOL withLib
   if (!withLibrary) return 1;
   if (!pdev->helperLibraryName) return 0;
   DWORD at = Length(path), name = Length(pdev->helperLibraryName);
-  if (at + 1 + name >= kPathChars) return 0;
+  if (at + 1 + name >= MAX_PATH) return 0;
   path[at] = u'\\';
   for (DWORD i = 0; i <= name; ++i) path[at + 1 + i] = pdev->helperLibraryName[i];
   return 1;

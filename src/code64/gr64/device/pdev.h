@@ -16,6 +16,9 @@ struct PluginIdList;
 struct ColourTransformEntry;
 
 constexpr DWORD kPdevMark = 0x19651013;
+// Print methods (values of zdmPrnMethod) the drawing tells apart: a job merged
+// into others, an overlay stored on the printer.
+constexpr DWORD kPrintMethodMerge = 5, kPrintMethodOverlay = 7;
 
 // stateFlags bits.
 constexpr DWORD kStateDocumentStarted = 0x4;

@@ -2,6 +2,7 @@
 // printer's stored settings, never writes them, and has no user interface.
 #include "settings/records/devmode_identity.h"
 #include "description/devmode_versions.h"
+#include "settings/context/module_events.h"
 #include "settings/library/global_memory.h"
 #include "gr64/device/settings_variants.h"
 #include <cstring>
@@ -50,9 +51,6 @@ constexpr DWORD kMergeConstraints = 0x1D220004;
 constexpr DWORD kOpenFullRecompute = 0x40000000 | 0x4;
 
 // Module events of the merge.
-constexpr int kEventLocksApplied = 60;
-constexpr int kEventLocksDone = 59;
-constexpr int kEventPublicMapped = 52;
 
 // The environment bytes and words a merged DEVMODE must not change.
 constexpr uint16_t kKeptFields[] = {
@@ -165,8 +163,8 @@ int GrDevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fla
   // 9. Administrator locks of a printer reached through a server.
   if (IsRemotePrinter(ctx) && (flags & kMergeLocks)) {
     ApplyAdministratorLocks(ctx->printer, ctx);
-    BroadcastModuleEvent(ctx, kEventLocksApplied, nullptr);
-    BroadcastModuleEvent(ctx, kEventLocksDone, nullptr);
+    BroadcastModuleEvent(ctx, kModuleEventApplyResolutionLock, nullptr);
+    BroadcastModuleEvent(ctx, kModuleEventApplySettingLocks, nullptr);
   }
 
   // 10 to 13. The public members, the stored class-1 fields, the user code and
@@ -176,7 +174,7 @@ int GrDevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fla
   LoadUserCodeIfEnabled(ctx);
   MapPublicFieldsToOptions(VariantRecordDevmode(ctx), d, ctx, printerOwn.get());
   DWORD eventFlags = flags;
-  BroadcastModuleEvent(ctx, kEventPublicMapped, &eventFlags);
+  BroadcastModuleEvent(ctx, kModuleEventDevmodeLoaded, &eventFlags);
 
   // 14. This library always spools EMF; the user interface has not started.
   SetOptionValue(ctx, kField_zdmExtOutputEMFSpool, 1);

@@ -15,8 +15,6 @@ constexpr BYTE kBlitSourceCopyRop3 = 0xCC;
 constexpr BYTE kBlackness = 0x00;
 constexpr BYTE kWhiteness = 0xFF;
 constexpr BYTE kDestination = 0xAA;  // the ROP3 that leaves the destination
-constexpr ROP4 kCopyWhereMaskClear = 0xCCAA;
-constexpr ROP4 kCopyRop4 = 0xCCCC;
 constexpr DWORD kBlitWhite = 0xFFFFFF;
 
 // The common entry of a drawing hook: the record, or null with `result` set
@@ -89,7 +87,7 @@ BOOL SelectBlitState(Pdev* pdev, SURFOBJ* target, SURFOBJ* mask, CLIPOBJ* clip, 
   colours.mix = R2_NOP;
   colours.foregroundColour = colours.backgroundColour = kBlitWhite;
   colours.backgroundMode = BYTE(rop4 >> 8) == kDestination ? kBackgroundTransparent : kBackgroundOpaque;
-  BYTE rop3 = rop4 == kCopyWhereMaskClear && !mask ? kBlitSourceCopyRop3 : BYTE(rop4);
+  BYTE rop3 = rop4 == kMaskedSourceClear && !mask ? kBlitSourceCopyRop3 : BYTE(rop4);
   if (stretching && !SelectBackgroundMode(pdev, BYTE(colours.backgroundMode))) return FALSE;
   if (brush) {
     if (DeviceBrush* b = GetDrawingBrush(pdev, target, brush, origin)) {
@@ -162,7 +160,7 @@ GR_EXPORT BOOL WINAPI DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* m
     if (SelectClip(pdev, clip) == kSelectClipFailed) return FALSE;
     if (!SelectRop(pdev, RopCodeToRop3(SRCCOPY))) return FALSE;
     return SendStretchedImage(pdev, xlate, source, adjustment, halftoneOrigin, targetRect, sourceRect, mask, maskPoint,
-                              mask ? kCopyWhereMaskClear : kCopyRop4);
+                              mask ? kMaskedSourceClear : kCopyRop4);
   });
 }
 

@@ -13,9 +13,6 @@ namespace {
 constexpr BYTE kScaledImageRop3 = 0xCC;
 constexpr BYTE kSrcPaint = 0xEE;
 constexpr BYTE kSrcAnd = 0x88;
-constexpr ROP4 kMaskedSourceCopy = 0xAACC;  // source where the mask is set
-constexpr ROP4 kMaskedSourceClear = 0xCCAA;  // source where the mask is clear
-constexpr ROP4 kCopyRop4 = 0xCCCC;
 constexpr ROP4 kInvertRop4 = 0x6666;
 constexpr ULONG kWhitePixel = 0xFFFFFFFF;
 // Sources above this many bytes at 3 bytes a pixel are halved row by row.

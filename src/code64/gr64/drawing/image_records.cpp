@@ -14,8 +14,6 @@ namespace {
 
 constexpr uint64_t kMaxRecordBytes = 0xFFFFFFFCu;
 // Print methods that want every record in one piece.
-constexpr DWORD kPrintMethodFive = 5;
-constexpr DWORD kPrintMethodSeven = 7;
 
 enum class Reservation { kWhole, kChunks, kRows };
 
@@ -234,7 +232,7 @@ bool ImageRecordLength(uint64_t rowBytes, uint64_t rows, DWORD paletteBytes, DWO
 BYTE* WriteImageRecord(OutputStream* stream, const ImagePlacement& at, DWORD format, const ImageRows& rows,
                        const BYTE* palette, bool* cutShort) {
   const Pdev* pdev = stream->device;
-  if (pdev->printMethod == kPrintMethodFive || pdev->printMethod == kPrintMethodSeven || pdev->apiUse ||
+  if (pdev->printMethod == kPrintMethodMerge || pdev->printMethod == kPrintMethodOverlay || pdev->apiUse ||
       pdev->settingsBlobWanted)
     return WriteImageRecordWhole(stream, at, format, rows, palette, cutShort);
   if (ImageRowBytes(at.sourceWidth, ImageBitsPerPixel(format)) != 0) {

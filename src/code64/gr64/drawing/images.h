@@ -5,6 +5,12 @@
 #include <windows.h>
 #include <winddi.h>
 
+// ROP4 codes of the image copies: the source everywhere, or only where the
+// mask is set or clear.
+inline constexpr ROP4 kCopyRop4 = 0xCCCC;
+inline constexpr ROP4 kMaskedSourceCopy = 0xAACC;
+inline constexpr ROP4 kMaskedSourceClear = 0xCCAA;
+
 struct Pdev;
 
 // A locked, top-down engine bitmap of the engine device (not zero-filled),

@@ -25,6 +25,7 @@
 #include "settings/catalogue/build_features.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
@@ -47,7 +48,6 @@ constexpr DWORD kJobNameMax = kJobNameLineMax - kJobNamePrefixBytes - kJobNameEn
 
 constexpr uint32_t kFrontFuncFitFirst = 0x8;
 constexpr uint32_t kFrontFuncFitSecond = 0x20;
-constexpr int kEventJobPaper = 37;
 
 // The passwords the settings blob must not carry; the user code stays (the
 // printer may read it for accounting).
@@ -180,7 +180,7 @@ void JobStartPaperPass(SettingsContext* ctx) {
   uint64_t front = GetOptionValue(ctx, kField_zdmFrontFunc);
   if (front & kFrontFuncFitFirst) FitOutputPaperFirst(ctx);
   if (front & kFrontFuncFitSecond) FitOutputPaperSecond(ctx);
-  BroadcastModuleEvent(ctx, kEventJobPaper, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventJobSettings, nullptr);
 }
 
 int JobStartSettingsPass(SettingsContext* ctx, const DEVMODEW* devmode, DWORD flags, HANDLE printer, DWORD jobId) {

@@ -22,7 +22,6 @@ namespace {
 constexpr WCHAR kCompanionFile[] = u"VIDUZ64.DLL";
 constexpr WCHAR kSecureModeValue[] = u"AuthenticationSecureMode";
 constexpr WCHAR kUnknownOwner[] = u"UNKNOWN";
-constexpr DWORD kTextKind = 1;
 constexpr DWORD kTransformKindFinal = 1;
 constexpr DWORD kTransformKindSecure = 2;
 constexpr DWORD kTransformKindPassword = 4;
@@ -218,12 +217,12 @@ int ReadJobControlText(void* const* jobControl, void* session, DWORD item, DWORD
   auto getItem = CompanionOperation<GetItemProc>(jobControl, kJobOpGetItem);
   if (!getItem || !out || size < 2) return 0;
   DWORD reported = 0;
-  DWORD result = getItem(session, item, kTextKind, nullptr, 0, &reported);
+  DWORD result = getItem(session, item, kJobItemTextKind, nullptr, 0, &reported);
   if (result == kJobControlNothing || reported == 0) return 0;
   if (result != 0 && result != kJobControlMoreData) return 0;
   std::vector<WCHAR> wide(std::max(kReadBufferBytes, reported) / sizeof(WCHAR) + 1, 0);
   DWORD length = 0;
-  if (getItem(session, item, kTextKind, wide.data(), DWORD((wide.size() - 1) * sizeof(WCHAR)), &length) != 0)
+  if (getItem(session, item, kJobItemTextKind, wide.data(), DWORD((wide.size() - 1) * sizeof(WCHAR)), &length) != 0)
     return 0;
   wide[size / 2 - 1] = 0;
   WideToAnsi(out, wide.data(), int(size / 2));
@@ -240,15 +239,15 @@ DWORD ReadJobControlItemWide(void* const* jobControl, DWORD item, DWORD size, WC
   if (DWORD result = query(session, item, &flags)) return result;
   if (!(flags & 1)) return kFailure;
   DWORD reported = 0;
-  DWORD result = getItem(session, item, kTextKind, nullptr, 0, &reported);
+  DWORD result = getItem(session, item, kJobItemTextKind, nullptr, 0, &reported);
   if ((result != 0 && result != kJobControlMoreData) || reported == 0) return kFailure;
   const DWORD units = size / sizeof(WCHAR);
   DWORD length = 0;
   if (reported <= size) {
-    result = getItem(session, item, kTextKind, out, size, &length);
+    result = getItem(session, item, kJobItemTextKind, out, size, &length);
   } else {
     std::vector<BYTE> whole(reported, 0);
-    result = getItem(session, item, kTextKind, whole.data(), reported, &length);
+    result = getItem(session, item, kJobItemTextKind, whole.data(), reported, &length);
     std::memcpy(out, whole.data(), units * sizeof(WCHAR));
   }
   out[units - 1] = 0;

@@ -1,6 +1,7 @@
 // The preset list pictures each preset by loading it for a moment under an
 // undo level; the check list switches one on/off field per row.
 #include "ui64/controls/check_and_preset_lists.h"
+#include <prsht.h>
 #include <iterator>
 #include "description/evaluator.h"
 #include "description/option_model_access.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int kKeyChars = 64;
-constexpr UINT kPsmChanged = 1128;  // PSM_CHANGED
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr WORD kPictureOff = 7001;
@@ -44,13 +43,13 @@ bool IsDisabled(const ControlRecord* control) { return (control->state & kContro
 void ItemKey(HWND list, int index, WCHAR* key) {
   key[0] = 0;
   LRESULT length = SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0);
-  if (length != LB_ERR && length < kKeyChars) SendMessageW(list, LB_GETTEXT, WPARAM(index), LPARAM(key));
+  if (length != LB_ERR && length < kListKeyChars) SendMessageW(list, LB_GETTEXT, WPARAM(index), LPARAM(key));
 }
 
 // The preset at list item `index` as the chosen preset: loaded, and the
 // list's field set to its item data.
 void LoadListItem(SettingsContext* ctx, ControlRecord* control, int index) {
-  WCHAR key[kKeyChars];
+  WCHAR key[kListKeyChars];
   ItemKey(control->window, index, key);
   UiLoadPreset(ctx, key);
   SetFieldChoice(ctx, control->field.entry,
@@ -88,7 +87,7 @@ void DrawPresetName(SettingsContext* ctx, PageRecord* page, ControlRecord* contr
 
 void DrawPresetItem(SettingsContext* ctx, PageRecord* page, ControlRecord* control, const DRAWITEMSTRUCT* item) {
   PushSettingsUndo(ctx);
-  WCHAR key[kKeyChars];
+  WCHAR key[kListKeyChars];
   ItemKey(control->window, int(item->itemID), key);
   uint32_t kept[std::size(kKeptPictureFields)];
   for (size_t i = 0; i < std::size(kKeptPictureFields); ++i) kept[i] = GetOptionChoice(ctx, kKeptPictureFields[i]);
@@ -169,7 +168,7 @@ ZOLP_MESSAGE_HANDLER(CheckListMessage) {
         SetOptionChoice(ctx, field, GetOptionChoice(ctx, field) == 0 ? 1 : 0);
         InvalidateRect(control->window, nullptr, FALSE);
       }
-      if (page && page->window) SendMessageW(GetParent(page->window), kPsmChanged, WPARAM(page->window), 0);
+      if (page && page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, WPARAM(page->window), 0);
       return 0;
     }
     case WM_DRAWITEM: {

@@ -22,7 +22,6 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 // zdmPresetNo choices 119 to 134 stand for the stored presets 0 to 15.
 constexpr uint32_t kStoredPresetCount = 16;
 // zdmUserPrintMacro values from 32 name the quality lists from 0.
-constexpr uint64_t kFirstQualityMacro = 32;
 
 PageRecord* PageAt(SettingsContext* ctx, int index) { return static_cast<PageRecord*>(ctx->pages->rows) + index; }
 
@@ -80,7 +79,7 @@ void LoadSelectedPresetTexts(SettingsContext* ctx) {
 void LoadSelectedQualityList(SettingsContext* ctx) {
   if (GetOptionValue(ctx, kField_zdmUseUserMacro) != 1) return;
   uint64_t macro = GetOptionValue(ctx, kField_zdmUserPrintMacro);
-  if (macro >= kFirstQualityMacro) LoadQualityFileByIndex(ctx, int(macro - kFirstQualityMacro));
+  if (macro >= kFirstQualityListMacro) LoadQualityFileByIndex(ctx, int(macro - kFirstQualityListMacro));
 }
 
 }  // namespace

@@ -21,12 +21,8 @@
 
 namespace {
 
-constexpr uint16_t kPrinterIllustration = 2067;
-constexpr uint16_t kPreviewPicture = 2039;
-constexpr uint16_t kInputTrayCombo = 2007;
 // Hidden or disabled outright (state value 1), as opposed to greyed.
 constexpr uint16_t kStateOutright = 1;
-constexpr int kTooltipGap = 4;
 
 bool Hidden(const ControlRecord& c) { return (c.state & kControlHiddenBits) != 0; }
 bool Disabled(const ControlRecord& c) { return (c.state & kControlDisabledBits) != 0; }
@@ -134,7 +130,7 @@ int32_t SliderPosition(SettingsContext* ctx, ControlRecord* control) {
 
 bool IsTrayIllustration(const ControlRecord* control) {
   return control && control->controlType == kControlType_Picture &&
-         (control->controlId == kPrinterIllustration || control->controlId == kControl_BASIC_BMP_EXTENSIONS);
+         (control->controlId == kControl_BASIC_BMP_PRINTER || control->controlId == kControl_BASIC_BMP_EXTENSIONS);
 }
 
 POINT PointInControl(const ControlRecord* control, POINT screen) {
@@ -148,7 +144,7 @@ const HotSpotEntry* HitTrayCombo(SettingsContext* ctx, PageRecord* page, uint16_
   const ControlRecord* combo = FindControlByControlId(ctx, page, comboId);
   if (!combo || Disabled(*combo)) return nullptr;
   const uint32_t model = uint32_t(ctx->modelInfo ? ctx->modelInfo->modelCode : 0);
-  const HotSpotEntry* table = comboId == kInputTrayCombo ? GetInputTrayHotSpots(model) : GetOutputTrayHotSpots(model);
+  const HotSpotEntry* table = comboId == kControl_PRESET_CHOICE_SOURCETRAY ? GetInputTrayHotSpots(model) : GetOutputTrayHotSpots(model);
   return HitTestHotSpots(ctx, region, relative, table);
 }
 
@@ -184,7 +180,7 @@ LRESULT HandleControlHitTest(const ControlCall& call) {
   POINT illustrationPoint{};
   if (candidate && IsTrayIllustration(control)) {
     control->tooltipStringId = 0;
-    for (uint16_t combo : {uint16_t(kInputTrayCombo), uint16_t(kControl_BASIC_CHOICE_OUTPUT)}) {
+    for (uint16_t combo : {kControl_PRESET_CHOICE_SOURCETRAY, kControl_BASIC_CHOICE_OUTPUT}) {
       RECT region{};
       const HotSpotEntry* row = HitTrayCombo(ctx, call.page, combo, relative, &region);
       if (!row) continue;
@@ -196,7 +192,7 @@ LRESULT HandleControlHitTest(const ControlCall& call) {
       break;
     }
   } else if (candidate && (type == kControlType_Picture || type == kControlType_Icon) &&
-             control->controlId != kPreviewPicture &&
+             control->controlId != kControl_BASIC_STATIC_PREVIEW &&
              control->optionNode && LoadRecord<OptionNode>(control->optionNode).valueData && control->linkedId) {
     hot = PictureValueUnder(ctx, control, relative);
   }

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr uint16_t kPreviewPicture = 2039;
-constexpr uint16_t kInputTrayCombo = 2007;
 // Numeric edits that the arrow keys leave alone, and those that step lengths
 // in display units within the free-size limits.
 // Feature level under which the administrator may lock the paper source.
@@ -173,9 +171,9 @@ bool TrayLockForbids(SettingsContext* ctx, uint16_t choice) {
 
 LRESULT ClickIllustration(const ControlCall& call, POINT screen) {
   const POINT relative = PointInControl(call.control, screen);
-  if (const HotSpotEntry* row = HitTrayCombo(call.ctx, call.page, kInputTrayCombo, relative, nullptr)) {
+  if (const HotSpotEntry* row = HitTrayCombo(call.ctx, call.page, kControl_PRESET_CHOICE_SOURCETRAY, relative, nullptr)) {
     if (TrayLockForbids(call.ctx, row->choice)) return CallSavedProcedure(call);
-    PickTray(call, kInputTrayCombo, row->choice);
+    PickTray(call, kControl_PRESET_CHOICE_SOURCETRAY, row->choice);
   }
   if (const HotSpotEntry* row = HitTrayCombo(call.ctx, call.page, kControl_BASIC_CHOICE_OUTPUT, relative, nullptr))
     PickTray(call, kControl_BASIC_CHOICE_OUTPUT, row->choice);
@@ -264,7 +262,7 @@ LRESULT Dispatch(const ControlCall& call) {
       break;
     case WM_ERASEBKGND:
       if (type == kControlType_PresetList || type == kControlType_OwnerDrawnList ||
-          (type == kControlType_Picture && control->controlId == kPreviewPicture))
+          (type == kControlType_Picture && control->controlId == kControl_BASIC_STATIC_PREVIEW))
         return EraseBackground(call);
       break;
     case WM_SETCURSOR: {

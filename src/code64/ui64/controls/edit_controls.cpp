@@ -8,6 +8,7 @@
 #include <vector>
 #include "description/description_block.h"
 #include "persistence/system/resource_strings.h"
+#include "settings/context/module_events.h"
 #include "settings/text/ansi_text.h"
 #include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr uint16_t kPasswordDisplay = 256;
 constexpr int kTextLimit = 260;
-constexpr int kUnitChars = 16;
 constexpr int kDefaultDigits = 6;
 constexpr int kFormattedChars = 32;
 // The largest signed 32-bit dot count at 1200 dpi in whole millimetres and
@@ -34,11 +34,6 @@ constexpr int32_t kLargestWholeMillimetres = 45455070;
 constexpr int32_t kLargestWholeInches = 1789569;
 
 // Module notifications of the numeric edits: {control, value or answer}.
-constexpr int kEventShownLength = 38;
-constexpr int kEventTypedLength = 39;
-constexpr int kEventStoredLength = 40;
-constexpr int kEventNewLength = 41;
-constexpr int kEventCompareInch = 51;
 
 uint64_t Notify(SettingsContext* ctx, int event, const ControlRecord* control, uint64_t value) {
   uint64_t packet[2] = {uint64_t(reinterpret_cast<uintptr_t>(control)), value};
@@ -265,11 +260,11 @@ ZOLP_UPDATE_HANDLER(UpdateNumericEdit) {
   } else {
     typed = ParseDisplayNumber(shown.c_str(), hasRecord ? record.fifth : 0, ctx);
   }
-  const uint64_t answer = Notify(ctx, kEventShownLength, control, 0);
+  const uint64_t answer = Notify(ctx, kModuleEventShownLength, control, 0);
   const int32_t current = answer ? SetLengthFromDisplayUnits(ctx, 0, int32_t(answer))
                                  : int32_t(GetFieldChoice(ctx, entry));
   bool same = false;
-  if (length && !IsMetricDisplayUnit(ctx) && Notify(ctx, kEventCompareInch, control, 0))
+  if (length && !IsMetricDisplayUnit(ctx) && Notify(ctx, kModuleEventFreeSizeBox, control, 0))
     same = ParseDisplayNumber(shown.c_str(), 100, ctx) ==
            GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)));
 
@@ -342,7 +337,7 @@ ZOLP_COMMAND_HANDLER(NumericEditCommand) {
         raw = typed = ParseDisplayNumber(text.c_str(), hasRecord ? record.fifth : 0, ctx);
       }
       if (uint32_t(typed) == GetFieldChoice(ctx, entry)) return 0;
-      Notify(ctx, kEventTypedLength, control, uint64_t(int64_t(raw)));
+      Notify(ctx, kModuleEventTypedLength, control, uint64_t(int64_t(raw)));
       SetFieldChoice(ctx, entry, uint32_t(typed));
       return 1;
     }
@@ -392,10 +387,10 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
     } else {
       typed = ParseDisplayNumber(text.c_str(), record.fifth, ctx);
     }
-    const uint64_t answer = Notify(ctx, kEventStoredLength, control, 0);
+    const uint64_t answer = Notify(ctx, kModuleEventStoredLength, control, 0);
     const int32_t stored = answer ? SetLengthFromDisplayUnits(ctx, 0, int32_t(answer)) : choice;
     if (stored != typed) {
-      if (answer) Notify(ctx, kEventNewLength, control, uint64_t(int64_t(typed)));
+      if (answer) Notify(ctx, kModuleEventNewLength, control, uint64_t(int64_t(typed)));
       SetFieldChoice(ctx, entry, uint32_t(typed));
     }
     // A number beyond the option's range would be kept as typed and printed
@@ -405,7 +400,7 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
     if (!IsCustomSizePage(page) && record.maximum > record.minimum &&
         (typed < record.minimum || typed > record.maximum)) {
       const int32_t limit = typed < record.minimum ? record.minimum : record.maximum;
-      if (length) Notify(ctx, kEventNewLength, control, uint64_t(int64_t(limit)));
+      if (length) Notify(ctx, kModuleEventNewLength, control, uint64_t(int64_t(limit)));
       SetFieldChoice(ctx, entry, uint32_t(limit));
     }
   }
@@ -416,7 +411,7 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
     const int32_t shown = GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)));
     if (shown < low || shown > high) {
       const int32_t dots = SetLengthFromDisplayUnits(ctx, 0, shown < low ? low : high);
-      Notify(ctx, kEventNewLength, control, uint64_t(int64_t(dots)));
+      Notify(ctx, kModuleEventNewLength, control, uint64_t(int64_t(dots)));
       SetFieldChoice(ctx, entry, uint32_t(dots));
     }
   }

@@ -3,11 +3,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "settings/context/module_events.h"
 #include "ui64/controls/control_handlers.h"
-
-// Module events a picture control raises while it paints.
-constexpr int kModuleEventPaperPicture = 7;         // PaperPictureEvent: a paper is shown
-constexpr int kModuleEventPictureAdjustment = 56;   // PictureAdjustmentEvent: a module adjusts a layer
 
 // What a module may answer for one layer: a word other than
 // kNoPictureAdjustment is the first colour-adjustment word (less 50).

@@ -11,6 +11,7 @@
 #include "persistence/system/resource_strings.h"
 #include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/context/module_events.h"
 #include "settings/units/display_units.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
@@ -29,9 +30,6 @@
 
 namespace {
 
-constexpr int kEventReversed = 58;
-constexpr int kEventSpinLength = 43;
-constexpr int kEventSpinRange = 46;
 
 // Defaults for a bar without a numeric option.
 constexpr int kBarMaximum = 200;
@@ -59,7 +57,7 @@ bool IsLength(const ControlRecord* control) { return (control->flagWord & kLengt
 
 bool IsReversed(SettingsContext* ctx, const ControlRecord* control) {
   uint64_t packet[2] = {uint64_t(reinterpret_cast<uintptr_t>(control)), 0};
-  BroadcastModuleEvent(ctx, kEventReversed, packet);
+  BroadcastModuleEvent(ctx, kModuleEventSliderReversed, packet);
   return packet[1] != 0;
 }
 
@@ -299,7 +297,7 @@ ZOLP_INIT_HANDLER(InitSpinControl) {
                         uint64_t(reinterpret_cast<uintptr_t>(&answeredMaximum)),
                         uint64_t(reinterpret_cast<uintptr_t>(&answeredMinimum)),
                         uint64_t(reinterpret_cast<uintptr_t>(&answered))};
-  BroadcastModuleEvent(ctx, kEventSpinRange, packet);
+  BroadcastModuleEvent(ctx, kModuleEventSpinRange, packet);
   if (answered == 1) maximum = answeredMaximum, minimum = answeredMinimum;
   SendMessageW(control->window, SBM_SETRANGE, WPARAM(minimum), LPARAM(maximum));
   UpdateControl(ctx, page, control);
@@ -346,7 +344,7 @@ ZOLP_MESSAGE_HANDLER(SpinControlMessage) {
   SendMessageW(control->window, SBM_SETPOS, WPARAM(value), TRUE);
   if (IsLength(control)) {
     uint64_t packet[2] = {uint64_t(reinterpret_cast<uintptr_t>(control)), uint64_t(int64_t(value))};
-    BroadcastModuleEvent(ctx, kEventSpinLength, packet);
+    BroadcastModuleEvent(ctx, kModuleEventSpinLength, packet);
     value = SetLengthFromDisplayUnits(ctx, 0, value);
   }
   SetFieldChoice(ctx, control->field.entry, uint32_t(value));

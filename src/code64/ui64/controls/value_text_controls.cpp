@@ -29,7 +29,6 @@ namespace {
 constexpr int kLabelChars = 256;
 constexpr DWORD kTwoLinePictureFlags = 0x51;
 constexpr DWORD kButtonPictureFlags = 1;
-constexpr int kCaptionMargin = 8;
 constexpr int kLineGap = 7;
 constexpr int kSeparatorRise = 4;
 
@@ -89,8 +88,8 @@ void DrawTwoLineButton(SettingsContext* ctx, PageRecord* page, ControlRecord* co
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const RECT& box = item.rcItem;
   // A square on the left stays free for the value picture.
-  RECT r{box.left + (box.bottom - box.top), box.top + kCaptionMargin, box.right - kCaptionMargin,
-         box.bottom - kCaptionMargin};
+  RECT r{box.left + (box.bottom - box.top), box.top + kButtonCaptionMargin, box.right - kButtonCaptionMargin,
+         box.bottom - kButtonCaptionMargin};
   const std::u16string first = ResourceText(ctx, caption.firstStringId);
   const std::u16string second = ResourceText(ctx, caption.secondStringId);
   SIZE size{};

@@ -3,6 +3,9 @@
 #pragma once
 #include "ui64/controls/control_handlers.h"
 
+// The clear margin around an owner-drawn button's caption, each side.
+inline constexpr int kButtonCaptionMargin = 8;
+
 ZOLP_UPDATE_HANDLER(UpdateValueText);
 ZOLP_UPDATE_HANDLER(UpdateIconControl);
 ZOLP_INIT_HANDLER(InitOwnerDrawnButton);

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include "description/description_compiler.h"
+#include "persistence/companions/job_control.h"
 #include "persistence/user_lists/default_presets.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/ini/ini_access.h"
@@ -60,9 +61,6 @@ constexpr BYTE kIdentityNetworkKeyCleared = 0x08;
 constexpr BYTE kIdentityUserName = 0x10;
 constexpr BYTE kIdentityUserNameCleared = 0x20;
 
-constexpr DWORD kJobItemUserName = 0x0800;  // item 9
-constexpr DWORD kJobItemUserId = 0x0008;    // item 4
-constexpr DWORD kJobItemOwner = 0x0002;     // item 2
 constexpr DWORD kJobItemNameItem = 9;
 
 bool IsNotSet(const WCHAR* value) { return WideEquals(value, kNotSet); }
@@ -440,7 +438,7 @@ int ApplyBatchUserIdentity(const WCHAR* ini, const WCHAR* section, SettingsConte
     if (Ansi(owner).size() <= 16) {
       SetText(ctx, kField_zdmOwnerName, owner.c_str());
       KeepInDefaultSettings(ctx, {kField_zdmOwnerName});
-      items |= kJobItemOwner;
+      items |= kJobItemOwnerName;
     }
   }
   DeleteKey(ini, section, u"SetOwnerID");

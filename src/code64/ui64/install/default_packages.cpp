@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kAbsentCount = 0xFFFF;
-constexpr int kInstallTypeCopyIfNewer = 2;
 constexpr int kTimeRuleNotOlder = 1;
 constexpr int kTypeNoPrinterData = 2;
 constexpr DWORD kDefaultPackagePrinterFieldFlags = kTransferRead | kTransferPrinterLevel;
@@ -83,7 +81,7 @@ int InstallListedQualityFiles(const WCHAR* listFile, const WCHAR* language, DWOR
 
 int InstallListedDriverFiles(const WCHAR* modelListIni, const WCHAR* language, SettingsContext* ctx) {
   const uint32_t count = ReadIniInt(language, u"NumInstallfiles", 0, modelListIni);
-  for (uint32_t n = 1; n <= count && n < kAbsentCount; ++n) {
+  for (uint32_t n = 1; n <= count && n < kIniNumberAbsent; ++n) {
     WCHAR key[32], path[MAX_PATH] = {};
     wsprintfW(key, u"Installfiles%u", n);
     if (!ReadIniString(language, key, u"", path, MAX_PATH, modelListIni)) continue;
@@ -155,7 +153,7 @@ int InstallModelDefaultPresets(DWORD flags, int type, SettingsContext* ctx) {
 }
 
 int ConfirmPresetDrop(SettingsContext* ctx) {
-  return ShowOkCancelMessage(ctx, nullptr, kMessageDropPresets) == IDCANCEL ? 0 : 1;
+  return ShowOkCancelMessage(ctx, nullptr, kString_ReplaceDefaultPresets) == IDCANCEL ? 0 : 1;
 }
 
 int UiInstallDefaultPresets(SettingsContext* ctx, int ask) { return InstallDefaultPresets(ctx, BYTE(ask ? 1 : 0)); }
@@ -183,14 +181,14 @@ int RunPresetRefresh(SettingsContext* ctx, int type) {
   // The notice says the presets were brought up to date: it comes once they
   // were, never before the options are confirmed nor after a refresh that failed.
   if (refreshed && type != kPresetRefreshSilent)
-    ShowMessageWithStyle(ctx, nullptr, kMessagePresetRefresh, MB_ICONINFORMATION, 0);
+    ShowMessageWithStyle(ctx, nullptr, kString_PresetsRefreshed, MB_ICONINFORMATION, 0);
   return 1;
 }
 
 int IsZstVersionIncompatible(const WCHAR* file, const WCHAR*, int* missing, SettingsContext* ctx) {
   if (!file || !ctx) return 1;
-  const uint32_t version = ReadIniInt(GetLanguageSection(ctx), u"ZstVersion", int(kAbsentCount), file);
-  if (version == kAbsentCount) {
+  const uint32_t version = ReadIniInt(GetLanguageSection(ctx), u"ZstVersion", int(kIniNumberAbsent), file);
+  if (version == kIniNumberAbsent) {
     if (missing) *missing = 1;
     return 1;
   }

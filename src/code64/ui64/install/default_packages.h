@@ -15,6 +15,8 @@ inline constexpr int kPresetRefreshDeviceSheet = 2;
 // The default preset files filled, the model-list INI's extra files and the
 // default package's files installed; 0 only without buffers.
 int InstallDriverFileSets(SettingsContext* ctx, DWORD flags);
+// InstallDriverFileSets flag: bring the installed file sets up to date.
+inline constexpr DWORD kFileSetsRefresh = 0x1000;
 // "Installfiles<n>" of the model-list INI's language section; 1.
 int InstallListedDriverFiles(const WCHAR* modelListIni, const WCHAR* language, SettingsContext* ctx);
 // The model's default package registered and marked; the batch INI's marks

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr WORD kPaperLetter = 1;
-constexpr WORD kPaperA4 = 9;
 constexpr INT kAbsent = 0x7FFF;
 
 // The DEVMODE names its paper three times: by code, by form name and by
@@ -75,7 +73,7 @@ int ComputeLocaleInstallDefaults(const WCHAR*, SettingsContext* ctx) {
   WORD language = GetUserLocaleLanguageId();
   values.displayLanguage = language == kNoLanguageId ? UiGetInitialLanguageCode(ctx) : language;
   const int zone = GetUserCountryZone();
-  values.defaultPaper = zone ? kPaperLetter : kPaperA4;
+  values.defaultPaper = zone ? DMPAPER_LETTER : DMPAPER_A4;
   values.defaultUnit = zone ? 1 : 0;
   values.region = WORD(zone);
   return 1;
@@ -104,15 +102,15 @@ void SyncInstallIniSettings(const WCHAR* printerName, SettingsContext* ctx) {
     values.displayLanguage = helpLanguage;
     WriteNumber(section, u"DispLang", helpLanguage, ini);
     if (helpLanguage == 0) {
-      values.defaultPaper = kPaperA4;
+      values.defaultPaper = DMPAPER_A4;
       values.defaultUnit = 0;
-      WriteNumber(section, u"DefPaper", kPaperA4, ini);
+      WriteNumber(section, u"DefPaper", DMPAPER_A4, ini);
       WriteNumber(section, u"DefUnit", 0, ini);
     }
   }
   if (ctx->modelInfo->driverType == 0) {
-    values.defaultPaper = kPaperA4;
-    WriteNumber(section, u"DefPaper", kPaperA4, ini);
+    values.defaultPaper = DMPAPER_A4;
+    WriteNumber(section, u"DefPaper", DMPAPER_A4, ini);
   }
   SetOptionValue(ctx, kField_zdmLanguageID, values.displayLanguage);
   SetOptionValue(ctx, kField_zdmDspLanguageID, values.displayLanguage);
@@ -130,7 +128,7 @@ int ResetInstallIniSettings(const WCHAR* printerName, SettingsContext* ctx) {
   const WCHAR* section = GetPrinterSection(ctx);
   WriteNumber(section, u"DispLang", int(GetOptionValue(ctx, kField_zdmLanguageID)), ini);
   const uint64_t zone = GetOptionValue(ctx, kField_zdmLocaleID);
-  WriteNumber(section, u"DefPaper", zone == 1 || zone == 2 || zone == 5 ? kPaperLetter : kPaperA4, ini);
+  WriteNumber(section, u"DefPaper", zone == 1 || zone == 2 || zone == 5 ? DMPAPER_LETTER : DMPAPER_A4, ini);
   WriteNumber(section, u"DefUnit", int(GetOptionValue(ctx, kField_zdmDspUnit)), ini);
   WriteUserCodeInstallKeys(section, 0, ctx);
   WriteIniString(section, u"ZolpInstDone", u"0", ini);

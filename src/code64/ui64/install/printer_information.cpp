@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr DWORD kValueChars = 1025;
 constexpr uint16_t kFreeSizeFields[] = {kField_wdmFreeSizeName, kField_wdmFreeSizeWidth, kField_wdmFreeSizeLength,
                                         kField_wdmFreeSizeTray, kField_wdmFreeSizeOrient};
 // The stamp (watermark) fields in the order their keys are copied.
@@ -43,8 +42,8 @@ constexpr uint32_t kStampKindImage = 2;
 
 // Copies one key; an empty value is written only when `always`.
 void CopyKey(const WCHAR* section, const WCHAR* key, const WCHAR* source, const WCHAR* destination, bool always) {
-  WCHAR value[kValueChars] = {};
-  ReadIniString(section, key, u"", value, kValueChars, source);
+  WCHAR value[kIniValueChars] = {};
+  ReadIniString(section, key, u"", value, kIniValueChars, source);
   if (always || value[0]) WriteIniString(section, key, value, destination);
 }
 
@@ -62,8 +61,8 @@ void BroadcastCounterCopy(SettingsContext* ctx, const WCHAR* source, const WCHAR
 // A value of the section under the field's key is present.
 bool HasValue(SettingsContext* ctx, const WCHAR* section, uint16_t id, const WCHAR* ini) {
   const WCHAR* key = GetFieldIniKey(ctx, id);
-  WCHAR value[kValueChars] = {};
-  return key && ReadIniString(section, key, u"", value, kValueChars, ini) > 0;
+  WCHAR value[kIniValueChars] = {};
+  return key && ReadIniString(section, key, u"", value, kIniValueChars, ini) > 0;
 }
 
 bool IsFreeSizeSlotIncomplete(SettingsContext* ctx, int slot, const WCHAR* ini) {

@@ -20,6 +20,7 @@
 #include "persistence/companions/print_notification.h"
 #include "session/contexts.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
@@ -47,16 +48,11 @@ namespace {
 
 constexpr DWORD kOpenModeDefault = 1;
 constexpr DWORD kOpenModeRebuilt = 3;  // a rebuilt default DEVMODE, not the stored one
-constexpr uint32_t kFeatureConfigTransfer = 7;
 // Job-control items: the connection's reset, the values emptied from a
 // local printer's settings.
 constexpr DWORD kConnectionResetItems = 158;
 constexpr DWORD kClearedJobItems = 14495;
 // Module events of the installation.
-constexpr int kEventInstallFinished = 48;
-constexpr int kEventConnectionModel = 49;
-constexpr int kEventLocksReloadedA = 60;
-constexpr int kEventLocksReloadedB = 59;
 
 struct ModelRegistrationEvent {
   uint64_t type;
@@ -117,7 +113,7 @@ void InstallPackagesAndMarks(SettingsContext* ctx, const InstallRun& run, bool b
     RegisterModelInDatabase(ctx);
   } else {
     ModelRegistrationEvent event{uint64_t(run.type), 0};
-    BroadcastModuleEvent(ctx, kEventConnectionModel, &event);
+    BroadcastModuleEvent(ctx, kModuleEventConnectionModel, &event);
     if (event.registerModel == 1) RegisterModelInDatabase(ctx);
   }
   if (session) CloseAndUnbindJobControlSession(ctx);
@@ -154,8 +150,8 @@ void ReloadServerLocks(HANDLE printer, SettingsContext* ctx) {
                        kField_zdmLock001InfoBit7);
   ReadFieldFromPrinterData(printer, ctx, FindFieldDescriptor(ctx, kField_zdmLockDstResolutionBoth), 0, nullptr);
   ApplyAdministratorLocks(printer, ctx);
-  BroadcastModuleEvent(ctx, kEventLocksReloadedA, nullptr);
-  BroadcastModuleEvent(ctx, kEventLocksReloadedB, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventApplyResolutionLock, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventApplySettingLocks, nullptr);
 }
 
 }  // namespace
@@ -218,7 +214,7 @@ int InitializePrinterSettings(HANDLE printer, DEVMODEW* out, int type) {
   // installed files may run.
   if (InstallDriverFileSets(ctx, 0)) InstallPackagesAndMarks(ctx, run, batchPending);
   RepairFreeSizesAndStamps(ctx);
-  BroadcastModuleEvent(ctx, kEventInstallFinished, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventInstallFinished, nullptr);
   if (run.local()) InstallLocalPrinterData(printer, ctx, run);
   WriteLogSettings(run.local() ? 1 : 0, ctx);
   if (run.type == kInstallLocalDefault && out) {
@@ -226,7 +222,7 @@ int InitializePrinterSettings(HANDLE printer, DEVMODEW* out, int type) {
     std::memcpy(out, ctx->record->bytes, GetDevmodeSize());
   }
   SecureSharedSettingsFiles(ctx);
-  if (IsBuildFeatureEnabled(kFeatureConfigTransfer)) {
+  if (IsBuildFeatureEnabled(kFeatureServerSettings)) {
     if (run.type == kInstallReinitialize && !run.refresh) ConnectServerConfiguration(ctx);
     else if (run.type == kInstallConnection && !run.firstUse && GetTalcomConnectionState(ctx) == 1)
       ClearServerSavedInformation(ctx);

@@ -20,13 +20,13 @@ int UiCheckSettingsFileHeader(const WCHAR* filePath, const WCHAR* section, DWORD
                               int exactVersion) {
   int result = CheckSettingsFileHeader(filePath, section, flags, ctx, sectionPointer, sectionText, position,
                                        exactVersion);
-  if (!result && show && !(flags & kTransferQuality)) ShowMessageWithText(ctx, nullptr, kMessageOtherModelFile, filePath);
+  if (!result && show && !(flags & kTransferQuality)) ShowMessageWithText(ctx, nullptr, kString_SettingsFileOtherModel, filePath);
   return result ? 1 : 0;
 }
 
 int UiApplyRestoredFieldFixups(SettingsContext* ctx, const WCHAR* filePath, const WCHAR* section, DWORD) {
   if (CheckFileAgainstLocks(ctx, filePath, section)) return 1;
-  ShowMessageWithText(ctx, nullptr, kMessageFieldNotApplied, filePath);
+  ShowMessageWithText(ctx, nullptr, kString_SettingsNotApplied, filePath);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "persistence/settings_files/settings_files.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
+#include "settings/context/module_events.h"
 #include "settings/text/wide_text.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr WCHAR kDigits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr int kCodeLength = 6;
 constexpr WCHAR kPackageFolder[] = u"zolp";
 constexpr WCHAR kInstallSection[] = u"ScenarioInstallData";
 constexpr DWORD kSectionBufferChars = 32767;
@@ -39,8 +39,8 @@ WCHAR* CodeOf(WCHAR* path) {
 bool SetFileSlot(WCHAR* path, int i, const WCHAR* extension) {
   if (i < 0 || i >= 36) return false;
   WCHAR* code = CodeOf(path);
-  code[kCodeLength] = kDigits[i];
-  WideCopy(code + kCodeLength + 2, 4, extension);
+  code[kPackageFileCodeLength] = kDigits[i];
+  WideCopy(code + kPackageFileCodeLength + 2, 4, extension);
   return true;
 }
 
@@ -71,7 +71,7 @@ bool IsCodeCharacter(WCHAR c) { return (c >= u'0' && c <= u'9') || (c >= u'A' &&
 bool IsPackageMainFile(const std::u16string& path) {
   std::u16string name = path.substr(path.find_last_of(u'\\') + 1);
   if (name.size() != 12 || name[0] != u'Z' || name.substr(7) != u"1.zsb") return false;
-  for (int i = 1; i <= kCodeLength; ++i)
+  for (int i = 1; i <= kPackageFileCodeLength; ++i)
     if (!IsCodeCharacter(name[i])) return false;
   WCHAR shared[MAX_PATH] = {};
   if (!GetSharedSettingsDirForPrinter(shared, MAX_PATH, nullptr)) return false;
@@ -97,15 +97,15 @@ DWORD ComputeTimeCodeSeconds(const SYSTEMTIME& t) {
 }
 
 void FormatTimeCode(DWORD value, WCHAR* buffer) {
-  for (int i = kCodeLength - 1; i >= 0; --i) {
+  for (int i = kPackageFileCodeLength - 1; i >= 0; --i) {
     buffer[i] = kDigits[value % 36];
     value /= 36;
   }
-  buffer[kCodeLength] = 0;
+  buffer[kPackageFileCodeLength] = 0;
 }
 
 void IncrementPackageFileCode(WCHAR* code) {
-  for (int i = kCodeLength - 1; i >= 0; --i) {
+  for (int i = kPackageFileCodeLength - 1; i >= 0; --i) {
     if (code[i] == u'Z') {
       code[i] = u'0';
       continue;
@@ -116,7 +116,7 @@ void IncrementPackageFileCode(WCHAR* code) {
 }
 
 void DecrementPackageFileCode(WCHAR* code) {
-  for (int i = kCodeLength - 1; i >= 0; --i) {
+  for (int i = kPackageFileCodeLength - 1; i >= 0; --i) {
     if (code[i] == u'0') {
       code[i] = u'Z';
       continue;
@@ -149,7 +149,7 @@ int MakeExportPackagePath(const WCHAR* chosenPath, WCHAR* packagePath, SettingsC
             now.wSecond);
   folder += stamp + stem;
   if (result == 1) result = EnsureDirectory(folder.c_str());
-  WCHAR code[kCodeLength + 1];
+  WCHAR code[kPackageFileCodeLength + 1];
   FormatTimeCode(ComputeTimeCodeSeconds(now), code);
   std::u16string main = folder + u"\\Z" + code + u"1.zsb";
   if (!WideCopy(packagePath, MAX_PATH, main.c_str())) return 0;
@@ -168,7 +168,7 @@ int WritePackageMainFile(WCHAR* packagePath, WCHAR* buffer, const WCHAR* chosenP
   const WCHAR* language = GetLanguageSection(ctx);
   const WCHAR* ini = GetUserSettingsIniPath(ctx);
   WCHAR key[32], value[MAX_PATH + 16];
-  std::u16string code = std::u16string(CodeOf(packagePath), kCodeLength);
+  std::u16string code = std::u16string(CodeOf(packagePath), kPackageFileCodeLength);
   auto listFiles = [&](const WCHAR* countKey, const WCHAR* entryKey, int count, std::u16string fileCode,
                        const WCHAR* extension) {
     wsprintfW(value, u"%d", count);
@@ -286,9 +286,9 @@ static int ExportPackageFiles(const WCHAR* chosenPath, WCHAR* packagePath, Setti
   if (!WritePackageMainFile(packagePath, buffer.data(), chosenPath, ctx)) return 0;
   if (!ExportPresetFiles(packagePath, buffer.data(), ctx)) return 0;
   bool locked = IsFeatureLevelSupported(ctx, 2, nullptr) && IsAnySettingLocked(ctx);
-  if (locked) BroadcastModuleEvent(ctx, kEventPackagePresetFiles, packagePath);
+  if (locked) BroadcastModuleEvent(ctx, kModuleEventPackagePresetFiles, packagePath);
   if (!ExportQualityFiles(packagePath, buffer.data(), ctx)) return 0;
-  if (locked) BroadcastModuleEvent(ctx, kEventPackageQualityFiles, packagePath);
+  if (locked) BroadcastModuleEvent(ctx, kModuleEventPackageQualityFiles, packagePath);
   return WritePackageListFile(packagePath, chosenPath, ctx);
 }
 

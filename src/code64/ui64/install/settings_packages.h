@@ -6,10 +6,6 @@
 
 struct SettingsContext;
 
-// Module events that let the locked-settings module mark package files.
-inline constexpr int kEventPackagePresetFiles = 63;
-inline constexpr int kEventPackageQualityFiles = 64;
-
 // 1 when the shared, "zolp" and package folders exist; packagePath (260
 // characters) receives the main file's path. 0 when no stem fits.
 int MakeExportPackagePath(const WCHAR* chosenPath, WCHAR* packagePath, SettingsContext* ctx);
@@ -28,6 +24,8 @@ BOOL DeleteFolderOfFile(const WCHAR* filePath);
 int RemoveSettingsPackage(const WCHAR* chosenPath);
 // The six base-36 code characters, carried or borrowed.
 void IncrementPackageFileCode(WCHAR* code);
+// The characters of a package file's code.
+inline constexpr int kPackageFileCodeLength = 6;
 void DecrementPackageFileCode(WCHAR* code);
 // t modulo 36^6 as six base-36 digits and a NUL.
 void FormatTimeCode(DWORD value, WCHAR* buffer);

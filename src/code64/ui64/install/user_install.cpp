@@ -38,7 +38,6 @@
 namespace {
 
 constexpr DWORD kRefreshOpenFlags = kOpenNoMutex | kOpenNoAdminCheck;
-constexpr DWORD kFileSetsRefresh = 0x1000;
 constexpr DWORD kMissingVersion = 0xFFFF;
 constexpr int kStampTimeChars = 14;
 constexpr DWORD kBidiSectionChars = 61440 / sizeof(WCHAR);

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr DWORD kSectionTextChars = 30720;
-constexpr uint32_t kAbsentCount = 0xFFFF;
 
 // The files a source INI completes and the sections it keeps for each.
 struct DefaultFileList {
@@ -71,7 +70,7 @@ int FillDefaultPresetFileSections(SettingsContext* ctx) {
     const int count = int(ReadIniInt(languageCode, list.countKey, 0, package));
     if (count <= 0) continue;
     for (uint32_t n : ListedEntryNumbers(package, languageCode, list.entryFormat,
-                                         std::min(uint32_t(count), kAbsentCount - 1))) {
+                                         std::min(uint32_t(count), kIniNumberAbsent - 1))) {
       WCHAR target[MAX_PATH] = {};
       if (!ReadListedFilePath(package, languageCode, list.entryFormat, n, target, ctx)) continue;
       if (list.presetSections) {

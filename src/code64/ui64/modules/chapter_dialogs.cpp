@@ -303,10 +303,10 @@ int ChapterModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* contr
 int ChapterModuleNotify(SettingsContext* ctx, int event, void* data, void* privateData) {
   auto** snapshot = static_cast<ChapterSnapshot**>(privateData);
   switch (event) {
-    case 1:
+    case kModuleEventCreated:
       if (snapshot) *snapshot = nullptr;
       return 0;
-    case 2:
+    case kModuleEventDestroying:
       if (snapshot) {
         FreeZeroed(*snapshot);
         *snapshot = nullptr;

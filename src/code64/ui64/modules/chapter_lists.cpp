@@ -68,7 +68,7 @@ void RowTexts(SettingsContext* ctx, PageRecord* page, int row, WCHAR (*columns)[
   LoadText(ctx, entry->kind < std::size(kKindTexts) ? kKindTexts[entry->kind] : 0, columns[2]);
   if (entry->kind != kChapterKindCopy && entry->kind != kChapterKindRange) return;
   // The tray's name is the choice of the tray combo's field.
-  ControlRecord* combo = FindControlByControlId(ctx, FindPageById(ctx, 1044), kControl_CHAPTER_CHOICE_TRAY);
+  ControlRecord* combo = FindControlByControlId(ctx, FindPageById(ctx, kDialog_DIALOG_CHAPTER), kControl_CHAPTER_CHOICE_TRAY);
   FieldEntry* field = combo && combo->window ? combo->field.entry : FindFieldDescriptor(ctx, kField_wdmChapterTray);
   LoadText(ctx, FieldValueToChoice(ctx, field, entry->tray), columns[3]);
   LoadText(ctx, entry->print < std::size(kPrintTexts) ? kPrintTexts[entry->print] : 0, columns[4]);

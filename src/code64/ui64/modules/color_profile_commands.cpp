@@ -8,6 +8,7 @@
 #include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "persistence/modules/module_hooks.h"
@@ -25,9 +26,6 @@ namespace {
 
 constexpr uint16_t kObjectModeCombo = 2632;
 constexpr UINT kNoRoomForProfile = 10079;
-constexpr int kEventRepairProfiles = 36;
-constexpr int kFirstProfileValue = 200;
-constexpr uint64_t kFirstQualityMacro = 32, kLastQualityMacro = 39;
 
 // Which fields the rebinding commands give the controls.
 enum ObjectVariant { kGeneralObjects, kTextObjects, kLineObjects, kImageObjects, kObjectVariantCount };
@@ -193,7 +191,7 @@ void DeleteSelectedProfile(SettingsContext* ctx) {
   DeleteCmmProfile(ctx, index);
   if (index >= GetCmmCount(ctx)) SelectIcmModeProfile(ctx, -1);
   RememberColorMatchingChoice(ctx);
-  BroadcastModuleEvent(ctx, kEventRepairProfiles, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventRepairProfiles, nullptr);
   RefreshCurrentPage(ctx);
 }
 
@@ -203,8 +201,8 @@ void ShowSelectedUserQuality(SettingsContext* ctx) {
   PageRecord* page = FindPageById(ctx, kDialog_PRINTQUALITY);
   if (!page) return;
   const uint64_t macro = GetOptionValue(ctx, kField_zdmUserPrintMacro);
-  if (macro < kFirstQualityMacro || macro > kLastQualityMacro) return;
-  const int index = int(macro - kFirstQualityMacro);
+  if (macro < kFirstQualityListMacro || macro > kLastQualityListMacro) return;
+  const int index = int(macro - kFirstQualityListMacro);
   ControlRecord* list = FindControlByControlId(ctx, page, kControl_PRINTQUALITY_CHOICE_USER_TYPE);
   if (list && list->window && SendMessageW(list->window, LB_GETCURSEL, 0, 0) != index)
     SendMessageW(list->window, LB_SETCURSEL, WPARAM(index), 0);
@@ -215,8 +213,8 @@ void ShowSelectedUserQuality(SettingsContext* ctx) {
 void SaveSelectedUserQuality(SettingsContext* ctx) {
   if (GetOptionValue(ctx, kField_zdmUseUserMacro) != 1) return;
   const uint64_t macro = GetOptionValue(ctx, kField_zdmUserPrintMacro);
-  if (macro >= kFirstQualityMacro && macro <= kLastQualityMacro)
-    SaveQualityFileByIndex(ctx, int(macro - kFirstQualityMacro));
+  if (macro >= kFirstQualityListMacro && macro <= kLastQualityListMacro)
+    SaveQualityFileByIndex(ctx, int(macro - kFirstQualityListMacro));
 }
 
 }  // namespace

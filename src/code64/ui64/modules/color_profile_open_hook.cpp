@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kNameEdit = 1152;
 constexpr int kNameChars = 1025;
 constexpr int kAnsiPathBytes = 260;
 constexpr UINT kNotAProfile = 10077;
@@ -42,7 +41,7 @@ SettingsContext* ContextOf(HWND dialog) {
 // dialog open, until its header passes.
 UINT_PTR AcceptProfile(HWND dialog, SettingsContext* ctx) {
   WCHAR name[kNameChars] = {};
-  GetDlgItemTextW(dialog, kNameEdit, name, kNameChars);
+  GetDlgItemTextW(dialog, edt1, name, kNameChars);
   if (IsFilterName(name)) return 0;
   const std::u16string path = AbsoluteName(dialog, name);
   if (!CheckColorProfileSignature(path.c_str())) {
@@ -102,7 +101,7 @@ UINT_PTR CALLBACK ColorProfileOpenHook(HWND dialog, UINT message, WPARAM wParam,
       if (HIWORD(wParam) != CBN_SELCHANGE) return 0;
       const PageRecord* page = ctx && ctx->workArea ? FindPageById(ctx, uint16_t(ctx->currentPageId)) : nullptr;
       const WCHAR* pattern = GetFileFilterPattern(page);
-      SetDlgItemTextW(dialog, kNameEdit, pattern ? pattern : u"*.*");
+      SetDlgItemTextW(dialog, edt1, pattern ? pattern : u"*.*");
       SendMessageW(dialog, WM_COMMAND, IDOK, 0);
       return 1;
     }

@@ -17,6 +17,7 @@
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/modules/free_size_slots.h"
 #include "ui64/modules/module_procedures.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/page_refresh.h"
 #include "settings/catalogue/dialog_ids.h"
@@ -29,7 +30,6 @@ constexpr uint16_t kSlotTrayCombo = 2217;
 constexpr uint16_t kSlotDefaultButton = 2227;
 constexpr uint16_t kSlotEdits[] = {2365, 2220, 2224, 2392, 2394, 2398, 2400};
 constexpr uint16_t kSlotSpins[] = {2221, 2225, 2393, 2395, 2399, 2401};
-constexpr UINT kSlotTitleString = 109;
 constexpr int kTitleChars = 260;
 
 // Page 1041.
@@ -200,9 +200,9 @@ int InitSlotList(SettingsContext* ctx, PageRecord* page, ControlRecord* list) {
     SendMessageW(window, LB_RESETCONTENT, 0, 0);
     for (int n = 0; n < slots; ++n) {
       WCHAR title[kTitleChars] = {};
-      LoadResourceString(ctx, kSlotTitleString + UINT(n), title, kTitleChars, 1);
+      LoadResourceString(ctx, kString_CustomSize1 + UINT(n), title, kTitleChars, 1);
       const LRESULT at = SendMessageW(window, LB_ADDSTRING, 0, LPARAM(title));
-      SendMessageW(window, LB_SETITEMDATA, WPARAM(at), LPARAM(kSlotTitleString + UINT(n)));
+      SendMessageW(window, LB_SETITEMDATA, WPARAM(at), LPARAM(kString_CustomSize1 + UINT(n)));
     }
   }
   CurrentSlot(ctx) = 0;
@@ -217,7 +217,7 @@ int InitSlotList(SettingsContext* ctx, PageRecord* page, ControlRecord* list) {
 int DrawSlotRow(SettingsContext* ctx, ControlRecord* list, const DRAWITEMSTRUCT* item) {
   if (!item || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || item->itemData == 0) return 0;
   const bool disabled = list->window && !IsWindowEnabled(list->window);
-  const bool current = int(item->itemData) - int(kSlotTitleString) == CurrentSlot(ctx);
+  const bool current = int(item->itemData) - int(kString_CustomSize1) == CurrentSlot(ctx);
   const int background = disabled ? COLOR_BTNFACE : current ? COLOR_HIGHLIGHT : COLOR_WINDOW;
   const int foreground = disabled ? COLOR_GRAYTEXT : current ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
   HDC dc = item->hDC;

@@ -19,6 +19,9 @@
 #include "settings/fields/field_ids.h"
 #include "settings/catalogue/model_choice_overrides.h"
 #include "ui64/controls/control_dispatch.h"
+#include "ui64/controls/picture_table.h"
+#include "ui64/modules/tray_static_text.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/option_check_table.h"
@@ -32,9 +35,6 @@ namespace {
 constexpr uint16_t kPortraitRadio = 2173, kLandscapeRadio = 2175;
 
 constexpr int kTrayColumns = 4;
-constexpr UINT kFirstColumnTitle = 6001;
-constexpr int kPortraitFeedPicture = 6193, kLandscapeFeedPicture = 6194;
-constexpr DWORD kCentred = 0x50;  // the picture's centre on the given point
 constexpr int kBoxOff = 7001, kBoxOffGrey = 7002, kBoxOn = 7003, kBoxOnGrey = 7004;
 // The remote-line options, grey while no remote line is installed.
 constexpr ULONG_PTR kFirstRemoteOption = 285, kLastRemoteOption = 288;
@@ -170,7 +170,7 @@ void InsertColumns(SettingsContext* ctx, HWND list) {
   GetClientRect(list, &client);
   const int width = (client.right - client.left) / kTrayColumns;
   for (int n = 0; n < kTrayColumns; ++n) {
-    std::u16string title = LoadText(ctx, kFirstColumnTitle + UINT(n));
+    std::u16string title = LoadText(ctx, kString_TrayColumn + UINT(n));
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.cx = width;
@@ -258,7 +258,7 @@ int DrawTrayRow(SettingsContext* ctx, PageRecord* page, ControlRecord* trays, co
         const bool feedsLandscape = GetOptionValue(ctx, kField_zdmMachineTypeFeed) == 1;
         const int picture = landscape == feedsLandscape ? kLandscapeFeedPicture : kPortraitFeedPicture;
         // In the middle of its cell, as the tray texts of the options page centre it.
-        DrawItemPicture(ctx, page, trays, dc, cell, width / 2, (cell.bottom - cell.top) / 2, picture, kCentred, back);
+        DrawItemPicture(ctx, page, trays, dc, cell, width / 2, (cell.bottom - cell.top) / 2, picture, kPictureCentreX | kPictureCentreY, back);
         break;
       }
       default: DrawCellText(dc, TrayValueText(ctx, page, kControl_OPTION_CHOICE_PAPERMEDIA, uint16_t(kField_zdmTray1Media + i)), cell, x);

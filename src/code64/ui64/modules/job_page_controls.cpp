@@ -23,6 +23,7 @@
 #include "settings/context/settings_undo.h"
 #include "settings/units/paper_geometry.h"
 #include "settings/text/wide_text.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/administrator_locks.h"
 #include "ui64/services/bidi_sheet_state.h"
 #include "ui64/controls/control_dispatch.h"
@@ -49,7 +50,6 @@ constexpr int kJobPageTextChars = 257;  // room for the longest field here (193 
 
 // Pages.
 constexpr uint16_t kConfirmedUserCode = 4001;  // the text of 1028 that shows the code
-constexpr UINT kNoUserCodeText = 13270;         // what it shows when no code was typed
 constexpr size_t kUserCodeChars = 16;           // room for the 9-byte code fields as wide text
 constexpr uint16_t kVersion2Summary = 3086;
 
@@ -65,7 +65,7 @@ constexpr uint64_t kMethodLocked = 1, kMethodStored = 3, kMethodJobMerge = 5, kM
 
 // Messages and strings.
 constexpr UINT kPasswordsDiffer = 10034, kAuthPasswordsDiffer = 12013, kNetworkKeysDiffer = 12014;
-constexpr UINT kPrintAreaChanged = 10056, kA4FitText = 10100, kLetterFitText = 10101;
+constexpr UINT kPrintAreaChanged = 10056;
 constexpr UINT kAuthUserMessage = 12015, kAuthPasswordMessage = 12016;
 constexpr uint16_t kUserIdMessages[] = {10003, 10004, 12025, 12026, 12031};
 
@@ -437,7 +437,7 @@ int OptionsDialogMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* 
   if (id == kControl_INIT_CHOICE_A4FIT && message == WM_PAINT) {
     if (control->window && IsWindowVisible(control->window)) {
       WCHAR text[kJobPageTextChars] = {};
-      LoadResourceString(ctx, IsLetterRegion(ctx) ? kLetterFitText : kA4FitText, text, kJobPageTextChars, 0);
+      LoadResourceString(ctx, IsLetterRegion(ctx) ? kString_FitLetterOrA4 : kString_FitA4OrLetter, text, kJobPageTextChars, 0);
       SetWindowTextW(control->window, text);
     }
     return 0;
@@ -543,7 +543,7 @@ int OtherPageMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* cont
         WCHAR code[kUserCodeChars] = {};
         GetFieldString(ctx, FindFieldDescriptor(ctx, kField_zdmLogCode), code);
         // No code typed: the question says so rather than pointing at a blank.
-        if (!code[0]) LoadResourceString(ctx, kNoUserCodeText, code, kUserCodeChars, 0);
+        if (!code[0]) LoadResourceString(ctx, kString_NoUserCode, code, kUserCodeChars, 0);
         SetDlgItemTextW(page->window, kConfirmedUserCode, code);
       }
       return 0;

@@ -11,6 +11,7 @@
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/lock_checks.h"
@@ -18,6 +19,7 @@
 #include "settings/records/record_members.h"
 #include "settings/context/settings_undo.h"
 #include "ui64/controls/control_dispatch.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/devmode_merge.h"
 #include "ui64/sheets/environment_getters.h"
 #include "ui64/controls/list_controls.h"
@@ -34,8 +36,6 @@
 namespace {
 
 // The n-up kinds offered are those of the n-up choice of the edit page.
-constexpr UINT kConfirmLocks = 12034;
-constexpr uint16_t kFeatureLevelLocks = 2;
 constexpr int kLockTextChars = 1025;
 constexpr int kSectionTextChars = 261;
 
@@ -45,10 +45,9 @@ constexpr int kStoredPresets = 16;
 // Print methods that are never locked.
 constexpr uint64_t kUnlockedPrintMethods[] = {2, 5, 7};
 constexpr DWORD kReloadMergeFlags = 0x0408000C;
-constexpr int kEventSaveLockedStamps = 61, kEventDeleteLockedStamps = 62;
 // The package code: six characters ending five before the end of a file
 // path ("<code><index>.zsq").
-constexpr size_t kCodeLength = 6, kCodeEndFromPathEnd = 5;
+constexpr size_t kCodeEndFromPathEnd = 5;
 
 // A read-only text of the lock dialog: the locked value of the settings field
 // that the lock-info field holds.
@@ -144,7 +143,7 @@ void LoadLockedPresetNameAndComment(SettingsContext* ctx) {
 // OK asks first; on Cancel the dialog stays open.
 int ConfirmLocks(SettingsContext* ctx, PageRecord* page) {
   MessageBoxRequest request{};
-  request.messageId = kConfirmLocks;
+  request.messageId = kString_ConfirmLocks;
   request.style = MB_ICONWARNING;
   request.extraStyle = MB_OKCANCEL;
   if (DrvMessageBox(ctx, &request, GetPageWindow(page)) == IDCANCEL) return 1;
@@ -281,8 +280,8 @@ void ClearLockKeysInQualityFiles(SettingsContext* ctx, const WCHAR* path) {
   if (!path) return;
   std::u16string advanced = path;
   // A path too short to hold a code is left as it is.
-  if (advanced.size() >= kCodeLength + kCodeEndFromPathEnd)
-    IncrementPackageFileCode(advanced.data() + advanced.size() - kCodeEndFromPathEnd - kCodeLength);
+  if (advanced.size() >= kPackageFileCodeLength + kCodeEndFromPathEnd)
+    IncrementPackageFileCode(advanced.data() + advanced.size() - kCodeEndFromPathEnd - kPackageFileCodeLength);
   if (!IsResolutionLocked(ctx)) return;
   const WCHAR* section = GetSharedSection(ctx);
   for (int i = 0; i < GetQualityListCount(ctx); ++i) {
@@ -328,10 +327,10 @@ int LockModuleNotify(SettingsContext* ctx, int event, void* data, void* privateD
   if (!ctx || !ctx->workArea) return 0;
   if (!IsFeatureLevelSupported(ctx, kFeatureLevelLocks, nullptr)) return LockModuleEvent(ctx, event, data, privateData);
   switch (event) {
-    case kEventSaveLockedStamps: SaveLockedStamps(ctx); return 1;
-    case kEventDeleteLockedStamps: DeleteLockedStamps(ctx); return 1;
-    case kEventPackagePresetFiles: ClearLockKeysInPresetFiles(ctx, static_cast<const WCHAR*>(data)); return 1;
-    case kEventPackageQualityFiles: ClearLockKeysInQualityFiles(ctx, static_cast<const WCHAR*>(data)); return 1;
+    case kModuleEventLockDefaultSaved: SaveLockedStamps(ctx); return 1;
+    case kModuleEventLockDefaultKept: DeleteLockedStamps(ctx); return 1;
+    case kModuleEventPackagePresetFiles: ClearLockKeysInPresetFiles(ctx, static_cast<const WCHAR*>(data)); return 1;
+    case kModuleEventPackageQualityFiles: ClearLockKeysInQualityFiles(ctx, static_cast<const WCHAR*>(data)); return 1;
     default: return LockModuleEvent(ctx, event, data, privateData);
   }
 }

@@ -6,20 +6,26 @@
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "ui64/controls/control_window_procedure.h"
+#include "ui64/controls/edit_controls.h"
+#include "ui64/controls/list_controls.h"
 #include "ui64/controls/run_time_captions.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/constraint_state.h"
+#include "ui64/sheets/page_procedure.h"
+#include "ui64/sheets/page_refresh.h"
 
 namespace {
 
-constexpr int kCaptionChars = 1025;
 
 void SetItemCaption(SettingsContext* ctx, HWND page, int controlId, UINT stringId) {
-  WCHAR text[kCaptionChars] = {};
-  LoadResourceString(ctx, stringId, text, kCaptionChars, 0);
+  WCHAR text[kResourceStringChars] = {};
+  LoadResourceString(ctx, stringId, text, kResourceStringChars, 0);
   SetRunTimeCaption(GetDlgItem(page, controlId), text);
 }
 
@@ -102,30 +108,62 @@ void AddControlFlags(SettingsContext* ctx, std::initializer_list<uint16_t> ids, 
 }
 
 void MarkControlFlags(SettingsContext* ctx) {
-  SetControlFlags(ctx, {2100}, 0x10000);
-  SetControlFlags(ctx, {2102}, 0x20000);
-  SetControlFlags(ctx, {2032, 2041}, 0x100000);
-  SetControlFlags(ctx, {2895}, 0x1000000);
+  SetControlFlags(ctx, {kControl_FINISH_CHOICE_STAPLE_TYPE}, kControlReinitStaple);
+  SetControlFlags(ctx, {kControl_FINISH_CHOICE_PUNCH_TYPE}, kControlReinitPunch);
+  SetControlFlags(ctx, {kControl_PRESET_CHOICE_PRINTTYPE, kControl_BASIC_CHOICE_PRINT_TYPE}, kControlReinitPrintType);
+  SetControlFlags(ctx, {kControl_FINISH_CHOICE_Z_FOLD_TYPE}, kControlReinitFold);
   // Numeric edits that the arrow keys do not step.
-  AddControlFlags(ctx, {2263, 2266, 2269, 2272, 2274, 2276, 2322, 2325, 2328, 2344, 2419,
-                        2421, 2470, 2602, 2649, 2935, 2953, 2956, 2965, 3031, 3034, 3037},
-                  0x200000);
-  AddControlFlags(ctx, {2341, 2586}, 0x400000);
-  AddControlFlags(ctx, {2243, 2423, 2532, 2988, 2996, 2999, 3003, 3006, 3058, 3059, 3107}, 0x800000);
-  AddControlFlags(ctx, {2667}, 0x800000, [](const PageRecord& p, const ControlRecord&) { return p.pageId == 1039; });
+  AddControlFlags(ctx,
+                  {kControl_USER_QUALITY_EDIT_BRIGHTNESS, kControl_USER_QUALITY_EDIT_CONTRAST,
+                   kControl_USER_QUALITY_EDIT_SATURATION, kControl_USER_QUALITY_EDIT_COLORBALANCER,
+                   kControl_USER_QUALITY_EDIT_COLORBALANCEG, kControl_USER_QUALITY_EDIT_COLORBALANCEB,
+                   kControl_STAMP_CHAR_EDIT_DENSITY, kControl_STAMP_CHAR_EDIT_SIZE, kControl_STAMP_CHAR_EDIT_ANGLE,
+                   kControl_STAMP_IMAGE_EDIT_SIZE, kControl_SCALE_EDIT_LENGTH, kControl_SCALE_EDIT_WIDTH,
+                   kControl_EDIT_EDIT_MARGIN, kControl_FINISH_CHOICE_MARGIN, kControl_HF_EDIT_SIZE,
+                   kControl_ILLEGALCOPY_PROTECT_EDIT_DENSITY, kControl_ILLEGALCOPY_PROTECT_EDIT_SIZE,
+                   kControl_ILLEGALCOPY_PROTECT_EDIT_ANGLE, kControl_ILLEGALCOPY_PROTECT_EDIT_SPACE,
+                   kControl_DENSITY_EDIT_TEXT, kControl_DENSITY_EDIT_LINE, kControl_DENSITY_EDIT_PHOTO},
+                  kControlNoArrowStepping);
+  AddControlFlags(ctx, {kControl_STAMP_IMAGE_EDIT_FILE, kControl_OVERLAY_EDIT_FILE}, kEditLimit260);
+  AddControlFlags(ctx,
+                  {kControl_PRINTTYPE_EDIT_NAME, kControl_PRINTTYPE_EDIT_OWNER, kControl_PRINTTYPE_EDIT_DOCUMENT,
+                   kControl_ADVANCED_EDIT_NETWORK_KEY, kControl_ATPASSWORD_INPUT_EDIT_PASSWORD,
+                   kControl_NETWORK_KEY_INPUT_EDIT_KEY, kControl_AUTHENTICATION_EDIT_USER,
+                   kControl_AUTHENTICATION_EDIT_PASSWORD, kControl_PRINTTYPE_EDIT_NAME_HOLD,
+                   kControl_PRINTTYPE_EDIT_NAME_SAVE, kControl_PRINTTYPE_EDIT_NAME_PRINT_AND_SAVE},
+                  kEditKeepBlanks);
+  AddControlFlags(ctx, {kControl_INPUT_HF_EDIT_STRING}, kEditKeepBlanks,
+                  [](const PageRecord& p, const ControlRecord&) { return p.pageId == kDialog_DIALOG_INPUT_HFSTRING; });
   // Buttons that act as the extra OK button.
-  AddControlFlags(ctx, {2038, 2080, 2097, 2115, 2715, 2923, 3115}, 0x2000000);
-  AddControlFlags(ctx, {2085, 2087, 2100, 2102, 2895, 2941, 2457}, 0x8000000,
-                  [](const PageRecord&, const ControlRecord& c) { return c.controlType == 47; });
+  AddControlFlags(ctx,
+                  {kControl_BASIC_BUTTON_PRESETSAVE, kControl_EDIT_BUTTON_PRESETSAVE, kControl_FINISH_BUTTON_PRESETSAVE,
+                   kControl_OTHERS_BUTTON_PRESETSAVE, kControl_CVRMARK_BUTTON_PRESETSAVE,
+                   kControl_MASTERPRINT_BUTTON_PRESETSAVE, kControl_MASTERPRINT2_BUTTON_PRESETSAVE},
+                  kControlCountsAsPresetSave);
+  AddControlFlags(ctx,
+                  {kControl_EDIT_CHOICE_NUP_TYPE, kControl_EDIT_CHOICE_DUPLEX_TYPE, kControl_FINISH_CHOICE_STAPLE_TYPE,
+                   kControl_FINISH_CHOICE_PUNCH_TYPE, kControl_FINISH_CHOICE_Z_FOLD_TYPE,
+                   kControl_ILLEGALCOPY_PROTECT_CHOICE_PATTERN_TYPE, kControl_SAVE_USER_CHOICE_USER_TYPE},
+                  kControlPictureList,
+                  [](const PageRecord&, const ControlRecord& c) { return c.controlType == kControlType_OwnerDrawnList; });
   // Lists that a constraint change does not re-initialise.
-  AddControlFlags(ctx, {2164, 2036, 2078, 2095, 2921, 3112, 2109, 2713, 2134, 2384}, 0x4000000,
-                  [](const PageRecord&, const ControlRecord& c) { return c.controlType >= 42 && c.controlType <= 49; });
+  AddControlFlags(ctx,
+                  {kControl_OPTION_CHOICE_OPTION, kControl_BASIC_CHOICE_PRESETNAME, kControl_EDIT_CHOICE_PRESETNAME,
+                   kControl_FINISH_CHOICE_PRESETNAME, kControl_MASTERPRINT_CHOICE_PRESETNAME,
+                   kControl_MASTERPRINT2_CHOICE_PRESETNAME, kControl_OTHERS_CHOICE_PRESETNAME,
+                   kControl_CVRMARK_CHOICE_PRESETNAME, kControl_PRINTQUALITY_CHOICE_USER_TYPE,
+                   kControl_TTF_CHOICE_DEVICEFONT},
+                  kControlNoConstraintReinit, [](const PageRecord&, const ControlRecord& c) {
+                    return c.controlType >= kControlType_ListBox && c.controlType <= kControlType_CheckList;
+                  });
   if (GetOptionValue(ctx, kField_zdmPropertyType) == 0) {
-    AddControlFlags(ctx, {2361}, 0x20000000, [](const PageRecord& p, const ControlRecord&) { return p.pageId == 1025; });
-    AddControlFlags(ctx, {3085}, 0x20000000, [](const PageRecord& p, const ControlRecord&) { return p.pageId == 4027; });
+    AddControlFlags(ctx, {kControl_VERSION_STATIC_DRIVER_NAME}, kControlNoContextHelp,
+                    [](const PageRecord& p, const ControlRecord&) { return p.pageId == kDialog_DIALOG_VERSION; });
+    AddControlFlags(ctx, {kControl_VERSION2_BMP_BRAND}, kControlNoContextHelp,
+                    [](const PageRecord& p, const ControlRecord&) { return p.pageId == kDialog_DIALOG_VERSION2; });
   }
-  if (IsFeatureLevelSupported(ctx, 2, nullptr))
-    if (PageRecord* locks = FindPageById(ctx, 4031))
+  if (IsFeatureLevelSupported(ctx, kFeatureLevelLocks, nullptr))
+    if (PageRecord* locks = FindPageById(ctx, kDialog_DIALOG_LIMITATION))
       for (int i = 0; i < locks->controlCount; ++i)
         if (locks->controls[i].switchField) locks->controls[i].runtimeFlags |= kControlAltInfoApplies;
 }
@@ -186,7 +224,7 @@ uint16_t g_adjustmentRecord[9];
 uint16_t g_previewRecord[15];
 
 void ResolveAdjustmentRecord(SettingsContext* ctx) {
-  ControlRecord* sample = Control(ctx, 1038, 2249);
+  ControlRecord* sample = Control(ctx, kDialog_DIALOG_USER_BALANCE, kControl_USER_QUALITY_SAMPLE);
   if (!sample || !sample->extraRecord || sample->extraRecord[0] != 1) return;
   constexpr uint16_t kDefaults[6] = {kField_zdmBrightness,     kField_zdmContrast,        kField_zdmSaturation,
                                      kField_zdmColorBalanceR, kField_zdmColorBalanceG, kField_zdmColorBalanceB};
@@ -199,7 +237,7 @@ void ResolveAdjustmentRecord(SettingsContext* ctx) {
 }
 
 void ResolvePreviewRecord(SettingsContext* ctx) {
-  ControlRecord* preview = Control(ctx, 1002, 2039);
+  ControlRecord* preview = Control(ctx, kDialog_BASIC, kControl_BASIC_STATIC_PREVIEW);
   if (!preview || !preview->extraRecord || preview->extraRecord[0] != 8) return;
   if (preview->extraRecord != g_previewRecord) {
     std::memcpy(g_previewRecord, preview->extraRecord, sizeof g_previewRecord);
@@ -210,45 +248,62 @@ void ResolvePreviewRecord(SettingsContext* ctx) {
     }
     g_previewRecord[2] = kField_wdmWmFontName;
   }
-  for (auto [pageId, controlId] : {std::pair<uint16_t, uint16_t>{1001, 2001}, {1007, 2139}})
+  for (auto [pageId, controlId] : {std::pair<uint16_t, uint16_t>{kDialog_PRESET, kControl_PRESET_ICONLIST},
+                                    {kDialog_MAINTENANCE, kControl_MAINTENANCE_ICONLIST}})
     if (ControlRecord* c = Control(ctx, pageId, controlId)) c->extraRecord = g_previewRecord;
-  ForEachControl(ctx, 2039, [](PageRecord&, ControlRecord& c) { c.extraRecord = g_previewRecord; });
+  ForEachControl(ctx, kControl_BASIC_STATIC_PREVIEW, [](PageRecord&, ControlRecord& c) { c.extraRecord = g_previewRecord; });
 }
 
 void AdjustCatalogueRows(SettingsContext* ctx) {
   // 1. The preset fields take this build's preset map.
   ReplaceValueMap(FindFieldDescriptor(ctx, kField_zdmPresetNo));
-  ReplaceValueMap(FieldOf(ctx, 1007, 2139));
+  ReplaceValueMap(FieldOf(ctx, kDialog_MAINTENANCE, kControl_MAINTENANCE_ICONLIST));
   // 2. The preset-name combos follow the combo of the basic page.
-  if (ControlRecord* combo = Control(ctx, 1002, 2036))
-    for (auto [pageId, controlId] : {std::pair<uint16_t, uint16_t>{1003, 2078}, {1004, 2095}, {4016, 2921},
-                                      {4030, 3112}, {1005, 2109}, {1042, 2713}})
+  if (ControlRecord* combo = Control(ctx, kDialog_BASIC, kControl_BASIC_CHOICE_PRESETNAME))
+    for (auto [pageId, controlId] : {std::pair<uint16_t, uint16_t>{kDialog_EDIT, kControl_EDIT_CHOICE_PRESETNAME},
+                                      {kDialog_FINISH, kControl_FINISH_CHOICE_PRESETNAME},
+                                      {kDialog_MASTERPRINT, kControl_MASTERPRINT_CHOICE_PRESETNAME},
+                                      {kDialog_MASTERPRINT2, kControl_MASTERPRINT2_CHOICE_PRESETNAME},
+                                      {kDialog_OTHERS, kControl_OTHERS_CHOICE_PRESETNAME},
+                                      {kDialog_CVRMARK, kControl_CVRMARK_CHOICE_PRESETNAME}})
       TakeItemOf(ctx, pageId, controlId, combo);
   // 3. The name and comment edits of the maintenance dialog count as group 1.
-  for (uint16_t id : {uint16_t(2145), uint16_t(2146)})
-    if (FieldEntry* e = FieldOf(ctx, 1007, id)) e->state = (e->state & ~uint64_t(0xC)) | 0x4;
+  for (uint16_t id : {kControl_MAINTENANCE_EDIT_PRESETNAME, kControl_MAINTENANCE_EDIT_HELP})
+    if (FieldEntry* e = FieldOf(ctx, kDialog_MAINTENANCE, id)) e->state = (e->state & ~uint64_t(0xC)) | 0x4;
   // 4. Every preset-name edit stores where the maintenance dialog's name does.
-  const ControlRecord* name = Control(ctx, 1007, 2145);
+  const ControlRecord* name = Control(ctx, kDialog_MAINTENANCE, kControl_MAINTENANCE_EDIT_PRESETNAME);
   if (const FieldEntry* nameField = FieldOfControl(ctx, name)) {
-    for (auto [pageId, controlId] : {std::pair<uint16_t, uint16_t>{1002, 2388}, {1003, 2389}, {1004, 2390},
-                                      {1005, 2391}, {4016, 2924}, {4030, 3113}, {1042, 2733}})
+    for (auto [pageId, controlId] : {std::pair<uint16_t, uint16_t>{kDialog_BASIC, kControl_BASIC_EDIT_NAME},
+                                      {kDialog_EDIT, kControl_EDIT_EDIT_NAME},
+                                      {kDialog_FINISH, kControl_FINISH_EDIT_NAME},
+                                      {kDialog_OTHERS, kControl_OTHERS_EDIT_NAME},
+                                      {kDialog_MASTERPRINT, kControl_MASTERPRINT_EDIT_NAME},
+                                      {kDialog_MASTERPRINT2, kControl_MASTERPRINT2_EDIT_NAME},
+                                      {kDialog_CVRMARK, kControl_CVRMARK_EDIT_NAME}})
       Alias(FieldOf(ctx, pageId, controlId), nameField, false);
   }
-  TakeItemOf(ctx, 1001, 2408, name);
-  TakeItemOf(ctx, 1032, 2452, name);
-  TakeItemOf(ctx, 1032, 2453, Control(ctx, 1007, 2146));
-  TakeItemOf(ctx, 1033, 2455, Control(ctx, 1021, 2281));
+  TakeItemOf(ctx, kDialog_PRESET, kControl_PRESET_EDIT_PRESETNAME, name);
+  TakeItemOf(ctx, kDialog_DIALOG_SAVE_PRESET, kControl_SAVE_PRESET_EDIT_PRESETNAME, name);
+  TakeItemOf(ctx, kDialog_DIALOG_SAVE_PRESET, kControl_SAVE_PRESET_EDIT_HELP,
+             Control(ctx, kDialog_MAINTENANCE, kControl_MAINTENANCE_EDIT_HELP));
+  TakeItemOf(ctx, kDialog_DIALOG_SAVE_USER, kControl_SAVE_USER_EDIT_NAME,
+             Control(ctx, kDialog_DIALOG_USER_PQC, kControl_USER_QUALITY_EDIT_NAME));
   // 5, 6. The picture-layer and preview records name fields.
   ResolveAdjustmentRecord(ctx);
   ResolvePreviewRecord(ctx);
   // 7. The font substitution lists follow their labels.
-  TakeItemOf(ctx, 4004, 2385, Control(ctx, 4004, 2289));
-  TakeItemOf(ctx, 4004, 2384, Control(ctx, 4004, 2290));
-  TakeItemOf(ctx, 1009, 2385, Control(ctx, 1009, 2380));
-  TakeItemOf(ctx, 1009, 2384, Control(ctx, 1009, 2382));
+  TakeItemOf(ctx, kDialog_DIALOG_USER_TTF, kControl_TTF_CHOICE_TTF,
+             Control(ctx, kDialog_DIALOG_USER_TTF, kControl_USER_TTF_STATIC_LIST));
+  TakeItemOf(ctx, kDialog_DIALOG_USER_TTF, kControl_TTF_CHOICE_DEVICEFONT,
+             Control(ctx, kDialog_DIALOG_USER_TTF, kControl_USER_TTF_STATIC_DEVICE));
+  TakeItemOf(ctx, kDialog_TTF, kControl_TTF_CHOICE_TTF, Control(ctx, kDialog_TTF, kControl_TTF_STATIC_LIST));
+  TakeItemOf(ctx, kDialog_TTF, kControl_TTF_CHOICE_DEVICEFONT, Control(ctx, kDialog_TTF, kControl_TTF_STATIC_DEVICE));
   // 8. The free-size dialog's boxes store where the paper and print boxes do.
-  for (auto [to, from] : {std::pair<uint16_t, uint16_t>{2392, 2220}, {2393, 2221}, {2394, 2224}, {2395, 2225}})
-    Alias(FieldOf(ctx, 1017, to), FieldOf(ctx, 1017, from), true);
+  for (auto [to, from] : {std::pair<uint16_t, uint16_t>{kControl_FREESIZE_EDIT_LENGTH_INCH, kControl_FREESIZE_EDIT_LENGTH_MM},
+                          {kControl_FREESIZE_SPIN_LENGTH_INCH, kControl_FREESIZE_SPIN_LENGTH_MM},
+                          {kControl_FREESIZE_EDIT_WIDTH_INCH, kControl_FREESIZE_EDIT_WIDTH_MM},
+                          {kControl_FREESIZE_SPIN_WIDTH_INCH, kControl_FREESIZE_SPIN_WIDTH_MM}})
+    Alias(FieldOf(ctx, kDialog_DIALOG_FREESIZE, to), FieldOf(ctx, kDialog_DIALOG_FREESIZE, from), true);
   // 9. Fields that are other names of one storage.
   const std::pair<uint16_t, uint16_t> aliases[] = {
       {kField_wdmNUPType, kField_zdmNUPType},
@@ -273,21 +328,23 @@ int ModelDialogHook(SettingsContext* ctx, PageRecord* page, ControlRecord* contr
   if (!ctx || !page || control || message != WM_INITDIALOG || !page->window) return 0;
   HWND window = page->window;
   switch (page->pageId) {
-    case 1003: {
-      ControlRecord* overlay = FindControlByControlId(ctx, page, 2407);
+    case kDialog_EDIT: {
+      ControlRecord* overlay = FindControlByControlId(ctx, page, kControl_EDIT_BUTTON_OVERLAY);
       if (overlay && !IsOptionChoiceDisabled(ctx, overlay->optionNode, overlay->controlId))
-        SetItemCaption(ctx, window, 2088, 563);
-      if (IsBuildFeatureEnabled(6)) SetItemCaption(ctx, window, 2082, 13500);
+        SetItemCaption(ctx, window, kControl_EDIT_CHOICE_STAMP, kString_StampOrOverlay);
+      if (IsBuildFeatureEnabled(kFeaturePosterCaption))
+        SetItemCaption(ctx, window, kControl_EDIT_CHOICE_NUP, kString_PagesPerSheetOrPoster);
       break;
     }
-    case 1011: {
+    case kDialog_DIALOG_OPTION: {
       const bool feed = GetOptionValue(ctx, kField_zdmMachineTypeFeed) != 0;
-      SetItemCaption(ctx, window, 2173, feed ? 13724 : 13725);
-      SetItemCaption(ctx, window, 2175, feed ? 13725 : 13724);
+      SetItemCaption(ctx, window, kControl_RADIOLIST_5_1, feed ? kString_ShortEdgeFirst : kString_LongEdgeFirst);
+      SetItemCaption(ctx, window, kControl_RADIOLIST_5_2, feed ? kString_LongEdgeFirst : kString_ShortEdgeFirst);
       break;
     }
-    case 1004:
-      if (IsBuildFeatureEnabled(18)) SetItemCaption(ctx, window, 2101, 13814);
+    case kDialog_FINISH:
+      if (IsBuildFeatureEnabled(kFeatureHolePunchCaption))
+        SetItemCaption(ctx, window, kControl_FINISH_CHOICE_PUNCH, kString_HolePunch);
       break;
     default: break;
   }

@@ -49,33 +49,33 @@ bool Append(PageScratch* scratch, int number, int rangeEnd) {
 // Takes every "a-b" out of the text, from the front: expanded to pages, or
 // as one entry each.
 UINT TakeRanges(WCHAR* text, PageScratch* scratch, bool asEntries) {
-  if (!text || !scratch) return kPageTextMalformed;
+  if (!text || !scratch) return kString_PageRangeInvalid;
   // An empty entry is refused wherever it stands, not only between single
   // pages: cutting a range out must not hide one.
-  if (std::u16string_view(text).find(u",,") != std::u16string_view::npos) return kPageTextMalformed;
+  if (std::u16string_view(text).find(u",,") != std::u16string_view::npos) return kString_PageRangeInvalid;
   size_t pos = 0;
   for (;;) {
     std::u16string_view view(text);
     size_t dash = view.find(u'-', pos);
     if (dash == view.npos) return 0;
-    if (dash == pos) return kPageTextMalformed;
+    if (dash == pos) return kString_PageRangeInvalid;
     WCHAR next = text[dash + 1];
-    if (next == u',' || next == u'-' || next == 0) return kPageTextMalformed;
+    if (next == u',' || next == u'-' || next == 0) return kString_PageRangeInvalid;
     size_t comma = view.rfind(u',', dash);
-    if (comma == 0) return kPageTextMalformed;
+    if (comma == 0) return kString_PageRangeInvalid;
     size_t begin = comma == view.npos ? 0 : comma + 1;
     size_t end = view.find(u',', dash + 1);
     if (end == view.npos) end = view.size();
-    if (view.substr(dash + 1, end - dash - 1).find(u'-') != view.npos) return kPageTextMalformed;
+    if (view.substr(dash + 1, end - dash - 1).find(u'-') != view.npos) return kString_PageRangeInvalid;
     int a = ReadNumber(text + begin, text + dash);
     int b = ReadNumber(text + dash + 1, text + end);
     int low = std::min(a, b), high = std::max(a, b);
-    if (!IsPage(low) || !IsPage(high)) return kPageTextMalformed;
+    if (!IsPage(low) || !IsPage(high)) return kString_PageRangeInvalid;
     if (asEntries) {
-      if (!Append(scratch, low, high)) return kPageTextTooMany;
+      if (!Append(scratch, low, high)) return kString_TooManyPages;
     } else {
       for (int page = low; page <= high; ++page)
-        if (!Holds(scratch, page) && !Append(scratch, page, page)) return kPageTextTooMany;
+        if (!Holds(scratch, page) && !Append(scratch, page, page)) return kString_TooManyPages;
     }
     // Cut the range (with one of the commas around it) out of the text.
     if (end < view.size()) std::memmove(text + begin, text + end + 1, (view.size() - end) * sizeof(WCHAR));
@@ -94,7 +94,7 @@ void FocusPageRangeEdit(PageRecord* page) {
 int CheckPageRangeCharacters(SettingsContext* ctx, PageRecord* page, const WCHAR* text) {
   for (const WCHAR* p = text; p && *p; ++p) {
     if ((*p >= u'0' && *p <= u'9') || *p == u',' || *p == u'-') continue;
-    ShowExclamationMessage(ctx, page ? page->window : nullptr, kPageTextBadCharacter, 0);
+    ShowExclamationMessage(ctx, page ? page->window : nullptr, kString_PageRangeCharacters, 0);
     FocusPageRangeEdit(page);
     return 1;
   }
@@ -106,7 +106,7 @@ UINT ExpandPageRanges(WCHAR* text, PageScratch* scratch) { return TakeRanges(tex
 UINT ParseRangeEntries(WCHAR* text, PageScratch* scratch) { return TakeRanges(text, scratch, true); }
 
 UINT ParseSinglePages(const WCHAR* text, PageScratch* scratch) {
-  if (!text || !scratch) return kPageTextMalformed;
+  if (!text || !scratch) return kString_PageRangeInvalid;
   std::u16string_view rest(text);
   if (rest.empty()) return 0;
   for (;;) {
@@ -116,8 +116,8 @@ UINT ParseSinglePages(const WCHAR* text, PageScratch* scratch) {
     // A trailing comma ends the list.
     if (last && entry.empty()) return 0;
     int page = ReadNumber(entry.data(), entry.data() + entry.size());
-    if (!IsPage(page)) return kPageTextMalformed;
-    if (!Holds(scratch, page) && !Append(scratch, page, page)) return kPageTextTooMany;
+    if (!IsPage(page)) return kString_PageRangeInvalid;
+    if (!Holds(scratch, page) && !Append(scratch, page, page)) return kString_TooManyPages;
     if (last) return 0;
     rest.remove_prefix(comma + 1);
   }

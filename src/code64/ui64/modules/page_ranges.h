@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <cstdint>
 #include "persistence/modules/chapter_module.h"
+#include "ui64/resources/model_string_ids.h"
 
 struct SettingsContext;
 struct PageRecord;
@@ -13,11 +14,6 @@ struct PageRecord;
 constexpr int kPageScratchMax = 512;
 constexpr int kLowestPage = 1;
 constexpr int kHighestPage = 30000;
-
-// Message ids of the parse.
-constexpr UINT kPageTextBadCharacter = 12049;
-constexpr UINT kPageTextMalformed = 10073;
-constexpr UINT kPageTextTooMany = 10065;
 
 // The scratch of one parse: the numbers end with 0 (room for the terminator
 // after kPageScratchMax of them), each with its text ("%d" or "%d-%d").

@@ -15,14 +15,13 @@
 namespace {
 
 constexpr int kPresetEntryKeyChars = 64;
-constexpr DWORD kValueChars = 1025;
 const WCHAR* const kSuffixes[] = {u"", u"Name", u"Comment"};
 
 // The last file dialog's choice, for the context that showed it, and where its
 // first file name starts; one dialog is open at a time in the library.
 struct LastChosenFile {
   const SettingsContext* owner = nullptr;
-  WCHAR path[kValueChars] = {};
+  WCHAR path[kIniValueChars] = {};
 };
 LastChosenFile g_lastChosen;
 int g_lastChosenFileNameOffset = 0;
@@ -50,8 +49,8 @@ bool KeyWithSuffix(const WCHAR* key, int kind, WCHAR* full) {
 }
 
 std::u16string ReadValue(SettingsContext* ctx, const WCHAR* key) {
-  std::vector<WCHAR> text(kValueChars);
-  ReadIniString(Section(ctx), key, u"", text.data(), kValueChars, Ini(ctx));
+  std::vector<WCHAR> text(kIniValueChars);
+  ReadIniString(Section(ctx), key, u"", text.data(), kIniValueChars, Ini(ctx));
   return text.data();
 }
 
@@ -73,7 +72,7 @@ WCHAR* GetPresetListItemText(SettingsContext* ctx, ControlRecord* list, int inde
   if (!ctx || kind < kPresetItemName || kind > kPresetItemComment) return out;
   WCHAR key[kPresetEntryKeyChars], full[kPresetEntryKeyChars];
   ItemKey(list, index, key);
-  if (key[0] && KeyWithSuffix(key, kind, full)) ReadIniString(Section(ctx), full, u"", out, kValueChars, Ini(ctx));
+  if (key[0] && KeyWithSuffix(key, kind, full)) ReadIniString(Section(ctx), full, u"", out, kIniValueChars, Ini(ctx));
   return out;
 }
 
@@ -113,11 +112,11 @@ int AddPresetFromFile(SettingsContext* ctx, const WCHAR* path) {
   WCHAR section[kSectionChars] = {};
   WideCopy(section, kSectionChars, GetPrinterSection(ctx));
   SanitizeIniSectionName(section);
-  std::vector<WCHAR> name(kValueChars), comment(kValueChars);
+  std::vector<WCHAR> name(kIniValueChars), comment(kIniValueChars);
   if (const WCHAR* key = GetFieldIniKey(ctx, kField_wdmPresetName))
-    ReadIniString(section, key, u"", name.data(), kValueChars, path);
+    ReadIniString(section, key, u"", name.data(), kIniValueChars, path);
   if (const WCHAR* key = GetFieldIniKey(ctx, kField_wdmPresetComment))
-    ReadIniString(section, key, u"", comment.data(), kValueChars, path);
+    ReadIniString(section, key, u"", comment.data(), kIniValueChars, path);
   std::u16string shown = name[0] ? std::u16string(name.data()) : BareFileName(path);
   return AppendPresetListEntry(ctx, path, shown.c_str(), comment.data());
 }

@@ -2,6 +2,7 @@
 // zdmPresetNo holds 119 + i for preset i and 118 when the settings match no
 // preset. Preset 0 is the driver's own: never moved, deleted or overwritten.
 #include "ui64/modules/presets_module.h"
+#include <prsht.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "settings/context/option_helpers.h"
 #include "settings/text/wide_text.h"
 #include "ui64/controls/control_dispatch.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/controls/list_controls.h"
@@ -54,21 +56,12 @@ constexpr WORD kSummaryStatus = 2148;
 // Page 1032: its name edit; binding gives it the item of the maintenance
 // dialog's name edit, so that it stores into wdmPresetName.
 
-// Strings.
-constexpr UINT kProposedNamePrefix = 564;
-constexpr UINT kMessageReadOnlyPreset = 10024;
-constexpr UINT kMessageEmptyName = 10031;
-constexpr UINT kMessageOverwrite = 10032;
-constexpr UINT kMessageNoRoom = 10049;
-constexpr UINT kMessageDuplicateName = 10052;
-
 // Update flags of the work area.
 constexpr DWORD kUpdateRuleDialog = 0x20000000;
 constexpr DWORD kUpdateSettingsChanged = 0x10000000;
 constexpr DWORD kUpdateOverwrite = 0x40000000;
 constexpr DWORD kUpdateAdd = 0x80000000;
 
-constexpr UINT kPsmChanged = 1128;
 constexpr int kSubDialogEditSheet = 16;
 constexpr int kResourceKeyChars = 32;
 
@@ -170,7 +163,7 @@ int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
   ApplyPresetListValue(ctx, page);
   RefreshPresetCombos(ctx);
   RefreshPage(ctx, page, 1);
-  if (page->window) SendMessageW(GetParent(page->window), kPsmChanged, WPARAM(page->window), 0);
+  if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, WPARAM(page->window), 0);
   return 1;
 }
 
@@ -314,7 +307,7 @@ void ProposeName(SettingsContext* ctx, PageRecord* page) {
   const int preferred = int(PresetChoice(ctx)) - int(kFirstPresetChoice);
   if (FindPresetByName(ctx, name, preferred) < 0) return;
   WCHAR proposed[kTextBufferChars] = {};
-  LoadResourceString(ctx, kProposedNamePrefix, proposed, kTextBufferChars, 0);
+  LoadResourceString(ctx, kString_CopyOfPrefix, proposed, kTextBufferChars, 0);
   WideAppend(proposed, kTextBufferChars, name);
   // Control ids repeat across pages: the edit is taken by its item.
   ControlRecord* edit = SavePresetNameControl(ctx, page);
@@ -335,11 +328,11 @@ int CheckSavePresetName(SettingsContext* ctx, PageRecord* page) {
   };
   if (c >= kFirstPresetChoice) {
     if (f < 0) f = current;
-    else if (f != current) return refuse(kMessageDuplicateName);
+    else if (f != current) return refuse(kString_PresetNameTaken);
   }
-  if (PresetCount(ctx) >= kMaxPresets && f < 0) return refuse(kMessageNoRoom);
-  if (f == 0 || (f > 0 && !IsPresetFileWritable(ctx, f))) return refuse(kMessageReadOnlyPreset);
-  if (f > 0 && c == kNoPresetChoice && Message(ctx, page, kMessageOverwrite, MB_YESNO) == IDNO) {
+  if (PresetCount(ctx) >= kMaxPresets && f < 0) return refuse(kString_NoRoomForPreset);
+  if (f == 0 || (f > 0 && !IsPresetFileWritable(ctx, f))) return refuse(kString_PresetNotOverwritable);
+  if (f > 0 && c == kNoPresetChoice && Message(ctx, page, kString_OverwritePreset, MB_YESNO) == IDNO) {
     Focus(page, SavePresetNameEdit(ctx, page));
     return 1;
   }
@@ -465,7 +458,7 @@ bool NameAcceptable(SettingsContext* ctx, PageRecord* page, ControlRecord* list,
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
   if (name[0]) return true;
   if (from == kControl_MAINTENANCE_EDIT_PRESETNAME) {
-    Message(ctx, page, kMessageEmptyName);
+    Message(ctx, page, kString_EnterPresetName);
     Focus(page, kControl_MAINTENANCE_EDIT_PRESETNAME);
     Select(list, s);
   }
@@ -492,7 +485,7 @@ int MaintenancePageMessage(SettingsContext* ctx, PageRecord* page, UINT message,
   ControlRecord* list = FindControlByControlId(ctx, page, kControl_MAINTENANCE_ICONLIST);
   if (!list) return 1;
   const int j = int(wParam);
-  Message(ctx, page, kMessageDuplicateName);
+  Message(ctx, page, kString_PresetNameTaken);
   Focus(page, kControl_MAINTENANCE_EDIT_PRESETNAME);
   ShowListPreset(ctx, page, list, j);
   RefreshPage(ctx, page, 1);

@@ -20,6 +20,7 @@
 #include "settings/fields/field_type.h"
 #include "settings/units/paper_geometry.h"
 #include "settings/text/wide_text.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/constraint_state.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/modules/module_procedures.h"
@@ -40,22 +41,10 @@ constexpr WCHAR kLineBreak[] = u"\r\n";
 constexpr uint16_t kStatusList = 2248;
 
 // Labels with rules or texts of their own.
-constexpr uint16_t kLabelInstalledOptions = 13442;
 constexpr uint16_t kLabelInputTrays = 13444;
-constexpr uint16_t kLabelRegional = 13440;
-constexpr uint16_t kLabelRegionalLetter = 13628;
-constexpr uint16_t kLabelJobBinding = 13420;
 constexpr uint16_t kTintBlockLabels[] = {13420, 13423, 13424};
 
-// The tray listing: the option page's tray list and the texts of its lines.
-constexpr UINT kStringTrayPaper = 13446;
-constexpr UINT kStringTrayMedia = 13447;
-constexpr UINT kStringTrayLock = 13448;
-constexpr UINT kStringOn = 370;
-constexpr UINT kStringOff = 371;
-
 // The tint-block user interface of the build and the feature level it needs.
-constexpr uint32_t kFeatureTintBlock = 8;
 constexpr uint16_t kLevelTintBlock = 3;
 
 // A field that holds `value` or `alt`; field 0 always holds.
@@ -180,7 +169,7 @@ bool IsTintBlockLabel(uint16_t label) {
 
 // Rules 8 to 10.
 bool PassesLateRules(SettingsContext* ctx, uint16_t label) {
-  if (label == kLabelJobBinding && !IsCompanionAppInstalled(kCompanionJobBinding, ctx)) return false;
+  if (label == kString_SummaryMergedPrint && !IsCompanionAppInstalled(kCompanionJobBinding, ctx)) return false;
   if (IsTintBlockLabel(label) && IsBuildFeatureEnabled(kFeatureTintBlock) &&
       IsFeatureLevelSupported(ctx, kLevelTintBlock, nullptr) &&
       GetOptionValue(ctx, kField_zdmFunc2SelectTintBlockUI) != 0)
@@ -228,14 +217,14 @@ void AppendInputTrays(SettingsContext* ctx, SummaryText& text, UINT label) {
     const uint16_t index = uint16_t(tray->index);
     text.AppendChoice(ctx, tray->displayChoice);
     text.Append(kLineBreak);
-    text.AppendString(ctx, kStringTrayPaper);
+    text.AppendString(ctx, kString_SummaryTrayPaper);
     text.AppendChoice(ctx, GetOptionChoice(ctx, uint16_t(kField_zdmTray1Paper + index)));
     text.Append(kLineBreak);
-    text.AppendString(ctx, kStringTrayMedia);
+    text.AppendString(ctx, kString_SummaryTrayMedia);
     text.AppendChoice(ctx, GetOptionChoice(ctx, uint16_t(kField_zdmTray1Media + index)));
     text.Append(kLineBreak);
-    text.AppendString(ctx, kStringTrayLock);
-    text.AppendString(ctx, GetOptionValue(ctx, uint16_t(kField_zdmTrayLock0 + index)) ? kStringOn : kStringOff);
+    text.AppendString(ctx, kString_SummaryTrayLock);
+    text.AppendString(ctx, GetOptionValue(ctx, uint16_t(kField_zdmTrayLock0 + index)) ? kString_On : kString_Off);
     text.Append(kLineBreak);
   }
 }
@@ -266,7 +255,7 @@ ItemResult WriteItem(SettingsContext* ctx, SummaryText& text, const SummaryItem&
     text.Append(kLineBreak);
     return ItemResult::kComplete;
   }
-  if (label == kLabelInstalledOptions) {
+  if (label == kString_SummaryInstalledOptions) {
     AppendInstalledOptions(ctx, text, label);
     return ItemResult::kComplete;
   }
@@ -275,7 +264,7 @@ ItemResult WriteItem(SettingsContext* ctx, SummaryText& text, const SummaryItem&
     return ItemResult::kComplete;
   }
   if (!PassesLateRules(ctx, label)) return ItemResult::kDropped;
-  const UINT shown = label == kLabelRegional && IsLetterRegion(ctx) ? kLabelRegionalLetter : label;
+  const UINT shown = label == kString_SummaryPaperSizesA4 && IsLetterRegion(ctx) ? UINT(kString_SummaryPaperSizesLetter) : label;
   AppendItem(ctx, text, item, shown);
   return ItemResult::kLine;
 }

@@ -8,6 +8,8 @@
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "ui64/controls/picture_table.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/services/value_texts.h"
@@ -31,10 +33,6 @@ static_assert(std::size(kTrayTexts) == 58 + 1);
 // The tray texts of page 1010 in the printer's order.
 constexpr uint16_t kOptionPageTrayTexts[] = {2410, 2412, 2413, 2538, 2539, 2566, 2770, 2411, 2540};
 
-constexpr int kTextChars = 1025;
-constexpr UINT kTrayNameSuffixString = 854;
-constexpr int kPortraitFeedPicture = 6193, kLandscapeFeedPicture = 6194;
-constexpr DWORD kCentred = 0x50;  // the picture's centre on the given point
 
 bool IsHidden(const ControlRecord* c) { return (c->state & kControlHiddenBits) != 0; }
 
@@ -45,8 +43,8 @@ const TrayStaticTextEntry* FindTrayText(uint16_t controlId) {
 }
 
 std::u16string LoadText(SettingsContext* ctx, UINT id) {
-  WCHAR text[kTextChars] = {};
-  LoadResourceString(ctx, id, text, kTextChars, 0);
+  WCHAR text[kResourceStringChars] = {};
+  LoadResourceString(ctx, id, text, kResourceStringChars, 0);
   return text;
 }
 
@@ -189,17 +187,17 @@ int PaintTrayStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* c
 
   // A tray text bound to no setting has no tray to name: the paper of the
   // first tray would read as if it were chosen.
-  const bool hasTray = page->pageId == 1010 || control->field.entry;
+  const bool hasTray = page->pageId == kDialog_DIALOG_INIT || control->field.entry;
   std::u16string name;
   if (!hasTray) {
     mode = -1;
-  } else if (page->pageId == 1010) {
-    WCHAR own[kTextChars] = {};
-    GetWindowTextW(window, own, kTextChars);
+  } else if (page->pageId == kDialog_DIALOG_INIT) {
+    WCHAR own[kResourceStringChars] = {};
+    GetWindowTextW(window, own, kResourceStringChars);
     name = own;
   } else {
     name = ChoiceText(ctx, GetControlChoice(ctx, control));
-    if (mode == 0 || mode == 1) name += LoadText(ctx, kTrayNameSuffixString);
+    if (mode == 0 || mode == 1) name += LoadText(ctx, kString_TraySuffix);
   }
   DrawLine(dc, name, rect);
 
@@ -233,7 +231,7 @@ int PaintTrayStaticText(SettingsContext* ctx, PageRecord* page, ControlRecord* c
       // already drawn: the picture repaints the whole rectangle it is given.
       RECT square{rest.left, rect.top, std::min(rect.right, rest.left + nameSize.cy), rect.bottom};
       DrawLayeredPicture(ctx, page, control, dc, &square, (square.right - square.left) / 2,
-                         (square.bottom - square.top) / 2, MAKEINTRESOURCEW(picture), kCentred, 0);
+                         (square.bottom - square.top) / 2, MAKEINTRESOURCEW(picture), kPictureCentreX | kPictureCentreY, 0);
       rest.left += nameSize.cy;
       if (mode == 0) DrawLine(dc, u"/" + media, rest);
     }

@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <cstdint>
 
+// The pictures of a tray's feed direction, short or long edge first.
+inline constexpr int kPortraitFeedPicture = 6193, kLandscapeFeedPicture = 6194;
+
 struct SettingsContext;
 struct PageRecord;
 struct ControlRecord;

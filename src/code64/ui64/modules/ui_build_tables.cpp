@@ -1,4 +1,5 @@
 #include "ui64/modules/ui_build_tables.h"
+#include "settings/catalogue/dialog_ids.h"
 #include <iterator>
 
 namespace {
@@ -23,7 +24,7 @@ const NupTableEntry* GetNupTable(int* count) {
   return kNupTable;
 }
 
-int DoesDialogMarkChanged(int dialogId) { return dialogId == 1020 || dialogId == 1025 ? 0 : 1; }
+int DoesDialogMarkChanged(int dialogId) { return dialogId == kDialog_DIALOG_STATUS || dialogId == kDialog_DIALOG_VERSION ? 0 : 1; }
 
 BYTE* GetDevmodePrivateArea(DEVMODEW* devmode) {
   return devmode ? reinterpret_cast<BYTE*>(devmode) + kPrivateAreaOffset : nullptr;

@@ -10,6 +10,7 @@
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/context/settings_undo.h"
@@ -34,7 +35,6 @@ constexpr uint32_t kFirstSlotChoice = 6137;
 constexpr uint32_t kSlotToQualityChoice = kFirstSlotChoice - kFirstQualityChoice;
 constexpr unsigned kFirstPicture = 6137;
 constexpr unsigned kFirstGreyedPicture = 6152;
-constexpr int kEventRepairProfiles = 36;
 constexpr int kKeyChars = 260;
 
 bool IsDisabled(const ControlRecord* control) {
@@ -87,7 +87,7 @@ int SwitchUserQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* con
       OpenRuleDialog(ctx, page, radio->optionNode, radio->command);
   }
   DispatchControlCommand(ctx, page, control, wParam, lParam);
-  BroadcastModuleEvent(ctx, kEventRepairProfiles, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventRepairProfiles, nullptr);
   return 1;
 }
 
@@ -137,7 +137,7 @@ int ChooseQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* control
   LoadSelectedQuality(ctx, control);
   ApplyControlValue(ctx, page, control, uint32_t(choice), 1);
   OpenRuleDialog(ctx, page, control->optionNode, control->command);
-  BroadcastModuleEvent(ctx, kEventRepairProfiles, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventRepairProfiles, nullptr);
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
 #include "ui64/controls/control_dispatch.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/modules/font_combos.h"
 #include "ui64/services/message_boxes.h"
@@ -62,13 +63,6 @@ constexpr int kFixedStamps = 5;
 constexpr DWORD kUpdateNewStamp = 0x20000000;
 constexpr DWORD kUpdateCaption = 0x2000000;
 constexpr int kRuleDialogMode = 4;
-
-constexpr UINT kCaptionTextStamp = 5005;
-constexpr UINT kCaptionImageStamp = 5006;
-constexpr UINT kCaptionOverlay = 5007;
-constexpr UINT kMessageFixedStamp = 10041;
-constexpr UINT kMessageConfirmDelete = 10029;
-constexpr UINT kMessageConfirmDeleteNoOverlay = 10063;
 
 constexpr const WCHAR* kUnreadableStamp = u"read error";
 
@@ -160,10 +154,10 @@ int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
   if (!list) return 1;
   const int i = StampListSelection(list);
   if (i < kFixedStamps) {
-    ShowExclamationMessage(ctx, page->window, kMessageFixedStamp, 0);
+    ShowExclamationMessage(ctx, page->window, kString_StandardStampFixed, 0);
     return 1;
   }
-  const UINT question = IsShown(ctx, page, kControl_EDIT_BUTTON_OVERLAY) ? kMessageConfirmDelete : kMessageConfirmDeleteNoOverlay;
+  const UINT question = IsShown(ctx, page, kControl_EDIT_BUTTON_OVERLAY) ? kString_DeleteStampOrOverlay : kString_DeleteStamp;
   if (ShowExclamationMessage(ctx, page->window, question, MB_OKCANCEL) != IDOK) return 1;
   SendMessageW(list->window, CB_DELETESTRING, WPARAM(i), 0);
   DeleteStampByIndex(ctx, i);
@@ -189,9 +183,9 @@ struct StampDialog {
   uint64_t kind;
 };
 constexpr StampDialog kStampDialogs[] = {
-    {kControl_EDIT_BUTTON_CHARSTAMP, kDialog_DIALOG_STAMP_CHAR, kField_wdmWmCharName, kTextStampDefault, kCaptionTextStamp, 1},
-    {kControl_EDIT_BUTTON_IMAGESTAMP, kDialog_DIALOG_STAMP_IMAGE, kField_wdmWmImageName, kImageStampDefault, kCaptionImageStamp, 2},
-    {kControl_EDIT_BUTTON_OVERLAY, kDialog_DIALOG_OVERLAY, kField_wdmWmImageName, kOverlayDefault, kCaptionOverlay, 3},
+    {kControl_EDIT_BUTTON_CHARSTAMP, kDialog_DIALOG_STAMP_CHAR, kField_wdmWmCharName, kTextStampDefault, kString_EditTextStamp, 1},
+    {kControl_EDIT_BUTTON_IMAGESTAMP, kDialog_DIALOG_STAMP_IMAGE, kField_wdmWmImageName, kImageStampDefault, kString_EditImageStamp, 2},
+    {kControl_EDIT_BUTTON_OVERLAY, kDialog_DIALOG_OVERLAY, kField_wdmWmImageName, kOverlayDefault, kString_EditOverlay, 3},
 };
 
 const StampDialog* DialogOfButton(uint16_t button) {

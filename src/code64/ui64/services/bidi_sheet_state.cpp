@@ -21,7 +21,6 @@ namespace {
 constexpr WCHAR kBidiFuncValue[] = u"BidiFunc";
 constexpr WCHAR kBidiExFlagValue[] = u"BidiExFlag";
 // A key of the bidi INI read with this default is absent.
-constexpr INT kAbsent = 7;
 
 struct QueryDeviceEvent {
   uint64_t window;
@@ -64,7 +63,7 @@ int IsBidiExFlagOnInPrinterData(HANDLE printer) {
   return ReadBidiExFlagFromPrinterData(printer, &value) && (value & 1) ? 1 : 0;
 }
 
-int HasBidiExFlagInIni(SettingsContext* ctx) { return ctx && ReadIniExFlag(ctx, kAbsent) != kAbsent ? 1 : 0; }
+int HasBidiExFlagInIni(SettingsContext* ctx) { return ctx && ReadIniExFlag(ctx, kBidiIniFlagAbsent) != kBidiIniFlagAbsent ? 1 : 0; }
 
 int IsBidiExFlagOnInIni(SettingsContext* ctx) { return ctx && ReadIniExFlag(ctx, 0) != 0 ? 1 : 0; }
 
@@ -81,11 +80,11 @@ int RequestDeviceQuery(SettingsContext* ctx, HWND window) {
 }
 
 int ShowDeviceQueryMessage(SettingsContext* ctx, HWND window) {
-  return ShowMessage(ctx, window, kMessageDeviceQueryFailed);
+  return ShowMessage(ctx, window, kString_ConfigurationUnread);
 }
 
 HWND OpenBidiWaitWindow(SettingsContext* ctx, HWND parent) {
-  return OpenWaitWindow(ctx, parent, kStringDeviceQueryWait);
+  return OpenWaitWindow(ctx, parent, kString_ReadingConfiguration);
 }
 
 BOOL CloseBidiWaitWindow(HWND parent, HWND window) { return CloseWaitWindow(parent, window); }

@@ -8,17 +8,10 @@
 // the key; otherwise in printer data.
 #pragma once
 #include <windows.h>
+#include "settings/context/module_events.h"
+#include "ui64/resources/model_string_ids.h"
 
 struct SettingsContext;
-
-// Module events this file raises. Both carry 64-bit words; a module answers
-// in the low 32 bits of the last one.
-constexpr int kModuleEventQueryDevice = 17;        // {window, out answered}
-constexpr int kModuleEventDemandDeviceQuery = 65;  // {out ask}
-
-// Resource strings of the model's library.
-constexpr UINT kStringDeviceQueryWait = 7001;
-constexpr UINT kMessageDeviceQueryFailed = 7002;
 
 // When a document sheet opens: 1 when bidirectional support is off or the
 // stored state was used, else the answer of RequestDeviceQuery.

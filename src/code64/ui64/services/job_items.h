@@ -3,15 +3,13 @@
 // clearing of the items and the driver's identity in the companion.
 #pragma once
 #include <windows.h>
+#include "persistence/companions/job_control.h"
 
 struct SettingsContext;
 
-// Item masks.
-inline constexpr DWORD kJobItemUserCode = 0x0001;
+// Item masks of several items.
 inline constexpr DWORD kJobItemsJobUser = 0x009E;       // items 2, 3, 4, 5, 8
 inline constexpr DWORD kJobItemsDriverInfo = 0x0700;    // items 256, 257, 258
-inline constexpr DWORD kJobItemAuthPassword = 0x1000;   // item 10
-inline constexpr DWORD kJobItemNetworkKey = 0x2000;     // item 11
 inline constexpr DWORD kJobItemsBatch = 0x389E;         // items 2-5, 8-11
 inline constexpr DWORD kJobItemsAll = 0x389F;           // the same and item 1
 

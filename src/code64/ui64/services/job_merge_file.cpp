@@ -50,7 +50,7 @@ int ResolveJobMergeFolder(SettingsContext* ctx, WCHAR* folder, DWORD capacity) {
 
 UINT CheckJobMergeFileName(SettingsContext* ctx, const WCHAR* name) {
   if (!ctx || !name || !name[0]) return 0;
-  if (HasRefusedCharacter(name)) return kMergeFileNameInvalid;
+  if (HasRefusedCharacter(name)) return kString_FileNameCharacters;
   WCHAR path[2 * kPathChars] = {};
   WCHAR extension[kExtensionChars] = {};
   ReadIniString(GetSettingsSectionName(ctx), u"DrvDefJobMergeFileExt", u"ksp", extension, kExtensionChars,
@@ -60,5 +60,5 @@ UINT CheckJobMergeFileName(SettingsContext* ctx, const WCHAR* name) {
       !WideAppend(path, 2 * kPathChars, name) || !WideAppend(path, 2 * kPathChars, u".") ||
       !WideAppend(path, 2 * kPathChars, extension))
     return 0;
-  return FileExists(path) ? kMergeFileExists : 0;
+  return FileExists(path) ? UINT(kString_JobMergeFileExists) : 0;
 }

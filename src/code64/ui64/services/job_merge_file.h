@@ -2,12 +2,9 @@
 // the name the user gives it on the job dialog.
 #pragma once
 #include <windows.h>
+#include "ui64/resources/model_string_ids.h"
 
 struct SettingsContext;
-
-// Messages of a refused merge file name.
-inline constexpr UINT kMergeFileExists = 10050;
-inline constexpr UINT kMergeFileNameInvalid = 10051;
 
 // The merge folder: "DrvDefJobMergePath" of the printer's section of the
 // user-settings INI (default "<OS>\Temp\Ksp"), "<OS>" at its start made the

@@ -132,7 +132,7 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
   }
   FinishPresetLoad(ctx, key, read);
   // The warning names the file that could not be used.
-  if (unusable) ShowMessageWithText(ctx, nullptr, kMessageOtherModelFile, refused);
+  if (unusable) ShowMessageWithText(ctx, nullptr, kString_SettingsFileOtherModel, refused);
   return ValidateModuleSettings(ctx);
 }
 

@@ -11,7 +11,6 @@
 #include "ui64/services/job_items.h"
 
 namespace {
-constexpr int kUserCodeBytes = 9;
 
 // The code differs from what the sheet opened with (or last applied).
 bool UserCodeTextChanged(const SettingsContext* ctx) {

@@ -12,6 +12,7 @@
 #include "settings/text/language_tables.h"
 #include "settings/context/option_helpers.h"
 #include "settings/text/wide_text.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_lookups.h"
 
 namespace {
@@ -28,9 +29,6 @@ constexpr ChoiceText kChoiceTexts[] = {
 };
 
 constexpr int kValueTextChars = 1025;
-constexpr UINT kStringOn = 370;
-constexpr UINT kStringOff = 371;
-constexpr UINT kStringNoWatermark = 96;
 // Marks of the field entry's update word that the model sets for lengths.
 constexpr uint64_t kLengthMark = 0x80000000;
 constexpr uint64_t kSignedMark = 0x40000000;
@@ -62,11 +60,11 @@ void FormatWatermark(SettingsContext* ctx, uint16_t fieldId, WCHAR* text) {
   if (fieldId == kField_zdmWmKind) {
     static constexpr const WCHAR* kKindNames[] = {u"文字ｽﾀﾝﾌﾟ", u"ｲﾒｰｼﾞｽﾀﾝﾌﾟ", u"合成"};
     if (kind >= 1 && kind <= 3) WideCopy(text, kValueTextChars, kKindNames[kind - 1]);
-    else Load(ctx, kStringNoWatermark, text);
+    else Load(ctx, kString_NoWatermark, text);
     return;
   }
   if (kind >= 1 && kind <= 3 && GetControlText(ctx, kWatermarkTextControls[kind - 1], text)) return;
-  if (kind < 1 || kind > 3) Load(ctx, kStringNoWatermark, text);
+  if (kind < 1 || kind > 3) Load(ctx, kString_NoWatermark, text);
 }
 
 }  // namespace
@@ -93,7 +91,7 @@ WCHAR* FormatOptionValueText(SettingsContext* ctx, uint16_t symbolId, WCHAR* buf
       if (!text[0]) wsprintfW(text, u"%d is not string-ID", int(id));
       break;
     }
-    case kUiBoolean: Load(ctx, GetFieldValue(ctx, field) ? kStringOn : kStringOff, text); break;
+    case kUiBoolean: Load(ctx, GetFieldValue(ctx, field) ? kString_On : kString_Off, text); break;
     case kUiNumeric: {
       FormatNumber(ctx, field, text);
       const uint16_t unit = node.valueData ? LoadRecord<uint16_t>(node.valueData) : 0;

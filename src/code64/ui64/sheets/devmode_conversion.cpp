@@ -49,8 +49,6 @@ namespace {
 // The quick default path may take a parked context of any flags, by name.
 constexpr DWORD kQuickDefaultOpenFlags = kOpenReuseByName | kOpenReuseAnyFlags | kOpenNoAdminCheck | kOpenNoMutex;
 constexpr DWORD kInstallOpenFlags = kOpenNoAdminCheck | kOpenNoMutex;
-constexpr uint32_t kFeatureConfigTransfer = 7;
-constexpr DWORD kFileSetsRefresh = 0x1000;
 constexpr DWORD kUpgradeMergeFlags = 0x4000008;
 constexpr DWORD kUpgradeSaveFlags = kSaveForce | kSaveCustomFunctions;
 // A printer a terminal-server client brought along, and the server type of
@@ -127,7 +125,7 @@ BOOL DriverDefaultDevmode(const WCHAR* name, DEVMODEW* out) {
   }
   SetInstallInProgress(0);
   BYTE serverType = 0;
-  if (IsBuildFeatureEnabled(kFeatureConfigTransfer) && !TakeServerDevmode(name, h, out, &serverType)) return FALSE;
+  if (IsBuildFeatureEnabled(kFeatureServerSettings) && !TakeServerDevmode(name, h, out, &serverType)) return FALSE;
   const bool clientPrinter =
       std::u16string_view(name).find(kClientPrinterMark) != std::u16string_view::npos || serverType == kServerTypeClientPrinter;
   return WriteInstallStamp(h, kStampInstalled, clientPrinter ? kStampMachine : kStampMachineFirst) ? TRUE : FALSE;

@@ -36,9 +36,6 @@ HINSTANCE g_module = nullptr;
 
 constexpr DWORD kNoSheetKind = kKindDocumentProperties;
 constexpr DWORD kNoSheetMergeFlags = 0x22000008;
-constexpr int kCompanionLT = 2;
-constexpr int kCompanionTA = 8;
-constexpr uint32_t kFeaturePullServerSettings = 7;
 
 // The companion and user-code answers taken before a merge, set again after
 // it because the merge may copy the caller's values over them.
@@ -209,7 +206,7 @@ LONG NoUiDocumentProperties(DOCUMENTPROPERTYHEADER* header) {
   sheet.output = header->pdmOut;
   ctx->workArea->docPropertiesMode = header->fMode;
   HandleRenamedPrinter(ctx);
-  if (IsBuildFeatureEnabled(kFeaturePullServerSettings)) PullServerSettings(ctx);
+  if (IsBuildFeatureEnabled(kFeatureServerSettings)) PullServerSettings(ctx);
 
   DWORD mode = header->fMode;
   SetCallSourceAndSystem(ctx, mode);

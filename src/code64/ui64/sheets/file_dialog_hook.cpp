@@ -13,6 +13,7 @@
 #include "settings/fields/field_ids.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_messages.h"
 #include "ui64/services/favourites.h"
 #include "ui64/sheets/file_dialogs.h"
@@ -26,20 +27,8 @@
 
 namespace {
 
-constexpr int kNameEdit = 1152;
 constexpr size_t kMaxNameChars = 258;
 
-constexpr UINT kMessageImportMissing = 10023;
-constexpr UINT kMessageBadName = 10024;
-constexpr UINT kMessageChangeExtension = 10025;
-constexpr UINT kMessageOverwrite = 10026;
-constexpr UINT kMessageDeleteMissing = 10027;
-constexpr UINT kMessageDelete = 10028;
-constexpr UINT kMessageUnusableFile = 10043;
-constexpr UINT kMessageTooManyPresets = 10049;
-constexpr UINT kMessageOverlayExtension = 10060;
-constexpr UINT kMessageReadOnlyFile = 374;
-constexpr UINT kMessageFileInUse = 375;
 
 constexpr DWORD kTestLoad = 4;
 constexpr DWORD kTestLoadQuiet = 0x20004;
@@ -50,11 +39,11 @@ PageRecord* PageOf(SettingsContext* ctx) { return FindPageById(ctx, uint16_t(ctx
 
 std::u16string NameText(HWND dialog) {
   WCHAR text[kFileDialogTextChars] = {};
-  GetDlgItemTextW(dialog, kNameEdit, text, kFileDialogTextChars);
+  GetDlgItemTextW(dialog, edt1, text, kFileDialogTextChars);
   return text;
 }
 
-void SetNameText(HWND dialog, const std::u16string& name) { SetDlgItemTextW(dialog, kNameEdit, name.c_str()); }
+void SetNameText(HWND dialog, const std::u16string& name) { SetDlgItemTextW(dialog, edt1, name.c_str()); }
 
 void Press(HWND dialog, WORD id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
@@ -93,33 +82,33 @@ UINT_PTR OnFileButton(SettingsContext* ctx, PageRecord* page, HWND dialog, WORD 
   size_t mark = name.find_last_of(u".\\");
   if (name.empty() || mark == 0 ||
       (mark != std::u16string::npos && (name[mark] == u'\\' || name[mark - 1] == u'\\'))) {
-    if (button == kFileButtonSave) Warn(ctx, dialog, kMessageBadName);
+    if (button == kFileButtonSave) Warn(ctx, dialog, kString_PresetNotOverwritable);
     return 1;
   }
   std::u16string path = WithExtension(page, AbsoluteName(dialog, name));
-  if (path.size() > kMaxNameChars) return Warn(ctx, dialog, kMessageBadName);
+  if (path.size() > kMaxNameChars) return Warn(ctx, dialog, kString_PresetNotOverwritable);
   const bool overlay = page->flags & kOverlaySavePage;
   if (!Exists(path)) {
-    if (button == kFileButtonImport) return Warn(ctx, dialog, kMessageImportMissing);
-    if (button == kFileButtonDelete) return Warn(ctx, dialog, kMessageDeleteMissing);
+    if (button == kFileButtonImport) return Warn(ctx, dialog, kString_SettingsFileOtherModel);
+    if (button == kFileButtonDelete) return Warn(ctx, dialog, kString_FileMissing);
     if (!HasPageExtension(page, path)) {
-      if (!Agrees(ctx, dialog, kMessageChangeExtension)) return 1;
+      if (!Agrees(ctx, dialog, kString_AddSettingsExtension)) return 1;
       path = WithPageExtension(page, path);
     }
   } else {
     if (!HasPageExtension(page, path)) {
-      if (!Agrees(ctx, dialog, kMessageChangeExtension)) return 1;
+      if (!Agrees(ctx, dialog, kString_AddSettingsExtension)) return 1;
       path = WithPageExtension(page, path);
     }
     if (!overlay && Exists(path)) {
-      if (!IsSettingsFileWritable(ctx, path.c_str())) return Warn(ctx, dialog, kMessageReadOnlyFile);
-      if (button == kFileButtonSave && !Agrees(ctx, dialog, kMessageOverwrite)) return 1;
+      if (!IsSettingsFileWritable(ctx, path.c_str())) return Warn(ctx, dialog, kString_SettingsFileReadOnly);
+      if (button == kFileButtonSave && !Agrees(ctx, dialog, kString_ReplaceFile)) return 1;
       if (button == kFileButtonDelete && IsSettingsFileInUse(ctx, path.c_str()))
-        return Warn(ctx, dialog, kMessageFileInUse);
+        return Warn(ctx, dialog, kString_SettingsFileInUse);
     }
   }
   if (button == kFileButtonDelete) {
-    if (!Agrees(ctx, dialog, kMessageDelete)) return 1;
+    if (!Agrees(ctx, dialog, kString_DeleteFile)) return 1;
     if (overlay) {
       DeleteFileW(path.c_str());
       SetNameText(dialog, GetFileFilterPattern(page));
@@ -139,7 +128,7 @@ UINT_PTR OnOkSeveral(SettingsContext* ctx, PageRecord* page, HWND dialog, const 
   int count = GetPresetCount(ctx);
   for (char16_t c : names) {
     if (c == u' ' && ++count >= kMaxPresets) {
-      Warn(ctx, dialog, kMessageTooManyPresets);
+      Warn(ctx, dialog, kString_NoRoomForPreset);
       return 1;
     }
   }
@@ -224,26 +213,26 @@ UINT_PTR OnOk(SettingsContext* ctx, PageRecord* page, HWND dialog) {
   }
   if (page->flags & kBitmapFilePage) {
     HANDLE file = INVALID_HANDLE_VALUE;
-    if (!OpenBitmapFile(path.c_str(), &file)) return Warn(ctx, dialog, kMessageUnusableFile);
+    if (!OpenBitmapFile(path.c_str(), &file)) return Warn(ctx, dialog, kString_FileUnusable);
     if (file && file != INVALID_HANDLE_VALUE) CloseHandle(file);
     sheet.applied = 1;
     return 0;
   }
   if (page->flags & kOverlaySavePage) {
-    if (name.empty()) return Warn(ctx, dialog, kMessageBadName);
+    if (name.empty()) return Warn(ctx, dialog, kString_PresetNotOverwritable);
     std::u16string chosen = path;
     if (!HasPageExtension(page, chosen)) {
-      if (!Agrees(ctx, dialog, kMessageOverlayExtension)) return 1;
+      if (!Agrees(ctx, dialog, kString_AddOverlayExtension)) return 1;
       chosen = WithPageExtension(page, chosen);
       SetNameText(dialog, chosen);
     }
-    if (Exists(chosen) && !Agrees(ctx, dialog, kMessageOverwrite)) return 1;
+    if (Exists(chosen) && !Agrees(ctx, dialog, kString_ReplaceFile)) return 1;
     sheet.applied = 1;
     return 0;
   }
   if (page->flags & kOverlayFilePage) {
-    if (!Exists(path)) return Warn(ctx, dialog, kMessageUnusableFile);
-    if (!HasPageExtension(page, path)) return Warn(ctx, dialog, kMessageBadName);
+    if (!Exists(path)) return Warn(ctx, dialog, kString_FileUnusable);
+    if (!HasPageExtension(page, path)) return Warn(ctx, dialog, kString_PresetNotOverwritable);
     sheet.applied = 1;
     return 0;
   }
@@ -252,11 +241,11 @@ UINT_PTR OnOk(SettingsContext* ctx, PageRecord* page, HWND dialog) {
     if (!chosen.empty() && chosen[0] == u'\\' && !(chosen.size() > 1 && chosen[1] == u'\\'))
       chosen = ShownFolder(dialog).substr(0, 2) + chosen;
     chosen = WithExtension(page, chosen);
-    if (chosen.size() > kMaxNameChars) return Warn(ctx, dialog, kMessageBadName);
+    if (chosen.size() > kMaxNameChars) return Warn(ctx, dialog, kString_PresetNotOverwritable);
     if (Exists(chosen)) {
-      if (!Agrees(ctx, dialog, kMessageOverwrite)) return 1;
+      if (!Agrees(ctx, dialog, kString_ReplaceFile)) return 1;
     } else if (!HasPageExtension(page, chosen)) {
-      if (!Agrees(ctx, dialog, kMessageChangeExtension)) return 1;
+      if (!Agrees(ctx, dialog, kString_AddSettingsExtension)) return 1;
       chosen = WithPageExtension(page, chosen);
     }
     SetNameText(dialog, chosen);

@@ -13,6 +13,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/context/option_helpers.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/file_names.h"
 #include "ui64/modules/preset_list_entries.h"
@@ -46,7 +47,6 @@ constexpr KindText kKinds[] = {
     {kOverlaySavePage, 5008, 433, nullptr},        {kOverlayFilePage, 5009, 433, u"ZporefPath"},
     {kFileSavePage, 5010, 376, u"ZstSavePath"},
 };
-constexpr UINT kProfileAllFilesText = 920;
 
 const KindText* KindOf(const PageRecord* page) {
   if (!page) return nullptr;
@@ -138,7 +138,7 @@ void PrepareFileDialog(SettingsContext* ctx, PageRecord* page, FileDialogBlock* 
   size_t at = 0;
   if (kind->flag == kProfileFilePage) {
     at = AppendFilterPair(ctx, block->filter, at, kind->filterText, u"*.kqm");
-    AppendFilterPair(ctx, block->filter, at, kProfileAllFilesText, u"*.*");
+    AppendFilterPair(ctx, block->filter, at, kString_AllFiles, u"*.*");
   } else {
     AppendFilterPair(ctx, block->filter, at, kind->filterText, pattern);
   }

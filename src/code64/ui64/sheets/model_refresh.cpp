@@ -2,6 +2,7 @@
 #include <windows.h>
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "description/option_value_state.h"
@@ -60,7 +61,7 @@ void RefreshPresetCombos(SettingsContext* ctx) {
 void RefreshWatermarkCombo(SettingsContext* ctx) {
   if (!ctx || GetWatermarkId(ctx) == -1) return;
   PageRecord* page = nullptr;
-  ControlRecord* combo = OpenControl(ctx, {1003, 2089}, &page);
+  ControlRecord* combo = OpenControl(ctx, {kDialog_EDIT, kControl_EDIT_CHOICE_STAMP_TYPE}, &page);
   if (!combo) return;
   if (combo->window) SendMessageW(combo->window, CB_RESETCONTENT, 0, 0);
   AttachControl(ctx, page, combo);

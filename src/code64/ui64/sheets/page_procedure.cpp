@@ -39,9 +39,11 @@
 #include "ui64/sheets/page_refresh.h"
 #include "ui64/services/preset_files.h"
 #include "ui64/modules/preset_names.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/install/printer_data_registration.h"
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/sheets/sub_dialogs.h"
+#include "ui64/controls/value_text_controls.h"
 #include "ui64/sheets/tooltips_and_help.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/controls/child_rect.h"
@@ -55,39 +57,17 @@ void SetPageWindow(PageRecord* page, HWND window) {
 
 namespace {
 
-constexpr UINT_PTR kTooltipTimer = 1;
-constexpr int kPresetSlots = 16;
 constexpr int kBufferChars = 1025;
 
 // Page flags.
-constexpr uint32_t kDocumentPage = 0x1;
-constexpr uint32_t kDevicePage = 0x2;
 constexpr uint32_t kCommittingPage = 0x10;
 constexpr uint32_t kFileDialogPages = 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x8000;
 
-// Templates and controls with work of their own.
-constexpr WORD kStampTextName = 2310;
-constexpr WORD kStampImageName = 2339;
-constexpr WORD kStampImageFile = 2341;
-constexpr WORD kOverlayName = 2584;
-constexpr WORD kOverlayFile = 2586;
 constexpr WORD kMaintenanceCloseFocus = 8;
 
-// Resource strings and messages.
-constexpr UINT kPresetSaveCaption = 372;
-constexpr UINT kNamedSaveCaption = 373;
-constexpr UINT kHelpMenuCaption = 13775;
-constexpr UINT kMessagePresetReadOnly = 10024;
-constexpr UINT kMessageNoPresetName = 10031;
-constexpr UINT kMessageOverwritePreset = 10032;
-constexpr UINT kMessageUnusableFile = 10043;
-constexpr UINT kMessageFreeSizesNotSaved = 10044;
-constexpr UINT kMessageNoStampName = 10081;
-
 // Combo-box control types whose tooltip target is the dropped-down list.
-constexpr uint16_t kComboTypes[] = {43, 45, 48};
+constexpr uint16_t kComboTypes[] = {kControlType_ComboBox, kControlType_ComboText, kControlType_OwnerDrawnCombo};
 constexpr int kSubDialogModal = 4;
-constexpr uint16_t kLockInfoField = 10418;
 constexpr BYTE kLockInfoTrayBit = 0x2;
 
 SettingsContext* ContextOf(HWND window) { return reinterpret_cast<SettingsContext*>(GetWindowLongPtrW(window, DWLP_USER)); }
@@ -109,7 +89,6 @@ void SetButtonCaption(SettingsContext* ctx, HWND button, UINT stringId, WORD id)
 // the button's font: the text and a clear margin on each side for the frame
 // and the focus rectangle.
 int ButtonWidthFor(SettingsContext* ctx, HWND button, UINT stringId) {
-  constexpr int kCaptionMargin = 8;
   WCHAR* text = ctx->workArea->textBuffer;
   LoadResourceString(ctx, stringId, text, kTextBufferChars, 0);
   HDC dc = GetDC(button);
@@ -119,7 +98,7 @@ int ButtonWidthFor(SettingsContext* ctx, HWND button, UINT stringId) {
   DrawTextW(dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE);
   SelectObject(dc, old);
   ReleaseDC(button, dc);
-  return int(r.right - r.left) + 2 * kCaptionMargin;
+  return int(r.right - r.left) + 2 * kButtonCaptionMargin;
 }
 
 // OK widened by a third to its left, and a new button one pitch further left
@@ -131,7 +110,7 @@ void AddExtraButtons(SettingsContext* ctx, HWND sheet) {
   if (!ok) return;
   RECT okRect = ChildRectIn(sheet, ok);
   int width = (okRect.right - okRect.left) * 4 / 3;
-  width = std::max({width, ButtonWidthFor(ctx, ok, kPresetSaveCaption), ButtonWidthFor(ctx, ok, kNamedSaveCaption)});
+  width = std::max({width, ButtonWidthFor(ctx, ok, kString_SaveAsNewPreset), ButtonWidthFor(ctx, ok, kString_SavePreset)});
   int height = okRect.bottom - okRect.top;
   okRect.left = okRect.right - width;
   MoveWindow(ok, okRect.left, okRect.top, width, height, TRUE);
@@ -141,7 +120,7 @@ void AddExtraButtons(SettingsContext* ctx, HWND sheet) {
   DWORD flags = GetUpdateFlags(ctx);
   if ((flags & kUpdateAddPreset) && (flags & kUpdateOverwritePreset)) {
     WCHAR* text = ctx->workArea->textBuffer;
-    LoadResourceString(ctx, kPresetSaveCaption, text, kTextBufferChars, 0);
+    LoadResourceString(ctx, kString_SaveAsNewPreset, text, kTextBufferChars, 0);
     DWORD style = DWORD(GetWindowLongPtrW(ok, GWL_STYLE)) & ~DWORD(BS_DEFPUSHBUTTON);
     DWORD exStyle = DWORD(GetWindowLongPtrW(ok, GWL_EXSTYLE));
     HWND extra = CreateWindowExW(exStyle, u"BUTTON", text, style, x, y, width, height, sheet,
@@ -156,10 +135,10 @@ void AddExtraButtons(SettingsContext* ctx, HWND sheet) {
     ClearUpdateFlags(ctx, kUpdateAddPreset);
   }
   if (GetUpdateFlags(ctx) & kUpdateAddPreset) {
-    SetButtonCaption(ctx, ok, kPresetSaveCaption, kPresetSaveButton);
+    SetButtonCaption(ctx, ok, kString_SaveAsNewPreset, kPresetSaveButton);
     ClearUpdateFlags(ctx, kUpdateAddPreset);
   } else if (GetUpdateFlags(ctx) & kUpdateOverwritePreset) {
-    SetButtonCaption(ctx, ok, kNamedSaveCaption, kNamedSaveButton);
+    SetButtonCaption(ctx, ok, kString_SavePreset, kNamedSaveButton);
     ClearUpdateFlags(ctx, kUpdateOverwritePreset);
   }
   AddUpdateFlags(ctx, kUpdateExtraButtonMode);
@@ -205,7 +184,7 @@ void SettleSmallTrayLock(SettingsContext* ctx) {
     return;
   }
   BYTE bits = 0;
-  if (!ReadLockInfoBits(ctx->printer, &bits, kLockInfoField) || (bits & kLockInfoTrayBit)) return;
+  if (!ReadLockInfoBits(ctx->printer, &bits, kField_zdmLock000InfoBitDefault) || (bits & kLockInfoTrayBit)) return;
   FieldEntry* source = FindFieldDescriptor(ctx, kField_dmDefaultSource);
   uint64_t locked = GetOptionValue(ctx, kField_wdmLock001Info);
   for (const ModelChoiceOverride* row = GetModelChoiceOverrideTable(); row->choiceId; ++row) {
@@ -217,13 +196,13 @@ void SettleSmallTrayLock(SettingsContext* ctx) {
 }
 
 bool LocksToStore(SettingsContext* ctx, uint32_t pageFlags) {
-  return (pageFlags & kDevicePage) && IsFeatureLevelSupported(ctx, 2, nullptr) && !GetLockInfoField(ctx) &&
+  return (pageFlags & kDevicePageFlag) && IsFeatureLevelSupported(ctx, 2, nullptr) && !GetLockInfoField(ctx) &&
          State(ctx).lockSettingsChanged;
 }
 
 void StoreLocks(SettingsContext* ctx) {
-  BroadcastModuleEvent(ctx, kModuleEventLocksApplying, nullptr);
-  BroadcastModuleEvent(ctx, kModuleEventLocksApplied, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventApplyResolutionLock, nullptr);
+  BroadcastModuleEvent(ctx, kModuleEventApplySettingLocks, nullptr);
   if (IsDefaultLocked(ctx)) {
     if (ctx->workArea->defaultCopy) *ctx->workArea->defaultCopy = *ctx->record;
     SaveLockDefaultData(ctx->printer, ctx);
@@ -237,7 +216,7 @@ void StoreLocks(SettingsContext* ctx) {
 
 void Commit(SettingsContext* ctx, PageRecord* page, HWND window) {
   uint32_t flags = page->flags;
-  if ((flags & kDocumentPage) && IsFeatureLevelSupported(ctx, 2, nullptr))
+  if ((flags & kDocumentPageFlag) && IsFeatureLevelSupported(ctx, 2, nullptr))
     SendModuleCommand(ctx, kModuleCommandDocumentApply);
   bool locks = LocksToStore(ctx, flags);
   if (locks) SettleSmallTrayLock(ctx);
@@ -251,14 +230,14 @@ void Commit(SettingsContext* ctx, PageRecord* page, HWND window) {
   }
   ClearFieldChanges(ctx);
   RefreshPage(ctx, page, 1);
-  if (flags & kDocumentPage) BroadcastModuleEvent(ctx, kModuleEventDocumentApplied, nullptr);
+  if (flags & kDocumentPageFlag) BroadcastModuleEvent(ctx, kModuleEventDocumentApplied, nullptr);
   if (locks) StoreLocks(ctx);
-  if ((flags & kDevicePage) && IsFeatureLevelSupported(ctx, 2, nullptr)) State(ctx).lockSettingsChanged = 0;
+  if ((flags & kDevicePageFlag) && IsFeatureLevelSupported(ctx, 2, nullptr)) State(ctx).lockSettingsChanged = 0;
 }
 
 bool CommitsOnApply(SettingsContext* ctx, PageRecord* page) {
   if (page->pageId != ctx->workArea->sheet.firstPageId) return false;
-  return (page->flags & (kDocumentPage | kDevicePage)) ||
+  return (page->flags & (kDocumentPageFlag | kDevicePageFlag)) ||
          ((page->flags & kCommittingPage) && GetOptionValue(ctx, kField_zdmPresentUIMode) != 1);
 }
 
@@ -345,17 +324,17 @@ bool AcceptNamedSave(SettingsContext* ctx, HWND window) {
   WCHAR name[kBufferChars] = {};
   GetControlText(ctx, kControl_MAINTENANCE_EDIT_PRESETNAME, name);
   if (!name[0]) {
-    ShowExclamationMessage(ctx, window, kMessageNoPresetName, MB_OK);
+    ShowExclamationMessage(ctx, window, kString_EnterPresetName, MB_OK);
     return false;
   }
   uint32_t choice = GetOptionChoice(ctx, kField_zdmPresetNo);
   int found = FindPresetByName(ctx, name, int(choice) - int(kFirstPresetChoice));
   if (found == 0 || (found > 0 && !IsPresetFileWritable(ctx, found))) {
-    ShowExclamationMessage(ctx, window, kMessagePresetReadOnly, MB_OK);
+    ShowExclamationMessage(ctx, window, kString_PresetNotOverwritable, MB_OK);
     return false;
   }
   if (found > 0 && uint32_t(found) + kFirstPresetChoice != choice) {
-    if (ShowExclamationMessage(ctx, window, kMessageOverwritePreset, MB_YESNO) != IDYES) return false;
+    if (ShowExclamationMessage(ctx, window, kString_OverwritePreset, MB_YESNO) != IDYES) return false;
     SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + found);
   }
   return true;
@@ -414,7 +393,7 @@ INT_PTR OnSaveButton(SettingsContext* ctx, PageRecord* page, HWND window, Contro
 // The file named by a control of the dialog, as its field holds it.
 bool NamedFileOpensAsBitmap(SettingsContext* ctx) {
   WCHAR path[kBufferChars] = {};
-  GetControlText(ctx, kStampImageFile, path);
+  GetControlText(ctx, kControl_STAMP_IMAGE_EDIT_FILE, path);
   HANDLE file = nullptr;
   if (!path[0] || !OpenBitmapFile(path, &file)) return false;
   if (file && file != INVALID_HANDLE_VALUE) CloseHandle(file);
@@ -423,7 +402,7 @@ bool NamedFileOpensAsBitmap(SettingsContext* ctx) {
 
 bool NamedOverlayIsUsable(SettingsContext* ctx, PageRecord* page) {
   WCHAR path[kBufferChars] = {};
-  GetControlText(ctx, kOverlayFile, path);
+  GetControlText(ctx, kControl_OVERLAY_EDIT_FILE, path);
   int length = lstrlenW(path);
   return length >= 4 && FileExists(path) && MatchesFileExtension(page, path + length - 4);
 }
@@ -435,7 +414,7 @@ bool StampNameGiven(SettingsContext* ctx, HWND window, WORD nameEdit) {
   GetControlText(ctx, nameEdit, name);
   for (const WCHAR* c = name; *c; ++c)
     if (*c != u' ') return true;
-  ShowExclamationMessage(ctx, window, kMessageNoStampName, MB_OK);
+  ShowExclamationMessage(ctx, window, kString_EnterStampName, MB_OK);
   SetFocus(GetDlgItem(window, nameEdit));
   ctx->workArea->sheet.applied = 0;
   return false;
@@ -459,7 +438,7 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
         // The sizes stay in the dialog when they cannot be stored: OK again
         // tries again, Cancel takes them back.
         if (!SaveChangedFreeSizes(ctx)) {
-          ShowExclamationMessage(ctx, window, kMessageFreeSizesNotSaved, MB_OK);
+          ShowExclamationMessage(ctx, window, kString_FreeSizesNotSaved, MB_OK);
           sheet.applied = 0;
           return Close::kStay;
         }
@@ -498,19 +477,19 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
       return Close::kStay;
     }
     case kDialog_DIALOG_STAMP_CHAR:
-      return id == IDOK && !StampNameGiven(ctx, window, kStampTextName) ? Close::kStay : Close::kEnd;
+      return id == IDOK && !StampNameGiven(ctx, window, kControl_STAMP_CHAR_EDIT_NAME) ? Close::kStay : Close::kEnd;
     case kDialog_DIALOG_STAMP_IMAGE:
-      if (id == IDOK && !StampNameGiven(ctx, window, kStampImageName)) return Close::kStay;
+      if (id == IDOK && !StampNameGiven(ctx, window, kControl_STAMP_IMAGE_EDIT_NAME)) return Close::kStay;
       if (id == IDOK && !NamedFileOpensAsBitmap(ctx)) {
-        ShowExclamationMessage(ctx, window, kMessageUnusableFile, MB_OK);
+        ShowExclamationMessage(ctx, window, kString_FileUnusable, MB_OK);
         sheet.applied = 0;
         return Close::kStay;
       }
       return Close::kEnd;
     case kDialog_DIALOG_OVERLAY:
-      if (id == IDOK && !StampNameGiven(ctx, window, kOverlayName)) return Close::kStay;
+      if (id == IDOK && !StampNameGiven(ctx, window, kControl_OVERLAY_EDIT_NAME)) return Close::kStay;
       if (id == IDOK && !NamedOverlayIsUsable(ctx, page)) {
-        ShowExclamationMessage(ctx, window, kMessageUnusableFile, MB_OK);
+        ShowExclamationMessage(ctx, window, kString_FileUnusable, MB_OK);
         sheet.applied = 0;
         return Close::kStay;
       }
@@ -746,7 +725,7 @@ void CreateHelpMenu(SettingsContext* ctx) {
   DialogState& d = State(ctx);
   if (d.helpMenu) DestroyMenu(d.helpMenu);
   WCHAR caption[kBufferChars] = {};
-  LoadResourceString(ctx, kHelpMenuCaption, caption, kBufferChars, 0);
+  LoadResourceString(ctx, kString_WhatsThis, caption, kBufferChars, 0);
   d.helpMenu = CreatePopupMenu();
   AppendMenuW(d.helpMenu, MF_STRING, kHelpMenuItem, caption);
 }

@@ -29,10 +29,8 @@ namespace {
 constexpr uint32_t kReattachFlagBits = 0x11F0000;
 constexpr uint32_t kUpdateWhileHidden = 0x80000000;
 constexpr uint16_t kCancelButton = 2;
-constexpr uint16_t kDocumentPageFlag = 0x1, kDevicePageFlag = 0x2;
 constexpr uint32_t kLastPresetChoice = 134;
 constexpr uint64_t kCopiesEntryIndex = 11;  // dmCopies, the twelfth entry
-constexpr int kModuleEventControlRefresh = 66;  // {page, control}
 constexpr uint32_t kControlStateFeature = 10;
 
 // The information icon.
@@ -134,7 +132,7 @@ bool DependsOnChangedField(SettingsContext* ctx, const PageRecord* page, const C
     for (uint16_t id = kField_zdmCopyProtectTileMask; id <= kField_zdmCopyProtectLinePitch; ++id)
       if (FieldChanged(ctx, id)) return true;
   }
-  if (page->pageId == 1017 || page->pageId == 1041) {
+  if (page->pageId == kDialog_DIALOG_FREESIZE || page->pageId == kDialog_DIALOG_FREESIZE_INPUT) {
     static constexpr uint16_t kFreeSize[] = {
         kField_wdmFreeSizeTray,        kField_wdmFreeSizeOrient,        kField_zdmPaperFreeSizeTray,
         kField_zdmPaperFreeSizeOrient, kField_zdmPrintFreeSizeTray,     kField_zdmPrintFreeSizeOrient,
@@ -142,12 +140,12 @@ bool DependsOnChangedField(SettingsContext* ctx, const PageRecord* page, const C
         kField_wdmPaperFreeSizeOrient3, kField_wdmPrintFreeSizeOrient2, kField_wdmPrintFreeSizeOrient3};
     if (AnyChanged(ctx, kFreeSize, std::size(kFreeSize))) return true;
   }
-  if (page->pageId == 4024) {
+  if (page->pageId == kDialog_DIALOG_DENSITY) {
     static constexpr uint16_t kDensity[] = {kField_zdmTonerSaveDensityText, kField_zdmTonerSaveDensityLine,
                                             kField_zdmTonerSaveDensityImage};
     if (AnyChanged(ctx, kDensity, std::size(kDensity))) return true;
   }
-  if (page->pageId == 4031 && IsFeatureLevelSupported(ctx, 2, nullptr) &&
+  if (page->pageId == kDialog_DIALOG_LIMITATION && IsFeatureLevelSupported(ctx, kFeatureLevelLocks, nullptr) &&
       FieldChanged(ctx, kField_zdmLock000InfoBitNupKindAll))
     return true;
   if (control->controlId == kControl_EDIT_BUTTON_STAMP_DEL) return true;

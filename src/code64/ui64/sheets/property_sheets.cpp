@@ -49,12 +49,6 @@ constexpr DWORD kSheetContextKind = kKindUserInterface;
 constexpr DWORD kDeviceMergeFlags = 0x400000A;
 constexpr DWORD kDocumentMergeFlags = 0x2000000;
 constexpr DWORD kPrintNotificationMergeFlag = 0x400000;
-constexpr WORD kDocumentPageFlag = 0x1;
-constexpr WORD kDevicePageFlag = 0x2;
-constexpr uint32_t kFeaturePullServerSettings = 7;
-constexpr uint32_t kFeatureTintBlock = 8;
-constexpr int kCompanionLT = 2;
-constexpr int kCompanionTA = 8;
 constexpr DWORD kDeviceJobItems = 0x2000;     // the network key
 constexpr DWORD kDocumentJobItems = 158;
 constexpr DWORD kDocumentJobItemsNoAuth = 14494;
@@ -103,7 +97,7 @@ SettingsContext* OpenSheetContext(HANDLE printer, bool document) {
   }
   CheckOpenedDevmode(ctx);
   HandleRenamedPrinter(ctx);
-  if (document && IsBuildFeatureEnabled(kFeaturePullServerSettings)) PullServerSettings(ctx);
+  if (document && IsBuildFeatureEnabled(kFeatureServerSettings)) PullServerSettings(ctx);
   ApplyInstallIni(ctx);
   SetTse(ctx, BYTE(DetectTerminalServer(printer) ? 1 : 0));
   SetAdmin(ctx, BYTE(CheckAdministratorRights(ctx) ? 1 : 0));

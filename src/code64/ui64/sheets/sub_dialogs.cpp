@@ -94,7 +94,7 @@ INT_PTR RunNestedSheet(SettingsContext* ctx, uint32_t kind, PageRecord* start, H
   }
   WCHAR caption[kTextBufferChars] = {};
   if (kind == kNestedSheetPage)
-    LoadResourceString(ctx, kNestedSheetCaption, caption, kTextBufferChars, 0);
+    LoadResourceString(ctx, kString_UserQuality, caption, kTextBufferChars, 0);
   else
     lstrcpynW(caption, GetPrinterSection(ctx), kTextBufferChars);
   PROPSHEETHEADERW header{};

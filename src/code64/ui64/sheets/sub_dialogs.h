@@ -3,6 +3,7 @@
 // snapshot that is kept when the user confirms and rolled back otherwise.
 #pragma once
 #include <windows.h>
+#include "ui64/resources/model_string_ids.h"
 
 struct SettingsContext;
 struct PageRecord;
@@ -13,8 +14,6 @@ inline constexpr int kSubDialogKindPresetRefresh = 4;
 inline constexpr int kSubDialogSheetModes = 0xF0;
 // Page flag of the sub-pages that always open as a nested sheet.
 inline constexpr uint32_t kNestedSheetPage = 0x20;
-// String resource of the caption of a sheet of nested sub-pages.
-inline constexpr UINT kNestedSheetCaption = 5001;
 
 // File kinds of the file-dialog pages (page flags).
 inline constexpr uint32_t kFileOpenPage = 0x0100;      // 4001: open, several names

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr UINT_PTR kTooltipTimer = 1;
 
 constexpr UINT kTooltipDelay = 1000;
 constexpr uint16_t kItemComboTypes[] = {kControlType_ComboBox, kControlType_OwnerDrawnCombo};
@@ -31,7 +30,6 @@ constexpr uint16_t kIllustrationControls[] = {2067, 3203};
 constexpr COLORREF kTooltipColour = 0xD8FFFF;
 constexpr int kRightMargin = 16;
 constexpr int kBottomMargin = 12;
-constexpr int kTooltipGap = 4;  // below the control, as the control's own hit test places it
 
 // Which part of its control the tooltip belongs to; one tooltip per context.
 struct TooltipKey {

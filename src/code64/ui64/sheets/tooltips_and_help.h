@@ -2,6 +2,11 @@
 #pragma once
 #include <windows.h>
 
+// The page timer that shows a control's tooltip after the hover delay.
+inline constexpr UINT_PTR kTooltipTimer = 1;
+// The gap between a control and the tooltip shown below it.
+inline constexpr int kTooltipGap = 4;
+
 struct SettingsContext;
 struct ControlRecord;
 

@@ -159,15 +159,14 @@ void CallEveryHook(const zolp::GraphicsDriver& d, DHPDEV record, SURFOBJ* so, st
   check("DrvCopyBits", !HOOK(BOOL (*)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*),
                              INDEX_DrvCopyBits)(so, so, nullptr, nullptr, &r, &p));
   // The path hooks answer a bad record with DDI_ERROR.
-  constexpr BOOL kDdiError = BOOL(DDI_ERROR);
   check("DrvStrokePath", HOOK(BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX),
-                              INDEX_DrvStrokePath)(so, nullptr, nullptr, nullptr, &brush, &p, nullptr, 0x0D0D) == kDdiError);
+                              INDEX_DrvStrokePath)(so, nullptr, nullptr, nullptr, &brush, &p, nullptr, 0x0D0D) == BOOL(DDI_ERROR));
   check("DrvFillPath", HOOK(BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG),
-                            INDEX_DrvFillPath)(so, nullptr, nullptr, &brush, &p, 0x0D0D, 0) == kDdiError);
+                            INDEX_DrvFillPath)(so, nullptr, nullptr, &brush, &p, 0x0D0D, 0) == BOOL(DDI_ERROR));
   check("DrvStrokeAndFillPath",
         HOOK(BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*, POINTL*, MIX, FLONG),
              INDEX_DrvStrokeAndFillPath)(so, nullptr, nullptr, nullptr, &brush, nullptr, &brush, &p, 0x0D0D, 0) ==
-            kDdiError);
+            BOOL(DDI_ERROR));
   check("DrvRealizeBrush", !HOOK(BOOL (*)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG),
                                  INDEX_DrvRealizeBrush)(&brush, so, nullptr, nullptr, nullptr, 0));
   check("DrvEscape", HOOK(ULONG (*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID), INDEX_DrvEscape)(

@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr DWORD kDmIcmMethod = 0x800000;
-constexpr DWORD kDmIcmIntent = 0x1000000;
-constexpr DWORD kDmMediaType = 0x2000000;
 constexpr uint32_t kCustomMediaStoredValue = 1;
 constexpr DWORD kReloadFlags = kLoadFromSettingsFile | kLoadModify;
 constexpr uint16_t kSpecialCount = kField_wdmSpecial16 - kField_wdmSpecial1 + 1;
@@ -75,13 +72,13 @@ void NormaliseForOsKind(SettingsContext* ctx, uint64_t osKind) {
   if (osKind == 0 || osKind == 1) {
     SetOptionValue(ctx, kField_dmICMMethod, 1);
     SetOptionValue(ctx, kField_dmICMIntent, 1);
-    SetOptionValue(ctx, kField_dmFields, GetOptionValue(ctx, kField_dmFields) & ~uint64_t(kDmIcmMethod | kDmIcmIntent));
+    SetOptionValue(ctx, kField_dmFields, GetOptionValue(ctx, kField_dmFields) & ~uint64_t(DM_ICMMETHOD | DM_ICMINTENT));
     SetOptionValue(ctx, kField_zdmColorMatching, 0);
     SetOptionChoice(ctx, kField_zdmICMType, uint32_t(GetOptionDefaultValue(kField_zdmICMType, ctx)));
     SetOptionChoice(ctx, kField_zdmICMIntent, uint32_t(GetOptionDefaultValue(kField_zdmICMIntent, ctx)));
   }
   uint64_t fields = GetOptionValue(ctx, kField_dmFields);
-  fields = (osKind == 0 || osKind == 3) ? (fields | kDmMediaType) : (fields & ~uint64_t(kDmMediaType));
+  fields = (osKind == 0 || osKind == 3) ? (fields | DM_MEDIATYPE) : (fields & ~uint64_t(DM_MEDIATYPE));
   SetOptionValue(ctx, kField_dmFields, fields);
   SetOptionValue(ctx, kField_zdmOSKind, osKind);
 }

@@ -107,7 +107,6 @@ struct KeptFontTable {
 };
 static_assert(sizeof(KeptFontTable) == 8);
 
-constexpr int kIniPathChars = 260;
 constexpr int kNameChars = 260;
 constexpr int kSectionChars = 261;
 constexpr int kTextBufferChars = 1025;
@@ -192,7 +191,7 @@ struct DialogState {
 // The context's 18552-byte work area. Members in their order in the block; the
 // tail is kept for members of the user interface and later services.
 struct ContextWorkArea {
-  WCHAR iniPath[kIniPathChars];          // user-settings INI path
+  WCHAR iniPath[MAX_PATH];               // user-settings INI path
   SettingsRecord* undo[3];               // newest first
   DWORD docPropertiesMode;               // mode of the request that opened the context
   DWORD dirty;                           // 1 after any field write, 0 after an undo restore
@@ -221,8 +220,8 @@ struct ContextWorkArea {
   QueryApiBuffer* queryApi;              // set only by the query interface
   HBRUSH buttonFaceBrush;                // made at binding; the user-interface library deletes both
   HBRUSH whiteBrush;                     // with the context
-  WCHAR driverDirectory[kIniPathChars];  // driver folder with its "\", rebuilt at every use
-  WCHAR modelListIniPath[kIniPathChars];
+  WCHAR driverDirectory[MAX_PATH];       // driver folder with its "\", rebuilt at every use
+  WCHAR modelListIniPath[MAX_PATH];
   WCHAR modelName[kModelNameChars];      // from the model-list INI
   WORD defaultPaper;                     // DMPAPER_LETTER or DMPAPER_A4, from the user's country
   WORD defaultUnit;                      // 1 inch, 0 millimetre
@@ -243,9 +242,9 @@ struct ContextWorkArea {
   BatchInstallState batchInstall;
   DWORD subDialogOpen;                   // 1 while the option dialog is shown on its own, outside the sheets
   DWORD subDialogResult;                 // what the last sub-dialog reported (1 accepted)
-  WCHAR installerIniPath[kIniPathChars]; // driver folder + the model's installer INI
-  WCHAR batchIniPath[kIniPathChars];     // the batch installation file
-  WCHAR helpFilePath[kIniPathChars];     // the help file of the pages' context help
+  WCHAR installerIniPath[MAX_PATH];      // driver folder + the model's installer INI
+  WCHAR batchIniPath[MAX_PATH];          // the batch installation file
+  WCHAR helpFilePath[MAX_PATH];          // the help file of the pages' context help
   WORD groupLabelStringId;               // pending label of an owner-drawn control; 0xFFFF none shown
   WORD adjustPositionFieldId;            // pending adjust-position field of the numeric filter
   PictureState pictures;
@@ -260,7 +259,7 @@ struct ContextWorkArea {
   FreeSizeSlot storedUserSizes[kUserSizeSlotCount];
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
-                sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * kIniPathChars * sizeof(WCHAR) -
+                sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * MAX_PATH * sizeof(WCHAR) -
                 2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8 -
                 sizeof(DialogState) - 204 * kUserSizeSlotCount];
 };

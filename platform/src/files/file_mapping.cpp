@@ -11,7 +11,6 @@
 namespace {
 
 constexpr DWORD kMappedAlignment = 1132;   // ERROR_MAPPED_ALIGNMENT
-constexpr DWORD kInvalidAddress = 487;     // ERROR_INVALID_ADDRESS
 constexpr uint64_t kGranularity = 65536;   // views start on this boundary, as on Windows
 
 struct MappingObject : zolp::HandleObject {
@@ -108,7 +107,7 @@ BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
     std::lock_guard<std::mutex> guard(g_viewLock);
     auto it = Views().find(lpBaseAddress);
     if (it == Views().end()) {
-      SetLastError(kInvalidAddress);
+      SetLastError(ERROR_INVALID_ADDRESS);
       return FALSE;
     }
     length = it->second;

@@ -129,13 +129,13 @@ ULONG SetSettingsIniPath(Pdev* pdev, ULONG inSize, const BYTE* in) {
   ContextWorkArea* work = pdev->settingsContext ? pdev->settingsContext->workArea : nullptr;
   if (!work || !in) return 1;
   const ULONG units = inSize / sizeof(WCHAR);
-  WCHAR path[kIniPathChars];
+  WCHAR path[MAX_PATH];
   ULONG n = 0;
   for (; n < units; ++n) {
     WCHAR c;
     std::memcpy(&c, in + n * sizeof(WCHAR), sizeof c);
     if (c == 0) break;
-    if (n + 1 >= ULONG(kIniPathChars)) return 0;
+    if (n + 1 >= ULONG(MAX_PATH)) return 0;
     path[n] = c;
   }
   path[n] = 0;

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr WORD kPictureOff = 7001;
 constexpr WORD kPictureOffGreyed = 7002;
 constexpr WORD kPictureOn = 7003;

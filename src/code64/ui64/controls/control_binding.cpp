@@ -11,6 +11,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
+#include "ui64/controls/picture_drawing.h"
 #include "ui64/modules/model_dialog_hooks.h"
 #include "ui64/services/preset_files.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr WORD kHandCursorId = 8000;
 constexpr WORD kPressedHandCursorId = 8001;
-constexpr COLORREF kWhite = 0xFFFFFF;
 // zdmPresetNo choices 119 to 134 stand for the stored presets 0 to 15.
 constexpr uint32_t kStoredPresetCount = 16;
 // zdmUserPrintMacro values from 32 name the quality lists from 0.

@@ -12,6 +12,9 @@ struct ControlRecord;
 
 // The key colour of palette pictures of 8 bits.
 constexpr COLORREF kPictureKeyColour = RGB(204, 0, 51);
+// The two colours of two-colour pictures and of a list's picture ground.
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Places picture `id` by the table and its flags in the window's client
 // rectangle, or without a window in `rect` (centred both ways), and draws it.

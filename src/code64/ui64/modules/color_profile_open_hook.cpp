@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kNameChars = 1025;
-constexpr int kAnsiPathBytes = 260;
 constexpr UINT kNotAProfile = 10077;
 
 // The header bytes a profile must hold, by offset: the colour engine's own
@@ -56,8 +55,8 @@ UINT_PTR AcceptProfile(HWND dialog, SettingsContext* ctx) {
 
 int CheckColorProfileSignature(const WCHAR* path) {
   if (!path) return 0;
-  char ansi[kAnsiPathBytes] = {};
-  WideToAnsi(ansi, path, kAnsiPathBytes - 1);
+  char ansi[MAX_PATH] = {};
+  WideToAnsi(ansi, path, MAX_PATH - 1);
   HFILE file = _lopen(ansi, OF_READ);
   if (file == HFILE_ERROR) return 0;
   int matches = 1;

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr DWORD kPathChars = 261;  // at most 260 characters and the terminator
+// At most MAX_PATH characters and the terminator.
+constexpr DWORD kPathChars = MAX_PATH + 1;
 constexpr DWORD kExtensionChars = 261;
 constexpr WCHAR kWindowsMarker[] = u"<OS>";
 constexpr WCHAR kDriveMarker[] = u"<OSDRIVE>";

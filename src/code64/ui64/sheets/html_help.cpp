@@ -9,7 +9,6 @@ typedef HWND(WINAPI* HtmlHelpProc)(HWND, const WCHAR*, UINT, DWORD_PTR);
 constexpr char kControlServerKey[] = "CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32";
 constexpr WCHAR kControlFileName[] = u"hhctrl.ocx";
 constexpr WORD kHtmlHelpOrdinal = 15;  // HtmlHelpW
-constexpr DWORD kServerPathBytes = 260;
 
 struct HtmlHelpBinding {
   std::mutex lock;
@@ -27,8 +26,8 @@ HtmlHelpBinding& Binding() {
 HMODULE LoadRegisteredControl() {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kControlServerKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
-  char path[kServerPathBytes + 1] = {};
-  DWORD type = 0, size = kServerPathBytes;
+  char path[MAX_PATH + 1] = {};
+  DWORD type = 0, size = MAX_PATH;
   LSTATUS read = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(path), &size);
   RegCloseKey(key);
   if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ) || !path[0]) return nullptr;

@@ -9,12 +9,11 @@
 
 namespace {
 
-class ConcurrentInstalls : public MachineRootTest {
+class ConcurrentInstalls : public HostPrintersTest {
  protected:
   void SetUp() override {
-    MachineRootTest::SetUp();
-    env_ = "ZOLP_WINROOT=" + Quote(root());
-    ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+    HostPrintersTest::SetUp();
+    InstallPrinters("tests/fixtures/host_office.zpd", {});
   }
   // The adds of the names, all started together; their runs in order.
   std::vector<HostRun> AddAtOnce(const std::vector<std::string>& names) {
@@ -27,7 +26,6 @@ class ConcurrentInstalls : public MachineRootTest {
     for (std::thread& t : running) t.join();
     return runs;
   }
-  std::string env_;
 };
 
 // Rounds of four adds of different printers, then of four adds of one

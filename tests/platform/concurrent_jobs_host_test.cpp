@@ -10,18 +10,12 @@
 
 namespace {
 
-class ConcurrentJobs : public MachineRootTest {
+class ConcurrentJobs : public HostPrintersTest {
  protected:
   void SetUp() override {
-    MachineRootTest::SetUp();
-    env_ = "ZOLP_WINROOT=" + Quote(root());
-    ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
-    for (const char* name : {"Office", "Office B"}) {
-      HostRun add = Host({"printer", "add", name, "--description", SourcePath("tests/fixtures/host_office.zpd")}, env_);
-      ASSERT_EQ(add.code, 0) << add.output;
-    }
+    HostPrintersTest::SetUp();
+    InstallPrinters("tests/fixtures/host_office.zpd", {"Office", "Office B"});
   }
-  std::string env_;
 };
 
 struct Job {

@@ -31,3 +31,12 @@ std::string ReadTextOf(const std::string& path) {
   text << std::ifstream(path, std::ios::binary).rdbuf();
   return text.str();
 }
+
+void HostPrintersTest::InstallPrinters(const std::string& description, const std::vector<std::string>& names) {
+  env_ = "ZOLP_WINROOT=" + Quote(root());
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  for (const std::string& name : names) {
+    HostRun add = Host({"printer", "add", name, "--description", SourcePath(description)}, env_);
+    ASSERT_EQ(add.code, 0) << add.output;
+  }
+}

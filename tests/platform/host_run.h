@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "test_root.h"
 
 struct HostRun {
   int code;
@@ -18,3 +19,11 @@ HostRun Host(const std::vector<std::string>& args, const std::string& env = "", 
 
 // A file's bytes; empty when it cannot be read.
 std::string ReadTextOf(const std::string& path);
+
+// A machine root that zolphost made, with printers of one description (a
+// path in the source tree) added; env_ points zolphost at the root.
+class HostPrintersTest : public MachineRootTest {
+ protected:
+  void InstallPrinters(const std::string& description, const std::vector<std::string>& names);
+  std::string env_;
+};

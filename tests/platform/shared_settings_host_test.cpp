@@ -17,17 +17,11 @@ bool EndsWithMark(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-class SharedSettings : public MachineRootTest {
+class SharedSettings : public HostPrintersTest {
  protected:
   void SetUp() override {
-    MachineRootTest::SetUp();
-    env_ = "ZOLP_WINROOT=" + Quote(root());
-    ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
-    for (const char* name : {"Office", "Office B"}) {
-      HostRun add = Host({"printer", "add", name, "--description",
-                          SourcePath("common/description/samples/KQ5CE1A0.dat")}, env_);
-      ASSERT_EQ(add.code, 0) << add.output;
-    }
+    HostPrintersTest::SetUp();
+    InstallPrinters("common/description/samples/KQ5CE1A0.dat", {"Office", "Office B"});
   }
   // A document sheet's script that renames custom size `slot`: its name
   // ends in `mark`, then OK in the dialog and on the sheet.
@@ -45,7 +39,6 @@ class SharedSettings : public MachineRootTest {
     for (const WCHAR* c = name; *c; ++c) text += char(*c);
     return text;
   }
-  std::string env_;
 };
 
 // Rounds of two sheets saved at once, one of each printer, each

@@ -250,10 +250,11 @@ class ChosenSettingsPrint : public MachineRootTest {
     }
   }
 
-  // The item texts of a combo box of the sheet's current page.
+  // The item texts of a combo box of the open dialog, or of the sheet's
+  // current page.
   static std::vector<std::string> ComboItems(int id) {
     std::vector<std::string> texts;
-    HWND combo = zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), id);
+    HWND combo = zolp::ui::FindControl(zolp::ui::ModalWindow(), id);
     for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
       WCHAR text[128] = {};
       if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < LRESULT(std::size(text)))
@@ -339,6 +340,45 @@ int DevmodeByte(const std::vector<BYTE>& devmode, uint16_t fieldId) {
   return at && at < devmode.size() ? devmode[at] : -1;
 }
 
+// The word of the job's tray line for a DEVMODE's paper source.
+const char* TrayWord(short source) {
+  switch (source) {
+    case DMBIN_UPPER: return "1";
+    case DMBIN_MIDDLE: return "2";
+    case DMBIN_MANUAL: return "MANUAL";
+    case DMBIN_AUTO: return "AUTO";
+    case DMBIN_LARGECAPACITY: return "LCT";
+    default: return "?";
+  }
+}
+
+// A banner 3.55 inches wide and 23.62 long, saved in the custom paper
+// dialog for the bypass tray, fed on its long edge: the only tray whose range
+// holds it. It takes the first stored custom size's code, and prints to its
+// edges.
+const std::string kBanner =
+    "page 6\nclick 4014\nmouse left 2365\nkey ctrl+a\ntype Banner\ncombo 2217 text Bypass Tray\nclick 2680\n"
+    "mouse left 2392\nkey ctrl+a\ntype 23.62\nmouse left 2394\nkey ctrl+a\ntype 3.55\nclick 1017 1\npage 0\n";
+const std::string kBannerItem = "Banner(3.55 x 23.62 in.)";
+constexpr short kBannerCode = 384;
+constexpr uint32_t kBannerWidth = 2130, kBannerLength = 14173;
+// A 7 x 10 inch size saved for tray 1, upright, which tray 1 takes.
+const std::string kPoster =
+    "page 6\nclick 4014\nmouse left 2365\nkey ctrl+a\ntype Poster\ncombo 2217 text Tray 1\nclick 2679\n"
+    "mouse left 2392\nkey ctrl+a\ntype 10\n"
+    "mouse left 2394\nkey ctrl+a\ntype 7\nclick 1017 1\npage 0\n";
+const std::string kPosterItem = "Poster(7.00 x 10.00 in.)";
+
+// The sample's questions of choices that cannot go with the ones before.
+const std::u16string kNoSuchPaper =
+    u"The paper source does not take this paper size. Do you want to take the paper from a source that does?";
+const std::u16string kLoadBypass = u"Load the paper in the bypass tray before printing.";
+const std::u16string kFilmOnBothSides = u"Film cannot be printed on both sides. Do you want to print on plain paper instead?";
+const std::u16string kOneSidedFilm =
+    u"The media type cannot be printed on both sides. Do you want to turn off duplex printing?";
+const std::u16string kNoFinishing =
+    u"Envelopes and A5 paper cannot be stapled or punched. Do you want to print without stapling and punching?";
+
 }  // namespace
 
 // Each setting a user changes, chosen on the sheet or by the application,
@@ -363,6 +403,13 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     // their own in the headers, which the printer reads from the DEVMODE.
     std::vector<std::pair<uint16_t, int>> settings = {};
     std::vector<std::string> absent = {};  // words no header holds
+    std::vector<std::u16string> asked = {};  // the questions the sheet asked, in order
+    // Where the script leaves the sheet (a page or an open dialog): items its
+    // lists leave out, and controls it greys; then the steps after the look.
+    std::vector<std::pair<int, std::string>> lacks = {};
+    std::vector<int> greyed = {};
+    std::string after = {};
+    std::string before = {};  // steps of a sheet whose DEVMODE the application then changes
   } cases[] = {
       {"nothing chosen", "", nullptr,
        {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n",
@@ -616,10 +663,10 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       // Covers, inserted sheets and chapter sheets switched on in the covers
       // dialog (or on the Basic page), their tray and media chosen by name in
       // the dialogs its buttons open.
-      {"a glossy front cover from tray 2",
-       "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy\ncombo 2440 text Tray 2\nclick 1030 1\n"
+      {"a glossy front cover from the bypass tray",
+       "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy\ncombo 2440 text Bypass Tray\nclick 1030 1\n"
        "click 1042 1",
-       nullptr, {"@PJL SET COVERTRAY=2\r\n", "@PJL SET COVERMEDIATYPE=GLOSSY\r\n", "@PJL SET COVERPRINT=BLANK\r\n"},
+       nullptr, {"@PJL SET COVERTRAY=MANUAL\r\n", "@PJL SET COVERMEDIATYPE=GLOSSY\r\n", "@PJL SET COVERPRINT=BLANK\r\n"},
        4900, 6400, 600},
       {"a back cover of film", "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2865 text Film\nclick 1043 1\nclick 1042 1",
        nullptr, {"@PJL SET BACKCOVERTRAY=1\r\n", "@PJL SET BACKCOVERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
@@ -689,6 +736,104 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "mouse left 2605\nkey ctrl+a\ntype 0.1\nclick 1024 1",
        [](DEVMODEW* d) { d->dmPrintQuality = d->dmYResolution = 300, d->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION; },
        {"@PJL SET MARGINEDGE=RIGHT\r\n@PJL SET MARGINSHIFTX=-150\r\n@PJL SET MARGINSHIFTY=30\r\n"}, 2450, 3200, 300},
+      // A tray gets only what it holds, whichever is chosen first; what
+      // cannot go together is left out of the lists, and a choice that the
+      // one before cannot take asks: OK keeps it and undoes the other, Cancel
+      // takes it back. An application's DEVMODE prints its paper, and the
+      // rest follows it.
+      {"a banner made for the bypass tray leaves trays 1 and 2 out", kBanner + "combo 2017 text " + kBannerItem, nullptr,
+       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {},
+       {{2007, "Tray 1"}, {2007, "Tray 2"}}},
+      {"tray 1, then a banner: OK takes it from automatic selection",
+       "combo 2007 text Tray 1\n" + kBanner + "combo 2017 text " + kBannerItem + "\nanswer ok", nullptr,
+       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {kNoSuchPaper}},
+      {"tray 1, then a banner: Cancel keeps Letter",
+       "combo 2007 text Tray 1\n" + kBanner + "combo 2017 text " + kBannerItem + "\nanswer cancel", nullptr,
+       {"@PJL SET PAPER=LETTER\r\n", "@PJL SET TRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {kNoSuchPaper}},
+      {"a banner asked by the application from tray 1", "", [](DEVMODEW* d) { d->dmPaperSize = kBannerCode, d->dmFields |= DM_PAPERSIZE; },
+       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {}, {}, {}, {},
+       kBanner + "combo 2007 text Tray 1"},
+      {"a size tray 1 takes, from tray 1", kPoster + "combo 2017 text " + kPosterItem + "\ncombo 2007 text Tray 1",
+       nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=1\r\n"}, 4200, 6000, 600},
+      {"glossy paper leaves tray 2 out", "combo 2009 text Glossy", nullptr,
+       {"@PJL SET MEDIATYPE=GLOSSY\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2007, "Tray 2"}}},
+      {"glossy paper leaves tray 2 out on the Basic page", "page 1\ncombo 2064 text Glossy", nullptr,
+       {"@PJL SET MEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2007, "Tray 2"}}},
+      {"tray 2 leaves glossy paper out", "combo 2007 text Tray 2", nullptr,
+       {"@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET TRAY=2\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2009, "Glossy"}}},
+      {"tray 2 leaves glossy paper out on the Basic page", "page 1\ncombo 2007 text Tray 2", nullptr,
+       {"@PJL SET TRAY=2\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2064, "Glossy"}}},
+      {"tray 2 asked by the application on glossy paper", "", [](DEVMODEW* d) { d->dmDefaultSource = DMBIN_MIDDLE, d->dmFields |= DM_DEFAULTSOURCE; },
+       {"@PJL SET MEDIATYPE=GLOSSY\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {},
+       "combo 2009 text Glossy"},
+      {"film leaves the bypass tray out", "combo 2009 text Film", nullptr, {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400,
+       600, {}, {}, {}, {{2007, "Bypass Tray"}}},
+      {"the bypass tray leaves film out", "combo 2007 text Bypass Tray\nanswer ok", nullptr,
+       {"@PJL SET TRAY=MANUAL\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {}, {}, {kLoadBypass},
+       {{2009, "Film"}}},
+      {"the bypass tray leaves film out on the Basic page", "page 1\ncombo 2007 text Bypass Tray", nullptr,
+       {"@PJL SET TRAY=MANUAL\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2064, "Film"}}},
+      {"the bypass tray asked by the application on film", "", [](DEVMODEW* d) { d->dmDefaultSource = DMBIN_MANUAL, d->dmFields |= DM_DEFAULTSOURCE; },
+       {"@PJL SET MEDIATYPE=OHP\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {},
+       "combo 2009 text Film"},
+      {"film, then both sides: OK prints on plain paper", "combo 2009 text Film\npage 2\nclick 2086\nanswer ok", nullptr,
+       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {}, {},
+       {kFilmOnBothSides}},
+      {"film, then both sides: Cancel keeps one side", "combo 2009 text Film\npage 2\nclick 2086\nanswer cancel", nullptr,
+       {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {"BINDING"}, {kFilmOnBothSides}},
+      {"both sides, then film: OK prints one side", "page 2\nclick 2086\npage 0\ncombo 2009 text Film\nanswer ok", nullptr,
+       {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {"BINDING"}, {kOneSidedFilm}},
+      {"both sides, then film: Cancel keeps plain paper", "page 2\nclick 2086\npage 0\ncombo 2009 text Film\nanswer cancel",
+       nullptr, {"@PJL SET DUPLEX=ON\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {}, {}, {kOneSidedFilm}},
+      {"both sides, then film on the Basic page: OK", "page 2\nclick 2086\npage 1\ncombo 2064 text Film\nanswer ok", nullptr,
+       {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {kOneSidedFilm}},
+      {"both sides asked by the application on film", "", [](DEVMODEW* d) { d->dmDuplex = DMDUP_VERTICAL, d->dmFields |= DM_DUPLEX; },
+       {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {},
+       "combo 2009 text Film"},
+      {"a Monarch envelope greys stapling and punching", "combo 2017 text Monarch Envelope\npage 3", nullptr,
+       {"@PJL SET PAPER=MONARCH\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET PUNCH=OFF\r\n"}, 2124, 4300, 600, {}, {}, {},
+       {}, {2099, 2101}},
+      {"stapled and punched, then a Monarch envelope: OK prints it unstapled",
+       "page 3\nclick 2099\nclick 2101\npage 0\ncombo 2017 text Monarch Envelope\nanswer ok", nullptr,
+       {"@PJL SET PAPER=MONARCH\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET PUNCH=OFF\r\n"}, 2124, 4300, 600, {}, {},
+       {kNoFinishing}},
+      {"stapled and punched, then a Monarch envelope: Cancel keeps Letter",
+       "page 3\nclick 2099\nclick 2101\npage 0\ncombo 2017 text Monarch Envelope\nanswer cancel", nullptr,
+       {"@PJL SET PAPER=LETTER\r\n", "@PJL SET STAPLE=TOPLEFT\r\n", "@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600, {}, {},
+       {kNoFinishing}},
+      {"stapled, then A5 on the Basic page: OK", "page 3\nclick 2099\npage 1\ncombo 2017 text A5\nanswer ok", nullptr,
+       {"@PJL SET PAPER=A5\r\n", "@PJL SET STAPLE=OFF\r\n"}, 3296, 4760, 600, {}, {}, {kNoFinishing}},
+      {"a Monarch envelope asked by the application for stapled and punched sheets", "",
+       [](DEVMODEW* d) { d->dmPaperSize = DMPAPER_ENV_MONARCH, d->dmFields |= DM_PAPERSIZE; },
+       {"@PJL SET PAPER=MONARCH\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET PUNCH=OFF\r\n"}, 2124, 4300, 600, {}, {}, {},
+       {}, {}, {}, "page 3\nclick 2099\nclick 2101"},
+      {"an A3 job's cover comes from tray 2", "combo 2017 text A3\npage 1\nclick 2227\nclick 2071\nclick 4005", nullptr,
+       {"@PJL SET PAPER=A3\r\n", "@PJL SET COVERTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2440, "Tray 1"}}, {},
+       "click 1030 1\nclick 1042 1"},
+      {"a cover from tray 1, then A3: OK takes the cover from tray 2", "page 1\nclick 2071\npage 0\ncombo 2017 text A3\nanswer ok",
+       nullptr, {"@PJL SET PAPER=A3\r\n", "@PJL SET COVERTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {kNoSuchPaper}},
+      {"a cover from tray 1, then A3: Cancel keeps Letter", "page 1\nclick 2071\npage 0\ncombo 2017 text A3\nanswer cancel",
+       nullptr, {"@PJL SET PAPER=LETTER\r\n", "@PJL SET COVERTRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {kNoSuchPaper}},
+      {"an A3 job's inserted sheets come from tray 2", "combo 2017 text A3\npage 1\nclick 2073\nclick 2229", nullptr,
+       {"@PJL SET INSERTTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2443, "Tray 1"}}, {}, "click 1031 1"},
+      {"an A3 job's chapter sheets leave tray 1 out", "combo 2017 text A3\npage 1\nclick 2227\nclick 2726\nclick 4011", nullptr,
+       {"@PJL SET CHAPTER=ON\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2771, "Tray 1"}}, {}, "click 1044 1\nkey enter"},
+      {"a film back cover leaves the bypass tray out",
+       "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2865 text Film", nullptr,
+       {"@PJL SET BACKCOVERTRAY=1\r\n", "@PJL SET BACKCOVERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {},
+       {{2752, "Bypass Tray"}}, {}, "click 1043 1\nclick 1042 1"},
+      {"a back cover from the bypass tray leaves film out",
+       "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2752 text Bypass Tray", nullptr,
+       {"@PJL SET BACKCOVERTRAY=MANUAL\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2865, "Film"}}, {},
+       "click 1043 1\nclick 1042 1"},
+      {"a glossy cover leaves tray 2 out", "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy", nullptr,
+       {"@PJL SET COVERMEDIATYPE=GLOSSY\r\n", "@PJL SET COVERTRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {},
+       {{2440, "Tray 2"}}, {}, "click 1030 1\nclick 1042 1"},
+      {"a cover from tray 2 leaves glossy out", "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2440 text Tray 2", nullptr,
+       {"@PJL SET COVERTRAY=2\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2861, "Glossy"}}, {}, "click 1030 1\nclick 1042 1"},
+      {"A3 asked by the application for a job with a cover from tray 1", "",
+       [](DEVMODEW* d) { d->dmPaperSize = DMPAPER_A3, d->dmFields |= DM_PAPERSIZE; },
+       {"@PJL SET PAPER=A3\r\n", "@PJL SET COVERTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {}, {}, {}, "page 1\nclick 2071"},
       // The user ID names the job at the printer, typed in the print type
       // dialog or on the Initial Settings page; a quote in it would end the
       // line's text. (The user ID and the print type are the user's for later
@@ -716,13 +861,47 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
   const std::vector<BYTE> printer = PrinterSettings();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<BYTE> in = printer;
+    std::vector<BYTE> in = c.before.empty() ? printer : Sheet(printer, c.before);
     if (c.application) c.application(Public(in));
-    std::vector<BYTE> chosen = Sheet(in, c.script);
+    std::vector<std::string> kept;
+    std::vector<int> enabled;
+    std::vector<BYTE> chosen = Sheet(in, c.script, [&] {
+      if (c.lacks.empty() && c.greyed.empty()) return;
+      zolp::ui::Check("the lists and the greyed controls", [&] {
+        for (const auto& [list, item] : c.lacks) {
+          const std::vector<std::string> items = ComboItems(list);
+          EXPECT_FALSE(items.empty()) << list;
+          if (std::find(items.begin(), items.end(), item) != items.end()) kept.push_back(item);
+        }
+        for (int id : c.greyed) {
+          HWND control = zolp::ui::FindControl(zolp::ui::ModalWindow(), id);
+          if (!control || IsWindowEnabled(control)) enabled.push_back(id);
+        }
+      });
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText(c.after + "\n", &error)) << error;
+    });
+    EXPECT_EQ(kept, std::vector<std::string>{}) << "offered, yet it cannot go with the rest";
+    EXPECT_EQ(enabled, std::vector<int>{}) << "not shown greyed";
+    std::vector<std::u16string> asked;
+    for (const auto& box : zolp::ui::MessageBoxLog()) asked.push_back(box.text);
+    EXPECT_EQ(asked, c.asked);
     zolpstream::Stream s = Print(chosen);
     const std::string headers = Header(s, 0xF3) + Header(s, 0xF4);
     for (const std::string& line : c.lines) EXPECT_NE(headers.find(line), std::string::npos) << line << "\n" << headers;
     for (const std::string& word : c.absent) EXPECT_EQ(headers.find(word), std::string::npos) << word << "\n" << headers;
+    // The tray and the sides the DEVMODE handed back name are those the job says.
+    EXPECT_NE(headers.find(std::string("@PJL SET TRAY=") + TrayWord(Public(chosen)->dmDefaultSource) + "\r\n"),
+              std::string::npos)
+        << Public(chosen)->dmDefaultSource << "\n" << headers;
+    EXPECT_EQ(headers.find("@PJL SET DUPLEX=ON\r\n") != std::string::npos, Public(chosen)->dmDuplex != DMDUP_SIMPLEX)
+        << headers;
+    // Printed as the application passed it, without the sheet: the same.
+    if (c.application && c.script.empty()) {
+      const zolpstream::Stream printed = Print(in);
+      const std::string direct = Header(printed, 0xF3) + Header(printed, 0xF4);
+      for (const std::string& line : c.lines) EXPECT_NE(direct.find(line), std::string::npos) << "direct: " << line << "\n" << direct;
+    }
     // The DEVMODE handed back to the application says what the job does.
     const bool collated = headers.find("@PJL SET COLLATE=ON\r\n") != std::string::npos;
     EXPECT_EQ(Public(chosen)->dmCollate, collated ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
@@ -1133,7 +1312,7 @@ TEST_F(ChosenSettingsPrint, TheSummaryNamesTheCovers) {
     EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\n", &error)) << error;
   });
   Sheet(PrinterSettings(),
-        "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy\ncombo 2440 text Tray 2\nclick 1030 1\n"
+        "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy\ncombo 2440 text Bypass Tray\nclick 1030 1\n"
         "click 1042 1\npage 0\nclick 2002",
         [&] {
           summary(on);
@@ -1147,7 +1326,7 @@ TEST_F(ChosenSettingsPrint, TheSummaryNamesTheCovers) {
                                u"Reverse printing: Off\r\n", u"Skip blank pages: Off"})
     EXPECT_NE(off.find(line), std::u16string::npos) << zolp::Utf16ToUtf8(line) << "\n" << zolp::Utf16ToUtf8(off);
   EXPECT_NE(on.find(u"Front cover: On\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
-  EXPECT_NE(on.find(u"Front cover tray: Tray 2\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
+  EXPECT_NE(on.find(u"Front cover tray: Bypass Tray\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
   EXPECT_NE(on.find(u"Glossy"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
 }
 
@@ -1913,22 +2092,23 @@ TEST_F(ChosenSettingsPrint, TheBypassTrayAsksForThePaperInIt) {
   EXPECT_NE(page.find("@PJL SET PAPER=MONARCH\r\n"), std::string::npos) << page;
 }
 // Film on both sides: ticking Print on Both Sides on film asks the sample's
-// question, and either answer leaves film printed on one side; an
-// application's DEVMODE with the same conflict opens and prints the same.
-// What the sheet returns, a second OK and the job agree, and no list is left
-// without its choice.
-TEST_F(ChosenSettingsPrint, FilmOnBothSidesAsksAndPrintsOneSided) {
+// question; OK prints both sides on plain paper, Cancel leaves film printed
+// on one side; an application's DEVMODE with the same conflict opens and
+// prints one-sided on film. What the sheet returns, a second OK and the job
+// agree, and the media list shows what the job prints.
+TEST_F(ChosenSettingsPrint, FilmOnBothSidesAsksAndPrintsWhatTheAnswerKeeps) {
   struct Case {
     const char* what;
     std::string script;
     std::function<void(DEVMODEW*)> application;
     size_t questions;
+    bool plainOnBothSides;
   } cases[] = {
-      {"ticked on film, yes", "combo 2009 text Film\npage 2\nclick 2086\nanswer yes", nullptr, 1},
-      {"ticked on film, no", "combo 2009 text Film\npage 2\nclick 2086\nanswer no", nullptr, 1},
+      {"ticked on film, OK", "combo 2009 text Film\npage 2\nclick 2086\nanswer ok", nullptr, 1, true},
+      {"ticked on film, Cancel", "combo 2009 text Film\npage 2\nclick 2086\nanswer cancel", nullptr, 1, false},
       // The application keeps the film a sheet chose and asks for both sides.
       {"two-sided asked on film by the application", "",
-       [](DEVMODEW* d) { d->dmDuplex = DMDUP_VERTICAL, d->dmFields |= DM_DUPLEX; }, 0},
+       [](DEVMODEW* d) { d->dmDuplex = DMDUP_VERTICAL, d->dmFields |= DM_DUPLEX; }, 0, false},
   };
   const std::vector<BYTE> printer = PrinterSettings();
   const std::vector<BYTE> onFilm = Sheet(printer, "combo 2009 text Film");
@@ -1952,20 +2132,22 @@ TEST_F(ChosenSettingsPrint, FilmOnBothSidesAsksAndPrintsOneSided) {
     const auto& boxes = zolp::ui::MessageBoxLog();
     ASSERT_EQ(boxes.size(), c.questions);
     if (c.questions) {
-      EXPECT_EQ(boxes[0].text, u"The media type cannot be printed on both sides. Do you want to turn off duplex printing?");
+      EXPECT_EQ(boxes[0].text, kFilmOnBothSides);
     }
-    EXPECT_EQ(media, u"Film");
-    EXPECT_EQ(DevmodeByte(chosen, kField_zdmMediaType), 2);
-    EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(chosen))->dmDuplex, DMDUP_SIMPLEX);
+    EXPECT_EQ(media, c.plainOnBothSides ? u"Plain" : u"Film");
+    EXPECT_EQ(DevmodeByte(chosen, kField_zdmMediaType), DevmodeByte(c.plainOnBothSides ? printer : onFilm, kField_zdmMediaType));
+    EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(chosen))->dmDuplex == DMDUP_SIMPLEX, !c.plainOnBothSides);
     const std::string header = Header(Print(chosen), 0xF3);
-    EXPECT_NE(header.find("@PJL SET MEDIATYPE=OHP\r\n"), std::string::npos) << header;
-    EXPECT_NE(header.find("@PJL SET DUPLEX=OFF\r\n"), std::string::npos) << header;
+    const std::string media_line = c.plainOnBothSides ? "@PJL SET MEDIATYPE=PLAIN\r\n" : "@PJL SET MEDIATYPE=OHP\r\n";
+    const std::string duplex_line = c.plainOnBothSides ? "@PJL SET DUPLEX=ON\r\n" : "@PJL SET DUPLEX=OFF\r\n";
+    EXPECT_NE(header.find(media_line), std::string::npos) << header;
+    EXPECT_NE(header.find(duplex_line), std::string::npos) << header;
     EXPECT_EQ(Sheet(chosen, ""), chosen) << "a second OK";
     // Printed as the application passed it, without the sheet: the same.
     if (c.application) {
       const std::string direct = Header(Print(in), 0xF3);
-      EXPECT_NE(direct.find("@PJL SET MEDIATYPE=OHP\r\n"), std::string::npos) << direct;
-      EXPECT_NE(direct.find("@PJL SET DUPLEX=OFF\r\n"), std::string::npos) << direct;
+      EXPECT_NE(direct.find(media_line), std::string::npos) << direct;
+      EXPECT_NE(direct.find(duplex_line), std::string::npos) << direct;
     }
   }
 }
@@ -2185,7 +2367,8 @@ TEST_F(ChosenSettingsPrint, AnApplicationsResolutionComesBackAndPrints) {
 TEST_F(ChosenSettingsPrint, ASavedCustomSizePrintsOnItsOwnPage) {
   // Slot 1 named and sized 7 x 10 inches in the unit the dialog shows.
   const std::string kSave =
-      "page 6\nclick 4014\nmouse left 2365\nkey ctrl+a\ntype Poster\nmouse left 2392\nkey ctrl+a\ntype 10\n"
+      "page 6\nclick 4014\nmouse left 2365\nkey ctrl+a\ntype Poster\ncombo 2217 text Tray 1\nclick 2679\n"
+    "mouse left 2392\nkey ctrl+a\ntype 10\n"
       "mouse left 2394\nkey ctrl+a\ntype 7\nclick 1017 1\npage 0";
   const std::string kPoster = "Poster(7.00 x 10.00 in.)";
   constexpr short kCode = 384;  // the first stored custom size

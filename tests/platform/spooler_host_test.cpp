@@ -737,6 +737,16 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
       {"load sharing 99", nullptr,
        {"replaced: zdmLoadShare: 99 asked, which the printer does not take; the driver settles it to 0"}, nullptr,
        {{kField_zdmLoadShare, 99}}},
+      // A tray, a paper or a finisher that cannot go with the rest of the
+      // job: the paper and the media stay, and the rest follows them.
+      {"tray 2 on glossy paper", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_MIDDLE, d.dmFields |= DM_DEFAULTSOURCE; },
+       {"replaced: paper source: 3 asked, which the printer does not take; the driver settles it to 7"}, "TRAY=AUTO",
+       {{kField_zdmMediaType, 3}}},
+      {"the bypass tray on film", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_MANUAL, d.dmFields |= DM_DEFAULTSOURCE; },
+       {"replaced: paper source: 4 asked, which the printer does not take; the driver settles it to 7"}, "TRAY=AUTO",
+       {{kField_zdmMediaType, 2}}},
+      {"a stapled Monarch envelope", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_ENV_MONARCH, d.dmFields |= DM_PAPERSIZE; },
+       {"replaced: stapling: on asked, the job header says STAPLE=OFF"}, "STAPLE=OFF", {{kField_zdmFuncSelectStaple, 1}}},
       {"a public and a private value",
        [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_FOLIO, d.dmFields |= DM_PAPERSIZE; },
        {"2 settings replaced", "replaced: paper:", "replaced: zdmPunchType: 17 asked"}, "PUNCH=LEFT",
@@ -956,18 +966,17 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
 }
 
 // Film on both sides, a conflict of the sample: on the sheet its question is
-// asked and its answer holds, one-sided on film; the same conflict in the
+// asked and Cancel holds, one-sided on film; the same conflict in the
 // DEVMODE a job comes with is settled the same way, and the summary names the
 // duplex it replaced.
 TEST_F(HostPrinting, FilmOnBothSidesIsSettledOnceAndSaid) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
   const std::string film = root() + "/film.devmode", job = root() + "/job.zolp";
   HostRun ui = Run({"ui", "Sample", "--script",
-                    File("film.txt", "combo 2009 text Film\npage 2\nclick 2086\nanswer yes\nok\n"), "--devmode-out",
+                    File("film.txt", "combo 2009 text Film\npage 2\nclick 2086\nanswer cancel\nok\n"), "--devmode-out",
                     film});
   ASSERT_EQ(ui.code, 0) << ui.output;
-  EXPECT_NE(ui.output.find("The media type cannot be printed on both sides. Do you want to turn off duplex printing? "
-                           "-> Yes"),
+  EXPECT_NE(ui.output.find("Film cannot be printed on both sides. Do you want to print on plain paper instead? -> Cancel"),
             std::string::npos)
       << ui.output;
   EXPECT_EQ(ui.output.find("changed zdmFuncSelectDuplex"), std::string::npos) << ui.output;

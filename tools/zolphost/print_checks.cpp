@@ -152,19 +152,6 @@ void CompareSettingsRecord(const DEVMODEW& asked, const DEVMODEW& job, std::vect
     report("collate", OnOff(asked.dmCollate == DMCOLLATE_TRUE), OnOff(job.dmCollate == DMCOLLATE_TRUE));
 }
 
-// The print method the DEVMODE's private part asks for (a field of one
-// byte), -1 when the DEVMODE is too short to hold it.
-int AskedPrintMethod(const std::vector<BYTE>& devmode) {
-  const DEVMODEW asked = PublicPartOf(devmode);
-  const size_t size = std::min(size_t(asked.dmSize) + asked.dmDriverExtra, devmode.size());
-  const CatalogueTable* table = GetSettingsCatalogue()->fields;
-  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
-  for (uint64_t i = 0; i < table->count; ++i)
-    if (uint16_t(rows[i].id) == kField_zdmPrnMethod)
-      return rows[i].offset >= asked.dmSize && rows[i].offset < size ? devmode[rows[i].offset] : -1;
-  return -1;
-}
-
 // What the print type list calls a print method, as a summary line says it.
 std::string PrintMethodName(int method) {
   switch (method) {
@@ -204,6 +191,23 @@ int64_t FieldValue(const FieldDescriptor& f, const BYTE* devmode) {
     case K_I32: return int32_t(raw);
     default: return raw;
   }
+}
+
+// A setting of the DEVMODE's own part, read as its kind reads it; -1 when
+// the DEVMODE (of any length an application's file has) is too short to
+// hold it.
+int64_t AskedOwnSetting(const std::vector<BYTE>& devmode, uint16_t fieldId) {
+  const DEVMODEW asked = PublicPartOf(devmode);
+  const size_t size = std::min(size_t(asked.dmSize) + asked.dmDriverExtra, devmode.size());
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i) {
+    const FieldDescriptor& f = rows[i];
+    if (uint16_t(f.id) != fieldId) continue;
+    const size_t bytes = std::min<uint32_t>(FieldTypeSize(uint32_t(f.type)), 4);
+    return f.offset >= asked.dmSize && f.offset + bytes <= size ? FieldValue(f, devmode.data()) : -1;
+  }
+  return -1;
 }
 
 // The public members an application sets by their dmFields bits, with the
@@ -463,10 +467,20 @@ std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& askedBytes, c
                     " asked, the job header says ORIENTATION=" + *v);
   // A job the printer keeps is released there by its user ID: one that has
   // none prints as a normal job.
-  if (const int method = AskedPrintMethod(askedBytes); method > 0)
+  if (const int method = int(AskedOwnSetting(askedBytes, kField_zdmPrnMethod)); method > 0)
     if (const std::string* v = line("JOBTYPE"); v && *v == "NORMAL")
       out.push_back("print type: " + PrintMethodName(method) + " asked, the job header says JOBTYPE=" + *v +
                     (line("USERID") ? "" : " and names no user ID"));
+  // Stapling and punching that the paper cannot take are left off.
+  const struct {
+    uint16_t field;
+    const char* key;
+    const char* name;
+  } kFinishing[] = {{kField_zdmFuncSelectStaple, "STAPLE", "stapling"}, {kField_zdmFuncSelectPunch, "PUNCH", "punching"}};
+  for (const auto& finishing : kFinishing)
+    if (AskedOwnSetting(askedBytes, finishing.field) == 1)
+      if (const std::string* v = line(finishing.key); v && *v == "OFF")
+        out.push_back(std::string(finishing.name) + ": on asked, the job header says " + finishing.key + "=OFF");
   // Values the printer has nothing for: what printed in their place.
   auto offers = [](const std::vector<WORD>& list, short value) {
     return list.empty() || std::find(list.begin(), list.end(), WORD(value)) != list.end();

@@ -214,8 +214,9 @@ struct LedMessage {
 constexpr LedMessage kLedMessages[] = {
     // Choosing the bypass tray says to load the paper there.
     {"manual-feed", "combo 2007 text Bypass Tray\n", IDOK},
-    // Print on Both Sides on film asks whether to print on one side.
-    {"film-on-both-sides", "combo 2009 text Film\npage@1003\nclick 2086\n", IDNO},
+    // Print on Both Sides on film asks whether to print on plain paper; Cancel
+    // keeps one side.
+    {"film-on-both-sides", "combo 2009 text Film\npage@1003\nclick 2086\n", IDCANCEL},
     // Device Options... says that the printer's configuration could not be read.
     {"device-query-failed", "page@1010\nclick 2160\n", IDOK},
     // Another printable area says when it takes effect.

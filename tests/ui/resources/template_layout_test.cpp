@@ -1261,7 +1261,7 @@ TEST_F(SampleTemplateTest, TheDetailedSettingsAndTheMessageBoxesShowEveryTextWho
     const char* steps;
     int answer;
   } raising[] = {{"combo 2007 text Bypass Tray\n", IDOK},
-                 {"combo 2009 text Film\npage 2\nclick 2086\n", IDNO},
+                 {"combo 2007 text Auto Tray Select\ncombo 2009 text Film\npage 2\nclick 2086\n", IDCANCEL},
                  {"page 6\nclick 2160\n", IDOK}};
   std::string error;
   for (const auto& r : raising) {

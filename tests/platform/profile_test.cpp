@@ -12,6 +12,7 @@
 #include "zolp_profile_writes.h"
 #include "child_process.h"
 #include "ini/profile_rewrite.h"
+#include "spooler/installed_file.h"
 
 using namespace std::string_literals;
 
@@ -236,22 +237,29 @@ TEST_F(Profile, Cp932TextReadsAndRewritesInItsCodePage) {
   EXPECT_EQ(std::string(ansi), "\x83\x5c");
 }
 
-// A clearer of killed writers' temporary files at work beside a live
-// writer, as every printer add clears the driver folder where other adds
-// write: it takes none of the writer's files, and every write lands.
+// A clearer of killed writers' temporary files at work beside live
+// writers, as every printer add clears the driver folder where other adds
+// write and install: it takes none of their files, and every write and
+// every installed link lands.
 TEST_F(Profile, WritesLandWhileLeftoverWritesAreCleared) {
   constexpr int kWrites = 300;
+  const std::string libraries[] = {rootPath("one.dll"), rootPath("two.dll")};
+  std::ofstream(libraries[0]) << "one";
+  std::ofstream(libraries[1]) << "two";
   std::atomic<bool> done{false};
   std::thread clearer([&] {
     while (!done) zolp::RemoveLeftoverWrites(rootPath("c/cfg"));
   });
   int failed = 0;
-  for (int i = 0; i < kWrites; ++i)
+  for (int i = 0; i < kWrites; ++i) {
     if (zolp::ReplaceHostFile(rootPath("c/cfg/busy.ini"), "n=" + std::to_string(i) + "\r\n") != 0) ++failed;
+    if (zolp::InstallReadOnlyFile(libraries[i % 2], rootPath("c/cfg/library.dll")) != 0) ++failed;
+  }
   done = true;
   clearer.join();
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(Get("c/cfg/busy.ini"), "n=" + std::to_string(kWrites - 1) + "\r\n");
+  EXPECT_EQ(Get("c/cfg/library.dll"), "two");
 }
 
 // A name the code page lacks is written as '?' and looked for the same way,

@@ -47,12 +47,12 @@ std::string PathHash(const std::string& hostPath) {
   return hex;
 }
 
-// Makings of a write's temporary file before a write gives up: each one
-// lost means a cleaner ran in the moment between its making and its lock.
-constexpr int kTemporaryFileAttempts = 8;
+// A temporary file's name is this and the hash of the path it is written
+// for, the hash its writer's lock is named by.
+constexpr std::string_view kTemporaryPrefix = ".zolpattr.new-";
 
-std::string LockName(std::string_view kind, const std::string& hostPath) {
-  return std::string(kind) + "-" + PathHash(hostPath) + ".lock";
+std::string LockNameOfHash(std::string_view kind, std::string_view hash) {
+  return std::string(kind) + "-" + std::string(hash) + ".lock";
 }
 
 // The folder of lock files, a real folder: a link planted under its name is
@@ -134,22 +134,25 @@ DWORD ReadWholeHostFile(const std::string& hostPath, std::string& bytes) {
   }
 }
 
-PathLock::PathLock(std::string_view kind, const std::string& hostPath) {
+PathLock::PathLock(std::string_view kind, const std::string& hostPath)
+    : PathLock(LockFileOfHash(kind, PathHash(hostPath)), true) {}
+
+PathLock::PathLock(const std::string& lockFile, bool wait) {
   std::string folder = RootPath("locks");
   if (!MakeLockFolder(folder)) {
     error_ = WindowsErrorFromErrno(errno, folder);
     return;
   }
-  path_ = PathLockFile(kind, hostPath);
+  path_ = lockFile;
   for (;;) {
     fd_ = OpenLockFile(path_);
     if (fd_ < 0) {
       error_ = WindowsErrorFromErrno(errno, path_);
       return;
     }
-    while (flock(fd_, LOCK_EX) != 0) {
+    while (flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
       if (errno != EINTR) {
-        error_ = ERROR_ACCESS_DENIED;
+        error_ = errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : ERROR_ACCESS_DENIED;
         close(fd_);
         fd_ = -1;
         return;
@@ -173,43 +176,32 @@ PathLock::~PathLock() {
   close(fd_);  // closing the descriptor drops the lock
 }
 
+std::string LockFileOfHash(std::string_view kind, std::string_view hash) {
+  return RootPath("locks") + "/" + LockNameOfHash(kind, hash);
+}
+
 std::string PathLockFile(std::string_view kind, const std::string& hostPath) {
-  return RootPath("locks") + "/" + LockName(kind, hostPath);
+  return LockFileOfHash(kind, PathHash(hostPath));
 }
 
 std::string TemporaryFileBeside(const std::string& hostPath) {
   // A side-file name: no listing shows it and no Windows path can name it.
-  std::string folder = ParentOf(hostPath);
-  return folder + "/.zolpattr.new-" + PathHash(hostPath.substr(folder.size() + 1));
+  return ParentOf(hostPath) + "/" + std::string(kTemporaryPrefix) + PathHash(hostPath);
 }
 
 DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::function<DWORD(int fd)>& fill) {
   std::string folder = ParentOf(hostPath);
   if (!IsFolder(folder)) return ERROR_PATH_NOT_FOUND;
-  PathLock lock("write", hostPath);
+  // Held until the new file has its name: a cleaner leaves the temporary
+  // file alone while its writer's lock is held.
+  PathLock lock(kWriterLockKind, hostPath);
   if (lock.error()) return lock.error();
   std::string temp = TemporaryFileBeside(hostPath);
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    // Under the lock no other writer of this file is at work: what is there
-    // was left by a killed writer, or planted.
-    if (unlink(temp.c_str()) != 0 && errno != ENOENT) return WindowsErrorFromErrno(errno, temp);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return WindowsErrorFromErrno(errno, temp);
-    // Held until the descriptor closes: tells a cleaner this file is at work.
-    flock(fd, LOCK_EX);
-    // A cleaner in another process (RemoveLeftoverWrites) may have taken the
-    // file for a killed writer's between its making and the lock, and
-    // removed it: it is made again. The cleaner removes only a file it
-    // locked, so once this lock holds on the file under the name it stays.
-    struct stat held {}, named {};
-    if (fstat(fd, &held) == 0 && lstat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino)
-      break;
-    close(fd);
-    fd = -1;
-    if (attempt + 1 == kTemporaryFileAttempts) return ERROR_WRITE_FAULT;
-  }
+  // Under the lock no other writer of this file is at work: what is there
+  // was left by a killed writer, or planted.
+  if (unlink(temp.c_str()) != 0 && errno != ENOENT) return WindowsErrorFromErrno(errno, temp);
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return WindowsErrorFromErrno(errno, temp);
   DWORD result = fill(fd);
   if (result == 0 && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) result = WindowsErrorFromErrno(errno, temp);
   // The file the new one replaces, whose security the new one keeps.
@@ -217,8 +209,6 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
   const bool replaces = lstat(hostPath.c_str(), &before) == 0 && S_ISREG(before.st_mode);
   if (result == 0 && fstat(fd, &after) != 0) result = WindowsErrorFromErrno(errno, temp);
   // rename replaces a link at hostPath itself; it never writes through one.
-  // It is made while the lock holds: a clearer would take an unlocked file
-  // under the temporary name for a killed writer's.
   if (result == 0 && rename(temp.c_str(), hostPath.c_str()) != 0) result = WindowsErrorFromErrno(errno, hostPath);
   // The bytes were flushed above, so closing can lose nothing of them.
   close(fd);
@@ -238,22 +228,18 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
 }
 
 size_t RemoveLeftoverWrites(const std::string& hostFolder) {
-  static const std::string kPrefix = ".zolpattr.new-";
   size_t removed = 0;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(hostFolder, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->path().filename().string().rfind(kPrefix, 0) != 0 || it->is_symlink(ec)) continue;
-    const std::string path = it->path().string();
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    // Locked: its writer is alive. Else the name must still be the file
-    // locked here, not one a new writer has just made.
-    struct stat held {}, named {};
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino && unlink(path.c_str()) == 0)
-      ++removed;
-    close(fd);
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kTemporaryPrefix, 0) != 0 || it->is_symlink(ec)) continue;
+    // Its writer's lock, taken without waiting: held, the writer is alive
+    // (it may not have made the file yet, or be linking it); free, whatever
+    // is under the name was left by a killed one, and no writer can make a
+    // new one while it is held here.
+    PathLock writer(LockFileOfHash(kWriterLockKind, std::string_view(name).substr(kTemporaryPrefix.size())), false);
+    if (!writer.error() && unlink(it->path().c_str()) == 0) ++removed;
   }
   return removed;
 }

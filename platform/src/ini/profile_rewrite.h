@@ -24,9 +24,16 @@ DWORD WindowsErrorFromErrno(int error, const std::string& hostPath);
 // by the path without regard to case (names match that way in the root).
 // The holder removes the lock file when it lets go, so that lock files do not
 // outlive their use; a waiter that then gets a removed file takes a new one.
+// The lock every writer of a temporary file beside hostPath holds, from
+// making it to renaming it: a cleaner takes it before it removes one.
+constexpr std::string_view kWriterLockKind = "write";
+
 class PathLock {
  public:
   PathLock(std::string_view kind, const std::string& hostPath);
+  // The lock of a lock file named as PathLockFile names it; without wait,
+  // error() is ERROR_LOCK_VIOLATION at once when another holds it.
+  PathLock(const std::string& lockFile, bool wait);
   ~PathLock();
   PathLock(const PathLock&) = delete;
   PathLock& operator=(const PathLock&) = delete;
@@ -40,8 +47,10 @@ class PathLock {
 };
 
 // The host paths of the lock file of a PathLock and of the temporary file
-// that WriteFileBeside makes for hostPath.
+// that WriteFileBeside makes for hostPath; a lock file from the path's hash,
+// which the temporary file's name ends in.
 std::string PathLockFile(std::string_view kind, const std::string& hostPath);
+std::string LockFileOfHash(std::string_view kind, std::string_view hash);
 std::string TemporaryFileBeside(const std::string& hostPath);
 
 // Writes a new file beside hostPath by fill (given the descriptor of the
@@ -64,8 +73,8 @@ bool WriteAll(int fd, std::string_view bytes);
 void NoteReplacedFile(const std::string& hostPath);
 
 // Removes, in a folder and the folders under it, the temporary files of
-// WriteFileBeside that killed writers left (a live writer holds a lock on its
-// own, which keeps it). Returns how many were removed.
+// WriteFileBeside that killed writers left (a live writer holds its lock of
+// the target, which keeps it). Returns how many were removed.
 size_t RemoveLeftoverWrites(const std::string& hostFolder);
 
 // Copies what is left of the file open as `in` to `out`: inside the system

@@ -30,7 +30,7 @@ bool SameFile(const struct stat& source, const std::string& hostPath) {
 // or -1 when the host makes no link here (another file system, a host that
 // refuses links) and the bytes must be copied.
 long LinkBeside(const std::string& from, const std::string& hostPath, const struct stat& source) {
-  PathLock lock("write", hostPath);
+  PathLock lock(kWriterLockKind, hostPath);
   if (lock.error()) return long(lock.error());
   if (SameFile(source, hostPath)) return 0;  // installed before from this very file
   const std::string temp = TemporaryFileBeside(hostPath);

@@ -13,6 +13,7 @@
 #include <vector>
 #include <windows.h>
 #include <winspool.h>
+#include "fuzz_machine_root.h"
 #include "spooler/printer_store.h"
 #include "settings/context/context.h"
 #include "persistence/devmode/devmode_load.h"
@@ -29,19 +30,9 @@ std::vector<BYTE> g_original;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Every input goes through files of the stand-in: in the machine root the
-  // runner gives (fuzz.sh's in memory, the seed test's own), else in one made
-  // here, in memory where the system has a memory file system.
-  char pattern[] = "/dev/shm/zolp-fuzz-devmode-XXXXXX";
-  char fallback[] = "/tmp/zolp-fuzz-devmode-XXXXXX";
-  if (!std::getenv("ZOLP_WINROOT")) {
-    const char* made = mkdtemp(pattern);
-    if (!made) made = mkdtemp(fallback);
-    if (!made) std::abort();
-    setenv("ZOLP_WINROOT", made, 1);
-  }
-  const char* root = std::getenv("ZOLP_WINROOT");
-  std::ofstream(std::string(root) + "/machine.ini") << "[user]\nName=admin\nGroups=Administrators,Users\n";
+  // Every input goes through files of the stand-in.
+  const std::string root = FuzzMachineRoot("devmode");
+  std::ofstream(root + "/machine.ini") << "[user]\nName=admin\nGroups=Administrators,Users\n";
   zolp::PrinterRecord printer;
   printer.name = u"Fuzz";
   printer.driverName = u"ZOLP Office 4570";

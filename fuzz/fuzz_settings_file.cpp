@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include "fuzz_machine_root.h"
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
@@ -40,20 +41,10 @@ std::string g_hostFile;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Every input goes through files of the stand-in: in the machine root the
-  // runner gives (fuzz.sh's in memory, the seed test's own), else in one made
-  // here, in memory where the system has a memory file system.
-  char pattern[] = "/dev/shm/zolp-fuzz-settings-XXXXXX";
-  char fallback[] = "/tmp/zolp-fuzz-settings-XXXXXX";
-  if (!std::getenv("ZOLP_WINROOT")) {
-    const char* made = mkdtemp(pattern);
-    if (!made) made = mkdtemp(fallback);
-    if (!made) std::abort();
-    setenv("ZOLP_WINROOT", made, 1);
-  }
-  const char* root = std::getenv("ZOLP_WINROOT");
-  std::filesystem::create_directories(std::string(root) + "/c");
-  g_hostFile = std::string(root) + "/c/in.zst";
+  // Every input goes through files of the stand-in.
+  const std::string root = FuzzMachineRoot("settings");
+  std::filesystem::create_directories(root + "/c");
+  g_hostFile = root + "/c/in.zst";
   return 0;
 }
 

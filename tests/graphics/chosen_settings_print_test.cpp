@@ -193,10 +193,12 @@ class ChosenSettingsPrint : public MachineRootTest {
   }
 
   // The device sheet, as the printers folder opens it for an administrator.
-  void DeviceSheet(const std::string& script) {
+  void DeviceSheet(const std::string& script, const std::function<void()>& moreSteps = nullptr) {
     zolp::ui::ResetDriver();
     std::string error;
-    EXPECT_TRUE(zolp::ui::AddScriptText(script + "\nok\n", &error)) << error;
+    EXPECT_TRUE(zolp::ui::AddScriptText(script + "\n", &error)) << error;
+    if (moreSteps) moreSteps();
+    EXPECT_TRUE(zolp::ui::AddScriptText("ok\n", &error)) << error;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE admin = nullptr;
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSample), &admin, &all));
@@ -368,6 +370,9 @@ const std::string kPoster =
     "mouse left 2392\nkey ctrl+a\ntype 10\n"
     "mouse left 2394\nkey ctrl+a\ntype 7\nclick 1017 1\npage 0\n";
 const std::string kPosterItem = "Poster(7.00 x 10.00 in.)";
+// The longest and narrowest size the bypass tray takes upright (12 x 5.83
+// inches), typed in the dialog of a size for one job.
+const std::string kTypedBanner = "mouse left 2683\nkey ctrl+a\ntype 12\nmouse left 2690\nkey ctrl+a\ntype 5.83\n";
 
 // The sample's questions of choices that cannot go with the ones before.
 const std::u16string kNoSuchPaper =
@@ -755,6 +760,27 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        kBanner + "combo 2007 text Tray 1"},
       {"a size tray 1 takes, from tray 1", kPoster + "combo 2017 text " + kPosterItem + "\ncombo 2007 text Tray 1",
        nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=1\r\n"}, 4200, 6000, 600},
+      // A size typed for one job feeds from the tray the job names, within
+      // its range: the dialog offers that tray alone (a length past it is
+      // held to it), and a size typed for the bypass tray leaves trays 1 and
+      // 2 out.
+      {"tray 1, then a size typed for one job", "combo 2007 text Tray 1\ncombo 2017 text Custom Paper Size", nullptr,
+       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=1\r\n"}, 4962, 7014, 600, {}, {}, {},
+       {{2697, "Tray 2"}, {2697, "Bypass Tray"}}, {}, "mouse left 2683\nkey ctrl+a\ntype 23.62\nclick 1041 1"},
+      {"the bypass tray, then a size typed for one job",
+       "combo 2007 text Bypass Tray\nanswer ok\ncombo 2017 text Custom Paper Size", nullptr,
+       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=MANUAL\r\n"}, 3498, 7200, 600, {}, {}, {kLoadBypass},
+       {{2697, "Tray 1"}, {2697, "Tray 2"}}, {}, kTypedBanner + "click 1041 1"},
+      {"a size typed for the bypass tray leaves trays 1 and 2 out",
+       "combo 2017 text Custom Paper Size\ncombo 2697 text Bypass Tray\n" + kTypedBanner + "click 1041 1", nullptr,
+       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, 3498, 7200, 600, {}, {}, {},
+       {{2007, "Tray 1"}, {2007, "Tray 2"}}},
+      {"a size for one job asked by the application from tray 1, longer than it takes", "",
+       [](DEVMODEW* d) {
+         d->dmPaperSize = DMPAPER_USER, d->dmPaperWidth = 1480, d->dmPaperLength = 3048, d->dmDefaultSource = DMBIN_UPPER;
+         d->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_DEFAULTSOURCE;
+       },
+       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, 3493, 7200, 600},
       {"glossy paper leaves tray 2 out", "combo 2009 text Glossy", nullptr,
        {"@PJL SET MEDIATYPE=GLOSSY\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2007, "Tray 2"}}},
       {"glossy paper leaves tray 2 out on the Basic page", "page 1\ncombo 2064 text Glossy", nullptr,
@@ -1852,18 +1878,53 @@ TEST_F(ChosenSettingsPrint, TheUserCodeSetOnTheDeviceSheetGoesWithEachJob) {
 
 // The device sheet's input trays: the tray chosen in the list takes the
 // paper, media, feed orientation and lock set below it; the other trays keep
-// theirs.
+// theirs. The paper and media lists offer only what the chosen tray holds.
 TEST_F(ChosenSettingsPrint, TheTrayListSetsTheChosenTray) {
   // The trays' papers are kept as paper codes, the media as their choices.
   const DWORD a4 = DWORD(FindValueByName("IDS_PAPERSIZE_A4")->value), a3 = DWORD(FindValueByName("IDS_PAPERSIZE_A3")->value),
-              a5 = DWORD(FindValueByName("IDS_PAPERSIZE_A5")->value), glossy = FindValueByName("DMMEDIA_GLOSSY")->choiceId;
+              b4 = DWORD(FindValueByName("IDS_PAPERSIZE_B4")->value),
+              film = FindValueByName("DMMEDIA_TRANSPARENCY")->choiceId;
   EXPECT_EQ(StoredOption(u"Tray1Paper"), a4);  // as the machine comes
   EXPECT_EQ(StoredOption(u"Tray2Paper"), a3);
-  DeviceSheet("answer ok\nrow 2166 1\ncombo 2168 text A5\ncombo 2170 text Glossy\nclick 2175\nclick 2551");
+  // What each tray's lists offer, with the tray chosen in the list.
+  struct Offer {
+    int row;
+    std::vector<std::string> papers, media;
+  } offers[] = {{0, {}, {}}, {1, {}, {}}, {2, {}, {}}};
+  DeviceSheet("answer ok", [&] {
+    for (Offer& offer : offers) {
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText("row 2166 " + std::to_string(offer.row) + "\n", &error)) << error;
+      zolp::ui::Check("the lists of the chosen tray", [&offer] {
+        offer.papers = ComboItems(2168);
+        offer.media = ComboItems(2170);
+      });
+    }
+    std::string error;
+    EXPECT_TRUE(zolp::ui::AddScriptText("row 2166 1\ncombo 2168 text B4 (JIS)\ncombo 2170 text Film\nclick 2175\nclick 2551\n",
+                                        &error))
+        << error;
+  });
+  auto offered = [](const std::vector<std::string>& list, const char* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+  };
+  struct Held {
+    int row;
+    const char* item;
+    bool paper, offered;
+  } held[] = {{0, "A3", true, false},     {0, "A5", true, true},       {0, "Glossy", false, true},
+              {1, "A5", true, false},     {1, "A3", true, true},       {1, "Glossy", false, false},
+              {1, "Film", false, true},   {2, "Film", false, false},   {2, "Glossy", false, true},
+              {2, "A3", true, true}};
+  for (const Held& h : held) {
+    const Offer& offer = offers[h.row];
+    EXPECT_FALSE((h.paper ? offer.papers : offer.media).empty()) << h.row;
+    EXPECT_EQ(offered(h.paper ? offer.papers : offer.media, h.item), h.offered) << "row " << h.row << ": " << h.item;
+  }
   struct Case {
     const char16_t* value;
     DWORD stored;
-  } cases[] = {{u"Tray2Paper", a5}, {u"Tray2Media", glossy}, {u"Tray2Orient", 1}, {u"Tray2Lock", 1},
+  } cases[] = {{u"Tray2Paper", b4}, {u"Tray2Media", film}, {u"Tray2Orient", 1}, {u"Tray2Lock", 1},
                {u"Tray1Paper", a4}, {u"Tray1Orient", 0}, {u"Tray1Lock", 0}};
   for (const Case& c : cases) EXPECT_EQ(StoredOption(c.value), c.stored) << zolp::Utf16ToUtf8(c.value);
 }

@@ -781,6 +781,19 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
          d->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_DEFAULTSOURCE;
        },
        {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, 3493, 7200, 600},
+      // Film does not feed from the bypass tray, nor a size it alone feeds.
+      {"a banner leaves film out", kBanner + "combo 2017 text " + kBannerItem, nullptr,
+       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {},
+       {{2009, "Film"}}},
+      {"film leaves a banner out", "combo 2009 text Film\n" + kBanner, nullptr, {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400,
+       600, {}, {}, {}, {{2017, kBannerItem}}},
+      {"film, then a size typed for one job", "combo 2009 text Film\ncombo 2017 text Custom Paper Size", nullptr,
+       {"@PJL SET MEDIATYPE=OHP\r\n", "@PJL SET PAPER=CUSTOM\r\n"}, 4962, 7014, 600, {}, {}, {}, {{2697, "Bypass Tray"}},
+       {}, "mouse left 2683\nkey ctrl+a\ntype 23.62\nclick 1041 1"},
+      {"a size typed for the bypass tray, then film",
+       "combo 2017 text Custom Paper Size\ncombo 2697 text Bypass Tray\nclick 1041 1\ncombo 2009 text Film\n"
+       "combo 2017 text Letter\ncombo 2017 text Custom Paper Size\nmouse left 2683\nkey ctrl+a\ntype 12\nclick 1041 1",
+       nullptr, {"@PJL SET MEDIATYPE=OHP\r\n", "@PJL SET PAPER=CUSTOM\r\n"}, 4962, 7014, 600},
       {"glossy paper leaves tray 2 out", "combo 2009 text Glossy", nullptr,
        {"@PJL SET MEDIATYPE=GLOSSY\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2007, "Tray 2"}}},
       {"glossy paper leaves tray 2 out on the Basic page", "page 1\ncombo 2064 text Glossy", nullptr,

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include "bare_context.h"
-#include "description/actions.h"
-#include "description/cache.h"
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/evaluator/actions.h"
+#include "description/cache/cache.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 
 static void UseModel(SettingsContext* ctx) {
   const DescriptionBlock* block = ctx->optionModel;

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <cstdlib>
 #include <cstring>
-#include "description/description_block.h"
-#include "description/description_compiler.h"
-#include "description/option_model.h"
+#include "description/block/description_block.h"
+#include "description/compiler/description_compiler.h"
+#include "description/option_model/option_model.h"
 
 static uint64_t WalkTemplate(const CommandBlock* block) {
   uint64_t sum = 0;

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   printer.name = u"Fuzz";
   printer.driverName = u"ZOLP Office 4570";
   std::string error;
-  if (!zolp::AddPrinter(printer, std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat", &error))
+  if (!zolp::AddPrinter(printer, std::string(ZOLP_SOURCE_DIR) + "/samples/KQ5CE1A0.dat", &error))
     std::abort();
   HANDLE handle = nullptr;
   if (!OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &handle, nullptr)) std::abort();

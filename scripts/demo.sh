@@ -13,7 +13,7 @@ rm -rf "$streams" && mkdir -p "$streams"
 
 # The sample description of the tree (the placeholder fixture if it is missing).
 description="$src/tests/fixtures/placeholder.zpd"
-for f in "$src"/common/description/samples/*.zpd "$src"/common/description/samples/*.dat; do
+for f in "$src"/samples/*.zpd "$src"/samples/*.dat; do
   if [ -f "$f" ]; then description=$f; break; fi
 done
 

@@ -19,7 +19,7 @@ root=$(mktemp -d /tmp/zolp-seeds-XXXXXX)
 trap 'rm -rf "$root"' EXIT
 "$host" machine init "$root" >/dev/null
 export ZOLP_WINROOT="$root"
-"$host" printer add "Sample" --description "$src/common/description/samples/KQ5CE1A0.dat" \
+"$host" printer add "Sample" --description "$src/samples/KQ5CE1A0.dat" \
   --driver "ZOLP Office 4570" >/dev/null
 data=$(find "$root" -name data.bin | head -1)  # the one printer of the machine
 [ -n "$data" ] || { echo "make_fuzz_seeds.sh: the sample printer has no data file" >&2; exit 1; }

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
-#include "description/cache.h"
-#include "description/evaluator.h"
+#include "description/cache/cache.h"
+#include "description/evaluator/evaluator.h"
 #include "persistence/devmode/default_devmode.h"
 #include "persistence/printer_data/font_tables.h"
 #include "persistence/ini/ini_access.h"

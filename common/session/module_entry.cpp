@@ -1,5 +1,5 @@
 #include "session/module_entry.h"
-#include "description/cache.h"
+#include "description/cache/cache.h"
 #include "persistence/system/process_locks.h"
 #include "persistence/system/system_checks.h"
 #include "session/contexts.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "bare_context.h"
-#include "description/evaluator.h"
+#include "description/evaluator/evaluator.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 #include <windows.h>
 #include "bench_stats.h"
-#include "description/cache.h"
+#include "description/cache/cache.h"
 #include "files/path_map.h"
 #include "spooler/printer_store.h"
 #include "persistence/system/resource_strings.h"

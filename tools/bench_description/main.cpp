@@ -7,7 +7,7 @@
 // over the rounds.
 //
 // usage: bench_description [DESCRIPTION] [ROUNDS]
-//   python3 common/description/samples/make_large_variant.py /tmp/large.dat
+//   python3 samples/make_large_variant.py /tmp/large.dat
 //   build/bin/bench_description /tmp/large.dat
 #include <chrono>
 #include <cstdio>
@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 #include "bench_stats.h"
-#include "description/cache.h"
-#include "description/description_block.h"
-#include "description/description_compiler.h"
+#include "description/cache/cache.h"
+#include "description/block/description_block.h"
+#include "description/compiler/description_compiler.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void BenchCachedModel(BYTE* block, int rounds);
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--first-context-child") == 0) return RunFirstContextChild(false);
   if (argc > 1 && std::strcmp(argv[1], "--first-load-child") == 0) return RunFirstContextChild(true);
-  std::string path = argc > 1 ? argv[1] : std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat";
+  std::string path = argc > 1 ? argv[1] : std::string(ZOLP_SOURCE_DIR) + "/samples/KQ5CE1A0.dat";
   int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
   if (rounds < 1) rounds = 1;
   std::string text;

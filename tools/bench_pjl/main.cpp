@@ -11,7 +11,7 @@
 #include "settings/fields/field_ids.h"
 #include "settings/pjl/pjl_allowed_values.h"
 #include "settings/pjl/pjl_line_syntax.h"
-#include "description/pjl_value_text.h"
+#include "description/option_model/pjl_value_text.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -102,7 +102,7 @@ std::string MakeRoot(const std::filesystem::path& build) {
   r.name = u"Bench";
   r.driverName = u"ZOLP Office 4570";
   std::string error;
-  if (!zolp::AddPrinter(r, std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat", &error) ||
+  if (!zolp::AddPrinter(r, std::string(ZOLP_SOURCE_DIR) + "/samples/KQ5CE1A0.dat", &error) ||
       !zolp::LoadPrinter(u"Bench", r))
     return {};
   std::string driver, helper;

@@ -108,7 +108,7 @@ void BenchSave(int rounds) {
   HANDLE printer = nullptr;
   SettingsContext* ctx = nullptr;
   if (!zolp::EnsureMachineSettingsFile() ||
-      !zolp::AddPrinter(r, std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat", &error) ||
+      !zolp::AddPrinter(r, std::string(ZOLP_SOURCE_DIR) + "/samples/KQ5CE1A0.dat", &error) ||
       !OpenPrinterW(u"Bench", &printer, nullptr) ||
       !(ctx = CreateSettingsContext(printer, printer, nullptr, 0, kKindQueryInterface, 0, nullptr))) {
     std::fprintf(stderr, "bench_settings: cannot open the sample printer %s\n", error.c_str());
@@ -154,7 +154,7 @@ void BenchSave(int rounds) {
 void BenchPrinterAdd(int rounds) {
   const std::string host =
       (std::filesystem::canonical("/proc/self/exe").parent_path() / "zolphost").string();
-  const std::string description = std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat";
+  const std::string description = std::string(ZOLP_SOURCE_DIR) + "/samples/KQ5CE1A0.dat";
   std::vector<double> adds;
   for (int i = 0; i < rounds; ++i) {
     char pattern[] = "/tmp/zolp-bench-XXXXXX";
@@ -184,7 +184,7 @@ void BenchPrinterAdd(int rounds) {
 void BenchPrinterData(int rounds) {
   const std::string host =
       (std::filesystem::canonical("/proc/self/exe").parent_path() / "zolphost").string();
-  const std::string description = std::string(ZOLP_SOURCE_DIR) + "/common/description/samples/KQ5CE1A0.dat";
+  const std::string description = std::string(ZOLP_SOURCE_DIR) + "/samples/KQ5CE1A0.dat";
   char pattern[] = "/tmp/zolp-bench-XXXXXX";
   const char* made = mkdtemp(pattern);
   if (!made) return;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <deque>
 #include <iterator>
-#include "description/description_block.h"
-#include "description/option_model_helpers.h"
+#include "description/block/description_block.h"
+#include "description/option_model/option_model_helpers.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"

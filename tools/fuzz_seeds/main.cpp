@@ -18,8 +18,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "description/description_block.h"
-#include "description/description_compiler.h"
+#include "description/block/description_block.h"
+#include "description/compiler/description_compiler.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   const std::string src = argv[1];
   const std::string cache = src + "/fuzz/corpus/fuzz_cache/", blocks = src + "/fuzz/corpus/fuzz_description/";
   Bytes sampleText, smallText;
-  if (!ReadFile(src + "/common/description/samples/KQ5CE1A0.dat", &sampleText) ||
+  if (!ReadFile(src + "/samples/KQ5CE1A0.dat", &sampleText) ||
       !ReadFile(src + "/tools/fuzz_seeds/small.zpd", &smallText)) {
     std::fprintf(stderr, "make_fuzz_seeds: cannot read the descriptions under %s\n", src.c_str());
     return 1;

@@ -1,7 +1,7 @@
 // Reply parse of a configuration query: trays, installed options, memory,
 // firmware, custom media and the device values, each written into the
 // configuration fields of block 2.
-#include "description/option_model_helpers.h"
+#include "description/option_model/option_model_helpers.h"
 #include "persistence/bidi/bidi_reply_parse.h"
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include "description/option_model_access.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"

@@ -1,5 +1,5 @@
 // DEVMODE loading and the model's default settings.
-#include "description/devmode_versions.h"
+#include "description/value_checks/devmode_versions.h"
 #include "persistence/devmode/devmode_load.h"
 #include "settings/context/module_events.h"
 #include "settings/library/library_variant.h"
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include "description/option_model_access.h"
-#include "description/option_value_state.h"
-#include "description/paper_dot_fields.h"
-#include "description/public_devmode_check.h"
-#include "description/value_checks.h"
+#include "description/option_model/option_model_access.h"
+#include "description/value_checks/option_value_state.h"
+#include "description/geometry/paper_dot_fields.h"
+#include "description/value_checks/public_devmode_check.h"
+#include "description/value_checks/value_checks.h"
 #include "persistence/modules/administrator_lock_data.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/ini/ini_access.h"

@@ -1,7 +1,7 @@
 // Path joiners and the names of files kept beside the driver: settings and
 // quality files, the model-list INI and the localized resource library.
 #include <string>
-#include "description/option_model_access.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/location_chain.h"
 #include "persistence/locations/settings_locations.h"

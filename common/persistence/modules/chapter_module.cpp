@@ -8,7 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
-#include "description/option_value_state.h"
+#include "description/value_checks/option_value_state.h"
 #include "persistence/bidi/bidi_code_maps.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/modules/module_hooks.h"

@@ -2,8 +2,8 @@
 // hundredths of an inch exactly, kept in step with the dot fields and the
 // DEVMODE, the size limits of the free-size boxes, and the free-size slots
 // refreshed when the free-size dialog opens.
-#include "description/description_block.h"
-#include "description/paper_dot_fields.h"
+#include "description/block/description_block.h"
+#include "description/geometry/paper_dot_fields.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/modules/module_hooks.h"
 #include "settings/catalogue/dialog_ids.h"

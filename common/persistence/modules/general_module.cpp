@@ -1,6 +1,6 @@
 // The general module hooks and the font-substitution hook.
 #include "persistence/modules/general_module.h"
-#include "description/option_model_access.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/bidi/bidi_status.h"
 #include "persistence/modules/module_hooks.h"
 #include "persistence/devmode/public_devmode_merge.h"

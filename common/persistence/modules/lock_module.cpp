@@ -4,7 +4,7 @@
 // lock is on), and the locked header/footer font.
 #include <cstring>
 #include <string>
-#include "description/capability_queries.h"
+#include "description/option_model/capability_queries.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/modules/lock_module.h"
 #include "persistence/modules/module_hooks.h"

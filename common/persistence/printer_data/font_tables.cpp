@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
-#include "description/description_block.h"
+#include "description/block/description_block.h"
 #include "persistence/printer_data/font_table_refs.h"
 #include "persistence/printer_data/registry_access.h"
 #include "settings/text/ansi_text.h"

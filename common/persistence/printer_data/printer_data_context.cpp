@@ -1,7 +1,7 @@
 // Printer data read for a context: the help file's name and the printer's
 // stored default DEVMODE.
 #include <cstring>
-#include "description/devmode_versions.h"
+#include "description/value_checks/devmode_versions.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
 #include "settings/context/context.h"

@@ -3,7 +3,7 @@
 #include "persistence/settings_files/default_settings.h"
 #include <cstring>
 #include <memory>
-#include "description/value_checks.h"
+#include "description/value_checks/value_checks.h"
 #include "persistence/modules/administrator_lock_data.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"

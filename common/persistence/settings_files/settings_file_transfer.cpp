@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include "description/devmode_versions.h"
+#include "description/value_checks/devmode_versions.h"
 #include "persistence/bidi/bidi_settings.h"
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/ini/ini_access.h"

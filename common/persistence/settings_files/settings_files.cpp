@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include "description/option_model_access.h"
-#include "description/option_value_state.h"
-#include "description/predicate_media.h"
-#include "description/value_checks.h"
+#include "description/option_model/option_model_access.h"
+#include "description/value_checks/option_value_state.h"
+#include "description/predicates/predicate_media.h"
+#include "description/value_checks/value_checks.h"
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/devmode/devmode_load.h"
 #include "persistence/user_lists/free_size_list.h"

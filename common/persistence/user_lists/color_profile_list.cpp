@@ -2,7 +2,7 @@
 // the colour-matching fields kept pointing at profiles that exist.
 #include "persistence/user_lists/color_profile_list.h"
 #include <algorithm>
-#include "description/option_value_state.h"
+#include "description/value_checks/option_value_state.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 #include <vector>
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"

@@ -8,7 +8,7 @@
 #include "persistence/companions/plugins.h"
 #include "session/contexts.h"
 #include "settings/context/context.h"
-#include "description/devmode_versions.h"
+#include "description/value_checks/devmode_versions.h"
 #include "gr64/device/settings_variants.h"
 #include "settings/library/entry_guard.h"
 

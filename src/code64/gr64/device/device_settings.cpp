@@ -1,7 +1,7 @@
 // The settings that steer rendering, read into the device record once the
 // job's DEVMODE is merged, and the output-filter plug-ins of the printer.
 #include <cstring>
-#include "description/printable_area.h"
+#include "description/geometry/printable_area.h"
 #include "gr64/device/device_record.h"
 #include "gr64/device/device_text.h"
 #include "gr64/device/driver_directory.h"

@@ -2,7 +2,7 @@
 // function table handed to the engine.
 #include <windows.h>
 #include <winddi.h>
-#include "description/cache.h"
+#include "description/cache/cache.h"
 #include "gr64/device/gr_export.h"
 #include "gr64/device/hooks.h"
 #include "gr64/device/pdev.h"

@@ -1,7 +1,7 @@
 // The graphics library's builds of the settings operations: it only reads a
 // printer's stored settings, never writes them, and has no user interface.
 #include "settings/records/devmode_identity.h"
-#include "description/devmode_versions.h"
+#include "description/value_checks/devmode_versions.h"
 #include "settings/context/module_events.h"
 #include "settings/library/global_memory.h"
 #include "gr64/device/settings_variants.h"
@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 #include <winspool.h>
-#include "description/option_value_state.h"
-#include "description/option_model_access.h"
+#include "description/value_checks/option_value_state.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/bidi/bidi_settings.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/printer_info.h"
@@ -21,8 +21,8 @@
 #include "settings/fields/lock_checks.h"
 #include "settings/context/context.h"
 #include "persistence/devmode/default_devmode.h"
-#include "description/devmode_versions.h"
-#include "description/paper_dot_fields.h"
+#include "description/value_checks/devmode_versions.h"
+#include "description/geometry/paper_dot_fields.h"
 #include "persistence/devmode/public_devmode_merge.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
@@ -33,7 +33,7 @@
 #include "settings/records/record_members.h"
 #include "settings/records/record_sizes.h"
 #include "settings/units/user_size_table.h"
-#include "description/value_checks.h"
+#include "description/value_checks/value_checks.h"
 
 namespace {
 

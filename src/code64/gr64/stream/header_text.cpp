@@ -8,9 +8,9 @@
 #include <vector>
 #include <winddi.h>
 #include <winspool.h>
-#include "description/description_block.h"
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/block/description_block.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/printer_data/font_tables.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/system/resource_strings.h"

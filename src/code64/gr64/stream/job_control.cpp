@@ -8,10 +8,10 @@
 #include <cstring>
 #include <winspool.h>
 #include "gr64/stream/block_format.h"
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
-#include "description/paper_dot_fields.h"
-#include "description/settings_blob_hook.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
+#include "description/geometry/paper_dot_fields.h"
+#include "description/evaluator/settings_blob_hook.h"
 #include "gr64/device/device_record.h"
 #include "gr64/device/device_text.h"
 #include "gr64/device/hooks.h"

@@ -3,8 +3,8 @@
 #include "ui64/controls/check_and_preset_lists.h"
 #include <prsht.h>
 #include <iterator>
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"

@@ -1,7 +1,7 @@
 // Activate handlers of the control types.
 #include "ui64/controls/control_activation.h"
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"

@@ -1,6 +1,6 @@
 // Binding the control rows of a context, once per context (every time for a
 // context without a description, whose rows never get an option node).
-#include "description/option_model_helpers.h"
+#include "description/option_model/option_model_helpers.h"
 #include "ui64/controls/control_binding.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/system/resource_strings.h"

@@ -1,9 +1,9 @@
 // The controls' hit test.
 #include "ui64/controls/control_hit_test.h"
 #include <algorithm>
-#include "description/description_block.h"
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/block/description_block.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"

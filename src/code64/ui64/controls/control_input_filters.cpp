@@ -2,7 +2,7 @@
 #include "ui64/controls/control_input_filters.h"
 #include <cstring>
 #include <utility>
-#include "description/description_block.h"
+#include "description/block/description_block.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
 #include "settings/units/display_units.h"

@@ -2,7 +2,7 @@
 #include "ui64/controls/control_window_procedure.h"
 #include <algorithm>
 #include <prsht.h>
-#include "description/description_block.h"
+#include "description/block/description_block.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
 #include "settings/units/custom_paper_limits.h"

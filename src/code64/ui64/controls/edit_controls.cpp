@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 #include <vector>
-#include "description/description_block.h"
+#include "description/block/description_block.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/context/module_events.h"
 #include "settings/text/ansi_text.h"

@@ -3,9 +3,9 @@
 // choice applied or refused, and the owner-drawn items painted with greyed
 // values, item pictures and the tooltip of the dropped-down item.
 #include "ui64/controls/list_controls.h"
-#include "description/description_block.h"
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/block/description_block.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"

@@ -1,8 +1,8 @@
 // List boxes and combo boxes, plain (42, 43) and owner-drawn (47, 48): the
 // handlers of their control-type rows.
 #pragma once
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "settings/catalogue/catalogue.h"
 #include "ui64/controls/control_handlers.h"
 #include "ui64/services/control_lookups.h"

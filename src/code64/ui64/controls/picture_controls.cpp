@@ -1,9 +1,9 @@
 #include "ui64/controls/picture_controls.h"
 #include <algorithm>
 #include <iterator>
-#include "description/description_block.h"
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/block/description_block.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"

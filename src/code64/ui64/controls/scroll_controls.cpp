@@ -7,7 +7,7 @@
 #include <climits>
 #include <commctrl.h>
 #include <prsht.h>
-#include "description/description_block.h"
+#include "description/block/description_block.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"

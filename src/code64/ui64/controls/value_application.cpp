@@ -1,10 +1,10 @@
 // Applying a control's value under the constraints of the printer description.
 #include "ui64/controls/value_application.h"
 #include <prsht.h>
-#include "description/actions.h"
-#include "description/description_block.h"
-#include "description/evaluator.h"
-#include "description/paper_dot_fields.h"
+#include "description/evaluator/actions.h"
+#include "description/block/description_block.h"
+#include "description/evaluator/evaluator.h"
+#include "description/geometry/paper_dot_fields.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"

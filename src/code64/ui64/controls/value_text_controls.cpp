@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 #include <string>
-#include "description/description_block.h"
-#include "description/option_model_access.h"
+#include "description/block/description_block.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"

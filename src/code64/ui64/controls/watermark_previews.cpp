@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
-#include "description/option_model_access.h"
+#include "description/option_model/option_model_access.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"

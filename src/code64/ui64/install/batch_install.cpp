@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
-#include "description/description_compiler.h"
+#include "description/compiler/description_compiler.h"
 #include "persistence/companions/job_control.h"
 #include "persistence/user_lists/default_presets.h"
 #include "persistence/user_lists/free_size_list.h"

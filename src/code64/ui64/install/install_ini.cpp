@@ -2,7 +2,7 @@
 #include "ui64/install/install_ini.h"
 #include <cstring>
 #include <initializer_list>
-#include "description/paper_dot_fields.h"
+#include "description/geometry/paper_dot_fields.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/owner_only_files.h"

@@ -4,7 +4,7 @@
 // companion and the configuration-transfer service, in one fixed order.
 #include "ui64/install/printer_installation.h"
 #include <cstring>
-#include "description/option_model_access.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/modules/administrator_lock_data.h"
 #include "persistence/bidi/bidi_settings.h"
 #include "persistence/ini/ini_access.h"

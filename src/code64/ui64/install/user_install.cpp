@@ -12,7 +12,7 @@
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "persistence/settings_files/default_settings.h"
-#include "description/devmode_versions.h"
+#include "description/value_checks/devmode_versions.h"
 #include "persistence/companions/print_notification.h"
 #include "session/contexts.h"
 #include "settings/library/global_memory.h"

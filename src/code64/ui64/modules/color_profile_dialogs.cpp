@@ -3,8 +3,8 @@
 // user profiles, the profile dialogs and the focus after a refusal.
 #include "ui64/modules/color_profile_dialogs.h"
 #include <initializer_list>
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/color_profile_list.h"
 #include "settings/context/context.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
-#include "description/description_block.h"
+#include "description/block/description_block.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/catalogue.h"

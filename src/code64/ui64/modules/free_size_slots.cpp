@@ -14,8 +14,8 @@
 #include "settings/fields/field_ids.h"
 #include "settings/context/settings_undo.h"
 #include "settings/units/user_size_table.h"
-#include "description/option_model_access.h"
-#include "description/value_checks.h"
+#include "description/option_model/option_model_access.h"
+#include "description/value_checks/value_checks.h"
 
 namespace {
 constexpr UINT kFreeSizeSlotTitleString = 109;

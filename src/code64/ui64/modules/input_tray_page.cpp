@@ -7,8 +7,8 @@
 #include <prsht.h>
 #include <string>
 #include <vector>
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/devmode/default_devmode.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/catalogue.h"

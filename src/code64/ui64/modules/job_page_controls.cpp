@@ -5,7 +5,7 @@
 #include "ui64/modules/job_page_controls.h"
 #include <cstring>
 #include <prsht.h>
-#include "description/actions.h"
+#include "description/evaluator/actions.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/bidi/bidi_status.h"
 #include "persistence/printer_data/registry_access.h"

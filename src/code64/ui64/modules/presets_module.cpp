@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "description/option_model_access.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/bidi/bidi_status.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/system/resource_strings.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 #include <new>
-#include "description/evaluator.h"
-#include "description/option_model_access.h"
+#include "description/evaluator/evaluator.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/build_features.h"

@@ -4,8 +4,8 @@
 // stores the edited settings into the slot the user chose.
 #include <memory>
 
-#include "description/option_model_access.h"
-#include "description/option_value_state.h"
+#include "description/option_model/option_model_access.h"
+#include "description/value_checks/option_value_state.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"

@@ -1,8 +1,8 @@
 // Constraint state of the controls.
 #include "ui64/services/constraint_state.h"
-#include "description/actions.h"
-#include "description/description_block.h"
-#include "description/evaluator.h"
+#include "description/evaluator/actions.h"
+#include "description/block/description_block.h"
+#include "description/evaluator/evaluator.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"

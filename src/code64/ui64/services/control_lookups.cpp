@@ -1,6 +1,6 @@
 // Lookups of pages and controls and of the values bound to them.
 #include "ui64/services/control_lookups.h"
-#include "description/description_block.h"
+#include "description/block/description_block.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "ui64/sheets/page_procedure.h"

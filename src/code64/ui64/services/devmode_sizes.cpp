@@ -2,7 +2,7 @@
 #include "ui64/services/devmode_sizes.h"
 #include <cstdint>
 #include <cstring>
-#include "description/devmode_versions.h"
+#include "description/value_checks/devmode_versions.h"
 #include "settings/records/record_sizes.h"
 
 namespace {

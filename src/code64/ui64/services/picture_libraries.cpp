@@ -1,6 +1,6 @@
 // Picture libraries.
 #include "ui64/services/picture_libraries.h"
-#include "description/option_model_access.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
 #include "settings/context/context.h"

@@ -1,8 +1,8 @@
 // Value texts of the settings summary.
 #include "ui64/services/value_texts.h"
 #include <cstdlib>
-#include "description/description_block.h"
-#include "description/option_model_helpers.h"
+#include "description/block/description_block.h"
+#include "description/option_model/option_model_helpers.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/context/context.h"
 #include "settings/units/display_units.h"

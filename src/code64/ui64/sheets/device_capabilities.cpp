@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include "description/capability_queries.h"
-#include "description/option_model_helpers.h"
+#include "description/option_model/capability_queries.h"
+#include "description/option_model/option_model_helpers.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/printer_data/printer_info.h"

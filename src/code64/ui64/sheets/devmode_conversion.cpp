@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
-#include "description/option_model_access.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/printer_data/printer_data_store.h"
@@ -19,7 +19,7 @@
 #include "settings/context/context.h"
 #include "persistence/devmode/default_devmode.h"
 #include "persistence/settings_files/default_settings.h"
-#include "description/devmode_versions.h"
+#include "description/value_checks/devmode_versions.h"
 #include "persistence/companions/print_notification.h"
 #include "session/contexts.h"
 #include "settings/context/feature_modules.h"

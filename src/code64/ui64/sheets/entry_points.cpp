@@ -1,7 +1,7 @@
 // Entry points of the user-interface library.
 #include "ui64/sheets/entry_points.h"
 #include <cstdint>
-#include "description/cache.h"
+#include "description/cache/cache.h"
 #include "persistence/printer_data/font_tables.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "session/module_entry.h"
@@ -13,7 +13,7 @@
 #include "settings/context/context.h"
 #include "persistence/devmode/default_devmode.h"
 #include "settings/records/devmode_identity.h"
-#include "description/devmode_versions.h"
+#include "description/value_checks/devmode_versions.h"
 #include "session/contexts.h"
 #include "settings/context/option_helpers.h"
 #include "settings/records/record_sizes.h"

@@ -5,7 +5,7 @@
 #include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
-#include "description/option_value_state.h"
+#include "description/value_checks/option_value_state.h"
 #include "ui64/controls/control_dispatch.h"
 
 namespace {

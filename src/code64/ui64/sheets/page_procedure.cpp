@@ -1,6 +1,6 @@
 // Page and dialog procedures: every message goes to the option modules first,
 // then to the page's own handling and to its controls.
-#include "description/option_model_helpers.h"
+#include "description/option_model/option_model_helpers.h"
 #include "ui64/sheets/page_procedure.h"
 #include <prsht.h>
 #include <algorithm>

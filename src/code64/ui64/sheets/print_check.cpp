@@ -4,8 +4,8 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include "description/description_block.h"
-#include "description/option_model_access.h"
+#include "description/block/description_block.h"
+#include "description/option_model/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "session/contexts.h"
 #include "settings/context/context.h"

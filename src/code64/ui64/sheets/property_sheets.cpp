@@ -1,6 +1,6 @@
 // Property sheets: the context from INIT to DESTROY, the pages, the header
 // and the stores at the end.
-#include "description/option_model_helpers.h"
+#include "description/option_model/option_model_helpers.h"
 #include "ui64/sheets/property_sheets.h"
 #include <cstring>
 #include "persistence/bidi/bidi_settings.h"

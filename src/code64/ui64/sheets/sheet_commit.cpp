@@ -1,5 +1,5 @@
 // Sheet commit.
-#include "description/option_model_helpers.h"
+#include "description/option_model/option_model_helpers.h"
 #include "ui64/sheets/sheet_commit.h"
 #include <compstui.h>
 #include <windows.h>

@@ -1,6 +1,6 @@
 // Sub-dialogs: the undo snapshot around them, the modal dialog or nested
 // sheet itself, and what follows when the user confirmed or cancelled.
-#include "description/option_model_helpers.h"
+#include "description/option_model/option_model_helpers.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include <prsht.h>
 #include <new>

@@ -1,0 +1,342 @@
+// A printer's life through zolphost: a deleted printer takes what is its own
+// along, a printer whose record is damaged is neither stuck nor used, and an
+// unfinished one takes no job.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include "host_run.h"
+#include "spooler/printer_data_file.h"
+#include "spooler/printer_store.h"
+#include "spooler/printer_store_generation.h"
+#include "text/utf.h"
+#include "test_root.h"
+
+namespace {
+
+class PrinterLifecycle : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    env_ = "ZOLP_WINROOT=" + Quote(root());
+    ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  }
+  HostRun Run(const std::vector<std::string>& args) { return Host(args, env_); }
+  HostRun AddSample(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"printer", "add", "Sample", "--description",
+                                     SourcePath("samples/KQ5CE1A0.dat"), "--driver",
+                                     "ZOLP Office 4570"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  }
+  HostRun AddOffice(const std::string& name, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"printer", "add", name, "--description", SourcePath("tests/fixtures/host_office.zpd")};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  }
+  // A one-page job; its stream's bytes.
+  std::string Print(const std::string& printer) {
+    const std::string output = root() + "/job.zolp";
+    std::filesystem::remove(output);
+    HostRun run = Run({"print", printer, "--pages", "1", "-o", output});
+    EXPECT_EQ(run.code, 0) << run.output;
+    return ReadTextOf(output);
+  }
+  // The section of an INI file of the machine, header and lines; empty when absent.
+  std::string Section(const std::string& file, const std::string& name) {
+    const std::string text = ReadTextOf(rootPath(file));
+    const size_t at = text.find("[" + name + "]");
+    if (at == std::string::npos) return {};
+    const size_t end = text.find("\n[", at);
+    return text.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  }
+  std::string env_;
+};
+
+// What the user typed for the printer (the companion's job items) and its
+// user code stay with it: a deleted printer leaves none of it, and a new one
+// of the same name prints without them.
+TEST_F(PrinterLifecycle, DeleteThenAddOfTheSameNameCarriesNothingOver) {
+  ASSERT_EQ(AddSample().code, 0);
+  const std::string items = rootPath("companions/VIDUZ64/Sample.txt");
+  std::filesystem::create_directories(rootPath("companions/VIDUZ64"));
+  {
+    std::ofstream planted(items, std::ios::app);
+    planted << "1=OLDCODE\n2=oldowner\n3=1234\n4=olduser\n9=oldauth\n10=oldpass\n11=oldkey\n";
+  }
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Sample", u"UserCode", u"1", u"C:\\_zolp\\KQ00C170.ini"));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Sample", u"UserCodeString", u"OLDCODE", u"C:\\_zolp\\KQ00C170.ini"));
+  ASSERT_NE(Print("Sample").find("olduser"), std::string::npos) << "the job carries the printer's user";
+  ASSERT_NE(Section("c/_zolp/KQ5CE170.ini", "Sample"), "");
+
+  HostRun deleted = Run({"printer", "delete", "Sample"});
+  ASSERT_EQ(deleted.code, 0) << deleted.output;
+  const std::string left = ReadTextOf(items);
+  for (const char* value : {"OLDCODE", "oldowner", "1234", "olduser", "oldauth", "oldpass", "oldkey"})
+    EXPECT_EQ(left.find(value), std::string::npos) << value << " stays in the companion:\n" << left;
+  EXPECT_EQ(Section("c/_zolp/KQ00C170.ini", "Sample"), "") << "the user-code section stays";
+  EXPECT_EQ(Section("c/_zolp/KQ5CE170.ini", "Sample"), "") << "the user-settings section stays";
+  EXPECT_EQ(Section("c/_zolp/KQ00C171.ini", "Sample"), "");
+
+  ASSERT_EQ(AddSample().code, 0);
+  const std::string stream = Print("Sample");
+  ASSERT_FALSE(stream.empty());
+  for (const char* value : {"OLDCODE", "oldowner", "olduser"})
+    EXPECT_EQ(stream.find(value), std::string::npos) << value << " is carried over";
+  EXPECT_EQ(Section("c/_zolp/KQ00C170.ini", "Sample").find("OLDCODE"), std::string::npos);
+}
+
+// A record emptied, cut short, filled with other text or naming another
+// printer: the printer is listed as damaged with why, takes no job, and is
+// removed by printer delete or replaced by printer add --replace (not by a
+// plain add). Either way a new printer of the name then prints.
+TEST_F(PrinterLifecycle, ADamagedRecordIsListedAndCanBeDeletedOrReplaced) {
+  ASSERT_EQ(AddOffice("Office").code, 0);
+  const std::string record = zolp::PrinterFolderPath(u"Office A4") + "/printer.ini";
+  struct Case {
+    const char* name;
+    size_t keep;        // bytes of the whole record kept; npos: `text` instead
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {"emptied", 0, nullptr, "the record printer.ini is empty"},
+      {"cut after its third line", std::string::npos, "Name=Office A4\nServerName=\nDriverName=ZOLP Printer\n",
+       "the record printer.ini is cut short (no DriverFolder, DataFile"},
+      {"other text", std::string::npos, "\x01\x02 not a record\n", "the record printer.ini holds no settings"},
+      {"naming another printer", std::string::npos, nullptr, "the record printer.ini names another printer ('Office')"},
+  };
+  int trial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(AddOffice("Office A4").code, 0);
+    const std::string whole = ReadTextOf(record);
+    std::string damaged = c.keep != std::string::npos ? whole.substr(0, c.keep) : c.text ? c.text : "";
+    if (!c.text && c.keep == std::string::npos) damaged = ReadTextOf(zolp::PrinterFolderPath(u"Office") + "/printer.ini");
+    std::ofstream(record, std::ios::trunc | std::ios::binary) << damaged;
+
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.output.find("OFFICE A4\n  damaged:     " + std::string(c.why)), std::string::npos) << list.output;
+    HostRun job = Run({"print", "Office A4", "--pages", "1", "-o", root() + "/job.zolp"});
+    EXPECT_EQ(job.code, 1);
+    EXPECT_NE(job.output.find("printer 'Office A4' is damaged: " + std::string(c.why)), std::string::npos) << job.output;
+    HostRun add = AddOffice("Office A4");
+    EXPECT_EQ(add.code, 1);
+    EXPECT_NE(add.output.find("printer add --replace replaces it, printer delete removes it"), std::string::npos)
+        << add.output;
+
+    if (trial++ % 2 == 0) {
+      HostRun removed = Run({"printer", "delete", "Office A4"});
+      EXPECT_EQ(removed.code, 0) << removed.output;
+      EXPECT_NE(removed.output.find("delete event: not sent (the printer is damaged"), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists(zolp::PrinterFolderPath(u"Office A4")));
+      ASSERT_EQ(AddOffice("Office A4").code, 0);
+    } else {
+      HostRun replaced = AddOffice("Office A4", {"--replace"});
+      EXPECT_EQ(replaced.code, 0) << replaced.output;
+    }
+    EXPECT_FALSE(Print("Office A4").empty());
+    EXPECT_EQ(Run({"printer", "list"}).output.find("damaged"), std::string::npos);
+    EXPECT_TRUE(zolp::PrinterExists(u"Office"));
+    ASSERT_EQ(Run({"printer", "delete", "Office A4"}).code, 0);
+  }
+}
+
+// A flipped bit in a printer's stored data or stored DEVMODE: the printer is
+// marked in the list; a job, a sheet and the printer-data list name what is
+// damaged, exit 1 and name the command that repairs it, the list showing the
+// values that are whole; that command gives a printer that prints again.
+TEST_F(PrinterLifecycle, DamagedStoredSettingsAreToldAndTheCommandNamedRepairsThem) {
+  ASSERT_EQ(AddSample().code, 0);
+  const std::string folder = zolp::PrinterFolderPath(u"Sample");
+  const std::string data = folder + "/data.bin", devmode = folder + "/devmode.bin";
+  const std::string wholeData = ReadTextOf(data), wholeDevmode = ReadTextOf(devmode);
+  ASSERT_FALSE(wholeData.empty());
+  ASSERT_FALSE(wholeDevmode.empty());
+  zolp::PrinterDataSet values;
+  ASSERT_TRUE(zolp::ParsePrinterData(
+      std::span<const BYTE>(reinterpret_cast<const BYTE*>(wholeData.data()), wholeData.size()), values));
+  // The file's last byte is the last value's data.
+  const zolp::PrinterDataValue& last = values.rbegin()->second;
+  const zolp::PrinterDataValue& first = values.begin()->second;
+  ASSERT_FALSE(last.data.empty());
+  const std::string lastName = zolp::Utf16ToUtf8(last.key + u"\\" + last.name);
+  const std::string output = root() + "/job.zolp";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string says;
+  } cases[] = {
+      {"printer data", data, "printer data (data.bin): value '" + lastName + "' is damaged: its data fails its check"},
+      {"stored DEVMODE", devmode, "stored DEVMODE (devmode.bin): it fails its check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(output);
+    std::string bytes = ReadTextOf(c.file);
+    bytes.back() ^= 0x20;
+    std::ofstream(c.file, std::ios::binary | std::ios::trunc) << bytes;
+    zolp::NotePrinterStoreChanged(root());
+
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.output.find("  damaged:     " + c.says + " (printer add --replace replaces it)"), std::string::npos)
+        << list.output;
+    std::string repair;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"print", "Sample", "--pages", "1", "-o", output}, {"ui", "Sample"}, {"printer", "data", "Sample"}}) {
+      HostRun run = Run(args);
+      EXPECT_EQ(run.code, 1) << args[0] << run.output;
+      EXPECT_NE(run.output.find("printer 'Sample' has damaged stored settings"), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+      const size_t named = run.output.find("repair it with: zolphost printer add 'Sample' --description '");
+      ASSERT_NE(named, std::string::npos) << run.output;
+      repair = run.output.substr(named + 16, run.output.find(" (the printer is installed anew", named) - named - 16);
+      if (args[0] == "printer") {
+        // The values that are whole are shown, the damaged one is not.
+        EXPECT_NE(run.output.find("  " + zolp::Utf16ToUtf8(first.name) + " "), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("  " + zolp::Utf16ToUtf8(last.name) + " ") == std::string::npos, c.file == data)
+            << run.output;
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(output)) << "a job printed with what was not stored";
+    EXPECT_EQ(AddSample().code, 1) << "a plain add replaces it";
+
+    // The command named, as a person would type it.
+    const std::string command = "ZOLP_WINROOT=" + Quote(root()) + " " + Quote(BinaryPath("bin/zolphost")) +
+                                repair.substr(std::string("zolphost").size()) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) said.append(chunk, n);
+    EXPECT_EQ(pclose(pipe), 0) << repair << "\n" << said;
+    EXPECT_TRUE(zolp::StoredSettingsDamage(u"Sample").empty());
+    EXPECT_EQ(Run({"printer", "list"}).output.find("damaged"), std::string::npos);
+    EXPECT_FALSE(Print("Sample").empty());
+    const std::string repaired = ReadTextOf(data);
+    zolp::PrinterDataSet again;
+    EXPECT_TRUE(zolp::ParsePrinterData(
+        std::span<const BYTE>(reinterpret_cast<const BYTE*>(repaired.data()), repaired.size()), again));
+    EXPECT_EQ(again.size(), values.size()) << "the printer is not installed anew";
+  }
+}
+
+// A printer whose add did not get through the driver's installation (as a
+// killed add leaves it) takes no job and opens no sheet, and says how to
+// finish or remove it; the next add finishes it and it prints.
+TEST_F(PrinterLifecycle, AnUnfinishedPrinterRefusesJobsAndSheets) {
+  ASSERT_EQ(AddOffice("Office").code, 0);
+  zolp::PrinterRecord record;
+  ASSERT_TRUE(zolp::LoadPrinter(u"Office", record));
+  record.installing = true;
+  ASSERT_TRUE(zolp::SavePrinter(record));
+  const std::string refused =
+      "printer 'Office' is not finished: its installation was cut short; finish it with printer add or remove it "
+      "with printer delete";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"print", "Office", "--pages", "1", "-o", root() + "/job.zolp"}, {"ui", "Office"}}) {
+    HostRun run = Run(args);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_NE(run.output.find(refused), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root() + "/job.zolp"));
+  HostRun finished = AddOffice("Office");
+  ASSERT_EQ(finished.code, 0) << finished.output;
+  EXPECT_FALSE(Print("Office").empty());
+}
+
+// List counts of a settings package below 0 or beyond what a list may have
+// are told, and the add goes on.
+TEST_F(PrinterLifecycle, APackagesOutlandishListCountsAreTold) {
+  std::filesystem::create_directories(rootPath("c/pkg"));
+  std::ofstream(rootPath("c/pkg/counts.zsb")) << "[us]\r\nNumDeficonfiles=-5\r\nNumDefqualityfiles=4000000\r\n";
+  std::ofstream(rootPath("c/Windows/System32/ZOLP.ini")) << "[Sample]\r\nDefaultZst=C:\\pkg\\counts.zsb\r\n";
+  HostRun add = AddSample();
+  ASSERT_EQ(add.code, 0) << add.output;
+  for (const char* told :
+       {"  notice:      settings package C:\\pkg\\counts.zsb: [us] NumDeficonfiles=-5 is below 0: no file of the list "
+        "taken\n",
+        "  notice:      settings package C:\\pkg\\counts.zsb: [us] NumDefqualityfiles=4000000 is more than the 65534 "
+        "entries a list may have: 65534 read\n"})
+    EXPECT_NE(add.output.find(told), std::string::npos) << told << add.output;
+}
+
+// The driver files each printer's settings in the section of its name,
+// beside the sections all printers share. A name that is such a section, or
+// that the ANSI code page cannot hold (such names become one another's in
+// the files), is refused with the reason, and adds nothing: another
+// printer's renamed custom size, its user code and the language section
+// stay as they were. Names that only look alike are printers like others:
+// added and deleted, they take their own section and nothing else.
+TEST_F(PrinterLifecycle, ANameOfASharedSectionIsRefusedAndChangesNothing) {
+  ASSERT_EQ(AddSample().code, 0);
+  const char16_t* user = u"C:\\_zolp\\KQ5CE170.ini";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"FreeSize0us", u"wdmFreeSizeName", u"Ann's Card", user));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Stamp0usLock", u"wdmWmName", u"Locked", user));
+  const std::string settings = ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini"));
+  const std::string codes = ReadTextOf(rootPath("c/_zolp/KQ00C170.ini"));
+  ASSERT_NE(Section("c/_zolp/KQ5CE170.ini", "us"), "");
+
+  const struct {
+    const char* name;
+    const char* why;
+  } refused[] = {
+      {"us", "a language"},
+      {"JP", "a language"},
+      {" fr ", "a language"},
+      {"FreeSize0us", "a language, a stamp, a custom paper size"},
+      {"freesize9USLock", "a language, a stamp, a custom paper size"},
+      {"Stamp0usLock", "a language, a stamp, a custom paper size"},
+      {"Stamp256us", "a language, a stamp, a custom paper size"},
+      {"KESTO UserCode", "a language, a stamp, a custom paper size"},
+      {"\u4e2d\u6587 Office", "the ANSI code page (1252) lacks"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    HostRun add = Run({"printer", "add", r.name, "--description", SourcePath("samples/KQ5CE1A0.dat")});
+    EXPECT_EQ(add.code, 1) << add.output;
+    EXPECT_NE(add.output.find(r.why), std::string::npos) << add.output;
+    EXPECT_NE(add.output.find("choose another name"), std::string::npos) << add.output;
+    EXPECT_EQ(Run({"printer", "list"}).output.find(std::string(r.name) + "\n"), std::string::npos);
+  }
+  EXPECT_EQ(ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini")), settings);
+  EXPECT_EQ(ReadTextOf(rootPath("c/_zolp/KQ00C170.ini")), codes);
+
+  for (const char* alike : {"FreeSize0", "Stamp0usb", "usa", "Sample2"}) {
+    SCOPED_TRACE(alike);
+    HostRun add = Run({"printer", "add", alike, "--description", SourcePath("samples/KQ5CE1A0.dat")});
+    ASSERT_EQ(add.code, 0) << add.output;
+    EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", alike), "");
+    HostRun deleted = Run({"printer", "delete", alike});
+    ASSERT_EQ(deleted.code, 0) << deleted.output;
+    EXPECT_EQ(Section("c/_zolp/KQ5CE170.ini", alike), "");
+  }
+  EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "FreeSize0us").find("wdmFreeSizeName=Ann's Card"), std::string::npos);
+  EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "Stamp0usLock"), "");
+  EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "us"), "");
+  EXPECT_NE(Section("c/_zolp/KQ00C170.ini", "Sample"), "");
+}
+
+// A printer of such a name made before the names were checked (straight in
+// the spooler's store) deletes no shared section: the other printer's
+// custom size and the language section's counts stay.
+TEST_F(PrinterLifecycle, DeletingAPrinterNamedLikeASharedSectionLeavesIt) {
+  ASSERT_EQ(AddSample().code, 0);
+  const char16_t* user = u"C:\\_zolp\\KQ5CE170.ini";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"FreeSize0us", u"wdmFreeSizeName", u"Ann's Card", user));
+  for (const std::string name : {"us", "FreeSize0us"}) {
+    zolp::PrinterRecord record;
+    record.name = std::u16string(name.begin(), name.end());
+    record.driverName = u"ZOLP Office 4570";
+    std::string error;
+    ASSERT_TRUE(zolp::AddPrinter(record, SourcePath("samples/KQ5CE1A0.dat"), &error)) << error;
+    HostRun deleted = Run({"printer", "delete", name});
+    ASSERT_EQ(deleted.code, 0) << deleted.output;
+    EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "FreeSize0us").find("wdmFreeSizeName=Ann's Card"), std::string::npos);
+    EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "us").find("StampCount=5"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,692 @@
+// The presets module: the save-preset dialog's name check, the maintenance
+// dialog's move, delete, add-from-file and refresh with the INI after each,
+// the buttons' enable state, and the preset and check lists.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
+#include "settings/catalogue/control_extra_records.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/field_ids.h"
+#include "persistence/modules/general_module.h"
+#include "settings/context/module_events.h"
+#include "settings/context/option_helpers.h"
+#include "sheets_fixture.h"
+#include "description/option_model/option_model_access.h"
+#include "ui64/controls/check_and_preset_lists.h"
+#include "ui64/controls/control_binding.h"
+#include "ui64/controls/control_dispatch.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/modules/preset_list_entries.h"
+#include "ui64/modules/preset_names.h"
+#include "ui64/modules/preset_restore_list.h"
+#include "ui64/modules/presets_module.h"
+#include "ui64/sheets/sheet_commit.h"
+#include "ui64/install/user_install.h"
+#include "settings/catalogue/dialog_ids.h"
+
+namespace ui = zolp::ui;
+
+namespace {
+
+constexpr char16_t kPresetPrinter[] = u"Preset Printer";
+constexpr uint32_t kNoPreset = 118;
+constexpr uint32_t kFirstPreset = 119;
+
+class PresetsTest : public UiSheetTest {
+ protected:
+  // A printer of the sample description with the preset lists' options, its
+  // controls bound and the presets module in its module list.
+  SettingsContext* PresetContext() {
+    AddPrinterWithOptions(kPresetPrinter, "preset_options.zpd");
+    SettingsContext* ctx = SheetContext(kPresetPrinter);
+    if (!ctx) return nullptr;
+    const FeatureModule& row = ctx->workArea->modules->rows[kModulePresets];
+    EXPECT_EQ(row.windowMessage, &PresetModuleMessageProc);
+    EXPECT_EQ(row.notify, &PresetModuleNotify);
+    CreateDirectoryW(u"C:\\_zolp", nullptr);
+    ResetPresetList(ctx);
+    return ctx;
+  }
+
+  // PresetContext with n presets.
+  SettingsContext* WithPresets(int n) {
+    SettingsContext* ctx = PresetContext();
+    if (ctx) MakePresets(ctx, n);
+    return ctx;
+  }
+
+  static std::u16string FileOf(int i) {
+    WCHAR path[64];
+    wsprintfW(path, u"C:\\_zolp\\p%02d.zst", i);
+    return path;
+  }
+  // n presets "Preset i" with comment "Comment i", each file with output tray i.
+  static void MakePresets(SettingsContext* ctx, int n) {
+    for (int i = 0; i < n; ++i) {
+      SetOptionValue(ctx, kField_zdmOutputTrayID, uint64_t(i));
+      ASSERT_EQ(SaveSettingsToFile(ctx->printer, FileOf(i).c_str(), kTransferSettings, ctx), 1);
+      std::u16string name = u"Preset " + Number(i), comment = u"Comment " + Number(i);
+      AppendPresetListEntry(ctx, FileOf(i).c_str(), name.c_str(), comment.c_str());
+    }
+  }
+  static std::u16string Number(int i) {
+    WCHAR text[16];
+    wsprintfW(text, u"%d", i);
+    return text;
+  }
+  static std::u16string Ini(SettingsContext* ctx, const std::u16string& key) {
+    WCHAR text[1025] = {};
+    GetPrivateProfileStringW(kPresetPrinter, key.c_str(), u"<none>", text, 1025, GetUserSettingsIniPath(ctx));
+    return text;
+  }
+  // The names of the presets in list order, as the INI holds them.
+  static std::vector<std::u16string> Names(SettingsContext* ctx) {
+    std::vector<std::u16string> names;
+    for (int i = 0, n = GetPresetCount(ctx); i < n; ++i) names.push_back(Ini(ctx, u"PresetList" + Number(i) + u"Name"));
+    return names;
+  }
+  // Each entry still names the file of its name.
+  static void ExpectEntriesWhole(SettingsContext* ctx) {
+    for (int i = 0, n = GetPresetCount(ctx); i < n; ++i) {
+      std::u16string name = Ini(ctx, u"PresetList" + Number(i) + u"Name");
+      std::u16string number = name.substr(name.rfind(u' ') + 1);
+      EXPECT_EQ(Ini(ctx, u"PresetList" + Number(i)), FileOf(std::stoi(std::string(number.begin(), number.end()))));
+      EXPECT_EQ(Ini(ctx, u"PresetList" + Number(i) + u"Comment"), u"Comment " + number);
+    }
+  }
+
+  // The maintenance dialog's list and edits as windows, the list filled by
+  // its own initialisation. The page itself is not shown, so that nothing
+  // attaches the controls again.
+  PageRecord* MaintenancePage(SettingsContext* ctx) {
+    PageRecord* page = FindPageById(ctx, 1007);
+    EXPECT_TRUE(page);
+    if (!page) return nullptr;
+    HWND holder = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    struct Child {
+      const char16_t* cls;
+      WORD id;
+      DWORD style;
+    } children[] = {{u"ListBox", 2139, LBS_NOTIFY}, {u"Edit", 2145, 0}, {u"Edit", 2146, 0}};
+    for (const Child& c : children) {
+      HWND w = CreateWindowExW(0, c.cls, u"", WS_CHILD | WS_VISIBLE | c.style, 0, 0, 200, 40, holder,
+                               reinterpret_cast<HMENU>(UINT_PTR(c.id)), nullptr, nullptr);
+      if (ControlRecord* control = FindControlByControlId(ctx, page, c.id)) control->window = w;
+    }
+    Refill(ctx);
+    return page;
+  }
+  // The list shows the stored presets again, as attaching it does.
+  static void Refill(SettingsContext* ctx) {
+    ControlRecord* list = List(ctx);
+    InitPresetList(ctx, FindPageById(ctx, 1007), list);
+  }
+  static ControlRecord* List(SettingsContext* ctx) { return FindControlByControlId(ctx, FindPageById(ctx, 1007), 2139); }
+  static int Selected(SettingsContext* ctx) { return int(SendMessageW(List(ctx)->window, LB_GETCURSEL, 0, 0)); }
+  static void SelectItem(SettingsContext* ctx, int i) { SendMessageW(List(ctx)->window, LB_SETCURSEL, WPARAM(i), 0); }
+  // A click on a control of the page as the page reports it to the modules.
+  static int Press(SettingsContext* ctx, PageRecord* page, WORD id, WORD code = BN_CLICKED) {
+    ControlRecord* control = FindControlByControlId(ctx, page, id);
+    EXPECT_TRUE(control) << id;
+    return PresetModuleMessageProc(ctx, page, control, WM_COMMAND, MAKEWPARAM(id, code), 0, nullptr);
+  }
+  // What each message box showed, by the string it was made from.
+  std::u16string String(SettingsContext* ctx, UINT id) {
+    WCHAR text[1025] = {};
+    LoadResourceString(ctx, id, text, 1025, 0);
+    return text;
+  }
+  std::vector<std::u16string> Shown() {
+    std::vector<std::u16string> texts;
+    for (const auto& m : ui::MessageBoxLog()) texts.push_back(m.text);
+    return texts;
+  }
+};
+
+TEST_F(PresetsTest, TheStringsOfThePresetKeysAreTheKeysTheListsWrite) {
+  SettingsContext* ctx = PresetContext();
+  ASSERT_TRUE(ctx);
+  for (int i = 0; i < 16; ++i) {
+    WCHAR key[32];
+    EXPECT_EQ(String(ctx, 119 + i), std::u16string(FormatPresetKey(key, i, 0)));
+  }
+  for (int i = 0; i < 8; ++i) {
+    WCHAR key[32];
+    EXPECT_EQ(String(ctx, 135 + i), std::u16string(FormatQualityKey(key, i)));
+  }
+}
+
+TEST_F(PresetsTest, TheSaveDialogChoosesItsTargetOrKeepsTheDialogOpen) {
+  SettingsContext* ctx = PresetContext();
+  ASSERT_TRUE(ctx);
+  PageRecord* page = FindPageById(ctx, 1032);
+  ASSERT_TRUE(page);
+  struct Case {
+    const char* what;
+    int presets;
+    uint32_t current;
+    const char16_t* name;
+    int answer;           // to the overwrite question, 0 when none is asked
+    UINT message;         // the refusal shown, 0 for none
+    int staysOpen;
+    uint32_t chosen;      // zdmPresetNo afterwards
+  } cases[] = {
+      {"a new name with room", 3, kNoPreset, u"Mine", 0, 0, 0, kNoPreset},
+      {"a new name with 16 presets", 16, kNoPreset, u"Mine", 0, 10049, 1, kNoPreset},
+      {"the current preset under its own name", 3, kFirstPreset + 2, u"Preset 2", 0, 0, 0, kFirstPreset + 2},
+      {"the current preset under a new name", 16, kFirstPreset + 2, u"Mine", 0, 0, 0, kFirstPreset + 2},
+      {"the name of another preset than the current", 3, kFirstPreset + 2, u"Preset 1", 0, 10052, 1,
+       kFirstPreset + 2},
+      {"preset 0 is never overwritten", 3, kNoPreset, u"Preset 0", 0, 10024, 1, kNoPreset},
+      {"preset 0 as the current preset", 3, kFirstPreset, u"Preset 0", 0, 10024, 1, kFirstPreset},
+      {"overwriting another preset, declined", 3, kNoPreset, u"Preset 2", IDNO, 10032, 1, kNoPreset},
+      {"overwriting another preset, confirmed", 3, kNoPreset, u"Preset 2", IDYES, 10032, 0, kFirstPreset + 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ResetPresetList(ctx);
+    MakePresets(ctx, k.presets);
+    ui::ResetDriver();
+    if (k.message) ui::AnswerMessageBox(k.answer ? k.answer : IDOK);
+    SetOptionChoice(ctx, kField_zdmPresetNo, k.current);
+    SetText(ctx, kField_wdmPresetName, k.name);
+    EXPECT_EQ(PresetModuleMessageProc(ctx, page, nullptr, WM_COMMAND, IDOK, 0, nullptr), k.staysOpen);
+    EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), k.chosen);
+    std::vector<std::u16string> expected;
+    if (k.message) expected.push_back(String(ctx, k.message));
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(GetPresetCount(ctx), k.presets) << "the check itself stores nothing";
+  }
+  // A read-only preset file is not a target either.
+  WritePrivateProfileStringW(kPresetPrinter, u"Readonly", u"1", FileOf(2).c_str());
+  ui::ResetDriver();
+  ui::AnswerMessageBox(IDOK);
+  SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPreset + 2);
+  SetText(ctx, kField_wdmPresetName, u"Preset 2");
+  EXPECT_EQ(PresetModuleMessageProc(ctx, page, nullptr, WM_COMMAND, IDOK, 0, nullptr), 1);
+  EXPECT_EQ(Shown(), std::vector<std::u16string>{String(ctx, 10024)});
+}
+
+TEST_F(PresetsTest, TheSaveDialogProposesANameWhenTheCurrentOneIsTaken) {
+  SettingsContext* ctx = WithPresets(2);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = FindPageById(ctx, 1032);
+  ControlRecord* edit = FindControlByControlId(ctx, page, 2452);  // the name edit
+  ASSERT_TRUE(edit && edit->field.entry);
+  EXPECT_EQ(edit->field.entry, FindFieldDescriptor(ctx, kField_wdmPresetName))
+      << "the typed name goes where the check reads it";
+  ControlRecord* comment = FindControlByControlId(ctx, page, 2453);
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(comment->field.entry, FindFieldDescriptor(ctx, kField_wdmPresetComment));
+  SetText(ctx, kField_wdmPresetName, u"Preset 1");
+  PresetModuleMessageProc(ctx, page, nullptr, WM_INITDIALOG, 0, 0, nullptr);
+  WCHAR text[64] = {};
+  GetFieldString(ctx, edit->field.entry, text);
+  EXPECT_EQ(std::u16string(text), String(ctx, 564) + u"Preset 1");
+  SetText(ctx, kField_wdmPresetName, u"Something new");
+  PresetModuleMessageProc(ctx, page, nullptr, WM_INITDIALOG, 0, 0, nullptr);
+  GetFieldString(ctx, edit->field.entry, text);
+  EXPECT_EQ(std::u16string(text), u"Something new") << "a free name is left as it is";
+  // Settings changed by a command make the save a new preset.
+  SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPreset + 1);
+  AddUpdateFlags(ctx, 0x10000000);
+  PresetModuleMessageProc(ctx, page, nullptr, WM_NULL, 0, 0, nullptr);
+  EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), kNoPreset);
+  EXPECT_EQ(GetUpdateFlags(ctx) & 0x10000000, 0u);
+}
+
+TEST_F(PresetsTest, TheMaintenanceListShowsTheStoredPresetsOnly) {
+  SettingsContext* ctx = WithPresets(3);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = MaintenancePage(ctx);
+  ASSERT_TRUE(page);
+  HWND list = List(ctx)->window;
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3) << "sixteen values offered, three stored";
+  for (int i = 0; i < 3; ++i) {
+    WCHAR key[32] = {};
+    SendMessageW(list, LB_GETTEXT, WPARAM(i), LPARAM(key));
+    EXPECT_EQ(std::u16string(key), u"PresetList" + Number(i));
+    EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, WPARAM(i), 0), LRESULT(kFirstPreset + i));
+    WCHAR text[1025];
+    EXPECT_EQ(std::u16string(GetPresetListItemText(ctx, List(ctx), i, 1, text)), u"Preset " + Number(i));
+    EXPECT_EQ(std::u16string(GetPresetListItemText(ctx, List(ctx), i, 2, text)), u"Comment " + Number(i));
+  }
+}
+
+TEST_F(PresetsTest, MovingKeepsPresetZeroFirstAndSwapsWholeEntries) {
+  SettingsContext* ctx = WithPresets(4);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = MaintenancePage(ctx);
+  ASSERT_TRUE(page);
+  using Order = std::vector<std::u16string>;
+  const Order start{u"Preset 0", u"Preset 1", u"Preset 2", u"Preset 3"};
+  struct Case {
+    const char* what;
+    int selected;
+    WORD button;
+    Order after;
+    int selectedAfter;
+  } cases[] = {
+      {"preset 0 does not move down", 0, 2144, start, 0},
+      {"preset 0 does not move up", 0, 2143, start, 0},
+      {"preset 1 does not move above preset 0", 1, 2143, start, 1},
+      {"the last does not move down", 3, 2144, start, 3},
+      {"preset 2 moves up", 2, 2143, {u"Preset 0", u"Preset 2", u"Preset 1", u"Preset 3"}, 1},
+      {"preset 1 moves down", 1, 2144, {u"Preset 0", u"Preset 2", u"Preset 1", u"Preset 3"}, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    // Back to the start order.
+    if (Names(ctx) != start) {
+      ResetPresetList(ctx);
+      MakePresets(ctx, 4);
+    }
+    SelectItem(ctx, k.selected);
+    EXPECT_EQ(Press(ctx, page, k.button), 1);
+    EXPECT_EQ(Names(ctx), k.after);
+    ExpectEntriesWhole(ctx);
+    EXPECT_EQ(Selected(ctx), k.selectedAfter);
+    if (k.after != start) {
+      EXPECT_EQ(GetControlChoice(ctx, List(ctx)), kFirstPreset + k.selectedAfter);
+      EXPECT_EQ(Text(ctx, kField_wdmPresetName), k.after[size_t(k.selectedAfter)]) << "its name is shown";
+    }
+  }
+}
+
+TEST_F(PresetsTest, DeletingAsksFirstAndSelectsTheEntryThatTookItsPlace) {
+  SettingsContext* ctx = PresetContext();
+  ASSERT_TRUE(ctx);
+  ASSERT_TRUE(FindControlByControlId(ctx, FindPageById(ctx, 1007), 2140)->optionNode)
+      << "the description's rule asks before a preset is deleted";
+  struct Case {
+    const char* what;
+    int selected;
+    int answer;
+    std::vector<std::u16string> after;
+    int selectedAfter;
+  } cases[] = {
+      {"the last: the new last is selected", 3, IDOK, {u"Preset 0", u"Preset 1", u"Preset 2"}, 2},
+      {"a middle one: the next moves into its place", 1, IDOK, {u"Preset 0", u"Preset 2", u"Preset 3"}, 1},
+      {"declined: nothing goes", 2, IDCANCEL, {u"Preset 0", u"Preset 1", u"Preset 2", u"Preset 3"}, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ResetPresetList(ctx);
+    MakePresets(ctx, 4);
+    PageRecord* page = MaintenancePage(ctx);
+    ui::ResetDriver();
+    ui::AnswerMessageBox(k.answer);
+    SelectItem(ctx, k.selected);
+    EXPECT_EQ(Press(ctx, page, 2140), 1);
+    EXPECT_EQ(ui::MessageBoxLog().size(), 1u) << "the rule's question";
+    EXPECT_EQ(Names(ctx), k.after);
+    EXPECT_EQ(Ini(ctx, u"Count"), Number(int(k.after.size())));
+    ExpectEntriesWhole(ctx);
+    if (k.after.size() == 3) {
+      EXPECT_EQ(Ini(ctx, u"PresetList3"), u"") << "the last entry is emptied";
+    }
+    EXPECT_EQ(Selected(ctx), k.selectedAfter);
+    if (k.answer == IDOK) {
+      EXPECT_EQ(GetControlChoice(ctx, List(ctx)), kFirstPreset + k.selectedAfter);
+      EXPECT_EQ(Text(ctx, kField_wdmPresetName), k.after[size_t(k.selectedAfter)]) << "the preset is loaded";
+    }
+  }
+  // Preset 0 is not deleted: the module leaves the click alone and asks nothing.
+  ResetPresetList(ctx);
+  MakePresets(ctx, 2);
+  PageRecord* page = MaintenancePage(ctx);
+  ui::ResetDriver();
+  SelectItem(ctx, 0);
+  EXPECT_EQ(Press(ctx, page, 2140), 0);
+  EXPECT_TRUE(ui::MessageBoxLog().empty());
+  EXPECT_EQ(GetPresetCount(ctx), 2);
+}
+
+TEST_F(PresetsTest, FilesAreAddedUntilSixteenPresetsAndNamedAfterTheFileWithoutAName) {
+  SettingsContext* ctx = WithPresets(14);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = MaintenancePage(ctx);
+  ASSERT_TRUE(page);
+  // Three settings files: one named in its printer section, two without a name.
+  SetText(ctx, kField_wdmPresetName, u"From the office");
+  SetText(ctx, kField_wdmPresetComment, u"shared");
+  ASSERT_EQ(SaveSettingsToFile(ctx->printer, u"C:\\_zolp\\named.zst", kTransferSettings, ctx), 1);
+  WritePrivateProfileStringW(kPresetPrinter, u"wdmPresetName", u"From the office", u"C:\\_zolp\\named.zst");
+  WritePrivateProfileStringW(kPresetPrinter, u"wdmPresetComment", u"shared", u"C:\\_zolp\\named.zst");
+  for (const char16_t* f : {u"C:\\_zolp\\plain.v2.zst", u"C:\\_zolp\\third.zst"}) {
+    ASSERT_EQ(SaveSettingsToFile(ctx->printer, f, kTransferSettings, ctx), 1);
+    WritePrivateProfileStringW(kPresetPrinter, u"wdmPresetName", nullptr, f);
+  }
+  // Several files: the folder, then the names separated by blanks.
+  std::u16string chosen = u"C:\\_zolp named.zst plain.v2.zst third.zst";
+  WCHAR* path = GetLastChosenFilePath(ctx);
+  std::copy(chosen.begin(), chosen.end(), path);
+  path[chosen.size()] = 0;
+  SetLastChosenFileNameOffset(9);
+  EXPECT_EQ(GetLastChosenFiles(ctx),
+            (std::vector<std::u16string>{u"C:\\_zolp\\named.zst", u"C:\\_zolp\\plain.v2.zst", u"C:\\_zolp\\third.zst"}));
+  AddChosenPresetFiles(ctx, page, List(ctx));
+  EXPECT_EQ(GetPresetCount(ctx), 16) << "fourteen and two make sixteen; the third file is not added";
+  EXPECT_EQ(Ini(ctx, u"PresetList14"), u"C:\\_zolp\\named.zst");
+  EXPECT_EQ(Ini(ctx, u"PresetList14Name"), u"From the office");
+  EXPECT_EQ(Ini(ctx, u"PresetList14Comment"), u"shared");
+  EXPECT_EQ(Ini(ctx, u"PresetList15"), u"C:\\_zolp\\plain.v2.zst");
+  EXPECT_EQ(Ini(ctx, u"PresetList15Name"), u"plain.v2") << "named after the file, without its last extension";
+  EXPECT_EQ(Ini(ctx, u"PresetList16"), u"<none>");
+  EXPECT_EQ(GetControlChoice(ctx, List(ctx)), kFirstPreset + 15) << "the last one added is chosen";
+  // With sixteen the add button is disabled.
+  Refill(ctx);
+  ControlRecord* add = FindControlByControlId(ctx, page, 2142);
+  uint16_t state = add->state;
+  FontControlEvent event{add, &page->pageId, &state, 0};
+  EXPECT_EQ(PresetModuleNotify(ctx, kModuleEventControlState, &event, nullptr), 1);
+  EXPECT_EQ(event.out, 1);
+  EXPECT_EQ(state & kControlDisabledBits, 0x4);
+}
+
+TEST_F(PresetsTest, TheMaintenanceButtonsAreEnabledByTheSelectedPreset) {
+  SettingsContext* ctx = WithPresets(3);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = MaintenancePage(ctx);
+  ASSERT_TRUE(page);
+  struct Case {
+    int selected;       // -1: none
+    bool up, down, remove, add, save;
+  } cases[] = {
+      {-1, false, false, false, true, false},
+      {0, false, false, false, true, true},
+      {1, false, true, true, true, true},
+      {2, true, false, true, true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.selected);
+    SetControlChoice(ctx, List(ctx), k.selected < 0 ? kNoPreset : kFirstPreset + uint32_t(k.selected));
+    const std::pair<WORD, bool> buttons[] = {{2143, k.up}, {2144, k.down}, {2140, k.remove}, {2142, k.add}, {2705, k.save}};
+    for (auto [id, enabled] : buttons) {
+      ControlRecord* button = FindControlByControlId(ctx, page, id);
+      ASSERT_TRUE(button) << id;
+      uint16_t state = 0xC | 0x1;
+      FontControlEvent event{button, &page->pageId, &state, 0};
+      EXPECT_EQ(PresetModuleNotify(ctx, kModuleEventControlState, &event, nullptr), 1) << id;
+      EXPECT_EQ(state, uint16_t(enabled ? 0x1 : 0x5)) << id << ": the hidden bits are kept";
+    }
+  }
+  // Other controls and events are left to the framework.
+  ControlRecord* name = FindControlByControlId(ctx, page, 2145);
+  uint16_t state = 0;
+  FontControlEvent event{name, &page->pageId, &state, 0};
+  EXPECT_EQ(PresetModuleNotify(ctx, kModuleEventControlState, &event, nullptr), 0);
+  EXPECT_EQ(PresetModuleNotify(ctx, 4, &event, nullptr), 0);
+}
+
+TEST_F(PresetsTest, DuplicateNamesAfterARefreshSelectTheLaterOne) {
+  SettingsContext* ctx = WithPresets(4);
+  ASSERT_TRUE(ctx);
+  WritePrivateProfileStringW(kPresetPrinter, u"PresetList3Name", u"Preset 1", GetUserSettingsIniPath(ctx));
+  PageRecord* page = MaintenancePage(ctx);
+  HWND dialog = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(PostDuplicatePresetNotice(ctx, dialog), 3);
+  MSG posted{};
+  ASSERT_TRUE(PeekMessageW(&posted, dialog, kDuplicatePresetNotice, kDuplicatePresetNotice, PM_REMOVE));
+  ui::ResetDriver();
+  ui::AnswerMessageBox(IDOK);
+  EXPECT_EQ(PresetModuleMessageProc(ctx, page, nullptr, posted.message, posted.wParam, 0, nullptr), 1);
+  EXPECT_EQ(Shown(), std::vector<std::u16string>{String(ctx, 10052)});
+  EXPECT_EQ(Selected(ctx), 3);
+  EXPECT_EQ(GetControlChoice(ctx, List(ctx)), kFirstPreset + 3);
+  EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 1") << "the later one is loaded";
+}
+
+TEST_F(PresetsTest, ARefreshSelectsTheLaterOfTwoPresetsThatShareAName) {
+  SettingsContext* ctx = WithPresets(4);
+  ASSERT_TRUE(ctx);
+  WritePrivateProfileStringW(kPresetPrinter, u"PresetList3Name", u"Preset 1", GetUserSettingsIniPath(ctx));
+  PageRecord* page = MaintenancePage(ctx);
+  ui::ResetDriver();
+  SelectItem(ctx, 1);
+  EXPECT_EQ(Press(ctx, page, 2141), 1);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(Selected(ctx), 3);
+  EXPECT_EQ(GetControlChoice(ctx, List(ctx)), kFirstPreset + 3);
+  EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 1") << "the later one is loaded";
+  MSG posted{};
+  ASSERT_TRUE(PeekMessageW(&posted, nullptr, kDuplicatePresetNotice, kDuplicatePresetNotice, PM_REMOVE))
+      << "the notice that shows the message follows";
+  EXPECT_EQ(posted.wParam, 3u);
+  EXPECT_EQ(GetPresetCount(ctx), 4) << "without default presets to install the list stays";
+  // Unique names: the first preset is selected.
+  WritePrivateProfileStringW(kPresetPrinter, u"PresetList3Name", u"Preset 3", GetUserSettingsIniPath(ctx));
+  EXPECT_EQ(Press(ctx, page, 2141), 1);
+  EXPECT_EQ(Selected(ctx), 0);
+  EXPECT_FALSE(PeekMessageW(&posted, nullptr, kDuplicatePresetNotice, kDuplicatePresetNotice, PM_REMOVE));
+}
+
+TEST_F(PresetsTest, ARefreshCannotChangeTheCustomMediaTheUserKeeps) {
+  SettingsContext* ctx = WithPresets(2);
+  ASSERT_TRUE(ctx);
+  ctx->workArea->modelCapabilities |= 1;  // a model with custom media
+  PageRecord* page = MaintenancePage(ctx);
+  SetOptionValue(ctx, kField_wdmCustomMedia1Quot, 5);
+  SelectItem(ctx, 1);
+  EXPECT_EQ(Press(ctx, page, 2141), 1);
+  EXPECT_TRUE(HasPendingRestoreList(ctx));
+  SetOptionValue(ctx, kField_wdmCustomMedia1Quot, 9);  // as a default preset would
+  // Back on the page, the maintenance button puts the kept choices back.
+  PageRecord* presetPage = FindPageById(ctx, 1001);
+  ControlRecord* button = FindControlByControlId(ctx, presetPage, 2002);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(PresetModuleMessageProc(ctx, presetPage, button, WM_COMMAND, MAKEWPARAM(2002, BN_CLICKED), 0, nullptr), 1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmCustomMedia1Quot), 5u);
+  EXPECT_FALSE(HasPendingRestoreList(ctx)) << "the list goes with the dialog";
+  // Without custom media nothing is kept.
+  ctx->workArea->modelCapabilities &= ~1u;
+  EXPECT_EQ(BuildPendingRestoreList(ctx), 0);
+  EXPECT_FALSE(HasPendingRestoreList(ctx));
+}
+
+TEST_F(PresetsTest, AnEmptyNameIsRefusedFromTheNameEditOnly) {
+  SettingsContext* ctx = WithPresets(3);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = MaintenancePage(ctx);
+  SelectItem(ctx, 2);
+  SetText(ctx, kField_wdmPresetName, u"Renamed");
+  SetText(ctx, kField_wdmPresetComment, u"new words");
+  ui::ResetDriver();
+  EXPECT_EQ(Press(ctx, page, 2146, EN_KILLFOCUS), 1);
+  EXPECT_EQ(Ini(ctx, u"PresetList2Name"), u"Renamed");
+  EXPECT_EQ(Ini(ctx, u"PresetList2Comment"), u"new words");
+  SetText(ctx, kField_wdmPresetName, u"");
+  EXPECT_EQ(Press(ctx, page, 2146, EN_KILLFOCUS), 1);
+  EXPECT_TRUE(ui::MessageBoxLog().empty()) << "the comment edit refuses without a word";
+  ui::AnswerMessageBox(IDOK);
+  EXPECT_EQ(Press(ctx, page, 2145, EN_KILLFOCUS), 1);
+  EXPECT_EQ(Shown(), std::vector<std::u16string>{String(ctx, 10031)});
+  EXPECT_EQ(Ini(ctx, u"PresetList2Name"), u"Renamed") << "the empty name is not stored";
+  // Preset 0 is never written.
+  SelectItem(ctx, 0);
+  SetText(ctx, kField_wdmPresetName, u"Changed");
+  EXPECT_EQ(Press(ctx, page, 2145, EN_KILLFOCUS), 1);
+  EXPECT_EQ(Ini(ctx, u"PresetList0Name"), u"Preset 0");
+}
+
+TEST_F(PresetsTest, TheCheckListSwitchesOnlyRowsWithAField) {
+  SettingsContext* ctx = PresetContext();
+  ASSERT_TRUE(ctx);
+  PageRecord* page = FindPageById(ctx, 1065);
+  ControlRecord* list = page ? FindControlByControlId(ctx, page, 2817) : nullptr;
+  ASSERT_TRUE(list);
+  size_t rows = 0;
+  const uint16_t* ids = GetCheckListFieldIds(list, &rows);
+  ASSERT_TRUE(ids);
+  ASSERT_EQ(rows, 96u);
+  page->window = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+  list->window = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | LBS_NOTIFY, 0, 0, 200, 200, page->window,
+                                 reinterpret_cast<HMENU>(UINT_PTR(2817)), nullptr, nullptr);
+  for (int i = 0; i < 98; ++i) SendMessageW(list->window, LB_ADDSTRING, 0, LPARAM(u""));
+  const uint64_t before = GetOptionValue(ctx, kField_zdmHiddenFunc2);
+  SendMessageW(list->window, LB_SETCURSEL, 2, 0);
+  EXPECT_EQ(CheckListMessage(ctx, page, list, WM_CHAR, u'a', 0), 0);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmHiddenFunc2), before) << "only the space bar switches";
+  CheckListMessage(ctx, page, list, WM_CHAR, u' ', 0);
+  EXPECT_NE(GetOptionValue(ctx, kField_zdmHiddenFunc2) != 0, before != 0);
+  CheckListMessage(ctx, page, list, WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmHiddenFunc2) != 0, before != 0) << "and the mouse release";
+  // Rows past the array switch nothing and draw without a field.
+  std::vector<uint64_t> all;
+  for (size_t i = 0; i < rows; ++i) all.push_back(GetOptionValue(ctx, ids[i]));
+  SendMessageW(list->window, LB_SETCURSEL, 97, 0);
+  EXPECT_EQ(CheckListMessage(ctx, page, list, WM_LBUTTONUP, 0, 0), 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_LISTBOX;
+  item.CtlID = 2817;
+  item.itemID = 97;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = list->window;
+  item.hDC = dc;
+  item.rcItem = {0, 0, 200, 16};
+  item.itemData = 3000;
+  EXPECT_EQ(CheckListMessage(ctx, page, list, WM_DRAWITEM, 2817, LPARAM(&item)), 1);
+  DeleteDC(dc);
+  for (size_t i = 0; i < rows; ++i) EXPECT_EQ(GetOptionValue(ctx, ids[i]), all[i]) << ids[i];
+  // A disabled list switches nothing either.
+  list->state |= 0x4;
+  SendMessageW(list->window, LB_SETCURSEL, 2, 0);
+  const uint64_t now = GetOptionValue(ctx, kField_zdmHiddenFunc2);
+  CheckListMessage(ctx, page, list, WM_CHAR, u' ', 0);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmHiddenFunc2), now);
+}
+
+TEST_F(PresetsTest, APageComboListsThePresetsByNameAndLoadsTheChosenOne) {
+  SettingsContext* ctx = WithPresets(3);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = FindPageById(ctx, 1002);
+  ControlRecord* combo = FindControlByControlId(ctx, page, 2036);
+  ASSERT_TRUE(combo && combo->field.entry && combo->optionNode);
+  combo->window = CreateWindowExW(0, u"ComboBox", u"", WS_POPUP | CBS_DROPDOWNLIST, 0, 0, 200, 200, nullptr,
+                                  nullptr, nullptr, nullptr);
+  SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPreset + 1);
+  EXPECT_EQ(PresetModuleMessageProc(ctx, page, combo, WM_INITDIALOG, 0, 0, nullptr), 1);
+  ASSERT_EQ(SendMessageW(combo->window, CB_GETCOUNT, 0, 0), 3) << "sixteen values offered, three stored";
+  for (int i = 0; i < 3; ++i) {
+    WCHAR text[64] = {};
+    SendMessageW(combo->window, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+    EXPECT_EQ(std::u16string(text), u"Preset " + Number(i));
+    EXPECT_EQ(SendMessageW(combo->window, CB_GETITEMDATA, WPARAM(i), 0), LRESULT(kFirstPreset + i));
+  }
+  EXPECT_EQ(SendMessageW(combo->window, CB_GETCURSEL, 0, 0), 1);
+  // Choosing preset 2 loads it.
+  SendMessageW(combo->window, CB_SETCURSEL, 2, 0);
+  EXPECT_EQ(PresetModuleMessageProc(ctx, page, combo, WM_COMMAND, MAKEWPARAM(2036, CBN_SELCHANGE), 0, nullptr), 1);
+  EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), kFirstPreset + 2);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 2u);
+  EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 2");
+  // Choosing it again changes nothing.
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 9);
+  EXPECT_EQ(PresetModuleMessageProc(ctx, page, combo, WM_COMMAND, MAKEWPARAM(2036, CBN_SELCHANGE), 0, nullptr), 1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 9u);
+}
+
+TEST_F(PresetsTest, ThePresetListLoadsTheChosenPresetAndDrawsWithoutChangingTheSettings) {
+  SettingsContext* ctx = WithPresets(3);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = FindPageById(ctx, 1001);
+  ControlRecord* list = FindControlByControlId(ctx, page, 2001);
+  ASSERT_TRUE(list && list->field.entry);
+  list->window = CreateWindowExW(0, u"ListBox", u"", WS_POPUP | LBS_NOTIFY, 0, 0, 200, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
+  EXPECT_EQ(InitPresetList(ctx, page, list), 0);
+  ASSERT_EQ(SendMessageW(list->window, LB_GETCOUNT, 0, 0), 3);
+  auto depth = [ctx] { return std::count_if(std::begin(ctx->workArea->undo), std::end(ctx->workArea->undo),
+                                            [](SettingsRecord* r) { return r != nullptr; }); };
+  const auto undo = depth();
+  SendMessageW(list->window, LB_SETCURSEL, 2, 0);
+  EXPECT_EQ(PresetListCommand(ctx, page, list, MAKEWPARAM(2001, LBN_SELCHANGE), 0), 1);
+  EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), kFirstPreset + 2);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 2u);
+  EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 2");
+  EXPECT_EQ(depth(), undo) << "the undo level of the load is dropped";
+  EXPECT_EQ(PresetListCommand(ctx, page, list, MAKEWPARAM(2001, LBN_DBLCLK), 0), 0);
+  // Drawing pictures each preset for a moment: afterwards all is as before.
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 7);
+  const COLORREF back = ctx->workArea->pictures.background;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 100);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (UINT state : {UINT(0), UINT(ODS_SELECTED)}) {
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTBOX;
+    item.CtlID = kControl_PRESET_ICONLIST;
+    item.itemID = 1;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = state;
+    item.hwndItem = list->window;
+    item.hDC = dc;
+    item.rcItem = {0, 0, 200, 100};
+    item.itemData = kFirstPreset + 1;
+    EXPECT_EQ(PresetListMessage(ctx, page, list, WM_DRAWITEM, 2001, LPARAM(&item)), 1);
+    EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 7u);
+    EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), kFirstPreset + 2);
+    EXPECT_EQ(depth(), undo);
+    EXPECT_EQ(ctx->workArea->pictures.background, back);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+TEST_F(PresetsTest, ThePresetListsMenuGreysTheCommandsOfDisabledButtons) {
+  SettingsContext* ctx = WithPresets(2);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = FindPageById(ctx, 1001);
+  page->window = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
+  HWND windows[3] = {};
+  const WORD ids[] = {2001, 2002, 2003};
+  for (int i = 0; i < 3; ++i)
+    windows[i] = CreateWindowExW(0, i ? u"Button" : u"ListBox", u"", WS_CHILD | WS_VISIBLE, 0, 40 * i, 100, 30,
+                                 page->window, reinterpret_cast<HMENU>(UINT_PTR(ids[i])), nullptr, nullptr);
+  ControlRecord* list = FindControlByControlId(ctx, page, 2001);
+  list->window = windows[0];
+  EnableWindow(windows[1], FALSE);  // no maintenance
+  ui::ResetDriver();
+  ui::ChooseMenuItem(20003);
+  ui::ChooseMenuItem(20002);
+  EXPECT_EQ(PresetModuleMessageProc(ctx, page, list, WM_RBUTTONDOWN, 0, MAKELPARAM(10, 10), nullptr), 0)
+      << "the list's own handling follows";
+  std::vector<std::string> failed;
+  for (const std::string& e : ui::EventLog())
+    if (e.find("step failed") != std::string::npos) failed.push_back(e);
+  EXPECT_EQ(failed.size(), 1u) << "the maintenance command is greyed";
+  MSG posted{};
+  ASSERT_TRUE(PeekMessageW(&posted, page->window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(posted.wParam), 20002);
+  // The page hands the menu's command to the list, which asks for the button's.
+  EXPECT_EQ(PresetModuleMessageProc(ctx, page, list, WM_COMMAND, posted.wParam, 0, nullptr), 0);
+  ASSERT_TRUE(PeekMessageW(&posted, page->window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(posted.wParam), 2003);
+  page->window = nullptr;
+  list->window = nullptr;
+}
+
+TEST_F(PresetsTest, TheDefaultButtonLoadsTheFirstPresetAndNameEditsAnswerLeavingOnly) {
+  SettingsContext* ctx = WithPresets(3);
+  ASSERT_TRUE(ctx);
+  PageRecord* presetPage = FindPageById(ctx, 1001);
+  SetOptionChoice(ctx, kField_zdmPresetNo, kNoPreset);
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 7);
+  EXPECT_EQ(Press(ctx, presetPage, 2034), 0) << "the button's own handling follows";
+  EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), kFirstPreset);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 0u);
+  EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 0");
+  // A page's preset name edit: leaving it is answered, typing is not.
+  PageRecord* basic = FindPageById(ctx, 1002);
+  EXPECT_EQ(Press(ctx, basic, 2388, EN_KILLFOCUS), 1);
+  EXPECT_EQ(Press(ctx, basic, 2388, EN_CHANGE), 0);
+}
+
+}  // namespace

@@ -781,6 +781,11 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
          d->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_DEFAULTSOURCE;
        },
        {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, 3493, 7200, 600},
+      {"a cover from tray 1, then a size typed for the bypass tray",
+       "page 1\nclick 2071\npage 0\ncombo 2017 text Custom Paper Size\ncombo 2697 text Bypass Tray\n" + kTypedBanner +
+           "click 1041 1",
+       nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET COVERTRAY=MANUAL\r\n"}, 3498, 7200, 600,
+       {{kField_zdmCoverInputTray, DMBIN_MANUAL}}},
       // Film does not feed from the bypass tray, nor a size it alone feeds.
       {"a banner leaves film out", kBanner + "combo 2017 text " + kBannerItem, nullptr,
        {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {},

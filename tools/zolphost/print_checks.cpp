@@ -152,6 +152,19 @@ void CompareSettingsRecord(const DEVMODEW& asked, const DEVMODEW& job, std::vect
     report("collate", OnOff(asked.dmCollate == DMCOLLATE_TRUE), OnOff(job.dmCollate == DMCOLLATE_TRUE));
 }
 
+// The word of the job's tray lines for a tray a DEVMODE names (its DMBIN
+// code), nullptr for one they have none for.
+const char* TrayWord(int64_t bin) {
+  switch (bin) {
+    case DMBIN_UPPER: return "1";
+    case DMBIN_MIDDLE: return "2";
+    case DMBIN_MANUAL: return "MANUAL";
+    case DMBIN_AUTO: return "AUTO";
+    case DMBIN_LARGECAPACITY: return "LCT";
+    default: return nullptr;
+  }
+}
+
 // What the print type list calls a print method, as a summary line says it.
 std::string PrintMethodName(int method) {
   switch (method) {
@@ -481,6 +494,19 @@ std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& askedBytes, c
     if (AskedOwnSetting(askedBytes, finishing.field) == 1)
       if (const std::string* v = line(finishing.key); v && *v == "OFF")
         out.push_back(std::string(finishing.name) + ": on asked, the job header says " + finishing.key + "=OFF");
+  // Covers and inserted sheets whose tray cannot take the job's paper or
+  // their media come from one that can.
+  const struct {
+    uint16_t field;
+    const char* key;
+    const char* name;
+  } kSheetTrays[] = {{kField_zdmCoverInputTray, "COVERTRAY", "front cover tray"},
+                     {kField_zdmBackCoverInputTray, "BACKCOVERTRAY", "back cover tray"},
+                     {kField_zdmMPInputTray, "INSERTTRAY", "inserted sheets' tray"}};
+  for (const auto& sheets : kSheetTrays)
+    if (const char* word = TrayWord(AskedOwnSetting(askedBytes, sheets.field)))
+      if (const std::string* v = line(sheets.key); v && *v != word)
+        out.push_back(std::string(sheets.name) + ": " + word + " asked, the job header says " + sheets.key + "=" + *v);
   // Values the printer has nothing for: what printed in their place.
   auto offers = [](const std::vector<WORD>& list, short value) {
     return list.empty() || std::find(list.begin(), list.end(), WORD(value)) != list.end();

@@ -940,6 +940,14 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
         << Public(chosen)->dmDefaultSource << "\n" << headers;
     EXPECT_EQ(headers.find("@PJL SET DUPLEX=ON\r\n") != std::string::npos, Public(chosen)->dmDuplex != DMDUP_SIMPLEX)
         << headers;
+    // So are the trays of the covers and inserted sheets the job prints.
+    for (const auto& [field, key] : {std::pair<uint16_t, std::string>{kField_zdmCoverInputTray, "COVERTRAY"},
+                                     {kField_zdmBackCoverInputTray, "BACKCOVERTRAY"}, {kField_zdmMPInputTray, "INSERTTRAY"}})
+      if (headers.find("@PJL SET " + key + "=") != std::string::npos) {
+        EXPECT_NE(headers.find("@PJL SET " + key + "=" + TrayWord(short(DevmodeByte(chosen, field))) + "\r\n"),
+                  std::string::npos)
+            << key << " " << DevmodeByte(chosen, field) << "\n" << headers;
+      }
     // Printed as the application passed it, without the sheet: the same.
     if (c.application && c.script.empty()) {
       const zolpstream::Stream printed = Print(in);

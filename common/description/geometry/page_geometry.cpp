@@ -38,8 +38,6 @@ bool FindPaperValue(SettingsContext* ctx, uint32_t choice, PageOptionValue* out,
   return false;
 }
 
-bool IsLandscape(SettingsContext* ctx) { return int16_t(GetOptionValue(ctx, kField_dmOrientation)) == DMORIENT_LANDSCAPE; }
-
 bool ConditionHolds(SettingsContext* ctx, const PageGeometryEntry& e) {
   if (!e.conditionSymbolId) return true;
   FieldEntry* field = FindFieldBySymbolId(ctx, e.conditionSymbolId);
@@ -76,6 +74,8 @@ int CustomFinishingSize(SettingsContext* ctx, PaperPair* out, uint16_t fieldId) 
   return 1;
 }
 }  // namespace
+
+bool IsPageLandscape(SettingsContext* ctx) { return int16_t(GetOptionValue(ctx, kField_dmOrientation)) == DMORIENT_LANDSCAPE; }
 
 int GetPaperPrintableArea(SettingsContext* ctx, PaperRect* rect, PaperPair* size, uint32_t paperChoice) {
   int16_t resolution = int16_t(GetOptionChoice(ctx, kField_zdmDstResolutionW));
@@ -114,13 +114,13 @@ int GetPaperSizeOfOption(SettingsContext* ctx, PaperPair* out, uint16_t fieldId)
   }
   PageOptionValue paper;
   if (!FindPaperValue(ctx, choice, &paper)) return 0;
-  *out = Turned({paper.width, paper.length}, IsLandscape(ctx));
+  *out = Turned({paper.width, paper.length}, IsPageLandscape(ctx));
   return 1;
 }
 
 int GetUserPaperSize(SettingsContext* ctx, PaperPair* out, uint32_t paper, int form) {
   int slot = GetUserSizeSlot(paper, ctx);
-  bool turn = IsLandscape(ctx);
+  bool turn = IsPageLandscape(ctx);
   if (form == 1) {
     uint32_t fields = uint32_t(GetOptionValue(ctx, kField_dmFields));
     if ((fields & DM_PAPERSIZE) && uint32_t(int16_t(GetOptionValue(ctx, kField_dmPaperSize))) != kPaperFreeSize) {

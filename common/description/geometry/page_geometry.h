@@ -31,6 +31,8 @@ int GetPaperPrintableArea(SettingsContext* ctx, PaperRect* rect, PaperPair* size
 // landscape; 1, or 0 when the description has no such paper.
 int GetPaperSizeOfOption(SettingsContext* ctx, PaperPair* out, uint16_t fieldId);
 // The size of the current paper and of the output paper.
+// Whether the page is printed in landscape.
+bool IsPageLandscape(SettingsContext* ctx);
 int GetCurrentPaperSize(SettingsContext* ctx, PaperPair* out);
 int GetOutputPaperSize(SettingsContext* ctx, PaperPair* out);
 // A user-defined paper's size; form 1 the input paper, 0 the output paper.

@@ -24,7 +24,6 @@ DEVMODEW* SettingsDevmode(SettingsContext* ctx) { return reinterpret_cast<DEVMOD
 int32_t Read(SettingsContext* ctx, uint16_t id) { return int32_t(GetOptionValue(ctx, id)); }
 int32_t ReadSignedShortField(SettingsContext* ctx, uint16_t id) { return int16_t(GetOptionValue(ctx, id)); }
 void Write(SettingsContext* ctx, uint16_t id, int32_t value) { SetOptionValue(ctx, id, uint32_t(value)); }
-bool IsPageLandscape(SettingsContext* ctx) { return ReadSignedShortField(ctx, kField_dmOrientation) == DMORIENT_LANDSCAPE; }
 
 // The destination resolution as the library reads it: the user-interface and
 // graphics libraries take it from the default settings copy. That copy is

@@ -114,7 +114,7 @@ int32_t CapsOptionAvailable(SettingsContext* ctx, uint32_t id, void*) {
 
 int32_t CapsAllowedValues(SettingsContext* ctx, uint32_t id, void* buffer) {
   const FieldRow* row = FindRow(kAllowedRows, id);
-  return row ? ListAllowedCapsValues(ctx, id, static_cast<uint32_t*>(buffer), row->field) : -1;
+  return row ? ListAllowedCapsValues(ctx, id, CapsValueWords(buffer), row->field) : -1;
 }
 
 int32_t CapsAllowedNames(SettingsContext* ctx, uint32_t id, void* buffer) {

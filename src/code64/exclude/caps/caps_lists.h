@@ -8,6 +8,9 @@ typedef int (*CapsValueIdSource)(SettingsContext* ctx, uint16_t* out, uint16_t f
 // A name source: fixed-width UTF-16 slots, the count or -1 (null out counts).
 typedef int (*CapsNameSource)(SettingsContext* ctx, WCHAR* out, int width, uint16_t fieldId);
 
+// A capability's output buffer as the 32-bit values of a values list.
+inline uint32_t* CapsValueWords(void* buffer) { return static_cast<uint32_t*>(buffer); }
+
 // The values the PJL command table allows now; for zdmOutputTrayID a leading 0.
 int32_t ListAllowedCapsValues(SettingsContext* ctx, uint32_t id, uint32_t* out, uint16_t fieldId);
 // A name for every allowed value, in slots of `width` bytes.

@@ -24,7 +24,6 @@ constexpr uint16_t kPagePrintQuality = 1006;  // ZPD_IDD_PRINTQUALITY
 constexpr uint16_t kPageUserOthers = 1029;    // ZPD_IDD_DIALOG_USER_OTHERS
 constexpr int kMacroNameBytes = 33;  // the size of wdmUserSetName
 
-uint32_t* Values(void* buffer) { return static_cast<uint32_t*>(buffer); }
 
 // The limit of a range option as its low 16 bits; 65535 without an option.
 int32_t RangeWord(SettingsContext* ctx, uint16_t fieldId, bool maximum) {
@@ -78,19 +77,19 @@ int32_t CapsAdjustRange(SettingsContext* ctx, uint32_t id, void*) {
 
 int32_t CapsQualityMacros(SettingsContext* ctx, uint32_t id, void* buffer) {
   uint16_t field = id <= 267 ? kField_zdmPrintMacro : kField_zdmBalanceMacro;
-  if (id == 266 || id == 268) return ListEnabledCapsValues(ctx, id, Values(buffer), field);
+  if (id == 266 || id == 268) return ListEnabledCapsValues(ctx, id, CapsValueWords(buffer), field);
   return ListEnabledCapsNames(ctx, id, static_cast<char*>(buffer), field, kNameSlotBytes, 0);
 }
 
 int32_t CapsUserPrintMacros(SettingsContext* ctx, uint32_t, void* buffer) {
-  if (buffer) Values(buffer)[0] = kApiQualitySlotMacro;
+  if (buffer) CapsValueWords(buffer)[0] = kApiQualitySlotMacro;
   if (!IsOptionControlEnabled(ctx, kField_zdmUserPrintMacro)) return 1;
   int count = std::max(GetQualityListCount(ctx), 0);
   if (buffer) {
     PushSettingsUndo(ctx);
     for (int i = 0; i < count; ++i) {
       LoadQualityFileByIndex(ctx, i);
-      Values(buffer)[i + 1] = uint32_t(GetOptionValue(ctx, kField_zdmUserPrintMacro));
+      CapsValueWords(buffer)[i + 1] = uint32_t(GetOptionValue(ctx, kField_zdmUserPrintMacro));
     }
     PopSettingsUndo(ctx, 1);
   }
@@ -130,8 +129,8 @@ int32_t CapsTonerSaveValues(SettingsContext* ctx, uint32_t id, void* buffer) {
   uint16_t page = TonerSavePage(ctx);
   if (!page) return 0;
   if (IsOptionControlOnPageEnabled(ctx, kField_zdmTonerSave, page))
-    return ListEnabledCapsValues(ctx, id, Values(buffer), kField_zdmTonerSave);
-  if (buffer) Values(buffer)[0] = uint32_t(GetOptionValue(ctx, kField_zdmTonerSave));
+    return ListEnabledCapsValues(ctx, id, CapsValueWords(buffer), kField_zdmTonerSave);
+  if (buffer) CapsValueWords(buffer)[0] = uint32_t(GetOptionValue(ctx, kField_zdmTonerSave));
   return 1;
 }
 
@@ -145,18 +144,18 @@ int32_t CapsColorMatchingLists(SettingsContext* ctx, uint32_t id, void* buffer) 
   if (!IsCapabilityOffered(ctx, 276)) return 0;
   int32_t n = id == 279 ? ListEnabledCapsNames(ctx, id, static_cast<char*>(buffer), kField_zdmICMIntent,
                                                kNameSlotBytes, 1)
-                        : ListEnabledCapsValues(ctx, id, Values(buffer),
+                        : ListEnabledCapsValues(ctx, id, CapsValueWords(buffer),
                                                 id == 277 ? kField_zdmICMType : kField_zdmICMIntent);
   return n == -1 ? 0 : n;
 }
 
 int32_t CapsColorMatchingModes(SettingsContext* ctx, uint32_t id, void* buffer) {
   int32_t a = WithoutPerObjectAdjust(
-      ctx, [&] { return ListEnabledCapsValues(ctx, id, Values(buffer), kField_zdmColorMatchingMode); });
+      ctx, [&] { return ListEnabledCapsValues(ctx, id, CapsValueWords(buffer), kField_zdmColorMatchingMode); });
   if (a == -1) return 0;
   int n = CountCmmProfiles(ctx);
   if (buffer)
-    for (int i = 0; i < n; ++i) Values(buffer)[a + i] = kFirstProfileValue + uint32_t(i);
+    for (int i = 0; i < n; ++i) CapsValueWords(buffer)[a + i] = kFirstProfileValue + uint32_t(i);
   return a + n;
 }
 

@@ -38,7 +38,6 @@ constexpr uint16_t kControlImageStamp2Plane = 2879;
 constexpr uint16_t kPageAdvanced = 4019;            // ZPD_IDD_ADVANCED
 
 
-uint32_t* ValueWords(void* buffer) { return static_cast<uint32_t*>(buffer); }
 
 bool Available(SettingsContext* ctx, uint16_t fieldId) { return IsOptionValueAvailable(ctx, fieldId, 0, 1); }
 
@@ -100,7 +99,7 @@ int32_t CapsColorPrinting(SettingsContext* ctx, uint32_t, void*) {
 int32_t CapsLandscapeRotation(SettingsContext* ctx, uint32_t, void*) { return GetLandscapeRotation(ctx) != 0 ? 1 : 0; }
 
 int32_t CapsPaperValues(SettingsContext* ctx, uint32_t id, void* buffer) {
-  return WidenCapsValueList(ctx, id, ValueWords(buffer), kField_dmPaperSize, CollectOfferedFieldValues);
+  return WidenCapsValueList(ctx, id, CapsValueWords(buffer), kField_dmPaperSize, CollectOfferedFieldValues);
 }
 
 int32_t CapsPaperNames(SettingsContext* ctx, uint32_t id, void* buffer) {
@@ -129,7 +128,7 @@ int32_t CapsPrintMethods(SettingsContext* ctx, uint32_t id, void* buffer) {
   // The companions' installed flags are refreshed for good.
   SetLTInstalled(ctx, IsCompanionAppInstalled(2, ctx) ? 1 : 0);
   SetTAInstalled(ctx, IsCompanionAppInstalled(8, ctx) ? 1 : 0);
-  return ListEnabledCapsValues(ctx, id, ValueWords(buffer), kField_zdmPrnMethod);
+  return ListEnabledCapsValues(ctx, id, CapsValueWords(buffer), kField_zdmPrnMethod);
 }
 
 int32_t CapsScalingKinds(SettingsContext* ctx, uint32_t id, void*) {
@@ -179,7 +178,7 @@ int32_t CapsStampKinds(SettingsContext* ctx, uint32_t, void* buffer) {
   for (int i = 0; i < GetCapsValueCount(); ++i) {
     int32_t kind = GetCapsValueList()[i];
     if ((kind == 3 && !overlay) || (kind == 128 && !secured)) continue;
-    if (buffer) ValueWords(buffer)[count] = uint32_t(kind);
+    if (buffer) CapsValueWords(buffer)[count] = uint32_t(kind);
     ++count;
   }
   return count;
@@ -189,7 +188,7 @@ int32_t CapsStampNumbers(SettingsContext* ctx, uint32_t, void* buffer) {
   if (!Available(ctx, kField_zdmFuncSelectWaterMark)) return 0;
   int count = std::max(GetStampCount(ctx), 0);
   if (!buffer) return count + 1;
-  uint32_t* out = ValueWords(buffer);
+  uint32_t* out = CapsValueWords(buffer);
   out[0] = kApiStampSlot;
   ForEachLoadedStamp(ctx, count, [&](int i) { out[i + 1] = uint32_t(GetOptionValue(ctx, kField_zdmWmID)) + 1; });
   return count + 1;
@@ -216,11 +215,11 @@ int32_t CapsEmulations(SettingsContext* ctx, uint32_t id, void* buffer) {
     SetContextApiLastError(ctx, kApiErrorNotThisModel);
     return -1;
   }
-  return ListEnabledCapsValues(ctx, id, ValueWords(buffer), kField_zdmEmulation);
+  return ListEnabledCapsValues(ctx, id, CapsValueWords(buffer), kField_zdmEmulation);
 }
 
 int32_t CapsPrintableAreas(SettingsContext* ctx, uint32_t id, void* buffer) {
-  return ListEnabledCapsValues(ctx, id, ValueWords(buffer), kField_zdmExtPrintArea);
+  return ListEnabledCapsValues(ctx, id, CapsValueWords(buffer), kField_zdmExtPrintArea);
 }
 
 int32_t CapsJobBindingApp(SettingsContext* ctx, uint32_t, void*) { return IsCompanionAppInstalled(2, ctx) ? 1 : 0; }
@@ -238,7 +237,7 @@ int32_t CapsMarkPaperKinds(SettingsContext* ctx, uint32_t id, void* buffer) {
   if (GetCapsOfContext(ctx, 23, nullptr) == 0) return 0;
   const OptionNode* node = GetFieldOptionNode(kField_zdmMarkPaperType, ctx);
   bool offered = node && IsOptionValueDisabled(node, 0, ctx) == 0;
-  uint32_t* out = ValueWords(buffer);
+  uint32_t* out = CapsValueWords(buffer);
   if (offered) {
     int32_t n = ListEnabledCapsValues(ctx, id, out, kField_zdmMarkPaperType);
     if (n >= 0) {
@@ -257,18 +256,18 @@ int32_t CapsMarkPaperKinds(SettingsContext* ctx, uint32_t id, void* buffer) {
 int32_t CapsColorModes(SettingsContext* ctx, uint32_t id, void* buffer) {
   bool perObject = GetOptionValue(ctx, kField_zdmAdjustMode) == 1;
   if (perObject) SetOptionValue(ctx, kField_zdmAdjustMode, 0);
-  int32_t n = ListEnabledCapsValues(ctx, id, ValueWords(buffer), kField_zdmColorMode);
+  int32_t n = ListEnabledCapsValues(ctx, id, CapsValueWords(buffer), kField_zdmColorMode);
   if (perObject) SetOptionValue(ctx, kField_zdmAdjustMode, 1);
   if (n == -1) return 0;
   if (!IsApiFunctionFlag2(ctx)) return n;
-  if (buffer) ValueWords(buffer)[n] = 255;
+  if (buffer) CapsValueWords(buffer)[n] = 255;
   return n + 1;
 }
 
 int32_t CapsFinishingKinds(SettingsContext* ctx, uint32_t id, void* buffer) {
   uint32_t gate = id == 66 ? 40 : 41;
   if (CapsAllowedValues(ctx, gate, nullptr) == 0) return 0;
-  int32_t n = ListEnabledCapsValues(ctx, id, ValueWords(buffer), id == 66 ? kField_zdmStapleType : kField_zdmPunchType);
+  int32_t n = ListEnabledCapsValues(ctx, id, CapsValueWords(buffer), id == 66 ? kField_zdmStapleType : kField_zdmPunchType);
   return n == -1 ? 0 : n;
 }
 
@@ -276,14 +275,14 @@ int32_t CapsFoldingKinds(SettingsContext* ctx, uint32_t, void* buffer) {
   bool unit = GetOptionValue(ctx, kField_zdmOutputOption3TypeFoldingUnit) != 0;
   int32_t count = unit ? 4 : 1;
   if (buffer)
-    for (int32_t i = 0; i < count; ++i) ValueWords(buffer)[i] = uint32_t(i);
+    for (int32_t i = 0; i < count; ++i) CapsValueWords(buffer)[i] = uint32_t(i);
   return count;
 }
 
 int32_t CapsTwoPlaneStampKinds(SettingsContext* ctx, uint32_t, void* buffer) {
   int32_t count = 0;
   auto add = [&](uint32_t kind) {
-    if (buffer) ValueWords(buffer)[count] = kind;
+    if (buffer) CapsValueWords(buffer)[count] = kind;
     ++count;
   };
   if (IsControlEnabled(ctx, kPageTextStamp, kControlTextStamp2Plane, 3)) add(1);
@@ -311,7 +310,7 @@ int32_t CapsAuthentication(SettingsContext* ctx, uint32_t, void*) {
 int32_t CapsPresetNumbers(SettingsContext* ctx, uint32_t, void* buffer) {
   int count = std::max(GetPresetCount(ctx), 0);
   if (buffer)
-    for (int i = 0; i < count; ++i) ValueWords(buffer)[i] = uint32_t(i + 1);
+    for (int i = 0; i < count; ++i) CapsValueWords(buffer)[i] = uint32_t(i + 1);
   return count;
 }
 
@@ -349,7 +348,7 @@ int32_t CapsAuthenticationModes(SettingsContext* ctx, uint32_t, void* buffer) {
   if (!Available(ctx, kField_zdmPrnFuncAuthenticationMode)) return 0;
   int32_t count = IsSecureAuthenticationOffered(ctx) ? 3 : 2;
   if (buffer)
-    for (int32_t i = 0; i < count; ++i) ValueWords(buffer)[i] = uint32_t(i);
+    for (int32_t i = 0; i < count; ++i) CapsValueWords(buffer)[i] = uint32_t(i);
   return count;
 }
 
@@ -358,7 +357,7 @@ int32_t CapsLoadShareModes(SettingsContext*, uint32_t, void* buffer) {
   int32_t count = 0;
   for (int i = 0; i < GetLoadShareModeCount(); ++i) {
     if (!modes[i].available) continue;
-    if (buffer) ValueWords(buffer)[count] = modes[i].interfaceValue;
+    if (buffer) CapsValueWords(buffer)[count] = modes[i].interfaceValue;
     ++count;
   }
   return count;
@@ -378,7 +377,7 @@ int32_t CapsMostChapters(SettingsContext* ctx, uint32_t, void*) {
 
 int32_t CapsDuplexKinds(SettingsContext* ctx, uint32_t id, void* buffer) {
   if (CapsDuplex(ctx, 25, nullptr) == 0) return 0;
-  uint32_t* out = ValueWords(buffer);
+  uint32_t* out = CapsValueWords(buffer);
   int32_t count = 0;
   if (!(LocksApply(ctx) && IsDuplexLocked(ctx))) {
     if (out) out[0] = 0;
@@ -394,7 +393,7 @@ int32_t CapsDuplexKinds(SettingsContext* ctx, uint32_t id, void* buffer) {
 }
 
 int32_t CapsNupLayouts(SettingsContext* ctx, uint32_t id, void* buffer) {
-  uint32_t* out = ValueWords(buffer);
+  uint32_t* out = CapsValueWords(buffer);
   BYTE* saved = SnapshotDevmode(ctx);
   if (!saved) return -1;
   int32_t count = 0;
@@ -425,12 +424,12 @@ int32_t CapsNupLayouts(SettingsContext* ctx, uint32_t id, void* buffer) {
 
 int32_t CapsColorValues(SettingsContext* ctx, uint32_t id, void* buffer) {
   if (CapsColorPrinting(ctx, 8, nullptr) == 0) return 0;
-  return ListAllowedCapsValues(ctx, id, ValueWords(buffer), kField_dmColor);
+  return ListAllowedCapsValues(ctx, id, CapsValueWords(buffer), kField_dmColor);
 }
 
 int32_t CapsCornerPositions(SettingsContext* ctx, uint32_t id, void* buffer) {
   if (CapsOptionAvailable(ctx, 108, nullptr) == 0) return 0;
-  int32_t n = ListEnabledCapsValues(ctx, id, ValueWords(buffer), kField_zdmCornerPosi);
+  int32_t n = ListEnabledCapsValues(ctx, id, CapsValueWords(buffer), kField_zdmCornerPosi);
   return n == -1 ? 0 : n;
 }
 

@@ -7,6 +7,7 @@
 #include "bare_context.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/catalogue/control_type_ids.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_type.h"
 #include "settings/fields/field_ids.h"
@@ -96,12 +97,30 @@ TEST(ControlTable, NamesFollowThePagesInDialogOrder) {
 
 TEST(ControlTable, TypeColumnHoldsTheCountsOfEveryType) {
   // The chapter dialog's page range (2776) is a text edit, so a range can be
-  // typed: one row fewer of type 1, one more of type 61. The overlay's entry
-  // number (4025) and the disk limit (4029) are numeric edits, as the numbers
-  // they edit need: two rows fewer of type 61, two more of type 63.
+  // typed: one row fewer of value text, one more of text edit. The overlay's
+  // entry number (4025) and the disk limit (4029) are numeric edits, as the
+  // numbers they edit need: two rows fewer of text edit, two more of numeric
+  // edit.
   const std::map<uint16_t, int> expected = {
-      {1, 376}, {2, 127}, {4, 42},  {21, 314}, {22, 147}, {23, 21}, {41, 94}, {42, 6},  {43, 6},   {47, 27},
-      {48, 106}, {49, 1}, {50, 2},  {61, 99},  {63, 49},  {81, 12}, {82, 4},  {84, 14}, {105, 2}};
+      {kControlType_ValueText, 376},
+      {kControlType_Picture, 127},
+      {kControlType_GroupBox, 42},
+      {kControlType_OwnerDrawnButton, 314},
+      {kControlType_CheckBox, 147},
+      {kControlType_Spin, 21},
+      {kControlType_RadioButton, 94},
+      {kControlType_ListBox, 6},
+      {kControlType_ComboBox, 6},
+      {kControlType_OwnerDrawnList, 27},
+      {kControlType_OwnerDrawnCombo, 106},
+      {kControlType_CheckList, 1},
+      {kControlType_PresetList, 2},
+      {kControlType_TextEdit, 99},
+      {kControlType_NumericEdit, 49},
+      {kControlType_LengthSpin, 12},
+      {kControlType_ScrollBar, 4},
+      {kControlType_Slider, 14},
+      {kControlType_SettingsTree, 2}};
   std::map<uint16_t, int> counts;
   for (const ControlRow& r : kRows) ++counts[r.type];
   EXPECT_EQ(counts, expected);
@@ -495,7 +514,7 @@ TEST(ControlTable, ExtraRecordsHoldWhatTheirControlsRead) {
     EXPECT_EQ(r->trackPictureId, s.picture) << s.controlId;
   }
   int sliders = 0;
-  for (const ControlRow& r : kRows) sliders += r.type == 84;
+  for (const ControlRow& r : kRows) sliders += r.type == kControlType_Slider;
   EXPECT_EQ(sliders, 14);
 
   const auto* sample = reinterpret_cast<const AdjustmentFieldsRecord*>(extra(1038, 2249));
@@ -538,7 +557,7 @@ TEST(ControlTable, ExtraRecordsHoldWhatTheirControlsRead) {
     ASSERT_EQ(spin->entryCount, 3);
     for (int i = 0; i < 3; ++i) {
       EXPECT_NE(Control(1038, spin->entries[i].targetControlId), nullptr);
-      EXPECT_EQ(Control(1038, spin->entries[i].targetControlId)->controlType, 84);
+      EXPECT_EQ(Control(1038, spin->entries[i].targetControlId)->controlType, kControlType_Slider);
       EXPECT_EQ(spin->entries[i].step, step);
     }
   }

@@ -1638,8 +1638,9 @@ TEST_F(ChosenSettingsPrint, TheDeviceOptionListChangesThePrinter) {
 // by its letter, it does nothing) or not offered on the document sheet
 // (Stored Print; a cover or chapter sheet printed on both sides), the device
 // capabilities say the same, and a job that asks for it all the same prints
-// without it: settings chosen before the unit went, an application's DEVMODE
-// and an older one, through the sheet or printed as they are. The DEVMODE
+// without it: settings chosen before the unit went, a preset that prints on
+// both sides or sorts, an application's DEVMODE and an older one, through the
+// sheet or printed as they are. The DEVMODE
 // the sheet hands back agrees with the job. Collated copies need the hard
 // disk or a memory module: with the module they are offered again.
 TEST_F(ChosenSettingsPrint, AUnitThatIsNotInstalledIsNotUsed) {
@@ -1685,6 +1686,12 @@ TEST_F(ChosenSettingsPrint, AUnitThatIsNotInstalledIsNotUsed) {
       {"Print on Both Sides by its letter", &printer, "page 2\nkey alt+h"},
       {"Sort clicked", &printer, "page 3\nclick 2709"},
       {"Sort by its letter", &printer, "page 3\nkey alt+s"},
+      // The presets that print on both sides or sort, picked by name in a
+      // page's preset list or by their picture on the Favorites page.
+      {"the Two-Sided preset", &printer, "page 1\ncombo 2036 text Two-Sided"},
+      {"the Handout preset", &printer, "page 2\ncombo 2078 text Handout"},
+      {"the Paper Saver preset", &printer, "list 2001 data 121"},
+      {"the Stapled Sets preset", &printer, "page 3\ncombo 2095 text Stapled Sets"},
       {"two-sided, chosen before the unit went", &twoSided, ""},
       {"sorted, chosen before the disk went", &sorted, ""},
       {"a cover printed on both sides, chosen before the unit went", &coverBothSides, ""},

@@ -1,5 +1,6 @@
 // Value states against the option model.
 #include "description/value_checks/option_value_state.h"
+#include <cstring>
 #include "description/evaluator/actions.h"
 #include "description/block/description_block.h"
 #include "description/evaluator/evaluator.h"
@@ -7,6 +8,7 @@
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
 #include "settings/library/library_variant.h"
 #include "settings/context/module_events.h"
 
@@ -203,6 +205,29 @@ int RefreshConstraintStates(SettingsContext* ctx) {
     if (const OptionNode* node = GetOptionNode(uint16_t(e->id), ctx)) ApplyOptionActions(node, ctx);
   }
   return count;
+}
+
+int ApplyActionsOfChangedFields(SettingsContext* ctx, const SettingsRecord* before) {
+  if (!ctx || !ctx->fields || !ctx->record || !before) return 0;
+  int ran = 0;
+  const int count = TableCount(ctx->fields);
+  for (int row = 0; row < count; ++row) {
+    const FieldEntry* e = static_cast<const FieldEntry*>(ctx->fields->rows) + row;
+    if (uint16_t(e->id) == 0) continue;
+    const BYTE* now = GetFieldAddress(ctx, e);
+    const BYTE* was = GetRecordFieldAddress(before, e);
+    if (!now || !was) continue;
+    // A bit shares its bytes with other fields: only its own value counts.
+    const uint32_t type = uint32_t(e->type);
+    const bool changed = FieldTypeIsBit(type) ? GetFieldValue(ctx, e) != GetRecordFieldValue(before, e)
+                                              : std::memcmp(now, was, FieldTypeSize(type)) != 0;
+    if (!changed) continue;
+    if (const OptionNode* node = GetOptionNode(uint16_t(e->id), ctx)) {
+      ApplyOptionActions(node, ctx);
+      ++ran;
+    }
+  }
+  return ran;
 }
 
 int ApplyFieldActions(SettingsContext* ctx, uint16_t fieldId) {

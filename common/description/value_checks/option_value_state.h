@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct SettingsContext;
+struct SettingsRecord;
 struct FieldEntry;
 struct OptionNode;
 
@@ -29,6 +30,11 @@ int GetNupKindOfLayout(uint32_t layout);
 int RefreshConstraintStates(SettingsContext* ctx);
 // The option actions of one field; 0 when the field or its node is missing, else 1.
 int ApplyFieldActions(SettingsContext* ctx, uint16_t fieldId);
+// Runs the option actions of every field whose value differs from `before`
+// (read), in table order, as they run when a person sets the field by hand:
+// settings loaded as a set (a preset) are held to the printer's rules as a
+// person's choices are. The number of fields whose actions ran.
+int ApplyActionsOfChangedFields(SettingsContext* ctx, const SettingsRecord* before);
 // Module event 13, after the quality list of a merge was applied.
 int NotifyModulesAfterMerge(SettingsContext* ctx);
 // zdmWmID when the watermark is on, else -1.

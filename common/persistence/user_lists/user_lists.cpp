@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#include "description/value_checks/option_value_state.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
@@ -158,7 +159,7 @@ int ResetPresetList(SettingsContext* ctx) {
 }
 
 int LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
-  if (!ctx || !presetKey) return 0;
+  if (!ctx || !ctx->record || !presetKey) return 0;
   WCHAR path[MAX_PATH + 1] = {};
   ReadIniString(PrinterSection(ctx), presetKey, u"", path, MAX_PATH, Ini(ctx));
   SetContextLastError(ctx, 0);
@@ -166,7 +167,12 @@ int LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
     WCHAR first[kListKeyChars];
     ReadIniString(PrinterSection(ctx), FormatPresetKey(first, 0, 0), u"", path, MAX_PATH, Ini(ctx));
   }
+  const auto before = std::make_unique<SettingsRecord>(*ctx->record);
   const int read = RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx);
+  // What the preset changed opens its rules, as when set by hand: a setting
+  // the printer cannot do now (its unit not installed) is settled before the
+  // snapshot keeps it.
+  ApplyActionsOfChangedFields(ctx, before.get());
   CheckPresetStamp(ctx);
   // Without a file (a printer installed without its presets) nothing was
   // loaded: a snapshot now would keep the user's own changes as the preset's

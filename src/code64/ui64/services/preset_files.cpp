@@ -2,6 +2,8 @@
 // plus the preset's name and comment, the fallback to preset 0 and the
 // refresh after a driver upgrade.
 #include "ui64/services/preset_files.h"
+#include <memory>
+#include "description/value_checks/option_value_state.h"
 #include "persistence/devmode/default_devmode.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
@@ -112,8 +114,14 @@ void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key) {
 }
 
 int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
-  if (!ctx || !key) return 0;
-  if (TransferPresetSnapshot(ctx, key, 1)) return 1;
+  if (!ctx || !ctx->record || !key) return 0;
+  // What the preset changes opens its rules, as when set by hand, so that the
+  // sheet shows and returns what the printer will do with it.
+  const auto before = std::make_unique<SettingsRecord>(*ctx->record);
+  if (TransferPresetSnapshot(ctx, key, 1)) {
+    ApplyActionsOfChangedFields(ctx, before.get());
+    return 1;
+  }
   WCHAR path[MAX_PATH + 1];
   ReadPresetPath(ctx, key, path);
   SetContextLastError(ctx, 0);
@@ -130,6 +138,7 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
     ReadFirstPresetPath(ctx, path);
     read = RestoreSettingsFromFile(ctx->printer, path, kTransferSettings, ctx) != 0;
   }
+  ApplyActionsOfChangedFields(ctx, before.get());
   FinishPresetLoad(ctx, key, read);
   // The warning names the file that could not be used.
   if (unusable) ShowMessageWithText(ctx, nullptr, kString_SettingsFileOtherModel, refused);
@@ -166,8 +175,10 @@ void LoadFirstPresetOrDefaults(SettingsContext* ctx) {
     return;
   }
   SettingsRecord* defaults = BuildDefaultRecordKeepingChanges(ctx, false);
+  const auto before = ctx->record ? std::make_unique<SettingsRecord>(*ctx->record) : nullptr;
   LoadPresetFieldsOfRecord(ctx, defaults);
   FreeZeroed(defaults);
+  ApplyActionsOfChangedFields(ctx, before.get());
   WCHAR key[kPresetKeyChars];
   FinishPresetLoad(ctx, FormatPresetKey(key, 0, 0), false);
   ValidateModuleSettings(ctx);

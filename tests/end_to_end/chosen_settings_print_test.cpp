@@ -1663,6 +1663,17 @@ TEST_F(ChosenSettingsPrint, AUnitThatIsNotInstalledIsNotUsed) {
   ASSERT_EQ(StoredOption(u"HDD"), 0u);
   EXPECT_EQ(Capability(DC_DUPLEX), 0u);
   EXPECT_EQ(Capability(DC_COLLATE), 0u);
+  // Nor does an administrator's duplex lock (bit 5 of the first lock byte)
+  // make the printer print on both sides without the unit: every case below
+  // runs under it.
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE admin = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSample), &admin, &all));
+  BYTE duplexLocked = 0x20;
+  ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"zdmLock000InfoBit"), REG_BINARY, &duplexLocked, 1),
+            DWORD(ERROR_SUCCESS));
+  ClosePrinter(admin);
+  EXPECT_EQ(Capability(DC_DUPLEX), 0u) << "duplex locked";
 
   auto bothSidesAndSort = [](DEVMODEW* d) {
     d->dmDuplex = DMDUP_VERTICAL, d->dmCollate = DMCOLLATE_TRUE, d->dmCopies = 2;

@@ -165,10 +165,9 @@ int32_t CapsPaperSourceChoice(SettingsContext* ctx, uint32_t, void*) {
   return others > 1 ? 1 : 0;
 }
 
-int32_t CapsDuplex(SettingsContext* ctx, uint32_t, void*) {
-  if (LocksApply(ctx) && IsDuplexLocked(ctx)) return 1;
-  return IsDuplexUnitInstalled(ctx);
-}
+// Only the unit prints on both sides: a duplex lock on a printer without it
+// leaves its jobs one-sided.
+int32_t CapsDuplex(SettingsContext* ctx, uint32_t, void*) { return IsDuplexUnitInstalled(ctx); }
 
 int32_t CapsStampKinds(SettingsContext* ctx, uint32_t, void* buffer) {
   if (!Available(ctx, kField_zdmFuncSelectWaterMark)) return 0;

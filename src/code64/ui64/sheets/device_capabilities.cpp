@@ -34,7 +34,6 @@ constexpr DWORD kUnsupported = DWORD(-1);
 // Bits of the default lock byte (zdmLock000InfoBitDefault and the bits after it).
 constexpr BYTE kLockNupKind = 0x8;
 constexpr BYTE kLockNupKindAll = 0x10;
-constexpr BYTE kLockDuplex = 0x20;
 
 const ModelInfo& Model() { return *GetSettingsCatalogue()->modelInfo; }
 
@@ -162,9 +161,9 @@ DWORD AnswerDuplex(const CapabilityQuery& q) {
   const WCHAR* name = CatalogueIniKey(kField_zdmSourceOptionTypeDuplex);
   DWORD installed = 0;
   if (!name || !GetPrinterDataValue(q.printer, &installed, sizeof installed, name)) return kUnsupported;
-  if (installed) return 1;
-  // An administrator's duplex lock offers duplex on a printer without the unit.
-  return LockLevelSupported() && (ReadLockByte(q.printer, kField_zdmLock000InfoBitDefault) & kLockDuplex) ? 1 : 0;
+  // Only the unit prints on both sides: an administrator's duplex lock on a
+  // printer without it leaves its jobs one-sided, so it offers no duplex.
+  return installed ? 1 : 0;
 }
 
 DWORD AnswerPagesPerMinute(const CapabilityQuery& q) {

@@ -155,14 +155,18 @@ TEST_F(DeviceCapsTest, FieldsComeFromTheCallersDevmode) {
   EXPECT_LE(Caps(DC_COLLATE), 1u);
 }
 
-TEST_F(DeviceCapsTest, DuplexFromPrinterDataAndItsLock) {
+// Duplex is the unit's: an administrator's duplex lock on a printer without
+// it leaves its jobs one-sided and offers no duplex.
+TEST_F(DeviceCapsTest, DuplexFollowsTheUnitLockedOrNot) {
   EXPECT_EQ(Caps(DC_DUPLEX), 0xFFFFFFFFu) << "no printer data";
   SetDword(u"Duplex", 1);
   EXPECT_EQ(Caps(DC_DUPLEX), 1u);
   SetDword(u"Duplex", 0);
   EXPECT_EQ(Caps(DC_DUPLEX), 0u);
   SetLockByte(u"zdmLock000InfoBit", 0x20);
-  EXPECT_EQ(Caps(DC_DUPLEX), 1u) << "a duplex lock offers duplex";
+  EXPECT_EQ(Caps(DC_DUPLEX), 0u) << "duplex locked without the unit";
+  SetDword(u"Duplex", 1);
+  EXPECT_EQ(Caps(DC_DUPLEX), 1u) << "duplex locked with the unit";
 }
 
 TEST_F(DeviceCapsTest, PagesPerMinuteFromTheModelList) {

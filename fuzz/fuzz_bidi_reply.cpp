@@ -1,9 +1,9 @@
 // The printer's reply to a configuration query: item lists and device values
 // of any length and content, including sizes the library reports wrongly,
 // parsed into a settings context.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include "bare_context.h"
-#include "description/evaluator/actions.h"
 #include "description/cache/cache.h"
+#include "description/evaluator/actions.h"
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 

@@ -1,12 +1,12 @@
 // Colour profiles handed over in memory are outside input: the header check
 // reads only the given bytes, an accepted profile keeps no more than it
 // declares, and a transform can be made from it and deleted.
+#include "windows.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 #include "colour/color_profile.h"
-#include "windows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact copy, so that a read past the bytes is caught.

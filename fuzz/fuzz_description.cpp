@@ -1,9 +1,9 @@
 // libFuzzer target: the description reader and compiler, the layout of the
 // block and its relocation, over arbitrary description text.
 #include <cstdint>
-#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include "description/block/description_block.h"
 #include "description/compiler/description_compiler.h"
 #include "description/option_model/option_model.h"

@@ -2,25 +2,25 @@
 // its version checks, upgrade and merge of the private part, runs over any
 // bytes within the size the DEVMODE claims and never writes outside the
 // settings record.
+#include <windows.h>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <windows.h>
 #include <winspool.h>
 #include "fuzz_machine_root.h"
-#include "spooler/printer_store.h"
-#include "settings/context/context.h"
 #include "persistence/devmode/devmode_load.h"
-#include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "session/contexts.h"
+#include "settings/context/context.h"
 #include "settings/records/record_sizes.h"
+#include "spooler/printer_store.h"
 
 namespace {
 

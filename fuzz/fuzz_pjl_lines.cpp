@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "description/option_model/pjl_value_text.h"
 #include "settings/pjl/pjl_command_table.h"
 #include "settings/pjl/pjl_line_syntax.h"
-#include "description/option_model/pjl_value_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include "fuzz_machine_root.h"
-#include "persistence/settings_files/condition_rules.h"
-#include "persistence/ini/ini_access.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "bare_context.h"
+#include "fuzz_machine_root.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/settings_files/condition_rules.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "ui64/install/package_free_size_checks.h"
 #include "ui64/install/package_setting_checks.h"
 #include "ui64/install/package_stamp_checks.h"

@@ -6,7 +6,9 @@
 #include "settings/context/context.h"
 
 // Destroy modes.
-enum DestroyMode : int { kDestroyPark = 0, kDestroyParkCapabilities = 4, kDestroyNow = 5 };
+enum DestroyMode : int { kDestroyPark = 0,
+                         kDestroyParkCapabilities = 4,
+                         kDestroyNow = 5 };
 
 // Context lifecycle.
 SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE secondHandle, void* ignored, DWORD openFlags,

@@ -13,9 +13,9 @@
 //               C:\Server\drive\Windows\x
 // Every call is appended to C:\Server\calls.txt, one line each: the export's
 // name and its text arguments separated by "|".
+#include "windows.h"
 #include <cstring>
 #include <string>
-#include "windows.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // Its answer is scripted by the test machine: the number written in
 // <root>/companions/KQ00C150.answer (1 means "terminal server"); without
 // that file it answers 0.
+#include "wintypes.h"
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include "../src/process/machine.h"
-#include "wintypes.h"
 
 extern "C" __attribute__((visibility("default"))) INT_PTR _IsTSE_WMICOM_ZOLP_Printer_Driver(void) {
   std::ifstream in(zolp::RootPath("companions/KQ00C150.answer"));

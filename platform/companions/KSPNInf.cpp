@@ -5,12 +5,12 @@
 //   value <result> <word>
 // A missing line answers 1 (failure). The printer name of the last capability
 // call is written to <root>/companions/KSPNInf.printer.
+#include "wintypes.h"
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include "../src/process/machine.h"
-#include "wintypes.h"
 
 namespace {
 // The scripted result and word of one export; false when none is scripted.
@@ -33,7 +33,7 @@ bool Scripted(const char* what, int* result, DWORD* word) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int KSGetPrintNotificationCapability(const char* printerName,
-                                                                                      DWORD* capability) {
+                                                                                       DWORD* capability) {
   if (!zolp::MachineRoot().empty()) {
     std::ofstream out(zolp::RootPath("companions/KSPNInf.printer"), std::ios::trunc);
     out << (printerName ? printerName : "");

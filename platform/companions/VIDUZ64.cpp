@@ -24,22 +24,22 @@
 // either the input comes back unchanged. A key "fail" makes the transform
 // fail. Parameter 256 (two text pointers: user name and network key) is
 // logged as "credentials <user length> <key length>".
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "wintypes.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include "../src/ini/profile_rewrite.h"
 #include "../src/process/machine.h"
 #include "../src/text/utf.h"
-#include "wintypes.h"
 
 namespace {
 
@@ -276,16 +276,22 @@ DWORD RunTransform(void* context, const void* input, DWORD length, void* output,
 }
 
 const Operation kJobControlTable[] = {
-    reinterpret_cast<Operation>(Open),        reinterpret_cast<Operation>(Close),
-    reinterpret_cast<Operation>(GetItem),     reinterpret_cast<Operation>(SetItem),
-    reinterpret_cast<Operation>(DeleteItem),  reinterpret_cast<Operation>(SetInformation),
-    reinterpret_cast<Operation>(ChangeState), reinterpret_cast<Operation>(GetProperty),
+    reinterpret_cast<Operation>(Open),
+    reinterpret_cast<Operation>(Close),
+    reinterpret_cast<Operation>(GetItem),
+    reinterpret_cast<Operation>(SetItem),
+    reinterpret_cast<Operation>(DeleteItem),
+    reinterpret_cast<Operation>(SetInformation),
+    reinterpret_cast<Operation>(ChangeState),
+    reinterpret_cast<Operation>(GetProperty),
     reinterpret_cast<Operation>(QueryItem),
 };
 
 const Operation kAuthenticationTable[] = {
-    reinterpret_cast<Operation>(CreateTransform), reinterpret_cast<Operation>(DestroyTransform),
-    reinterpret_cast<Operation>(SetParameter), reinterpret_cast<Operation>(RunTransform),
+    reinterpret_cast<Operation>(CreateTransform),
+    reinterpret_cast<Operation>(DestroyTransform),
+    reinterpret_cast<Operation>(SetParameter),
+    reinterpret_cast<Operation>(RunTransform),
 };
 
 }  // namespace

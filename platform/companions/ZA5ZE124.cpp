@@ -13,20 +13,20 @@
 // checked: the first that fails is logged as "WriteFailed REASON", fails the
 // call that made it, and every later write fails too, so no bytes follow a
 // gap in the file.
-#include <fcntl.h>
-#include <unistd.h>
+#include "windows.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #include "../src/process/machine.h"
 #include "../src/spooler/printer_store.h"
-#include "windows.h"
 
 #define SPOOL_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -3,13 +3,13 @@
 // and logs call by call beside it. Scripted in
 // <root>/companions/ZolpFilter.answer: output=FILE (host path; default
 // <root>/spool/filter.zolp), fail_end_page=1.
+#include "wintypes.h"
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include "../src/process/machine.h"
-#include "wintypes.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ BOOL Write(ULONG_PTR handle, const void* bytes, DWORD length, DWORD* written) {
 }
 
 // The procedure record: four unread bytes, then seven unaligned addresses.
-void* const kProcs[] = {reinterpret_cast<void*>(Open),      reinterpret_cast<void*>(Close),
-                        reinterpret_cast<void*>(StartDoc),  reinterpret_cast<void*>(EndDoc),
+void* const kProcs[] = {reinterpret_cast<void*>(Open), reinterpret_cast<void*>(Close),
+                        reinterpret_cast<void*>(StartDoc), reinterpret_cast<void*>(EndDoc),
                         reinterpret_cast<void*>(StartPage), reinterpret_cast<void*>(EndPage),
                         reinterpret_cast<void*>(Write)};
 unsigned char g_record[4 + sizeof kProcs];

@@ -4,11 +4,11 @@
 // "refuse" makes it refuse the interface. Each open is logged to
 // <root>/companions/<stem>.log with the printer handle's number.
 #pragma once
+#include "wintypes.h"
 #include <fstream>
 #include <sstream>
 #include <string>
 #include "../src/process/machine.h"
-#include "wintypes.h"
 
 namespace ui_control_plugin {
 
@@ -36,32 +36,32 @@ inline bool Says(const char* stem, const char* word) {
 }  // namespace ui_control_plugin
 
 // Defines the plug-in's exports for a stem.
-#define UI_CONTROL_PLUGIN(stem)                                                                                  \
-  namespace {                                                                                                    \
-  struct Session {                                                                                               \
-    HANDLE printer;                                                                                              \
-  };                                                                                                             \
-  BOOL Open(HANDLE printer, void** session) {                                                                    \
-    std::ofstream(zolp::RootPath("companions/" stem ".log"), std::ios::app)                                      \
-        << "open " << reinterpret_cast<uintptr_t>(printer) << "\n";                                              \
-    *session = new Session{printer};                                                                             \
-    return TRUE;                                                                                                 \
-  }                                                                                                              \
-  void Close(void* session) { delete static_cast<Session*>(session); }                                           \
-  BOOL Query(void* session, DWORD function, DWORD* answer) {                                                     \
-    if (!session || !answer) return FALSE;                                                                       \
-    *answer = (function == 1 && ui_control_plugin::Says(stem, "copyguard")) ||                                   \
-              (function == 2 && ui_control_plugin::Says(stem, "watermark"));                                    \
-    return TRUE;                                                                                                 \
-  }                                                                                                              \
-  const ui_control_plugin::Operation kOperations[] = {                                                           \
-      nullptr, nullptr, reinterpret_cast<ui_control_plugin::Operation>(Open),                                    \
+#define UI_CONTROL_PLUGIN(stem)                                                                                      \
+  namespace {                                                                                                        \
+  struct Session {                                                                                                   \
+    HANDLE printer;                                                                                                  \
+  };                                                                                                                 \
+  BOOL Open(HANDLE printer, void** session) {                                                                        \
+    std::ofstream(zolp::RootPath("companions/" stem ".log"), std::ios::app)                                          \
+        << "open " << reinterpret_cast<uintptr_t>(printer) << "\n";                                                  \
+    *session = new Session{printer};                                                                                 \
+    return TRUE;                                                                                                     \
+  }                                                                                                                  \
+  void Close(void* session) { delete static_cast<Session*>(session); }                                               \
+  BOOL Query(void* session, DWORD function, DWORD* answer) {                                                         \
+    if (!session || !answer) return FALSE;                                                                           \
+    *answer = (function == 1 && ui_control_plugin::Says(stem, "copyguard")) ||                                       \
+              (function == 2 && ui_control_plugin::Says(stem, "watermark"));                                         \
+    return TRUE;                                                                                                     \
+  }                                                                                                                  \
+  const ui_control_plugin::Operation kOperations[] = {                                                               \
+      nullptr, nullptr, reinterpret_cast<ui_control_plugin::Operation>(Open),                                        \
       reinterpret_cast<ui_control_plugin::Operation>(Close), reinterpret_cast<ui_control_plugin::Operation>(Query)}; \
-  }                                                                                                              \
-  /* The types the driver calls them through: the table is its `void* const*`. */                             \
-  extern "C" __attribute__((visibility("default"))) BOOL UICTRLGetInterface(WORD version, void* const** table) { \
-    if (!table || version != 256 || ui_control_plugin::Says(stem, "refuse")) return FALSE;                       \
-    *table = reinterpret_cast<void* const*>(kOperations);                                                        \
-    return TRUE;                                                                                                 \
-  }                                                                                                              \
+  }                                                                                                                  \
+  /* The types the driver calls them through: the table is its `void* const*`. */                                    \
+  extern "C" __attribute__((visibility("default"))) BOOL UICTRLGetInterface(WORD version, void* const** table) {     \
+    if (!table || version != 256 || ui_control_plugin::Says(stem, "refuse")) return FALSE;                           \
+    *table = reinterpret_cast<void* const*>(kOperations);                                                            \
+    return TRUE;                                                                                                     \
+  }                                                                                                                  \
   extern "C" __attribute__((visibility("default"))) void UICTRLDisposeInterface(void* const*) {}

@@ -12,6 +12,7 @@
 //   value<N>=<n>      device value N of group 15 as a 32-bit number, or text:<t>
 //
 // Every call is appended to <root>/companions/zo4rov64.log ("query 131356").
+#include "wintypes.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +25,6 @@
 #include "../src/process/machine.h"
 #include "../src/text/utf.h"
 #include "winbase.h"
-#include "wintypes.h"
 
 namespace {
 

@@ -11,11 +11,11 @@ typedef struct tagOFNW {
   DWORD lStructSize;
   HWND hwndOwner;
   HINSTANCE hInstance;
-  LPCWSTR lpstrFilter;       // pairs of display text and pattern, ending with an empty text
+  LPCWSTR lpstrFilter;  // pairs of display text and pattern, ending with an empty text
   LPWSTR lpstrCustomFilter;
   DWORD nMaxCustFilter;
-  DWORD nFilterIndex;        // 1-based; 0 uses the first pair
-  LPWSTR lpstrFile;          // in: the initial name or pattern; out: the chosen path
+  DWORD nFilterIndex;  // 1-based; 0 uses the first pair
+  LPWSTR lpstrFile;    // in: the initial name or pattern; out: the chosen path
   DWORD nMaxFile;
   LPWSTR lpstrFileTitle;
   DWORD nMaxFileTitle;
@@ -56,11 +56,11 @@ static_assert(sizeof(OPENFILENAMEW) == 152 && offsetof(OPENFILENAMEW, lpstrFile)
 #define OFN_EXPLORER 0x00080000
 
 // Items of the old-style dialog.
-#define lst1 0x0460  // file list
-#define lst2 0x0461  // folder list
-#define cmb1 0x0470  // file type
-#define cmb2 0x0471  // drives
-#define edt1 0x0480  // file name
+#define lst1 0x0460   // file list
+#define lst2 0x0461   // folder list
+#define cmb1 0x0470   // file type
+#define cmb2 0x0471   // drives
+#define edt1 0x0480   // file name
 #define psh14 0x040d  // network places
 
 // Extended errors.

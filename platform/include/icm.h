@@ -2,8 +2,8 @@
 // from memory or from the colour directory, and transforms from a logical
 // colour space to a destination profile.
 #pragma once
-#include <cstddef>
 #include "wintypes.h"
+#include <cstddef>
 #include "wingdi.h"
 
 typedef HANDLE HPROFILE;

@@ -5,7 +5,7 @@
 
 #ifndef HRESULT_FROM_WIN32
 #define HRESULT_FROM_WIN32(x) \
-  ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((x) & 0x0000FFFF) | (7 << 16) | 0x80000000)))
+  ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((x)&0x0000FFFF) | (7 << 16) | 0x80000000)))
 #endif
 
 WINBASEAPI LPVOID WINAPI CoTaskMemAlloc(SIZE_T cb);

@@ -4,8 +4,8 @@
 // provides. Objects of later drawing work (regions, paths, fonts) use the
 // records declared here.
 #pragma once
-#include <cstddef>
 #include "wintypes.h"
+#include <cstddef>
 #include "winerror.h"
 #include "wingdi.h"
 
@@ -587,8 +587,8 @@ WINBASEAPI VOID WINAPI EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBy
 WINBASEAPI VOID WINAPI EngQueryLocalTime(PENG_TIME_FIELDS ptf);
 
 // Transforms, and the clip, path and brush objects of drawing calls.
-#include "winddi_xform.h"
 #include "winddi_drawing.h"
+#include "winddi_xform.h"
 // Colour translation, and the engine's blits on bitmaps.
 #include "winddi_raster.h"
 

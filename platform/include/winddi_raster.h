@@ -4,12 +4,12 @@
 #pragma once
 
 // XLATEOBJ flXlate.
-#define XO_TRIVIAL 0x00000001    // source pixel values pass unchanged
-#define XO_TABLE 0x00000002      // pulXlate maps every source index
-#define XO_TO_MONO 0x00000004    // the destination is one bit a pixel
+#define XO_TRIVIAL 0x00000001  // source pixel values pass unchanged
+#define XO_TABLE 0x00000002    // pulXlate maps every source index
+#define XO_TO_MONO 0x00000004  // the destination is one bit a pixel
 #define XO_FROM_CMYK 0x00000008
 #define XO_DEVICE_ICM 0x00000010
-#define XO_HOST_ICM 0x00000020   // colours already matched by the host
+#define XO_HOST_ICM 0x00000020  // colours already matched by the host
 #define XO_CMYK 0x00000040
 #define XO_PROFILE 0x00000080
 

@@ -2,8 +2,8 @@
 // the small point, size and rectangle records it and the form records use.
 // Layouts are those of 64-bit Windows.
 #pragma once
-#include <cstddef>
 #include "wintypes.h"
+#include <cstddef>
 
 typedef struct _POINTL {
   LONG x;
@@ -475,7 +475,9 @@ typedef struct tagDIBSECTION {
 
 typedef struct tagLOGPEN {
   UINT lopnStyle;
-  struct { LONG x, y; } lopnWidth;
+  struct {
+    LONG x, y;
+  } lopnWidth;
   COLORREF lopnColor;
 } LOGPEN, *PLOGPEN;
 
@@ -748,9 +750,9 @@ WINBASEAPI HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type);
 WINBASEAPI HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
 WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height);
 WINBASEAPI HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                                          DWORD offset);
+                                           DWORD offset);
 WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                                        const BITMAPINFO* info, UINT usage);
+                                         const BITMAPINFO* info, UINT usage);
 WINBASEAPI int WINAPI SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
                                 const BITMAPINFO* info, UINT usage);
 WINBASEAPI int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
@@ -908,10 +910,10 @@ typedef struct tagLOGCOLORSPACEW {
 static_assert(sizeof(CIEXYZTRIPLE) == 36 && offsetof(LOGCOLORSPACEW, lcsEndpoints) == 20);
 static_assert(offsetof(LOGCOLORSPACEW, lcsFilename) == 68 && sizeof(LOGCOLORSPACEW) == 588);
 
-#define LCS_SIGNATURE 0x50534F43          // 'PSOC'
+#define LCS_SIGNATURE 0x50534F43  // 'PSOC'
 #define LCS_VERSION 0x400
 #define LCS_CALIBRATED_RGB 0x00000000
-#define LCS_sRGB 0x73524742               // 'sRGB'
+#define LCS_sRGB 0x73524742                 // 'sRGB'
 #define LCS_WINDOWS_COLOR_SPACE 0x57696E20  // 'Win '
 #define LCS_GM_BUSINESS 0x00000001
 #define LCS_GM_GRAPHICS 0x00000002

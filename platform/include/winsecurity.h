@@ -32,9 +32,12 @@ static_assert(sizeof(SID) == 12 && offsetof(SID, SubAuthority) == 8);
 #define SID_REVISION 1
 #define SID_MAX_SUB_AUTHORITIES 15
 #define SECURITY_MAX_SID_SIZE 68
-#define SECURITY_NULL_SID_AUTHORITY {0, 0, 0, 0, 0, 0}
-#define SECURITY_WORLD_SID_AUTHORITY {0, 0, 0, 0, 0, 1}
-#define SECURITY_NT_AUTHORITY {0, 0, 0, 0, 0, 5}
+#define SECURITY_NULL_SID_AUTHORITY \
+  { 0, 0, 0, 0, 0, 0 }
+#define SECURITY_WORLD_SID_AUTHORITY \
+  { 0, 0, 0, 0, 0, 1 }
+#define SECURITY_NT_AUTHORITY \
+  { 0, 0, 0, 0, 0, 5 }
 #define SECURITY_WORLD_RID 0x00000000L
 #define SECURITY_INTERACTIVE_RID 0x00000004L
 #define SECURITY_AUTHENTICATED_USER_RID 0x0000000BL
@@ -88,7 +91,8 @@ typedef enum _TOKEN_INFORMATION_CLASS {
   TokenStatistics,
 } TOKEN_INFORMATION_CLASS;
 
-typedef enum _TOKEN_TYPE { TokenPrimary = 1, TokenImpersonation } TOKEN_TYPE;
+typedef enum _TOKEN_TYPE { TokenPrimary = 1,
+                           TokenImpersonation } TOKEN_TYPE;
 
 typedef enum _SECURITY_IMPERSONATION_LEVEL {
   SecurityAnonymous,

@@ -3,11 +3,11 @@
 // Records have their 64-bit Windows layouts; the two-call size protocol
 // (ERROR_INSUFFICIENT_BUFFER and the needed size) holds for every Get/Enum call.
 #pragma once
-#include <cstddef>
 #include "wintypes.h"
+#include <cstddef>
 #include "winerror.h"
-#include "winnt.h"  // standard and generic access rights
 #include "wingdi.h"
+#include "winnt.h"   // standard and generic access rights
 #include "winreg.h"  // the registry value types printer data keeps
 
 #ifndef ERROR_INVALID_ENVIRONMENT
@@ -231,31 +231,31 @@ WINSPOOLAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter);
 WINSPOOLAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
 WINSPOOLAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
 WINSPOOLAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
-                                         DWORD cbBuf, LPDWORD pcbNeeded);
+                                          DWORD cbBuf, LPDWORD pcbNeeded);
 WINSPOOLAPI BOOL WINAPI GetPrinterDriverDirectoryW(LPCWSTR pName, LPCWSTR pEnvironment, DWORD Level,
-                                                  LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded);
+                                                   LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded);
 
 // Printer data: named values with a registry type, kept per printer. The
 // functions return Windows error codes; the plain forms use the key
 // "PrinterDriverData".
 WINSPOOLAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-                                        LPDWORD pcbNeeded);
+                                         LPDWORD pcbNeeded);
 WINSPOOLAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType,
-                                          LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
+                                           LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
 WINSPOOLAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData);
 WINSPOOLAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type,
-                                          LPBYTE pData, DWORD cbData);
+                                           LPBYTE pData, DWORD cbData);
 WINSPOOLAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName);
 WINSPOOLAPI DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName);
 WINSPOOLAPI DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,
-                                         LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
-                                         LPDWORD pcbData);
+                                          LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
+                                          LPDWORD pcbData);
 
 // The machine's forms (level 1) and the printer's jobs (levels 1 and 2).
 WINSPOOLAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-                                  LPDWORD pcReturned);
+                                   LPDWORD pcReturned);
 WINSPOOLAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
-                               LPDWORD pcbNeeded);
+                                LPDWORD pcbNeeded);
 
 // Acting as the printer's own account and back as the client.
 // The printer's DEVMODE: with fMode 0 its size; with DM_OUT_BUFFER a copy of

@@ -4,8 +4,8 @@
 // their case, and lowercase before uppercase only when the texts differ in
 // nothing else. The full ordering rules of a locale are not reproduced.
 #pragma once
-#include <cstdarg>
 #include "wintypes.h"
+#include <cstdarg>
 
 WINBASEAPI int WINAPI lstrlenW(LPCWSTR lpString);
 WINBASEAPI LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2);

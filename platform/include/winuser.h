@@ -472,7 +472,7 @@ WINBASEAPI int WINAPI ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int 
 #endif
 
 // Input, the standard controls and the clipboard.
-#include "winuser_input.h"
-#include "winuser_controls.h"
 #include "winuser_clipboard.h"
+#include "winuser_controls.h"
+#include "winuser_input.h"
 #include "winuser_lists.h"

@@ -1,10 +1,10 @@
 // A driver-package expansion program for the tests: appends one line to
 // "expansion.log" of the machine root with its own file name, its first
 // argument (or "-") and the current directory it was started in.
+#include <windows.h>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <windows.h>
 
 int main(int argc, char** argv) {
   const char* root = std::getenv("ZOLP_WINROOT");

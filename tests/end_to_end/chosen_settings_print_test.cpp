@@ -2,8 +2,9 @@
 // printer's document sheet (or passed in the application's DEVMODE) goes
 // through the real sheet, the DEVMODE the sheet hands back is printed through
 // the graphics library, and the stream read back says what was chosen.
-#include <algorithm>
+#include <windows.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,20 +15,19 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <windows.h>
 #include <winddiui.h>
 #include "companions.h"
 #include "description/value_checks/devmode_versions.h"
 #include "engine/driver_host.h"
 #include "files/path_map.h"
-#include "spooler/printer_store.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/records/record_sizes.h"
+#include "spooler/printer_store.h"
 #include "stream_reader.h"
-#include "test_root.h"
 #include "sync/tick.h"
+#include "test_root.h"
 #include "text/utf.h"
 #include "windows/window_driver.h"
 
@@ -246,9 +246,11 @@ class ChosenSettingsPrint : public MachineRootTest {
     for (const HeaderCase& c : cases) {
       const std::string header = Header(Print(Sheet(PrinterSettings(), c.script)), 0xF3);
       for (const char* word : c.absent)
-        EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
+        EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n"
+                                                        << header;
       for (const char* line : c.present)
-        EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
+        EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n"
+                                                        << header;
     }
   }
 
@@ -400,14 +402,14 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
   auto userBalance = [&](int quality) { return userQuality(quality) + "page 1\n"; };
   struct Case {
     const char* what;
-    std::string script;                         // steps on the document sheet
+    std::string script;                          // steps on the document sheet
     std::function<void(DEVMODEW*)> application;  // or what the application sets
-    std::vector<std::string> lines;             // lines of the job and page headers
-    uint32_t width, length, dpi;                // the page record
+    std::vector<std::string> lines;              // lines of the job and page headers
+    uint32_t width, length, dpi;                 // the page record
     // Fields the DEVMODE handed back holds: settings that have no line of
     // their own in the headers, which the printer reads from the DEVMODE.
     std::vector<std::pair<uint16_t, int>> settings = {};
-    std::vector<std::string> absent = {};  // words no header holds
+    std::vector<std::string> absent = {};    // words no header holds
     std::vector<std::u16string> asked = {};  // the questions the sheet asked, in order
     // Where the script leaves the sheet (a page or an open dialog): items its
     // lists leave out, and controls it greys; then the steps after the look.
@@ -416,187 +418,169 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     std::string after = {};
     std::string before = {};  // steps of a sheet whose DEVMODE the application then changes
   } cases[] = {
-      {"nothing chosen", "", nullptr,
-       {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n",
-        "@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n", "@PJL SET TRAY=AUTO\r\n",
-        "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n",
-        "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n",
-        "@PJL SET SCREEN=AUTO\r\n", "@PJL SET SMOOTHING=ON\r\n", "@PJL SET IMAGERESOLUTION=AUTO\r\n",
-        "@PJL SET BLACKTEXT=OFF\r\n", "@PJL SET ECONOMODE=OFF\r\n", "@PJL SET ROTATIONMODE=PRINTER\r\n",
-        "@PJL SET OUTPUTROTATION=0\r\n", "@PJL SET IMAGEOVERLAY=OFF\r\n"},
-       4900, 6400, 600},
+      {"nothing chosen", "", nullptr, {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n", "@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n", "@PJL SET TRAY=AUTO\r\n", "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n", "@PJL SET SCREEN=AUTO\r\n", "@PJL SET SMOOTHING=ON\r\n", "@PJL SET IMAGERESOLUTION=AUTO\r\n", "@PJL SET BLACKTEXT=OFF\r\n", "@PJL SET ECONOMODE=OFF\r\n", "@PJL SET ROTATIONMODE=PRINTER\r\n", "@PJL SET OUTPUTROTATION=0\r\n", "@PJL SET IMAGEOVERLAY=OFF\r\n"}, 4900, 6400, 600},
       {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
       {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
-      {"three copies", "", [](DEVMODEW* d) { d->dmCopies = 3, d->dmFields |= DM_COPIES; },
-       {"@PJL SET COPIES=3\r\n"}, 4900, 6400, 600},
-      {"duplex by the application", "", [](DEVMODEW* d) { d->dmDuplex = DMDUP_VERTICAL, d->dmFields |= DM_DUPLEX; },
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 4900, 6400, 600},
-      {"300 dpi", "", [](DEVMODEW* d) { d->dmPrintQuality = d->dmYResolution = 300, d->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION; },
-       {"@PJL SET RESOLUTION=300\r\n"}, 2450, 3200, 300},
+      {"three copies", "", [](DEVMODEW* d) { d->dmCopies = 3, d->dmFields |= DM_COPIES; }, {"@PJL SET COPIES=3\r\n"}, 4900, 6400, 600},
+      {"duplex by the application", "", [](DEVMODEW* d) { d->dmDuplex = DMDUP_VERTICAL, d->dmFields |= DM_DUPLEX; }, {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 4900, 6400, 600},
+      {"300 dpi", "", [](DEVMODEW* d) { d->dmPrintQuality = d->dmYResolution = 300, d->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION; }, {"@PJL SET RESOLUTION=300\r\n"}, 2450, 3200, 300},
       {"1200 dpi on Legal", "", [](DEVMODEW* d) {
          d->dmPrintQuality = d->dmYResolution = 1200, d->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
          d->dmPaperSize = DMPAPER_LEGAL, d->dmFields |= DM_PAPERSIZE;
        },
        // The balance follows the resolution: fine above 600 dpi.
-       {"@PJL SET RESOLUTION=1200\r\n", "@PJL SET PAPER=LEGAL\r\n", "@PJL SET BALANCE=FINE\r\n"}, 9800, 16400, 1200},
+       {"@PJL SET RESOLUTION=1200\r\n", "@PJL SET PAPER=LEGAL\r\n", "@PJL SET BALANCE=FINE\r\n"},
+       9800,
+       16400,
+       1200},
       // An application's media type: the merge maps it only when the
       // printer's own settings name one too, which they never do, so the job
       // prints plain paper and the DEVMODE handed back says so.
-      {"glossy paper by the application", "",
-       [](DEVMODEW* d) { d->dmMediaType = DMMEDIA_GLOSSY, d->dmFields |= DM_MEDIATYPE; },
-       {"@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {{kField_dmMediaType, DMMEDIA_STANDARD}}},
-      {"transparencies by the application", "",
-       [](DEVMODEW* d) { d->dmMediaType = DMMEDIA_TRANSPARENCY, d->dmFields |= DM_MEDIATYPE; },
-       {"@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {{kField_dmMediaType, DMMEDIA_STANDARD}}},
+      {"glossy paper by the application", "", [](DEVMODEW* d) { d->dmMediaType = DMMEDIA_GLOSSY, d->dmFields |= DM_MEDIATYPE; }, {"@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {{kField_dmMediaType, DMMEDIA_STANDARD}}},
+      {"transparencies by the application", "", [](DEVMODEW* d) { d->dmMediaType = DMMEDIA_TRANSPARENCY, d->dmFields |= DM_MEDIATYPE; }, {"@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {{kField_dmMediaType, DMMEDIA_STANDARD}}},
       {"tray 2", "combo 2007 data 3", nullptr, {"@PJL SET TRAY=2\r\n"}, 4900, 6400, 600},
       {"face-up output", "combo 2011 data 7170", nullptr, {"@PJL SET OUTBIN=REAR\r\n"}, 4900, 6400, 600},
       {"glossy paper", "combo 2009 data 7152", nullptr, {"@PJL SET MEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
-      {"monochrome", "", [](DEVMODEW* d) { d->dmColor = DMCOLOR_MONOCHROME, d->dmFields |= DM_COLOR; },
-       {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600},
+      {"monochrome", "", [](DEVMODEW* d) { d->dmColor = DMCOLOR_MONOCHROME, d->dmFields |= DM_COLOR; }, {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600},
       // Chosen by the names the combos show, on the first page and on the second.
-      {"greyscale by its name", "combo 2031 text Greyscale", nullptr,
-       {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600},
-      {"colour again by its name", "combo 2031 text Greyscale\npage 1\ncombo 2044 text Colour", nullptr,
-       {"@PJL SET RENDERMODE=COLOR\r\n"}, 4900, 6400, 600},
-      {"the rear bin by its name", "combo 2011 text Rear Bin", nullptr,
-       {"@PJL SET OUTBIN=REAR\r\n"}, 4900, 6400, 600},
-      {"the top bin by its name", "combo 2011 text Rear Bin\npage 1\ncombo 2066 text Top Bin",
-       nullptr, {"@PJL SET OUTBIN=UPPER\r\n"}, 4900, 6400, 600},
-      {"film by its name", "combo 2009 text Film", nullptr,
-       {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
+      {"greyscale by its name", "combo 2031 text Greyscale", nullptr, {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600},
+      {"colour again by its name", "combo 2031 text Greyscale\npage 1\ncombo 2044 text Colour", nullptr, {"@PJL SET RENDERMODE=COLOR\r\n"}, 4900, 6400, 600},
+      {"the rear bin by its name", "combo 2011 text Rear Bin", nullptr, {"@PJL SET OUTBIN=REAR\r\n"}, 4900, 6400, 600},
+      {"the top bin by its name", "combo 2011 text Rear Bin\npage 1\ncombo 2066 text Top Bin", nullptr, {"@PJL SET OUTBIN=UPPER\r\n"}, 4900, 6400, 600},
+      {"film by its name", "combo 2009 text Film", nullptr, {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
       {"tray 1 by its name", "combo 2007 text Tray 1", nullptr, {"@PJL SET TRAY=1\r\n"}, 4900, 6400, 600},
       // The Basic page's scaling lists, chosen by the names they show.
-      {"scaled to fit the paper by its names", "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Fit to Paper",
-       nullptr, {"@PJL SET SCALING=FITTOPAPER\r\n"}, 4900, 6400, 600},
-      {"width and length scaled apart by their names",
-       "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Separate Scales", nullptr,
-       {"@PJL SET SCALING=XY\r\n"}, 4900, 6400, 600},
+      {"scaled to fit the paper by its names", "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Fit to Paper", nullptr, {"@PJL SET SCALING=FITTOPAPER\r\n"}, 4900, 6400, 600},
+      {"width and length scaled apart by their names", "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Separate Scales", nullptr, {"@PJL SET SCALING=XY\r\n"}, 4900, 6400, 600},
       // A scaled page centred on the sheet by the Basic page's check box.
-      {"scaled and centred on the page", "page 1\ncombo 2069 text Scale Pages\nclick 2075", nullptr,
-       {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=ON\r\n"}, 4900, 6400, 600},
-      {"scaled and not centred", "page 1\ncombo 2069 text Scale Pages", nullptr,
-       {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=OFF\r\n@PJL SET ZOOM=100\r\n"}, 4900, 6400, 600},
+      {"scaled and centred on the page", "page 1\ncombo 2069 text Scale Pages\nclick 2075", nullptr, {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=ON\r\n"}, 4900, 6400, 600},
+      {"scaled and not centred", "page 1\ncombo 2069 text Scale Pages", nullptr, {"@PJL SET SCALING=ZOOM\r\n@PJL SET CENTERING=OFF\r\n@PJL SET ZOOM=100\r\n"}, 4900, 6400, 600},
       // The scale typed on the Basic page, both ways or each way by its own,
       // and the one an application asks for.
-      {"zoomed to 50 %", "page 1\ncombo 2069 text Scale Pages\nmouse left 2216\nkey ctrl+a\ntype 50", nullptr,
-       {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=50\r\n"}, 4900, 6400, 600},
-      {"zoomed to 200 %", "page 1\ncombo 2069 text Scale Pages\nmouse left 2216\nkey ctrl+a\ntype 200", nullptr,
-       {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=200\r\n"}, 4900, 6400, 600},
+      {"zoomed to 50 %", "page 1\ncombo 2069 text Scale Pages\nmouse left 2216\nkey ctrl+a\ntype 50", nullptr, {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=50\r\n"}, 4900, 6400, 600},
+      {"zoomed to 200 %", "page 1\ncombo 2069 text Scale Pages\nmouse left 2216\nkey ctrl+a\ntype 200", nullptr, {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=200\r\n"}, 4900, 6400, 600},
       {"80 % across and 120 % down",
        "page 1\ncombo 2069 text Scale Pages\ncombo 2070 text Separate Scales\nmouse left 2252\nkey ctrl+a\ntype 80\n"
        "mouse left 2251\nkey ctrl+a\ntype 120",
-       nullptr, {"@PJL SET SCALING=XY\r\n", "@PJL SET ZOOMX=80\r\n@PJL SET ZOOMY=120\r\n"}, 4900, 6400, 600},
-      {"the application's scale of 50 %", "", [](DEVMODEW* d) { d->dmScale = 50, d->dmFields |= DM_SCALE; },
-       {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=50\r\n"}, 4900, 6400, 600},
-      {"the application's scale of 1000 %, beyond the printer's", "",
-       [](DEVMODEW* d) { d->dmScale = 1000, d->dmFields |= DM_SCALE; },
-       {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=400\r\n"}, 4900, 6400, 600},
+       nullptr,
+       {"@PJL SET SCALING=XY\r\n", "@PJL SET ZOOMX=80\r\n@PJL SET ZOOMY=120\r\n"},
+       4900,
+       6400,
+       600},
+      {"the application's scale of 50 %", "", [](DEVMODEW* d) { d->dmScale = 50, d->dmFields |= DM_SCALE; }, {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=50\r\n"}, 4900, 6400, 600},
+      {"the application's scale of 1000 %, beyond the printer's", "", [](DEVMODEW* d) { d->dmScale = 1000, d->dmFields |= DM_SCALE; }, {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=400\r\n"}, 4900, 6400, 600},
       // The Others page's page order and blank-page switches, off and on.
-      {"pages in their own order, blank pages printed, copies stacked, face down", "", nullptr,
-       {"@PJL SET PRINTORDER=NORMAL\r\n@PJL SET BLANKPAGES=PRINT\r\n@PJL SET JOBOFFSET=OFF\r\n"
-        "@PJL SET OUTPUTFACE=DOWN\r\n"},
-       4900, 6400, 600},
-      {"pages last first, blank pages left out", "page 4\nclick 4012\nclick 4013", nullptr,
-       {"@PJL SET PRINTORDER=REVERSE\r\n@PJL SET BLANKPAGES=SKIP\r\n"}, 4900, 6400, 600},
-      {"each copy shifted, face up", "page 4\nclick 4005\nclick 4010", nullptr,
-       {"@PJL SET JOBOFFSET=ON\r\n@PJL SET OUTPUTFACE=UP\r\n"}, 4900, 6400, 600},
-      {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n", "@PJL SET NUPORDER=LEFTTORIGHT\r\n"},
-       4900, 6400, 600},
+      {"pages in their own order, blank pages printed, copies stacked, face down", "", nullptr, {"@PJL SET PRINTORDER=NORMAL\r\n@PJL SET BLANKPAGES=PRINT\r\n@PJL SET JOBOFFSET=OFF\r\n"
+                                                                                                 "@PJL SET OUTPUTFACE=DOWN\r\n"},
+       4900,
+       6400,
+       600},
+      {"pages last first, blank pages left out", "page 4\nclick 4012\nclick 4013", nullptr, {"@PJL SET PRINTORDER=REVERSE\r\n@PJL SET BLANKPAGES=SKIP\r\n"}, 4900, 6400, 600},
+      {"each copy shifted, face up", "page 4\nclick 4005\nclick 4010", nullptr, {"@PJL SET JOBOFFSET=ON\r\n@PJL SET OUTPUTFACE=UP\r\n"}, 4900, 6400, 600},
+      {"two pages on a sheet", "page 2\nclick 2082", nullptr, {"@PJL SET NUP=2\r\n", "@PJL SET NUPORDER=LEFTTORIGHT\r\n"}, 4900, 6400, 600},
       // The order of four pages on a sheet, chosen by its picture.
-      {"four pages on a sheet right to left", "page 2\nclick 2082\ncombo 2083 data 7132\nlist 2085 data 3037", nullptr,
-       {"@PJL SET NUP=4\r\n", "@PJL SET NUPORDER=LEFTTHENDOWN\r\n"}, 4900, 6400, 600},
-      {"four pages on a sheet top down", "page 2\nclick 2082\ncombo 2083 data 7132\nlist 2085 data 3034", nullptr,
-       {"@PJL SET NUP=4\r\n", "@PJL SET NUPORDER=DOWNTHENRIGHT\r\n"}, 4900, 6400, 600},
+      {"four pages on a sheet right to left", "page 2\nclick 2082\ncombo 2083 data 7132\nlist 2085 data 3037", nullptr, {"@PJL SET NUP=4\r\n", "@PJL SET NUPORDER=LEFTTHENDOWN\r\n"}, 4900, 6400, 600},
+      {"four pages on a sheet top down", "page 2\nclick 2082\ncombo 2083 data 7132\nlist 2085 data 3034", nullptr, {"@PJL SET NUP=4\r\n", "@PJL SET NUPORDER=DOWNTHENRIGHT\r\n"}, 4900, 6400, 600},
       // The rotation dialog of the Initial Settings page: the way of turning,
       // the output half round, and the n-up sheets turned by the name their
       // list shows.
-      {"output turned half round by emulation", "page 6\nclick 4005\nclick 3088\nclick 4003\nclick 4028 1", nullptr,
-       {"@PJL SET ROTATIONMODE=EMULATION\r\n", "@PJL SET OUTPUTROTATION=180\r\n"}, 4900, 6400, 600},
-      {"two pages on a sheet turned half round",
-       "page 2\nclick 2082\npage 6\nclick 4005\ncombo 4012 text Rotated 180\u00b0\nclick 4028 1", nullptr,
-       {"@PJL SET NUP=2\r\n", "@PJL SET NUPLAYOUT=ROTATED\r\n"}, 4900, 6400, 600},
+      {"output turned half round by emulation", "page 6\nclick 4005\nclick 3088\nclick 4003\nclick 4028 1", nullptr, {"@PJL SET ROTATIONMODE=EMULATION\r\n", "@PJL SET OUTPUTROTATION=180\r\n"}, 4900, 6400, 600},
+      {"two pages on a sheet turned half round", "page 2\nclick 2082\npage 6\nclick 4005\ncombo 4012 text Rotated 180\u00b0\nclick 4028 1", nullptr, {"@PJL SET NUP=2\r\n", "@PJL SET NUPLAYOUT=ROTATED\r\n"}, 4900, 6400, 600},
       // The bypass tray's paper on its side, told to the printer.
-      {"the bypass tray's paper on its side", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4013 1", nullptr,
-       {"@PJL SET BYPASSORIENTATION=LANDSCAPE\r\n"}, 4900, 6400, 600},
+      {"the bypass tray's paper on its side", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4013 1", nullptr, {"@PJL SET BYPASSORIENTATION=LANDSCAPE\r\n"}, 4900, 6400, 600},
       // An image overlay job switched on on the Utility page, its number and
       // name typed and the form turned in the dialog its button opens.
       {"an image overlay turned a quarter",
        "page 7\nclick 4004\nclick 4005\nmouse left 4000\nkey ctrl+a\ntype 12\nmouse left 4005\ntype Letterhead\n"
        "click 4013\nclick 4025 1",
        nullptr,
-       {"@PJL SET IMAGEOVERLAY=ON\r\n", "@PJL SET OVERLAYNUMBER=12\r\n", "@PJL SET OVERLAYNAME=\"Letterhead\"\r\n",
-        "@PJL SET OVERLAYORIENTATION=ROTATED\r\n"},
-       4900, 6400, 600},
+       {"@PJL SET IMAGEOVERLAY=ON\r\n", "@PJL SET OVERLAYNUMBER=12\r\n", "@PJL SET OVERLAYNAME=\"Letterhead\"\r\n", "@PJL SET OVERLAYORIENTATION=ROTATED\r\n"},
+       4900,
+       6400,
+       600},
       {"stapled", "page 3\nclick 2099", nullptr, {"@PJL SET STAPLE=TOPLEFT\r\n"}, 4900, 6400, 600},
       {"punched", "page 3\nclick 2101", nullptr, {"@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600},
       // The machine's hard disk holds the pages of collated copies.
       {"collated", "page 3\nclick 2709", nullptr, {"@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
-      {"collated three copies", "page 3\nclick 2709", [](DEVMODEW* d) { d->dmCopies = 3, d->dmFields |= DM_COPIES; },
-       {"@PJL SET COPIES=3\r\n", "@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
+      {"collated three copies", "page 3\nclick 2709", [](DEVMODEW* d) { d->dmCopies = 3, d->dmFields |= DM_COPIES; }, {"@PJL SET COPIES=3\r\n", "@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
       // A stamp of the list, and a text stamp the user makes.
-      {"watermark", "page 2\nclick 2088", nullptr,
-       {"@PJL SET WATERMARK=\"CONFIDENTIAL\"\r\n", "@PJL SET WMFONT=\"Arial\"\r\n@PJL SET WMDENSITY=50\r\n"
-        "@PJL SET WMSIZE=60\r\n@PJL SET WMANGLE=45\r\n"},
-       4900, 6400, 600},
-      {"second watermark", "page 2\nclick 2088\ncombo 2089 data 1", nullptr,
-       {"@PJL SET WATERMARK=\"DRAFT\"\r\n"}, 4900, 6400, 600},
+      {"watermark", "page 2\nclick 2088", nullptr, {"@PJL SET WATERMARK=\"CONFIDENTIAL\"\r\n",
+                                                    "@PJL SET WMFONT=\"Arial\"\r\n@PJL SET WMDENSITY=50\r\n"
+                                                    "@PJL SET WMSIZE=60\r\n@PJL SET WMANGLE=45\r\n"},
+       4900,
+       6400,
+       600},
+      {"second watermark", "page 2\nclick 2088\ncombo 2089 data 1", nullptr, {"@PJL SET WATERMARK=\"DRAFT\"\r\n"}, 4900, 6400, 600},
       // A radio group of the quality page acts on its setting.
       {"text quality", "page 5\nclick 2126", nullptr, {"@PJL SET QUALITYMODE=TEXT\r\n"}, 4900, 6400, 600},
       // The user quality's button opens its dialogs; the sliders of the
       // colour-balance page step brightness, contrast, saturation and each
       // colour, and the -/+ buttons move the three colours together.
       {"colour adjustments", userBalance(135) + "scroll 2264 page-down\nscroll 2267 line-down\nscroll 2270 line-up\n"
-                                            "scroll 2273 page-down\nscroll 2275 line-up\nscroll 2277 line-down\nok\nclick 1033 1",
+                                                "scroll 2273 page-down\nscroll 2275 line-up\nscroll 2277 line-down\nok\nclick 1033 1",
        nullptr,
-       {"@PJL SET BRIGHTNESS=10\r\n", "@PJL SET CONTRAST=1\r\n", "@PJL SET SATURATION=-1\r\n",
-        "@PJL SET REDBALANCE=10\r\n", "@PJL SET GREENBALANCE=-1\r\n", "@PJL SET BLUEBALANCE=1\r\n"},
-       4900, 6400, 600},
+       {"@PJL SET BRIGHTNESS=10\r\n", "@PJL SET CONTRAST=1\r\n", "@PJL SET SATURATION=-1\r\n", "@PJL SET REDBALANCE=10\r\n", "@PJL SET GREENBALANCE=-1\r\n", "@PJL SET BLUEBALANCE=1\r\n"},
+       4900,
+       6400,
+       600},
       // Chapters switched on in the covers dialog of the Basic page, and
       // two pages added in the chapter dialog: each is a sheet of the job.
-      {"chapters", "page 1\nclick 2227\nclick 2726\nclick 4011\nclick 2776\ntype 3,5\nclick 2792\nclick 1044 1\nkey enter", nullptr,
-       {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERPAGENUMBER1 = 3 \r\n", "@PJL SET CHAPTERPAGE1 = BLANK \r\n",
-        "@PJL SET CHAPTERPAGENUMBER2 = 5 \r\n", "@PJL SET CHAPTERPRINTTRAY1 = 1 \r\n"},
-       4900, 6400, 600},
+      {"chapters", "page 1\nclick 2227\nclick 2726\nclick 4011\nclick 2776\ntype 3,5\nclick 2792\nclick 1044 1\nkey enter", nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERPAGENUMBER1 = 3 \r\n", "@PJL SET CHAPTERPAGE1 = BLANK \r\n", "@PJL SET CHAPTERPAGENUMBER2 = 5 \r\n", "@PJL SET CHAPTERPRINTTRAY1 = 1 \r\n"}, 4900, 6400, 600},
       // Headers and footers, chosen in the margin dialog by the names its lists show.
       {"date, page number and text in the margin",
        "page 2\nclick 2602\nclick 2607\nclick 4008\ncombo 2653 text Bottom Left\ncombo 2655 text DD/MM/YYYY\n"
        "click 4013\ncombo 2658 text Bottom Centre\ncombo 2660 text Page 1\nclick 4018\ncombo 2663 text Top Right\n"
        "combo 2665 text Draft\nclick 1024 1",
        nullptr,
-       {"@PJL SET HFDATEPOSITION=BOTTOMLEFT\r\n", "@PJL SET HFDATEFORMAT=DMY\r\n", "@PJL SET HFPAGEPOSITION=BOTTOM\r\n",
-        "@PJL SET HFPAGEFORMAT=PAGE\r\n", "@PJL SET HFTEXTPOSITION=TOPRIGHT\r\n", "@PJL SET HFTEXT=DRAFT\r\n"},
-       4900, 6400, 600, {}, {"HFUSERTEXT"}},
+       {"@PJL SET HFDATEPOSITION=BOTTOMLEFT\r\n", "@PJL SET HFDATEFORMAT=DMY\r\n", "@PJL SET HFPAGEPOSITION=BOTTOM\r\n", "@PJL SET HFPAGEFORMAT=PAGE\r\n", "@PJL SET HFTEXTPOSITION=TOPRIGHT\r\n", "@PJL SET HFTEXT=DRAFT\r\n"},
+       4900,
+       6400,
+       600,
+       {},
+       {"HFUSERTEXT"}},
       // Own Text chosen as the margin text's form opens the box its text is
       // typed in, by the mouse or by the keyboard alone; chosen again, the box
       // shows the text and changes it. Its Cancel keeps the text as it was.
       {"the margin's own text",
        "page 2\nclick 2602\nclick 2607\nclick 4018\ncombo 2665 text Own Text\nmouse left 2667\ntype Ref 7\n"
        "click 1039 1\nclick 1024 1",
-       nullptr, {"@PJL SET HFTEXT=USER\r\n@PJL SET HFUSERTEXT=\"Ref 7\"\r\n"}, 4900, 6400, 600},
-      {"the margin's own text by the keyboard",
-       "page 2\nclick 2602\nclick 2607\nkey alt+x\nkey alt+e\nkey end\ntype Ref 8\nkey enter\nkey enter", nullptr,
-       {"@PJL SET HFTEXT=USER\r\n@PJL SET HFUSERTEXT=\"Ref 8\"\r\n"}, 4900, 6400, 600},
+       nullptr,
+       {"@PJL SET HFTEXT=USER\r\n@PJL SET HFUSERTEXT=\"Ref 7\"\r\n"},
+       4900,
+       6400,
+       600},
+      {"the margin's own text by the keyboard", "page 2\nclick 2602\nclick 2607\nkey alt+x\nkey alt+e\nkey end\ntype Ref 8\nkey enter\nkey enter", nullptr, {"@PJL SET HFTEXT=USER\r\n@PJL SET HFUSERTEXT=\"Ref 8\"\r\n"}, 4900, 6400, 600},
       {"the margin's own text typed again",
        "page 2\nclick 2602\nclick 2607\nclick 4018\ncombo 2665 text Own Text\nmouse left 2667\ntype Ref 7\n"
        "click 1039 1\ncombo 2665 text Own Text\nmouse left 2667\nkey ctrl+a\ntype Ref 9\nclick 1039 1\n"
        "combo 2665 text Own Text\nmouse left 2667\nkey ctrl+a\ntype Ref 10\nclick 1039 2\nclick 1024 1",
-       nullptr, {"@PJL SET HFTEXT=USER\r\n@PJL SET HFUSERTEXT=\"Ref 9\"\r\n"}, 4900, 6400, 600},
+       nullptr,
+       {"@PJL SET HFTEXT=USER\r\n@PJL SET HFUSERTEXT=\"Ref 9\"\r\n"},
+       4900,
+       6400,
+       600},
       {"the margin's own text cancelled",
        "page 2\nclick 2602\nclick 2607\nclick 4018\ncombo 2665 text Own Text\nmouse left 2667\ntype Ref 7\n"
        "click 1039 2\nclick 1024 1",
-       nullptr, {"@PJL SET HFTEXT=CONFIDENTIAL\r\n"}, 4900, 6400, 600, {}, {"HFUSERTEXT"}},
-      // The covers dialog keeps what its OK confirms and drops what its Cancel ends.
-      {"chapters kept by the covers dialog's OK", "page 1\nclick 2227\nclick 2726\nclick 1042 1", nullptr,
-       {"@PJL SET CHAPTER=ON\r\n"}, 4900, 6400, 600},
-      {"chapters dropped by its Cancel", "page 1\nclick 2227\nclick 2726\nclick 1042 2", nullptr,
-       {"@PJL SET CHAPTER=OFF\r\n"}, 4900, 6400, 600},
-      // A new text stamp placed at the bottom right, framed, red and bold.
-      {"text stamp", "page 2\nclick 2088\nclick 2091\ncombo 2334 text Bottom Right\ncombo 2318 text Frame\n"
-                     "combo 2320 text Red\ncombo 2316 text Bold\nmouse left 2310\ntype Memo\nclick 1022 1",
        nullptr,
-       {"@PJL SET WMPOSITION=BOTTOMRIGHT\r\n", "@PJL SET WMFRAME=FRAME\r\n", "@PJL SET WMCOLOR=RED\r\n",
-        "@PJL SET WMFONTSTYLE=BOLD\r\n"},
-       4900, 6400, 600},
+       {"@PJL SET HFTEXT=CONFIDENTIAL\r\n"},
+       4900,
+       6400,
+       600,
+       {},
+       {"HFUSERTEXT"}},
+      // The covers dialog keeps what its OK confirms and drops what its Cancel ends.
+      {"chapters kept by the covers dialog's OK", "page 1\nclick 2227\nclick 2726\nclick 1042 1", nullptr, {"@PJL SET CHAPTER=ON\r\n"}, 4900, 6400, 600},
+      {"chapters dropped by its Cancel", "page 1\nclick 2227\nclick 2726\nclick 1042 2", nullptr, {"@PJL SET CHAPTER=OFF\r\n"}, 4900, 6400, 600},
+      // A new text stamp placed at the bottom right, framed, red and bold.
+      {"text stamp",
+       "page 2\nclick 2088\nclick 2091\ncombo 2334 text Bottom Right\ncombo 2318 text Frame\n"
+       "combo 2320 text Red\ncombo 2316 text Bold\nmouse left 2310\ntype Memo\nclick 1022 1",
+       nullptr,
+       {"@PJL SET WMPOSITION=BOTTOMRIGHT\r\n", "@PJL SET WMFRAME=FRAME\r\n", "@PJL SET WMCOLOR=RED\r\n", "@PJL SET WMFONTSTYLE=BOLD\r\n"},
+       4900,
+       6400,
+       600},
       // ... and one whose density, size and angle are typed over what the
       // edits show, in a font of its list.
       {"text stamp of a density, size, angle and font of its own",
@@ -604,24 +588,34 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "mouse left 2325\nkey ctrl+a\ntype 36\nmouse left 2328\nkey ctrl+a\ntype 30\ncombo 2314 text DejaVu Serif\n"
        "click 1022 1",
        nullptr,
-       {"@PJL SET WATERMARK=\"Seen\"\r\n@PJL SET WMPOSITION=CENTER\r\n", "@PJL SET WMFONT=\"DejaVu Serif\"\r\n"
+       {"@PJL SET WATERMARK=\"Seen\"\r\n@PJL SET WMPOSITION=CENTER\r\n",
+        "@PJL SET WMFONT=\"DejaVu Serif\"\r\n"
         "@PJL SET WMDENSITY=80\r\n@PJL SET WMSIZE=36\r\n@PJL SET WMANGLE=30\r\n"},
-       4900, 6400, 600},
+       4900,
+       6400,
+       600},
       // An overlay stamp prints the printer's form of its name, and no text.
       {"overlay stamp",
        "page 2\nclick 2088\nclick 2407\nmouse left 2584\ntype Letterhead\nmouse left 2586\ntype C:\\Letterhead.zpo\n"
        "click 1037 1",
        nullptr,
-       {"@PJL SET WMOVERLAY=\"Letterhead\"\r\n"}, 4900, 6400, 600, {}, {"WATERMARK=", "WMFONT=", "WMSIZE="}},
-      {"colour balance up", userBalance(136) + "press 2503\nrelease\nok\nclick 1033 1", nullptr,
-       {"@PJL SET REDBALANCE=1\r\n", "@PJL SET GREENBALANCE=1\r\n", "@PJL SET BLUEBALANCE=1\r\n"}, 4900, 6400, 600},
+       {"@PJL SET WMOVERLAY=\"Letterhead\"\r\n"},
+       4900,
+       6400,
+       600,
+       {},
+       {"WATERMARK=", "WMFONT=", "WMSIZE="}},
+      {"colour balance up", userBalance(136) + "press 2503\nrelease\nok\nclick 1033 1", nullptr, {"@PJL SET REDBALANCE=1\r\n", "@PJL SET GREENBALANCE=1\r\n", "@PJL SET BLUEBALANCE=1\r\n"}, 4900, 6400, 600},
       // The user quality's colour settings, chosen by the names its lists
       // show: the screen has its header line; how colours are matched, how
       // grey prints and the intent stay in the DEVMODE.
-      {"a user quality's colour matching, grey, intent and screen",
-       userQuality(138) + "combo 2256 text Photographic\ncombo 2260 text Black Toner Only\n"
-       "combo 2574 text Relative Colorimetric\ncombo 2258 text Error Diffusion\nok\nclick 1033 1",
-       nullptr, {"@PJL SET SCREEN=DIFFUSION\r\n"}, 4900, 6400, 600,
+      {"a user quality's colour matching, grey, intent and screen", userQuality(138) + "combo 2256 text Photographic\ncombo 2260 text Black Toner Only\n"
+                                                                                       "combo 2574 text Relative Colorimetric\ncombo 2258 text Error Diffusion\nok\nclick 1033 1",
+       nullptr,
+       {"@PJL SET SCREEN=DIFFUSION\r\n"},
+       4900,
+       6400,
+       600,
        {{kField_zdmColorMatchingMode, 2}, {kField_zdmColorMode, 1}, {kField_zdmICMIntent, 2}}},
       // Copy protection switched on on the Layout page and set in the dialog
       // its button opens, by the names and pictures its lists show; its size
@@ -632,77 +626,51 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        "combo 2958 text Bottom Right\ncombo 2950 text Bold\nclick 4017\n"
        "mouse left 2953\nkey ctrl+a\ntype 72\nmouse left 2956\nkey ctrl+a\ntype 30\nclick 4017 1",
        nullptr,
-       {"@PJL SET COPYPROTECT=ON\r\n", "@PJL SET COPYPROTECTCOLOR=RED\r\n", "@PJL SET COPYPROTECTDENSITY=4\r\n",
-        "@PJL SET COPYPROTECTPOSITION=BOTTOMRIGHT\r\n", "@PJL SET COPYPROTECTFONTSTYLE=BOLD\r\n",
-        "@PJL SET COPYPROTECTSIZE=72\r\n", "@PJL SET COPYPROTECTANGLE=30\r\n", "@PJL SET COPYPROTECTSPACING=60\r\n",
-        "@PJL SET COPYGUARD=ON\r\n",
-        "@PJL SET COPYPROTECTPATTERN=DOTS\r\n"},
-       4900, 6400, 600},
-      {"a user quality's strong smoothing, images at 600 dpi and black text",
-       userQuality(139) + "combo 2709 text Strong Edge Smoothing\nclick 4021\nclick 2282\nok\nclick 1033 1", nullptr,
-       {"@PJL SET SMOOTHING=STRONG\r\n", "@PJL SET IMAGERESOLUTION=600\r\n", "@PJL SET BLACKTEXT=ON\r\n"}, 4900, 6400,
+       {"@PJL SET COPYPROTECT=ON\r\n", "@PJL SET COPYPROTECTCOLOR=RED\r\n", "@PJL SET COPYPROTECTDENSITY=4\r\n", "@PJL SET COPYPROTECTPOSITION=BOTTOMRIGHT\r\n", "@PJL SET COPYPROTECTFONTSTYLE=BOLD\r\n", "@PJL SET COPYPROTECTSIZE=72\r\n", "@PJL SET COPYPROTECTANGLE=30\r\n", "@PJL SET COPYPROTECTSPACING=60\r\n", "@PJL SET COPYGUARD=ON\r\n", "@PJL SET COPYPROTECTPATTERN=DOTS\r\n"},
+       4900,
+       6400,
        600},
+      {"a user quality's strong smoothing, images at 600 dpi and black text", userQuality(139) + "combo 2709 text Strong Edge Smoothing\nclick 4021\nclick 2282\nok\nclick 1033 1", nullptr, {"@PJL SET SMOOTHING=STRONG\r\n", "@PJL SET IMAGERESOLUTION=600\r\n", "@PJL SET BLACKTEXT=ON\r\n"}, 4900, 6400, 600},
       // The toner save mode on the user quality's Other Settings tab.
-      {"toner save", userQuality(140) + "page 2\nclick 4008\nok\nclick 1033 1", nullptr,
-       {"@PJL SET ECONOMODE=ON\r\n"}, 4900, 6400, 600},
-      {"toner save, then off again", userQuality(141) + "page 2\nclick 4008\nclick 4008\nok\nclick 1033 1",
-       nullptr, {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
-      {"colour balance down", userBalance(137) + "press 2502\nrelease\nok\nclick 1033 1", nullptr,
-       {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n",
-        "@PJL SET BLUEBALANCE=-1\r\n"},
-       4900, 6400, 600},
+      {"toner save", userQuality(140) + "page 2\nclick 4008\nok\nclick 1033 1", nullptr, {"@PJL SET ECONOMODE=ON\r\n"}, 4900, 6400, 600},
+      {"toner save, then off again", userQuality(141) + "page 2\nclick 4008\nclick 4008\nok\nclick 1033 1", nullptr, {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
+      {"colour balance down", userBalance(137) + "press 2502\nrelease\nok\nclick 1033 1", nullptr, {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n", "@PJL SET BLUEBALANCE=-1\r\n"}, 4900, 6400, 600},
       // The presets of the sample's package, chosen by name in a page's
       // preset list or by their picture in the list of the first page.
-      {"the Two-Sided preset", "page 1\ncombo 2036 text Two-Sided", nullptr,
-       {"@PJL SET DUPLEX=ON\r\n", "@PJL SET NUP=1\r\n"}, 4900, 6400, 600},
-      {"the Handout preset", "page 2\ncombo 2078 text Handout", nullptr,
-       {"@PJL SET DUPLEX=ON\r\n", "@PJL SET NUP=4\r\n"}, 4900, 6400, 600},
-      {"the Draft preset", "list 2001 data 122", nullptr,
-       {"@PJL SET NUP=2\r\n", "@PJL SET WATERMARK=\"DRAFT\"\r\n", "@PJL SET DUPLEX=OFF\r\n"}, 4900, 6400, 600},
-      {"the Stapled Sets preset", "page 3\ncombo 2095 text Stapled Sets", nullptr,
-       {"@PJL SET DUPLEX=ON\r\n", "@PJL SET STAPLE=TOPLEFT\r\n", "@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
-      {"a preset, then the Standard one", "page 1\ncombo 2036 text Handout\ncombo 2036 text Standard", nullptr,
-       {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET NUP=1\r\n"}, 4900, 6400, 600},
-      {"the line printer's emulation by its name", "page 4\ncombo 2117 text Line Printer", nullptr,
-       {"@PJL SET EMULATION=LINEPRINTER\r\n"}, 4900, 6400, 600},
+      {"the Two-Sided preset", "page 1\ncombo 2036 text Two-Sided", nullptr, {"@PJL SET DUPLEX=ON\r\n", "@PJL SET NUP=1\r\n"}, 4900, 6400, 600},
+      {"the Handout preset", "page 2\ncombo 2078 text Handout", nullptr, {"@PJL SET DUPLEX=ON\r\n", "@PJL SET NUP=4\r\n"}, 4900, 6400, 600},
+      {"the Draft preset", "list 2001 data 122", nullptr, {"@PJL SET NUP=2\r\n", "@PJL SET WATERMARK=\"DRAFT\"\r\n", "@PJL SET DUPLEX=OFF\r\n"}, 4900, 6400, 600},
+      {"the Stapled Sets preset", "page 3\ncombo 2095 text Stapled Sets", nullptr, {"@PJL SET DUPLEX=ON\r\n", "@PJL SET STAPLE=TOPLEFT\r\n", "@PJL SET COLLATE=ON\r\n"}, 4900, 6400, 600},
+      {"a preset, then the Standard one", "page 1\ncombo 2036 text Handout\ncombo 2036 text Standard", nullptr, {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET NUP=1\r\n"}, 4900, 6400, 600},
+      {"the line printer's emulation by its name", "page 4\ncombo 2117 text Line Printer", nullptr, {"@PJL SET EMULATION=LINEPRINTER\r\n"}, 4900, 6400, 600},
       // Covers, inserted sheets and chapter sheets switched on in the covers
       // dialog (or on the Basic page), their tray and media chosen by name in
       // the dialogs its buttons open.
       {"a glossy front cover from the bypass tray",
        "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy\ncombo 2440 text Bypass Tray\nclick 1030 1\n"
        "click 1042 1",
-       nullptr, {"@PJL SET COVERTRAY=MANUAL\r\n", "@PJL SET COVERMEDIATYPE=GLOSSY\r\n", "@PJL SET COVERPRINT=BLANK\r\n"},
-       4900, 6400, 600},
-      {"a back cover of film", "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2865 text Film\nclick 1043 1\nclick 1042 1",
-       nullptr, {"@PJL SET BACKCOVERTRAY=1\r\n", "@PJL SET BACKCOVERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
-      {"glossy sheets inserted, from the Basic page", "page 1\nclick 2073\nclick 2229\ncombo 2863 text Glossy\nclick 1031 1",
-       nullptr, {"@PJL SET INSERTTRAY=1\r\n", "@PJL SET INSERTMEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
+       nullptr,
+       {"@PJL SET COVERTRAY=MANUAL\r\n", "@PJL SET COVERMEDIATYPE=GLOSSY\r\n", "@PJL SET COVERPRINT=BLANK\r\n"},
+       4900,
+       6400,
+       600},
+      {"a back cover of film", "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2865 text Film\nclick 1043 1\nclick 1042 1", nullptr, {"@PJL SET BACKCOVERTRAY=1\r\n", "@PJL SET BACKCOVERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
+      {"glossy sheets inserted, from the Basic page", "page 1\nclick 2073\nclick 2229\ncombo 2863 text Glossy\nclick 1031 1", nullptr, {"@PJL SET INSERTTRAY=1\r\n", "@PJL SET INSERTMEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600},
       // What is printed on the covers and the inserted sheets, chosen by the
       // print types of their dialogs.
-      {"a front cover printed on both sides", "page 1\nclick 2227\nclick 2071\nclick 4005\nclick 2435\nclick 1030 1\nclick 1042 1", nullptr,
-       {"@PJL SET COVERPRINT=BOTH\r\n"}, 4900, 6400, 600},
-      {"a back cover printed inside", "page 1\nclick 2227\nclick 4006\nclick 4007\nclick 2746\nclick 1043 1\nclick 1042 1",
-       nullptr, {"@PJL SET BACKCOVERPRINT=INSIDE\r\n", "@PJL SET BACKCOVEROUTSIDE=OFF\r\n"}, 4900, 6400, 600},
-      {"a back cover printed on its outside",
-       "page 1\nclick 2227\nclick 4006\nclick 4007\nclick 2746\nclick 4018\nclick 1043 1\nclick 1042 1", nullptr,
-       {"@PJL SET BACKCOVERPRINT=INSIDE\r\n", "@PJL SET BACKCOVEROUTSIDE=ON\r\n"}, 4900, 6400, 600},
-      {"inserted sheets printed", "page 1\nclick 2073\nclick 2229\nclick 2448\nclick 1031 1", nullptr,
-       {"@PJL SET INSERTPRINT=FRONT\r\n"}, 4900, 6400, 600},
-      {"chapter sheets of film", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter",
-       nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
+      {"a front cover printed on both sides", "page 1\nclick 2227\nclick 2071\nclick 4005\nclick 2435\nclick 1030 1\nclick 1042 1", nullptr, {"@PJL SET COVERPRINT=BOTH\r\n"}, 4900, 6400, 600},
+      {"a back cover printed inside", "page 1\nclick 2227\nclick 4006\nclick 4007\nclick 2746\nclick 1043 1\nclick 1042 1", nullptr, {"@PJL SET BACKCOVERPRINT=INSIDE\r\n", "@PJL SET BACKCOVEROUTSIDE=OFF\r\n"}, 4900, 6400, 600},
+      {"a back cover printed on its outside", "page 1\nclick 2227\nclick 4006\nclick 4007\nclick 2746\nclick 4018\nclick 1043 1\nclick 1042 1", nullptr, {"@PJL SET BACKCOVERPRINT=INSIDE\r\n", "@PJL SET BACKCOVEROUTSIDE=ON\r\n"}, 4900, 6400, 600},
+      {"inserted sheets printed", "page 1\nclick 2073\nclick 2229\nclick 2448\nclick 1031 1", nullptr, {"@PJL SET INSERTPRINT=FRONT\r\n"}, 4900, 6400, 600},
+      {"chapter sheets of film", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter", nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
       // Print on Both Sides ticked on the Layout page binds at the side of
       // the page as it lies, as an application's two-sided job does, until
       // another edge is chosen.
-      {"both sides ticked on the Layout page", "page 2\nclick 2086", nullptr,
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 4900, 6400, 600},
-      {"both sides bound at the top", "page 2\nclick 2086\nlist 2087 data 3202", nullptr,
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 4900, 6400, 600},
-      {"a turned page on both sides", "click 2027\npage 2\nclick 2086", nullptr,
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 6400, 4900, 600},
-      {"a job kept on the printer, on both sides", "combo 2032 text Stored Print\npage 2\nclick 2086", nullptr,
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 4900, 6400, 600},
-      {"two pages on a sheet with borders", "page 2\nclick 2082\nclick 2617", nullptr,
-       {"@PJL SET NUP=2\r\n@PJL SET NUPBORDER=ON\r\n"}, 4900, 6400, 600},
+      {"both sides ticked on the Layout page", "page 2\nclick 2086", nullptr, {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 4900, 6400, 600},
+      {"both sides bound at the top", "page 2\nclick 2086\nlist 2087 data 3202", nullptr, {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 4900, 6400, 600},
+      {"a turned page on both sides", "click 2027\npage 2\nclick 2086", nullptr, {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 6400, 4900, 600},
+      {"a job kept on the printer, on both sides", "combo 2032 text Stored Print\npage 2\nclick 2086", nullptr, {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 4900, 6400, 600},
+      {"two pages on a sheet with borders", "page 2\nclick 2082\nclick 2617", nullptr, {"@PJL SET NUP=2\r\n@PJL SET NUPBORDER=ON\r\n"}, 4900, 6400, 600},
       // The binding margin typed on the Layout page in the inches its edits
       // show: the job says the edge and each width in dots of its resolution.
       // Copy protection's words and how they print, set in its dialog; the
@@ -714,190 +682,120 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {"@PJL SET COPYPROTECTTEXT=\"Do not copy\"\r\n@PJL SET COPYPROTECTREPEAT=ON\r\n"
         "@PJL SET COPYPROTECTREVERSE=ON\r\n@PJL SET COPYPROTECTOUTLINE=ON\r\n"
         "@PJL SET COPYPROTECTWHITEBACKGROUND=ON\r\n"},
-       4900, 6400, 600},
-      {"copy protection's pattern changing from sheet to sheet",
-       "page 2\nclick 2632\nclick 2633\nclick 4013\nclick 4016\nclick 4017 1", nullptr,
-       {"@PJL SET COPYPROTECTPATTERN=LINES\r\n@PJL SET COPYPROTECTSWITCHPATTERN=ON\r\n"}, 4900, 6400, 600},
+       4900,
+       6400,
+       600},
+      {"copy protection's pattern changing from sheet to sheet", "page 2\nclick 2632\nclick 2633\nclick 4013\nclick 4016\nclick 4017 1", nullptr, {"@PJL SET COPYPROTECTPATTERN=LINES\r\n@PJL SET COPYPROTECTSWITCHPATTERN=ON\r\n"}, 4900, 6400, 600},
       // Collated sets turned in the tray, chosen in the sort dialog of the
       // Initial Settings page.
-      {"collated sets turned", "page 3\nclick 2709\npage 6\nclick 4007\nclick 2186\nclick 1014 1", nullptr,
-       {"@PJL SET COLLATE=ON\r\n@PJL SET COLLATEMODE=ROTATE\r\n"}, 4900, 6400, 600},
+      {"collated sets turned", "page 3\nclick 2709\npage 6\nclick 4007\nclick 2186\nclick 1014 1", nullptr, {"@PJL SET COLLATE=ON\r\n@PJL SET COLLATEMODE=ROTATE\r\n"}, 4900, 6400, 600},
       // Page numbers in the margin counting the document's own pages, in the
       // size typed in the margin dialog.
-      {"page numbers of the document's pages in 14 point",
-       "page 2\nclick 2602\nclick 2607\nclick 4013\nclick 4007\nmouse left 2649\nkey ctrl+a\ntype 14\nclick 1024 1",
-       nullptr, {"@PJL SET HFPAGECOUNT=ORIGINAL\r\n", "@PJL SET HFFONTSIZE=14\r\n"}, 4900, 6400, 600},
+      {"page numbers of the document's pages in 14 point", "page 2\nclick 2602\nclick 2607\nclick 4013\nclick 4007\nmouse left 2649\nkey ctrl+a\ntype 14\nclick 1024 1", nullptr, {"@PJL SET HFPAGECOUNT=ORIGINAL\r\n", "@PJL SET HFFONTSIZE=14\r\n"}, 4900, 6400, 600},
       {"a binding margin typed on the Layout page",
        "page 2\nclick 2602\nmouse left 2470\nkey ctrl+a\ntype 0.25\nmouse left 2604\nkey ctrl+a\ntype 0.5\n"
        "mouse left 2606\nkey ctrl+a\ntype 1",
        nullptr,
        {"@PJL SET MARGINEDGE=LEFT\r\n@PJL SET MARGINSHIFTX=150\r\n@PJL SET MARGINSHIFTY=0\r\n"
         "@PJL SET MARGINFRONT=300\r\n@PJL SET MARGINBACK=600\r\n"},
-       4900, 6400, 600},
+       4900,
+       6400,
+       600},
       // ... and at the right in the margin dialog, for a 300 dpi job: the
       // image moves to the left, so the shift across is negative.
       {"a margin at the right at 300 dpi",
        "page 2\nclick 2602\nclick 2607\ncombo 4034 text Right\nmouse left 2396\nkey ctrl+a\ntype 0.5\n"
        "mouse left 2605\nkey ctrl+a\ntype 0.1\nclick 1024 1",
        [](DEVMODEW* d) { d->dmPrintQuality = d->dmYResolution = 300, d->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION; },
-       {"@PJL SET MARGINEDGE=RIGHT\r\n@PJL SET MARGINSHIFTX=-150\r\n@PJL SET MARGINSHIFTY=30\r\n"}, 2450, 3200, 300},
+       {"@PJL SET MARGINEDGE=RIGHT\r\n@PJL SET MARGINSHIFTX=-150\r\n@PJL SET MARGINSHIFTY=30\r\n"},
+       2450,
+       3200,
+       300},
       // A tray gets only what it holds, whichever is chosen first; what
       // cannot go together is left out of the lists, and a choice that the
       // one before cannot take asks: OK keeps it and undoes the other, Cancel
       // takes it back. An application's DEVMODE prints its paper, and the
       // rest follows it.
-      {"a banner made for the bypass tray leaves trays 1 and 2 out", kBanner + "combo 2017 text " + kBannerItem, nullptr,
-       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {},
-       {{2007, "Tray 1"}, {2007, "Tray 2"}}},
-      {"tray 1, then a banner: OK takes it from automatic selection",
-       "combo 2007 text Tray 1\n" + kBanner + "combo 2017 text " + kBannerItem + "\nanswer ok", nullptr,
-       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {kNoSuchPaper}},
-      {"tray 1, then a banner: Cancel keeps Letter",
-       "combo 2007 text Tray 1\n" + kBanner + "combo 2017 text " + kBannerItem + "\nanswer cancel", nullptr,
-       {"@PJL SET PAPER=LETTER\r\n", "@PJL SET TRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {kNoSuchPaper}},
-      {"a banner asked by the application from tray 1", "", [](DEVMODEW* d) { d->dmPaperSize = kBannerCode, d->dmFields |= DM_PAPERSIZE; },
-       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {}, {}, {}, {},
-       kBanner + "combo 2007 text Tray 1"},
-      {"a size tray 1 takes, from tray 1", kPoster + "combo 2017 text " + kPosterItem + "\ncombo 2007 text Tray 1",
-       nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=1\r\n"}, 4200, 6000, 600},
+      {"a banner made for the bypass tray leaves trays 1 and 2 out", kBanner + "combo 2017 text " + kBannerItem, nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {}, {{2007, "Tray 1"}, {2007, "Tray 2"}}},
+      {"tray 1, then a banner: OK takes it from automatic selection", "combo 2007 text Tray 1\n" + kBanner + "combo 2017 text " + kBannerItem + "\nanswer ok", nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {kNoSuchPaper}},
+      {"tray 1, then a banner: Cancel keeps Letter", "combo 2007 text Tray 1\n" + kBanner + "combo 2017 text " + kBannerItem + "\nanswer cancel", nullptr, {"@PJL SET PAPER=LETTER\r\n", "@PJL SET TRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {kNoSuchPaper}},
+      {"a banner asked by the application from tray 1", "", [](DEVMODEW* d) { d->dmPaperSize = kBannerCode, d->dmFields |= DM_PAPERSIZE; }, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {}, {}, {}, {}, kBanner + "combo 2007 text Tray 1"},
+      {"a size tray 1 takes, from tray 1", kPoster + "combo 2017 text " + kPosterItem + "\ncombo 2007 text Tray 1", nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=1\r\n"}, 4200, 6000, 600},
       // A size typed for one job feeds from the tray the job names, within
       // its range: the dialog offers that tray alone (a length past it is
       // held to it), and a size typed for the bypass tray leaves trays 1 and
       // 2 out.
-      {"tray 1, then a size typed for one job", "combo 2007 text Tray 1\ncombo 2017 text Custom Paper Size", nullptr,
-       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=1\r\n"}, 4962, 7014, 600, {}, {}, {},
-       {{2697, "Tray 2"}, {2697, "Bypass Tray"}}, {}, "mouse left 2683\nkey ctrl+a\ntype 23.62\nclick 1041 1"},
-      {"the bypass tray, then a size typed for one job",
-       "combo 2007 text Bypass Tray\nanswer ok\ncombo 2017 text Custom Paper Size", nullptr,
-       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=MANUAL\r\n"}, 3498, 7200, 600, {}, {}, {kLoadBypass},
-       {{2697, "Tray 1"}, {2697, "Tray 2"}}, {}, kTypedBanner + "click 1041 1"},
-      {"a size typed for the bypass tray leaves trays 1 and 2 out",
-       "combo 2017 text Custom Paper Size\ncombo 2697 text Bypass Tray\n" + kTypedBanner + "click 1041 1", nullptr,
-       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, 3498, 7200, 600, {}, {}, {},
-       {{2007, "Tray 1"}, {2007, "Tray 2"}}},
-      {"a size for one job asked by the application from tray 1, longer than it takes", "",
-       [](DEVMODEW* d) {
+      {"tray 1, then a size typed for one job", "combo 2007 text Tray 1\ncombo 2017 text Custom Paper Size", nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=1\r\n"}, 4962, 7014, 600, {}, {}, {}, {{2697, "Tray 2"}, {2697, "Bypass Tray"}}, {}, "mouse left 2683\nkey ctrl+a\ntype 23.62\nclick 1041 1"},
+      {"the bypass tray, then a size typed for one job", "combo 2007 text Bypass Tray\nanswer ok\ncombo 2017 text Custom Paper Size", nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=MANUAL\r\n"}, 3498, 7200, 600, {}, {}, {kLoadBypass}, {{2697, "Tray 1"}, {2697, "Tray 2"}}, {}, kTypedBanner + "click 1041 1"},
+      {"a size typed for the bypass tray leaves trays 1 and 2 out", "combo 2017 text Custom Paper Size\ncombo 2697 text Bypass Tray\n" + kTypedBanner + "click 1041 1", nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, 3498, 7200, 600, {}, {}, {}, {{2007, "Tray 1"}, {2007, "Tray 2"}}},
+      {"a size for one job asked by the application from tray 1, longer than it takes", "", [](DEVMODEW* d) {
          d->dmPaperSize = DMPAPER_USER, d->dmPaperWidth = 1480, d->dmPaperLength = 3048, d->dmDefaultSource = DMBIN_UPPER;
          d->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_DEFAULTSOURCE;
        },
-       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"}, 3493, 7200, 600},
-      {"a cover from tray 1, then a size typed for the bypass tray",
-       "page 1\nclick 2071\npage 0\ncombo 2017 text Custom Paper Size\ncombo 2697 text Bypass Tray\n" + kTypedBanner +
-           "click 1041 1",
-       nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET COVERTRAY=MANUAL\r\n"}, 3498, 7200, 600,
-       {{kField_zdmCoverInputTray, DMBIN_MANUAL}}},
+       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET TRAY=AUTO\r\n"},
+       3493,
+       7200,
+       600},
+      {"a cover from tray 1, then a size typed for the bypass tray", "page 1\nclick 2071\npage 0\ncombo 2017 text Custom Paper Size\ncombo 2697 text Bypass Tray\n" + kTypedBanner + "click 1041 1", nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET COVERTRAY=MANUAL\r\n"}, 3498, 7200, 600, {{kField_zdmCoverInputTray, DMBIN_MANUAL}}},
       // Film does not feed from the bypass tray, nor a size it alone feeds.
-      {"a banner leaves film out", kBanner + "combo 2017 text " + kBannerItem, nullptr,
-       {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {},
-       {{2009, "Film"}}},
-      {"film leaves a banner out", "combo 2009 text Film\n" + kBanner, nullptr, {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400,
-       600, {}, {}, {}, {{2017, kBannerItem}}},
-      {"film, then a size typed for one job", "combo 2009 text Film\ncombo 2017 text Custom Paper Size", nullptr,
-       {"@PJL SET MEDIATYPE=OHP\r\n", "@PJL SET PAPER=CUSTOM\r\n"}, 4962, 7014, 600, {}, {}, {}, {{2697, "Bypass Tray"}},
-       {}, "mouse left 2683\nkey ctrl+a\ntype 23.62\nclick 1041 1"},
+      {"a banner leaves film out", kBanner + "combo 2017 text " + kBannerItem, nullptr, {"@PJL SET PAPER=CUSTOM\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, kBannerWidth, kBannerLength, 600, {}, {}, {}, {{2009, "Film"}}},
+      {"film leaves a banner out", "combo 2009 text Film\n" + kBanner, nullptr, {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2017, kBannerItem}}},
+      {"film, then a size typed for one job", "combo 2009 text Film\ncombo 2017 text Custom Paper Size", nullptr, {"@PJL SET MEDIATYPE=OHP\r\n", "@PJL SET PAPER=CUSTOM\r\n"}, 4962, 7014, 600, {}, {}, {}, {{2697, "Bypass Tray"}}, {}, "mouse left 2683\nkey ctrl+a\ntype 23.62\nclick 1041 1"},
       {"a size typed for the bypass tray, then film",
        "combo 2017 text Custom Paper Size\ncombo 2697 text Bypass Tray\nclick 1041 1\ncombo 2009 text Film\n"
        "combo 2017 text Letter\ncombo 2017 text Custom Paper Size\nmouse left 2683\nkey ctrl+a\ntype 12\nclick 1041 1",
-       nullptr, {"@PJL SET MEDIATYPE=OHP\r\n", "@PJL SET PAPER=CUSTOM\r\n"}, 4962, 7014, 600},
-      {"glossy paper leaves tray 2 out", "combo 2009 text Glossy", nullptr,
-       {"@PJL SET MEDIATYPE=GLOSSY\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2007, "Tray 2"}}},
-      {"glossy paper leaves tray 2 out on the Basic page", "page 1\ncombo 2064 text Glossy", nullptr,
-       {"@PJL SET MEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2007, "Tray 2"}}},
-      {"tray 2 leaves glossy paper out", "combo 2007 text Tray 2", nullptr,
-       {"@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET TRAY=2\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2009, "Glossy"}}},
-      {"tray 2 leaves glossy paper out on the Basic page", "page 1\ncombo 2007 text Tray 2", nullptr,
-       {"@PJL SET TRAY=2\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2064, "Glossy"}}},
-      {"tray 2 asked by the application on glossy paper", "", [](DEVMODEW* d) { d->dmDefaultSource = DMBIN_MIDDLE, d->dmFields |= DM_DEFAULTSOURCE; },
-       {"@PJL SET MEDIATYPE=GLOSSY\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {},
-       "combo 2009 text Glossy"},
-      {"film leaves the bypass tray out", "combo 2009 text Film", nullptr, {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400,
-       600, {}, {}, {}, {{2007, "Bypass Tray"}}},
-      {"the bypass tray leaves film out", "combo 2007 text Bypass Tray\nanswer ok", nullptr,
-       {"@PJL SET TRAY=MANUAL\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {}, {}, {kLoadBypass},
-       {{2009, "Film"}}},
-      {"the bypass tray leaves film out on the Basic page", "page 1\ncombo 2007 text Bypass Tray", nullptr,
-       {"@PJL SET TRAY=MANUAL\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2064, "Film"}}},
-      {"the bypass tray asked by the application on film", "", [](DEVMODEW* d) { d->dmDefaultSource = DMBIN_MANUAL, d->dmFields |= DM_DEFAULTSOURCE; },
-       {"@PJL SET MEDIATYPE=OHP\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {},
-       "combo 2009 text Film"},
-      {"film, then both sides: OK prints on plain paper", "combo 2009 text Film\npage 2\nclick 2086\nanswer ok", nullptr,
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {}, {},
-       {kFilmOnBothSides}},
-      {"film, then both sides: Cancel keeps one side", "combo 2009 text Film\npage 2\nclick 2086\nanswer cancel", nullptr,
-       {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {"BINDING"}, {kFilmOnBothSides}},
-      {"both sides, then film: OK prints one side", "page 2\nclick 2086\npage 0\ncombo 2009 text Film\nanswer ok", nullptr,
-       {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {"BINDING"}, {kOneSidedFilm}},
-      {"both sides, then film: Cancel keeps plain paper", "page 2\nclick 2086\npage 0\ncombo 2009 text Film\nanswer cancel",
-       nullptr, {"@PJL SET DUPLEX=ON\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {}, {}, {kOneSidedFilm}},
-      {"both sides, then film on the Basic page: OK", "page 2\nclick 2086\npage 1\ncombo 2064 text Film\nanswer ok", nullptr,
-       {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {kOneSidedFilm}},
-      {"both sides asked by the application on film", "", [](DEVMODEW* d) { d->dmDuplex = DMDUP_VERTICAL, d->dmFields |= DM_DUPLEX; },
-       {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {},
-       "combo 2009 text Film"},
-      {"a Monarch envelope greys stapling and punching", "combo 2017 text Monarch Envelope\npage 3", nullptr,
-       {"@PJL SET PAPER=MONARCH\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET PUNCH=OFF\r\n"}, 2124, 4300, 600, {}, {}, {},
-       {}, {2099, 2101}},
-      {"stapled and punched, then a Monarch envelope: OK prints it unstapled",
-       "page 3\nclick 2099\nclick 2101\npage 0\ncombo 2017 text Monarch Envelope\nanswer ok", nullptr,
-       {"@PJL SET PAPER=MONARCH\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET PUNCH=OFF\r\n"}, 2124, 4300, 600, {}, {},
-       {kNoFinishing}},
-      {"stapled and punched, then a Monarch envelope: Cancel keeps Letter",
-       "page 3\nclick 2099\nclick 2101\npage 0\ncombo 2017 text Monarch Envelope\nanswer cancel", nullptr,
-       {"@PJL SET PAPER=LETTER\r\n", "@PJL SET STAPLE=TOPLEFT\r\n", "@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600, {}, {},
-       {kNoFinishing}},
-      {"stapled, then A5 on the Basic page: OK", "page 3\nclick 2099\npage 1\ncombo 2017 text A5\nanswer ok", nullptr,
-       {"@PJL SET PAPER=A5\r\n", "@PJL SET STAPLE=OFF\r\n"}, 3296, 4760, 600, {}, {}, {kNoFinishing}},
-      {"a Monarch envelope asked by the application for stapled and punched sheets", "",
-       [](DEVMODEW* d) { d->dmPaperSize = DMPAPER_ENV_MONARCH, d->dmFields |= DM_PAPERSIZE; },
-       {"@PJL SET PAPER=MONARCH\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET PUNCH=OFF\r\n"}, 2124, 4300, 600, {}, {}, {},
-       {}, {}, {}, "page 3\nclick 2099\nclick 2101"},
-      {"an A3 job's cover comes from tray 2", "combo 2017 text A3\npage 1\nclick 2227\nclick 2071\nclick 4005", nullptr,
-       {"@PJL SET PAPER=A3\r\n", "@PJL SET COVERTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2440, "Tray 1"}}, {},
-       "click 1030 1\nclick 1042 1"},
-      {"a cover from tray 1, then A3: OK takes the cover from tray 2", "page 1\nclick 2071\npage 0\ncombo 2017 text A3\nanswer ok",
-       nullptr, {"@PJL SET PAPER=A3\r\n", "@PJL SET COVERTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {kNoSuchPaper}},
-      {"a cover from tray 1, then A3: Cancel keeps Letter", "page 1\nclick 2071\npage 0\ncombo 2017 text A3\nanswer cancel",
-       nullptr, {"@PJL SET PAPER=LETTER\r\n", "@PJL SET COVERTRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {kNoSuchPaper}},
-      {"an A3 job's inserted sheets come from tray 2", "combo 2017 text A3\npage 1\nclick 2073\nclick 2229", nullptr,
-       {"@PJL SET INSERTTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2443, "Tray 1"}}, {}, "click 1031 1"},
-      {"an A3 job's chapter sheets leave tray 1 out", "combo 2017 text A3\npage 1\nclick 2227\nclick 2726\nclick 4011", nullptr,
-       {"@PJL SET CHAPTER=ON\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2771, "Tray 1"}}, {}, "click 1044 1\nkey enter"},
-      {"a film back cover leaves the bypass tray out",
-       "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2865 text Film", nullptr,
-       {"@PJL SET BACKCOVERTRAY=1\r\n", "@PJL SET BACKCOVERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {},
-       {{2752, "Bypass Tray"}}, {}, "click 1043 1\nclick 1042 1"},
-      {"a back cover from the bypass tray leaves film out",
-       "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2752 text Bypass Tray", nullptr,
-       {"@PJL SET BACKCOVERTRAY=MANUAL\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2865, "Film"}}, {},
-       "click 1043 1\nclick 1042 1"},
-      {"a glossy cover leaves tray 2 out", "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy", nullptr,
-       {"@PJL SET COVERMEDIATYPE=GLOSSY\r\n", "@PJL SET COVERTRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {},
-       {{2440, "Tray 2"}}, {}, "click 1030 1\nclick 1042 1"},
-      {"a cover from tray 2 leaves glossy out", "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2440 text Tray 2", nullptr,
-       {"@PJL SET COVERTRAY=2\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2861, "Glossy"}}, {}, "click 1030 1\nclick 1042 1"},
-      {"A3 asked by the application for a job with a cover from tray 1", "",
-       [](DEVMODEW* d) { d->dmPaperSize = DMPAPER_A3, d->dmFields |= DM_PAPERSIZE; },
-       {"@PJL SET PAPER=A3\r\n", "@PJL SET COVERTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {}, {}, {}, "page 1\nclick 2071"},
+       nullptr,
+       {"@PJL SET MEDIATYPE=OHP\r\n", "@PJL SET PAPER=CUSTOM\r\n"},
+       4962,
+       7014,
+       600},
+      {"glossy paper leaves tray 2 out", "combo 2009 text Glossy", nullptr, {"@PJL SET MEDIATYPE=GLOSSY\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2007, "Tray 2"}}},
+      {"glossy paper leaves tray 2 out on the Basic page", "page 1\ncombo 2064 text Glossy", nullptr, {"@PJL SET MEDIATYPE=GLOSSY\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2007, "Tray 2"}}},
+      {"tray 2 leaves glossy paper out", "combo 2007 text Tray 2", nullptr, {"@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET TRAY=2\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2009, "Glossy"}}},
+      {"tray 2 leaves glossy paper out on the Basic page", "page 1\ncombo 2007 text Tray 2", nullptr, {"@PJL SET TRAY=2\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2064, "Glossy"}}},
+      {"tray 2 asked by the application on glossy paper", "", [](DEVMODEW* d) { d->dmDefaultSource = DMBIN_MIDDLE, d->dmFields |= DM_DEFAULTSOURCE; }, {"@PJL SET MEDIATYPE=GLOSSY\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, "combo 2009 text Glossy"},
+      {"film leaves the bypass tray out", "combo 2009 text Film", nullptr, {"@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2007, "Bypass Tray"}}},
+      {"the bypass tray leaves film out", "combo 2007 text Bypass Tray\nanswer ok", nullptr, {"@PJL SET TRAY=MANUAL\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {}, {}, {kLoadBypass}, {{2009, "Film"}}},
+      {"the bypass tray leaves film out on the Basic page", "page 1\ncombo 2007 text Bypass Tray", nullptr, {"@PJL SET TRAY=MANUAL\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2064, "Film"}}},
+      {"the bypass tray asked by the application on film", "", [](DEVMODEW* d) { d->dmDefaultSource = DMBIN_MANUAL, d->dmFields |= DM_DEFAULTSOURCE; }, {"@PJL SET MEDIATYPE=OHP\r\n", "@PJL SET TRAY=AUTO\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, "combo 2009 text Film"},
+      {"film, then both sides: OK prints on plain paper", "combo 2009 text Film\npage 2\nclick 2086\nanswer ok", nullptr, {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {}, {}, {kFilmOnBothSides}},
+      {"film, then both sides: Cancel keeps one side", "combo 2009 text Film\npage 2\nclick 2086\nanswer cancel", nullptr, {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {"BINDING"}, {kFilmOnBothSides}},
+      {"both sides, then film: OK prints one side", "page 2\nclick 2086\npage 0\ncombo 2009 text Film\nanswer ok", nullptr, {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {"BINDING"}, {kOneSidedFilm}},
+      {"both sides, then film: Cancel keeps plain paper", "page 2\nclick 2086\npage 0\ncombo 2009 text Film\nanswer cancel", nullptr, {"@PJL SET DUPLEX=ON\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n"}, 4900, 6400, 600, {}, {}, {kOneSidedFilm}},
+      {"both sides, then film on the Basic page: OK", "page 2\nclick 2086\npage 1\ncombo 2064 text Film\nanswer ok", nullptr, {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {kOneSidedFilm}},
+      {"both sides asked by the application on film", "", [](DEVMODEW* d) { d->dmDuplex = DMDUP_VERTICAL, d->dmFields |= DM_DUPLEX; }, {"@PJL SET DUPLEX=OFF\r\n", "@PJL SET MEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, "combo 2009 text Film"},
+      {"a Monarch envelope greys stapling and punching", "combo 2017 text Monarch Envelope\npage 3", nullptr, {"@PJL SET PAPER=MONARCH\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET PUNCH=OFF\r\n"}, 2124, 4300, 600, {}, {}, {}, {}, {2099, 2101}},
+      {"stapled and punched, then a Monarch envelope: OK prints it unstapled", "page 3\nclick 2099\nclick 2101\npage 0\ncombo 2017 text Monarch Envelope\nanswer ok", nullptr, {"@PJL SET PAPER=MONARCH\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET PUNCH=OFF\r\n"}, 2124, 4300, 600, {}, {}, {kNoFinishing}},
+      {"stapled and punched, then a Monarch envelope: Cancel keeps Letter", "page 3\nclick 2099\nclick 2101\npage 0\ncombo 2017 text Monarch Envelope\nanswer cancel", nullptr, {"@PJL SET PAPER=LETTER\r\n", "@PJL SET STAPLE=TOPLEFT\r\n", "@PJL SET PUNCH=LEFT\r\n"}, 4900, 6400, 600, {}, {}, {kNoFinishing}},
+      {"stapled, then A5 on the Basic page: OK", "page 3\nclick 2099\npage 1\ncombo 2017 text A5\nanswer ok", nullptr, {"@PJL SET PAPER=A5\r\n", "@PJL SET STAPLE=OFF\r\n"}, 3296, 4760, 600, {}, {}, {kNoFinishing}},
+      {"a Monarch envelope asked by the application for stapled and punched sheets", "", [](DEVMODEW* d) { d->dmPaperSize = DMPAPER_ENV_MONARCH, d->dmFields |= DM_PAPERSIZE; }, {"@PJL SET PAPER=MONARCH\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET PUNCH=OFF\r\n"}, 2124, 4300, 600, {}, {}, {}, {}, {}, {}, "page 3\nclick 2099\nclick 2101"},
+      {"an A3 job's cover comes from tray 2", "combo 2017 text A3\npage 1\nclick 2227\nclick 2071\nclick 4005", nullptr, {"@PJL SET PAPER=A3\r\n", "@PJL SET COVERTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2440, "Tray 1"}}, {}, "click 1030 1\nclick 1042 1"},
+      {"a cover from tray 1, then A3: OK takes the cover from tray 2", "page 1\nclick 2071\npage 0\ncombo 2017 text A3\nanswer ok", nullptr, {"@PJL SET PAPER=A3\r\n", "@PJL SET COVERTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {kNoSuchPaper}},
+      {"a cover from tray 1, then A3: Cancel keeps Letter", "page 1\nclick 2071\npage 0\ncombo 2017 text A3\nanswer cancel", nullptr, {"@PJL SET PAPER=LETTER\r\n", "@PJL SET COVERTRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {kNoSuchPaper}},
+      {"an A3 job's inserted sheets come from tray 2", "combo 2017 text A3\npage 1\nclick 2073\nclick 2229", nullptr, {"@PJL SET INSERTTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2443, "Tray 1"}}, {}, "click 1031 1"},
+      {"an A3 job's chapter sheets leave tray 1 out", "combo 2017 text A3\npage 1\nclick 2227\nclick 2726\nclick 4011", nullptr, {"@PJL SET CHAPTER=ON\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2771, "Tray 1"}}, {}, "click 1044 1\nkey enter"},
+      {"a film back cover leaves the bypass tray out", "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2865 text Film", nullptr, {"@PJL SET BACKCOVERTRAY=1\r\n", "@PJL SET BACKCOVERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2752, "Bypass Tray"}}, {}, "click 1043 1\nclick 1042 1"},
+      {"a back cover from the bypass tray leaves film out", "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2752 text Bypass Tray", nullptr, {"@PJL SET BACKCOVERTRAY=MANUAL\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2865, "Film"}}, {}, "click 1043 1\nclick 1042 1"},
+      {"a glossy cover leaves tray 2 out", "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy", nullptr, {"@PJL SET COVERMEDIATYPE=GLOSSY\r\n", "@PJL SET COVERTRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2440, "Tray 2"}}, {}, "click 1030 1\nclick 1042 1"},
+      {"a cover from tray 2 leaves glossy out", "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2440 text Tray 2", nullptr, {"@PJL SET COVERTRAY=2\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2861, "Glossy"}}, {}, "click 1030 1\nclick 1042 1"},
+      {"A3 asked by the application for a job with a cover from tray 1", "", [](DEVMODEW* d) { d->dmPaperSize = DMPAPER_A3, d->dmFields |= DM_PAPERSIZE; }, {"@PJL SET PAPER=A3\r\n", "@PJL SET COVERTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {}, {}, {}, "page 1\nclick 2071"},
       // The user ID names the job at the printer, typed in the print type
       // dialog or on the Initial Settings page; a quote in it would end the
       // line's text. (The user ID and the print type are the user's for later
       // jobs, so these come last.)
-      {"a user ID for a locked print",
-       "combo 2032 text Locked Print\nmouse left 2241\nkey ctrl+a\ntype Ann\nclick 1019 1", nullptr,
-       {"@PJL SET JOBTYPE=LOCKED\r\n", "@PJL SET USERID=\"Ann\"\r\n"}, 4900, 6400, 600},
-      {"a user ID with a quote", "page 6\nmouse left 2241\nkey ctrl+a\ntype B\"ob", nullptr,
-       {"@PJL SET USERID=\"B'ob\"\r\n"}, 4900, 6400, 600},
+      {"a user ID for a locked print", "combo 2032 text Locked Print\nmouse left 2241\nkey ctrl+a\ntype Ann\nclick 1019 1", nullptr, {"@PJL SET JOBTYPE=LOCKED\r\n", "@PJL SET USERID=\"Ann\"\r\n"}, 4900, 6400, 600},
+      {"a user ID with a quote", "page 6\nmouse left 2241\nkey ctrl+a\ntype B\"ob", nullptr, {"@PJL SET USERID=\"B'ob\"\r\n"}, 4900, 6400, 600},
       // A stored job's name and owner, a held job's name, typed in the print
       // type dialog.
-      {"a stored job's name and owner",
-       "combo 2032 text Stored Print\nclick 2028\nmouse left 2532\ntype Report\nmouse left 2423\ntype Bob\nclick 1019 1",
-       nullptr, {"@PJL SET JOBTYPE=STORED\r\n", "@PJL SET DOCUMENTNAME=\"Report\"\r\n@PJL SET OWNER=\"Bob\"\r\n"}, 4900,
-       6400, 600},
+      {"a stored job's name and owner", "combo 2032 text Stored Print\nclick 2028\nmouse left 2532\ntype Report\nmouse left 2423\ntype Bob\nclick 1019 1", nullptr, {"@PJL SET JOBTYPE=STORED\r\n", "@PJL SET DOCUMENTNAME=\"Report\"\r\n@PJL SET OWNER=\"Bob\"\r\n"}, 4900, 6400, 600},
       {"a held job's name",
        "combo 2032 text Hold Print\nmouse left 2241\nkey ctrl+a\ntype Ann\nmouse left 3058\nkey ctrl+a\ntype Later\n"
        "click 1019 1",
        nullptr,
-       {"@PJL SET JOBTYPE=HOLD\r\n", "@PJL SET DOCUMENTNAME=\"Later\"\r\n"}, 4900, 6400, 600},
+       {"@PJL SET JOBTYPE=HOLD\r\n", "@PJL SET DOCUMENTNAME=\"Later\"\r\n"},
+       4900,
+       6400,
+       600},
 
   };
   // The form file the overlay stamp's dialog is given.
@@ -932,27 +830,33 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     EXPECT_EQ(asked, c.asked);
     zolpstream::Stream s = Print(chosen);
     const std::string headers = Header(s, 0xF3) + Header(s, 0xF4);
-    for (const std::string& line : c.lines) EXPECT_NE(headers.find(line), std::string::npos) << line << "\n" << headers;
-    for (const std::string& word : c.absent) EXPECT_EQ(headers.find(word), std::string::npos) << word << "\n" << headers;
+    for (const std::string& line : c.lines) EXPECT_NE(headers.find(line), std::string::npos) << line << "\n"
+                                                                                             << headers;
+    for (const std::string& word : c.absent) EXPECT_EQ(headers.find(word), std::string::npos) << word << "\n"
+                                                                                              << headers;
     // The tray and the sides the DEVMODE handed back name are those the job says.
     EXPECT_NE(headers.find(std::string("@PJL SET TRAY=") + TrayWord(Public(chosen)->dmDefaultSource) + "\r\n"),
               std::string::npos)
-        << Public(chosen)->dmDefaultSource << "\n" << headers;
+        << Public(chosen)->dmDefaultSource << "\n"
+        << headers;
     EXPECT_EQ(headers.find("@PJL SET DUPLEX=ON\r\n") != std::string::npos, Public(chosen)->dmDuplex != DMDUP_SIMPLEX)
         << headers;
     // So are the trays of the covers and inserted sheets the job prints.
     for (const auto& [field, key] : {std::pair<uint16_t, std::string>{kField_zdmCoverInputTray, "COVERTRAY"},
-                                     {kField_zdmBackCoverInputTray, "BACKCOVERTRAY"}, {kField_zdmMPInputTray, "INSERTTRAY"}})
+                                     {kField_zdmBackCoverInputTray, "BACKCOVERTRAY"},
+                                     {kField_zdmMPInputTray, "INSERTTRAY"}})
       if (headers.find("@PJL SET " + key + "=") != std::string::npos) {
         EXPECT_NE(headers.find("@PJL SET " + key + "=" + TrayWord(short(DevmodeByte(chosen, field))) + "\r\n"),
                   std::string::npos)
-            << key << " " << DevmodeByte(chosen, field) << "\n" << headers;
+            << key << " " << DevmodeByte(chosen, field) << "\n"
+            << headers;
       }
     // Printed as the application passed it, without the sheet: the same.
     if (c.application && c.script.empty()) {
       const zolpstream::Stream printed = Print(in);
       const std::string direct = Header(printed, 0xF3) + Header(printed, 0xF4);
-      for (const std::string& line : c.lines) EXPECT_NE(direct.find(line), std::string::npos) << "direct: " << line << "\n" << direct;
+      for (const std::string& line : c.lines) EXPECT_NE(direct.find(line), std::string::npos) << "direct: " << line << "\n"
+                                                                                              << direct;
     }
     // The DEVMODE handed back to the application says what the job does.
     const bool collated = headers.find("@PJL SET COLLATE=ON\r\n") != std::string::npos;
@@ -1111,8 +1015,10 @@ TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
   };
   for (const Case& c : cases) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
-    EXPECT_EQ(Header(s, 0xF3).find("SCALING"), std::string::npos) << c.what << "\n" << Header(s, 0xF3);
-    EXPECT_EQ(Header(s, 0xF3).find("CENTERING"), std::string::npos) << c.what << "\n" << Header(s, 0xF3);
+    EXPECT_EQ(Header(s, 0xF3).find("SCALING"), std::string::npos) << c.what << "\n"
+                                                                  << Header(s, 0xF3);
+    EXPECT_EQ(Header(s, 0xF3).find("CENTERING"), std::string::npos) << c.what << "\n"
+                                                                    << Header(s, 0xF3);
   }
 }
 
@@ -1136,7 +1042,8 @@ TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {
     const std::string header = Header(s, 0xF3);
     for (const char* word : {"COVERTRAY", "COVERMEDIATYPE", "COVERPRINT", "BACKCOVEROUTSIDE", "INSERTTRAY",
                              "INSERTMEDIATYPE", "INSERTPRINT", "CHAPTERMEDIATYPE"})
-      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n" << header;
+      EXPECT_EQ(header.find(word), std::string::npos) << c.what << ": " << word << "\n"
+                                                      << header;
   }
 }
 
@@ -1145,8 +1052,7 @@ TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {
 TEST_F(ChosenSettingsPrint, TheCopyProtectionLinesFollowItsSwitches) {
   ExpectHeaders({
       {"untouched", "", {"COPYPROTECTCOLOR", "COPYPROTECTSIZE", "COPYPROTECTANGLE", "COPYGUARD", "COPYPROTECTPATTERN"}},
-      {"its colour chosen with it off", "page 2\nclick 2633\ncombo 2937 text Red\nclick 4013\nclick 4017 1",
-       {"COPYPROTECTCOLOR", "COPYGUARD", "COPYPROTECTPATTERN"}},
+      {"its colour chosen with it off", "page 2\nclick 2633\ncombo 2937 text Red\nclick 4013\nclick 4017 1", {"COPYPROTECTCOLOR", "COPYGUARD", "COPYPROTECTPATTERN"}},
       {"on and off again", "page 2\nclick 2632\nclick 2632", {"COPYPROTECTCOLOR", "COPYPROTECTSIZE", "COPYGUARD"}},
       {"a pattern chosen, then the pattern turned off",
        "page 2\nclick 2632\nclick 2633\nclick 4013\nlist 2941 data 7762\nclick 4013\nclick 4017 1",
@@ -1160,23 +1066,16 @@ TEST_F(ChosenSettingsPrint, TheCopyProtectionLinesFollowItsSwitches) {
 TEST_F(ChosenSettingsPrint, TheBypassNupLayoutAndOverlayLinesFollowTheirSwitches) {
   ExpectHeaders({
       {"untouched", "", {"BYPASSORIENTATION", "NUPLAYOUT", "OVERLAYNUMBER", "OVERLAYNAME", "OVERLAYORIENTATION"}, {}},
-      {"landscape chosen without telling the printer", "page 6\nclick 4009\nclick 2841\nclick 4013 1",
-       {"BYPASSORIENTATION"}, {}},
-      {"told, then not told again", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4001\nclick 4013 1",
-       {"BYPASSORIENTATION"}, {}},
-      {"told, portrait", "page 6\nclick 4009\nclick 4001\nclick 4013 1", {},
-       {"@PJL SET BYPASSORIENTATION=PORTRAIT\r\n"}},
-      {"the n-up sheets turned with one page on a sheet", "page 6\nclick 4005\ncombo 4012 data 7593\nclick 4028 1",
-       {"NUPLAYOUT"}, {"@PJL SET NUP=1\r\n"}},
-      {"the bypass dialog cancelled", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4013 2",
-       {"BYPASSORIENTATION"}, {}},
+      {"landscape chosen without telling the printer", "page 6\nclick 4009\nclick 2841\nclick 4013 1", {"BYPASSORIENTATION"}, {}},
+      {"told, then not told again", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4001\nclick 4013 1", {"BYPASSORIENTATION"}, {}},
+      {"told, portrait", "page 6\nclick 4009\nclick 4001\nclick 4013 1", {}, {"@PJL SET BYPASSORIENTATION=PORTRAIT\r\n"}},
+      {"the n-up sheets turned with one page on a sheet", "page 6\nclick 4005\ncombo 4012 data 7593\nclick 4028 1", {"NUPLAYOUT"}, {"@PJL SET NUP=1\r\n"}},
+      {"the bypass dialog cancelled", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4013 2", {"BYPASSORIENTATION"}, {}},
       // The image overlay's settings are the user's (kept in the user's
       // settings file): the switch stays for the next job until switched off.
-      {"the overlay on with no name typed", "page 7\nclick 4004", {"OVERLAYNAME"},
-       {"@PJL SET IMAGEOVERLAY=ON\r\n", "@PJL SET OVERLAYNUMBER=1\r\n", "@PJL SET OVERLAYORIENTATION=SAME\r\n"}},
+      {"the overlay on with no name typed", "page 7\nclick 4004", {"OVERLAYNAME"}, {"@PJL SET IMAGEOVERLAY=ON\r\n", "@PJL SET OVERLAYNUMBER=1\r\n", "@PJL SET OVERLAYORIENTATION=SAME\r\n"}},
       {"the overlay still on for the next job", "", {}, {"@PJL SET IMAGEOVERLAY=ON\r\n"}},
-      {"the overlay off, then its form turned", "page 7\nclick 4004\nclick 4005\nclick 4013\nclick 4025 1",
-       {"OVERLAYNUMBER", "OVERLAYORIENTATION"}, {"@PJL SET IMAGEOVERLAY=OFF\r\n"}},
+      {"the overlay off, then its form turned", "page 7\nclick 4004\nclick 4005\nclick 4013\nclick 4025 1", {"OVERLAYNUMBER", "OVERLAYORIENTATION"}, {"@PJL SET IMAGEOVERLAY=OFF\r\n"}},
   });
 }
 
@@ -1188,8 +1087,7 @@ TEST_F(ChosenSettingsPrint, TheMarginBorderBindingAndUserIdLinesFollowTheirSetti
       {"untouched", "", {"MARGIN", "NUPBORDER", "USERID"}, {}},
       {"margins typed with the margin off", "page 2\nmouse left 2604\nkey ctrl+a\ntype 0.5", {"MARGIN"}, {}},
       {"the margin on and off again", "page 2\nclick 2602\nclick 2602", {"MARGIN"}, {}},
-      {"borders ticked, then one page on a sheet again", "page 2\nclick 2082\nclick 2617\nclick 2082", {"NUPBORDER"},
-       {"@PJL SET NUP=1\r\n"}},
+      {"borders ticked, then one page on a sheet again", "page 2\nclick 2082\nclick 2617\nclick 2082", {"NUPBORDER"}, {"@PJL SET NUP=1\r\n"}},
       {"n-up without borders", "page 2\nclick 2082", {}, {"@PJL SET NUP=2\r\n@PJL SET NUPBORDER=OFF\r\n"}},
       {"both sides ticked and unticked again", "page 2\nclick 2086\nclick 2086", {"BINDING"}, {"@PJL SET DUPLEX=OFF\r\n"}},
       {"a user ID typed and cleared again", "page 6\nmouse left 2241\ntype Ann\nkey ctrl+a\nkey delete", {"USERID"}, {}},
@@ -1203,13 +1101,12 @@ TEST_F(ChosenSettingsPrint, ANumberBeyondItsRangePrintsAsTheNearestLimit) {
   ExpectHeaders({
       {"1500 copies", "page 1\nmouse left 2237\nkey ctrl+a\ntype 1500\nkey tab", {}, {"@PJL SET COPIES=999\r\n"}},
       // OK pressed with the box still holding the focus leaves the box first.
-      {"1500 copies, then OK at once", "page 1\nmouse left 2237\nkey ctrl+a\ntype 1500", {},
-       {"@PJL SET COPIES=999\r\n"}},
+      {"1500 copies, then OK at once", "page 1\nmouse left 2237\nkey ctrl+a\ntype 1500", {}, {"@PJL SET COPIES=999\r\n"}},
       {"a 7 inch margin, the most being 1 inch",
-       "page 2\nclick 2602\nclick 2607\nmouse left 2396\nkey ctrl+a\ntype 7\nclick 1024 1", {},
+       "page 2\nclick 2602\nclick 2607\nmouse left 2396\nkey ctrl+a\ntype 7\nclick 1024 1",
+       {},
        {"@PJL SET MARGINSHIFTX=600\r\n"}},
-      {"a margin within the range", "page 2\nclick 2602\nclick 2607\nmouse left 2396\nkey ctrl+a\ntype 0.5\nclick 1024 1",
-       {}, {"@PJL SET MARGINSHIFTX=300\r\n"}},
+      {"a margin within the range", "page 2\nclick 2602\nclick 2607\nmouse left 2396\nkey ctrl+a\ntype 0.5\nclick 1024 1", {}, {"@PJL SET MARGINSHIFTX=300\r\n"}},
   });
 }
 
@@ -1223,11 +1120,11 @@ TEST_F(ChosenSettingsPrint, TheCopyProtectionSortAndMarginTextLinesFollowTheirSw
       {"copy protection's words and tiling with it off",
        "page 2\nclick 2633\nmouse left 4020\nkey ctrl+a\ntype Do not copy\nclick 4037\nclick 4017 1",
        {"COPYPROTECTTEXT", "COPYPROTECTREPEAT"}},
-      {"the pattern changing while the pattern is off", "page 2\nclick 2632\nclick 2633\nclick 4016\nclick 4017 1",
-       {"COPYPROTECTSWITCHPATTERN"}},
+      {"the pattern changing while the pattern is off", "page 2\nclick 2632\nclick 2633\nclick 4016\nclick 4017 1", {"COPYPROTECTSWITCHPATTERN"}},
       {"sets turned without collating", "page 6\nclick 4007\nclick 2186\nclick 1014 1", {"COLLATEMODE"}},
       {"a text size typed with no text in the margin",
-       "page 2\nclick 2602\nclick 2607\nmouse left 2649\nkey ctrl+a\ntype 14\nclick 1024 1", {"HFFONTSIZE", "HFPAGECOUNT"}},
+       "page 2\nclick 2602\nclick 2607\nmouse left 2649\nkey ctrl+a\ntype 14\nclick 1024 1",
+       {"HFFONTSIZE", "HFPAGECOUNT"}},
       {"a held job's name, then printed at once",
        "combo 2032 text Hold Print\nmouse left 2241\ntype Ann\nmouse left 3058\ntype Later\nclick 1019 1\n"
        "combo 2032 text Normal Print",
@@ -1246,10 +1143,8 @@ TEST_F(ChosenSettingsPrint, AJobsPasswordReachesItOnlyAsTheCompanionProtectsIt) 
   const std::string stored = "combo 2032 text Stored Print\nclick 2028\nmouse left 2533\ntype 4711\n";
   ExpectHeaders({
       {"untouched", "", {"PASSWORD"}},
-      {"a locked print's password", locked + again, {"4711", "STOREDPASSWORD"},
-       {"@PJL SET JOBTYPE=LOCKED\r\n", "@PJL SET JOBPASSWORD=\"twqq\"\r\n"}},
-      {"a stored job's password", stored + again, {"4711", "JOBPASSWORD"},
-       {"@PJL SET JOBTYPE=STORED\r\n", "@PJL SET STOREDPASSWORD=\"twqq\"\r\n"}},
+      {"a locked print's password", locked + again, {"4711", "STOREDPASSWORD"}, {"@PJL SET JOBTYPE=LOCKED\r\n", "@PJL SET JOBPASSWORD=\"twqq\"\r\n"}},
+      {"a stored job's password", stored + again, {"4711", "JOBPASSWORD"}, {"@PJL SET JOBTYPE=STORED\r\n", "@PJL SET STOREDPASSWORD=\"twqq\"\r\n"}},
       // The companion keeps the passwords for the next job; a job printed at
       // once says none.
       {"then printed at once", "combo 2032 text Normal Print", {"PASSWORD"}, {"@PJL SET JOBTYPE=NORMAL\r\n"}},
@@ -1304,24 +1199,21 @@ TEST_F(ChosenSettingsPrint, RestoreDefaultsOfTheRotationTrayAndOverlayDialogsRes
     std::string script;
     std::vector<const char*> lines;
   } cases[] = {
-      {"rotation", "page 6\nclick 4005\nclick 3088\nclick 4003\ncombo 4012 data 7593\nclick 4017\nclick 4028 1",
-       {"@PJL SET ROTATIONMODE=PRINTER\r\n", "@PJL SET OUTPUTROTATION=0\r\n"}},
-      {"rotation, then n-up", "page 6\nclick 4005\ncombo 4012 data 7593\nclick 4017\nclick 4028 1\npage 2\nclick 2082",
-       {"@PJL SET NUPLAYOUT=STANDARD\r\n"}},
+      {"rotation", "page 6\nclick 4005\nclick 3088\nclick 4003\ncombo 4012 data 7593\nclick 4017\nclick 4028 1", {"@PJL SET ROTATIONMODE=PRINTER\r\n", "@PJL SET OUTPUTROTATION=0\r\n"}},
+      {"rotation, then n-up", "page 6\nclick 4005\ncombo 4012 data 7593\nclick 4017\nclick 4028 1\npage 2\nclick 2082", {"@PJL SET NUPLAYOUT=STANDARD\r\n"}},
       // The switch comes back off; switched on again, the paper is upright.
-      {"bypass tray orientation", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4007\nclick 4001\nclick 4013 1",
-       {"@PJL SET BYPASSORIENTATION=PORTRAIT\r\n"}},
+      {"bypass tray orientation", "page 6\nclick 4009\nclick 4001\nclick 2841\nclick 4007\nclick 4001\nclick 4013 1", {"@PJL SET BYPASSORIENTATION=PORTRAIT\r\n"}},
       {"image overlay",
        "page 7\nclick 4004\nclick 4005\nmouse left 4000\nkey ctrl+a\ntype 12\nclick 4013\nclick 4014\nclick 4025 1",
        {"@PJL SET OVERLAYNUMBER=1\r\n", "@PJL SET OVERLAYORIENTATION=SAME\r\n"}},
       // The printer's own paper, the one its defaults choose for the country.
-      {"the Basic page", "page 1\ncombo 2017 text Legal\nclick 2027\nclick 2076",
-       {"@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n"}},
+      {"the Basic page", "page 1\ncombo 2017 text Legal\nclick 2027\nclick 2076", {"@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n"}},
   };
   for (const Case& c : cases) {
     const zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));
     const std::string header = Header(s, 0xF3) + Header(s, 0xF4);
-    for (const char* line : c.lines) EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n" << header;
+    for (const char* line : c.lines) EXPECT_NE(header.find(line), std::string::npos) << c.what << ": " << line << "\n"
+                                                                                     << header;
   }
 }
 
@@ -1336,8 +1228,7 @@ TEST_F(ChosenSettingsPrint, DeleteInThePresetMaintenanceDialogDeletesTheChosenPr
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     std::vector<std::string> presets;
-    Sheet(PrinterSettings(), std::string("click 2002\nlist 2139 data 122\nclick 2140\nanswer ") + c.answer +
-                                 "\nclick 1007 8\npage 1",
+    Sheet(PrinterSettings(), std::string("click 2002\nlist 2139 data 122\nclick 2140\nanswer ") + c.answer + "\nclick 1007 8\npage 1",
           [&] { zolp::ui::Check("the Basic page's presets", [&] { presets = ComboItems(2036); }); });
     ASSERT_EQ(zolp::ui::MessageBoxLog().size(), 1u);
     EXPECT_EQ(zolp::ui::MessageBoxLog()[0].text, u"Do you want to delete the selected preset?");
@@ -1376,7 +1267,8 @@ TEST_F(ChosenSettingsPrint, TheSummaryNamesTheCovers) {
   // No switch of the summary reads as a bare number.
   for (const char16_t* line : {u"Copy protection: Off\r\n", u"Print direction: Off\r\n", u"Print order: Off\r\n",
                                u"Reverse printing: Off\r\n", u"Skip blank pages: Off"})
-    EXPECT_NE(off.find(line), std::u16string::npos) << zolp::Utf16ToUtf8(line) << "\n" << zolp::Utf16ToUtf8(off);
+    EXPECT_NE(off.find(line), std::u16string::npos) << zolp::Utf16ToUtf8(line) << "\n"
+                                                    << zolp::Utf16ToUtf8(off);
   EXPECT_NE(on.find(u"Front cover: On\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
   EXPECT_NE(on.find(u"Front cover tray: Bypass Tray\r\n"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
   EXPECT_NE(on.find(u"Glossy"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
@@ -1411,8 +1303,7 @@ TEST_F(ChosenSettingsPrint, TheLayoutPageSaysThePaperAndItsPrintSize) {
     look();
   });
   using Seen = std::vector<std::pair<std::u16string, std::u16string>>;
-  EXPECT_EQ(seen, (Seen{{u"Letter", u"Same as Paper Size"}, {u"A4", u"Same as Paper Size"},
-                        {u"Monarch Envelope", u"Same as Paper Size"}}));
+  EXPECT_EQ(seen, (Seen{{u"Letter", u"Same as Paper Size"}, {u"A4", u"Same as Paper Size"}, {u"Monarch Envelope", u"Same as Paper Size"}}));
 }
 
 // A stamp is listed by its name: OK on a new text stamp without one is
@@ -1494,7 +1385,8 @@ TEST_F(ChosenSettingsPrint, TheBalancePrintsAsTheSheetShowsIt) {
     std::vector<BYTE> chosen = Sheet(in, c.script);
     EXPECT_EQ(DevmodeByte(chosen, kField_zdmBalanceMacro), c.balance) << c.what;
     const std::string header = Header(Print(chosen), 0xF3);
-    EXPECT_NE(header.find(c.line), std::string::npos) << c.what << "\n" << header;
+    EXPECT_NE(header.find(c.line), std::string::npos) << c.what << "\n"
+                                                      << header;
     EXPECT_EQ(Sheet(chosen, ""), chosen) << c.what << ": a second OK";
   }
 }
@@ -1577,25 +1469,27 @@ TEST_F(ChosenSettingsPrint, TheDocumentSheetRefreshesThePresetsOnlyWithTheUsersC
     std::vector<BYTE> opened, changed, sheet;
   };
   auto seen = std::make_shared<Seen>();
-  Sheet(in, "", [&] {
-    zolp::ui::Check("the options dialog", [seen, settings] {
-      HWND dialog = zolp::ui::FindDialogByTemplate(kOptionsDialog);
-      HWND cancel = GetDlgItem(dialog, IDCANCEL);
-      seen->cancelHidden = cancel && !IsWindowVisible(cancel);
-      seen->opened = settings(dialog);
-    });
-    zolp::ui::ClickIn(kOptionsDialog, kLockTrays);
-    zolp::ui::Check("ticked", [seen, settings] {
-      HWND dialog = zolp::ui::FindDialogByTemplate(kOptionsDialog);
-      seen->ticked = IsDlgButtonChecked(dialog, kLockTrays) == BST_CHECKED;
-      seen->changed = settings(dialog);
-    });
-    zolp::ui::PressKey(VK_ESCAPE);
-    zolp::ui::Check("the sheet", [seen, settings, files, &before] {
-      seen->filesKept = files() == before;
-      seen->sheet = settings(zolp::ui::CurrentSheetPage());
-    });
-  }, kPreferences);
+  Sheet(
+      in, "", [&] {
+        zolp::ui::Check("the options dialog", [seen, settings] {
+          HWND dialog = zolp::ui::FindDialogByTemplate(kOptionsDialog);
+          HWND cancel = GetDlgItem(dialog, IDCANCEL);
+          seen->cancelHidden = cancel && !IsWindowVisible(cancel);
+          seen->opened = settings(dialog);
+        });
+        zolp::ui::ClickIn(kOptionsDialog, kLockTrays);
+        zolp::ui::Check("ticked", [seen, settings] {
+          HWND dialog = zolp::ui::FindDialogByTemplate(kOptionsDialog);
+          seen->ticked = IsDlgButtonChecked(dialog, kLockTrays) == BST_CHECKED;
+          seen->changed = settings(dialog);
+        });
+        zolp::ui::PressKey(VK_ESCAPE);
+        zolp::ui::Check("the sheet", [seen, settings, files, &before] {
+          seen->filesKept = files() == before;
+          seen->sheet = settings(zolp::ui::CurrentSheetPage());
+        });
+      },
+      kPreferences);
   EXPECT_TRUE(seen->cancelHidden);
   EXPECT_TRUE(seen->ticked);
   ASSERT_EQ(seen->opened.size(), sizeof(SettingsRecord));
@@ -1785,8 +1679,9 @@ TEST_F(ChosenSettingsPrint, AUnitThatIsNotInstalledIsNotUsed) {
 // turned, the blank position is not offered: no key reaches it.
 TEST_F(ChosenSettingsPrint, OffLeavesNoTrace) {
   // A user quality switched on and edited to print at 300 dpi saving toner.
-  const std::string drafts = "page 5\nclick 2133\nlist 2134 data 141\nclick 2136\ncombo 2251 text 300 dpi\npage 2\n"
-                             "click 4008\nok\nclick 1033 1\n";
+  const std::string drafts =
+      "page 5\nclick 2133\nlist 2134 data 141\nclick 2136\ncombo 2251 text 300 dpi\npage 2\n"
+      "click 4008\nok\nclick 1033 1\n";
   const std::string stapled = "page 3\nclick 2099\nmouse left 2100\nkey home\nkey left\n";
   const std::vector<BYTE> printer = PrinterSettings();
   std::vector<BYTE> quality = Sheet(printer, drafts);
@@ -1803,14 +1698,10 @@ TEST_F(ChosenSettingsPrint, OffLeavesNoTrace) {
     bool listGreyed;
   } cases[] = {
       {"the quality on", &printer, drafts, {"@PJL SET RESOLUTION=300\r\n", "@PJL SET ECONOMODE=ON\r\n"}, false},
-      {"switched off", &printer, drafts + "click 2133",
-       {"@PJL SET RESOLUTION=600\r\n", "@PJL SET ECONOMODE=OFF\r\n", "@PJL SET BALANCE=FAST\r\n"}, true},
-      {"switched off by its letter", &printer, drafts + "key alt+a",
-       {"@PJL SET RESOLUTION=600\r\n", "@PJL SET ECONOMODE=OFF\r\n"}, true},
-      {"switched off, then a click on the greyed list", &printer, drafts + "click 2133\nmouse left 2134",
-       {"@PJL SET RESOLUTION=600\r\n", "@PJL SET ECONOMODE=OFF\r\n"}, true},
-      {"switched off and on again", &printer, drafts + "click 2133\nclick 2133",
-       {"@PJL SET RESOLUTION=300\r\n", "@PJL SET ECONOMODE=ON\r\n"}, false},
+      {"switched off", &printer, drafts + "click 2133", {"@PJL SET RESOLUTION=600\r\n", "@PJL SET ECONOMODE=OFF\r\n", "@PJL SET BALANCE=FAST\r\n"}, true},
+      {"switched off by its letter", &printer, drafts + "key alt+a", {"@PJL SET RESOLUTION=600\r\n", "@PJL SET ECONOMODE=OFF\r\n"}, true},
+      {"switched off, then a click on the greyed list", &printer, drafts + "click 2133\nmouse left 2134", {"@PJL SET RESOLUTION=600\r\n", "@PJL SET ECONOMODE=OFF\r\n"}, true},
+      {"switched off and on again", &printer, drafts + "click 2133\nclick 2133", {"@PJL SET RESOLUTION=300\r\n", "@PJL SET ECONOMODE=ON\r\n"}, false},
       // Its resolution stays: a DEVMODE's resolution is the application's too.
       {"kept with the switch off", &switchedOff, "", {"@PJL SET RESOLUTION=300\r\n", "@PJL SET ECONOMODE=OFF\r\n"}, true},
       {"an application's 1200 dpi", &application, "", {"@PJL SET RESOLUTION=1200\r\n", "@PJL SET ECONOMODE=OFF\r\n"}, true},
@@ -1956,10 +1847,7 @@ TEST_F(ChosenSettingsPrint, TheTrayListSetsTheChosenTray) {
     int row;
     const char* item;
     bool paper, offered;
-  } held[] = {{0, "A3", true, false},     {0, "A5", true, true},       {0, "Glossy", false, true},
-              {1, "A5", true, false},     {1, "A3", true, true},       {1, "Glossy", false, false},
-              {1, "Film", false, true},   {2, "Film", false, false},   {2, "Glossy", false, true},
-              {2, "A3", true, true}};
+  } held[] = {{0, "A3", true, false}, {0, "A5", true, true}, {0, "Glossy", false, true}, {1, "A5", true, false}, {1, "A3", true, true}, {1, "Glossy", false, false}, {1, "Film", false, true}, {2, "Film", false, false}, {2, "Glossy", false, true}, {2, "A3", true, true}};
   for (const Held& h : held) {
     const Offer& offer = offers[h.row];
     EXPECT_FALSE((h.paper ? offer.papers : offer.media).empty()) << h.row;
@@ -1968,8 +1856,7 @@ TEST_F(ChosenSettingsPrint, TheTrayListSetsTheChosenTray) {
   struct Case {
     const char16_t* value;
     DWORD stored;
-  } cases[] = {{u"Tray2Paper", b4}, {u"Tray2Media", film}, {u"Tray2Orient", 1}, {u"Tray2Lock", 1},
-               {u"Tray1Paper", a4}, {u"Tray1Orient", 0}, {u"Tray1Lock", 0}};
+  } cases[] = {{u"Tray2Paper", b4}, {u"Tray2Media", film}, {u"Tray2Orient", 1}, {u"Tray2Lock", 1}, {u"Tray1Paper", a4}, {u"Tray1Orient", 0}, {u"Tray1Lock", 0}};
   for (const Case& c : cases) EXPECT_EQ(StoredOption(c.value), c.stored) << zolp::Utf16ToUtf8(c.value);
 }
 
@@ -1992,44 +1879,28 @@ TEST_F(ChosenSettingsPrint, LayoutsAndBindingsPrintAsChosenAndStay) {
       // Each kind, upright and turned: the layout that reads from the left
       // (upright) or the first one the list offers (turned).
       {"two pages, upright", nup, {"@PJL SET NUP=2\r\n"}, 2085, 3001, {{kField_zdmNUPPOSTKind, 1}, {kField_zdmNUPType, 1}}},
-      {"four pages, upright", nup + four, {"@PJL SET NUP=4\r\n"}, 2085, 3033,
-       {{kField_zdmNUPPOSTKind, 2}, {kField_zdmNUPType, 33}}},
+      {"four pages, upright", nup + four, {"@PJL SET NUP=4\r\n"}, 2085, 3033, {{kField_zdmNUPPOSTKind, 2}, {kField_zdmNUPType, 33}}},
       {"two pages, turned", turned + nup, {"@PJL SET NUP=2\r\n"}, 2085, 3101, {{kField_zdmNUPType, 1}}},
-      {"four pages, turned", turned + nup + four, {"@PJL SET NUP=4\r\n"}, 2085, 3133,
-       {{kField_zdmNUPPOSTKind, 2}, {kField_zdmNUPType, 33}}},
+      {"four pages, turned", turned + nup + four, {"@PJL SET NUP=4\r\n"}, 2085, 3133, {{kField_zdmNUPPOSTKind, 2}, {kField_zdmNUPType, 33}}},
       // The kind keeps the reading order of the layout before it.
-      {"two from the right, then four", nup + "list 2085 data 3002\n" + four, {"@PJL SET NUP=4\r\n"}, 2085, 3037,
-       {{kField_zdmNUPType, 37}}},
-      {"two from the top, then four", nup + "list 2085 data 3003\n" + four, {"@PJL SET NUP=4\r\n"}, 2085, 3034,
-       {{kField_zdmNUPType, 34}}},
-      {"four down from the left, then two", nup + four + "list 2085 data 3034\n" + two, {"@PJL SET NUP=2\r\n"}, 2085,
-       3003, {{kField_zdmNUPPOSTKind, 1}, {kField_zdmNUPType, 3}}},
-      {"four down from the right, then two: the first", nup + four + "list 2085 data 3038\n" + two,
-       {"@PJL SET NUP=2\r\n"}, 2085, 3001, {{kField_zdmNUPType, 1}}},
-      {"turned, four from the right, then two", turned + nup + four + "list 2085 data 3137\n" + two,
-       {"@PJL SET NUP=2\r\n"}, 2085, 3102, {{kField_zdmNUPType, 2}}},
-      {"turned, two from the top, then four", turned + nup + "list 2085 data 3103\n" + four, {"@PJL SET NUP=4\r\n"},
-       2085, 3134, {{kField_zdmNUPType, 34}}},
+      {"two from the right, then four", nup + "list 2085 data 3002\n" + four, {"@PJL SET NUP=4\r\n"}, 2085, 3037, {{kField_zdmNUPType, 37}}},
+      {"two from the top, then four", nup + "list 2085 data 3003\n" + four, {"@PJL SET NUP=4\r\n"}, 2085, 3034, {{kField_zdmNUPType, 34}}},
+      {"four down from the left, then two", nup + four + "list 2085 data 3034\n" + two, {"@PJL SET NUP=2\r\n"}, 2085, 3003, {{kField_zdmNUPPOSTKind, 1}, {kField_zdmNUPType, 3}}},
+      {"four down from the right, then two: the first", nup + four + "list 2085 data 3038\n" + two, {"@PJL SET NUP=2\r\n"}, 2085, 3001, {{kField_zdmNUPType, 1}}},
+      {"turned, four from the right, then two", turned + nup + four + "list 2085 data 3137\n" + two, {"@PJL SET NUP=2\r\n"}, 2085, 3102, {{kField_zdmNUPType, 2}}},
+      {"turned, two from the top, then four", turned + nup + "list 2085 data 3103\n" + four, {"@PJL SET NUP=4\r\n"}, 2085, 3134, {{kField_zdmNUPType, 34}}},
       // Each binding picture: the bound edge of the page as it lies, the
       // paper edge the job says, and the DEVMODE's duplex agreeing.
-      {"bound at the left, upright", both + "list 2087 data 3201", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"},
-       2087, 3201, {{kField_zdmDuplexType, 3}}},
-      {"bound at the top, upright", both + "list 2087 data 3202", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"},
-       2087, 3202, {{kField_zdmDuplexType, 1}}},
-      {"bound at the right, upright", both + "list 2087 data 3205",
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 2087, 3205, {{kField_zdmDuplexType, 2}}},
-      {"bound at the top, turned", turned + both + "list 2087 data 3203",
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 2087, 3203, {{kField_zdmDuplexType, 1}}},
-      {"bound at the left, turned", turned + both + "list 2087 data 3204",
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 2087, 3204, {{kField_zdmDuplexType, 3}}},
-      {"bound at the right, turned", turned + both + "list 2087 data 3206",
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 2087, 3206, {{kField_zdmDuplexType, 2}}},
+      {"bound at the left, upright", both + "list 2087 data 3201", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 2087, 3201, {{kField_zdmDuplexType, 3}}},
+      {"bound at the top, upright", both + "list 2087 data 3202", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 2087, 3202, {{kField_zdmDuplexType, 1}}},
+      {"bound at the right, upright", both + "list 2087 data 3205", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 2087, 3205, {{kField_zdmDuplexType, 2}}},
+      {"bound at the top, turned", turned + both + "list 2087 data 3203", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 2087, 3203, {{kField_zdmDuplexType, 1}}},
+      {"bound at the left, turned", turned + both + "list 2087 data 3204", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 2087, 3204, {{kField_zdmDuplexType, 3}}},
+      {"bound at the right, turned", turned + both + "list 2087 data 3206", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 2087, 3206, {{kField_zdmDuplexType, 2}}},
       // The shipped Two-Sided preset binds like a book: on the long edge of
       // an upright page, at the left of a turned one.
-      {"the Two-Sided preset, upright", "page 1\ncombo 2036 text Two-Sided\npage 2",
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 2087, 3201, {{kField_zdmDuplexType, 3}}},
-      {"the Two-Sided preset, turned", turned + "page 1\ncombo 2036 text Two-Sided\npage 2",
-       {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 2087, 3204, {{kField_zdmDuplexType, 3}}},
+      {"the Two-Sided preset, upright", "page 1\ncombo 2036 text Two-Sided\npage 2", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}, 2087, 3201, {{kField_zdmDuplexType, 3}}},
+      {"the Two-Sided preset, turned", turned + "page 1\ncombo 2036 text Two-Sided\npage 2", {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}, 2087, 3204, {{kField_zdmDuplexType, 3}}},
   };
   const std::vector<BYTE> printer = PrinterSettings();
   for (const Case& c : cases) {
@@ -2043,7 +1914,8 @@ TEST_F(ChosenSettingsPrint, LayoutsAndBindingsPrintAsChosenAndStay) {
     });
     EXPECT_EQ(shown, c.picture);
     const std::string header = Header(Print(chosen), 0xF3);
-    for (const char* line : c.lines) EXPECT_NE(header.find(line), std::string::npos) << line << "\n" << header;
+    for (const char* line : c.lines) EXPECT_NE(header.find(line), std::string::npos) << line << "\n"
+                                                                                     << header;
     for (const auto& [field, value] : c.settings) EXPECT_EQ(DevmodeByte(chosen, field), value) << "field " << field;
     if (header.find("BINDING=LONGEDGE") != std::string::npos) {
       EXPECT_EQ(Public(const_cast<std::vector<BYTE>&>(chosen))->dmDuplex, DMDUP_VERTICAL);
@@ -2098,7 +1970,7 @@ TEST_F(ChosenSettingsPrint, AnUpgradeTurnsTheTraysPaperChoicesIntoPaperCodes) {
   const auto code = [](const char* name) { return DWORD(FindValueByName(name)->value); };
   const struct {
     const char16_t* value;
-    WORD old;       // as an older driver kept it
+    WORD old;  // as an older driver kept it
     DWORD upgraded;
   } trays[] = {{u"Tray1Paper", choice("IDS_PAPERSIZE_A5"), code("IDS_PAPERSIZE_A5")},
                {u"Tray2Paper", choice("IDS_PAPERSIZE_B4"), code("IDS_PAPERSIZE_B4")},
@@ -2132,8 +2004,7 @@ TEST_F(ChosenSettingsPrint, ATrayIsOfferedOnlyWithThePapersItTakes) {
   } trays[] = {
       {"Tray 1", "@PJL SET TRAY=1\r\n", {u"A3", u"B4 (JIS)", u"Monarch Envelope"}},
       {"Tray 2", "@PJL SET TRAY=2\r\n", {u"A5", u"Executive", u"Monarch Envelope"}},
-      {"Large Capacity Tray", "@PJL SET TRAY=LCT\r\n",
-       {u"Legal", u"A3", u"A5", u"B4 (JIS)", u"B5 (JIS)", u"Executive", u"Monarch Envelope"}},
+      {"Large Capacity Tray", "@PJL SET TRAY=LCT\r\n", {u"Legal", u"A3", u"A5", u"B4 (JIS)", u"B5 (JIS)", u"Executive", u"Monarch Envelope"}},
       {"Auto Tray Select", "@PJL SET TRAY=AUTO\r\n", {}},
   };
   auto items = [](int id) {
@@ -2187,8 +2058,9 @@ TEST_F(ChosenSettingsPrint, ATrayIsOfferedOnlyWithThePapersItTakes) {
 // Choosing the bypass tray asks for the paper to be loaded there, in one
 // sentence that says only that.
 TEST_F(ChosenSettingsPrint, TheBypassTrayAsksForThePaperInIt) {
-  const zolpstream::Stream s = Print(Sheet(PrinterSettings(), "combo 2017 text Monarch Envelope\n"
-                                                              "combo 2007 text Bypass Tray\nanswer ok"));
+  const zolpstream::Stream s = Print(Sheet(PrinterSettings(),
+                                           "combo 2017 text Monarch Envelope\n"
+                                           "combo 2007 text Bypass Tray\nanswer ok"));
   const auto& boxes = zolp::ui::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, u"Load the paper in the bypass tray before printing.");
@@ -2277,8 +2149,9 @@ void PrintTo(const LockedPrintCase& c, std::ostream* out) { *out << c.what; }
 
 class LockedPrint : public ChosenSettingsPrint, public ::testing::WithParamInterface<LockedPrintCase> {};
 
-const std::string kTypeUserIdAndPassword = "mouse left 2241\nkey ctrl+a\ntype Ann\nmouse left 2245\ntype 4711\n"
-                                           "click 1019 1\nclick 4005 2527\ntype 4711\nclick 4005 1\n";
+const std::string kTypeUserIdAndPassword =
+    "mouse left 2241\nkey ctrl+a\ntype Ann\nmouse left 2245\ntype 4711\n"
+    "click 1019 1\nclick 4005 2527\ntype 4711\nclick 4005 1\n";
 const std::string kTypeUserId = "mouse left 2241\nkey ctrl+a\ntype Ann\nclick 1019 1\n";
 
 TEST_P(LockedPrint, AsksForItsUserIdAndCarriesIt) {
@@ -2372,7 +2245,8 @@ TEST_F(ChosenSettingsPrint, AJobFiledUnderNoUserIdPrintsAsNormal) {
   for (const auto& kind : kinds) {
     ASSERT_NO_FATAL_FAILURE(KeepPrintMethodWithoutUserId(kind.method));
     const std::string header = Header(Print(in), 0xF3);
-    EXPECT_NE(header.find("@PJL SET JOBTYPE=NORMAL\r\n"), std::string::npos) << kind.jobType << "\n" << header;
+    EXPECT_NE(header.find("@PJL SET JOBTYPE=NORMAL\r\n"), std::string::npos) << kind.jobType << "\n"
+                                                                             << header;
     EXPECT_EQ(header.find(kind.jobType), std::string::npos) << header;
     EXPECT_EQ(header.find("USERID"), std::string::npos) << header;
   }
@@ -2473,7 +2347,7 @@ TEST_F(ChosenSettingsPrint, ASavedCustomSizePrintsOnItsOwnPage) {
   // Slot 1 named and sized 7 x 10 inches in the unit the dialog shows.
   const std::string kSave =
       "page 6\nclick 4014\nmouse left 2365\nkey ctrl+a\ntype Poster\ncombo 2217 text Tray 1\nclick 2679\n"
-    "mouse left 2392\nkey ctrl+a\ntype 10\n"
+      "mouse left 2392\nkey ctrl+a\ntype 10\n"
       "mouse left 2394\nkey ctrl+a\ntype 7\nclick 1017 1\npage 0";
   const std::string kPoster = "Poster(7.00 x 10.00 in.)";
   constexpr short kCode = 384;  // the first stored custom size
@@ -2503,7 +2377,8 @@ TEST_F(ChosenSettingsPrint, ASavedCustomSizePrintsOnItsOwnPage) {
   // 7 x 10 inches at 600 dpi, printed to its edges.
   auto expectPage = [this](const std::vector<BYTE>& devmode, uint32_t width, uint32_t length, const char* what) {
     const zolpstream::Stream s = Print(devmode);
-    EXPECT_NE(Header(s, 0xF4).find("@PJL SET PAPER=CUSTOM\r\n"), std::string::npos) << what << "\n" << Header(s, 0xF4);
+    EXPECT_NE(Header(s, 0xF4).find("@PJL SET PAPER=CUSTOM\r\n"), std::string::npos) << what << "\n"
+                                                                                    << Header(s, 0xF4);
     ASSERT_EQ(s.pages.size(), 1u) << what;
     EXPECT_EQ(s.pages[0].width, width) << what;
     EXPECT_EQ(s.pages[0].length, length) << what;

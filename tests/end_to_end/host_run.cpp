@@ -1,9 +1,9 @@
 // zolphost run as a separate program by the tests.
 #include "host_run.h"
-#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include "test_root.h"
 
 std::string Quote(const std::string& s) {

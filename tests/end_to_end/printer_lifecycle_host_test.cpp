@@ -1,17 +1,17 @@
 // A printer's life through zolphost: a deleted printer takes what is its own
 // along, a printer whose record is damaged is neither stuck nor used, and an
 // unfinished one takes no job.
+#include <windows.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <windows.h>
 #include "host_run.h"
 #include "spooler/printer_data_file.h"
 #include "spooler/printer_store.h"
 #include "spooler/printer_store_generation.h"
-#include "text/utf.h"
 #include "test_root.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ TEST_F(PrinterLifecycle, DeleteThenAddOfTheSameNameCarriesNothingOver) {
   ASSERT_EQ(deleted.code, 0) << deleted.output;
   const std::string left = ReadTextOf(items);
   for (const char* value : {"OLDCODE", "oldowner", "1234", "olduser", "oldauth", "oldpass", "oldkey"})
-    EXPECT_EQ(left.find(value), std::string::npos) << value << " stays in the companion:\n" << left;
+    EXPECT_EQ(left.find(value), std::string::npos) << value << " stays in the companion:\n"
+                                                   << left;
   EXPECT_EQ(Section("c/_zolp/KQ00C170.ini", "Sample"), "") << "the user-code section stays";
   EXPECT_EQ(Section("c/_zolp/KQ5CE170.ini", "Sample"), "") << "the user-settings section stays";
   EXPECT_EQ(Section("c/_zolp/KQ00C171.ini", "Sample"), "");
@@ -96,7 +97,7 @@ TEST_F(PrinterLifecycle, ADamagedRecordIsListedAndCanBeDeletedOrReplaced) {
   const std::string record = zolp::PrinterFolderPath(u"Office A4") + "/printer.ini";
   struct Case {
     const char* name;
-    size_t keep;        // bytes of the whole record kept; npos: `text` instead
+    size_t keep;  // bytes of the whole record kept; npos: `text` instead
     const char* text;
     const char* why;
   } cases[] = {
@@ -111,7 +112,8 @@ TEST_F(PrinterLifecycle, ADamagedRecordIsListedAndCanBeDeletedOrReplaced) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(AddOffice("Office A4").code, 0);
     const std::string whole = ReadTextOf(record);
-    std::string damaged = c.keep != std::string::npos ? whole.substr(0, c.keep) : c.text ? c.text : "";
+    std::string damaged = c.keep != std::string::npos ? whole.substr(0, c.keep) : c.text ? c.text
+                                                                                         : "";
     if (!c.text && c.keep == std::string::npos) damaged = ReadTextOf(zolp::PrinterFolderPath(u"Office") + "/printer.ini");
     std::ofstream(record, std::ios::trunc | std::ios::binary) << damaged;
 
@@ -211,7 +213,8 @@ TEST_F(PrinterLifecycle, DamagedStoredSettingsAreToldAndTheCommandNamedRepairsTh
     std::string said;
     char chunk[4096];
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) said.append(chunk, n);
-    EXPECT_EQ(pclose(pipe), 0) << repair << "\n" << said;
+    EXPECT_EQ(pclose(pipe), 0) << repair << "\n"
+                               << said;
     EXPECT_TRUE(zolp::StoredSettingsDamage(u"Sample").empty());
     EXPECT_EQ(Run({"printer", "list"}).output.find("damaged"), std::string::npos);
     EXPECT_FALSE(Print("Sample").empty());

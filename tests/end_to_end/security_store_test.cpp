@@ -1,6 +1,7 @@
 // The stand-in's store of file security holds what live files use: a file
 // rewritten whole keeps its security, a file or folder removed takes its
 // entry along, and printers added and deleted again leave the store as it was.
+#include "windows.h"
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +9,6 @@
 #include <vector>
 #include "host_program.h"
 #include "test_root.h"
-#include "windows.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Two printers of one description share its settings file: sheets of both
 // that save at once each keep what they changed.
+#include <windows.h>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
-#include <windows.h>
 #include "host_run.h"
 #include "test_root.h"
 

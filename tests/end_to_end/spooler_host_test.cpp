@@ -1,21 +1,21 @@
 // zolphost run as a separate program: exit codes, messages and what it leaves
 // in the machine root.
+#include <algorithm>
 #include <cctype>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
-#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sstream>
 #include <thread>
+#include <unistd.h>
 #include "description/value_checks/devmode_versions.h"
 #include "host_run.h"
 #include "settings/catalogue/catalogue.h"
@@ -55,8 +55,7 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
       {{"--root", machine, "printer", "add", "Office A4", "--description"}, 2, "needs a value"},
       {{"--root", machine, "printer", "add", "Office A4", "--description", root() + "/none.zpd"}, 1, "not found"},
       {{"--root", machine, "printer", "add", "Office A4", "--description", description, "--colour"}, 2, "unknown option"},
-      {{"--root", machine, "printer", "add", "Office A4", "--description", description, "--driver", "ZOLP Test"}, 0,
-       "printer added: Office A4"},
+      {{"--root", machine, "printer", "add", "Office A4", "--description", description, "--driver", "ZOLP Test"}, 0, "printer added: Office A4"},
       {{"--root", machine, "printer", "add", "office a4", "--description", description}, 1, "already exists"},
       {{"--root", machine, "printer", "add", "bad,name", "--description", description}, 1, "invalid printer name"},
       {{"--root", machine, "printer", "list"}, 0, "driver:      ZOLP Test"},
@@ -67,27 +66,25 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
       {{"--root", machine, "printer", "upgrade", "Office A5"}, 1, "no printer 'Office A5'"},
       {{"--root", machine, "printer", "upgrade", "Office A4"}, 0, "converted:   DEVMODE stored (1236 bytes)"},
       {{"--root", machine, "printer", "data", "Office A5"}, 1, "no printer named 'Office A5'"},
-      {{"--root", machine, "print", "Office A5", "--pages", "1", "-o", root() + "/job.zolp"}, 1,
-       "no printer named 'Office A5'"},
-      {{"--root", machine, "print", "Office A4", "--pages", "1", "--paper", "B9", "-o", root() + "/job.zolp"}, 2,
-       "unknown paper 'B9'"},
+      {{"--root", machine, "print", "Office A5", "--pages", "1", "-o", root() + "/job.zolp"}, 1, "no printer named 'Office A5'"},
+      {{"--root", machine, "print", "Office A4", "--pages", "1", "--paper", "B9", "-o", root() + "/job.zolp"}, 2, "unknown paper 'B9'"},
       {{"--root", machine, "print", "Office A4", "--pages", "0", "-o", root() + "/job.zolp"}, 2, "--pages takes"},
-      {{"--root", machine, "print", "Office A4", "--pages", "1", "-o", root() + "/none/job.zolp"}, 1,
-       "cannot write the output file"},
-      {{"--root", machine, "print", "Office A4", "--pages", "2", "--copies", "3", "-o", root() + "/job.zolp"}, 0,
-       "printed 2 pages"},
-      {{"--root", machine, "print", "Office A4", "--pages", "1", "--color", "grey", "-o", root() + "/job.zolp"}, 2,
-       "--color is on or off"},
+      {{"--root", machine, "print", "Office A4", "--pages", "1", "-o", root() + "/none/job.zolp"}, 1, "cannot write the output file"},
+      {{"--root", machine, "print", "Office A4", "--pages", "2", "--copies", "3", "-o", root() + "/job.zolp"}, 0, "printed 2 pages"},
+      {{"--root", machine, "print", "Office A4", "--pages", "1", "--color", "grey", "-o", root() + "/job.zolp"}, 2, "--color is on or off"},
       {{"--root", machine, "print", "Office A4", "--pages", "1", "--image", "--color", "off", "-o",
         root() + "/job.zolp"},
-       0, "printed 1 page of"},
+       0,
+       "printed 1 page of"},
   };
   for (const auto& c : cases) {
     std::string shown;
     for (const auto& a : c.args) shown += a + " ";
     HostRun r = Host(c.args, "ZOLP_WINROOT=");
-    EXPECT_EQ(r.code, c.code) << shown << "\n" << r.output;
-    EXPECT_NE(r.output.find(c.says), std::string::npos) << shown << "\n" << r.output;
+    EXPECT_EQ(r.code, c.code) << shown << "\n"
+                              << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << shown << "\n"
+                                                        << r.output;
   }
   // The machine root: settings, Windows folders, the description in the
   // driver folder, and the settings mutex's lock file open to every user in a
@@ -120,9 +117,12 @@ TEST_F(HostProgram, ABadOptionShowsTheCommandsOwnUsage) {
     HostRun r = Host(c.args, "ZOLP_WINROOT=");
     const std::string shown = ::testing::PrintToString(c.args);
     EXPECT_EQ(r.code, 2) << shown;
-    EXPECT_NE(r.output.find(c.usage), std::string::npos) << shown << "\n" << r.output;
-    EXPECT_NE(r.output.find(" --help` describes it"), std::string::npos) << shown << "\n" << r.output;
-    EXPECT_EQ(r.output.find("caps NAME"), std::string::npos) << shown << ": the overview\n" << r.output;
+    EXPECT_NE(r.output.find(c.usage), std::string::npos) << shown << "\n"
+                                                         << r.output;
+    EXPECT_NE(r.output.find(" --help` describes it"), std::string::npos) << shown << "\n"
+                                                                         << r.output;
+    EXPECT_EQ(r.output.find("caps NAME"), std::string::npos) << shown << ": the overview\n"
+                                                             << r.output;
   }
 }
 
@@ -131,7 +131,9 @@ TEST_F(HostProgram, ShowsPrinterDataWrittenThroughTheSpooler) {
   HostRun init = Host({"machine", "init", root()});
   ASSERT_EQ(init.code, 0) << init.output;
   ASSERT_EQ(Host({"printer", "add", "Office A4", "--description", SourcePath("tests/fixtures/placeholder.zpd")},
-                 "ZOLP_WINROOT=" + Quote(root())).code, 0);
+                 "ZOLP_WINROOT=" + Quote(root()))
+                .code,
+            0);
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
   ASSERT_TRUE(OpenPrinterW(u"Office A4", &h, &all));
@@ -145,7 +147,8 @@ TEST_F(HostProgram, ShowsPrinterDataWrittenThroughTheSpooler) {
   EXPECT_EQ(data.code, 0);
   for (const char* line : {"Duplex", "REG_DWORD", "1 (0x00000001)", "HelpFileName", "\"zolp\\x1B[2J.chm\"",
                            "LockDefaultData", "AB 00 7F (3 bytes)"})
-    EXPECT_NE(data.output.find(line), std::string::npos) << line << "\n" << data.output;
+    EXPECT_NE(data.output.find(line), std::string::npos) << line << "\n"
+                                                         << data.output;
   EXPECT_EQ(data.output.find('\x1b'), std::string::npos);  // control characters never reach the terminal
 }
 
@@ -236,8 +239,10 @@ TEST_F(HostProgram, AddRefusesClashingDescriptionsAndNonDescriptions) {
       EXPECT_EQ(ReadTextOf(data), ReadTextOf(first)) << shown;
     }
     HostRun r = Host(c.args, env);
-    EXPECT_EQ(r.code, c.code) << shown << "\n" << r.output;
-    EXPECT_NE(r.output.find(c.says), std::string::npos) << shown << "\n" << r.output;
+    EXPECT_EQ(r.code, c.code) << shown << "\n"
+                              << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << shown << "\n"
+                                                        << r.output;
     EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << shown;
   }
   EXPECT_EQ(ReadTextOf(data), ReadTextOf(second));
@@ -427,9 +432,15 @@ TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
   };
   const std::string system = root() + "/c/Windows/System32/", settings = root() + "/c/_zolp/";
   const Moment kMoments[] = {
-      {folder + "/printer.ini", 0},   {folder + "/printer.ini", 20},  {folder + "/printer.ini", 80},
-      {folder + "/printer.ini", 160}, {folder + "/printer.ini", 320}, {system + "ZOLP.ini", 0},
-      {settings + "KQ00C170.ini", 0}, {settings + "KQ5CE170.ini", 0}, {system + "kesdb.ini", 0},
+      {folder + "/printer.ini", 0},
+      {folder + "/printer.ini", 20},
+      {folder + "/printer.ini", 80},
+      {folder + "/printer.ini", 160},
+      {folder + "/printer.ini", 320},
+      {system + "ZOLP.ini", 0},
+      {settings + "KQ00C170.ini", 0},
+      {settings + "KQ5CE170.ini", 0},
+      {system + "kesdb.ini", 0},
   };
   for (size_t trial = 0; trial < std::size(kMoments); ++trial) {
     const Moment& moment = kMoments[trial];
@@ -465,7 +476,8 @@ TEST_F(HostProgram, AnAddKilledMidwayIsFinishedByTheNextAddOrDeleted) {
         EXPECT_NE(again.output.find("unfinished installation of Office A4 undone"), std::string::npos) << again.output;
         EXPECT_NE(again.output.find("printer added: Office A4"), std::string::npos) << again.output;
       } else {
-        EXPECT_NE(again.output.find("already exists"), std::string::npos) << "the add had finished\n" << again.output;
+        EXPECT_NE(again.output.find("already exists"), std::string::npos) << "the add had finished\n"
+                                                                          << again.output;
       }
       std::vector<BYTE> devmode;
       EXPECT_TRUE(zolp::LoadPrinterDevmode(u"Office A4", devmode)) << "the default DEVMODE is stored";
@@ -630,9 +642,12 @@ TEST_F(HostPrinting, OptionsThePrinterCannotHonourAreRefusedByName) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     HostRun r = Run(args);
     std::string shown = ::testing::PrintToString(c.options);
-    EXPECT_EQ(r.code, c.code) << shown << "\n" << r.output;
-    for (const char* text : c.says) EXPECT_NE(r.output.find(text), std::string::npos) << shown << "\n" << r.output;
-    EXPECT_EQ(r.output.find("replaced"), std::string::npos) << shown << "\n" << r.output;
+    EXPECT_EQ(r.code, c.code) << shown << "\n"
+                              << r.output;
+    for (const char* text : c.says) EXPECT_NE(r.output.find(text), std::string::npos) << shown << "\n"
+                                                                                      << r.output;
+    EXPECT_EQ(r.output.find("replaced"), std::string::npos) << shown << "\n"
+                                                            << r.output;
     EXPECT_EQ(std::filesystem::exists(out), c.code == 0) << shown;  // a refused job writes nothing
   }
 }
@@ -654,20 +669,13 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
     const char* header;  // the line the job prints instead; null: a setting the job header does not carry
     std::vector<FieldValue> fields = {};
   } cases[] = {
-      {"folio", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_FOLIO, d.dmFields |= DM_PAPERSIZE; },
-       {"replaced: paper: paper 14 asked, which the printer does not offer", "PAPER=LETTER"}, "PAPER=LETTER"},
-      {"no paper", [](DEVMODEW& d) { d.dmPaperSize = 0, d.dmFields |= DM_PAPERSIZE; },
-       {"replaced: paper: paper 0 asked"}, "PAPER=LETTER"},
-      {"high quality", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_HIGH, d.dmFields |= DM_PRINTQUALITY; },
-       {"replaced: resolution: high quality (DMRES_HIGH) asked, the page is at 600 dpi"}, "RESOLUTION=600"},
-      {"draft quality", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_DRAFT, d.dmFields |= DM_PRINTQUALITY; },
-       {"replaced: resolution: draft quality (DMRES_DRAFT) asked"}, "RESOLUTION=600"},
-      {"lower bin", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_LOWER, d.dmFields |= DM_DEFAULTSOURCE; },
-       {"replaced: paper source: bin 2 asked, which the printer does not have", "TRAY=AUTO"}, "TRAY=AUTO"},
-      {"envelope bin", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_ENVELOPE, d.dmFields |= DM_DEFAULTSOURCE; },
-       {"replaced: paper source: bin 5 asked"}, "TRAY=AUTO"},
-      {"duplex 4", [](DEVMODEW& d) { d.dmDuplex = 4, d.dmFields |= DM_DUPLEX; },
-       {"replaced: duplex: duplex value 4 asked", "DUPLEX=OFF"}, "DUPLEX=OFF"},
+      {"folio", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_FOLIO, d.dmFields |= DM_PAPERSIZE; }, {"replaced: paper: paper 14 asked, which the printer does not offer", "PAPER=LETTER"}, "PAPER=LETTER"},
+      {"no paper", [](DEVMODEW& d) { d.dmPaperSize = 0, d.dmFields |= DM_PAPERSIZE; }, {"replaced: paper: paper 0 asked"}, "PAPER=LETTER"},
+      {"high quality", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_HIGH, d.dmFields |= DM_PRINTQUALITY; }, {"replaced: resolution: high quality (DMRES_HIGH) asked, the page is at 600 dpi"}, "RESOLUTION=600"},
+      {"draft quality", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_DRAFT, d.dmFields |= DM_PRINTQUALITY; }, {"replaced: resolution: draft quality (DMRES_DRAFT) asked"}, "RESOLUTION=600"},
+      {"lower bin", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_LOWER, d.dmFields |= DM_DEFAULTSOURCE; }, {"replaced: paper source: bin 2 asked, which the printer does not have", "TRAY=AUTO"}, "TRAY=AUTO"},
+      {"envelope bin", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_ENVELOPE, d.dmFields |= DM_DEFAULTSOURCE; }, {"replaced: paper source: bin 5 asked"}, "TRAY=AUTO"},
+      {"duplex 4", [](DEVMODEW& d) { d.dmDuplex = 4, d.dmFields |= DM_DUPLEX; }, {"replaced: duplex: duplex value 4 asked", "DUPLEX=OFF"}, "DUPLEX=OFF"},
       {"all at once",
        [](DEVMODEW& d) {
          d.dmPaperSize = DMPAPER_FOLIO, d.dmPrintQuality = DMRES_HIGH, d.dmDefaultSource = DMBIN_LOWER, d.dmDuplex = 4;
@@ -675,17 +683,13 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
        },
        {"4 settings replaced", "replaced: paper:", "replaced: resolution:", "replaced: paper source:", "replaced: duplex:"},
        "PAPER=LETTER"},
-      {"media type 999", [](DEVMODEW& d) { d.dmMediaType = 999, d.dmFields |= DM_MEDIATYPE; },
-       {"replaced: media type: 999 asked, which the printer does not take; the driver settles it to 1"},
-       "MEDIATYPE=PLAIN"},
+      {"media type 999", [](DEVMODEW& d) { d.dmMediaType = 999, d.dmFields |= DM_MEDIATYPE; }, {"replaced: media type: 999 asked, which the printer does not take; the driver settles it to 1"}, "MEDIATYPE=PLAIN"},
       // A media type the printer offers, which the merge takes from no
       // application: its own settings name none.
-      {"glossy paper", [](DEVMODEW& d) { d.dmMediaType = DMMEDIA_GLOSSY, d.dmFields |= DM_MEDIATYPE; },
-       {"replaced: media type: 3 asked, which the driver takes from no application's settings; the job header says "
-        "MEDIATYPE=PLAIN"},
+      {"glossy paper", [](DEVMODEW& d) { d.dmMediaType = DMMEDIA_GLOSSY, d.dmFields |= DM_MEDIATYPE; }, {"replaced: media type: 3 asked, which the driver takes from no application's settings; the job header says "
+                                                                                                         "MEDIATYPE=PLAIN"},
        "MEDIATYPE=PLAIN"},
-      {"transparencies", [](DEVMODEW& d) { d.dmMediaType = DMMEDIA_TRANSPARENCY, d.dmFields |= DM_MEDIATYPE; },
-       {"replaced: media type: 2 asked"}, "MEDIATYPE=PLAIN"},
+      {"transparencies", [](DEVMODEW& d) { d.dmMediaType = DMMEDIA_TRANSPARENCY, d.dmFields |= DM_MEDIATYPE; }, {"replaced: media type: 2 asked"}, "MEDIATYPE=PLAIN"},
       // A custom size beyond the range the device capabilities answer
       // (DC_MINEXTENT 90 x 148 mm, DC_MAXEXTENT 305 x 600 mm) prints held to it.
       {"a custom size 350 mm wide",
@@ -705,65 +709,52 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
        {"replaced: custom paper length (0.1 mm): 100 asked, which the printer does not take; the driver settles it to "
         "1480"},
        "PAPER=CUSTOM"},
-      {"orientation 5", [](DEVMODEW& d) { d.dmOrientation = 5, d.dmFields |= DM_ORIENTATION; },
-       {"replaced: orientation: 5 asked"}, "ORIENTATION=PORTRAIT"},
-      {"scale 0", [](DEVMODEW& d) { d.dmScale = 0, d.dmFields |= DM_SCALE; },
-       {"replaced: scale: 0 asked, which the printer does not take; the driver settles it to 100"}, "PAPER=LETTER"},
+      {"orientation 5", [](DEVMODEW& d) { d.dmOrientation = 5, d.dmFields |= DM_ORIENTATION; }, {"replaced: orientation: 5 asked"}, "ORIENTATION=PORTRAIT"},
+      {"scale 0", [](DEVMODEW& d) { d.dmScale = 0, d.dmFields |= DM_SCALE; }, {"replaced: scale: 0 asked, which the printer does not take; the driver settles it to 100"}, "PAPER=LETTER"},
       // The driver's own part: a code the printer has no such thing for.
-      {"punch position 17", nullptr, {"replaced: zdmPunchType: 17 asked, which the printer does not take"}, "PUNCH=LEFT",
-       {{kField_zdmFuncSelectPunch, 1}, {kField_zdmPunchType, 17}}},
-      {"staple position 99", nullptr, {"replaced: zdmStapleType: 99 asked"}, "STAPLE=TOPLEFT",
-       {{kField_zdmFuncSelectStaple, 1}, {kField_zdmStapleType, 99}}},
+      {"punch position 17", nullptr, {"replaced: zdmPunchType: 17 asked, which the printer does not take"}, "PUNCH=LEFT", {{kField_zdmFuncSelectPunch, 1}, {kField_zdmPunchType, 17}}},
+      {"staple position 99", nullptr, {"replaced: zdmStapleType: 99 asked"}, "STAPLE=TOPLEFT", {{kField_zdmFuncSelectStaple, 1}, {kField_zdmStapleType, 99}}},
       {"media type 99", nullptr, {"replaced: zdmMediaType: 99 asked"}, "MEDIATYPE=PLAIN", {{kField_zdmMediaType, 99}}},
       {"output tray 99", nullptr, {"replaced: zdmOutputTrayID: 99 asked"}, "OUTBIN=UPPER", {{kField_zdmOutputTrayID, 99}}},
       // N-up stays on, with the printer's own kind: 2 pages per sheet.
-      {"pages per sheet 99", nullptr, {"replaced: zdmNUPPOSTKind: 99 asked"}, "NUP=2",
-       {{kField_zdmFuncSelectNup, 1}, {kField_zdmNUPPOSTKind, 99}}},
+      {"pages per sheet 99", nullptr, {"replaced: zdmNUPPOSTKind: 99 asked"}, "NUP=2", {{kField_zdmFuncSelectNup, 1}, {kField_zdmNUPPOSTKind, 99}}},
       {"colour balance 99", nullptr, {"replaced: zdmBalanceMacro: 99 asked"}, "BALANCE=FAST", {{kField_zdmBalanceMacro, 99}}},
       // A watermark the printer's list of stamps lacks: its own first stamp,
       // not an empty one.
-      {"watermark stamp 32767", nullptr,
-       {"replaced: zdmWmID: 32767 asked, which the printer does not take; the driver settles it to 0"},
-       "WATERMARK=\"CONFIDENTIAL\"", {{kField_zdmFuncSelectWaterMark, 1}, {kField_zdmWmID, 32767}}},
+      {"watermark stamp 32767", nullptr, {"replaced: zdmWmID: 32767 asked, which the printer does not take; the driver settles it to 0"}, "WATERMARK=\"CONFIDENTIAL\"", {{kField_zdmFuncSelectWaterMark, 1}, {kField_zdmWmID, 32767}}},
       // The printer's own unit is inches, where the description's default is
       // millimetres: its own wins.
-      {"display unit 99", nullptr,
-       {"replaced: zdmDspUnit: 99 asked, which the printer does not take; the driver settles it to 1"}, nullptr,
-       {{kField_zdmDspUnit, 99}}},
+      {"display unit 99", nullptr, {"replaced: zdmDspUnit: 99 asked, which the printer does not take; the driver settles it to 1"}, nullptr, {{kField_zdmDspUnit, 99}}},
       // Settings the sample's description leaves out that the driver still reads.
-      {"sheet view 99", nullptr,
-       {"replaced: zdmUIModeChange: 99 asked, which the printer does not take; the driver settles it to 0"}, nullptr,
-       {{kField_zdmUIModeChange, 99}}},
-      {"load sharing 99", nullptr,
-       {"replaced: zdmLoadShare: 99 asked, which the printer does not take; the driver settles it to 0"}, nullptr,
-       {{kField_zdmLoadShare, 99}}},
+      {"sheet view 99", nullptr, {"replaced: zdmUIModeChange: 99 asked, which the printer does not take; the driver settles it to 0"}, nullptr, {{kField_zdmUIModeChange, 99}}},
+      {"load sharing 99", nullptr, {"replaced: zdmLoadShare: 99 asked, which the printer does not take; the driver settles it to 0"}, nullptr, {{kField_zdmLoadShare, 99}}},
       // A tray, a paper or a finisher that cannot go with the rest of the
       // job: the paper and the media stay, and the rest follows them.
-      {"tray 2 on glossy paper", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_MIDDLE, d.dmFields |= DM_DEFAULTSOURCE; },
-       {"replaced: paper source: 3 asked, which the printer does not take; the driver settles it to 7"}, "TRAY=AUTO",
-       {{kField_zdmMediaType, 3}}},
-      {"the bypass tray on film", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_MANUAL, d.dmFields |= DM_DEFAULTSOURCE; },
-       {"replaced: paper source: 4 asked, which the printer does not take; the driver settles it to 7"}, "TRAY=AUTO",
-       {{kField_zdmMediaType, 2}}},
-      {"a stapled Monarch envelope", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_ENV_MONARCH, d.dmFields |= DM_PAPERSIZE; },
-       {"replaced: stapling: on asked, the job header says STAPLE=OFF"}, "STAPLE=OFF", {{kField_zdmFuncSelectStaple, 1}}},
+      {"tray 2 on glossy paper", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_MIDDLE, d.dmFields |= DM_DEFAULTSOURCE; }, {"replaced: paper source: 3 asked, which the printer does not take; the driver settles it to 7"}, "TRAY=AUTO", {{kField_zdmMediaType, 3}}},
+      {"the bypass tray on film", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_MANUAL, d.dmFields |= DM_DEFAULTSOURCE; }, {"replaced: paper source: 4 asked, which the printer does not take; the driver settles it to 7"}, "TRAY=AUTO", {{kField_zdmMediaType, 2}}},
+      {"a stapled Monarch envelope", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_ENV_MONARCH, d.dmFields |= DM_PAPERSIZE; }, {"replaced: stapling: on asked, the job header says STAPLE=OFF"}, "STAPLE=OFF", {{kField_zdmFuncSelectStaple, 1}}},
       {"an A3 job's cover and inserted sheets from tray 1",
        [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_A3, d.dmFields |= DM_PAPERSIZE; },
        {"replaced: front cover tray: 1 asked, the job header says COVERTRAY=2",
         "replaced: inserted sheets' tray: 1 asked, the job header says INSERTTRAY=2"},
-       "COVERTRAY=2", {{kField_zdmFuncSelectCover, 1}, {kField_zdmFuncSelectMark, 1}}},
+       "COVERTRAY=2",
+       {{kField_zdmFuncSelectCover, 1}, {kField_zdmFuncSelectMark, 1}}},
       {"a public and a private value",
        [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_FOLIO, d.dmFields |= DM_PAPERSIZE; },
-       {"2 settings replaced", "replaced: paper:", "replaced: zdmPunchType: 17 asked"}, "PUNCH=LEFT",
+       {"2 settings replaced", "replaced: paper:", "replaced: zdmPunchType: 17 asked"},
+       "PUNCH=LEFT",
        {{kField_zdmFuncSelectPunch, 1}, {kField_zdmPunchType, 17}}},
   };
   for (const Case& c : cases) {
     const std::string file = CraftedDevmode(bytes, c.set, c.fields);
     HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp", "-v"});
-    EXPECT_EQ(job.code, 0) << c.what << "\n" << job.output;
-    for (const char* text : c.says) EXPECT_NE(job.output.find(text), std::string::npos) << c.what << "\n" << job.output;
+    EXPECT_EQ(job.code, 0) << c.what << "\n"
+                           << job.output;
+    for (const char* text : c.says) EXPECT_NE(job.output.find(text), std::string::npos) << c.what << "\n"
+                                                                                        << job.output;
     if (c.header) {
-      EXPECT_NE(job.output.find(std::string("@PJL SET ") + c.header), std::string::npos) << c.what << "\n" << job.output;
+      EXPECT_NE(job.output.find(std::string("@PJL SET ") + c.header), std::string::npos) << c.what << "\n"
+                                                                                         << job.output;
     }
   }
   // The printer's own settings, asked again, replace nothing.
@@ -779,8 +770,9 @@ TEST_F(HostPrinting, AWideCustomSizeInPortraitIsNoReplacedOrientation) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
   const std::string devmode = root() + "/wide.devmode", again = root() + "/again.devmode";
   HostRun ui = Run({"ui", "Sample", "--script",
-                    File("wide.txt", "combo 2017 data 754\nmouse left 2683\nkey ctrl+a\ntype 7.17\n"
-                                     "mouse left 2690\nkey ctrl+a\ntype 11.69\nclick 1041 1\nok\n"),
+                    File("wide.txt",
+                         "combo 2017 data 754\nmouse left 2683\nkey ctrl+a\ntype 7.17\n"
+                         "mouse left 2690\nkey ctrl+a\ntype 11.69\nclick 1041 1\nok\n"),
                     "--devmode-out", devmode});
   ASSERT_EQ(ui.code, 0) << ui.output;
   HostRun second = Run({"ui", "Sample", "--devmode", devmode, "--script", File("ok.txt", "ok\n"), "--devmode-out", again});
@@ -790,8 +782,10 @@ TEST_F(HostPrinting, AWideCustomSizeInPortraitIsNoReplacedOrientation) {
   for (const std::string& file : {devmode, again}) {
     HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp"});
     ASSERT_EQ(job.code, 0) << job.output;
-    EXPECT_NE(job.output.find("7014 x 4302 dots at 600 dpi"), std::string::npos) << file << "\n" << job.output;
-    EXPECT_EQ(job.output.find("replaced"), std::string::npos) << file << "\n" << job.output;
+    EXPECT_NE(job.output.find("7014 x 4302 dots at 600 dpi"), std::string::npos) << file << "\n"
+                                                                                 << job.output;
+    EXPECT_EQ(job.output.find("replaced"), std::string::npos) << file << "\n"
+                                                              << job.output;
   }
 }
 
@@ -819,10 +813,14 @@ TEST_F(HostPrinting, AnApplicationsResolutionPrintsOrIsNamed) {
       d.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
     });
     HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp", "-v"});
-    EXPECT_EQ(job.code, 0) << c.asked << "\n" << job.output;
-    EXPECT_NE(job.output.find(c.page), std::string::npos) << c.asked << "\n" << job.output;
-    if (c.replaced) EXPECT_NE(job.output.find(c.replaced), std::string::npos) << c.asked << "\n" << job.output;
-    else EXPECT_EQ(job.output.find("replaced"), std::string::npos) << c.asked << "\n" << job.output;
+    EXPECT_EQ(job.code, 0) << c.asked << "\n"
+                           << job.output;
+    EXPECT_NE(job.output.find(c.page), std::string::npos) << c.asked << "\n"
+                                                          << job.output;
+    if (c.replaced) EXPECT_NE(job.output.find(c.replaced), std::string::npos) << c.asked << "\n"
+                                                                              << job.output;
+    else EXPECT_EQ(job.output.find("replaced"), std::string::npos) << c.asked << "\n"
+                                                                   << job.output;
   }
 }
 
@@ -877,9 +875,12 @@ TEST_F(HostPrinting, AJobBindingModeOutOfRangeIsRepairedAndThePagePrints) {
     for (int i = 0; i < 4; ++i) patched[kJobBindingAt + i] = char((mode >> (8 * i)) & 0xFF);
     const std::string file = File("patched.devmode", patched);
     HostRun job = Run({"print", "Sample", "--devmode", file, "--pages", "1", "-o", root() + "/job.zolp"});
-    EXPECT_EQ(job.code, 0) << mode << "\n" << job.output;
-    EXPECT_NE(job.output.find("printed 1 page of"), std::string::npos) << mode << "\n" << job.output;
-    EXPECT_NE(job.output.find("page 1: "), std::string::npos) << mode << "\n" << job.output;
+    EXPECT_EQ(job.code, 0) << mode << "\n"
+                           << job.output;
+    EXPECT_NE(job.output.find("printed 1 page of"), std::string::npos) << mode << "\n"
+                                                                       << job.output;
+    EXPECT_NE(job.output.find("page 1: "), std::string::npos) << mode << "\n"
+                                                              << job.output;
   }
 }
 
@@ -1071,16 +1072,15 @@ TEST_F(HostPrinting, WhatAnAbsentUnitWouldDoIsNamedAsReplaced) {
     std::string devmode;
     std::vector<const char*> says;
   } cases[] = {
-      {"two-sided and collated", twoSided,
-       {"replaced: duplex: on (long edge) asked, the job header says DUPLEX=OFF",
-        "replaced: collate: on asked, the job header says COLLATE=OFF", "@PJL SET DUPLEX=OFF", "@PJL SET COLLATE=OFF"}},
-      {"stored", stored,
-       {"replaced: print type: stored print asked, the job header says JOBTYPE=NORMAL", "@PJL SET JOBTYPE=NORMAL"}},
+      {"two-sided and collated", twoSided, {"replaced: duplex: on (long edge) asked, the job header says DUPLEX=OFF", "replaced: collate: on asked, the job header says COLLATE=OFF", "@PJL SET DUPLEX=OFF", "@PJL SET COLLATE=OFF"}},
+      {"stored", stored, {"replaced: print type: stored print asked, the job header says JOBTYPE=NORMAL", "@PJL SET JOBTYPE=NORMAL"}},
   };
   for (const auto& c : cases) {
     HostRun printed = Run({"print", "Sample", "--devmode", c.devmode, "--pages", "1", "--verbose", "-o", job});
-    ASSERT_EQ(printed.code, 0) << c.what << "\n" << printed.output;
-    for (const char* text : c.says) EXPECT_NE(printed.output.find(text), std::string::npos) << c.what << "\n" << printed.output;
+    ASSERT_EQ(printed.code, 0) << c.what << "\n"
+                               << printed.output;
+    for (const char* text : c.says) EXPECT_NE(printed.output.find(text), std::string::npos) << c.what << "\n"
+                                                                                            << printed.output;
   }
 }
 
@@ -1094,7 +1094,8 @@ TEST_F(HostPrinting, AMessageBoxIsToldWhereItShowsAmongTheSteps) {
     size_t at = 0;
     for (const std::string& text : texts) {
       size_t found = r.output.find(text, at);
-      EXPECT_NE(found, std::string::npos) << "\"" << text << "\" after byte " << at << " of:\n" << r.output;
+      EXPECT_NE(found, std::string::npos) << "\"" << text << "\" after byte " << at << " of:\n"
+                                          << r.output;
       if (found != std::string::npos) at = found + text.size();
     }
   };
@@ -1127,7 +1128,7 @@ TEST_F(HostPrinting, AJobThatCannotBeWrittenStopsAndLeavesNoPartialFile) {
   for (const char* file : {"lib/zolpgr.so", "lib/zolpui.so", "companions/ZA5ZE124.dll", "resources/ZA5ZE1us.DLL",
                            "resources/ZA5ZC1XX.DLL"})
     largest = std::max(largest, std::filesystem::file_size(BinaryPath(file)));
-  const uintmax_t blocks = largest / 512 + 2048;  // the largest file and a mebibyte, in 512-byte blocks
+  const uintmax_t blocks = largest / 512 + 2048;         // the largest file and a mebibyte, in 512-byte blocks
   const long pages = long(blocks * 512 / 30000000) + 2;  // raster pages are above 30 MB each
   const std::string out = root() + "/big.zolp";
   HostRun r = Run({"print", "Office", "--pages", std::to_string(pages), "--raster", "-o", out},
@@ -1290,10 +1291,13 @@ TEST_F(HostPrinting, FileArgumentsThatCannotBeTakenAreRefusedWithTheReason) {
   for (const Case& c : cases) {
     const std::string shown = ::testing::PrintToString(c.args);
     HostRun r = Run(c.args);
-    EXPECT_EQ(r.code, 1) << shown << "\n" << r.output;
-    EXPECT_NE(r.output.find(c.says), std::string::npos) << shown << "\n" << r.output;
+    EXPECT_EQ(r.code, 1) << shown << "\n"
+                         << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << shown << "\n"
+                                                        << r.output;
     for (const char* ran : {"result", "printed", "printer added"})
-      EXPECT_EQ(r.output.find(ran), std::string::npos) << shown << "\n" << r.output;
+      EXPECT_EQ(r.output.find(ran), std::string::npos) << shown << "\n"
+                                                       << r.output;
     if (const size_t at = c.says.find("larger than "); at != std::string::npos) {
       const std::string limit = c.says.substr(at + 12);
       std::vector<std::string> help(c.args.begin(), c.args.begin() + (c.args[0] == "printer" ? 2 : 1));
@@ -1315,8 +1319,7 @@ TEST_F(HostProgram, EachCommandsHelpDescribesIt) {
       {{"--help"}, {"usage: zolphost [--root DIR]", "print NAME", "ui NAME", "printer add NAME"}, "Script steps"},
       {{"print", "--help"}, {"usage: zolphost print", "--devmode FILE", "--verbose", "refused"}, "Script steps"},
       {{"print", "Office", "--pages", "1", "--help"}, {"usage: zolphost print"}, "printed"},
-      {{"ui", "--help"}, {"usage: zolphost ui", "--devmode-out FILE", "Script steps", "combo ID text T", "answer ok"},
-       "--pages"},
+      {{"ui", "--help"}, {"usage: zolphost ui", "--devmode-out FILE", "Script steps", "combo ID text T", "answer ok"}, "--pages"},
       {{"printer", "add", "--help"}, {"usage: zolphost printer add", "--replace", "the compiler drops"}, "printer list"},
       {{"printer", "--help"}, {"usage: zolphost printer add", "usage: zolphost printer list"}, "Script steps"},
       {{"caps", "--help"}, {"usage: zolphost caps"}, "--pages"},
@@ -1325,7 +1328,8 @@ TEST_F(HostProgram, EachCommandsHelpDescribesIt) {
   for (const Case& c : cases) {
     HostRun r = Host(c.args);
     std::string shown = ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.code, 0) << shown << "\n" << r.output;
+    EXPECT_EQ(r.code, 0) << shown << "\n"
+                         << r.output;
     for (const char* text : c.says) EXPECT_NE(r.output.find(text), std::string::npos) << shown << ": " << text;
     EXPECT_EQ(r.output.find(c.never), std::string::npos) << shown << ": " << c.never;
   }
@@ -1344,7 +1348,8 @@ TEST_F(HostProgram, AddSaysWhatTheCompilerDropped) {
   for (const char* line : {"printer added: Dropped", "compiled with 8 errors", "line 3: *NoSuchKeyword: not understood",
                            "line 4: *Broken: cannot be read", "line 7: *Filler2: not understood", "... and 3 more",
                            "default:     DEVMODE stored"})
-    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n"
+                                                      << r.output;
   HostRun clean = Host({"printer", "add", "Clean", "--description", SourcePath("tests/fixtures/host_office.zpd")}, env);
   EXPECT_EQ(clean.code, 0) << clean.output;
   EXPECT_EQ(clean.output.find("compiled with"), std::string::npos) << clean.output;
@@ -1365,7 +1370,8 @@ TEST_F(HostProgram, PicturesShowThePagesTheSheetsShow) {
   HostRun r = Host({"ui", "ZOLP Demo", "--pictures", folder}, env);
   ASSERT_EQ(r.code, 0) << r.output;
   for (const char* page : {"page-1001.png", "page-1010.png", "page-1011.png", "page-1008.png", "page-4019.png"})
-    EXPECT_TRUE(std::filesystem::exists(folder + "/" + page)) << page << "\n" << r.output;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + page)) << page << "\n"
+                                                              << r.output;
   EXPECT_FALSE(std::filesystem::exists(folder + "/page-1015.png")) << r.output;
 }
 

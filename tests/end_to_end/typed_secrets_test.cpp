@@ -3,11 +3,11 @@
 // the machine root that others may read, and in no log: the sheets are
 // scripted through zolphost as a person would fill them, a job is printed
 // with what they returned, and every file of the root is searched.
-#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 #include "host_program.h"
 #include "test_root.h"
@@ -40,8 +40,8 @@ TEST_F(TypedSecrets, NoTypedSecretLiesInAFileOthersReadOrInALog) {
   std::string output;
   ASSERT_EQ(RunHost({"machine", "init", machine}, output), 0) << output;
   ASSERT_EQ(RunHost({"--root", machine, "printer", "add", "Office", "--description", SourcePath("samples/KQ5CE1A0.dat"),
-                  "--driver", "ZOLP Office 4570"},
-                 output),
+                     "--driver", "ZOLP Office 4570"},
+                    output),
             0)
       << output;
   // The device sheet: a user code asked for and typed; authentication used
@@ -73,7 +73,8 @@ TEST_F(TypedSecrets, NoTypedSecretLiesInAFileOthersReadOrInALog) {
   EXPECT_NE(output.find("@PJL SET JOBPASSWORD=(not shown)\\r\\n"), std::string::npos) << output;
   for (const Secret& secret : secrets) {
     if (secret.value != secrets[3].value) {
-      EXPECT_FALSE(Holds(output, secret.value)) << secret.what << "\n" << output;
+      EXPECT_FALSE(Holds(output, secret.value)) << secret.what << "\n"
+                                                << output;
     }
   }
 
@@ -147,14 +148,18 @@ TEST_F(TypedSecrets, TheWindowListOfAStoppedScriptShowsNoTypedSecret) {
     std::vector<std::string> args = {"--root", machine, "ui", "Office", "--script", script};
     if (c.device) args.push_back("--device");
     output.clear();
-    EXPECT_EQ(RunHost(args, output), 1) << c.what << "\n" << output;
-    EXPECT_NE(output.find("UI stuck at a dialog"), std::string::npos) << c.what << "\n" << output;
-    EXPECT_EQ(output.find(secret), std::string::npos) << c.what << "\n" << output;
+    EXPECT_EQ(RunHost(args, output), 1) << c.what << "\n"
+                                        << output;
+    EXPECT_NE(output.find("UI stuck at a dialog"), std::string::npos) << c.what << "\n"
+                                                                      << output;
+    EXPECT_EQ(output.find(secret), std::string::npos) << c.what << "\n"
+                                                      << output;
     // Both boxes are listed, as masked as the sheet shows them.
     size_t masked = 0;
     for (size_t at = 0; (at = output.find("\"" + std::string(secret.size(), '*') + "\"", at)) != std::string::npos; ++at)
       ++masked;
-    EXPECT_EQ(masked, 2u) << c.what << "\n" << output;
+    EXPECT_EQ(masked, 2u) << c.what << "\n"
+                          << output;
   }
 }
 

@@ -6,12 +6,12 @@
 #include <regex>
 #include <set>
 #include <sstream>
-#include "description/option_model/capability_queries.h"
-#include "settings/catalogue/static_tables.h"
 #include "description/compiler/compiler_private.h"
 #include "description/compiler/description_compiler.h"
 #include "description/geometry/geometry_gaps.h"
+#include "description/option_model/capability_queries.h"
 #include "description_support.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "test_root.h"
@@ -122,7 +122,8 @@ TEST_F(PrinterSample, EveryValueNameIsKnown) {
       words.erase(q, words.find('"', q + 1) - q + 1);
     for (auto it = std::sregex_iterator(words.begin(), words.end(), word); it != std::sregex_iterator(); ++it)
       need((*it)[1]);
-    for (char c : words) depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+    for (char c : words) depth += c == '{' ? 1 : c == '}' ? -1
+                                                          : 0;
   }
   std::string all;
   for (const std::string& u : unknown) all += u + " ";
@@ -253,7 +254,7 @@ TEST(GeometryGaps, TheSmallFixtureNamesEachPairWithoutArea) {
   for (const GeometryGap& g : gaps) pairs.insert({g.paperChoice, g.resolutionChoice});
   const uint32_t a4 = ChoiceOf("IDS_PAPERSIZE_A4"), letter = ChoiceOf("IDS_PAPERSIZE_LETTER");
   const uint32_t legal = ChoiceOf("IDS_PAPERSIZE_LEGAL");
-  EXPECT_TRUE(pairs.count({a4, 300}));      // A4 has areas at 600 and 1200 only
+  EXPECT_TRUE(pairs.count({a4, 300}));  // A4 has areas at 600 and 1200 only
   EXPECT_FALSE(pairs.count({a4, 600}));
   EXPECT_FALSE(pairs.count({a4, 1200}));
   EXPECT_TRUE(pairs.count({letter, 1200}));  // Letter only at 600

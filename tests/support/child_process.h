@@ -1,7 +1,7 @@
 // Tests that fork: waiting for a child and telling whether it finished well.
 #pragma once
-#include <sys/types.h>
 #include <functional>
+#include <sys/types.h>
 
 // Waits for the child; true when it exited normally with status 0.
 bool WaitForCleanExit(pid_t child);

@@ -1,8 +1,8 @@
 #include "companions.h"
 #include <filesystem>
 #include <fstream>
-#include "process/machine.h"
 #include "files/path_map.h"
+#include "process/machine.h"
 #include "test_root.h"
 
 bool PlaceCompanion(const std::string& fileName, std::u16string_view windowsFolder, const std::string& asName) {

@@ -1,8 +1,8 @@
 // The item texts of list boxes and combo boxes, as a test reads them.
 #pragma once
+#include <windows.h>
 #include <string>
 #include <vector>
-#include <windows.h>
 
 namespace control_items {
 

@@ -1,22 +1,22 @@
 // A machine root with the sample printer and the graphics library installed
 // in its driver folder, driven through the engine's driver host.
 #pragma once
-#include <cstring>
-#include <fstream>
-#include <filesystem>
-#include <string>
-#include <list>
 #include <windows.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <string>
 #include <winddi.h>
+#include "companions.h"
 #include "engine/driver_host.h"
 #include "files/path_map.h"
-#include "spooler/printer_store.h"
 #include "gr64/device/pdev.h"
+#include "session/contexts.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "companions.h"
-#include "session/contexts.h"
+#include "spooler/printer_store.h"
 #include "test_root.h"
 
 class GraphicsTest : public MachineRootTest {

@@ -1,6 +1,6 @@
 #include "host_program.h"
-#include <sys/wait.h>
 #include <cstdio>
+#include <sys/wait.h>
 #include "test_root.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 #include "install_fixture.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
 #include "ui64/install/printer_installation.h"
 
 class InstallationTest : public InstallFilesTest {

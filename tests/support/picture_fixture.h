@@ -2,15 +2,15 @@
 // driver folder, a colour model, and a 32-bit canvas that can stand as the
 // shared target of the pictures.
 #pragma once
+#include <windows.h>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <windows.h>
 #include "files/path_map.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_ids.h"
-#include "ui64/sheets/page_procedure.h"
 #include "sheets_fixture.h"
+#include "ui64/sheets/page_procedure.h"
 
 constexpr int kPictureControlId = 2100;
 
@@ -88,4 +88,3 @@ class PictureTest : public UiSheetTest {
   DWORD* bits_ = nullptr;
   int width_ = 0;
 };
-

@@ -1,10 +1,10 @@
 // A machine root with provisioned printers and open printer handles, for the
 // tests of contexts and printer information.
 #pragma once
+#include <windows.h>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <windows.h>
 #include "spooler/printer_store.h"
 #include "test_root.h"
 
@@ -27,7 +27,8 @@ class PrinterTest : public MachineRootTest {
   // Rewrites the machine settings file with an administrator and extra lines.
   void SetMachine(const std::string& extra) {
     std::ofstream(rootPath("machine.ini"), std::ios::trunc)
-        << "[user]\nName=admin\nGroups=Administrators,Users\n" << extra;
+        << "[user]\nName=admin\nGroups=Administrators,Users\n"
+        << extra;
   }
 
   bool Add(const std::u16string& name, const std::u16string& driver, DWORD attributes = 0) {

@@ -1,17 +1,17 @@
 // A machine root with one printer whose description the query tests use, and
 // the settings library loaded by name as an outside program loads it.
 #pragma once
+#include <windows.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
 #include <string>
-#include <windows.h>
-#include "files/path_map.h"
-#include "exclude/entry/query_api.h"
-#include "spooler/printer_store.h"
+#include <vector>
 #include "companions.h"
+#include "exclude/entry/query_api.h"
+#include "files/path_map.h"
+#include "spooler/printer_store.h"
 #include "test_root.h"
 
 // The exports, as an outside program declares them.
@@ -159,7 +159,6 @@ class QueryTest : public MachineRootTest {
   }
 
  private:
-
   // The built library goes where the machine finds a library by name.
   static bool PlaceLibrary() {
     std::string folder;

@@ -2,11 +2,11 @@
 // a writer that keeps what it receives: for driving the stream, record,
 // drawing-state, clip and path code directly.
 #pragma once
+#include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
-#include <gtest/gtest.h>
-#include "gr64/stream/block_format.h"
 #include "gr64/device/pdev.h"
+#include "gr64/stream/block_format.h"
 #include "stream_reader.h"
 
 // What the writer received, call by call.

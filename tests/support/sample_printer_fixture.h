@@ -4,12 +4,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "spooler/printer_store.h"
 #include "persistence/locations/settings_locations.h"
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
 #include "settings/fields/field_access.h"
+#include "spooler/printer_store.h"
 
 constexpr const char16_t* kFile = u"C:\\fav.zst";
 
@@ -70,4 +70,3 @@ class SamplePrinterTest : public PrinterTest {
   static constexpr const char16_t* kSamplePrinter = u"Sample 1";
   SettingsContext* ctx = nullptr;
 };
-

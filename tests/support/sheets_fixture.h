@@ -1,6 +1,7 @@
 // The sample printer with the model's resource bundles in its driver folder,
 // for the entry points and sheets that show pages through the window system.
 #pragma once
+#include <windows.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -10,20 +11,19 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <windows.h>
 #include <winddiui.h>
 #include "files/path_map.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/catalogue.h"
 #include "ui64/controls/control_binding.h"
-#include "ui64/sheets/entry_points.h"
-#include "ui64/sheets/page_procedure.h"
 #include "ui64/install/printer_data_registration.h"
 #include "ui64/install/printer_installation.h"
+#include "ui64/install/user_install.h"
+#include "ui64/sheets/entry_points.h"
+#include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/property_sheets.h"
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "ui64/install/user_install.h"
 #include "ui_fixture.h"
 #include "windows/window_driver.h"
 
@@ -239,7 +239,8 @@ inline LONG HighestBlankBand(HWND window, LONG left, LONG right, LONG top = -1) 
     if (r.left >= left && r.left < right && r.bottom > r.top) spans.emplace_back(r.top, r.bottom);
   }
   std::sort(spans.begin(), spans.end());
-  LONG highest = 0, bottom = top >= 0 ? top : spans.empty() ? 0 : spans.front().first;
+  LONG highest = 0, bottom = top >= 0 ? top : spans.empty() ? 0
+                                                            : spans.front().first;
   for (const auto& [from, end] : spans) {
     highest = std::max(highest, from - bottom);
     bottom = std::max(bottom, end);
@@ -297,7 +298,7 @@ class SampleSheetTest : public UiSheetTest {
   static void CloseDialog(int dialog) {
     if (dialog == kUserCodeConfirmation || dialog == kUserCodeChange) return zolp::ui::Click(IDNO);
     zolp::ui::Click(dialog == kExtensionsDialog || dialog == kVersionDialog || dialog == kVersion2Dialog ? IDOK
-                                                                                                     : IDCANCEL);
+                                                                                                         : IDCANCEL);
   }
   static constexpr int kExtensionsDialog = 4033, kVersionDialog = 1025, kVersion2Dialog = 4027,
                        kUserCodeConfirmation = 1028, kUserCodeChange = 1026;

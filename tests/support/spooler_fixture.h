@@ -1,13 +1,13 @@
 // A machine root with one provisioned printer, for the spooler tests.
 #pragma once
+#include <windows.h>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <windows.h>
 #include "files/path_map.h"
 #include "spooler/printer_store.h"
-#include "text/utf.h"
 #include "test_root.h"
+#include "text/utf.h"
 
 class SpoolerTest : public MachineRootTest {
  protected:

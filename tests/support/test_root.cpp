@@ -1,7 +1,7 @@
 #include "test_root.h"
+#include <windows.h>
 #include <cstdlib>
 #include <filesystem>
-#include <windows.h>
 #include "session/module_entry.h"
 
 void MachineRootTest::SetUp() {

@@ -1,8 +1,8 @@
 // A fresh machine root per test, named by ZOLP_WINROOT while the test runs,
 // and a start and an end of the common library around it.
 #pragma once
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 class MachineRootTest : public ::testing::Test {
  protected:

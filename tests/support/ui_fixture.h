@@ -1,18 +1,18 @@
 // A machine root with the sample printer, whose description and help file
 // the user-interface library reads, and the library's hooks installed.
 #pragma once
+#include <windows.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-#include <windows.h>
-#include "files/path_map.h"
-#include "spooler/printer_store.h"
 #include "companions.h"
+#include "files/path_map.h"
 #include "session/contexts.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
+#include "spooler/printer_store.h"
 #include "test_root.h"
 #include "ui64/controls/picture_palette.h"
 #include "ui64/modules/ui_library_hooks.h"
@@ -41,7 +41,8 @@ class UiPrinterTest : public MachineRootTest {
   // Rewrites the machine settings file: an administrator and extra lines.
   void SetMachine(const std::string& extra) {
     std::ofstream(rootPath("machine.ini"), std::ios::trunc)
-        << "[user]\nName=admin\nGroups=Administrators,Users\n" << extra;
+        << "[user]\nName=admin\nGroups=Administrators,Users\n"
+        << extra;
   }
 
   bool Add(const std::u16string& name, const std::u16string& helpFile = u"KQ5CE1us.chm") {

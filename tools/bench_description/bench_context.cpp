@@ -3,8 +3,7 @@
 // Each first-context round runs in a new process (this program run again with
 // a flag) so that nothing of the process is warm but what the system keeps on
 // disk.
-#include <sys/wait.h>
-#include <unistd.h>
+#include <windows.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,17 +12,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-#include <windows.h>
 #include "bench_stats.h"
 #include "description/cache/cache.h"
 #include "files/path_map.h"
-#include "spooler/printer_store.h"
 #include "persistence/system/resource_strings.h"
 #include "session/contexts.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "spooler/printer_store.h"
 
 namespace {
 
@@ -172,9 +172,10 @@ void BenchContexts(const char* self, double cacheLoadMs, int rounds) {
     faults.push_back(use.faults);
   }
   double firstMs = Median(first);
-  std::printf("first context %.3f ms median, a new process with the cache file present (%.3f ms beyond the first "
-              "load, %.3f ms beyond the load; processor time %.3f ms user, %.3f ms system; %.0f page faults)\n",
-              firstMs, firstMs - firstLoadMs, firstMs - cacheLoadMs, Median(user), Median(system), Median(faults));
+  std::printf(
+      "first context %.3f ms median, a new process with the cache file present (%.3f ms beyond the first "
+      "load, %.3f ms beyond the load; processor time %.3f ms user, %.3f ms system; %.0f page faults)\n",
+      firstMs, firstMs - firstLoadMs, firstMs - cacheLoadMs, Median(user), Median(system), Median(faults));
 
   // Reopen: a parked context handed back to the next opener.
   HANDLE printer = OpenBenchPrinter();

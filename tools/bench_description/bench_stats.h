@@ -1,7 +1,7 @@
 // Medians of the benchmark's rounds, and what the process used so far.
 #pragma once
-#include <sys/resource.h>
 #include <algorithm>
+#include <sys/resource.h>
 #include <vector>
 
 inline double Median(std::vector<double> values) {

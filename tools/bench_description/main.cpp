@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 #include "bench_stats.h"
-#include "description/cache/cache.h"
 #include "description/block/description_block.h"
+#include "description/cache/cache.h"
 #include "description/compiler/description_compiler.h"
 
 namespace {
@@ -118,9 +118,10 @@ int main(int argc, char** argv) {
     from[size_t(i) % blockSize] ^= to[size_t(i * 7) % blockSize];
   }
   double loadMs = Median(load), copyMs = Median(copy);
-  std::printf("cache load    %.3f ms median (%.3fx the compile, %.1fx the memcpy floor of %.3f ms; %.0f page faults a "
-              "round)\n",
-              loadMs, loadMs / compileMs, loadMs / copyMs, copyMs, loadFaults);
+  std::printf(
+      "cache load    %.3f ms median (%.3fx the compile, %.1fx the memcpy floor of %.3f ms; %.0f page faults a "
+      "round)\n",
+      loadMs, loadMs / compileMs, loadMs / copyMs, copyMs, loadFaults);
 
   BenchContexts(argv[0], loadMs, rounds);
   BenchCachedModel(loaded, rounds);

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 #include "bare_context.h"
+#include "description/option_model/pjl_value_text.h"
 #include "settings/fields/field_ids.h"
 #include "settings/pjl/pjl_allowed_values.h"
 #include "settings/pjl/pjl_line_syntax.h"
-#include "description/option_model/pjl_value_text.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -12,6 +12,7 @@
 // bound nothing of its work and get no ratio).
 //
 // usage: bench_print [PAGES] [RECORDS_PER_PAGE]
+#include "windows.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,16 +25,15 @@
 #include "engine/driver_host.h"
 #include "engine/host_image_page.h"
 #include "engine/host_text_page.h"
-#include "process/machine.h"
 #include "files/path_map.h"
-#include "spooler/printer_store.h"
 #include "gr64/device/pdev.h"
 #include "gr64/stream/records.h"
+#include "process/machine.h"
 #include "session/contexts.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "windows.h"
+#include "spooler/printer_store.h"
 
 namespace {
 
@@ -75,13 +75,15 @@ void PrintHeading() {
 // work; the stream bytes of a page drawn from a few calls (text, vectors,
 // records) are far fewer than the work that makes them, so their memcpy is
 // printed as what it is and no ratio is made of it.
-enum class Floor { kImagePixels, kBandPixels, kStreamBytes };
+enum class Floor { kImagePixels,
+                   kBandPixels,
+                   kStreamBytes };
 
 // One row: the page kind's time a page beside the memcpy of floorBytes.
 void Report(const char* label, int pages, double seconds, double bytesPerPage, Floor kind, size_t floorBytes,
             bool ok) {
   const double ms = seconds * 1e3 / pages, floor = MemcpySeconds(floorBytes) * 1e3;
-  const char* what = kind == Floor::kImagePixels ? "the image's pixel bytes"
+  const char* what = kind == Floor::kImagePixels  ? "the image's pixel bytes"
                      : kind == Floor::kBandPixels ? "the bands' pixel bytes"
                                                   : "the stream bytes (no bound)";
   char ratio[16] = "-";

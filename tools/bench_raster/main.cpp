@@ -5,6 +5,7 @@
 // memset of the same rows.
 //
 // usage: bench_raster [REPEATS]
+#include "windows.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,6 @@
 #include "engine/eng_owners.h"
 #include "engine/eng_xlate.h"
 #include "raster/raster.h"
-#include "windows.h"
 #include "winddi.h"
 
 namespace {
@@ -109,12 +109,14 @@ void BenchRectangleFills(int repeats, const Page& page) {
                if (!EngFillPath(page.so, p.get(), nullptr, solid.get(), nullptr, R2_COPYPEN, FP_ALTERNATEMODE))
                  return false;
              return true;
-           }), cellFloor);
+           }),
+           cellFloor);
     Report("  memset of the page's rows (floor)", pageFloor, pageFloor);
     Report("  EngFillPath the whole page", Best(repeats, [&] {
              return EngFillPath(page.so, wholePath.get(), nullptr, solid.get(), nullptr, R2_COPYPEN,
                                 FP_ALTERNATEMODE) != FALSE;
-           }), pageFloor);
+           }),
+           pageFloor);
   }
 }
 
@@ -143,31 +145,37 @@ int main(int argc, char** argv) {
   POINTL at{0, 0};
   Report("EngCopyBits 24 -> 24", Best(repeats, [&] {
            return EngCopyBits(target.so, colour.so, nullptr, nullptr, &page, &at);
-         }), floor);
+         }),
+         floor);
   zolp::BrushOwner solid(zolp::NewSolidBrush(0x336699));
   Report("EngBitBlt PATCOPY solid, 24 bits", Best(repeats, [&] {
            return EngBitBlt(target.so, nullptr, nullptr, nullptr, nullptr, &page, nullptr, nullptr, solid.get(),
                             nullptr, 0xF0F0);
-         }), floor);
+         }),
+         floor);
   Report("EngBitBlt SRCINVERT 24 -> 24", Best(repeats, [&] {
            return EngBitBlt(target.so, colour.so, nullptr, nullptr, nullptr, &page, &at, nullptr, nullptr, nullptr,
                             0x6666);
-         }), floor);
+         }),
+         floor);
   XLATEOBJ* toMono = zolp::NewXlate(zolp::ColourDescription::ForFormat(BMF_24BPP), BMF_24BPP,
                                     zolp::ColourDescription::ForFormat(BMF_1BPP), BMF_1BPP);
   Report("EngCopyBits 24 -> 1 (nearest colour)", Best(repeats, [&] {
            return EngCopyBits(mono.so, colour.so, nullptr, toMono, &page, &at);
-         }), floor);
+         }),
+         floor);
   Report("EngStretchBlt HALFTONE 24 -> 1, same size", Best(repeats, [&] {
            return EngStretchBlt(mono.so, colour.so, nullptr, nullptr, toMono, nullptr, nullptr, &page, &page, nullptr,
                                 HALFTONE);
-         }), floor);
+         }),
+         floor);
   zolp::DeleteXlate(toMono);
   RECTL half{0, 0, kWidth / 2, kHeight / 2};
   Report("EngStretchBlt COLORONCOLOR 24, half to full", Best(repeats, [&] {
            return EngStretchBlt(target.so, colour.so, nullptr, nullptr, nullptr, nullptr, nullptr, &page, &half,
                                 nullptr, COLORONCOLOR);
-         }), floor);
+         }),
+         floor);
   Report("EngEraseSurface 1 bit", Best(repeats, [&] { return EngEraseSurface(mono.so, nullptr, 1); }), floor);
   BenchRectangleFills(repeats, target);
   return 0;

@@ -10,33 +10,33 @@
 // and fsync of the printer's data file. Medians over ROUNDS.
 //
 // usage: bench_settings [ROUNDS]
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "windows.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-#include "process/machine.h"
 #include "files/path_map.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
-#include "spooler/printer_store.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "process/machine.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
 #include "settings/context/context.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
+#include "spooler/printer_store.h"
 #include "text/utf.h"
-#include "windows.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // The processor time of this thread so far, user and system, in ms: a busy
 // machine moves it much less than the clock.
 double ThreadCpuMs() {
-  rusage use {};
+  rusage use{};
   getrusage(RUSAGE_THREAD, &use);
   return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
 }
@@ -139,9 +139,10 @@ void BenchSave(int rounds) {
   }
   if (!ok) std::fprintf(stderr, "bench_settings: the save failed (error %lu)\n", (unsigned long)GetContextLastError(ctx));
   const double save = Median(saves), floor = Median(floors);
-  std::printf("settings save (favourites file and companion, %zu bytes): %.2f ms; one write + fsync of the same "
-              "bytes: %.2f ms; ratio %.1f\n",
-              bytes, save, floor, floor > 0 ? save / floor : 0.0);
+  std::printf(
+      "settings save (favourites file and companion, %zu bytes): %.2f ms; one write + fsync of the same "
+      "bytes: %.2f ms; ratio %.1f\n",
+      bytes, save, floor, floor > 0 ? save / floor : 0.0);
   std::printf("  processor time, user and system: save %.2f ms, write + fsync %.2f ms\n", Median(saveCpu),
               Median(floorCpu));
   DestroySettingsContext(ctx, kDestroyNow);
@@ -226,10 +227,11 @@ void BenchPrinterData(int rounds) {
   }
   if (!ok) std::fprintf(stderr, "bench_settings: a printer-data save failed\n");
   const double floor = Median(floors);
-  std::printf("printer data of printer add (%zu values, %zu bytes): value by value %.1f ms (ratio %.1f); in one "
-              "batch %.2f ms (ratio %.1f); one write + fsync of the same bytes: %.2f ms\n",
-              values.size(), bytes, Median(single), floor > 0 ? Median(single) / floor : 0.0, Median(batched),
-              floor > 0 ? Median(batched) / floor : 0.0, floor);
+  std::printf(
+      "printer data of printer add (%zu values, %zu bytes): value by value %.1f ms (ratio %.1f); in one "
+      "batch %.2f ms (ratio %.1f); one write + fsync of the same bytes: %.2f ms\n",
+      values.size(), bytes, Median(single), floor > 0 ? Median(single) / floor : 0.0, Median(batched),
+      floor > 0 ? Median(batched) / floor : 0.0, floor);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }

@@ -56,8 +56,8 @@ bool ListOffersField(SettingsContext* ctx, PageRecord* page, uint16_t field) {
 // A dialog the driver's code opens from a page, not a rule of the
 // description: after a step on that page, or on every page of a sheet.
 struct CodeRoute {
-  uint16_t from;       // the page; 0: any page of the document sheet
-  uint16_t control;    // the control that must be shown there; 0: none
+  uint16_t from;     // the page; 0: any page of the document sheet
+  uint16_t control;  // the control that must be shown there; 0: none
   uint16_t dialog;
   const char* how;
   bool (*offered)(SettingsContext*, PageRecord*);  // null: always

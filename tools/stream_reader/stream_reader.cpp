@@ -23,13 +23,29 @@ uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 // The size of the record at p (n bytes available), or 0 when it cannot be told.
 uint32_t RecordSize(const uint8_t* p, size_t n) {
   switch (p[0]) {
-    case 0x31: case 0x32: case 0x34: case 0x35: case 0x37: case kPageEnd: return 4;
-    case 0x33: case 0x36: return 8;
+    case 0x31:
+    case 0x32:
+    case 0x34:
+    case 0x35:
+    case 0x37:
+    case kPageEnd: return 4;
+    case 0x33:
+    case 0x36: return 8;
     case kPageStart: return 16;
     case 0x30: return p[1];
     case 0x40: return n >= 6 ? (6 + U16(p + 4) + 3) & ~3u : 0;
-    case 0x50: case 0x56: return n >= 16 ? U16(p + 14) : 0;
-    case 0x10: case 0x11: case 0x12: case 0x13: case 0x20: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55:
+    case 0x50:
+    case 0x56: return n >= 16 ? U16(p + 14) : 0;
+    case 0x10:
+    case 0x11:
+    case 0x12:
+    case 0x13:
+    case 0x20:
+    case 0x51:
+    case 0x52:
+    case 0x53:
+    case 0x54:
+    case 0x55:
     case 0x57:
       return n >= 8 ? U32(p + 4) : 0;
     default: return 0;
@@ -63,7 +79,8 @@ std::string CheckPath(const uint8_t* p, uint32_t size, const uint8_t* previous) 
     for (uint32_t i = 0; i < count; ++i) {
       if (size - at < 4) return "path segment beyond the record";
       uint32_t kind = U32(p + at);
-      uint32_t bytes = kind == 0 ? 12 : kind == 1 ? 28 : 0;
+      uint32_t bytes = kind == 0 ? 12 : kind == 1 ? 28
+                                                  : 0;
       if (!bytes) return "path segment of unknown kind";
       if (size - at < bytes) return "path segment beyond the record";
       (kind ? curves : lines) += 1;
@@ -142,9 +159,18 @@ bool DecodeImage(const std::vector<uint8_t>& r, Image& image, std::string* fault
     return fail("image record whose rectangle disagrees with its destination");
   uint32_t pixel = image.format & 0x0F, paletteBytes = 0;
   switch (pixel) {
-    case 0: image.bits = 1; paletteBytes = 6; break;
-    case 1: image.bits = 4; paletteBytes = 48; break;
-    case 2: image.bits = 8; paletteBytes = 768; break;
+    case 0:
+      image.bits = 1;
+      paletteBytes = 6;
+      break;
+    case 1:
+      image.bits = 4;
+      paletteBytes = 48;
+      break;
+    case 2:
+      image.bits = 8;
+      paletteBytes = 768;
+      break;
     case 4: image.bits = 24; break;
     default: return fail("image record of unknown pixel format");
   }

@@ -10,7 +10,7 @@ namespace zolpstream {
 
 struct Block {
   uint8_t type;
-  size_t offset;   // of the payload in the stream
+  size_t offset;  // of the payload in the stream
   uint32_t length;
 };
 
@@ -22,11 +22,11 @@ struct Record {
 };
 
 struct Page {
-  std::vector<uint8_t> blockTypes;  // from the page header to the page trailer
-  std::vector<Record> records;      // the page's record sequence
-  std::vector<uint8_t> recordBytes; // its bytes
+  std::vector<uint8_t> blockTypes;   // from the page header to the page trailer
+  std::vector<Record> records;       // the page's record sequence
+  std::vector<uint8_t> recordBytes;  // its bytes
   const uint8_t* Bytes(const Record& r) const { return recordBytes.data() + r.offset; }
-  uint32_t width = 0, length = 0;   // of the page start record
+  uint32_t width = 0, length = 0;  // of the page start record
   uint16_t xResolution = 0, yResolution = 0;
 };
 
@@ -35,7 +35,7 @@ struct Stream {
   std::vector<Block> blocks;
   std::vector<uint8_t> jobBlockTypes;  // before the first page header
   std::vector<Page> pages;
-  std::vector<std::string> faults;     // empty: well formed
+  std::vector<std::string> faults;  // empty: well formed
 
   std::string Text(const Block& b) const { return std::string(bytes.begin() + b.offset, bytes.begin() + b.offset + b.length); }
 };
@@ -45,11 +45,11 @@ struct Image {
   uint8_t sizeFlags = 0, format = 0, mode = 0;  // record bytes 1, 2 and 3
   int32_t x = 0, y = 0, width = 0, height = 0;  // destination
   int32_t sourceX = 0, sourceY = 0;
-  uint32_t columns = 0, rows = 0;               // source width and height
+  uint32_t columns = 0, rows = 0;  // source width and height
   uint32_t bits = 0, rowBytes = 0;
-  size_t dataOffset = 0;                        // of the first row in the record
-  std::vector<uint8_t> palette;                 // blue, green, red an entry
-  std::vector<uint8_t> data;                    // the rows
+  size_t dataOffset = 0;         // of the first row in the record
+  std::vector<uint8_t> palette;  // blue, green, red an entry
+  std::vector<uint8_t> data;     // the rows
   // The pixel at (column, row) as 0xRRGGBB: through the palette, or as grey
   // (one bit: a set bit is white), or its own 24 bits.
   uint32_t Rgb(uint32_t column, uint32_t row) const;

@@ -1,12 +1,12 @@
 // The printer's device capabilities asked as an application asks them
 // (DeviceCapabilities through the user-interface library's export).
 #pragma once
+#include "windows.h"
 #include <string>
 #include <utility>
 #include <vector>
 #include "commands.h"
 #include "text/utf.h"
-#include "windows.h"
 
 namespace zolphost {
 

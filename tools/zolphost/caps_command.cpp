@@ -1,6 +1,7 @@
 // zolphost caps: asks the printer's user-interface library every device
 // capability, as an application's DeviceCapabilities would, and prints the
 // answers; papers and bins by name.
+#include "windows.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,9 +9,8 @@
 #include "commands.h"
 #include "driver_files.h"
 #include "spooler/printer_store.h"
-#include "ui64/sheets/capability_queries.h"
 #include "text/utf.h"
-#include "windows.h"
+#include "ui64/sheets/capability_queries.h"
 
 namespace zolphost {
 

@@ -2,9 +2,9 @@
 // returned: `ui --devmode-out` writes it, `print --devmode` and `ui --devmode`
 // read it back.
 #pragma once
+#include "windows.h"
 #include <string>
 #include <vector>
-#include "windows.h"
 
 namespace zolphost {
 

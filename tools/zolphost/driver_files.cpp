@@ -11,10 +11,10 @@
 #include <vector>
 #include "commands.h"
 #include "files/host_files.h"
-#include "spooler/installed_file.h"
 #include "files/path_map.h"
-#include "spooler/printer_store.h"
 #include "settings/catalogue/catalogue.h"
+#include "spooler/installed_file.h"
+#include "spooler/printer_store.h"
 #include "text/utf.h"
 
 namespace zolphost {
@@ -64,7 +64,7 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error) {
   std::vector<File> files;
   for (const Row& row : kRows) {
     const std::u16string as = row.as;
-    files.push_back({build / row.built, as == u"<driver>" ? record.driverFile
+    files.push_back({build / row.built, as == u"<driver>"   ? record.driverFile
                                         : as == u"<config>" ? record.configFile
                                                             : as});
   }

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "commands.h"
-#include "process/machine.h"
-#include "sync/mutex_store.h"
 #include "files/path_map.h"
+#include "process/machine.h"
 #include "spooler/printer_store.h"
+#include "sync/mutex_store.h"
 
 namespace zolphost {
 

@@ -19,11 +19,16 @@ namespace {
 
 // Sizes in 0.1 mm, portrait.
 const PaperName kPapers[] = {
-    {"Letter", DMPAPER_LETTER, 2159, 2794},  {"Legal", DMPAPER_LEGAL, 2159, 3556},
-    {"Executive", DMPAPER_EXECUTIVE, 1842, 2667}, {"A3", DMPAPER_A3, 2970, 4200},
-    {"A4", DMPAPER_A4, 2100, 2970},          {"A5", DMPAPER_A5, 1480, 2100},
-    {"B4", DMPAPER_B4, 2570, 3640},          {"B5", DMPAPER_B5, 1820, 2570},
-    {"Tabloid", DMPAPER_TABLOID, 2794, 4318}, {"A6", DMPAPER_A6, 1050, 1480},
+    {"Letter", DMPAPER_LETTER, 2159, 2794},
+    {"Legal", DMPAPER_LEGAL, 2159, 3556},
+    {"Executive", DMPAPER_EXECUTIVE, 1842, 2667},
+    {"A3", DMPAPER_A3, 2970, 4200},
+    {"A4", DMPAPER_A4, 2100, 2970},
+    {"A5", DMPAPER_A5, 1480, 2100},
+    {"B4", DMPAPER_B4, 2570, 3640},
+    {"B5", DMPAPER_B5, 1820, 2570},
+    {"Tabloid", DMPAPER_TABLOID, 2794, 4318},
+    {"A6", DMPAPER_A6, 1050, 1480},
 };
 
 // A page's printable area lies inside its paper with margins of at most
@@ -236,9 +241,9 @@ struct PublicMember {
   bool customSizeOnly;
 };
 #define ZOLP_MEMBER(bit, member, isSigned, name) \
-  {bit, offsetof(DEVMODEW, member), sizeof(DEVMODEW::member), isSigned, name, false}
+  { bit, offsetof(DEVMODEW, member), sizeof(DEVMODEW::member), isSigned, name, false }
 #define ZOLP_CUSTOM_SIZE_MEMBER(bit, member, name) \
-  {bit, offsetof(DEVMODEW, member), sizeof(DEVMODEW::member), true, name, true}
+  { bit, offsetof(DEVMODEW, member), sizeof(DEVMODEW::member), true, name, true }
 const PublicMember kPublicMembers[] = {
     ZOLP_MEMBER(DM_ORIENTATION, dmOrientation, true, "orientation"),
     ZOLP_MEMBER(DM_PAPERSIZE, dmPaperSize, true, "paper"),

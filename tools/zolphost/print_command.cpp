@@ -2,37 +2,37 @@
 // graphics library as an application, the spooler and the engine would run
 // it, the stream written by the spool helper, then a summary of what the
 // stream shows was printed.
+#include "windows.h"
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <climits>
-#include <csignal>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include "engine/driver_host.h"
-#include "engine/host_image_page.h"
-#include "engine/host_text_page.h"
-#include "process/machine.h"
-#include "spooler/printer_store.h"
-#include "text/utf.h"
 #include "commands.h"
 #include "devmode_file.h"
 #include "driver_files.h"
+#include "engine/driver_host.h"
+#include "engine/host_image_page.h"
+#include "engine/host_text_page.h"
 #include "print_job.h"
+#include "process/machine.h"
 #include "session/contexts.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/records/record_sizes.h"
+#include "spooler/printer_store.h"
 #include "stream_reader.h"
-#include "windows.h"
+#include "text/utf.h"
 #include "winddiui.h"
 
 namespace zolphost {
@@ -353,7 +353,8 @@ class JobOutput {
       const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
       if (fd < 0) continue;
       // The name must still be the file locked here, not one a new job has just made.
-      struct stat held {}, named {};
+      struct stat held {
+      }, named{};
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(entry.path().c_str(), &named) == 0 &&
           held.st_dev == named.st_dev && held.st_ino == named.st_ino && ::unlink(entry.path().c_str()) == 0)
         ::unlink((entry.path().string() + ".calls").c_str());
@@ -368,7 +369,7 @@ class JobOutput {
 std::string KeptOutput(const std::string& file) {
   struct stat st {};
   return ::stat(file.c_str(), &st) == 0 ? "; '" + file + "' keeps what it held before the job"
-                                         : "; no output file was written";
+                                        : "; no output file was written";
 }
 
 // Progress on stderr for a job of several pages: at most a line a second
@@ -468,7 +469,7 @@ int Print(const Args& args) {
       SURFOBJ* surface = zolp::HostSurface(d);
       if (imagePage && !zolp::HostDrawImage(d, image, &why)) return false;
       if (job.shapes && !(surface && zolp::HostDrawPage(d, zolp::VectorTestPage(LONG(d.gdiInfo.ulHorzRes),
-                                                                                 LONG(d.gdiInfo.ulVertRes)))))
+                                                                                LONG(d.gdiInfo.ulVertRes)))))
         return false;
       return job.textFamily.empty() || zolp::HostDrawTextPage(d, textPage, &why);
     };

@@ -2,12 +2,12 @@
 // for, the papers it knows by name, the checks before and after the job and
 // the summary.
 #pragma once
+#include "windows.h"
 #include <map>
 #include <string>
 #include <vector>
 #include "capabilities.h"
 #include "stream_reader.h"
-#include "windows.h"
 
 namespace zolphost {
 
@@ -17,10 +17,10 @@ struct JobOptions {
   std::string devmodeFile;  // --devmode: the DEVMODE an application's print dialog returned
   std::string textFamily;   // --text: a page of text in this family on every page
   long pages = 1;
-  bool shapes = false;   // a vector test page on every page
-  bool image = false;    // an image over the page on every page
-  bool raster = false;   // the job drawn band by band (the image-print setting)
-  bool verbose = false;  // the stream's blocks and header texts in the summary
+  bool shapes = false;                          // a vector test page on every page
+  bool image = false;                           // an image over the page on every page
+  bool raster = false;                          // the job drawn band by band (the image-print setting)
+  bool verbose = false;                         // the stream's blocks and header texts in the summary
   std::map<std::string, std::string> settings;  // --copies, --paper, ...
 };
 

@@ -1,4 +1,5 @@
 // zolphost printer add | connect | upgrade | delete | list | data.
+#include "windows.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -9,23 +10,22 @@
 #include <string>
 #include <vector>
 #include "commands.h"
-#include "process/debug_output.h"
-#include "files/file_store.h"
-#include "files/path_map.h"
-#include "spooler/printer_store.h"
-#include "ini/profile_rewrite.h"
-#include "registry/registry_hive.h"
-#include "text/utf.h"
 #include "description/block/description_block.h"
 #include "description/compiler/description_compiler.h"
 #include "description/geometry/geometry_gaps.h"
+#include "driver_files.h"
+#include "files/file_store.h"
+#include "files/path_map.h"
+#include "ini/profile_rewrite.h"
+#include "input_files.h"
 #include "persistence/user_lists/shared_sections.h"
+#include "process/debug_output.h"
+#include "registry/registry_hive.h"
+#include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/catalogue/catalogue.h"
-#include "driver_files.h"
-#include "input_files.h"
-#include "windows.h"
+#include "spooler/printer_store.h"
+#include "text/utf.h"
 #include "winddiui.h"
 
 namespace zolphost {
@@ -140,10 +140,16 @@ std::string ValueText(const zolp::PrinterDataValue& v) {
 }
 
 std::string AttributeNames(DWORD a) {
-  static const struct { DWORD bit; const char* name; } kNames[] = {
-      {PRINTER_ATTRIBUTE_DEFAULT, "default"},     {PRINTER_ATTRIBUTE_SHARED, "shared"},
-      {PRINTER_ATTRIBUTE_NETWORK, "network"},     {PRINTER_ATTRIBUTE_LOCAL, "local"},
-      {PRINTER_ATTRIBUTE_ENABLE_BIDI, "bidi"},    {PRINTER_ATTRIBUTE_WORK_OFFLINE, "offline"},
+  static const struct {
+    DWORD bit;
+    const char* name;
+  } kNames[] = {
+      {PRINTER_ATTRIBUTE_DEFAULT, "default"},
+      {PRINTER_ATTRIBUTE_SHARED, "shared"},
+      {PRINTER_ATTRIBUTE_NETWORK, "network"},
+      {PRINTER_ATTRIBUTE_LOCAL, "local"},
+      {PRINTER_ATTRIBUTE_ENABLE_BIDI, "bidi"},
+      {PRINTER_ATTRIBUTE_WORK_OFFLINE, "offline"},
       {PRINTER_ATTRIBUTE_PUBLISHED, "published"},
   };
   std::string out;
@@ -307,7 +313,7 @@ bool RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection, 
   if (const DWORD registry = hives.Commit(); !saved) saved = registry;
   if (!attributes.Commit() && !saved) saved = ERROR_WRITE_FAULT;
   std::printf("  %-12s %s\n", connection ? "connection:" : "initialize:",
-              saved   ? ("failed (the printer data, the registry or file attributes could not be saved: error " + std::to_string(saved) + ")").c_str()
+              saved  ? ("failed (the printer data, the registry or file attributes could not be saved: error " + std::to_string(saved) + ")").c_str()
               : done ? "printer data and settings written"
                      : "failed (the driver could not install the settings)");
   std::printf("  default:     DEVMODE %s\n", devmode.c_str());
@@ -467,7 +473,7 @@ int PrinterUpgrade(const Args& args) {
   DRIVER_UPGRADE_INFO_1W info{const_cast<LPWSTR>(printer.name.c_str()), const_cast<LPWSTR>(printer.driverFolder.c_str())};
   bool registered = upgrade(1, reinterpret_cast<LPBYTE>(&info));
   std::printf("  libraries:   %s\n", registered ? "file names registered in printer data"
-                                               : ("not registered (error " + std::to_string(GetLastError()) + ")").c_str());
+                                                : ("not registered (error " + std::to_string(GetLastError()) + ")").c_str());
   std::vector<BYTE> stored = StoredDevmode(printer.name);
   std::printf("  converted:   DEVMODE %s\n",
               stored.empty() ? "none stored" : ConvertAndStore(convert, printer.name, &stored, CDM_CONVERT).c_str());

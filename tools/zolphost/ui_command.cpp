@@ -1,6 +1,7 @@
 // zolphost ui: opens a printer's document or device sheet as the spooler
 // would, runs a text script on it and prints the result and the DEVMODE
 // fields the sheet changed.
+#include "windows.h"
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,14 +12,13 @@
 #include "devmode_file.h"
 #include "driver_files.h"
 #include "input_files.h"
-#include "spooler/printer_store.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_type.h"
 #include "settings/records/record_sizes.h"
+#include "spooler/printer_store.h"
 #include "text/utf.h"
-#include "windows/window_driver.h"
-#include "windows.h"
 #include "winddiui.h"
+#include "windows/window_driver.h"
 
 namespace zolphost {
 
@@ -86,8 +86,8 @@ bool WritableFolder(const std::string& folder, std::string* error) {
 int Ui(const Args& args) {
   if (args.empty()) return Usage("ui needs a printer name");
   std::string scriptPath;
-  std::string pngFolder;  // a PNG file per page
-  std::string picturesFolder;  // a PNG file per page and dialog, and nothing else
+  std::string pngFolder;              // a PNG file per page
+  std::string picturesFolder;         // a PNG file per page and dialog, and nothing else
   std::string devmodeIn, devmodeOut;  // the DEVMODE an application passes in and keeps
   bool device = false;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -174,7 +174,7 @@ int Ui(const Args& args) {
     code = Fail("the library lacks its sheet callback");
   } else if (device) {
     DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), WORD(mayChange ? 0 : DPS_NOPERMISSION), printer,
-                                  const_cast<LPWSTR>(name.c_str())};
+                                const_cast<LPWSTR>(name.c_str())};
     DWORD result = 0;
     LONG r = CommonPropertySheetUIW(nullptr, callback, LPARAM(&header), &result);
     std::printf("result %ld\n", long(r));

@@ -5,10 +5,11 @@
 // person would first see it, then cancelled; the pages of the nested sheet
 // of the detailed settings, and the message boxes a person meets on the
 // document sheet. A dialog nothing opens has no picture.
-#include <prsht.h>
+#include "windows.h"
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <prsht.h>
 #include <string>
 #include <vector>
 #include "commands.h"
@@ -17,6 +18,7 @@
 #include "persistence/system/resource_strings.h"
 #include "session/contexts.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
@@ -28,8 +30,6 @@
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "windows/window_driver.h"
-#include "settings/catalogue/dialog_ids.h"
-#include "windows.h"
 
 namespace zolphost {
 
@@ -240,8 +240,9 @@ int PictureMessages(SettingsContext* ctx, const std::string& folder, std::vector
     ui::ResetDriver();
     ui::AddStep("show the first page", [] { ShowSheetPage(0); });
     if (!ui::AddScriptText(script, &error)) failures.push_back(name + ": " + error);
-    ui::AddStep("picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); },
-                true);
+    ui::AddStep(
+        "picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); },
+        true);
     ui::AnswerMessageBox(led.answer);
     if (!ui::AddScriptText(after, &error)) failures.push_back(name + ": " + error);
     ui::PressSheetButton(PSBTN_CANCEL);
@@ -277,7 +278,8 @@ void PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::stri
   if (onSheet < sheet.size()) ui::AddStep("show the page before " + name, [onSheet] { ShowSheetPage(onSheet); });
   std::string error;
   if (led && !ui::AddScriptText(led->steps, &error)) failures.push_back(name + ": " + error);
-  ui::AddStep("picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); }, true);
+  ui::AddStep(
+      "picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); }, true);
   auto close = [](int button) {
     return [button] {
       if (HWND w = ui::ModalWindow()) PostMessageW(w, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);

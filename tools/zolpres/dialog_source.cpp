@@ -1,18 +1,18 @@
 // Dialog templates of the resource source.
 #include "dialog_source.h"
-#include "resource_bytes.h"
 #include <cstring>
 #include <sstream>
 #include <vector>
+#include "resource_bytes.h"
 #include "text/utf.h"
 
 namespace zolpres {
 
 namespace {
 
-constexpr uint32_t kChildVisible = 0x50000000;   // WS_CHILD | WS_VISIBLE
-constexpr uint32_t kDialogStyle = 0x80C800C0;    // popup, caption, system menu, modal frame, font
-constexpr uint32_t kPageStyle = 0x40000440;      // child, control, font
+constexpr uint32_t kChildVisible = 0x50000000;  // WS_CHILD | WS_VISIBLE
+constexpr uint32_t kDialogStyle = 0x80C800C0;   // popup, caption, system menu, modal frame, font
+constexpr uint32_t kPageStyle = 0x40000440;     // child, control, font
 constexpr uint32_t kTabStop = 0x00010000;
 
 struct Item {

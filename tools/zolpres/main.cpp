@@ -28,11 +28,11 @@
 #include <string>
 #include <vector>
 #include "dialog_source.h"
-#include "resource_bytes.h"
 #include "menu_source.h"
-#include "picture_source.h"
-#include "source_text.h"
 #include "modules/resource_bundle.h"
+#include "picture_source.h"
+#include "resource_bytes.h"
+#include "source_text.h"
 #include "text/utf.h"
 
 namespace {
@@ -42,8 +42,8 @@ struct Source {
   std::map<uint32_t, std::string> rcdata;
   std::map<uint32_t, std::string> dialogs;
   std::map<uint32_t, std::string> bitmaps;
-  std::map<uint32_t, std::string> icons;       // RT_ICON images
-  std::map<uint32_t, std::string> iconGroups;  // RT_GROUP_ICON directories
+  std::map<uint32_t, std::string> icons;         // RT_ICON images
+  std::map<uint32_t, std::string> iconGroups;    // RT_GROUP_ICON directories
   std::map<uint32_t, std::string> cursors;       // RT_CURSOR images
   std::map<uint32_t, std::string> cursorGroups;  // RT_GROUP_CURSOR directories
   std::map<uint32_t, std::string> menus;
@@ -51,13 +51,13 @@ struct Source {
   zolpres::MenuSource menu;
 };
 
-constexpr uint32_t kResourceCursor = 1;     // RT_CURSOR
-constexpr uint32_t kResourceBitmap = 2;     // RT_BITMAP
-constexpr uint32_t kResourceIcon = 3;       // RT_ICON
-constexpr uint32_t kResourceMenu = 4;       // RT_MENU
-constexpr uint32_t kResourceDialog = 5;     // RT_DIALOG
-constexpr uint32_t kResourceGroupCursor = 12; // RT_GROUP_CURSOR
-constexpr uint32_t kResourceGroupIcon = 14; // RT_GROUP_ICON
+constexpr uint32_t kResourceCursor = 1;        // RT_CURSOR
+constexpr uint32_t kResourceBitmap = 2;        // RT_BITMAP
+constexpr uint32_t kResourceIcon = 3;          // RT_ICON
+constexpr uint32_t kResourceMenu = 4;          // RT_MENU
+constexpr uint32_t kResourceDialog = 5;        // RT_DIALOG
+constexpr uint32_t kResourceGroupCursor = 12;  // RT_GROUP_CURSOR
+constexpr uint32_t kResourceGroupIcon = 14;    // RT_GROUP_ICON
 
 using zolpres::ParseId;
 using zolpres::Put16;

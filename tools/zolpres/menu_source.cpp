@@ -1,7 +1,7 @@
 // Menus of the resource source.
 #include "menu_source.h"
-#include "resource_bytes.h"
 #include <sstream>
+#include "resource_bytes.h"
 #include "source_text.h"
 #include "text/utf.h"
 

@@ -1,10 +1,10 @@
 // Bitmaps and icons of the resource source.
 #include "picture_source.h"
-#include "resource_bytes.h"
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include "resource_bytes.h"
 
 namespace zolpres {
 

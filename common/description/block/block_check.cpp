@@ -23,7 +23,11 @@ constexpr int kMaxCodeDepth = 128;  // values a condition may hold at once, as t
 
 // How the readers of the option model take a node's value data: as a value
 // list, or as the type record of a Boolean, Numeric or String option.
-enum DataKind : uint8_t { kNoData, kListData, kBooleanData, kRangeData, kStringData };
+enum DataKind : uint8_t { kNoData,
+                          kListData,
+                          kBooleanData,
+                          kRangeData,
+                          kStringData };
 
 DataKind ReadAs(uint16_t type) {
   switch (BaseUiType(type)) {
@@ -38,7 +42,11 @@ DataKind ReadAs(uint16_t type) {
 // without value data.
 DataKind StoredAs(uint16_t type) {
   switch (BaseUiType(type)) {
-    case kUiPickOne: case kUiPickMany: case kUiPickPage: case kUiPickSlot: case kUiFontTbl: return kListData;
+    case kUiPickOne:
+    case kUiPickMany:
+    case kUiPickPage:
+    case kUiPickSlot:
+    case kUiFontTbl: return kListData;
     case kUiBoolean: return kBooleanData;
     case kUiNumeric: return kRangeData;
     case kUiString: return kStringData;
@@ -47,8 +55,26 @@ DataKind StoredAs(uint16_t type) {
 }
 
 enum RecordKind : int {
-  kCode = 1, kText, kWideText, kNode, kCommandRecord, kValue, kGeometry, kPapers, kNameArray, kTypeRecord,
-  kSet, kValueEntry, kActionEntryKind, kRuleKind, kAnswerKind, kAlertKind2, kBlock, kItem, kFontEntry, kFontArray,
+  kCode = 1,
+  kText,
+  kWideText,
+  kNode,
+  kCommandRecord,
+  kValue,
+  kGeometry,
+  kPapers,
+  kNameArray,
+  kTypeRecord,
+  kSet,
+  kValueEntry,
+  kActionEntryKind,
+  kRuleKind,
+  kAnswerKind,
+  kAlertKind2,
+  kBlock,
+  kItem,
+  kFontEntry,
+  kFontArray,
 };
 
 // The records met so far, in one allocation of two bytes per 8-byte unit of
@@ -120,7 +146,9 @@ class RecordMap {
     }
   }
 
-  enum Noted { kAdded, kMet, kOverlaps };
+  enum Noted { kAdded,
+               kMet,
+               kOverlaps };
   // Adds a record that starts where none did; kMet (with *met) when one
   // starts there already, kOverlaps when a byte of [at, at + length) belongs
   // to a record (the map is then of no further use: the block is unsound).
@@ -360,7 +388,7 @@ struct BlockChecker {
     if (!Untag(tagged, &at) || !at) return sound;
     if (!Fits(at, 4)) return sound = false;
     if (uint8_t met = records.KindAt(at)) return met == kCode || (sound = false);
-    int held = 0;  // values the condition holds in validation
+    int held = 0;                            // values the condition holds in validation
     const uint64_t cells = (size - at) / 4;  // that fit in the block
     for (uint64_t n = 1;; ++n) {
       if (n > cells) return sound = false;

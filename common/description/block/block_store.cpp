@@ -11,9 +11,9 @@
 // What the layouts pass on to one another: the places of statements by
 // number and of constraint sets by symbol.
 struct LayoutState {
-  std::unordered_map<uint16_t, uint64_t> judgePlace;  // tagged
+  std::unordered_map<uint16_t, uint64_t> judgePlace;              // tagged
   std::unordered_map<uint16_t, uint64_t> place[kStatementKinds];  // tagged
-  std::unordered_map<uint16_t, uint64_t> setBySymbol;  // raw
+  std::unordered_map<uint16_t, uint64_t> setBySymbol;             // raw
 };
 
 void FreeLayoutState(LayoutState* state) { delete state; }

@@ -31,8 +31,15 @@ constexpr uint16_t kOperatorEnd = 10;
 
 // Operator codes of condition code (the description's operator words).
 enum ConditionOperator : uint16_t {
-  kOpEqual = 1, kOpNotEqual = 2, kOpAnd = 3, kOpOr = 4, kOpNot = 5,
-  kOpGreater = 6, kOpLess = 7, kOpGreaterEqual = 8, kOpLessEqual = 9,
+  kOpEqual = 1,
+  kOpNotEqual = 2,
+  kOpAnd = 3,
+  kOpOr = 4,
+  kOpNot = 5,
+  kOpGreater = 6,
+  kOpLess = 7,
+  kOpGreaterEqual = 8,
+  kOpLessEqual = 9,
 };
 
 struct ValueConstraintEntry {
@@ -255,7 +262,12 @@ struct DescriptionFontEntry {
 static_assert(sizeof(DescriptionFontEntry) == 16);
 
 // Templates in header order.
-enum TemplateSlot { kJobStart = 0, kJobEnd = 1, kDocReset = 2, kPageStart = 3, kPageEnd = 4, kTemplateCount = 5 };
+enum TemplateSlot { kJobStart = 0,
+                    kJobEnd = 1,
+                    kDocReset = 2,
+                    kPageStart = 3,
+                    kPageEnd = 4,
+                    kTemplateCount = 5 };
 
 constexpr uint32_t kDescriptionSlotCount = 2018;  // 716 + 434 + 868
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <mutex>
 #include "description/compiler/description_compiler.h"
-#include "settings/library/common_services.h"
 #include "settings/context/context.h"
+#include "settings/library/common_services.h"
 #include "settings/text/wide_text.h"
 
 namespace {

@@ -3,9 +3,8 @@
 // the printer's data file (extension "BCS"), else from the compiler, which
 // then writes the cache file for the next process.
 #pragma once
-#include <cstddef>
-#include <cstdint>
 #include <windows.h>
+#include <cstddef>
 #include <cstdint>
 #include "description/block/description_block.h"
 
@@ -20,7 +19,7 @@ constexpr int kCacheKeyBackChars = 12;
 // One loaded block of the process list.
 struct DescriptionCacheEntry {
   DescriptionCacheEntry* next;
-  uint16_t useMark;       // 1 from the entry's making on
+  uint16_t useMark;  // 1 from the entry's making on
   DescriptionBlock* block;
   // The 8 characters before the last 4 of the data-file path (the file's
   // 8.3 base name), or the whole path when it is shorter than 12.
@@ -59,7 +58,7 @@ void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path);
 struct DescriptionCacheTail {
   uint32_t storedFormat;  // kStoredDescriptionFormat
   uint32_t zero;
-  uint64_t checksum;      // StoredBlockChecksum of the block's bytes
+  uint64_t checksum;  // StoredBlockChecksum of the block's bytes
 };
 static_assert(sizeof(DescriptionCacheTail) == 16 && offsetof(DescriptionCacheTail, checksum) == 8);
 // A checksum of stored bytes that any change of a run of bytes changes.

@@ -1,7 +1,6 @@
 // The cache file beside the data file: its name, its freshness by
 // modification time, loading it through one open and one read of the whole
 // file, deleting it, and writing it so that no reader ever sees half a file.
-#include <zolp_file_replace.h>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -9,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+#include <zolp_file_replace.h>
 #include "description/cache/cache.h"
 #include "description/compiler/compiler_private.h"
 #include "description/compiler/description_compiler.h"

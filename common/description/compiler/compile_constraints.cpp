@@ -12,7 +12,12 @@ namespace {
 constexpr uint32_t kKindPrefix[kStatementKinds] = {kRefJudge, kRefItem, kRefAction,
                                                    kRefTransact, kRefAlertAction, kRefAlert};
 
-enum TokenKind { kTokenNumber, kTokenName, kTokenBracket, kTokenOperator, kTokenOther, kTokenEnd };
+enum TokenKind { kTokenNumber,
+                 kTokenName,
+                 kTokenBracket,
+                 kTokenOperator,
+                 kTokenOther,
+                 kTokenEnd };
 
 constexpr size_t kTokenTextSize = 144;
 

@@ -40,7 +40,10 @@ BOOL CheckAndRelocateStoredBlock(BYTE* block, uint64_t size, unsigned checks, BY
 size_t StoredBlockScratchBytes(uint64_t size);
 
 // Results of the reader and of the statement handlers.
-enum ReadResult : int { kReadStatement = 0, kReadEnd = 1, kReadSyntaxError = 3, kReadNoMemory = 4 };
+enum ReadResult : int { kReadStatement = 0,
+                        kReadEnd = 1,
+                        kReadSyntaxError = 3,
+                        kReadNoMemory = 4 };
 
 // Character classes of the description text.
 constexpr BYTE kClassSeparator = 0x01;
@@ -56,11 +59,11 @@ inline bool IsClass(BYTE b, BYTE cls) { return (kDescriptionCharClass[b] & cls) 
 inline bool IsBlankOrLineEnd(BYTE b) { return IsClass(b, kClassBlank | kClassLineEnd); }
 
 struct DescriptionReader {
-  const BYTE* view;     // start of the text
-  const BYTE* cursor;   // next byte
-  uint32_t remaining;   // bytes not yet read
-  BOOL mapped;          // the view is a file mapping to unmap on close
-  BYTE leadByte[256];   // 1 for lead bytes of the ANSI code page
+  const BYTE* view;    // start of the text
+  const BYTE* cursor;  // next byte
+  uint32_t remaining;  // bytes not yet read
+  BOOL mapped;         // the view is a file mapping to unmap on close
+  BYTE leadByte[256];  // 1 for lead bytes of the ANSI code page
   // 1 for the bytes a statement value acts on (line ends, quotes, brackets,
   // '%', lead bytes); runs of the others are copied whole.
   BYTE valueStop[256];
@@ -110,8 +113,12 @@ int32_t ParseSignedDecimal(const char* text, uint32_t* used);
 int32_t ParseLooseNumber(const char* word);
 int ParseTrueFalse(const char* word);
 inline BYTE CurrentByte(const TokenBuffer* b) { return b->length < b->capacity ? BYTE(b->text[b->length]) : 0; }
-inline void PassBlanks(TokenBuffer* b) { while (CurrentByte(b) && IsClass(CurrentByte(b), kClassBlank)) b->length++; }
-inline void PassBlanksAndLineEnds(TokenBuffer* b) { while (CurrentByte(b) && IsBlankOrLineEnd(CurrentByte(b))) b->length++; }
+inline void PassBlanks(TokenBuffer* b) {
+  while (CurrentByte(b) && IsClass(CurrentByte(b), kClassBlank)) b->length++;
+}
+inline void PassBlanksAndLineEnds(TokenBuffer* b) {
+  while (CurrentByte(b) && IsBlankOrLineEnd(CurrentByte(b))) b->length++;
+}
 // Puts back the separator that NextValueWord consumed, so that the caller
 // can act on it ("name}" or "name\"text\""). The word loses its terminator:
 // use it before.
@@ -149,7 +156,13 @@ constexpr uint32_t kRefName = 0x70000;
 uint32_t ClassifyReference(const char* word);
 
 // Kinds of numbered statements; also the name registries.
-enum StatementKind { kJudgeKind = 0, kItemKind, kActionKind, kTransactKind, kAlertActionKind, kAlertKind, kStatementKinds };
+enum StatementKind { kJudgeKind = 0,
+                     kItemKind,
+                     kActionKind,
+                     kTransactKind,
+                     kAlertActionKind,
+                     kAlertKind,
+                     kStatementKinds };
 
 // Parse-time records. References hold statement numbers (low 16 bits).
 struct JudgeRecord {
@@ -183,10 +196,10 @@ struct ParsedBlock;
 struct ParsedItem {
   ParsedItem* next;
   uint64_t kind;
-  uint16_t symbolId;       // kind 1
-  int16_t number;          // kind 1
-  uint32_t stringNumber;   // kind 2
-  ParsedBlock* block;      // kind 3
+  uint16_t symbolId;      // kind 1
+  int16_t number;         // kind 1
+  uint32_t stringNumber;  // kind 2
+  ParsedBlock* block;     // kind 3
 };
 struct ParsedBlock {
   uint32_t condition;  // Judge number, 0 unconditional
@@ -200,7 +213,10 @@ struct ParsedFontList {
 };
 
 // Kinds of value data, registered with the pointer that holds them.
-enum ValueDataKind : uint32_t { kDataList = 1, kDataBoolean, kDataRange, kDataString };
+enum ValueDataKind : uint32_t { kDataList = 1,
+                                kDataBoolean,
+                                kDataRange,
+                                kDataString };
 
 struct LayoutState;
 void FreeLayoutState(LayoutState* state);

@@ -21,9 +21,9 @@ ParseContext* CompileDescriptionText(const void* text, size_t size);
 // A statement the compile dropped (the reader could not read it, or no
 // handler took it): the line it ends on and its keyword.
 struct CompileDiagnostic {
-  uint32_t line;      // from 1
-  BOOL syntaxError;   // 1: the reader could not read it; 0: not understood
-  char keyword[48];   // the keyword, cut to fit, zero-terminated
+  uint32_t line;     // from 1
+  BOOL syntaxError;  // 1: the reader could not read it; 0: not understood
+  char keyword[48];  // the keyword, cut to fit, zero-terminated
 };
 constexpr uint32_t kKeptCompileDiagnostics = 8;
 // How many statements the compile of the context dropped; *first and *kept

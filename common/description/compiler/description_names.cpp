@@ -2,8 +2,8 @@
 // catalogue's lookups are linear; a description names thousands of symbols,
 // values, pages and messages, so those tables are indexed once per process,
 // keeping the catalogue's rule that the first row with a name wins.
-#include <string_view>
 #include "description/compiler/description_names.h"
+#include <string_view>
 #include "description/compiler/name_table.h"
 #include "settings/fields/field_access.h"
 

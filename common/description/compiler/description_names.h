@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct DescriptionSymbol {
-  uint16_t fieldId;   // 0 for a symbol that names no field
+  uint16_t fieldId;  // 0 for a symbol that names no field
   uint16_t symbolId;
 };
 

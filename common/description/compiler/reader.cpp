@@ -44,8 +44,22 @@ constexpr CharClassTable kTable;
 const BYTE kDescriptionCharClass[256] = {
 #define R(n) kTable.value[n], kTable.value[n + 1], kTable.value[n + 2], kTable.value[n + 3]
 #define R16(n) R(n), R(n + 4), R(n + 8), R(n + 12)
-    R16(0),   R16(16),  R16(32),  R16(48),  R16(64),  R16(80),  R16(96),  R16(112),
-    R16(128), R16(144), R16(160), R16(176), R16(192), R16(208), R16(224), R16(240),
+    R16(0),
+    R16(16),
+    R16(32),
+    R16(48),
+    R16(64),
+    R16(80),
+    R16(96),
+    R16(112),
+    R16(128),
+    R16(144),
+    R16(160),
+    R16(176),
+    R16(192),
+    R16(208),
+    R16(224),
+    R16(240),
 #undef R16
 #undef R
 };
@@ -57,31 +71,18 @@ static_assert(kTable.value[0x7F] == 0 && kTable.value[0x80] == 0 && kTable.value
 // ---- word lists ----
 
 const WordValue kBooleanWords[] = {{"True", 1}, {"False", 0}, {nullptr, 0}};
-const WordValue kUiTypeWords[] = {{"PickOne", kUiPickOne},   {"PickMany", kUiPickMany},   {"Boolean", kUiBoolean},
-                                  {"Numeric", kUiNumeric},   {"String", kUiString},       {"PickPage", kUiPickPage},
-                                  {"PickSlot", kUiPickSlot}, {"FontTbl", kUiFontTbl},     {"Identity", kUiIdentity},
-                                  {"TypeUnknown", kUiTypeUnknown}, {nullptr, kUiPickOne}};
-const WordValue kStringCharacterKinds[] = {{"MultiByte", 1}, {"ASCII", 2},    {"Numeric", 4},
-                                           {"Capital", 8},   {"Small", 0x10}, {nullptr, 1}};
+const WordValue kUiTypeWords[] = {{"PickOne", kUiPickOne}, {"PickMany", kUiPickMany}, {"Boolean", kUiBoolean}, {"Numeric", kUiNumeric}, {"String", kUiString}, {"PickPage", kUiPickPage}, {"PickSlot", kUiPickSlot}, {"FontTbl", kUiFontTbl}, {"Identity", kUiIdentity}, {"TypeUnknown", kUiTypeUnknown}, {nullptr, kUiPickOne}};
+const WordValue kStringCharacterKinds[] = {{"MultiByte", 1}, {"ASCII", 2}, {"Numeric", 4}, {"Capital", 8}, {"Small", 0x10}, {nullptr, 1}};
 const WordValue kStringDisplayKinds[] = {{"Password", 0x100}, {"ShowCapital", 0x200}, {"ShowSmall", 0x400}, {nullptr, 0}};
 const WordValue kCommandItemHeaders[] = {{"Command", 1}, {"Type", 2}, {nullptr, 0}};
 const WordValue kCommandItemTypes[] = {{"GroupType", 1}, {"StringType", 2}, {"FontType", 4}, {nullptr, 0}};
-const WordValue kCommandGroups[] = {{"JobStart", 1}, {"JobEnd", 2}, {"PageStart", 3}, {"PageEnd", 4}, {"DocReset", 5},
-                                    {nullptr, 0}};
-const WordValue kOperatorWords[] = {{"==", 1}, {"!=", 2}, {"&&", 3}, {"||", 4}, {"!", 5},
-                                    {">=", 8}, {"<=", 9}, {">", 6},  {"<", 7},  {nullptr, 0}};
-const WordValue kMessageBoxIcons[] = {{"MB_ICONEXCLAMATION", 0x30}, {"MB_ICONINFORMATION", 0x40},
-                                      {"MB_ICONQUESTION", 0x20},    {"MB_ICONSTOP", 0x10},
-                                      {nullptr, -1}};
-const WordValue kMessageBoxButtons[] = {{"MB_ABORTRETRYIGNORE", 2}, {"MB_OK", 0},    {"MB_OKCANCEL", 1},
-                                        {"MB_RETRYCANCEL", 5},      {"MB_YESNO", 4}, {"MB_YESNOCANCEL", 3},
-                                        {nullptr, -1}};
-const WordValue kAlertTimings[] = {{"AlertAtOnce", 0}, {"AlertProperty", 1}, {"AlertOkApply", 2}, {"AlertDialog", 3},
-                                   {nullptr, -1}};
+const WordValue kCommandGroups[] = {{"JobStart", 1}, {"JobEnd", 2}, {"PageStart", 3}, {"PageEnd", 4}, {"DocReset", 5}, {nullptr, 0}};
+const WordValue kOperatorWords[] = {{"==", 1}, {"!=", 2}, {"&&", 3}, {"||", 4}, {"!", 5}, {">=", 8}, {"<=", 9}, {">", 6}, {"<", 7}, {nullptr, 0}};
+const WordValue kMessageBoxIcons[] = {{"MB_ICONEXCLAMATION", 0x30}, {"MB_ICONINFORMATION", 0x40}, {"MB_ICONQUESTION", 0x20}, {"MB_ICONSTOP", 0x10}, {nullptr, -1}};
+const WordValue kMessageBoxButtons[] = {{"MB_ABORTRETRYIGNORE", 2}, {"MB_OK", 0}, {"MB_OKCANCEL", 1}, {"MB_RETRYCANCEL", 5}, {"MB_YESNO", 4}, {"MB_YESNOCANCEL", 3}, {nullptr, -1}};
+const WordValue kAlertTimings[] = {{"AlertAtOnce", 0}, {"AlertProperty", 1}, {"AlertOkApply", 2}, {"AlertDialog", 3}, {nullptr, -1}};
 // Matched by prefix, in this order ("AlertAction" before "Alert").
-const WordValue kReferencePrefixes[] = {{"Judge", kRefJudge},       {"Item", kRefItem},  {"Action", kRefAction},
-                                        {"Transact", kRefTransact}, {"AlertAction", kRefAlertAction},
-                                        {"Alert", kRefAlert},       {"NULL", 0},         {nullptr, kRefName}};
+const WordValue kReferencePrefixes[] = {{"Judge", kRefJudge}, {"Item", kRefItem}, {"Action", kRefAction}, {"Transact", kRefTransact}, {"AlertAction", kRefAlertAction}, {"Alert", kRefAlert}, {"NULL", 0}, {nullptr, kRefName}};
 
 // Value of a word in a list, or the list's default.
 int32_t LookupWordValue(const WordValue* list, const char* word) {
@@ -227,7 +228,8 @@ int ReadClassToken(DescriptionReader* reader, TokenBuffer* token, BYTE cls, BYTE
   if (!AppendByte(token, *current)) return kReadNoMemory;
   // The rest of the token: bytes up to the first of another class.
   bool ok = true;
-  if (!ReadRun(reader, [cls](BYTE b) { return !IsClass(b, cls); }, token, current, &ok))
+  if (!ReadRun(
+          reader, [cls](BYTE b) { return !IsClass(b, cls); }, token, current, &ok))
     return ok ? kReadEnd : kReadNoMemory;
   Terminate(token);
   return kReadStatement;
@@ -256,16 +258,20 @@ int ReadStatementValue(DescriptionReader* reader, TokenBuffer* value, BYTE b) {
       switch (b) {
         case '"': inQuotes = !inQuotes; break;
         case '(':
-          if (inQuotes) error = true; else ++parens;
+          if (inQuotes) error = true;
+          else ++parens;
           break;
         case ')':
-          if (inQuotes || parens == 0) error = true; else --parens;
+          if (inQuotes || parens == 0) error = true;
+          else --parens;
           break;
         case '{':
-          if (inQuotes || parens > 0) error = true; else ++braces;
+          if (inQuotes || parens > 0) error = true;
+          else ++braces;
           break;
         case '}':
-          if (inQuotes || parens > 0 || braces == 0) error = true; else --braces;
+          if (inQuotes || parens > 0 || braces == 0) error = true;
+          else --braces;
           break;
         case '%':
           if (inQuotes) {
@@ -307,7 +313,8 @@ int ReadStatement(StatementTokens* tokens, DescriptionReader* reader) {
     }
     // A comment or a line that does not start with '*': skip to its end.
     bool ok = true;
-    if (!ReadRun(reader, [](BYTE c) { return IsClass(c, kClassLineEnd); }, nullptr, &b, &ok)) return kReadEnd;
+    if (!ReadRun(
+            reader, [](BYTE c) { return IsClass(c, kClassLineEnd); }, nullptr, &b, &ok)) return kReadEnd;
   }
   int result = ReadClassToken(reader, &tokens->keyword, kClassKeyword, &b);
   if (result != kReadStatement) return result;
@@ -489,17 +496,28 @@ struct KeywordHandler {
 };
 
 const KeywordHandler kKeywordTable[] = {
-    {"FileVersion", HandleFileVersion},   {"OpenUI", HandleOpenUI},
-    {"CloseUI", HandleCloseUI},           {"NumericValue", HandleNumericValue},
-    {"StringValue", HandleStringValue},   {"PageValue", HandlePageValue},
-    {"PageMMValue", HandlePageMMValue},   {"SlotPaper", HandleSlotPaper},
-    {"OptionCommand", HandleOptionCommand}, {"CommandGroup", HandleCommandGroup},
-    {"DeviceFonts", HandleDeviceFonts},   {"FontCartridge", HandleFontCartridge},
-    {"TTFS", HandleTTFS},                 {"CommandString", HandleCommandString},
-    {"Judge", HandleJudge},               {"Item", HandleItem},
-    {"Action", HandleAction},             {"Transact", HandleTransact},
-    {"AlertAction", HandleAlertAction},   {"Alert", HandleAlert},
-    {"Exclusive", HandleExclusive},       {"UIResDLLName", HandleUIResDLLName},
+    {"FileVersion", HandleFileVersion},
+    {"OpenUI", HandleOpenUI},
+    {"CloseUI", HandleCloseUI},
+    {"NumericValue", HandleNumericValue},
+    {"StringValue", HandleStringValue},
+    {"PageValue", HandlePageValue},
+    {"PageMMValue", HandlePageMMValue},
+    {"SlotPaper", HandleSlotPaper},
+    {"OptionCommand", HandleOptionCommand},
+    {"CommandGroup", HandleCommandGroup},
+    {"DeviceFonts", HandleDeviceFonts},
+    {"FontCartridge", HandleFontCartridge},
+    {"TTFS", HandleTTFS},
+    {"CommandString", HandleCommandString},
+    {"Judge", HandleJudge},
+    {"Item", HandleItem},
+    {"Action", HandleAction},
+    {"Transact", HandleTransact},
+    {"AlertAction", HandleAlertAction},
+    {"Alert", HandleAlert},
+    {"Exclusive", HandleExclusive},
+    {"UIResDLLName", HandleUIResDLLName},
     {"ExcDepDLLName", HandleExcDepDLLName},
 };
 constexpr int kKeywordCount = int(sizeof(kKeywordTable) / sizeof(kKeywordTable[0]));

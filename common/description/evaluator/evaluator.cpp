@@ -5,11 +5,11 @@
 #include <cstring>
 #include <iterator>
 #include "description/predicates/predicate_engine.h"
-#include "settings/library/common_services.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ranges.h"
+#include "settings/library/common_services.h"
 #include "settings/library/global_memory.h"
 
 namespace {

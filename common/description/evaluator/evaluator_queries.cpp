@@ -5,10 +5,10 @@
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 #include "settings/catalogue/build_features.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
-#include "settings/catalogue/static_tables.h"
 
 namespace {
 

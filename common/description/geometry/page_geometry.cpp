@@ -6,11 +6,11 @@
 #include "description/block/description_block.h"
 #include "description/option_model/option_model_access.h"
 #include "description/value_checks/value_checks.h"
-#include "settings/library/common_services.h"
-#include "settings/units/display_units.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/library/common_services.h"
 #include "settings/library/library_variant.h"
+#include "settings/units/display_units.h"
 #include "settings/units/paper_geometry.h"
 #include "settings/units/user_size_table.h"
 

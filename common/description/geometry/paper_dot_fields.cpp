@@ -1,18 +1,18 @@
 // The paper dot fields: source and destination paper sizes, printable areas
 // and offsets in dots at the destination resolution, the finishing sizes and
 // cut positions, and the fit scale.
+#include "description/geometry/paper_dot_fields.h"
 #include <algorithm>
 #include <utility>
 #include "description/geometry/page_geometry.h"
-#include "description/geometry/paper_dot_fields.h"
 #include "description/value_checks/value_checks.h"
-#include "settings/library/common_services.h"
 #include "settings/context/context.h"
-#include "settings/units/display_units.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/library/common_services.h"
 #include "settings/library/library_variant.h"
+#include "settings/units/display_units.h"
 #include "settings/units/paper_geometry.h"
 #include "settings/units/user_size_table.h"
 

@@ -8,18 +8,18 @@
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 #include "description/value_checks/option_value_checks.h"
-#include "settings/text/ansi_text.h"
 #include "settings/catalogue/catalogue.h"
-#include "settings/library/common_services.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/context.h"
-#include "settings/units/display_units.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
-#include "settings/library/library_variant.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
-#include "settings/catalogue/static_tables.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/library/common_services.h"
+#include "settings/library/library_variant.h"
+#include "settings/text/ansi_text.h"
+#include "settings/units/display_units.h"
 #include "settings/units/user_size_table.h"
 
 namespace {
@@ -41,8 +41,8 @@ struct TakenValue {
 
 // Which values a walk takes.
 enum class Take {
-  Offered,        // the values the constraints do not disable
-  OfferedOrAll,   // sources and papers offered, other fields every value
+  Offered,       // the values the constraints do not disable
+  OfferedOrAll,  // sources and papers offered, other fields every value
 };
 
 // Walks the values of the field's option in order, at most its value count.
@@ -56,7 +56,8 @@ int WalkValues(SettingsContext* ctx, uint16_t fieldId, Take take, bool needNames
   bool source = fieldId == kField_dmDefaultSource, paper = fieldId == kField_dmPaperSize;
   const OptionNode* node = (source || paper) ? FindOptionNode(fieldId, ctx) : GetOptionNode(fieldId, ctx);
   if (!node) return -1;
-  uint16_t wanted = source ? kUiPickSlot : paper ? kUiPickPage : kUiPickOne;
+  uint16_t wanted = source ? kUiPickSlot : paper ? kUiPickPage
+                                                 : kUiPickOne;
   int values = GetOptionValueCount(fieldId, ctx);
   if (GetOptionType(fieldId, ctx) != wanted || values <= 0) return -1;
   bool everyValue = take == Take::OfferedOrAll && !(source || paper);
@@ -379,6 +380,5 @@ int EnumResolutions(SettingsContext* ctx, int32_t* buffer, int mode) {
 }
 
 int EnumResolutionValues(SettingsContext* ctx, int32_t* buffer) {
-  return EnumResolutions(ctx, buffer, GetLibraryVariant().resolutionsAsDpiPairs ? kResolutionItemPair
-                                                                                 : kResolutionItemCode);
+  return EnumResolutions(ctx, buffer, GetLibraryVariant().resolutionsAsDpiPairs ? kResolutionItemPair : kResolutionItemCode);
 }

@@ -3,10 +3,10 @@
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 #include "settings/catalogue/build_features.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/global_memory.h"
-#include "settings/context/option_helpers.h"
 #include "settings/pjl/pjl_allowed_values.h"
 
 const OptionNode* FindItemOptionNode(SettingsContext* ctx, uint16_t itemId) {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "settings/text/ansi_text.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/pjl/pjl_allowed_values.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 constexpr uint32_t kSelectorResolutionScaled = 2;
@@ -317,7 +317,8 @@ int ParseNodeValue(SettingsContext* ctx, const OptionNode* node, uint64_t type, 
 }
 
 int AppendCommandName(TextBuffer* buffer, const PjlOptionEntry* row, const PjlValueEntry* value) {
-  const char* name = row && row->name ? row->name : value ? value->ownName : nullptr;
+  const char* name = row && row->name ? row->name : value ? value->ownName
+                                                          : nullptr;
   return name ? AppendText(buffer, name) : 0;
 }
 

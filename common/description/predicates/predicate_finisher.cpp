@@ -51,12 +51,13 @@ constexpr uint16_t kSizeLists[][kListCapacity] = {
 struct FamilySizesRow {
   FinisherFamily family;
   uint8_t startsWithB13;
-  CodeList list;        // List adds
-  CodeList plus;        // List+ adds
+  CodeList list;  // List adds
+  CodeList plus;  // List+ adds
   FinisherFamily hltWhenInstalled;
 };
 
-#define SIZES(...) {__VA_ARGS__ __VA_OPT__(,) 0}
+#define SIZES(...) \
+  { __VA_ARGS__ __VA_OPT__(, ) 0 }
 constexpr FamilySizesRow kFamilySizes[] = {
 #define ZOLP_FAMILY_SIZES(family, b13, list, plus, hlt) {kFamily##family, b13, list, plus, kFamily##hlt},
 #include "description/predicates/predicate_finisher_sizes.def"
@@ -72,7 +73,18 @@ const FamilySizesRow* FindFamilySizes(FinisherFamily family) {
   return nullptr;
 }
 
-enum StapleOutcome : uint8_t { ZERO, ONE, X1, X2, X1_NOB5, X2_NOB5, NOB5_OR_L, NOB5, P_NOT68T, P_NOT68F, GP_B5LG, P_B5LG };
+enum StapleOutcome : uint8_t { ZERO,
+                               ONE,
+                               X1,
+                               X2,
+                               X1_NOB5,
+                               X2_NOB5,
+                               NOB5_OR_L,
+                               NOB5,
+                               P_NOT68T,
+                               P_NOT68F,
+                               GP_B5LG,
+                               P_B5LG };
 
 constexpr uint16_t kStapleColumns[] = {33, 34, 49, 50, 65, 66, 67, 68, 17, 18, 1, 2};
 constexpr int kStapleColumnCount = int(std::size(kStapleColumns));
@@ -88,7 +100,10 @@ constexpr StapleRuleRow kStapleRules[] = {
 #undef ZOLP_STAPLE_RULE
 };
 
-enum PunchPositionRule : uint8_t { STANDARD, CORDA, FIN4DOM, VUD };
+enum PunchPositionRule : uint8_t { STANDARD,
+                                   CORDA,
+                                   FIN4DOM,
+                                   VUD };
 
 struct PunchFamilyRow {
   FinisherFamily family;
@@ -103,7 +118,7 @@ struct PunchVariantRow {
 };
 
 constexpr PunchFamilyRow kPunchFamilies[] = {
-#define ZOLP_PUNCH_FAMILY(family, rule, ...) {kFamily##family, rule, {__VA_ARGS__ __VA_OPT__(,) 0}},
+#define ZOLP_PUNCH_FAMILY(family, rule, ...) {kFamily##family, rule, {__VA_ARGS__ __VA_OPT__(, ) 0}},
 #define ZOLP_PUNCH_VARIANT(family, bit, ...)
 #include "description/predicates/predicate_punch_rules.def"
 #undef ZOLP_PUNCH_VARIANT
@@ -168,10 +183,18 @@ bool HolesAlongSide(const Lie& lie, bool na) { return (lie.l && !lie.o) || (lie.
 int StandardPunchPosition(const Lie& lie, uint32_t code, uint16_t size) {
   bool na = !IsSizeInNaeuListA(size);
   switch (code) {
-    case 1: case 49: return lie.X1();
-    case 2: case 3: case 50: case 51: return lie.X2();
-    case 17: case 33: return HolesAlongTop(lie, na);
-    case 18: case 19: case 34: case 35: return HolesAlongSide(lie, na);
+    case 1:
+    case 49: return lie.X1();
+    case 2:
+    case 3:
+    case 50:
+    case 51: return lie.X2();
+    case 17:
+    case 33: return HolesAlongTop(lie, na);
+    case 18:
+    case 19:
+    case 34:
+    case 35: return HolesAlongSide(lie, na);
     default: return 0;
   }
 }
@@ -179,7 +202,8 @@ int StandardPunchPosition(const Lie& lie, uint32_t code, uint16_t size) {
 int CordaPunchPosition(const Lie& lie, uint32_t code, uint16_t size) {
   switch (code) {
     case 49: return lie.l && lie.o ? size != kA4 : lie.p && !lie.o;
-    case 50: case 51: return lie.l && !lie.o ? size != kA4 : lie.p && lie.o;
+    case 50:
+    case 51: return lie.l && !lie.o ? size != kA4 : lie.p && lie.o;
     default: return StandardPunchPosition(lie, code, size);
   }
 }
@@ -187,8 +211,10 @@ int CordaPunchPosition(const Lie& lie, uint32_t code, uint16_t size) {
 int Fin4DomPunchPosition(const Lie& lie, uint32_t code, uint16_t size) {
   bool na = !IsSizeInNaeuListA(size);
   switch (code) {
-    case 1: case 49: return lie.X1();
-    case 17: case 33: return HolesAlongTop(lie, na);
+    case 1:
+    case 49: return lie.X1();
+    case 17:
+    case 33: return HolesAlongTop(lie, na);
     default: return lie.X2();
   }
 }
@@ -204,7 +230,8 @@ int VudPunchPosition(SettingsContext* ctx, const Lie& lie, uint32_t code, uint16
       if (top) return !na4 || a4OrLetter;
       if (topPortrait) return !(na4 && size == kB4);
       return 0;
-    case 2: case 3:
+    case 2:
+    case 3:
       if (side) return !na4 || a4OrLetter;
       if (sidePortrait) return !(na4 && size == kB4);
       return 0;
@@ -212,7 +239,8 @@ int VudPunchPosition(SettingsContext* ctx, const Lie& lie, uint32_t code, uint16
       if (top) return a4OrLetter;
       if (topPortrait) return na2;
       return 0;
-    case 18: case 19:
+    case 18:
+    case 19:
       if (side) return a4OrLetter;
       if (sidePortrait) return na2;
       return 0;
@@ -220,12 +248,14 @@ int VudPunchPosition(SettingsContext* ctx, const Lie& lie, uint32_t code, uint16
       if (top) return size == kA4;
       if (topPortrait) return size == kA3;
       return 0;
-    case 34: case 35:
+    case 34:
+    case 35:
       if (side) return size == kA4;
       if (sidePortrait) return size == kA3;
       return 0;
     case 49: return lie.X1();
-    case 50: case 51: return lie.X2();
+    case 50:
+    case 51: return lie.X2();
     default: return 0;
   }
 }
@@ -241,16 +271,30 @@ int PunchOrStapleFeedDirection(SettingsContext* ctx, FinisherFamily family, uint
   bool o = EvaluatePrintPaperOrient(ctx) != 0;
   if (!FieldSet(ctx, noPunchBit) && FieldSet(ctx, kField_zdmFuncSelectPunch)) {
     switch (uint32_t(ReadPredicateField(ctx, kField_zdmPunchType))) {
-      case 1: case 17: case 33: case 49: return AlongTop(o);
-      case 2: case 3: case 18: case 19: case 34: case 35: case 50: case 51: return AlongSide(o);
+      case 1:
+      case 17:
+      case 33:
+      case 49: return AlongTop(o);
+      case 2:
+      case 3:
+      case 18:
+      case 19:
+      case 34:
+      case 35:
+      case 50:
+      case 51: return AlongSide(o);
       default: break;
     }
   }
   if (!FieldSet(ctx, kField_zdmFuncSelectStaple)) return 3;
   switch (uint32_t(ReadPredicateField(ctx, kField_zdmStapleType))) {
-    case 33: case 65: return AlongTop(o);
-    case 34: case 66: case 67: return AlongSide(o);
-    case 49: case 50: return 3;
+    case 33:
+    case 65: return AlongTop(o);
+    case 34:
+    case 66:
+    case 67: return AlongSide(o);
+    case 49:
+    case 50: return 3;
     case 68: return middleStaple ? 1 : 0;
     default: return 0;
   }
@@ -361,9 +405,11 @@ int EvaluateGemmaStapleRule(SettingsContext* ctx) {
   bool land = EvaluateGemmaLandSet(ctx) != 0;
   bool o = EvaluatePrintPaperOrient(ctx) != 0;
   switch (uint32_t(ReadPredicateField(ctx, kField_zdmStapleType))) {
-    case 33: case 34: return port || land || EvaluateGemmaA4LTSet(ctx);
+    case 33:
+    case 34: return port || land || EvaluateGemmaA4LTSet(ctx);
     case 65: return (port && !o) || (land && o);
-    case 66: case 67: return (port && o) || (land && !o);
+    case 66:
+    case 67: return (port && o) || (land && !o);
     case 68: return EvaluateGemmaMiddleSet(ctx);
     default: return 0;
   }
@@ -404,9 +450,11 @@ int GetForcedFeedDirection(SettingsContext* ctx) {
     if (!FieldSet(ctx, kField_zdmFuncSelectStaple)) return 3;
     bool o = EvaluatePrintPaperOrient(ctx) != 0;
     switch (uint32_t(ReadPredicateField(ctx, kField_zdmStapleType))) {
-      case 33: case 34: return 3;
+      case 33:
+      case 34: return 3;
       case 65: return AlongTop(o);
-      case 66: case 67: return AlongSide(o);
+      case 66:
+      case 67: return AlongSide(o);
       case 68: return 1;
       default: return 0;
     }
@@ -417,9 +465,11 @@ int GetForcedFeedDirection(SettingsContext* ctx) {
     if (!FieldSet(ctx, kField_zdmFuncSelectStaple)) return 3;
     bool o = EvaluatePrintPaperOrient(ctx) != 0;
     switch (uint32_t(ReadPredicateField(ctx, kField_zdmStapleType))) {
-      case 49: case 50: return 3;
+      case 49:
+      case 50: return 3;
       case 65: return AlongTop(o);
-      case 66: case 67: return AlongSide(o);
+      case 66:
+      case 67: return AlongSide(o);
       default: return 0;
     }
   }

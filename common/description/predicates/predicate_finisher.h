@@ -16,7 +16,8 @@ enum FinisherFamily : uint8_t {
 };
 
 // Which list of a family a predicate tests: List(family) or List+(family).
-enum FinisherSizeList : uint8_t { kSizeListPlain = 0, kSizeListPlus = 1 };
+enum FinisherSizeList : uint8_t { kSizeListPlain = 0,
+                                  kSizeListPlus = 1 };
 
 int IsFinisherInstalled(SettingsContext* ctx, FinisherFamily family);
 int IsSizeInFinisherList(SettingsContext* ctx, FinisherFamily family, FinisherSizeList list, uint16_t size);

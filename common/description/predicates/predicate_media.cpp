@@ -18,7 +18,7 @@ struct MediaListRow {
   uint32_t codes[kMediaListCapacity];  // ended by 0
 };
 constexpr MediaListRow kMediaLists[] = {
-#define ZOLP_MEDIA_LIST(list, ...) {list, {__VA_ARGS__ __VA_OPT__(,) 0}},
+#define ZOLP_MEDIA_LIST(list, ...) {list, {__VA_ARGS__ __VA_OPT__(, ) 0}},
 #include "description/predicates/predicate_media_lists.def"
 #undef ZOLP_MEDIA_LIST
 };

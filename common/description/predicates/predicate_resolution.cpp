@@ -1,12 +1,12 @@
 // The resolution check and the dot limits of the coordinate range.
 #include "description/predicates/predicate_resolution.h"
 
-#include "description/option_model/capability_queries.h"
 #include "description/geometry/paper_dot_fields.h"
+#include "description/option_model/capability_queries.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/lock_checks.h"
 #include "settings/units/paper_geometry.h"
-#include "settings/catalogue/static_tables.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ uint16_t ComputeForcedResolution(SettingsContext* ctx, int destination, int atMo
     uint32_t share = ReadU32(ctx, kField_zdmLoadShare) & 0xFF;
     if (share <= 2)  // 32-bit coordinates: automatic, printer or driver
       fits = uint32_t(ReadSignedShortOption(ctx, kField_zdmOutPaperSize)) == kOutPaperSameAsInput ? IsSrcPaperWithinWideDotLimit(ctx)
-                                                                                 : IsDstPaperWithinWideDotLimit(ctx);
+                                                                                                  : IsDstPaperWithinWideDotLimit(ctx);
     else
       fits = IsDstPaperWithinDotLimit(ctx) && IsScaledSrcPaperWithinDotLimit(ctx);
   }

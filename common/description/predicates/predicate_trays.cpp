@@ -6,8 +6,8 @@
 #include "description/predicates/predicate_engine.h"
 #include "description/predicates/predicate_finisher.h"
 #include "description/predicates/predicate_helpers.h"
-#include "settings/units/paper_geometry.h"
 #include "settings/fields/field_ids.h"
+#include "settings/units/paper_geometry.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ constexpr uint16_t kChapterSourceFields[] = {kField_wdmChapterUseTray1, kField_w
                                              kField_wdmChapterUseTray5, kField_wdmChapterUseTray6,
                                              kField_wdmChapterUseTray7};
 
-enum SizeClassTable : uint8_t { kTableCommon, kTableMachine162 };
+enum SizeClassTable : uint8_t { kTableCommon,
+                                kTableMachine162 };
 
 struct SizeClassRow {
   SizeClassTable table;

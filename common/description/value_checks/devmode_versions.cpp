@@ -19,8 +19,7 @@ constexpr WORD kSpecVersion351 = 0x320;
 DWORD PrivateVersionOf(const DEVMODEW* devmode) {
   DWORD version;
   if (devmode->dmDriverExtra < kHeaderPrivateVersionAt - kPublicDevmodeSize + sizeof version) return 0;
-  std::memcpy(&version, reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize +
-                            (kHeaderPrivateVersionAt - kPublicDevmodeSize), sizeof version);
+  std::memcpy(&version, reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize + (kHeaderPrivateVersionAt - kPublicDevmodeSize), sizeof version);
   return version;
 }
 

@@ -2,9 +2,9 @@
 #include "description/value_checks/option_value_checks.h"
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
 
 bool GetNumericOptionLimits(uint16_t fieldId, SettingsContext* ctx, int32_t* minimum, int32_t* maximum) {
   const OptionNode* node = GetOptionNode(fieldId, ctx);

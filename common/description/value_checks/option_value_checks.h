@@ -1,9 +1,9 @@
 // Whether the printer description offers an option, and the ranges of its
 // numeric options.
 #pragma once
-#include "description/option_model/capability_queries.h"
 #include <windows.h>
 #include <cstdint>
+#include "description/option_model/capability_queries.h"
 
 struct SettingsContext;
 

@@ -1,16 +1,16 @@
 // Value states against the option model.
 #include "description/value_checks/option_value_state.h"
 #include <cstring>
-#include "description/evaluator/actions.h"
 #include "description/block/description_block.h"
+#include "description/evaluator/actions.h"
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
 #include "settings/library/library_variant.h"
-#include "settings/context/module_events.h"
 
 namespace {
 
@@ -21,8 +21,16 @@ struct NupKindRow {
 };
 
 constexpr NupKindRow kNupKinds[] = {
-    {1, 3, 1},       {33, 34, 2},   {37, 38, 2},   {65, 66, 3},   {69, 70, 3}, {97, 98, 4},
-    {101, 102, 4},   {129, 130, 11}, {161, 164, 10}, {32769, 32771, 9},
+    {1, 3, 1},
+    {33, 34, 2},
+    {37, 38, 2},
+    {65, 66, 3},
+    {69, 70, 3},
+    {97, 98, 4},
+    {101, 102, 4},
+    {129, 130, 11},
+    {161, 164, 10},
+    {32769, 32771, 9},
 };
 
 struct PairedSwitch {
@@ -98,7 +106,10 @@ void ApplyNupRule(SettingsContext* ctx, const OptionNode* node, uint32_t value, 
       if (kind == 1 && disabled) SetOptionValue(ctx, kField_zdmNUPType, plain);
       if (kind != 1 && kind != 0) SetOptionValue(ctx, kField_zdmNUPPOSTKind, uint32_t(kind));
       break;
-    case 2: case 3: case 4: case 9:
+    case 2:
+    case 3:
+    case 4:
+    case 9:
       if (kind != current) changeKind();
       break;
     case 10:

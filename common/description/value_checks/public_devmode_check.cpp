@@ -5,20 +5,38 @@
 #include "description/option_model/option_model_access.h"
 #include "description/option_model/option_model_helpers.h"
 #include "settings/context/context.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
 
 namespace {
 // The members in the order they are checked: the header members first, so
 // that the dmFields reset is followed by the bits of the others.
 constexpr uint16_t kCheckOrder[] = {
-    kField_dmDeviceName,   kField_dmSpecVersion,  kField_dmDriverVersion, kField_dmSize,
-    kField_dmDriverExtra,  kField_dmFields,       kField_dmOrientation,   kField_dmPaperSize,
-    kField_dmPaperLength,  kField_dmPaperWidth,   kField_dmScale,         kField_dmCopies,
-    kField_dmDefaultSource, kField_dmPrintQuality, kField_dmColor,        kField_dmDuplex,
-    kField_dmYResolution,  kField_dmTTOption,     kField_dmCollate,       kField_dmFormName,
-    kField_dmICMMethod,    kField_dmICMIntent,    kField_dmMediaType,     kField_dmDitherType,
+    kField_dmDeviceName,
+    kField_dmSpecVersion,
+    kField_dmDriverVersion,
+    kField_dmSize,
+    kField_dmDriverExtra,
+    kField_dmFields,
+    kField_dmOrientation,
+    kField_dmPaperSize,
+    kField_dmPaperLength,
+    kField_dmPaperWidth,
+    kField_dmScale,
+    kField_dmCopies,
+    kField_dmDefaultSource,
+    kField_dmPrintQuality,
+    kField_dmColor,
+    kField_dmDuplex,
+    kField_dmYResolution,
+    kField_dmTTOption,
+    kField_dmCollate,
+    kField_dmFormName,
+    kField_dmICMMethod,
+    kField_dmICMIntent,
+    kField_dmMediaType,
+    kField_dmDitherType,
 };
 
 DEVMODEW* Devmode(SettingsContext* ctx) { return reinterpret_cast<DEVMODEW*>(ctx->record->bytes); }
@@ -41,8 +59,19 @@ int32_t ModelDefault(SettingsContext* ctx, int slot) {
   return int32_t(ctx->modelInfo->publicDefaults[slot]);
 }
 // Slots of the public defaults, from dmOrientation on.
-enum PublicDefault { kDefOrientation, kDefPaper, kDefLength, kDefWidth, kDefScale, kDefCopies, kDefSource,
-                     kDefQuality, kDefColor, kDefDuplex, kDefYResolution, kDefTTOption, kDefCollate };
+enum PublicDefault { kDefOrientation,
+                     kDefPaper,
+                     kDefLength,
+                     kDefWidth,
+                     kDefScale,
+                     kDefCopies,
+                     kDefSource,
+                     kDefQuality,
+                     kDefColor,
+                     kDefDuplex,
+                     kDefYResolution,
+                     kDefTTOption,
+                     kDefCollate };
 
 bool IsTypeNumberInRange(SettingsContext* ctx, uint16_t id, int32_t v, uint16_t type) {
   return type == kUiNumeric && InOptionRange(ctx, id, v);
@@ -130,7 +159,10 @@ void CheckPublicField(SettingsContext* ctx, uint16_t id) {
   bool has = HasOption(ctx, id);
   auto keep = [d](DWORD bit) { d->dmFields |= bit; };
   switch (id) {
-    case kField_dmSpecVersion: case kField_dmDriverVersion: case kField_dmSize: case kField_dmDriverExtra:
+    case kField_dmSpecVersion:
+    case kField_dmDriverVersion:
+    case kField_dmSize:
+    case kField_dmDriverExtra:
     case kField_dmFields:
       if (!has) ResetPublicField(d, ctx, id);
       return;

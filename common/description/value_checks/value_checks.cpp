@@ -1,7 +1,7 @@
 // Value checks and repair against the option model.
 #include "description/value_checks/value_checks.h"
-#include <iterator>
 #include <windows.h>
+#include <iterator>
 #include "description/block/description_block.h"
 #include "description/option_model/option_model_access.h"
 #include "description/value_checks/option_value_state.h"

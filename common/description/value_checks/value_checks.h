@@ -11,8 +11,8 @@ struct FieldEntry;
 // Results of a check.
 constexpr int kCheckNotSelectable = 0;
 constexpr int kCheckSelectable = 1;
-constexpr int kCheckNoSymbol = 2;   // no descriptor or no symbol id: the model cannot judge
-constexpr int kCheckNoOption = 3;   // no option in the description, or an unknown type
+constexpr int kCheckNoSymbol = 2;  // no descriptor or no symbol id: the model cannot judge
+constexpr int kCheckNoOption = 3;  // no option in the description, or an unknown type
 
 // Preset numbers: 0 to 127, 255 for none. The description offsets them:
 // values 119 to 134 stand for presets 0 to 15, 118 for none.

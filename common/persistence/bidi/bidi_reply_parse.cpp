@@ -1,25 +1,25 @@
 // Reply parse of a configuration query: trays, installed options, memory,
 // firmware, custom media and the device values, each written into the
 // configuration fields of block 2.
-#include "description/option_model/option_model_helpers.h"
 #include "persistence/bidi/bidi_reply_parse.h"
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
+#include "description/option_model/option_model_helpers.h"
 #include "persistence/bidi/bidi_api.h"
 #include "persistence/bidi/bidi_code_maps.h"
 #include "persistence/modules/custom_media.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "settings/catalogue/build_features.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/feature_modules.h"
 #include "settings/context/module_events.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
-#include "settings/context/option_helpers.h"
 #include "settings/records/query_api_buffer.h"
-#include "settings/catalogue/static_tables.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ constexpr int32_t kFinisherCodes[] = {132, 133, 134, 142, 137, 138, 12, 145};
 // than the read, so that text in it always ends.
 struct ReplyItem {
   DWORD needed = 0;
-  int result = -1;                 // the library's answer to the read
+  int result = -1;  // the library's answer to the read
   std::vector<unsigned char> bytes;
-  int entries = 0;                 // 32-bit entries that may be read
+  int entries = 0;  // 32-bit entries that may be read
 
   int32_t At(int i) const {
     int32_t value = 0;
@@ -309,7 +309,8 @@ void ParseDeviceValues(const BidiApi* api, HANDLE handle, SettingsContext* ctx) 
 
 DWORD MapBidiLastError(DWORD lastError) {
   switch (lastError) {
-    case 14: case 56: return 201;
+    case 14:
+    case 56: return 201;
     case 10: return 202;
     case 102: return 0;
     default: return 200;
@@ -344,6 +345,6 @@ int ParseBidiVersionReply(const BidiApi* api, HANDLE handle, void* reply, Settin
   if (!api || !ctx || !ctx->record || !ParseFirmwareVersion(api, reply, ctx)) return 0;
   void* values = nullptr;
   if (GroupQuery(api, handle, &values, ctx)) TakeTextValue(api, values, kBidiValueEmulationVersion,
-                                                          kField_zdmEmulationVersion, ctx);
+                                                           kField_zdmEmulationVersion, ctx);
   return 1;
 }

@@ -3,19 +3,19 @@
 #include "persistence/bidi/bidi_settings.h"
 #include <cstring>
 #include <memory>
-#include "persistence/printer_data/config_transfer.h"
-#include "persistence/modules/custom_media.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/system_checks.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/modules/custom_media.h"
+#include "persistence/printer_data/config_transfer.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
-#include "persistence/locations/settings_locations.h"
-#include "settings/text/wide_text.h"
+#include "persistence/system/system_checks.h"
 #include "settings/catalogue/build_features.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
-#include "settings/context/option_helpers.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include "persistence/bidi/bidi_api.h"
 #include "persistence/bidi/bidi_reply_parse.h"
 #include "persistence/bidi/bidi_settings.h"
-#include "persistence/modules/custom_media.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/text/wide_text.h"
+#include "persistence/modules/custom_media.h"
+#include "persistence/printer_data/printer_info.h"
 #include "settings/catalogue/build_features.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

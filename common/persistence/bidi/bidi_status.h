@@ -9,7 +9,7 @@ struct SettingsContext;
 // Query flags.
 constexpr DWORD kBidiQueryWithSettings = 0x1;  // the caller passes the settings being edited
 constexpr DWORD kBidiQueryVersionOnly = 0x2;
-constexpr DWORD kBidiQueryAllowLegacy = 0x8;   // the old library may be used on Windows 9x
+constexpr DWORD kBidiQueryAllowLegacy = 0x8;  // the old library may be used on Windows 9x
 
 inline constexpr WCHAR kBidiLibraryName[] = u"zo4rov64.dll";
 

@@ -1,21 +1,21 @@
 // The job-control companion: binding, sessions and the item exchange with
 // the settings fields.
-#include "settings/library/global_memory.h"
 #include "persistence/companions/job_control.h"
-#include "persistence/companions/job_control_interface.h"
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include "description/option_model/option_model_access.h"
+#include "persistence/companions/job_control_interface.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/text/wide_text.h"
+#include "persistence/printer_data/printer_info.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/library/global_memory.h"
 #include "settings/text/language_tables.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 
@@ -320,7 +320,9 @@ int QueryJobControlItem(HANDLE printer, DWORD item, DWORD, WCHAR* out) {
     void* session = nullptr;
     if (open && info->pPrinterName && open(info->pPrinterName, &session) == 0) {
       // The caller's buffer is taken to hold the item's text.
-      DWORD bytes = (item == 2 || item == 5) ? 34 : item == 6 ? 130 : (item >= 1 && item <= 8) ? 18 : 2;
+      DWORD bytes = (item == 2 || item == 5) ? 34 : item == 6              ? 130
+                                                : (item >= 1 && item <= 8) ? 18
+                                                                           : 2;
       auto getItem = Operation<GetItemProc>(binding.operations, kJobOpGetItem);
       DWORD needed = 0;
       DWORD result = getItem ? getItem(session, item, kJobItemTextKind, nullptr, 0, &needed) : kJobControlNothing;

@@ -1,9 +1,9 @@
 // The job-control companion ("VIDUZ64.DLL" in the driver directory): job-user
 // items fetched from it into the settings and sent to it from them.
 #pragma once
-#include "settings/catalogue/static_tables.h"
 #include <windows.h>
 #include <cstdint>
+#include "settings/catalogue/static_tables.h"
 
 struct SettingsContext;
 struct JobControlBinding;
@@ -21,9 +21,15 @@ const JobItemEntry* GetJobItemTable(int* count);
 const JobItemEntry* FindJobItem(uint16_t item);
 
 // Slots of the companion's table of operations.
-enum JobControlOperation { kJobOpOpen = 0, kJobOpClose = 1, kJobOpGetItem = 2, kJobOpSetItem = 3,
-                           kJobOpDeleteItem = 4, kJobOpSetInformation = 5, kJobOpChangeState = 6,
-                           kJobOpGetProperty = 7, kJobOpQueryItem = 8 };
+enum JobControlOperation { kJobOpOpen = 0,
+                           kJobOpClose = 1,
+                           kJobOpGetItem = 2,
+                           kJobOpSetItem = 3,
+                           kJobOpDeleteItem = 4,
+                           kJobOpSetInformation = 5,
+                           kJobOpChangeState = 6,
+                           kJobOpGetProperty = 7,
+                           kJobOpQueryItem = 8 };
 
 // Answers of the companion and of this layer.
 constexpr DWORD kJobControlMoreData = 0x20000001;  // buffer too small; unknown item
@@ -50,7 +56,7 @@ constexpr DWORD kJobItemJobPassword = 0x4;
 constexpr DWORD kJobItemUserId = 0x8;
 constexpr DWORD kJobItemDocumentName = 0x10;
 constexpr DWORD kJobItemStoredPassword = 0x80;
-constexpr DWORD kJobItemUserName = 0x800;      // item 9
+constexpr DWORD kJobItemUserName = 0x800;       // item 9
 constexpr DWORD kJobItemAuthPassword = 0x1000;  // item 10
 constexpr DWORD kJobItemNetworkKey = 0x2000;    // item 11
 // Mask bits of the authentication items 9, 10 and 11.

@@ -18,7 +18,10 @@ typedef DWORD (*GetPropertyProc)(void* session, DWORD property, DWORD one, DWORD
 typedef DWORD (*QueryItemProc)(void* session, DWORD item, DWORD* flags);
 
 // Authentication interface, by slot.
-enum AuthenticationOperation { kAuthOpCreate = 0, kAuthOpDestroy = 1, kAuthOpSetParameter = 2, kAuthOpTransform = 3 };
+enum AuthenticationOperation { kAuthOpCreate = 0,
+                               kAuthOpDestroy = 1,
+                               kAuthOpSetParameter = 2,
+                               kAuthOpTransform = 3 };
 typedef DWORD (*CreateTransformProc)(DWORD kind, void** context);
 typedef DWORD (*DestroyTransformProc)(void* context);
 typedef DWORD (*SetParameterProc)(void* context, DWORD id, const void* data, DWORD size);

@@ -1,17 +1,17 @@
 // Plug-ins: registered under HKLM "Software\KESTO\VadoZizuins\<category>" or
 // listed in "VADOZIZU.ini"; nothing is cached, every call reads both again.
-#include "settings/library/global_memory.h"
 #include "persistence/companions/plugins.h"
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-#include "settings/text/ansi_text.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/library/global_memory.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ constexpr char kRegistryRoot[] = "Software\\KESTO\\VadoZizuins\\";
 constexpr char kPluginIniFile[] = "VADOZIZU.ini";
 constexpr char kUiControlCategory[] = "UIControl";
 constexpr char kTintBlockCategory[] = "VelmoUI";
-constexpr size_t kMaxIdChars = 250;       // registry subkey names and INI texts
-constexpr DWORD kMaxRegistryText = 251;   // bytes with the terminator
-constexpr DWORD kPluginIdBytes = 260;     // a printer-data id value
+constexpr size_t kMaxIdChars = 250;      // registry subkey names and INI texts
+constexpr DWORD kMaxRegistryText = 251;  // bytes with the terminator
+constexpr DWORD kPluginIdBytes = 260;    // a printer-data id value
 constexpr WORD kUiControlVersion = 256;
 
 // A user-interface control plug-in's operations.
@@ -30,7 +30,9 @@ typedef void (*UiDisposeInterfaceProc)(void* const* operations);
 typedef BOOL (*UiOpenProc)(HANDLE printer, void** session);
 typedef void (*UiCloseProc)(void* session);
 typedef BOOL (*UiQueryProc)(void* session, DWORD function, DWORD* answer);
-enum UiSlot { kUiOpen = 2, kUiClose = 3, kUiQuery = 4 };
+enum UiSlot { kUiOpen = 2,
+              kUiClose = 3,
+              kUiQuery = 4 };
 constexpr DWORD kCopyGuardFunction = 1;
 constexpr DWORD kWatermarkFunction = 2;
 

@@ -1,14 +1,14 @@
 // The print-notification probe: asks the print-notification library in the
 // system directory whether the printer can report finished and failed jobs.
+#include "persistence/companions/print_notification.h"
 #include <cstring>
 #include "persistence/ini/ini_access.h"
-#include "persistence/companions/print_notification.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/text/ansi_text.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/global_memory.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 typedef int (*CapabilityProc)(const char* printerName, DWORD* capability);

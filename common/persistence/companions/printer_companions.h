@@ -3,8 +3,7 @@
 // answers 0 and
 // changes nothing while its companion is not bound.
 #pragma once
-#include "persistence/bidi/bidi_status.h"
 #include <windows.h>
+#include "persistence/bidi/bidi_status.h"
 
 struct SettingsContext;
-

@@ -1,40 +1,40 @@
 // DEVMODE loading and the model's default settings.
-#include "description/value_checks/devmode_versions.h"
 #include "persistence/devmode/devmode_load.h"
-#include "settings/context/module_events.h"
-#include "settings/library/library_variant.h"
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
-#include "description/option_model/option_model_access.h"
-#include "description/value_checks/option_value_state.h"
 #include "description/geometry/paper_dot_fields.h"
+#include "description/option_model/option_model_access.h"
+#include "description/value_checks/devmode_versions.h"
+#include "description/value_checks/option_value_state.h"
 #include "description/value_checks/public_devmode_check.h"
 #include "description/value_checks/value_checks.h"
-#include "persistence/modules/administrator_lock_data.h"
-#include "persistence/user_lists/free_size_list.h"
+#include "persistence/devmode/public_devmode_merge.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/modules/administrator_lock_data.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/printer_info.h"
-#include "persistence/devmode/public_devmode_merge.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/system/resource_strings.h"
-#include "persistence/locations/settings_locations.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/system/user_code.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
-#include "settings/records/devmode_identity.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
-#include "settings/text/language_tables.h"
 #include "settings/fields/lock_checks.h"
-#include "settings/units/paper_geometry.h"
+#include "settings/library/library_variant.h"
+#include "settings/records/devmode_identity.h"
 #include "settings/records/private_header.h"
 #include "settings/records/record_sizes.h"
+#include "settings/text/language_tables.h"
+#include "settings/units/paper_geometry.h"
 #include "settings/units/user_size_table.h"
 
 namespace {
@@ -50,9 +50,17 @@ void LoadDriverIdFromModelList(SettingsContext* ctx) {
 
 // The environment bytes that belong to the context, not to the document.
 constexpr uint16_t kKeptEnvironment[] = {
-    kField_zdmCallSrc,      kField_zdmOSKind,           kField_zdmBatchInst,     kField_zdmPrintLog,
-    kField_zdmBiDirect,     kField_zdmNoPermission,     kField_zdmServerClientMode, kField_zdmPropertyType,
-    kField_zdmTSE,          kField_zdmAdmin,            kField_zdmBidiFunc,
+    kField_zdmCallSrc,
+    kField_zdmOSKind,
+    kField_zdmBatchInst,
+    kField_zdmPrintLog,
+    kField_zdmBiDirect,
+    kField_zdmNoPermission,
+    kField_zdmServerClientMode,
+    kField_zdmPropertyType,
+    kField_zdmTSE,
+    kField_zdmAdmin,
+    kField_zdmBidiFunc,
 };
 constexpr int kKeptCount = sizeof(kKeptEnvironment) / sizeof(kKeptEnvironment[0]);
 
@@ -98,7 +106,8 @@ int VersionState(const DEVMODEW* devmode) {
   if (IsPrivateDevmodeCurrent(devmode)) return 0;
   if (!IsPrivateDevmodeSameModel(devmode)) return 2;
   int state = CheckPrivateDevmodeVersion(devmode);
-  return state == 1 ? 1 : state == 0 ? 0 : 2;
+  return state == 1 ? 1 : state == 0 ? 0
+                                     : 2;
 }
 
 }  // namespace

@@ -5,32 +5,32 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
-#include "description/option_model/capability_queries.h"
-#include "description/value_checks/field_validation.h"
-#include "description/option_model/option_model_access.h"
-#include "description/option_model/option_model_helpers.h"
-#include "description/value_checks/option_value_state.h"
 #include "description/geometry/page_geometry.h"
 #include "description/geometry/paper_dot_fields.h"
+#include "description/option_model/capability_queries.h"
+#include "description/option_model/option_model_access.h"
+#include "description/option_model/option_model_helpers.h"
 #include "description/predicates/predicate_resolution.h"
+#include "description/value_checks/field_validation.h"
+#include "description/value_checks/option_value_state.h"
 #include "description/value_checks/value_checks.h"
-#include "persistence/user_lists/free_size_list.h"
 #include "persistence/printer_data/printer_info.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/context.h"
-#include "settings/context/module_events.h"
-#include "settings/units/custom_paper_limits.h"
-#include "settings/fields/derived_defaults.h"
-#include "settings/units/display_units.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
+#include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
+#include "settings/fields/derived_defaults.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_validators.h"
 #include "settings/library/library_variant.h"
-#include "settings/context/option_helpers.h"
+#include "settings/units/custom_paper_limits.h"
+#include "settings/units/display_units.h"
 #include "settings/units/paper_geometry.h"
-#include "settings/context/settings_undo.h"
-#include "settings/catalogue/static_tables.h"
 #include "settings/units/user_size_table.h"
 
 namespace {
@@ -231,8 +231,10 @@ void MapDuplex(const DEVMODEW* d, SettingsContext* ctx) {
     return;
   }
   int32_t t = Read(ctx, kField_zdmDuplexType);
-  if (top && !IsTopBinding(t)) t = (t == 18 || t == 19) ? 17 : (t == 21 || t == 22) ? 20 : 1;
-  else if (!top && !IsSideBinding(t)) t = t == 17 ? 19 : t == 20 ? 22 : 3;
+  if (top && !IsTopBinding(t)) t = (t == 18 || t == 19) ? 17 : (t == 21 || t == 22) ? 20
+                                                                                    : 1;
+  else if (!top && !IsSideBinding(t)) t = t == 17 ? 19 : t == 20 ? 22
+                                                                 : 3;
   Write(ctx, kField_zdmDuplexType, t);
 }
 
@@ -423,7 +425,12 @@ void MergePublicDevmodeFields(DEVMODEW* d, const DEVMODEW* in, SettingsContext* 
     d->dmCollate = collate ? 1 : 0;
   }
   // 13. Colour management and dithering.
-  struct IcmMember { DWORD bit; DWORD* member; DWORD value; int (*valid)(int32_t, SettingsContext*); };
+  struct IcmMember {
+    DWORD bit;
+    DWORD* member;
+    DWORD value;
+    int (*valid)(int32_t, SettingsContext*);
+  };
   const IcmMember icm[] = {{DM_ICMMETHOD, &d->dmICMMethod, in->dmICMMethod, IsICMMethodValid},
                            {DM_ICMINTENT, &d->dmICMIntent, in->dmICMIntent, IsICMIntentValid},
                            {DM_DITHERTYPE, &d->dmDitherType, in->dmDitherType, IsDitherTypeValid}};

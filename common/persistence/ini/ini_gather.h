@@ -9,8 +9,8 @@
 // decide it, and any other read (LoadIniImage, a list of keys or sections, a
 // whole section) writes the file's gathered writes first.
 #pragma once
-#include <cstdint>
 #include <windows.h>
+#include <cstdint>
 
 class IniWriteGather {
  public:

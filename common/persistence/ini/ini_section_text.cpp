@@ -2,15 +2,15 @@
 // written in place of the old one. The file is rewritten beside the old one
 // and swapped in whole (the stand-in's one routine for that), so a failure at
 // any point leaves the old file intact.
+#include <string>
 #include <utility>
 #include <zolp_file_replace.h>
-#include <string>
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/ini/ini_section_name.h"
 #include "persistence/ini/ini_text_scan.h"
-#include "settings/text/ansi_text.h"
 #include "settings/context/option_helpers.h"
+#include "settings/text/ansi_text.h"
 
 using namespace persistence;
 

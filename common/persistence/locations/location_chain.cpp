@@ -183,7 +183,11 @@ int ChainExpandPathPrefix(const LocationEnvironment& env, WCHAR* path, DWORD cap
   if (IsDriveQualified(path)) return 1;
   const std::u16string work(path);
   const WCHAR* text = work.c_str();
-  enum { kWindir, kSysdir, kParent, kHere, kOther } row = kOther;
+  enum { kWindir,
+         kSysdir,
+         kParent,
+         kHere,
+         kOther } row = kOther;
   const WCHAR* rest = text;
   if (WideStartsWithNoCase(text, u"%windir%")) row = kWindir, rest = SkipSeparators(text + 8);
   else if (WideStartsWithNoCase(text, u"%sysdir%")) row = kSysdir, rest = SkipSeparators(text + 8);

@@ -7,15 +7,18 @@
 
 namespace persistence {
 
+// A folder getter of the system's: its length in characters, 0 on failure
+// (as GetSystemDirectoryW).
+using SystemFolderGetter = UINT(WCHAR* dest, UINT capacity);
+
 struct LocationEnvironment {
   void* owner;  // the context or the printer handle, handed back unchanged
   int (*isNt5OrLater)();
   int (*isVistaOrLater)();
   int (*isTerminalServer)(void* owner);
   int (*isRemotePrinter)(void* owner);
-  // Length in characters, 0 on failure (as GetSystemDirectoryW).
-  UINT (*systemDirectory)(WCHAR* dest, UINT capacity);
-  UINT (*windowsDirectory)(WCHAR* dest, UINT capacity);
+  SystemFolderGetter* systemDirectory;
+  SystemFolderGetter* windowsDirectory;
   // The printer-data value "_ZOLPDirectoryClient" as a directory: 1 usable,
   // 0 none, -1 failure (ResolvePrinterDataDirectory).
   int (*resolveClientDirectory)(void* owner, WCHAR* dest, DWORD capacity);

@@ -3,13 +3,13 @@
 // printer handle.
 #include <string>
 #include "persistence/locations/location_environments.h"
-#include "persistence/system/system_checks.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
-#include "persistence/locations/settings_locations.h"
-#include "settings/text/wide_text.h"
+#include "persistence/system/system_checks.h"
 #include "settings/context/context.h"
 #include "settings/library/global_memory.h"
+#include "settings/text/wide_text.h"
 
 using namespace persistence;
 

@@ -1,9 +1,9 @@
 // The sections stored settings are filed under: the printer's name, the
 // driver's name and the two-letter language code.
-#include "persistence/ini/ini_access.h"
 #include <initializer_list>
-#include "persistence/printer_data/printer_info.h"
+#include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_info.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"

@@ -5,9 +5,9 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/location_chain.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/text/wide_text.h"
 #include "settings/context/context.h"
 #include "settings/text/language_tables.h"
+#include "settings/text/wide_text.h"
 
 using namespace persistence;
 

@@ -1,8 +1,8 @@
 // The system directory and the user's own folders (profile, LocalLow).
 #include "persistence/locations/system_folders.h"
+#include <string>
 #include "persistence/locations/location_chain.h"
 #include "persistence/locations/settings_locations.h"
-#include <string>
 #include "settings/text/wide_text.h"
 
 using namespace persistence;

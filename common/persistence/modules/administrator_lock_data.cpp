@@ -6,19 +6,19 @@
 #include <memory>
 #include <vector>
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/text/ansi_text.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/catalogue/build_features.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
-#include "settings/library/library_variant.h"
 #include "settings/fields/lock_checks.h"
+#include "settings/library/library_variant.h"
 #include "settings/records/private_header.h"
-#include "settings/catalogue/static_tables.h"
+#include "settings/text/ansi_text.h"
 #include "settings/text/wide_text.h"
 
 namespace {
@@ -37,11 +37,11 @@ uint16_t ConfirmationPasswordField() {
 
 template <typename Visit>
 void ForEachSecretField(SettingsContext* ctx, SettingsRecord* record, Visit visit) {
-  const uint16_t ids[] = {kField_zdmJOBPassword,           kField_zdmStoredPassword,
-                          kField_zdmSavePrintPassword,     kField_zdmPrintAndSavePassword,
+  const uint16_t ids[] = {kField_zdmJOBPassword, kField_zdmStoredPassword,
+                          kField_zdmSavePrintPassword, kField_zdmPrintAndSavePassword,
                           kField_wdmAuthenticationPassword, kField_wdmAuthenticationNetworkKey,
                           kField_wdmChkAuthenticationPassword, kField_wdmJOBPassword,
-                          kField_wdmStoredPassword,        kField_wdmChkAuthenticationNetworkKey,
+                          kField_wdmStoredPassword, kField_wdmChkAuthenticationNetworkKey,
                           ConfirmationPasswordField()};
   for (uint16_t id : ids) {
     FieldEntry* entry = id ? FindFieldDescriptor(ctx, id) : nullptr;
@@ -217,7 +217,9 @@ struct SpecialFunctionSource {
 void LoadSpecialFunctions(SettingsContext* ctx) {
   if (!ctx || !ctx->record || !ctx->workArea) return;
   auto source = std::make_unique<SpecialFunctionSource>();
-  enum { kUnknown, kFound, kMissing } state = kUnknown;
+  enum { kUnknown,
+         kFound,
+         kMissing } state = kUnknown;
   for (int n = 0; n < kSpecialFunctionCount; ++n) {
     uint32_t value = 0;
     if (state != kMissing && IsBuildFeatureEnabled(uint32_t(n))) {

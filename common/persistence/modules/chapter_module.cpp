@@ -2,8 +2,6 @@
 // uses, the default chapter trays from the printer's reply, and the media
 // types of the inserted sheets kept equal.
 #include "persistence/modules/chapter_module.h"
-#include "settings/context/module_events.h"
-#include "settings/library/global_memory.h"
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -11,26 +9,56 @@
 #include "description/value_checks/option_value_state.h"
 #include "persistence/bidi/bidi_code_maps.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/modules/module_hooks.h"
 #include "persistence/printer_data/printer_data_store.h"
-#include "persistence/locations/settings_locations.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/library/global_memory.h"
 #include "settings/library/library_variant.h"
-#include "settings/context/option_helpers.h"
 
 namespace {
 
 // Choice of wdmChapterTray -> bit of the physical tray set, and the choice
 // whose text names the tray; ended by choice 0.
 constexpr TrayChoiceIndexEntry kTrayIndexTable[] = {
-    {0, 2, 13445}, {1, 3, 3}, {2, 5, 5}, {3, 6, 6}, {25, 7, 7}, {25, 169, 169}, {27, 4, 4}, {27, 618, 618},
-    {28, 8, 8}, {25, 800, 800}, {25, 801, 801}, {29, 823, 823}, {26, 13743, 13743}, {4, 439, 439},
-    {5, 839, 839}, {6, 837, 837}, {3, 865, 865}, {4, 866, 866}, {16, 13260, 13260}, {17, 13261, 13261},
-    {18, 13262, 13262}, {19, 13263, 13263}, {14, 13738, 13738}, {15, 13663, 13663}, {14, 13254, 13254},
-    {15, 13255, 13255}, {13, 13364, 13364}, {30, 13551, 13551}, {31, 13552, 13552}, {1, 13624, 13624},
-    {2, 13625, 13625}, {3, 13626, 13626}, {4, 13627, 13627}, {0, 0, 0},
+    {0, 2, 13445},
+    {1, 3, 3},
+    {2, 5, 5},
+    {3, 6, 6},
+    {25, 7, 7},
+    {25, 169, 169},
+    {27, 4, 4},
+    {27, 618, 618},
+    {28, 8, 8},
+    {25, 800, 800},
+    {25, 801, 801},
+    {29, 823, 823},
+    {26, 13743, 13743},
+    {4, 439, 439},
+    {5, 839, 839},
+    {6, 837, 837},
+    {3, 865, 865},
+    {4, 866, 866},
+    {16, 13260, 13260},
+    {17, 13261, 13261},
+    {18, 13262, 13262},
+    {19, 13263, 13263},
+    {14, 13738, 13738},
+    {15, 13663, 13663},
+    {14, 13254, 13254},
+    {15, 13255, 13255},
+    {13, 13364, 13364},
+    {30, 13551, 13551},
+    {31, 13552, 13552},
+    {1, 13624, 13624},
+    {2, 13625, 13625},
+    {3, 13626, 13626},
+    {4, 13627, 13627},
+    {0, 0, 0},
 };
 static_assert(std::size(kTrayIndexTable) == 34);
 
@@ -111,7 +139,7 @@ ChapterEntry* GetChapterEntry(SettingsContext* ctx, int index) {
 
 WCHAR* FormatChapterKey(SettingsContext*, WCHAR* buffer, int index, int kind) {
   const WCHAR* name = kind >= kChapterKeyPage && kind <= kChapterKeyRange ? kChapterKeyNames[kind - 1]
-                                                                           : kChapterKeyNames[kChapterKeyPrint - 1];
+                                                                          : kChapterKeyNames[kChapterKeyPrint - 1];
   StringCchPrintfW(buffer, 64, u"%s%d", name, index + 1);
   return buffer;
 }
@@ -242,7 +270,8 @@ void SyncSheetMediaTypes(SettingsContext* ctx, uint16_t sourceField) {
 
 int TestChapterTrayDeviceFlag(uint32_t trayAttributes, int which) {
   switch (which) {
-    case 0: return (trayAttributes & 0x60) ? 1 : (trayAttributes & 0x80) ? 1 : 0;
+    case 0: return (trayAttributes & 0x60) ? 1 : (trayAttributes & 0x80) ? 1
+                                                                         : 0;
     case 1: return (trayAttributes & 0x20) ? 1 : 0;
     case 2: return (trayAttributes & 0x40) ? 1 : 0;
     case 3: return (trayAttributes & 0x80) ? 1 : 0;

@@ -36,7 +36,11 @@ constexpr uint8_t kChapterPrintOn = 1;
 constexpr uint8_t kChapterPrintDuplex = 2;
 
 // Keys of an entry in the INI.
-enum ChapterKey { kChapterKeyPage = 1, kChapterKeyTray, kChapterKeyKind, kChapterKeyPrint, kChapterKeyRange };
+enum ChapterKey { kChapterKeyPage = 1,
+                  kChapterKeyTray,
+                  kChapterKeyKind,
+                  kChapterKeyPrint,
+                  kChapterKeyRange };
 
 // The cache of a context: its capacity travels with it, because wdmChapterMax
 // is read again from a file the user may edit between two calls.

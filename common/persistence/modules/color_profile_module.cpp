@@ -3,9 +3,9 @@
 // the constraint rules, and the events that copy the list's counters,
 // decorate strings with profile names and repair colour-matching fields.
 #include <cstring>
-#include "persistence/user_lists/color_profile_list.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/modules/module_hooks.h"
+#include "persistence/user_lists/color_profile_list.h"
 #include "settings/catalogue/dialog_ids.h"
 #include "settings/context/feature_modules.h"
 #include "settings/context/module_events.h"
@@ -78,10 +78,16 @@ int ColorProfileModuleCommand(SettingsContext* ctx, uint16_t code, void* private
     case 113:
       SaveCmmProfile(ctx, GetIcmModeProfileIndex(ctx));
       break;
-    case 114: case 115: case 116: case 117:
+    case 114:
+    case 115:
+    case 116:
+    case 117:
       LoadCmmProfile(ctx, GetCmmProfileIndexOfField(ctx, kProfileFields[code - 114]));
       break;
-    case 118: case 119: case 120: case 121:
+    case 118:
+    case 119:
+    case 120:
+    case 121:
       SaveCmmProfile(ctx, GetCmmProfileIndexOfField(ctx, kProfileFields[code - 118]));
       break;
     case 122:

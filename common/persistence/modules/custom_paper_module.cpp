@@ -4,25 +4,25 @@
 // refreshed when the free-size dialog opens.
 #include "description/block/description_block.h"
 #include "description/geometry/paper_dot_fields.h"
-#include "persistence/user_lists/free_size_list.h"
 #include "persistence/modules/module_hooks.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "settings/catalogue/dialog_ids.h"
 #include "settings/context/module_events.h"
-#include "settings/units/custom_paper_limits.h"
-#include "settings/units/display_units.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
+#include "settings/units/custom_paper_limits.h"
+#include "settings/units/display_units.h"
 #include "settings/units/paper_geometry.h"
 
 namespace {
 
 constexpr uint16_t kOutputSizeControls[] = {kControl_PRESET_CHOICE_PRINTSIZE, kControl_BASIC_CHOICE_PRINTSIZE};
 constexpr uint16_t kLimitControls[] = {
-    kControl_FREESIZE_EDIT_LENGTH_MM, kControl_FREESIZE_EDIT_WIDTH_MM,    kControl_FREESIZE_EDIT_LENGTH_INCH,
+    kControl_FREESIZE_EDIT_LENGTH_MM, kControl_FREESIZE_EDIT_WIDTH_MM, kControl_FREESIZE_EDIT_LENGTH_INCH,
     kControl_FREESIZE_EDIT_WIDTH_INCH, kControl_FREESIZE_EDIT_WIDTH_MISC, kControl_FREESIZE_EDIT_LENGTH_MISC,
-    kControl_FREE_EDIT_LENGTH1,        kControl_FREE_EDIT_LENGTH2,        kControl_FREE_EDIT_LENGTH3,
-    kControl_FREE_EDIT_WIDTH1,         kControl_FREE_EDIT_WIDTH2,         kControl_FREE_EDIT_WIDTH3};
+    kControl_FREE_EDIT_LENGTH1, kControl_FREE_EDIT_LENGTH2, kControl_FREE_EDIT_LENGTH3,
+    kControl_FREE_EDIT_WIDTH1, kControl_FREE_EDIT_WIDTH2, kControl_FREE_EDIT_WIDTH3};
 
 bool IsLengthBox(uint16_t id) { return id >= kControl_FREE_EDIT_LENGTH1 && id <= kControl_FREE_EDIT_LENGTH3; }
 bool IsWidthBox(uint16_t id) { return id >= kControl_FREE_EDIT_WIDTH1 && id <= kControl_FREE_EDIT_WIDTH3; }

@@ -2,13 +2,13 @@
 #include "persistence/modules/general_module.h"
 #include "description/option_model/option_model_access.h"
 #include "persistence/bidi/bidi_status.h"
-#include "persistence/modules/module_hooks.h"
 #include "persistence/devmode/public_devmode_merge.h"
+#include "persistence/modules/module_hooks.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
-#include "settings/context/module_events.h"
 
 namespace {
 

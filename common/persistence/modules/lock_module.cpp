@@ -2,21 +2,21 @@
 // fields, the user's presets and quality files kept in agreement with the
 // locks (each file's own value kept aside under the key + "Lock" while the
 // lock is on), and the locked header/footer font.
+#include "persistence/modules/lock_module.h"
 #include <cstring>
 #include <string>
 #include "description/option_model/capability_queries.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/modules/lock_module.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/modules/module_hooks.h"
 #include "persistence/printer_data/registry_access.h"
-#include "persistence/locations/settings_locations.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/module_events.h"
-#include "settings/text/ansi_text.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
 #include "settings/fields/lock_checks.h"
-#include "settings/catalogue/static_tables.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 
@@ -31,9 +31,12 @@ struct Capture {
   uint16_t field;
 };
 constexpr Capture kCaptures[] = {
-    {kField_wdmLock001Info, kField_dmDefaultSource},   {kField_wdmLock002Info, kField_zdmMediaType},
-    {kField_wdmLock003Info, kField_zdmNUPPOSTKind},    {kField_wdmLock006Info, kField_zdmPrnMethod},
-    {kField_wdmLock007Info, kField_zdmLockDstResolutionBoth}, {kField_wdmLock008Info, kField_dmColor},
+    {kField_wdmLock001Info, kField_dmDefaultSource},
+    {kField_wdmLock002Info, kField_zdmMediaType},
+    {kField_wdmLock003Info, kField_zdmNUPPOSTKind},
+    {kField_wdmLock006Info, kField_zdmPrnMethod},
+    {kField_wdmLock007Info, kField_zdmLockDstResolutionBoth},
+    {kField_wdmLock008Info, kField_dmColor},
 };
 
 // Reads a key; a key with an empty value counts as absent.

@@ -15,10 +15,10 @@ inline constexpr int kTransferTextBytes = 260;
 struct ConfigTransferApi {
   KSGetPrinterDataSizeProc getPrinterDataSize;
   KSGetPrinterDataProc getPrinterData;
-  HANDLE connection;                        // passed unchanged
-  BYTE serverType;                          // passed unchanged
-  char serverName[kTransferTextBytes];      // 8-bit text
+  HANDLE connection;                            // passed unchanged
+  BYTE serverType;                              // passed unchanged
+  char serverName[kTransferTextBytes];          // 8-bit text
   WCHAR serverPrinterName[kTransferTextBytes];  // names the server's bidi INI section
-  char keyText[kTransferTextBytes];         // "PrinterDriverData", filled before each call
-  char valueText[kTransferTextBytes];       // the value name, filled before each call
+  char keyText[kTransferTextBytes];             // "PrinterDriverData", filled before each call
+  char valueText[kTransferTextBytes];           // the value name, filled before each call
 };

@@ -1,7 +1,6 @@
 // Font tables in printer data. The record's array fields hold references
 // (font_table_refs.h) to arrays the context owns from the load until
 // FreeFontTables; the initial copy holds references to copies of its own.
-#include "settings/library/global_memory.h"
 #include "persistence/printer_data/font_tables.h"
 #include <algorithm>
 #include <cstring>
@@ -9,11 +8,12 @@
 #include "description/block/description_block.h"
 #include "persistence/printer_data/font_table_refs.h"
 #include "persistence/printer_data/registry_access.h"
-#include "settings/text/ansi_text.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
+#include "settings/library/global_memory.h"
 #include "settings/library/library_variant.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Printer data: named values the spooler keeps with each printer, and the
 // client settings directory that a shared printer names in them.
 #include <string>
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/text/wide_text.h"
 
 int GetPrinterDataValue(HANDLE printer, void* buffer, DWORD size, const WCHAR* valueName) {

@@ -5,8 +5,8 @@
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
 #include "settings/context/context.h"
-#include "settings/records/devmode_identity.h"
 #include "settings/library/global_memory.h"
+#include "settings/records/devmode_identity.h"
 #include "settings/records/record_sizes.h"
 
 int ReadHelpFileName(WCHAR* buffer, DWORD size, SettingsContext* ctx) {

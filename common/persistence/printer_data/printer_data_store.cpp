@@ -2,31 +2,31 @@
 // lives: block-2 fields of class 1 in printer data under their INI key, class-2
 // fields in the user-settings INI. A field that cannot be read keeps its value.
 #include "persistence/printer_data/printer_data_store.h"
-#include "settings/library/library_variant.h"
-#include "settings/library/thread_slot.h"
-#include "persistence/modules/custom_media.h"
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
-#include "persistence/modules/administrator_lock_data.h"
 #include "persistence/bidi/bidi_settings.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/modules/administrator_lock_data.h"
+#include "persistence/modules/custom_media.h"
 #include "persistence/printer_data/config_transfer.h"
 #include "persistence/printer_data/font_tables.h"
-#include "persistence/ini/ini_access.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/system/process_locks.h"
-#include "persistence/locations/settings_locations.h"
-#include "settings/fields/field_ranges.h"
-#include "settings/text/wide_text.h"
-#include "settings/text/ansi_text.h"
 #include "settings/catalogue/build_features.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/fields/field_ranges.h"
 #include "settings/fields/lock_checks.h"
-#include "settings/context/module_events.h"
-#include "settings/catalogue/static_tables.h"
+#include "settings/library/library_variant.h"
+#include "settings/library/thread_slot.h"
+#include "settings/text/ansi_text.h"
+#include "settings/text/wide_text.h"
 #include "settings/values/supported_values.h"
 
 namespace {
@@ -94,9 +94,12 @@ uint64_t WrittenFieldValue(const SettingsContext* ctx, const FieldEntry* e) {
 DWORD StoredSize(uint32_t type) {
   uint32_t kind = FieldTypeKind(type);
   switch (kind) {
-    case K_S8: case K_U8: return 1;
-    case K_S16: case K_U16: return 2;
-    case K_I32: case K_U32: return 4;
+    case K_S8:
+    case K_U8: return 1;
+    case K_S16:
+    case K_U16: return 2;
+    case K_I32:
+    case K_U32: return 4;
     default:
       if (FieldTypeIsBit(type)) return 4;
       if (IsTextKind(kind)) return FieldTypeSize(type);
@@ -139,7 +142,8 @@ class PackedEntry {
 void FormatNumber(WCHAR* out, uint32_t type, uint64_t value) {
   switch (FieldTypeKind(type)) {
     case K_I32: wsprintfW(out, u"%ld", long(int32_t(uint32_t(value)))); break;
-    case K_U8: case K_U16: wsprintfW(out, u"%u", unsigned(uint32_t(value))); break;
+    case K_U8:
+    case K_U16: wsprintfW(out, u"%u", unsigned(uint32_t(value))); break;
     case K_U32: wsprintfW(out, u"%lu", static_cast<unsigned long>(uint32_t(value))); break;
     default: wsprintfW(out, u"%d", int(int32_t(uint32_t(value)))); break;
   }
@@ -374,7 +378,9 @@ class PassIniReads {
 
  private:
   const WCHAR* path_;
-  enum { kUnknown, kMissing, kLookUp } state_ = kUnknown;
+  enum { kUnknown,
+         kMissing,
+         kLookUp } state_ = kUnknown;
 };
 
 }  // namespace

@@ -13,8 +13,8 @@ struct ConfigTransferApi;
 
 // Modes of a load pass.
 constexpr int kStoreModeNormal = 0;
-constexpr int kStoreModeChapters = 2;      // the chapter-list pass
-constexpr int kStoreModeTransfer = 0x10;   // block-2 values through the transfer binding
+constexpr int kStoreModeChapters = 2;     // the chapter-list pass
+constexpr int kStoreModeTransfer = 0x10;  // block-2 values through the transfer binding
 // Modes of a save pass (flags without bit 31).
 constexpr DWORD kSaveDeviceConfiguration = 1;
 constexpr DWORD kSaveCustomFunctions = 4;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 #include "description/value_checks/value_checks.h"
-#include "persistence/modules/administrator_lock_data.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/modules/administrator_lock_data.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/text/wide_text.h"
@@ -23,7 +23,7 @@ struct FieldRange {
   uint16_t last;
 };
 constexpr FieldRange kPrinterRanges[] = {{kField_zdmServerLogCode, kField_zdmLockDstResolutionBoth},
-                                        {kField_wdmPrintPostTray1Name, kField_wdmMedia16NameCharSet}};
+                                         {kField_wdmPrintPostTray1Name, kField_wdmMedia16NameCharSet}};
 
 // Two buffers of 261 characters: the section name and a key or probe value.
 struct SectionBuffers {

@@ -7,22 +7,22 @@
 #include <new>
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
-#include "persistence/settings_files/condition_rules.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/condition_rules.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/text/ansi_text.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 
-constexpr int kValueChars = 3072;       // a [condition] value, wide
-constexpr int kAnsiValueBytes = 3072;   // its ANSI copy
-constexpr int kExpressionChars = 259;   // characters of an expression that count
+constexpr int kValueChars = 3072;      // a [condition] value, wide
+constexpr int kAnsiValueBytes = 3072;  // its ANSI copy
+constexpr int kExpressionChars = 259;  // characters of an expression that count
 constexpr int kTermNameBytes = 260;
 constexpr DWORD kSectionCopyChars = 30720;
 constexpr uint32_t kAbsentVersion = 0xFFFF;

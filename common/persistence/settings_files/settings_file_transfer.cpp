@@ -4,32 +4,32 @@
 // Files are exchanged between users: passwords and lock words never go into
 // one and are never taken from one.
 #include "persistence/settings_files/settings_file_transfer.h"
-#include "settings/context/module_events.h"
 #include <algorithm>
 #include <memory>
 #include <new>
 #include "description/value_checks/devmode_versions.h"
 #include "persistence/bidi/bidi_settings.h"
-#include "persistence/settings_files/condition_rules.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
-#include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/settings_files/condition_rules.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
-#include "settings/library/library_variant.h"
 #include "settings/fields/lock_checks.h"
-#include "settings/context/option_helpers.h"
+#include "settings/library/library_variant.h"
 #include "settings/text/wide_text.h"
 
 namespace {
 
 constexpr WCHAR kZsdSection[] = u"ZOLPZsdSection";
-constexpr int kWalkedRows = 1290;        // field ids 1 to 1290
-constexpr int kUnnamedRowsKept = 34;     // the public members keep their ids as keys
+constexpr int kWalkedRows = 1290;     // field ids 1 to 1290
+constexpr int kUnnamedRowsKept = 34;  // the public members keep their ids as keys
 constexpr uint32_t kAbsentHeaderValue = 65535;
 
 bool In(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <= last; }
@@ -423,7 +423,8 @@ int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flag
   FieldEntry* rows = static_cast<FieldEntry*>(ctx->fields->rows);
   const int count = TableCount(ctx->fields);
   const bool fiveFields = Has(F, kTransferFreeSize | kTransferSourceFreeSize);
-  const int walked = fiveFields ? 5 : Has(F, kTransferConfiguration) ? count : std::min(count, kWalkedRows);
+  const int walked = fiveFields ? 5 : Has(F, kTransferConfiguration) ? count
+                                                                     : std::min(count, kWalkedRows);
   const uint16_t firstOfFive = Has(F, kTransferSourceFreeSize) ? kField_wdmSrcFreeSizeName : kField_wdmFreeSizeName;
   WCHAR idKey[8];
   for (int row = 0; row < walked; ++row) {

@@ -11,18 +11,18 @@ struct SettingsContext;
 // Transfer flags (completed by the two operations).
 constexpr DWORD kTransferRead = 0x1;
 constexpr DWORD kTransferWrite = 0x2;
-constexpr DWORD kTransferSettings = 0x4;       // preset group
-constexpr DWORD kTransferPrinterLevel = 0x8;   // no header, language section on a read
-constexpr DWORD kTransferQuality = 0x10;       // quality group
-constexpr DWORD kTransferStamp = 0x20;         // watermark group, version header only
-constexpr DWORD kTransferFreeSize = 0x80;      // fields 935 to 939
-constexpr DWORD kTransferConfiguration = 0x100;  // printer-level fields of the printer's configuration
+constexpr DWORD kTransferSettings = 0x4;          // preset group
+constexpr DWORD kTransferPrinterLevel = 0x8;      // no header, language section on a read
+constexpr DWORD kTransferQuality = 0x10;          // quality group
+constexpr DWORD kTransferStamp = 0x20;            // watermark group, version header only
+constexpr DWORD kTransferFreeSize = 0x80;         // fields 935 to 939
+constexpr DWORD kTransferConfiguration = 0x100;   // printer-level fields of the printer's configuration
 constexpr DWORD kTransferSourceFreeSize = 0x200;  // fields 940 to 944, no header
-constexpr DWORD kTransferZsdSection = 0x800;   // section "ZOLPZsdSection"
+constexpr DWORD kTransferZsdSection = 0x800;      // section "ZOLPZsdSection"
 constexpr DWORD kTransferBlock3Only = 0x1000;
-constexpr DWORD kTransferImport = 0x2000;      // read the language section, write the printer section
+constexpr DWORD kTransferImport = 0x2000;  // read the language section, write the printer section
 constexpr DWORD kTransferQuiet = 0x8000;
-constexpr DWORD kTransferShared = 0x10000;     // save under the shared section
+constexpr DWORD kTransferShared = 0x10000;  // save under the shared section
 constexpr DWORD kTransferDriverSection = 0x20000;
 
 // Last errors of a transfer.

@@ -5,26 +5,26 @@
 #include <memory>
 #include <new>
 #include "description/option_model/option_model_access.h"
-#include "description/value_checks/option_value_state.h"
 #include "description/predicates/predicate_media.h"
+#include "description/value_checks/option_value_state.h"
 #include "description/value_checks/value_checks.h"
-#include "persistence/settings_files/condition_rules.h"
 #include "persistence/devmode/devmode_load.h"
-#include "persistence/user_lists/free_size_list.h"
+#include "persistence/devmode/public_devmode_merge.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
-#include "persistence/printer_data/printer_data_store.h"
-#include "persistence/system/process_locks.h"
-#include "persistence/devmode/public_devmode_merge.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/settings_files/condition_rules.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/system/process_locks.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
-#include "settings/context/option_helpers.h"
 
 namespace {
 
@@ -124,8 +124,12 @@ void RepairAfterRestore(SettingsContext* ctx, const uint64_t* specials, uint64_t
 
 // The media fields that a save files as value 1 when they hold a custom media.
 constexpr uint16_t kCustomMediaFields[] = {
-    kField_dmMediaType,          kField_zdmMediaType,         kField_zdmCoverMediaType,
-    kField_zdmBackCoverMediaType, kField_zdmMPInputMediaType, kField_zdmChapterMediaType,
+    kField_dmMediaType,
+    kField_zdmMediaType,
+    kField_zdmCoverMediaType,
+    kField_zdmBackCoverMediaType,
+    kField_zdmMPInputMediaType,
+    kField_zdmChapterMediaType,
     kField_zdmReverseCoverMediaType,
 };
 

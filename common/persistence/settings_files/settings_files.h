@@ -6,4 +6,3 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 
 struct SettingsContext;
-

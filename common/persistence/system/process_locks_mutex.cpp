@@ -4,8 +4,8 @@
 // the others.
 #include <mutex>
 #include "persistence/system/process_locks.h"
-#include "settings/library/common_services.h"
 #include "settings/context/context.h"
+#include "settings/library/common_services.h"
 
 namespace {
 

@@ -3,20 +3,20 @@
 #include "persistence/system/resource_strings.h"
 #include <initializer_list>
 #include <string>
-#include "settings/catalogue/dialog_ids.h"
-#include "settings/text/ansi_text.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/text/wide_text.h"
 #include "settings/catalogue/build_features.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
-#include "settings/units/custom_paper_limits.h"
-#include "settings/units/display_units.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
-#include "settings/text/language_tables.h"
 #include "settings/library/thread_slot.h"
+#include "settings/text/ansi_text.h"
+#include "settings/text/language_tables.h"
+#include "settings/text/wide_text.h"
+#include "settings/units/custom_paper_limits.h"
+#include "settings/units/display_units.h"
 
 
 namespace {
@@ -92,9 +92,11 @@ void DecorateUserSize(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacity
   int32_t width = slot->width, length = slot->length;
   int32_t max = 0, min = 0;
   if (GetCustomPaperSizeLimits(ctx, uint16_t(slot->tray), uint16_t(slot->orientation), &max, &min, 0))
-    width = width > max ? max : width < min ? min : width;
+    width = width > max ? max : width < min ? min
+                                            : width;
   if (GetCustomPaperSizeLimits(ctx, uint16_t(slot->tray), uint16_t(slot->orientation), &max, &min, 1))
-    length = length > max ? max : length < min ? min : length;
+    length = length > max ? max : length < min ? min
+                                               : length;
   WCHAR name[sizeof slot->name] = {};
   char ansi[sizeof slot->name] = {};
   lstrcpynA(ansi, slot->name, int(sizeof ansi));

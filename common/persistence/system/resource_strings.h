@@ -8,12 +8,12 @@ struct SettingsContext;
 // Kinds of decoration of the decoration table.
 enum ResourceDecoration {
   kDecorateNone = 0,
-  kDecorateFieldText = 1,    // ":" and a field's text
-  kDecorateSize = 2,         // a user size's name and size, or a free size
-  kDecorateUnit = 3,         // the current length unit
-  kDecorateModuleText = 4,   // text an option module supplies (event 16)
-  kDecorateSizeRange = 5,    // a custom size range
-  kDecorateCustomMedium = 6, // the user-given name of a custom medium
+  kDecorateFieldText = 1,     // ":" and a field's text
+  kDecorateSize = 2,          // a user size's name and size, or a free size
+  kDecorateUnit = 3,          // the current length unit
+  kDecorateModuleText = 4,    // text an option module supplies (event 16)
+  kDecorateSizeRange = 5,     // a custom size range
+  kDecorateCustomMedium = 6,  // the user-given name of a custom medium
 };
 
 // The context's resource module, loaded on first use; null when it cannot be

@@ -1,9 +1,9 @@
 // User code from the user-code INI in the settings directory.
 #include "persistence/system/user_code.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/owner_only_files.h"
-#include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/system/owner_only_files.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"

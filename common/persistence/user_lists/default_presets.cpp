@@ -5,24 +5,24 @@
 #include "persistence/user_lists/default_presets.h"
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
-#include "persistence/settings_files/condition_rules.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/condition_rules.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/build_features.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/context.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
-#include "settings/context/option_helpers.h"
-#include "settings/catalogue/static_tables.h"
 #include "settings/text/wide_text.h"
 
 namespace {
@@ -76,7 +76,7 @@ bool CopyHeaderMatches(const WCHAR* copy, SettingsContext* ctx) {
 }  // namespace
 
 int ReadListedFilePath(const WCHAR* list, const WCHAR* section, const WCHAR* format, uint32_t n, WCHAR* path,
-                    SettingsContext* ctx) {
+                       SettingsContext* ctx) {
   WCHAR key[32];
   wsprintfW(key, format, n);
   path[0] = 0;
@@ -195,8 +195,14 @@ bool RegisterPresetFile(ListedFileWalk& walk) {
 }
 
 const ListedFileKind kPresetFiles = {
-    u"NumDeficonfiles", u"Deficonfiles%u", u"DrvInstPresetDone", kCopyImportFlags, false,
-    ResetPresetListForWalk, PlacePresetFile, RegisterPresetFile,
+    u"NumDeficonfiles",
+    u"Deficonfiles%u",
+    u"DrvInstPresetDone",
+    kCopyImportFlags,
+    false,
+    ResetPresetListForWalk,
+    PlacePresetFile,
+    RegisterPresetFile,
 };
 
 }  // namespace

@@ -33,21 +33,21 @@ struct ListedFileWalk {
   const WCHAR* section;
   DWORD flags;
   SettingsContext* ctx;
-  uint32_t n;            // the entry's number, from 1
-  const WCHAR* source;   // the listed file, resolved and placed
-  const WCHAR* copy;     // the user's copy
-  int count;             // entries in the list so far (read, written)
-  int recordCount;       // the presets kept by the clean-up
+  uint32_t n;           // the entry's number, from 1
+  const WCHAR* source;  // the listed file, resolved and placed
+  const WCHAR* copy;    // the user's copy
+  int count;            // entries in the list so far (read, written)
+  int recordCount;      // the presets kept by the clean-up
   PresetRecord* records;
 };
 
 // What sets the preset and the quality lists apart in one walk over a list
 // file's entries.
 struct ListedFileKind {
-  const WCHAR* countKey;     // "NumDeficonfiles"
-  const WCHAR* entryFormat;  // "Deficonfiles%u"
-  const WCHAR* doneMark;     // written with kInstallAddDirectly after success
-  DWORD importFlags;         // transfer flags of an import into the user's copy
+  const WCHAR* countKey;       // "NumDeficonfiles"
+  const WCHAR* entryFormat;    // "Deficonfiles%u"
+  const WCHAR* doneMark;       // written with kInstallAddDirectly after success
+  DWORD importFlags;           // transfer flags of an import into the user's copy
   bool importWithoutRegister;  // kInstallImportAll also without kInstallRegister
   // Before the walk: the list reset as the flags ask.
   void (*resetList)(DWORD flags, SettingsContext* ctx);

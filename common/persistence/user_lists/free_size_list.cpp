@@ -4,17 +4,17 @@
 
 #include <cstring>
 #include "persistence/ini/ini_access.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/system/process_locks.h"
 #include "persistence/system/resource_strings.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/text/ansi_text.h"
 #include "settings/context/context.h"
+#include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
-#include "settings/context/option_helpers.h"
-#include "settings/context/settings_undo.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 constexpr DWORD kFreeSizesLoaded = 0x4000000;

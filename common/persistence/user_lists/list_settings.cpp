@@ -2,15 +2,15 @@
 // pages added, deleted, cleared and compared with the checks of the chapter
 // dialog.
 #include "persistence/user_lists/list_settings.h"
-#include "settings/library/global_memory.h"
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include "persistence/user_lists/color_profile_list.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/user_lists/color_profile_list.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
+#include "settings/library/global_memory.h"
 #include "settings/records/query_api_buffer.h"
 
 namespace {

@@ -7,18 +7,18 @@
 #include <vector>
 #include "description/value_checks/option_value_state.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
 #include "settings/library/global_memory.h"
 #include "settings/library/library_variant.h"
-#include "settings/context/option_helpers.h"
-#include "settings/values/supported_values.h"
 #include "settings/text/wide_text.h"
+#include "settings/values/supported_values.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The catalogue's tables, built from the table files beside this file.
 #include "settings/catalogue/catalogue.h"
 #include <array>
-#include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/context/context.h"
 #include "settings/fields/field_ranges.h"
 
 namespace {
@@ -128,10 +128,8 @@ constexpr uint16_t kControlPageIds[] = {
 
 constinit ControlRecord kControlRows[] = {
 #define ZOLP_CONTROL(pageId, symbolId, controlId, type, helpId, tooltip, info, linkedId, command, extra, flagWord, \
-                     altInfo, switchField)                                                                  \
-  {uint16_t(symbolId), uint16_t(controlId), kControlType_##type, 0, uint16_t(helpId), uint16_t(tooltip),      \
-   uint16_t(info), int16_t(linkedId), uint16_t(command), {}, nullptr, {FieldOfSymbol(symbolId)}, nullptr, extra, \
-   uint32_t(flagWord), 0, 0, nullptr, 0, uint16_t(altInfo), uint16_t(switchField)},
+                     altInfo, switchField)                                                                         \
+  {uint16_t(symbolId), uint16_t(controlId), kControlType_##type, 0, uint16_t(helpId), uint16_t(tooltip), uint16_t(info), int16_t(linkedId), uint16_t(command), {}, nullptr, {FieldOfSymbol(symbolId)}, nullptr, extra, uint32_t(flagWord), 0, 0, nullptr, 0, uint16_t(altInfo), uint16_t(switchField)},
 #include "settings/catalogue/controls.def"
 #undef ZOLP_CONTROL
 };
@@ -149,7 +147,7 @@ constexpr uint16_t ControlCount(uint16_t pageId) {
 }
 
 PageRecord kPageRows[] = {
-#define ZOLP_PAGE(pageId, symbolId, flags, name, helpTopicId) \
+#define ZOLP_PAGE(pageId, symbolId, flags, name, helpTopicId)   \
   {uint16_t(pageId), uint16_t(symbolId), uint32_t(flags), name, \
    ControlCount(pageId) ? &kControlRows[FirstControl(pageId)] : nullptr, ControlCount(pageId), 0, helpTopicId, nullptr, 0, 0, 0},
 #include "settings/catalogue/pages.def"
@@ -173,20 +171,45 @@ CatalogueTable MakeTable(const T (&rows)[N]) {
 const CatalogueTable kModelTable = MakeTable(kModelRows);
 
 const ModelInfo kModelInfo = {
-    0x401, 0x400, u"KQ5CE170.ini", u"ZA5ZE124.DLL", 0x7F03, 999, 1, 4, 90, 600, 0,
+    0x401,
+    0x400,
+    u"KQ5CE170.ini",
+    u"ZA5ZE124.DLL",
+    0x7F03,
+    999,
+    1,
+    4,
+    90,
+    600,
+    0,
     {1, 9, 0, 0, 100, 1, 7, 600, 1, 1, 600, 3, 0},
     u"A4",
     {1, 1, 1, 1},
     {1, 1000, 1, 999},
-    0x76697270, 0, 330, 109, 1,
+    0x76697270,
+    0,
+    330,
+    109,
+    1,
     {600, 600, 1, 1, 1, 1, 0, 16},
     32,
-    u"01.00", u"01.00", u"US", "", u"KQ5CE172.ini", u"KQ00C140.dll", u"zolpexc.DLL", 0, u"VT470d64.dll", "",
-    u"7.72", 330,
+    u"01.00",
+    u"01.00",
+    u"US",
+    "",
+    u"KQ5CE172.ini",
+    u"KQ00C140.dll",
+    u"zolpexc.DLL",
+    0,
+    u"VT470d64.dll",
+    "",
+    u"7.72",
+    330,
     {4250, 14408, 6992, 28346},
     u"KQINST.INI",
     &kModelTable,
-    0x100000001ull, 0x100000001ull,
+    0x100000001ull,
+    0x100000001ull,
 };
 
 const CatalogueTable kFieldTable = MakeTable(kFieldRows);
@@ -198,8 +221,21 @@ const CatalogueTable kMessageTable = MakeTable(kMessageRows);
 const ContextWorkArea kWorkAreaTemplate{};
 
 const SettingsCatalogue kCatalogue = {
-    nullptr, nullptr, 0, &kFieldTable, &kPageTable, &kSymbolTable, &kValueNameTable1, &kValueNameTable2,
-    &kMessageTable, &kModelInfo, nullptr, nullptr, &kWorkAreaTemplate, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    0,
+    &kFieldTable,
+    &kPageTable,
+    &kSymbolTable,
+    &kValueNameTable1,
+    &kValueNameTable2,
+    &kMessageTable,
+    &kModelInfo,
+    nullptr,
+    nullptr,
+    &kWorkAreaTemplate,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace

@@ -7,20 +7,20 @@ namespace {
 
 // The symbol that names a field: the symbols of the fields the watermark
 // preview reads, as the catalogue stores them until binding resolves them.
-constexpr uint16_t kSymbolWmChar = 622;        // ZPD_IDC_STAMP_CHAR_EDIT_CHAR
-constexpr uint16_t kSymbolWmFontName = 649;    // ZPD_WmFontName
-constexpr uint16_t kSymbolWmFontStyle = 656;   // ZPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE
-constexpr uint16_t kSymbolWmEffect = 635;      // ZPD_IDC_STAMP_CHAR_CHOICE_EFFECT
-constexpr uint16_t kSymbolWmColor = 652;       // ZPD_IDC_STAMP_CHAR_CHOICE_COLOR
-constexpr uint16_t kSymbolWmDensity = 633;     // ZPD_IDC_STAMP_CHAR_EDIT_DENSITY
-constexpr uint16_t kSymbolWmAngle = 647;       // ZPD_IDC_STAMP_CHAR_EDIT_ANGLE
-constexpr uint16_t kSymbolWmFontPoint = 650;   // ZPD_IDC_STAMP_CHAR_EDIT_SIZE
-constexpr uint16_t kSymbolWmImage = 623;       // ZPD_IDC_STAMP_IMAGE_EDIT_FILE
-constexpr uint16_t kSymbolWmFontScale = 657;   // ZPD_IDC_STAMP_IMAGE_EDIT_SIZE
-constexpr uint16_t kSymbolWmPosi = 636;        // ZPD_IDC_STAMP_CHAR_CHOICE_POSITION
-constexpr uint16_t kSymbolWmPosiTile = 638;    // ZPD_IDC_STAMP_CHAR_CHOICE_TILING
-constexpr uint16_t kSymbolWmOpaque = 629;      // ZPD_IDC_STAMP_CHAR_CHOICE_OPAQUE
-constexpr uint16_t kSymbolWmPage = 640;        // ZPD_IDC_STAMP_CHAR_CHOICE_PAGE
+constexpr uint16_t kSymbolWmChar = 622;       // ZPD_IDC_STAMP_CHAR_EDIT_CHAR
+constexpr uint16_t kSymbolWmFontName = 649;   // ZPD_WmFontName
+constexpr uint16_t kSymbolWmFontStyle = 656;  // ZPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE
+constexpr uint16_t kSymbolWmEffect = 635;     // ZPD_IDC_STAMP_CHAR_CHOICE_EFFECT
+constexpr uint16_t kSymbolWmColor = 652;      // ZPD_IDC_STAMP_CHAR_CHOICE_COLOR
+constexpr uint16_t kSymbolWmDensity = 633;    // ZPD_IDC_STAMP_CHAR_EDIT_DENSITY
+constexpr uint16_t kSymbolWmAngle = 647;      // ZPD_IDC_STAMP_CHAR_EDIT_ANGLE
+constexpr uint16_t kSymbolWmFontPoint = 650;  // ZPD_IDC_STAMP_CHAR_EDIT_SIZE
+constexpr uint16_t kSymbolWmImage = 623;      // ZPD_IDC_STAMP_IMAGE_EDIT_FILE
+constexpr uint16_t kSymbolWmFontScale = 657;  // ZPD_IDC_STAMP_IMAGE_EDIT_SIZE
+constexpr uint16_t kSymbolWmPosi = 636;       // ZPD_IDC_STAMP_CHAR_CHOICE_POSITION
+constexpr uint16_t kSymbolWmPosiTile = 638;   // ZPD_IDC_STAMP_CHAR_CHOICE_TILING
+constexpr uint16_t kSymbolWmOpaque = 629;     // ZPD_IDC_STAMP_CHAR_CHOICE_OPAQUE
+constexpr uint16_t kSymbolWmPage = 640;       // ZPD_IDC_STAMP_CHAR_CHOICE_PAGE
 
 // The track pictures of the brightness and contrast sliders and the marker of
 // greyed combo items, resources of the model's library.
@@ -105,9 +105,9 @@ constinit const SummaryItemList kVersionSummary = SummaryListOf(kVersionLines);
 constinit const SummaryItemList kLimitationSummary = SummaryListOf(kLimitationLines);
 
 constinit const SpinGroupRecord kColorBalanceDown = {kExtraSpinGroup, int16_t(std::size(kColorBalanceDownSteps)), 0,
-                                           kColorBalanceDownSteps};
+                                                     kColorBalanceDownSteps};
 constinit const SpinGroupRecord kColorBalanceUp = {kExtraSpinGroup, int16_t(std::size(kColorBalanceUpSteps)), 0,
-                                         kColorBalanceUpSteps};
+                                                   kColorBalanceUpSteps};
 
 constinit const PreviewRecord kWatermarkPreview = {
     kExtraPreview,

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct ModelChoiceOverride {
-  uint16_t choiceId;        // 0 ends the table
+  uint16_t choiceId;  // 0 ends the table
   uint16_t substituteId;
   uint16_t conditionField;  // the substitute applies while this field is non-zero
 };

@@ -56,11 +56,11 @@ int GetFieldPageBindingCount();
 // tray 0 ends the table.
 constexpr int16_t kPlatformNt = 2, kPlatformBoth = 3;  // the platforms a row applies to
 struct CustomSizeLimitEntry {
-  int16_t platform;     // kPlatformNt, kPlatformBoth, or 1 for Windows 9x
+  int16_t platform;  // kPlatformNt, kPlatformBoth, or 1 for Windows 9x
   int16_t tray;
   int16_t orientation;
-  int32_t metric[4];    // length max, length min, width max, width min
-  int32_t inch[4];      // the same for inch display
+  int32_t metric[4];  // length max, length min, width max, width min
+  int32_t inch[4];    // the same for inch display
 };
 const CustomSizeLimitEntry* GetCustomSizeLimitTable();
 

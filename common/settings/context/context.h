@@ -27,9 +27,9 @@ struct FieldEntry {
   const WCHAR* iniSection;
   const WCHAR* iniKey;
   uint64_t selector;
-  uint64_t state;          // bits 0-9: the membership groups; bits 0-1 the changed state
+  uint64_t state;  // bits 0-9: the membership groups; bits 0-1 the changed state
   FieldEntryExtra* extra;
-  uint64_t updateMask;     // 32 bits used; bits under 0x11F0000 become pending update flags
+  uint64_t updateMask;  // 32 bits used; bits under 0x11F0000 become pending update flags
 };
 static_assert(sizeof(FieldEntry) == 88);
 static_assert(offsetof(FieldEntry, state) == 64 && offsetof(FieldEntry, updateMask) == 80);
@@ -52,32 +52,32 @@ struct SheetCommitState {
   void* callback;
   HANDLE callbackHandle;
   DWORD applying;
-  DWORD applied;               // 1 once the user applied the settings
-  DWORD devicePageApplied;     // 1 once the device settings were stored during the sheet
-  DWORD canWritePrinter;       // device sheet: 0 without the right to store printer settings
-  DWORD comInitialized;        // 1 while the context holds a CoInitialize
-  WORD firstPageId;            // template of the first page initialised
+  DWORD applied;                // 1 once the user applied the settings
+  DWORD devicePageApplied;      // 1 once the device settings were stored during the sheet
+  DWORD canWritePrinter;        // device sheet: 0 without the right to store printer settings
+  DWORD comInitialized;         // 1 while the context holds a CoInitialize
+  WORD firstPageId;             // template of the first page initialised
   SettingsRecord* savedRecord;  // document sheet: the settings as the printer's configuration made them
-  DWORD sortOnOpen;            // document sheet: the sort setting once the caller's DEVMODE was taken
+  DWORD sortOnOpen;             // document sheet: the sort setting once the caller's DEVMODE was taken
 };
 
 // Values an installer hands over in the install INI "KQ00C170.ini".
 struct InstallIniSettings {
-  BYTE userCodeUse;        // "UserCode"
-  BYTE userCodeFixed;      // "UserCodeFIX"
-  WCHAR userCode[9];       // "UserCodeString", at most 8 characters
-  WORD displayLanguage;    // "DispLang": a row of the language table
-  WORD defaultPaper;       // "DefPaper": DMPAPER_LETTER or DMPAPER_A4
-  WORD defaultUnit;        // "DefUnit": 0 millimetres, 1 inches
-  WORD region;             // the user's country zone: 1, 2, 5 or 0
+  BYTE userCodeUse;      // "UserCode"
+  BYTE userCodeFixed;    // "UserCodeFIX"
+  WCHAR userCode[9];     // "UserCodeString", at most 8 characters
+  WORD displayLanguage;  // "DispLang": a row of the language table
+  WORD defaultPaper;     // "DefPaper": DMPAPER_LETTER or DMPAPER_A4
+  WORD defaultUnit;      // "DefUnit": 0 millimetres, 1 inches
+  WORD region;           // the user's country zone: 1, 2, 5 or 0
 };
 static_assert(sizeof(InstallIniSettings) == 28);
 
 // What applying the batch installation file leaves for later steps.
 struct BatchInstallState {
-  DWORD userCodeApplied;   // 1 when the batch file set or cleared the user code
-  DWORD userCodeRefresh;   // the user code must be refreshed
-  BYTE identityMask;       // bits: 0 mode, 1 secure mode, 2 network key, 3 key cleared, 4 user name, 5 name cleared
+  DWORD userCodeApplied;  // 1 when the batch file set or cleared the user code
+  DWORD userCodeRefresh;  // the user code must be refreshed
+  BYTE identityMask;      // bits: 0 mode, 1 secure mode, 2 network key, 3 key cleared, 4 user name, 5 name cleared
 };
 
 // The context's option modules: its copy of the module rows.
@@ -90,10 +90,10 @@ struct ModuleList {
 // operation table, negotiated version and open session.
 struct JobControlBinding {
   HMODULE module;
-  void* session;            // null when no session is open
-  FARPROC getInterface;     // "JCGetInterface"
-  FARPROC disposeInterface; // "JCDisposeInterface"
-  void* const* operations;  // the JobControlInterface the companion handed out
+  void* session;             // null when no session is open
+  FARPROC getInterface;      // "JCGetInterface"
+  FARPROC disposeInterface;  // "JCDisposeInterface"
+  void* const* operations;   // the JobControlInterface the companion handed out
   WORD version;
 };
 
@@ -151,18 +151,18 @@ struct PictureAdjustments {
 
 // The picture state of the user interface's illustration painter.
 struct PictureState {
-  int32_t buffering;          // composing off-screen
-  int32_t stretchOnFlush;     // a base picture set the size to stretch from
-  HDC memoryDC;               // the off-screen composition, while it exists
+  int32_t buffering;       // composing off-screen
+  int32_t stretchOnFlush;  // a base picture set the size to stretch from
+  HDC memoryDC;            // the off-screen composition, while it exists
   HBITMAP memoryBitmap;
-  HGDIOBJ memoryPrevious;     // what the memory device context held before
+  HGDIOBJ memoryPrevious;  // what the memory device context held before
   int32_t baseWidth;
   int32_t baseHeight;
-  COLORREF background;        // the page background behind key pixels
+  COLORREF background;  // the page background behind key pixels
   PictureAdjustments adjustments;
-  int32_t adjustedBase;       // the next base picture is drawn colour-adjusted
-  HBITMAP previewBitmap;      // picture 0: taken (and freed) by its drawing
-  HDC sharedTarget;           // replaces the window's device context when set
+  int32_t adjustedBase;   // the next base picture is drawn colour-adjusted
+  HBITMAP previewBitmap;  // picture 0: taken (and freed) by its drawing
+  HDC sharedTarget;       // replaces the window's device context when set
 };
 static_assert(sizeof(PictureState) == 88 && offsetof(PictureState, previewBitmap) == 72);
 
@@ -180,79 +180,79 @@ struct DialogState {
   HWND tooltipTarget;         // the control window the tooltip is armed for
   DWORD tooltipTimerPending;  // the show timer runs
   WORD tooltipControlId;
-  DWORD refreshGuard;         // 1 while RefreshPage runs
-  DWORD ruleDialogGuard;      // 1 while a rule's follow-up dialog is open
+  DWORD refreshGuard;     // 1 while RefreshPage runs
+  DWORD ruleDialogGuard;  // 1 while a rule's follow-up dialog is open
   const OptionNode* ruleDialogOption;
-  int32_t freeSizeSlot;       // the free-size slot the slot dialog's edits belong to
-  DWORD fileOperation;        // what the file dialog's hook chose: 0, 5001 save, 5002 import, 5003 delete
+  int32_t freeSizeSlot;        // the free-size slot the slot dialog's edits belong to
+  DWORD fileOperation;         // what the file dialog's hook chose: 0, 5001 save, 5002 import, 5003 delete
   char savedDriverVersion[9];  // the real wdmDriverVersion while a version dialog shows a substitute; empty: none
 };
 
 // The context's 18552-byte work area. Members in their order in the block; the
 // tail is kept for members of the user interface and later services.
 struct ContextWorkArea {
-  WCHAR iniPath[MAX_PATH];               // user-settings INI path
-  SettingsRecord* undo[3];               // newest first
-  DWORD docPropertiesMode;               // mode of the request that opened the context
-  DWORD dirty;                           // 1 after any field write, 0 after an undo restore
-  WORD openMode;                         // low 8 bits of the open flags
-  WCHAR languageCode[kLanguageCodeChars];// help / language code
+  WCHAR iniPath[MAX_PATH];                 // user-settings INI path
+  SettingsRecord* undo[3];                 // newest first
+  DWORD docPropertiesMode;                 // mode of the request that opened the context
+  DWORD dirty;                             // 1 after any field write, 0 after an undo restore
+  WORD openMode;                           // low 8 bits of the open flags
+  WCHAR languageCode[kLanguageCodeChars];  // help / language code
   WCHAR driverName[kNameChars];
-  WCHAR textBuffer[kTextBufferChars];    // scratch text
-  WCHAR printerName[kNameChars];         // also the printer's INI section
-  WCHAR savedSection[kSectionChars];     // printer section while another is in use
-  DWORD updateFlags[4];                  // undo levels 0, 1, 2 and the current state
-  KeptFontTable keptFontTable;           // the substitution table the font page first replaced
-  DWORD loadFlags;                       // flags of the last DEVMODE load
-  void* presets[kPresetBuffers];         // preset snapshots
+  WCHAR textBuffer[kTextBufferChars];  // scratch text
+  WCHAR printerName[kNameChars];       // also the printer's INI section
+  WCHAR savedSection[kSectionChars];   // printer section while another is in use
+  DWORD updateFlags[4];                // undo levels 0, 1, 2 and the current state
+  KeptFontTable keptFontTable;         // the substitution table the font page first replaced
+  DWORD loadFlags;                     // flags of the last DEVMODE load
+  void* presets[kPresetBuffers];       // preset snapshots
   SettingsRecord* initialCopy;
   void* chapterCache;
-  DWORD useMutex;                        // 0 when opened with flag 0x100
-  DWORD checkAdministrator;              // 0 when opened with flag 0x200
-  DWORD kind;                            // the opener's kind
+  DWORD useMutex;            // 0 when opened with flag 0x100
+  DWORD checkAdministrator;  // 0 when opened with flag 0x200
+  DWORD kind;                // the opener's kind
   ModuleList* modules;
   SettingsRecord* defaultCopy;
   DWORD modelCapabilities;
-  DWORD remote;                          // 0 unknown, 1 through a server, 2 local
-  DWORD attributes;                      // PRINTER_INFO_2 Attributes
+  DWORD remote;      // 0 unknown, 1 through a server, 2 local
+  DWORD attributes;  // PRINTER_INFO_2 Attributes
   DWORD attributesCached;
   DWORD chapterLoaded;
-  QueryApiBuffer* queryApi;              // set only by the query interface
-  HBRUSH buttonFaceBrush;                // made at binding; the user-interface library deletes both
-  HBRUSH whiteBrush;                     // with the context
-  WCHAR driverDirectory[MAX_PATH];       // driver folder with its "\", rebuilt at every use
+  QueryApiBuffer* queryApi;         // set only by the query interface
+  HBRUSH buttonFaceBrush;           // made at binding; the user-interface library deletes both
+  HBRUSH whiteBrush;                // with the context
+  WCHAR driverDirectory[MAX_PATH];  // driver folder with its "\", rebuilt at every use
   WCHAR modelListIniPath[MAX_PATH];
-  WCHAR modelName[kModelNameChars];      // from the model-list INI
-  WORD defaultPaper;                     // DMPAPER_LETTER or DMPAPER_A4, from the user's country
-  WORD defaultUnit;                      // 1 inch, 0 millimetre
-  WORD localeZone;                       // 0, 1, 2 or 5
-  DWORD lastError;                       // error code of the last failed operation
+  WCHAR modelName[kModelNameChars];                           // from the model-list INI
+  WORD defaultPaper;                                          // DMPAPER_LETTER or DMPAPER_A4, from the user's country
+  WORD defaultUnit;                                           // 1 inch, 0 millimetre
+  WORD localeZone;                                            // 0, 1, 2 or 5
+  DWORD lastError;                                            // error code of the last failed operation
   FieldEntry* predicateFieldSlots[kPredicateFieldSlotCount];  // field entries the predicates cache
-  int16_t constraintStackTop;            // values held by the evaluator's stack
-  int32_t* constraintStack;              // the evaluator's 256 values, or none
-  FreeSizeSlot userSizes[kUserSizeSlotCount];  // slots of the user-size table
+  int16_t constraintStackTop;                                 // values held by the evaluator's stack
+  int32_t* constraintStack;                                   // the evaluator's 256 values, or none
+  FreeSizeSlot userSizes[kUserSizeSlotCount];                 // slots of the user-size table
   JobControlBinding jobControl;
   SheetCommitState sheet;
-  int32_t signedNumberFormat;            // non-zero: numbers are shown with a leading minus sign
-  PaperSaveSlot paperSlots[2];           // paper settings the graphics library sets aside
-  DWORD freeSizeRefresh;                 // set by the dialogs: the free-size dialog reloads its slots
-  BYTE savedColorMatching[4];            // colour-matching choices of fields 133, 981, 982, 983
-  BYTE savedColorMatchingFlags;          // bit n: savedColorMatching[n] holds a value
-  InstallIniSettings installIni;         // the install INI values while the context lives
+  int32_t signedNumberFormat;     // non-zero: numbers are shown with a leading minus sign
+  PaperSaveSlot paperSlots[2];    // paper settings the graphics library sets aside
+  DWORD freeSizeRefresh;          // set by the dialogs: the free-size dialog reloads its slots
+  BYTE savedColorMatching[4];     // colour-matching choices of fields 133, 981, 982, 983
+  BYTE savedColorMatchingFlags;   // bit n: savedColorMatching[n] holds a value
+  InstallIniSettings installIni;  // the install INI values while the context lives
   BatchInstallState batchInstall;
-  DWORD subDialogOpen;                   // 1 while the option dialog is shown on its own, outside the sheets
-  DWORD subDialogResult;                 // what the last sub-dialog reported (1 accepted)
-  WCHAR installerIniPath[MAX_PATH];      // driver folder + the model's installer INI
-  WCHAR batchIniPath[MAX_PATH];          // the batch installation file
-  WCHAR helpFilePath[MAX_PATH];          // the help file of the pages' context help
-  WORD groupLabelStringId;               // pending label of an owner-drawn control; 0xFFFF none shown
-  WORD adjustPositionFieldId;            // pending adjust-position field of the numeric filter
+  DWORD subDialogOpen;               // 1 while the option dialog is shown on its own, outside the sheets
+  DWORD subDialogResult;             // what the last sub-dialog reported (1 accepted)
+  WCHAR installerIniPath[MAX_PATH];  // driver folder + the model's installer INI
+  WCHAR batchIniPath[MAX_PATH];      // the batch installation file
+  WCHAR helpFilePath[MAX_PATH];      // the help file of the pages' context help
+  WORD groupLabelStringId;           // pending label of an owner-drawn control; 0xFFFF none shown
+  WORD adjustPositionFieldId;        // pending adjust-position field of the numeric filter
   PictureState pictures;
-  HCURSOR handCursor;                    // resource cursor 8000, loaded at binding; null when missing
-  HCURSOR pressedHandCursor;             // resource cursor 8001
-  HCURSOR savedCursor;                   // the cursor before the hand was set; null when none
-  COLORREF buttonFaceColour;             // COLOR_BTNFACE at binding
-  int32_t pendingRepaint;                // a page repaint is due
+  HCURSOR handCursor;         // resource cursor 8000, loaded at binding; null when missing
+  HCURSOR pressedHandCursor;  // resource cursor 8001
+  HCURSOR savedCursor;        // the cursor before the hand was set; null when none
+  COLORREF buttonFaceColour;  // COLOR_BTNFACE at binding
+  int32_t pendingRepaint;     // a page repaint is due
   DialogState dialogs;
   // The free-size slots as their sections held them when last read or
   // written: a save writes only the slots that differ from these.

@@ -11,8 +11,8 @@ typedef int (*ModuleNotifyProc)(SettingsContext* ctx, int event, void* data, voi
 
 // One row of the module table.
 struct FeatureModule {
-  int64_t privateSize;       // bytes of per-context private data (0 or 8)
-  void* privateData;         // null in the static table
+  int64_t privateSize;  // bytes of per-context private data (0 or 8)
+  void* privateData;    // null in the static table
   ModuleCommandProc command;
   ModuleWindowProc windowMessage;
   ModuleNotifyProc notify;
@@ -21,9 +21,17 @@ static_assert(sizeof(FeatureModule) == 40);
 
 // Rows of the table.
 enum FeatureModuleRow {
-  kModulePresets, kModuleWatermarks, kModuleColorProfiles, kModuleCustomPaper, kModuleChapters,
-  kModuleInputTrays, kModuleFontSubstitution, kModuleSettingsSummary, kModuleAdministratorLocks,
-  kModuleGeneralHooks, kModuleRowCount
+  kModulePresets,
+  kModuleWatermarks,
+  kModuleColorProfiles,
+  kModuleCustomPaper,
+  kModuleChapters,
+  kModuleInputTrays,
+  kModuleFontSubstitution,
+  kModuleSettingsSummary,
+  kModuleAdministratorLocks,
+  kModuleGeneralHooks,
+  kModuleRowCount
 };
 
 // The procedures of rows without commands and without events: they answer

@@ -1,10 +1,10 @@
 // The static tables of the option helpers: tray fields, field-page bindings
 // and the environment presets.
 #include <iterator>
+#include "settings/catalogue/static_tables.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
-#include "settings/catalogue/static_tables.h"
 
 namespace {
 constexpr uint16_t kTrayFields[] = {

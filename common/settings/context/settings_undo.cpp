@@ -1,12 +1,12 @@
 // Undo levels of the settings record and field-table snapshots.
-#include "settings/library/common_services.h"
-#include "settings/library/global_memory.h"
 #include "settings/context/settings_undo.h"
 #include <algorithm>
 #include <cstring>
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
 #include "settings/context/module_events.h"
+#include "settings/fields/field_access.h"
+#include "settings/library/common_services.h"
+#include "settings/library/global_memory.h"
 
 int PushSettingsUndo(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea || !ctx->record) return 0;

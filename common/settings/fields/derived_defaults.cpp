@@ -1,15 +1,15 @@
 // Settings derived from others when they change.
 #include "settings/fields/derived_defaults.h"
 
+#include <cstring>
+#include <memory>
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include <cstring>
-#include <memory>
 
 namespace {
-constexpr uint32_t kBalanceFast = 17;             // IDC_PRINTQUALITY_RADIO_FAST
-constexpr uint32_t kBalanceFine = 18;             // IDC_PRINTQUALITY_RADIO_FINE
+constexpr uint32_t kBalanceFast = 17;  // IDC_PRINTQUALITY_RADIO_FAST
+constexpr uint32_t kBalanceFine = 18;  // IDC_PRINTQUALITY_RADIO_FINE
 }  // namespace
 
 void DefaultBalanceMacro(int32_t resolution, SettingsContext* ctx) {

@@ -1,8 +1,8 @@
 // Typed reads and writes of settings fields, value maps and text fields.
 #include "settings/fields/field_access.h"
 #include <cstring>
-#include "settings/units/paper_geometry.h"
 #include "settings/records/private_header.h"
+#include "settings/units/paper_geometry.h"
 
 namespace {
 
@@ -24,12 +24,28 @@ uint64_t ReadTyped(const BYTE* p, uint32_t type) {
   ByteKind k = Reduce(FieldTypeKind(type));
   p += k.byteIndex;
   switch (k.kind) {
-    case K_S8: { int8_t v; std::memcpy(&v, p, 1); return uint32_t(int32_t(v)); }
-    case K_S16: { int16_t v; std::memcpy(&v, p, 2); return uint32_t(int32_t(v)); }
+    case K_S8: {
+      int8_t v;
+      std::memcpy(&v, p, 1);
+      return uint32_t(int32_t(v));
+    }
+    case K_S16: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return uint32_t(int32_t(v));
+    }
     case K_I32:
-    case K_U32: { uint32_t v; std::memcpy(&v, p, 4); return v; }
+    case K_U32: {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
     case K_U8: return p[0];
-    case K_U16: { uint16_t v; std::memcpy(&v, p, 2); return v; }
+    case K_U16: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
     default:
       if (k.kind >= K_BIT(0) && k.kind <= K_BIT(7)) return (p[0] >> (k.kind - K_BIT(0))) & 1u;
       return uint64_t(reinterpret_cast<uintptr_t>(p));
@@ -43,9 +59,17 @@ void WriteTyped(BYTE* p, uint32_t type, uint64_t value) {
     case K_S8:
     case K_U8: at[0] = BYTE(value); return;
     case K_S16:
-    case K_U16: { uint16_t v = uint16_t(value); std::memcpy(at, &v, 2); return; }
+    case K_U16: {
+      uint16_t v = uint16_t(value);
+      std::memcpy(at, &v, 2);
+      return;
+    }
     case K_I32:
-    case K_U32: { uint32_t v = uint32_t(value); std::memcpy(at, &v, 4); return; }
+    case K_U32: {
+      uint32_t v = uint32_t(value);
+      std::memcpy(at, &v, 4);
+      return;
+    }
     default:
       if (k.kind >= K_BIT(0) && k.kind <= K_BIT(7)) {
         BYTE mask = BYTE(1u << (k.kind - K_BIT(0)));

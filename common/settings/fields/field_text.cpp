@@ -2,9 +2,9 @@
 // always cut to the field's size with a terminator.
 #include <cstring>
 #include <string>
-#include "settings/text/ansi_text.h"
-#include "settings/library/common_services.h"
 #include "settings/fields/field_access.h"
+#include "settings/library/common_services.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 enum FieldKind : uint32_t {
   K_S8 = 1,
   K_S16 = 2,
-  K_I32 = 3,    // read and written as the same 32 bits as K_U32
+  K_I32 = 3,  // read and written as the same 32 bits as K_U32
   K_U8 = 4,
   K_U16 = 5,
   K_U32 = 6,
-  K_PTEXT = 7,  // protected text of 229 bytes
-  K_WTEXT8 = 8, // wide text, read and written as K_WTEXT; no row has it
-  K_TEXT = 10,  // 8-bit text, size includes the terminator
-  K_WTEXT = 11, // wide text, size in bytes
-  K_TEXT13 = 13, // text kinds no row has: set from resource strings as text,
-  K_TEXT14 = 14, // read and written as neither 8-bit nor wide text
+  K_PTEXT = 7,    // protected text of 229 bytes
+  K_WTEXT8 = 8,   // wide text, read and written as K_WTEXT; no row has it
+  K_TEXT = 10,    // 8-bit text, size includes the terminator
+  K_WTEXT = 11,   // wide text, size in bytes
+  K_TEXT13 = 13,  // text kinds no row has: set from resource strings as text,
+  K_TEXT14 = 14,  // read and written as neither 8-bit nor wide text
   K_TEXT15 = 15,
 };
 // Bit n (0 to 31) of the little-endian unit of the field's size.
@@ -23,7 +23,13 @@ enum FieldKind : uint32_t {
 // The kinds that hold text, whatever its width.
 constexpr bool FieldKindIsText(uint32_t kind) {
   switch (kind) {
-    case K_PTEXT: case K_WTEXT8: case K_TEXT: case K_WTEXT: case K_TEXT13: case K_TEXT14: case K_TEXT15: return true;
+    case K_PTEXT:
+    case K_WTEXT8:
+    case K_TEXT:
+    case K_WTEXT:
+    case K_TEXT13:
+    case K_TEXT14:
+    case K_TEXT15: return true;
     default: return false;
   }
 }

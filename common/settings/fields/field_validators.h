@@ -17,9 +17,9 @@ typedef int (*FieldValidatorProc)(uint16_t fieldId, uint64_t value, FieldEntry* 
 
 #pragma pack(push, 1)
 struct FieldValidatorEntry {
-  uint32_t fieldId;             // 0 ends the table
-  FieldValidatorProc handler;   // null: no rule
-  uint32_t parameter;           // the rule's fallback value
+  uint32_t fieldId;            // 0 ends the table
+  FieldValidatorProc handler;  // null: no rule
+  uint32_t parameter;          // the rule's fallback value
 };
 #pragma pack(pop)
 static_assert(sizeof(FieldValidatorEntry) == 16);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct LockFieldRow {
-  uint16_t fieldId;      // 0: the row applies to no field
+  uint16_t fieldId;  // 0: the row applies to no field
   uint16_t lockBitField;
   uint16_t lockInfoField;
   uint16_t zero;

@@ -17,8 +17,19 @@ int NoModuleCondition(SettingsContext*, uint16_t) { return 0; }
 void NothingAtAll() {}
 
 const CommonServices kNoServices = {
-    NoResourceString, NoHelpFileName,    NothingFor, NothingForSlot, NothingForSlot, NothingForSlot, NothingFor,
-    NothingFor,       NothingFor,        NoModuleCondition, NothingFor, NothingFor, NothingAtAll,
+    NoResourceString,
+    NoHelpFileName,
+    NothingFor,
+    NothingForSlot,
+    NothingForSlot,
+    NothingForSlot,
+    NothingFor,
+    NothingFor,
+    NothingFor,
+    NoModuleCondition,
+    NothingFor,
+    NothingFor,
+    NothingAtAll,
 };
 
 std::atomic<const CommonServices*> gServices{nullptr};

@@ -10,7 +10,9 @@ struct SettingsRecord;
 struct FeatureModule;
 
 // Which deliverable the common library runs in.
-enum HostLibrary { kHostUserInterface, kHostGraphics, kHostSettingsLibrary };
+enum HostLibrary { kHostUserInterface,
+                   kHostGraphics,
+                   kHostSettingsLibrary };
 
 // The library's own steps in place of common ones; a null member means the
 // common step.

@@ -3,8 +3,8 @@
 // storage of their own per thread would be set up anew by the loader at every
 // load, the system's slots stay with the process and are freed with the slot.
 #pragma once
-#include <cstdint>
 #include "windows.h"
+#include <cstdint>
 
 class ThreadSlot {
  public:

@@ -1,6 +1,6 @@
 // Allowed values of PJL commands and settings fields.
-#include "settings/library/global_memory.h"
 #include "settings/pjl/pjl_allowed_values.h"
+#include "settings/library/global_memory.h"
 
 #include <cstring>
 #include <vector>
@@ -8,8 +8,8 @@
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/fields/lock_field_table.h"
 #include "settings/fields/lock_checks.h"
+#include "settings/fields/lock_field_table.h"
 
 namespace {
 // Installed-option fields and the support fields that stand for them, 32 ids each.

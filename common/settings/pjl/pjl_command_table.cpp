@@ -15,7 +15,11 @@ constexpr uint32_t LAST = kPjlJoinLast;
 constexpr uint64_t OFF = kPjlValueOff, NEVER = kPjlValueNever;
 constexpr uint64_t J = kPjlJobCommand, O = kPjlPrinterOption, V = kPjlPrinterValue, JO = J | O;
 constexpr uint64_t L = kPjlTypeWords, N = kPjlTypeNumber, T = kPjlTypeText;
-struct SettingRow { int set; uint16_t field; uint32_t value; };
+struct SettingRow {
+  int set;
+  uint16_t field;
+  uint32_t value;
+};
 constexpr SettingRow kSettingRows[] = {
 #define PJL_SETTING(set, field, value) {set, kField_##field, value},
 #include "settings/pjl/pjl_commands.def"
@@ -25,7 +29,12 @@ constexpr SettingRow kSettingRows[] = {
 // ALT is a join in the conditions and a value flag in the value lists.
 #define ALT kPjlJoinAlternative
 #define AND kPjlJoinAnd
-struct TestRow { int condition; uint32_t join; uint16_t field; uint32_t value; };
+struct TestRow {
+  int condition;
+  uint32_t join;
+  uint16_t field;
+  uint32_t value;
+};
 constexpr TestRow kTestRows[] = {
 #define PJL_TEST(condition, join, field, value) {condition, join, kField_##field, value},
 #include "settings/pjl/pjl_commands.def"
@@ -40,7 +49,14 @@ constexpr TestRow kRangeTestRows[] = {
 #undef ALT
 
 #define ALT kPjlValueAlternative
-struct ValueRow { const char* list; const char* word; uint32_t value; uint64_t flags; int implied; int condition; };
+struct ValueRow {
+  const char* list;
+  const char* word;
+  uint32_t value;
+  uint64_t flags;
+  int implied;
+  int condition;
+};
 constexpr ValueRow kValueRows[] = {
 #define PJL_VALUE(list, word, value, flags, implied, condition) {#list, word, value, flags, implied, condition},
 #include "settings/pjl/pjl_commands.def"
@@ -48,14 +64,26 @@ constexpr ValueRow kValueRows[] = {
 };
 #undef ALT
 
-struct LinkedRow { const char* command; uint16_t field; uint32_t value; };
+struct LinkedRow {
+  const char* command;
+  uint16_t field;
+  uint32_t value;
+};
 constexpr LinkedRow kLinkedRows[] = {
 #define PJL_LINKED(command, field, value) {command, kField_##field, value},
 #include "settings/pjl/pjl_commands.def"
 #undef PJL_LINKED
 };
 
-struct CommandRow { int index; const char* name; uint16_t field; uint64_t cls; uint64_t type; uint64_t flags; const char* list; };
+struct CommandRow {
+  int index;
+  const char* name;
+  uint16_t field;
+  uint64_t cls;
+  uint64_t type;
+  uint64_t flags;
+  const char* list;
+};
 constexpr CommandRow kCommandRows[] = {
 #define PJL_COMMAND(index, name, field, cls, type, flags, list) {index, name, field, cls, type, flags, #list},
 #include "settings/pjl/pjl_commands.def"
@@ -86,8 +114,10 @@ constexpr bool NumberedOneToCount(const Rows& rows, Number number, int count) {
     if (number(r) < 1 || number(r) > count) return false;
   return true;
 }
-static_assert(NumberedOneToCount(kSettingRows, [](const SettingRow& r) { return r.set; }, kSetCount));
-static_assert(NumberedOneToCount(kTestRows, [](const TestRow& r) { return r.condition; }, kConditionCount));
+static_assert(NumberedOneToCount(
+    kSettingRows, [](const SettingRow& r) { return r.set; }, kSetCount));
+static_assert(NumberedOneToCount(
+    kTestRows, [](const TestRow& r) { return r.condition; }, kConditionCount));
 constexpr bool ValuesNameKnownSets() {
   for (const ValueRow& r : kValueRows)
     if (r.implied < 0 || r.implied > kSetCount || r.condition < 0 || r.condition > kConditionCount) return false;
@@ -133,15 +163,19 @@ struct Tables {
       for (size_t i = 0; i < std::size(rows); ++i) {
         int n = numberOf(rows[i]);
         nodes[i] = {nullptr, 0, rows[i].field, rows[i].value};
-        if (tails[n]) tails[n]->next = &nodes[i]; else heads[n] = &nodes[i];
+        if (tails[n]) tails[n]->next = &nodes[i];
+        else heads[n] = &nodes[i];
         tails[n] = &nodes[i];
       }
     };
-    chain(settingNodes, kSettingRows, [](const SettingRow& r) { return r.set; }, sets);
-    chain(testNodes, kTestRows, [](const TestRow& r) { return r.condition; }, conditions);
+    chain(
+        settingNodes, kSettingRows, [](const SettingRow& r) { return r.set; }, sets);
+    chain(
+        testNodes, kTestRows, [](const TestRow& r) { return r.condition; }, conditions);
     for (size_t i = 0; i < std::size(kTestRows); ++i) testNodes[i].flags = kTestRows[i].join;
     std::array<const PjlListNode*, 1> rangeHead{};
-    chain(rangeNodes, kRangeTestRows, [](const TestRow&) { return 0; }, rangeHead);
+    chain(
+        rangeNodes, kRangeTestRows, [](const TestRow&) { return 0; }, rangeHead);
     for (size_t i = 0; i < std::size(kRangeTestRows); ++i) rangeNodes[i].flags = kRangeTestRows[i].join;
     scaleRange = {0, 0, 0, 1, 1, 0, rangeHead[0]};
 
@@ -169,8 +203,14 @@ struct Tables {
         }
       }
       if (Same(r.list, "NOLIST")) continue;
-      if (Same(r.list, "EMPTY")) { e.values = &empty; continue; }
-      if (Same(r.list, "SCALERANGE")) { e.values = &scaleRange; continue; }
+      if (Same(r.list, "EMPTY")) {
+        e.values = &empty;
+        continue;
+      }
+      if (Same(r.list, "SCALERANGE")) {
+        e.values = &scaleRange;
+        continue;
+      }
       // A list's rows stand together in the table file.
       auto rows = listRows.find(r.list);
       if (rows == listRows.end()) lists[c] = {0, nullptr};
@@ -185,8 +225,7 @@ const Tables& GetTables() {
   return tables;
 }
 
-constexpr PjlFieldList kPaperFields = {4, {kField_dmPaperSize, kField_dmOrientation, kField_zdmOutPaperSize,
-                                           kField_dmDefaultSource}};
+constexpr PjlFieldList kPaperFields = {4, {kField_dmPaperSize, kField_dmOrientation, kField_zdmOutPaperSize, kField_dmDefaultSource}};
 constexpr PjlFieldPairs kSortPairs = {1, {{kField_zdmFuncSelectSort, kField_zdmSortType}}};
 constexpr const char* kForceFeedWords[] = {"SEF", "LEF", "ALL"};
 constexpr PjlVariant kPunchVariants[] = {{1, 1}, {2, 1}, {3, 17}, {4, 33}, {5, 49}, {6, 66}, {7, 67}, {-1, 0}};

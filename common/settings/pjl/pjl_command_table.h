@@ -41,9 +41,9 @@ struct PjlValueEntry {
 static_assert(sizeof(PjlValueEntry) == 56);
 
 // Flags of a value.
-constexpr uint64_t kPjlValueOff = 0x1;          // the off value; matches any field value when formatting
-constexpr uint64_t kPjlValueAlternative = 0x10; // a second field value for a word an earlier row carries
-constexpr uint64_t kPjlValueNever = 0x100;      // never offered
+constexpr uint64_t kPjlValueOff = 0x1;           // the off value; matches any field value when formatting
+constexpr uint64_t kPjlValueAlternative = 0x10;  // a second field value for a word an earlier row carries
+constexpr uint64_t kPjlValueNever = 0x100;       // never offered
 
 struct PjlValueList {
   uint64_t count;
@@ -64,14 +64,14 @@ struct PjlNumericBlock {
 
 // One command row.
 struct PjlOptionEntry {
-  uint64_t fieldId;      // 16 bits used; 0 for a command without a field
+  uint64_t fieldId;  // 16 bits used; 0 for a command without a field
   uint64_t nodeSubKey;
   uint64_t flags;
   uint64_t classMask;
   uint64_t valueType;
   const char* name;
   const PjlListNode* linked;
-  const void* values;    // PjlValueList for word types, PjlNumericBlock for numbers, or null
+  const void* values;  // PjlValueList for word types, PjlNumericBlock for numbers, or null
   const PjlListNode* optionConditions;
 };
 static_assert(sizeof(PjlOptionEntry) == 72);

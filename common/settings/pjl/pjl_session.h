@@ -12,10 +12,10 @@ constexpr int32_t kExcSessionSlots = 744;
 struct ExcSession {
   SettingsContext* context;
   HANDLE printer;
-  int32_t slotCount;     // 744
-  uint8_t* setFlags;     // slot n-1: field id n was set by a command
-  int32_t* slotValues;   // slot n-1: the last value recorded for field id n
-  int32_t baseLength;    // with its NUL; 0 without a base
+  int32_t slotCount;    // 744
+  uint8_t* setFlags;    // slot n-1: field id n was set by a command
+  int32_t* slotValues;  // slot n-1: the last value recorded for field id n
+  int32_t baseLength;   // with its NUL; 0 without a base
   char* baseText;
   int32_t changeLength;  // with its final NUL; 0 without pending changes
   char* changeText;

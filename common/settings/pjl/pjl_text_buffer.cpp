@@ -1,6 +1,6 @@
 // The growing PJL text buffer.
-#include "settings/library/global_memory.h"
 #include "settings/pjl/pjl_text_buffer.h"
+#include "settings/library/global_memory.h"
 
 #include <cstring>
 #include "settings/context/context.h"

@@ -48,4 +48,3 @@ int IsPrivateDevmodeCurrent(const DEVMODEW* devmode) {
   return p && IsPrivateDevmodeSameModel(devmode) && Read32(p + kSizeAt) == GetPrivateDevmodeSize() &&
          Read32(p + kVersionAt) == Model()->privateVersion;
 }
-

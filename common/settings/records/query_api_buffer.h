@@ -10,11 +10,11 @@
 struct SettingsRecord;
 
 struct QueryApiBuffer {
-  int32_t lastError;          // answered by the interface's last-error call
-  int32_t chapterIndex;       // the chapter entry a list edit deletes
-  BYTE* snapshot;             // 1 where the related field's option was hidden
-  SettingsRecord* saved;      // the saved quality settings
-  uint32_t chapterCapacity;   // entries of the context's chapter cache
+  int32_t lastError;         // answered by the interface's last-error call
+  int32_t chapterIndex;      // the chapter entry a list edit deletes
+  BYTE* snapshot;            // 1 where the related field's option was hidden
+  SettingsRecord* saved;     // the saved quality settings
+  uint32_t chapterCapacity;  // entries of the context's chapter cache
   // The allowed punch-hole words of item 50 (sub-key 248): the size the last
   // size question reported, and the copy handed out below 4 GB.
   uint32_t punchWordsReported;

@@ -78,4 +78,3 @@ void SetRecordSupportJobErr(void* record, uint32_t value) {
   uint32_t set = Load<uint32_t>(record, kSupportFunc2At);
   Store(record, kSupportFunc2At, (value & 2) ? set | 2u : set & ~2u);
 }
-

@@ -1,9 +1,9 @@
 // Language ids and their two-letter codes.
-#include "settings/library/common_services.h"
+#include "settings/text/language_tables.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/text/language_tables.h"
+#include "settings/library/common_services.h"
 #include "settings/text/wide_text.h"
 
 namespace {
@@ -102,4 +102,3 @@ const WCHAR* GetHelpFileLanguageCode(SettingsContext* ctx) {
 }
 
 const LanguageCodeEntry* GetLanguageCodeTable() { return kLanguages; }
-

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include "settings/catalogue/dialog_ids.h"
 #include "settings/catalogue/static_tables.h"
-#include "settings/units/display_units.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/units/display_units.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // fields.
 #include "settings/units/paper_geometry.h"
 
-#include "settings/fields/derived_defaults.h"
-#include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
 #include "settings/catalogue/static_tables.h"
+#include "settings/context/feature_modules.h"
+#include "settings/fields/derived_defaults.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

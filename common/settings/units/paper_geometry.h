@@ -1,8 +1,8 @@
 // Paper geometry: which paper the output really has, the propagation of the
 // print quality to the resolution fields, and the paper dot fields.
 #pragma once
-#include <cstdint>
 #include <windows.h>
+#include <cstdint>
 #include "settings/context/module_events.h"
 
 struct SettingsContext;

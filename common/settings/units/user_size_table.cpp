@@ -2,11 +2,11 @@
 #include "settings/units/user_size_table.h"
 
 #include <iterator>
-#include "settings/text/ansi_text.h"
-#include "settings/library/common_services.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/library/common_services.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 struct UserSizeRow {
@@ -14,8 +14,18 @@ struct UserSizeRow {
   uint32_t paper;
 };
 constexpr UserSizeRow kUserSizes[kUserSizeSlotCount] = {
-    {0, 384}, {1, 385}, {2, 386}, {3, 387}, {4, 388}, {5, 389},
-    {6, 390}, {7, 391}, {8, 392}, {9, 393}, {10, kPaperFreeSize}, {11, kPaperOutputFreeSize},
+    {0, 384},
+    {1, 385},
+    {2, 386},
+    {3, 387},
+    {4, 388},
+    {5, 389},
+    {6, 390},
+    {7, 391},
+    {8, 392},
+    {9, 393},
+    {10, kPaperFreeSize},
+    {11, kPaperOutputFreeSize},
 };
 constexpr int kRegisteredUserSizes = 10;
 constexpr UINT kFreeSizeTitle = 752;

@@ -21,8 +21,8 @@ DWORD CheckProfileHeader(const BYTE* data, size_t size);
 struct ColourProfile {
   std::vector<BYTE> bytes;  // the declared size of the profile
   DWORD access = PROFILE_READ;
-  DWORD deviceClass = 0;    // header bytes 12-15, e.g. 'prtr'
-  DWORD colourSpace = 0;    // header bytes 16-19, e.g. 'RGB '
+  DWORD deviceClass = 0;  // header bytes 12-15, e.g. 'prtr'
+  DWORD colourSpace = 0;  // header bytes 16-19, e.g. 'RGB '
 };
 // The profile of a handle, or null for a handle that is not an open profile.
 std::shared_ptr<const ColourProfile> FindColourProfile(HPROFILE profile);

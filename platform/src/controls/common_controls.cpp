@@ -1,7 +1,7 @@
 // The common-controls library's version, as the machine settings give it.
+#include "windows.h"
 #include "process/machine.h"
 #include "shlwapi.h"
-#include "windows.h"
 
 // Exported by the stand-in, so "comctl32.dll" finds it with GetProcAddress.
 WINBASEAPI HRESULT WINAPI DllGetVersion(DLLVERSIONINFO* info) {

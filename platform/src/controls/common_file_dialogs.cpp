@@ -5,6 +5,7 @@
 // subfolders), the type combo of the filter pairs and the drive combo. A
 // hook (OFN_ENABLEHOOK) sees every message first; a non-zero answer stops
 // the dialog's own handling. Folders are real folders under the machine root.
+#include "windows.h"
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -15,7 +16,6 @@
 #include "commdlg.h"
 #include "files/path_map.h"
 #include "text/wide_case.h"
-#include "windows.h"
 
 namespace zolp {
 

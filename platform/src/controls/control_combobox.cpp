@@ -23,7 +23,7 @@ struct ComboData {
   int fieldHeight = 15;   // the selection field, inside its border
   int droppedHeight = 0;  // the whole combo when dropped, as created
   HWND dropped = nullptr;
-  int hover = -1;         // the item under the mouse in the dropped list
+  int hover = -1;  // the item under the mouse in the dropped list
   bool focused = false;
 };
 
@@ -153,7 +153,8 @@ LRESULT Key(HWND hwnd, ComboData& d, WPARAM key) {
   if (key != VK_UP && key != VK_DOWN && key != VK_HOME && key != VK_END) return 0;
   if (n == 0) return 0;
   int at = d.dropped ? d.hover : d.list.selected;
-  at = key == VK_HOME ? 0 : key == VK_END ? n - 1 : std::clamp(at + (key == VK_UP ? -1 : 1), 0, n - 1);
+  at = key == VK_HOME ? 0 : key == VK_END ? n - 1
+                                          : std::clamp(at + (key == VK_UP ? -1 : 1), 0, n - 1);
   if (d.dropped) {
     d.hover = at;
     // The highlight stays in sight.
@@ -279,9 +280,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: PaintField(hwnd, *d); return 0;
     case WM_ERASEBKGND: return 1;
     default: {
-      static const ListItems::ItemMessages codes = {CB_ADDSTRING,  CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT,
-                                                    CB_GETCOUNT,   CB_GETLBTEXT,    CB_GETLBTEXTLEN, CB_GETITEMDATA,
-                                                    CB_SETITEMDATA, CB_FINDSTRING,  CB_FINDSTRINGEXACT};
+      static const ListItems::ItemMessages codes = {CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT,
+                                                    CB_GETCOUNT, CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_GETITEMDATA,
+                                                    CB_SETITEMDATA, CB_FINDSTRING, CB_FINDSTRINGEXACT};
       int selected = list.selected;
       LRESULT result = 0;
       if (!list.Answer(codes, msg, wParam, lParam, result)) return DefWindowProcW(hwnd, msg, wParam, lParam);

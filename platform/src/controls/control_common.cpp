@@ -104,7 +104,10 @@ bool TrackMouse(HWND control, const bool& released) {
 bool BarMessage(HWND bar, UINT msg, bool& released, LRESULT& result) {
   switch (msg) {
     case WM_GETDLGCODE: result = DLGC_WANTARROWS; return true;
-    case WM_DESTROY: released = true; result = 0; return true;
+    case WM_DESTROY:
+      released = true;
+      result = 0;
+      return true;
     case WM_ENABLE: result = Repainted(bar, 0); return true;
     case WM_ERASEBKGND: result = 1; return true;
     default: return false;

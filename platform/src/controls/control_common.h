@@ -27,7 +27,10 @@ RECT InsideBorder(HWND hwnd);
 // A frame of one line round the client area when the window has WS_BORDER.
 void PaintBorder(HWND hwnd, HDC hdc);
 // A button with a triangle pointing up, down, left or right.
-enum class Arrow { Up, Down, Left, Right };
+enum class Arrow { Up,
+                   Down,
+                   Left,
+                   Right };
 void PaintArrowButton(HDC hdc, RECT r, Arrow arrow, bool enabled);
 // The height of a line of text in the window's font.
 int LineHeight(HWND hwnd);
@@ -103,7 +106,11 @@ namespace zolp {
 // Where a user puts the mouse on these controls, for the test driver's
 // steps. Each scrolls the control first when the target is out of sight,
 // as a user would.
-enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, Thumb };
+enum class ScrollAction { LineUp,
+                          LineDown,
+                          PageUp,
+                          PageDown,
+                          Thumb };
 // A scroll bar or trackbar: where the button goes down and where it comes
 // up (for the thumb: dragged to the place of `thumbPosition`); false when
 // the control is of another class or has no such part now.

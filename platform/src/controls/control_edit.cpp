@@ -240,9 +240,9 @@ void Paint(HWND hwnd, const Window& w, const EditState& s) {
 // A character the user typed.
 void TypeCharacter(HWND hwnd, Window& w, EditState& s, WCHAR c) {
   switch (c) {
-    case 0x03: SendMessageW(hwnd, WM_COPY, 0, 0); return;                                           // Ctrl+C
-    case 0x16: SendMessageW(hwnd, WM_PASTE, 0, 0); return;                                          // Ctrl+V
-    case 0x18: SendMessageW(hwnd, WM_CUT, 0, 0); return;                                            // Ctrl+X
+    case 0x03: SendMessageW(hwnd, WM_COPY, 0, 0); return;   // Ctrl+C
+    case 0x16: SendMessageW(hwnd, WM_PASTE, 0, 0); return;  // Ctrl+V
+    case 0x18: SendMessageW(hwnd, WM_CUT, 0, 0); return;    // Ctrl+X
     default: break;
   }
   if (w.style & ES_READONLY) {
@@ -290,8 +290,7 @@ void PressKey(HWND hwnd, Window& w, EditState& s, UINT vk) {
     static const struct {
       UINT key;
       WORD code;
-    } views[] = {{VK_UP, SB_LINEUP}, {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
-                 {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP}, {VK_END, SB_BOTTOM}};
+    } views[] = {{VK_UP, SB_LINEUP}, {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP}, {VK_END, SB_BOTTOM}};
     for (const auto& v : views)
       if (v.key == vk) ScrollTo(hwnd, w, s, ScrollTarget(ScrollOf(hwnd, w, s), v.code, 0));
   }

@@ -12,7 +12,7 @@ namespace {
 constexpr int kWheelLines = 3;
 
 struct Measures {
-  int start;  // the bar's first pixel along it
+  int start;                             // the bar's first pixel along it
   int length, arrow, thumb, thumbStart;  // along the bar, from `start`; thumb 0: none
 };
 
@@ -137,7 +137,9 @@ bool PressListBar(HWND list, const ListScroll& s, POINT p, ListBarMouse& mouse) 
   if (!IsWindowEnabled(list) || !m.thumb || mouse.held) return true;
   int at = Along(s, p);
   if (at < m.arrow || at >= m.length - m.arrow || at < m.thumbStart || at >= m.thumbStart + m.thumb) {
-    WORD code = at < m.arrow ? SB_LINEUP : at >= m.length - m.arrow ? SB_LINEDOWN : at < m.thumbStart ? SB_PAGEUP : SB_PAGEDOWN;
+    WORD code = at < m.arrow ? SB_LINEUP : at >= m.length - m.arrow ? SB_LINEDOWN
+                                       : at < m.thumbStart          ? SB_PAGEUP
+                                                                    : SB_PAGEDOWN;
     Send(list, s, code, 0);
     Send(list, s, SB_ENDSCROLL, 0);
     return true;

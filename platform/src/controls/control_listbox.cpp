@@ -296,9 +296,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_PAINT: Paint(hwnd, *d); return 0;
     case WM_ERASEBKGND: return 1;
     default: {
-      static const ListItems::ItemMessages codes = {LB_ADDSTRING,  LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT,
-                                                    LB_GETCOUNT,   LB_GETTEXT,      LB_GETTEXTLEN,   LB_GETITEMDATA,
-                                                    LB_SETITEMDATA, LB_FINDSTRING,  LB_FINDSTRINGEXACT};
+      static const ListItems::ItemMessages codes = {LB_ADDSTRING, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT,
+                                                    LB_GETCOUNT, LB_GETTEXT, LB_GETTEXTLEN, LB_GETITEMDATA,
+                                                    LB_SETITEMDATA, LB_FINDSTRING, LB_FINDSTRINGEXACT};
       LRESULT result = 0;
       if (!list.Answer(codes, msg, wParam, lParam, result)) return DefWindowProcW(hwnd, msg, wParam, lParam);
       if (!ListItems::Changes(codes, msg)) return result;

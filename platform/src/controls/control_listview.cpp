@@ -209,7 +209,8 @@ void Paint(HWND hwnd, ListViewData& d) {
     for (size_t c = 0; c < d.columns.size(); ++c) {
       RECT cell{x, r.top, x + d.columns[c].width, r.bottom};
       bool highlight = selected && (c == 0 || (d.extended & LVS_EX_FULLROWSELECT));
-      UINT align = d.columns[c].format == LVCFMT_RIGHT ? DT_RIGHT : d.columns[c].format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+      UINT align = d.columns[c].format == LVCFMT_RIGHT ? DT_RIGHT : d.columns[c].format == LVCFMT_CENTER ? DT_CENTER
+                                                                                                         : DT_LEFT;
       SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
       DrawCellText(hdc, c < row.texts.size() ? row.texts[c] : u"", cell, highlight, enabled, align);
       x = cell.right;

@@ -15,7 +15,12 @@ namespace zolp {
 
 namespace {
 
-enum class Part { None, LineUp, PageUp, Thumb, PageDown, LineDown };
+enum class Part { None,
+                  LineUp,
+                  PageUp,
+                  Thumb,
+                  PageDown,
+                  LineDown };
 
 struct ScrollData {
   int min = 0, max = 0, pos = 0, track = 0;
@@ -241,8 +246,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       static const struct {
         WPARAM key;
         WORD code;
-      } keys[] = {{VK_UP, SB_LINEUP},   {VK_LEFT, SB_LINEUP}, {VK_DOWN, SB_LINEDOWN}, {VK_RIGHT, SB_LINEDOWN},
-                  {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},     {VK_END, SB_BOTTOM}};
+      } keys[] = {{VK_UP, SB_LINEUP}, {VK_LEFT, SB_LINEUP}, {VK_DOWN, SB_LINEDOWN}, {VK_RIGHT, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP}, {VK_END, SB_BOTTOM}};
       for (auto& k : keys)
         if (k.key == wParam && IsWindowEnabled(hwnd)) NotifyScroll(hwnd, Vertical(hwnd), k.code, 0);
       return 0;

@@ -16,7 +16,8 @@ struct StaticState {
 UINT TypeOf(const Window& w) { return w.style & SS_TYPEMASK; }
 
 // The image type a static of this type shows, or -1.
-int ImageTypeOf(UINT type) { return type == SS_BITMAP ? IMAGE_BITMAP : type == SS_ICON ? IMAGE_ICON : -1; }
+int ImageTypeOf(UINT type) { return type == SS_BITMAP ? IMAGE_BITMAP : type == SS_ICON ? IMAGE_ICON
+                                                                                       : -1; }
 
 SIZE ImageSize(UINT type, HANDLE image) {
   BITMAP bm{};

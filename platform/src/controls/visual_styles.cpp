@@ -1,5 +1,4 @@
 // Visual styles and the common controls' version, from the machine settings.
-#include "uxtheme.h"
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -8,6 +7,7 @@
 #include "process/last_error.h"
 #include "process/machine.h"
 #include "text/utf.h"
+#include "uxtheme.h"
 
 using namespace zolp;
 

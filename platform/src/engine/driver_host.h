@@ -87,16 +87,18 @@ struct ShapeFigure {
   bool closed = true;
 };
 struct PageShape {
-  enum Kind { kFill, kStroke, kStrokeAndFill } kind = kFill;
+  enum Kind { kFill,
+              kStroke,
+              kStrokeAndFill } kind = kFill;
   std::vector<ShapeFigure> figures;
   ULONG fillColour = 0, strokeColour = 0;  // device colours
   MIX mix = R2_COPYPEN | R2_COPYPEN << 8;
   FLONG fillMode = FP_ALTERNATEMODE;
-  FLONG lineFlags = 0;                      // LA_ bits
+  FLONG lineFlags = 0;  // LA_ bits
   ULONG join = JOIN_ROUND, cap = ENDCAP_ROUND;
-  FLOATL width = 0;                         // geometric pens
-  std::vector<FLOATL> style;                // dash and gap lengths
-  std::vector<RECTL> clip;                  // empty: unclipped
+  FLOATL width = 0;           // geometric pens
+  std::vector<FLOATL> style;  // dash and gap lengths
+  std::vector<RECTL> clip;    // empty: unclipped
   XFORML transform{1, 0, 0, 1, 0, 0};
 };
 // A closed rectangle and an ellipse inside a rectangle (four curves), in pixels.

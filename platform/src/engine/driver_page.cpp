@@ -61,11 +61,20 @@ ShapeFigure EllipseFigure(const RECTL& r) {
   FIX rx = (r.right - r.left) * 8, ry = (r.bottom - r.top) * 8;
   FIX kx = FIX(rx * 0.5523), ky = FIX(ry * 0.5523);
   return {{{cx + rx, cy},
-           {cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry},
-           {cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy},
-           {cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry},
-           {cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy}},
-          true, true};
+           {cx + rx, cy + ky},
+           {cx + kx, cy + ry},
+           {cx, cy + ry},
+           {cx - kx, cy + ry},
+           {cx - rx, cy + ky},
+           {cx - rx, cy},
+           {cx - rx, cy - ky},
+           {cx - kx, cy - ry},
+           {cx, cy - ry},
+           {cx + kx, cy - ry},
+           {cx + rx, cy - ky},
+           {cx + rx, cy}},
+          true,
+          true};
 }
 
 BOOL HostDrawShape(DeviceContextHost& dc, const PageShape& shape) {

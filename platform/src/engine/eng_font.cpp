@@ -51,8 +51,8 @@ struct EngineFont {
   FT_Face face = nullptr;
   const FontAlias* alias = nullptr;  // the font file, the glyph cache's face id
   FT_F26Dot6 charHeight = 0;         // the size the face was set to
-  XformOwner xform;  // notional to device
-  std::vector<ULONG> ifi;  // IFIMETRICS and its names, 4-byte aligned
+  XformOwner xform;                  // notional to device
+  std::vector<ULONG> ifi;            // IFIMETRICS and its names, 4-byte aligned
   FT_Matrix matrix{};
   double ppem = 0;
   LONG ascent = 0, descent = 0;  // pixels, unrotated

@@ -27,12 +27,12 @@ FONTOBJ* CreateEngineFont(const EngineFontSpec& spec, std::string* error);
 void DeleteEngineFont(FONTOBJ* font);
 
 struct EngineStringSpec {
-  std::u16string text;       // the characters (glyph indices with glyphIndices)
-  POINTL origin{};           // baseline start of the first glyph
-  bool glyphIndices = false; // SO_GLYPHINDEX_TEXTOUT: text holds glyph indices
-  bool vertical = false;     // SO_VERTICAL: one em down per glyph
-  bool positions = true;     // pgp filled; false leaves the positions to STROBJ_bEnum
-  ULONG batch = 0;           // glyphs per STROBJ_bEnum batch; 0 all at once
+  std::u16string text;        // the characters (glyph indices with glyphIndices)
+  POINTL origin{};            // baseline start of the first glyph
+  bool glyphIndices = false;  // SO_GLYPHINDEX_TEXTOUT: text holds glyph indices
+  bool vertical = false;      // SO_VERTICAL: one em down per glyph
+  bool positions = true;      // pgp filled; false leaves the positions to STROBJ_bEnum
+  ULONG batch = 0;            // glyphs per STROBJ_bEnum batch; 0 all at once
 };
 
 // A positioned string in the font: glyph handles, positions, background

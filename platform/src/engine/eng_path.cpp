@@ -17,8 +17,8 @@ struct Batch {
 struct EnginePath {
   PATHOBJ po{};
   std::vector<PathFigure> figures;
-  bool open = false;              // the last figure takes more segments
-  std::vector<Batch> batches;     // from PATHOBJ_vEnumStart
+  bool open = false;           // the last figure takes more segments
+  std::vector<Batch> batches;  // from PATHOBJ_vEnumStart
   size_t next = 0;
   std::vector<POINTFIX> scratch;  // the points of the last batch handed out
 };

@@ -7,7 +7,7 @@
 namespace zolp {
 
 struct PathRun {
-  bool curves;                  // three points per curve
+  bool curves;  // three points per curve
   std::vector<POINTFIX> points;
 };
 

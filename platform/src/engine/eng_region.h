@@ -9,8 +9,8 @@
 namespace zolp {
 
 struct RegionBand {
-  LONG top, bottom;                        // rows top to bottom - 1
-  std::vector<std::pair<LONG, LONG>> xs;   // [left, right) intervals
+  LONG top, bottom;                       // rows top to bottom - 1
+  std::vector<std::pair<LONG, LONG>> xs;  // [left, right) intervals
 };
 
 struct Region {

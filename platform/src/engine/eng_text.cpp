@@ -12,7 +12,11 @@ namespace {
 // pages are their own, the single-byte ones use the PC code page.
 USHORT OemCodePageFor(UINT ansi) {
   switch (ansi) {
-    case 932: case 936: case 949: case 950: case 1361: return USHORT(ansi);
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1361: return USHORT(ansi);
     default: return 437;
   }
 }

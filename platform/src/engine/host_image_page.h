@@ -9,9 +9,9 @@
 namespace zolp {
 
 struct PageImage {
-  OwnedRaster pixels;          // top-down
-  ColourDescription colours;   // what its pixel values stand for
-  RECTL target{};              // page pixels; exchanged edges mirror
+  OwnedRaster pixels;         // top-down
+  ColourDescription colours;  // what its pixel values stand for
+  RECTL target{};             // page pixels; exchanged edges mirror
 };
 
 // A 24-bit image of colour gradients over a grey wedge for a page of the

@@ -8,15 +8,16 @@ namespace zolp {
 namespace {
 
 using TextOutProc = BOOL(WINAPI*)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
-                                   POINTL*, MIX);
+                                  POINTL*, MIX);
 
 constexpr MIX kCopyPenTransparent = 0x0B0D;  // R2_COPYPEN over R2_NOP
 
 // Line n of the page: printable ASCII that shifts along, so that the page
 // uses many glyphs.
 std::u16string Line(int n, int columns) {
-  static const char kWords[] = "The quick brown fox jumps over the lazy dog; 0123456789 PACK MY BOX WITH FIVE DOZEN "
-                               "LIQUOR JUGS. ";
+  static const char kWords[] =
+      "The quick brown fox jumps over the lazy dog; 0123456789 PACK MY BOX WITH FIVE DOZEN "
+      "LIQUOR JUGS. ";
   std::u16string line;
   for (int i = 0; i < columns; ++i) line.push_back(char16_t(kWords[(n * 7 + i) % (sizeof kWords - 1)]));
   return line;

@@ -9,9 +9,9 @@
 namespace zolp {
 
 struct TextPageSpec {
-  EngineFontSpec font;     // the family and size of every line
+  EngineFontSpec font;  // the family and size of every line
   int lines = 60;
-  int columns = 84;        // about 5,000 characters a page with the defaults
+  int columns = 84;  // about 5,000 characters a page with the defaults
   POINTL margin{300, 300};
 };
 

@@ -4,10 +4,10 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "text/codepage.h"
 #include "file_store.h"
 #include "process/fresh_pages.h"
 #include "process/last_error.h"
+#include "text/codepage.h"
 #include "winbase.h"
 #include "winfile.h"
 #include "winnls.h"

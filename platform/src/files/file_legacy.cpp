@@ -11,7 +11,7 @@ HANDLE HandleOf(HFILE file) { return reinterpret_cast<HANDLE>(uintptr_t(unsigned
 extern "C" {
 
 WINBASEAPI HFILE WINAPI _lopen(LPCSTR lpPathName, int iReadWrite) {
-  DWORD access = (iReadWrite & 3) == OF_WRITE ? GENERIC_WRITE
+  DWORD access = (iReadWrite & 3) == OF_WRITE       ? GENERIC_WRITE
                  : (iReadWrite & 3) == OF_READWRITE ? GENERIC_READ | GENERIC_WRITE
                                                     : GENERIC_READ;
   DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;

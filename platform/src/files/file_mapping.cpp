@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr DWORD kMappedAlignment = 1132;   // ERROR_MAPPED_ALIGNMENT
-constexpr uint64_t kGranularity = 65536;   // views start on this boundary, as on Windows
+constexpr DWORD kMappedAlignment = 1132;  // ERROR_MAPPED_ALIGNMENT
+constexpr uint64_t kGranularity = 65536;  // views start on this boundary, as on Windows
 
 struct MappingObject : zolp::HandleObject {
   int fd = -1;

@@ -1,7 +1,7 @@
 // File and folder operations by name: attributes, folders, delete, copy, move.
 #include <cerrno>
-#include <dirent.h>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>

@@ -1,8 +1,6 @@
 // File security: the owner and DACL of a file or folder, kept per host inode
 // in <root>/security (one small file each: the owner SID and the DACL bytes
 // in hex, one a line), and the ACE list calls the descriptors are built with.
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -10,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include "file_security_store.h"
 #include "file_store.h"
@@ -62,7 +62,8 @@ bool Save(const struct stat& st, const Security& s) {
   std::string folder = zolp::RootPath("security");
   if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
   std::ofstream out(StorePath(st), std::ios::trunc);
-  out << Hex(s.owner) << "\n" << Hex(s.dacl) << "\n";
+  out << Hex(s.owner) << "\n"
+      << Hex(s.dacl) << "\n";
   return bool(out.flush());
 }
 

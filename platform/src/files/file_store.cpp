@@ -1,5 +1,4 @@
 #include "file_store.h"
-#include "file_security_store.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -9,10 +8,11 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include "file_security_store.h"
 #include "host_files.h"
-#include "process/machine.h"
-#include "path_map.h"
 #include "ini/profile_rewrite.h"
+#include "path_map.h"
+#include "process/machine.h"
 #include "winbase.h"
 #include "winfile.h"
 
@@ -138,10 +138,11 @@ bool AttributeBatch::Commit() {
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0) continue;  // removed since: nothing of it to keep
     ok = EditLocked(folder, [&](Entries& entries) {
-      const Entries before = entries;
-      Apply(pending.second, entries);
-      return entries != before;
-    }) && ok;
+           const Entries before = entries;
+           Apply(pending.second, entries);
+           return entries != before;
+         }) &&
+         ok;
   }
   g_batch.clear();
   return ok;
@@ -172,12 +173,19 @@ bool ResolveFilePath(const WCHAR* windowsPath, std::string& hostPath) {
 DWORD ErrorFromErrno(int error, DWORD missingCode) {
   switch (error) {
     case ENOENT: return missingCode;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return ERROR_ACCESS_DENIED;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY: return ERROR_ACCESS_DENIED;
     case EEXIST: return ERROR_FILE_EXISTS;
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
     case ENOSPC: return 112;  // ERROR_DISK_FULL
-    case EMFILE: case ENFILE: return 4;  // ERROR_TOO_MANY_OPEN_FILES
+    case EMFILE:
+    case ENFILE: return 4;  // ERROR_TOO_MANY_OPEN_FILES
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     default: return ERROR_ACCESS_DENIED;
@@ -250,21 +258,22 @@ bool WriteAttributes(const std::vector<std::string>& hostPaths, DWORD attributes
     SplitHost(hostPaths[i], folder, name);
     // The names of one folder go into its side file together.
     ok = EditStore(folder, [&](Entries& entries) {
-      bool changed = false;
-      for (size_t j = i; j < hostPaths.size(); ++j) {
-        std::string otherFolder, other;
-        SplitHost(hostPaths[j], otherFolder, other);
-        if (done[j] || otherFolder != folder) continue;
-        done[j] = true;
-        // An entry that already says it is left alone: the side file is
-        // written only when an entry changes.
-        auto it = entries.find(other);
-        if (it != entries.end() && it->second == attributes) continue;
-        entries[other] = attributes;
-        changed = true;
-      }
-      return changed;
-    }) && ok;
+           bool changed = false;
+           for (size_t j = i; j < hostPaths.size(); ++j) {
+             std::string otherFolder, other;
+             SplitHost(hostPaths[j], otherFolder, other);
+             if (done[j] || otherFolder != folder) continue;
+             done[j] = true;
+             // An entry that already says it is left alone: the side file is
+             // written only when an entry changes.
+             auto it = entries.find(other);
+             if (it != entries.end() && it->second == attributes) continue;
+             entries[other] = attributes;
+             changed = true;
+           }
+           return changed;
+         }) &&
+         ok;
   }
   return ok;
 }

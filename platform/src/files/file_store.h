@@ -2,12 +2,12 @@
 // their error codes, host errors to Windows codes, file times, and the
 // attributes the host cannot keep (hidden, system, archive, read-only).
 #pragma once
+#include "wintypes.h"
 #include <string>
 #include <string_view>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 #include "process/handles.h"
-#include "wintypes.h"
 #include "winfile.h"
 
 namespace zolp {

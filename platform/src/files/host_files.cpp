@@ -1,11 +1,11 @@
 #include "host_files.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace zolp {
 
@@ -14,7 +14,9 @@ int ReadHostText(const std::string& path, std::string& out, size_t limit) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st {};
-  int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : size_t(st.st_size) > limit ? EFBIG : 0;
+  int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode)      ? EISDIR
+                                        : size_t(st.st_size) > limit ? EFBIG
+                                                                     : 0;
   // Sized by the file, read to its end: a file that grows meanwhile is read
   // whole while it stays within the limit.
   size_t have = 0;

@@ -1,13 +1,13 @@
 // One inotify instance per process. Every call first takes in the reports
 // the kernel queued, so a mark reflects every change finished before it.
 #include "host_watch.h"
-#include <pthread.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <cerrno>
 #include <map>
 #include <mutex>
 #include <new>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 namespace zolp {

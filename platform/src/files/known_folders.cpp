@@ -14,7 +14,8 @@
 
 namespace {
 
-enum Base { PROFILE, ROOT };
+enum Base { PROFILE,
+            ROOT };
 
 struct FolderRow {
   const KNOWNFOLDERID* id;

@@ -32,7 +32,8 @@ bool BadNameChar(char16_t c) {
 // Splits into a prefix ("C:" or "\\server\share") and folded components.
 bool Split(std::u16string_view in, std::u16string& prefix, std::vector<std::u16string>& parts) {
   std::u16string path(in);
-  for (auto& c : path) if (c == u'/') c = u'\\';
+  for (auto& c : path)
+    if (c == u'/') c = u'\\';
   if (path.rfind(u"\\\\?\\", 0) == 0) path.erase(0, 4);
   if (path.empty()) return false;
 
@@ -55,7 +56,8 @@ bool Split(std::u16string_view in, std::u16string& prefix, std::vector<std::u16s
     std::u16string server = path.substr(2, s1 - 2);
     std::u16string share = path.substr(s1 + 1, s2 == std::u16string::npos ? std::u16string::npos : s2 - s1 - 1);
     if (share.empty()) return false;
-    for (char16_t c : server + share) if (BadNameChar(c)) return false;
+    for (char16_t c : server + share)
+      if (BadNameChar(c)) return false;
     if (server == u"." || server == u".." || share == u"." || share == u"..") return false;
     prefix = u"\\\\" + server + u"\\" + share;
     rest = s2 == std::u16string::npos ? u"" : path.substr(s2);
@@ -78,7 +80,8 @@ bool Split(std::u16string_view in, std::u16string& prefix, std::vector<std::u16s
       if (!parts.empty()) parts.pop_back();
       continue;
     }
-    for (char16_t c : part) if (BadNameChar(c)) return false;
+    for (char16_t c : part)
+      if (BadNameChar(c)) return false;
     // Windows drops trailing dots and spaces of a name.
     while (!part.empty() && (part.back() == u'.' || part.back() == u' ')) part.pop_back();
     if (part.empty()) return false;

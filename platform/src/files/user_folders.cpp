@@ -1,8 +1,8 @@
 #include "user_folders.h"
 #include <cstring>
 #include <filesystem>
-#include "process/machine.h"
 #include "path_map.h"
+#include "process/machine.h"
 #include "text/utf.h"
 
 namespace zolp {

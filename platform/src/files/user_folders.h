@@ -1,8 +1,8 @@
 // The machine's standard folders as Windows paths (internal): the Windows
 // and system folders, and the current user's profile named after the user.
 #pragma once
-#include <string>
 #include "wintypes.h"
+#include <string>
 
 namespace zolp {
 

@@ -1,9 +1,9 @@
 // Bitmaps: device-dependent bitmaps, DIB sections, and moving pixels between
 // device-independent bitmaps (DIBs of 1 to 32 bits, with colour tables) and
 // bitmaps. Pixels between formats go through the engine's copies.
+#include "gdi_bitmaps.h"
 #include <algorithm>
 #include <cstring>
-#include "gdi_bitmaps.h"
 #include "gdi_objects.h"
 #include "process/last_error.h"
 
@@ -14,7 +14,12 @@ bool ReadDibFormat(const BITMAPINFO* info, UINT usage, HDC hdc, DibFormat& out) 
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1) return false;
   switch (h.biBitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: return false;
   }
   if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32)))
@@ -86,7 +91,11 @@ extern "C" {
 WINBASEAPI HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
   if (planes != 1) return Fail<HBITMAP>(ERROR_INVALID_PARAMETER, nullptr);
   // Device-dependent bits take the next depth that exists.
-  int depth = bitCount <= 1 ? 1 : bitCount <= 4 ? 4 : bitCount <= 8 ? 8 : bitCount <= 16 ? 16 : bitCount <= 24 ? 24 : 32;
+  int depth = bitCount <= 1 ? 1 : bitCount <= 4 ? 4
+                              : bitCount <= 8   ? 8
+                              : bitCount <= 16  ? 16
+                              : bitCount <= 24  ? 24
+                                                : 32;
   if (bitCount > 32) return Fail<HBITMAP>(ERROR_INVALID_PARAMETER, nullptr);
   // An empty size gives a one-pixel monochrome bitmap.
   if (width == 0 || height == 0) width = height = 1, depth = 1, bits = nullptr;
@@ -122,7 +131,7 @@ WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height)
 }
 
 WINBASEAPI HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                                          DWORD) {
+                                           DWORD) {
   DibFormat format;
   if (section || !ReadDibFormat(info, usage, hdc, format)) return Fail<HBITMAP>(ERROR_INVALID_PARAMETER, nullptr);
   auto o = NewBitmap(format.width, format.height, format.bitCount, format.topDown);
@@ -134,7 +143,7 @@ WINBASEAPI HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT
 }
 
 WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                                        const BITMAPINFO* info, UINT usage) {
+                                         const BITMAPINFO* info, UINT usage) {
   if (!header || header->biWidth <= 0 || header->biHeight == 0) return Fail<HBITMAP>(ERROR_INVALID_PARAMETER, nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(hdc, header->biWidth, std::abs(header->biHeight));
   if (!bitmap) return nullptr;

@@ -417,7 +417,8 @@ WINBASEAPI HRGN WINAPI CreateRectRgnIndirect(const RECT* rect) {
 }
 
 static int RegionKind(const Region& r) {
-  return r.Empty() ? NULLREGION : r.RectangleCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+  return r.Empty() ? NULLREGION : r.RectangleCount() == 1 ? SIMPLEREGION
+                                                          : COMPLEXREGION;
 }
 
 WINBASEAPI int WINAPI CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {

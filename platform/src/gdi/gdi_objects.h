@@ -24,7 +24,7 @@ struct GdiObject {
   int bitCount = 0;
   std::vector<RGBQUAD> colours;
   bool dibSection = false;
-  HDC selectedIn = nullptr;  // a bitmap is in one memory device context at most
+  HDC selectedIn = nullptr;           // a bitmap is in one memory device context at most
   std::vector<PALETTEENTRY> entries;  // palettes
   Region region;                      // regions
   ~GdiObject();
@@ -69,8 +69,8 @@ struct DeviceContext {
   SIZE clientSize{};
   DcState state;
   std::vector<DcState> saved;
-  bool pathOpen = false;           // between BeginPath and EndPath
-  std::vector<PathFigureF> path;   // what the bracket collected
+  bool pathOpen = false;          // between BeginPath and EndPath
+  std::vector<PathFigureF> path;  // what the bracket collected
 };
 
 std::shared_ptr<DeviceContext> FindDc(HDC hdc);

@@ -7,8 +7,8 @@
 #include <mutex>
 #include "gdi_bitmaps.h"
 #include "gdi_objects.h"
-#include "windows/icons.h"
 #include "process/last_error.h"
+#include "windows/icons.h"
 #include "winmodule.h"
 
 namespace zolp {
@@ -82,7 +82,8 @@ HICON AddIcon(const Icon& icon) {
 
 // The system's own icons: a coloured disc with a white mark.
 HICON StockIcon(uintptr_t id) {
-  COLORREF colour = id == 32513 ? RGB(200, 0, 0) : id == 32515 ? RGB(230, 180, 0) : RGB(0, 90, 200);
+  COLORREF colour = id == 32513 ? RGB(200, 0, 0) : id == 32515 ? RGB(230, 180, 0)
+                                                               : RGB(0, 90, 200);
   HDC dc = CreateCompatibleDC(nullptr);
   Icon icon;
   icon.shared = true;

@@ -1,8 +1,8 @@
 // PNG writing and reading through libpng.
 #include "png_writer.h"
-#include <png.h>
 #include <cstdio>
 #include <memory>
+#include <png.h>
 #include "gdi_objects.h"
 
 namespace zolp {
@@ -18,7 +18,12 @@ struct FileCloser {
 bool ReadSurfacePicture(SURFOBJ* surface, RgbPicture& out) {
   if (!surface || !surface->pvScan0 || surface->sizlBitmap.cx <= 0 || surface->sizlBitmap.cy <= 0) return false;
   switch (surface->iBitmapFormat) {
-    case BMF_1BPP: case BMF_4BPP: case BMF_8BPP: case BMF_16BPP: case BMF_24BPP: case BMF_32BPP: break;
+    case BMF_1BPP:
+    case BMF_4BPP:
+    case BMF_8BPP:
+    case BMF_16BPP:
+    case BMF_24BPP:
+    case BMF_32BPP: break;
     default: return false;
   }
   out.width = surface->sizlBitmap.cx;

@@ -1,7 +1,7 @@
 #include "profile_access.h"
-#include <sys/stat.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <unordered_map>
 #include "files/host_watch.h"
 #include "files/path_map.h"

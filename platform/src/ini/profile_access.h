@@ -1,11 +1,11 @@
 // The private-profile calls before their answers are cut to the caller's
 // buffer, shared by the wide and the ANSI forms (internal).
 #pragma once
+#include "wintypes.h"
 #include <functional>
 #include <string>
 #include <vector>
 #include "profile_text.h"
-#include "wintypes.h"
 
 namespace zolp::profile {
 

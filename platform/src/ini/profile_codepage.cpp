@@ -1,6 +1,6 @@
 #include "profile_codepage.h"
-#include "text/codepage.h"
 #include "process/machine.h"
+#include "text/codepage.h"
 
 namespace zolp::profile {
 

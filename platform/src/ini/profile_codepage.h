@@ -1,10 +1,10 @@
 // ANSI <-> UTF-16 for INI text and the A forms of the profile and registry
 // calls, in one place (internal).
 #pragma once
+#include "wintypes.h"
 #include <optional>
 #include <string>
 #include <string_view>
-#include "wintypes.h"
 
 namespace zolp::profile {
 

@@ -160,7 +160,8 @@ PathLock::PathLock(const std::string& lockFile, bool wait) {
     }
     // The lock counts only on the file that is still under the name: the
     // holder before may have removed it while this one waited.
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (fstat(fd_, &held) == 0 && lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino)
       return;
@@ -205,7 +206,8 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
   DWORD result = fill(fd);
   if (result == 0 && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) result = WindowsErrorFromErrno(errno, temp);
   // The file the new one replaces, whose security the new one keeps.
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   const bool replaces = lstat(hostPath.c_str(), &before) == 0 && S_ISREG(before.st_mode);
   if (result == 0 && fstat(fd, &after) != 0) result = WindowsErrorFromErrno(errno, temp);
   // rename replaces a link at hostPath itself; it never writes through one.

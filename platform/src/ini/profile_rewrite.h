@@ -3,11 +3,11 @@
 // renamed over the old one, so a crash or a failure never leaves half a file
 // behind and a reader sees the old file or the new one.
 #pragma once
+#include "wintypes.h"
 #include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-#include "wintypes.h"
 
 namespace zolp {
 

@@ -3,14 +3,15 @@
 // represent survives a rewrite. Sections and keys match without regard to
 // case; the first match wins; lines before the first section belong to none.
 #pragma once
+#include "wintypes.h"
 #include <string>
 #include <string_view>
 #include <vector>
-#include "wintypes.h"
 
 namespace zolp::profile {
 
-enum class Encoding { Ansi, Utf16 };
+enum class Encoding { Ansi,
+                      Utf16 };
 
 struct Line {
   std::string raw;      // the bytes as stored, without the end of line

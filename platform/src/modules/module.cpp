@@ -1,21 +1,21 @@
 // Modules over dlopen. Each loaded file is one record, found again by its
 // host path, so loading it twice gives the same handle; module handles are
 // values of their own, never reused, so a freed handle fails cleanly.
+#include <climits>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <climits>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "files/path_map.h"
+#include "module_table.h"
 #include "process/last_error.h"
 #include "process/machine.h"
-#include "module_table.h"
-#include "files/path_map.h"
 #include "text/utf.h"
 #include "winbase.h"
 #include "winmodule.h"
@@ -34,7 +34,10 @@ const char* const kSystemModules[] = {
 #undef SYSTEM_MODULE
 };
 
-enum class ModuleKind { Program, System, Shared, Data };
+enum class ModuleKind { Program,
+                        System,
+                        Shared,
+                        Data };
 
 struct Module {
   ModuleKind kind = ModuleKind::Shared;

@@ -1,8 +1,8 @@
 // The process's loaded modules (internal), as the resource calls see them.
 #pragma once
+#include "wintypes.h"
 #include <memory>
 #include "resource_bundle.h"
-#include "wintypes.h"
 
 namespace zolp {
 

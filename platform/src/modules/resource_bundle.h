@@ -7,12 +7,12 @@
 // (id / 16) + 1 holds the 16 strings id & ~15 .. id | 15, each a 16-bit
 // length followed by that many UTF-16 units (an absent string has length 0).
 #pragma once
+#include "wintypes.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
-#include "wintypes.h"
 
 namespace zolp {
 

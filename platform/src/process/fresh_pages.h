@@ -3,10 +3,10 @@
 // costs about half as much. A hint only: memory the kernel will not populate
 // (an older kernel, a mapped view) is left to fault as before.
 #pragma once
-#include <sys/mman.h>
-#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace zolp {
 

@@ -2,8 +2,8 @@
 // hands out (file, mapping, mutex, token, printer, registry key ...) is an
 // object here; handle values are never reused, so a stale handle fails.
 #pragma once
-#include <memory>
 #include "wintypes.h"
+#include <memory>
 
 namespace zolp {
 

@@ -1,8 +1,6 @@
 // Machine root and machine settings. The settings file is a small
 // "[section]" / "key=value" text; unknown keys are ignored.
 #include "machine.h"
-#include "files/host_files.h"
-#include "files/host_watch.h"
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,6 +8,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "files/host_files.h"
+#include "files/host_watch.h"
 
 namespace zolp {
 
@@ -68,14 +68,12 @@ MachineSettings Parse(const std::string& text) {
     else if (is("machine.ComputerName")) m.computerName = value;
     else if (is("machine.MissingLibraries")) {
       m.missingLibraries = NameList(value);
-    }
-    else if (is("display.BitsPerPixel")) m.displayBits = int(Number(value));
+    } else if (is("display.BitsPerPixel")) m.displayBits = int(Number(value));
     else if (is("windows.CommonControls")) {
       size_t dot = value.find('.');
       m.commonControlsMajor = Number(value.substr(0, dot));
       m.commonControlsMinor = dot == std::string::npos ? 0 : Number(value.substr(dot + 1));
-    }
-    else if (is("display.ThemeActive")) m.themeActive = Number(value) != 0;
+    } else if (is("display.ThemeActive")) m.themeActive = Number(value) != 0;
     else if (is("display.ScreenWidth")) m.screenWidth = int(Number(value));
     else if (is("display.ScreenHeight")) m.screenHeight = int(Number(value));
     else if (is("display.Taskbar")) {
@@ -87,8 +85,7 @@ MachineSettings Parse(const std::string& text) {
       }
       m.hasTaskbar = n == 4 && edges[2] > edges[0] && edges[3] > edges[1];
       for (int i = 0; i < 4; ++i) m.taskbar[i] = m.hasTaskbar ? edges[i] : 0;
-    }
-    else if (is("user.Name")) m.userName = value;
+    } else if (is("user.Name")) m.userName = value;
     else if (is("user.Impersonating")) m.impersonating = Number(value) != 0;
     else if (is("user.Groups")) {
       m.groups = NameList(value);
@@ -169,11 +166,12 @@ bool EnsureMachineSettingsFile() {
   // Made new, never through a link planted at the name.
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return errno == EEXIST && stat(path.c_str(), &st) == 0;  // another process made it
-  const std::string text = "[os]\nPlatformId=2\nMajor=10\nMinor=0\nBuild=19045\nSuiteMask=0x100\nProductType=1\n"
-         "[locale]\nACP=1252\nCountry=1\nLanguage=0x0409\n"
-         "[machine]\nComputerName=ZOLPHOST\n"
-         "[display]\nBitsPerPixel=32\n"
-         "[user]\nName=admin\nGroups=Administrators,Users\nImpersonating=0\n";
+  const std::string text =
+      "[os]\nPlatformId=2\nMajor=10\nMinor=0\nBuild=19045\nSuiteMask=0x100\nProductType=1\n"
+      "[locale]\nACP=1252\nCountry=1\nLanguage=0x0409\n"
+      "[machine]\nComputerName=ZOLPHOST\n"
+      "[display]\nBitsPerPixel=32\n"
+      "[user]\nName=admin\nGroups=Administrators,Users\nImpersonating=0\n";
   bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
   return close(fd) == 0 && ok;
 }

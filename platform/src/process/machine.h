@@ -1,9 +1,9 @@
 // The machine root (ZOLP_WINROOT) and the machine settings file in it.
 // Internal to the stand-in: driver code never sees host paths.
 #pragma once
+#include "wintypes.h"
 #include <string>
 #include <vector>
-#include "wintypes.h"
 
 namespace zolp {
 
@@ -16,14 +16,14 @@ std::string RootPath(const std::string& relative);
 // What the machine settings file ("machine.ini" in the root) says. Read anew
 // whenever the file changes, so a test can switch users or OS versions.
 struct MachineSettings {
-  DWORD platformId = 2;          // VER_PLATFORM_WIN32_NT
+  DWORD platformId = 2;  // VER_PLATFORM_WIN32_NT
   DWORD majorVersion = 10;
   DWORD minorVersion = 0;
   DWORD buildNumber = 19045;
   WORD servicePackMajor = 0;
   WORD servicePackMinor = 0;
-  WORD suiteMask = 0x100;        // VER_SUITE_SINGLEUSERTS
-  BYTE productType = 1;          // VER_NT_WORKSTATION
+  WORD suiteMask = 0x100;  // VER_SUITE_SINGLEUSERTS
+  BYTE productType = 1;    // VER_NT_WORKSTATION
   UINT ansiCodePage = 1252;
   DWORD country = 1;
   LANGID language = 0x0409;

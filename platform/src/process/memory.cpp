@@ -14,7 +14,8 @@ namespace zolp {
 
 namespace {
 
-enum class Kind { Global, Heap };
+enum class Kind { Global,
+                  Heap };
 
 struct Block {
   void* data = nullptr;

@@ -10,11 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "files/path_map.h"
 #include "last_error.h"
 #include "machine.h"
-#include "files/path_map.h"
-#include "text/utf.h"
 #include "sync/wait_object.h"
+#include "text/utf.h"
 #include "winbase.h"
 #include "winprocess.h"
 
@@ -40,7 +40,8 @@ struct ChildProcess {
     while (r < 0 && errno == EINTR);
     if (r == 0) return false;
     ended = true;
-    exitCode = r < 0 ? 1 : WIFEXITED(status) ? DWORD(WEXITSTATUS(status)) : DWORD(128 + WTERMSIG(status));
+    exitCode = r < 0 ? 1 : WIFEXITED(status) ? DWORD(WEXITSTATUS(status))
+                                             : DWORD(128 + WTERMSIG(status));
     return true;
   }
 };
@@ -91,8 +92,8 @@ BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSE
                            LPSTARTUPINFOW lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation) {
   std::vector<std::u16string> words = zolp::SplitCommandLine(lpCommandLine);
   std::u16string program = lpApplicationName && *lpApplicationName ? std::u16string(lpApplicationName)
-                           : words.empty()                          ? std::u16string()
-                                                                    : words.front();
+                           : words.empty()                         ? std::u16string()
+                                                                   : words.front();
   if (program.empty() || !lpStartupInfo || !lpProcessInformation) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -108,7 +109,7 @@ BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSE
     return FALSE;
   }
   std::u16string directory = lpCurrentDirectory && *lpCurrentDirectory ? std::u16string(lpCurrentDirectory)
-                                                                        : zolp::CurrentDirectory();
+                                                                       : zolp::CurrentDirectory();
   std::u16string fullDirectory;
   std::string hostDirectory;
   if (!zolp::FullWindowsPath(directory, fullDirectory) || !zolp::MapPath(fullDirectory, hostDirectory) ||

@@ -87,7 +87,10 @@ BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformation, DWORD dw
 
   // Major, minor and service pack numbers are one version: the first part
   // that differs decides, under that part's condition.
-  struct Part { DWORD bit; uint64_t actual, wanted; } parts[] = {
+  struct Part {
+    DWORD bit;
+    uint64_t actual, wanted;
+  } parts[] = {
       {VER_MAJORVERSION, m.majorVersion, want.dwMajorVersion},
       {VER_MINORVERSION, m.minorVersion, want.dwMinorVersion},
       {VER_SERVICEPACKMAJOR, m.servicePackMajor, want.wServicePackMajor},
@@ -106,7 +109,10 @@ BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformation, DWORD dw
   }
   if (last && !decided) ok = Holds(last, 0, 0);
 
-  struct Single { DWORD bit; uint64_t actual, wanted; } singles[] = {
+  struct Single {
+    DWORD bit;
+    uint64_t actual, wanted;
+  } singles[] = {
       {VER_BUILDNUMBER, m.buildNumber, want.dwBuildNumber},
       {VER_PLATFORMID, m.platformId, want.dwPlatformId},
       {VER_PRODUCT_TYPE, m.productType, want.wProductType},

@@ -1,9 +1,9 @@
 // Pages of the process's address space, reserved and committed in one call.
 // Each live region is recorded with its size, so a release needs only the
 // address and a foreign address is refused.
-#include <sys/mman.h>
 #include <cerrno>
 #include <mutex>
+#include <sys/mman.h>
 #include <unordered_map>
 #include "winbase.h"
 #include "winfile.h"

@@ -36,7 +36,7 @@ struct RasterBitmap {
   LONG delta = 0;         // bytes from a row to the one below (negative: bottom-up)
   LONG width = 0;
   LONG height = 0;
-  ULONG format = 0;       // BMF_*
+  ULONG format = 0;  // BMF_*
 
   bool Valid() const { return scan0 && width > 0 && height > 0 && RasterFormatBits(format); }
   BYTE* Row(LONG y) const { return scan0 + ptrdiff_t(y) * delta; }
@@ -65,9 +65,9 @@ struct OwnedRaster {
 
 // What the pixel values of a bitmap stand for.
 struct ColourDescription {
-  ULONG mode = PAL_BGR;          // PAL_INDEXED, PAL_BITFIELDS, PAL_RGB (0x00BBGGRR) or PAL_BGR
-  std::vector<ULONG> entries;    // PAL_INDEXED: the colours (rgb) by index
-  ULONG masks[3] = {0, 0, 0};    // PAL_BITFIELDS: red, green, blue
+  ULONG mode = PAL_BGR;        // PAL_INDEXED, PAL_BITFIELDS, PAL_RGB (0x00BBGGRR) or PAL_BGR
+  std::vector<ULONG> entries;  // PAL_INDEXED: the colours (rgb) by index
+  ULONG masks[3] = {0, 0, 0};  // PAL_BITFIELDS: red, green, blue
 
   // The default meaning of a format's values: a grey ramp for indexed
   // formats (1 bit: 0 black, 1 white), 5-5-5 for 16 bits, BGR for 24 and 32.
@@ -102,7 +102,9 @@ class PixelTranslation {
   void Describe(const ColourDescription& source, const ColourDescription& target);
 
  private:
-  enum Kind { kIdentity, kTable, kColours } kind_ = kIdentity;
+  enum Kind { kIdentity,
+              kTable,
+              kColours } kind_ = kIdentity;
   std::vector<ULONG> table_;
   ColourDescription source_, target_;
   bool described_ = false;
@@ -142,7 +144,7 @@ void ApplyRop3Row(BYTE rop3, const ULONG* pattern, const ULONG* source, ULONG* d
 // where it is 0. Source and mask are read from their points on.
 struct BlitRequest {
   RasterBitmap target;
-  RECTL targetRect{};               // ordered
+  RECTL targetRect{};  // ordered
   const RasterBitmap* source = nullptr;
   POINTL sourcePoint{0, 0};
   const PixelTranslation* translation = nullptr;  // null: identity
@@ -167,8 +169,8 @@ struct StretchRequest {
   POINTL maskPoint{0, 0};
   const RasterBrush* brush = nullptr;
   ROP4 rop4 = 0xCCCC;
-  ULONG mode = COLORONCOLOR;        // BLACKONWHITE, WHITEONBLACK, COLORONCOLOR, HALFTONE
-  COLORADJUSTMENT adjustment{};     // HALFTONE; caSize 0: none
+  ULONG mode = COLORONCOLOR;     // BLACKONWHITE, WHITEONBLACK, COLORONCOLOR, HALFTONE
+  COLORADJUSTMENT adjustment{};  // HALFTONE; caSize 0: none
   POINTL halftoneOrigin{0, 0};
 };
 bool RasterStretchBlt(const StretchRequest& request, const RasterClip& clip);

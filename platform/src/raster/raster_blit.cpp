@@ -109,15 +109,31 @@ ULONG ApplyRop3(BYTE rop3, ULONG p, ULONG s, ULONG d) {
 
 void ApplyRop3Row(BYTE rop3, const ULONG* p, const ULONG* s, ULONG* d, size_t n) {
   switch (rop3) {
-    case 0xCC: for (size_t i = 0; i < n; ++i) d[i] = s[i]; return;
-    case 0xF0: for (size_t i = 0; i < n; ++i) d[i] = p[i]; return;
-    case 0x66: for (size_t i = 0; i < n; ++i) d[i] ^= s[i]; return;
-    case 0x88: for (size_t i = 0; i < n; ++i) d[i] &= s[i]; return;
-    case 0xEE: for (size_t i = 0; i < n; ++i) d[i] |= s[i]; return;
-    case 0x5A: for (size_t i = 0; i < n; ++i) d[i] ^= p[i]; return;
-    case 0x55: for (size_t i = 0; i < n; ++i) d[i] = ~d[i]; return;
+    case 0xCC:
+      for (size_t i = 0; i < n; ++i) d[i] = s[i];
+      return;
+    case 0xF0:
+      for (size_t i = 0; i < n; ++i) d[i] = p[i];
+      return;
+    case 0x66:
+      for (size_t i = 0; i < n; ++i) d[i] ^= s[i];
+      return;
+    case 0x88:
+      for (size_t i = 0; i < n; ++i) d[i] &= s[i];
+      return;
+    case 0xEE:
+      for (size_t i = 0; i < n; ++i) d[i] |= s[i];
+      return;
+    case 0x5A:
+      for (size_t i = 0; i < n; ++i) d[i] ^= p[i];
+      return;
+    case 0x55:
+      for (size_t i = 0; i < n; ++i) d[i] = ~d[i];
+      return;
     case 0xAA: return;
-    default: for (size_t i = 0; i < n; ++i) d[i] = ApplyRop3(rop3, p[i], s[i], d[i]); return;
+    default:
+      for (size_t i = 0; i < n; ++i) d[i] = ApplyRop3(rop3, p[i], s[i], d[i]);
+      return;
   }
 }
 

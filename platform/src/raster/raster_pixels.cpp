@@ -140,7 +140,8 @@ void RasterFill(const RasterBitmap& b, const RECTL& r, ULONG value) {
   // Whole bytes of one repeated value where the format allows, pixel by
   // pixel at the edges.
   if (bits <= 8) {
-    BYTE fillByte = bits == 8 ? BYTE(value) : bits == 4 ? BYTE((value & 15) * 0x11) : BYTE((value & 1) ? 0xFF : 0);
+    BYTE fillByte = bits == 8 ? BYTE(value) : bits == 4 ? BYTE((value & 15) * 0x11)
+                                                        : BYTE((value & 1) ? 0xFF : 0);
     const LONG perByte = LONG(8 / bits);
     for (LONG y = r.top; y < r.bottom; ++y) {
       LONG x = r.left;

@@ -15,9 +15,7 @@ namespace {
 
 // The 8 x 8 ordered-dither thresholds 0 to 63.
 constexpr BYTE kBayer[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+    {0, 32, 8, 40, 2, 34, 10, 42}, {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41}, {51, 19, 59, 27, 49, 17, 57, 25}, {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
 
 // One axis of a stretch: for each destination position (0 .. count - 1)
 // the first source position and how many it covers.
@@ -86,7 +84,7 @@ class Ditherer {
   bool TwoToneLevels(LONG levels[256], ULONG* dark, POINTL* origin) const {
     if (!twoTone_) return false;
     for (LONG g = 0; g < 256; ++g)
-      levels[g] = g <= LONG(lowGrey_) ? -1
+      levels[g] = g <= LONG(lowGrey_)    ? -1
                   : g >= LONG(highGrey_) ? 64
                                          : (g - LONG(lowGrey_)) * 64 / LONG(highGrey_ - lowGrey_);
     *dark = dark_;

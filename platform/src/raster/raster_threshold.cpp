@@ -38,8 +38,8 @@ void PrepareThresholdTables(ThresholdTables& t) {
 }  // namespace zolp
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
 #include <cstring>
+#include <immintrin.h>
 
 namespace zolp {
 

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <time.h>
-#include "process/machine.h"
 #include "ini/profile_case.h"
 #include "ini/profile_rewrite.h"
+#include "process/machine.h"
 #include "winerror.h"
 #include "winreg.h"
 

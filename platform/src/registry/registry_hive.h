@@ -3,20 +3,22 @@
 // rewritten whole and atomically under the hive's cross-process lock for every
 // change, and read back whenever another process has replaced it.
 #pragma once
+#include "wintypes.h"
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-#include "wintypes.h"
 
 namespace zolp::registry {
 
-enum class Hive { ClassesRoot, CurrentUser, LocalMachine };
+enum class Hive { ClassesRoot,
+                  CurrentUser,
+                  LocalMachine };
 
 struct Value {
   std::u16string name;  // empty: the key's default value
   DWORD type = 0;
-  std::string data;     // the exact bytes set
+  std::string data;  // the exact bytes set
 };
 
 struct Key {

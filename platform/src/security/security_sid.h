@@ -1,9 +1,9 @@
 // Security identifiers as byte strings (internal), and the identity of the
 // machine settings' current user.
 #pragma once
+#include "wintypes.h"
 #include <string>
 #include <vector>
-#include "wintypes.h"
 
 namespace zolp {
 

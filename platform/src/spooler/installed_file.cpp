@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "files/file_store.h"
-#include "process/machine.h"
-#include "printer_store.h"
 #include "ini/profile_rewrite.h"
+#include "printer_store.h"
+#include "process/machine.h"
 #include "winerror.h"
 
 namespace zolp {
@@ -16,7 +16,8 @@ namespace {
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return slash == std::string::npos ? "." : slash == 0 ? "/"
+                                                       : path.substr(0, slash);
 }
 
 // True when hostPath names the very file `from` names.

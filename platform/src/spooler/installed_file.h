@@ -2,9 +2,9 @@
 // library, a resource bundle): put in place as a second link to its source
 // where both sit on one file system, else copied.
 #pragma once
+#include "windows.h"
 #include <string>
 #include <vector>
-#include "windows.h"
 
 namespace zolp {
 

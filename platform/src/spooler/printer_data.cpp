@@ -8,16 +8,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <unistd.h>
+#include <unordered_map>
 #include "files/host_files.h"
-#include "process/machine.h"
+#include "ini/profile_rewrite.h"
 #include "printer_data_file.h"
 #include "printer_store.h"
 #include "printer_store_generation.h"
+#include "process/machine.h"
 #include "stored_check.h"
 #include "text/utf.h"
-#include "ini/profile_rewrite.h"
 #include "winerror.h"
 
 namespace zolp {
@@ -240,7 +240,10 @@ bool ParseUncheckedPrinterData(std::span<const BYTE> bytes, PrinterDataSet& valu
 
 // What stands at a place of a checked file.
 struct ValueAt {
-  enum Kind { kNone, kWhole, kDamagedData, kCutShort } kind = kNone;
+  enum Kind { kNone,
+              kWhole,
+              kDamagedData,
+              kCutShort } kind = kNone;
   PrinterDataValue value;  // its key, name and type unless kNone; its data when kWhole
   uint64_t length = 0;
 };

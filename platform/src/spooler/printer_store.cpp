@@ -11,16 +11,16 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include "files/file_security_store.h"
 #include "files/host_files.h"
-#include "process/machine.h"
 #include "files/path_map.h"
-#include "printer_store_generation.h"
-#include "stored_check.h"
 #include "ini/profile_rewrite.h"
+#include "printer_store_generation.h"
+#include "process/machine.h"
+#include "stored_check.h"
 #include "text/utf.h"
 #include "text/wide_case.h"
 #include "wingdi.h"
@@ -134,9 +134,9 @@ std::string PrinterIni(const PrinterRecord& r) {
 
 // The keys every record is written with, in order: a record without one of
 // them was cut short or written by hand.
-constexpr const char* kRecordKeys[] = {"Name",     "ServerName", "DriverName", "DriverFolder", "DataFile",
-                                       "DriverFile", "ConfigFile", "HelpFile", "PortName",     "ShareName",
-                                       "Comment",  "Location",   "Attributes", "Status",       "Priority"};
+constexpr const char* kRecordKeys[] = {"Name", "ServerName", "DriverName", "DriverFolder", "DataFile",
+                                       "DriverFile", "ConfigFile", "HelpFile", "PortName", "ShareName",
+                                       "Comment", "Location", "Attributes", "Status", "Priority"};
 
 // A printer's record from its folder; false when the folder holds no whole
 // record, with why in *why (empty when there is no record file at all).
@@ -182,8 +182,10 @@ bool ReadPrinterRecord(const std::string& folder, PrinterRecord& r, std::string*
   if (!missing.empty()) return damaged("the record printer.ini is cut short (no " + missing + ")");
   if (!IsValidPrinterName(r.name)) return damaged("the record printer.ini names no valid printer");
   for (const auto& [key, value] : {std::pair<const char*, const std::u16string*>{"DriverName", &r.driverName},
-                                   {"DriverFolder", &r.driverFolder}, {"DataFile", &r.dataFile},
-                                   {"DriverFile", &r.driverFile}, {"ConfigFile", &r.configFile}})
+                                   {"DriverFolder", &r.driverFolder},
+                                   {"DataFile", &r.dataFile},
+                                   {"DriverFile", &r.driverFile},
+                                   {"ConfigFile", &r.configFile}})
     if (value->empty()) return damaged(std::string("the record printer.ini has an empty ") + key);
   return true;
 }
@@ -705,7 +707,7 @@ bool AddJob(std::u16string_view printer, JobRecord& job) {
   std::string dir = JobsFolder(printer);
   if (!MakeDirs(dir)) return false;
   if (job.submittedMs == 0) {
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     job.submittedMs = int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
   }

@@ -15,12 +15,12 @@
 // key or value name reaches outside its folder; names compare without regard
 // to case, as the spooler's do. Each file is replaced atomically.
 #pragma once
+#include "wintypes.h"
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-#include "wintypes.h"
 
 namespace zolp {
 
@@ -30,14 +30,14 @@ inline constexpr char16_t kDriverEnvironment[] = u"Windows x64";
 inline constexpr char16_t kDefaultDataKey[] = u"PrinterDriverData";
 
 struct PrinterRecord {
-  std::u16string name;          // "\\Server\Name" for a connection
-  std::u16string serverName;    // "\\Server" for a connection, else empty
+  std::u16string name;        // "\\Server\Name" for a connection
+  std::u16string serverName;  // "\\Server" for a connection, else empty
   std::u16string driverName;
   std::u16string driverFolder;  // Windows path, no trailing backslash
   std::u16string dataFile;      // file names inside the driver folder
   std::u16string driverFile;
   std::u16string configFile;
-  std::u16string helpFile;      // may be empty
+  std::u16string helpFile;  // may be empty
   std::u16string portName;
   std::u16string shareName;
   std::u16string comment;
@@ -60,20 +60,20 @@ struct PrinterDataValue {
 };
 
 struct JobRecord {
-  DWORD id = 0;                 // given by AddJob
+  DWORD id = 0;  // given by AddJob
   std::u16string document;
   std::u16string userName;
   std::u16string machineName;
   std::u16string notifyName;
-  std::u16string datatype;      // "RAW" when empty
+  std::u16string datatype;  // "RAW" when empty
   std::u16string statusText;
   DWORD status = 0;
   DWORD priority = 1;
   DWORD totalPages = 0;
   DWORD pagesPrinted = 0;
   DWORD size = 0;
-  int64_t submittedMs = 0;      // milliseconds since 1970 (UTC); AddJob stamps it when 0
-  std::vector<BYTE> devmode;    // empty: the job has none
+  int64_t submittedMs = 0;    // milliseconds since 1970 (UTC); AddJob stamps it when 0
+  std::vector<BYTE> devmode;  // empty: the job has none
   // Host path the spool helper writes this job's stream to; empty: the job's
   // own file beside its record (JobStreamPath). Each job carries its own, so
   // jobs printed at once never write where another was told to.

@@ -113,7 +113,7 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
   switch (Level) {
     case 1:
       return PackResult(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_1W), [&](RecordPacker& p, BYTE* at) {
-        PRINTER_INFO_1W info {};
+        PRINTER_INFO_1W info{};
         std::u16string description = r.name + u"," + r.driverName + u"," + r.location;
         info.pDescription = p.String(description);
         info.pName = p.String(r.name);
@@ -125,7 +125,7 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
       ReadStoredDevmode(r, devmode);  // r was loaded by LookupPrinter just now
       DWORD jobs = JobCount(r);
       return PackResult(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_2W), [&](RecordPacker& p, BYTE* at) {
-        PRINTER_INFO_2W info {};
+        PRINTER_INFO_2W info{};
         info.pServerName = p.StringOrNull(r.serverName);
         info.pPrinterName = p.String(r.name);
         info.pShareName = p.String(r.shareName);
@@ -147,7 +147,7 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
     }
     case 4:
       return PackResult(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_4W), [&](RecordPacker& p, BYTE* at) {
-        PRINTER_INFO_4W info {};
+        PRINTER_INFO_4W info{};
         info.pPrinterName = p.String(r.name);
         info.pServerName = p.StringOrNull(r.serverName);
         info.Attributes = r.attributes;
@@ -258,14 +258,14 @@ BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level
   };
   if (Level == 2)
     return PackResult(pDriverInfo, cbBuf, pcbNeeded, sizeof(DRIVER_INFO_2W), [&](RecordPacker& p, BYTE* at) {
-      DRIVER_INFO_2W info {};
+      DRIVER_INFO_2W info{};
       fill2(p, info);
       Store(at, info);
     });
   return PackResult(pDriverInfo, cbBuf, pcbNeeded, sizeof(DRIVER_INFO_3W), [&](RecordPacker& p, BYTE* at) {
-    DRIVER_INFO_2W base {};
+    DRIVER_INFO_2W base{};
     fill2(p, base);
-    DRIVER_INFO_3W info {};
+    DRIVER_INFO_3W info{};
     info.cVersion = base.cVersion;
     info.pName = base.pName;
     info.pEnvironment = base.pEnvironment;

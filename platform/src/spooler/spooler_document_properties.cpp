@@ -15,7 +15,7 @@ namespace {
 std::vector<BYTE> PrinterDevmode(const PrinterRecord& r) {
   std::vector<BYTE> devmode;
   if (LoadPrinterDevmode(r.name, devmode) && devmode.size() >= sizeof(DEVMODEW)) return devmode;
-  DEVMODEW bare {};
+  DEVMODEW bare{};
   size_t n = std::min(r.name.size(), size_t(CCHDEVICENAME - 1));
   std::memcpy(bare.dmDeviceName, r.name.data(), n * sizeof(char16_t));
   bare.dmSpecVersion = 0x401;

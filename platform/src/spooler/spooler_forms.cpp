@@ -35,7 +35,7 @@ BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, 
   constexpr size_t count = std::size(kForms);
   BOOL ok = PackResult(pForm, cbBuf, pcbNeeded, count * sizeof(FORM_INFO_1W), [&](RecordPacker& p, BYTE* at) {
     for (size_t i = 0; i < count; ++i) {
-      FORM_INFO_1W info {};
+      FORM_INFO_1W info{};
       info.Flags = FORM_BUILTIN;
       info.pName = p.String(std::u16string(kForms[i].name));
       info.Size = {kForms[i].width, kForms[i].length};

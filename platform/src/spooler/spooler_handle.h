@@ -4,9 +4,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include "printer_store.h"
 #include "process/handles.h"
 #include "winbase.h"
-#include "printer_store.h"
 #include "winspool.h"
 
 namespace zolp {

@@ -8,9 +8,9 @@ namespace {
 
 SYSTEMTIME ToSystemTime(int64_t ms) {
   time_t seconds = time_t(ms / 1000);
-  tm utc {};
+  tm utc{};
   gmtime_r(&seconds, &utc);
-  SYSTEMTIME st {};
+  SYSTEMTIME st{};
   st.wYear = WORD(utc.tm_year + 1900);
   st.wMonth = WORD(utc.tm_mon + 1);
   st.wDayOfWeek = WORD(utc.tm_wday);
@@ -53,7 +53,7 @@ BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWOR
   switch (Level) {
     case 1:
       return PackResult(pJob, cbBuf, pcbNeeded, sizeof(JOB_INFO_1W), [&](RecordPacker& p, BYTE* at) {
-        JOB_INFO_1W info {};
+        JOB_INFO_1W info{};
         info.JobId = job.id;
         info.pPrinterName = p.String(r.name);
         info.pMachineName = p.StringOrNull(job.machineName);
@@ -71,7 +71,7 @@ BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWOR
       });
     case 2:
       return PackResult(pJob, cbBuf, pcbNeeded, sizeof(JOB_INFO_2W), [&](RecordPacker& p, BYTE* at) {
-        JOB_INFO_2W info {};
+        JOB_INFO_2W info{};
         info.JobId = job.id;
         info.pPrinterName = p.String(r.name);
         info.pMachineName = p.StringOrNull(job.machineName);

@@ -2,9 +2,9 @@
 // CRC-32, which every change of one bit, or of a run of up to 32 bits,
 // changes.
 #pragma once
+#include "wintypes.h"
 #include <cstdint>
 #include <span>
-#include "wintypes.h"
 
 namespace zolp {
 

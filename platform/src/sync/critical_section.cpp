@@ -5,7 +5,7 @@
 
 namespace {
 std::recursive_mutex* impl(LPCRITICAL_SECTION cs) { return static_cast<std::recursive_mutex*>(cs->Impl); }
-}
+}  // namespace
 
 void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION cs) { InitializeCriticalSectionAndSpinCount(cs, 0); }
 

@@ -8,23 +8,23 @@
 //     and reports WAIT_ABANDONED;
 //   - a shared fcntl lock on byte 0 marks "some process has the mutex open",
 //     which tells CreateMutexW whether the mutex already existed.
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include "mutex_store.h"
 #include "wait_object.h"
@@ -46,7 +46,7 @@ struct MutexState {
   std::condition_variable cv;
   DWORD owner = 0;  // owning thread id, 0 when free in this process
   DWORD recursion = 0;
-  bool claiming = false;  // a thread of this process is taking the file lock
+  bool claiming = false;   // a thread of this process is taking the file lock
   bool abandoned = false;  // unnamed mutex: last owner thread ended holding it
 
   ~MutexState() {

@@ -8,7 +8,7 @@ namespace zolp {
 namespace {
 // Leaves room for ".lock" within the 255 bytes of a host file name.
 constexpr size_t kMaxEscapedName = 240;
-}
+}  // namespace
 
 std::string MutexObjectFolder() {
   if (MachineRoot().empty()) return {};

@@ -63,7 +63,9 @@ void WINAPI Sleep(DWORD dwMilliseconds) {
   if (dwMilliseconds == INFINITE) {
     for (;;) pause();
   }
-  struct timespec left {time_t(dwMilliseconds / 1000), long(dwMilliseconds % 1000) * 1000000};
+  struct timespec left {
+    time_t(dwMilliseconds / 1000), long(dwMilliseconds % 1000) * 1000000
+  };
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }

@@ -25,7 +25,10 @@ struct Table1252 {
   std::array<Pair, 128> byWide{};     // the characters of those bytes, in order
   size_t pairs = 0;
   Table1252() {
-    struct Row { uint8_t byte; char16_t wide; };
+    struct Row {
+      uint8_t byte;
+      char16_t wide;
+    };
     static const Row rows[] = {
 #define CP1252_ROW(b, w) {b, w},
 #include "cp1252.inc"
@@ -49,7 +52,11 @@ struct Table932 {
   std::array<char16_t, 65536> decode{};  // by byte or (lead << 8 | trail); 0: undefined
   std::array<uint16_t, 65536> encode{};  // by character; 0: no bytes
   Table932() {
-    struct Row { uint16_t bytes; char16_t wide; uint8_t preferred; };
+    struct Row {
+      uint16_t bytes;
+      char16_t wide;
+      uint8_t preferred;
+    };
     static const Row rows[] = {
 #define CP932_ROW(b, w, p) {b, w, p},
 #include "cp932.inc"
@@ -92,9 +99,19 @@ bool DecodeUtf8(std::string_view s, std::u16string& out, bool strict) {
     }
     size_t n = 0;
     char32_t c = 0, min = 0;
-    if (b >= 0xC2 && b <= 0xDF) { n = 2; c = b & 0x1F; min = 0x80; }
-    else if (b >= 0xE0 && b <= 0xEF) { n = 3; c = b & 0x0F; min = 0x800; }
-    else if (b >= 0xF0 && b <= 0xF4) { n = 4; c = b & 0x07; min = 0x10000; }
+    if (b >= 0xC2 && b <= 0xDF) {
+      n = 2;
+      c = b & 0x1F;
+      min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      n = 3;
+      c = b & 0x0F;
+      min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      n = 4;
+      c = b & 0x07;
+      min = 0x10000;
+    }
     size_t k = 1;
     if (n) {
       for (; k < n && i + k < s.size(); ++k) {

@@ -2,9 +2,9 @@
 // registry and the wide/narrow API pairs convert through here, so every
 // narrow text of the stand-in follows the machine's ANSI code page.
 #pragma once
+#include "wintypes.h"
 #include <string>
 #include <string_view>
-#include "wintypes.h"
 
 namespace zolp {
 

@@ -80,8 +80,14 @@ int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchDa
       number = locale.language;
       break;
     }
-    case LOCALE_ICOUNTRY: number = locale.country; text = std::to_string(number); break;
-    case LOCALE_IDEFAULTANSICODEPAGE: number = locale.ansiCodePage; text = std::to_string(number); break;
+    case LOCALE_ICOUNTRY:
+      number = locale.country;
+      text = std::to_string(number);
+      break;
+    case LOCALE_IDEFAULTANSICODEPAGE:
+      number = locale.ansiCodePage;
+      text = std::to_string(number);
+      break;
     case LOCALE_IDEFAULTCODEPAGE:
       number = locale.row ? locale.row->oemCodePage : 437;
       text = std::to_string(number);

@@ -1,8 +1,8 @@
 // FormatMessageW over the system's message table: the texts of error codes.
+#include "windows.h"
 #include <cstring>
 #include <string>
 #include "process/last_error.h"
-#include "windows.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ const char16_t* FindSystemMessage(DWORD code) {
 }  // namespace
 
 WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LPWSTR lpBuffer,
-                                                  DWORD nSize, void*) {
+                                       DWORD nSize, void*) {
   using zolp::Fail;
   if (!(dwFlags & FORMAT_MESSAGE_FROM_SYSTEM) || (dwFlags & (FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_HMODULE)) ||
       !lpBuffer)

@@ -9,14 +9,18 @@
 
 namespace {
 
-constexpr size_t kWsprintfLimit = 1024;  // wsprintf writes at most this many characters
+constexpr size_t kWsprintfLimit = 1024;              // wsprintf writes at most this many characters
 constexpr size_t kFieldLimit = kWsprintfLimit * 64;  // the widest width or precision taken
 
 struct Spec {
   bool left = false, zero = false, alternate = false;
   size_t width = 0;
   int precision = -1;
-  enum { kDefault, kShort, kLong, kWide, kInt64 } size = kDefault;
+  enum { kDefault,
+         kShort,
+         kLong,
+         kWide,
+         kInt64 } size = kDefault;
 };
 
 void Pad(std::u16string& out, const std::u16string& body, const Spec& spec, size_t signLength) {
@@ -89,10 +93,19 @@ std::u16string Format(LPCWSTR fmt, va_list ap) {
       for (++p; *p >= u'0' && *p <= u'9'; ++p) precision = std::min(precision * 10 + size_t(*p - u'0'), kFieldLimit);
       spec.precision = int(precision);
     }
-    if (*p == u'h') { spec.size = Spec::kShort; ++p; }
-    else if (*p == u'l') { spec.size = Spec::kLong; ++p; }
-    else if (*p == u'w') { spec.size = Spec::kWide; ++p; }
-    else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') { spec.size = Spec::kInt64; p += 3; }
+    if (*p == u'h') {
+      spec.size = Spec::kShort;
+      ++p;
+    } else if (*p == u'l') {
+      spec.size = Spec::kLong;
+      ++p;
+    } else if (*p == u'w') {
+      spec.size = Spec::kWide;
+      ++p;
+    } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
+      spec.size = Spec::kInt64;
+      p += 3;
+    }
     char16_t type = *p;
     if (type) ++p;
     switch (type) {

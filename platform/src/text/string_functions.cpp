@@ -20,7 +20,8 @@ size_t WideLength(LPCWSTR s, int count) {
 // regard to case.
 uint32_t Weight(char16_t c) {
   char16_t u = zolp::UpperCase(c);
-  uint32_t group = (u >= u'0' && u <= u'9') ? 1 : ((u >= u'A' && u <= u'Z') || u >= 0x80) ? 2 : 0;
+  uint32_t group = (u >= u'0' && u <= u'9') ? 1 : ((u >= u'A' && u <= u'Z') || u >= 0x80) ? 2
+                                                                                          : 0;
   return (group << 16) | u;
 }
 

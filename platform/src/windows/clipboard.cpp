@@ -1,13 +1,13 @@
 // The clipboard: formats with global memory handles it owns, text offered
 // in both CF_TEXT and CF_UNICODETEXT (the missing one made on demand, in
 // the ANSI code page), one opener at a time.
+#include "windows.h"
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include "clipboard_text.h"
 #include "process/last_error.h"
-#include "windows.h"
 
 namespace {
 

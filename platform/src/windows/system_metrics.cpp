@@ -10,8 +10,7 @@ WINBASEAPI int WINAPI GetSystemMetrics(int index) {
   if (index == SM_CYSCREEN) return zolp::Machine().screenHeight;
   static const struct {
     int index, value;
-  } metrics[] = {{SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17},
-                 {SM_CYVSCROLL, 17},   {SM_CXHSCROLL, 17},   {SM_CXHTHUMB, 17},  {SM_CYVTHUMB, 17}};
+  } metrics[] = {{SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17}, {SM_CYVSCROLL, 17}, {SM_CXHSCROLL, 17}, {SM_CXHTHUMB, 17}, {SM_CYVTHUMB, 17}};
   for (const auto& m : metrics)
     if (m.index == index) return m.value;
   return 0;

@@ -96,16 +96,18 @@ bool CapturePng(HWND window, const std::string& hostPath, std::string* error) {
 void SetCaptureFolder(const std::string& hostFolder) { CaptureFolder() = hostFolder; }
 
 void Capture(const std::string& name) {
-  AddStep("capture " + name, [name] {
-    std::string error;
-    if (!SafeName(name)) error = "not a capture name";
-    else if (CaptureFolder().empty()) error = "no capture folder";
-    else if (!ModalWindow()) error = "no window";
-    else CapturePng(ModalWindow(), CaptureFolder() + "/" + name + ".png", &error);
-    // A picture asked for and not written fails the script like any step that finds nothing.
-    if (!error.empty()) LogUiEvent("step failed:", "capture " + name + ": " + error);
-    else LogUiEvent("capture", name);
-  }, true);
+  AddStep(
+      "capture " + name, [name] {
+        std::string error;
+        if (!SafeName(name)) error = "not a capture name";
+        else if (CaptureFolder().empty()) error = "no capture folder";
+        else if (!ModalWindow()) error = "no window";
+        else CapturePng(ModalWindow(), CaptureFolder() + "/" + name + ".png", &error);
+        // A picture asked for and not written fails the script like any step that finds nothing.
+        if (!error.empty()) LogUiEvent("step failed:", "capture " + name + ": " + error);
+        else LogUiEvent("capture", name);
+      },
+      true);
 }
 
 namespace {

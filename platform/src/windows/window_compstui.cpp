@@ -37,7 +37,7 @@ LONG_PTR CALLBACK ComPropSheetFunction(HANDLE handle, UINT function, LPARAM lPar
 }  // namespace
 
 WINBASEAPI LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam,
-                                                         LPDWORD pResult) {
+                                              LPDWORD pResult) {
   if (!pfnPropSheetUI) return zolp::Fail<LONG>(ERROR_INVALID_PARAMETER, ERR_CPSUI_GETLASTERROR);
   ComPropSheet sheet;
   LiveSheets().insert(&sheet);

@@ -1,8 +1,8 @@
 // Windows: creation, destruction, the tree, texts, states and slots.
 #include <algorithm>
+#include "gdi/gdi_objects.h"
 #include "process/last_error.h"
 #include "process/machine.h"
-#include "gdi/gdi_objects.h"
 #include "window_table.h"
 
 namespace zolp {

@@ -2,8 +2,8 @@
 #include "window_driver.h"
 #include <deque>
 #include <sstream>
-#include "prsht.h"
 #include "clipboard_text.h"
+#include "prsht.h"
 #include "text/utf.h"
 #include "window_input.h"
 #include "window_table.h"
@@ -62,7 +62,8 @@ void StartUnwinding(const std::string& why, BlockingKind kind, HWND window) {
     auto w = PeekWindowRecord(window);
     if (w) out << " \"" << Utf16ToUtf8(w->text) << "\"";
     if (w && w->templateId) out << " (template " << w->templateId << ")";
-    out << "\n" << ui::DumpWindowTree();
+    out << "\n"
+        << ui::DumpWindowTree();
     s.stuck = out.str();
     if (s.sink) s.sink(s.stuck, true);
   }
@@ -393,10 +394,7 @@ std::string TakeModifiers(std::string word, unsigned& keys) {
 
 bool ReadKey(const std::string& word, UINT& vk, unsigned& keys) {
   static const std::pair<const char*, UINT> names[] = {
-      {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},   {"backspace", VK_BACK},
-      {"delete", VK_DELETE}, {"space", VK_SPACE},  {"left", VK_LEFT}, {"right", VK_RIGHT},
-      {"up", VK_UP},         {"down", VK_DOWN},    {"home", VK_HOME}, {"end", VK_END},
-      {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}, {"f4", VK_F4}};
+      {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB}, {"backspace", VK_BACK}, {"delete", VK_DELETE}, {"space", VK_SPACE}, {"left", VK_LEFT}, {"right", VK_RIGHT}, {"up", VK_UP}, {"down", VK_DOWN}, {"home", VK_HOME}, {"end", VK_END}, {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT}, {"f4", VK_F4}};
   std::string name = TakeModifiers(word, keys);
   for (auto& [n, code] : names)
     if (name == n) return vk = code, true;
@@ -407,9 +405,9 @@ bool ReadKey(const std::string& word, UINT& vk, unsigned& keys) {
 
 bool ReadClick(const std::string& word, MouseClick& click, unsigned& keys) {
   static const std::pair<const char*, MouseClick> names[] = {{"left", MouseClick::Left},
-                                                              {"double", MouseClick::Double},
-                                                              {"right", MouseClick::Right},
-                                                              {"rightdouble", MouseClick::RightDouble}};
+                                                             {"double", MouseClick::Double},
+                                                             {"right", MouseClick::Right},
+                                                             {"rightdouble", MouseClick::RightDouble}};
   std::string name = TakeModifiers(word, keys);
   for (auto& [n, c] : names)
     if (name == n) return click = c, true;
@@ -493,9 +491,7 @@ bool AddScriptText(const std::string& script, std::string* error) {
     else if (verb == "wait" && num(a, x)) AdvanceClock(unsigned(x));
     else if (verb == "capture" && !a.empty() && b.empty()) Capture(a);
     else if (verb == "answer") {
-      static const std::pair<const char*, int> answers[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES},
-                                                            {"no", IDNO}, {"retry", IDRETRY}, {"abort", IDABORT},
-                                                            {"ignore", IDIGNORE}};
+      static const std::pair<const char*, int> answers[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}, {"retry", IDRETRY}, {"abort", IDABORT}, {"ignore", IDIGNORE}};
       ok = false;
       for (auto& [name, id] : answers)
         if (a == name) ok = true, AnswerMessageBox(id);

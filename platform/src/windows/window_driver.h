@@ -24,10 +24,10 @@ void AddStep(const std::string& description, std::function<void()> action, bool 
 // found by its template id, for ClickIn).
 void Click(int controlId);
 void ClickIn(int templateId, int controlId);
-void PressKey(UINT virtualKey);          // a key without modifiers, see PressKeys
-void PressSheetButton(int button);       // PSBTN_OK, PSBTN_APPLYNOW, PSBTN_CANCEL
+void PressKey(UINT virtualKey);     // a key without modifiers, see PressKeys
+void PressSheetButton(int button);  // PSBTN_OK, PSBTN_APPLYNOW, PSBTN_CANCEL
 void SelectSheetPage(int index);
-void AnswerMessageBox(int answer);       // IDOK, IDCANCEL, IDYES, IDNO, ...
+void AnswerMessageBox(int answer);  // IDOK, IDCANCEL, IDYES, IDNO, ...
 void AdvanceClock(unsigned milliseconds);
 
 // Input as a user gives it. It is queued and routed as the system routes
@@ -37,8 +37,14 @@ void AdvanceClock(unsigned milliseconds);
 // modal window when the focus is elsewhere). Modifier keys held with an
 // input show in GetKeyState and in the MK_ flags of mouse messages; a key
 // pressed with Alt comes as WM_SYSKEYDOWN, its character as WM_SYSCHAR.
-enum HeldKeys : unsigned { kNoKeys = 0, kShift = MK_SHIFT, kCtrl = MK_CONTROL, kAlt = 0x1000 };
-enum class MouseClick { Left, Double, Right, RightDouble };
+enum HeldKeys : unsigned { kNoKeys = 0,
+                           kShift = MK_SHIFT,
+                           kCtrl = MK_CONTROL,
+                           kAlt = 0x1000 };
+enum class MouseClick { Left,
+                        Double,
+                        Right,
+                        RightDouble };
 // A click at the centre of a visible control of the modal window, or at a
 // point on the screen.
 void MouseClickOn(int controlId, MouseClick click = MouseClick::Left, unsigned keys = kNoKeys);
@@ -99,7 +105,11 @@ void ChooseListData(int controlId, ULONG_PTR data, bool twice = false);
 // A click on a scroll bar's arrow or track (also the bar a list box or list
 // view draws), or on a trackbar's channel, or a drag of the thumb to a
 // position (a list's: its first row or column); the button comes up at once.
-enum class ScrollPart { LineUp, LineDown, PageUp, PageDown, Thumb };
+enum class ScrollPart { LineUp,
+                        LineDown,
+                        PageUp,
+                        PageDown,
+                        Thumb };
 void Scroll(int controlId, ScrollPart part, int thumbPosition = 0);
 // The same with the button held: the control's tracking loop then runs
 // the next steps (waits repeat the click) until ReleaseMouse.
@@ -133,9 +143,9 @@ void ChooseFiles(const std::vector<std::u16string>& names);
 int AddFileDialogScriptLine(const std::string& line);
 
 // Where the script is.
-HWND ModalWindow();                 // innermost modal level's window, or null
+HWND ModalWindow();  // innermost modal level's window, or null
 HWND FindDialogByTemplate(int templateId);
-HWND CurrentSheetPage();            // the shown page of the innermost sheet
+HWND CurrentSheetPage();  // the shown page of the innermost sheet
 
 struct MessageBoxRecord {
   HWND owner;

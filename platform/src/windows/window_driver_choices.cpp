@@ -300,10 +300,10 @@ int AddChoiceScriptLine(const std::string& line) {
   }
   if (verb == "scroll" || verb == "scroll-hold") {
     static const std::pair<const char*, ScrollPart> parts[] = {{"line-up", ScrollPart::LineUp},
-                                                                {"line-down", ScrollPart::LineDown},
-                                                                {"page-up", ScrollPart::PageUp},
-                                                                {"page-down", ScrollPart::PageDown},
-                                                                {"thumb", ScrollPart::Thumb}};
+                                                               {"line-down", ScrollPart::LineDown},
+                                                               {"page-up", ScrollPart::PageUp},
+                                                               {"page-down", ScrollPart::PageDown},
+                                                               {"thumb", ScrollPart::Thumb}};
     for (auto& [name, part] : parts) {
       if (b != name) continue;
       bool thumb = part == ScrollPart::Thumb;

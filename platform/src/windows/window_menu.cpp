@@ -1,9 +1,9 @@
 // Menus: loaded from a module's RT_MENU resource or made in code, with
 // items, their ids, texts, states and data, and submenus.
+#include "window_menu.h"
 #include <algorithm>
 #include <cstring>
 #include "process/last_error.h"
-#include "window_menu.h"
 #include "winmodule.h"
 
 namespace zolp {

@@ -2,10 +2,10 @@
 // style, logged with the answer; and the beeps, help calls and COM
 // initialisation that dialogs use around them, logged too.
 #include <mutex>
-#include "winerror.h"
 #include "text/utf.h"
 #include "window_driver.h"
 #include "window_table.h"
+#include "winerror.h"
 
 namespace zolp {
 void LogMessageBox(const ui::MessageBoxRecord& record);

@@ -59,7 +59,7 @@ bool DeliverOnePending() {
   HWND top = TopLevelOf(m.hwnd);
   // A sheet takes its page keys before the control with the focus sees them.
   bool taken = top && (IsPropertySheet(top) ? SendMessageW(top, PSM_ISDIALOGMESSAGE, 0, LPARAM(&m)) != 0
-                                             : IsDialogMessageW(top, &m) != FALSE);
+                                            : IsDialogMessageW(top, &m) != FALSE);
   if (!taken) {
     TranslateMessage(&m);
     DispatchMessageW(&m);

@@ -124,8 +124,7 @@ bool RouteMouseInput(const MSG& raw, MSG& routed) {
   if (message == WM_MOUSEWHEEL) {
     // The wheel's distance rides in the raw input's wParam; its point stays
     // on the screen.
-    routed = MSG{target, message, MAKEWPARAM(WORD(keys), WORD(raw.wParam)),
-                 MAKELPARAM(WORD(SHORT(raw.pt.x)), WORD(SHORT(raw.pt.y))), 0, {}, 0};
+    routed = MSG{target, message, MAKEWPARAM(WORD(keys), WORD(raw.wParam)), MAKELPARAM(WORD(SHORT(raw.pt.x)), WORD(SHORT(raw.pt.y))), 0, {}, 0};
     return true;
   }
   RECT r = ScreenRect(target);

@@ -110,7 +110,8 @@ void PaintButton(HWND hwnd, UINT state) {
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
-    case BS_AUTO3STATE: PaintCheck(hdc, hwnd, r, false, state & (BST_CHECKED | BST_INDETERMINATE), state & BST_FOCUS);
+    case BS_AUTO3STATE:
+      PaintCheck(hdc, hwnd, r, false, state & (BST_CHECKED | BST_INDETERMINATE), state & BST_FOCUS);
       break;
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON: PaintCheck(hdc, hwnd, r, true, state & BST_CHECKED, state & BST_FOCUS); break;
@@ -135,7 +136,8 @@ void PaintStatic(HWND hwnd) {
   HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(w->parent, WM_CTLCOLORSTATIC, WPARAM(hdc), LPARAM(hwnd)));
   if (brush) FillRect(hdc, &r, brush);
   else Fill(hdc, r, COLOR_BTNFACE);
-  UINT align = (w->style & 0x1F) == SS_CENTER ? DT_CENTER : (w->style & 0x1F) == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+  UINT align = (w->style & 0x1F) == SS_CENTER ? DT_CENTER : (w->style & 0x1F) == SS_RIGHT ? DT_RIGHT
+                                                                                          : DT_LEFT;
   if (!w->text.empty()) {
     // The parent may have set the colours on the device context.
     if (!brush) SetTextColor(hdc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));

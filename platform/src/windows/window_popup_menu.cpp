@@ -87,7 +87,8 @@ void Paint(HWND hwnd, OpenMenu& open) {
     }
     bool hot = int(i) == open.hover && Choosable(item);
     if (hot) FillSysColour(hdc, row, COLOR_HIGHLIGHT);
-    int colour = item.flags & (MF_GRAYED | MF_DISABLED) ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+    int colour = item.flags & (MF_GRAYED | MF_DISABLED) ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT
+                                                                               : COLOR_MENUTEXT;
     SetTextColor(hdc, GetSysColor(colour));
     if (item.flags & MF_CHECKED) {
       // A tick in the margin.

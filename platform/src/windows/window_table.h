@@ -53,7 +53,7 @@ struct Window {
   bool modalEnded = false;
   INT_PTR modalResult = 0;
   HWND defaultButton = nullptr;
-  int templateId = 0;  // dialogs made from a resource by id
+  int templateId = 0;               // dialogs made from a resource by id
   std::shared_ptr<void> classData;  // the built-in control's own state
 };
 
@@ -70,10 +70,10 @@ class WindowTable {
   static WindowTable& Get();
   std::recursive_mutex lock;
   std::map<HWND, std::shared_ptr<Window>> windows;
-  std::vector<HWND> topLevel;  // creation order
-  size_t topLevelWalkPlace = 0;  // as Window::childWalkPlace
+  std::vector<HWND> topLevel;                     // creation order
+  size_t topLevelWalkPlace = 0;                   // as Window::childWalkPlace
   std::map<std::u16string, WindowClass> classes;  // by name folded to lower case
-  bool systemClasses = false;  // the built-in classes are in `classes`
+  bool systemClasses = false;                     // the built-in classes are in `classes`
   std::map<std::thread::id, std::deque<MSG>> queues;
   std::vector<Timer> timers;
   uint64_t clock = 0;  // virtual milliseconds
@@ -140,13 +140,21 @@ constexpr UINT PSM_ISDIALOGMESSAGE = WM_USER + 117;
 
 // Modal levels. RunModalLevel runs a blocking point until `ended` is set or
 // the driver unwinds; it returns false when the level ended by unwinding.
-enum class BlockingKind { Dialog, Sheet, MessageBox, Menu, FileDialog, MessageLoop, Tracking };
+enum class BlockingKind { Dialog,
+                          Sheet,
+                          MessageBox,
+                          Menu,
+                          FileDialog,
+                          MessageLoop,
+                          Tracking };
 bool RunModalLevel(BlockingKind kind, HWND window, const bool& ended);
 // Whether the driver is unwinding every modal level after a stuck script.
 bool IsUnwinding();
 
 // The dialog built from a template (null when it cannot be built).
-enum class DialogMode { Modeless, Modal, Child };
+enum class DialogMode { Modeless,
+                        Modal,
+                        Child };
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, size_t size, HWND parent,
                               DLGPROC proc, LPARAM param, DialogMode mode);
 // The RT_DIALOG resource of a module, with its size; null when missing.

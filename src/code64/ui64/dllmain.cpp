@@ -2,9 +2,9 @@
 // installs the library's variants of the common steps, records the module
 // handle and sets up or frees the process-wide state.
 #include <windows.h>
-#include "ui64/sheets/entry_points.h"
-#include "ui64/modules/ui_library_hooks.h"
 #include "settings/library/entry_guard.h"
+#include "ui64/modules/ui_library_hooks.h"
+#include "ui64/sheets/entry_points.h"
 
 #define UI_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -2,13 +2,13 @@
 // arguments on unchanged, inside the entry guard.
 #include <windows.h>
 #include <winddiui.h>
+#include "settings/library/entry_guard.h"
+#include "ui64/install/printer_events.h"
 #include "ui64/sheets/capability_queries.h"
 #include "ui64/sheets/devmode_conversion.h"
 #include "ui64/sheets/entry_points.h"
 #include "ui64/sheets/print_check.h"
-#include "ui64/install/printer_events.h"
 #include "ui64/sheets/property_sheets.h"
-#include "settings/library/entry_guard.h"
 
 #define UI_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -6,8 +6,8 @@
 #include <string>
 #include "description/block/description_block.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"

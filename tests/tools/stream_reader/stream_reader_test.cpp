@@ -73,8 +73,7 @@ TEST_F(StreamReaderTest, CurveOpcodeOfAStrokedPathAndImageSizes) {
   } cases[] = {
       {"a curve record, then a straight sub-path of the same stroke",
        Join({PathRecord(0x11, 0x08, true, 20), PathRecord(0x11, 0x08, false, 20)}), ""},
-      {"... and another after it", Join({PathRecord(0x11, 0, true, 20), PathRecord(0x11, 0, false, 20),
-                                        PathRecord(0x11, 0, false, 20)}),
+      {"... and another after it", Join({PathRecord(0x11, 0, true, 20), PathRecord(0x11, 0, false, 20), PathRecord(0x11, 0, false, 20)}),
        ""},
       {"a straight curve record alone", PathRecord(0x11, 0, false, 20), "curve path record without curves"},
       {"a straight curve record after another path's curves",
@@ -110,7 +109,7 @@ TEST_F(StreamReaderTest, EveryOpcodeTheDriverWritesHasAName) {
   for (int opcode = 0; opcode < 256; ++opcode) {
     if (!RecordOpcodeName(BYTE(opcode))) continue;
     EXPECT_STRNE(zolpstream::RecordName(uint8_t(opcode)), "record") << "opcode 0x" << std::hex << opcode << " ("
-                                                        << RecordOpcodeName(BYTE(opcode)) << ")";
+                                                                    << RecordOpcodeName(BYTE(opcode)) << ")";
   }
 }
 

@@ -20,18 +20,20 @@ constexpr int32_t kApiVersionSecondPart = 6;
 constexpr uint32_t kCapsEmulations = 45;
 constexpr uint32_t kLastCapsId = 282;
 
-enum class MemberKind : uint8_t { Answer, Point, List };
+enum class MemberKind : uint8_t { Answer,
+                                  Point,
+                                  List };
 
 // One member of the record.
 struct BulkMember {
   uint32_t caps;
   MemberKind kind;
-  uint16_t at;           // the answer, point or count
-  uint16_t pointerAt;    // lists: the array's address
-  uint16_t entryBytes;   // lists: bytes of one entry; points: bytes of the point
-  uint16_t statusItem;   // the item whose support bit gates the member
+  uint16_t at;          // the answer, point or count
+  uint16_t pointerAt;   // lists: the array's address
+  uint16_t entryBytes;  // lists: bytes of one entry; points: bytes of the point
+  uint16_t statusItem;  // the item whose support bit gates the member
   uint8_t minimumApi;
-  uint16_t needs;        // a capability whose answer must not be 0
+  uint16_t needs;  // a capability whose answer must not be 0
 };
 
 #define ZOLP_BULK_ANSWER(caps, at, item, api, needs) {caps, MemberKind::Answer, at, 0, 0, item, api, needs},

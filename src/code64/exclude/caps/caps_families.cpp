@@ -2,14 +2,14 @@
 // their names, range limits and text limits of one field each.
 #include <cstring>
 
-#include "exclude/caps/caps_lists.h"
 #include "description/option_model/capability_queries.h"
 #include "description/option_model/option_model_access.h"
 #include "description/value_checks/option_value_checks.h"
+#include "exclude/caps/caps_lists.h"
 #include "exclude/items/item_handlers.h"
 #include "exclude/support/query_support.h"
-#include "settings/units/display_units.h"
 #include "settings/context/option_helpers.h"
+#include "settings/units/display_units.h"
 
 namespace {
 

@@ -177,7 +177,8 @@ int32_t ListEnabledCapsNames(SettingsContext* ctx, uint32_t id, char* out, uint1
     char* slot = out + size_t(i) * size_t(width);
     for (const ValueMapItem* item = map; item->choice != 0; ++item) {
       if (item->value != values[size_t(i)]) continue;
-      UINT stringId = mode == 0 ? FindCapsChoiceString(item->choice) : mode == 1 ? item->choice : 0;
+      UINT stringId = mode == 0 ? FindCapsChoiceString(item->choice) : mode == 1 ? item->choice
+                                                                                 : 0;
       if (mode != 0 && mode != 1) {
         result = -1;
         continue;

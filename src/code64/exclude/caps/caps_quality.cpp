@@ -5,24 +5,24 @@
 #include <memory>
 #include <new>
 
-#include "exclude/caps/caps_lists.h"
 #include "description/option_model/capability_queries.h"
 #include "description/option_model/option_model_access.h"
 #include "description/value_checks/option_value_checks.h"
+#include "exclude/caps/caps_lists.h"
 #include "exclude/items/item_handlers.h"
-#include "persistence/user_lists/color_profile_list.h"
-#include "persistence/user_lists/user_lists.h"
 #include "exclude/support/query_support.h"
-#include "settings/fields/field_access.h"
+#include "persistence/user_lists/color_profile_list.h"
 #include "persistence/user_lists/list_settings.h"
-#include "settings/records/record_members.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context/settings_undo.h"
+#include "settings/fields/field_access.h"
+#include "settings/records/record_members.h"
 
 namespace {
 
 constexpr uint16_t kPagePrintQuality = 1006;  // ZPD_IDD_PRINTQUALITY
 constexpr uint16_t kPageUserOthers = 1029;    // ZPD_IDD_DIALOG_USER_OTHERS
-constexpr int kMacroNameBytes = 33;  // the size of wdmUserSetName
+constexpr int kMacroNameBytes = 33;           // the size of wdmUserSetName
 
 
 // The limit of a range option as its low 16 bits; 65535 without an option.
@@ -122,7 +122,8 @@ int32_t CapsUserPrintMacroNames(SettingsContext* ctx, uint32_t, void* buffer) {
 
 int32_t CapsTonerSave(SettingsContext* ctx, uint32_t, void*) {
   uint16_t page = TonerSavePage(ctx);
-  return page == kPagePrintQuality ? 1 : page == kPageUserOthers ? 2 : 0;
+  return page == kPagePrintQuality ? 1 : page == kPageUserOthers ? 2
+                                                                 : 0;
 }
 
 int32_t CapsTonerSaveValues(SettingsContext* ctx, uint32_t id, void* buffer) {

@@ -13,7 +13,15 @@ namespace {
 // Capabilities whose guard field must be available before the handler runs.
 bool IsGuardedCapability(uint32_t id) {
   switch (id) {
-    case 8: case 55: case 61: case 64: case 65: case 70: case 72: case 75: case 126:
+    case 8:
+    case 55:
+    case 61:
+    case 64:
+    case 65:
+    case 70:
+    case 72:
+    case 75:
+    case 126:
       return true;
     default:
       return id >= 262 && id <= 269;

@@ -7,36 +7,35 @@
 #include <new>
 #include <vector>
 
-#include "exclude/caps/caps_lists.h"
-#include "description/option_model/capability_queries.h"
 #include "description/evaluator/evaluator.h"
+#include "description/option_model/capability_queries.h"
 #include "description/option_model/option_model_helpers.h"
 #include "description/value_checks/option_value_checks.h"
+#include "description/value_checks/value_checks.h"
+#include "exclude/caps/caps_lists.h"
 #include "exclude/items/item_handlers.h"
-#include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/registry_access.h"
-#include "persistence/locations/settings_locations.h"
-#include "persistence/user_lists/user_lists.h"
 #include "exclude/support/query_support.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/lock_checks.h"
-#include "settings/context/option_helpers.h"
 #include "settings/records/record_members.h"
-#include "settings/context/settings_undo.h"
-#include "description/value_checks/value_checks.h"
 
 namespace {
 
 // Controls and pages the stamp capabilities look at.
-constexpr uint16_t kPageEditStamp = 1003;           // ZPD_IDD_EDIT
-constexpr uint16_t kControlOverlayButton = 2407;    // ZPD_IDC_EDIT_BUTTON_OVERLAY
-constexpr uint16_t kPageTextStamp = 1022;           // ZPD_IDD_DIALOG_STAMP_CHAR
+constexpr uint16_t kPageEditStamp = 1003;         // ZPD_IDD_EDIT
+constexpr uint16_t kControlOverlayButton = 2407;  // ZPD_IDC_EDIT_BUTTON_OVERLAY
+constexpr uint16_t kPageTextStamp = 1022;         // ZPD_IDD_DIALOG_STAMP_CHAR
 constexpr uint16_t kControlTextStamp2Plane = 2878;
-constexpr uint16_t kPageImageStamp = 1023;          // ZPD_IDD_DIALOG_STAMP_IMAGE
+constexpr uint16_t kPageImageStamp = 1023;  // ZPD_IDD_DIALOG_STAMP_IMAGE
 constexpr uint16_t kControlImageStamp2Plane = 2879;
-constexpr uint16_t kPageAdvanced = 4019;            // ZPD_IDD_ADVANCED
-
+constexpr uint16_t kPageAdvanced = 4019;  // ZPD_IDD_ADVANCED
 
 
 bool Available(SettingsContext* ctx, uint16_t fieldId) { return IsOptionValueAvailable(ctx, fieldId, 0, 1); }

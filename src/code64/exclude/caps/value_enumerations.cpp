@@ -1,10 +1,10 @@
 // The values of a list option, and their names, for the capability lists.
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
-#include "persistence/system/resource_strings.h"
 #include "exclude/support/query_support.h"
-#include "settings/fields/field_access.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // caller, and the item ranges each version makes visible.
 #include <algorithm>
 #include <cstring>
-#include "persistence/printer_data/printer_info.h"
 #include "exclude/entry/query_api.h"
-#include "settings/text/ansi_text.h"
+#include "persistence/printer_data/printer_info.h"
 #include "settings/library/entry_guard.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // what callers left open ends with the library: the loader may keep the image
 // of an unloaded library, and a later load must not find it.
 #include <windows.h>
+#include "exclude/entry/query_api.h"
 #include "exclude/sessions/exc_session.h"
 #include "session/module_entry.h"
-#include "exclude/entry/query_api.h"
 #include "settings/library/entry_guard.h"
 
 static HINSTANCE g_module = nullptr;

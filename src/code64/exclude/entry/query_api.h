@@ -3,10 +3,10 @@
 // caller sees, and the per-handle last error.
 #pragma once
 #include <windows.h>
-#include <winspool.h>
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <winspool.h>
 #include "settings/context/context.h"
 #include "settings/fields/field_ids.h"
 #include "settings/records/query_api_buffer.h"

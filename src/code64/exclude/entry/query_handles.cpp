@@ -3,21 +3,21 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include "settings/library/global_memory.h"
 #include "description/block/description_block.h"
-#include "persistence/ini/ini_access.h"
-#include "persistence/system/resource_strings.h"
-#include "persistence/locations/settings_locations.h"
-#include "persistence/user_lists/user_lists.h"
 #include "exclude/entry/query_api.h"
 #include "exclude/support/query_support.h"
 #include "persistence/devmode/devmode_load.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/user_lists/user_lists.h"
 #include "session/contexts.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
+#include "settings/fields/field_access.h"
 #include "settings/library/entry_guard.h"
+#include "settings/library/global_memory.h"
 
 namespace {
 

@@ -4,21 +4,35 @@
 namespace {
 
 constexpr StatusSwitchEntry kStatusSwitches[] = {
-    {11, kField_zdmFuncSelectScale, 0},   {12, kField_zdmFuncSelectCover, 3},
-    {13, kField_zdmFuncSelectMark, 2},    {14, kField_zdmFuncSelectNup, 0},
-    {15, kField_zdmFuncSelectDuplex, 0},  {17, kField_zdmFuncSelectWaterMark, 0},
-    {18, kField_zdmFuncSelectMargin, 0},  {19, kField_zdmFuncSelectSort, 0},
-    {20, kField_zdmFuncSelectStaple, 0},  {21, kField_zdmFuncSelectPunch, 0},
-    {262, kField_zdmUseUserMacro, 0},     {264, kField_zdmFuncSelectTonerSave, 0},
-    {51, kField_zdmFuncSelectFold, 0},    {55, kField_zdmFuncSelectCopyProtect, 0},
-    {58, kField_zdmExtOutput2OrientationManualTray, 0}, {79, kField_zdmFunc2SelectFolding, 0},
+    {11, kField_zdmFuncSelectScale, 0},
+    {12, kField_zdmFuncSelectCover, 3},
+    {13, kField_zdmFuncSelectMark, 2},
+    {14, kField_zdmFuncSelectNup, 0},
+    {15, kField_zdmFuncSelectDuplex, 0},
+    {17, kField_zdmFuncSelectWaterMark, 0},
+    {18, kField_zdmFuncSelectMargin, 0},
+    {19, kField_zdmFuncSelectSort, 0},
+    {20, kField_zdmFuncSelectStaple, 0},
+    {21, kField_zdmFuncSelectPunch, 0},
+    {262, kField_zdmUseUserMacro, 0},
+    {264, kField_zdmFuncSelectTonerSave, 0},
+    {51, kField_zdmFuncSelectFold, 0},
+    {55, kField_zdmFuncSelectCopyProtect, 0},
+    {58, kField_zdmExtOutput2OrientationManualTray, 0},
+    {79, kField_zdmFunc2SelectFolding, 0},
 };
 static_assert(std::size(kStatusSwitches) == 16);
 
 constexpr int32_t kCapsValues[] = {1, 2, 3, 128};
 
 constexpr StampColorEntry kStampColors[] = {
-    {0, 0, 0, 0}, {1, 255, 0, 0}, {2, 0, 255, 0}, {3, 0, 0, 255}, {4, 0, 255, 255}, {5, 255, 0, 255}, {6, 255, 255, 0},
+    {0, 0, 0, 0},
+    {1, 255, 0, 0},
+    {2, 0, 255, 0},
+    {3, 0, 0, 255},
+    {4, 0, 255, 255},
+    {5, 255, 0, 255},
+    {6, 255, 255, 0},
 };
 
 // Written when a handle opens; only the library's start clears the available flags.

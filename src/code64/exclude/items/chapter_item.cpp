@@ -5,17 +5,23 @@
 
 #include "exclude/items/item_handlers.h"
 #include "exclude/items/item_versions.h"
-#include "persistence/printer_data/printer_data_store.h"
 #include "exclude/support/query_support.h"
-#include "settings/text/ansi_text.h"
-#include "settings/context/feature_modules.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "persistence/user_lists/list_settings.h"
+#include "settings/context/feature_modules.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 
-enum ChapterOperation : uint32_t { kSwitchOnly = 0, kAddEntry = 1, kDeleteEntry = 2, kDeleteAll = 3 };
-enum ChapterKind : uint32_t { kInsertSheet = 0, kChapterBreak = 1, kPageRange = 3 };
-enum ChapterPrint : uint32_t { kPrintOff = 0, kPrintBothSides = 2 };
+enum ChapterOperation : uint32_t { kSwitchOnly = 0,
+                                   kAddEntry = 1,
+                                   kDeleteEntry = 2,
+                                   kDeleteAll = 3 };
+enum ChapterKind : uint32_t { kInsertSheet = 0,
+                              kChapterBreak = 1,
+                              kPageRange = 3 };
+enum ChapterPrint : uint32_t { kPrintOff = 0,
+                               kPrintBothSides = 2 };
 constexpr uint32_t kLastPage = 30000;
 constexpr int32_t kApiVersionPageRange = 15;
 

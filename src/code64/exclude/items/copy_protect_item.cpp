@@ -177,13 +177,11 @@ int GetCopyProtectItem(SettingsContext* ctx, uint32_t, void* record, uint32_t) {
   PutRecordWord(record, 16,
                 On(ctx, kField_zdmCopyProtectFuncSelectMaskPattern) ? FieldWord(ctx, kField_zdmCopyProtectTileMask) : 0);
   PutRecordWord(record, 20, FieldWord(ctx, kField_zdmCopyProtectFuncSelectSwitchPattern));
-  PutRecordWord(record, 136, On(ctx, kField_zdmCopyProtectFuncSelectRepeat) ? kRepeated
-                                                                            : FieldWord(ctx, kField_zdmCopyProtectPosi));
+  PutRecordWord(record, 136, On(ctx, kField_zdmCopyProtectFuncSelectRepeat) ? kRepeated : FieldWord(ctx, kField_zdmCopyProtectPosi));
   PutRecordWord(record, 144, FieldWord(ctx, kField_zdmCopyProtectFuncSelectReverse));
   PutRecordWord(record, 140, FieldWord(ctx, kField_zdmCopyProtectLinePitch));
-  PutRecordWord(record, 148, On(ctx, kField_zdmCopyProtectFuncSelectOutline)           ? kFrameOutline
-                             : On(ctx, kField_zdmCopyProtectFuncSelectWhiteBackground) ? kFrameWhite
-                                                                                       : kFrameNone);
+  PutRecordWord(record, 148, On(ctx, kField_zdmCopyProtectFuncSelectOutline) ? kFrameOutline : On(ctx, kField_zdmCopyProtectFuncSelectWhiteBackground) ? kFrameWhite
+                                                                                                                                                       : kFrameNone);
   BYTE* bytes = static_cast<BYTE*>(record);
   std::memset(bytes + kTextAt, 0, kTextBytes + kFaceBytes);
   char text[kTextBufferChars * 2];

@@ -12,7 +12,8 @@ constexpr uint32_t kMediaIndexPaper = 272;
 
 // Items 20, 21 and 51: the type field of the item.
 uint16_t FinishingTypeField(uint32_t id) {
-  return id == 20 ? kField_zdmStapleType : id == 21 ? kField_zdmPunchType : kField_zdmFoldType;
+  return id == 20 ? kField_zdmStapleType : id == 21 ? kField_zdmPunchType
+                                                    : kField_zdmFoldType;
 }
 
 // The sub-type field of folding types 5, 6 and 7; 0 for other types.

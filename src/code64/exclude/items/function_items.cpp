@@ -5,16 +5,16 @@
 #include <memory>
 #include <new>
 
+#include "description/value_checks/option_value_state.h"
+#include "description/value_checks/value_checks.h"
 #include "exclude/items/item_handlers.h"
 #include "exclude/items/item_versions.h"
 #include "exclude/support/query_support.h"
-#include "settings/units/display_units.h"
+#include "persistence/devmode/public_devmode_merge.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/lock_checks.h"
-#include "description/value_checks/option_value_state.h"
-#include "persistence/devmode/public_devmode_merge.h"
 #include "settings/records/record_sizes.h"
-#include "description/value_checks/value_checks.h"
+#include "settings/units/display_units.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The constant status-item and capability tables and the lookups that find a
 // row visible at the current API version.
-#include "exclude/items/item_handlers.h"
 #include "exclude/entry/query_api.h"
+#include "exclude/items/item_handlers.h"
 
 namespace {
 
-#define RELATED(...) {__VA_ARGS__}
+#define RELATED(...) \
+  { __VA_ARGS__ }
 #define ZOLP_STATUS_ROW(id, enabled, version, mainField, set, verify, get, related) \
   {id, enabled, version, mainField, nullptr, set, verify, get, RELATED related},
 constexpr ApiItemEntry kStatusRows[] = {

@@ -4,16 +4,16 @@
 // empty, and a set whose password slot is empty keeps the stored password.
 #include <cstring>
 
+#include "description/value_checks/value_checks.h"
 #include "exclude/items/item_handlers.h"
 #include "exclude/items/item_versions.h"
-#include "persistence/companions/job_control.h"
-#include "persistence/printer_data/printer_data_store.h"
-#include "persistence/locations/settings_locations.h"
 #include "exclude/support/query_support.h"
-#include "settings/text/ansi_text.h"
+#include "persistence/companions/job_control.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "settings/fields/field_access.h"
+#include "settings/text/ansi_text.h"
 #include "settings/text/text_classes.h"
-#include "description/value_checks/value_checks.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "exclude/items/item_handlers.h"
+#include "exclude/support/query_support.h"
 #include "persistence/companions/job_control.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/system/system_checks.h"
-#include "exclude/support/query_support.h"
 #include "settings/context/option_helpers.h"
 #include "settings/text/text_classes.h"
 

@@ -134,7 +134,8 @@ int VerifyEdgeCornerItem(SettingsContext* ctx, uint32_t, const void* record, BYT
   if (RecordWord(record, kSwitchWord) == 0) return 1;
   return FieldWord(ctx, kField_zdmFunc2SelectEdgeCorner) != 0 &&
                  FieldWord(ctx, kField_zdmCornerPosi) == RecordWord(record, 4)
-             ? 1 : -1;
+             ? 1
+             : -1;
 }
 
 int GetEdgeCornerItem(SettingsContext* ctx, uint32_t, void* record, uint32_t) {
@@ -189,7 +190,8 @@ int SetCreepMarginItem(SettingsContext* ctx, uint32_t, const void* record, BYTE*
 int VerifyCreepMarginItem(SettingsContext* ctx, uint32_t, const void* record, BYTE*, int32_t) {
   return ToTenths(FieldWord(ctx, kField_zdmCreepMarginInside)) == RecordWord(record, 4) &&
                  ToTenths(FieldWord(ctx, kField_zdmCreepMarginOutside)) == RecordWord(record, 8)
-             ? 1 : -1;
+             ? 1
+             : -1;
 }
 
 int GetCreepMarginItem(SettingsContext* ctx, uint32_t, void* record, uint32_t) {

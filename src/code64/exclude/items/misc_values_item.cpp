@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "exclude/items/item_handlers.h"
+#include "exclude/support/query_support.h"
 #include "persistence/companions/job_control.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/system/system_checks.h"
-#include "exclude/support/query_support.h"
-#include "settings/text/ansi_text.h"
 #include "settings/pjl/pjl_allowed_values.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 

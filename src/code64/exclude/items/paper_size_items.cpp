@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "description/geometry/page_geometry.h"
+#include "description/value_checks/option_value_state.h"
+#include "description/value_checks/value_checks.h"
 #include "exclude/items/item_handlers.h"
 #include "exclude/items/item_versions.h"
 #include "exclude/support/query_support.h"
-#include "settings/units/display_units.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/lock_checks.h"
-#include "description/value_checks/option_value_state.h"
+#include "settings/units/display_units.h"
 #include "settings/units/paper_geometry.h"
 #include "settings/units/user_size_table.h"
-#include "description/value_checks/value_checks.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <cstring>
 
 #include "exclude/items/item_handlers.h"
+#include "exclude/support/query_support.h"
 #include "persistence/companions/job_control.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/settings_files/settings_file_transfer.h"
-#include "persistence/locations/settings_locations.h"
-#include "exclude/support/query_support.h"
-#include "settings/text/ansi_text.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/lock_checks.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ constexpr size_t kPathAt = 4, kPathBytes = 260;
 constexpr DWORD kRestoreWithUndo = 0x8000;
 
 // Job-user fields sent to the companion after a settings file was applied.
-constexpr DWORD kSentJobFields[] = {kJobItemOwnerName,    kJobItemJobPassword,    kJobItemUserId,
-                                     kJobItemDocumentName, kJobItemStoredPassword, kJobItemUserName};
+constexpr DWORD kSentJobFields[] = {kJobItemOwnerName, kJobItemJobPassword, kJobItemUserId,
+                                    kJobItemDocumentName, kJobItemStoredPassword, kJobItemUserName};
 
 // The record's path as UTF-16 when it names an existing file by an absolute
 // path; else code 10.

@@ -4,13 +4,13 @@
 
 #include "exclude/items/item_handlers.h"
 #include "exclude/items/item_versions.h"
-#include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/printer_data_store.h"
-#include "persistence/locations/settings_locations.h"
-#include "persistence/user_lists/user_lists.h"
 #include "exclude/support/query_support.h"
-#include "settings/text/ansi_text.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context/option_helpers.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "description/option_model/capability_queries.h"
 #include "exclude/items/item_handlers.h"
 #include "exclude/support/query_support.h"
-#include "settings/units/paper_geometry.h"
 #include "settings/catalogue/static_tables.h"
+#include "settings/units/paper_geometry.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // capability that offers its setting before it reads or sets it.
 #include <cstring>
 
+#include "description/value_checks/value_checks.h"
 #include "exclude/items/item_handlers.h"
+#include "exclude/support/query_support.h"
 #include "persistence/user_lists/color_profile_list.h"
 #include "persistence/user_lists/user_lists.h"
-#include "exclude/support/query_support.h"
 #include "settings/fields/field_access.h"
-#include "description/value_checks/value_checks.h"
 
 namespace {
 

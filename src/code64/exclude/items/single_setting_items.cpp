@@ -3,18 +3,25 @@
 // step that follows the write.
 #include <cstring>
 
+#include "description/value_checks/value_checks.h"
 #include "exclude/items/item_handlers.h"
+#include "exclude/support/query_support.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/registry_access.h"
-#include "persistence/locations/settings_locations.h"
-#include "exclude/support/query_support.h"
 #include "settings/fields/field_access.h"
-#include "description/value_checks/value_checks.h"
 
 namespace {
 
-enum SingleGate { kNoGate, kJobBindingAppOnSet, kCaps80, kCaps81, kCaps87, kPageSeparationFlag };
-enum SingleStep { kNoStep, kActionStore, kSettingStore };
+enum SingleGate { kNoGate,
+                  kJobBindingAppOnSet,
+                  kCaps80,
+                  kCaps81,
+                  kCaps87,
+                  kPageSeparationFlag };
+enum SingleStep { kNoStep,
+                  kActionStore,
+                  kSettingStore };
 
 // One item: its DEVMODE flag, the gate of its set (and get), the step after
 // the write, and whether the set takes only 0 and 1.

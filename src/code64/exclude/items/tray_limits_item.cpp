@@ -47,7 +47,8 @@ int GetTrayLimitsItem(SettingsContext* ctx, uint32_t, void* record, uint32_t) {
   bool kind1 = false, kind2 = false;
   for (const CustomSizeLimitEntry* row = own ? own : GetCustomSizeLimitTable(); row->tray && !(kind1 && kind2); ++row) {
     if (uint32_t(row->tray) != tray || (row->platform != kPlatformNt && row->platform != kPlatformBoth)) continue;
-    size_t at = row->orientation == 1 ? kLimitsKind1At : row->orientation == 2 ? kLimitsKind2At : 0;
+    size_t at = row->orientation == 1 ? kLimitsKind1At : row->orientation == 2 ? kLimitsKind2At
+                                                                               : 0;
     if (!at) continue;
     for (int k = 0; k < 4; ++k)
       PutRecordWord(record, at + size_t(k) * 4, uint32_t(GetLengthInDisplayUnits(ctx, 0, row->metric[k])));

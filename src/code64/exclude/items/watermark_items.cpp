@@ -3,14 +3,18 @@
 #include <cstring>
 
 #include "exclude/items/item_handlers.h"
-#include "persistence/user_lists/user_lists.h"
 #include "exclude/support/query_support.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context/settings_undo.h"
 #include "settings/values/supported_values.h"
 
 namespace {
 
-enum WatermarkKind : uint32_t { kKindOff = 0, kKindText = 1, kKindBitmap = 2, kKindOverlay = 3, kKindSecurity = 128 };
+enum WatermarkKind : uint32_t { kKindOff = 0,
+                                kKindText = 1,
+                                kKindBitmap = 2,
+                                kKindOverlay = 3,
+                                kKindSecurity = 128 };
 constexpr uint32_t kRecordSizes[] = {372, 412, 420};
 constexpr int32_t kMinimumApiVersions[] = {1, 3, 10};
 constexpr uint32_t kMaxSize = 999;
@@ -233,8 +237,7 @@ int GetStampItem(SettingsContext* ctx, uint32_t, void* record, uint32_t version)
   PutRecordWord(record, 24, field(kField_wdmWmEffect, textKind));
   PutRecordWord(record, 28, field(kField_wdmWmColor, textKind));
   PutRecordWord(record, 32, field(kField_wdmWmDensity, textKind));
-  PutRecordWord(record, 36, textKind ? FieldWord(ctx, kField_wdmWmFontPoint)
-                                     : field(kField_wdmWmFontScale, kind == kKindBitmap));
+  PutRecordWord(record, 36, textKind ? FieldWord(ctx, kField_wdmWmFontPoint) : field(kField_wdmWmFontScale, kind == kKindBitmap));
   PutRecordWord(record, 40, field(kField_wdmWmAngle, textKind));
   std::memset(static_cast<BYTE*>(record) + kTextAt, 0, kTextBytes + kFaceBytes + kStampPathBytes);
   if (textKind) {

@@ -3,20 +3,20 @@
 // the client's base and the base rewritten in canonical form.
 #include <cstdio>
 #include <cstring>
-#include "settings/library/global_memory.h"
+#include "description/evaluator/actions.h"
 #include "description/evaluator/evaluator.h"
+#include "description/geometry/paper_dot_fields.h"
 #include "description/option_model/option_model_access.h"
-#include "description/value_checks/option_value_checks.h"
 #include "description/predicates/predicate_engine.h"
 #include "description/predicates/predicate_resolution.h"
-#include "persistence/devmode/public_devmode_merge.h"
-#include "settings/catalogue/watermark_layout.h"
-#include "description/evaluator/actions.h"
-#include "description/geometry/paper_dot_fields.h"
+#include "description/value_checks/option_value_checks.h"
+#include "description/value_checks/option_value_state.h"
 #include "exclude/sessions/exc_session.h"
 #include "exclude/support/query_support.h"
+#include "persistence/devmode/public_devmode_merge.h"
+#include "settings/catalogue/watermark_layout.h"
 #include "settings/fields/field_access.h"
-#include "description/value_checks/option_value_state.h"
+#include "settings/library/global_memory.h"
 #include "settings/units/paper_geometry.h"
 
 namespace {
@@ -59,14 +59,16 @@ int32_t RebasePunchPosition(const ExcSession* s, int32_t punch) {
   if (punch == 0 || !SlotSet(s, kPjlPunchHoleSlot)) return punch;
   int32_t kind = SlotValue(s, kPjlPunchHoleSlot);
   if (kind == kSinglePlaceHoleKind) return kSinglePlacePunch;
-  int32_t position = IsOneOf(punch, kRightPunches) ? 1 : IsOneOf(punch, kLeftPunches) ? 2 : 0;
+  int32_t position = IsOneOf(punch, kRightPunches) ? 1 : IsOneOf(punch, kLeftPunches) ? 2
+                                                                                      : 0;
   int64_t base = VariantBase(GetPunchVariants(), kind);
   return base < 0 ? punch : int32_t(base) + position;
 }
 
 int32_t PunchHoleKindOf(const ExcSession* s, int32_t punch) {
   int32_t current = SlotSet(s, kPjlPunchHoleSlot) ? SlotValue(s, kPjlPunchHoleSlot) : 0;
-  int32_t base = IsOneOf(punch, kRightPunches) ? punch - 1 : IsOneOf(punch, kLeftPunchesOfAKind) ? punch - 2 : punch;
+  int32_t base = IsOneOf(punch, kRightPunches) ? punch - 1 : IsOneOf(punch, kLeftPunchesOfAKind) ? punch - 2
+                                                                                                 : punch;
   int32_t kind = VariantKind(GetPunchVariants(), base);
   if (kind < 0) return current;
   return base == 1 && (current == 2 || current == 3) ? 2 : kind;
@@ -74,7 +76,8 @@ int32_t PunchHoleKindOf(const ExcSession* s, int32_t punch) {
 
 int32_t RebaseBindingPosition(const ExcSession* s, int32_t value) {
   if (!SlotSet(s, kPjlBindingSlot)) return value;
-  int32_t position = IsOneOf(value, kSecondBindings) ? 1 : IsOneOf(value, kThirdBindings) ? 2 : 0;
+  int32_t position = IsOneOf(value, kSecondBindings) ? 1 : IsOneOf(value, kThirdBindings) ? 2
+                                                                                          : 0;
   int64_t base = VariantBase(GetBindingVariants(), SlotValue(s, kPjlBindingSlot));
   return base < 0 ? value : int32_t(base) + position;
 }
@@ -95,7 +98,8 @@ uint16_t RowField(const PjlOptionEntry* row) { return uint16_t(row->fieldId); }
 bool ForceFeedApplies(ExcSession* s, int kind) {
   if (!SlotSet(s, kField_zdmFuncSelectStaple) && !SlotSet(s, kField_zdmFuncSelectPunch)) return false;
   bool port = EvaluateForceFeedPort(s->context) != 0, land = EvaluateForceFeedLand(s->context) != 0;
-  return kind == 0 ? port : kind == 1 ? land : (!port && !land);
+  return kind == 0 ? port : kind == 1 ? land
+                                      : (!port && !land);
 }
 
 // Rolls the buffer back to a line's start.
@@ -263,7 +267,8 @@ int CaptureSessionValues(ExcSession* session, int derive) {
       session->slotValues[field - 1] = int32_t(GetOptionValue(session->context, field));
   if (SlotSet(session, kField_zdmDuplexType) && SlotSet(session, kPjlBindingSlot)) {
     int32_t value = SlotValue(session, kField_zdmDuplexType);
-    int32_t base = IsOneOf(value, kSecondBindings) ? value - 1 : IsOneOf(value, kThirdBindings) ? value - 2 : value;
+    int32_t base = IsOneOf(value, kSecondBindings) ? value - 1 : IsOneOf(value, kThirdBindings) ? value - 2
+                                                                                                : value;
     int32_t kind = VariantKind(GetBindingVariants(), base);
     if (kind >= 0) session->slotValues[kPjlBindingSlot - 1] = kind;
   }

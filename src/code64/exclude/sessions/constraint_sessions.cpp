@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include "settings/library/global_memory.h"
+#include "exclude/entry/query_api.h"
 #include "exclude/sessions/exc_session.h"
+#include "exclude/support/query_support.h"
 #include "persistence/bidi/bidi_status.h"
-#include "persistence/system/system_checks.h"
 #include "persistence/companions/job_control.h"
 #include "persistence/companions/printer_companions.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/system_checks.h"
 #include "persistence/system/user_code.h"
 #include "persistence/user_lists/user_lists.h"
-#include "exclude/entry/query_api.h"
-#include "exclude/support/query_support.h"
 #include "session/contexts.h"
-#include "settings/text/ansi_text.h"
 #include "settings/fields/field_access.h"
 #include "settings/library/entry_guard.h"
+#include "settings/library/global_memory.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 
@@ -274,10 +274,10 @@ ZOLP_EXPORT int ExcGetCommandValue(void* handle, const char* name, int onlyChang
     if (needed) *needed = 0;
     const PjlOptionEntry* row = FindPjlCommand(session, name, kPjlJobCommand);
     if (!row || (onlyChangeable && !IsCommandChangeable(session, row))) return 0;
-    auto* list = row->valueType == kPjlTypeWords    ? ListCommandValues
+    auto* list = row->valueType == kPjlTypeWords      ? ListCommandValues
                  : row->valueType == kPjlTypeTwoWords ? ListToggleWords
                  : row->valueType == kPjlTypeNumber   ? ListNumberRange
-                                                  : nullptr;
+                                                      : nullptr;
     if (!list) return 0;
     return ListToCaller(size, buffer, needed,
                         [&](TextBuffer* text) { list(session, row, name, onlyChangeable, text); });

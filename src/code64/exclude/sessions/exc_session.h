@@ -3,13 +3,13 @@
 // lines; and the command-base engine behind them.
 #pragma once
 #include <windows.h>
+#include "description/option_model/pjl_value_text.h"
+#include "settings/context/context.h"
 #include "settings/pjl/pjl_allowed_values.h"
 #include "settings/pjl/pjl_command_table.h"
 #include "settings/pjl/pjl_line_syntax.h"
 #include "settings/pjl/pjl_session.h"
 #include "settings/pjl/pjl_text_buffer.h"
-#include "description/option_model/pjl_value_text.h"
-#include "settings/context/context.h"
 
 
 // At the library's end: every session still open is freed with its context.

@@ -1,18 +1,18 @@
 // The set and get engines of the status items.
+#include "exclude/status/status_engine.h"
 #include <cstring>
 #include <memory>
 #include <vector>
-#include "settings/library/global_memory.h"
 #include "description/evaluator/evaluator.h"
 #include "exclude/items/item_handlers.h"
 #include "exclude/items/item_versions.h"
-#include "persistence/printer_data/printer_data_store.h"
 #include "exclude/support/query_support.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "session/contexts.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/lock_checks.h"
-#include "exclude/status/status_engine.h"
 #include "settings/library/entry_guard.h"
+#include "settings/library/global_memory.h"
 
 namespace {
 
@@ -117,11 +117,11 @@ void SnapshotRelatedFieldStates(SettingsContext* ctx) {
 
 int32_t SetStatusItem(SettingsContext* ctx, uint32_t id, const void* record, BYTE* changed, int32_t versionMode) {
   const ApiItemEntry* row = FindStatusRow(id);
-  int32_t refusal = !row ? kApiErrorFailed
+  int32_t refusal = !row            ? kApiErrorFailed
                     : !row->enabled ? kApiErrorNotSupported
-                    : !record ? kApiErrorMissingRecord
-                    : !row->set ? kApiErrorFailed
-                    : kApiErrorNone;
+                    : !record       ? kApiErrorMissingRecord
+                    : !row->set     ? kApiErrorFailed
+                                    : kApiErrorNone;
   if (refusal != kApiErrorNone) {
     SetContextApiLastError(ctx, refusal);
     return -1;

@@ -3,17 +3,17 @@
 // moved.
 #include <algorithm>
 #include <cstring>
-#include "settings/library/global_memory.h"
 #include "description/evaluator/actions.h"
 #include "description/evaluator/evaluator.h"
-#include "persistence/printer_data/printer_data_store.h"
-#include "persistence/locations/settings_locations.h"
+#include "exclude/status/status_engine.h"
 #include "exclude/support/query_support.h"
 #include "persistence/devmode/devmode_load.h"
 #include "persistence/devmode/public_devmode_merge.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
-#include "exclude/status/status_engine.h"
+#include "settings/library/global_memory.h"
 
 namespace {
 
@@ -42,22 +42,20 @@ void ReapplyJobFields(SettingsContext* ctx, uint32_t jobType, uint32_t flags) {
       if (flags & step.bits) ReapplyFieldActions(ctx, step.field);
   };
   switch (jobType) {
-    case 0: case 2: run({{0x1, kField_zdmUserID}}); break;
+    case 0:
+    case 2: run({{0x1, kField_zdmUserID}}); break;
     case 1: run({{0x1, kField_zdmUserID}, {0x2 | 0x80, kField_zdmJOBPassword}}); break;
     case 3:
-      run({{0x1, kField_zdmUserID}, {0x4 | 0x100, kField_zdmStoredPassword}, {0x8, kField_zdmOwnerName},
-           {0x10, kField_zdmDocumentName}});
+      run({{0x1, kField_zdmUserID}, {0x4 | 0x100, kField_zdmStoredPassword}, {0x8, kField_zdmOwnerName}, {0x10, kField_zdmDocumentName}});
       break;
     case 5: run({{0x20, kField_zdmMergeFileName}}); break;
     case 7: run({{0x40, kField_wdmOvlPath}}); break;
     case 8: run({{0x1, kField_zdmUserID}, {0x200, kField_zdmDocumentName}}); break;
     case 9:
-      run({{0x1, kField_zdmUserID}, {0x400, kField_zdmDocumentName}, {0x800, kField_zdmStoredPassword},
-           {0x4000, kField_zdmSharedPrnData}});
+      run({{0x1, kField_zdmUserID}, {0x400, kField_zdmDocumentName}, {0x800, kField_zdmStoredPassword}, {0x4000, kField_zdmSharedPrnData}});
       break;
     case 10:
-      run({{0x1, kField_zdmUserID}, {0x1000, kField_zdmDocumentName}, {0x2000, kField_zdmStoredPassword},
-           {0x4000, kField_zdmSharedPrnData}});
+      run({{0x1, kField_zdmUserID}, {0x1000, kField_zdmDocumentName}, {0x2000, kField_zdmStoredPassword}, {0x4000, kField_zdmSharedPrnData}});
       break;
     default: break;
   }

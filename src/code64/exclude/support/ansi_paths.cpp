@@ -1,7 +1,7 @@
 // File names and paths that outside programs hand in as ANSI text.
 #include <cstring>
-#include "persistence/locations/settings_locations.h"
 #include "exclude/support/query_support.h"
+#include "persistence/locations/settings_locations.h"
 #include "settings/text/ansi_text.h"
 
 namespace {

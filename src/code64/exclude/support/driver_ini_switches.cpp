@@ -1,7 +1,7 @@
 // Optional functions of the query interface, switched on in the printer's
 // driver INI (section "ZOLPAPI", key "ZOLPAPIFunc1").
-#include "exclude/support/query_support.h"
 #include "description/value_checks/option_value_checks.h"
+#include "exclude/support/query_support.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/lock_checks.h"
 

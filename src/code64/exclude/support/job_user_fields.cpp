@@ -1,10 +1,10 @@
 // Job-user fields travel to and from the job-control companion.
-#include "persistence/system/system_checks.h"
+#include "exclude/support/query_support.h"
 #include "persistence/companions/job_control.h"
 #include "persistence/companions/job_control_interface.h"
-#include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
-#include "exclude/support/query_support.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/system/system_checks.h"
 
 namespace {
 

@@ -1,20 +1,19 @@
 // Model rules and settings fix-ups that several items share.
 #include <cstring>
-#include "description/value_checks/option_value_checks.h"
 #include "description/geometry/paper_dot_fields.h"
 #include "description/predicates/predicate_engine.h"
 #include "description/predicates/predicate_resolution.h"
-#include "persistence/ini/ini_access.h"
-#include "persistence/system/system_checks.h"
-#include "persistence/printer_data/printer_data_store.h"
-#include "persistence/locations/settings_locations.h"
-#include "persistence/user_lists/user_lists.h"
+#include "description/value_checks/option_value_checks.h"
 #include "exclude/support/query_support.h"
 #include "persistence/devmode/devmode_load.h"
-#include "persistence/devmode/devmode_load.h"
-#include "settings/records/record_members.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "persistence/system/system_checks.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
+#include "settings/records/record_members.h"
 #include "settings/units/paper_geometry.h"
 
 namespace {
@@ -65,7 +64,8 @@ bool NeedsResolutionFallback(SettingsContext* ctx) {
   if (GetOptionValue(ctx, kField_zdmMachineID) != 130) return false;
   uint32_t threshold = GetOptionValue(ctx, kField_zdmOutOptionSupportCFUnit) &&
                                GetOptionValue(ctx, kField_zdmOutputOptionTypeCFUnit)
-                           ? 160 : 32;
+                           ? 160
+                           : 32;
   if (!IsPaperWithinDotLimits(ctx)) return true;
   return IsDuplexUnitInstalled(ctx) && GetOptionValue(ctx, kField_zdmFuncSelectDuplex) &&
          GetOptionValue(ctx, kField_zdmPrinterMemory) == threshold &&

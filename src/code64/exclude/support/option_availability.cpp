@@ -5,10 +5,9 @@
 #include "description/option_model/option_model_helpers.h"
 #include "description/value_checks/option_value_checks.h"
 #include "exclude/support/query_support.h"
-#include "settings/fields/field_access.h"
-#include "settings/context/option_helpers.h"
 #include "settings/catalogue/static_tables.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_access.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include "exclude/entry/query_api.h"
-#include "settings/fields/field_access.h"
 #include "description/value_checks/option_value_state.h"
 #include "description/value_checks/value_checks.h"
+#include "exclude/entry/query_api.h"
+#include "settings/fields/field_access.h"
 
 struct OptionNode;
 struct FieldEntry;

@@ -1,9 +1,9 @@
 // Copies of parts of the settings record, and fields read out of a stored
 // settings image through the block positions the image carries.
 #include <cstring>
-#include "settings/library/global_memory.h"
 #include "exclude/support/query_support.h"
 #include "settings/fields/field_access.h"
+#include "settings/library/global_memory.h"
 #include "settings/records/record_sizes.h"
 
 namespace {

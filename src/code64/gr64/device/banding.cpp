@@ -2,10 +2,10 @@
 // band at a time; each finished band goes to the printer as one image record
 // and the band moves down the page until it has covered the printable length.
 #include <cstring>
-#include "gr64/drawing/clipping.h"
 #include "gr64/device/device_record.h"
-#include "gr64/drawing/drawing_state.h"
 #include "gr64/device/hooks.h"
+#include "gr64/drawing/clipping.h"
+#include "gr64/drawing/drawing_state.h"
 #include "gr64/drawing/images.h"
 #include "settings/library/entry_guard.h"
 

@@ -1,15 +1,15 @@
 // Device records: creation, completion, reset onto a new record and
 // destruction.
+#include "gr64/device/device_record.h"
 #include <cstdint>
 #include <cstring>
-#include "gr64/drawing/colour_management.h"
-#include "gr64/device/device_record.h"
+#include "description/value_checks/devmode_versions.h"
 #include "gr64/device/hooks.h"
+#include "gr64/device/settings_variants.h"
+#include "gr64/drawing/colour_management.h"
 #include "persistence/companions/plugins.h"
 #include "session/contexts.h"
 #include "settings/context/context.h"
-#include "description/value_checks/devmode_versions.h"
-#include "gr64/device/settings_variants.h"
 #include "settings/library/entry_guard.h"
 
 bool IsValidPdev(const Pdev* pdev) {

@@ -95,7 +95,7 @@ void ReadDeviceSettings(Pdev* pdev) {
   if (pdev->rasterMode == 0 && pdev->colourProcess == 0 && v(kField_zdmHidden2Func9)) pdev->colourProcess = 2;
   pdev->complexityLimit = DWORD(v(kField_zdmHidden2Func11));
   pdev->textAsBitmap = v(kField_zdmQualityFuncTextBitmapSupport) ? (v(kField_zdmQualityFuncTextBitmap) ? 1 : 0)
-                                                                  : (v(kField_zdmHiddenFunc26) ? 1 : 0);
+                                                                 : (v(kField_zdmHiddenFunc26) ? 1 : 0);
   pdev->printMethod = DWORD(v(kField_zdmPrnMethod));
   pdev->takeOver = v(kField_zdmPrnFuncTakeOver) ? 1 : 0;
   ReadPaperGeometry(pdev);

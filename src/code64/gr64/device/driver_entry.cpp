@@ -6,8 +6,8 @@
 #include "gr64/device/gr_export.h"
 #include "gr64/device/hooks.h"
 #include "gr64/device/pdev.h"
-#include "session/module_entry.h"
 #include "persistence/system/process_locks.h"
+#include "session/module_entry.h"
 #include "settings/context/context.h"
 #include "settings/library/entry_guard.h"
 

@@ -15,8 +15,22 @@ static_assert(sizeof kCharsetCodePages / sizeof kCharsetCodePages[0] == 14);
 
 // The device's colours, gammas and dyes.
 constexpr COLORINFO kDeviceColours = {
-    {6380, 3350, 0}, {2345, 6075, 0}, {1410, 932, 0}, {2000, 2450, 0}, {5210, 2100, 0}, {4750, 5100, 0},
-    {3127, 3290, 0}, 12500, 12500, 12500, 585, 120, 0, 0, 0, 10000,
+    {6380, 3350, 0},
+    {2345, 6075, 0},
+    {1410, 932, 0},
+    {2000, 2450, 0},
+    {5210, 2100, 0},
+    {4750, 5100, 0},
+    {3127, 3290, 0},
+    12500,
+    12500,
+    12500,
+    585,
+    120,
+    0,
+    0,
+    0,
+    10000,
 };
 
 constexpr ULONG kTextCaps = TC_OP_CHARACTER | TC_OP_STROKE | TC_CP_STROKE | TC_CR_90 | TC_CR_ANY | TC_UA_ABLE |
@@ -74,7 +88,8 @@ ULONG GetHalftonePatternSize(ULONG xDpi, ULONG yDpi, int reduce) {
 
 int MapCharsetCodePage(DWORD value, CharsetCodePage* out, int direction) {
   for (const CharsetCodePage& row : kCharsetCodePages) {
-    DWORD key = direction == kCharsetByValue ? row.charset : direction == kCodePageByValue ? row.codePage : ~0u;
+    DWORD key = direction == kCharsetByValue ? row.charset : direction == kCodePageByValue ? row.codePage
+                                                                                           : ~0u;
     if (key != value) continue;
     if (out) *out = row;
     return 1;

@@ -9,8 +9,8 @@
 #include <vector>
 #include "gr64/device/device_record.h"
 #include "gr64/device/device_text.h"
-#include "gr64/stream/header_text.h"
 #include "gr64/device/hooks.h"
+#include "gr64/stream/header_text.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"

@@ -1,39 +1,38 @@
 // The graphics library's builds of the settings operations: it only reads a
 // printer's stored settings, never writes them, and has no user interface.
-#include "settings/records/devmode_identity.h"
-#include "description/value_checks/devmode_versions.h"
-#include "settings/context/module_events.h"
-#include "settings/library/global_memory.h"
 #include "gr64/device/settings_variants.h"
 #include <cstring>
 #include <memory>
 #include <new>
 #include <winspool.h>
-#include "description/value_checks/option_value_state.h"
+#include "description/geometry/paper_dot_fields.h"
 #include "description/option_model/option_model_access.h"
+#include "description/value_checks/devmode_versions.h"
+#include "description/value_checks/option_value_state.h"
+#include "description/value_checks/value_checks.h"
 #include "persistence/bidi/bidi_settings.h"
+#include "persistence/devmode/default_devmode.h"
+#include "persistence/devmode/public_devmode_merge.h"
+#include "persistence/modules/administrator_lock_data.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/system/user_code.h"
 #include "persistence/user_lists/free_size_list.h"
-#include "persistence/modules/administrator_lock_data.h"
-#include "settings/fields/lock_checks.h"
 #include "settings/context/context.h"
-#include "persistence/devmode/default_devmode.h"
-#include "description/value_checks/devmode_versions.h"
-#include "description/geometry/paper_dot_fields.h"
-#include "persistence/devmode/public_devmode_merge.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/units/paper_geometry.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/library/global_memory.h"
+#include "settings/records/devmode_identity.h"
 #include "settings/records/private_header.h"
-#include "settings/context/option_helpers.h"
 #include "settings/records/record_members.h"
 #include "settings/records/record_sizes.h"
+#include "settings/units/paper_geometry.h"
 #include "settings/units/user_size_table.h"
-#include "description/value_checks/value_checks.h"
 
 namespace {
 
@@ -54,9 +53,18 @@ constexpr DWORD kOpenFullRecompute = 0x40000000 | 0x4;
 
 // The environment bytes and words a merged DEVMODE must not change.
 constexpr uint16_t kKeptFields[] = {
-    kField_zdmCallSrc,   kField_zdmOSKind,          kField_zdmBatchInst,      kField_zdmPrintLog,
-    kField_zdmBiDirect,  kField_zdmNoPermission,    kField_zdmServerClientMode, kField_zdmPropertyType,
-    kField_zdmTSE,       kField_zdmAdmin,           kField_zdmBidiFunc,        kField_zdmLockPrnMethod,
+    kField_zdmCallSrc,
+    kField_zdmOSKind,
+    kField_zdmBatchInst,
+    kField_zdmPrintLog,
+    kField_zdmBiDirect,
+    kField_zdmNoPermission,
+    kField_zdmServerClientMode,
+    kField_zdmPropertyType,
+    kField_zdmTSE,
+    kField_zdmAdmin,
+    kField_zdmBidiFunc,
+    kField_zdmLockPrnMethod,
     kField_zdmFrontFunc,
 };
 constexpr size_t kKeptCount = sizeof kKeptFields / sizeof kKeptFields[0];
@@ -102,7 +110,8 @@ int GrDevmodeToSettings(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fla
   // 3. The incoming DEVMODE into the copy, by class.
   if (devmode) {
     MergeDriverDevmode(devmode, d);
-    int cls = IsPrivateDevmodeCurrent(d) ? 0 : IsPrivateDevmodeSameModel(d) ? CheckPrivateDevmodeVersion(d) : 2;
+    int cls = IsPrivateDevmodeCurrent(d) ? 0 : IsPrivateDevmodeSameModel(d) ? CheckPrivateDevmodeVersion(d)
+                                                                            : 2;
     if (cls == 1) {
       std::memcpy(ctx->record->bytes, d, size);
       UpgradePrivateDevmode(d, ctx);

@@ -1,10 +1,10 @@
 // The bit-block hooks. In raster mode the engine draws into the band; in
 // vector mode each call selects the drawing state and the clip, then sends a
 // rectangle record (fills) or an image record (blits with a source).
-#include "gr64/drawing/clipping.h"
 #include "gr64/device/device_record.h"
-#include "gr64/drawing/drawing_state.h"
 #include "gr64/device/hooks.h"
+#include "gr64/drawing/clipping.h"
+#include "gr64/drawing/drawing_state.h"
 #include "gr64/drawing/images.h"
 #include "gr64/stream/records.h"
 #include "settings/library/entry_guard.h"

@@ -4,10 +4,10 @@
 // Pattern rows are read top row first through the surface's row length, so
 // bottom-up patterns come out the same as top-down ones.
 #include <cstring>
-#include "gr64/drawing/brushes.h"
 #include "gr64/device/device_record.h"
-#include "gr64/drawing/drawing_state.h"
 #include "gr64/device/hooks.h"
+#include "gr64/drawing/brushes.h"
+#include "gr64/drawing/drawing_state.h"
 #include "settings/library/entry_guard.h"
 
 namespace {

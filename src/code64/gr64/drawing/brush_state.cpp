@@ -1,8 +1,8 @@
 // Brushes in force: the solid-brush slot for solid colours, the engine's
 // realized brush for patterns, and the pattern record sent when the brush
 // in force changes.
-#include "gr64/drawing/drawing_state.h"
 #include "gr64/device/pdev.h"
+#include "gr64/drawing/drawing_state.h"
 #include "gr64/stream/records.h"
 
 DeviceBrush* GetDrawingBrush(Pdev* pdev, SURFOBJ*, BRUSHOBJ* brush, const POINTL* origin) {

@@ -2,8 +2,8 @@
 // is cleared at a page start: the kind in force carries over, so the first
 // unclipped drawing of a page resets a clip the page before left.
 #include <cstring>
-#include "gr64/drawing/clipping.h"
 #include "gr64/device/pdev.h"
+#include "gr64/drawing/clipping.h"
 
 ClipCacheEntry* CreateClipCache(Pdev* pdev) {
   auto* entry = static_cast<ClipCacheEntry*>(DevicePoolAlloc(pdev->pool, sizeof(ClipCacheEntry)));

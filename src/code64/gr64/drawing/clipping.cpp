@@ -5,9 +5,9 @@
 #include "gr64/drawing/clipping.h"
 #include <cstring>
 #include <utility>
-#include "gr64/stream/block_format.h"
-#include "gr64/drawing/paths.h"
 #include "gr64/device/pdev.h"
+#include "gr64/drawing/paths.h"
+#include "gr64/stream/block_format.h"
 #include "gr64/stream/records.h"
 #include "gr64/stream/stream_bytes.h"
 

@@ -4,8 +4,8 @@
 // engine.
 #pragma once
 #include <windows.h>
-#include <winddi.h>
 #include <cstddef>
+#include <winddi.h>
 #include "gr64/stream/output_stream.h"
 
 struct Pdev;

@@ -2,8 +2,8 @@
 // space to the destination profile it hands over in memory. Every transform
 // made is listed with its profile, so that deleting one closes exactly the
 // handles made for it, and a second transform never loses the first.
-#include <icm.h>
 #include "gr64/drawing/colour_management.h"
+#include <icm.h>
 #include "gr64/device/device_record.h"
 #include "gr64/device/hooks.h"
 #include "settings/library/entry_guard.h"

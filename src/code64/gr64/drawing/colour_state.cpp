@@ -1,7 +1,7 @@
 // Colours, ROP and background mode: built per drawing call and sent only
 // when they differ from what the page has in force.
-#include "gr64/drawing/drawing_state.h"
 #include "gr64/device/pdev.h"
+#include "gr64/drawing/drawing_state.h"
 #include "gr64/stream/records.h"
 
 int MakeMixState(Pdev*, MIX mix, ColourState* colours, int penFlag) {

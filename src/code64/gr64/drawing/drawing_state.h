@@ -3,8 +3,8 @@
 // differs from the one in force on the page.
 #pragma once
 #include <windows.h>
-#include <winddi.h>
 #include <cstddef>
+#include <winddi.h>
 
 struct Pdev;
 
@@ -34,14 +34,14 @@ constexpr WORD kBackgroundOpaque = 2;
 
 // The colours of one drawing call.
 struct ColourState {
-  WORD mix;                // foreground R2_ code
-  WORD backgroundMode;     // 1 transparent, 2 opaque
+  WORD mix;             // foreground R2_ code
+  WORD backgroundMode;  // 1 transparent, 2 opaque
   DWORD backgroundColour;
   DWORD foregroundColour;  // the brush or pen colour
   DWORD penColour;         // a stroke-and-fill's pen; 0 when none
   WORD hasPenColour;
   WORD colourKind;
-  DWORD hostIcm;           // 1: colours already matched by the host
+  DWORD hostIcm;  // 1: colours already matched by the host
 };
 static_assert(sizeof(ColourState) == 24 && offsetof(ColourState, penColour) == 12 &&
               offsetof(ColourState, hostIcm) == 20);
@@ -54,15 +54,15 @@ constexpr DWORD kBrushPatternSize = 32;
 
 // A realized brush; the bits follow the record in the same allocation.
 struct DeviceBrush {
-  WORD type;           // 0 solid, 2 one-bit pattern, 3 24-bit pattern
-  WORD originX;        // low 8 bits of the brush origin
+  WORD type;     // 0 solid, 2 one-bit pattern, 3 24-bit pattern
+  WORD originX;  // low 8 bits of the brush origin
   WORD originY;
-  DWORD foreground;    // solid colour, or the colour of set bits
-  DWORD background;    // colour of clear bits
-  WORD bitsPerPixel;   // 1 or 24
-  WORD patternSize;    // pixels per side: 32
+  DWORD foreground;   // solid colour, or the colour of set bits
+  DWORD background;   // colour of clear bits
+  WORD bitsPerPixel;  // 1 or 24
+  WORD patternSize;   // pixels per side: 32
   DWORD hostIcm;
-  BYTE* bits;          // rows top first: 4 bytes (1 bit) or 96 bytes (24 bits)
+  BYTE* bits;  // rows top first: 4 bytes (1 bit) or 96 bytes (24 bits)
 };
 
 // Pens (pen_state.cpp). MakePenState: 1 built, 0 the pen cannot be

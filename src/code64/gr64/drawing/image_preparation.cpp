@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include "gr64/device/pdev.h"
 #include "gr64/drawing/image_records.h"
 #include "gr64/drawing/images.h"
-#include "gr64/device/pdev.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ ImageRows RowsOf(const SURFOBJ* s) {
 }
 
 LONG Smaller(LONG a, LONG b) { return a < b ? a : b; }
-LONG Clamp(LONG v, LONG low, LONG high) { return v < low ? low : v > high ? high : v; }
+LONG Clamp(LONG v, LONG low, LONG high) { return v < low ? low : v > high ? high
+                                                                          : v; }
 DWORD Magnitude(LONG v) { return v < 0 ? DWORD(0) - DWORD(v) : DWORD(v); }
 
 // The palette of an indexed record from the translation, or none: without a

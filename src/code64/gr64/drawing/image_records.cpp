@@ -5,9 +5,9 @@
 #include "gr64/drawing/image_records.h"
 #include <algorithm>
 #include <cstring>
+#include "gr64/device/pdev.h"
 #include "gr64/drawing/grey_rows.h"
 #include "gr64/stream/block_format.h"
-#include "gr64/device/pdev.h"
 #include "gr64/stream/stream_bytes.h"
 
 namespace {
@@ -15,7 +15,9 @@ namespace {
 constexpr uint64_t kMaxRecordBytes = 0xFFFFFFFCu;
 // Print methods that want every record in one piece.
 
-enum class Reservation { kWhole, kChunks, kRows };
+enum class Reservation { kWhole,
+                         kChunks,
+                         kRows };
 
 // What a record of this image needs: bits a pixel in and out, row bytes in
 // memory and in the record, palette bytes and the record length.

@@ -10,12 +10,12 @@
 
 #pragma pack(push, 1)
 struct ImageRecordHeader {
-  RecordHeader head;      // param[0] size flags, param[1] format, param[2] mode flags
-  DWORD length;           // header, palette and rows, a multiple of 4
+  RecordHeader head;        // param[0] size flags, param[1] format, param[2] mode flags
+  DWORD length;             // header, palette and rows, a multiple of 4
   LONG destinationRect[4];  // left, top, right, bottom
-  LONG sourceX, sourceY;  // first pixel sent; 0 for a bitmap of the driver's own
-  DWORD sourceWidth;      // pixels a row
-  DWORD sourceHeight;     // rows
+  LONG sourceX, sourceY;    // first pixel sent; 0 for a bitmap of the driver's own
+  DWORD sourceWidth;        // pixels a row
+  DWORD sourceHeight;       // rows
   LONG destinationX, destinationY, destinationWidth, destinationHeight;
 };
 #pragma pack(pop)
@@ -31,7 +31,7 @@ constexpr DWORD kImageFourBits = 0x1;
 constexpr DWORD kImageEightBits = 0x2;
 constexpr DWORD kImage24Bits = 0x4;
 constexpr DWORD kImagePixelMask = 0xF;
-constexpr DWORD kImageGrey = 0x10;          // eight-bit grey made from 24 bits
+constexpr DWORD kImageGrey = 0x10;  // eight-bit grey made from 24 bits
 constexpr DWORD kImageNoPalette = 0x20;
 constexpr DWORD kImageBlit = 0x80;          // the image of a DrvBitBlt with a source
 constexpr DWORD kImageRaster = 0x400;       // a band of raster mode
@@ -94,7 +94,7 @@ struct ImageRecordSink {
   BYTE* end;      // end of the current window
   uint64_t left;  // record bytes not reserved yet
   uint64_t window;
-  bool failed;    // a window could not be reserved
+  bool failed;  // a window could not be reserved
 };
 // Reserves the header (zeroed, with room for the palette); the record or null.
 BYTE* StartImageRecord(ImageRecordSink* sink, OutputStream* stream, DWORD length, DWORD paletteBytes, bool whole,

@@ -1,10 +1,10 @@
 // The path hooks of vector mode: strokes and fills of GDI paths sent as path
 // records after the pen, brush, colours, background mode, ROP and clip they
 // need; paths too complex to send go to the engine's own routines.
-#include "gr64/drawing/clipping.h"
 #include "gr64/device/device_record.h"
-#include "gr64/drawing/drawing_state.h"
 #include "gr64/device/hooks.h"
+#include "gr64/drawing/clipping.h"
+#include "gr64/drawing/drawing_state.h"
 #include "gr64/drawing/paths.h"
 #include "gr64/stream/records.h"
 #include "settings/library/entry_guard.h"

@@ -2,10 +2,10 @@
 // worst-case reservation, trimmed to the record afterwards. Every write is
 // checked against the reservation: a path whose data is malformed or larger
 // than its curve count promised is taken back whole.
-#include "gr64/drawing/paths.h"
 #include <vector>
-#include "gr64/stream/block_format.h"
 #include "gr64/device/pdev.h"
+#include "gr64/drawing/paths.h"
+#include "gr64/stream/block_format.h"
 #include "gr64/stream/stream_bytes.h"
 
 namespace {
@@ -20,8 +20,8 @@ constexpr ULONGLONG kLargestReservation = 0x40000000;
 // What one pass over a path (or a sub-path) wrote.
 struct PathTally {
   DWORD lines = 0, curves = 0, subpaths = 0;
-  bool closed = false;     // a PD_CLOSEFIGURE was met
-  bool many = false;       // a sub-path ended while more data followed
+  bool closed = false;  // a PD_CLOSEFIGURE was met
+  bool many = false;    // a sub-path ended while more data followed
 };
 
 // Writes sub-paths from `at` up to `end`; the position after them, or null.

@@ -2,8 +2,8 @@
 // holding the engine's path in 28.4 fixed point, sub-path by sub-path.
 #pragma once
 #include <windows.h>
-#include <winddi.h>
 #include <cstddef>
+#include <winddi.h>
 
 struct Pdev;
 
@@ -22,7 +22,7 @@ constexpr BYTE kPathManySubpaths = 0x10;
 struct PathRecordHeader {
   BYTE opcode;
   BYTE zero;
-  BYTE mode;       // mode and flags
+  BYTE mode;  // mode and flags
   BYTE zero2;
   DWORD length;    // bytes, a multiple of 4
   LONG bounds[4];  // device pixels: left, top, right, bottom

@@ -3,8 +3,8 @@
 // pen records sent when the pen in force changes.
 #include <cmath>
 #include <vector>
-#include "gr64/drawing/drawing_state.h"
 #include "gr64/device/pdev.h"
+#include "gr64/drawing/drawing_state.h"
 #include "gr64/stream/records.h"
 
 namespace {
@@ -156,8 +156,10 @@ int MakePenState(Pdev* pdev, const LINEATTRS* line, DWORD colour, XFORMOBJ* xfor
       }
     }
     if (width > 0xFFFF) width = 0xFFFF;
-    pen->join = line->iJoin == JOIN_BEVEL ? 1 : line->iJoin == JOIN_MITER ? 2 : 0;
-    pen->cap = line->iEndCap == ENDCAP_SQUARE ? 2 : line->iEndCap == ENDCAP_BUTT ? 1 : 0;
+    pen->join = line->iJoin == JOIN_BEVEL ? 1 : line->iJoin == JOIN_MITER ? 2
+                                                                          : 0;
+    pen->cap = line->iEndCap == ENDCAP_SQUARE ? 2 : line->iEndCap == ENDCAP_BUTT ? 1
+                                                                                 : 0;
   }
   pen->width = WORD(width);
 

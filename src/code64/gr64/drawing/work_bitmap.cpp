@@ -2,9 +2,9 @@
 // carry the source as it is (conversion, cropping, mirroring, reduction,
 // masks, stretched patterns).
 #include <cstdint>
+#include "gr64/device/pdev.h"
 #include "gr64/drawing/image_records.h"
 #include "gr64/drawing/images.h"
-#include "gr64/device/pdev.h"
 
 SURFOBJ* CreateWorkBitmap(Pdev* pdev, HSURF* handle, LONG width, LONG height, ULONG format) {
   *handle = nullptr;

@@ -12,7 +12,8 @@ BlockHeaderBytes MakeBlockHeader(BYTE type, DWORD length) {
 const char* BlockTypeName(BYTE type) {
   switch (type) {
 #define ZOLP_BLOCK(value, name, payload) \
-  case value: return #name;
+  case value:                            \
+    return #name;
 #include "gr64/stream/stream_vocabulary.def"
 #undef ZOLP_BLOCK
     default: return nullptr;
@@ -22,7 +23,8 @@ const char* BlockTypeName(BYTE type) {
 const char* RecordOpcodeName(BYTE opcode) {
   switch (opcode) {
 #define ZOLP_RECORD(value, name, size) \
-  case value: return #name;
+  case value:                          \
+    return #name;
 #include "gr64/stream/stream_vocabulary.def"
 #undef ZOLP_RECORD
     default: return nullptr;
@@ -32,7 +34,8 @@ const char* RecordOpcodeName(BYTE opcode) {
 DWORD RecordFixedSize(BYTE opcode) {
   switch (opcode) {
 #define ZOLP_RECORD(value, name, size) \
-  case value: return size;
+  case value:                          \
+    return size;
 #include "gr64/stream/stream_vocabulary.def"
 #undef ZOLP_RECORD
     default: return 0;

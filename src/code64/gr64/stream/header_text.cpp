@@ -11,25 +11,33 @@
 #include "description/block/description_block.h"
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
-#include "persistence/printer_data/font_tables.h"
+#include "gr64/device/settings_variants.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/text/ansi_text.h"
 #include "persistence/modules/chapter_module.h"
+#include "persistence/printer_data/font_tables.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
 #include "settings/library/thread_slot.h"
-#include "gr64/device/settings_variants.h"
+#include "settings/text/ansi_text.h"
 
 namespace {
 
 // Special selectors of fields whose text is made here.
 enum Selector : uint64_t {
-  kSelectTime = 1, kSelectMargin = 2, kSelectDriverName = 3, kSelectIniPath = 5, kSelectLogFile = 6,
-  kSelectDriverFile = 7, kSelectShiftX = 9, kSelectShiftY = 10, kSelectChapters = 11, kSelectDriverDirectory = 12,
+  kSelectTime = 1,
+  kSelectMargin = 2,
+  kSelectDriverName = 3,
+  kSelectIniPath = 5,
+  kSelectLogFile = 6,
+  kSelectDriverFile = 7,
+  kSelectShiftX = 9,
+  kSelectShiftY = 10,
+  kSelectChapters = 11,
+  kSelectDriverDirectory = 12,
   kSelectLocalized = 13,
 };
 
@@ -40,8 +48,8 @@ constexpr size_t kAnsiTextBytes = 262;
 // The text being built: counted in the size pass, written in the fill pass,
 // never past the capacity the size pass measured.
 struct TextSink {
-  char* buffer;      // null in the size pass
-  uint32_t capacity; // 0: no limit (size pass)
+  char* buffer;       // null in the size pass
+  uint32_t capacity;  // 0: no limit (size pass)
   uint32_t length;
 
   void Append(const char* text, size_t n) {
@@ -208,8 +216,14 @@ struct ValueKindHandlerEntry {
 };
 
 const ValueKindHandlerEntry kValueKindHandlers[] = {
-    {0x001, ListValueText},   {0x004, BooleanValueText}, {0x008, NumberValueText}, {0x010, StringValueText},
-    {0x101, ListValueText},   {0x201, ListValueText},    {0x401, ListValueText},   {0, nullptr},
+    {0x001, ListValueText},
+    {0x004, BooleanValueText},
+    {0x008, NumberValueText},
+    {0x010, StringValueText},
+    {0x101, ListValueText},
+    {0x201, ListValueText},
+    {0x401, ListValueText},
+    {0, nullptr},
 };
 
 // "@PJL SET SUBFONTTABLE" after a font-table value whose substitution is on.

@@ -3,38 +3,38 @@
 // end and the document end; the paper save slots, and the settings
 // comparison of a reset.
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
-#include <cstring>
 #include <winspool.h>
-#include "gr64/stream/block_format.h"
 #include "description/evaluator/evaluator.h"
-#include "description/option_model/option_model_access.h"
-#include "description/geometry/paper_dot_fields.h"
 #include "description/evaluator/settings_blob_hook.h"
+#include "description/geometry/paper_dot_fields.h"
+#include "description/option_model/option_model_access.h"
 #include "gr64/device/device_record.h"
 #include "gr64/device/device_text.h"
 #include "gr64/device/hooks.h"
+#include "gr64/device/settings_variants.h"
+#include "gr64/stream/block_format.h"
 #include "gr64/stream/job_information.h"
 #include "gr64/stream/output_writer.h"
+#include "gr64/stream/records.h"
 #include "persistence/bidi/bidi_settings.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
-#include "gr64/stream/records.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "settings/catalogue/build_features.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
-#include "settings/units/paper_geometry.h"
+#include "settings/library/entry_guard.h"
 #include "settings/records/private_header.h"
 #include "settings/records/record_sizes.h"
-#include "settings/catalogue/static_tables.h"
-#include "gr64/device/settings_variants.h"
-#include "settings/library/entry_guard.h"
+#include "settings/units/paper_geometry.h"
 
 namespace {
 
@@ -191,8 +191,7 @@ int JobStartSettingsPass(SettingsContext* ctx, const DEVMODEW* devmode, DWORD fl
       {kField_zdmOwnerName, 17, false, {}},
       {kField_zdmDocumentName, 17, false, {}},
       {inWorkBlock ? uint16_t(kField_wdmJOBPassword) : uint16_t(kField_zdmJOBPassword), inWorkBlock ? 228u : 9u, false, {}},
-      {inWorkBlock ? uint16_t(kField_wdmStoredPassword) : uint16_t(kField_zdmStoredPassword), inWorkBlock ? 228u : 9u,
-       false, {}},
+      {inWorkBlock ? uint16_t(kField_wdmStoredPassword) : uint16_t(kField_zdmStoredPassword), inWorkBlock ? 228u : 9u, false, {}},
       {kField_zdmTelNo, 65, false, {}},
   };
   for (KeptText& k : kept) KeepText(ctx, k);
@@ -464,15 +463,42 @@ void ApplyResetFields(DEVMODEW* target, const DEVMODEW* source, SettingsContext*
     for (uint16_t f : paper) copy(f, false);
   }
   const uint16_t rest[] = {
-      kField_zdmImagePrint, kField_zdmColorProcess, kField_zdmExtOutputEMFSpool, kField_zdmColorMatching,
-      kField_zdmColorMatchingMode, kField_zdmICMType, kField_zdmICMIntent, kField_zdmAdjustMode,
-      kField_zdmAdjustObject, kField_zdmColorMode, kField_zdmCharBlack, kField_zdmAutoCorrectPhoto,
-      kField_zdmDitherType, kField_zdmBrightness, kField_zdmContrast, kField_zdmSaturation, kField_zdmColorBalanceR,
-      kField_zdmColorBalanceG, kField_zdmColorBalanceB, kField_zdmPlaneUseCMYKCyan, kField_zdmDstResolutionBoth,
-      kField_zdmQualityFunc168Line, kField_zdmUseUserMacro, kField_zdmPrintMacro, kField_zdmBalanceMacro,
-      kField_zdmUserPrintMacro, kField_zdmTTFont, kField_zdmResBorder, kField_zdmSmoothing,
-      kField_zdmExtOutputprinterSide, kField_zdmCosmeticLine, kField_zdmFuncSelectTonerSave, kField_zdmTonerSave,
-      kField_zdmTonerSaveDensityType, kField_zdmTonerSaveDensityText, kField_zdmTonerSaveDensityLine,
+      kField_zdmImagePrint,
+      kField_zdmColorProcess,
+      kField_zdmExtOutputEMFSpool,
+      kField_zdmColorMatching,
+      kField_zdmColorMatchingMode,
+      kField_zdmICMType,
+      kField_zdmICMIntent,
+      kField_zdmAdjustMode,
+      kField_zdmAdjustObject,
+      kField_zdmColorMode,
+      kField_zdmCharBlack,
+      kField_zdmAutoCorrectPhoto,
+      kField_zdmDitherType,
+      kField_zdmBrightness,
+      kField_zdmContrast,
+      kField_zdmSaturation,
+      kField_zdmColorBalanceR,
+      kField_zdmColorBalanceG,
+      kField_zdmColorBalanceB,
+      kField_zdmPlaneUseCMYKCyan,
+      kField_zdmDstResolutionBoth,
+      kField_zdmQualityFunc168Line,
+      kField_zdmUseUserMacro,
+      kField_zdmPrintMacro,
+      kField_zdmBalanceMacro,
+      kField_zdmUserPrintMacro,
+      kField_zdmTTFont,
+      kField_zdmResBorder,
+      kField_zdmSmoothing,
+      kField_zdmExtOutputprinterSide,
+      kField_zdmCosmeticLine,
+      kField_zdmFuncSelectTonerSave,
+      kField_zdmTonerSave,
+      kField_zdmTonerSaveDensityType,
+      kField_zdmTonerSaveDensityText,
+      kField_zdmTonerSaveDensityLine,
       kField_zdmTonerSaveDensityImage,
   };
   for (uint16_t f : rest)
@@ -509,9 +535,13 @@ void CarryJobInformation(SettingsContext* to, SettingsContext* from) {
   if (!to || !from) return;
   bool inWorkBlock = IsBuildFeatureEnabled(kFeaturePasswordsInWorkBlock);
   const uint16_t fields[] = {
-      kField_zdmUserCode, kField_zdmOwnerName,
+      kField_zdmUserCode,
+      kField_zdmOwnerName,
       inWorkBlock ? uint16_t(kField_wdmJOBPassword) : uint16_t(kField_zdmJOBPassword),
-      kField_zdmUserID, kField_zdmDocumentName, kField_zdmTelNo, kField_zdmTelLine,
+      kField_zdmUserID,
+      kField_zdmDocumentName,
+      kField_zdmTelNo,
+      kField_zdmTelLine,
       inWorkBlock ? uint16_t(kField_wdmStoredPassword) : uint16_t(kField_zdmStoredPassword),
   };
   auto carry = [&](uint16_t field) {

@@ -7,14 +7,14 @@
 #include <winspool.h>
 #include "persistence/companions/job_control.h"
 #include "persistence/companions/job_control_interface.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/text/ansi_text.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
 #include "settings/library/library_variant.h"
+#include "settings/text/ansi_text.h"
 #include "settings/text/wide_text.h"
 
 namespace {

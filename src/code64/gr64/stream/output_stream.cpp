@@ -2,8 +2,8 @@
 #include "gr64/stream/output_stream.h"
 #include <cstdint>
 #include <cstring>
-#include "gr64/stream/block_format.h"
 #include "gr64/device/pdev.h"
+#include "gr64/stream/block_format.h"
 
 namespace {
 

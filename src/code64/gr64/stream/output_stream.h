@@ -6,10 +6,10 @@
 
 struct Pdev;
 
-constexpr DWORD kStreamBlockPayload = 10240;     // payload of the first block; later ones are multiples
+constexpr DWORD kStreamBlockPayload = 10240;       // payload of the first block; later ones are multiples
 constexpr DWORD kStreamFlushThreshold = 0x100000;  // pending bytes that make a new block flush first
-constexpr DWORD kStreamWriteChunk = 4096;        // bytes per writer call
-constexpr DWORD kStreamSpareBytes = 0x200000;    // payload kept for reuse after a flush
+constexpr DWORD kStreamWriteChunk = 4096;          // bytes per writer call
+constexpr DWORD kStreamSpareBytes = 0x200000;      // payload kept for reuse after a flush
 
 struct StreamBlock {
   StreamBlock* next;  // null at the end of the chain

@@ -1,13 +1,13 @@
 // Binding the writer and the calls made to it during a job.
-#include "settings/library/global_memory.h"
 #include "gr64/stream/output_writer.h"
 #include <cstring>
-#include "gr64/stream/block_format.h"
 #include "gr64/device/device_text.h"
 #include "gr64/device/driver_directory.h"
 #include "gr64/device/pdev.h"
+#include "gr64/stream/block_format.h"
 #include "persistence/companions/plugins.h"
 #include "settings/context/context.h"
+#include "settings/library/global_memory.h"
 
 namespace {
 
@@ -15,8 +15,13 @@ constexpr ULONG kFilterInterfaceVersion = 256;
 
 // The plug-in's procedure record, read at its byte offsets (unaligned).
 enum FilterOffset : size_t {
-  kFilterOpen = 4, kFilterClose = 12, kFilterStartDoc = 20, kFilterEndDoc = 28, kFilterStartPage = 36,
-  kFilterEndPage = 44, kFilterWrite = 52,
+  kFilterOpen = 4,
+  kFilterClose = 12,
+  kFilterStartDoc = 20,
+  kFilterEndDoc = 28,
+  kFilterStartPage = 36,
+  kFilterEndPage = 44,
+  kFilterWrite = 52,
 };
 
 typedef BOOL (*FilterOpenProc)(ULONG_PTR* handle, char** libraries);

@@ -17,7 +17,7 @@ struct RectangleRecord {
   RecordHeader head;  // param[1]: mode
   DWORD length;       // 24 or 40
   LONG rect[4];
-  LONG second[4];     // 40-byte form only
+  LONG second[4];  // 40-byte form only
 };
 struct PenWidthRecord {
   RecordHeader head;  // param[0]: dash unit; param[1..2]: width

@@ -6,9 +6,9 @@
 #include <cstring>
 #include "gr64/device/device_pool.h"
 #include "gr64/device/device_record.h"
+#include "gr64/stream/stream_bytes.h"
 #include "gr64/text/glyph_cache.h"
 #include "gr64/text/glyph_packing.h"
-#include "gr64/stream/stream_bytes.h"
 #include "gr64/text/text_arithmetic.h"
 #include "gr64/text/text_output.h"
 #include "gr64/text/text_records.h"

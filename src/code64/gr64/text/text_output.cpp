@@ -3,9 +3,9 @@
 // and sends the string as printer-font text, glyph outlines or glyph bitmaps.
 #include "gr64/text/text_output.h"
 #include "gr64/device/device_record.h"
+#include "gr64/device/hooks.h"
 #include "gr64/drawing/clipping.h"
 #include "gr64/drawing/drawing_state.h"
-#include "gr64/device/hooks.h"
 #include "gr64/stream/records.h"
 #include "gr64/text/text_arithmetic.h"
 #include "settings/library/entry_guard.h"

@@ -103,7 +103,7 @@ struct GlyphImage {
   LONG cellX, cellY;   // the character cell's top-left corner
   LONG width, height;  // pixels, rows
   WORD character;
-  const BYTE* data;    // null when the printer holds the glyph
+  const BYTE* data;  // null when the printer holds the glyph
   DWORD dataLength;
   BYTE compression;
 };

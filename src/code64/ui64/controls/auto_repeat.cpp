@@ -2,9 +2,9 @@
 #include "ui64/controls/auto_repeat.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "ui64/controls/value_text_controls.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/page_procedure.h"
-#include "ui64/controls/value_text_controls.h"
 
 namespace {
 

@@ -1,27 +1,27 @@
 // The preset list pictures each preset by loading it for a moment under an
 // undo level; the check list switches one on/off field per row.
 #include "ui64/controls/check_and_preset_lists.h"
-#include <prsht.h>
 #include <iterator>
+#include <prsht.h>
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
-#include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/context/context.h"
+#include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/settings_undo.h"
-#include "ui64/services/control_lookups.h"
 #include "ui64/controls/control_drawing.h"
 #include "ui64/controls/item_metrics.h"
 #include "ui64/controls/list_controls.h"
 #include "ui64/controls/picture_controls.h"
 #include "ui64/controls/picture_drawing.h"
-#include "ui64/services/preset_files.h"
-#include "ui64/modules/preset_list_entries.h"
 #include "ui64/controls/value_application.h"
+#include "ui64/modules/preset_list_entries.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/services/preset_files.h"
 #include "ui64/sheets/page_refresh.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // modules see each event first, then the control type's slot.
 #include "ui64/controls/control_dispatch.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
-#include "ui64/services/control_messages.h"
 #include "ui64/controls/control_types.h"
+#include "ui64/services/control_messages.h"
 #include "ui64/sheets/page_procedure.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

@@ -5,19 +5,19 @@
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
 #include "settings/context/module_events.h"
+#include "settings/fields/field_access.h"
 #include "ui64/controls/control_activation.h"
-#include "ui64/services/control_lookups.h"
+#include "ui64/controls/control_types.h"
 #include "ui64/controls/hot_spots.h"
 #include "ui64/controls/item_metrics.h"
-#include "ui64/sheets/page_procedure.h"
 #include "ui64/controls/picture_table.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/tooltips_and_help.h"
-#include "settings/catalogue/dialog_ids.h"
-#include "ui64/controls/control_types.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ LRESULT HandleControlHitTest(const ControlCall& call) {
       control->tooltipStringId = row->choice;
       hot = illustrationHit = true;
       illustrationPoint = POINT{control->controlId == kControl_BASIC_BMP_EXTENSIONS ? window.right + region.left
-                                                                         : window.left + region.right,
+                                                                                    : window.left + region.right,
                                 window.top + region.top};
       break;
     }

@@ -5,8 +5,8 @@
 #include "description/block/description_block.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
-#include "settings/units/display_units.h"
 #include "settings/text/language_tables.h"
+#include "settings/units/display_units.h"
 
 namespace {
 

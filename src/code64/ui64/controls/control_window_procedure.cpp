@@ -4,28 +4,28 @@
 #include <prsht.h>
 #include "description/block/description_block.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
+#include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
+#include "settings/fields/field_access.h"
 #include "settings/units/custom_paper_limits.h"
 #include "settings/units/display_units.h"
-#include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
-#include "settings/context/module_events.h"
 #include "ui64/controls/auto_repeat.h"
 #include "ui64/controls/control_activation.h"
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/controls/control_hit_test.h"
 #include "ui64/controls/control_input_filters.h"
-#include "ui64/controls/edit_controls.h"
-#include "ui64/services/control_lookups.h"
-#include "ui64/services/control_messages.h"
 #include "ui64/controls/control_pending_ids.h"
 #include "ui64/controls/control_types.h"
+#include "ui64/controls/edit_controls.h"
 #include "ui64/controls/hot_spots.h"
-#include "ui64/sheets/page_procedure.h"
 #include "ui64/controls/picture_controls.h"
 #include "ui64/controls/scroll_controls.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/services/control_messages.h"
+#include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/tooltips_and_help.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -87,9 +87,9 @@ LRESULT EraseBackground(const ControlCall& call) {
   RECT client{};
   GetClientRect(call.window, &client);
   ContextWorkArea* w = call.ctx->workArea;
-  HBRUSH brush = !IsWindowEnabled(call.window)                        ? w->buttonFaceBrush
+  HBRUSH brush = !IsWindowEnabled(call.window)                              ? w->buttonFaceBrush
                  : call.control->controlType == kControlType_OwnerDrawnList ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
-                                                                     : w->whiteBrush;
+                                                                            : w->whiteBrush;
   if (brush) FillRect(reinterpret_cast<HDC>(call.wParam), &client, brush);
   return 1;
 }

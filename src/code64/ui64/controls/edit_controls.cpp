@@ -8,19 +8,19 @@
 #include <vector>
 #include "description/block/description_block.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/context/module_events.h"
-#include "settings/text/ansi_text.h"
-#include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
-#include "settings/units/display_units.h"
+#include "settings/catalogue/dialog_ids.h"
+#include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/text/ansi_text.h"
 #include "settings/text/language_tables.h"
-#include "ui64/services/control_lookups.h"
+#include "settings/units/display_units.h"
 #include "ui64/controls/control_pending_ids.h"
 #include "ui64/controls/value_application.h"
-#include "settings/catalogue/dialog_ids.h"
+#include "ui64/services/control_lookups.h"
 
 namespace {
 
@@ -323,7 +323,8 @@ ZOLP_COMMAND_HANDLER(NumericEditCommand) {
         typed = SetLengthFromDisplayUnits(ctx, 0, raw);
         bool wholeOverflow = false;
         const int32_t whole = ScanDisplayNumber(text.c_str(), 0, ctx, &wholeOverflow);
-        const int32_t limit = kind == K_S16 ? 32767 : kind == K_U16 ? 65535 : INT32_MAX;
+        const int32_t limit = kind == K_S16 ? 32767 : kind == K_U16 ? 65535
+                                                                    : INT32_MAX;
         const bool refused = overflow || wholeOverflow || typed > limit ||
                              (!IsSignedNumberFormat(ctx) && typed < 0) ||
                              whole > (IsMetricDisplayUnit(ctx) ? kLargestWholeMillimetres : kLargestWholeInches);

@@ -6,9 +6,9 @@
 #include "ui64/controls/control_handlers.h"
 
 // Flag-word bits of the edit rows.
-inline constexpr uint32_t kEditLimit260 = 0x400000;      // long text options are cut to 260 characters
-inline constexpr uint32_t kEditKeepBlanks = 0x800000;    // leading and trailing blanks are kept
-inline constexpr uint32_t kLengthControl = 0x80000000;   // the value is a length shown in display units
+inline constexpr uint32_t kEditLimit260 = 0x400000;     // long text options are cut to 260 characters
+inline constexpr uint32_t kEditKeepBlanks = 0x800000;   // leading and trailing blanks are kept
+inline constexpr uint32_t kLengthControl = 0x80000000;  // the value is a length shown in display units
 
 ZOLP_INIT_HANDLER(InitTextEdit);
 ZOLP_UPDATE_HANDLER(UpdateTextEdit);

@@ -1,7 +1,7 @@
 #include "ui64/controls/hot_spots.h"
+#include <iterator>
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include <iterator>
 
 namespace {
 

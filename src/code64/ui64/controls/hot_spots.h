@@ -1,9 +1,9 @@
 // The illustration's hot spots: the regions of the printer picture that pick
 // an input or output tray, chosen by the model code.
 #pragma once
+#include <windows.h>
 #include <cstddef>
 #include <cstdint>
-#include <windows.h>
 
 struct SettingsContext;
 
@@ -22,7 +22,7 @@ struct HotSpotEntry {
   uint16_t choice;                   // combo item data to select; 0 ends the table
   uint16_t secondConditionField;     // 0: none
   int32_t secondConditionValue;
-  const HotSpotOffset* offsets;      // null or a list
+  const HotSpotOffset* offsets;  // null or a list
 };
 static_assert(sizeof(HotSpotEntry) == 40 && offsetof(HotSpotEntry, conditionField) == 20 &&
               offsetof(HotSpotEntry, secondConditionValue) == 28 && offsetof(HotSpotEntry, offsets) == 32);

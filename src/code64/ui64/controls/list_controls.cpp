@@ -8,18 +8,18 @@
 #include "description/option_model/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/catalogue.h"
-#include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_type.h"
-#include "ui64/services/control_lookups.h"
 #include "ui64/controls/item_metrics.h"
 #include "ui64/controls/list_item_pictures.h"
-#include "ui64/sheets/page_procedure.h"
 #include "ui64/controls/picture_drawing.h"
-#include "ui64/sheets/tooltips_and_help.h"
 #include "ui64/controls/value_application.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/sheets/page_procedure.h"
+#include "ui64/sheets/tooltips_and_help.h"
 
 namespace {
 

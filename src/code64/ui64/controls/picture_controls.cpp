@@ -5,13 +5,13 @@
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 #include "settings/catalogue/catalogue.h"
-#include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
-#include "ui64/services/control_lookups.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/controls/picture_table.h"
+#include "ui64/services/control_lookups.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "settings/fields/field_ids.h"
 #include "ui64/controls/control_paint_dc.h"
 #include "ui64/controls/picture_colour.h"
-#include "ui64/services/picture_loading.h"
 #include "ui64/controls/picture_palette.h"
 #include "ui64/controls/picture_table.h"
 #include "ui64/controls/themed_background.h"
+#include "ui64/services/picture_loading.h"
 
 namespace {
 

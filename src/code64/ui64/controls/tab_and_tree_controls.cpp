@@ -1,10 +1,10 @@
 #include "ui64/controls/tab_and_tree_controls.h"
 #include <commctrl.h>
 #include "persistence/system/resource_strings.h"
-#include "settings/text/ansi_text.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
+#include "settings/text/ansi_text.h"
 #include "ui64/services/control_lookups.h"
 
 namespace {

@@ -1,22 +1,23 @@
 // Applying a control's value under the constraints of the printer description.
 #include "ui64/controls/value_application.h"
 #include <prsht.h>
-#include "description/evaluator/actions.h"
 #include "description/block/description_block.h"
+#include "description/evaluator/actions.h"
 #include "description/evaluator/evaluator.h"
 #include "description/geometry/paper_dot_fields.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "settings/units/paper_geometry.h"
 #include "settings/units/user_size_table.h"
-#include "settings/context/settings_undo.h"
 #include "ui64/services/constraint_state.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/control_messages.h"
@@ -24,7 +25,6 @@
 #include "ui64/sheets/page_refresh.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/sheets/tooltips_and_help.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

@@ -11,21 +11,32 @@
 #include <vector>
 #include "description/option_model/option_model_access.h"
 #include "settings/catalogue/catalogue.h"
-#include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/catalogue/dialog_ids.h"
+#include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/picture_loading.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
 constexpr int kPaperShortSidePixels = 50;
 
 // The words of the preview record, in its order.
-enum PreviewWord { kText, kFace, kStyle, kFrame, kColour, kDensity, kAngle, kSize, kImage, kImageScale, kPosition,
-                   kRepeat, kCopyMode };
+enum PreviewWord { kText,
+                   kFace,
+                   kStyle,
+                   kFrame,
+                   kColour,
+                   kDensity,
+                   kAngle,
+                   kSize,
+                   kImage,
+                   kImageScale,
+                   kPosition,
+                   kRepeat,
+                   kCopyMode };
 
 constexpr uint64_t kTextWatermark = 1;
 constexpr uint64_t kImageWatermark = 2;
@@ -212,8 +223,7 @@ Block EllipseBlock(SIZE size, int angle) {
   Block b{};
   b.w = b.h = side;
   const POINT p0{c - size.cx / 2, c - size.cy / 2};
-  const POINT corners[5] = {p0, {p0.x, p0.y + size.cy}, {p0.x + size.cx, p0.y + size.cy}, {p0.x + size.cx, p0.y},
-                            {p0.x + 1, p0.y + 5}};
+  const POINT corners[5] = {p0, {p0.x, p0.y + size.cy}, {p0.x + size.cx, p0.y + size.cy}, {p0.x + size.cx, p0.y}, {p0.x + 1, p0.y + 5}};
   for (int i = 0; i < 5; ++i) {
     const POINT r = Rotate(POINT{corners[i].x - c, corners[i].y - c}, angle);
     b.p[i] = POINT{r.x + c, r.y + c};

@@ -5,28 +5,28 @@
 #include "ui64/install/batch_install.h"
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
 #include "description/compiler/description_compiler.h"
 #include "persistence/companions/job_control.h"
-#include "persistence/user_lists/default_presets.h"
-#include "persistence/user_lists/free_size_list.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
-#include "persistence/locations/settings_locations.h"
-#include "persistence/system/system_checks.h"
 #include "persistence/system/owner_only_files.h"
+#include "persistence/system/system_checks.h"
 #include "persistence/system/user_code.h"
+#include "persistence/user_lists/default_presets.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/text/ansi_text.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/text/ansi_text.h"
 #include "settings/text/text_classes.h"
 #include "settings/text/wide_text.h"
 #include "ui64/install/batch_install_marks.h"
@@ -36,12 +36,12 @@
 #include "ui64/install/package_notices.h"
 #include "ui64/install/package_setting_checks.h"
 #include "ui64/install/package_stamp_checks.h"
+#include "ui64/install/printer_data_registration.h"
+#include "ui64/install/settings_folders.h"
 #include "ui64/services/job_items.h"
 #include "ui64/services/job_merge_keys.h"
 #include "ui64/services/platform_flags.h"
-#include "ui64/install/printer_data_registration.h"
 #include "ui64/services/settings_contexts.h"
-#include "ui64/install/settings_folders.h"
 
 namespace {
 
@@ -227,12 +227,12 @@ void ApplyPackageStamps(const WCHAR* package, SettingsContext* ctx) {
 // valid value sets it; either hands the item over.
 struct IdentityKey {
   const WCHAR* key;
-  DWORD chars;       // read buffer, terminator included
-  size_t maxBytes;   // accepted ANSI length
+  DWORD chars;      // read buffer, terminator included
+  size_t maxBytes;  // accepted ANSI length
   uint16_t field;
-  BYTE setBits;      // identity bits of a value or a clear
-  BYTE clearedBit;   // added when cleared
-  DWORD item;        // job item of the field
+  BYTE setBits;     // identity bits of a value or a clear
+  BYTE clearedBit;  // added when cleared
+  DWORD item;       // job item of the field
 };
 
 // True when the key was present (not "*").

@@ -1,8 +1,8 @@
 // Batch installation marks.
 #include "ui64/install/batch_install_marks.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/context/context.h"
 #include "settings/text/wide_text.h"
 

@@ -1,26 +1,26 @@
 // Driver file sets and default settings packages.
 #include "ui64/install/default_packages.h"
-#include "persistence/user_lists/default_presets.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
-#include "persistence/locations/settings_locations.h"
 #include "persistence/system/system_checks.h"
+#include "persistence/user_lists/default_presets.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/records/record_members.h"
 #include "settings/text/wide_text.h"
 #include "ui64/install/batch_install_marks.h"
-#include "ui64/services/favourites.h"
 #include "ui64/install/install_paths.h"
 #include "ui64/install/package_notices.h"
+#include "ui64/install/user_lists_upgrade.h"
+#include "ui64/services/favourites.h"
 #include "ui64/services/job_merge_keys.h"
 #include "ui64/services/message_box_forms.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "ui64/install/user_lists_upgrade.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -63,8 +63,14 @@ bool RegisterQualityFile(ListedFileWalk& walk) {
 }
 
 const ListedFileKind kQualityFiles = {
-    u"NumDefqualityfiles", u"Defqualityfiles%u", u"DrvInstQualityDone", kTransferQuality, true,
-    ResetQualityListForWalk, PlaceQualityFile, RegisterQualityFile,
+    u"NumDefqualityfiles",
+    u"Defqualityfiles%u",
+    u"DrvInstQualityDone",
+    kTransferQuality,
+    true,
+    ResetQualityListForWalk,
+    PlaceQualityFile,
+    RegisterQualityFile,
 };
 
 void WritePresetRefreshMarks(SettingsContext* ctx) {

@@ -11,11 +11,11 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/global_memory.h"
-#include "settings/units/paper_geometry.h"
 #include "settings/records/record_members.h"
+#include "settings/units/paper_geometry.h"
 #include "ui64/install/batch_install.h"
-#include "ui64/sheets/print_check.h"
 #include "ui64/services/locale_defaults.h"
+#include "ui64/sheets/print_check.h"
 
 namespace {
 

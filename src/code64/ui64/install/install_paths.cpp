@@ -1,8 +1,8 @@
 // Paths of the installation files.
 #include "ui64/install/install_paths.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/context/context.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/context/context.h"
 #include "settings/text/wide_text.h"
 
 namespace {

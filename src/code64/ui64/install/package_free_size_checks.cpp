@@ -7,9 +7,9 @@
 #include <string>
 #include "persistence/ini/ini_access.h"
 #include "settings/context/context.h"
-#include "settings/units/custom_paper_limits.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/units/custom_paper_limits.h"
 #include "ui64/install/package_notices.h"
 #include "ui64/install/package_numbers.h"
 

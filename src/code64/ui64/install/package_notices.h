@@ -3,9 +3,9 @@
 // process that installs. A package may come from any user of the machine, so
 // the administrator learns which file and key were not taken as written.
 #pragma once
+#include <windows.h>
 #include <cstdint>
 #include <string>
-#include <windows.h>
 
 // Writes "settings package PACKAGE: [SECTION] KEY=VALUE WHAT".
 void ReportPackageNotice(const WCHAR* package, const WCHAR* section, const WCHAR* key, int64_t value,

@@ -21,12 +21,21 @@ void StoredFieldRange(uint32_t type, int64_t* low, int64_t* high) {
     return;
   }
   switch (FieldTypeKind(type)) {
-    case K_S8: *low = -128; *high = 127; return;
+    case K_S8:
+      *low = -128;
+      *high = 127;
+      return;
     case K_U8: *high = 255; return;
-    case K_S16: *low = -32768; *high = 32767; return;
+    case K_S16:
+      *low = -32768;
+      *high = 32767;
+      return;
     case K_U16: *high = 65535; return;
     // 32 bits are written signed or unsigned by their kind; either reads back.
-    default: *low = -2147483648LL; *high = 4294967295LL; return;
+    default:
+      *low = -2147483648LL;
+      *high = 4294967295LL;
+      return;
   }
 }
 

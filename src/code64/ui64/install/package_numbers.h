@@ -3,9 +3,9 @@
 // so a check of the settings after the load cannot see what the package
 // asked for: the checks read the text and hold it to the field.
 #pragma once
+#include <windows.h>
 #include <cstdint>
 #include <string>
-#include <windows.h>
 
 struct OptionValueList;
 

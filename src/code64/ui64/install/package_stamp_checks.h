@@ -3,8 +3,8 @@
 // stores a number cut to its width, so the numbers are read as the package
 // writes them, not as the settings hold them after the load.
 #pragma once
-#include <cstdint>
 #include <windows.h>
+#include <cstdint>
 
 struct SettingsContext;
 

@@ -2,11 +2,11 @@
 #include "ui64/install/printer_data_registration.h"
 #include <string>
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
-#include "persistence/locations/settings_locations.h"
-#include "settings/text/wide_text.h"
 #include "settings/context/context.h"
+#include "settings/text/wide_text.h"
 
 
 namespace {

@@ -10,11 +10,11 @@ struct SettingsContext;
 // "DriverIniFileName", both without terminator, then the graphics and
 // settings library names; 1 when the first two were written.
 int RegisterDriverFileNames(HANDLE printer, SettingsContext* ctx);
-int WriteGraphicsLibraryName(SettingsContext* ctx);   // "DriverGRFileName"
-int WriteExcLibraryName(SettingsContext* ctx);        // "DriverEDFileName"
-int WriteHelpFileNameData(SettingsContext* ctx);      // "HelpFileName"
-int WritePrinterNameData(HANDLE printer);             // "ZOLPPrinterName"
-int WriteDriverNameData(HANDLE printer);              // "DriverName"
+int WriteGraphicsLibraryName(SettingsContext* ctx);                      // "DriverGRFileName"
+int WriteExcLibraryName(SettingsContext* ctx);                           // "DriverEDFileName"
+int WriteHelpFileNameData(SettingsContext* ctx);                         // "HelpFileName"
+int WritePrinterNameData(HANDLE printer);                                // "ZOLPPrinterName"
+int WriteDriverNameData(HANDLE printer);                                 // "DriverName"
 int WritePermissionData(HANDLE printer, const void* value, DWORD size);  // "Permission", REG_DWORD
 // The file-name part of the driver's pDriverPath or pHelpFile into the buffer
 // (260 characters); 0 when the member is missing or has no "\".

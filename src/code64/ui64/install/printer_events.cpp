@@ -5,8 +5,8 @@
 #include "persistence/bidi/bidi_settings.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
-#include "persistence/system/process_locks.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/system/user_code.h"
 #include "persistence/user_lists/shared_sections.h"
@@ -17,13 +17,13 @@
 #include "settings/fields/field_ids.h"
 #include "ui64/install/batch_install.h"
 #include "ui64/install/batch_install_marks.h"
-#include "ui64/services/job_items.h"
 #include "ui64/install/printer_data_registration.h"
 #include "ui64/install/printer_installation.h"
 #include "ui64/install/printer_open.h"
 #include "ui64/install/tray_paper_upgrade.h"
-#include "ui64/services/settings_contexts.h"
 #include "ui64/install/user_install.h"
+#include "ui64/services/job_items.h"
+#include "ui64/services/settings_contexts.h"
 
 namespace {
 

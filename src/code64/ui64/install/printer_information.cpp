@@ -4,23 +4,23 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
-#include "persistence/user_lists/free_size_list.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
 #include "settings/context/module_events.h"
 #include "settings/context/settings_undo.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "settings/text/wide_text.h"
-#include "ui64/services/favourites.h"
 #include "ui64/install/install_paths.h"
+#include "ui64/install/settings_folders.h"
+#include "ui64/install/settings_packages.h"
 #include "ui64/modules/free_size_slots.h"
 #include "ui64/modules/stamp_lists.h"
-#include "ui64/install/settings_packages.h"
-#include "ui64/install/settings_folders.h"
+#include "ui64/services/favourites.h"
 
 namespace {
 
@@ -28,12 +28,12 @@ constexpr uint16_t kFreeSizeFields[] = {kField_wdmFreeSizeName, kField_wdmFreeSi
                                         kField_wdmFreeSizeTray, kField_wdmFreeSizeOrient};
 // The stamp (watermark) fields in the order their keys are copied.
 constexpr uint16_t kStampFields[] = {
-    kField_zdmWmKind,     kField_wdmWmOpaque,   kField_wdmWmUnit,     kField_wdmWmDensity,   kField_wdmWmEffect,
-    kField_wdmWmPosi,     kField_wdmWmPosiTile, kField_wdmWmPage,     kField_wdmWmStartPage, kField_wdmWmEndPage,
-    kField_wdmWmAngle,    kField_zdmWmID,       kField_wdmWmFontName, kField_wdmWmFontPoint, kField_wdmWmColor,
-    kField_wdmWmColorR,   kField_wdmWmColorG,   kField_wdmWmColorB,   kField_wdmWmFontStyle, kField_wdmWmFontScale,
-    kField_wdmWmChar,     kField_wdmWmImage,    kField_wdmWmCharName, kField_wdmWmImageName, kField_wdmWmFont,
-    kField_wdmWMPrinterStamp2PlanePrint,        kField_wdmWMFuncSelectOrder};
+    kField_zdmWmKind, kField_wdmWmOpaque, kField_wdmWmUnit, kField_wdmWmDensity, kField_wdmWmEffect,
+    kField_wdmWmPosi, kField_wdmWmPosiTile, kField_wdmWmPage, kField_wdmWmStartPage, kField_wdmWmEndPage,
+    kField_wdmWmAngle, kField_zdmWmID, kField_wdmWmFontName, kField_wdmWmFontPoint, kField_wdmWmColor,
+    kField_wdmWmColorR, kField_wdmWmColorG, kField_wdmWmColorB, kField_wdmWmFontStyle, kField_wdmWmFontScale,
+    kField_wdmWmChar, kField_wdmWmImage, kField_wdmWmCharName, kField_wdmWmImageName, kField_wdmWmFont,
+    kField_wdmWMPrinterStamp2PlanePrint, kField_wdmWMFuncSelectOrder};
 static_assert(std::size(kStampFields) == 27);
 constexpr const WCHAR* kPrinterLevelKeys[] = {u"ZstVersion", u"bIsBIDISupportForZOLPModel",
                                               u"bIsBIDISupportForZOLPFont", u"bIsBIDISupportForZOLP"};

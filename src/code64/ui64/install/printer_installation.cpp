@@ -5,43 +5,43 @@
 #include "ui64/install/printer_installation.h"
 #include <cstring>
 #include "description/option_model/option_model_access.h"
-#include "persistence/modules/administrator_lock_data.h"
 #include "persistence/bidi/bidi_settings.h"
+#include "persistence/companions/print_notification.h"
+#include "persistence/devmode/devmode_load.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/modules/administrator_lock_data.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
-#include "persistence/locations/settings_locations.h"
 #include "persistence/system/system_checks.h"
+#include "session/contexts.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/context/context.h"
-#include "persistence/devmode/devmode_load.h"
-#include "persistence/companions/print_notification.h"
-#include "session/contexts.h"
 #include "settings/context/feature_modules.h"
 #include "settings/context/module_events.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
 #include "settings/fields/lock_checks.h"
-#include "settings/context/option_helpers.h"
 #include "settings/records/record_sizes.h"
-#include "ui64/services/administrator_locks.h"
 #include "ui64/install/batch_install.h"
-#include "ui64/services/bidi_sheet_state.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/driver_file_expansion.h"
 #include "ui64/install/font_table_data.h"
 #include "ui64/install/install_ini.h"
-#include "ui64/services/job_items.h"
-#include "ui64/services/job_merge_keys.h"
 #include "ui64/install/model_database.h"
 #include "ui64/install/printer_data_registration.h"
 #include "ui64/install/printer_information.h"
+#include "ui64/install/settings_folders.h"
+#include "ui64/services/administrator_locks.h"
+#include "ui64/services/bidi_sheet_state.h"
+#include "ui64/services/job_items.h"
+#include "ui64/services/job_merge_keys.h"
 #include "ui64/services/server_configuration.h"
 #include "ui64/services/settings_contexts.h"
-#include "ui64/install/settings_folders.h"
 #include "ui64/services/user_codes.h"
 
 namespace {
@@ -61,9 +61,9 @@ struct ModelRegistrationEvent {
 
 // How one run goes: the type it runs as and the flags the variants leave.
 struct InstallRun {
-  int type = 0;          // 0, 1 or 2 once the variants are turned
-  bool refresh = false;  // type 6
-  bool firstUse = false; // type 7
+  int type = 0;           // 0, 1 or 2 once the variants are turned
+  bool refresh = false;   // type 6
+  bool firstUse = false;  // type 7
   bool local() const { return type != kInstallConnection; }
 };
 

@@ -6,12 +6,12 @@
 struct SettingsContext;
 
 // Initialization types (the requester in brackets).
-inline constexpr int kInstallLocalDefault = 0;      // driver-default DEVMODE of a new local printer
-inline constexpr int kInstallReinitialize = 1;      // printer initialised, or an incompatible DEVMODE converted
-inline constexpr int kInstallConnection = 2;        // connection to a shared printer added
-inline constexpr int kInstallBatchConversion = 5;   // as 0, every field class loaded from printer data
-inline constexpr int kInstallUserRefresh = 6;       // as 1, for a terminal-server user's refresh
-inline constexpr int kInstallConnectionFirstUse = 7;// as 2, a connection's first use by a user
+inline constexpr int kInstallLocalDefault = 0;        // driver-default DEVMODE of a new local printer
+inline constexpr int kInstallReinitialize = 1;        // printer initialised, or an incompatible DEVMODE converted
+inline constexpr int kInstallConnection = 2;          // connection to a shared printer added
+inline constexpr int kInstallBatchConversion = 5;     // as 0, every field class loaded from printer data
+inline constexpr int kInstallUserRefresh = 6;         // as 1, for a terminal-server user's refresh
+inline constexpr int kInstallConnectionFirstUse = 7;  // as 2, a connection's first use by a user
 
 // Runs the installation steps for the printer (the caller's handle, opened
 // with PRINTER_ALL_ACCESS for printer-data writes). 1 when a context could be

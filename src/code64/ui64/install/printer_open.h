@@ -1,8 +1,8 @@
 // Printers the spooler names to the installation entry points: opened by
 // name with the first access right the spooler grants, closed at scope end.
 #pragma once
-#include <initializer_list>
 #include <windows.h>
+#include <initializer_list>
 #include <winspool.h>
 
 class PrinterByName {

@@ -2,15 +2,15 @@
 #include "ui64/install/settings_folders.h"
 #include <cstring>
 #include <string>
+#include "persistence/bidi/bidi_settings.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/location_environments.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/system/owner_only_files.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/system/user_code.h"
-#include "persistence/locations/settings_locations.h"
-#include "settings/text/wide_text.h"
 #include "settings/context/context.h"
-#include "persistence/bidi/bidi_settings.h"
+#include "settings/text/wide_text.h"
 
 
 namespace {
@@ -229,17 +229,17 @@ int SecureSharedSettingsFiles(SettingsContext* ctx) {
 int DeleteFolderContents(const WCHAR* folder) {
   if (!folder) return 0;
   return ForEachEntry(folder, [](const std::u16string& entry, const WIN32_FIND_DATAW& found) {
-           bool directory = found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
-           // A link goes as a link: what it points at is not ours to empty.
-           if (directory && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-             DeleteFolderContents(entry.c_str());
-             RemoveDirectoryW(entry.c_str());
-           } else if (directory) {
-             RemoveDirectoryW(entry.c_str());
-           } else {
-             DeleteFileW(entry.c_str());
-           }
-         })
+    bool directory = found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    // A link goes as a link: what it points at is not ours to empty.
+    if (directory && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      DeleteFolderContents(entry.c_str());
+      RemoveDirectoryW(entry.c_str());
+    } else if (directory) {
+      RemoveDirectoryW(entry.c_str());
+    } else {
+      DeleteFileW(entry.c_str());
+    }
+  })
              ? 1
              : 0;
 }

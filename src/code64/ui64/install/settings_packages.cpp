@@ -4,17 +4,17 @@
 #include <vector>
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
-#include "persistence/settings_files/settings_files.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/settings_files.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/context/module_events.h"
-#include "settings/text/wide_text.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/lock_checks.h"
-#include "ui64/services/favourites.h"
+#include "settings/text/wide_text.h"
 #include "ui64/install/settings_folders.h"
+#include "ui64/services/favourites.h"
 
 
 namespace {

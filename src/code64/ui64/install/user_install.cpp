@@ -3,37 +3,37 @@
 #include <memory>
 #include <new>
 #include <string>
+#include "description/value_checks/devmode_versions.h"
+#include "persistence/bidi/bidi_settings.h"
+#include "persistence/companions/print_notification.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/printer_info.h"
-#include "persistence/system/process_locks.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/settings_files/default_settings.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/context/context.h"
-#include "persistence/settings_files/default_settings.h"
-#include "description/value_checks/devmode_versions.h"
-#include "persistence/companions/print_notification.h"
 #include "session/contexts.h"
+#include "settings/context/context.h"
+#include "settings/context/option_helpers.h"
+#include "settings/fields/lock_checks.h"
 #include "settings/library/global_memory.h"
 #include "settings/text/language_tables.h"
-#include "settings/fields/lock_checks.h"
-#include "settings/context/option_helpers.h"
 #include "settings/text/wide_text.h"
-#include "ui64/services/administrator_locks.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/install_ini.h"
-#include "ui64/services/printer_paths.h"
-#include "ui64/services/job_items.h"
-#include "ui64/services/job_merge_keys.h"
-#include "ui64/services/platform_flags.h"
 #include "ui64/install/printer_data_registration.h"
 #include "ui64/install/printer_information.h"
 #include "ui64/install/printer_installation.h"
-#include "ui64/services/settings_contexts.h"
 #include "ui64/install/settings_folders.h"
 #include "ui64/install/user_lists_upgrade.h"
-#include "persistence/bidi/bidi_settings.h"
+#include "ui64/services/administrator_locks.h"
+#include "ui64/services/job_items.h"
+#include "ui64/services/job_merge_keys.h"
+#include "ui64/services/platform_flags.h"
+#include "ui64/services/printer_paths.h"
+#include "ui64/services/settings_contexts.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ int CopyWhenNewer(const WCHAR* source, const WCHAR* target) {
 
 // The folder and every missing parent.
 bool CreateFolderTree(const std::u16string& folder) {
-  for (size_t at = folder.find(u'\\', 3); ; at = folder.find(u'\\', at + 1)) {
+  for (size_t at = folder.find(u'\\', 3);; at = folder.find(u'\\', at + 1)) {
     std::u16string part = folder.substr(0, at);
     if (!EnsureDirectory(part.c_str())) return false;
     if (at == std::u16string::npos) return true;

@@ -9,11 +9,11 @@
 struct SettingsContext;
 
 // What the per-user copy needs.
-inline constexpr WORD kUserInstallCurrent = 0;   // nothing (or no per-user folder)
-inline constexpr WORD kUserInstallCopy = 1;      // no per-user copy yet
-inline constexpr WORD kUserInstallUpgrade = 2;   // machine updated by a driver upgrade, user's copy older
-inline constexpr WORD kUserInstallChanged = 3;   // machine changed otherwise
-inline constexpr WORD kUserInstallUnstamped = 4; // the user's copy has no stamp, the machine's has
+inline constexpr WORD kUserInstallCurrent = 0;    // nothing (or no per-user folder)
+inline constexpr WORD kUserInstallCopy = 1;       // no per-user copy yet
+inline constexpr WORD kUserInstallUpgrade = 2;    // machine updated by a driver upgrade, user's copy older
+inline constexpr WORD kUserInstallChanged = 3;    // machine changed otherwise
+inline constexpr WORD kUserInstallUnstamped = 4;  // the user's copy has no stamp, the machine's has
 
 // Stamp types and which copy a stamp goes to.
 inline constexpr WORD kStampInstalled = 1;

@@ -4,19 +4,19 @@
 #include <memory>
 #include <new>
 #include <string>
-#include "persistence/user_lists/default_presets.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_info.h"
+#include "persistence/user_lists/default_presets.h"
 #include "settings/context/context.h"
 #include "settings/text/wide_text.h"
 #include "ui64/install/font_table_data.h"
 #include "ui64/install/install_paths.h"
-#include "ui64/services/job_merge_keys.h"
 #include "ui64/modules/free_size_slots.h"
-#include "ui64/services/quality_list_files.h"
 #include "ui64/modules/stamp_lists.h"
+#include "ui64/services/job_merge_keys.h"
 #include "ui64/services/preset_files.h"
+#include "ui64/services/quality_list_files.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr DWORD kSectionTextChars = 30720;
 struct DefaultFileList {
   const WCHAR* entryFormat;  // number 0: the source INI; 1 to count: the files
   const WCHAR* countKey;
-  bool presetSections;       // "condition" and "disable" besides the language section
+  bool presetSections;  // "condition" and "disable" besides the language section
 };
 constexpr DefaultFileList kDefaultFileLists[] = {
     {u"Deficonfiles%u", u"NumDeficonfiles", true},

@@ -5,21 +5,21 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include "persistence/modules/general_module.h"
+#include "persistence/modules/module_hooks.h"
+#include "persistence/user_lists/list_settings.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "persistence/modules/general_module.h"
 #include "settings/library/global_memory.h"
-#include "persistence/user_lists/list_settings.h"
-#include "settings/context/module_events.h"
-#include "persistence/modules/module_hooks.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/page_ranges.h"
 #include "ui64/modules/tray_static_text.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/sheets/page_refresh.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

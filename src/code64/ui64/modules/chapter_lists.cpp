@@ -2,15 +2,15 @@
 // dialogs, with the marks of the trays the printer sets apart for them.
 #include <algorithm>
 #include <iterator>
+#include "persistence/modules/chapter_module.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/catalogue.h"
-#include "persistence/modules/chapter_module.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/records/record_members.h"
-#include "ui64/modules/chapter_dialogs.h"
 #include "ui64/controls/list_controls.h"
-#include "settings/catalogue/dialog_ids.h"
+#include "ui64/modules/chapter_dialogs.h"
 
 namespace {
 
@@ -86,8 +86,10 @@ void DrawChapterListItem(SettingsContext* ctx, PageRecord* page, ControlRecord*,
   HDC dc = item->hDC;
   bool readOnly = page && page->pageId == kDialog_CVRMARK;
   bool selected = (item->itemState & ODS_SELECTED) != 0;
-  int background = readOnly ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
-  int foreground = readOnly ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+  int background = readOnly ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT
+                                                       : COLOR_WINDOW;
+  int foreground = readOnly ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT
+                                                        : COLOR_MENUTEXT;
   COLORREF oldBackground = SetBkColor(dc, GetSysColor(background));
   SetTextColor(dc, GetSysColor(foreground));
   RECT row = item->rcItem;

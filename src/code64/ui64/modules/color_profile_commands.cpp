@@ -3,24 +3,24 @@
 // combo, the user profile list with its messages, and the user quality
 // lists of the print-quality page.
 #include <iterator>
-#include "persistence/user_lists/user_lists.h"
+#include "description/option_model/option_model_access.h"
+#include "description/value_checks/option_value_state.h"
+#include "description/value_checks/value_checks.h"
+#include "persistence/modules/module_hooks.h"
 #include "persistence/user_lists/color_profile_list.h"
-#include "settings/context/context.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/catalogue/dialog_ids.h"
+#include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "persistence/modules/module_hooks.h"
-#include "description/option_model/option_model_access.h"
-#include "description/value_checks/option_value_state.h"
-#include "description/value_checks/value_checks.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/modules/color_profile_dialogs.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/services/quality_list_files.h"
 #include "ui64/sheets/page_refresh.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -28,7 +28,11 @@ constexpr uint16_t kObjectModeCombo = 2632;
 constexpr UINT kNoRoomForProfile = 10079;
 
 // Which fields the rebinding commands give the controls.
-enum ObjectVariant { kGeneralObjects, kTextObjects, kLineObjects, kImageObjects, kObjectVariantCount };
+enum ObjectVariant { kGeneralObjects,
+                     kTextObjects,
+                     kLineObjects,
+                     kImageObjects,
+                     kObjectVariantCount };
 
 // A control of the quality dialogs and its field for all objects and per
 // object. A general field of 0 means the control is rebound through its
@@ -42,33 +46,24 @@ struct ObjectBinding {
 constexpr ObjectBinding kObjectBindings[] = {
     // page, control, general, text, line, image
     {1021, 2258, {kField_zdmDitherType, kField_wdmDitherTypeText, kField_wdmDitherTypeLine, kField_wdmDitherTypeImage}},
-    {1021, 2256, {kField_zdmColorMatchingMode, kField_wdmColorMatchingText, kField_wdmColorMatchingLine,
-                  kField_wdmColorMatchingImage}},
+    {1021, 2256, {kField_zdmColorMatchingMode, kField_wdmColorMatchingText, kField_wdmColorMatchingLine, kField_wdmColorMatchingImage}},
     {1021, 2260, {kField_zdmColorMode, kField_wdmColorModeText, kField_wdmColorModeLine, kField_wdmColorModeImage}},
     {1021, 2574, {kField_zdmICMIntent, kField_wdmICMIntentText, kField_wdmICMIntentLine, kField_wdmICMIntentImage}},
-    {1021, 2820, {kField_zdmQualityFuncColorRevision, kField_wdmQualityFuncTextColorRevision,
-                  kField_wdmQualityFuncLineColorRevision, kField_wdmQualityFuncImageColorRevision}},
+    {1021, 2820, {kField_zdmQualityFuncColorRevision, kField_wdmQualityFuncTextColorRevision, kField_wdmQualityFuncLineColorRevision, kField_wdmQualityFuncImageColorRevision}},
     {1038, 2264, {kField_zdmBrightness, kField_wdmBrightnessText, kField_wdmBrightnessLine, kField_wdmBrightnessImage}},
     {1038, 2267, {kField_zdmContrast, kField_wdmContrastText, kField_wdmContrastLine, kField_wdmContrastImage}},
     {1038, 2270, {kField_zdmSaturation, kField_wdmSaturationText, kField_wdmSaturationLine, kField_wdmSaturationImage}},
-    {1038, 2273, {kField_zdmColorBalanceR, kField_wdmColorBalanceRText, kField_wdmColorBalanceRLine,
-                  kField_wdmColorBalanceRImage}},
-    {1038, 2275, {kField_zdmColorBalanceG, kField_wdmColorBalanceGText, kField_wdmColorBalanceGLine,
-                  kField_wdmColorBalanceGImage}},
-    {1038, 2277, {kField_zdmColorBalanceB, kField_wdmColorBalanceBText, kField_wdmColorBalanceBLine,
-                  kField_wdmColorBalanceBImage}},
+    {1038, 2273, {kField_zdmColorBalanceR, kField_wdmColorBalanceRText, kField_wdmColorBalanceRLine, kField_wdmColorBalanceRImage}},
+    {1038, 2275, {kField_zdmColorBalanceG, kField_wdmColorBalanceGText, kField_wdmColorBalanceGLine, kField_wdmColorBalanceGImage}},
+    {1038, 2277, {kField_zdmColorBalanceB, kField_wdmColorBalanceBText, kField_wdmColorBalanceBLine, kField_wdmColorBalanceBImage}},
     {1038, 2263, {kField_zdmBrightness, kField_wdmBrightnessText, kField_wdmBrightnessLine, kField_wdmBrightnessImage}},
     {1038, 2266, {kField_zdmContrast, kField_wdmContrastText, kField_wdmContrastLine, kField_wdmContrastImage}},
     {1038, 2269, {kField_zdmSaturation, kField_wdmSaturationText, kField_wdmSaturationLine, kField_wdmSaturationImage}},
-    {1038, 2272, {kField_zdmColorBalanceR, kField_wdmColorBalanceRText, kField_wdmColorBalanceRLine,
-                  kField_wdmColorBalanceRImage}},
-    {1038, 2274, {kField_zdmColorBalanceG, kField_wdmColorBalanceGText, kField_wdmColorBalanceGLine,
-                  kField_wdmColorBalanceGImage}},
-    {1038, 2276, {kField_zdmColorBalanceB, kField_wdmColorBalanceBText, kField_wdmColorBalanceBLine,
-                  kField_wdmColorBalanceBImage}},
+    {1038, 2272, {kField_zdmColorBalanceR, kField_wdmColorBalanceRText, kField_wdmColorBalanceRLine, kField_wdmColorBalanceRImage}},
+    {1038, 2274, {kField_zdmColorBalanceG, kField_wdmColorBalanceGText, kField_wdmColorBalanceGLine, kField_wdmColorBalanceGImage}},
+    {1038, 2276, {kField_zdmColorBalanceB, kField_wdmColorBalanceBText, kField_wdmColorBalanceBLine, kField_wdmColorBalanceBImage}},
     {1038, 2249, {0, 0, 0, 0}},
-    {4010, 2256, {kField_zdmColorMatchingMode, kField_wdmColorMatchingText, kField_wdmColorMatchingLine,
-                  kField_wdmColorMatchingImage}},
+    {4010, 2256, {kField_zdmColorMatchingMode, kField_wdmColorMatchingText, kField_wdmColorMatchingLine, kField_wdmColorMatchingImage}},
     {4010, 2574, {kField_zdmICMIntent, kField_wdmICMIntentText, kField_wdmICMIntentLine, kField_wdmICMIntentImage}},
 };
 

@@ -7,17 +7,17 @@
 #include "description/option_model/option_model_access.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/color_profile_list.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
 #include "ui64/controls/control_dispatch.h"
-#include "ui64/services/control_lookups.h"
-#include "ui64/modules/module_procedures.h"
 #include "ui64/controls/value_application.h"
+#include "ui64/modules/module_procedures.h"
+#include "ui64/services/control_lookups.h"
 #include "ui64/sheets/page_refresh.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

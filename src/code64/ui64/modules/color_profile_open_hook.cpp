@@ -4,16 +4,16 @@
 #include <commdlg.h>
 #include <string>
 #include "persistence/system/system_checks.h"
-#include "settings/text/ansi_text.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
+#include "settings/text/ansi_text.h"
+#include "ui64/controls/value_application.h"
 #include "ui64/modules/color_profile_dialogs.h"
 #include "ui64/services/control_messages.h"
-#include "ui64/sheets/file_names.h"
 #include "ui64/services/message_boxes.h"
+#include "ui64/sheets/file_names.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "ui64/controls/value_application.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -28,8 +28,11 @@ struct HeaderBytes {
   char bytes[4];
 };
 constexpr HeaderBytes kProfileHeader[] = {
-    {4, {'Z', 'C', 'M', 'M'}}, {12, {'p', 'r', 't', 'r'}}, {20, {'R', 'G', 'B', ' '}},
-    {36, {'a', 'c', 's', 'p'}}, {48, {'K', 'S', 'T', 'O'}},
+    {4, {'Z', 'C', 'M', 'M'}},
+    {12, {'p', 'r', 't', 'r'}},
+    {20, {'R', 'G', 'B', ' '}},
+    {36, {'a', 'c', 's', 'p'}},
+    {48, {'K', 'S', 'T', 'O'}},
 };
 
 SettingsContext* ContextOf(HWND dialog) {

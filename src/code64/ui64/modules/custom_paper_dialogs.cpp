@@ -6,21 +6,21 @@
 #include <iterator>
 #include <utility>
 #include "description/block/description_block.h"
-#include "persistence/user_lists/free_size_list.h"
 #include "persistence/system/resource_strings.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
-#include "settings/units/custom_paper_limits.h"
-#include "settings/units/display_units.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/units/custom_paper_limits.h"
+#include "settings/units/display_units.h"
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/modules/free_size_slots.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/resources/model_string_ids.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/page_refresh.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -218,8 +218,10 @@ int DrawSlotRow(SettingsContext* ctx, ControlRecord* list, const DRAWITEMSTRUCT*
   if (!item || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || item->itemData == 0) return 0;
   const bool disabled = list->window && !IsWindowEnabled(list->window);
   const bool current = int(item->itemData) - int(kString_CustomSize1) == CurrentSlot(ctx);
-  const int background = disabled ? COLOR_BTNFACE : current ? COLOR_HIGHLIGHT : COLOR_WINDOW;
-  const int foreground = disabled ? COLOR_GRAYTEXT : current ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+  const int background = disabled ? COLOR_BTNFACE : current ? COLOR_HIGHLIGHT
+                                                            : COLOR_WINDOW;
+  const int foreground = disabled ? COLOR_GRAYTEXT : current ? COLOR_HIGHLIGHTTEXT
+                                                             : COLOR_MENUTEXT;
   HDC dc = item->hDC;
   RECT row = item->rcItem;
   const COLORREF oldBack = SetBkColor(dc, GetSysColor(background));

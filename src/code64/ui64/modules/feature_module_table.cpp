@@ -2,8 +2,8 @@
 // table hands them to the common module list, so that every page message
 // reaches the modules in this order before the controls' own handling.
 #include "ui64/modules/feature_module_table.h"
-#include "settings/context/feature_modules.h"
 #include "persistence/modules/module_hooks.h"
+#include "settings/context/feature_modules.h"
 #include "ui64/modules/chapter_dialogs.h"
 #include "ui64/modules/color_profile_dialogs.h"
 #include "ui64/modules/module_procedures.h"

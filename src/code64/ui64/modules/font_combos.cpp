@@ -1,12 +1,12 @@
 #include "ui64/modules/font_combos.h"
 #include <vector>
 #include "persistence/user_lists/user_lists.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/lock_checks.h"
 #include "ui64/modules/font_substitution.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 #include "ui64/modules/font_substitution.h"
 #include <algorithm>
 #include <cstring>
+#include <prsht.h>
 #include <string>
 #include <vector>
-#include <prsht.h>
 #include "persistence/printer_data/font_tables.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/library/global_memory.h"
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/services/font_lists.h"
 #include "ui64/sheets/page_refresh.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

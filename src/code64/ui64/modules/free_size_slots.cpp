@@ -2,20 +2,20 @@
 // area; the sizes in sections "FreeSize%d%s" of the user-settings INI and,
 // as the model's defaults, of the model-list INI.
 #include "ui64/modules/free_size_slots.h"
-#include "persistence/user_lists/free_size_list.h"
-#include "persistence/ini/ini_access.h"
-#include "persistence/system/resource_strings.h"
-#include "persistence/settings_files/settings_file_transfer.h"
-#include "persistence/locations/settings_locations.h"
-#include "persistence/user_lists/user_lists.h"
-#include "settings/text/ansi_text.h"
-#include "settings/context/context.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
-#include "settings/context/settings_undo.h"
-#include "settings/units/user_size_table.h"
 #include "description/option_model/option_model_access.h"
 #include "description/value_checks/value_checks.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/system/resource_strings.h"
+#include "persistence/user_lists/free_size_list.h"
+#include "persistence/user_lists/user_lists.h"
+#include "settings/context/context.h"
+#include "settings/context/settings_undo.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/text/ansi_text.h"
+#include "settings/units/user_size_table.h"
 
 namespace {
 constexpr UINT kFreeSizeSlotTitleString = 109;

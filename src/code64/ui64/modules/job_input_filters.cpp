@@ -5,18 +5,31 @@
 
 namespace {
 
-enum class CharRule { kNoQuote, kName, kText, kPrintableAscii };
-enum class PasteRule { kNever, kLettersAndDigits, kNoQuote, kName };
+enum class CharRule { kNoQuote,
+                      kName,
+                      kText,
+                      kPrintableAscii };
+enum class PasteRule { kNever,
+                       kLettersAndDigits,
+                       kNoQuote,
+                       kName };
 
 struct CharRow {
   uint16_t page, control;
   CharRule rule;
 };
 constexpr CharRow kCharRows[] = {
-    {1019, 2423, CharRule::kNoQuote}, {1019, 2532, CharRule::kNoQuote}, {1019, 2243, CharRule::kNoQuote},
-    {1019, 3058, CharRule::kNoQuote}, {1019, 3059, CharRule::kNoQuote}, {1019, 3107, CharRule::kNoQuote},
-    {4022, 3003, CharRule::kName},    {4022, 3006, CharRule::kText},    {4020, 2996, CharRule::kText},
-    {4019, 2988, CharRule::kPrintableAscii}, {4021, 2999, CharRule::kPrintableAscii},
+    {1019, 2423, CharRule::kNoQuote},
+    {1019, 2532, CharRule::kNoQuote},
+    {1019, 2243, CharRule::kNoQuote},
+    {1019, 3058, CharRule::kNoQuote},
+    {1019, 3059, CharRule::kNoQuote},
+    {1019, 3107, CharRule::kNoQuote},
+    {4022, 3003, CharRule::kName},
+    {4022, 3006, CharRule::kText},
+    {4020, 2996, CharRule::kText},
+    {4019, 2988, CharRule::kPrintableAscii},
+    {4021, 2999, CharRule::kPrintableAscii},
 };
 
 struct PasteRow {
@@ -25,14 +38,22 @@ struct PasteRow {
   PasteRule rule;
 };
 constexpr PasteRow kPasteRows[] = {
-    {1019, 2241, 8, PasteRule::kLettersAndDigits}, {1010, 2241, 8, PasteRule::kLettersAndDigits},
-    {1019, 2423, 16, PasteRule::kNoQuote},         {1019, 2532, 17, PasteRule::kNoQuote},
-    {1019, 3058, 17, PasteRule::kNoQuote},         {1019, 3059, 17, PasteRule::kNoQuote},
-    {1019, 3107, 17, PasteRule::kNoQuote},         {1019, 2243, 65, PasteRule::kNoQuote},
-    {1019, 2245, 0, PasteRule::kNever},            {1019, 2533, 0, PasteRule::kNever},
-    {1019, 3060, 0, PasteRule::kNever},            {1019, 3108, 0, PasteRule::kNever},
-    {4022, 3006, 0, PasteRule::kNever},            {4019, 2988, 0, PasteRule::kNever},
-    {4029, 3110, 0, PasteRule::kNever},            {4022, 3003, 128, PasteRule::kName},
+    {1019, 2241, 8, PasteRule::kLettersAndDigits},
+    {1010, 2241, 8, PasteRule::kLettersAndDigits},
+    {1019, 2423, 16, PasteRule::kNoQuote},
+    {1019, 2532, 17, PasteRule::kNoQuote},
+    {1019, 3058, 17, PasteRule::kNoQuote},
+    {1019, 3059, 17, PasteRule::kNoQuote},
+    {1019, 3107, 17, PasteRule::kNoQuote},
+    {1019, 2243, 65, PasteRule::kNoQuote},
+    {1019, 2245, 0, PasteRule::kNever},
+    {1019, 2533, 0, PasteRule::kNever},
+    {1019, 3060, 0, PasteRule::kNever},
+    {1019, 3108, 0, PasteRule::kNever},
+    {4022, 3006, 0, PasteRule::kNever},
+    {4019, 2988, 0, PasteRule::kNever},
+    {4029, 3110, 0, PasteRule::kNever},
+    {4022, 3003, 128, PasteRule::kName},
 };
 
 bool IsLetterOrDigit(BYTE b) { return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }

@@ -3,11 +3,12 @@
 // version query, the rule dialog of the last command and the hidden-function
 // dialog to the common row's.
 #include <prsht.h>
+#include "persistence/modules/module_hooks.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
+#include "settings/context/module_events.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/module_events.h"
-#include "persistence/modules/module_hooks.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/modules/job_page_controls.h"
 #include "ui64/modules/module_procedures.h"
@@ -15,7 +16,6 @@
 #include "ui64/services/job_items.h"
 #include "ui64/services/user_codes.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

@@ -6,42 +6,42 @@
 #include <cstring>
 #include <prsht.h>
 #include "description/evaluator/actions.h"
-#include "persistence/ini/ini_access.h"
 #include "persistence/bidi/bidi_status.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/system/resource_strings.h"
-#include "persistence/locations/settings_locations.h"
-#include "settings/text/ansi_text.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
-#include "settings/text/language_tables.h"
-#include "settings/fields/lock_checks.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
-#include "settings/units/paper_geometry.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/lock_checks.h"
+#include "settings/text/ansi_text.h"
+#include "settings/text/language_tables.h"
 #include "settings/text/wide_text.h"
+#include "settings/units/paper_geometry.h"
+#include "ui64/controls/child_rect.h"
+#include "ui64/controls/control_dispatch.h"
+#include "ui64/controls/value_application.h"
+#include "ui64/modules/job_input_filters.h"
+#include "ui64/modules/settings_summary.h"
+#include "ui64/modules/tray_static_text.h"
 #include "ui64/resources/model_string_ids.h"
 #include "ui64/services/administrator_locks.h"
 #include "ui64/services/bidi_sheet_state.h"
-#include "ui64/controls/control_dispatch.h"
 #include "ui64/services/control_lookups.h"
-#include "ui64/modules/job_input_filters.h"
-#include "ui64/modules/settings_summary.h"
 #include "ui64/services/job_items.h"
-#include "ui64/services/user_codes.h"
 #include "ui64/services/job_merge_file.h"
 #include "ui64/services/message_boxes.h"
+#include "ui64/services/user_codes.h"
 #include "ui64/sheets/model_refresh.h"
 #include "ui64/sheets/page_refresh.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/sheets/tooltips_and_help.h"
-#include "ui64/modules/tray_static_text.h"
-#include "ui64/controls/value_application.h"
-#include "ui64/controls/child_rect.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ constexpr int kJobPageTextChars = 257;  // room for the longest field here (193 
 
 // Pages.
 constexpr uint16_t kConfirmedUserCode = 4001;  // the text of 1028 that shows the code
-constexpr size_t kUserCodeChars = 16;           // room for the 9-byte code fields as wide text
+constexpr size_t kUserCodeChars = 16;          // room for the 9-byte code fields as wide text
 constexpr uint16_t kVersion2Summary = 3086;
 
 // Controls of the job dialog.

@@ -63,9 +63,16 @@ constexpr FieldRange kReinitFields[] = {
 };
 
 constexpr uint16_t kLengthFields[] = {
-    kField_zdmShiftMarginX,       kField_zdmShiftMarginY,        kField_zdmMarginOdd,   kField_zdmMarginEven,
-    kField_zdmCreepMarginInside,  kField_zdmCreepMarginOutside,  kField_zdmCutPosHead,  kField_zdmCutPosTail,
-    kField_zdmCutPosFore,         kField_zdmCutPosWidth,
+    kField_zdmShiftMarginX,
+    kField_zdmShiftMarginY,
+    kField_zdmMarginOdd,
+    kField_zdmMarginEven,
+    kField_zdmCreepMarginInside,
+    kField_zdmCreepMarginOutside,
+    kField_zdmCutPosHead,
+    kField_zdmCutPosTail,
+    kField_zdmCutPosFore,
+    kField_zdmCutPosWidth,
 };
 constexpr uint16_t kSignedLengthFields[] = {kField_zdmAjstPosVer, kField_zdmAjstPosHor, kField_zdmCutPosAdjst};
 
@@ -174,10 +181,24 @@ void MarkControlFlags(SettingsContext* ctx) {
 // are value -1, choice 118.
 constexpr ValueMapItem MakePresetItem(int i) { return {uint32_t(i), uint16_t(119 + i), 0}; }
 constexpr ValueMapItem kPresetValueMap[] = {
-    {0xFFFFFFFFu, 118, 0}, MakePresetItem(0),  MakePresetItem(1),  MakePresetItem(2),  MakePresetItem(3),
-    MakePresetItem(4),     MakePresetItem(5),  MakePresetItem(6),  MakePresetItem(7),  MakePresetItem(8),
-    MakePresetItem(9),     MakePresetItem(10), MakePresetItem(11), MakePresetItem(12), MakePresetItem(13),
-    MakePresetItem(14),    MakePresetItem(15), {0, 0, 0},
+    {0xFFFFFFFFu, 118, 0},
+    MakePresetItem(0),
+    MakePresetItem(1),
+    MakePresetItem(2),
+    MakePresetItem(3),
+    MakePresetItem(4),
+    MakePresetItem(5),
+    MakePresetItem(6),
+    MakePresetItem(7),
+    MakePresetItem(8),
+    MakePresetItem(9),
+    MakePresetItem(10),
+    MakePresetItem(11),
+    MakePresetItem(12),
+    MakePresetItem(13),
+    MakePresetItem(14),
+    MakePresetItem(15),
+    {0, 0, 0},
 };
 
 ControlRecord* Control(SettingsContext* ctx, uint16_t pageId, uint16_t controlId) {
@@ -226,7 +247,7 @@ uint16_t g_previewRecord[15];
 void ResolveAdjustmentRecord(SettingsContext* ctx) {
   ControlRecord* sample = Control(ctx, kDialog_DIALOG_USER_BALANCE, kControl_USER_QUALITY_SAMPLE);
   if (!sample || !sample->extraRecord || sample->extraRecord[0] != 1) return;
-  constexpr uint16_t kDefaults[6] = {kField_zdmBrightness,     kField_zdmContrast,        kField_zdmSaturation,
+  constexpr uint16_t kDefaults[6] = {kField_zdmBrightness, kField_zdmContrast, kField_zdmSaturation,
                                      kField_zdmColorBalanceR, kField_zdmColorBalanceG, kField_zdmColorBalanceB};
   if (sample->extraRecord != g_adjustmentRecord) std::memcpy(g_adjustmentRecord, sample->extraRecord, sizeof g_adjustmentRecord);
   for (int i = 0; i < 6; ++i) {
@@ -249,7 +270,7 @@ void ResolvePreviewRecord(SettingsContext* ctx) {
     g_previewRecord[2] = kField_wdmWmFontName;
   }
   for (auto [pageId, controlId] : {std::pair<uint16_t, uint16_t>{kDialog_PRESET, kControl_PRESET_ICONLIST},
-                                    {kDialog_MAINTENANCE, kControl_MAINTENANCE_ICONLIST}})
+                                   {kDialog_MAINTENANCE, kControl_MAINTENANCE_ICONLIST}})
     if (ControlRecord* c = Control(ctx, pageId, controlId)) c->extraRecord = g_previewRecord;
   ForEachControl(ctx, kControl_BASIC_STATIC_PREVIEW, [](PageRecord&, ControlRecord& c) { c.extraRecord = g_previewRecord; });
 }
@@ -261,11 +282,11 @@ void AdjustCatalogueRows(SettingsContext* ctx) {
   // 2. The preset-name combos follow the combo of the basic page.
   if (ControlRecord* combo = Control(ctx, kDialog_BASIC, kControl_BASIC_CHOICE_PRESETNAME))
     for (auto [pageId, controlId] : {std::pair<uint16_t, uint16_t>{kDialog_EDIT, kControl_EDIT_CHOICE_PRESETNAME},
-                                      {kDialog_FINISH, kControl_FINISH_CHOICE_PRESETNAME},
-                                      {kDialog_MASTERPRINT, kControl_MASTERPRINT_CHOICE_PRESETNAME},
-                                      {kDialog_MASTERPRINT2, kControl_MASTERPRINT2_CHOICE_PRESETNAME},
-                                      {kDialog_OTHERS, kControl_OTHERS_CHOICE_PRESETNAME},
-                                      {kDialog_CVRMARK, kControl_CVRMARK_CHOICE_PRESETNAME}})
+                                     {kDialog_FINISH, kControl_FINISH_CHOICE_PRESETNAME},
+                                     {kDialog_MASTERPRINT, kControl_MASTERPRINT_CHOICE_PRESETNAME},
+                                     {kDialog_MASTERPRINT2, kControl_MASTERPRINT2_CHOICE_PRESETNAME},
+                                     {kDialog_OTHERS, kControl_OTHERS_CHOICE_PRESETNAME},
+                                     {kDialog_CVRMARK, kControl_CVRMARK_CHOICE_PRESETNAME}})
       TakeItemOf(ctx, pageId, controlId, combo);
   // 3. The name and comment edits of the maintenance dialog count as group 1.
   for (uint16_t id : {kControl_MAINTENANCE_EDIT_PRESETNAME, kControl_MAINTENANCE_EDIT_HELP})
@@ -274,12 +295,12 @@ void AdjustCatalogueRows(SettingsContext* ctx) {
   const ControlRecord* name = Control(ctx, kDialog_MAINTENANCE, kControl_MAINTENANCE_EDIT_PRESETNAME);
   if (const FieldEntry* nameField = FieldOfControl(ctx, name)) {
     for (auto [pageId, controlId] : {std::pair<uint16_t, uint16_t>{kDialog_BASIC, kControl_BASIC_EDIT_NAME},
-                                      {kDialog_EDIT, kControl_EDIT_EDIT_NAME},
-                                      {kDialog_FINISH, kControl_FINISH_EDIT_NAME},
-                                      {kDialog_OTHERS, kControl_OTHERS_EDIT_NAME},
-                                      {kDialog_MASTERPRINT, kControl_MASTERPRINT_EDIT_NAME},
-                                      {kDialog_MASTERPRINT2, kControl_MASTERPRINT2_EDIT_NAME},
-                                      {kDialog_CVRMARK, kControl_CVRMARK_EDIT_NAME}})
+                                     {kDialog_EDIT, kControl_EDIT_EDIT_NAME},
+                                     {kDialog_FINISH, kControl_FINISH_EDIT_NAME},
+                                     {kDialog_OTHERS, kControl_OTHERS_EDIT_NAME},
+                                     {kDialog_MASTERPRINT, kControl_MASTERPRINT_EDIT_NAME},
+                                     {kDialog_MASTERPRINT2, kControl_MASTERPRINT2_EDIT_NAME},
+                                     {kDialog_CVRMARK, kControl_CVRMARK_EDIT_NAME}})
       Alias(FieldOf(ctx, pageId, controlId), nameField, false);
   }
   TakeItemOf(ctx, kDialog_PRESET, kControl_PRESET_EDIT_PRESETNAME, name);

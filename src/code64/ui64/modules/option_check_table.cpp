@@ -12,35 +12,15 @@ constexpr OptionFieldValue kBankOrTray3Only[] = {
 
 // One finisher family: switching one member on clears the others.
 constexpr OptionFieldValue kFinisherBut15[] = {
-    {kField_zdmOutputOption2TypeFIN2NA, 0, 0},  {kField_zdmOutputOption2TypeFIN2EU, 0, 0},
-    {kField_zdmOutputOption2TypeFIN2NE, 0, 0},  {kField_zdmOutputOption2TypeFIN2NoPunch, 0, 0},
-    {kField_zdmOutputOption2TypeFIN4NA2, 0, 0}, {kField_zdmOutputOption2TypeFIN4EU, 0, 0},
-    {kField_zdmOutputOption2TypeFIN4NE, 0, 0},  {kField_zdmOutputOption2TypeFIN4NoPunch, 0, 0},
-    {0, 0, 0}};
+    {kField_zdmOutputOption2TypeFIN2NA, 0, 0}, {kField_zdmOutputOption2TypeFIN2EU, 0, 0}, {kField_zdmOutputOption2TypeFIN2NE, 0, 0}, {kField_zdmOutputOption2TypeFIN2NoPunch, 0, 0}, {kField_zdmOutputOption2TypeFIN4NA2, 0, 0}, {kField_zdmOutputOption2TypeFIN4EU, 0, 0}, {kField_zdmOutputOption2TypeFIN4NE, 0, 0}, {kField_zdmOutputOption2TypeFIN4NoPunch, 0, 0}, {0, 0, 0}};
 constexpr OptionFieldValue kFinisherButNoPunch[] = {
-    {kField_zdmOutputOptionType15, 0, 0},       {kField_zdmOutputOption2TypeFIN2NA, 0, 0},
-    {kField_zdmOutputOption2TypeFIN2EU, 0, 0},  {kField_zdmOutputOption2TypeFIN2NE, 0, 0},
-    {kField_zdmOutputOption2TypeFIN4NA2, 0, 0}, {kField_zdmOutputOption2TypeFIN4EU, 0, 0},
-    {kField_zdmOutputOption2TypeFIN4NE, 0, 0},  {kField_zdmOutputOption2TypeFIN4NoPunch, 0, 0},
-    {0, 0, 0}};
+    {kField_zdmOutputOptionType15, 0, 0}, {kField_zdmOutputOption2TypeFIN2NA, 0, 0}, {kField_zdmOutputOption2TypeFIN2EU, 0, 0}, {kField_zdmOutputOption2TypeFIN2NE, 0, 0}, {kField_zdmOutputOption2TypeFIN4NA2, 0, 0}, {kField_zdmOutputOption2TypeFIN4EU, 0, 0}, {kField_zdmOutputOption2TypeFIN4NE, 0, 0}, {kField_zdmOutputOption2TypeFIN4NoPunch, 0, 0}, {0, 0, 0}};
 constexpr OptionFieldValue kFinisherButNA[] = {
-    {kField_zdmOutputOptionType15, 0, 0},       {kField_zdmOutputOption2TypeFIN2EU, 0, 0},
-    {kField_zdmOutputOption2TypeFIN2NE, 0, 0},  {kField_zdmOutputOption2TypeFIN2NoPunch, 0, 0},
-    {kField_zdmOutputOption2TypeFIN4NA2, 0, 0}, {kField_zdmOutputOption2TypeFIN4EU, 0, 0},
-    {kField_zdmOutputOption2TypeFIN4NE, 0, 0},  {kField_zdmOutputOption2TypeFIN4NoPunch, 0, 0},
-    {0, 0, 0}};
+    {kField_zdmOutputOptionType15, 0, 0}, {kField_zdmOutputOption2TypeFIN2EU, 0, 0}, {kField_zdmOutputOption2TypeFIN2NE, 0, 0}, {kField_zdmOutputOption2TypeFIN2NoPunch, 0, 0}, {kField_zdmOutputOption2TypeFIN4NA2, 0, 0}, {kField_zdmOutputOption2TypeFIN4EU, 0, 0}, {kField_zdmOutputOption2TypeFIN4NE, 0, 0}, {kField_zdmOutputOption2TypeFIN4NoPunch, 0, 0}, {0, 0, 0}};
 constexpr OptionFieldValue kFinisherButEU[] = {
-    {kField_zdmOutputOptionType15, 0, 0},       {kField_zdmOutputOption2TypeFIN2NA, 0, 0},
-    {kField_zdmOutputOption2TypeFIN2NE, 0, 0},  {kField_zdmOutputOption2TypeFIN2NoPunch, 0, 0},
-    {kField_zdmOutputOption2TypeFIN4NA2, 0, 0}, {kField_zdmOutputOption2TypeFIN4EU, 0, 0},
-    {kField_zdmOutputOption2TypeFIN4NE, 0, 0},  {kField_zdmOutputOption2TypeFIN4NoPunch, 0, 0},
-    {0, 0, 0}};
+    {kField_zdmOutputOptionType15, 0, 0}, {kField_zdmOutputOption2TypeFIN2NA, 0, 0}, {kField_zdmOutputOption2TypeFIN2NE, 0, 0}, {kField_zdmOutputOption2TypeFIN2NoPunch, 0, 0}, {kField_zdmOutputOption2TypeFIN4NA2, 0, 0}, {kField_zdmOutputOption2TypeFIN4EU, 0, 0}, {kField_zdmOutputOption2TypeFIN4NE, 0, 0}, {kField_zdmOutputOption2TypeFIN4NoPunch, 0, 0}, {0, 0, 0}};
 constexpr OptionFieldValue kFinisherButNE[] = {
-    {kField_zdmOutputOptionType15, 0, 0},       {kField_zdmOutputOption2TypeFIN2NA, 0, 0},
-    {kField_zdmOutputOption2TypeFIN2EU, 0, 0},  {kField_zdmOutputOption2TypeFIN2NoPunch, 0, 0},
-    {kField_zdmOutputOption2TypeFIN4NA2, 0, 0}, {kField_zdmOutputOption2TypeFIN4EU, 0, 0},
-    {kField_zdmOutputOption2TypeFIN4NE, 0, 0},  {kField_zdmOutputOption2TypeFIN4NoPunch, 0, 0},
-    {0, 0, 0}};
+    {kField_zdmOutputOptionType15, 0, 0}, {kField_zdmOutputOption2TypeFIN2NA, 0, 0}, {kField_zdmOutputOption2TypeFIN2EU, 0, 0}, {kField_zdmOutputOption2TypeFIN2NoPunch, 0, 0}, {kField_zdmOutputOption2TypeFIN4NA2, 0, 0}, {kField_zdmOutputOption2TypeFIN4EU, 0, 0}, {kField_zdmOutputOption2TypeFIN4NE, 0, 0}, {kField_zdmOutputOption2TypeFIN4NoPunch, 0, 0}, {0, 0, 0}};
 
 constexpr OptionCheckRow Row(uint16_t choice, uint16_t field, const OptionFieldValue* needs,
                              const OptionFieldValue* on, const OptionFieldValue* off, uint32_t relist) {

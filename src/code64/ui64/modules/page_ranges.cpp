@@ -6,10 +6,10 @@
 #include <numeric>
 #include <string_view>
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "ui64/services/message_boxes.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

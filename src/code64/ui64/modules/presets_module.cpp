@@ -2,43 +2,43 @@
 // zdmPresetNo holds 119 + i for preset i and 118 when the settings match no
 // preset. Preset 0 is the driver's own: never moved, deleted or overwritten.
 #include "ui64/modules/presets_module.h"
-#include <prsht.h>
 #include <algorithm>
+#include <prsht.h>
 #include <string>
 #include <vector>
 #include "description/option_model/option_model_access.h"
 #include "persistence/bidi/bidi_status.h"
+#include "persistence/companions/print_notification.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/modules/general_module.h"
+#include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
-#include "persistence/modules/general_module.h"
-#include "persistence/companions/print_notification.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "settings/text/wide_text.h"
 #include "ui64/controls/control_dispatch.h"
-#include "ui64/resources/model_string_ids.h"
-#include "ui64/services/control_lookups.h"
-#include "ui64/install/default_packages.h"
 #include "ui64/controls/list_controls.h"
-#include "ui64/services/favourites.h"
-#include "ui64/services/message_boxes.h"
-#include "ui64/sheets/model_refresh.h"
-#include "ui64/sheets/page_refresh.h"
-#include "ui64/services/preset_files.h"
+#include "ui64/controls/value_application.h"
+#include "ui64/install/default_packages.h"
 #include "ui64/modules/preset_list_entries.h"
 #include "ui64/modules/preset_names.h"
 #include "ui64/modules/preset_restore_list.h"
 #include "ui64/modules/settings_summary.h"
+#include "ui64/resources/model_string_ids.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/services/favourites.h"
+#include "ui64/services/message_boxes.h"
+#include "ui64/services/preset_files.h"
+#include "ui64/sheets/model_refresh.h"
+#include "ui64/sheets/page_refresh.h"
 #include "ui64/sheets/sub_dialogs.h"
 #include "ui64/sheets/tooltips_and_help.h"
-#include "ui64/controls/value_application.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -70,8 +70,13 @@ struct PresetControls {
   WORD page, combo, nameEdit, maintenance;
 };
 constexpr PresetControls kPresetControls[] = {
-    {1002, 2036, 2388, 2037}, {1003, 2078, 2389, 2079}, {1004, 2095, 2390, 2096}, {1005, 2109, 2391, 2114},
-    {1042, 2713, 2733, 2714}, {4016, 2921, 2924, 2922}, {4030, 3112, 3113, 3114},
+    {1002, 2036, 2388, 2037},
+    {1003, 2078, 2389, 2079},
+    {1004, 2095, 2390, 2096},
+    {1005, 2109, 2391, 2114},
+    {1042, 2713, 2733, 2714},
+    {4016, 2921, 2924, 2922},
+    {4030, 3112, 3113, 3114},
 };
 constexpr WORD kPresetPageMaintenance = 2002;
 

@@ -7,26 +7,26 @@
 #include <new>
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
+#include "persistence/modules/chapter_module.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/catalogue/catalogue.h"
-#include "persistence/modules/chapter_module.h"
-#include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/catalogue/dialog_ids.h"
+#include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
-#include "settings/units/paper_geometry.h"
 #include "settings/text/wide_text.h"
+#include "settings/units/paper_geometry.h"
+#include "ui64/modules/module_procedures.h"
+#include "ui64/modules/option_check_table.h"
 #include "ui64/resources/model_string_ids.h"
 #include "ui64/services/constraint_state.h"
 #include "ui64/services/control_lookups.h"
-#include "ui64/modules/module_procedures.h"
-#include "ui64/modules/option_check_table.h"
 #include "ui64/services/value_texts.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -240,7 +240,9 @@ void AppendItem(SettingsContext* ctx, SummaryText& text, const SummaryItem& item
     text.AppendValue(ctx, item.switchSymbol);
 }
 
-enum class ItemResult { kDropped, kLine, kComplete };
+enum class ItemResult { kDropped,
+                        kLine,
+                        kComplete };
 
 // Applies the rules to one item and writes what it shows. kLine: an ordinary
 // line that wants its line break; kComplete: the item wrote its own ending.

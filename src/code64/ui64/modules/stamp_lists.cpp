@@ -2,8 +2,8 @@
 // user-settings INI, of the model-list INI and of a package's main file.
 #include "ui64/modules/stamp_lists.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "settings/context/settings_undo.h"

@@ -1,6 +1,6 @@
 #include "ui64/modules/ui_build_tables.h"
-#include "settings/catalogue/dialog_ids.h"
 #include <iterator>
+#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

@@ -5,19 +5,19 @@
 // settings, the removal of the previous user font table, the quality save
 // with the list's name, and the library's own option-module rows.
 #include "ui64/modules/ui_library_hooks.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/devmode/devmode_load.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "settings/library/library_variant.h"
-#include "ui64/services/compact_block.h"
 #include "ui64/install/default_packages.h"
-#include "ui64/services/devmode_merge.h"
-#include "ui64/modules/feature_module_table.h"
 #include "ui64/install/font_table_data.h"
-#include "ui64/services/job_items.h"
-#include "ui64/services/quality_list_files.h"
-#include "ui64/services/locale_defaults.h"
-#include "ui64/services/settings_contexts.h"
 #include "ui64/install/settings_file_operations.h"
+#include "ui64/modules/feature_module_table.h"
+#include "ui64/services/compact_block.h"
+#include "ui64/services/devmode_merge.h"
+#include "ui64/services/job_items.h"
+#include "ui64/services/locale_defaults.h"
+#include "ui64/services/quality_list_files.h"
+#include "ui64/services/settings_contexts.h"
 #include "ui64/services/user_codes.h"
 
 namespace {

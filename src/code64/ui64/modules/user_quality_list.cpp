@@ -8,20 +8,20 @@
 #include "description/value_checks/option_value_state.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/context/module_events.h"
+#include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/settings_undo.h"
-#include "ui64/modules/color_profile_dialogs.h"
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/controls/list_controls.h"
-#include "ui64/services/control_lookups.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/controls/picture_table.h"
 #include "ui64/controls/value_application.h"
-#include "settings/catalogue/dialog_ids.h"
+#include "ui64/modules/color_profile_dialogs.h"
+#include "ui64/services/control_lookups.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ int DrawQualityItem(SettingsContext* ctx, PageRecord* page, ControlRecord* contr
   if (!item || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || item->itemData == 0) return 0;
   const bool disabled = IsDisabled(control);
   const bool selected = (item->itemState & ODS_SELECTED) != 0;
-  const COLORREF back = GetSysColor(disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+  const COLORREF back = GetSysColor(disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT
+                                                                        : COLOR_WINDOW);
   HBRUSH brush = CreateSolidBrush(back);
   FillRect(item->hDC, &item->rcItem, brush);
   DeleteObject(brush);
@@ -119,7 +120,8 @@ int DrawQualityItem(SettingsContext* ctx, PageRecord* page, ControlRecord* contr
     GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmUserSetName), name);
   }
   const COLORREF oldBack = SetBkColor(item->hDC, back);
-  SetTextColor(item->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+  SetTextColor(item->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT
+                                                                           : COLOR_MENUTEXT));
   SIZE size{};
   GetTextExtentPoint32W(item->hDC, name, lstrlenW(name), &size);
   ExtTextOutW(item->hDC, square.right, r.top + (height - size.cy) / 2, ETO_CLIPPED, &r, name, UINT(lstrlenW(name)),

@@ -3,30 +3,30 @@
 // copy-protect dialogs, the margin dialog's layout, the stamp buttons' state
 // and the previews over the paper pictures.
 #include <vector>
+#include "persistence/modules/general_module.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
-#include "persistence/modules/general_module.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
+#include "ui64/controls/child_rect.h"
 #include "ui64/controls/control_dispatch.h"
-#include "ui64/resources/model_string_ids.h"
-#include "ui64/services/control_lookups.h"
-#include "ui64/modules/font_combos.h"
-#include "ui64/services/message_boxes.h"
-#include "ui64/modules/module_procedures.h"
-#include "ui64/sheets/page_refresh.h"
 #include "ui64/controls/picture_controls.h"
-#include "ui64/modules/stamp_lists.h"
-#include "ui64/sheets/sub_dialogs.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/controls/watermark_previews.h"
-#include "ui64/controls/child_rect.h"
-#include "settings/catalogue/dialog_ids.h"
+#include "ui64/modules/font_combos.h"
+#include "ui64/modules/module_procedures.h"
+#include "ui64/modules/stamp_lists.h"
+#include "ui64/resources/model_string_ids.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/services/message_boxes.h"
+#include "ui64/sheets/page_refresh.h"
+#include "ui64/sheets/sub_dialogs.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ void Renumber(ControlRecord* list) {
 void StampName(SettingsContext* ctx, std::vector<WCHAR>& name) {
   name.assign(kTextBufferChars, 0);
   const uint64_t kind = GetOptionValue(ctx, kField_zdmWmKind);
-  const uint16_t field = kind == 1 ? kField_wdmWmCharName : (kind == 2 || kind == 3) ? kField_wdmWmImageName : 0;
+  const uint16_t field = kind == 1 ? kField_wdmWmCharName : (kind == 2 || kind == 3) ? kField_wdmWmImageName
+                                                                                     : 0;
   if (!field) {
     lstrcpynW(name.data(), kUnreadableStamp, kTextBufferChars);
     return;
@@ -175,11 +176,11 @@ int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
 }
 
 struct StampDialog {
-  uint16_t button;      // the button that makes such a stamp
+  uint16_t button;  // the button that makes such a stamp
   uint16_t dialog;
   uint16_t nameField;
-  uint16_t ruleControl; // its rule applies a new stamp's defaults
-  UINT caption;         // the caption for editing one
+  uint16_t ruleControl;  // its rule applies a new stamp's defaults
+  UINT caption;          // the caption for editing one
   uint64_t kind;
 };
 constexpr StampDialog kStampDialogs[] = {

@@ -40,9 +40,9 @@ int WriteLockData(HANDLE printer, SettingsContext* ctx) {
 
 int ReadLockInfoBits(HANDLE printer, BYTE* bits, uint16_t fieldId) {
   if (!bits) return 0;
-  const WCHAR* name = fieldId == kField_zdmLock000InfoBitDefault  ? u"zdmLock000InfoBit"
+  const WCHAR* name = fieldId == kField_zdmLock000InfoBitDefault ? u"zdmLock000InfoBit"
                       : fieldId == kField_zdmLock001InfoBitColor ? u"zdmLock001InfoBit"
-                                                                  : nullptr;
+                                                                 : nullptr;
   if (!name) return 0;
   BYTE read = 0;
   DWORD type = 0, needed = 0;
@@ -56,7 +56,8 @@ int ReadAuthenticationMode(HANDLE printer, DWORD* mode) {
   if (!mode) return 0;
   DWORD read = 0, type = 0, needed = 0;
   if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"AuthenticationMode"), &type, reinterpret_cast<BYTE*>(&read),
-                      sizeof read, &needed) != ERROR_SUCCESS || needed != sizeof read)
+                      sizeof read, &needed) != ERROR_SUCCESS ||
+      needed != sizeof read)
     return 0;
   *mode = read;
   return 1;

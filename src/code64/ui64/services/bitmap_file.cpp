@@ -78,8 +78,7 @@ int ReadBitmapFile(const WCHAR* path, BitmapFileImage* image) {
   uint64_t fileSize = uint64_t(high) << 32 | low;
   BYTE header[kBitmapInfoHeaderBytes];
   BitmapFileLayout layout;
-  if (low != INVALID_FILE_SIZE && SetFilePointer(file, LONG(kBitmapFileHeaderSize), nullptr, FILE_BEGIN) ==
-                                      kBitmapFileHeaderSize &&
+  if (low != INVALID_FILE_SIZE && SetFilePointer(file, LONG(kBitmapFileHeaderSize), nullptr, FILE_BEGIN) == kBitmapFileHeaderSize &&
       ReadExactly(file, header, sizeof header) && CheckBitmapInfoHeader(header, fileSize, &layout)) {
     image->layout = layout;
     image->info.assign(header, header + sizeof header);

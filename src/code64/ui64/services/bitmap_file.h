@@ -16,12 +16,12 @@ constexpr uint64_t kMaxBitmapImageBytes = 64u << 20;
 // Where the parts of a checked file lie.
 struct BitmapFileLayout {
   LONG width;
-  LONG height;             // negative: rows top-down
+  LONG height;  // negative: rows top-down
   WORD bitCount;
-  DWORD paletteEntries;    // colour table entries after the header
-  DWORD infoBytes;         // header and colour table, from file offset 14
+  DWORD paletteEntries;  // colour table entries after the header
+  DWORD infoBytes;       // header and colour table, from file offset 14
   DWORD rowBytes;
-  DWORD imageBytes;        // rows directly after the colour table
+  DWORD imageBytes;  // rows directly after the colour table
 };
 
 // Checks the info header (40 bytes read from file offset 14) against the

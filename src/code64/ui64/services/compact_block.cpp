@@ -1,35 +1,50 @@
 // Compact settings block: requests applied at the merge, capabilities
 // published when an output DEVMODE is committed.
-#include "persistence/devmode/default_devmode.h"
-#include "settings/library/global_memory.h"
 #include "ui64/services/compact_block.h"
 #include <cstring>
 #include "description/evaluator/actions.h"
-#include "settings/pjl/pjl_allowed_values.h"
-#include "description/option_model/capability_queries.h"
 #include "description/evaluator/evaluator.h"
+#include "description/option_model/capability_queries.h"
 #include "description/option_model/option_model_access.h"
 #include "persistence/bidi/bidi_status.h"
-#include "persistence/printer_data/printer_data_store.h"
-#include "settings/text/ansi_text.h"
-#include "settings/context/context.h"
+#include "persistence/devmode/default_devmode.h"
 #include "persistence/devmode/devmode_load.h"
+#include "persistence/devmode/public_devmode_merge.h"
+#include "persistence/printer_data/printer_data_store.h"
+#include "settings/context/context.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
-#include "settings/units/paper_geometry.h"
-#include "persistence/devmode/public_devmode_merge.h"
+#include "settings/library/global_memory.h"
+#include "settings/pjl/pjl_allowed_values.h"
 #include "settings/records/record_sizes.h"
+#include "settings/text/ansi_text.h"
+#include "settings/units/paper_geometry.h"
 #include "ui64/modules/finisher_table.h"
 
 namespace {
 
 constexpr uint16_t kOptionList[] = {
-    kField_zdmLiaset,        kField_zdmDstResolutionW,  kField_zdmOutPaperSize,    kField_zdmOutputTrayID,
-    kField_zdmFuncSelectScale, kField_zdmFuncSelectNup, kField_zdmFuncSelectDuplex, kField_zdmFuncSelectSort,
-    kField_zdmFuncSelectPunch, kField_zdmFuncSelectStaple, kField_zdmScaleType,    kField_zdmScaleH,
-    kField_zdmNUPPOSTKind,   kField_zdmNUPType,         kField_zdmDuplexType,      kField_zdmSortType,
-    kField_zdmPunchType,     kField_zdmStapleType,      kField_zdmExtPrintArea,    0xFFFF,
+    kField_zdmLiaset,
+    kField_zdmDstResolutionW,
+    kField_zdmOutPaperSize,
+    kField_zdmOutputTrayID,
+    kField_zdmFuncSelectScale,
+    kField_zdmFuncSelectNup,
+    kField_zdmFuncSelectDuplex,
+    kField_zdmFuncSelectSort,
+    kField_zdmFuncSelectPunch,
+    kField_zdmFuncSelectStaple,
+    kField_zdmScaleType,
+    kField_zdmScaleH,
+    kField_zdmNUPPOSTKind,
+    kField_zdmNUPType,
+    kField_zdmDuplexType,
+    kField_zdmSortType,
+    kField_zdmPunchType,
+    kField_zdmStapleType,
+    kField_zdmExtPrintArea,
+    0xFFFF,
 };
 static_assert(sizeof(kOptionList) / sizeof(kOptionList[0]) == kCompactOptionCount + 1);
 

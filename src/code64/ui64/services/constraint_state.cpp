@@ -1,13 +1,13 @@
 // Constraint state of the controls.
 #include "ui64/services/constraint_state.h"
-#include "description/evaluator/actions.h"
 #include "description/block/description_block.h"
+#include "description/evaluator/actions.h"
 #include "description/evaluator/evaluator.h"
+#include "persistence/modules/general_module.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
-#include "persistence/modules/general_module.h"
 #include "settings/context/module_events.h"
+#include "settings/fields/field_access.h"
 #include "ui64/sheets/page_procedure.h"
 
 namespace {

@@ -18,7 +18,7 @@ bool IsProcedureReplacingHostRunning() {
 }  // namespace
 
 int DispatchControlMessageToModules(SettingsContext* ctx, PageRecord* page, ControlRecord* control, UINT message,
-                                     WPARAM wParam, LPARAM lParam) {
+                                    WPARAM wParam, LPARAM lParam) {
   if (int answer = ModelDialogHook(ctx, page, control, message)) return answer;
   if (!ctx || !ctx->workArea || !ctx->workArea->modules) return 0;
   const ModuleList* list = ctx->workArea->modules;

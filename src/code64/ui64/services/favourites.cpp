@@ -3,13 +3,13 @@
 #include "ui64/services/favourites.h"
 #include <string>
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/system_checks.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/system_checks.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/text/wide_text.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

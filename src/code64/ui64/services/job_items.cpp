@@ -1,7 +1,7 @@
 // Job items on the user-interface side.
 #include "ui64/services/job_items.h"
-#include "persistence/ini/ini_access.h"
 #include "persistence/companions/job_control.h"
+#include "persistence/ini/ini_access.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
@@ -90,7 +90,7 @@ int ClearJobItems(SettingsContext* ctx, DWORD mask) {
       return;
     }
     SetFieldString(ctx, entry, u"");
-    uint16_t copy = row.fieldId == kField_zdmJOBPassword     ? kField_wdmJOBPassword
+    uint16_t copy = row.fieldId == kField_zdmJOBPassword      ? kField_wdmJOBPassword
                     : row.fieldId == kField_zdmStoredPassword ? kField_wdmStoredPassword
                                                               : 0;
     if (copy) SetFieldString(ctx, FindFieldDescriptor(ctx, copy), u"");

@@ -8,10 +8,10 @@
 struct SettingsContext;
 
 // Item masks of several items.
-inline constexpr DWORD kJobItemsJobUser = 0x009E;       // items 2, 3, 4, 5, 8
-inline constexpr DWORD kJobItemsDriverInfo = 0x0700;    // items 256, 257, 258
-inline constexpr DWORD kJobItemsBatch = 0x389E;         // items 2-5, 8-11
-inline constexpr DWORD kJobItemsAll = 0x389F;           // the same and item 1
+inline constexpr DWORD kJobItemsJobUser = 0x009E;     // items 2, 3, 4, 5, 8
+inline constexpr DWORD kJobItemsDriverInfo = 0x0700;  // items 256, 257, 258
+inline constexpr DWORD kJobItemsBatch = 0x389E;       // items 2-5, 8-11
+inline constexpr DWORD kJobItemsAll = 0x389F;         // the same and item 1
 
 // Command wrappers: the result of RunJobControlCommand.
 DWORD BindAndOpenJobControlSession(SettingsContext* ctx);

@@ -6,10 +6,10 @@
 #include <utility>
 #include <winspool.h>
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
-#include "persistence/locations/settings_locations.h"
 #include "persistence/system/system_checks.h"
 #include "settings/context/context.h"
 #include "settings/library/global_memory.h"

@@ -1,9 +1,9 @@
 // Locale defaults of the user-interface library.
 #include "ui64/services/locale_defaults.h"
 #include "persistence/printer_data/printer_info.h"
-#include "settings/text/wide_text.h"
 #include "settings/context/context.h"
 #include "settings/text/language_tables.h"
+#include "settings/text/wide_text.h"
 
 namespace {
 

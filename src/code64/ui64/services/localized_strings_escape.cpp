@@ -2,8 +2,8 @@
 #include "ui64/services/localized_strings_escape.h"
 #include <algorithm>
 #include <iterator>
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/text/wide_text.h"
 #include "ui64/sheets/help_file_name.h"
 

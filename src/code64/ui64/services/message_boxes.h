@@ -13,15 +13,15 @@ constexpr WORD kMessageMaxNumbers = 8;
 
 // What the caller asks to be shown; only read.
 struct MessageBoxRequest {
-  WORD messageId;            // string of the message template
-  WORD captionId;            // string of the caption; 0 = the printer's name
-  WORD style;                // MessageBoxW style (MB_ICONEXCLAMATION in the forms)
-  WORD extraStyle;           // ORed into the style (MB_OKCANCEL)
-  const WCHAR* leadingText;  // before the message, then two line breaks
-  WORD argumentKind;         // kMessageArgumentText or kMessageArgumentNumbers
-  WORD argumentCount;        // numbers: how many
-  const void* arguments;     // the string, or the array of WORD numbers
-  const WCHAR* trailingText; // after two line breaks, followed by two
+  WORD messageId;             // string of the message template
+  WORD captionId;             // string of the caption; 0 = the printer's name
+  WORD style;                 // MessageBoxW style (MB_ICONEXCLAMATION in the forms)
+  WORD extraStyle;            // ORed into the style (MB_OKCANCEL)
+  const WCHAR* leadingText;   // before the message, then two line breaks
+  WORD argumentKind;          // kMessageArgumentText or kMessageArgumentNumbers
+  WORD argumentCount;         // numbers: how many
+  const void* arguments;      // the string, or the array of WORD numbers
+  const WCHAR* trailingText;  // after two line breaks, followed by two
 };
 
 // Shows the composed message. Returns the MessageBoxW answer (IDOK,

@@ -6,7 +6,9 @@
 
 namespace {
 
-enum class ArgumentKind { None, Text, Number };
+enum class ArgumentKind { None,
+                          Text,
+                          Number };
 
 // What the conversion starting at `p` (on its "%") needs; `end` receives the
 // position after it.
@@ -17,7 +19,11 @@ ArgumentKind ReadConversion(const WCHAR* p, const WCHAR** end) {
   if (*q == u'.')
     for (++q; *q >= u'0' && *q <= u'9'; ++q) {
     }
-  enum { kDefault, kShort, kLong, kWide, kOther } size = kDefault;
+  enum { kDefault,
+         kShort,
+         kLong,
+         kWide,
+         kOther } size = kDefault;
   if (*q == u'h') size = kShort, ++q;
   else if (*q == u'l') size = kLong, ++q;
   else if (*q == u'w') size = kWide, ++q;

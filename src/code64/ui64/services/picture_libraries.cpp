@@ -1,8 +1,8 @@
 // Picture libraries.
 #include "ui64/services/picture_libraries.h"
 #include "description/option_model/option_model_access.h"
-#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/context/context.h"
 #include "settings/text/wide_text.h"
 
@@ -18,10 +18,20 @@ struct PictureIdRange {
 // punch and staple lists draw their items' choice ids (3000 to 3414) as
 // pictures: without a range of their own those lists could never show one.
 constexpr PictureIdRange kPictureIdRanges[] = {
-    {8213, 10000, true},  {6001, 6228, false}, {6239, 6400, false}, {7955, 7972, false},
-    {7983, 7999, false},  {8101, 8169, false}, {8184, 8212, false}, {6229, 6238, true},
-    {6401, 7954, true},   {7973, 7982, true},  {8000, 8100, true},  {8170, 8183, true},
-    {3000, 3414, true},   {0, 0, false},
+    {8213, 10000, true},
+    {6001, 6228, false},
+    {6239, 6400, false},
+    {7955, 7972, false},
+    {7983, 7999, false},
+    {8101, 8169, false},
+    {8184, 8212, false},
+    {6229, 6238, true},
+    {6401, 7954, true},
+    {7973, 7982, true},
+    {8000, 8100, true},
+    {8170, 8183, true},
+    {3000, 3414, true},
+    {0, 0, false},
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 struct SettingsContext;
 
-enum PictureLibrary { kPictureNoLibrary = -1, kPictureLocalized = 0, kPictureNeutral = 1 };
+enum PictureLibrary { kPictureNoLibrary = -1,
+                      kPictureLocalized = 0,
+                      kPictureNeutral = 1 };
 
 // The library of a bitmap id by the id-range table (first range that holds
 // the id wins); kPictureNoLibrary outside every range.

@@ -19,13 +19,13 @@ int IsLocalPrinterHandle(HANDLE printer);
 int IsPrinterInfoFromServer(const PRINTER_INFO_2W* info);
 
 // Environment bytes.
-void SetCallSrcAppl(SettingsContext* ctx);        // zdmCallSrc = 0
-void SetBatchInstOff(SettingsContext* ctx);       // zdmBatchInst = 0
-void SetPrintLogOn(SettingsContext* ctx);         // zdmPrintLog = 1
-void SetNoPermissionOn(SettingsContext* ctx);     // zdmNoPermission = 1
-void SetUserCodeGetOn(SettingsContext* ctx);      // zdmUserCodeGet = 1
-void SetPropertyTypeDevice(SettingsContext* ctx); // zdmPropertyType = 1
-void SetUserCodeDllOn(SettingsContext* ctx);      // zdmUserCodeDLL = 1
+void SetCallSrcAppl(SettingsContext* ctx);         // zdmCallSrc = 0
+void SetBatchInstOff(SettingsContext* ctx);        // zdmBatchInst = 0
+void SetPrintLogOn(SettingsContext* ctx);          // zdmPrintLog = 1
+void SetNoPermissionOn(SettingsContext* ctx);      // zdmNoPermission = 1
+void SetUserCodeGetOn(SettingsContext* ctx);       // zdmUserCodeGet = 1
+void SetPropertyTypeDevice(SettingsContext* ctx);  // zdmPropertyType = 1
+void SetUserCodeDllOn(SettingsContext* ctx);       // zdmUserCodeDLL = 1
 
 // GlobalFree of a non-null handle: null on success, the handle on failure;
 // null for null.

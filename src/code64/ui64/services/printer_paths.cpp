@@ -1,7 +1,7 @@
 // Names and paths of a printer for the user interface.
 #include "ui64/services/printer_paths.h"
-#include "persistence/printer_data/printer_info.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_info.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/library/global_memory.h"
 #include "settings/text/wide_text.h"

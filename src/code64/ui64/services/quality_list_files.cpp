@@ -4,9 +4,9 @@
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
+#include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/settings_undo.h"
 #include "settings/text/wide_text.h"
 
 namespace {

@@ -8,30 +8,30 @@
 #include <new>
 #include <string>
 #include "persistence/bidi/bidi_settings.h"
-#include "persistence/printer_data/config_transfer.h"
-#include "persistence/user_lists/free_size_list.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/config_transfer.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
-#include "persistence/locations/settings_locations.h"
 #include "persistence/system/system_checks.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/text/ansi_text.h"
 #include "settings/context/context.h"
+#include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/global_memory.h"
 #include "settings/records/record_sizes.h"
-#include "settings/context/settings_undo.h"
+#include "settings/text/ansi_text.h"
 #include "settings/text/wide_text.h"
-#include "ui64/services/favourites.h"
-#include "ui64/services/preset_files.h"
 #include "ui64/install/printer_information.h"
-#include "ui64/services/quality_list_files.h"
 #include "ui64/install/settings_folders.h"
 #include "ui64/install/user_install.h"
+#include "ui64/services/favourites.h"
+#include "ui64/services/preset_files.h"
+#include "ui64/services/quality_list_files.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ struct TransferSession {
     if (!record || !ctx || !ctx->workArea || !BindConfigTransferService(record.get(), ctx)) return false;
     ConfigTransferRecord& r = *record;
     r.serverType = BYTE(r.getServerType(GetPrinterSection(ctx), kNameBytes, kServerInfoBytes, r.serverPrinterName,
-                                         r.serverInformation));
+                                        r.serverInformation));
     r.serverPrinterName[std::size(r.serverPrinterName) - 1] = 0;
     WideToAnsi(r.serverPrinterNameAnsi, r.serverPrinterName, kTransferTextBytes);
     r.serverPrinterNameAnsi[kTransferTextBytes - 1] = 0;

@@ -1,18 +1,18 @@
 // Settings contexts of the user-interface library.
-#include "settings/library/shared_directory.h"
 #include "ui64/services/settings_contexts.h"
 #include <initializer_list>
 #include "persistence/ini/ini_access.h"
 #include "persistence/printer_data/printer_info.h"
 #include "session/contexts.h"
-#include "settings/text/wide_text.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/library/shared_directory.h"
+#include "settings/text/wide_text.h"
 #include "ui64/install/batch_install_marks.h"
-#include "ui64/services/job_items.h"
 #include "ui64/install/printer_data_by_name.h"
 #include "ui64/modules/ui_library_hooks.h"
+#include "ui64/services/job_items.h"
 
 void SetInstallInProgress(DWORD on) { SetSharedDirectorySwitch(on); }
 

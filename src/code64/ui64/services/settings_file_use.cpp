@@ -27,8 +27,8 @@ std::u16string FullPath(const WCHAR* path) {
 
 std::vector<std::u16string> SettingsFolders(SettingsContext* ctx) {
   std::vector<std::u16string> folders;
-  DWORD (*const providers[])(WCHAR*, DWORD, SettingsContext*) = {GetSettingsDirectory, GetPerUserSettingsDir,
-                                                                 GetSharedSettingsDir};
+  using FolderProvider = DWORD(WCHAR*, DWORD, SettingsContext*);
+  FolderProvider* const providers[] = {GetSettingsDirectory, GetPerUserSettingsDir, GetSharedSettingsDir};
   for (auto provider : providers) {
     WCHAR folder[MAX_PATH] = {};
     if (!provider(folder, MAX_PATH, ctx)) continue;

@@ -4,10 +4,10 @@
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/system/user_code.h"
-#include "settings/text/ansi_text.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/text/ansi_text.h"
 #include "ui64/services/job_items.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The device-capability entry point.
 #include "ui64/sheets/capability_queries.h"
 #include <iterator>
-#include "settings/context/context.h"
-#include "settings/library/global_memory.h"
 #include "persistence/printer_data/printer_info.h"
 #include "session/contexts.h"
+#include "settings/context/context.h"
+#include "settings/library/global_memory.h"
 #include "ui64/install/user_install.h"
 #include "ui64/services/devmode_merge.h"
 #include "ui64/services/settings_contexts.h"

@@ -4,11 +4,14 @@
 #include <windows.h>
 
 // Where a capability's answer comes from.
-enum class CapabilitySource { Constant, Printer, Context, Unmerged };
+enum class CapabilitySource { Constant,
+                              Printer,
+                              Context,
+                              Unmerged };
 
 struct DeviceCapabilityRow {
-  WORD index;                  // DC_FIELDS (1) to DC_NUP (33)
-  const char* name;            // "DC_FIELDS"
+  WORD index;        // DC_FIELDS (1) to DC_NUP (33)
+  const char* name;  // "DC_FIELDS"
   CapabilitySource source;
 };
 

@@ -2,8 +2,8 @@
 // helpers they share.
 #pragma once
 #include <windows.h>
-#include <winspool.h>
 #include <cstdint>
+#include <winspool.h>
 
 struct SettingsContext;
 

@@ -2,25 +2,25 @@
 // page's kind, running the dialog and keeping what was chosen, and the last
 // folder of each kind in the user-settings INI.
 #include "ui64/sheets/file_dialogs.h"
-#include <shlobj.h>
 #include <iterator>
+#include <shlobj.h>
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/system/resource_strings.h"
-#include "persistence/locations/settings_locations.h"
 #include "persistence/system/system_checks.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
+#include "ui64/controls/value_application.h"
+#include "ui64/install/printer_data_registration.h"
+#include "ui64/modules/preset_list_entries.h"
 #include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/file_names.h"
-#include "ui64/modules/preset_list_entries.h"
-#include "ui64/install/printer_data_registration.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "ui64/controls/value_application.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -42,9 +42,12 @@ struct KindText {
 };
 // In the order every choice by kind tests the flags.
 constexpr KindText kKinds[] = {
-    {kFileOpenPage, 5002, 376, u"OpenFilePath"},   {kFileOpenSavePage, 5003, 376, u"SaveFilePath"},
-    {kProfileFilePage, 917, 918, u"RefFile2Path"}, {kBitmapFilePage, 5004, 377, u"RefFilePath"},
-    {kOverlaySavePage, 5008, 433, nullptr},        {kOverlayFilePage, 5009, 433, u"ZporefPath"},
+    {kFileOpenPage, 5002, 376, u"OpenFilePath"},
+    {kFileOpenSavePage, 5003, 376, u"SaveFilePath"},
+    {kProfileFilePage, 917, 918, u"RefFile2Path"},
+    {kBitmapFilePage, 5004, 377, u"RefFilePath"},
+    {kOverlaySavePage, 5008, 433, nullptr},
+    {kOverlayFilePage, 5009, 433, u"ZporefPath"},
     {kFileSavePage, 5010, 376, u"ZstSavePath"},
 };
 

@@ -12,7 +12,7 @@ inline constexpr int kFileDialogTextChars = 1025;
 inline constexpr int kLastFolderChars = 260;
 
 // Operations the hook leaves for the sub-dialog to carry out.
-inline constexpr WORD kFileButtonSave = 5001;    // save, or export
+inline constexpr WORD kFileButtonSave = 5001;  // save, or export
 inline constexpr WORD kFileButtonImport = 5002;
 inline constexpr WORD kFileButtonDelete = 5003;
 

@@ -2,8 +2,8 @@
 // names made absolute against the folder the dialog shows, and the folders
 // the dialogs fall back to.
 #pragma once
-#include <string>
 #include <windows.h>
+#include <string>
 
 struct PageRecord;
 

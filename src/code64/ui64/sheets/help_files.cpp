@@ -1,11 +1,11 @@
 // The help file path of the pages.
 #include "ui64/sheets/help_files.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/context/context.h"
 #include "settings/text/wide_text.h"
-#include "ui64/sheets/help_file_name.h"
 #include "ui64/install/printer_data_registration.h"
+#include "ui64/sheets/help_file_name.h"
 
 WCHAR* GetHelpFilePath(SettingsContext* ctx) {
   if (!ctx || !ctx->workArea) return nullptr;

@@ -1,11 +1,11 @@
 #include "ui64/sheets/model_refresh.h"
 #include <windows.h>
+#include "description/value_checks/option_value_state.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
-#include "description/value_checks/option_value_state.h"
 #include "ui64/controls/control_dispatch.h"
 
 namespace {
@@ -17,9 +17,23 @@ constexpr PageControlId kOutputTrayCombos[] = {{1001, 2011}, {1002, 2066}, {}};
 constexpr PageControlId kNupAndDuplexLists[] = {{1003, 2085}, {1003, 2087}, {}};
 // The two preset icon lists first, then the combos and name edits.
 constexpr PageControlId kPresetCombos[] = {
-    {1007, 2139}, {1001, 2001}, {1002, 2036}, {1002, 2388}, {1003, 2078}, {1003, 2389},
-    {1004, 2095}, {1004, 2390}, {4016, 2921}, {4016, 2924}, {4030, 3112}, {4030, 3113},
-    {1005, 2109}, {1005, 2391}, {1042, 2713}, {1042, 2733}, {},
+    {1007, 2139},
+    {1001, 2001},
+    {1002, 2036},
+    {1002, 2388},
+    {1003, 2078},
+    {1003, 2389},
+    {1004, 2095},
+    {1004, 2390},
+    {4016, 2921},
+    {4016, 2924},
+    {4030, 3112},
+    {4030, 3113},
+    {1005, 2109},
+    {1005, 2391},
+    {1042, 2713},
+    {1042, 2733},
+    {},
 };
 
 // The control when its page is open.

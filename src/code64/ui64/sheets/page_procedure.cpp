@@ -1,53 +1,53 @@
 // Page and dialog procedures: every message goes to the option modules first,
 // then to the page's own handling and to its controls.
-#include "description/option_model/option_model_helpers.h"
 #include "ui64/sheets/page_procedure.h"
-#include <prsht.h>
 #include <algorithm>
+#include <prsht.h>
 #include <vector>
-#include "persistence/modules/administrator_lock_data.h"
-#include "persistence/user_lists/free_size_list.h"
+#include "description/option_model/option_model_helpers.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/modules/administrator_lock_data.h"
 #include "persistence/printer_data/printer_info.h"
+#include "persistence/settings_files/default_settings.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/system/system_checks.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/text/ansi_text.h"
+#include "settings/catalogue/dialog_ids.h"
+#include "settings/catalogue/model_choice_overrides.h"
 #include "settings/context/context.h"
-#include "persistence/settings_files/default_settings.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/module_events.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/lock_checks.h"
-#include "settings/catalogue/model_choice_overrides.h"
-#include "settings/context/module_events.h"
-#include "settings/context/option_helpers.h"
-#include "ui64/services/administrator_locks.h"
+#include "settings/text/ansi_text.h"
+#include "ui64/controls/child_rect.h"
 #include "ui64/controls/control_binding.h"
 #include "ui64/controls/control_dispatch.h"
+#include "ui64/controls/item_metrics.h"
+#include "ui64/controls/value_application.h"
+#include "ui64/controls/value_text_controls.h"
+#include "ui64/install/printer_data_registration.h"
+#include "ui64/modules/free_size_slots.h"
+#include "ui64/modules/preset_names.h"
+#include "ui64/resources/model_string_ids.h"
+#include "ui64/services/administrator_locks.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/control_messages.h"
-#include "ui64/sheets/environment_getters.h"
 #include "ui64/services/favourites.h"
-#include "ui64/modules/free_size_slots.h"
+#include "ui64/services/message_boxes.h"
+#include "ui64/services/preset_files.h"
+#include "ui64/sheets/environment_getters.h"
 #include "ui64/sheets/help_files.h"
 #include "ui64/sheets/help_topics.h"
 #include "ui64/sheets/html_help.h"
-#include "ui64/controls/item_metrics.h"
-#include "ui64/services/message_boxes.h"
 #include "ui64/sheets/model_refresh.h"
 #include "ui64/sheets/page_refresh.h"
-#include "ui64/services/preset_files.h"
-#include "ui64/modules/preset_names.h"
-#include "ui64/resources/model_string_ids.h"
-#include "ui64/install/printer_data_registration.h"
 #include "ui64/sheets/sheet_commit.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "ui64/controls/value_text_controls.h"
 #include "ui64/sheets/tooltips_and_help.h"
-#include "ui64/controls/value_application.h"
-#include "ui64/controls/child_rect.h"
-#include "settings/catalogue/dialog_ids.h"
 
 HWND GetPageWindow(const PageRecord* page) { return page ? page->window : nullptr; }
 
@@ -421,7 +421,9 @@ bool StampNameGiven(SettingsContext* ctx, HWND window, WORD nameEdit) {
 }
 
 // What a closing button's per-template work decided.
-enum class Close { kEnd, kStay, kStayHandled };
+enum class Close { kEnd,
+                   kStay,
+                   kStayHandled };
 
 // Per-template work of a closing button.
 Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlRecord* control, WORD id) {

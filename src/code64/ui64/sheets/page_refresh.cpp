@@ -6,23 +6,23 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <iterator>
-#include "persistence/system/resource_strings.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/build_features.h"
-#include "settings/context/context.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/catalogue/dialog_ids.h"
+#include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
-#include "ui64/services/constraint_state.h"
+#include "settings/fields/field_access.h"
+#include "ui64/controls/child_rect.h"
 #include "ui64/controls/control_dispatch.h"
+#include "ui64/controls/picture_drawing.h"
+#include "ui64/services/constraint_state.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/model_refresh.h"
-#include "ui64/controls/picture_drawing.h"
-#include "ui64/controls/child_rect.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -134,9 +134,9 @@ bool DependsOnChangedField(SettingsContext* ctx, const PageRecord* page, const C
   }
   if (page->pageId == kDialog_DIALOG_FREESIZE || page->pageId == kDialog_DIALOG_FREESIZE_INPUT) {
     static constexpr uint16_t kFreeSize[] = {
-        kField_wdmFreeSizeTray,        kField_wdmFreeSizeOrient,        kField_zdmPaperFreeSizeTray,
-        kField_zdmPaperFreeSizeOrient, kField_zdmPrintFreeSizeTray,     kField_zdmPrintFreeSizeOrient,
-        kField_wdmFreeSizeOrient2,     kField_wdmFreeSizeOrient3,       kField_wdmPaperFreeSizeOrient2,
+        kField_wdmFreeSizeTray, kField_wdmFreeSizeOrient, kField_zdmPaperFreeSizeTray,
+        kField_zdmPaperFreeSizeOrient, kField_zdmPrintFreeSizeTray, kField_zdmPrintFreeSizeOrient,
+        kField_wdmFreeSizeOrient2, kField_wdmFreeSizeOrient3, kField_wdmPaperFreeSizeOrient2,
         kField_wdmPaperFreeSizeOrient3, kField_wdmPrintFreeSizeOrient2, kField_wdmPrintFreeSizeOrient3};
     if (AnyChanged(ctx, kFreeSize, std::size(kFreeSize))) return true;
   }

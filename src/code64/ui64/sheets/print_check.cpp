@@ -12,10 +12,10 @@
 #include "settings/fields/field_ids.h"
 #include "settings/library/global_memory.h"
 #include "settings/text/wide_text.h"
-#include "ui64/services/devmode_merge.h"
-#include "ui64/sheets/reason_text.h"
-#include "ui64/services/settings_contexts.h"
 #include "ui64/install/user_install.h"
+#include "ui64/services/devmode_merge.h"
+#include "ui64/services/settings_contexts.h"
+#include "ui64/sheets/reason_text.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // job's form, and the reason text when it cannot.
 #pragma once
 #include <windows.h>
-#include <winspool.h>
-#include <winddiui.h>
 #include <cstddef>
+#include <winddiui.h>
+#include <winspool.h>
 
 struct SettingsContext;
 

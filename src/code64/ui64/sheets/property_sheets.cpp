@@ -1,47 +1,47 @@
 // Property sheets: the context from INIT to DESTROY, the pages, the header
 // and the stores at the end.
-#include "description/option_model/option_model_helpers.h"
 #include "ui64/sheets/property_sheets.h"
 #include <cstring>
+#include "description/option_model/option_model_helpers.h"
 #include "persistence/bidi/bidi_settings.h"
-#include "persistence/ini/ini_access.h"
 #include "persistence/companions/job_control.h"
 #include "persistence/companions/print_notification.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
-#include "persistence/locations/settings_locations.h"
-#include "persistence/system/system_checks.h"
 #include "persistence/system/resource_strings.h"
+#include "persistence/system/system_checks.h"
 #include "session/contexts.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/global_memory.h"
-#include "settings/context/option_helpers.h"
 #include "settings/records/record_members.h"
 #include "settings/records/record_sizes.h"
+#include "ui64/install/default_packages.h"
+#include "ui64/install/install_ini.h"
+#include "ui64/install/printer_data_registration.h"
+#include "ui64/install/settings_file_operations.h"
+#include "ui64/install/user_install.h"
+#include "ui64/modules/build_switches.h"
 #include "ui64/services/administrator_locks.h"
 #include "ui64/services/bidi_sheet_state.h"
-#include "ui64/modules/build_switches.h"
-#include "ui64/install/default_packages.h"
 #include "ui64/services/devmode_merge.h"
-#include "ui64/sheets/entry_points.h"
-#include "ui64/sheets/environment_getters.h"
-#include "ui64/install/install_ini.h"
 #include "ui64/services/job_items.h"
-#include "ui64/sheets/page_procedure.h"
 #include "ui64/services/platform_flags.h"
-#include "ui64/install/printer_data_registration.h"
 #include "ui64/services/server_configuration.h"
 #include "ui64/services/settings_contexts.h"
-#include "ui64/install/settings_file_operations.h"
-#include "ui64/sheets/sheet_commit.h"
 #include "ui64/services/user_codes.h"
-#include "ui64/install/user_install.h"
+#include "ui64/sheets/entry_points.h"
+#include "ui64/sheets/environment_getters.h"
+#include "ui64/sheets/page_procedure.h"
+#include "ui64/sheets/sheet_commit.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ constexpr DWORD kSheetContextKind = kKindUserInterface;
 constexpr DWORD kDeviceMergeFlags = 0x400000A;
 constexpr DWORD kDocumentMergeFlags = 0x2000000;
 constexpr DWORD kPrintNotificationMergeFlag = 0x400000;
-constexpr DWORD kDeviceJobItems = 0x2000;     // the network key
+constexpr DWORD kDeviceJobItems = 0x2000;  // the network key
 constexpr DWORD kDocumentJobItems = 158;
 constexpr DWORD kDocumentJobItemsNoAuth = 14494;
 constexpr DWORD kAuthenticationPasswordItem = 0x1000;

@@ -39,10 +39,22 @@ int FormatReasonText(HMODULE library, WCHAR* buffer, DWORD size, DWORD* needed, 
           break;
         }
         case u'c': piece.assign(1, WCHAR(va_arg(args, int))); break;
-        case u'd': std::snprintf(digits, sizeof digits, "%d", va_arg(args, int32_t)); piece = Widened(digits); break;
-        case u'u': std::snprintf(digits, sizeof digits, "%u", va_arg(args, uint32_t)); piece = Widened(digits); break;
-        case u'x': std::snprintf(digits, sizeof digits, "%x", va_arg(args, uint32_t)); piece = Widened(digits); break;
-        case u'X': std::snprintf(digits, sizeof digits, "%X", va_arg(args, uint32_t)); piece = Widened(digits); break;
+        case u'd':
+          std::snprintf(digits, sizeof digits, "%d", va_arg(args, int32_t));
+          piece = Widened(digits);
+          break;
+        case u'u':
+          std::snprintf(digits, sizeof digits, "%u", va_arg(args, uint32_t));
+          piece = Widened(digits);
+          break;
+        case u'x':
+          std::snprintf(digits, sizeof digits, "%x", va_arg(args, uint32_t));
+          piece = Widened(digits);
+          break;
+        case u'X':
+          std::snprintf(digits, sizeof digits, "%X", va_arg(args, uint32_t));
+          piece = Widened(digits);
+          break;
         case u's': {
           const WCHAR* text = va_arg(args, const WCHAR*);
           // A missing string stands as one blank, counted like any text so

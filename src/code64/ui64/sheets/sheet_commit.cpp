@@ -1,15 +1,16 @@
 // Sheet commit.
-#include "description/option_model/option_model_helpers.h"
 #include "ui64/sheets/sheet_commit.h"
-#include <compstui.h>
 #include <windows.h>
+#include <compstui.h>
+#include "description/option_model/option_model_helpers.h"
+#include "persistence/devmode/public_devmode_merge.h"
 #include "persistence/printer_data/printer_data_store.h"
+#include "session/contexts.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
-#include "session/contexts.h"
-#include "persistence/devmode/public_devmode_merge.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/font_table_data.h"
 #include "ui64/services/administrator_locks.h"
@@ -18,7 +19,6 @@
 #include "ui64/services/job_items.h"
 #include "ui64/services/platform_flags.h"
 #include "ui64/services/user_codes.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

@@ -1,30 +1,30 @@
 // Sub-dialogs: the undo snapshot around them, the modal dialog or nested
 // sheet itself, and what follows when the user confirmed or cancelled.
-#include "description/option_model/option_model_helpers.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include <prsht.h>
 #include <new>
+#include <prsht.h>
 #include <vector>
+#include "description/option_model/option_model_helpers.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/system/system_checks.h"
-#include "settings/text/ansi_text.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
-#include "persistence/settings_files/settings_file_transfer.h"
-#include "ui64/sheets/file_dialogs.h"
-#include "ui64/services/message_boxes.h"
-#include "ui64/sheets/model_refresh.h"
-#include "ui64/sheets/page_procedure.h"
-#include "ui64/sheets/page_refresh.h"
+#include "settings/fields/field_access.h"
+#include "settings/text/ansi_text.h"
 #include "ui64/install/settings_file_operations.h"
 #include "ui64/install/settings_packages.h"
 #include "ui64/modules/ui_build_tables.h"
-#include "settings/catalogue/dialog_ids.h"
+#include "ui64/services/message_boxes.h"
+#include "ui64/sheets/file_dialogs.h"
+#include "ui64/sheets/model_refresh.h"
+#include "ui64/sheets/page_procedure.h"
+#include "ui64/sheets/page_refresh.h"
 
 namespace {
 
@@ -38,10 +38,7 @@ struct FileKind {
   const WCHAR* pattern;
 };
 // In the order every operation that picks by file kind tests the flags.
-constexpr FileKind kFileKinds[] = {{kFileOpenPage, u"*.zst"},    {kFileOpenSavePage, u"*.zst"},
-                                   {kProfileFilePage, u"*.kqm"}, {kBitmapFilePage, u"*.bmp"},
-                                   {kOverlaySavePage, u"*.zpo"}, {kOverlayFilePage, u"*.zpo"},
-                                   {kFileSavePage, u"*.zst"}};
+constexpr FileKind kFileKinds[] = {{kFileOpenPage, u"*.zst"}, {kFileOpenSavePage, u"*.zst"}, {kProfileFilePage, u"*.kqm"}, {kBitmapFilePage, u"*.bmp"}, {kOverlaySavePage, u"*.zpo"}, {kOverlayFilePage, u"*.zpo"}, {kFileSavePage, u"*.zst"}};
 
 WCHAR Upper(WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - u'a' + u'A') : c; }
 

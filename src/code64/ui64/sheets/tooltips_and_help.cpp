@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 #include "persistence/system/resource_strings.h"
-#include "settings/context/settings_undo.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
-#include "ui64/services/control_lookups.h"
+#include "settings/context/settings_undo.h"
+#include "ui64/controls/child_rect.h"
 #include "ui64/controls/control_drawing.h"
+#include "ui64/controls/item_metrics.h"
+#include "ui64/controls/list_item_pictures.h"
+#include "ui64/install/printer_data_registration.h"
+#include "ui64/modules/preset_list_entries.h"
+#include "ui64/services/control_lookups.h"
 #include "ui64/sheets/help_files.h"
 #include "ui64/sheets/help_topics.h"
 #include "ui64/sheets/html_help.h"
-#include "ui64/controls/item_metrics.h"
-#include "ui64/controls/list_item_pictures.h"
-#include "ui64/modules/preset_list_entries.h"
-#include "ui64/install/printer_data_registration.h"
-#include "ui64/controls/child_rect.h"
 
 namespace {
 

@@ -2,24 +2,24 @@
 // file's name, freshness and version rules, damaged and planted cache files,
 // and several processes and threads opening one printer at once.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-#include "spooler/printer_store.h"
-#include "ini/profile_rewrite.h"
+#include "child_process.h"
 #include "description/cache/cache.h"
 #include "description_support.h"
-#include "settings/context/context.h"
-#include "test_root.h"
-#include "child_process.h"
+#include "ini/profile_rewrite.h"
 #include "session/contexts.h"
+#include "settings/context/context.h"
+#include "spooler/printer_store.h"
+#include "test_root.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ std::vector<BYTE> ReadBytes(const std::string& path) {
 }
 
 void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                 std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::string WithVersion(const std::string& text, const std::string& version) {
@@ -172,9 +171,10 @@ TEST_F(DescriptionCache, FreshnessFollowsTheModificationTimes) {
   Install(sample_);
   ASSERT_EQ(ModelOfANewContext(), ModelOf(sample_));
   // A newer data file: recompiled and rewritten.
-  std::string changed = sample_ + "*OpenUI *ZPD_IDC_OPTION_CHOICE_PAPERMEDIA: PickOne\n"
-                                  "*ZPD_IDC_OPTION_CHOICE_PAPERMEDIA: IDList { IDS_PAPERSIZE_A4 }\n"
-                                  "*CloseUI: *ZPD_IDC_OPTION_CHOICE_PAPERMEDIA\n";
+  std::string changed = sample_ +
+                        "*OpenUI *ZPD_IDC_OPTION_CHOICE_PAPERMEDIA: PickOne\n"
+                        "*ZPD_IDC_OPTION_CHOICE_PAPERMEDIA: IDList { IDS_PAPERSIZE_A4 }\n"
+                        "*CloseUI: *ZPD_IDC_OPTION_CHOICE_PAPERMEDIA\n";
   std::ofstream(DataPath(), std::ios::binary | std::ios::trunc) << changed;
   fs::last_write_time(DataPath(), fs::last_write_time(CachePath()) + std::chrono::seconds(10));
   FreeDescriptionCache();
@@ -196,9 +196,9 @@ TEST_F(DescriptionCache, FileVersionRules) {
   std::string old = WithVersion(sample_, "7.71");
   struct Case {
     const char* what;
-    std::string data;       // the data file
-    std::string cache;      // text whose stored block is the cache file; empty: none
-    bool cacheAfterwards;   // a cache file of the data file is there afterwards
+    std::string data;      // the data file
+    std::string cache;     // text whose stored block is the cache file; empty: none
+    bool cacheAfterwards;  // a cache file of the data file is there afterwards
   };
   const Case cases[] = {
       {"data 7.71 with its own cache: deleted, none written", old, old, false},

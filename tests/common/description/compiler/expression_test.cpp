@@ -53,9 +53,9 @@ void PrintTo(const ExpressionCase& c, std::ostream* os) { *os << c.what; }
 
 class JudgeExpressions : public MachineRootTest, public ::testing::WithParamInterface<ExpressionCase> {};
 
-const char* kA = "ZPD_zdmLiaset";        // field 724
-const char* kB = "ZPD_zdmTAInstalled";   // field 725
-const char* kC = "ZPD_zdmCallSrc";       // field 726
+const char* kA = "ZPD_zdmLiaset";       // field 724
+const char* kB = "ZPD_zdmTAInstalled";  // field 725
+const char* kC = "ZPD_zdmCallSrc";      // field 726
 
 std::string E(const std::string& pattern) {
   std::string s;

@@ -1,12 +1,12 @@
 // The description as the printer driver's data file: found through the
 // driver information, compiled from the mapped file, its version probed.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include "spooler/printer_store.h"
 #include "description_support.h"
+#include "spooler/printer_store.h"
 #include "test_root.h"
 
 namespace {

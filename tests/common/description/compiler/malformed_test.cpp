@@ -52,7 +52,7 @@ const MalformedCase kMalformedCases[] = {
     {"paren_in_quotes.dat",
      [](auto b) {
        EXPECT_EQ(TextItem(b->templates[kJobEnd], 0).text, nullptr);  // CommandString 1 was dropped
-       EXPECT_EQ(TextItem(b->templates[kJobEnd], 0).length, 1u);      // the item keeps the number
+       EXPECT_EQ(TextItem(b->templates[kJobEnd], 0).length, 1u);     // the item keeps the number
        EXPECT_EQ(Text(TextItem(b->templates[kJobEnd], 1).text), "C");
      }},
     {"stray_brace.dat", [](auto b) { EXPECT_EQ(FirstSet(b).values, nullptr); }},

@@ -1,5 +1,5 @@
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 #include "description/compiler/name_table.h"
 
 TEST(NameTable, FirstValueStaysAndEveryNameSurvivesGrowth) {

@@ -1,14 +1,14 @@
 // The small fixture printer description compiles to the option model it describes,
 // and its block is the same however often and wherever it is built.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+#include "child_process.h"
 #include "description_support.h"
 #include "settings/fields/field_access.h"
 #include "test_root.h"
-#include "child_process.h"
 
 namespace {
 
@@ -129,10 +129,10 @@ TEST_F(SampleDescription, PaperOptionWithSizesAreasAndIndexedCopy) {
   EXPECT_NE(set.information, nullptr);  // SmallPaper
   auto first = At<ValueConstraintEntry>(set.values);
   auto second = At<ValueConstraintEntry>(first.next);
-  EXPECT_EQ(first.value, 0x1E3);  // A3
-  EXPECT_EQ(second.value, 0x1FA);  // MONARCH
+  EXPECT_EQ(first.value, 0x1E3);             // A3
+  EXPECT_EQ(second.value, 0x1FA);            // MONARCH
   EXPECT_EQ(first.disable, second.disable);  // TrayLct and Judge16 are one Judge
-  EXPECT_EQ(second.information, nullptr);  // the group of the second entry has three words
+  EXPECT_EQ(second.information, nullptr);    // the group of the second entry has three words
 }
 
 TEST_F(SampleDescription, SlotsIdentityAndTypeRecords) {

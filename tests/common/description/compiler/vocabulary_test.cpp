@@ -1,17 +1,17 @@
 // Descriptions written with the value names the catalogue gives with their
 // ids compile to the options they say.
-#include "evaluator_fixture.h"
-#include "settings/fields/field_ids.h"
-#include "description/value_checks/option_value_state.h"
+#include <algorithm>
+#include <cstring>
+#include <sstream>
 #include "description/compiler/description_compiler.h"
 #include "description/evaluator/evaluator.h"
 #include "description/geometry/page_geometry.h"
 #include "description/option_model/option_model_access.h"
+#include "description/value_checks/option_value_state.h"
+#include "evaluator_fixture.h"
 #include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "test_root.h"
-#include <algorithm>
-#include <cstring>
-#include <sstream>
 
 namespace {
 
@@ -67,12 +67,12 @@ TEST_F(ModelContextTest, DescriptionsUseTheNamedValues) {
 // names is found.
 TEST_F(ModelContextTest, PaperMediaAndStapleNamesCompileWholeAndTheirJudgesHold) {
   const std::vector<std::string> papers = {
-      "IDS_PAPERSIZE_A4",      "IDS_PAPERSIZE_A3WIDE", "IDS_PAPERSIZE_FOOLSCAP", "IDS_PAPERSIZE_F",
-      "IDS_FREESIZE_INPUT",    "IDS_FREESIZE1",        "IDS_FREESIZE2",          "IDS_FREESIZE3",
-      "IDS_FREESIZE4",         "IDS_FREESIZE5",        "IDS_FREESIZE6",          "IDS_FREESIZE7",
-      "IDS_FREESIZE8",         "IDS_FREESIZE9",        "IDS_FREESIZE10",         "IDS_FREESIZE"};
+      "IDS_PAPERSIZE_A4", "IDS_PAPERSIZE_A3WIDE", "IDS_PAPERSIZE_FOOLSCAP", "IDS_PAPERSIZE_F",
+      "IDS_FREESIZE_INPUT", "IDS_FREESIZE1", "IDS_FREESIZE2", "IDS_FREESIZE3",
+      "IDS_FREESIZE4", "IDS_FREESIZE5", "IDS_FREESIZE6", "IDS_FREESIZE7",
+      "IDS_FREESIZE8", "IDS_FREESIZE9", "IDS_FREESIZE10", "IDS_FREESIZE"};
   const std::vector<std::string> staples = {"IDB_E_STP_1SR_P", "IDB_E_STP_1SL_P", "IDB_E_STP_1R_P", "IDB_E_STP_1L_P",
-                                            "IDB_E_STP_2T_P",  "IDB_E_STP_2R_P",  "IDB_E_STP_2L_P", "IDB_E_STP_2M_L"};
+                                            "IDB_E_STP_2T_P", "IDB_E_STP_2R_P", "IDB_E_STP_2L_P", "IDB_E_STP_2M_L"};
   std::string text =
       "*FileVersion: 7.72\n"
       "*OpenUI *ZPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"

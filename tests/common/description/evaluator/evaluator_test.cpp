@@ -5,10 +5,10 @@
 #include <vector>
 #include "description/evaluator/actions.h"
 #include "description/predicates/predicate_engine.h"
-#include "settings/context/feature_modules.h"
 #include "evaluator_fixture.h"
 #include "persistence/modules/module_table.h"
 #include "settings/catalogue/static_tables.h"
+#include "settings/context/feature_modules.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ TEST_F(Evaluator, ExpressionsFromATable) {
       {"equal", {F(kU16), C(7), Op(kOpEqual), End}, 1},
       {"not equal", {F(kU16), C(7), Op(kOpNotEqual), End}, 0},
       {"two comparisons joined by &&",
-       {F(kU16), C(7), Op(kOpEqual), F(kU16), C(8), Op(kOpLess), Op(kOpAnd), End}, 1},
+       {F(kU16), C(7), Op(kOpEqual), F(kU16), C(8), Op(kOpLess), Op(kOpAnd), End},
+       1},
       {"|| of false and true", {C(0), C(3), Op(kOpOr), End}, 1},
       {"&& of true and false", {C(5), C(0), Op(kOpAnd), End}, 0},
       {"-1 is greater than any constant (unsigned)", {F(kU32), C(5), Op(kOpGreater), End}, 1},
@@ -56,7 +57,8 @@ TEST_F(Evaluator, ExpressionsFromATable) {
       {"! of a value", {C(0), C(9), Op(kOpNot), End}, 0},
       {"! of zero", {C(0), C(0), Op(kOpNot), End}, 1},
       {"unknown kinds and operator codes are passed over",
-       {C(2), {9, 1}, Op(0), Op(11), C(2), Op(kOpEqual), End}, 1},
+       {C(2), {9, 1}, Op(0), Op(11), C(2), Op(kOpEqual), End},
+       1},
       {"an empty text pushes 0", {F(kText), End}, 0},
       {"a field the catalogue lacks ends with 0", {C(1), F(kNoField), Op(kOpOr), End}, 0},
       {"an operator without its operands ends with 0", {C(1), Op(kOpAnd), End}, 0},
@@ -170,7 +172,7 @@ TEST_F(SampleConstraints, DisabledAndHiddenValuesFollowTheSettings) {
   EXPECT_EQ(Disabled(paper, "IDS_PAPERSIZE_A3"), 1);
   EXPECT_EQ(Disabled(paper, "IDS_PAPERSIZE_MONARCH"), 1);
   EXPECT_EQ(Hidden(paper, "IDS_PAPERSIZE_MONARCH"), 1);
-  EXPECT_EQ(Hidden(paper, "IDS_PAPERSIZE_A3"), 0);      // no hide code
+  EXPECT_EQ(Hidden(paper, "IDS_PAPERSIZE_A3"), 0);        // no hide code
   EXPECT_EQ(Disabled(paper, "IDS_PAPERSIZE_LETTER"), 0);  // no entry
 
   EXPECT_EQ(Disabled("ZPD_zdmLiaset", "ZDMLIASET_PASSTHROUGH"), 0);  // Letter
@@ -306,7 +308,7 @@ class CustomMedia : public Evaluator {
 
 TEST_F(CustomMedia, AMediumBeyondTheDefinedNumberIsDisabled) {
   ASSERT_EQ(FindCustomMediaSlotByChoice(13712)->number, 5);
-  SetRaw(1536, 4);  // wdmCustomMediaDataNum
+  SetRaw(1536, 4);                // wdmCustomMediaDataNum
   EXPECT_EQ(Disabled(13712), 1);  // medium 5, the description's code says no
   EXPECT_EQ(Disabled(13711), 0);  // medium 4 without an entry: defined, no base condition
   SetRaw(1536, 3);

@@ -1,12 +1,12 @@
 // Printable areas, paper sizes and standard papers from the sample
 // description's page tables; user paper sizes; cut positions.
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <gtest/gtest.h>
-#include "persistence/user_lists/free_size_list.h"
 #include "description/geometry/page_geometry.h"
 #include "evaluator_fixture.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
 #include "settings/units/user_size_table.h"
@@ -43,8 +43,12 @@ class PageGeometry : public ModelContextTest {
 
 TEST_F(PageGeometry, PrintableAreasInBothOrientations) {
   struct Case {
-    const char* paper; const char* resolution; int orientation; int found;
-    PaperRect rect; PaperPair size;
+    const char* paper;
+    const char* resolution;
+    int orientation;
+    int found;
+    PaperRect rect;
+    PaperPair size;
   };
   const Case cases[] = {
       {"IDS_PAPERSIZE_A4", "ZDMRESO_600", 1, 1, {100, 100, 4860, 6915}, {4960, 7015}},
@@ -155,19 +159,24 @@ TEST_F(PageGeometry, StandardPaperBySizeWithItsTolerance) {
                  "*CloseUI: *ZPD_IDC_PRESET_CHOICE_PRINTSIZE\n");
   FindFieldDescriptor(ctx, kField_zdmOutPaperSize)->extra->valueMap =
       FindFieldDescriptor(ctx, kField_dmPaperSize)->extra->valueMap;
-  struct Case { uint16_t width, length; int tolerant; uint32_t code; };
-  const Case cases[] = {{2110, 2970, 1, 9}, {2090, 2970, 1, 0}, {2970, 2110, 1, 9}, {2110, 2970, 0, 0},
-                        {2100, 2970, 0, 9}, {2117, 2987, 1, 9}, {2118, 2970, 1, 0}, {2159, 2794, 0, 1},
-                        {2970, 4200, 0, 0}};  // A3: not an output size
+  struct Case {
+    uint16_t width, length;
+    int tolerant;
+    uint32_t code;
+  };
+  const Case cases[] = {{2110, 2970, 1, 9}, {2090, 2970, 1, 0}, {2970, 2110, 1, 9}, {2110, 2970, 0, 0}, {2100, 2970, 0, 9}, {2117, 2987, 1, 9}, {2118, 2970, 1, 0}, {2159, 2794, 0, 1}, {2970, 4200, 0, 0}};  // A3: not an output size
   for (const Case& k : cases)
     EXPECT_EQ(FindStandardPaperBySize(ctx, k.width, k.length, k.tolerant), k.code) << k.width << "x" << k.length;
 }
 
 TEST_F(PageGeometry, CutPositionsRoundAwayFromZero) {
-  struct Case { int kind; uint16_t field; int32_t dots; int32_t tenths; };
-  const Case cases[] = {{3, kField_zdmCutPosHead, 1, 1},   {3, kField_zdmCutPosHead, -1, -1},
-                        {1, kField_zdmAjstPosVer, 0, 0},   {7, kField_zdmCutPosAdjst, 4724, 1000},
-                        {2, kField_zdmAjstPosHor, 4725, 1001}, {6, kField_zdmCutPosWidth, -4725, -1001}};
+  struct Case {
+    int kind;
+    uint16_t field;
+    int32_t dots;
+    int32_t tenths;
+  };
+  const Case cases[] = {{3, kField_zdmCutPosHead, 1, 1}, {3, kField_zdmCutPosHead, -1, -1}, {1, kField_zdmAjstPosVer, 0, 0}, {7, kField_zdmCutPosAdjst, 4724, 1000}, {2, kField_zdmAjstPosHor, 4725, 1001}, {6, kField_zdmCutPosWidth, -4725, -1001}};
   for (const Case& k : cases) {
     SetRaw(k.field, uint32_t(k.dots));
     EXPECT_EQ(GetCutPositionInTenthMm(ctx, k.kind), k.tenths) << k.kind << " " << k.dots;

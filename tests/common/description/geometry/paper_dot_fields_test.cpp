@@ -1,12 +1,12 @@
 // Source and destination paper dot fields, user sizes and the fit scale over
 // the sample description's page tables.
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
 #include "description/geometry/paper_dot_fields.h"
 #include "evaluator_fixture.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
-#include "settings/context/option_helpers.h"
 #include "settings/units/paper_geometry.h"
 #include "settings/units/user_size_table.h"
 
@@ -104,7 +104,10 @@ TEST_F(PaperDotFields, SizesPastTheShortLimitZeroTheDevmodeLength) {
   ctx->modelInfo->customPaperLimits[3] = 200000;
   FreeSizeSlot& slot = ctx->workArea->userSizes[GetUserSizeSlot(385, ctx)];
   slot.width = 9920;
-  struct Case { int32_t length; int over; };
+  struct Case {
+    int32_t length;
+    int over;
+  };
   for (const Case& k : {Case{154771, 0}, Case{154772, 1}}) {
     slot.length = k.length;
     devmode()->dmFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
@@ -128,7 +131,7 @@ TEST_F(PaperDotFields, TheOtherLibrariesHandTheTurnedUserSizeToTheDevmode) {
   SetRaw(kField_dmOrientation, 2);
   ComputeSourcePaperGeometryOriented(385, kField_dmPaperSize, ctx, devmode());
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmSrcPaperLengthDot), 4960u);  // turned for the page
-  EXPECT_EQ(devmode()->dmPaperLength, 2970);                         // the DEVMODE as the slot holds it
+  EXPECT_EQ(devmode()->dmPaperLength, 2970);                           // the DEVMODE as the slot holds it
   // The user-interface library reads the resolution of the default copy and
   // keeps the turned size.
   SetLibraryVariant(&kUserInterfaceLibraryVariant);

@@ -6,11 +6,11 @@
 #include "description/option_model/capability_queries.h"
 #include "evaluator_fixture.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
-#include "settings/catalogue/static_tables.h"
 
 namespace {
 
@@ -180,8 +180,9 @@ TEST_F(ModelContextTest, RangesOfNumericOptions) {
 }
 
 TEST_F(ModelContextTest, WithoutOptionsTheModelAnswers) {
-  UseDescription("*OpenUI *ZPD_IDC_PRESET_EDIT_SCALE_H: Numeric\n*NumericValue: \"100 100 25 400 1 0\"\n"
-                 "*CloseUI: *ZPD_IDC_PRESET_EDIT_SCALE_H\n");
+  UseDescription(
+      "*OpenUI *ZPD_IDC_PRESET_EDIT_SCALE_H: Numeric\n*NumericValue: \"100 100 25 400 1 0\"\n"
+      "*CloseUI: *ZPD_IDC_PRESET_EDIT_SCALE_H\n");
   int16_t minimums[2] = {};
   EXPECT_EQ(GetScaleRanges(ctx, minimums, nullptr), 0);  // no vertical scale
   EXPECT_EQ(GetMaxCopies(ctx), 999);

@@ -1,11 +1,11 @@
 // PJL text of values whose commands take their numbers from the description:
 // scaling, the resolution-scaled margins, and numbers refused rather than
 // divided by zero or truncated.
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
+#include "description/option_model/pjl_value_text.h"
 #include "evaluator_fixture.h"
 #include "settings/fields/field_ids.h"
-#include "description/option_model/pjl_value_text.h"
 
 namespace {
 
@@ -48,13 +48,13 @@ TEST_F(PjlNodeText, NumbersThroughTheNodesScale) {
 
 TEST_F(PjlNodeText, NumbersRefusedInsteadOfDividedOrTruncated) {
   uint32_t v = 7;
-  EXPECT_FALSE(Parse(kField_dmCopies, "1000", &v));         // above the option's range
-  EXPECT_FALSE(Parse(kField_dmCopies, "65537", &v));        // would wrap in the field's 16 bits
-  EXPECT_FALSE(Parse(kField_dmCopies, "4294967297", &v));   // beyond 32 bits
+  EXPECT_FALSE(Parse(kField_dmCopies, "1000", &v));        // above the option's range
+  EXPECT_FALSE(Parse(kField_dmCopies, "65537", &v));       // would wrap in the field's 16 bits
+  EXPECT_FALSE(Parse(kField_dmCopies, "4294967297", &v));  // beyond 32 bits
   EXPECT_FALSE(Parse(kField_dmCopies, "1x", &v));
-  SetRaw(kField_zdmDstResolutionW, 0);                      // no resolution to scale by
+  SetRaw(kField_zdmDstResolutionW, 0);  // no resolution to scale by
   EXPECT_FALSE(Parse(kField_zdmMarginOdd, "1200", &v));
-  EXPECT_EQ(Format(kField_zdmMarginOdd, 240), "1");        // a result of 0 is written as 1
+  EXPECT_EQ(Format(kField_zdmMarginOdd, 240), "1");  // a result of 0 is written as 1
   EXPECT_EQ(v, 0u);
 }
 
@@ -64,13 +64,13 @@ TEST_F(PjlNodeText, NumbersRefusedInsteadOfDividedOrTruncated) {
 TEST_F(PjlNodeText, TheScaleIsTheSeventhAndEighthNumbers) {
   uint32_t v = 0;
   EXPECT_TRUE(Parse(kField_zdmMarginEven, "100", &v));  // "0 0 0 2000 1 0": no scale
-  EXPECT_EQ(v, 200u);                                     // 100 dots at 600 dpi
+  EXPECT_EQ(v, 200u);                                   // 100 dots at 600 dpi
   EXPECT_EQ(Format(kField_zdmMarginEven, 200), "100");
   // The fixture's scale: "0 100 25 400 1 0 5 7", 5/7 into the printer's unit.
   EXPECT_EQ(Format(kField_zdmScaleH, 28), "20");
   EXPECT_TRUE(Parse(kField_zdmScaleH, "20", &v));
   EXPECT_EQ(v, 28u);
-  EXPECT_FALSE(Parse(kField_zdmScaleH, "290", &v));       // 406, outside the range
+  EXPECT_FALSE(Parse(kField_zdmScaleH, "290", &v));  // 406, outside the range
 }
 
 TEST_F(PjlNodeText, TheCommandNodeOfAField) {

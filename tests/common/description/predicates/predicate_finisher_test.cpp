@@ -163,8 +163,14 @@ struct NoPunchCase {
 
 TEST_F(FinisherTest, NoPunchBitTurnsPunchRulesOff) {
   const NoPunchCase cases[] = {
-      {746, 10058, 10077, 0}, {746, 10058, 10081, 0}, {753, 10102, 10101, 0}, {782, 10083, 10093, 0},
-      {798, 10102, 10101, 0}, {818, 10084, 10097, 0}, {826, 10082, 10089, 0}, {899, 10105, 10101, 0},
+      {746, 10058, 10077, 0},
+      {746, 10058, 10081, 0},
+      {753, 10102, 10101, 0},
+      {782, 10083, 10093, 0},
+      {798, 10102, 10101, 0},
+      {818, 10084, 10097, 0},
+      {826, 10082, 10089, 0},
+      {899, 10105, 10101, 0},
       // DunaVariant has no no-punch test: 10093 is one of its variants.
       {834, 10090, 10093, 1},
   };
@@ -259,12 +265,29 @@ TEST_F(FinisherTest, SizeListsAnswerWithoutAFinisher) {
     int expected;
   };
   const ListCase cases[] = {
-      {745, paper::A4, 1},     {745, paper::A5, 0},     {748, paper::A5, 1},     {748, paper::HLT, 0},
-      {749, paper::A4, 0},     {749, paper::A3, 1},     {752, paper::A3Wide, 1}, {755, paper::HLT, 1},
-      {756, paper::B4, 1},     {781, 70, 1},            {784, 449, 1},           {784, 450, 0},
-      {793, paper::A3Wide, 1}, {797, paper::Executive, 0}, {800, paper::A3, 1}, {801, paper::B4, 0},
-      {801, paper::A3, 1},     {811, paper::Legal, 1},  {811, paper::B5, 0},     {894, 93, 1},
-      {898, paper::A5, 0},     {901, paper::A5, 1},     {901, paper::HLT, 1},
+      {745, paper::A4, 1},
+      {745, paper::A5, 0},
+      {748, paper::A5, 1},
+      {748, paper::HLT, 0},
+      {749, paper::A4, 0},
+      {749, paper::A3, 1},
+      {752, paper::A3Wide, 1},
+      {755, paper::HLT, 1},
+      {756, paper::B4, 1},
+      {781, 70, 1},
+      {784, 449, 1},
+      {784, 450, 0},
+      {793, paper::A3Wide, 1},
+      {797, paper::Executive, 0},
+      {800, paper::A3, 1},
+      {801, paper::B4, 0},
+      {801, paper::A3, 1},
+      {811, paper::Legal, 1},
+      {811, paper::B5, 0},
+      {894, 93, 1},
+      {898, paper::A5, 0},
+      {901, paper::A5, 1},
+      {901, paper::HLT, 1},
   };
   for (const ListCase& c : cases) {
     Set(pf::OutPaperSize, c.size);

@@ -12,10 +12,14 @@ struct SourceCase {
 // Each source code reads its own tray: tray 2 is code 3, tray 3 is code 2,
 // and 261 reads the large-capacity tray like 11.
 const SourceCase kSourceCases[] = {
-    {1, pf::Tray1Paper, pf::Tray1Orient},    {3, pf::Tray2Paper, pf::Tray2Orient},
-    {2, pf::Tray3Paper, pf::Tray3Orient},    {256, pf::Tray4Paper, 10146},
-    {11, pf::LctPaper, pf::LctOrient},       {261, pf::LctPaper, pf::LctOrient},
-    {262, pf::Tray6Paper, 10148},            {263, pf::Tray7Paper, 10149},
+    {1, pf::Tray1Paper, pf::Tray1Orient},
+    {3, pf::Tray2Paper, pf::Tray2Orient},
+    {2, pf::Tray3Paper, pf::Tray3Orient},
+    {256, pf::Tray4Paper, 10146},
+    {11, pf::LctPaper, pf::LctOrient},
+    {261, pf::LctPaper, pf::LctOrient},
+    {262, pf::Tray6Paper, 10148},
+    {263, pf::Tray7Paper, 10149},
     {286, pf::CoverFeederPaper, 10172},
 };
 

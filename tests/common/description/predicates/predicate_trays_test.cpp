@@ -113,9 +113,18 @@ TEST_F(PredicateTest, SizeClassesByMachine) {
     int sizeClass;
   };
   const ClassCase cases[] = {
-      {109, paper::A3, 0},     {109, paper::A4, 0}, {109, paper::A5, 0}, {158, paper::A3, 1},
-      {158, paper::A4, 2},     {158, paper::A5, 3}, {186, 393, 3},       {144, 448, 3},
-      {158, paper::A3Wide, 0}, {162, paper::A3Wide, 1}, {162, paper::Letter, 2}, {158, 449, 0},
+      {109, paper::A3, 0},
+      {109, paper::A4, 0},
+      {109, paper::A5, 0},
+      {158, paper::A3, 1},
+      {158, paper::A4, 2},
+      {158, paper::A5, 3},
+      {186, 393, 3},
+      {144, 448, 3},
+      {158, paper::A3Wide, 0},
+      {162, paper::A3Wide, 1},
+      {162, paper::Letter, 2},
+      {158, 449, 0},
   };
   for (const ClassCase& c : cases) {
     Set(pf::MachineId, c.machine);
@@ -223,8 +232,8 @@ TEST_F(PredicateTest, OutputPaperSizeResolvesSameAsInput) {
   Set(pf::Tray1Paper, paper::A3);
   EXPECT_EQ(Eval(841), 1);
   // This model has no fit-paper list, so 861 never asks for a fit.
-  Set(348, 8);   // zdmFrontFunc with the fit bit
-  Set(383, 1);   // zdmExtOutput2A4Fit
+  Set(348, 8);  // zdmFrontFunc with the fit bit
+  Set(383, 1);  // zdmExtOutput2A4Fit
   EXPECT_EQ(Eval(861), 0);
   // A fit code prints on the default fit size: A4 outside the Letter region.
   Set(pf::OutPaperSize, 1025);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
+#include "description/value_checks/devmode_versions.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/records/devmode_identity.h"
-#include "description/value_checks/devmode_versions.h"
 #include "settings/records/private_header.h"
 #include "settings/records/record_sizes.h"
 
@@ -38,8 +38,7 @@ TEST(DevmodeVersions, CompareDriverVersionsOverTheCases) {
   struct Case {
     DWORD have, want;
     int expected;
-  } cases[] = {{320, 330, 1}, {330, 330, 0}, {340, 330, 0}, {410, 330, 0},
-               {250, 330, 2}, {230, 250, 2}, {0, 330, 2},   {300, 330, 1}};
+  } cases[] = {{320, 330, 1}, {330, 330, 0}, {340, 330, 0}, {410, 330, 0}, {250, 330, 2}, {230, 250, 2}, {0, 330, 2}, {300, 330, 1}};
   for (const Case& c : cases) EXPECT_EQ(CompareDriverVersions(c.have, c.want), c.expected) << c.have << " " << c.want;
 }
 

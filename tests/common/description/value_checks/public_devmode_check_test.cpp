@@ -1,8 +1,8 @@
 // The public DEVMODE members checked against the options of a description.
 #include <gtest/gtest.h>
+#include "description/value_checks/public_devmode_check.h"
 #include "evaluator_fixture.h"
 #include "settings/fields/field_ids.h"
-#include "description/value_checks/public_devmode_check.h"
 
 namespace {
 

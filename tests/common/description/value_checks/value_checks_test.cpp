@@ -1,10 +1,10 @@
 // Value states and repairs against small descriptions: list, Boolean and
 // numeric options, a paired switch, the n-up rule and the preset numbers.
+#include "description/value_checks/option_value_state.h"
+#include "description/value_checks/value_checks.h"
 #include "evaluator_fixture.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
-#include "description/value_checks/option_value_state.h"
-#include "description/value_checks/value_checks.h"
 
 namespace {
 
@@ -46,7 +46,12 @@ class ValueChecks : public ModelContextTest {
 }  // namespace
 
 TEST_F(ValueChecks, StatesOfListBooleanAndNumericOptions) {
-  struct Case { const char* what; uint16_t field; uint32_t value; int state; };
+  struct Case {
+    const char* what;
+    uint16_t field;
+    uint32_t value;
+    int state;
+  };
   const Case cases[] = {
       {"a listed value", kField_zdmDuplexType, 0, kValueAcceptable},
       {"a value the option does not list", kField_zdmDuplexType, 2, kValueNotAcceptable},
@@ -142,17 +147,31 @@ TEST_F(ValueChecks, SpecialValuesAndPresetNumbers) {
 TEST(PublicMemberChecks, FallbacksWithoutAnOption) {
   BareContext bare;
   SettingsContext* ctx = bare.get();
-  struct Case { const char* what; int (*check)(int32_t, SettingsContext*); int32_t value; int result; };
+  struct Case {
+    const char* what;
+    int (*check)(int32_t, SettingsContext*);
+    int32_t value;
+    int result;
+  };
   const Case cases[] = {
-      {"bin 7", IsDefaultSourceValid, 7, 1},       {"bin 20 (not supported)", IsDefaultSourceValid, 20, 0},
-      {"bin 300 (supported)", IsDefaultSourceValid, 300, 1}, {"intent 3", IsICMIntentValid, 3, 0},
-      {"intent 2", IsICMIntentValid, 2, 1},        {"paper 118", IsPaperSizeKnown, 118, 1},
-      {"paper 516", IsPaperSizeKnown, 516, 0},      {"paper without a model", IsPaperSizeAllowed, 9, 0},
-      {"draft -4", IsPrintQualityDraftLevel, -4, 1}, {"draft 0", IsPrintQualityDraftLevel, 0, 0},
-      {"dither 10", IsDitherTypeValid, 10, 1},     {"dither 5", IsDitherTypeValid, 5, 0},
-      {"orientation 2", IsOrientationValid, 2, 1}, {"orientation 3", IsOrientationValid, 3, 0},
-      {"duplex 3", IsDuplexValid, 3, 1},           {"colour 3", IsColorValid, 3, 0},
-      {"media 1040", IsMediaTypeValid, 1040, 1},   {"TrueType 4", IsTTOptionValid, 4, 1},
+      {"bin 7", IsDefaultSourceValid, 7, 1},
+      {"bin 20 (not supported)", IsDefaultSourceValid, 20, 0},
+      {"bin 300 (supported)", IsDefaultSourceValid, 300, 1},
+      {"intent 3", IsICMIntentValid, 3, 0},
+      {"intent 2", IsICMIntentValid, 2, 1},
+      {"paper 118", IsPaperSizeKnown, 118, 1},
+      {"paper 516", IsPaperSizeKnown, 516, 0},
+      {"paper without a model", IsPaperSizeAllowed, 9, 0},
+      {"draft -4", IsPrintQualityDraftLevel, -4, 1},
+      {"draft 0", IsPrintQualityDraftLevel, 0, 0},
+      {"dither 10", IsDitherTypeValid, 10, 1},
+      {"dither 5", IsDitherTypeValid, 5, 0},
+      {"orientation 2", IsOrientationValid, 2, 1},
+      {"orientation 3", IsOrientationValid, 3, 0},
+      {"duplex 3", IsDuplexValid, 3, 1},
+      {"colour 3", IsColorValid, 3, 0},
+      {"media 1040", IsMediaTypeValid, 1040, 1},
+      {"TrueType 4", IsTTOptionValid, 4, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.check(c.value, ctx), c.result) << c.what;
   EXPECT_EQ(IsUserDefinedPaperSize(393), 1);

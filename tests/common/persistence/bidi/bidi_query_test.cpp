@@ -7,20 +7,20 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "process/machine.h"
-#include "spooler/printer_store.h"
 #include "companions.h"
 #include "persistence/bidi/bidi_settings.h"
 #include "persistence/bidi/bidi_status.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "printer_fixture.h"
-#include "settings/catalogue/build_features.h"
+#include "process/machine.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
+#include "settings/catalogue/build_features.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/records/query_api_buffer.h"
+#include "spooler/printer_store.h"
 
 namespace {
 
@@ -191,8 +191,13 @@ TEST_F(BidiQuery, LibraryErrorsBecomeTheQueryHandlesCode) {
     DWORD code;
   };
   const Case cases[] = {
-      {"query=14", 0, 201}, {"query=56", 0, 201}, {"query=10", 0, 202}, {"query=2", 0, 200},
-      {"query=99", 0, 200}, {"modelError=14", 0, 201}, {"query=102\nitem8=text:V", 1, 7},
+      {"query=14", 0, 201},
+      {"query=56", 0, 201},
+      {"query=10", 0, 202},
+      {"query=2", 0, 200},
+      {"query=99", 0, 200},
+      {"modelError=14", 0, 201},
+      {"query=102\nitem8=text:V", 1, 7},
       {"group=10\nitem8=text:V", 1, 202},
   };
   SettingsContext* c = Context(true);
@@ -248,8 +253,7 @@ TEST_F(BidiQuery, ReplyFailingHalfWayLeavesTheSettings) {
   SetOptionValue(c, kField_zdmPrinterMemory, 32);
   // Trays, options and memory parse; the firmware text is larger than any
   // configuration and cannot be taken.
-  Script(std::string(kPrinterScript).replace(std::string(kPrinterScript).find("item8=text:FW1.02"), 17,
-                                             "item8=text:" + std::string(1100000, 'x')));
+  Script(std::string(kPrinterScript).replace(std::string(kPrinterScript).find("item8=text:FW1.02"), 17, "item8=text:" + std::string(1100000, 'x')));
   EXPECT_EQ(QueryBidiStatus(c, nullptr, 0x8), 0);
   EXPECT_EQ(Value(c, kField_zdmTrayField1), 1u);
   EXPECT_EQ(Value(c, kField_zdmTrayField0), 0u);

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "persistence/bidi/bidi_settings.h"
-#include "persistence/printer_data/config_transfer.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/config_transfer.h"
+#include "persistence/printer_data/registry_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "printer_context_fixture.h"
 #include "settings/fields/field_access.h"

@@ -4,25 +4,25 @@
 // companion's keeping of them: owner-only, logged without values, saved
 // whole under a lock.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
+#include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "child_process.h"
-#include "process/machine.h"
-#include "spooler/printer_store.h"
 #include "companions.h"
 #include "persistence/companions/job_control.h"
 #include "persistence/locations/settings_locations.h"
 #include "printer_context_fixture.h"
+#include "process/machine.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "spooler/printer_store.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <string>
-#include "spooler/printer_store.h"
 #include "companions.h"
-#include "persistence/ini/ini_access.h"
 #include "persistence/companions/plugins.h"
-#include "persistence/printer_data/registry_access.h"
+#include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "spooler/printer_store.h"
 
 namespace {
 

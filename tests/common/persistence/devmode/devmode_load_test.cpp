@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
-#include "printer_context_fixture.h"
 #include "persistence/devmode/default_devmode.h"
-#include "settings/records/devmode_identity.h"
 #include "persistence/devmode/devmode_load.h"
+#include "printer_context_fixture.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/records/devmode_identity.h"
 #include "settings/records/private_header.h"
 #include "settings/records/record_sizes.h"
 
@@ -90,7 +90,7 @@ TEST_F(DevmodeLoadTest, OlderMinorVersionIsUpgradedOlderMajorIsDropped) {
 TEST_F(DevmodeLoadTest, EveryVersionKeepsWhatTheContextOwns) {
   SetOptionValue(ctx, kField_zdmLock000InfoBitPrintType, 1);
   SetOptionValue(ctx, kField_zdmFunc2SelectPreviewFlag, 0);
-  const uint16_t kept[] = {kField_zdmTSE,    kField_zdmAdmin,   kField_zdmOSKind,       kField_zdmBidiFunc,
+  const uint16_t kept[] = {kField_zdmTSE, kField_zdmAdmin, kField_zdmOSKind, kField_zdmBidiFunc,
                            kField_zdmCallSrc, kField_zdmBatchInst, kField_zdmLockPrnMethod};
   for (DWORD version : {DWORD(330), DWORD(320)}) {
     std::vector<uint64_t> own;

@@ -3,9 +3,9 @@
 // variant.
 #include <gtest/gtest.h>
 #include "evaluator_fixture.h"
+#include "persistence/devmode/public_devmode_merge.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
-#include "persistence/devmode/public_devmode_merge.h"
 
 namespace {
 
@@ -58,13 +58,13 @@ TEST_F(PublicDevmodeMerge, TheGraphicsLibraryTurnsAFreeSizeInLandscape) {
 }
 
 TEST_F(PublicDevmodeMerge, PapersTheOptionAcceptsOrRefuses) {
-  struct Case { short own, paper, expected, length, width; };
+  struct Case {
+    short own, paper, expected, length, width;
+  };
   // A refused paper takes the printer's own paper, the one the merge
   // started from, with that paper's length and width; when that one is
   // refused too, the description's default (A4).
-  const Case cases[] = {{1, 9, 9, 2970, 2100}, {1, 8, 8, 4200, 2970},  {1, 70, 1, 2794, 2159},
-                        {8, 14, 8, 4200, 2970}, {8, 0, 8, 4200, 2970}, {70, 70, 9, 2970, 2100},
-                        {9, 1, 1, 2794, 2159}};
+  const Case cases[] = {{1, 9, 9, 2970, 2100}, {1, 8, 8, 4200, 2970}, {1, 70, 1, 2794, 2159}, {8, 14, 8, 4200, 2970}, {8, 0, 8, 4200, 2970}, {70, 70, 9, 2970, 2100}, {9, 1, 1, 2794, 2159}};
   for (const Case& k : cases) {
     in = DEVMODEW{};
     in.dmFields = DM_PAPERSIZE;
@@ -117,9 +117,14 @@ TEST_F(PublicDevmodeMerge, DuplexTurnsTheDuplexFieldsOn) {
   // A description without duplex options, so that the validation after the
   // merge keeps the types.
   UseDescription("*FileVersion: 7.72\n");
-  struct Case { short duplex; short orientation; int32_t typeBefore; int on; int32_t typeAfter; };
-  const Case cases[] = {{3, 1, 0, 0, 1}, {2, 1, 0, 0, 3}, {2, 2, 0, 0, 1}, {2, 1, 1, 1, 3},
-                        {3, 1, 19, 1, 17}, {2, 1, 20, 1, 22}, {1, 1, 3, 1, 3}};
+  struct Case {
+    short duplex;
+    short orientation;
+    int32_t typeBefore;
+    int on;
+    int32_t typeAfter;
+  };
+  const Case cases[] = {{3, 1, 0, 0, 1}, {2, 1, 0, 0, 3}, {2, 2, 0, 0, 1}, {2, 1, 1, 1, 3}, {3, 1, 19, 1, 17}, {2, 1, 20, 1, 22}, {1, 1, 3, 1, 3}};
   for (const Case& k : cases) {
     SetRaw(kField_zdmFuncSelectDuplex, uint64_t(k.on));
     SetRaw(kField_zdmDuplexType, uint64_t(k.typeBefore));
@@ -135,7 +140,12 @@ TEST_F(PublicDevmodeMerge, DuplexTurnsTheDuplexFieldsOn) {
 }
 
 TEST_F(PublicDevmodeMerge, DuplexOfTheDevmodeFromTheOptions) {
-  struct Case { int on; int32_t type; short orientation; short duplex; };
+  struct Case {
+    int on;
+    int32_t type;
+    short orientation;
+    short duplex;
+  };
   const Case cases[] = {{0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 3}, {1, 1, 2, 2}, {1, 19, 2, 3}, {1, 19, 1, 2}};
   for (const Case& k : cases) {
     SetRaw(kField_zdmFuncSelectDuplex, uint64_t(k.on));

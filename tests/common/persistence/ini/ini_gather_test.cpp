@@ -2,13 +2,13 @@
 // bytes the same writes leave one by one, rewrites the file once, lets reads
 // see what is gathered, and keeps the old file whole when the rewrite fails.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
@@ -229,7 +229,7 @@ struct GatheredReadCase {
   std::optional<std::string> start;  // none: no file
   std::function<void(const WCHAR* file)> writes;
   std::vector<std::pair<const WCHAR*, const WCHAR*>> reads;  // section, key
-  bool stays;  // the reads leave the writes gathered
+  bool stays;                                                // the reads leave the writes gathered
 };
 
 void WriteSection(const WCHAR* file, const WCHAR* name, const WCHAR* key, const WCHAR* value) {
@@ -242,72 +242,64 @@ void WriteSection(const WCHAR* file, const WCHAR* name, const WCHAR* key, const 
 
 TEST_F(IniGather, ReadsInsideAGatherFindWhatTheSingleWritesLeave) {
   const std::string twins = "[A]\r\nk=1\r\n[a]\r\nk=late\r\nj=2\r\n";
-  const std::string utf16("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0" "1\0\r\0\n\0", 20);
+  const std::string utf16(
+      "\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0"
+      "1\0\r\0\n\0",
+      20);
   const GatheredReadCase cases[] = {
-      {"a key and its section in other letters, a twin section after", twins,
-       [](const WCHAR* f) { WriteIniString(u"a", u"K", u"2", f); }, {{u"A", u"k"}, {u"a", u"K"}, {u"a", u"j"}}, true},
-      {"a key deleted, then written", twins,
-       [](const WCHAR* f) {
+      {"a key and its section in other letters, a twin section after", twins, [](const WCHAR* f) { WriteIniString(u"a", u"K", u"2", f); }, {{u"A", u"k"}, {u"a", u"K"}, {u"a", u"j"}}, true},
+      {"a key deleted, then written", twins, [](const WCHAR* f) {
          WriteIniString(u"A", u"k", nullptr, f);
          WriteIniString(u"A", u"k", u"3", f);
        },
-       {{u"A", u"k"}}, true},
-      {"a key written, then deleted", twins,
-       [](const WCHAR* f) {
+       {{u"A", u"k"}},
+       true},
+      {"a key written, then deleted", twins, [](const WCHAR* f) {
          WriteIniString(u"A", u"n", u"1", f);
          WriteIniString(u"A", u"n", nullptr, f);
        },
-       {{u"A", u"n"}, {u"A", u"k"}}, true},
-      {"a section deleted with its twin, then written again", twins,
-       [](const WCHAR* f) {
+       {{u"A", u"n"}, {u"A", u"k"}},
+       true},
+      {"a section deleted with its twin, then written again", twins, [](const WCHAR* f) {
          WriteIniString(u"A", nullptr, nullptr, f);
          WriteIniString(u"a", u"x", u"1", f);
        },
-       {{u"A", u"k"}, {u"A", u"x"}, {u"a", u"j"}}, true},
-      {"values with ';', '[', '=', quotes, blanks and a number", twins,
-       [](const WCHAR* f) {
+       {{u"A", u"k"}, {u"A", u"x"}, {u"a", u"j"}},
+       true},
+      {"values with ';', '[', '=', quotes, blanks and a number", twins, [](const WCHAR* f) {
          WriteIniString(u"A", u"v", u" ; [x] = y ", f);
          WriteIniString(u"A", u"q", u"\"quoted\"", f);
          WriteIniString(u"A", u"n", u" 0x1F junk", f);
        },
-       {{u"A", u"v"}, {u"A", u"q"}, {u"A", u"n"}}, true},
-      {"keys with blanks or '=' in their names", twins,
-       [](const WCHAR* f) {
+       {{u"A", u"v"}, {u"A", u"q"}, {u"A", u"n"}},
+       true},
+      {"keys with blanks or '=' in their names", twins, [](const WCHAR* f) {
          WriteIniString(u"A", u" k ", u"9", f);
          WriteIniString(u"A", u"x=y", u"1", f);
        },
-       {{u"A", u"k"}, {u"A", u"x"}}, false},
-      {"a line without '=' named like the key", std::string("[A]\r\nlonely\r\nk=1\r\n"),
-       [](const WCHAR* f) { WriteIniString(u"A", u"lonely", u"2", f); }, {{u"A", u"lonely"}, {u"A", u"k"}}, true},
-      {"a section's lines, a comment among them", twins,
-       [](const WCHAR* f) { WriteIniSectionEntries(u"A", u"k=7\0; c=1\0m = 8\0", f); },
-       {{u"A", u"k"}, {u"A", u"c"}, {u"A", u"m"}, {u"a", u"j"}}, true},
-      {"a file with LF line ends", std::string("[A]\nk=1\n[B]\nz=1\n"),
-       [](const WCHAR* f) {
+       {{u"A", u"k"}, {u"A", u"x"}},
+       false},
+      {"a line without '=' named like the key", std::string("[A]\r\nlonely\r\nk=1\r\n"), [](const WCHAR* f) { WriteIniString(u"A", u"lonely", u"2", f); }, {{u"A", u"lonely"}, {u"A", u"k"}}, true},
+      {"a section's lines, a comment among them", twins, [](const WCHAR* f) { WriteIniSectionEntries(u"A", u"k=7\0; c=1\0m = 8\0", f); }, {{u"A", u"k"}, {u"A", u"c"}, {u"A", u"m"}, {u"a", u"j"}}, true},
+      {"a file with LF line ends", std::string("[A]\nk=1\n[B]\nz=1\n"), [](const WCHAR* f) {
          WriteIniString(u"B", u"z", u"2", f);
          WriteIniString(u"A", u"j", u"3", f);
        },
-       {{u"A", u"k"}, {u"A", u"j"}, {u"B", u"z"}}, true},
-      {"a UTF-16 file", utf16, [](const WCHAR* f) { WriteIniString(u"A", u"j", u"2", f); },
-       {{u"A", u"k"}, {u"A", u"j"}}, true},
-      {"an empty file", std::string(), [](const WCHAR* f) { WriteIniString(u"N", u"k", u"1", f); },
-       {{u"N", u"k"}, {u"M", u"k"}}, true},
-      {"no file yet", std::nullopt, [](const WCHAR* f) { WriteIniString(u"N", u"k", u"1", f); },
-       {{u"N", u"k"}, {u"M", u"k"}}, true},
-      {"no file, and only deletes", std::nullopt, [](const WCHAR* f) { WriteIniString(u"N", u"k", nullptr, f); },
-       {{u"N", u"k"}}, true},
-      {"a name the code page lacks", twins, [](const WCHAR* f) { WriteIniString(u"\u0100", u"k", u"1", f); },
-       {{u"\u0100", u"k"}}, false},
-      {"a printer name with brackets", twins, [](const WCHAR* f) { WriteIniString(u"P[1]", u"k", u"1", f); },
-       {{u"P[1]", u"k"}, {u"P,1,", u"k"}}, true},
-      {"a section rewritten whole, then keys over it", twins,
-       [](const WCHAR* f) {
+       {{u"A", u"k"}, {u"A", u"j"}, {u"B", u"z"}},
+       true},
+      {"a UTF-16 file", utf16, [](const WCHAR* f) { WriteIniString(u"A", u"j", u"2", f); }, {{u"A", u"k"}, {u"A", u"j"}}, true},
+      {"an empty file", std::string(), [](const WCHAR* f) { WriteIniString(u"N", u"k", u"1", f); }, {{u"N", u"k"}, {u"M", u"k"}}, true},
+      {"no file yet", std::nullopt, [](const WCHAR* f) { WriteIniString(u"N", u"k", u"1", f); }, {{u"N", u"k"}, {u"M", u"k"}}, true},
+      {"no file, and only deletes", std::nullopt, [](const WCHAR* f) { WriteIniString(u"N", u"k", nullptr, f); }, {{u"N", u"k"}}, true},
+      {"a name the code page lacks", twins, [](const WCHAR* f) { WriteIniString(u"\u0100", u"k", u"1", f); }, {{u"\u0100", u"k"}}, false},
+      {"a printer name with brackets", twins, [](const WCHAR* f) { WriteIniString(u"P[1]", u"k", u"1", f); }, {{u"P[1]", u"k"}, {u"P,1,", u"k"}}, true},
+      {"a section rewritten whole, then keys over it", twins, [](const WCHAR* f) {
          WriteSection(f, u"S", u"k", u"1");
          WriteIniString(u"S", u"j", u"2", f);
        },
-       {{u"S", u"k"}, {u"S", u"j"}, {u"a", u"j"}}, true},
-      {"a value with a line break that starts a section", twins,
-       [](const WCHAR* f) { WriteIniString(u"A", u"v", u"1\r\n[N]\r\nx=1", f); }, {{u"N", u"x"}}, false},
+       {{u"S", u"k"}, {u"S", u"j"}, {u"a", u"j"}},
+       true},
+      {"a value with a line break that starts a section", twins, [](const WCHAR* f) { WriteIniString(u"A", u"v", u"1\r\n[N]\r\nx=1", f); }, {{u"N", u"x"}}, false},
   };
   const std::string path = rootPath("c/_zolp/KQ5CE170.ini");
   auto start = [&](const GatheredReadCase& c) {
@@ -362,7 +354,8 @@ TEST_F(IniGather, AFileChangedMeanwhileKeepsTheOtherWritersKeys) {
   EXPECT_EQ(gather.Commit(), 1);
   const std::string text = Get();
   for (const char* line : {"Count=5\r\n", "Other=x\r\n", "x=9\r\n"})
-    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n"
+                                                  << text;
 }
 
 TEST_F(IniGather, AFailedRewriteKeepsTheOldFileAndIsReported) {

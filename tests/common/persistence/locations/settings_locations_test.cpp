@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "spooler/printer_store.h"
 #include "context_fixture.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/locations/system_folders.h"
+#include "persistence/printer_data/registry_access.h"
+#include "spooler/printer_store.h"
 #include "test_root.h"
 
 namespace {
@@ -24,7 +24,8 @@ class SettingsLocations : public MachineRootTest {
   }
   void Machine(const std::string& os) {
     std::ofstream(rootPath("machine.ini"), std::ios::trunc)
-        << "[os]\n" << os << "[user]\nName=ann\nGroups=Administrators\n";
+        << "[os]\n"
+        << os << "[user]\nName=ann\nGroups=Administrators\n";
   }
   HANDLE AddPrinter(const std::u16string& name, const std::u16string& server = u"") {
     zolp::PrinterRecord r;

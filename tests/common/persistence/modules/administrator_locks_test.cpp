@@ -6,18 +6,18 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "persistence/modules/administrator_lock_data.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/modules/administrator_lock_data.h"
+#include "persistence/modules/lock_module.h"
+#include "persistence/modules/module_hooks.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "printer_context_fixture.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
-#include "persistence/modules/lock_module.h"
-#include "persistence/modules/module_hooks.h"
-#include "settings/catalogue/static_tables.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ TEST_F(AdministratorLocksTest, SpecialFunctionsAreReadFromTheUserInformationFile
       {u"printer", 5, 7, 1},  // the words are compared without case
       {u"Driver", 5, 7, 1},
       {u"User", 5, 7, 1},
-      {u"Group", 0, 0, 0},    // no such kind of section: every switch 0
+      {u"Group", 0, 0, 0},  // no such kind of section: every switch 0
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(WriteIniString(u"Common", u"SectionName", c.sectionName, info.c_str()));

@@ -6,16 +6,16 @@
 #include <vector>
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "printer_context_fixture.h"
 #include "persistence/modules/chapter_module.h"
+#include "persistence/modules/module_hooks.h"
+#include "persistence/user_lists/list_settings.h"
+#include "printer_context_fixture.h"
 #include "settings/context/feature_modules.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
-#include "persistence/user_lists/list_settings.h"
-#include "persistence/modules/module_hooks.h"
 #include "settings/records/query_api_buffer.h"
-#include "settings/context/option_helpers.h"
 
 namespace {
 
@@ -259,8 +259,7 @@ TEST_F(ChapterList, ChapterPassTakesOnlyTheListFields) {
     uint16_t field;
     uint64_t skip;
     int answer;
-  } cases[] = {{kField_wdmChapterTrayNum, 0, 0}, {kField_wdmChapterNum, 0, 0}, {kField_wdmDesignUseTray1, 1, 1},
-               {13, 1, 1}};
+  } cases[] = {{kField_wdmChapterTrayNum, 0, 0}, {kField_wdmChapterNum, 0, 0}, {kField_wdmDesignUseTray1, 1, 1}, {13, 1, 1}};
   for (const Case& c : cases) {
     FieldEntry* entry = FindFieldDescriptor(ctx, c.field);
     ASSERT_NE(entry, nullptr);
@@ -281,8 +280,7 @@ TEST_F(ChapterList, TraysFromTheDeviceAndMediaTypes) {
   struct Flag {
     uint32_t attributes;
     int which, expected;
-  } flags[] = {{0x40, 0, 1}, {0x80, 0, 1}, {0x20, 3, 0}, {0x20, 1, 1}, {0x40, 2, 1}, {0x80, 3, 1}, {0, 0, 0},
-               {0xE0, 4, 0}};
+  } flags[] = {{0x40, 0, 1}, {0x80, 0, 1}, {0x20, 3, 0}, {0x20, 1, 1}, {0x40, 2, 1}, {0x80, 3, 1}, {0, 0, 0}, {0xE0, 4, 0}};
   for (const Flag& f : flags)
     EXPECT_EQ(TestChapterTrayDeviceFlag(f.attributes, f.which), f.expected) << f.attributes << " " << f.which;
   EXPECT_EQ(GetChapterTrayIndex(ctx, 3), 1);

@@ -2,10 +2,10 @@
 // whole display units, and the inch fields in step with the DEVMODE.
 #include <gtest/gtest.h>
 #include "bare_context.h"
+#include "persistence/modules/module_hooks.h"
+#include "settings/fields/field_ids.h"
 #include "settings/units/custom_paper_limits.h"
 #include "settings/units/display_units.h"
-#include "settings/fields/field_ids.h"
-#include "persistence/modules/module_hooks.h"
 
 namespace {
 

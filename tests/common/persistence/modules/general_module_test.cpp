@@ -1,10 +1,10 @@
 // The general module hooks and the font-substitution hook.
 #include <gtest/gtest.h>
 #include "bare_context.h"
-#include "settings/catalogue/catalogue.h"
-#include "settings/fields/field_ids.h"
 #include "persistence/modules/general_module.h"
 #include "persistence/modules/module_hooks.h"
+#include "settings/catalogue/catalogue.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

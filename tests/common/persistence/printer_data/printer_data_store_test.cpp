@@ -2,18 +2,18 @@
 // reopened in another process, the packed values and their migration, value
 // formats, the INI rules, and two processes saving at once.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include "child_process.h"
 #include "persistence/bidi/bidi_settings.h"
-#include "persistence/settings_files/settings_file_transfer.h"
-#include "persistence/printer_data/config_transfer.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/config_transfer.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "persistence/settings_files/default_settings.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
@@ -79,18 +79,18 @@ struct StoredField {
   uint64_t value;
 };
 const StoredField kNumbers[] = {
-    {kField_zdmServerLogCode, 1},          // block 2, printer data, u8
-    {kField_zdmCoverDefTray, uint16_t(-3)},  // s16
-    {kField_zdmTray1Paper, 517},           // u16
-    {kField_zdmPrinterMemory, 0x12345678},  // u32
-    {kField_zdmLogging, 7},                // u32 as REG_DWORD
-    {kField_zdmSourceOptionTypeLCT1, 1},   // a bit
-    {kField_zdmPrnMethod, 3},              // block 1, user-settings INI, u8
-    {kField_zdmFrontFunc, 0xCAFE0001},     // u32
-    {kField_zdmActionProof, 1},            // a job-type action bit, packed
+    {kField_zdmServerLogCode, 1},               // block 2, printer data, u8
+    {kField_zdmCoverDefTray, uint16_t(-3)},     // s16
+    {kField_zdmTray1Paper, 517},                // u16
+    {kField_zdmPrinterMemory, 0x12345678},      // u32
+    {kField_zdmLogging, 7},                     // u32 as REG_DWORD
+    {kField_zdmSourceOptionTypeLCT1, 1},        // a bit
+    {kField_zdmPrnMethod, 3},                   // block 1, user-settings INI, u8
+    {kField_zdmFrontFunc, 0xCAFE0001},          // u32
+    {kField_zdmActionProof, 1},                 // a job-type action bit, packed
     {kField_wdmChapterUseTray1, uint16_t(-2)},  // block 3, INI, s16
-    {kField_wdmChapterMax, 40000},         // u16
-    {kField_wdmChapterPrint, 200},         // u8
+    {kField_wdmChapterMax, 40000},              // u16
+    {kField_wdmChapterPrint, 200},              // u8
 };
 
 }  // namespace
@@ -129,8 +129,12 @@ TEST_F(PrinterDataStore, ValuesAreStoredInTheirFormats) {
     DWORD size;
   };
   const Format formats[] = {
-      {u"ServerUse", REG_BINARY, 1}, {u"CoverTray", REG_BINARY, 2}, {u"Tray1Paper", REG_BINARY, 2},
-      {u"RAM", REG_BINARY, 4},       {u"Logging", REG_DWORD, 4},    {u"LCT1", REG_BINARY, 4},
+      {u"ServerUse", REG_BINARY, 1},
+      {u"CoverTray", REG_BINARY, 2},
+      {u"Tray1Paper", REG_BINARY, 2},
+      {u"RAM", REG_BINARY, 4},
+      {u"Logging", REG_DWORD, 4},
+      {u"LCT1", REG_BINARY, 4},
   };
   for (const Format& f : formats) {
     DWORD type = 0, size = 0;

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "spooler/printer_store.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
+#include "spooler/printer_store.h"
 #include "test_root.h"
 
 namespace {

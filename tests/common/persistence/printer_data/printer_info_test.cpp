@@ -1,6 +1,6 @@
 // Printer and driver information, the remote flag and the attribute cache.
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 #include "persistence/printer_data/printer_info.h"
 #include "printer_fixture.h"
 #include "session/contexts.h"

@@ -2,18 +2,18 @@
 // and over, alternating between two sets, and is killed after a random
 // while; every file it writes is then one of the two whole versions (or the
 // one that was there before it started), never a mix or a cut.
+#include <random>
+#include <set>
 #include <signal.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <random>
 #include "child_process.h"
-#include <set>
-#include <string>
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "sample_printer_fixture.h"
-#include "settings/fields/field_ids.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
 

@@ -6,22 +6,22 @@
 // difference is a change of the stored format that other machines read.
 //
 // ZOLP_WRITE_SAVED_FIXTURES=1 writes the fixtures anew instead of comparing.
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include "persistence/user_lists/free_size_list.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ const char kCrowdedFile[] =
     "Tail=x";
 
 struct SaveCase {
-  const char* name;     // fixture prefix
-  DWORD flags;          // SaveSettingsToFile flags
-  const char* before;   // content of C:\fav.zst before the save, or null for none
+  const char* name;    // fixture prefix
+  DWORD flags;         // SaveSettingsToFile flags
+  const char* before;  // content of C:\fav.zst before the save, or null for none
 };
 
 const SaveCase kSaves[] = {
@@ -112,7 +112,8 @@ class SavedBytesTest : public SamplePrinterTest {
     }
     ASSERT_TRUE(std::filesystem::exists(path)) << "no fixture " << fixture;
     std::string expected = HostText(path);
-    EXPECT_TRUE(expected == text) << fixture << " differs; now:\n" << text;
+    EXPECT_TRUE(expected == text) << fixture << " differs; now:\n"
+                                  << text;
   }
 };
 

@@ -2,24 +2,24 @@
 // saved and restored across processes, the header rules, secrets kept out,
 // malformed files, and the condition and disable rules that decide whether a
 // file is offered.
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include "persistence/settings_files/condition_rules.h"
+#include <sys/wait.h>
+#include <unistd.h>
 #include "persistence/ini/ini_access.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/condition_rules.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
 
 namespace {
 
@@ -73,11 +73,11 @@ TEST_F(SettingsFilesTest, HeaderRules) {
     const char* value;
     DWORD lastError;
   } cases[] = {
-      {"ZstLanguage", "99", 1},   // another language: nothing read
-      {"ZstVersion", "320", 0},   // an older minor of the same major
-      {"ZstVersion", "230", 1},   // another major
-      {"ZstMachine", "110", 1},   // another model
-      {"ZstMachine", "x", 1},     // not a number
+      {"ZstLanguage", "99", 1},  // another language: nothing read
+      {"ZstVersion", "320", 0},  // an older minor of the same major
+      {"ZstVersion", "230", 1},  // another major
+      {"ZstMachine", "110", 1},  // another model
+      {"ZstMachine", "x", 1},    // not a number
   };
   const std::string saved = FileText();
   for (const Case& c : cases) {
@@ -142,12 +142,12 @@ TEST_F(SettingsFilesTest, ConditionRules) {
     int expected;
   } cases[] = {
       {"", 1},
-      {"ConditionOption1_0=Opt_HDD\r\n", 0},                   // group 0 passes by absence
+      {"ConditionOption1_0=Opt_HDD\r\n", 0},  // group 0 passes by absence
       {"ConditionOption1_0=Opt_Duplex\r\n", 1},
       {"ConditionOption0_0=Opt_HDD\r\n", 0},
       {"ConditionOption0_0=Opt_HDD\r\nConditionOption0_1=Opt_Duplex\r\n", 1},
       {"ConditionOption0_0=Opt_HDD\r\nConditionOption1_0=Opt_Duplex\r\n", 0},
-      {"ConditionOption0_0=!Opt_Unknown\r\n", 0},               // "!" not applied to an unknown name
+      {"ConditionOption0_0=!Opt_Unknown\r\n", 0},  // "!" not applied to an unknown name
       {"ConditionOption0_0=!Opt_HDD\r\n", 1},
       {"ConditionOption0_0=Opt_HDD & Opt_Duplex | Opt_Duplex\r\n", 0},  // "&" ends early
       {"ConditionOption0_0=Opt_Duplex | Opt_HDD & Opt_HDD\r\n", 0},

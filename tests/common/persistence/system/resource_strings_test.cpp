@@ -6,16 +6,16 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include "spooler/printer_store.h"
-#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/resource_strings.h"
 #include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
-#include "settings/units/display_units.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
+#include "settings/units/display_units.h"
+#include "spooler/printer_store.h"
 
 namespace {
 
@@ -73,8 +73,12 @@ TEST(FixedPoint, ScalesSignsAndCommas) {
     int signedFormat;
     const char16_t* text;
   } cases[] = {
-      {100, 12345, 0, u"123.45"}, {10000, 123456, 0, u"12.3456"}, {10, -15, 1, u"-1.5"},
-      {1000, 5, 0, u"0.005"},     {1, 42, 0, u"42"},              {0, 42, 0, u"42"},
+      {100, 12345, 0, u"123.45"},
+      {10000, 123456, 0, u"12.3456"},
+      {10, -15, 1, u"-1.5"},
+      {1000, 5, 0, u"0.005"},
+      {1, 42, 0, u"42"},
+      {0, 42, 0, u"42"},
   };
   for (const Case& c : cases) {
     ContextWorkArea area{};

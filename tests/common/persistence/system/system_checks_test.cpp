@@ -1,12 +1,12 @@
 // Platform tests on several machine kinds, the administrator test and the
 // settings mutex.
+#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
-#include <gtest/gtest.h>
 #include "companions.h"
-#include "persistence/system/system_checks.h"
 #include "persistence/system/process_locks.h"
+#include "persistence/system/system_checks.h"
 #include "printer_fixture.h"
 #include "session/contexts.h"
 #include "settings/context/context.h"
@@ -32,12 +32,20 @@ class SystemChecks : public PrinterTest {
 };
 
 TEST_F(SystemChecks, VersionTestsOnMachineKinds) {
-  struct Kind { const char* name; int major, minor, product, platform; int server2003, vista, win9x, win9xMinor; };
+  struct Kind {
+    const char* name;
+    int major, minor, product, platform;
+    int server2003, vista, win9x, win9xMinor;
+  };
   const Kind kinds[] = {
-      {"NT 4", 4, 0, 1, 2, 0, 0, 0, 0},        {"2000", 5, 0, 1, 2, 0, 0, 0, 0},
-      {"XP", 5, 1, 1, 2, 0, 0, 0, 0},          {"XP x64", 5, 2, 1, 2, 0, 0, 0, 0},
-      {"Server 2003", 5, 2, 3, 2, 1, 0, 0, 0}, {"Vista", 6, 0, 1, 2, 1, 1, 0, 0},
-      {"10", 10, 0, 1, 2, 1, 1, 0, 0},         {"98", 4, 10, 0, 1, 0, 0, 1, 1},
+      {"NT 4", 4, 0, 1, 2, 0, 0, 0, 0},
+      {"2000", 5, 0, 1, 2, 0, 0, 0, 0},
+      {"XP", 5, 1, 1, 2, 0, 0, 0, 0},
+      {"XP x64", 5, 2, 1, 2, 0, 0, 0, 0},
+      {"Server 2003", 5, 2, 3, 2, 1, 0, 0, 0},
+      {"Vista", 6, 0, 1, 2, 1, 1, 0, 0},
+      {"10", 10, 0, 1, 2, 1, 1, 0, 0},
+      {"98", 4, 10, 0, 1, 0, 0, 1, 1},
   };
   for (const Kind& k : kinds) {
     SetVersion(k.major, k.minor, k.product, 0, k.platform);

@@ -1,7 +1,7 @@
 // The user code of a printer from its INI file in the settings directory.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/user_code.h"

@@ -2,15 +2,15 @@
 // the colour-matching fields that named a profile past the new end.
 #include <gtest/gtest.h>
 #include <string>
+#include "description/value_checks/option_value_state.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/modules/module_hooks.h"
+#include "persistence/user_lists/color_profile_list.h"
 #include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
-#include "persistence/user_lists/color_profile_list.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
-#include "persistence/modules/module_hooks.h"
-#include "description/value_checks/option_value_state.h"
-#include "settings/context/option_helpers.h"
 
 namespace {
 

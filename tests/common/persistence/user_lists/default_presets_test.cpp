@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "persistence/user_lists/default_presets.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/user_lists/default_presets.h"
 #include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
 #include "settings/context/option_helpers.h"

@@ -2,16 +2,15 @@
 // sizes kept in the user-settings INI.
 #include <gtest/gtest.h>
 #include <string>
-#include "persistence/user_lists/free_size_list.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
 #include "sample_printer_fixture.h"
-#include "settings/fields/field_ids.h"
-#include "settings/fields/field_type.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
-#include "settings/context/option_helpers.h"
+#include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The catalogue's tables: shape, model constants and the consistency of the
 // vocabulary (maps, value names, symbols, messages, pages).
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
-#include <gtest/gtest.h>
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
@@ -38,14 +38,20 @@ TEST(Catalogue, GeneratedFieldIdsAgreeWithTheCatalogue) {
   std::set<std::u16string> names;
   size_t named = 0;
   for (size_t i = 0; i < size_t(TableCount(t)); ++i)
-    if (rows[i].name) { ++named; names.insert(rows[i].name); }
+    if (rows[i].name) {
+      ++named;
+      names.insert(rows[i].name);
+    }
   EXPECT_EQ(uint32_t(TableCount(t)), kFieldRowCount);
   EXPECT_EQ(named, kFieldNamedRowCount);
   EXPECT_EQ(names.size(), kFieldNamedRowCount - 5);  // 712 to 716 repeat 711's name
 }
 
 TEST(Catalogue, TypeWordsDecode) {
-  struct Case { uint32_t type; uint32_t block, kind, size; };
+  struct Case {
+    uint32_t type;
+    uint32_t block, kind, size;
+  };
   for (const Case& c : {Case{0x4B000040, 1, 11, 64}, Case{0xC70000E5, 3, 7, 229}, Case{0x97000001, 2, 23, 1}}) {
     EXPECT_EQ(FieldTypeBlock(c.type), c.block);
     EXPECT_EQ(FieldTypeKind(c.type), c.kind);
@@ -109,7 +115,7 @@ TEST(Catalogue, SymbolIdsAreUniqueAndMessagesHaveSymbols) {
   const CatalogueTable* t = GetSettingsCatalogue()->symbols;
   std::set<int> ids;
   for (int i = 0; i < TableCount(t); ++i) EXPECT_TRUE(ids.insert(RowsOf<SymbolEntry>(t)[i].symbolId).second)
-      << RowsOf<SymbolEntry>(t)[i].name;
+                                              << RowsOf<SymbolEntry>(t)[i].name;
   for (int i = 0; i < GetMessageCount(nullptr); ++i) {
     const MessageEntry* m = GetMessageEntry(nullptr, i);
     const SymbolEntry* s = FindSymbolById(m->symbolId);

@@ -1,16 +1,16 @@
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-#include <gtest/gtest.h>
 #include "bare_context.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/catalogue/control_extra_records.h"
 #include "settings/catalogue/control_type_ids.h"
 #include "settings/fields/field_access.h"
-#include "settings/fields/field_type.h"
 #include "settings/fields/field_ids.h"
+#include "settings/fields/field_type.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct ControlRow {
 
 constexpr ControlRow kRows[] = {
 #define ZOLP_CONTROL(pageId, symbolId, controlId, type, helpId, tooltip, info, linkedId, command, extra, flagWord, \
-                     altInfo, switchField)                                                                  \
+                     altInfo, switchField)                                                                         \
   {pageId, symbolId, controlId, kControlType_##type, tooltip, info, command, flagWord, altInfo, switchField},
 #include "settings/catalogue/controls.def"
 #undef ZOLP_CONTROL
@@ -252,9 +252,18 @@ TEST(ControlTable, DialogButtonsCarryTheirCommandIdsAndCommonHelp) {
     uint16_t page, controlId, type, helpId;
   };
   const Case cases[] = {
-      {4013, 1, 21, 101}, {4013, 2, 21, 102}, {4013, 9, 21, 103}, {1007, 8, 21, 105},
-      {1026, 6, 21, 0},   {1026, 7, 21, 0},   {4001, 1, 21, 0},   {4001, 1152, 61, 0},
-      {4001, 1136, 43, 0}, {4002, 5001, 21, 0}, {4002, 5003, 21, 0}, {4015, 2897, 22, 0},
+      {4013, 1, 21, 101},
+      {4013, 2, 21, 102},
+      {4013, 9, 21, 103},
+      {1007, 8, 21, 105},
+      {1026, 6, 21, 0},
+      {1026, 7, 21, 0},
+      {4001, 1, 21, 0},
+      {4001, 1152, 61, 0},
+      {4001, 1136, 43, 0},
+      {4002, 5001, 21, 0},
+      {4002, 5003, 21, 0},
+      {4015, 2897, 22, 0},
   };
   for (const Case& c : cases) {
     const ControlRecord* r = Control(c.page, c.controlId);
@@ -530,9 +539,9 @@ TEST(ControlTable, ExtraRecordsHoldWhatTheirControlsRead) {
   EXPECT_EQ(preview, extra(1001, 2039));
   const auto* record = reinterpret_cast<const PreviewRecord*>(preview);
   EXPECT_EQ(record->kind, kExtraPreview);
-  const uint16_t previewFields[14] = {kField_wdmWmChar,  kField_wdmWmFontName,  kField_wdmWmFontStyle, kField_wdmWmEffect,
-                                      kField_wdmWmColor, kField_wdmWmDensity,   kField_wdmWmAngle,     kField_wdmWmFontPoint,
-                                      kField_wdmWmImage, kField_wdmWmFontScale, kField_wdmWmPosi,      kField_wdmWmPosiTile,
+  const uint16_t previewFields[14] = {kField_wdmWmChar, kField_wdmWmFontName, kField_wdmWmFontStyle, kField_wdmWmEffect,
+                                      kField_wdmWmColor, kField_wdmWmDensity, kField_wdmWmAngle, kField_wdmWmFontPoint,
+                                      kField_wdmWmImage, kField_wdmWmFontScale, kField_wdmWmPosi, kField_wdmWmPosiTile,
                                       kField_wdmWmOpaque, kField_wdmWmPage};
   for (int i = 0; i < 14; ++i) {
     const SymbolEntry* s = FindSymbolById(record->fields[i]);

@@ -3,23 +3,35 @@
 #include <string>
 #include "bare_context.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/static_tables.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/catalogue/static_tables.h"
 #include "settings/values/supported_values.h"
 
 TEST(SupportedValues, RowsAndLookups) {
   int rows = 0;
   for (const OptionValueList* row = GetOptionValueTable(); row->fieldId; ++row) ++rows;
   EXPECT_EQ(rows, 272);
-  struct Case { uint16_t field; int32_t value; int in; };
+  struct Case {
+    uint16_t field;
+    int32_t value;
+    int in;
+  };
   const Case cases[] = {
-      {kField_dmPaperSize, 562, 1}, {kField_dmPaperSize, 516, 0}, {kField_dmPaperSize, 256, 1},
-      {kField_dmICMMethod, 1, 0},    // no row
-      {kField_dmDefaultSource, 300, 1}, {kField_dmDefaultSource, 20, 0},
-      {kField_dmMediaType, 1040, 1}, {kField_dmMediaType, 277, 0},
-      {kField_zdmWmKind, 128, 1},    {kField_zdmStapleType, 68, 1}, {kField_zdmStapleType, 3, 0},
-      {kField_zdmColorMatchingMode, 215, 1}, {kField_zdmColorMode, 255, 1}, {kField_zdmColorMode, 5, 0},
+      {kField_dmPaperSize, 562, 1},
+      {kField_dmPaperSize, 516, 0},
+      {kField_dmPaperSize, 256, 1},
+      {kField_dmICMMethod, 1, 0},  // no row
+      {kField_dmDefaultSource, 300, 1},
+      {kField_dmDefaultSource, 20, 0},
+      {kField_dmMediaType, 1040, 1},
+      {kField_dmMediaType, 277, 0},
+      {kField_zdmWmKind, 128, 1},
+      {kField_zdmStapleType, 68, 1},
+      {kField_zdmStapleType, 3, 0},
+      {kField_zdmColorMatchingMode, 215, 1},
+      {kField_zdmColorMode, 255, 1},
+      {kField_zdmColorMode, 5, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValueInOptionList(c.field, c.value), c.in) << c.field << " " << c.value;
   EXPECT_EQ(FindOptionValueList(kField_dmPaperSize)->count, 56u);
@@ -97,8 +109,7 @@ TEST(SupportedValues, EveryNamedValueIsOneItsFieldHolds) {
   struct Case {
     const char* name;
     uint64_t value;
-  } codes[] = {{"IDS_PUNCH_TOP", 1}, {"IDS_PUNCH_RIGHT", 2}, {"IDS_PUNCH_LEFT", 3},
-               {"IDS_STAPLE_RIGHT2", 66}, {"IDS_STAPLE_LEFT2", 67}};
+  } codes[] = {{"IDS_PUNCH_TOP", 1}, {"IDS_PUNCH_RIGHT", 2}, {"IDS_PUNCH_LEFT", 3}, {"IDS_STAPLE_RIGHT2", 66}, {"IDS_STAPLE_LEFT2", 67}};
   for (const Case& c : codes) {
     const ValueNameEntry* entry = FindValueByName(c.name);
     ASSERT_NE(entry, nullptr) << c.name;

@@ -1,11 +1,11 @@
 // Settings contexts: creation from the catalogue, the two caches with their
 // 500 ms rule, flags and kinds, eviction and threads.
+#include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
 #include <thread>
-#include <gtest/gtest.h>
-#include "printer_fixture.h"
 #include "persistence/ini/ini_access.h"
+#include "printer_fixture.h"
 #include "session/context_cache.h"
 #include "session/contexts.h"
 #include "settings/context/feature_modules.h"

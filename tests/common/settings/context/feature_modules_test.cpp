@@ -1,7 +1,7 @@
 // The option modules: each context's copy of the rows, dispatch order, module
 // conditions, feature levels and the capability bitmaps.
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 #include "bare_context.h"
 #include "persistence/modules/module_table.h"
 #include "settings/context/feature_modules.h"

@@ -1,20 +1,20 @@
 // Option helpers: update flags, the input filter, the user-size table, sort
 // availability, the environment presets and the print-notification probe.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <gtest/gtest.h>
 #include "bare_context.h"
 #include "companions.h"
 #include "description/option_model/option_model_helpers.h"
-#include "persistence/ini/ini_access.h"
 #include "persistence/companions/print_notification.h"
+#include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "settings/catalogue/static_tables.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/lock_checks.h"
-#include "settings/context/option_helpers.h"
-#include "settings/catalogue/static_tables.h"
 #include "settings/units/user_size_table.h"
 #include "test_root.h"
 
@@ -38,9 +38,12 @@ TEST(UpdateFlags, LowHalfIsReplacedAndHighBitsReachTheUndoLevels) {
 }
 
 TEST(InputFilter, NamesAndTexts) {
-  struct Case { WCHAR c; int kind; int allowed; };
-  const Case cases[] = {{'"', 1, 0}, {':', 1, 1}, {0xE9, 1, 1}, {0x100, 1, 0}, {8, 1, 1}, {9, 1, 0},
-                        {'A', 1, 1}, {9, 2, 0},   {8, 2, 1},    {'"', 2, 1},   {0x3042, 2, 0}, {'A', 3, 0}};
+  struct Case {
+    WCHAR c;
+    int kind;
+    int allowed;
+  };
+  const Case cases[] = {{'"', 1, 0}, {':', 1, 1}, {0xE9, 1, 1}, {0x100, 1, 0}, {8, 1, 1}, {9, 1, 0}, {'A', 1, 1}, {9, 2, 0}, {8, 2, 1}, {'"', 2, 1}, {0x3042, 2, 0}, {'A', 3, 0}};
   for (const Case& k : cases) EXPECT_EQ(IsAllowedInputChar(k.c, k.kind), k.allowed) << int(k.c) << " " << k.kind;
 }
 

@@ -1,8 +1,8 @@
 // Field access: lookup by id, typed reads and writes, write side effects,
 // value-map lists and text fields.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include <gtest/gtest.h>
 #include "bare_context.h"
 #include "settings/fields/field_access.h"
 
@@ -10,9 +10,11 @@ namespace {
 
 TEST(FindFieldDescriptor, FindsOnlyTheIdsOfTheTwoRuns) {
   BareContext c;
-  struct Case { uint16_t id; int position; };  // position 0: nothing
-  const Case cases[] = {{1, 1}, {35, 35}, {1599, 1599}, {10001, 1600}, {10434, 2033},
-                        {0, 0}, {1600, 0}, {2033, 0}, {10000, 0}, {10435, 0}, {65535, 0}};
+  struct Case {
+    uint16_t id;
+    int position;
+  };  // position 0: nothing
+  const Case cases[] = {{1, 1}, {35, 35}, {1599, 1599}, {10001, 1600}, {10434, 2033}, {0, 0}, {1600, 0}, {2033, 0}, {10000, 0}, {10435, 0}, {65535, 0}};
   FieldEntry* rows = static_cast<FieldEntry*>(c.get()->fields->rows);
   for (const Case& k : cases) {
     FieldEntry* e = FindFieldDescriptor(c.get(), k.id);
@@ -38,10 +40,11 @@ TEST(FieldAccess, MissingFieldsReadZeroAndIgnoreWrites) {
 
 TEST(FieldAccess, SignedAndUnsignedReads) {
   BareContext c;
-  struct Case { uint32_t kind, size; uint64_t written, read; };
-  const Case cases[] = {{K_S8, 1, 0xFF, 0xFFFFFFFF},   {K_U8, 1, 0xFF, 0xFF},
-                        {K_S16, 2, 0xFFFE, 0xFFFFFFFE}, {K_U16, 2, 0x12345, 0x2345},
-                        {K_I32, 4, 0x1FFFFFFFF, 0xFFFFFFFF}, {K_U32, 4, 0x80000000, 0x80000000}};
+  struct Case {
+    uint32_t kind, size;
+    uint64_t written, read;
+  };
+  const Case cases[] = {{K_S8, 1, 0xFF, 0xFFFFFFFF}, {K_U8, 1, 0xFF, 0xFF}, {K_S16, 2, 0xFFFE, 0xFFFFFFFE}, {K_U16, 2, 0x12345, 0x2345}, {K_I32, 4, 0x1FFFFFFFF, 0xFFFFFFFF}, {K_U32, 4, 0x80000000, 0x80000000}};
   for (const Case& k : cases) {
     FieldEntry* e = c.Define(40, FT(1, k.kind, k.size), 400);
     SetFieldValue(c.get(), e, k.written);

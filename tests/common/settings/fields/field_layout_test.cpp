@@ -109,7 +109,8 @@ TEST(FieldTable, EveryFieldLiesInsideItsBlock) {
       EXPECT_TRUE(size == 1 || size == 2 || size == 4) << r.id;
       EXPECT_LT(FieldTypeKind(r.type) - 16, size * 8) << r.id;
     }
-    uint32_t want = r.id <= 742 ? 1 : (r.id >= 1494 && r.id <= 1584) || r.id >= 10001 ? 2 : 3;
+    uint32_t want = r.id <= 742 ? 1 : (r.id >= 1494 && r.id <= 1584) || r.id >= 10001 ? 2
+                                                                                      : 3;
     EXPECT_EQ(block, want) << r.id;
   }
 }
@@ -177,8 +178,7 @@ TEST(FieldTable, NoTwoFieldsShareABitOrAByteUnlessTheyShareAUnit) {
 TEST(FieldTable, DataKindTotals) {
   std::map<uint32_t, int> count;
   for (const Row& r : kFieldRows) ++count[IsBit(r) ? 16 : FieldTypeKind(r.type)];
-  std::map<uint32_t, int> want = {{K_S8, 35},  {K_S16, 87},   {K_I32, 1},  {K_U8, 151},   {K_U16, 156},
-                                  {K_U32, 140}, {K_PTEXT, 2}, {K_TEXT, 78}, {K_WTEXT, 2}, {16, 1381}};
+  std::map<uint32_t, int> want = {{K_S8, 35}, {K_S16, 87}, {K_I32, 1}, {K_U8, 151}, {K_U16, 156}, {K_U32, 140}, {K_PTEXT, 2}, {K_TEXT, 78}, {K_WTEXT, 2}, {16, 1381}};
   EXPECT_EQ(count, want);
   EXPECT_EQ(IdsWhere([](const Row& r) { return FieldTypeKind(r.type) == K_I32; }), Ids({{10289, 10289}}));
   EXPECT_EQ(IdsWhere([](const Row& r) { return FieldTypeKind(r.type) == K_PTEXT; }),
@@ -198,16 +198,7 @@ TEST(FieldTable, StorageClassesAndTheUserSettingsKeys) {
   EXPECT_EQ(count, (std::map<uint32_t, int>{{0, 165}, {1, 1839}, {2, 29}}));
 
   const std::map<uint32_t, const char16_t*> userIni = {
-      {209, u"PrnMethod"},       {211, u"ACT_SECUREPRINT"},    {212, u"ACT_PROOFPRINT"},
-      {213, u"ACT_LOCALSTORAGEPRINT"}, {215, u"ACT_FILEMERGEPRINT"}, {216, u"ACT_REMOTEPRINT"},
-      {217, u"ACT_FORMOVERLAY"}, {218, u"ACT_PAUSEPRINT"},     {219, u"ACT_SAVEPRINT"},
-      {220, u"ACT_PRINTANDSAVE"}, {243, u"APIUseFlag"},        {348, u"FrontFunc"},
-      {607, u"SharedPrnData"},   {973, u"OverlayDataPath"},    {1014, u"ChapterMax"},
-      {1015, u"ChapterTrayMax"}, {1016, u"wdmChapterNum"},     {1017, u"wdmChapterUseTray1"},
-      {1018, u"wdmChapterUseTray2"}, {1019, u"wdmChapterUseTray3"}, {1020, u"wdmChapterTrayNum"},
-      {1021, u"wdmChapterPage"}, {1022, nullptr},              {1023, u"wdmChapterTray"},
-      {1024, u"wdmChapterPrint"}, {1190, u"ImageFormJob"},     {1191, u"ImageFormNumber"},
-      {1192, u"ImageFormName"},  {1193, u"ImageFormOrient"}};
+      {209, u"PrnMethod"}, {211, u"ACT_SECUREPRINT"}, {212, u"ACT_PROOFPRINT"}, {213, u"ACT_LOCALSTORAGEPRINT"}, {215, u"ACT_FILEMERGEPRINT"}, {216, u"ACT_REMOTEPRINT"}, {217, u"ACT_FORMOVERLAY"}, {218, u"ACT_PAUSEPRINT"}, {219, u"ACT_SAVEPRINT"}, {220, u"ACT_PRINTANDSAVE"}, {243, u"APIUseFlag"}, {348, u"FrontFunc"}, {607, u"SharedPrnData"}, {973, u"OverlayDataPath"}, {1014, u"ChapterMax"}, {1015, u"ChapterTrayMax"}, {1016, u"wdmChapterNum"}, {1017, u"wdmChapterUseTray1"}, {1018, u"wdmChapterUseTray2"}, {1019, u"wdmChapterUseTray3"}, {1020, u"wdmChapterTrayNum"}, {1021, u"wdmChapterPage"}, {1022, nullptr}, {1023, u"wdmChapterTray"}, {1024, u"wdmChapterPrint"}, {1190, u"ImageFormJob"}, {1191, u"ImageFormNumber"}, {1192, u"ImageFormName"}, {1193, u"ImageFormOrient"}};
   std::set<uint32_t> classTwo = IdsWhere([](const Row& r) { return r.storageClass == 2; });
   EXPECT_EQ(classTwo.size(), userIni.size());
   for (auto [id, key] : userIni) {
@@ -229,9 +220,9 @@ TEST(FieldTable, StorageClassesAndTheUserSettingsKeys) {
 }
 
 TEST(FieldTable, IniSectionsAndKeys) {
-  const std::set<std::u16string> sections = {u"OPTION",      u"BINNAME",   u"TRAYFIELD", u"ORIENTATION",
-                                             u"PAPERSIZE",   u"MEDIATYPE", u"LOCK",      u"PRINTLOG",
-                                             u"COVER_MARK",  u"ADVANCED",  u"OTHER"};
+  const std::set<std::u16string> sections = {u"OPTION", u"BINNAME", u"TRAYFIELD", u"ORIENTATION",
+                                             u"PAPERSIZE", u"MEDIATYPE", u"LOCK", u"PRINTLOG",
+                                             u"COVER_MARK", u"ADVANCED", u"OTHER"};
   int withSection = 0, keyOnly = 0;
   std::set<std::u16string> seen;
   for (const Row& r : kFieldRows) {
@@ -258,9 +249,7 @@ TEST(FieldTable, NamelessRowsAreTheComputedAndDialogScratchFields) {
 }
 
 TEST(FieldTable, SelectorTable) {
-  const std::map<uint32_t, uint32_t> want = {{210, 1},  {98, 2},    {99, 2},    {1, 3},   {717, 5},
-                                             {1012, 6}, {1013, 7},  {96, 9},    {97, 10}, {69, 11},
-                                             {1292, 12}, {1493, 12}, {111, 13}};
+  const std::map<uint32_t, uint32_t> want = {{210, 1}, {98, 2}, {99, 2}, {1, 3}, {717, 5}, {1012, 6}, {1013, 7}, {96, 9}, {97, 10}, {69, 11}, {1292, 12}, {1493, 12}, {111, 13}};
   std::map<uint32_t, uint32_t> got;
   for (const Row& r : kFieldRows)
     if (r.selector) got[r.id] = r.selector;
@@ -277,14 +266,8 @@ TEST(FieldTable, MembershipGroups) {
   for (const Row& r : kFieldRows)
     EXPECT_EQ(r.groups & ~(G_PRESET | G_QUALITY | G_WATERMARK), 0u) << r.id;
 
-  std::set<uint32_t> preset = Ids({{13, 13},     {53, 56},     {58, 58},     {60, 67},     {69, 69},
-                                   {79, 79},     {87, 103},    {108, 116},   {118, 118},   {120, 127},
-                                   {183, 184},   {187, 187},   {192, 193},   {201, 201},   {387, 387},
-                                   {389, 389},   {393, 393},   {404, 407},   {512, 520},   {522, 529},
-                                   {945, 946},   {1008, 1008}, {1016, 1024}, {1136, 1138}, {1140, 1140}});
-  std::set<uint32_t> quality = Ids({{38, 39},   {68, 68},   {128, 129}, {135, 135}, {137, 139}, {152, 152},
-                                    {164, 165}, {167, 167}, {174, 175}, {179, 182}, {200, 200}, {444, 444},
-                                    {948, 948}, {987, 995}});
+  std::set<uint32_t> preset = Ids({{13, 13}, {53, 56}, {58, 58}, {60, 67}, {69, 69}, {79, 79}, {87, 103}, {108, 116}, {118, 118}, {120, 127}, {183, 184}, {187, 187}, {192, 193}, {201, 201}, {387, 387}, {389, 389}, {393, 393}, {404, 407}, {512, 520}, {522, 529}, {945, 946}, {1008, 1008}, {1016, 1024}, {1136, 1138}, {1140, 1140}});
+  std::set<uint32_t> quality = Ids({{38, 39}, {68, 68}, {128, 129}, {135, 135}, {137, 139}, {152, 152}, {164, 165}, {167, 167}, {174, 175}, {179, 182}, {200, 200}, {444, 444}, {948, 948}, {987, 995}});
   std::set<uint32_t> watermark = Ids({{117, 118}, {949, 953}, {955, 972}, {1062, 1062}, {1127, 1127}});
   EXPECT_EQ(preset.size(), 97u);
   EXPECT_EQ(quality.size(), 31u);

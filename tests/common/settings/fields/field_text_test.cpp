@@ -1,8 +1,8 @@
 // Text fields: cut to their size with a terminator, "wrong" for numbers,
 // protected text copied raw.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include <gtest/gtest.h>
 #include "bare_context.h"
 #include "settings/fields/field_access.h"
 

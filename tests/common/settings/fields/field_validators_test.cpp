@@ -24,20 +24,35 @@ int64_t Read(SettingsContext* ctx, uint16_t id) {
 
 TEST(FieldValidators, MergeKeepsAcceptableValuesAndResetsTheOthers) {
   const Check checks[] = {
-      {kField_zdmSaturation, -50, -50},     {kField_zdmColorBalanceB, 50, 50},
-      {kField_zdmColorBalanceR, -51, 0},    {kField_zdmColorBalanceG, 51, 0},
-      {kField_zdmGammaK, 9, 9},             {kField_zdmGammaC, 0, 5},       {kField_zdmGammaM, 10, 5},
-      {kField_zdmSeparationSheetCycle, 99, 99}, {kField_zdmSeparationSheetCycle, 100, 1},
-      {kField_zdmColorMatching, 1, 0},      {kField_zdmAutoCorrectPhoto, 1, 0},  // no list: always reset
-      {kField_zdmCosmeticLine, 1, 0},       {kField_zdmRemotePrint, 1, 0},
-      {kField_zdmICMType, 2, 2},            {kField_zdmICMType, 3, 0},
-      {kField_zdmColorMode, 255, 255},      {kField_zdmColorMode, 5, 0},
-      {kField_zdmColorMatchingMode, 37, 37}, {kField_zdmColorMatchingMode, 38, 1},
-      {kField_zdmPassMode, 4, 4},           {kField_zdmPassMode, 5, 0},
-      {kField_zdmMachineID, 109, 109},      {kField_zdmMachineID, 3, 109},
-      {kField_zdmPaperFitType, 7, 1027},    {kField_zdmSpoolType, 0, 1},       // forced whatever
-      {kField_zdmZOLPVer, 3, 16},           {kField_zdmPlaneUseCMYKMagenta, 0, 1},
-      {kField_zdmFuncSelectPoster, 1, 0},   {kField_zdmActionStoredPrn, 0, 1},
+      {kField_zdmSaturation, -50, -50},
+      {kField_zdmColorBalanceB, 50, 50},
+      {kField_zdmColorBalanceR, -51, 0},
+      {kField_zdmColorBalanceG, 51, 0},
+      {kField_zdmGammaK, 9, 9},
+      {kField_zdmGammaC, 0, 5},
+      {kField_zdmGammaM, 10, 5},
+      {kField_zdmSeparationSheetCycle, 99, 99},
+      {kField_zdmSeparationSheetCycle, 100, 1},
+      {kField_zdmColorMatching, 1, 0},
+      {kField_zdmAutoCorrectPhoto, 1, 0},  // no list: always reset
+      {kField_zdmCosmeticLine, 1, 0},
+      {kField_zdmRemotePrint, 1, 0},
+      {kField_zdmICMType, 2, 2},
+      {kField_zdmICMType, 3, 0},
+      {kField_zdmColorMode, 255, 255},
+      {kField_zdmColorMode, 5, 0},
+      {kField_zdmColorMatchingMode, 37, 37},
+      {kField_zdmColorMatchingMode, 38, 1},
+      {kField_zdmPassMode, 4, 4},
+      {kField_zdmPassMode, 5, 0},
+      {kField_zdmMachineID, 109, 109},
+      {kField_zdmMachineID, 3, 109},
+      {kField_zdmPaperFitType, 7, 1027},
+      {kField_zdmSpoolType, 0, 1},  // forced whatever
+      {kField_zdmZOLPVer, 3, 16},
+      {kField_zdmPlaneUseCMYKMagenta, 0, 1},
+      {kField_zdmFuncSelectPoster, 1, 0},
+      {kField_zdmActionStoredPrn, 0, 1},
   };
   for (const Check& c : checks) {
     BareContext bare;
@@ -57,10 +72,14 @@ TEST(FieldValidators, MergeOverThePrintersOwnTakesItsValue) {
     int64_t stored, own, afterMerge;
   };
   const OwnCheck checks[] = {
-      {kField_zdmGammaC, 0, 7, 7},          {kField_zdmGammaC, 0, 12, 5},
-      {kField_zdmColorBalanceR, 51, -3, -3}, {kField_zdmGammaK, 9, 2, 9},
-      {kField_zdmUIModeChange, 99, 1, 1},    {kField_zdmUIModeChange, 99, 7, 0},
-      {kField_zdmLoadShare, 17, 0, 17},      {kField_zdmLoadShare, 99, 2, 2},
+      {kField_zdmGammaC, 0, 7, 7},
+      {kField_zdmGammaC, 0, 12, 5},
+      {kField_zdmColorBalanceR, 51, -3, -3},
+      {kField_zdmGammaK, 9, 2, 9},
+      {kField_zdmUIModeChange, 99, 1, 1},
+      {kField_zdmUIModeChange, 99, 7, 0},
+      {kField_zdmLoadShare, 17, 0, 17},
+      {kField_zdmLoadShare, 99, 2, 2},
       {kField_zdmPaperFitType, 7, 9, 1027},
   };
   for (const OwnCheck& c : checks) {
@@ -83,13 +102,26 @@ TEST(FieldValidators, MergeOverThePrintersOwnTakesItsValue) {
 TEST(FieldValidators, DefaultsModeWritesEveryParameter) {
   BareContext bare;
   SettingsContext* ctx = bare.get();
-  struct Default { uint16_t field; int64_t value; };
+  struct Default {
+    uint16_t field;
+    int64_t value;
+  };
   const Default defaults[] = {
-      {kField_zdmGammaC, 5},          {kField_zdmSeparationSheetCycle, 1}, {kField_zdmPaperFitType, 1027},
-      {kField_zdmPlaneUseCMYKCyan, 1}, {kField_zdmPlaneUseCMYKMagenta, 1}, {kField_zdmPlaneUseCMYKYellow, 1},
-      {kField_zdmPlaneUseCMYKBlack, 1}, {kField_zdmFuncSelectPoster, 0},  {kField_zdmFuncSelectBooklet, 0},
-      {kField_zdmSaturation, 0},      {kField_zdmMachineID, 109},         {kField_zdmICMIntent, 1},
-      {kField_zdmSkipCount, 2},       {kField_zdmPrintSpeed, 3},          {kField_zdmHFFuncSelect7, 0},
+      {kField_zdmGammaC, 5},
+      {kField_zdmSeparationSheetCycle, 1},
+      {kField_zdmPaperFitType, 1027},
+      {kField_zdmPlaneUseCMYKCyan, 1},
+      {kField_zdmPlaneUseCMYKMagenta, 1},
+      {kField_zdmPlaneUseCMYKYellow, 1},
+      {kField_zdmPlaneUseCMYKBlack, 1},
+      {kField_zdmFuncSelectPoster, 0},
+      {kField_zdmFuncSelectBooklet, 0},
+      {kField_zdmSaturation, 0},
+      {kField_zdmMachineID, 109},
+      {kField_zdmICMIntent, 1},
+      {kField_zdmSkipCount, 2},
+      {kField_zdmPrintSpeed, 3},
+      {kField_zdmHFFuncSelect7, 0},
   };
   for (const Default& d : defaults) SetOptionValue(ctx, d.field, d.field == kField_zdmSaturation ? 7 : 1);
   ctx->modelInfo->modelCode = 109;

@@ -1,7 +1,7 @@
 // Condition lists and the values a field's PJL command allows under the
 // installed options and the administrator locks.
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 #include "bare_context.h"
 #include "settings/fields/field_ids.h"
 #include "settings/pjl/pjl_allowed_values.h"
@@ -50,8 +50,7 @@ TEST(PjlConditions, SupportFieldsStandForInstalledOptions) {
   PjlListNode other{nullptr, kPjlJoinLast, kField_zdmFuncSelectNup, 1};
   PjlListNode lct{&other, kPjlJoinLast, kField_zdmSourceOptionTypeLCT1, 1};
   EXPECT_FALSE(OptionConditionsHold(ctx, &lct));
-  SetOptionValue(ctx, uint16_t(kField_zdmInOptionSupportDuplex + (kField_zdmSourceOptionTypeLCT1 -
-                                                                   kField_zdmSourceOptionTypeDuplex)), 1);
+  SetOptionValue(ctx, uint16_t(kField_zdmInOptionSupportDuplex + (kField_zdmSourceOptionTypeLCT1 - kField_zdmSourceOptionTypeDuplex)), 1);
   EXPECT_TRUE(OptionConditionsHold(ctx, &lct));  // the n-up node takes no part
   EXPECT_FALSE(ConditionListHolds(ctx, &lct));   // nothing is installed
 }

@@ -1,14 +1,14 @@
 // The PJL command table, the "@PJL SET" line syntax and the table-based text
 // of values.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 #include "bare_context.h"
+#include "description/option_model/pjl_value_text.h"
 #include "settings/fields/field_ids.h"
 #include "settings/pjl/pjl_command_table.h"
 #include "settings/pjl/pjl_line_syntax.h"
-#include "description/option_model/pjl_value_text.h"
 
 namespace {
 
@@ -23,14 +23,27 @@ std::vector<std::string> Words(const PjlOptionEntry* row) {
 
 TEST(PjlCommandTable, RowsInTheirOrderWithTheirFieldsAndClasses) {
   const PjlOptionEntry* t = GetPjlOptionTable();
-  struct Case { int index; const char* name; uint64_t field; uint64_t cls; uint64_t type; uint64_t flags; };
+  struct Case {
+    int index;
+    const char* name;
+    uint64_t field;
+    uint64_t cls;
+    uint64_t type;
+    uint64_t flags;
+  };
   const Case cases[] = {
-      {0, "COLLATE", kField_zdmSortType, 3, 1, 1},       {5, "PUNCH", kField_zdmPunchType, 3, 1, 0x10201},
-      {6, "MEMORYSIZE", kField_zdmPrinterMemory, 4, 1, 2}, {7, "USERCODE", kField_zdmLogCode, 4, 16, 2},
-      {11, "TRAYPAPER4", kField_zdmTray4Paper, 4, 1, 1},  {18, "TRAYPAPERORIENT4", kField_zdmTrayOrient3, 4, 1, 1},
-      {27, "APLPAGESIZE", kField_dmPaperSize, 1, 1, 1},   {32, "PAPERSCALEH", kField_zdmScaleV, 1, 8, 2},
-      {33, "PAPERSCALEW", kField_zdmScaleH, 1, 8, 2},     {34, "BINDING", kField_zdmDuplexType, 1, 1, 0x10801},
-      {43, "SRCRESOLUTIONW", kField_dmPrintQuality, 1, 1, 1}, {46, "FORCEFEED", 0, 1, 1, 0x10100},
+      {0, "COLLATE", kField_zdmSortType, 3, 1, 1},
+      {5, "PUNCH", kField_zdmPunchType, 3, 1, 0x10201},
+      {6, "MEMORYSIZE", kField_zdmPrinterMemory, 4, 1, 2},
+      {7, "USERCODE", kField_zdmLogCode, 4, 16, 2},
+      {11, "TRAYPAPER4", kField_zdmTray4Paper, 4, 1, 1},
+      {18, "TRAYPAPERORIENT4", kField_zdmTrayOrient3, 4, 1, 1},
+      {27, "APLPAGESIZE", kField_dmPaperSize, 1, 1, 1},
+      {32, "PAPERSCALEH", kField_zdmScaleV, 1, 8, 2},
+      {33, "PAPERSCALEW", kField_zdmScaleH, 1, 8, 2},
+      {34, "BINDING", kField_zdmDuplexType, 1, 1, 0x10801},
+      {43, "SRCRESOLUTIONW", kField_dmPrintQuality, 1, 1, 1},
+      {46, "FORCEFEED", 0, 1, 1, 0x10100},
       {47, "PUNCHHOLE", 743, 3, 1, 0x10401},
   };
   for (const Case& k : cases) {
@@ -71,7 +84,12 @@ TEST(PjlCommandTable, ValueListsAsWritten) {
 }
 
 TEST(PjlLineSyntax, LinesThatParseAreMalformedOrEndTheText) {
-  struct Case { const char* text; int used; const char* name; const char* value; };
+  struct Case {
+    const char* text;
+    int used;
+    const char* name;
+    const char* value;
+  };
   const Case cases[] = {
       {"@PJL SET TRAY = TRAY1\r\n", 23, "TRAY", "TRAY1"},
       {"  @PJL  SET\tTRAY =\tTRAY1  \r\n@PJL", 28, "TRAY", "TRAY1"},
@@ -139,11 +157,21 @@ TEST(PjlTextBuffer, WritesLinesAndGrowsKeepingItsText) {
 
 TEST(PjlValueText, WordsOfValuesThroughTheTable) {
   char out[64];
-  struct Case { const char* command; uint32_t value; const char* word; };
+  struct Case {
+    const char* command;
+    uint32_t value;
+    const char* word;
+  };
   const Case cases[] = {
-      {"PUNCH", 0, "OFF"}, {"PUNCH", 3, "LEFT"}, {"PUNCH", 77, "OFF"},  // no row: the off word
-      {"PAPER", 384, "CUSTOM"}, {"PAPER", 1024, "SAME"}, {"TRAY", 4, "MANUAL"},
-      {"PAPER", 77, nullptr}, {"LCTPAPER1", 0, nullptr}, {"LCTPAPER2", 9, nullptr},
+      {"PUNCH", 0, "OFF"},
+      {"PUNCH", 3, "LEFT"},
+      {"PUNCH", 77, "OFF"},  // no row: the off word
+      {"PAPER", 384, "CUSTOM"},
+      {"PAPER", 1024, "SAME"},
+      {"TRAY", 4, "MANUAL"},
+      {"PAPER", 77, nullptr},
+      {"LCTPAPER1", 0, nullptr},
+      {"LCTPAPER2", 9, nullptr},
   };
   for (const Case& k : cases) {
     int length = FormatTableValue(Command(k.command), k.value, sizeof out, out, nullptr);

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "bare_context.h"
+#include "settings/context/settings_undo.h"
 #include "settings/fields/field_ids.h"
 #include "settings/records/record_members.h"
-#include "settings/context/settings_undo.h"
 
 namespace {
 
@@ -41,10 +41,16 @@ TEST_F(RecordMembers, EnvironmentBytesSitWhereTheCatalogueHasThem) {
   // The accessors leave no field marked changed.
   EXPECT_EQ(FindFieldDescriptor(ctx, kField_zdmTSE)->state & 3, 0u);
   EXPECT_EQ(ctx->workArea->dirty, 0u);
-  struct { uint16_t id; DWORD at; } sets[] = {
-      {kField_zdmFrontFunc, kFrontFuncAt},         {kField_zdmHidden2Func0, kHidden2FuncAt},
-      {kField_zdmSupportFunc2SelectJobComplete, kSupportFunc2At}, {kField_zdmLockPrnMethod, kLockPrnMethodAt},
-      {kField_zdmMachineID, kMachineIdAt},         {kField_zdmDriverType, kDriverTypeAt},
+  struct {
+    uint16_t id;
+    DWORD at;
+  } sets[] = {
+      {kField_zdmFrontFunc, kFrontFuncAt},
+      {kField_zdmHidden2Func0, kHidden2FuncAt},
+      {kField_zdmSupportFunc2SelectJobComplete, kSupportFunc2At},
+      {kField_zdmLockPrnMethod, kLockPrnMethodAt},
+      {kField_zdmMachineID, kMachineIdAt},
+      {kField_zdmDriverType, kDriverTypeAt},
   };
   for (auto s : sets) EXPECT_EQ(FindFieldDescriptor(ctx, s.id)->offset, s.at) << s.id;
 }

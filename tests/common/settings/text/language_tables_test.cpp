@@ -10,10 +10,20 @@
 TEST(LanguageTables, CodesIdsAndDecimalCommas) {
   BareContext bare;
   SettingsContext* ctx = bare.get();
-  struct Case { uint32_t id; const char16_t* code; bool comma; };
+  struct Case {
+    uint32_t id;
+    const char16_t* code;
+    bool comma;
+  };
   const Case cases[] = {
-      {15, u"ru", true}, {19, u"us", false}, {4, u"gm", true}, {1, u"us", false},
-      {20, u"tr", false}, {21, u"ca", false}, {2, u"cz", true}, {17, u"ct", false},
+      {15, u"ru", true},
+      {19, u"us", false},
+      {4, u"gm", true},
+      {1, u"us", false},
+      {20, u"tr", false},
+      {21, u"ca", false},
+      {2, u"cz", true},
+      {17, u"ct", false},
   };
   for (const Case& c : cases) {
     SetOptionValue(ctx, kField_zdmLanguageID, c.id);
@@ -31,10 +41,16 @@ TEST(LanguageTables, CodesIdsAndDecimalCommas) {
   EXPECT_EQ(FindLanguageEntry(1, &sub), 0x09);
   EXPECT_EQ(sub, 0);
   EXPECT_EQ(FindLanguageEntry(19, nullptr), 0);
-  struct File { const char16_t* name; uint16_t id; const char16_t* section; };
+  struct File {
+    const char16_t* name;
+    uint16_t id;
+    const char16_t* section;
+  };
   const File files[] = {
-      {u"C:\\help\\ZOLPHLPgm.chm", 4, u"gm"}, {u"C:\\help\\ZOLPHLPgr.chm", 1, u"us"},
-      {u"C:\\help.d\\x", 1, u"us"},           {u"C:\\help\\a.chm", 1, u"us"},
+      {u"C:\\help\\ZOLPHLPgm.chm", 4, u"gm"},
+      {u"C:\\help\\ZOLPHLPgr.chm", 1, u"us"},
+      {u"C:\\help.d\\x", 1, u"us"},
+      {u"C:\\help\\a.chm", 1, u"us"},
       {u"C:\\help\\ZOLPHLPKR.chm", 18, u"kr"},
   };
   for (const File& f : files) {
@@ -52,7 +68,10 @@ class Charsets : public MachineRootTest {
 TEST_F(Charsets, CodeOfTheAnsiCodePage) {
   BareContext bare;
   SettingsContext* ctx = bare.get();
-  struct Case { int acp; uint32_t code; };
+  struct Case {
+    int acp;
+    uint32_t code;
+  };
   const Case cases[] = {{1252, 2}, {932, 1}, {1251, 5}, {949, 13}};
   for (const Case& c : cases) {
     SetAcp(c.acp);

@@ -1,11 +1,13 @@
 // Conversions between dots and display units over their edge values.
 #include <gtest/gtest.h>
 #include "bare_context.h"
-#include "settings/units/display_units.h"
 #include "settings/fields/field_ids.h"
+#include "settings/units/display_units.h"
 
 TEST(DisplayUnits, EdgeValues) {
-  struct Case { uint32_t unit, length, dpi, dots; };
+  struct Case {
+    uint32_t unit, length, dpi, dots;
+  };
   const Case cases[] = {
       {kUnitTenthsMm, 2100, 1200, 9920},  // 9921 is odd
       {kUnitTenthsMm, 2100, 600, 4960},
@@ -71,10 +73,16 @@ TEST(DisplayUnits, ContextLengthsAndFreeSizeRanges) {
   EXPECT_EQ(SetLengthFromDisplayUnits(ctx, kField_wdmFreeSizeWidth, -2100), -9920);
   EXPECT_EQ(int32_t(GetOptionChoice(ctx, kField_wdmFreeSizeWidth)), -9920);
   EXPECT_EQ(GetLengthInDisplayUnits(ctx, kField_wdmFreeSizeWidth, 0), -2100);
-  struct Range { uint32_t unit; uint16_t field; int32_t low, high; };
+  struct Range {
+    uint32_t unit;
+    uint16_t field;
+    int32_t low, high;
+  };
   const Range ranges[] = {
-      {0, kField_wdmFreeSizeWidth, 900, 3050},  {0, kField_wdmFreeSizeLength, 1480, 6000},
-      {1, kField_wdmFreeSizeWidth, 355, 1200},  {1, kField_wdmFreeSizeLength, 583, 2362},
+      {0, kField_wdmFreeSizeWidth, 900, 3050},
+      {0, kField_wdmFreeSizeLength, 1480, 6000},
+      {1, kField_wdmFreeSizeWidth, 355, 1200},
+      {1, kField_wdmFreeSizeLength, 583, 2362},
   };
   for (const Range& r : ranges) {
     SetOptionValue(ctx, kField_zdmDspUnit, r.unit);

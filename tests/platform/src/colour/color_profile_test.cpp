@@ -1,13 +1,13 @@
 // Colour profiles from memory and from the colour directory, and colour
 // transforms: the header check, distinct handles that are never reused, and
 // transforms that outlive their profiles.
+#include "windows.h"
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 #include "colour/color_profile.h"
 #include "test_root.h"
-#include "windows.h"
 
 namespace {
 

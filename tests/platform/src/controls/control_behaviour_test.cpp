@@ -1,11 +1,11 @@
 // The list and bar controls and popup menus as a user meets them: what
 // messages tell the parent, what the user's steps do, and what a message
 // from the program does without telling anyone.
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
 #include <vector>
-#include <windows.h>
 #include "windows/window_driver.h"
 
 namespace ui = zolp::ui;
@@ -380,7 +380,7 @@ TEST_F(ControlTest, ListBoxDrawsItsBarOnlyWhileItsItemsDoNotFit) {
   }
   EXPECT_NE(barPixel(list), white);
   EXPECT_EQ(lastRight(list), 139 - GetSystemMetrics(SM_CXVSCROLL));  // the items leave the bar its strip
-  EXPECT_EQ(barPixel(plain), white);  // a list without WS_VSCROLL draws none
+  EXPECT_EQ(barPixel(plain), white);                                 // a list without WS_VSCROLL draws none
   EXPECT_EQ(lastRight(plain), 129);
   SendMessageW(list, LB_SETTOPINDEX, 29, 0);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);

@@ -2,11 +2,11 @@
 // driver gives it: clicks routed through WM_NCHITTEST, keys to the focus,
 // the dialog keys, typed and pasted text, and the notifications the parent
 // hears.
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
 #include <vector>
-#include <windows.h>
 #include "windows/window_driver.h"
 
 namespace ui = zolp::ui;
@@ -47,7 +47,8 @@ INT_PTR CALLBACK RecordingDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
     case WM_CONTEXTMENU: {  // wParam is the window here, not keys
-      const char* name = msg == WM_LBUTTONDOWN ? "ldown" : msg == WM_RBUTTONDBLCLK ? "rdouble" : "context";
+      const char* name = msg == WM_LBUTTONDOWN ? "ldown" : msg == WM_RBUTTONDBLCLK ? "rdouble"
+                                                                                   : "context";
       std::string keys = msg == WM_CONTEXTMENU ? "" : " " + std::to_string(wParam);
       g_heard.events.push_back(std::string(name) + " " + std::to_string(SHORT(LOWORD(lParam))) + " " +
                                std::to_string(SHORT(HIWORD(lParam))) + keys +
@@ -105,23 +106,27 @@ TEST_F(ControlsTest, EditNotificationsAndLimits) {
     std::u16string text;
     std::vector<std::string> heard;
   } cases[] = {
-      {"set text", 0, [](HWND e) { SetWindowTextW(e, u"abc"); }, u"abc",
-       {Command(10, EN_UPDATE), Command(10, EN_CHANGE)}},
-      {"set text, multi-line", ES_MULTILINE, [](HWND e) { SetWindowTextW(e, u"a\r\nb"); }, u"a\r\nb",
-       {Command(10, EN_UPDATE)}},
+      {"set text", 0, [](HWND e) { SetWindowTextW(e, u"abc"); }, u"abc", {Command(10, EN_UPDATE), Command(10, EN_CHANGE)}},
+      {"set text, multi-line", ES_MULTILINE, [](HWND e) { SetWindowTextW(e, u"a\r\nb"); }, u"a\r\nb", {Command(10, EN_UPDATE)}},
       {"set text ignores the limit",
-       0, [](HWND e) { SendMessageW(e, EM_LIMITTEXT, 2, 0); SetWindowTextW(e, u"abcd"); }, u"abcd",
+       0,
+       [](HWND e) { SendMessageW(e, EM_LIMITTEXT, 2, 0); SetWindowTextW(e, u"abcd"); },
+       u"abcd",
        {Command(10, EN_UPDATE), Command(10, EN_CHANGE)}},
       {"replace past the limit is cut",
-       0, [](HWND e) { SendMessageW(e, EM_LIMITTEXT, 3, 0); SendMessageW(e, EM_REPLACESEL, 0, LPARAM(u"abcd")); },
-       u"abc", {Command(10, EN_UPDATE), Command(10, EN_CHANGE), Command(10, EN_MAXTEXT)}},
+       0,
+       [](HWND e) { SendMessageW(e, EM_LIMITTEXT, 3, 0); SendMessageW(e, EM_REPLACESEL, 0, LPARAM(u"abcd")); },
+       u"abc",
+       {Command(10, EN_UPDATE), Command(10, EN_CHANGE), Command(10, EN_MAXTEXT)}},
       {"replace the selection",
-       0, [](HWND e) {
+       0,
+       [](HWND e) {
          SetWindowTextW(e, u"hello");
          SendMessageW(e, EM_SETSEL, 1, 4);
          SendMessageW(e, EM_REPLACESEL, 0, LPARAM(u"ipp"));
        },
-       u"hippo", {Command(10, EN_UPDATE), Command(10, EN_CHANGE), Command(10, EN_UPDATE), Command(10, EN_CHANGE)}},
+       u"hippo",
+       {Command(10, EN_UPDATE), Command(10, EN_CHANGE), Command(10, EN_UPDATE), Command(10, EN_CHANGE)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,12 +305,12 @@ TEST_F(ControlsTest, HitTestsRouteClicksThroughTransparentWindowsAndDropErrors) 
   wc.lpszClassName = u"HitAnswer";
   RegisterClassExW(&wc);
   HWND notifying = nullptr;
-  ui::MouseClickAt({20, 20});  // a static without SS_NOTIFY: the dialog takes it
-  ui::MouseClickAt({20, 60});  // a transparent window: the dialog takes it
+  ui::MouseClickAt({20, 20});   // a static without SS_NOTIFY: the dialog takes it
+  ui::MouseClickAt({20, 60});   // a transparent window: the dialog takes it
   ui::MouseClickAt({20, 100});  // HTERROR: dropped with a beep
   ui::MouseClickAt({20, 140});  // a window of the client area
   ui::MouseClickAt({80, 140});  // a popup label over it (a tooltip): the window below takes it
-  ui::MouseClickOn(54);        // a static with SS_NOTIFY
+  ui::MouseClickOn(54);         // a static with SS_NOTIFY
   ui::MouseClickAt({150, 20}, ui::MouseClick::RightDouble, ui::kCtrl | ui::kShift);
   ui::Check("the static is found under the point", [&] {
     EXPECT_EQ(WindowFromPoint({200, 160}), notifying);
@@ -368,7 +373,7 @@ TEST_F(ControlsTest, TabAndArrowsMoveTheFocusInDialogOrder) {
   });
   EXPECT_EQ(focus, (std::vector<HWND>{push, r1, r2, push, edit}));
   EXPECT_EQ(g_heard.events, (std::vector<std::string>{Command(60, EN_SETFOCUS), Command(60, EN_KILLFOCUS),
-                                                       Command(65, BN_CLICKED), Command(60, EN_SETFOCUS)}));
+                                                      Command(65, BN_CLICKED), Command(60, EN_SETFOCUS)}));
   EXPECT_EQ(r2Check, UINT(BST_CHECKED));
   EXPECT_EQ(selStart, 0u);
   EXPECT_EQ(selEnd, 4u);

@@ -2,6 +2,7 @@
 // names they return (default extension, several names, patterns that re-list),
 // the path check, the hook's say over the dialog's own handling, the errors;
 // and the 16-bit file calls and the documents folder beside them.
+#include "windows.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,6 @@
 #include <vector>
 #include "test_root.h"
 #include "windows/window_driver.h"
-#include "windows.h"
 
 namespace ui = zolp::ui;
 

@@ -2,8 +2,8 @@
 // and points mapped between windows.
 #include <gtest/gtest.h>
 #include <fstream>
-#include <string>
 #include <shlwapi.h>
+#include <string>
 #include <uxtheme.h>
 #include "test_root.h"
 #include "windows/window_driver.h"
@@ -21,7 +21,8 @@ class VisualStyles : public MachineRootTest {
     zolp::ui::ResetDriver();
     MachineRootTest::TearDown();
   }
-  void Display(const std::string& lines) { std::ofstream(rootPath("machine.ini"), std::ios::trunc) << "[display]\n" << lines; }
+  void Display(const std::string& lines) { std::ofstream(rootPath("machine.ini"), std::ios::trunc) << "[display]\n"
+                                                                                                   << lines; }
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A banded page played through a driver: a small driver of the test whose
 // surface is a banding bitmap collects each band into a page; the page shows
 // every drawing call moved and clipped to the bands exactly once.
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 #include "engine/driver_host.h"
 #include "engine/host_image_page.h"
 #include "raster/raster.h"

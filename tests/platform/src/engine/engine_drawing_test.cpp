@@ -1,12 +1,12 @@
 // The engine's drawing objects: regions and clip enumeration, path building
 // and enumeration, transforms, and the engine's own path drawing on bitmaps
 // and on device surfaces without the driver's blit.
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-#include <gtest/gtest.h>
 #include "engine/eng_brush.h"
-#include "engine/eng_path.h"
 #include "engine/eng_owners.h"
+#include "engine/eng_path.h"
 #include "engine/eng_region.h"
 #include "engine/eng_xform.h"
 #include "winbase.h"
@@ -156,7 +156,7 @@ TEST(EnginePaint, FillsFollowTheirRuleOnBitmaps) {
     EXPECT_EQ(bm.At(2, 2), 0x0000FFu);
     EXPECT_EQ(bm.At(13, 13), 0x0000FFu);
     EXPECT_EQ(bm.At(7, 7), rule == FP_WINDINGMODE ? 0x0000FFu : 0xFFFFFFu);  // the overlap
-    EXPECT_EQ(bm.At(10, 2), 0xFFFFFFu);  // right edges are outside
+    EXPECT_EQ(bm.At(10, 2), 0xFFFFFFu);                                      // right edges are outside
     EXPECT_EQ(bm.At(14, 13), 0xFFFFFFu);
     EXPECT_EQ(bm.At(15, 15), 0xFFFFFFu);
     zolp::DeleteBrush(red);
@@ -200,7 +200,9 @@ TEST(EnginePaint, StrokesClipsAndMixes) {
 // with a point in the middle of each side takes it. Both paint the same
 // pixels whatever the corner order, the clip, the size or the place.
 TEST(EnginePaint, ARectangleFillsAsItsOutlineScanned) {
-  enum ClipKind { kNoClip, kRectangleClip, kComplexClip };
+  enum ClipKind { kNoClip,
+                  kRectangleClip,
+                  kComplexClip };
   constexpr FIX kPx = 16;  // one pixel in 28.4 fixed point
   const struct {
     FIX l, t, r, b;
@@ -209,16 +211,16 @@ TEST(EnginePaint, ARectangleFillsAsItsOutlineScanned) {
   } cases[] = {
       {2 * kPx, 3 * kPx, 10 * kPx, 7 * kPx, kNoClip, 32},
       {5 * kPx, 5 * kPx, 6 * kPx, 6 * kPx, kNoClip, 1},
-      {5 * kPx, 5 * kPx, 5 * kPx, 9 * kPx, kNoClip, 0},             // no width
-      {5 * kPx, 5 * kPx, 9 * kPx, 5 * kPx, kNoClip, 0},             // no height
-      {40, 52, 104, 92, kNoClip, 8},                                // 2.5, 3.25 to 6.5, 5.75
-      {50, 50, 62, 9 * kPx, kNoClip, 0},                            // narrower than a pixel, no centre inside
-      {-5 * kPx, -5 * kPx, 3 * kPx, 4 * kPx, kNoClip, 12},          // partly off the surface
-      {25 * kPx, 2 * kPx, 30 * kPx, 8 * kPx, kNoClip, 0},           // right of it
-      {-10 * kPx, -10 * kPx, -2 * kPx, -2 * kPx, kNoClip, 0},       // above and left of it
+      {5 * kPx, 5 * kPx, 5 * kPx, 9 * kPx, kNoClip, 0},        // no width
+      {5 * kPx, 5 * kPx, 9 * kPx, 5 * kPx, kNoClip, 0},        // no height
+      {40, 52, 104, 92, kNoClip, 8},                           // 2.5, 3.25 to 6.5, 5.75
+      {50, 50, 62, 9 * kPx, kNoClip, 0},                       // narrower than a pixel, no centre inside
+      {-5 * kPx, -5 * kPx, 3 * kPx, 4 * kPx, kNoClip, 12},     // partly off the surface
+      {25 * kPx, 2 * kPx, 30 * kPx, 8 * kPx, kNoClip, 0},      // right of it
+      {-10 * kPx, -10 * kPx, -2 * kPx, -2 * kPx, kNoClip, 0},  // above and left of it
       {-0x3FFFFFF0, -0x3FFFFFF0, 0x3FFFFFF0, 0x3FFFFFF0, kNoClip, 400},
       {5 * kPx, 5 * kPx, 15 * kPx, 8 * kPx, kRectangleClip, 15},
-      {12 * kPx, 5 * kPx, 15 * kPx, 8 * kPx, kRectangleClip, 0},    // clipped away
+      {12 * kPx, 5 * kPx, 15 * kPx, 8 * kPx, kRectangleClip, 0},  // clipped away
       {2 * kPx, 2 * kPx, 10 * kPx, 10 * kPx, kComplexClip, 2 * 8 + 4 * 5},
       {-3 * kPx, -3 * kPx, 30 * kPx, 30 * kPx, kComplexClip, 4 * 20 + 14 * 7},
   };

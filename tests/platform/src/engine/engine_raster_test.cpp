@@ -1,8 +1,8 @@
 // The engine's raster operations on bitmaps: the ROP4 of source, pattern
 // and mask, format conversion through colour translation objects, stretches
 // (colour on colour, mirrored, folded, halftoned) and clipping.
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 #include "engine/eng_brush.h"
 #include "engine/eng_owners.h"
 #include "engine/eng_region.h"
@@ -319,64 +319,61 @@ TEST(EngineRaster, HalftoneDithersToTheTargetsColours) {
 // give the same bits, at any bit position of the row, for any two colours,
 // with 24- and 32-bit sources, and leave the bits outside the clip alone.
 TEST(EngineRaster, OneBitConversionsByTableMatchThePixelByPixelWay) {
-  const std::vector<std::vector<ULONG>> palettes = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000},
-                                                    {0x2040C0, 0xF0E010}, {0x808080, 0x808080},
-                                                    {0xFF0000, 0x00FF00}, {0x0000FE, 0x0000FF}};
+  const std::vector<std::vector<ULONG>> palettes = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0x2040C0, 0xF0E010}, {0x808080, 0x808080}, {0xFF0000, 0x00FF00}, {0x0000FE, 0x0000FF}};
   // Rows narrower and wider than the 32-pixel steps of the vector code.
   for (LONG w : {61, 203})
-  for (ULONG format : {ULONG(BMF_24BPP), ULONG(BMF_32BPP)}) {
-    SCOPED_TRACE(w);
-    const LONG h = 19;
-    zolp::OwnedRaster source;
-    ASSERT_TRUE(source.Allocate(w, h, format));
-    for (LONG y = 0; y < h; ++y)
-      for (LONG x = 0; x < w; ++x)
-        zolp::RasterPutPixel(source.view, x, y, ULONG((x * 37 + y * 11) & 0xFF) << 16 | ULONG((x * 5 + y * 53) & 0xFF) << 8 |
-                                                   ULONG((x * 91 + y * 7) & 0xFF));
-    zolp::OwnedRaster mask;
-    ASSERT_TRUE(mask.Allocate(w + 8, h, BMF_1BPP));
-    zolp::RasterFill(mask.view, mask.view.Bounds(), 1);
-    for (const auto& colours : palettes) {
-      SCOPED_TRACE(colours[0]);
-      const zolp::PixelTranslation xlate = zolp::PixelTranslation::Between(
-          zolp::ColourDescription::ForFormat(format), format, Indexed(colours), BMF_1BPP);
-      zolp::RasterClip clip;
-      clip.all = false;
-      clip.rects = {{3, 0, 37, 7}, {9, 7, w + 5, h}};
-      auto run = [&](bool table, bool halftone) {
-        zolp::OwnedRaster out;
-        EXPECT_TRUE(out.Allocate(w + 8, h, BMF_1BPP));
-        for (LONG y = 0; y < h; ++y)
-          for (LONG x = 0; x < w + 8; ++x) zolp::RasterPutPixel(out.view, x, y, ULONG((x ^ y) & 1));
-        const RECTL target{2, 0, 2 + w, h};
-        bool ok;
-        if (halftone) {
-          zolp::StretchRequest q;
-          q.target = out.view;
-          q.targetRect = target;
-          q.source = &source.view;
-          q.sourceRect = source.view.Bounds();
-          q.translation = &xlate;
-          q.mode = HALFTONE;
-          q.halftoneOrigin = {1, 2};
-          if (!table) q.mask = &mask.view, q.rop4 = 0xAACC;
-          ok = zolp::RasterStretchBlt(q, clip);
-        } else {
-          zolp::BlitRequest q;
-          q.target = out.view;
-          q.targetRect = target;
-          q.source = &source.view;
-          q.translation = &xlate;
-          if (!table) q.mask = &mask.view, q.rop4 = 0xAACC;
-          ok = zolp::RasterBitBlt(q, clip);
-        }
-        EXPECT_TRUE(ok);
-        return out.bits;
-      };
-      EXPECT_EQ(run(true, false), run(false, false)) << "copy";
-      EXPECT_EQ(run(true, true), run(false, true)) << "halftone";
+    for (ULONG format : {ULONG(BMF_24BPP), ULONG(BMF_32BPP)}) {
+      SCOPED_TRACE(w);
+      const LONG h = 19;
+      zolp::OwnedRaster source;
+      ASSERT_TRUE(source.Allocate(w, h, format));
+      for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x)
+          zolp::RasterPutPixel(source.view, x, y, ULONG((x * 37 + y * 11) & 0xFF) << 16 | ULONG((x * 5 + y * 53) & 0xFF) << 8 | ULONG((x * 91 + y * 7) & 0xFF));
+      zolp::OwnedRaster mask;
+      ASSERT_TRUE(mask.Allocate(w + 8, h, BMF_1BPP));
+      zolp::RasterFill(mask.view, mask.view.Bounds(), 1);
+      for (const auto& colours : palettes) {
+        SCOPED_TRACE(colours[0]);
+        const zolp::PixelTranslation xlate = zolp::PixelTranslation::Between(
+            zolp::ColourDescription::ForFormat(format), format, Indexed(colours), BMF_1BPP);
+        zolp::RasterClip clip;
+        clip.all = false;
+        clip.rects = {{3, 0, 37, 7}, {9, 7, w + 5, h}};
+        auto run = [&](bool table, bool halftone) {
+          zolp::OwnedRaster out;
+          EXPECT_TRUE(out.Allocate(w + 8, h, BMF_1BPP));
+          for (LONG y = 0; y < h; ++y)
+            for (LONG x = 0; x < w + 8; ++x) zolp::RasterPutPixel(out.view, x, y, ULONG((x ^ y) & 1));
+          const RECTL target{2, 0, 2 + w, h};
+          bool ok;
+          if (halftone) {
+            zolp::StretchRequest q;
+            q.target = out.view;
+            q.targetRect = target;
+            q.source = &source.view;
+            q.sourceRect = source.view.Bounds();
+            q.translation = &xlate;
+            q.mode = HALFTONE;
+            q.halftoneOrigin = {1, 2};
+            if (!table) q.mask = &mask.view, q.rop4 = 0xAACC;
+            ok = zolp::RasterStretchBlt(q, clip);
+          } else {
+            zolp::BlitRequest q;
+            q.target = out.view;
+            q.targetRect = target;
+            q.source = &source.view;
+            q.translation = &xlate;
+            if (!table) q.mask = &mask.view, q.rop4 = 0xAACC;
+            ok = zolp::RasterBitBlt(q, clip);
+          }
+          EXPECT_TRUE(ok);
+          return out.bits;
+        };
+        EXPECT_EQ(run(true, false), run(false, false)) << "copy";
+        EXPECT_EQ(run(true, true), run(false, true)) << "halftone";
+      }
     }
-  }
 }
 
 // A colour image stretched onto a band of its format moves rows or pixels

@@ -1,13 +1,13 @@
+#include "windows.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include "windows.h"
 #include "files/file_store.h"
-#include "zolp_file_replace.h"
 #include "test_root.h"
+#include "zolp_file_replace.h"
 
 namespace {
 
@@ -47,7 +47,12 @@ class Files : public MachineRootTest {
 
 TEST_F(Files, CreateDispositionsAndTheirCodes) {
   Write("c/Data/old.txt", "old");
-  struct Case { const char16_t* path; DWORD disposition; bool ok; DWORD error; } cases[] = {
+  struct Case {
+    const char16_t* path;
+    DWORD disposition;
+    bool ok;
+    DWORD error;
+  } cases[] = {
       {u"C:\\Data\\none.txt", OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND},
       {u"C:\\Nowhere\\none.txt", OPEN_EXISTING, false, ERROR_PATH_NOT_FOUND},
       {u"C:\\Nowhere\\new.txt", CREATE_NEW, false, ERROR_PATH_NOT_FOUND},
@@ -247,7 +252,10 @@ TEST_F(Files, FindsWithWildcards) {
     Write(name, "x");
   SetFileAttributesW(u"C:\\Data\\a.txt", FILE_ATTRIBUTE_HIDDEN);  // makes a side file the listing must not show
   using Names = std::set<std::u16string>;
-  struct Case { const char16_t* pattern; Names names; } cases[] = {
+  struct Case {
+    const char16_t* pattern;
+    Names names;
+  } cases[] = {
       {u"C:\\Data\\*.txt", {u"a.txt", u"B.TXT", u"ab.txt"}},
       {u"C:\\Data\\?.txt", {u"a.txt", u"B.TXT"}},
       {u"c:\\data\\A*", {u"a.txt", u"ab.txt"}},

@@ -1,14 +1,17 @@
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "files/path_map.h"
 #include "test_root.h"
 
 using PathMap = MachineRootTest;
 
 TEST_F(PathMap, MapsDrivesSharesAndFoldsDots) {
-  struct Case { const char16_t* in; const char* out; } cases[] = {
+  struct Case {
+    const char16_t* in;
+    const char* out;
+  } cases[] = {
       {u"C:\\Dir\\File.txt", "/c/Dir/File.txt"},
       {u"d:/a/b", "/d/a/b"},
       {u"C:\\a\\..\\..\\..\\b", "/c/b"},

@@ -1,13 +1,13 @@
 // User-mode drawing: device contexts and objects, shapes, text, palettes,
 // window pictures saved as PNG files, and bitmaps, icons and menus of a
 // resource bundle.
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
-#include <windows.h>
 #include "gdi/png_writer.h"
 #include "test_root.h"
 #include "windows/window_driver.h"
@@ -59,7 +59,10 @@ TEST_F(Gdi, ShapesCoverTheirPixelsAndLinesLeaveOutTheirLastPixel) {
   HBRUSH red = CreateSolidBrush(kRed);
   HGDIOBJ oldBrush = SelectObject(dc_, red);
   EXPECT_TRUE(Rectangle(dc_, 2, 2, 10, 10));
-  struct Case { int x, y; COLORREF colour; } cases[] = {
+  struct Case {
+    int x, y;
+    COLORREF colour;
+  } cases[] = {
       {2, 2, kBlack}, {9, 9, kBlack}, {9, 2, kBlack}, {5, 5, kRed}, {3, 3, kRed}, {10, 10, kWhite}, {1, 1, kWhite}};
   for (const Case& c : cases) EXPECT_EQ(GetPixel(dc_, c.x, c.y), c.colour) << c.x << "," << c.y;
   // The pixels are stored as the DIB says: blue, green, red, unused.
@@ -355,12 +358,14 @@ TEST_F(Gdi, TheResourceCompilerRefusesBadPictures) {
   std::ofstream(rootPath("src/short.bmp"), std::ios::binary) << "BM0123";
   std::filesystem::copy_file(SourcePath("tests/platform/src/gdi/pictures/icon4.bmp"), rootPath("src/icon4.bmp"),
                              std::filesystem::copy_options::overwrite_existing);
-  struct Case { const char* source; } cases[] = {
+  struct Case {
+    const char* source;
+  } cases[] = {
       {"@bitmap 1, short.bmp\n"},
       {"@bitmap 1, missing.bmp\n"},
       {"@icon 1, short.bmp, 12345G\n"},
-      {"@cursor 1, icon4.bmp\n"},          // no hot spot
-      {"@cursor 1, icon4.bmp, 99, 0\n"},   // a hot spot outside
+      {"@cursor 1, icon4.bmp\n"},                       // no hot spot
+      {"@cursor 1, icon4.bmp, 99, 0\n"},                // a hot spot outside
       {"@menu 5\npopup \"a\"\nitem 1, \"b\"\n@end\n"},  // popup without end
       {"@menu 5\nitem x, \"b\"\n@end\n"},
   };
@@ -392,8 +397,8 @@ TEST_F(Gdi, BlitsApplyTheirRasterOperationsFromATable) {
     }
     return out;
   };
-  const DWORD rops[] = {SRCCOPY,    SRCPAINT,  SRCAND,   SRCINVERT, SRCERASE,  NOTSRCCOPY, NOTSRCERASE, MERGECOPY,
-                        MERGEPAINT, PATCOPY,   PATPAINT, PATINVERT, DSTINVERT, BLACKNESS,  WHITENESS};
+  const DWORD rops[] = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, SRCERASE, NOTSRCCOPY, NOTSRCERASE, MERGECOPY,
+                        MERGEPAINT, PATCOPY, PATPAINT, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS};
   for (DWORD rop : rops) {
     SetPixel(dc_, 0, 0, d);
     EXPECT_TRUE(BitBlt(dc_, 0, 0, 1, 1, src, 0, 0, rop)) << std::hex << rop;
@@ -444,7 +449,8 @@ TEST_F(Gdi, DibsOfEveryDepthGoInAndComeOutWithTheirColours) {
       if (bits == 1) c = (30 * GetRValue(c) + 59 * GetGValue(c) + 11 * GetBValue(c)) / 100 >= 128 ? kWhite : kBlack;
       if (bits == 1 && i == 5) continue;  // grey falls either way
       // 16 bits keep five bits a channel; the 8-bit table's greys are steps of 6 or 7.
-      int slack = bits == 16 ? 8 : bits == 8 ? 4 : 0;
+      int slack = bits == 16 ? 8 : bits == 8 ? 4
+                                             : 0;
       EXPECT_NEAR(GetRValue(got), GetRValue(c), slack) << bits << " " << i;
       EXPECT_NEAR(GetBValue(got), GetBValue(c), slack) << bits << " " << i;
     }
@@ -466,8 +472,8 @@ TEST_F(Gdi, IconsDrawOverTheBackgroundAndStretchesScale) {
   HMODULE bundle = LoadLibraryExW(u"C:\\drivers\\ZA5ZC1XX.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
   HICON icon = LoadIconW(bundle, MAKEINTRESOURCEW(64082));
   ASSERT_TRUE(DrawIcon(dc_, 10, 10, icon));
-  EXPECT_EQ(GetPixel(dc_, 10, 10), RGB(0, 128, 0));   // transparent white
-  EXPECT_EQ(GetPixel(dc_, 15, 15), kBlack);           // the square
+  EXPECT_EQ(GetPixel(dc_, 10, 10), RGB(0, 128, 0));  // transparent white
+  EXPECT_EQ(GetPixel(dc_, 15, 15), kBlack);          // the square
   // StretchBlt doubles a 4-bit picture.
   HBITMAP picture = LoadBitmapW(bundle, MAKEINTRESOURCEW(6228));
   HDC src = CreateCompatibleDC(dc_);

@@ -3,6 +3,7 @@
 // names that fold or trim to another's, keys and entries that read as
 // headers or comments, deletes of a section's last lines, blank lines before
 // the next section.
+#include "windows.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +15,6 @@
 #include "ini/profile_text.h"
 #include "test_root.h"
 #include "text/utf.h"
-#include "windows.h"
 #include "zolp_profile_writes.h"
 
 namespace {
@@ -71,8 +71,7 @@ const std::vector<BatchCase> kCases = {
      {{u"Last", nullptr, nullptr}, {u"New", u"a", u"1"}, {u"new", u"b", u"2"}}},
     {"keys and sections whose lines read as headers or comments",
      kTwins,
-     {{u"A", u"[h", u"1"}, {u"A", u"k", u"after"}, {u"h", u"q", u"1"}, {u"A", u"; c", u"2"}, {u"A", u"; c", u"3"},
-      {u"S]x", u"k", u"1"}, {u"S", u"k", u"2"}, {u"S]x", u"k", u"3"}, {u" T ", u"k", u"1"}, {u"T", u"k", u"2"}}},
+     {{u"A", u"[h", u"1"}, {u"A", u"k", u"after"}, {u"h", u"q", u"1"}, {u"A", u"; c", u"2"}, {u"A", u"; c", u"3"}, {u"S]x", u"k", u"1"}, {u"S", u"k", u"2"}, {u"S]x", u"k", u"3"}, {u" T ", u"k", u"1"}, {u"T", u"k", u"2"}}},
     {"empty keys and values, values with equals signs",
      kTwins,
      {{u"A", u"", u"1"}, {u"A", u"e", u""}, {u"A", u"e", u"a=b"}, {u"A", u"x=y", u"1"}, {u"A", u"x", u"2"}}},
@@ -92,13 +91,10 @@ const std::vector<BatchCase> kCases = {
     {"an empty file", "", {{u"A", u"k", u"1"}, {u"A", u"k", nullptr}, {u"A", u"j", u"2"}, {u"B", nullptr, nullptr}}},
     {"line breaks in keys, values, names and lines start the lines the file then holds",
      "[A]\r\nk=1\r\n",
-     {{u"A", u"v", u"1\n[N]\nx=1"}, {u"N", u"x", u"2"}, {u"A", u"a\r\nb", u"3"}, {u"A", u"b", u"4"},
-      {u"M\n[A]", u"m", u"1"}, {u"a", u"k", u"5"}, {u"P", nullptr, nullptr, u"p=1\n[Q]\r\nq=1\0"}, {u"Q", u"q", u"2"},
-      {u"A", u"end", u"\r"}, {u"A", u"end", u"\r"}}},
+     {{u"A", u"v", u"1\n[N]\nx=1"}, {u"N", u"x", u"2"}, {u"A", u"a\r\nb", u"3"}, {u"A", u"b", u"4"}, {u"M\n[A]", u"m", u"1"}, {u"a", u"k", u"5"}, {u"P", nullptr, nullptr, u"p=1\n[Q]\r\nq=1\0"}, {u"Q", u"q", u"2"}, {u"A", u"end", u"\r"}, {u"A", u"end", u"\r"}}},
     {"text the code page lacks is stored as the code page stores it",
      "[A]\r\nk=1\r\n",
-     {{u"A", u"\u0100", u"1"}, {u"A", u"\u0100", u"2"}, {u"\u0100", u"k", u"1"}, {u"\u0100", u"k", u"2"},
-      {u"A", u"k", u"\u4E00"}, {u"A", u"k", u"\u4E00"}, {u"B", nullptr, nullptr, u"\u0101=1\0"}, {u"B", u"\u0101", u"2"}}},
+     {{u"A", u"\u0100", u"1"}, {u"A", u"\u0100", u"2"}, {u"\u0100", u"k", u"1"}, {u"\u0100", u"k", u"2"}, {u"A", u"k", u"\u4E00"}, {u"A", u"k", u"\u4E00"}, {u"B", nullptr, nullptr, u"\u0101=1\0"}, {u"B", u"\u0101", u"2"}}},
 };
 
 class ProfileBatch : public MachineRootTest {
@@ -155,7 +151,9 @@ TEST(ProfileSections, AgreeWithTheLineEditsOverLongMixedSequences) {
       const std::u16string& s = sections[next(8)];
       const std::u16string& k = keys[next(10)];
       bool expected, got;
-      switch (uint32_t op = next(20); op < 12 ? 0 : op < 15 ? 1 : op < 17 ? 2 : 3) {
+      switch (uint32_t op = next(20); op < 12 ? 0 : op < 15 ? 1
+                                                : op < 17   ? 2
+                                                            : 3) {
         case 0:
           expected = SetValue(lineDoc, s, k, values[op % 5]);
           got = sectioned.SetValue(s, k, values[op % 5]);
@@ -250,7 +248,8 @@ TEST_F(ProfileBatch, ReadsAnsweredFromTheWritesMatchTheWrittenFile) {
       else ASSERT_TRUE(WritePrivateProfileStringW(w.lpAppName, w.lpKeyName, w.lpString, file));
     }
     for (const Read& read : reads) {
-      (read.how == ZOLP_PROFILE_ANSWERED ? answered : read.how == ZOLP_PROFILE_FROM_FILE ? fromFile : writeFirst)++;
+      (read.how == ZOLP_PROFILE_ANSWERED ? answered : read.how == ZOLP_PROFILE_FROM_FILE ? fromFile
+                                                                                         : writeFirst)++;
       if (read.how == ZOLP_PROFILE_WRITE_FIRST) continue;
       WCHAR text[64] = {};
       GetPrivateProfileStringW(read.section, read.key, u"dflt", text, 64, file);

@@ -1,18 +1,18 @@
+#include "windows.h"
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
-#include "test_root.h"
-#include "windows.h"
-#include "zolp_profile_writes.h"
 #include "child_process.h"
 #include "ini/profile_rewrite.h"
 #include "spooler/installed_file.h"
+#include "test_root.h"
+#include "zolp_profile_writes.h"
 
 using namespace std::string_literals;
 
@@ -73,22 +73,22 @@ TEST_F(Profile, ReadsStringsAndListsWithWindowsCounts) {
     std::u16string expect;
     DWORD count;
   } cases[] = {
-      {u"alpha", u"KEY1", u"d", 64, u"Value1", 6},                 // case-insensitive, first match wins
-      {u"Alpha", u"key2", u"d", 64, u"spaced value", 12},          // key and value trimmed
-      {u"Alpha", u"quoted", u"", 64, u"  inside  ", 10},           // quotes stripped, inside kept
+      {u"alpha", u"KEY1", u"d", 64, u"Value1", 6},         // case-insensitive, first match wins
+      {u"Alpha", u"key2", u"d", 64, u"spaced value", 12},  // key and value trimmed
+      {u"Alpha", u"quoted", u"", 64, u"  inside  ", 10},   // quotes stripped, inside kept
       {u"Alpha", u"single", u"", 64, u"x", 1},
-      {u"Alpha", u"half", u"", 64, u"\"open", 5},                  // one quote alone stays
-      {u"Alpha", u"empty", u"d", 64, u"", 0},                      // present but empty: no default
-      {u"Alpha", u"late", u"dflt \t ", 64, u"dflt", 4},            // only the first [Alpha] counts
+      {u"Alpha", u"half", u"", 64, u"\"open", 5},        // one quote alone stays
+      {u"Alpha", u"empty", u"d", 64, u"", 0},            // present but empty: no default
+      {u"Alpha", u"late", u"dflt \t ", 64, u"dflt", 4},  // only the first [Alpha] counts
       {u"Alpha", u"missing", nullptr, 64, u"", 0},
       {u"Alpha", u"noequals", u"d", 64, u"d", 1},
-      {u"Alpha", u"only", u"d", 64, u"d", 1},                      // never looks into the next section
+      {u"Alpha", u"only", u"d", 64, u"d", 1},  // never looks into the next section
       {u"BETA", u"Only", u"", 64, u"beta", 4},
-      {u"Alpha", u"Key1", u"", 4, u"Val", 3},                      // cut to size - 1
+      {u"Alpha", u"Key1", u"", 4, u"Val", 3},  // cut to size - 1
       {u"Alpha", u"Key1", u"", 1, u"", 0},
-      {u"gamma", u"x", u"abcdefghij", 5, u"abcd", 4},              // a long default is cut too
-      {nullptr, u"ignored", u"", 64, u"Alpha\0beta\0"s, 11},       // section names, double zero
-      {nullptr, nullptr, u"", 8, u"Alpha\0\0"s, 6},                // cut list: two zeros, size - 2
+      {u"gamma", u"x", u"abcdefghij", 5, u"abcd", 4},         // a long default is cut too
+      {nullptr, u"ignored", u"", 64, u"Alpha\0beta\0"s, 11},  // section names, double zero
+      {nullptr, nullptr, u"", 8, u"Alpha\0\0"s, 6},           // cut list: two zeros, size - 2
       {u"beta", nullptr, u"", 64, u"only\0"s, 5},
       {u"alpha", nullptr, u"", 64, u"Key1\0key2\0quoted\0single\0half\0num\0hex\0neg\0empty\0text\0"s, 52},
       {u"alpha", nullptr, u"", 12, u"Key1\0key2\0\0\0"s, 10},
@@ -147,9 +147,18 @@ TEST_F(Profile, EveryChangeByAnotherWriterIsReadAtTheNextCall) {
 
 TEST_F(Profile, IntegersAreTheLeadingNumber) {
   Put("c/cfg/sample.ini", kSample);
-  struct Case { const char16_t* key; INT fallback; UINT expect; } cases[] = {
-      {u"num", 7, 42}, {u"hex", 7, 31}, {u"neg", 7, UINT(-5)}, {u"empty", 7, 7},
-      {u"text", 7, 0}, {u"missing", 9, 9}, {u"missing", -1, UINT(-1)},
+  struct Case {
+    const char16_t* key;
+    INT fallback;
+    UINT expect;
+  } cases[] = {
+      {u"num", 7, 42},
+      {u"hex", 7, 31},
+      {u"neg", 7, UINT(-5)},
+      {u"empty", 7, 7},
+      {u"text", 7, 0},
+      {u"missing", 9, 9},
+      {u"missing", -1, UINT(-1)},
   };
   for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileIntW(u"ALPHA", c.key, c.fallback, kFile), c.expect) << std::string(c.key, c.key + 3);
 }
@@ -158,14 +167,14 @@ TEST_F(Profile, WritesCreateReplaceAndDelete) {
   const char16_t* file = u"C:\\cfg\\new.ini";
   ASSERT_TRUE(WritePrivateProfileStringW(u"One", u"a", u"1", file));  // creates file and section
   ASSERT_TRUE(WritePrivateProfileStringW(u"Two", u"b", u"2", file));
-  ASSERT_TRUE(WritePrivateProfileStringW(u"ONE", u"c", u"3", file));  // joins the existing section
-  ASSERT_TRUE(WritePrivateProfileStringW(u"one", u"A", u"x y", file)); // replaces, keeps the stored key name
+  ASSERT_TRUE(WritePrivateProfileStringW(u"ONE", u"c", u"3", file));    // joins the existing section
+  ASSERT_TRUE(WritePrivateProfileStringW(u"one", u"A", u"x y", file));  // replaces, keeps the stored key name
   EXPECT_EQ(Get("c/cfg/new.ini"), "[One]\r\na=x y\r\nc=3\r\n[Two]\r\nb=2\r\n");
 
-  ASSERT_TRUE(WritePrivateProfileStringW(u"one", u"C", nullptr, file));   // null value deletes the key
-  ASSERT_TRUE(WritePrivateProfileStringW(u"two", nullptr, nullptr, file)); // null key deletes the section
-  ASSERT_TRUE(WritePrivateProfileStringW(u"nope", u"k", nullptr, file));   // deleting nothing succeeds
-  ASSERT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file)); // flush
+  ASSERT_TRUE(WritePrivateProfileStringW(u"one", u"C", nullptr, file));      // null value deletes the key
+  ASSERT_TRUE(WritePrivateProfileStringW(u"two", nullptr, nullptr, file));   // null key deletes the section
+  ASSERT_TRUE(WritePrivateProfileStringW(u"nope", u"k", nullptr, file));     // deleting nothing succeeds
+  ASSERT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file));  // flush
   EXPECT_EQ(Get("c/cfg/new.ini"), "[One]\r\na=x y\r\n");
 
   // Deleting from a missing file succeeds and creates nothing.
@@ -284,7 +293,9 @@ TEST_F(Profile, NamesTheCodePageLacksFindWhatTheyWrote) {
 }
 
 TEST_F(Profile, MalformedFilesReadSafelyAndKeepTheirLines) {
-  struct Case { std::string stored, rewritten; } cases[] = {
+  struct Case {
+    std::string stored, rewritten;
+  } cases[] = {
       {"\xFF\xFE", "\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0"s},
       {"\xFF\xFE[\0s\0]\0\n\0x"s, "\xFF\xFE[\0s\0]\0\r\0\n\0x\0\r\0\n\0k\0=\0v\0\r\0\n\0"s},  // the odd byte reads as the "x" it is written back as
       {"[s\nk=old", "[s\r\nk=v\r\n"},

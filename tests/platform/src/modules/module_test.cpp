@@ -1,12 +1,12 @@
+#include "windows.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include "files/path_map.h"
 #include "companions.h"
-#include "test_root.h"
-#include "windows.h"
+#include "files/path_map.h"
 #include "shlwapi.h"
+#include "test_root.h"
 
 using Module = MachineRootTest;
 
@@ -27,7 +27,10 @@ std::u16string FileName(HMODULE h) {
 
 TEST_F(Module, ProbeCompanionAnswersWhatTheMachineScripts) {
   ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", kDriverFolder));
-  struct Case { const char* script; INT_PTR answer; } cases[] = {{nullptr, 0}, {"1", 1}, {"0", 0}, {"2", 2}};
+  struct Case {
+    const char* script;
+    INT_PTR answer;
+  } cases[] = {{nullptr, 0}, {"1", 1}, {"0", 0}, {"2", 2}};
   for (const auto& c : cases) {
     if (c.script) {
       ASSERT_TRUE(ScriptCompanionAnswer("KQ00C150", c.script));

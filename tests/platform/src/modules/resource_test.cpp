@@ -1,3 +1,4 @@
+#include "windows.h"
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -7,7 +8,6 @@
 #include "files/path_map.h"
 #include "modules/resource_bundle.h"
 #include "test_root.h"
-#include "windows.h"
 
 namespace {
 
@@ -35,7 +35,13 @@ class Resource : public MachineRootTest {
 TEST_F(Resource, LoadStringCopiesTruncatesAndReportsMissingIds) {
   HMODULE h = LoadLibraryW(kLibrary);
   ASSERT_NE(h, nullptr) << GetLastError();
-  struct Case { UINT id; int size; int result; const char16_t* text; DWORD error; } cases[] = {
+  struct Case {
+    UINT id;
+    int size;
+    int result;
+    const char16_t* text;
+    DWORD error;
+  } cases[] = {
       {1, 64, 5, u"First", 0},
       {30, 64, 11, u"Output tray", 0},
       {30, 7, 6, u"Output", 0},  // truncated, terminated
@@ -43,7 +49,7 @@ TEST_F(Resource, LoadStringCopiesTruncatesAndReportsMissingIds) {
       {16, 64, 17, u"Line one\nLine two", 0},
       {13273, 64, 17, u"  from %s to %s  ", 0},
       {65535, 64, 4, u"Last", 0},
-      {2, 64, 0, u"", ERROR_RESOURCE_NAME_NOT_FOUND},    // absent within a table block
+      {2, 64, 0, u"", ERROR_RESOURCE_NAME_NOT_FOUND},  // absent within a table block
       {0, 64, 0, u"", ERROR_RESOURCE_NAME_NOT_FOUND},
       {500, 64, 0, u"", ERROR_RESOURCE_NAME_NOT_FOUND},  // no block at all
   };
@@ -86,7 +92,11 @@ TEST_F(Resource, DataResourcesAreFoundByTypeAndId) {
   HRSRC block = FindResourceW(h, MAKEINTRESOURCEW(2), RT_STRING);
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(SizeofResource(h, block) % 2, 0u);
-  struct Miss { LPCWSTR name; LPCWSTR type; DWORD error; } misses[] = {
+  struct Miss {
+    LPCWSTR name;
+    LPCWSTR type;
+    DWORD error;
+  } misses[] = {
       {MAKEINTRESOURCEW(8), RT_RCDATA, ERROR_RESOURCE_NAME_NOT_FOUND},
       {MAKEINTRESOURCEW(7), RT_DIALOG, ERROR_RESOURCE_TYPE_NOT_FOUND},
       {u"NAMED", RT_RCDATA, ERROR_RESOURCE_NAME_NOT_FOUND},
@@ -116,12 +126,12 @@ TEST_F(Resource, DamagedBundlesAreRefusedNotRead) {
   std::string damaged[] = {
       good.substr(0, 10),
       good.substr(0, good.size() - 1),
-      patched(8, 2),                                // version
-      patched(12, 0x10000000),                      // count beyond the file
+      patched(8, 2),                                   // version
+      patched(12, 0x10000000),                         // count beyond the file
       patched(firstEntry + 8, uint32_t(good.size())),  // data beyond the end
-      patched(firstEntry + 8, 18),                  // misaligned data
-      patched(firstEntry + 12, 7),                  // odd string table size
-      patched(firstEntry + 0, 0),                   // type 0
+      patched(firstEntry + 8, 18),                     // misaligned data
+      patched(firstEntry + 12, 7),                     // odd string table size
+      patched(firstEntry + 0, 0),                      // type 0
   };
   for (size_t i = 0; i < std::size(damaged); ++i) {
     std::ofstream(rootPath("c/drivers/bad.dll"), std::ios::binary | std::ios::trunc) << damaged[i];

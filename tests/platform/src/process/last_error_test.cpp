@@ -1,6 +1,6 @@
-#include <thread>
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(LastError, IsPerThread) {
   SetLastError(ERROR_ACCESS_DENIED);

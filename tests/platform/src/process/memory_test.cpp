@@ -1,9 +1,13 @@
-#include <cstring>
-#include <gtest/gtest.h>
 #include "windows.h"
+#include <gtest/gtest.h>
+#include <cstring>
 
 TEST(Memory, ZeroInitFillsAndFixedBlocksAreTheirOwnAddress) {
-  struct Case { UINT flags; bool zero; bool moveable; } cases[] = {
+  struct Case {
+    UINT flags;
+    bool zero;
+    bool moveable;
+  } cases[] = {
       {GMEM_FIXED, false, false}, {GPTR, true, false}, {GMEM_MOVEABLE, false, true}, {GHND, true, true}};
   for (const auto& c : cases) {
     HGLOBAL h = GlobalAlloc(c.flags, 4096);

@@ -8,11 +8,11 @@
 #include <functional>
 #include <set>
 #include <sstream>
-#include "process/machine.h"
-#include "sync/mutex_store.h"
 #include "ini/profile_rewrite.h"
+#include "process/machine.h"
 #include "registry/registry_hive.h"
 #include "spooler_fixture.h"
+#include "sync/mutex_store.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Processes: a program of the machine root runs in the chosen folder and its
 // handles wait for it; programs that cannot run are reported.
+#include "windows.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include "companions.h"
 #include "test_root.h"
-#include "windows.h"
 
 namespace {
 

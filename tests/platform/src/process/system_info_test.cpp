@@ -1,9 +1,9 @@
-#include <sys/wait.h>
-#include <unistd.h>
+#include "windows.h"
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "windows.h"
+#include <sys/wait.h>
+#include <unistd.h>
 #include "test_root.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST_F(SystemInfo, VerifyVersionTable) {
     return bool(ok);
   };
   EXPECT_TRUE(verify(5, 1, 3, VER_EQUAL));
-  EXPECT_TRUE(verify(5, 0, 9, VER_GREATER_EQUAL));   // 5.1 beats 5.0 whatever the service pack
+  EXPECT_TRUE(verify(5, 0, 9, VER_GREATER_EQUAL));  // 5.1 beats 5.0 whatever the service pack
   EXPECT_TRUE(verify(4, 9, 0, VER_GREATER));
   EXPECT_FALSE(verify(5, 2, 0, VER_GREATER_EQUAL));
   EXPECT_FALSE(verify(6, 0, 0, VER_GREATER_EQUAL));
@@ -84,7 +84,11 @@ TEST_F(SystemInfo, VerifyVersionTable) {
 
 TEST_F(SystemInfo, LocaleAndNames) {
   SetMachine("[locale]\nACP=932\nCountry=81\nLanguage=0x0411\n[machine]\nComputerName=PRINTHOST\n");
-  struct Case { LCID lcid; LCTYPE type; const char16_t* value; } cases[] = {
+  struct Case {
+    LCID lcid;
+    LCTYPE type;
+    const char16_t* value;
+  } cases[] = {
       {LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, u"81"},
       {LOCALE_USER_DEFAULT, LOCALE_ILANGUAGE, u"0411"},
       {LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, u"ja"},
@@ -106,7 +110,8 @@ TEST_F(SystemInfo, LocaleAndNames) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
   DWORD number = 0;
   EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER,
-                           reinterpret_cast<LPWSTR>(&number), 2), 2);
+                           reinterpret_cast<LPWSTR>(&number), 2),
+            2);
   EXPECT_EQ(number, 81u);
   EXPECT_EQ(GetUserDefaultLangID(), 0x0411);
   EXPECT_EQ(GetUserDefaultLCID(), 0x0411u);
@@ -123,7 +128,10 @@ TEST_F(SystemInfo, LocaleAndNames) {
 
 TEST_F(SystemInfo, KnownFoldersLieUnderTheProfile) {
   SetMachine("[user]\nName=..\\..\\Windows\n");  // a hostile name stays one folder name
-  struct Case { const KNOWNFOLDERID* id; const char16_t* path; } cases[] = {
+  struct Case {
+    const KNOWNFOLDERID* id;
+    const char16_t* path;
+  } cases[] = {
       {&FOLDERID_LocalAppData, u"C:\\Users\\.._.._Windows\\AppData\\Local"},
       {&FOLDERID_LocalAppDataLow, u"C:\\Users\\.._.._Windows\\AppData\\LocalLow"},
       {&FOLDERID_RoamingAppData, u"C:\\Users\\.._.._Windows\\AppData\\Roaming"},

@@ -1,3 +1,4 @@
+#include "windows.h"
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -5,11 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-#include "registry/registry_hive.h"
-#include "text/utf.h"
-#include "test_root.h"
-#include "windows.h"
 #include "child_process.h"
+#include "registry/registry_hive.h"
+#include "test_root.h"
+#include "text/utf.h"
 
 using namespace std::string_literals;
 
@@ -190,7 +190,8 @@ TEST_F(Registry, EnumerationIsSortedForKeysAndInSetOrderForValues) {
 
     DWORD subkeys = 0, maxSub = 0, count = 0, maxName = 0, maxData = 0;
     ASSERT_EQ(RegQueryInfoKeyW(base, nullptr, nullptr, nullptr, &subkeys, &maxSub, nullptr, &count, &maxName, &maxData,
-                               nullptr, nullptr), 0);
+                               nullptr, nullptr),
+              0);
     EXPECT_EQ(subkeys, 4u);
     EXPECT_EQ(maxSub, 5u);
     EXPECT_EQ(count, 3u);
@@ -231,7 +232,8 @@ TEST_F(Registry, TwoProcessesSettingValuesAtOnceLoseNone) {
   for (pid_t child : children) EXPECT_TRUE(WaitForCleanExit(child));
   DWORD count = 0;
   ASSERT_EQ(RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
-                             nullptr, nullptr, nullptr), 0);
+                             nullptr, nullptr, nullptr),
+            0);
   EXPECT_EQ(count, 2u * kValues);
 }
 
@@ -250,7 +252,7 @@ TEST_F(Registry, ADamagedLineRefusesTheHiveAndKeepsTheFile) {
   text << std::ifstream(path, std::ios::binary).rdbuf();
   std::string good = text.str();
   const std::vector<std::pair<std::string, std::string>> damages = {
-      {"K ", "K x"},       // the key line of B loses its time
+      {"K ", "K x"},                                   // the key line of B loses its time
       {"\\Software\\KESTO\\B", "Software\\KESTO\\B"},  // its path loses the leading backslash
       {"V 4 x01000000 :b", "V 4 x0100000g :b"},        // a value with a bad hex digit
   };

@@ -1,8 +1,8 @@
+#include "windows.h"
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
-#include "windows.h"
 #include "test_root.h"
 
 namespace {
@@ -60,7 +60,11 @@ bool IsAdministratorByAccessCheck() {
 }  // namespace
 
 TEST_F(Security, AdministratorTestFollowsTheUsersGroups) {
-  struct Case { const char* name; const char* groups; bool admin; } cases[] = {
+  struct Case {
+    const char* name;
+    const char* groups;
+    bool admin;
+  } cases[] = {
       {"alice", "Administrators,Users", true},
       {"bob", "Users", false},
       {"carol", "administrators", true},

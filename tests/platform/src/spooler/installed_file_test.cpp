@@ -1,11 +1,11 @@
 // Files the spooler installs read-only: linked where the host allows it,
 // copied where it does not, and never written through either way.
-#include <sys/stat.h>
+#include <windows.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <windows.h>
+#include <sys/stat.h>
 #include "spooler/installed_file.h"
 #include "test_root.h"
 

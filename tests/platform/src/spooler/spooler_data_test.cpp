@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "spooler_fixture.h"
 #include "child_process.h"
+#include "spooler_fixture.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ struct ValueCase {
 std::vector<ValueCase> Cases() {
   DWORD dword = 0x12345678;
   return {
-      {u"HelpFileName", REG_SZ, Bytes(u"zolp_en.chm", 24)},            // with terminator
-      {u"NoTerminator", REG_SZ, Bytes(u"abc", 6)},                     // kept without one
+      {u"HelpFileName", REG_SZ, Bytes(u"zolp_en.chm", 24)},  // with terminator
+      {u"NoTerminator", REG_SZ, Bytes(u"abc", 6)},           // kept without one
       {u"LockDefaultData", REG_BINARY, std::vector<BYTE>(1044, 0xA5)},
       {u"Duplex", REG_DWORD, Bytes(&dword, 4)},
       {u"Odd", REG_BINARY, {1, 2, 3}},

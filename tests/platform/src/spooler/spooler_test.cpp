@@ -1,9 +1,9 @@
 // Printer handles, printer and driver information, forms, jobs.
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cstring>
 #include <filesystem>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 #include "spooler_fixture.h"
 
 namespace {
@@ -124,9 +124,17 @@ TEST_F(SpoolerTest, DriverInformationNamesTheDescriptionInTheDriverFolder) {
 }
 
 TEST_F(SpoolerTest, OpenFindsNamesWhateverTheirCaseAndRefusesUnknownOnes) {
-  struct Case { const char16_t* name; bool opens; } cases[] = {
-      {u"Office A4", true}, {u"OFFICE a4", true}, {u"Office A3", false}, {u"", false}, {nullptr, false},
-      {u"Office A4 ", false}, {u"..\\Office A4", false},
+  struct Case {
+    const char16_t* name;
+    bool opens;
+  } cases[] = {
+      {u"Office A4", true},
+      {u"OFFICE a4", true},
+      {u"Office A3", false},
+      {u"", false},
+      {nullptr, false},
+      {u"Office A4 ", false},
+      {u"..\\Office A4", false},
   };
   for (const auto& c : cases) {
     HANDLE h = reinterpret_cast<HANDLE>(1);
@@ -295,12 +303,21 @@ TEST_F(SpoolerTest, FormsAreTheStandardFormsInPaperOrder) {
   DWORD count = 99;
   auto block = TwoCalls([&](BYTE* b, DWORD cb, DWORD* n) { return EnumFormsW(h, 1, b, cb, n, &count); });
   ASSERT_GE(count, 47u);
-  struct Case { short paper; const char16_t* name; LONG cx, cy; } cases[] = {
-      {DMPAPER_LETTER, u"Letter", 215900, 279400},    {DMPAPER_LEGAL, u"Legal", 215900, 355600},
-      {DMPAPER_EXECUTIVE, u"Executive", 184150, 266700}, {DMPAPER_A3, u"A3", 297000, 420000},
-      {DMPAPER_A4, u"A4", 210000, 297000},            {DMPAPER_A5, u"A5", 148000, 210000},
-      {DMPAPER_B4, u"B4 (JIS)", 257000, 364000},      {DMPAPER_B5, u"B5 (JIS)", 182000, 257000},
-      {DMPAPER_ENV_10, u"Envelope #10", 104775, 241300}, {DMPAPER_ENV_DL, u"Envelope DL", 110000, 220000},
+  struct Case {
+    short paper;
+    const char16_t* name;
+    LONG cx, cy;
+  } cases[] = {
+      {DMPAPER_LETTER, u"Letter", 215900, 279400},
+      {DMPAPER_LEGAL, u"Legal", 215900, 355600},
+      {DMPAPER_EXECUTIVE, u"Executive", 184150, 266700},
+      {DMPAPER_A3, u"A3", 297000, 420000},
+      {DMPAPER_A4, u"A4", 210000, 297000},
+      {DMPAPER_A5, u"A5", 148000, 210000},
+      {DMPAPER_B4, u"B4 (JIS)", 257000, 364000},
+      {DMPAPER_B5, u"B5 (JIS)", 182000, 257000},
+      {DMPAPER_ENV_10, u"Envelope #10", 104775, 241300},
+      {DMPAPER_ENV_DL, u"Envelope DL", 110000, 220000},
   };
   for (const auto& c : cases) {
     FORM_INFO_1W form;
@@ -374,7 +391,11 @@ TEST_F(SpoolerTest, PrinterCommandsAndPublishing) {
   EXPECT_FALSE(SetPrinterW(h, 0, nullptr, 99));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PRINTER_COMMAND);
 
-  struct Case { DWORD action; BOOL ok; DWORD attributes; } cases[] = {
+  struct Case {
+    DWORD action;
+    BOOL ok;
+    DWORD attributes;
+  } cases[] = {
       {DSPRINT_PUBLISH, TRUE, PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_PUBLISHED},
       {DSPRINT_UPDATE, TRUE, PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_PUBLISHED},
       {DSPRINT_UNPUBLISH, TRUE, PRINTER_ATTRIBUTE_LOCAL},

@@ -4,9 +4,9 @@
 // and says why. Files of the format without checks still read.
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include "process/machine.h"
 #include "spooler/printer_data_file.h"
@@ -80,8 +80,7 @@ TEST_F(StoredDamage, ADamagedValueIsLeftOutAndNamedTheRestKept) {
       {"a bit of ValueC's name", [&](auto& b) { b[c + 32 + 2 * std::u16string_view(kKey).size()] ^= 0x01; }, "hold no whole value", {u"ValueC"}},
       {"a bit of ValueC's length", [&](auto& b) { b[c + 20] ^= 0x80; }, "hold no whole value", {u"ValueC"}},
       {"a bit of the file's count", [&](auto& b) { b[8] ^= 0x02; }, "the file's header is damaged", {}},
-      {"zeros over ValueC and into ValueD", [&](auto& b) { std::fill(b.begin() + c + 10, b.begin() + d + 10, 0); },
-       "bytes ", {u"ValueC", u"ValueD"}},
+      {"zeros over ValueC and into ValueD", [&](auto& b) { std::fill(b.begin() + c + 10, b.begin() + d + 10, 0); }, "bytes ", {u"ValueC", u"ValueD"}},
       {"cut inside ValueF's data", [&](auto& b) { b.resize(b.size() - 5); }, "value 'PrinterDriverData\\ValueF' is cut short", {u"ValueF"}},
       {"cut before ValueF", [&](auto& b) { b.resize(ValueStart(u"ValueF")); }, "the file holds 5 of the 6 values it counts", {u"ValueF"}},
       {"emptied", [&](auto& b) { b.clear(); }, "the file is empty", {u"ValueA", u"ValueB", u"ValueC", u"ValueD", u"ValueE", u"ValueF"}},

@@ -1,14 +1,14 @@
+#include "windows.h"
+#include <chrono>
+#include <filesystem>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#include <chrono>
-#include <filesystem>
 #include <thread>
+#include <unistd.h>
+#include "child_process.h"
 #include "sync/tick.h"
 #include "test_root.h"
-#include "windows.h"
-#include "child_process.h"
 
 using Mutex = MachineRootTest;
 
@@ -128,7 +128,12 @@ TEST_F(Mutex, NullDaclMakesTheLockFileOpenToEveryUser) {
   ASSERT_TRUE(InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION));
   ASSERT_TRUE(SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE));
   ASSERT_TRUE(InitializeSecurityDescriptor(&plain, SECURITY_DESCRIPTOR_REVISION));
-  struct Case { const char16_t* name; SECURITY_DESCRIPTOR* sd; const char* file; mode_t mode; } cases[] = {
+  struct Case {
+    const char16_t* name;
+    SECURITY_DESCRIPTOR* sd;
+    const char* file;
+    mode_t mode;
+  } cases[] = {
       {kSettingsMutex, &open, "Global%5CZolpMutexTse.lock", 0666},
       {u"Global\\Plain", &plain, "Global%5CPlain.lock", 0644},
       {u"Global\\NoAttributes", nullptr, "Global%5CNoAttributes.lock", 0644},

@@ -1,7 +1,7 @@
-#include <thread>
-#include <vector>
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 TEST(ThreadLocalSlots, ValuesArePerThreadAndGoWithTheIndex) {
   DWORD index = TlsAlloc();

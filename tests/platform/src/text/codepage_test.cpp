@@ -1,8 +1,8 @@
+#include "windows.h"
 #include <fstream>
 #include <string>
-#include "windows.h"
-#include "text/codepage.h"
 #include "test_root.h"
+#include "text/codepage.h"
 
 namespace {
 
@@ -28,14 +28,18 @@ std::string ToNarrow(UINT cp, const std::u16string& text) {
 }  // namespace
 
 TEST_F(CodePage, RoundTripsTable) {
-  struct Case { UINT cp; std::string bytes; std::u16string wide; } cases[] = {
+  struct Case {
+    UINT cp;
+    std::string bytes;
+    std::u16string wide;
+  } cases[] = {
       {1252, "A\x80\x9F\xE9", u"A\u20AC\u0178\u00E9"},
       // The bytes 1252 leaves undefined map to the C1 controls of the same value.
       {1252, "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
-      {932, "\x93\xFA\x96\x7B\x8C\xEA", u"\u65E5\u672C\u8A9E"},                  // kanji
-      {932, "a\xB1\xB2z", u"a\uFF71\uFF72z"},                                    // half-width katakana
-      {932, "\x81\x5C\x82\xA0", u"\u2015\u3042"},                                // trail byte 0x5C is no backslash
-      {932, "\x87\x40\xFA\x5C", u"\u2460\u7E8A"},                                // NEC row 13, IBM extension
+      {932, "\x93\xFA\x96\x7B\x8C\xEA", u"\u65E5\u672C\u8A9E"},  // kanji
+      {932, "a\xB1\xB2z", u"a\uFF71\uFF72z"},                    // half-width katakana
+      {932, "\x81\x5C\x82\xA0", u"\u2015\u3042"},                // trail byte 0x5C is no backslash
+      {932, "\x87\x40\xFA\x5C", u"\u2460\u7E8A"},                // NEC row 13, IBM extension
       {CP_UTF8, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u00E9\u20AC\U0001F600"},
   };
   for (const auto& c : cases) {
@@ -92,19 +96,30 @@ TEST_F(CodePage, UnmappableAndInvalidText) {
   EXPECT_EQ(out[0], '*');
   // An undefined pair or a lone lead byte gives the katakana middle dot; with
   // MB_ERR_INVALID_CHARS the call fails.
-  EXPECT_EQ(ToWide(932, "\x85\x40" "a\x82"), u"\u30FB@a\u30FB");
+  EXPECT_EQ(ToWide(932,
+                   "\x85\x40"
+                   "a\x82"),
+            u"\u30FB@a\u30FB");
   WCHAR wide[8];
   SetLastError(0);
   EXPECT_EQ(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "a\x82", 2, wide, 8), 0);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
-  EXPECT_EQ(ToWide(CP_UTF8, "a\xC0\xAF" "b\xE2\x82"), u"a\uFFFD\uFFFDb\uFFFD");  // each bad byte, a cut sequence once
+  EXPECT_EQ(ToWide(CP_UTF8,
+                   "a\xC0\xAF"
+                   "b\xE2\x82"),
+            u"a\uFFFD\uFFFDb\uFFFD");  // each bad byte, a cut sequence once
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xED\xA0\x80", 3, wide, 8), 0);
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"x", 1, out, 8, nullptr, &used), 0);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(CodePage, TranslatesCharsets) {
-  struct Case { DWORD flags; UINT src; UINT charset; UINT acp; } cases[] = {
+  struct Case {
+    DWORD flags;
+    UINT src;
+    UINT charset;
+    UINT acp;
+  } cases[] = {
       {TCI_SRCCODEPAGE, 1252, ANSI_CHARSET, 1252},
       {TCI_SRCCODEPAGE, 932, SHIFTJIS_CHARSET, 932},
       {TCI_SRCCHARSET, RUSSIAN_CHARSET, RUSSIAN_CHARSET, 1251},

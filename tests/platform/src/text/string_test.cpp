@@ -1,7 +1,7 @@
-#include <string>
 #include "windows.h"
-#include "winstring.h"
+#include <string>
 #include "test_root.h"
+#include "winstring.h"
 
 namespace {
 
@@ -18,7 +18,10 @@ std::u16string Fmt(const char16_t* fmt, ...) {
 }  // namespace
 
 TEST(WideFormat, ConversionsTable) {
-  struct Case { std::u16string got; const char16_t* expected; } cases[] = {
+  struct Case {
+    std::u16string got;
+    const char16_t* expected;
+  } cases[] = {
       {Fmt(u"%d|%i|%u", -42, 7, 4000000000u), u"-42|7|4000000000"},
       {Fmt(u"%x|%X|%#x|%08X", 0xbeefu, 0xbeefu, 255u, 0x1234u), u"beef|BEEF|0xff|00001234"},
       {Fmt(u"%ld|%lu|%lx", (LONG)-5, (DWORD)5, (DWORD)0xA), u"-5|5|a"},
@@ -64,10 +67,23 @@ TEST(WideString, CopyCompareAndLength) {
   EXPECT_EQ(lstrlenW(nullptr), 0);
   EXPECT_EQ(std::u16string(lstrcpyW(buf, u"xyz")), u"xyz");
 
-  struct Case { const char16_t* a; const char16_t* b; int cmp; int cmpi; } cases[] = {
-      {u"abc", u"abc", 0, 0}, {u"abc", u"ABC", -1, 0}, {u"ABC", u"abc", 1, 0}, {u"ab", u"abc", -1, -1},
-      {u"\u00E9t\u00E9", u"\u00C9T\u00C9", -1, 0}, {u"\u0434\u0430", u"\u0414\u0410", -1, 0},
-      {u"b", u"A", 1, 1}, {u"a", u"B", -1, -1}, {u"a_b", u"ab", -1, -1}, {u"9", u"a", -1, -1}, {u"Ab", u"aC", -1, -1},
+  struct Case {
+    const char16_t* a;
+    const char16_t* b;
+    int cmp;
+    int cmpi;
+  } cases[] = {
+      {u"abc", u"abc", 0, 0},
+      {u"abc", u"ABC", -1, 0},
+      {u"ABC", u"abc", 1, 0},
+      {u"ab", u"abc", -1, -1},
+      {u"\u00E9t\u00E9", u"\u00C9T\u00C9", -1, 0},
+      {u"\u0434\u0430", u"\u0414\u0410", -1, 0},
+      {u"b", u"A", 1, 1},
+      {u"a", u"B", -1, -1},
+      {u"a_b", u"ab", -1, -1},
+      {u"9", u"a", -1, -1},
+      {u"Ab", u"aC", -1, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(lstrcmpW(c.a, c.b), c.cmp);

@@ -1,10 +1,10 @@
 // The window system and its test driver: handles, dialogs with their default
 // keys, message boxes, timers, property sheets and the common property-sheet
 // interface, and a script that runs out.
-#include <gtest/gtest.h>
-#include <vector>
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <compstui.h>
+#include <vector>
 #include "windows/window_driver.h"
 
 namespace ui = zolp::ui;
@@ -98,7 +98,11 @@ void ExpectSiblingOrder(HWND first, const std::vector<HWND>& order) {
 // Children keep their z-order through creation, destruction and moves, and
 // a walk begun before a change answers by the order after it.
 TEST_F(WindowSystemTest, SiblingStepsFollowTheZOrderThroughEveryChange) {
-  enum Op { kDestroy, kTop, kBottom, kAfter, kCreate };
+  enum Op { kDestroy,
+            kTop,
+            kBottom,
+            kAfter,
+            kCreate };
   struct Step {
     Op op;
     int window, after;  // indices into the windows made so far
@@ -561,11 +565,12 @@ TEST_F(WindowSystemTest, TheCommonSheetRunsTheReasonsAndReturnsTheResult) {
 
 TEST_F(WindowSystemTest, TextScriptsAreReadLineByLine) {
   std::string error;
-  EXPECT_TRUE(ui::AddScriptText("# comment\nclick 1\nclick 1004 2\nkey enter\nok\napply\ncancel\npage 2\n"
-                                "answer yes\nwait 100\nmouse ctrl+shift+rightdouble 1004\nmouse left 10,-5\n"
-                                "hover 7\ntype a # b\npaste x\nkey shift+tab\nkey ctrl+v\npress 7\n"
-                                "key-down shift+space\nkey-up space\n",
-                                &error))
+  EXPECT_TRUE(ui::AddScriptText(
+      "# comment\nclick 1\nclick 1004 2\nkey enter\nok\napply\ncancel\npage 2\n"
+      "answer yes\nwait 100\nmouse ctrl+shift+rightdouble 1004\nmouse left 10,-5\n"
+      "hover 7\ntype a # b\npaste x\nkey shift+tab\nkey ctrl+v\npress 7\n"
+      "key-down shift+space\nkey-up space\n",
+      &error))
       << error;
   EXPECT_EQ(ui::StepsLeft(), 19u);
   EXPECT_FALSE(ui::AddScriptText("click\n", &error));

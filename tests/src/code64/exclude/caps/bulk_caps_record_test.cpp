@@ -4,8 +4,8 @@
 
 #include <cstring>
 #include <vector>
-#include "query_fixture.h"
 #include "exclude/support/query_support.h"
+#include "query_fixture.h"
 
 namespace {
 

@@ -15,7 +15,12 @@ TEST_F(DevmodeTest, OperationsAndTheirErrors) {
     int32_t result;
     int32_t error;  // -1: the code before the call stays
   } cases[] = {
-      {0x4, 1236, -1}, {0x3, 1236, 0}, {0x2, 1236, 0}, {0x10, -1, 1}, {0x0, -1, 1}, {0x24, 1236, -1},
+      {0x4, 1236, -1},
+      {0x3, 1236, 0},
+      {0x2, 1236, 0},
+      {0x10, -1, 1},
+      {0x0, -1, 1},
+      {0x24, 1236, -1},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Set(h, 300, 1), -1);  // leaves code 2

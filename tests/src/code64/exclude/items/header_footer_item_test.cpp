@@ -89,8 +89,8 @@ TEST_F(HeaderFooterItemTest, UnsafeOrMissingTextsAreRefusedAndChangeNothing) {
     const char* text;
     int32_t error;
   } cases[] = {
-      {"Arial", "", 7},               // own text form with no text
-      {"Arial", "Top\"secret", 7},    // would end the PJL value early
+      {"Arial", "", 7},                 // own text form with no text
+      {"Arial", "Top\"secret", 7},      // would end the PJL value early
       {"Arial", "a\r\n@PJL RESET", 7},  // would start a new PJL line
       {"Arial", "del\x7f", 7},
       {"Ari\"al", "Plain", 7},

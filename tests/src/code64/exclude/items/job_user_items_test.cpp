@@ -251,11 +251,11 @@ TEST_F(AuthenticationItemsTest, AccountIsTakenButNeverReturned) {
     int32_t lastError;
   };
   const Case refused[] = {
-      {"", "pw", 7},                       // no name
-      {"name\xe9", "pw", 11},              // a byte above 0x7F
-      {"a2345678901234567", "pw", 7},      // longer than the printer's 16
-      {"alice", "pass\x01", 11},           // a control character
-      {"alice", "1234567890123", 7},       // longer than the printer's 12
+      {"", "pw", 7},                   // no name
+      {"name\xe9", "pw", 11},          // a byte above 0x7F
+      {"a2345678901234567", "pw", 7},  // longer than the printer's 16
+      {"alice", "pass\x01", 11},       // a control character
+      {"alice", "1234567890123", 7},   // longer than the printer's 12
   };
   for (const Case& c : refused) {
     AccountRecord bad;
@@ -287,8 +287,7 @@ TEST_F(AuthenticationItemsTest, StoredStampIsCopiedIntoTheQuerySlot) {
   // One stored text stamp in the user settings.
   const WCHAR* ini = kUserSettingsIni;
   ASSERT_TRUE(WritePrivateProfileStringW(u"us", u"StampCount", u"1", ini));
-  for (auto [key, value] : {std::pair{u"zdmWmKind", u"1"}, {u"wdmWmChar", u"ARCHIVE"}, {u"wdmWmFontName", u"Arial"},
-                            {u"wdmWmFontPoint", u"48"}, {u"wdmWmPosi", u"0"}})
+  for (auto [key, value] : {std::pair{u"zdmWmKind", u"1"}, {u"wdmWmChar", u"ARCHIVE"}, {u"wdmWmFontName", u"Arial"}, {u"wdmWmFontPoint", u"48"}, {u"wdmWmPosi", u"0"}})
     ASSERT_TRUE(WritePrivateProfileStringW(u"Stamp0us", key, value, ini));
 
   MiscRecord r;

@@ -2,11 +2,11 @@
 // prints (17) and the anti-copy pattern (55).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstring>
+#include <unistd.h>
 #include "child_process.h"
-#include "query_fixture.h"
 #include "exclude/support/query_support.h"
+#include "query_fixture.h"
 
 namespace {
 
@@ -121,9 +121,9 @@ TEST_F(WatermarkItemsTest, StampFacesAreTheMachinesTrueTypeFamilies) {
   } cases[] = {
       {"DejaVu Sans", 0},
       {"Arial", 0},
-      {"System", 8},                                  // a raster family
-      {"DejaVu", 8},                                  // only the start of a family's name
-      {"@DejaVu Sans", 8},                            // the vertical form is never a stamp face
+      {"System", 8},        // a raster family
+      {"DejaVu", 8},        // only the start of a family's name
+      {"@DejaVu Sans", 8},  // the vertical form is never a stamp face
   };
   for (const auto& c : cases) {
     StampRecord r;

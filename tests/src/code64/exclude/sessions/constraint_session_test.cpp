@@ -220,9 +220,10 @@ class FilmSessionTest : public SessionFixture {
   FilmSessionTest() : SessionFixture("Film Printer", "tests/fixtures/query/SESSN002.zpd") {}
 
   static std::string Job(const char* media) {
-    return std::string("@PJL SET APLPAGESIZE = A5 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n"
-      "@PJL SET TRAY = TRAY1 \r\n@PJL SET PAPER = A4 \r\n"
-                       "@PJL SET DUPLEX = ON \r\n@PJL SET BINDING = TOP \r\n@PJL SET MEDIATYPE = ") +
+    return std::string(
+               "@PJL SET APLPAGESIZE = A5 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n"
+               "@PJL SET TRAY = TRAY1 \r\n@PJL SET PAPER = A4 \r\n"
+               "@PJL SET DUPLEX = ON \r\n@PJL SET BINDING = TOP \r\n@PJL SET MEDIATYPE = ") +
            media + " \r\n";
   }
 };

@@ -41,7 +41,8 @@ TEST_F(SampleSessionTest, AJobSentAtOnceIsResolvedAsAnUpdatedOne) {
   EXPECT_EQ(changeLength, int(atOnce.size()) + 1);
   const std::string base = Base();
   EXPECT_NE(base.find(resolved), std::string::npos) << base;
-  for (const std::string& line : kept) EXPECT_NE(base.find(line), std::string::npos) << line << "base:\n" << base;
+  for (const std::string& line : kept) EXPECT_NE(base.find(line), std::string::npos) << line << "base:\n"
+                                                                                     << base;
 }
 
 // The scale option of the sample offers 25 to 400 %; every number the list
@@ -92,9 +93,7 @@ TEST_F(SampleSessionTest, ATraysPaperWordNamesThePaperTheTrayHolds) {
   const struct {
     uint32_t code;
     const char* word;
-  } papers[] = {{0, "NONE"},       {8, "A3"},     {9, "A4"},      {11, "A5"},      {12, "JISB4"},
-                {13, "JISB5"},     {1, "LETTER"}, {5, "LEGAL"},   {3, "LEDGER"},   {7, "EXECUTIVE"},
-                {514, "FGL"},      {513, "FOLIO"}, {14, "FOOLSCAP"}, {256, "CUSTOM"}};
+  } papers[] = {{0, "NONE"}, {8, "A3"}, {9, "A4"}, {11, "A5"}, {12, "JISB4"}, {13, "JISB5"}, {1, "LETTER"}, {5, "LEGAL"}, {3, "LEDGER"}, {7, "EXECUTIVE"}, {514, "FGL"}, {513, "FOLIO"}, {14, "FOOLSCAP"}, {256, "CUSTOM"}};
   std::ofstream(rootPath("machine.ini"), std::ios::trunc) << "[user]\nName=admin\nGroups=Administrators,Users\n";
   for (const auto& p : papers) {
     SCOPED_TRACE(p.word);

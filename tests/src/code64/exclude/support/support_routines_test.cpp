@@ -1,15 +1,15 @@
 // Inner routines of the query interface: ANSI path checks, the probe that
 // makes a file to learn its full path, DEVMODE images, lookups and tables.
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <cstring>
-#include <windows.h>
+#include "bare_context.h"
 #include "exclude/support/query_support.h"
+#include "query_fixture.h"
 #include "settings/fields/field_access.h"
 #include "settings/records/private_header.h"
 #include "settings/text/text_classes.h"
-#include "query_fixture.h"
 #include "test_root.h"
-#include "bare_context.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST(AnsiPaths, NameAndPathChecks) {
   } cases[] = {
       {"C:\\stamps\\logo.ZPO", true, false, true},
       {"C:\\stamps\\logo.zpo", true, false, true},
-      {"logo.zpo", false, true, true},          // no folder
+      {"logo.zpo", false, true, true},  // no folder
       {"C:\\stamps\\lo?go.zpo", false, false, false},
       {"C:\\stamps\\logo.bmp", false, false, true},
       {"C:\\a:b\\logo.zpo", false, false, false},
@@ -120,9 +120,18 @@ TEST(QueryTables, RowsVisibleByVersion) {
     uint32_t id;
     bool status, caps;
   } cases[] = {
-      {0, 1, false, false},   {5, 36, true, true},     {5, 37, false, true},  {6, 264, true, true},
-      {6, 265, false, true},  {10, 265, true, true},   {9, 83, false, false}, {10, 83, false, true},
-      {18, 80, false, true},  {18, 0, false, false},   {18, 270, false, true}, {25, 79, true, true},
+      {0, 1, false, false},
+      {5, 36, true, true},
+      {5, 37, false, true},
+      {6, 264, true, true},
+      {6, 265, false, true},
+      {10, 265, true, true},
+      {9, 83, false, false},
+      {10, 83, false, true},
+      {18, 80, false, true},
+      {18, 0, false, false},
+      {18, 270, false, true},
+      {25, 79, true, true},
       {-3, 1, false, false},
   };
   for (const Case& c : cases) {

@@ -133,69 +133,73 @@ void CallEveryHook(const zolp::GraphicsDriver& d, DHPDEV record, SURFOBJ* so, st
   POINTL p{0, 0};
   BRUSHOBJ brush{};
   SetLastError(0);
-  HOOK(VOID (*)(DHPDEV, HDEV), INDEX_DrvCompletePDEV)(record, nullptr);
+  HOOK(VOID(*)(DHPDEV, HDEV), INDEX_DrvCompletePDEV)
+  (record, nullptr);
   check("DrvCompletePDEV", true);
-  check("DrvResetPDEV", !HOOK(BOOL (*)(DHPDEV, DHPDEV), INDEX_DrvResetPDEV)(record, record));
-  check("DrvEnableSurface", !HOOK(HSURF (*)(DHPDEV), INDEX_DrvEnableSurface)(record));
-  check("DrvStartDoc", !HOOK(BOOL (*)(SURFOBJ*, LPWSTR, DWORD), INDEX_DrvStartDoc)(so, nullptr, 1));
-  check("DrvStartPage", !HOOK(BOOL (*)(SURFOBJ*), INDEX_DrvStartPage)(so));
-  check("DrvSendPage", !HOOK(BOOL (*)(SURFOBJ*), INDEX_DrvSendPage)(so));
-  check("DrvEndDoc", !HOOK(BOOL (*)(SURFOBJ*, FLONG), INDEX_DrvEndDoc)(so, 0));
-  check("DrvStartBanding", !HOOK(BOOL (*)(SURFOBJ*, POINTL*), INDEX_DrvStartBanding)(so, &p));
-  check("DrvNextBand", !HOOK(BOOL (*)(SURFOBJ*, POINTL*), INDEX_DrvNextBand)(so, &p));
-  check("DrvBitBlt", !HOOK(BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
-                                    BRUSHOBJ*, POINTL*, ROP4),
+  check("DrvResetPDEV", !HOOK(BOOL(*)(DHPDEV, DHPDEV), INDEX_DrvResetPDEV)(record, record));
+  check("DrvEnableSurface", !HOOK(HSURF(*)(DHPDEV), INDEX_DrvEnableSurface)(record));
+  check("DrvStartDoc", !HOOK(BOOL(*)(SURFOBJ*, LPWSTR, DWORD), INDEX_DrvStartDoc)(so, nullptr, 1));
+  check("DrvStartPage", !HOOK(BOOL(*)(SURFOBJ*), INDEX_DrvStartPage)(so));
+  check("DrvSendPage", !HOOK(BOOL(*)(SURFOBJ*), INDEX_DrvSendPage)(so));
+  check("DrvEndDoc", !HOOK(BOOL(*)(SURFOBJ*, FLONG), INDEX_DrvEndDoc)(so, 0));
+  check("DrvStartBanding", !HOOK(BOOL(*)(SURFOBJ*, POINTL*), INDEX_DrvStartBanding)(so, &p));
+  check("DrvNextBand", !HOOK(BOOL(*)(SURFOBJ*, POINTL*), INDEX_DrvNextBand)(so, &p));
+  check("DrvBitBlt", !HOOK(BOOL(*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
+                                   BRUSHOBJ*, POINTL*, ROP4),
                            INDEX_DrvBitBlt)(so, nullptr, nullptr, nullptr, nullptr, &r, &p, nullptr, &brush, &p,
                                             0xF0F0));
-  check("DrvStretchBlt", !HOOK(BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
-                                        RECTL*, RECTL*, POINTL*, ULONG),
+  check("DrvStretchBlt", !HOOK(BOOL(*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
+                                       RECTL*, RECTL*, POINTL*, ULONG),
                                INDEX_DrvStretchBlt)(so, so, nullptr, nullptr, nullptr, nullptr, &p, &r, &r, nullptr,
                                                     0));
   check("DrvStretchBltROP",
-        !HOOK(BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*,
-                       POINTL*, ULONG, BRUSHOBJ*, DWORD),
+        !HOOK(BOOL(*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*,
+                      POINTL*, ULONG, BRUSHOBJ*, DWORD),
               INDEX_DrvStretchBltROP)(so, so, nullptr, nullptr, nullptr, nullptr, &p, &r, &r, nullptr, 0, &brush,
                                       0xCCCC));
-  check("DrvCopyBits", !HOOK(BOOL (*)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*),
+  check("DrvCopyBits", !HOOK(BOOL(*)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*),
                              INDEX_DrvCopyBits)(so, so, nullptr, nullptr, &r, &p));
   // The path hooks answer a bad record with DDI_ERROR.
-  check("DrvStrokePath", HOOK(BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX),
+  check("DrvStrokePath", HOOK(BOOL(*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX),
                               INDEX_DrvStrokePath)(so, nullptr, nullptr, nullptr, &brush, &p, nullptr, 0x0D0D) == BOOL(DDI_ERROR));
-  check("DrvFillPath", HOOK(BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG),
+  check("DrvFillPath", HOOK(BOOL(*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG),
                             INDEX_DrvFillPath)(so, nullptr, nullptr, &brush, &p, 0x0D0D, 0) == BOOL(DDI_ERROR));
   check("DrvStrokeAndFillPath",
-        HOOK(BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*, POINTL*, MIX, FLONG),
+        HOOK(BOOL(*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*, POINTL*, MIX, FLONG),
              INDEX_DrvStrokeAndFillPath)(so, nullptr, nullptr, nullptr, &brush, nullptr, &brush, &p, 0x0D0D, 0) ==
             BOOL(DDI_ERROR));
-  check("DrvRealizeBrush", !HOOK(BOOL (*)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG),
+  check("DrvRealizeBrush", !HOOK(BOOL(*)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG),
                                  INDEX_DrvRealizeBrush)(&brush, so, nullptr, nullptr, nullptr, 0));
-  check("DrvEscape", HOOK(ULONG (*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID), INDEX_DrvEscape)(
+  check("DrvEscape", HOOK(ULONG(*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID), INDEX_DrvEscape)(
                          so, 8, 0, nullptr, 0, nullptr) == 0);
-  checkQuiet("DrvGetGlyphMode", HOOK(ULONG (*)(DHPDEV, FONTOBJ*), INDEX_DrvGetGlyphMode)(record, nullptr) == 1);
+  checkQuiet("DrvGetGlyphMode", HOOK(ULONG(*)(DHPDEV, FONTOBJ*), INDEX_DrvGetGlyphMode)(record, nullptr) == 1);
   ULONG dither[1];
-  HOOK(ULONG (*)(DHPDEV, ULONG, ULONG, ULONG*), INDEX_DrvDitherColor)(record, 0, 0, dither);
+  HOOK(ULONG(*)(DHPDEV, ULONG, ULONG, ULONG*), INDEX_DrvDitherColor)
+  (record, 0, 0, dither);
   check("DrvDitherColor", true);
-  check("DrvQueryFont", !HOOK(IFIMETRICS* (*)(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*), INDEX_DrvQueryFont)(
+  check("DrvQueryFont", !HOOK(IFIMETRICS * (*)(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*), INDEX_DrvQueryFont)(
                             record, 0, 1, nullptr));
-  check("DrvQueryFontData", HOOK(LONG (*)(DHPDEV, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG),
+  check("DrvQueryFontData", HOOK(LONG(*)(DHPDEV, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG),
                                  INDEX_DrvQueryFontData)(record, nullptr, 0, 0, nullptr, nullptr, 0) == -1);
-  check("DrvQueryFontTree", !HOOK(PVOID (*)(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*), INDEX_DrvQueryFontTree)(
+  check("DrvQueryFontTree", !HOOK(PVOID(*)(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*), INDEX_DrvQueryFontTree)(
                                 record, 0, 1, 0, nullptr));
-  checkQuiet("DrvQueryAdvanceWidths", !HOOK(BOOL (*)(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG),
+  checkQuiet("DrvQueryAdvanceWidths", !HOOK(BOOL(*)(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG),
                                             INDEX_DrvQueryAdvanceWidths)(record, nullptr, 0, nullptr, nullptr, 0));
-  check("DrvTextOut", !HOOK(BOOL (*)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
-                                     POINTL*, MIX),
+  check("DrvTextOut", !HOOK(BOOL(*)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
+                                    POINTL*, MIX),
                             INDEX_DrvTextOut)(so, nullptr, nullptr, nullptr, nullptr, nullptr, &brush, &brush, &p,
                                               0x0D0D));
   check("DrvIcmCreateColorTransform",
-        !HOOK(HANDLE (*)(DHPDEV, LOGCOLORSPACEW*, PVOID, ULONG, PVOID, ULONG, PVOID, ULONG, DWORD),
+        !HOOK(HANDLE(*)(DHPDEV, LOGCOLORSPACEW*, PVOID, ULONG, PVOID, ULONG, PVOID, ULONG, DWORD),
               INDEX_DrvIcmCreateColorTransform)(record, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0));
   check("DrvIcmDeleteColorTransform",
-        !HOOK(BOOL (*)(DHPDEV, HANDLE), INDEX_DrvIcmDeleteColorTransform)(record, nullptr));
-  HOOK(VOID (*)(DHPDEV), INDEX_DrvDisablePDEV)(record);
+        !HOOK(BOOL(*)(DHPDEV, HANDLE), INDEX_DrvIcmDeleteColorTransform)(record, nullptr));
+  HOOK(VOID(*)(DHPDEV), INDEX_DrvDisablePDEV)
+  (record);
   check("DrvDisablePDEV", true);
   // The surface hook leaves no error code.
-  HOOK(VOID (*)(DHPDEV), INDEX_DrvDisableSurface)(record);
+  HOOK(VOID(*)(DHPDEV), INDEX_DrvDisableSurface)
+  (record);
   if (GetLastError() != 0) failures.push_back("DrvDisableSurface set an error");
 #undef HOOK
 }

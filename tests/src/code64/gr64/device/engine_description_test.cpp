@@ -22,10 +22,13 @@ struct QualityCase {
 
 TEST_F(EngineDescriptionTest, ResolutionDecidesAspectStyleStepAndPatternSize) {
   const QualityCase cases[] = {
-      {0, 600, 24, 848, HT_PATSIZE_8x8_M},       {600, 600, 24, 848, HT_PATSIZE_8x8_M},
-      {1200, 1200, 48, 1696, HT_PATSIZE_12x12_M}, {300, 300, 12, 424, HT_PATSIZE_6x6_M},
+      {0, 600, 24, 848, HT_PATSIZE_8x8_M},
+      {600, 600, 24, 848, HT_PATSIZE_8x8_M},
+      {1200, 1200, 48, 1696, HT_PATSIZE_12x12_M},
+      {300, 300, 12, 424, HT_PATSIZE_6x6_M},
       // Resolutions the description does not offer fall back to its default.
-      {2400, 600, 24, 848, HT_PATSIZE_8x8_M},     {150, 600, 24, 848, HT_PATSIZE_8x8_M},
+      {2400, 600, 24, 848, HT_PATSIZE_8x8_M},
+      {150, 600, 24, 848, HT_PATSIZE_8x8_M},
   };
   for (const QualityCase& c : cases) {
     auto* dc = Device(WithQuality(c.quality));

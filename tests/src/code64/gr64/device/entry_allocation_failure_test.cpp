@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-#include "graphics_fixture.h"
 #include <winddiui.h>
+#include "graphics_fixture.h"
 #include "settings/records/record_sizes.h"
 
 namespace {
@@ -159,8 +159,8 @@ TEST_F(EntryAllocationFailure, EachLibrarysEntriesAnswerTheirFailure) {
   ExpectFailureAnswered("DrvDeviceCapabilities", [&] {
     auto capabilities = Export<DeviceCapabilitiesProc>(ui_, "DrvDeviceCapabilities");
     return capabilities && Armed([&] {
-             return capabilities(printer_, const_cast<LPWSTR>(name.c_str()), DC_PAPERS, nullptr, nullptr);
-           }) != DWORD(GDI_ERROR);
+                             return capabilities(printer_, const_cast<LPWSTR>(name.c_str()), DC_PAPERS, nullptr, nullptr);
+                           }) != DWORD(GDI_ERROR);
   });
   ExpectFailureAnswered("DrvEnablePDEV", [&] {
     auto enable = Export<EnablePdevProc>(driver_.module, "DrvEnablePDEV");
@@ -173,7 +173,8 @@ TEST_F(EntryAllocationFailure, EachLibrarysEntriesAnswerTheirFailure) {
     DHPDEV record = enable ? Armed([&] {
       return enable(job, nullptr, HS_DDI_MAX, patterns, sizeof gdi, reinterpret_cast<ULONG*>(&gdi), sizeof dev, &dev,
                     nullptr, device.data(), printer_);
-    }) : nullptr;
+    })
+                           : nullptr;
     if (record && disable) disable(record);
     return record != nullptr;
   });

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "graphics_fixture.h"
 #include "gr64/stream/header_text.h"
+#include "graphics_fixture.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_type.h"
 
@@ -40,9 +40,24 @@ class EscapeTest : public GraphicsTest {
 };
 
 TEST_F(EscapeTest, SupportQueries) {
-  const struct { uint16_t escape; ULONG answer; } cases[] = {
-      {17, 999}, {8, 1}, {19, 0}, {20, 1}, {42, 1}, {111, 1}, {121, 1}, {126, 1},
-      {140, 1},  {141, 1}, {9, 0}, {110, 0}, {127, 0}, {142, 0},
+  const struct {
+    uint16_t escape;
+    ULONG answer;
+  } cases[] = {
+      {17, 999},
+      {8, 1},
+      {19, 0},
+      {20, 1},
+      {42, 1},
+      {111, 1},
+      {121, 1},
+      {126, 1},
+      {140, 1},
+      {141, 1},
+      {9, 0},
+      {110, 0},
+      {127, 0},
+      {142, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(Query(c.escape), c.answer) << c.escape;
   RecordOf(dc_)->passThrough = 1;

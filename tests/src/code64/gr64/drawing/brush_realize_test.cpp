@@ -2,9 +2,9 @@
 // depth become 32 x 32 patterns, and a fill with one sends its pattern record.
 #include <functional>
 #include <vector>
-#include "gr64/drawing/drawing_state.h"
 #include "engine/eng_brush.h"
 #include "engine_bitmaps.h"
+#include "gr64/drawing/drawing_state.h"
 #include "graphics_fixture.h"
 #include "stream_reader.h"
 
@@ -110,7 +110,8 @@ TEST_F(BrushTest, EightByEightColourPatternsOfTwoColoursGoAsOneBit) {
   EXPECT_FALSE(Bit(d, 8, 0));
   EXPECT_TRUE(Bit(d, 16, 31));
 
-  auto three = [](LONG x, LONG) -> DWORD { return x < 3 ? 0x0000FF : x < 6 ? 0x00FF00 : 0xFF0000; };
+  auto three = [](LONG x, LONG) -> DWORD { return x < 3 ? 0x0000FF : x < 6 ? 0x00FF00
+                                                                           : 0xFF0000; };
   d = Realize(ULONG(-1), Pattern(BMF_24BPP, 8, 8, true, three), nullptr);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->type, kBrushColour);
@@ -164,7 +165,8 @@ TEST_F(BrushTest, FillsWithPatternBrushesSendTheirPatternRecords) {
   auto bitBlt = reinterpret_cast<BitBltProc>(reinterpret_cast<void (*)()>(driver_.hooks[INDEX_DrvBitBlt]));
   ULONG colours[2] = {0, 0xFFFFFF};
   XLATEOBJ xlate{1, XO_TABLE, 0, 0, 2, colours};
-  auto three = [](LONG x, LONG) -> DWORD { return x < 3 ? 0x0000FF : x < 6 ? 0x00FF00 : 0xFF0000; };
+  auto three = [](LONG x, LONG) -> DWORD { return x < 3 ? 0x0000FF : x < 6 ? 0x00FF00
+                                                                           : 0xFF0000; };
   auto checker = [](LONG x, LONG y) -> DWORD { return (x + y) % 2; };
   BRUSHOBJ* hatch = zolp::NewPatternBrush(Surface(), HS_CROSS, nullptr, &xlate);
   BRUSHOBJ* mono = zolp::NewPatternBrush(Surface(), ULONG(-1), Pattern(BMF_1BPP, 8, 8, true, checker), &xlate);
@@ -186,7 +188,7 @@ TEST_F(BrushTest, FillsWithPatternBrushesSendTheirPatternRecords) {
   }
   ASSERT_EQ(patterns.size(), 3u);
   EXPECT_EQ(rectangles.size(), 3u);
-  EXPECT_EQ(patterns[0]->size, 136u);   // one bit: 128 bytes of pattern
+  EXPECT_EQ(patterns[0]->size, 136u);  // one bit: 128 bytes of pattern
   EXPECT_EQ(patterns[1]->size, 136u);
   EXPECT_EQ(patterns[2]->size, 3080u);  // 24 bits: 3072 bytes
   EXPECT_EQ(patterns[0]->bytes[1], 0x80);
@@ -209,7 +211,8 @@ TEST_F(BrushTest, OtherSizesAreStretchedToASquareAndTiled) {
   EXPECT_EQ(Pixel24(d, 16, 20), 0x0000FFu);
   EXPECT_EQ(Pixel24(d, 31, 31), 0x0000FFu);
   // 3 x 3 (three colours): stretched to 8 x 8, then tiled 4 x 4.
-  auto columns = [](LONG x, LONG) -> DWORD { return x == 0 ? 0xFF0000 : x == 1 ? 0x00FF00 : 0x0000FF; };
+  auto columns = [](LONG x, LONG) -> DWORD { return x == 0 ? 0xFF0000 : x == 1 ? 0x00FF00
+                                                                               : 0x0000FF; };
   d = Realize(ULONG(-1), Pattern(BMF_24BPP, 3, 3, false, columns), nullptr);
   ASSERT_NE(d, nullptr);
   for (int y = 0; y < 32; y += 7) {

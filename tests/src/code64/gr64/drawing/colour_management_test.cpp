@@ -1,8 +1,8 @@
 // Colour transforms the engine asks the driver for: made from a destination
 // profile in memory, each deleted by its own handle, and carried over (not
 // shared) by a reset.
-#include <vector>
 #include <icm.h>
+#include <vector>
 #include "gr64/drawing/colour_management.h"
 #include "graphics_fixture.h"
 

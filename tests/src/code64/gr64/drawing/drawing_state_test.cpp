@@ -1,11 +1,11 @@
 // Pens, colours, brushes, ROPs and the glyph cache of vector mode, driven
 // directly on a device record of the test's own.
 #include <vector>
-#include "gr64/drawing/drawing_state.h"
-#include "gr64/text/glyph_cache.h"
-#include "gr64/stream/records.h"
 #include "engine/eng_brush.h"
 #include "engine/eng_xform.h"
+#include "gr64/drawing/drawing_state.h"
+#include "gr64/stream/records.h"
+#include "gr64/text/glyph_cache.h"
 #include "record_fixture.h"
 
 namespace {
@@ -55,12 +55,12 @@ TEST_F(DrawingStateTest, CosmeticDashMasksAt600Dpi) {
     WORD unit, offset;
   } cases[] = {
       {{3, 1}, 0, LONG(0xFFFFFF00), 1, 0},
-      {{1, 1}, 0, LONG(0xFFF80000), 1, 0},  // 13 on, 13 off, the last bit 6 times more
-      {{0, 0}, 0, -1, 1, 0},                // all lengths 0: solid
-      {{5}, 0, -1, 1, 0},                   // one element: solid
-      {{2, 2}, 0, LONG(0xFFFF0000), 1, 0},  // 24 + 24 units: 16 bits each
+      {{1, 1}, 0, LONG(0xFFF80000), 1, 0},                // 13 on, 13 off, the last bit 6 times more
+      {{0, 0}, 0, -1, 1, 0},                              // all lengths 0: solid
+      {{5}, 0, -1, 1, 0},                                 // one element: solid
+      {{2, 2}, 0, LONG(0xFFFF0000), 1, 0},                // 24 + 24 units: 16 bits each
       {{12, 1, 3}, LA_STARTGAP, LONG(0xFF000000), 1, 8},  // a gap of 12 first: 8 of 32 bits
-      {{40, 40}, 0, LONG(0xFFFF0000), 30, 0},  // 960 units: one bit is 30 units
+      {{40, 40}, 0, LONG(0xFFFF0000), 30, 0},             // 960 units: one bit is 30 units
   };
   for (const auto& c : cases) {
     Line line = Line::Cosmetic(c.style, c.flags);
@@ -193,8 +193,7 @@ TEST(RopConversions, Tables) {
   const struct {
     ROP4 rop4;
     MIX mix;
-  } cases[] = {{0xF0F0, 0x0D0D}, {0xAAF0, 0x0B0D}, {0x0000, 0x0101}, {0xFFFF, 0x1010},
-               {0xCCCC, 0x0000}, {0x5A88, 0x0700}, {0x0F05, 0x0402}};
+  } cases[] = {{0xF0F0, 0x0D0D}, {0xAAF0, 0x0B0D}, {0x0000, 0x0101}, {0xFFFF, 0x1010}, {0xCCCC, 0x0000}, {0x5A88, 0x0700}, {0x0F05, 0x0402}};
   for (const auto& c : cases) EXPECT_EQ(Rop4ToMix(c.rop4), c.mix) << std::hex << c.rop4;
   int mixes = 0;
   for (int rop3 = 0; rop3 < 256; ++rop3) mixes += (Rop4ToMix(ROP4(rop3)) & 0xFF) != 0;

@@ -1,7 +1,7 @@
 // The bit-block hooks and banding in a print job: bitmaps drawn through the
 // driver, the stream read back and the image records decoded.
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <vector>
 #include "engine/eng_brush.h"
@@ -224,10 +224,10 @@ TEST_F(ImageHookTest, DestinationsOfNoExpressibleSizeSendNoImage) {
   SURFOBJ* source = Bitmap(BMF_24BPP, 2, 2, [](LONG x, LONG) -> DWORD { return Bgr(BYTE(x), 0, 0); });
   SURFOBJ* indexed = Bitmap(BMF_8BPP, 2, 2, [](LONG x, LONG) -> DWORD { return DWORD(x); });
   const RECTL cases[] = {
-      {0, 0, INT_MIN, 20},        // right - left = INT_MIN
-      {INT_MAX, 0, -1, 20},       // the same from the other end
-      {0, 0, 20, INT_MIN},        // the height
-      {-1, INT_MAX, 20, -1},      // both ends of the height
+      {0, 0, INT_MIN, 20},    // right - left = INT_MIN
+      {INT_MAX, 0, -1, 20},   // the same from the other end
+      {0, 0, 20, INT_MIN},    // the height
+      {-1, INT_MAX, 20, -1},  // both ends of the height
   };
   for (const RECTL& dst : cases)
     for (SURFOBJ* s : {source, indexed})

@@ -1,9 +1,9 @@
 // The image record writers, driven directly with a writer of the test's own
 // and read back with the stream checker.
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include <gtest/gtest.h>
 #include "gr64/drawing/grey_rows.h"
 #include "gr64/drawing/image_records.h"
 #include "gr64/stream/stream_bytes.h"
@@ -139,7 +139,7 @@ struct GreyCase {
   DWORD format;         // as the preparation hands it
   DWORD colourPrinter;  // machineTypeColour
   DWORD printMethod;
-  BYTE byte2;           // in the record
+  BYTE byte2;  // in the record
 };
 
 TEST_F(ImageRecordTest, TwentyFourBitImagesTurnGreyOnlyInChunksForMonochromeOutput) {

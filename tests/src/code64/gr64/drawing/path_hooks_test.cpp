@@ -3,10 +3,10 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include "gr64/stream/output_stream.h"
 #include "engine/eng_brush.h"
 #include "engine/eng_owners.h"
 #include "engine/eng_region.h"
+#include "gr64/stream/output_stream.h"
 #include "graphics_fixture.h"
 #include "stream_reader.h"
 

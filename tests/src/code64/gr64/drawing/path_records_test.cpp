@@ -2,11 +2,11 @@
 // engine's paths and clip objects, and read back with the stream checker.
 #include <memory>
 #include <vector>
+#include "engine/eng_owners.h"
+#include "engine/eng_region.h"
 #include "gr64/drawing/clipping.h"
 #include "gr64/drawing/paths.h"
 #include "gr64/stream/records.h"
-#include "engine/eng_owners.h"
-#include "engine/eng_region.h"
 #include "record_fixture.h"
 
 namespace {
@@ -61,8 +61,8 @@ TEST_F(PathRecordTest, ClosedRectangleFilledWithWinding) {
   EXPECT_EQ(GetU32At(r + 24), 15u);  // 3 x 4 + 3
   EXPECT_EQ(LONG(GetU32At(r + 8)), 10);
   EXPECT_EQ(LONG(GetU32At(r + 20)), 70);
-  EXPECT_EQ(GetU32At(r + 28), 4u);          // four segments
-  EXPECT_EQ(GetU32At(r + 32), 10u * 16);    // start x in 28.4
+  EXPECT_EQ(GetU32At(r + 28), 4u);        // four segments
+  EXPECT_EQ(GetU32At(r + 32), 10u * 16);  // start x in 28.4
   EXPECT_EQ(stream()->pendingBytes, 0u);
 }
 
@@ -87,7 +87,7 @@ TEST_F(PathRecordTest, TwoClosedRectanglesStrokedAndFilled) {
 
 TEST_F(PathRecordTest, CurvesLongFiguresAndBounds) {
   Path p(EngCreatePath());
-  POINTFIX start{8, 8};  // (0.5, 0.5)
+  POINTFIX start{8, 8};                                // (0.5, 0.5)
   POINTFIX curve[] = {{40, 8}, {100, 48}, {164, 48}};  // to (10.25, 3.0)
   ASSERT_TRUE(PATHOBJ_bMoveTo(p.get(), start));
   ASSERT_TRUE(PATHOBJ_bPolyBezierTo(p.get(), curve, 3));
@@ -201,7 +201,7 @@ TEST_F(ClipTest, ClipsAreSentOnlyWhenTheyChange) {
   EXPECT_GT(SelectClip(pdev_, complex.get()), 0);
   EXPECT_EQ(Opcodes(), (std::vector<BYTE>{0x12}));
   EXPECT_EQ(RecordAt(0)[2], 0x1D);  // clip mode, several closed sub-paths
-  complex->iUniq = 0;  // a clip without an id is sent every time
+  complex->iUniq = 0;               // a clip without an id is sent every time
   SelectClip(pdev_, complex.get());
   SelectClip(pdev_, complex.get());
   EXPECT_EQ(Opcodes(), (std::vector<BYTE>{0x12, 0x12}));

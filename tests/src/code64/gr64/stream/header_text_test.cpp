@@ -1,9 +1,9 @@
 // Header text: the command templates of the sample printer in both passes,
 // and hand-made templates for the value kinds and their edge cases.
 #include <memory>
-#include "gr64/stream/header_text.h"
 #include "description/block/description_block.h"
 #include "description/option_model/pjl_value_text.h"
+#include "gr64/stream/header_text.h"
 #include "graphics_fixture.h"
 
 namespace {
@@ -118,7 +118,7 @@ TEST_F(HeaderTextTest, MarginsInTheDestinationResolution) {
   range.lead = 19123;  // the edit's unit string
   range.first = 4;     // and its digits
   OptionNode face{}, shift{};
-  face.symbolId = 199;  // ZPD_IDC_MARGIN_EDIT_FACE_MM, zdmMarginOdd
+  face.symbolId = 199;   // ZPD_IDC_MARGIN_EDIT_FACE_MM, zdmMarginOdd
   shift.symbolId = 194;  // ZPD_IDC_MARGIN_EDIT_MARGIN, zdmShiftMarginX
   for (OptionNode* node : {&face, &shift}) {
     node->type = kUiNumeric;

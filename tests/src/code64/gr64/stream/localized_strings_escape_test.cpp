@@ -2,21 +2,21 @@
 // table: the texts from the library named after the printer's help file, a
 // text too long for its record, no help file, and help-file names that would
 // lead out of the driver directory or to code.
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <windows.h>
 #include <winddi.h>
 #include "companions.h"
 #include "engine/driver_host.h"
 #include "files/path_map.h"
 #include "gdi/printer_dc.h"
+#include "gr64/stream/header_text.h"
 #include "spooler/printer_store.h"
 #include "test_root.h"
-#include "gr64/stream/header_text.h"
 #include "ui64/services/localized_strings_escape.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include "settings/library/global_memory.h"
 #include "graphics_fixture.h"
 #include "persistence/companions/plugins.h"
+#include "settings/library/global_memory.h"
 #include "stream_reader.h"
 
 namespace {
@@ -89,8 +89,10 @@ TEST_F(PrintJobTest, TwoPageJobNamedReport) {
   std::string trailer = std::to_string(8 + s.blocks.back().length);
   std::string header = std::to_string(8 + s.blocks[3].length);
   EXPECT_EQ(Calls().substr(Calls().find("EndPage")), "EndPage\nWrite 8\nWrite 20\nWrite " + trailer +
-                                                       "\nStartPage\nWrite " + header + "\nWrite 8\nEndPage\n"
-                                                       "Write 8\nWrite 20\nWrite " + trailer + "\nEndDoc\nClose\n");
+                                                         "\nStartPage\nWrite " + header +
+                                                         "\nWrite 8\nEndPage\n"
+                                                         "Write 8\nWrite 20\nWrite " +
+                                                         trailer + "\nEndDoc\nClose\n");
   EXPECT_EQ(Calls().rfind("StartDoc ", 0), 0u);
 }
 

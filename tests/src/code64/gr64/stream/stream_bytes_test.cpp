@@ -12,9 +12,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include "graphics_fixture.h"
 #include "engine/host_image_page.h"
 #include "engine/host_text_page.h"
+#include "graphics_fixture.h"
 
 namespace {
 
@@ -29,7 +29,13 @@ uint64_t Fnv1a(const std::string& bytes) {
   return h;
 }
 
-enum class PageKind { kImage, kRasterImage, kScaledRasterImage, kShapes, kPrinterFont, kOutlines, kBitmaps };
+enum class PageKind { kImage,
+                      kRasterImage,
+                      kScaledRasterImage,
+                      kShapes,
+                      kPrinterFont,
+                      kOutlines,
+                      kBitmaps };
 
 struct PageCase {
   const char* name;

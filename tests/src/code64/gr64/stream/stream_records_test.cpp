@@ -1,10 +1,10 @@
 // The print stream's record blocks and writer calls, and the record
 // encoders, driven directly with a writer of the test's own.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
-#include <gtest/gtest.h>
 #include "gr64/stream/records.h"
 #include "record_fixture.h"
 
@@ -180,8 +180,7 @@ TEST(MixToRop3, Table) {
   const struct {
     ULONG mix;
     BYTE rop;
-  } cases[] = {{0, 0xCC}, {1, 0xFF}, {2, 0x11}, {6, 0x55}, {13, 0xCC}, {15, 0xEE}, {16, 0x00}, {17, 0xCC},
-               {0x0D06, 0x55}};  // only the low 8 bits count
+  } cases[] = {{0, 0xCC}, {1, 0xFF}, {2, 0x11}, {6, 0x55}, {13, 0xCC}, {15, 0xEE}, {16, 0x00}, {17, 0xCC}, {0x0D06, 0x55}};  // only the low 8 bits count
   for (const auto& c : cases) EXPECT_EQ(MixToRop3(c.mix), c.rop) << c.mix;
 }
 

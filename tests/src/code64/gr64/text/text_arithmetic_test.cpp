@@ -30,9 +30,10 @@ TEST(TextArithmetic, TangentTableSpotValues) {
 }
 
 TEST(TextArithmetic, SineAndCosineByQuadrant) {
-  struct Case { LONG n, sine, cosine; };
-  const Case cases[] = {{0, 0, 16384},     {30, 8192, 14189},  {90, 16384, 0},      {180, 0, -16384},
-                        {270, -16384, 0},  {300, -14189, 8192}, {360, 0, 16384},    {450, 16384, 0}};
+  struct Case {
+    LONG n, sine, cosine;
+  };
+  const Case cases[] = {{0, 0, 16384}, {30, 8192, 14189}, {90, 16384, 0}, {180, 0, -16384}, {270, -16384, 0}, {300, -14189, 8192}, {360, 0, 16384}, {450, 16384, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(SineQ14(c.n), c.sine) << c.n;
     EXPECT_EQ(CosineQ14(c.n), c.cosine) << c.n;
@@ -48,10 +49,11 @@ TEST(TextArithmetic, IntegerHypotenuseRoundsUp) {
 }
 
 TEST(TextArithmetic, DegreesFromVector) {
-  struct Case { SHORT x, y; LONG degrees; };
-  const Case cases[] = {{5000, 0, 0},     {0, -5000, -90},   {5000, 5000, 45},  {-5000, 0, 180},
-                        {0, 5000, 90},    {-5000, -5000, -135}, {5000, -2887, -30}, {2887, 5000, 60},
-                        {-4330, 2500, 150}};
+  struct Case {
+    SHORT x, y;
+    LONG degrees;
+  };
+  const Case cases[] = {{5000, 0, 0}, {0, -5000, -90}, {5000, 5000, 45}, {-5000, 0, 180}, {0, 5000, 90}, {-5000, -5000, -135}, {5000, -2887, -30}, {2887, 5000, 60}, {-4330, 2500, 150}};
   for (const auto& c : cases) EXPECT_EQ(DegreesFromVector(c.x, c.y), c.degrees) << c.x << "," << c.y;
 }
 
@@ -98,7 +100,9 @@ std::vector<BYTE> Pack(const std::vector<BYTE>& source, DWORD capacity = 4096) {
 }
 
 TEST(GlyphPacking, TableOfBitmaps) {
-  struct Case { std::vector<BYTE> source, packed; };
+  struct Case {
+    std::vector<BYTE> source, packed;
+  };
   std::vector<BYTE> twenty(20, 0x3C), longZeros(300, 0);
   longZeros.push_back(7);
   const Case cases[] = {
@@ -107,9 +111,9 @@ TEST(GlyphPacking, TableOfBitmaps) {
       {{1, 2, 3}, {0x02, 1, 2, 3}},
       {twenty, {0x87, 11, 0x3C}},
       {{9, 0, 0, 0}, {0x00, 9}},
-      {{1, 2, 7, 7, 7, 7}, {0x01, 1, 2, 0x82, 7}},  // the literal stops before four equal bytes
+      {{1, 2, 7, 7, 7, 7}, {0x01, 1, 2, 0x82, 7}},              // the literal stops before four equal bytes
       {{1, 2, 7, 7, 7, 0, 4}, {0x01, 1, 2, 0x81, 7, 0x08, 4}},  // and before three equal then a zero
-      {longZeros, {0x78, 0xFF, 30, 7}},  // 300 zeros: 15 + 255 + 30
+      {longZeros, {0x78, 0xFF, 30, 7}},                         // 300 zeros: 15 + 255 + 30
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Pack(c.source), c.packed);

@@ -38,7 +38,7 @@ class TextOutputTest : public GraphicsTest {
   }
 
   FONTOBJ* Font(const std::u16string& family, double angle = 0, bool mirrored = false, double em = 50,
-               const std::u16string& face = {}) {
+                const std::u16string& face = {}) {
     zolp::EngineFontSpec spec;
     spec.family = family;
     spec.face = face;
@@ -157,7 +157,7 @@ TEST_F(TextOutputTest, PrinterFontStringsShareOneFontRecordPerPage) {
     EXPECT_EQ(str.bytes[2], 0x80);  // one advance per character
     EXPECT_EQ(U16(str.bytes, 32), 5);
     EXPECT_EQ(I32(str.bytes, 24), 300);
-    EXPECT_LT(I32(str.bytes, 28), 400);  // the cell's top, above the baseline
+    EXPECT_LT(I32(str.bytes, 28), 400);        // the cell's top, above the baseline
     EXPECT_EQ(U16(str.bytes, 36 + 2 * 4), 0);  // the last advance
     EXPECT_EQ(U16(str.bytes, 36 + 10), u'H');
   }

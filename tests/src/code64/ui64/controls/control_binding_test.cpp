@@ -9,15 +9,15 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/feature_modules.h"
 #include "settings/context/option_helpers.h"
 #include "ui64/controls/control_activation.h"
 #include "ui64/controls/control_binding.h"
 #include "ui64/controls/control_dispatch.h"
-#include "ui64/services/control_lookups.h"
 #include "ui64/controls/control_window_procedure.h"
+#include "ui64/services/control_lookups.h"
 #include "ui_fixture.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // each row gets a window of its own class on the dialog and, when asked, a
 // numeric option with a range.
 #pragma once
-#include <string>
 #include <windows.h>
+#include <string>
 #include "description/block/description_block.h"
 #include "settings/fields/field_access.h"
 #include "sheets_fixture.h"

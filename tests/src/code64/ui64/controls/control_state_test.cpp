@@ -6,20 +6,18 @@
 #include "description/evaluator/evaluator.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "ui64/services/constraint_state.h"
-#include "ui64/services/control_lookups.h"
 #include "ui64/controls/control_pending_ids.h"
 #include "ui64/controls/list_item_pictures.h"
+#include "ui64/services/constraint_state.h"
+#include "ui64/services/control_lookups.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui_fixture.h"
 
 namespace {
 
 // zdmLiaset == 2, and its negation.
-const ConstraintCell kLiasetIsTwo[] = {{kCellField, kField_zdmLiaset}, {kCellConstant, 2}, {kCellOperator, kOpEqual},
-                                       {kCellOperator, kOperatorEnd}};
-const ConstraintCell kLiasetIsOne[] = {{kCellField, kField_zdmLiaset}, {kCellConstant, 1}, {kCellOperator, kOpEqual},
-                                       {kCellOperator, kOperatorEnd}};
+const ConstraintCell kLiasetIsTwo[] = {{kCellField, kField_zdmLiaset}, {kCellConstant, 2}, {kCellOperator, kOpEqual}, {kCellOperator, kOperatorEnd}};
+const ConstraintCell kLiasetIsOne[] = {{kCellField, kField_zdmLiaset}, {kCellConstant, 1}, {kCellOperator, kOpEqual}, {kCellOperator, kOperatorEnd}};
 const ConstraintCell kNever[] = {{kCellConstant, 0}, {kCellOperator, kOperatorEnd}};
 
 class ControlStateTest : public UiPrinterTest {

@@ -1,6 +1,6 @@
 // The control-type table: its keys and which slots each family fills.
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 #include "ui64/controls/control_activation.h"
 #include "ui64/controls/control_types.h"
 #include "ui64/controls/control_window_procedure.h"

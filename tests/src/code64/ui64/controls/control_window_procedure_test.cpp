@@ -14,13 +14,13 @@
 #include "ui64/controls/control_drawing.h"
 #include "ui64/controls/control_hit_test.h"
 #include "ui64/controls/control_input_filters.h"
-#include "ui64/services/control_lookups.h"
 #include "ui64/controls/control_pending_ids.h"
 #include "ui64/controls/hot_spots.h"
-#include "ui64/sheets/page_procedure.h"
-#include "ui64/services/picture_loading.h"
-#include "ui64/sheets/sheet_commit.h"
 #include "ui64/install/user_install.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/services/picture_loading.h"
+#include "ui64/sheets/page_procedure.h"
+#include "ui64/sheets/sheet_commit.h"
 
 namespace ui = zolp::ui;
 
@@ -216,10 +216,10 @@ TEST_F(ControlProcedureTest, ASliderRefusesItsArrowAtTheEndOfItsRange) {
 TEST_F(ControlProcedureTest, AClickOnATrayOfTheIllustrationChoosesItInTheCombo) {
   struct Case {
     const char* name;
-    POINT spot;          // in the illustration
-    bool lock;           // the administrator locks the tray at choice 7
-    bool bank;           // the bank trays are installed
-    LPARAM expected;     // item data chosen in combo 2007; -2: unchanged
+    POINT spot;       // in the illustration
+    bool lock;        // the administrator locks the tray at choice 7
+    bool bank;        // the bank trays are installed
+    LPARAM expected;  // item data chosen in combo 2007; -2: unchanged
   } cases[] = {
       {"tray of choice 2", {100, 62}, false, false, 2},
       {"a tray lock forbids another tray", {100, 62}, true, false, -2},

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 

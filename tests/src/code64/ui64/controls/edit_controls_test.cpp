@@ -5,14 +5,14 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "control_rows_fixture.h"
 #include "description/block/description_block.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/units/display_units.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/units/display_units.h"
 #include "ui64/controls/edit_controls.h"
-#include "control_rows_fixture.h"
 
 namespace {
 
@@ -80,9 +80,9 @@ TEST_F(EditControlsTest, DisplayNumbersInUnitsOfTheFactor) {
       {u"mm", 10, kLanguagePoint, 0},
       {u"", 100, kLanguagePoint, 0},
       {u"2147483647", 0, kLanguagePoint, 2147483647},
-      {u"2147483648", 0, kLanguagePoint, 0},      // one past the largest: no overflow, 0
+      {u"2147483648", 0, kLanguagePoint, 0},  // one past the largest: no overflow, 0
       {u"99999999999", 0, kLanguagePoint, 0},
-      {u"2147483647", 10, kLanguagePoint, 0},     // the missing decimal overflows
+      {u"2147483647", 10, kLanguagePoint, 0},  // the missing decimal overflows
       {u"-214748364.7", 10, kLanguagePoint, -2147483647},
   };
   for (const Case& k : cases) {
@@ -252,11 +252,11 @@ TEST_F(EditControlsTest, LengthsThatCannotBeStoredAreTakenBackWhileTyping) {
     const char16_t* text;
     bool refused;
   } cases[] = {
-      {kField_dmOrientation, 0, u"693", false},         // 16-bit signed: 32740 dots
-      {kField_dmOrientation, 0, u"694", true},          // 32786 dots
-      {kField_dmSpecVersion, 0, u"1387", false},        // 16-bit unsigned: 65526 dots
-      {kField_dmSpecVersion, 0, u"1388", true},         // 65574 dots
-      {kField_zdmPaperFreeSizeWidth, 0, u"-5", true},   // no sign outside the adjust-position edits
+      {kField_dmOrientation, 0, u"693", false},        // 16-bit signed: 32740 dots
+      {kField_dmOrientation, 0, u"694", true},         // 32786 dots
+      {kField_dmSpecVersion, 0, u"1387", false},       // 16-bit unsigned: 65526 dots
+      {kField_dmSpecVersion, 0, u"1388", true},        // 65574 dots
+      {kField_zdmPaperFreeSizeWidth, 0, u"-5", true},  // no sign outside the adjust-position edits
       {kField_zdmPaperFreeSizeWidth, 0, u"45455071", true},
       {kField_zdmPaperFreeSizeWidth, 1, u"1789570", true},
       {kField_zdmPaperFreeSizeWidth, 0, u"99999999999", true},

@@ -8,17 +8,17 @@
 #include "persistence/modules/module_table.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
+#include "ui64/controls/list_controls.h"
+#include "ui64/controls/picture_drawing.h"
+#include "ui64/modules/module_procedures.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/control_messages.h"
-#include "ui64/controls/list_controls.h"
-#include "ui64/modules/module_procedures.h"
 #include "ui64/sheets/page_procedure.h"
-#include "ui64/controls/picture_drawing.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -313,11 +313,11 @@ TEST_F(ListControlsTest, TheModuleTableOfThePagesAnswersWhatItsRowsAnswer) {
   int count = 0;
   const FeatureModule* rows = GetFeatureModuleTable(&count);
   ASSERT_EQ(count, 10);
-  const ModuleWindowProc windows[10] = {PresetModuleMessageProc,    WatermarkModuleMessageProc,
+  const ModuleWindowProc windows[10] = {PresetModuleMessageProc, WatermarkModuleMessageProc,
                                         ColorProfileModuleMessageProc, CustomPaperModuleMessageProc,
-                                        ChapterModuleMessageProc,   InputTrayMessageProc,
+                                        ChapterModuleMessageProc, InputTrayMessageProc,
                                         FontSubstitutionMessageProc, SummaryMessageProc,
-                                        LockModuleMessageProc,      JobModuleMessageProc};
+                                        LockModuleMessageProc, JobModuleMessageProc};
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(rows[i].windowMessage, windows[i]) << i;
     EXPECT_EQ(rows[i].privateSize, i == kModuleChapters ? 8 : 0) << i;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "description/block/description_block.h"
+#include "picture_fixture.h"
 #include "settings/catalogue/control_extra_records.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
@@ -11,7 +12,6 @@
 #include "ui64/controls/picture_controls.h"
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/controls/picture_table.h"
-#include "picture_fixture.h"
 
 namespace {
 

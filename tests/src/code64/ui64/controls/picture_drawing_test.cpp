@@ -3,21 +3,21 @@
 // themed and the classic background, colour-adjusted base pictures, file
 // pictures, and a whole illustration composed off-screen and saved as PNG.
 #include <gtest/gtest.h>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 #include "gdi/png_writer.h"
+#include "picture_fixture.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_ids.h"
 #include "ui64/controls/control_paint_dc.h"
-#include "ui64/sheets/page_procedure.h"
 #include "ui64/controls/picture_drawing.h"
-#include "ui64/services/picture_loading.h"
 #include "ui64/controls/picture_table.h"
-#include "picture_fixture.h"
+#include "ui64/services/picture_loading.h"
+#include "ui64/sheets/page_procedure.h"
 
 namespace ui = zolp::ui;
 
@@ -62,9 +62,9 @@ TEST_F(PictureDrawing, KeyPixelsShowTheBackground) {
     const char* name;
     unsigned id;
     DWORD flags;
-    COLORREF key;        // the picture's key colour
-    COLORREF keyShows;   // what the key pixels become
-    COLORREF drawn;      // a colour of the picture itself
+    COLORREF key;       // the picture's key colour
+    COLORREF keyShows;  // what the key pixels become
+    COLORREF drawn;     // a colour of the picture itself
   } cases[] = {
       {"4 bits keyed on the white of the bottom-left pixel", 6228, 0, RGB(255, 255, 255), kDrawingBackground, kStapleGrey},
       {"8 bits keyed on the key colour", 6230, 0, kPictureKeyColour, kDrawingBackground, kMarkGreen},

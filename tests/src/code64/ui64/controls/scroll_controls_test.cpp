@@ -2,18 +2,18 @@
 // rows: steps, reversed bars, rules judged again at the end of a drag, lengths
 // stepped in display units, and the pressed-arrow popup.
 #include <gtest/gtest.h>
-#include <uxtheme.h>
 #include <utility>
+#include <uxtheme.h>
 #include <vector>
+#include "control_rows_fixture.h"
 #include "description/block/description_block.h"
-#include "settings/units/display_units.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "settings/units/display_units.h"
 #include "ui64/controls/edit_controls.h"
 #include "ui64/controls/scroll_controls.h"
-#include "control_rows_fixture.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -60,7 +60,6 @@ class ScrollControlsTest : public ControlRowsTest {
     for (auto& e : g_events) n += e.first == 47;
     return n;
   }
-
 };
 
 TEST_F(ScrollControlsTest, SlidersStepByOneAndPageByTenWithoutATrackPicture) {
@@ -77,9 +76,7 @@ TEST_F(ScrollControlsTest, SlidersStepByOneAndPageByTenWithoutATrackPicture) {
     WORD code;
     int16_t thumb;
     int expected;
-  } cases[] = {{SB_LEFT, 0, 49},      {SB_RIGHT, 0, 51},      {SB_LINELEFT, 0, 49}, {SB_LINERIGHT, 0, 51},
-               {SB_PAGELEFT, 0, 40},  {SB_PAGERIGHT, 0, 60},  {SB_THUMBTRACK, 77, 77}, {SB_THUMBPOSITION, -3, 0},
-               {SB_PAGERIGHT, 0, 60}, {SB_ENDSCROLL, 0, 50}};
+  } cases[] = {{SB_LEFT, 0, 49}, {SB_RIGHT, 0, 51}, {SB_LINELEFT, 0, 49}, {SB_LINERIGHT, 0, 51}, {SB_PAGELEFT, 0, 40}, {SB_PAGERIGHT, 0, 60}, {SB_THUMBTRACK, 77, 77}, {SB_THUMBPOSITION, -3, 0}, {SB_PAGERIGHT, 0, 60}, {SB_ENDSCROLL, 0, 50}};
   for (const Case& k : cases) {
     SetOptionChoice(ctx, kField_zdmContrast, 50);
     UpdateSliderControl(ctx, &page, &slider);

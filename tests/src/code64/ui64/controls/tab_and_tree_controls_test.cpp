@@ -9,8 +9,8 @@
 #include "settings/fields/field_access.h"
 #include "sheets_fixture.h"
 #include "ui64/controls/control_binding.h"
-#include "ui64/services/control_lookups.h"
 #include "ui64/controls/tab_and_tree_controls.h"
+#include "ui64/services/control_lookups.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/resource_strings.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/fields/field_access.h"
 #include "sheets_fixture.h"
 #include "ui64/sheets/tooltips_and_help.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -51,7 +51,7 @@ class TooltipsTest : public UiSheetTest {
     int x = 0;
     for (WORD id : {kControl_PRESET_BUTTON_CHANGE, kControl_PRESET_BUTTON_MAINTENANCE}) {
       ControlRecord* c = Control(id);
-      c->window = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, x, 0, 100, 30, page, 
+      c->window = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, x, 0, 100, 30, page,
                                   reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr, nullptr);
       x += 120;
     }
@@ -206,7 +206,7 @@ TEST_F(TooltipsTest, TheTooltipKeepsInsideTheWorkAreaClearOfTheTaskbar) {
     const char* what;
     RECT taskbar;  // empty: none
     POINT page;
-    POINT at;      // in page coordinates
+    POINT at;  // in page coordinates
     POINT expected;
   } cases[] = {
       {"room enough", {}, {100, 100}, {10, 10}, {110, 110}},

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "control_rows_fixture.h"
 #include "description/block/description_block.h"
 #include "settings/catalogue/control_extra_records.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "ui64/controls/value_text_controls.h"
-#include "control_rows_fixture.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ class ValueTextControlsTest : public ControlRowsTest {
     return radio ? RadioButtonCommand(ctx, &page, &row, wParam, LPARAM(row.window))
                  : CheckBoxCommand(ctx, &page, &row, wParam, LPARAM(row.window));
   }
-
 };
 
 TEST_F(ValueTextControlsTest, CheckBoxesFollowTheFieldAndTheClick) {

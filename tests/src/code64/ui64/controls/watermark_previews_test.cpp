@@ -9,20 +9,20 @@
 #include <functional>
 #include <string>
 #include <system_error>
-#include <vector>
 #include <unistd.h>
+#include <vector>
+#include "control_items.h"
 #include "description/block/description_block.h"
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 #include "files/path_map.h"
 #include "gdi/png_writer.h"
-#include "control_items.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/controls/picture_drawing.h"
-#include "ui64/install/printer_events.h"
 #include "ui64/controls/watermark_previews.h"
+#include "ui64/install/printer_events.h"
 
 namespace ui = zolp::ui;
 

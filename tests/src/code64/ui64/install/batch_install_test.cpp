@@ -1,18 +1,19 @@
 // The batch installation file: sections from fixture files, user codes,
 // identities, the spool and settings directories, packages and their marks.
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
-#include "process/debug_output.h"
 #include "files/path_map.h"
+#include "install_fixture.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
-#include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
+#include "process/debug_output.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_type.h"
@@ -22,7 +23,6 @@
 #include "ui64/install/default_packages.h"
 #include "ui64/install/package_stamp_checks.h"
 #include "ui64/install/settings_packages.h"
-#include "install_fixture.h"
 
 namespace {
 
@@ -71,8 +71,9 @@ TEST_F(BatchInstallTest, DirectoryAndSpoolKeysKeepTheFileTime) {
   SettingsContext* c = Prepared();
   CreateDirectoryW(u"C:\\Spool", nullptr);
   CreateDirectoryW(u"C:\\Shared", nullptr);
-  Batch("[Office A4]\r\nSpoolDirectory=%SYSTEMDRIVE%\\Spool\r\nSpoolDirectoryAll=ON\r\n"
-        "ZOLPDirectory=%SYSTEMDRIVE%\\Shared\r\nZOLPDirectoryClient=\\\\server\\share\r\n");
+  Batch(
+      "[Office A4]\r\nSpoolDirectory=%SYSTEMDRIVE%\\Spool\r\nSpoolDirectoryAll=ON\r\n"
+      "ZOLPDirectory=%SYSTEMDRIVE%\\Shared\r\nZOLPDirectoryClient=\\\\server\\share\r\n");
   FILETIME old = {0x12345678, 0x01D00000};
   HANDLE f = CreateFileW(kBatchIni, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
@@ -227,13 +228,17 @@ TEST_F(BatchInstallTest, AFreeSizeIsHeldToWhatItsFieldsStoreBeforeTheyCutIt) {
   const std::string size = "wdmFreeSizeWidth=9921\r\nwdmFreeSizeLength=14030\r\n";
   std::ofstream(Host(u"C:\\pkg\\narrow.zsb"), std::ios::trunc)
       << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=5\r\nStampCount=0\r\n"
-         "[FreeSize0us]\r\nwdmFreeSizeName=Fine\r\n" << size << "wdmFreeSizeTray=1\r\nwdmFreeSizeOrient=1\r\n"
-         "[FreeSize1us]\r\nwdmFreeSizeName=Tray\r\n" << size << "wdmFreeSizeTray=65537\r\n"
-         "[FreeSize2us]\r\nwdmFreeSizeName=Turned\r\n" << size << "wdmFreeSizeOrient=65537\r\n"
-         "[FreeSize3us]\r\nwdmFreeSizeName=Wide\r\nwdmFreeSizeWidth=4294977217\r\nwdmFreeSizeLength=-4294953266\r\n"
-         "wdmFreeSizeTray=-1\r\n"
-         // The load may take either line of a key.
-         "[FreeSize4us]\r\nwdmFreeSizeName=Twice\r\n" << size << "wdmFreeSizeTray=2\r\nwdmFreeSizeTray=131074\r\n";
+         "[FreeSize0us]\r\nwdmFreeSizeName=Fine\r\n"
+      << size << "wdmFreeSizeTray=1\r\nwdmFreeSizeOrient=1\r\n"
+                 "[FreeSize1us]\r\nwdmFreeSizeName=Tray\r\n"
+      << size << "wdmFreeSizeTray=65537\r\n"
+                 "[FreeSize2us]\r\nwdmFreeSizeName=Turned\r\n"
+      << size << "wdmFreeSizeOrient=65537\r\n"
+                 "[FreeSize3us]\r\nwdmFreeSizeName=Wide\r\nwdmFreeSizeWidth=4294977217\r\nwdmFreeSizeLength=-4294953266\r\n"
+                 "wdmFreeSizeTray=-1\r\n"
+                 // The load may take either line of a key.
+                 "[FreeSize4us]\r\nwdmFreeSizeName=Twice\r\n"
+      << size << "wdmFreeSizeTray=2\r\nwdmFreeSizeTray=131074\r\n";
   const WCHAR* user = GetUserSettingsIniPath(c);
   std::u16string kept[5];
   for (int i = 0; i < 5; ++i)
@@ -250,17 +255,21 @@ TEST_F(BatchInstallTest, AFreeSizeIsHeldToWhatItsFieldsStoreBeforeTheyCutIt) {
   const std::vector<std::string> notices = zolp::TakeDebugOutput();
   const std::string prefix = "settings package C:\\pkg\\narrow.zsb: ";
   ASSERT_EQ(notices.size(), 6u);
-  EXPECT_EQ(notices[0], prefix + "[FreeSize1us] wdmFreeSizeTray=65537 is outside 0 to 65535, what the field holds: "
-                                 "the free size is refused");
-  EXPECT_EQ(notices[1], prefix + "[FreeSize2us] wdmFreeSizeOrient=65537 is not an orientation (0 to 2): the free "
-                                 "size is refused");
+  EXPECT_EQ(notices[0], prefix +
+                            "[FreeSize1us] wdmFreeSizeTray=65537 is outside 0 to 65535, what the field holds: "
+                            "the free size is refused");
+  EXPECT_EQ(notices[1], prefix +
+                            "[FreeSize2us] wdmFreeSizeOrient=65537 is not an orientation (0 to 2): the free "
+                            "size is refused");
   EXPECT_EQ(notices[2].rfind(prefix + "[FreeSize3us] wdmFreeSizeWidth=4294977217 is outside ", 0), 0u) << notices[2];
   EXPECT_EQ(notices[3].rfind(prefix + "[FreeSize3us] wdmFreeSizeLength=-4294953266 is outside ", 0), 0u)
       << notices[3];
-  EXPECT_EQ(notices[4], prefix + "[FreeSize3us] wdmFreeSizeTray=-1 is outside 0 to 65535, what the field holds: "
-                                 "the free size is refused");
-  EXPECT_EQ(notices[5], prefix + "[FreeSize4us] wdmFreeSizeTray=131074 is outside 0 to 65535, what the field holds: "
-                                 "the free size is refused");
+  EXPECT_EQ(notices[4], prefix +
+                            "[FreeSize3us] wdmFreeSizeTray=-1 is outside 0 to 65535, what the field holds: "
+                            "the free size is refused");
+  EXPECT_EQ(notices[5], prefix +
+                            "[FreeSize4us] wdmFreeSizeTray=131074 is outside 0 to 65535, what the field holds: "
+                            "the free size is refused");
 }
 
 // A setting of the package's own section that its field cannot hold is told
@@ -336,7 +345,8 @@ TEST_F(BatchInstallTest, ACutCountIsToldWithItsKey) {
   };
   for (const Case& k : cases) {
     std::ofstream(Host(u"C:\\pkg\\counts.zsb"), std::ios::trunc)
-        << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\n" << k.counts;
+        << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\n"
+        << k.counts;
     zolp::TakeDebugOutput();
     Batch("[Office A4]\r\nDefaultZst=C:\\pkg\\counts.zsb\r\n");
     EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1) << k.counts;
@@ -359,16 +369,19 @@ TEST_F(BatchInstallTest, AStampWithNumbersTheDriverDoesNotPrintIsRefusedAndTold)
       "zdmWmKind=1\r\nwdmWmDensity=40\r\nwdmWmAngle=45\r\nwdmWmFontPoint=60\r\nwdmWmColor=1\r\nwdmWmFontScale=0\r\n";
   std::ofstream(Host(u"C:\\pkg\\stamps.zsb"), std::ios::trunc)
       << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=0\r\nStampCount=6\r\n"
-         "[Stamp0us]\r\nwdmWmCharName=Fine\r\n" << text <<
-         // 300 would be stored as 44, 65896 as 360.
-         "[Stamp1us]\r\nwdmWmCharName=Dense\r\nzdmWmKind=1\r\nwdmWmDensity=300\r\nwdmWmAngle=65896\r\n"
-         // No density of its own: the last stamp stored lends it.
-         "[Stamp2us]\r\nwdmWmCharName=Lacking\r\nzdmWmKind=1\r\nwdmWmAngle=0\r\n"
-         // The load may take either line of a key.
-         "[Stamp3us]\r\nwdmWmCharName=Twice\r\n" << text << "wdmWmColor=9\r\n"
-         // A bitmap stamp needs no font size; a text stamp no image scale.
-         "[Stamp4us]\r\nwdmWmImageName=Logo\r\nzdmWmKind=2\r\nwdmWmFontPoint=0\r\nwdmWmFontScale=100\r\n"
-         "[Stamp5us]\r\nwdmWmCharName=Tiny\r\n" << text << "wdmWmFontPoint=3\r\nwdmWmPosi=3\r\nwdmWmPosiTile=2\r\n";
+         "[Stamp0us]\r\nwdmWmCharName=Fine\r\n"
+      << text <<
+      // 300 would be stored as 44, 65896 as 360.
+      "[Stamp1us]\r\nwdmWmCharName=Dense\r\nzdmWmKind=1\r\nwdmWmDensity=300\r\nwdmWmAngle=65896\r\n"
+      // No density of its own: the last stamp stored lends it.
+      "[Stamp2us]\r\nwdmWmCharName=Lacking\r\nzdmWmKind=1\r\nwdmWmAngle=0\r\n"
+      // The load may take either line of a key.
+      "[Stamp3us]\r\nwdmWmCharName=Twice\r\n"
+      << text << "wdmWmColor=9\r\n"
+                 // A bitmap stamp needs no font size; a text stamp no image scale.
+                 "[Stamp4us]\r\nwdmWmImageName=Logo\r\nzdmWmKind=2\r\nwdmWmFontPoint=0\r\nwdmWmFontScale=100\r\n"
+                 "[Stamp5us]\r\nwdmWmCharName=Tiny\r\n"
+      << text << "wdmWmFontPoint=3\r\nwdmWmPosi=3\r\nwdmWmPosiTile=2\r\n";
   const WCHAR* user = GetUserSettingsIniPath(c);
   std::u16string kept[6];
   for (int i = 0; i < 6; ++i)
@@ -391,8 +404,9 @@ TEST_F(BatchInstallTest, AStampWithNumbersTheDriverDoesNotPrintIsRefusedAndTold)
       prefix + "[Stamp1us] wdmWmDensity=300 is outside 0 to 100: the stamp is refused",
       prefix + "[Stamp1us] wdmWmAngle=65896 is outside 0 to 359: the stamp is refused",
       prefix + "[Stamp3us] wdmWmColor=9 is not one of 0 to 7: the stamp is refused",
-      prefix + "[Stamp5us] wdmWmPosi=3 is not one of 0 to 2, 4, 8, 16, 32, 64 to 66, 68, 72, 80, 96: the stamp is "
-               "refused",
+      prefix +
+          "[Stamp5us] wdmWmPosi=3 is not one of 0 to 2, 4, 8, 16, 32, 64 to 66, 68, 72, 80, 96: the stamp is "
+          "refused",
       prefix + "[Stamp5us] wdmWmPosiTile=2 is outside 0 to 1: the stamp is refused",
       prefix + "[Stamp5us] wdmWmFontPoint=3 is outside 6 to 999: the stamp is refused",
   };
@@ -408,7 +422,8 @@ TEST_F(BatchInstallTest, TheSampleStampsAreTakenWithoutAWord) {
   std::string stamps((std::istreambuf_iterator<char>(model)), std::istreambuf_iterator<char>());
   stamps = stamps.substr(stamps.find("[Stamp0us]"));
   std::ofstream(Host(u"C:\\pkg\\sample.zsb"), std::ios::trunc)
-      << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=0\r\nStampCount=5\r\n" << stamps;
+      << "[us]\r\nNumDeficonfiles=0\r\nNumDefqualityfiles=0\r\nFreeSizeCount=0\r\nStampCount=5\r\n"
+      << stamps;
   zolp::TakeDebugOutput();
   Batch("[Office A4]\r\nDefaultZst=C:\\pkg\\sample.zsb\r\n");
   EXPECT_EQ(ApplyBatchInstallSection(0, c, 0), 1);

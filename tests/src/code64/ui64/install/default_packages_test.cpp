@@ -2,15 +2,15 @@
 // settings-file operations and the user lists after an upgrade.
 #include <gtest/gtest.h>
 #include "files/path_map.h"
+#include "install_fixture.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
-#include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/fields/field_ids.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/install/settings_file_operations.h"
 #include "ui64/install/user_lists_upgrade.h"
-#include "install_fixture.h"
 #include "windows/window_driver.h"
 
 namespace {
@@ -52,8 +52,9 @@ TEST_F(DefaultPackagesTest, QualityFilesOfAPackage) {
   SettingsContext* c = Prepared();
   Write(Driver(u"fine.zsq"), "[us]\r\nqualityname=Fine\r\n");
   Write(Driver(u"plain.zsq"), "[us]\r\n");
-  Write(u"C:\\_zolp\\p.zsb", "[us]\r\nNumDefqualityfiles=3\r\nDefqualityfiles1=C:\\_zolp\\fine.zsq\r\n"
-                             "Defqualityfiles2=C:\\_zolp\\plain.zsq\r\nDefqualityfiles3=C:\\Windows\\evil.zsq\r\n");
+  Write(u"C:\\_zolp\\p.zsb",
+        "[us]\r\nNumDefqualityfiles=3\r\nDefqualityfiles1=C:\\_zolp\\fine.zsq\r\n"
+        "Defqualityfiles2=C:\\_zolp\\plain.zsq\r\nDefqualityfiles3=C:\\Windows\\evil.zsq\r\n");
   // Installed first, then registered under the installed files' names.
   EXPECT_EQ(InstallListedQualityFiles(u"C:\\_zolp\\p.zsb", u"us", 0x102, c), 1);
   EXPECT_EQ(InstallListedQualityFiles(u"C:\\_zolp\\p.zsb", u"us", 0x001, c), 1);
@@ -163,11 +164,13 @@ TEST_F(DefaultPackagesTest, TextCopyOfTheSettings) {
 TEST_F(DefaultPackagesTest, DefaultFilesGetTheirSectionsFromTheSourceIni) {
   SettingsContext* c = Prepared();
   Write(Driver(u"KQ5CE172.ini"), "[us]\r\nDefaultZst=Default.zsb\r\n");
-  Write(Driver(u"Default.zsb"), "[us]\r\nDeficonfiles0=sections.ini\r\nNumDeficonfiles=1\r\n"
-                                "Deficonfiles1=C:\\_zolp\\R1B3Z9Q0.zsd\r\nDefqualityfiles0=quality.ini\r\n"
-                                "NumDefqualityfiles=1\r\nDefqualityfiles1=C:\\_zolp\\Q.zsq\r\n");
-  Write(Driver(u"sections.ini"), "[conditionR1B3Z9Q0.zsd]\r\nc=1\r\n[disableR1B3Z9Q0.zsd]\r\nd=2\r\n"
-                                 "[usR1B3Z9Q0.zsd]\r\nsetname=Eco\r\n[conditionQ.zsq]\r\nx=1\r\n");
+  Write(Driver(u"Default.zsb"),
+        "[us]\r\nDeficonfiles0=sections.ini\r\nNumDeficonfiles=1\r\n"
+        "Deficonfiles1=C:\\_zolp\\R1B3Z9Q0.zsd\r\nDefqualityfiles0=quality.ini\r\n"
+        "NumDefqualityfiles=1\r\nDefqualityfiles1=C:\\_zolp\\Q.zsq\r\n");
+  Write(Driver(u"sections.ini"),
+        "[conditionR1B3Z9Q0.zsd]\r\nc=1\r\n[disableR1B3Z9Q0.zsd]\r\nd=2\r\n"
+        "[usR1B3Z9Q0.zsd]\r\nsetname=Eco\r\n[conditionQ.zsq]\r\nx=1\r\n");
   Write(Driver(u"quality.ini"), "[usQ.zsq]\r\nqualityname=Best\r\n[conditionQ.zsq]\r\nx=1\r\n");
   Write(u"C:\\_zolp\\R1B3Z9Q0.zsd", "[us]\r\nsetname=Old\r\nother=kept?\r\n");
   EXPECT_EQ(FillDefaultPresetFileSections(c), 1);
@@ -178,8 +181,9 @@ TEST_F(DefaultPackagesTest, DefaultFilesGetTheirSectionsFromTheSourceIni) {
   EXPECT_EQ(Ini(u"C:\\_zolp\\Q.zsq", u"us", u"qualityname"), u"Best");
   EXPECT_EQ(Ini(u"C:\\_zolp\\Q.zsq", u"condition", u"x"), u"\x01") << "quality files take the language section only";
   // Without a preset source the quality files are still filled.
-  Write(Driver(u"Default.zsb"), "[us]\r\nNumDeficonfiles=1\r\nDeficonfiles1=C:\\_zolp\\R1B3Z9Q0.zsd\r\n"
-                                "Defqualityfiles0=quality.ini\r\nNumDefqualityfiles=1\r\nDefqualityfiles1=C:\\_zolp\\Q.zsq\r\n");
+  Write(Driver(u"Default.zsb"),
+        "[us]\r\nNumDeficonfiles=1\r\nDeficonfiles1=C:\\_zolp\\R1B3Z9Q0.zsd\r\n"
+        "Defqualityfiles0=quality.ini\r\nNumDefqualityfiles=1\r\nDefqualityfiles1=C:\\_zolp\\Q.zsq\r\n");
   Write(u"C:\\_zolp\\R1B3Z9Q0.zsd", "[us]\r\nsetname=Old\r\n");
   Write(u"C:\\_zolp\\Q.zsq", "[us]\r\n");
   EXPECT_EQ(FillDefaultPresetFileSections(c), 1);

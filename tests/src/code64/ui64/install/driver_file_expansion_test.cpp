@@ -20,7 +20,8 @@ class ExpansionTest : public UiPrinterTest {
   void ModelList(const std::string& section) {
     std::string host;
     ASSERT_TRUE(zolp::MapPath(std::u16string(zolp::kDefaultDriverFolder) + u"\\KQ5CE172.ini", host));
-    std::ofstream(host, std::ios::trunc) << "[Expand File]\r\n" << section;
+    std::ofstream(host, std::ios::trunc) << "[Expand File]\r\n"
+                                         << section;
   }
   std::string Log() {
     std::ifstream in(rootPath("expansion.log"));
@@ -31,8 +32,9 @@ class ExpansionTest : public UiPrinterTest {
 constexpr const char* kDriverDir = "C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 
 TEST_F(ExpansionTest, SystemListFirstEachInOrderInItsDirectory) {
-  ModelList("DriverDirfiles=2\r\nDriverDir1=second.exe\r\nDriverDir2=sub\\third.exe\r\n"
-            "SystemDirfiles=2\r\nSystemDir1=second.exe\r\nSystemDir2=first.exe\r\n");
+  ModelList(
+      "DriverDirfiles=2\r\nDriverDir1=second.exe\r\nDriverDir2=sub\\third.exe\r\n"
+      "SystemDirfiles=2\r\nSystemDir1=second.exe\r\nSystemDir2=first.exe\r\n");
   ExpandCompressedDriverFiles(Context(Open()));
   EXPECT_EQ(Log(), std::string("second.exe\t-\tC:\\Windows\\System32\n") +
                        "first.exe\t-\tC:\\Windows\\System32\n" + "second.exe\t-\t" + kDriverDir + "\n" +
@@ -50,9 +52,10 @@ TEST_F(ExpansionTest, GapsBadCountsAndMissingProgramsAreSkipped) {
 }
 
 TEST_F(ExpansionTest, NamesLeavingTheDriverDirectoryAreRefused) {
-  ModelList("DriverDirfiles=5\r\nDriverDir1=..\\..\\..\\..\\outside.exe\r\nDriverDir2=C:\\Windows\\System32\\outside.exe\r\n"
-            "DriverDir3=\\Windows\\System32\\outside.exe\r\nDriverDir4=sub\\..\\..\\3\\first.exe\r\n"
-            "DriverDir5=first.exe\r\n");
+  ModelList(
+      "DriverDirfiles=5\r\nDriverDir1=..\\..\\..\\..\\outside.exe\r\nDriverDir2=C:\\Windows\\System32\\outside.exe\r\n"
+      "DriverDir3=\\Windows\\System32\\outside.exe\r\nDriverDir4=sub\\..\\..\\3\\first.exe\r\n"
+      "DriverDir5=first.exe\r\n");
   ExpandCompressedDriverFiles(Context(Open()));
   EXPECT_EQ(Log(), std::string("first.exe\t-\t") + kDriverDir + "\n");
 }

@@ -1,8 +1,8 @@
 // The user-interface library's font tables in printer data: a shorter user
 // table leaves no stale entries, the default table is seeded once, and the
 // reset loads the default table.
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
 #include "persistence/printer_data/font_table_refs.h"
 #include "persistence/printer_data/font_tables.h"
 #include "settings/fields/field_ids.h"

@@ -1,17 +1,17 @@
 // The install INI, job-merge keys, the printer-information transfer, the
 // repair of broken lists and the model database.
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include "files/path_map.h"
+#include "install_fixture.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/fields/field_ids.h"
 #include "ui64/install/install_ini.h"
-#include "ui64/services/job_merge_keys.h"
 #include "ui64/install/model_database.h"
 #include "ui64/install/printer_information.h"
-#include "install_fixture.h"
+#include "ui64/services/job_merge_keys.h"
 
 namespace {
 
@@ -25,8 +25,9 @@ class InstallIniTest : public InstallFilesTest {
 TEST_F(InstallIniTest, WaitingValuesAreTakenOverOnceThenTheLocaleSeeds) {
   SetMachine("[locale]\nCountry=49\n");
   SettingsContext* c = Prepared();
-  Write(Host(kInstallIni), "[Office A4]\r\nZolpInstDone=0\r\nDispLang=1\r\nDefPaper=1\r\nDefUnit=1\r\n"
-                           "UserCode=1\r\nUserCodeFIX=1\r\nUserCodeString=4711\r\n");
+  Write(Host(kInstallIni),
+        "[Office A4]\r\nZolpInstDone=0\r\nDispLang=1\r\nDefPaper=1\r\nDefUnit=1\r\n"
+        "UserCode=1\r\nUserCodeFIX=1\r\nUserCodeString=4711\r\n");
   SyncInstallIniSettings(kPrinter, c);
   EXPECT_EQ(Ini(kInstallIni, kPrinter, u"ZolpInstDone"), u"1");
   EXPECT_EQ(GetOptionValue(c, kField_dmPaperSize), 1u);
@@ -123,13 +124,13 @@ TEST_F(InstallIniTest, PerUserJobMergeFolders) {
 // leaving out the listed ones.
 void WriteStamp(SettingsContext* c, const char16_t* file, int kind, std::initializer_list<uint16_t> leftOut,
                 const char16_t* value = u"7") {
-  const uint16_t ids[] = {kField_zdmWmKind,     kField_wdmWmOpaque,    kField_wdmWmUnit,     kField_wdmWmDensity,
-                          kField_wdmWmEffect,   kField_wdmWmPosi,      kField_wdmWmPosiTile, kField_wdmWmPage,
-                          kField_wdmWmStartPage, kField_wdmWmEndPage,  kField_wdmWmAngle,    kField_zdmWmID,
-                          kField_wdmWmFontName, kField_wdmWmFontPoint, kField_wdmWmColor,    kField_wdmWmColorR,
-                          kField_wdmWmColorG,   kField_wdmWmColorB,    kField_wdmWmFontStyle, kField_wdmWmFontScale,
-                          kField_wdmWmChar,     kField_wdmWmImage,     kField_wdmWmCharName, kField_wdmWmImageName,
-                          kField_wdmWmFont,     kField_wdmWMPrinterStamp2PlanePrint, kField_wdmWMFuncSelectOrder};
+  const uint16_t ids[] = {kField_zdmWmKind, kField_wdmWmOpaque, kField_wdmWmUnit, kField_wdmWmDensity,
+                          kField_wdmWmEffect, kField_wdmWmPosi, kField_wdmWmPosiTile, kField_wdmWmPage,
+                          kField_wdmWmStartPage, kField_wdmWmEndPage, kField_wdmWmAngle, kField_zdmWmID,
+                          kField_wdmWmFontName, kField_wdmWmFontPoint, kField_wdmWmColor, kField_wdmWmColorR,
+                          kField_wdmWmColorG, kField_wdmWmColorB, kField_wdmWmFontStyle, kField_wdmWmFontScale,
+                          kField_wdmWmChar, kField_wdmWmImage, kField_wdmWmCharName, kField_wdmWmImageName,
+                          kField_wdmWmFont, kField_wdmWMPrinterStamp2PlanePrint, kField_wdmWMFuncSelectOrder};
   for (uint16_t id : ids) {
     if (std::find(leftOut.begin(), leftOut.end(), id) != leftOut.end()) continue;
     std::u16string text = id == kField_zdmWmKind ? std::u16string(1, char16_t(u'0' + kind)) : value;
@@ -164,7 +165,8 @@ TEST_F(InstallIniTest, BrokenFreeSizesComeFromTheModel) {
   std::string model = "[us]\r\nFreeSizeCount=10\r\nStampCount=0\r\n";
   for (int i = 0; i < 10; ++i)
     model += "[FreeSize" + std::to_string(i) + "us]\r\nwdmFreeSizeName=Size" + std::to_string(i) +
-             "\r\nwdmFreeSizeWidth=" + std::to_string(5000 + i) + "\r\nwdmFreeSizeLength=8000\r\nwdmFreeSizeTray=1\r\n"
+             "\r\nwdmFreeSizeWidth=" + std::to_string(5000 + i) +
+             "\r\nwdmFreeSizeLength=8000\r\nwdmFreeSizeTray=1\r\n"
              "wdmFreeSizeOrient=0\r\n";
   Write(DriverFile(u"KQ5CE172.ini"), model);
   ASSERT_EQ(std::u16string(GetFieldIniKey(c, kField_wdmFreeSizeWidth)), u"wdmFreeSizeWidth");
@@ -180,8 +182,9 @@ TEST_F(InstallIniTest, BrokenFreeSizesComeFromTheModel) {
 TEST_F(InstallIniTest, UserListDefaultsAreCopiedIntoANewFile) {
   SettingsContext* c = Prepared();
   const std::u16string source = std::u16string(zolp::kDefaultDriverFolder) + u"\\KQ5CE172.ini";
-  Write(Host(source), "[us]\r\nFreeSizeCount=1\r\nStampCount=0\r\nZstVersion=330\r\nbIsBIDISupportForZOLP=0\r\n"
-                      "[FreeSize0us]\r\nZstVersion=330\r\nwdmFreeSizeName=A\r\nwdmFreeSizeWidth=10\r\n");
+  Write(Host(source),
+        "[us]\r\nFreeSizeCount=1\r\nStampCount=0\r\nZstVersion=330\r\nbIsBIDISupportForZOLP=0\r\n"
+        "[FreeSize0us]\r\nZstVersion=330\r\nwdmFreeSizeName=A\r\nwdmFreeSizeWidth=10\r\n");
   const char16_t* target = u"C:\\_zolp\\shared.ini";
   EXPECT_EQ(TransferUserListDefaults(target, source.c_str(), c), 1);
   EXPECT_EQ(Ini(target, u"FreeSize0us", u"wdmFreeSizeWidth"), u"10");
@@ -197,10 +200,12 @@ TEST_F(InstallIniTest, UserListDefaultsAreCopiedIntoANewFile) {
 TEST_F(InstallIniTest, ModelDatabaseFromNumberedSectionsOrModels) {
   SettingsContext* c = Prepared();
   const char16_t* database = u"C:\\Windows\\System32\\kesdb.ini";
-  Write(DriverFile(u"KQINST.INI"), "[Model A]\r\nLoadDll32=a.dll\r\nVersion32=1.0\r\n[Model B]\r\nLoadDll32=b.dll\r\n"
-                                   "[Model C]\r\nLoadDll32=c.dll\r\nVersion32=3.0\r\n");
-  Write(DriverFile(u"KQ5CE172.ini"), "[Models1]\r\nZOLP Office 3570=  Model A\r\n[Models2]\r\nZOLP Office 3570=Model B\r\n"
-                                     "[Model A]\r\nResDll=resA.dll\r\n");
+  Write(DriverFile(u"KQINST.INI"),
+        "[Model A]\r\nLoadDll32=a.dll\r\nVersion32=1.0\r\n[Model B]\r\nLoadDll32=b.dll\r\n"
+        "[Model C]\r\nLoadDll32=c.dll\r\nVersion32=3.0\r\n");
+  Write(DriverFile(u"KQ5CE172.ini"),
+        "[Models1]\r\nZOLP Office 3570=  Model A\r\n[Models2]\r\nZOLP Office 3570=Model B\r\n"
+        "[Model A]\r\nResDll=resA.dll\r\n");
   EXPECT_EQ(RegisterModelInDatabase(c), 1);
   EXPECT_EQ(Ini(database, u"Model A", u"LoadDll"), u"a.dll");
   EXPECT_EQ(Ini(database, u"Model A", u"ResDll"), u"resA.dll");

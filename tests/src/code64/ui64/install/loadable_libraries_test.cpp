@@ -1,11 +1,11 @@
 // The driver libraries are loaded and unloaded by name while a process runs.
 // Storage per thread of their own would be given out by the loader at every
 // load and left behind at every unload; the system's slots serve instead.
+#include <gtest/gtest.h>
 #include <elf.h>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 #include "test_root.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // Printer data written at registration, the registry defaults, lock data,
 // the authentication readers and the font-table removal.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
-#include "settings/fields/field_ids.h"
-#include "ui64/services/administrator_locks.h"
-#include "ui64/install/font_table_data.h"
-#include "ui64/install/printer_data_registration.h"
 #include "files/path_map.h"
 #include "persistence/printer_data/registry_access.h"
+#include "settings/fields/field_ids.h"
+#include "ui64/install/font_table_data.h"
+#include "ui64/install/printer_data_registration.h"
+#include "ui64/services/administrator_locks.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -41,7 +41,11 @@ TEST_F(RegistrationTest, LibraryNamesAndPrinterNames) {
   ASSERT_TRUE(zolp::LoadPrinter(kPrinter, r));
   std::u16string graphics = r.driverFile.substr(r.driverFile.find_last_of(u'\\') + 1);
   std::u16string log = graphics.substr(0, graphics.find_last_of(u'.') + 1) + u"log";
-  struct Case { const char16_t* name; std::u16string text; bool terminated; };
+  struct Case {
+    const char16_t* name;
+    std::u16string text;
+    bool terminated;
+  };
   const Case cases[] = {
       {u"SPLUserModePrinterDriver", u"ZA5ZE124.DLL", false},
       {u"DriverIniFileName", u"KQ5CE170.ini", false},

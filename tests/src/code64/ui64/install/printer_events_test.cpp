@@ -1,6 +1,6 @@
 // Printer events and the driver upgrade.
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <winddiui.h>
 #include "installation_fixture.h"
 #include "persistence/ini/ini_access.h"

@@ -1,7 +1,7 @@
 // The installation steps for a local printer, a re-initialised one and a
 // connection, and when the default settings folder may go.
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include "installation_fixture.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
@@ -21,7 +21,10 @@ TEST_F(PrinterInstallationTest, ALocalPrinterGetsItsPrinterDataAndSection) {
   for (const char16_t* name : {u"HelpFileName", u"ZOLPPrinterName", u"DriverName", u"DriverIniFileName",
                                u"DriverGRFileName", u"DriverEDFileName", u"LogFileName"})
     EXPECT_TRUE(Has(h, name)) << std::string(name, name + std::char_traits<char16_t>::length(name));
-  struct Flag { const char16_t* name; size_t size; };
+  struct Flag {
+    const char16_t* name;
+    size_t size;
+  };
   for (Flag f : {Flag{u"BidiFlag", 4}, Flag{u"BidiExFlag", 4}, Flag{u"BidiFunc", 1}}) {
     Value v = Data(h, f.name);
     ASSERT_EQ(v.status, DWORD(ERROR_SUCCESS));
@@ -99,7 +102,8 @@ TEST_F(PrinterInstallationTest, BatchUserValuesReachALaterContext) {
   EXPECT_EQ(GetOptionValue(later, kField_zdmLogCodeUse), 1u);
   const std::string items = CompanionItems();
   for (const char* item : {"1=1234\n", "2=Owner A\n", "4=ANN1\n"})
-    EXPECT_NE(items.find(item), std::string::npos) << item << " in\n" << items;
+    EXPECT_NE(items.find(item), std::string::npos) << item << " in\n"
+                                                   << items;
 }
 
 // When the default folder of the system drive may go: a table of the
@@ -116,14 +120,14 @@ TEST_F(PrinterInstallationTest, TheDefaultFolderGoesOnlyWhenNothingUsesIt) {
   };
   const Case cases[] = {
       {nullptr, nullptr, 0, 0},
-      {u"", u"C:\\Client", 0, 0},            // empty: lookups fall back to the default
+      {u"", u"C:\\Client", 0, 0},             // empty: lookups fall back to the default
       {u"C:\\_zolp", u"C:\\Client", 0, 0},    // the default folder itself
       {u"c:\\_ZOLP\\", u"C:\\Client", 0, 0},  // the same, spelt otherwise
       {u"C:\\_zolp\\inner", nullptr, 0, 0},   // inside it
       {u"C:\\", nullptr, 0, 0},               // holding it
       {u"C:\\Cfg\\_zolp", nullptr, 1, 0},     // a connection without its own folder uses the default
       {u"C:\\Cfg\\_zolp", u"C:\\Client", 1, 1},
-      {u"C:\\Cfg\\_zolp", u"C:\\", 1, 0},     // the client folder resolves to "C:\_zolp"
+      {u"C:\\Cfg\\_zolp", u"C:\\", 1, 0},  // the client folder resolves to "C:\_zolp"
   };
   for (const Case& c : cases) {
     HKEY key = nullptr;

@@ -1,10 +1,10 @@
 // Settings folders: their security read back, the scope of the sweep, links
 // in the tree, and the file helpers.
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
-#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "files/path_map.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/owner_only_files.h"

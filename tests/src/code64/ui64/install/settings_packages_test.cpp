@@ -49,9 +49,11 @@ class PackagesTest : public UiPrinterTest {
 };
 
 TEST(PackageCodeTest, CarriesBorrowsAndTimes) {
-  struct Case { const char16_t* before; const char16_t* after; };
-  const Case cases[] = {{u"00000Z", u"000010"}, {u"0000ZZ", u"000100"}, {u"ZZZZZZ", u"000000"},
-                        {u"000009", u"00000A"}, {u"A0000Z", u"A00010"}};
+  struct Case {
+    const char16_t* before;
+    const char16_t* after;
+  };
+  const Case cases[] = {{u"00000Z", u"000010"}, {u"0000ZZ", u"000100"}, {u"ZZZZZZ", u"000000"}, {u"000009", u"00000A"}, {u"A0000Z", u"A00010"}};
   for (const Case& k : cases) {
     std::u16string code = k.before;
     IncrementPackageFileCode(code.data());

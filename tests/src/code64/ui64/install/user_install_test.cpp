@@ -1,7 +1,7 @@
 // The per-user first-use check on a terminal server, the install stamps and
 // a renamed printer.
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include "installation_fixture.h"
 #include "persistence/locations/settings_locations.h"
 #include "ui64/install/install_paths.h"
@@ -34,7 +34,10 @@ class UserInstallTest : public InstallationTest {
 };
 
 TEST_F(UserInstallTest, VersionTextsCompareMajorFirst) {
-  struct Case { const char16_t* have; int older; };
+  struct Case {
+    const char16_t* have;
+    int older;
+  };
   for (Case c : {Case{u"7.70", 1}, Case{u"6.80", 1}, Case{u"7.72", 0}, Case{u"8.01", 0}, Case{u"7.100", 0},
                  Case{u"", 1}, Case{u"7", 1}, Case{u"x.1", 1}})
     EXPECT_EQ(IsOlderVersionText(c.have, u"7.72"), c.older) << std::string(c.have, c.have + std::char_traits<char16_t>::length(c.have));

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
 #include "persistence/modules/general_module.h"
+#include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/list_settings.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/modules/chapter_dialogs.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/page_ranges.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 

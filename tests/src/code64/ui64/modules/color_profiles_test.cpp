@@ -2,8 +2,8 @@
 // of the quality dialogs to one kind of object, the colour-matching mode
 // combo with the user's profiles, adding and deleting profiles, and the
 // switch between the user quality and the model's.
-#include <commdlg.h>
 #include <gtest/gtest.h>
+#include <commdlg.h>
 #include <string>
 #include <vector>
 #include "description/block/description_block.h"
@@ -14,12 +14,12 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
-#include "ui64/modules/color_profile_dialogs.h"
 #include "ui64/controls/control_dispatch.h"
+#include "ui64/controls/value_application.h"
+#include "ui64/modules/color_profile_dialogs.h"
+#include "ui64/modules/module_procedures.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/file_dialogs.h"
-#include "ui64/modules/module_procedures.h"
-#include "ui64/controls/value_application.h"
 
 namespace ui = zolp::ui;
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+#include "sheets_fixture.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "sheets_fixture.h"
 
 namespace ui = zolp::ui;
 
@@ -22,10 +22,22 @@ TEST_F(CoverDialogsTest, EachDialogNamesATrayOnce) {
     int dialog, control;
     bool shown;
   } cases[] = {
-      {1030, 2458, true}, {1030, 2459, false}, {1030, 2462, true}, {1030, 2463, false},
-      {1031, 2518, true}, {1031, 2519, false}, {1031, 2462, true}, {1031, 2463, false},
-      {1043, 2754, true}, {1043, 2760, false}, {1043, 2462, true}, {1043, 2463, false},
-      {1044, 2772, true}, {1044, 2782, false}, {1044, 2462, true}, {1044, 2463, false},
+      {1030, 2458, true},
+      {1030, 2459, false},
+      {1030, 2462, true},
+      {1030, 2463, false},
+      {1031, 2518, true},
+      {1031, 2519, false},
+      {1031, 2462, true},
+      {1031, 2463, false},
+      {1043, 2754, true},
+      {1043, 2760, false},
+      {1043, 2462, true},
+      {1043, 2463, false},
+      {1044, 2772, true},
+      {1044, 2782, false},
+      {1044, 2462, true},
+      {1044, 2463, false},
   };
   ExpectDrawnOrNotShown(ctx, cases, "says nothing");
 }
@@ -81,10 +93,16 @@ TEST_F(CoverDialogsTest, NoDialogShowsAControlThatActsOnNothing) {
     std::vector<int> hidden;  // besides every input bound to nothing
   };
   const Case cases[] = {
-      {1030, {}}, {1031, {}}, {1043, {}}, {1044, {4030, 4031}},
-      {4014, {4002, 4010, 4012, 4018}}, {4016, {4007, 4011, 4016, 4020, 4021, 4022, 4023, 4024}},
+      {1030, {}},
+      {1031, {}},
+      {1043, {}},
+      {1044, {4030, 4031}},
+      {4014, {4002, 4010, 4012, 4018}},
+      {4016, {4007, 4011, 4016, 4020, 4021, 4022, 4023, 4024}},
       {4030, {4005, 4007, 4010, 4013, 4014, 4015, 4016, 4017, 4019, 4024, 4029, 4033}},
-      {4034, {4000, 4001, 4002, 4018}}, {1042, {4009}}, {4035, {4000, 4001, 4013, 4014, 4015, 4021, 4022, 4023, 4038, 4043, 4047}},
+      {4034, {4000, 4001, 4002, 4018}},
+      {1042, {4009}},
+      {4035, {4000, 4001, 4013, 4014, 4015, 4021, 4022, 4023, 4038, 4043, 4047}},
   };
   static constexpr int kChapterLists[] = {2800, 2813};  // of the chapter dialog and of the covers and chapters
   struct Seen {

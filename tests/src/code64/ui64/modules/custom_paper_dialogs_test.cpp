@@ -3,6 +3,7 @@
 // the print size, and the slot dialog's list, edits and default button.
 #include <gtest/gtest.h>
 #include <cstring>
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
@@ -13,7 +14,6 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/page_refresh.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -309,10 +309,8 @@ struct SizeDialog {
   uint16_t rolls[4];
 };
 constexpr SizeDialog kSizeDialogs[] = {
-    {kDialog_DIALOG_FREESIZE, {2220, 2221, 2224, 2225}, {2392, 2393, 2394, 2395}, {2400, 2401, 2398, 2399}, 2217, 2679, 2680,
-     4016, 4020, {4009, 4010, 4011, 4012}},
-    {kDialog_DIALOG_FREESIZE_INPUT, {2682, 2685, 2689, 2692}, {2683, 2686, 2690, 2693}, {2684, 2687, 2691, 2694}, 2697, 2701, 2702, 4014,
-     4015, {3073, 3074, 4030, 4031}},
+    {kDialog_DIALOG_FREESIZE, {2220, 2221, 2224, 2225}, {2392, 2393, 2394, 2395}, {2400, 2401, 2398, 2399}, 2217, 2679, 2680, 4016, 4020, {4009, 4010, 4011, 4012}},
+    {kDialog_DIALOG_FREESIZE_INPUT, {2682, 2685, 2689, 2692}, {2683, 2686, 2690, 2693}, {2684, 2687, 2691, 2694}, 2697, 2701, 2702, 4014, 4015, {3073, 3074, 4030, 4031}},
 };
 
 class SampleCustomPaperDialog : public SampleSheetTest {

@@ -1,23 +1,23 @@
 // The user lists on the user-interface side: presets with their names,
 // comments and fallback, quality names, stamps deleted, free-size slots, and
 // the refreshes after an upgrade.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 #include "files/path_map.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/fields/field_ids.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_ids.h"
 #include "settings/units/user_size_table.h"
 #include "ui64/modules/free_size_slots.h"
+#include "ui64/modules/stamp_lists.h"
 #include "ui64/services/preset_files.h"
 #include "ui64/services/quality_list_files.h"
-#include "ui64/modules/stamp_lists.h"
 #include "ui_fixture.h"
 #include "windows/window_driver.h"
 
@@ -169,7 +169,7 @@ TEST_F(FavouriteListsTest, DeletingStampOneOfThreeMovesTheLastDown) {
   EXPECT_EQ(Get(c, u"Stamp0us", u"wdmWmChar"), u"DRAFT");
   EXPECT_EQ(Get(c, u"Stamp1us", u"wdmWmChar"), u"SECRET");
   EXPECT_EQ(Get(c, u"Stamp2us", u"wdmWmChar"), u"SECRET");  // the former last section stays
-  EXPECT_EQ(Text(c, kField_wdmWmChar), u"mine");             // the settings are as before
+  EXPECT_EQ(Text(c, kField_wdmWmChar), u"mine");            // the settings are as before
   EXPECT_EQ(TransferPresetSnapshot(c, u"PresetList0", 1), 0);
   // An index that names no stamp changes nothing.
   EXPECT_EQ(DeleteStampByIndex(c, 2), 0);

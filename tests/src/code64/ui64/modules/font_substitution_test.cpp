@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "control_items.h"
 #include "persistence/printer_data/font_table_refs.h"
 #include "persistence/printer_data/font_tables.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/context/feature_modules.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/global_memory.h"
-#include "control_items.h"
 #include "sheets_fixture.h"
 #include "ui64/controls/control_binding.h"
 #include "ui64/modules/font_substitution.h"

@@ -6,15 +6,15 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "test_root.h"
-#include "ui64/services/control_lookups.h"
 #include "ui64/modules/input_tray_page.h"
 #include "ui64/modules/option_check_table.h"
+#include "ui64/services/control_lookups.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -246,8 +246,13 @@ TEST_F(InputTrayPageTest, GreyEntriesOfTheOptionList) {
     bool disabled;
     bool grey;
   } cases[] = {
-      {285, 0, false, true}, {288, 0, false, true},  {285, 1, false, false}, {289, 0, false, false},
-      {146, 0, false, false}, {146, 0, true, true},  {284, 1, true, true},
+      {285, 0, false, true},
+      {288, 0, false, true},
+      {285, 1, false, false},
+      {289, 0, false, false},
+      {146, 0, false, false},
+      {146, 0, true, true},
+      {284, 1, true, true},
   };
   for (const Case& c : cases) {
     SetOptionValue(ctx, kField_zdmOutputOptionTypeRemote, c.remote);

@@ -4,24 +4,24 @@
 // the hidden functions and the substitute driver version.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <prsht.h>
 #include <string>
 #include <vector>
-#include <prsht.h>
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/resource_strings.h"
+#include "settings/catalogue/dialog_ids.h"
+#include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/option_helpers.h"
 #include "sheets_fixture.h"
-#include "ui64/services/job_merge_file.h"
+#include "text/utf.h"
 #include "ui64/modules/job_page_controls.h"
 #include "ui64/modules/module_procedures.h"
+#include "ui64/services/control_lookups.h"
+#include "ui64/services/job_merge_file.h"
 #include "ui64/sheets/page_refresh.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "ui64/services/control_lookups.h"
-#include "text/utf.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -115,10 +115,20 @@ TEST_F(JobPagesTest, TypedCharactersFollowTheRuleOfTheirEdit) {
     WCHAR character;
     int refused;
   } cases[] = {
-      {1019, 2423, u'"', 1},  {1019, 2423, u'a', 0},  {1019, 3107, u'"', 1},  {1019, 2245, u'"', 0},
-      {4022, 3003, u'"', 1},  {4022, 3003, u'n', 0},  {4022, 3006, u'"', 0},  {4022, 3006, 0x01, 1},
-      {4020, 2996, VK_BACK, 0}, {4019, 2988, u'~', 0}, {4019, 2988, 0x7F, 1}, {4019, 2988, VK_BACK, 0},
-      {4021, 2999, 0xE9, 1},  {4021, 2999, u' ', 0},
+      {1019, 2423, u'"', 1},
+      {1019, 2423, u'a', 0},
+      {1019, 3107, u'"', 1},
+      {1019, 2245, u'"', 0},
+      {4022, 3003, u'"', 1},
+      {4022, 3003, u'n', 0},
+      {4022, 3006, u'"', 0},
+      {4022, 3006, 0x01, 1},
+      {4020, 2996, VK_BACK, 0},
+      {4019, 2988, u'~', 0},
+      {4019, 2988, 0x7F, 1},
+      {4019, 2988, VK_BACK, 0},
+      {4021, 2999, 0xE9, 1},
+      {4021, 2999, u' ', 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.page << "/" << k.control << " char " << int(k.character));
@@ -574,8 +584,7 @@ TEST_F(SamplePrintTypeDialog, OnlyTheChosenMethodsBoxesShow) {
       }
       EXPECT_EQ(shownOf(dialog), c.shown);
       // Each box shown stands beside its label, on one line.
-      for (auto [label, box] : {std::pair<int, int>{4001, 2241}, {4005, 2245}, {4005, 2533}, {4000, 2532},
-                                {4000, 3058}, {4025, 2423}}) {
+      for (auto [label, box] : {std::pair<int, int>{4001, 2241}, {4005, 2245}, {4005, 2533}, {4000, 2532}, {4000, 3058}, {4025, 2423}}) {
         if (!IsWindowVisible(GetDlgItem(dialog, box))) continue;
         RECT l{}, b{};
         GetWindowRect(GetDlgItem(dialog, label), &l);

@@ -2,18 +2,18 @@
 // the locked stamp copies and the lock keys taken out of exported files.
 #include <gtest/gtest.h>
 #include <string>
+#include "control_items.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "control_items.h"
 #include "sheets_fixture.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 

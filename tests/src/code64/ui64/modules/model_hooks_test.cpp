@@ -1,18 +1,18 @@
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
-#include "settings/fields/field_ids.h"
-#include "ui64/modules/model_dialog_hooks.h"
-#include "ui64/sheets/model_refresh.h"
-#include "ui64/modules/tray_static_text.h"
+#include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/fields/field_access.h"
-#include "persistence/system/resource_strings.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
+#include "ui64/modules/model_dialog_hooks.h"
+#include "ui64/modules/tray_static_text.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/value_texts.h"
+#include "ui64/sheets/model_refresh.h"
 #include "ui64/sheets/sub_dialogs.h"
 
 namespace {

@@ -3,30 +3,30 @@
 // the buttons' enable state, and the preset and check lists.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include "description/option_model/option_model_access.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/resource_strings.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/modules/general_module.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_ids.h"
-#include "persistence/modules/general_module.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
-#include "description/option_model/option_model_access.h"
 #include "ui64/controls/check_and_preset_lists.h"
 #include "ui64/controls/control_binding.h"
 #include "ui64/controls/control_dispatch.h"
-#include "ui64/services/control_lookups.h"
+#include "ui64/install/user_install.h"
 #include "ui64/modules/preset_list_entries.h"
 #include "ui64/modules/preset_names.h"
 #include "ui64/modules/preset_restore_list.h"
 #include "ui64/modules/presets_module.h"
+#include "ui64/services/control_lookups.h"
 #include "ui64/sheets/sheet_commit.h"
-#include "ui64/install/user_install.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -170,10 +170,10 @@ TEST_F(PresetsTest, TheSaveDialogChoosesItsTargetOrKeepsTheDialogOpen) {
     int presets;
     uint32_t current;
     const char16_t* name;
-    int answer;           // to the overwrite question, 0 when none is asked
-    UINT message;         // the refusal shown, 0 for none
+    int answer;    // to the overwrite question, 0 when none is asked
+    UINT message;  // the refusal shown, 0 for none
     int staysOpen;
-    uint32_t chosen;      // zdmPresetNo afterwards
+    uint32_t chosen;  // zdmPresetNo afterwards
   } cases[] = {
       {"a new name with room", 3, kNoPreset, u"Mine", 0, 0, 0, kNoPreset},
       {"a new name with 16 presets", 16, kNoPreset, u"Mine", 0, 10049, 1, kNoPreset},
@@ -394,7 +394,7 @@ TEST_F(PresetsTest, TheMaintenanceButtonsAreEnabledByTheSelectedPreset) {
   PageRecord* page = MaintenancePage(ctx);
   ASSERT_TRUE(page);
   struct Case {
-    int selected;       // -1: none
+    int selected;  // -1: none
     bool up, down, remove, add, save;
   } cases[] = {
       {-1, false, false, false, true, false},

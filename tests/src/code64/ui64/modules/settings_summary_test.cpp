@@ -6,28 +6,28 @@
 #include <vector>
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/context/feature_modules.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "settings/context/feature_modules.h"
-#include "ui64/services/control_messages.h"
+#include "sheets_fixture.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/presets_module.h"
 #include "ui64/modules/settings_summary.h"
+#include "ui64/services/control_messages.h"
 #include "ui64/services/value_texts.h"
-#include "sheets_fixture.h"
 
 namespace {
 
 // Symbols of settings the lines below show.
-constexpr uint16_t kSymbolStampType = 220;       // ZPD_IDC_EDIT_CHOICE_STAMP_TYPE
-constexpr uint16_t kSymbolCharPosition = 636;    // ZPD_IDC_STAMP_CHAR_CHOICE_POSITION
-constexpr uint16_t kSymbolCharPage = 640;        // ZPD_IDC_STAMP_CHAR_CHOICE_PAGE
-constexpr uint16_t kSymbolImagePage = 641;       // ZPD_IDC_STAMP_IMAGE_CHOICE_PAGE
-constexpr uint16_t kSymbolOverlayPage = 642;     // ZPD_IDC_OVERLAY_CHOICE_PAGE
-constexpr uint16_t kSymbolCoverMedia = 388;      // ZPD_IDC_COVER_CHOICE_MEDIATYPE
-constexpr uint16_t kSymbolUserCode = 281;        // ZPD_IDC_VERSION_EDIT_USERCODE
-constexpr uint16_t kSymbolDriverVersion = 719;   // ZPD_IDC_VERSION_EDIT_DRIVER_VERSION
-constexpr uint16_t kSymbolSystemVersion = 872;   // ZPD_IDC_VERSION_EDIT_SYSTEM
+constexpr uint16_t kSymbolStampType = 220;         // ZPD_IDC_EDIT_CHOICE_STAMP_TYPE
+constexpr uint16_t kSymbolCharPosition = 636;      // ZPD_IDC_STAMP_CHAR_CHOICE_POSITION
+constexpr uint16_t kSymbolCharPage = 640;          // ZPD_IDC_STAMP_CHAR_CHOICE_PAGE
+constexpr uint16_t kSymbolImagePage = 641;         // ZPD_IDC_STAMP_IMAGE_CHOICE_PAGE
+constexpr uint16_t kSymbolOverlayPage = 642;       // ZPD_IDC_OVERLAY_CHOICE_PAGE
+constexpr uint16_t kSymbolCoverMedia = 388;        // ZPD_IDC_COVER_CHOICE_MEDIATYPE
+constexpr uint16_t kSymbolUserCode = 281;          // ZPD_IDC_VERSION_EDIT_USERCODE
+constexpr uint16_t kSymbolDriverVersion = 719;     // ZPD_IDC_VERSION_EDIT_DRIVER_VERSION
+constexpr uint16_t kSymbolSystemVersion = 872;     // ZPD_IDC_VERSION_EDIT_SYSTEM
 constexpr uint16_t kSymbolEmulationVersion = 873;  // ZPD_IDC_VERSION_EDIT_ZOLP
 // A line without rules, to follow the line under test.
 constexpr uint16_t kPlainLabel = 1202;
@@ -157,12 +157,9 @@ TEST_F(SettingsSummaryTest, TheRulesOfOtherLabels) {
       {"field equals a value", 1008, 0, {{kField_zdmScaleType, 1}}, true},
       {"field differs", 1008, 0, {{kField_zdmScaleType, 3}}, false},
       {"a value of 0 wanted", 13123, 0, {{kField_zdmFuncSelectPanelPriority, 0}}, true},
-      {"two fields and the system kind", 1104, 0,
-       {{kField_zdmColorMatching, 1}, {kField_zdmICMType, 0}, {kField_zdmOSKind, 2}}, true},
-      {"second field differs", 1104, 0,
-       {{kField_zdmColorMatching, 1}, {kField_zdmICMType, 1}, {kField_zdmOSKind, 2}}, false},
-      {"system kind not listed", 1104, 0,
-       {{kField_zdmColorMatching, 1}, {kField_zdmICMType, 0}, {kField_zdmOSKind, 1}}, false},
+      {"two fields and the system kind", 1104, 0, {{kField_zdmColorMatching, 1}, {kField_zdmICMType, 0}, {kField_zdmOSKind, 2}}, true},
+      {"second field differs", 1104, 0, {{kField_zdmColorMatching, 1}, {kField_zdmICMType, 1}, {kField_zdmOSKind, 2}}, false},
+      {"system kind not listed", 1104, 0, {{kField_zdmColorMatching, 1}, {kField_zdmICMType, 0}, {kField_zdmOSKind, 1}}, false},
       {"margin shift direction", 1047, 0, {{kField_zdmFuncSelectMargin, 1}, {kField_zdmShiftDir, 3}}, true},
       {"other shift direction", 1047, 0, {{kField_zdmFuncSelectMargin, 1}, {kField_zdmShiftDir, 2}}, false},
       {"shift without margin", 1047, 0, {{kField_zdmFuncSelectMargin, 0}, {kField_zdmShiftDir, 1}}, false},

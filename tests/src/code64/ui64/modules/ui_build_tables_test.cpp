@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
-#include <gtest/gtest.h>
 #include "settings/fields/field_ids.h"
-#include "ui64/sheets/help_topics.h"
 #include "ui64/controls/hot_spots.h"
 #include "ui64/modules/ui_build_tables.h"
+#include "ui64/sheets/help_topics.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -40,8 +40,7 @@ TEST(HelpTopics, RowsPrefixesAnchorsAndLookups) {
   EXPECT_EQ(anchored, 403);
   EXPECT_EQ(twice, 2);
   const std::map<std::u16string, int> expected = {
-      {u"zolp_rtf", 348},    {u"zolpPlov_rtf", 35},     {u"zolpColor_rtf", 20}, {u"zolpvusk_rtf", 19},
-      {u"zolpQuenzite_rtf", 19}, {u"zolpBmf2_rtf", 8}, {u"zolpOXE_rtf", 8},    {u"zolpContext_rtf", 7}};
+      {u"zolp_rtf", 348}, {u"zolpPlov_rtf", 35}, {u"zolpColor_rtf", 20}, {u"zolpvusk_rtf", 19}, {u"zolpQuenzite_rtf", 19}, {u"zolpBmf2_rtf", 8}, {u"zolpOXE_rtf", 8}, {u"zolpContext_rtf", 7}};
   EXPECT_EQ(prefixes, expected);
 
   EXPECT_EQ(PathOf(101), u"zolpContext_rtf/IDH_KEY_COM_OK.htm");
@@ -63,9 +62,7 @@ TEST(UiBuildTables, BuiltInFunctionIdsFollowTheirRanges) {
     idsOfField[row->fieldId]++;
   }
   EXPECT_EQ(rows, 1991);
-  const std::pair<uint16_t, uint16_t> cases[] = {{10000, 35},   {10651, 686},  {10652, 717},  {10894, 959},
-                                                 {11414, 10001}, {11847, 10434}, {11880, 1},   {11912, 31},
-                                                 {11915, 34},   {11921, 692},  {11923, 693}, {11993, 711}};
+  const std::pair<uint16_t, uint16_t> cases[] = {{10000, 35}, {10651, 686}, {10652, 717}, {10894, 959}, {11414, 10001}, {11847, 10434}, {11880, 1}, {11912, 31}, {11915, 34}, {11921, 692}, {11923, 693}, {11993, 711}};
   for (auto [id, field] : cases) EXPECT_EQ(fieldOf[id], field) << id;
   for (uint16_t absent : {11922, 11977, 11978}) EXPECT_EQ(fieldOf.count(absent), 0u) << absent;
   EXPECT_EQ(idsOfField[31], 2);

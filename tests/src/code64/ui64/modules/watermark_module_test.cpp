@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "persistence/user_lists/user_lists.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
+#include "control_items.h"
 #include "persistence/modules/general_module.h"
+#include "persistence/user_lists/user_lists.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
-#include "control_items.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/stamp_lists.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -399,8 +399,7 @@ TEST_F(SampleWatermarkDialogs, TheMarginDialogNamesItsEdgesAndShowsItsSizeAndRan
     const char* edge;
     uint64_t value;
     const char16_t* range;
-  } cases[] = {{0, "Bottom", 4, u"(0 to 25.4 mm)"}, {1, "Right", 2, u"(0.00 to 1.00 in.)"},
-               {0, "Top", 1, u"(0 to 25.4 mm)"}, {1, "Left", 3, u"(0.00 to 1.00 in.)"}};
+  } cases[] = {{0, "Bottom", 4, u"(0 to 25.4 mm)"}, {1, "Right", 2, u"(0.00 to 1.00 in.)"}, {0, "Top", 1, u"(0 to 25.4 mm)"}, {1, "Left", 3, u"(0.00 to 1.00 in.)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edge);
     SetOptionValue(ctx, kField_zdmDspUnit, c.unit);

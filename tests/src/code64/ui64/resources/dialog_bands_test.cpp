@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <map>
 #include <vector>
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "ui64/sheets/sub_dialogs.h"
 #include "sheets_fixture.h"
-#include "settings/catalogue/dialog_ids.h"
+#include "ui64/sheets/sub_dialogs.h"
 
 namespace ui = zolp::ui;
 

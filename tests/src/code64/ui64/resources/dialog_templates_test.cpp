@@ -2,9 +2,9 @@
 // control rows: every template made into a dialog holds exactly its page's
 // items, each of the window class its control type drives.
 #include <gtest/gtest.h>
-#include <commctrl.h>
 #include <algorithm>
 #include <cctype>
+#include <commctrl.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -256,7 +256,7 @@ bool CarriesRowNameTail(const std::string& text, const char* rowName) {
   const std::string last = name.substr(cut + 1);
   const bool number = !last.empty() && std::all_of(last.begin(), last.end(), ::isdigit);
   if (number) return text.size() > last.size() && text.compare(text.size() - last.size() - 1, std::string::npos,
-                                                                 " " + last) == 0;
+                                                               " " + last) == 0;
   return last.find("HELP") != std::string::npos && text.size() >= 4 && text.compare(text.size() - 4, 4, "Help") == 0;
 }
 

@@ -4,26 +4,26 @@
 // it breaks into), no two controls overlap, and a group box holds whatever it
 // touches.
 #include <gtest/gtest.h>
-#include <commctrl.h>
-#include <prsht.h>
 #include <algorithm>
+#include <commctrl.h>
 #include <cstdlib>
 #include <map>
+#include <prsht.h>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "template_fixture.h"
+#include "text/utf.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "text/utf.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace {
 
@@ -350,10 +350,13 @@ void ListFaults(HWND dialog, int templateId, HMODULE strings, std::string& fault
 template <typename Look>
 void LookAtDialog(SettingsContext* ctx, const PageRecord& page, Look look) {
   zolp::ui::ResetDriver();
-  zolp::ui::AddStep("measure", [&] { look(zolp::ui::ModalWindow(), page); }, true);
-  zolp::ui::AddStep("cancel", [] {
-    PostMessageW(zolp::ui::ModalWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  }, true);
+  zolp::ui::AddStep(
+      "measure", [&] { look(zolp::ui::ModalWindow(), page); }, true);
+  zolp::ui::AddStep(
+      "cancel", [] {
+        PostMessageW(zolp::ui::ModalWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      },
+      true);
   OpenSubDialog(ctx, 0, page.pageId, nullptr);
   zolp::ui::ResetDriver();
 }
@@ -457,22 +460,15 @@ TEST_F(TemplateLayoutTest, MeasureFindsEachKindOfFault) {
       {"label cut short", {u"Static", u"Copies:", SS_LEFT, 0, 0, 20, 20}, label, "text "},
       {"label cut below", {u"Static", u"Copies:", SS_LEFT, 0, 0, 80, 8}, label, "text "},
       {"sentence over two lines", {u"Static", u"Copies of each page", SS_LEFT, 0, 0, 90, 40}, label, ""},
-      {"sentence cut after its first line", {u"Static", u"Copies of each page", SS_LEFT, 0, 0, 90, 20}, label,
-       "text "},
+      {"sentence cut after its first line", {u"Static", u"Copies of each page", SS_LEFT, 0, 0, 90, 20}, label, "text "},
       {"check box text past its edge", {u"Button", u"Copies", BS_AUTOCHECKBOX, 0, 0, 50, 20}, label, "text "},
-      {"two labels on one spot", {u"Static", u"A", SS_LEFT, 0, 0, 80, 20}, {u"Static", u"B", SS_LEFT, 40, 10, 80, 20},
-       "overlap"},
-      {"two edits on one spot, one of them shown at a time", {u"Edit", u"", 0, 0, 0, 80, 20},
-       {u"Edit", u"", 0, 0, 0, 80, 20}, ""},
+      {"two labels on one spot", {u"Static", u"A", SS_LEFT, 0, 0, 80, 20}, {u"Static", u"B", SS_LEFT, 40, 10, 80, 20}, "overlap"},
+      {"two edits on one spot, one of them shown at a time", {u"Edit", u"", 0, 0, 0, 80, 20}, {u"Edit", u"", 0, 0, 0, 80, 20}, ""},
       {"two edits a pixel apart", {u"Edit", u"", 0, 0, 0, 80, 20}, {u"Edit", u"", 0, 1, 0, 80, 20}, "overlap"},
-      {"a label and an edit on one spot", {u"Static", u"A", SS_LEFT, 0, 0, 80, 20}, {u"Edit", u"", 0, 0, 0, 80, 20},
-       "overlap"},
-      {"radio inside its group box", {u"Button", u"Box", BS_GROUPBOX, 0, 0, 100, 60},
-       {u"Button", u"", BS_AUTORADIOBUTTON, 10, 20, 40, 20}, ""},
-      {"check box across a group box", {u"Button", u"Box", BS_GROUPBOX, 0, 0, 100, 60},
-       {u"Button", u"", BS_AUTOCHECKBOX, 90, 20, 40, 20}, "across the edge"},
-      {"radio beside its group box", {u"Button", u"Box", BS_GROUPBOX, 0, 0, 100, 60},
-       {u"Button", u"", BS_AUTORADIOBUTTON, 0, 70, 40, 20}, "outside its group box"},
+      {"a label and an edit on one spot", {u"Static", u"A", SS_LEFT, 0, 0, 80, 20}, {u"Edit", u"", 0, 0, 0, 80, 20}, "overlap"},
+      {"radio inside its group box", {u"Button", u"Box", BS_GROUPBOX, 0, 0, 100, 60}, {u"Button", u"", BS_AUTORADIOBUTTON, 10, 20, 40, 20}, ""},
+      {"check box across a group box", {u"Button", u"Box", BS_GROUPBOX, 0, 0, 100, 60}, {u"Button", u"", BS_AUTOCHECKBOX, 90, 20, 40, 20}, "across the edge"},
+      {"radio beside its group box", {u"Button", u"Box", BS_GROUPBOX, 0, 0, 100, 60}, {u"Button", u"", BS_AUTORADIOBUTTON, 0, 70, 40, 20}, "outside its group box"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -681,9 +677,7 @@ TEST_F(TemplateLayoutTest, NoControlRepeatsTheCaptionOfItsFrame) {
 TEST_F(TemplateLayoutTest, ASliderStandsUnderItsNumber) {
   const struct {
     uint16_t page, edit, slider;
-  } cases[] = {{1022, 2322, 4021}, {1022, 2325, 4024}, {1022, 2328, 4027}, {1023, 2344, 4013},
-               {4017, 2935, 2934}, {4017, 2953, 4029}, {4017, 2956, 4032}, {4017, 2965, 4035},
-               {1038, 2263, 2264}, {1038, 2272, 2273}};
+  } cases[] = {{1022, 2322, 4021}, {1022, 2325, 4024}, {1022, 2328, 4027}, {1023, 2344, 4013}, {4017, 2935, 2934}, {4017, 2953, 4029}, {4017, 2956, 4032}, {4017, 2965, 4035}, {1038, 2263, 2264}, {1038, 2272, 2273}};
   for (const auto& c : cases) {
     const PageRecord* page = FindPageById(nullptr, c.page);
     ASSERT_NE(page, nullptr) << c.page;
@@ -787,8 +781,7 @@ TEST_F(TemplateLayoutTest, EachRadioGroupHasAFrameOfItsOwn) {
 TEST_F(TemplateLayoutTest, TheCoverDialogsKeepTheTrayAndItsTextsTogether) {
   const struct {
     uint16_t page, tray, media, trayText, printer, sheet, sourceLabel, sourceText;
-  } cases[] = {{1030, 2440, 2861, 2458, 4000, 4014, 4003, 2462}, {1031, 2443, 2863, 2518, 4000, 4015, 4005, 2462},
-               {1043, 2752, 2865, 2754, 4000, 4001, 4007, 2462}};
+  } cases[] = {{1030, 2440, 2861, 2458, 4000, 4014, 4003, 2462}, {1031, 2443, 2863, 2518, 4000, 4015, 4005, 2462}, {1043, 2752, 2865, 2754, 4000, 4001, 4007, 2462}};
   // Rows that follow each other are a gap of a few pixels apart.
   constexpr LONG kNextLine = 8;
   // The document's own tray is named as the chapters dialog names it: the
@@ -1266,10 +1259,12 @@ TEST_F(SampleTemplateTest, TheDetailedSettingsAndTheMessageBoxesShowEveryTextWho
   std::string error;
   for (const auto& r : raising) {
     ASSERT_TRUE(ui::AddScriptText(r.steps, &error)) << error;
-    ui::AddStep("measure the message box", [&] {
-      look(ui::ModalWindow(), "message box", false);
-      ++boxes;
-    }, true);
+    ui::AddStep(
+        "measure the message box", [&] {
+          look(ui::ModalWindow(), "message box", false);
+          ++boxes;
+        },
+        true);
     ui::AnswerMessageBox(r.answer);
     ui::SelectSheetPage(0);
   }
@@ -1601,8 +1596,7 @@ TEST_F(SampleTemplateTest, TheJobActionsAreNamedAsThePrintTypesAre) {
   const FieldEntry* method = FindFieldDescriptor(ctx, kField_zdmPrnMethod);
   ASSERT_NE(method, nullptr);
   // Check box of dialog 1016, print method it allows.
-  const std::pair<int, uint32_t> kActions[] = {{4000, 5}, {4001, 2}, {4002, 3}, {4004, 7}, {4005, 8},
-                                               {4006, 9}, {4007, 10}, {4008, 6}, {4013, 1}};
+  const std::pair<int, uint32_t> kActions[] = {{4000, 5}, {4001, 2}, {4002, 3}, {4004, 7}, {4005, 8}, {4006, 9}, {4007, 10}, {4008, 6}, {4013, 1}};
   int looked = 0;
   LookAtDialog(ctx, *FindPageById(ctx, 1016), [&](HWND dialog, const PageRecord&) {
     for (auto [id, value] : kActions) {

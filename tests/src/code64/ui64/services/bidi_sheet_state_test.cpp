@@ -6,11 +6,11 @@
 #include <vector>
 #include "persistence/bidi/bidi_settings.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_ids.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_ids.h"
 #include "settings/records/record_members.h"
 #include "ui64/services/bidi_sheet_state.h"
 #include "ui64/sheets/environment_getters.h"
@@ -100,8 +100,8 @@ class BidiSheetState : public UiPrinterTest {
 TEST_F(BidiSheetState, OpeningTakesTheStoredStateOrAsksThePrinter) {
   struct Case {
     const char* name;
-    int printerFlag;             // printer data "BidiFlag", -1 none
-    const char16_t* iniFlag;     // the bidi INI's "BidiFlag", null none
+    int printerFlag;          // printer data "BidiFlag", -1 none
+    const char16_t* iniFlag;  // the bidi INI's "BidiFlag", null none
     BYTE serverClientMode;
     uint32_t demand;
     int result;
@@ -151,9 +151,9 @@ TEST_F(BidiSheetState, ExFlagSourceDecidesWhetherDefaultTraysAreApplied) {
   struct Case {
     const char* name;
     bool administrator;
-    int printerFlag;            // printer data "BidiFlag", -1 none
-    int printerEx;              // printer data "BidiExFlag", -1 none
-    const char16_t* iniEx;      // the bidi INI's "BidiExFlag", null none
+    int printerFlag;        // printer data "BidiFlag", -1 none
+    int printerEx;          // printer data "BidiExFlag", -1 none
+    const char16_t* iniEx;  // the bidi INI's "BidiExFlag", null none
     BYTE serverClientMode;
     int exOrOff;
     const char16_t* iniExAfter;  // after SetBidiExFlag, when it ran

@@ -1,14 +1,14 @@
 // The compact settings block: requests from a table of member arrays, the
 // capability bytes of the sample printer, the identification area, and a
 // request that lasts until the capabilities are published.
+#include <gtest/gtest.h>
 #include <array>
 #include <cstring>
 #include <vector>
-#include <gtest/gtest.h>
 #include "settings/fields/field_ids.h"
+#include "ui64/modules/finisher_table.h"
 #include "ui64/services/compact_block.h"
 #include "ui64/services/devmode_merge.h"
-#include "ui64/modules/finisher_table.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -48,14 +48,20 @@ class CompactTest : public UiPrinterTest {
 };
 
 TEST_F(CompactTest, SettingBytesFromATable) {
-  struct Expect { uint16_t field; uint64_t value; int bits; };
-  struct Case { const char* name; Member member; uint16_t orientation; std::vector<Expect> expect; };
+  struct Expect {
+    uint16_t field;
+    uint64_t value;
+    int bits;
+  };
+  struct Case {
+    const char* name;
+    Member member;
+    uint16_t orientation;
+    std::vector<Expect> expect;
+  };
   const Case cases[] = {
-      {"duplex code 2", {1, 1, 2}, 1,
-       {{kField_zdmFuncSelectDuplex, 1, 64}, {kField_zdmDuplexType, 1, 8}, {kField_zdmLiaset, 0, 32},
-        {kField_dmCollate, 1, 16}, {kField_zdmFuncSelectSort, 1, 64}}},
-      {"duplex off, unknown punch", {0, 1, 1, 0, 7}, 1,
-       {{kField_zdmFuncSelectDuplex, 0, 64}, {kField_zdmFuncSelectPunch, 1, 64}, {kField_zdmPunchType, 0xFF, 8}}},
+      {"duplex code 2", {1, 1, 2}, 1, {{kField_zdmFuncSelectDuplex, 1, 64}, {kField_zdmDuplexType, 1, 8}, {kField_zdmLiaset, 0, 32}, {kField_dmCollate, 1, 16}, {kField_zdmFuncSelectSort, 1, 64}}},
+      {"duplex off, unknown punch", {0, 1, 1, 0, 7}, 1, {{kField_zdmFuncSelectDuplex, 0, 64}, {kField_zdmFuncSelectPunch, 1, 64}, {kField_zdmPunchType, 0xFF, 8}}},
       {"unknown duplex code", {0, 1, 9}, 1, {{kField_zdmFuncSelectDuplex, 1, 64}, {kField_zdmDuplexType, 0xFF, 8}}},
       {"sort off clears collation", {0, 1, 0, 1}, 1, {{kField_zdmFuncSelectSort, 0, 64}, {kField_dmCollate, 0, 16}}},
       {"shift sort", {0, 1, 0, 3}, 1, {{kField_zdmSortType, 4, 8}, {kField_dmCollate, 1, 16}}},
@@ -69,21 +75,15 @@ TEST_F(CompactTest, SettingBytesFromATable) {
       {"tray code 18", {0, 1, 0, 0, 0, 0, 18}, 1, {{kField_zdmOutputTrayID, 0xFFFF, 16}}},
       {"resolution 1200", {0, 1, 0, 0, 0, 0, 0, 3}, 1, {{kField_zdmDstResolutionW, 1200, 16}}},
       {"print area 2", {0, 1, 0, 0, 0, 0, 0, 0, 2}, 1, {{kField_zdmExtPrintArea, 1, 8}}},
-      {"scale step 0x4003", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x40}, 1,
-       {{kField_zdmFuncSelectScale, 1, 64}, {kField_zdmScaleType, 1, 8}, {kField_zdmScaleH, 75, 16},
-        {kField_zdmScaleV, 75, 16}}},
+      {"scale step 0x4003", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x40}, 1, {{kField_zdmFuncSelectScale, 1, 64}, {kField_zdmScaleType, 1, 8}, {kField_zdmScaleH, 75, 16}, {kField_zdmScaleV, 75, 16}}},
       {"scale word 0x4008", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x08, 0x40}, 1, {{kField_zdmScaleH, 0x4008, 16}}},
       {"scale word 80", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x50, 0}, 1, {{kField_zdmScaleH, 80, 16}}},
-      {"2-up portrait", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, 1,
-       {{kField_zdmFuncSelectNup, 1, 64}, {kField_zdmNUPPOSTKind, 1, 8}, {kField_zdmNUPType, 1, 16}}},
+      {"2-up portrait", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, 1, {{kField_zdmFuncSelectNup, 1, 64}, {kField_zdmNUPPOSTKind, 1, 8}, {kField_zdmNUPType, 1, 16}}},
       {"2-up landscape", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, 2, {{kField_zdmNUPType, 3, 16}}},
-      {"n-up code 6", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6}, 1,
-       {{kField_zdmNUPPOSTKind, 2, 8}, {kField_zdmNUPType, 37, 16}}},
-      {"unknown n-up", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 1,
-       {{kField_zdmNUPPOSTKind, 0xFF, 8}, {kField_zdmNUPType, 0xFFFF, 16}}},
+      {"n-up code 6", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6}, 1, {{kField_zdmNUPPOSTKind, 2, 8}, {kField_zdmNUPType, 37, 16}}},
+      {"unknown n-up", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 1, {{kField_zdmNUPPOSTKind, 0xFF, 8}, {kField_zdmNUPType, 0xFFFF, 16}}},
       {"output paper code 4", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4}, 1, {{kField_zdmOutPaperSize, 70, 16}}},
-      {"output paper code 16", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16}, 1,
-       {{kField_zdmOutPaperSize, 0xFFFF, 16}}},
+      {"output paper code 16", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16}, 1, {{kField_zdmOutPaperSize, 0xFFFF, 16}}},
       {"output paper code 18", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18}, 1, {{kField_zdmOutPaperSize, 269, 16}}},
   };
   for (const Case& k : cases) {

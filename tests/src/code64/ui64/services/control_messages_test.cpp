@@ -2,10 +2,10 @@
 // programs whose windows make the controls get their procedures back, and
 // the test whether the host is the shell.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "child_process.h"
 #include "settings/context/feature_modules.h"
 #include "ui64/services/control_messages.h"
@@ -92,8 +92,7 @@ TEST_F(ControlMessagesTest, TheWindowsExplorerInAnyCaseIsTheShell) {
   struct Case {
     const char* path;
     int shell;
-  } cases[] = {{"c/Windows/explorer.exe", 1}, {"c/WINDOWS/Explorer.EXE", 1}, {"c/Windows/System32/explorer.exe", 0},
-               {"c/Windows/explorer2.exe", 0}};
+  } cases[] = {{"c/Windows/explorer.exe", 1}, {"c/WINDOWS/Explorer.EXE", 1}, {"c/Windows/System32/explorer.exe", 0}, {"c/Windows/explorer2.exe", 0}};
   for (const Case& k : cases) {
     std::filesystem::path link = rootPath(k.path);
     std::filesystem::create_directories(link.parent_path());

@@ -1,10 +1,10 @@
 // The DEVMODE merge from a table of DEVMODE records, run through the
 // user-interface library's merge and through the common load; and the two
 // resets of the default settings.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
 #include <vector>
-#include <gtest/gtest.h>
 #include "persistence/devmode/devmode_load.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"

@@ -4,9 +4,9 @@
 #include "files/path_map.h"
 #include "persistence/locations/settings_locations.h"
 #include "settings/fields/field_ids.h"
-#include "ui64/services/favourites.h"
 #include "ui64/modules/free_size_slots.h"
 #include "ui64/modules/stamp_lists.h"
+#include "ui64/services/favourites.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include "persistence/printer_data/font_table_refs.h"
 #include "persistence/printer_data/font_tables.h"
+#include "settings/context/settings_undo.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/global_memory.h"
-#include "settings/context/settings_undo.h"
 #include "ui64/services/font_lists.h"
 #include "ui_fixture.h"
 

@@ -1,7 +1,7 @@
 // Job items with the test companion present and absent, their fields in
 // printer data, and the user codes that stand in for the companion.
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
 #include "persistence/locations/settings_locations.h"
 #include "settings/fields/field_ids.h"
 #include "ui64/services/job_items.h"
@@ -92,7 +92,7 @@ TEST_F(JobItemsTest, SessionOperations) {
   ASSERT_EQ(BindAndOpenJobControlSession(c), 0u);
   EXPECT_EQ(CanOpenJobControlSession(c), 1);
   EXPECT_NE(c->workArea->jobControl.session, nullptr);  // the open session survives the test
-  SetOptionValue(c, kField_zdmLanguageID, 6);             // "fr": 0x0C
+  SetOptionValue(c, kField_zdmLanguageID, 6);           // "fr": 0x0C
   EXPECT_EQ(SetJobControlLanguage(c), 0u);
   EXPECT_EQ(DeleteJobControlItem(c, 9), 0u);
   EXPECT_EQ(CloseAndUnbindJobControlSession(c), 0u);

@@ -1,8 +1,8 @@
 // Language ids from locales and help files, and the DEVMODE size checks of
 // the conversions.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
-#include <gtest/gtest.h>
 #include "settings/records/record_sizes.h"
 #include "ui64/services/devmode_sizes.h"
 #include "ui64/services/locale_defaults.h"
@@ -13,11 +13,21 @@ namespace {
 class LocaleTest : public UiPrinterTest {};
 
 TEST(LanguageIdTest, LcidsFindRowsBySublanguage) {
-  struct Case { LCID lcid; uint16_t id; };
+  struct Case {
+    LCID lcid;
+    uint16_t id;
+  };
   const Case cases[] = {
-      {0x0804, 16}, {0x0404, 17},        // Chinese: only the rows that name the sublanguage
-      {0x0409, 0xFFFF}, {0x0411, 0xFFFF}, // a row without sublanguage takes only sublanguage 0
-      {0x000C, 6},  {0x0009, 1}, {0x0004, 16}, {0x0019, 15}, {0x0013, 9}, {0x0000, 0xFFFF},
+      {0x0804, 16},
+      {0x0404, 17},  // Chinese: only the rows that name the sublanguage
+      {0x0409, 0xFFFF},
+      {0x0411, 0xFFFF},  // a row without sublanguage takes only sublanguage 0
+      {0x000C, 6},
+      {0x0009, 1},
+      {0x0004, 16},
+      {0x0019, 15},
+      {0x0013, 9},
+      {0x0000, 0xFFFF},
   };
   for (const Case& c : cases) EXPECT_EQ(LanguageIdFromLcid(c.lcid), c.id) << std::hex << c.lcid;
   EXPECT_EQ(GetLanguagePrimaryId(17), 0x04);
@@ -36,7 +46,11 @@ TEST_F(LocaleTest, HelpFileGivesLanguage) {
   ASSERT_TRUE(Add(u"French", u"KQ5CE1fr.chm"));
   ASSERT_TRUE(Add(u"Unknown", u"KQ5CE1xq.chm"));
   ASSERT_TRUE(Add(u"NoHelp", u""));
-  struct Case { const char16_t* printer; uint16_t id; const char16_t* code; };
+  struct Case {
+    const char16_t* printer;
+    uint16_t id;
+    const char16_t* code;
+  };
   const Case cases[] = {{u"French", 6, u"fr"}, {u"Unknown", 1, u"us"}, {u"NoHelp", 1, u"us"}};
   for (const Case& k : cases) {
     SettingsContext* c = Context(Open(k.printer), 4);
@@ -68,7 +82,15 @@ std::vector<BYTE> SizedDevmode(WORD size, WORD extra, WORD specVersion = 0x401) 
 
 TEST(DevmodeSizeTest, ConversionModes) {
   std::vector<BYTE> input = SizedDevmode(220, 1016);
-  struct Case { const char* name; DWORD mode; DWORD given; bool output; int result; DWORD size; DWORD error; };
+  struct Case {
+    const char* name;
+    DWORD mode;
+    DWORD given;
+    bool output;
+    int result;
+    DWORD size;
+    DWORD error;
+  };
   const Case cases[] = {
       {"default, one byte short", 4, 1235, true, 0, 1236, ERROR_INSUFFICIENT_BUFFER},
       {"default", 4, 1236, true, 2, 1236, 0},
@@ -105,7 +127,8 @@ TEST(DevmodeSizeTest, ConversionModes) {
   // A public part of a foreign size is refused.
   std::vector<BYTE> odd = SizedDevmode(200, 1016, 0x300), out = SizedDevmode(220, 1016);
   EXPECT_EQ(ConvertDevmodeByMode(u"P", reinterpret_cast<DEVMODEW*>(odd.data()),
-                                 reinterpret_cast<DEVMODEW*>(out.data()), &size, 1), 0);
+                                 reinterpret_cast<DEVMODEW*>(out.data()), &size, 1),
+            0);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
@@ -113,14 +136,16 @@ TEST(DevmodeSizeTest, CopyToCallerSize) {
   std::vector<BYTE> source = SizedDevmode(220, 1016);
   std::vector<BYTE> whole(1236, 0xEE);
   EXPECT_EQ(CopyDevmodeToCallerSize(reinterpret_cast<DEVMODEW*>(source.data()), nullptr,
-                                    reinterpret_cast<DEVMODEW*>(whole.data())), 1);
+                                    reinterpret_cast<DEVMODEW*>(whole.data())),
+            1);
   EXPECT_EQ(whole, source);
   // A caller of the 3.51 layout with a shorter private part gets its own sizes.
   std::vector<BYTE> reference = SizedDevmode(188, 600, 0x320), out(1236, 0);
   reinterpret_cast<DEVMODEW*>(reference.data())->dmDriverVersion = 0x350;
   EXPECT_EQ(CopyDevmodeToCallerSize(reinterpret_cast<DEVMODEW*>(source.data()),
                                     reinterpret_cast<DEVMODEW*>(reference.data()),
-                                    reinterpret_cast<DEVMODEW*>(out.data())), 1);
+                                    reinterpret_cast<DEVMODEW*>(out.data())),
+            1);
   auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
   EXPECT_EQ(dm->dmSize, 188);
   EXPECT_EQ(dm->dmSpecVersion, 0x320);

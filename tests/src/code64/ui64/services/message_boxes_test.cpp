@@ -5,12 +5,12 @@
 #include "files/path_map.h"
 #include "persistence/system/resource_strings.h"
 #include "settings/context/context.h"
+#include "sheets_fixture.h"
 #include "ui64/install/default_packages.h"
 #include "ui64/services/message_box_forms.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/services/message_format.h"
 #include "ui64/services/wait_window.h"
-#include "sheets_fixture.h"
 #include "windows/window_driver.h"
 
 namespace {

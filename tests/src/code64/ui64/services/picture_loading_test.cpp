@@ -26,4 +26,3 @@ TEST_F(PictureTest, IdsLoadFromTheirLibraries) {
   ASSERT_TRUE(FindPaletteDib(ctx, 6228, nullptr, &dib));
   EXPECT_EQ(dib.header->biBitCount, 4);
 }
-

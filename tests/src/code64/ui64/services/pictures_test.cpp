@@ -6,12 +6,12 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "persistence/locations/settings_locations.h"
-#include "ui64/services/bitmap_file.h"
-#include "ui64/controls/picture_colour.h"
-#include "ui64/services/picture_libraries.h"
-#include "ui64/controls/picture_table.h"
 #include "files/path_map.h"
+#include "persistence/locations/settings_locations.h"
+#include "ui64/controls/picture_colour.h"
+#include "ui64/controls/picture_table.h"
+#include "ui64/services/bitmap_file.h"
+#include "ui64/services/picture_libraries.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -49,12 +49,27 @@ TEST(Pictures, EachIdHasItsLibrary) {
     unsigned id;
     PictureLibrary library;
   } cases[] = {
-      {6230, kPictureNeutral},   {6228, kPictureLocalized}, {10001, kPictureNoLibrary}, {6000, kPictureNoLibrary},
-      {6001, kPictureLocalized}, {6229, kPictureNeutral},   {6238, kPictureNeutral},    {6239, kPictureLocalized},
-      {8212, kPictureLocalized}, {8213, kPictureNeutral},   {10000, kPictureNeutral},   {7972, kPictureLocalized},
-      {7973, kPictureNeutral},   {8169, kPictureLocalized}, {8170, kPictureNeutral},    {0, kPictureNoLibrary},
+      {6230, kPictureNeutral},
+      {6228, kPictureLocalized},
+      {10001, kPictureNoLibrary},
+      {6000, kPictureNoLibrary},
+      {6001, kPictureLocalized},
+      {6229, kPictureNeutral},
+      {6238, kPictureNeutral},
+      {6239, kPictureLocalized},
+      {8212, kPictureLocalized},
+      {8213, kPictureNeutral},
+      {10000, kPictureNeutral},
+      {7972, kPictureLocalized},
+      {7973, kPictureNeutral},
+      {8169, kPictureLocalized},
+      {8170, kPictureNeutral},
+      {0, kPictureNoLibrary},
       // the n-up, duplex, punch and staple list items
-      {2999, kPictureNoLibrary}, {3000, kPictureNeutral},   {3206, kPictureNeutral},    {3414, kPictureNeutral},
+      {2999, kPictureNoLibrary},
+      {3000, kPictureNeutral},
+      {3206, kPictureNeutral},
+      {3414, kPictureNeutral},
       {3415, kPictureNoLibrary},
   };
   for (const Case& c : cases) EXPECT_EQ(FindPictureLibrary(c.id), c.library) << c.id;
@@ -93,9 +108,15 @@ TEST(Pictures, TableRowsPlaceAndCentreTheirPictures) {
     uint32_t flags;
     uint16_t width, height;
   } cases[] = {
-      {6001, 0, 0, 0x50, 108, 91}, {6495, 65, 60, 0, 24, 11},   {6503, 65, 84, 0, 24, 11},
-      {6821, 136, 56, 0, 15, 15},  {6824, 136, 86, 0, 15, 15},  {8695, 136, 74, 0, 32, 32},
-      {7413, 0, 0, 0x10, 0, 0},    {8917, 0, 0, 0x50, 108, 91}, {6130, 0, 0, 0, 0, 0},
+      {6001, 0, 0, 0x50, 108, 91},
+      {6495, 65, 60, 0, 24, 11},
+      {6503, 65, 84, 0, 24, 11},
+      {6821, 136, 56, 0, 15, 15},
+      {6824, 136, 86, 0, 15, 15},
+      {8695, 136, 74, 0, 32, 32},
+      {7413, 0, 0, 0x10, 0, 0},
+      {8917, 0, 0, 0x50, 108, 91},
+      {6130, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     const PictureEntry* row = FindPictureEntry(c.id);

@@ -10,9 +10,10 @@ namespace {
 class PlatformFlagsTest : public UiPrinterTest {};
 
 TEST_F(PlatformFlagsTest, ServicePackTestsAskTheSystemEveryTime) {
-  struct Case { int major, minor, pack, before4, exactly4; };
-  const Case cases[] = {{5, 0, 3, 1, 0}, {5, 0, 0, 1, 0}, {5, 0, 4, 0, 1}, {5, 0, 5, 0, 0}, {5, 1, 2, 0, 0},
-                        {10, 0, 0, 0, 0}};
+  struct Case {
+    int major, minor, pack, before4, exactly4;
+  };
+  const Case cases[] = {{5, 0, 3, 1, 0}, {5, 0, 0, 1, 0}, {5, 0, 4, 0, 1}, {5, 0, 5, 0, 0}, {5, 1, 2, 0, 0}, {10, 0, 0, 0, 0}};
   for (const Case& c : cases) {
     SetMachine("[os]\nMajor=" + std::to_string(c.major) + "\nMinor=" + std::to_string(c.minor) +
                "\nServicePackMajor=" + std::to_string(c.pack) + "\n");
@@ -50,11 +51,18 @@ TEST_F(PlatformFlagsTest, PrinterLocation) {
 TEST_F(PlatformFlagsTest, SettersWriteTheirEnvironmentBytes) {
   SettingsContext* c = Context(Open());
   ASSERT_NE(c, nullptr);
-  struct Case { void (*set)(SettingsContext*); uint16_t field; uint64_t before, after; };
+  struct Case {
+    void (*set)(SettingsContext*);
+    uint16_t field;
+    uint64_t before, after;
+  };
   const Case cases[] = {
-      {SetCallSrcAppl, kField_zdmCallSrc, 1, 0},       {SetBatchInstOff, kField_zdmBatchInst, 1, 0},
-      {SetPrintLogOn, kField_zdmPrintLog, 0, 1},       {SetNoPermissionOn, kField_zdmNoPermission, 0, 1},
-      {SetUserCodeGetOn, kField_zdmUserCodeGet, 0, 1}, {SetPropertyTypeDevice, kField_zdmPropertyType, 0, 1},
+      {SetCallSrcAppl, kField_zdmCallSrc, 1, 0},
+      {SetBatchInstOff, kField_zdmBatchInst, 1, 0},
+      {SetPrintLogOn, kField_zdmPrintLog, 0, 1},
+      {SetNoPermissionOn, kField_zdmNoPermission, 0, 1},
+      {SetUserCodeGetOn, kField_zdmUserCodeGet, 0, 1},
+      {SetPropertyTypeDevice, kField_zdmPropertyType, 0, 1},
       {SetUserCodeDllOn, kField_zdmUserCodeDLL, 0, 1},
   };
   for (const Case& k : cases) {

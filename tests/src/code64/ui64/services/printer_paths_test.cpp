@@ -1,13 +1,13 @@
 // The help file path, names of a printer and the user-settings INI paths
 // that the user interface builds.
 #include <gtest/gtest.h>
-#include "persistence/printer_data/registry_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
 #include "settings/catalogue/catalogue.h"
-#include "ui64/sheets/help_files.h"
 #include "ui64/install/printer_data_registration.h"
-#include "ui64/services/printer_paths.h"
 #include "ui64/install/settings_folders.h"
+#include "ui64/services/printer_paths.h"
+#include "ui64/sheets/help_files.h"
 #include "ui_fixture.h"
 
 namespace {

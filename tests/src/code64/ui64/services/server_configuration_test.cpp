@@ -1,9 +1,9 @@
 // The configuration transfer against a scripted print server: what the
 // driver asks of the service, in which order, and what it keeps.
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <gtest/gtest.h>
 #include "installation_fixture.h"
 #include "persistence/locations/settings_locations.h"
 #include "settings/records/record_sizes.h"
@@ -30,9 +30,10 @@ class ServerConfigurationTest : public InstallationTest {
     Server("[server]\r\nType=18\r\nPrinter=Office A4 on SRV\r\n[data]\r\nRAM=00020000\r\n");
     Write(u"C:\\Server\\drive\\_zolp\\KQ00C171.ini", "[Office A4 on SRV]\r\nBidiFlag=1\r\nBidiFunc=6\r\n");
     Write(u"C:\\Server\\drive\\_zolp\\srv0001.zst", "[Office A4 on SRV]\r\nZstVersion=330\r\n");
-    ServerIni("[Office A4 on SRV]\r\nCount=1\r\nPresetList0=C:\\_zolp\\srv0001.zst\r\nPresetList0Name=Srv\r\n"
-              "PresetList0Comment=From the server\r\n[us]\r\nFreeSizeCount=1\r\n[FreeSize0us]\r\n"
-              "wdmFreeSizeName=Server size\r\n");
+    ServerIni(
+        "[Office A4 on SRV]\r\nCount=1\r\nPresetList0=C:\\_zolp\\srv0001.zst\r\nPresetList0Name=Srv\r\n"
+        "PresetList0Comment=From the server\r\n[us]\r\nFreeSizeCount=1\r\n[FreeSize0us]\r\n"
+        "wdmFreeSizeName=Server size\r\n");
   }
   void Server(const std::string& text) { Write(u"C:\\Server\\server.ini", text); }
   void ServerIni(const std::string& text) { Write(u"C:\\Server\\drive\\_zolp\\KQ5CE170.ini", text); }
@@ -120,10 +121,18 @@ TEST_F(ServerConfigurationTest, AServerWithoutABidiIniLeavesAnEmptyOne) {
 }
 
 TEST_F(ServerConfigurationTest, FileNamesKeepOnlyWhatAFileNameMayHold) {
-  struct Case { const char16_t* in; const char16_t* out; int result; };
+  struct Case {
+    const char16_t* in;
+    const char16_t* out;
+    int result;
+  };
   const Case cases[] = {
-      {u"Office\\A4?", u"OfficeA4", 1},     {u"a\"*/<>|b", u"ab", 1},  {u"C:x\x01y", u"Cxy", 1},
-      {u"..", u"..", 0},                    {u"?\\", u"?\\", 0},       {u"Plain name", u"Plain name", 1},
+      {u"Office\\A4?", u"OfficeA4", 1},
+      {u"a\"*/<>|b", u"ab", 1},
+      {u"C:x\x01y", u"Cxy", 1},
+      {u"..", u"..", 0},
+      {u"?\\", u"?\\", 0},
+      {u"Plain name", u"Plain name", 1},
   };
   for (const Case& c : cases) {
     WCHAR text[32] = {};

@@ -1,12 +1,12 @@
 // Contexts of the user-interface library: the installation's shared INI,
 // the "DrvInstSet" hand-over across processes, and the small helpers.
+#include <gtest/gtest.h>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cstring>
-#include <gtest/gtest.h>
-#include "files/path_map.h"
 #include "child_process.h"
+#include "files/path_map.h"
 #include "persistence/locations/settings_locations.h"
 #include "session/contexts.h"
 #include "settings/fields/field_ids.h"

@@ -2,11 +2,11 @@
 // lengths in the display unit with their unit, texts and the watermark kinds.
 #include <gtest/gtest.h>
 #include "persistence/system/resource_strings.h"
-#include "settings/units/display_units.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
-#include "ui64/services/value_texts.h"
+#include "settings/units/display_units.h"
 #include "sheets_fixture.h"
+#include "ui64/services/value_texts.h"
 
 namespace {
 

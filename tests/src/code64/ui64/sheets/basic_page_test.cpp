@@ -8,8 +8,8 @@
 #include "description/option_model/option_model_access.h"
 #include "gdi/png_writer.h"
 #include "settings/catalogue/dialog_ids.h"
-#include "ui64/services/control_lookups.h"
 #include "sheets_fixture.h"
+#include "ui64/services/control_lookups.h"
 #include "windows/window_driver.h"
 
 namespace ui = zolp::ui;

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include "description/block/description_block.h"
 #include "persistence/system/resource_strings.h"
-#include "settings/fields/field_access.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_access.h"
 #include "sheets_fixture.h"
+#include "ui64/controls/value_application.h"
 #include "ui64/services/constraint_state.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/page_refresh.h"
-#include "ui64/controls/value_application.h"
 
 namespace ui = zolp::ui;
 
@@ -49,12 +49,12 @@ TEST_F(ConstraintDisplayTest, RuleAnswersKeepOrTakeBackTheChange) {
   struct Case {
     const char* name;
     WORD pageId;
-    int pageIndex;      // in the sheet of pages 1001, 1003 and 1004
+    int pageIndex;  // in the sheet of pages 1001, 1003 and 1004
     WORD controlId;
     const char* value;  // the value chosen, or null for the number
     uint32_t number;
-    int answer;         // the user's answer to the rule's box
-    int result;         // of ApplyControlValue
+    int answer;  // the user's answer to the rule's box
+    int result;  // of ApplyControlValue
     bool kept;
     UINT textId;
     UINT style;

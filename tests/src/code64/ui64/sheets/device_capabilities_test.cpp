@@ -1,20 +1,20 @@
 // Device-capability answers: the constant, printer-data, stored-DEVMODE and
 // context answers of DrvDeviceCapabilities, and the helpers they share.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 #include "persistence/printer_data/printer_info.h"
 #include "session/contexts.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/global_memory.h"
+#include "sheets_fixture.h"
+#include "ui64/install/install_paths.h"
 #include "ui64/modules/build_switches.h"
 #include "ui64/sheets/capability_queries.h"
 #include "ui64/sheets/device_capabilities.h"
-#include "ui64/install/install_paths.h"
-#include "sheets_fixture.h"
 
 namespace {
 
@@ -76,10 +76,20 @@ TEST_F(DeviceCapsTest, IndexesOutsideTheTableAnswerMinusOne) {
 
 TEST_F(DeviceCapsTest, ConstantAnswers) {
   const struct { DWORD index, answer; } cases[] = {
-      {DC_SIZE, 220},           {DC_EXTRA, 1016},   {DC_VERSION, 0x401},          {DC_DRIVER, 0x400},
-      {DC_FILEDEPENDENCIES, 0}, {DC_ORIENTATION, 90}, {DC_COPIES, 999},           {DC_PRINTRATEUNIT, 1},
-      {DC_MANUFACTURER, DWORD(-1)}, {DC_MODEL, DWORD(-1)}, {DC_PRINTERMEM, DWORD(-1)}, {DC_BINADJUST, DWORD(-1)},
-      {DC_EMF_COMPLIANT, DWORD(-1)}, {DC_DATATYPE_PRODUCED, DWORD(-1)},
+      {DC_SIZE, 220},
+      {DC_EXTRA, 1016},
+      {DC_VERSION, 0x401},
+      {DC_DRIVER, 0x400},
+      {DC_FILEDEPENDENCIES, 0},
+      {DC_ORIENTATION, 90},
+      {DC_COPIES, 999},
+      {DC_PRINTRATEUNIT, 1},
+      {DC_MANUFACTURER, DWORD(-1)},
+      {DC_MODEL, DWORD(-1)},
+      {DC_PRINTERMEM, DWORD(-1)},
+      {DC_BINADJUST, DWORD(-1)},
+      {DC_EMF_COMPLIANT, DWORD(-1)},
+      {DC_DATATYPE_PRODUCED, DWORD(-1)},
   };
   for (const auto& c : cases) EXPECT_EQ(Caps(c.index), c.answer) << FindDeviceCapability(c.index)->name;
 }
@@ -203,7 +213,10 @@ TEST_F(DeviceCapsTest, NupWithoutLockListsEveryKind) {
 TEST_F(DeviceCapsTest, NupUnderLockCountsWhatItWrites) {
   SetLockByte(u"zdmLock000InfoBit", 0x08);
   EXPECT_EQ(Caps(DC_NUP), 0u) << "no stored DEVMODE";
-  const struct { BYTE kind; std::vector<DWORD> values; } cases[] = {
+  const struct {
+    BYTE kind;
+    std::vector<DWORD> values;
+  } cases[] = {
       {2, {1, 4}},
       {0, {1}},  // the one-page kind is also the locked one
       {4, {1, 16}},
@@ -226,8 +239,8 @@ TEST_F(DeviceCapsTest, MediaReadyListsEachLoadedPaperOnce) {
   EXPECT_EQ(CollectMediaReadyNames(c, nullptr), 0);
   tray(0, 1, DMPAPER_A4);
   tray(1, 1, DMPAPER_A4);
-  tray(2, 1, 0);            // present, no paper
-  tray(3, 0, DMPAPER_A3);   // paper, not present
+  tray(2, 1, 0);           // present, no paper
+  tray(3, 0, DMPAPER_A3);  // paper, not present
   EXPECT_EQ(CollectMediaReadyNames(c, nullptr), 1);
   tray(5, 1, DMPAPER_A3);
   std::vector<WCHAR> names(2 * 64, u'x');
@@ -239,13 +252,17 @@ TEST_F(DeviceCapsTest, MediaReadyListsEachLoadedPaperOnce) {
 }
 
 TEST(ColorDeviceTest, FromMachineTypeLockAndColor) {
-  struct Case { BYTE machineType, lock; short color; int answer; };
+  struct Case {
+    BYTE machineType, lock;
+    short color;
+    int answer;
+  };
   const Case cases[] = {
-      {0, 0, 2, 0},          // a black-and-white model
-      {1, 0, 1, 1},          // colour model, no lock
-      {1, 1, 2, 1},          // colour locked, the DEVMODE says colour
-      {1, 1, 1, 0},          // locked to black and white
-      {3, 0xFE, 1, 1},       // other lock bits do not count
+      {0, 0, 2, 0},     // a black-and-white model
+      {1, 0, 1, 1},     // colour model, no lock
+      {1, 1, 2, 1},     // colour locked, the DEVMODE says colour
+      {1, 1, 1, 0},     // locked to black and white
+      {3, 0xFE, 1, 1},  // other lock bits do not count
   };
   for (const Case& c : cases) {
     std::vector<BYTE> dm(1236, 0);

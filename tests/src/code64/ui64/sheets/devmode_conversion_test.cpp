@@ -1,14 +1,14 @@
 // DrvConvertDevMode: the size step, the driver default that installs a new
 // printer, and the conversion that upgrades a printer's stored settings.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <winddiui.h>
 #include "installation_fixture.h"
 #include "settings/records/private_header.h"
 #include "settings/records/record_sizes.h"
-#include "ui64/sheets/devmode_conversion.h"
 #include "ui64/services/settings_contexts.h"
+#include "ui64/sheets/devmode_conversion.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST_F(DevmodeConversionTest, TheSizeStepByMode) {
     DWORD mode;
     LONG offered;  // -1: no pcbNeeded
     bool output;
-    DWORD error;   // 0: the last error stays
+    DWORD error;  // 0: the last error stays
     LONG needed;
   } cases[] = {
       {CDM_DRIVER_DEFAULT, 1235, true, ERROR_INSUFFICIENT_BUFFER, 1236},

@@ -8,9 +8,9 @@
 #include <functional>
 #include <map>
 #include <set>
+#include "sheets_fixture.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "sheets_fixture.h"
 
 namespace ui = zolp::ui;
 
@@ -25,26 +25,67 @@ TEST_F(DialogPicturesTest, EveryPictureIsDrawnOrNotShown) {
     int dialog, control;
     bool shown;
   } cases[] = {
-      {1014, 4006, true},  {1014, 4007, true},  {1014, 4008, true},  {1018, 4001, true},  {1018, 4005, true},
-      {1018, 4012, true},  {4013, 4003, true},  {4013, 4004, true},  {4025, 4008, true},  {4025, 4009, true},
-      {4025, 4010, true},  {4025, 4011, true},  {4028, 4007, true},  {4028, 4008, true},  {4028, 4010, true},
-      {4028, 4011, true},  {4028, 4014, false}, {4028, 4015, false},  {4033, 4000, true},  {1024, 4031, true},
-      {1024, 4044, true},  {1044, 4006, true},  {1044, 4026, true},  {1044, 4032, true},
+      {1014, 4006, true},
+      {1014, 4007, true},
+      {1014, 4008, true},
+      {1018, 4001, true},
+      {1018, 4005, true},
+      {1018, 4012, true},
+      {4013, 4003, true},
+      {4013, 4004, true},
+      {4025, 4008, true},
+      {4025, 4009, true},
+      {4025, 4010, true},
+      {4025, 4011, true},
+      {4028, 4007, true},
+      {4028, 4008, true},
+      {4028, 4010, true},
+      {4028, 4011, true},
+      {4028, 4014, false},
+      {4028, 4015, false},
+      {4033, 4000, true},
+      {1024, 4031, true},
+      {1024, 4044, true},
+      {1044, 4006, true},
+      {1044, 4026, true},
+      {1044, 4032, true},
       // the paper position's orientations beside their choices
-      {4018, 4002, true},  {4018, 4003, true},
+      {4018, 4002, true},
+      {4018, 4003, true},
       // the covers' and inserted sheets' printer with their tray, their sheet
       // in its media and their print types; their tray is pictured once
-      {1030, 4000, true},  {1030, 4014, true},  {1030, 4005, true},  {1030, 4006, true},  {1030, 4007, true},
-      {1031, 4000, true},  {1031, 4015, true},  {1031, 4007, true},  {1031, 4008, true},  {1043, 4000, true},
-      {1043, 4001, true},  {1043, 4013, true},  {1043, 4014, true},  {1043, 4015, true},  {1030, 4015, false},
-      {1031, 4016, false}, {1043, 4006, false},
+      {1030, 4000, true},
+      {1030, 4014, true},
+      {1030, 4005, true},
+      {1030, 4006, true},
+      {1030, 4007, true},
+      {1031, 4000, true},
+      {1031, 4015, true},
+      {1031, 4007, true},
+      {1031, 4008, true},
+      {1043, 4000, true},
+      {1043, 4001, true},
+      {1043, 4013, true},
+      {1043, 4014, true},
+      {1043, 4015, true},
+      {1030, 4015, false},
+      {1031, 4016, false},
+      {1043, 4006, false},
       // the chapter's tray is pictured once
       {1044, 4013, false},
       // the direction boxes of these rotation dialogs and the density type
       // keep no setting
-      {1012, 4002, false}, {1012, 4003, false}, {4026, 4006, false}, {4026, 4007, false}, {4024, 3039, false},
+      {1012, 4002, false},
+      {1012, 4003, false},
+      {4026, 4006, false},
+      {4026, 4007, false},
+      {4024, 3039, false},
       // nor do the reverse cover's tray and how it is printed
-      {4014, 4000, false}, {4014, 4001, false}, {4014, 4006, false}, {4014, 4013, false}, {4014, 4014, false},
+      {4014, 4000, false},
+      {4014, 4001, false},
+      {4014, 4006, false},
+      {4014, 4013, false},
+      {4014, 4014, false},
   };
   ExpectDrawnOrNotShown(ctx, cases, "a blank box");
 }
@@ -58,9 +99,20 @@ TEST_F(DialogPicturesTest, APictureBesideAChoiceChoosesItWhenClicked) {
     int dialog, picture;
     uint32_t choice;  // of the radio group the picture is linked to
   } cases[] = {
-      {1014, 4007, 2186}, {1014, 4008, 2185}, {1014, 4006, 2184}, {4013, 4004, 2841},
-      {4013, 4003, 2840}, {4025, 4010, 4013}, {4025, 4008, 4012}, {1030, 4006, 2431}, {1030, 4007, 2435},
-      {1030, 4005, 2436}, {1031, 4008, 2448}, {1031, 4007, 2447}, {1043, 4014, 2746}, {1043, 4015, 2747},
+      {1014, 4007, 2186},
+      {1014, 4008, 2185},
+      {1014, 4006, 2184},
+      {4013, 4004, 2841},
+      {4013, 4003, 2840},
+      {4025, 4010, 4013},
+      {4025, 4008, 4012},
+      {1030, 4006, 2431},
+      {1030, 4007, 2435},
+      {1030, 4005, 2436},
+      {1031, 4008, 2448},
+      {1031, 4007, 2447},
+      {1043, 4014, 2746},
+      {1043, 4015, 2747},
       {1043, 4013, 2745},
   };
   // The switch a dialog's choices depend on: they are greyed until it is on.
@@ -231,11 +283,7 @@ TEST_F(DialogPicturesTest, TheButtonsOpenTheirDialogs) {
   struct Case {
     WORD page;
     int button, dialog;
-  } cases[] = {{1010, 4005, 4028}, {1010, 4007, 1014}, {1010, 4009, 4013},
-               {1001, 3016, 1025}, {1002, 3017, 1025}, {1010, 2112, 1025}, {1011, 2706, 1025}, {1010, 4004, 4022},
-               {1010, 4006, 1040}, {1010, 4014, 1017}, {1010, 4021, 4015},
-               {4019, 4006, 1009}, {1029, 4012, 4004}, {1005, 4014, 4002}, {1017, 4026, 1013},
-               {1024, 2505, 1013}, {1007, 2142, 4001}, {1008, 4004, 1026}};
+  } cases[] = {{1010, 4005, 4028}, {1010, 4007, 1014}, {1010, 4009, 4013}, {1001, 3016, 1025}, {1002, 3017, 1025}, {1010, 2112, 1025}, {1011, 2706, 1025}, {1010, 4004, 4022}, {1010, 4006, 1040}, {1010, 4014, 1017}, {1010, 4021, 4015}, {4019, 4006, 1009}, {1029, 4012, 4004}, {1005, 4014, 4002}, {1017, 4026, 1013}, {1024, 2505, 1013}, {1007, 2142, 4001}, {1008, 4004, 1026}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " of page " << c.page);
     SettingsContext* ctx = SheetContext(kSample);

@@ -16,10 +16,10 @@
 #include "description/option_model/option_model_access.h"
 #include "dialog_routes.h"
 #include "settings/catalogue/control_extra_records.h"
-#include "ui64/services/constraint_state.h"
-#include "sheets_fixture.h"
-#include "windows/window_driver.h"
 #include "settings/catalogue/dialog_ids.h"
+#include "sheets_fixture.h"
+#include "ui64/services/constraint_state.h"
+#include "windows/window_driver.h"
 
 namespace {
 

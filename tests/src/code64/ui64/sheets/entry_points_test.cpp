@@ -131,8 +131,7 @@ TEST_F(UiSheetTest, DocumentEventsByNumber) {
   struct Case {
     int event;
     INT result;
-  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {4, 0}, {6, 1}, {7, 0}, {8, 0}, {9, 0}, {10, 0},
-               {11, 0}, {12, 0}, {13, 1}, {14, 0}, {0x10006, 1}, {0x1000D, 1}};
+  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {4, 0}, {6, 1}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 1}, {14, 0}, {0x10006, 1}, {0x1000D, 1}};
   for (const Case& c : cases) EXPECT_EQ(DocumentEventEntry(h, nullptr, c.event, 0, nullptr, 0, nullptr), c.result) << c.event;
   EXPECT_TRUE(ui::EventLog().empty());
 }

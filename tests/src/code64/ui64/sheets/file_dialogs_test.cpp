@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/registry_access.h"
-#include "persistence/system/resource_strings.h"
-#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/registry_access.h"
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
-#include "settings/fields/field_ids.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/modules/preset_list_entries.h"
 #include "ui64/sheets/sub_dialogs.h"
@@ -90,8 +90,8 @@ TEST_F(FileDialogTest, TheSavePageAddsTheExtensionAsksToChangeAWrongOneAndRefuse
     const char* name;
     std::u16string typed;
     std::vector<UINT> messages;
-    int answer;                 // to the message shown, when there is one
-    const char16_t* saved;      // the file made, or none
+    int answer;             // to the message shown, when there is one
+    const char16_t* saved;  // the file made, or none
   } cases[] = {
       {"no extension", u"name", {}, 0, u"C:\\saves\\name.zst"},
       {"wrong extension changed", u"other.txt", {10025}, IDOK, u"C:\\saves\\other.zst"},

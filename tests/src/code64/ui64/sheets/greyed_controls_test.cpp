@@ -7,11 +7,11 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "settings/catalogue/dialog_ids.h"
+#include "sheets_fixture.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "sheets_fixture.h"
 #include "windows/window_driver.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -76,32 +76,17 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
     const char* steps;
     std::vector<int> acting, greyed;
   } cases[] = {
-      {"no scaling", kDialog_BASIC, "",
-       {},
-       {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE,
-        kControl_BASIC_SPIN_SCALE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V,
-        kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
+      {"no scaling", kDialog_BASIC, "", {}, {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
       {"the scale dialog without scaling", 1018, "", {}, {kLength, kLengthSpin, kWidth, kWidthSpin}},
-      {"a zoom", kDialog_BASIC, "combo 2069 data 1\ncombo 2070 data 7181\n",
-       {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE},
-       {kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
-      {"width and length each by its own", kDialog_BASIC, "combo 2070 data 7183\n",
-       {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H},
-       {kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE}},
+      {"a zoom", kDialog_BASIC, "combo 2069 data 1\ncombo 2070 data 7181\n", {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE}, {kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
+      {"width and length each by its own", kDialog_BASIC, "combo 2070 data 7183\n", {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}, {kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE}},
       {"the scale dialog for width and length", 1018, "", {kLength, kLengthSpin, kWidth, kWidthSpin}, {}},
-      {"fit to the paper", kDialog_BASIC, "combo 2070 data 7182\n",
-       {kControl_BASIC_CHOICE_SCALE_TYPE},
-       {kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
-      {"scaling off again", kDialog_BASIC, "combo 2069 data 7185\n",
-       {},
-       {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
-      {"the orientation is not told", 4013, "", {kTellOrientation},
-       {kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}},
-      {"the orientation is told", 4013, "click 4001\n",
-       {kTellOrientation, kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}, {}},
+      {"fit to the paper", kDialog_BASIC, "combo 2070 data 7182\n", {kControl_BASIC_CHOICE_SCALE_TYPE}, {kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
+      {"scaling off again", kDialog_BASIC, "combo 2069 data 7185\n", {}, {kControl_BASIC_CHOICE_SCALE_TYPE, kControl_BASIC_STATIC_SCALE, kControl_BASIC_EDIT_SCALE, kControl_BASIC_SPIN_SCALE, kControl_BASIC_STATIC_SCALE_V, kControl_BASIC_EDIT_SCALE_V, kControl_BASIC_STATIC_SCALE_H, kControl_BASIC_EDIT_SCALE_H}},
+      {"the orientation is not told", 4013, "", {kTellOrientation}, {kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}},
+      {"the orientation is told", 4013, "click 4001\n", {kTellOrientation, kPortrait, kLandscape, kPortraitPicture, kLandscapePicture}, {}},
       {"no background pattern", kCopyProtection, "", {kBackgroundPattern}, {kPatternTypeLabel, kPatternType}},
-      {"a background pattern", kCopyProtection, "click 4013\n", {kBackgroundPattern, kPatternTypeLabel, kPatternType},
-       {}},
+      {"a background pattern", kCopyProtection, "click 4013\n", {kBackgroundPattern, kPatternTypeLabel, kPatternType}, {}},
       {"no header or footer item", kMargins, "", {kDate, kPageNumber, kText}, Joined({kDateWays, kPageWays, kTextWays})},
       {"the date printed", kMargins, "click 4008\n", Joined({{kDate, kPageNumber, kText}, kDateWays}),
        Joined({kPageWays, kTextWays})},
@@ -121,17 +106,12 @@ TEST_F(GreyedControlsTest, AControlIsGreyedWhileItWouldChangeNothing) {
       {"stapled and punched", kDialog_FINISH, "click 2101\n", Joined({kStapleWhere, kPunchWhere}), {}},
       {"no longer stapled", kDialog_FINISH, "click 2099\n", kPunchWhere, kStapleWhere},
       {"no authentication", kDialog_ADVANCED, "", {kAuthentication}, Joined({{kSecureNetwork}, kNetworkKey})},
-      {"the authentication dialog without it", kDialog_DIALOG_AUTHENTICATION, "", {kAuthenticationBox},
-       kAuthenticationEntries},
-      {"the authentication dialog with it ticked there", kDialog_DIALOG_AUTHENTICATION, "click 4000\n",
-       Joined({{kAuthenticationBox}, kAuthenticationEntries}), {}},
+      {"the authentication dialog without it", kDialog_DIALOG_AUTHENTICATION, "", {kAuthenticationBox}, kAuthenticationEntries},
+      {"the authentication dialog with it ticked there", kDialog_DIALOG_AUTHENTICATION, "click 4000\n", Joined({{kAuthenticationBox}, kAuthenticationEntries}), {}},
       {"authentication", kDialog_ADVANCED, "click 2985\n", {kAuthentication, kSecureNetwork}, kNetworkKey},
-      {"the authentication dialog with it", kDialog_DIALOG_AUTHENTICATION, "",
-       Joined({{kAuthenticationBox}, kAuthenticationEntries}), {}},
-      {"authentication in the secure network mode", kDialog_ADVANCED, "click 2986\n",
-       Joined({{kAuthentication, kSecureNetwork}, kNetworkKey}), {}},
-      {"authentication off again", kDialog_ADVANCED, "click 2985\n", {kAuthentication},
-       Joined({{kSecureNetwork}, kNetworkKey})},
+      {"the authentication dialog with it", kDialog_DIALOG_AUTHENTICATION, "", Joined({{kAuthenticationBox}, kAuthenticationEntries}), {}},
+      {"authentication in the secure network mode", kDialog_ADVANCED, "click 2986\n", Joined({{kAuthentication, kSecureNetwork}, kNetworkKey}), {}},
+      {"authentication off again", kDialog_ADVANCED, "click 2985\n", {kAuthentication}, Joined({{kSecureNetwork}, kNetworkKey})},
   };
   const int pages[] = {kDialog_BASIC, kDialog_USER_CODE, kDialog_EDIT, kDialog_FINISH, kDialog_ADVANCED};
   std::vector<std::map<int, bool>> enabled(std::size(cases));  // by control, as each case left it

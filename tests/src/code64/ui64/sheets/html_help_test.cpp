@@ -1,11 +1,11 @@
 // The HTML Help control: found by its class id or by name, bound once per
 // process; each case runs in a process of its own, as the binding outlives
 // a test.
+#include <windows.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <fstream>
 #include <iterator>
-#include <windows.h>
+#include <unistd.h>
 #include "child_process.h"
 #include "companions.h"
 #include "process/machine.h"

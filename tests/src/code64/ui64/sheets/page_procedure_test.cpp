@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 #include "persistence/ini/ini_access.h"
-#include "persistence/system/resource_strings.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_ids.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/controls/control_binding.h"
+#include "ui64/install/user_install.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/sheet_commit.h"
-#include "ui64/install/user_install.h"
 
 namespace ui = zolp::ui;
 
@@ -109,8 +109,8 @@ LONG CaptionWidth(HWND button, const char16_t* caption) {
 TEST_F(PageProcedureTest, UpdateFlagsTurnOkIntoTheExtraSaveButtons) {
   struct Case {
     DWORD flags;
-    bool newButton;        // a new 11111 left of OK
-    int okId;              // what OK became
+    bool newButton;  // a new 11111 left of OK
+    int okId;        // what OK became
     const char16_t* okCaption;
   } cases[] = {
       {kUpdateAddPreset | kUpdateOverwritePreset, true, kNamedSaveButton, u"Save Preset"},

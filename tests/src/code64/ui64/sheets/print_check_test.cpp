@@ -1,14 +1,14 @@
 // The print-time check: the job's form among the spooler's, the printer's
 // papers for it, and the reason-text formatter.
+#include <gtest/gtest.h>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 #include "persistence/system/resource_strings.h"
 #include "settings/library/global_memory.h"
+#include "sheets_fixture.h"
 #include "ui64/sheets/print_check.h"
 #include "ui64/sheets/reason_text.h"
-#include "sheets_fixture.h"
 
 namespace {
 

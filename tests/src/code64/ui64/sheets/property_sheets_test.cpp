@@ -6,14 +6,14 @@
 #include <vector>
 #include "persistence/bidi/bidi_settings.h"
 #include "persistence/ini/ini_access.h"
-#include "persistence/printer_data/printer_data_store.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/printer_data/printer_data_store.h"
 #include "session/contexts.h"
-#include "settings/fields/field_ids.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
-#include "ui64/services/bidi_sheet_state.h"
 #include "text/utf.h"
+#include "ui64/services/bidi_sheet_state.h"
 
 namespace ui = zolp::ui;
 
@@ -172,7 +172,8 @@ TEST_F(SheetCallbackTest, TheInstallationIniSetsTheLanguageOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-    std::ofstream(host, std::ios::trunc) << "[" << section << "]\n" << c.keys;
+    std::ofstream(host, std::ios::trunc) << "[" << section << "]\n"
+                                         << c.keys;
     RecordingSheet sheet;
     PROPSHEETUI_INFO info = InfoFor(sheet, LPARAM(&document_));
     ASSERT_EQ(Reason(info, PROPSHEETUI_REASON_INIT), 1);

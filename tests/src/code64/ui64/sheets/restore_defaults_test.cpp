@@ -24,7 +24,7 @@ namespace ui = zolp::ui;
 
 namespace {
 
-constexpr int kControlEdit = 61;   // a typed text: it stays as typed
+constexpr int kControlEdit = 61;  // a typed text: it stays as typed
 constexpr int kControlRadio = 41;
 constexpr int kControlCheck = 22;
 const std::vector<WORD> kDocumentPages = {1001, 1002, 1003, 1004, 1005, 1006, 1010, 4023};

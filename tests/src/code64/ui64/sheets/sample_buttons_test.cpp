@@ -228,7 +228,8 @@ TEST_F(SampleButtonsTest, SwitchesWithNothingBehindThemAreNotShown) {
     ui::SelectSheetPage(c.page);
     ui::Check(c.what, [&seen, c] {
       HWND control = GetDlgItem(ui::CurrentSheetPage(), c.control);
-      seen[c.what] = !control ? "missing" : IsWindowVisible(control) ? "shown" : "hidden";
+      seen[c.what] = !control ? "missing" : IsWindowVisible(control) ? "shown"
+                                                                     : "hidden";
     });
   }
   ui::PressSheetButton(PSBTN_CANCEL);

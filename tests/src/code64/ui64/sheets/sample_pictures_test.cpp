@@ -9,13 +9,13 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/resource_strings.h"
+#include "settings/catalogue/dialog_ids.h"
+#include "sheets_fixture.h"
 #include "ui64/controls/list_controls.h"
 #include "ui64/install/printer_installation.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/picture_loading.h"
 #include "ui64/sheets/sub_dialogs.h"
-#include "sheets_fixture.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -65,9 +65,15 @@ TEST_F(SamplePicturesTest, ThePresetButtonsShowTheirPictures) {
     WORD control;
     uint16_t picture;
   } cases[] = {
-      {1001, 2002, kMaintenance}, {1002, 2037, kMaintenance}, {1002, 2038, kSave},
-      {1003, 2079, kMaintenance}, {1003, 2080, kSave},        {1004, 2096, kMaintenance},
-      {1004, 2097, kSave},        {1005, 2114, kMaintenance}, {1005, 2115, kSave},
+      {1001, 2002, kMaintenance},
+      {1002, 2037, kMaintenance},
+      {1002, 2038, kSave},
+      {1003, 2079, kMaintenance},
+      {1003, 2080, kSave},
+      {1004, 2096, kMaintenance},
+      {1004, 2097, kSave},
+      {1005, 2114, kMaintenance},
+      {1005, 2115, kSave},
   };
   std::vector<zolp::RgbPicture> shown(std::size(cases));
   std::vector<WORD> pages;
@@ -180,7 +186,7 @@ TEST_F(SamplePicturesTest, ThePresetsAreListedAndPictured) {
   SettingsContext* ctx = SheetContext(AddSample());
   ASSERT_NE(ctx, nullptr);
   const std::vector<std::u16string> names = {u"Standard", u"Two-Sided", u"Paper Saver", u"Draft",
-                                             u"Handout",  u"Confidential", u"Stapled Sets"};
+                                             u"Handout", u"Confidential", u"Stapled Sets"};
   std::vector<std::u16string> combo;
   LRESULT listed = 0;
   zolp::RgbPicture list, before, after;
@@ -227,7 +233,7 @@ TEST_F(SamplePicturesTest, EveryPictureListShowsAPictureOfEachChoiceAndAPickSets
   };
   struct Case {
     const char* what;
-    uint16_t orientation;  // choice of dmOrientation
+    uint16_t orientation;                                            // choice of dmOrientation
     std::vector<std::pair<uint16_t, std::vector<LPARAM>>> expected;  // lists whose choices are known
   } cases[] = {
       // Stapled, the staple list leaves out its blank position.
@@ -334,8 +340,14 @@ TEST_F(SamplePicturesTest, APictureBesideAChoiceShowsItAndAClickOnItChoosesIt) {
     WORD page;
     uint16_t picture, choice;  // the picture control, the radio button's choice it stands for
   } cases[] = {
-      {1006, 2121, 2122}, {1006, 4001, 2126}, {1006, 4002, 2127}, {1006, 4003, 2128},
-      {1006, 4004, 2481}, {1006, 4005, 2565}, {1010, 4032, 2514}, {1010, 4033, 2515},
+      {1006, 2121, 2122},
+      {1006, 4001, 2126},
+      {1006, 4002, 2127},
+      {1006, 4003, 2128},
+      {1006, 4004, 2481},
+      {1006, 4005, 2565},
+      {1010, 4032, 2514},
+      {1010, 4033, 2515},
   };
   const std::vector<WORD> pages = {1006, 1010};
   std::vector<zolp::RgbPicture> shown(std::size(cases));
@@ -490,8 +502,8 @@ TEST_F(SamplePicturesTest, ALandscapeClickLeavesNothingOfThePortraitPictures) {
 TEST_F(SamplePicturesTest, EachUserQualityShowsItsNameInTheListAndInItsDialog) {
   SettingsContext* ctx = SheetContext(AddSample());
   ASSERT_NE(ctx, nullptr);
-  const std::vector<std::u16string> names = {u"Office Documents", u"Sharp Text",   u"Photographs", u"Presentations",
-                                             u"Fine Lines",       u"Bright Colours", u"Drafts",      u"Forms"};
+  const std::vector<std::u16string> names = {u"Office Documents", u"Sharp Text", u"Photographs", u"Presentations",
+                                             u"Fine Lines", u"Bright Colours", u"Drafts", u"Forms"};
   std::vector<std::u16string> listed;
   std::u16string edited;
   ui::SelectSheetPage(1);

@@ -9,11 +9,11 @@
 #include <vector>
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/records/record_sizes.h"
 #include "sheets_fixture.h"
-#include "settings/catalogue/dialog_ids.h"
 #include "ui64/services/control_lookups.h"
 
 namespace ui = zolp::ui;
@@ -39,21 +39,39 @@ TEST_F(SampleQualityPageTest, OnlyTheControlsThatActAreShown) {
     bool shown;
     const char* what;
   } cases[] = {
-      {2122, true, "Standard"},        {2126, true, "Text"},          {2127, true, "Graphics"},
-      {2128, true, "Photo"},           {2481, true, "CAD"},           {2565, true, "Presentation"},
-      {2121, true, "its picture"},     {4005, true, "its picture"},   {2131, true, "Fast"},
-      {2133, true, "User"},            {2134, true, "the qualities"}, {2136, true, "User Quality..."},
-      {2138, true, "Restore Defaults"}, {4031, true, "Status..."},
+      {2122, true, "Standard"},
+      {2126, true, "Text"},
+      {2127, true, "Graphics"},
+      {2128, true, "Photo"},
+      {2481, true, "CAD"},
+      {2565, true, "Presentation"},
+      {2121, true, "its picture"},
+      {4005, true, "its picture"},
+      {2131, true, "Fast"},
+      {2133, true, "User"},
+      {2134, true, "the qualities"},
+      {2136, true, "User Quality..."},
+      {2138, true, "Restore Defaults"},
+      {4031, true, "Status..."},
       // Print modes without a picture of their own.
-      {2883, false, "toner save mode"}, {2977, false, "bar code mode"},
+      {2883, false, "toner save mode"},
+      {2977, false, "bar code mode"},
       // The print balance by media, which no setting holds.
-      {4014, false, "its frame"},      {4015, false, "its picture"},  {4016, false, "its label"},
-      {3169, false, "plain paper"},    {3170, false, "thick paper"},  {3171, false, "transparency"},
+      {4014, false, "its frame"},
+      {4015, false, "its picture"},
+      {4016, false, "its label"},
+      {3169, false, "plain paper"},
+      {3170, false, "thick paper"},
+      {3171, false, "transparency"},
       // Toner save is the user quality's; ink save and density hold nothing.
-      {4025, false, "toner save mode"}, {4026, false, "ink save mode"}, {4027, false, "density label"},
-      {4028, false, "density list"},   {4032, false, "toner save"},
+      {4025, false, "toner save mode"},
+      {4026, false, "ink save mode"},
+      {4027, false, "density label"},
+      {4028, false, "density list"},
+      {4032, false, "toner save"},
       // The balance says what it chooses; the Help button under it opens nothing.
-      {4022, true, "what the balance chooses"}, {4021, false, "Help"},
+      {4022, true, "what the balance chooses"},
+      {4021, false, "Help"},
   };
   std::vector<bool> shown;
   ui::Check("the page", [&] {
@@ -206,8 +224,7 @@ TEST_F(SampleQualityPageTest, TheBalanceShowsWhatPrintsAndSaysWhyItIsGreyed) {
   RunSheet(ctx, {kDialog_PRINTQUALITY});
   EXPECT_EQ(ui::StuckReport(), "");
   ASSERT_EQ(seen.size(), 4u);
-  const Look expected[] = {{"", false, kFast, true}, {"", false, kFast, true}, {"", true, kFine, false},
-                           {"", false, kFast, true}};
+  const Look expected[] = {{"", false, kFast, true}, {"", false, kFast, true}, {"", true, kFine, false}, {"", false, kFast, true}};
   for (size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].enabled, expected[i].enabled) << seen[i].what;
     EXPECT_EQ(seen[i].checked, expected[i].checked) << seen[i].what;
@@ -439,8 +456,8 @@ TEST_F(SampleQualityTabTest, ItsSwitchesEachSetASetting) {
   };
   struct Case {
     const char* what;
-    int object;       // 0: the whole page; else the object's radio button
-    uint16_t ticked;  // the field the tick sets
+    int object;        // 0: the whole page; else the object's radio button
+    uint16_t ticked;   // the field the tick sets
     uint64_t carried;  // what the returned DEVMODE holds for the whole page
   } const cases[] = {
       {"whole page", 0, kField_zdmQualityFuncColorRevision, 1},

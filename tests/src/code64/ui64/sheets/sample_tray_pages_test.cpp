@@ -3,19 +3,19 @@
 // its paper and media, the media and memory combos offer the printer's
 // values, and the initial-settings page names the same trays.
 #include <gtest/gtest.h>
-#include <commctrl.h>
 #include <algorithm>
+#include <commctrl.h>
 #include <string>
 #include <vector>
+#include "description/option_model/option_model_helpers.h"
+#include "persistence/modules/chapter_module.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "test_root.h"
-#include "description/option_model/option_model_helpers.h"
-#include "persistence/modules/chapter_module.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/value_texts.h"
-#include "settings/catalogue/dialog_ids.h"
 
 namespace ui = zolp::ui;
 
@@ -266,8 +266,7 @@ TEST_F(SampleTrayPages, ThePaperSourcesOfferTheInstalledTrays) {
     std::vector<std::u16string> sources;
   } cases[] = {
       {"as the sample comes", 0, 1, {u"Auto Tray Select", u"Tray 1", u"Tray 2", u"Bypass Tray"}},
-      {"with the large-capacity tray", 1, 1,
-       {u"Auto Tray Select", u"Tray 1", u"Tray 2", u"Large Capacity Tray", u"Bypass Tray"}},
+      {"with the large-capacity tray", 1, 1, {u"Auto Tray Select", u"Tray 1", u"Tray 2", u"Large Capacity Tray", u"Bypass Tray"}},
       {"without the bypass tray", 0, 0, {u"Auto Tray Select", u"Tray 1", u"Tray 2"}},
   };
   for (const Case& c : cases) {

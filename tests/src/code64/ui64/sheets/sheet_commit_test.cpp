@@ -1,10 +1,10 @@
 // The commit of the sheets into the caller's output DEVMODE, and the apply
 // with the property-sheet callback.
+#include <gtest/gtest.h>
+#include <compstui.h>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <compstui.h>
-#include <gtest/gtest.h>
 #include "settings/fields/field_ids.h"
 #include "ui64/services/compact_block.h"
 #include "ui64/sheets/sheet_commit.h"
@@ -55,9 +55,9 @@ TEST_F(SheetCommitTest, CopyPublishesClearsAndCopiesAtTheCallersSizes) {
   auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
   EXPECT_EQ(dm->dmSize, 188);
   EXPECT_EQ(dm->dmDriverExtra, 600);
-  EXPECT_EQ(out[188 + 600], 0xAB);                       // nothing beyond the caller's sizes
-  EXPECT_EQ(out[188 + kCompactMemberAt - 220 + 1], 0);   // the request is cleared
-  EXPECT_EQ(out[188 + kCompactCapsAt - 220 + 12], 0x3F); // and the capabilities published
+  EXPECT_EQ(out[188 + 600], 0xAB);                        // nothing beyond the caller's sizes
+  EXPECT_EQ(out[188 + kCompactMemberAt - 220 + 1], 0);    // the request is cleared
+  EXPECT_EQ(out[188 + kCompactCapsAt - 220 + 12], 0x3F);  // and the capabilities published
   EXPECT_EQ(Text(c, kField_zdmJOBPassword), u"");
 }
 

@@ -3,16 +3,16 @@
 // tab strip is a Tab stop whose arrows change the page, and Enter and Escape
 // end the sheet as OK and Cancel.
 #include <gtest/gtest.h>
-#include <commctrl.h>
 #include <algorithm>
+#include <commctrl.h>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 #include "settings/context/context.h"
 #include "sheets_fixture.h"
-#include "ui64/sheets/entry_points.h"
 #include "text/utf.h"
+#include "ui64/sheets/entry_points.h"
 #include "windows/window_driver.h"
 
 namespace ui = zolp::ui;

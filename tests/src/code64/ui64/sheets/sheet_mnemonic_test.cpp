@@ -47,7 +47,11 @@ std::string ControlName(HWND control) {
          "\"";
 }
 
-enum class Kind { None, Label, PushButton, CheckBox, Radio };
+enum class Kind { None,
+                  Label,
+                  PushButton,
+                  CheckBox,
+                  Radio };
 
 // What a control is to its mnemonic: labels and frames lead to another
 // control, buttons act. Edits and lists take none (their text is a value).
@@ -124,7 +128,7 @@ struct Outcome {
   int surface = -1;
   std::string name;
   Kind kind = Kind::None;
-  bool skipped = false;  // the control was greyed or hidden by then (another key's doing)
+  bool skipped = false;     // the control was greyed or hidden by then (another key's doing)
   HWND expected = nullptr;  // where the focus must be
   bool focused = false, settingsKept = false, pageKept = false, checkedBefore = false, checkedAfter = false;
   bool opened = false;  // the button opened a dialog or a message box
@@ -201,9 +205,11 @@ void PlanSurface(std::shared_ptr<Plan> plan, const std::string& what, Surface wh
     // Up to two windows may stand above the page or dialog (a dialog, then
     // a message box its cancel raises).
     for (int i = 0; i < 2; ++i)
-      ui::AddStep("close what opened", [plan, at, where] {
-        plan->outcomes[at].opened |= CloseWhatOpened(where.window);
-      }, true);
+      ui::AddStep(
+          "close what opened", [plan, at, where] {
+            plan->outcomes[at].opened |= CloseWhatOpened(where.window);
+          },
+          true);
     ui::Check("after " + ControlName(control), [plan, at, control, before, where] {
       Outcome& o = plan->outcomes[at];
       o.focused = GetFocus() == o.expected;
@@ -568,9 +574,12 @@ TEST_F(SheetMnemonicTest, ALabelsLetterRoundInADialogChangesNoSetting) {
     int dialog, end;
   } cases[] = {
       {1022, IDCANCEL},  // text stamp (its OK asks for the name of the new stamp first)
-      {1024, IDCANCEL}, {1024, IDOK},  // margins
-      {1041, IDCANCEL}, {1041, IDOK},  // a custom paper size
-      {4017, IDCANCEL}, {4017, IDOK},  // copy protection
+      {1024, IDCANCEL},
+      {1024, IDOK},  // margins
+      {1041, IDCANCEL},
+      {1041, IDOK},  // a custom paper size
+      {4017, IDCANCEL},
+      {4017, IDOK},  // copy protection
   };
   struct Seen {
     std::vector<BYTE> before, after;

@@ -3,8 +3,8 @@
 // tab control without covering one another, and a click on each shows its
 // page.
 #include <gtest/gtest.h>
-#include <commctrl.h>
 #include <algorithm>
+#include <commctrl.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,8 +22,14 @@ struct SheetPage {
   const char16_t* caption;
 };
 constexpr SheetPage kDocumentPages[] = {
-    {1001, u"Favorites"}, {1002, u"Basic"},  {1003, u"Layout"},        {1004, u"Finishing"},
-    {1005, u"Others"},    {1006, u"Print Quality"}, {1010, u"Initial Settings"}, {4023, u"Utility"},
+    {1001, u"Favorites"},
+    {1002, u"Basic"},
+    {1003, u"Layout"},
+    {1004, u"Finishing"},
+    {1005, u"Others"},
+    {1006, u"Print Quality"},
+    {1010, u"Initial Settings"},
+    {4023, u"Utility"},
 };
 
 std::u16string TabText(HWND tab, int i) {

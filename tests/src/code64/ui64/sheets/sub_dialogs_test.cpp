@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 #include "settings/context/feature_modules.h"
-#include "settings/fields/field_access.h"
-#include "settings/fields/field_ids.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/sheets/sub_dialogs.h"
 

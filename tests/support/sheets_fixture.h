@@ -250,6 +250,8 @@ inline LONG HighestBlankBand(HWND window, LONG left, LONG right, LONG top = -1) 
 
 // A line of the dialog font: a blank band this high reads as something left out.
 constexpr LONG kTextLine = 17;
+// The dark edge the pictures draw round every sheet, as a pixel of a page's picture.
+constexpr uint32_t kSheetEdge = 0x404040;
 
 // The sheets of the sample printer as the demo installs it.
 class SampleSheetTest : public UiSheetTest {

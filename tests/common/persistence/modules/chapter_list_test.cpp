@@ -10,6 +10,7 @@
 #include "persistence/modules/module_hooks.h"
 #include "persistence/user_lists/list_settings.h"
 #include "printer_context_fixture.h"
+#include "sample_trays.h"
 #include "settings/context/feature_modules.h"
 #include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kTray1 = 1, kTray2 = 3, kTray3 = 2;
 
 struct StoredEntry {
   int page, kind, tray, print;
@@ -98,38 +98,38 @@ class ChapterList : public PrinterContextTest {
 }  // namespace
 
 TEST_F(ChapterList, LoadedOnceAddedSortedAndSavedBack) {
-  Store({{3, 0, kTray2, 1, nullptr}, {8, 1, 0, 0, nullptr}}, 5, 2);
+  Store({{3, 0, kSampleTray2, 1, nullptr}, {8, 1, 0, 0, nullptr}}, 5, 2);
   Load();
   EXPECT_EQ(Pages(), (std::vector<int>{3, 8}));
   ChapterEntry* first = GetChapterEntry(ctx, 0);
-  EXPECT_EQ(first->tray, kTray2);
+  EXPECT_EQ(first->tray, kSampleTray2);
   EXPECT_EQ(first->print, 1);
   // A second request does not read the list again.
   Write(u"wdmChapterPage1", u"4");
   EXPECT_EQ(LoadModuleData(ctx), 1u);
   EXPECT_EQ(GetChapterEntry(ctx, 0)->page, 3);
 
-  EXPECT_EQ(Add(5, 0, kChapterKindCopy, kTray1, 1), 0);
+  EXPECT_EQ(Add(5, 0, kChapterKindCopy, kSampleTray1, 1), 0);
   EXPECT_EQ(Pages(), (std::vector<int>{3, 5, 8}));
   // Page 8 again replaces the old entry with the dialog's choices.
-  EXPECT_EQ(Add(8, 0, kChapterKindCopy, kTray1, 0), 0);
+  EXPECT_EQ(Add(8, 0, kChapterKindCopy, kSampleTray1, 0), 0);
   EXPECT_EQ(Pages(), (std::vector<int>{3, 5, 8}));
   EXPECT_EQ(GetChapterEntry(ctx, 2)->kind, kChapterKindCopy);
-  EXPECT_EQ(GetChapterEntry(ctx, 2)->tray, kTray1);
+  EXPECT_EQ(GetChapterEntry(ctx, 2)->tray, kSampleTray1);
   // The copy sheets use two trays, in order of first use.
   EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterTrayNum), 2u);
-  EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterUseTray1), kTray2);
-  EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterUseTray2), kTray1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterUseTray1), kSampleTray2);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterUseTray2), kSampleTray1);
 
   SaveChapterList(ctx, nullptr);
   EXPECT_EQ(Read(u"wdmChapterPage2"), u"5");
-  EXPECT_EQ(Read(u"wdmChapterTray2"), N(kTray1));
+  EXPECT_EQ(Read(u"wdmChapterTray2"), N(kSampleTray1));
   EXPECT_EQ(Read(u"wdmChapterPage3"), u"8");
   EXPECT_EQ(Read(u"wdmChapterPage4"), u"<none>");
 }
 
 TEST_F(ChapterList, RefusedAddsLeaveTheListAsItWas) {
-  Store({{6, 3, kTray2, 0, u"6-12"}, {14, 0, kTray1, 1, nullptr}}, 3, 2);
+  Store({{6, 3, kSampleTray2, 0, u"6-12"}, {14, 0, kSampleTray1, 1, nullptr}}, 3, 2);
   Load();
   std::vector<int> before = Pages();
   uint64_t trayCount = GetOptionValue(ctx, kField_wdmChapterTrayNum);
@@ -140,15 +140,15 @@ TEST_F(ChapterList, RefusedAddsLeaveTheListAsItWas) {
     uint16_t tray;
     uint8_t print;
   } refused[] = {
-      {"a range over the range 6-12", 4, 9, kChapterKindRange, kTray2, 0},
-      {"a range around it", 5, 13, kChapterKindRange, kTray2, 0},
-      {"a page inside it", 7, 0, kChapterKindCopy, kTray1, 0},
-      {"a range over a copy sheet", 13, 15, kChapterKindRange, kTray2, 0},
-      {"a third tray over the limit of two", 20, 0, kChapterKindCopy, kTray3, 0},
-      {"a duplex sheet from the tray of a printed one", 16, 0, kChapterKindCopy, kTray1, kChapterPrintDuplex},
-      {"page 0", 0, 0, kChapterKindCopy, kTray1, 0},
-      {"a page past 65535", 70000, 0, kChapterKindCopy, kTray1, 0},
-      {"a range end past 65535", 20, 70000, kChapterKindRange, kTray1, 0},
+      {"a range over the range 6-12", 4, 9, kChapterKindRange, kSampleTray2, 0},
+      {"a range around it", 5, 13, kChapterKindRange, kSampleTray2, 0},
+      {"a page inside it", 7, 0, kChapterKindCopy, kSampleTray1, 0},
+      {"a range over a copy sheet", 13, 15, kChapterKindRange, kSampleTray2, 0},
+      {"a third tray over the limit of two", 20, 0, kChapterKindCopy, kSampleTray3, 0},
+      {"a duplex sheet from the tray of a printed one", 16, 0, kChapterKindCopy, kSampleTray1, kChapterPrintDuplex},
+      {"page 0", 0, 0, kChapterKindCopy, kSampleTray1, 0},
+      {"a page past 65535", 70000, 0, kChapterKindCopy, kSampleTray1, 0},
+      {"a range end past 65535", 20, 70000, kChapterKindRange, kSampleTray1, 0},
   };
   for (const Case& c : refused) {
     EXPECT_EQ(Add(c.first, c.last, c.kind, c.tray, c.print), 1) << c.what;
@@ -156,7 +156,7 @@ TEST_F(ChapterList, RefusedAddsLeaveTheListAsItWas) {
     EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterTrayNum), trayCount) << c.what;
   }
   // 1-3 lies before the range and is taken; the list is then full (3).
-  EXPECT_EQ(Add(1, 3, kChapterKindRange, kTray2, 0), 0);
+  EXPECT_EQ(Add(1, 3, kChapterKindRange, kSampleTray2, 0), 0);
   EXPECT_EQ(Pages(), (std::vector<int>{1, 6, 14}));
   EXPECT_EQ(std::u16string(GetChapterEntry(ctx, 0)->pageRange), u"1-3");
   EXPECT_EQ(Add(20, 0, kChapterKindBreak, 0, 0), 1);
@@ -207,7 +207,7 @@ TEST_F(ChapterList, DeleteRefusesAnIndexOutsideTheList) {
 }
 
 TEST_F(ChapterList, StoredEntriesAndComparisons) {
-  Store({{4, 3, kTray1, 0, nullptr}, {9, 3, kTray1, 0, u"9-11"}, {12, 0, kTray2, 2, nullptr}}, 5, 2);
+  Store({{4, 3, kSampleTray1, 0, nullptr}, {9, 3, kSampleTray1, 0, u"9-11"}, {12, 0, kSampleTray2, 2, nullptr}}, 5, 2);
   ListSettingRecord record{{0}, {}};
   ASSERT_EQ(ProcessListSetting(ctx, 5, &record), 1);
   EXPECT_EQ(record.words[1], 4);
@@ -217,7 +217,7 @@ TEST_F(ChapterList, StoredEntriesAndComparisons) {
   EXPECT_EQ(record.words[5], 11);
   record = {{2}, {}};
   ASSERT_EQ(ProcessListSetting(ctx, 5, &record), 1);
-  EXPECT_EQ((std::vector<int>(record.words + 1, record.words + 5)), (std::vector<int>{12, 0, kTray2, 2}));
+  EXPECT_EQ((std::vector<int>(record.words + 1, record.words + 5)), (std::vector<int>{12, 0, kSampleTray2, 2}));
 
   Load();
   std::vector<ChapterEntry> a(6), b(6);
@@ -243,7 +243,7 @@ TEST_F(ChapterList, StoredEntriesAndComparisons) {
 TEST_F(ChapterList, SingleRangePageAndSaveOfAnEmptyThirdEntry) {
   Store({}, 4, 2);
   Load();
-  EXPECT_EQ(Add(7, 7, kChapterKindRange, kTray1, 0), 0);
+  EXPECT_EQ(Add(7, 7, kChapterKindRange, kSampleTray1, 0), 0);
   EXPECT_EQ(std::u16string(GetChapterEntry(ctx, 0)->pageRange), u"7");
   EXPECT_EQ(Add(9, 0, kChapterKindBreak, 0, 0), 0);
   // Three entries in the count, the third empty: three entries' keys, count 2.

@@ -11,6 +11,7 @@
 #include "persistence/modules/general_module.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/list_settings.h"
+#include "sample_trays.h"
 #include "settings/catalogue/dialog_ids.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
@@ -26,7 +27,6 @@ namespace ui = zolp::ui;
 
 namespace {
 
-constexpr uint16_t kTray1 = 1, kTray2 = 3, kTray3 = 2;
 constexpr uint8_t kBreak = kChapterKindBreak;
 
 struct Expected {
@@ -82,7 +82,7 @@ class ChapterDialogTest : public UiSheetTest {
 
   // Types the text, chooses kind, tray and print mode and presses add; the
   // message shown (its id), or 0.
-  UINT Add(const char16_t* text, uint8_t kind, uint16_t tray = kTray1, uint8_t print = 0) {
+  UINT Add(const char16_t* text, uint8_t kind, uint16_t tray = kSampleTray1, uint8_t print = 0) {
     SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmChapterPage), text);
     SetOptionValue(ctx, kField_wdmChapterKind, kind);
     SetOptionValue(ctx, kField_wdmChapterTray, tray);
@@ -163,7 +163,7 @@ TEST_F(ChapterDialogWindowTest, ATypedRangeIsAdded) {
   });
   ui::Check("the typed range is added", [&] {
     // The add button's command, as its option runs it, for tray 1.
-    SetOptionValue(ctx, kField_wdmChapterTray, kTray1);
+    SetOptionValue(ctx, kField_wdmChapterTray, kSampleTray1);
     EXPECT_EQ(ChapterModuleDialogCommand(ctx, 300, nullptr), 1);
     ASSERT_GE(GetChapterCount(ctx), 1);
     EXPECT_EQ(GetChapterEntry(ctx, 0)->page, 3);
@@ -267,8 +267,8 @@ TEST_F(ChapterDialogTest, SortingKeepsTheTextsWithTheirNumbers) {
 }
 
 TEST_F(ChapterDialogTest, MergesIntoTheList) {
-  ASSERT_EQ(Add(u"6-12", kChapterKindRange, kTray2), 0u);
-  ASSERT_EQ(Add(u"4,14", kChapterKindCopy, kTray1, kChapterPrintOn), 0u);
+  ASSERT_EQ(Add(u"6-12", kChapterKindRange, kSampleTray2), 0u);
+  ASSERT_EQ(Add(u"4,14", kChapterKindCopy, kSampleTray1, kChapterPrintOn), 0u);
   ExpectList({{4}, {6, u"6-12"}, {14}}, "start");
   // The last entry is selected after an add.
   EXPECT_EQ(Selected(), 2);
@@ -281,35 +281,35 @@ TEST_F(ChapterDialogTest, MergesIntoTheList) {
     uint8_t print;
     UINT message;
   } refused[] = {
-      {"a page inside the range", u"7", kChapterKindCopy, kTray1, 0, 12045},
-      {"a range over its start", u"5-7", kChapterKindRange, kTray2, 0, 12045},
-      {"a range around it", u"5-13", kChapterKindRange, kTray2, 0, 12045},
-      {"a range over a listed page", u"13-15", kChapterKindRange, kTray2, 0, 12045},
-      {"a third tray over the limit of two", u"20", kChapterKindCopy, kTray3, 0, 10066},
-      {"duplex from the tray of printed sheets", u"16", kChapterKindCopy, kTray1, kChapterPrintDuplex, 10068},
+      {"a page inside the range", u"7", kChapterKindCopy, kSampleTray1, 0, 12045},
+      {"a range over its start", u"5-7", kChapterKindRange, kSampleTray2, 0, 12045},
+      {"a range around it", u"5-13", kChapterKindRange, kSampleTray2, 0, 12045},
+      {"a range over a listed page", u"13-15", kChapterKindRange, kSampleTray2, 0, 12045},
+      {"a third tray over the limit of two", u"20", kChapterKindCopy, kSampleTray3, 0, 10066},
+      {"duplex from the tray of printed sheets", u"16", kChapterKindCopy, kSampleTray1, kChapterPrintDuplex, 10068},
   };
   for (const Case& c : refused) {
     EXPECT_EQ(Add(c.text, c.kind, c.tray, c.print), c.message) << c.what;
     ExpectList({{4}, {6, u"6-12"}, {14}}, c.what);
     EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterTrayNum), 1u) << c.what;
-    EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterUseTray1), kTray1) << c.what;
+    EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterUseTray1), kSampleTray1) << c.what;
   }
 
   // Page 4 again replaces its entry with the new kind, tray and print mode.
-  EXPECT_EQ(Add(u"4", kChapterKindCopy, kTray2, 0), 0u);
+  EXPECT_EQ(Add(u"4", kChapterKindCopy, kSampleTray2, 0), 0u);
   ExpectList({{4}, {6, u"6-12"}, {14}}, "replaced");
-  EXPECT_EQ(GetChapterEntry(ctx, 0)->tray, kTray2);
+  EXPECT_EQ(GetChapterEntry(ctx, 0)->tray, kSampleTray2);
   EXPECT_EQ(GetChapterEntry(ctx, 0)->print, 0);
-  EXPECT_EQ(Add(u"4", kBreak, kTray2, 1), 0u);
+  EXPECT_EQ(Add(u"4", kBreak, kSampleTray2, 1), 0u);
   EXPECT_EQ(GetChapterEntry(ctx, 0)->kind, kBreak);
   EXPECT_EQ(GetChapterEntry(ctx, 0)->tray, 0);  // a break takes no tray
 
   // A range from page 1 under a printed cover.
   SetOptionValue(ctx, kField_zdmFuncSelectCover, 1);
   SetOptionValue(ctx, kField_zdmCoverType, 0);
-  EXPECT_EQ(Add(u"1-2", kChapterKindRange, kTray2), 12046u);
+  EXPECT_EQ(Add(u"1-2", kChapterKindRange, kSampleTray2), 12046u);
   SetOptionValue(ctx, kField_zdmCoverType, 1);  // a cover not printed on
-  EXPECT_EQ(Add(u"1-2", kChapterKindRange, kTray2), 0u);
+  EXPECT_EQ(Add(u"1-2", kChapterKindRange, kSampleTray2), 0u);
   EXPECT_EQ(GetChapterEntry(ctx, 0)->page, 1);
 }
 
@@ -334,17 +334,17 @@ TEST_F(ChapterDialogTest, EveryDistinctTrayTheSampleOffersIsRecorded) {
 TEST_F(ChapterDialogTest, AssignChapterTraysRecountsBothKinds) {
   ChapterCache* cache = GetChapterCache(ctx);
   ASSERT_NE(cache, nullptr);
-  cache->entries[0] = ChapterEntry{2, kTray2, kChapterKindCopy, 0, {}};
-  cache->entries[1] = ChapterEntry{3, kTray2, kChapterKindRange, 0, u"3-4"};
-  cache->entries[2] = ChapterEntry{6, kTray1, kChapterKindCopy, 0, {}};
-  cache->entries[3] = ChapterEntry{8, kTray2, kChapterKindCopy, 0, {}};
+  cache->entries[0] = ChapterEntry{2, kSampleTray2, kChapterKindCopy, 0, {}};
+  cache->entries[1] = ChapterEntry{3, kSampleTray2, kChapterKindRange, 0, u"3-4"};
+  cache->entries[2] = ChapterEntry{6, kSampleTray1, kChapterKindCopy, 0, {}};
+  cache->entries[3] = ChapterEntry{8, kSampleTray2, kChapterKindCopy, 0, {}};
   SetOptionValue(ctx, kField_wdmChapterNum, 4);
   AssignChapterTrays(ctx);
   EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterTrayNum), 2u);
-  EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterUseTray1), kTray2);
-  EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterUseTray2), kTray1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterUseTray1), kSampleTray2);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmChapterUseTray2), kSampleTray1);
   EXPECT_EQ(GetOptionValue(ctx, kField_wdmDesignTrayNum), 1u);
-  EXPECT_EQ(GetOptionValue(ctx, kField_wdmDesignUseTray1), kTray2);
+  EXPECT_EQ(GetOptionValue(ctx, kField_wdmDesignUseTray1), kSampleTray2);
 }
 
 TEST_F(ChapterDialogTest, DeletingEntries) {
@@ -444,7 +444,7 @@ TEST_F(ChapterDialogTest, UndoSnapshotOfTheList) {
 }
 
 TEST_F(ChapterDialogTest, ListRowsAndTheDocumentTrayWarning) {
-  ASSERT_EQ(Add(u"3-5", kChapterKindRange, kTray2, kChapterPrintOn), 0u);
+  ASSERT_EQ(Add(u"3-5", kChapterKindRange, kSampleTray2, kChapterPrintOn), 0u);
   // One placeholder per place of the list.
   EXPECT_EQ(SendMessageW(list->window, LB_GETCOUNT, 0, 0), 20);
   // A row drawn: the selected one in the highlight colour.
@@ -467,7 +467,7 @@ TEST_F(ChapterDialogTest, ListRowsAndTheDocumentTrayWarning) {
   ControlRecord* check = FindControlByControlId(ctx, coverPage, 2726);
   ASSERT_NE(check, nullptr);
   SetOptionValue(ctx, kField_zdmFuncSelectChapter, 0);
-  SetOptionValue(ctx, kField_dmDefaultSource, kTray2);
+  SetOptionValue(ctx, kField_dmDefaultSource, kSampleTray2);
   size_t before = ui::MessageBoxLog().size();
   EXPECT_EQ(ChapterModuleMessageProc(ctx, coverPage, check, WM_COMMAND, 2726, 0, nullptr), 0);
   EXPECT_EQ(ui::MessageBoxLog().size(), before + 1);
@@ -475,7 +475,7 @@ TEST_F(ChapterDialogTest, ListRowsAndTheDocumentTrayWarning) {
   // The automatic tray, or chapters already on: nothing said.
   SetOptionValue(ctx, kField_dmDefaultSource, 7);
   ChapterModuleMessageProc(ctx, coverPage, check, WM_COMMAND, 2726, 0, nullptr);
-  SetOptionValue(ctx, kField_dmDefaultSource, kTray2);
+  SetOptionValue(ctx, kField_dmDefaultSource, kSampleTray2);
   SetOptionValue(ctx, kField_zdmFuncSelectChapter, 1);
   ChapterModuleMessageProc(ctx, coverPage, check, WM_COMMAND, 2726, 0, nullptr);
   EXPECT_EQ(ui::MessageBoxLog().size(), before + 1);

@@ -56,7 +56,6 @@ TEST_F(SampleSheetTest, CentreOnPageIsGreyedWhileScalingIsOff) {
 // offers, upright and on its side, there and on the Favorites page: no choice
 // leaves it an empty box.
 TEST_F(SampleSheetTest, ThePagePictureShowsEveryPaperUprightAndOnItsSide) {
-  constexpr uint32_t kSheetEdge = 0x404040;
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
   PageRecord* basic = FindPageById(ctx, 1002);

@@ -21,10 +21,8 @@ namespace ui = zolp::ui;
 
 namespace {
 
-// Colours of the drawn pictures: the blue of the marks and digits, the dark
-// edge of every sheet.
+// The blue of the pictures' marks and digits.
 constexpr uint32_t kPictureBlue = 0x0046A0;
-constexpr uint32_t kSheetEdge = 0x404040;
 
 bool Shows(const zolp::RgbPicture& p, uint32_t rgb) {
   for (int y = 0; y < p.height; ++y)

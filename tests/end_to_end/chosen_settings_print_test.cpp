@@ -1533,18 +1533,23 @@ TEST_F(ChosenSettingsPrint, TheDeviceOptionListChangesThePrinter) {
 // (Stored Print; a cover or chapter sheet printed on both sides), the device
 // capabilities say the same, and a job that asks for it all the same prints
 // without it: settings chosen before the unit went, a preset that prints on
-// both sides or sorts, an application's DEVMODE and an older one, through the
-// sheet or printed as they are. The DEVMODE
-// the sheet hands back agrees with the job. Collated copies need the hard
-// disk or a memory module: with the module they are offered again.
+// both sides, sorts or has a cover printed on both sides, an application's
+// DEVMODE and an older one, through the sheet or printed as they are. The
+// DEVMODE the sheet hands back agrees with the job, also under the
+// administrator's duplex lock. Collated copies need the hard disk or a
+// memory module: with the module they are offered again.
 TEST_F(ChosenSettingsPrint, AUnitThatIsNotInstalledIsNotUsed) {
   const std::vector<BYTE> printer = PrinterSettings();
   // Chosen while every unit is there. (The print type is the user's for
   // later jobs: stored last, it is what the next sheets open with.)
   const std::vector<BYTE> twoSided = Sheet(printer, "page 2\nclick 2086");
   const std::vector<BYTE> sorted = Sheet(printer, "page 3\nclick 2709");
-  const std::vector<BYTE> coverBothSides =
-      Sheet(printer, "page 1\nclick 2227\nclick 2071\nclick 4005\nclick 2435\nclick 1030 1\nclick 1042 1");
+  const std::string coverOnBothSides = "page 1\nclick 2227\nclick 2071\nclick 4005\nclick 2435\nclick 1030 1\nclick 1042 1";
+  const std::vector<BYTE> coverBothSides = Sheet(printer, coverOnBothSides);
+  // The same kept as a preset of the user's own, from the Layout page.
+  const int coverPreset = PresetIndex(Sheet(printer, coverOnBothSides + "\npage 2\nclick 2080\nmouse left 2452\n"
+                                                                        "key ctrl+a\ntype Covers on Both Sides\nclick 1032 1"));
+  ASSERT_GE(coverPreset, 7);
   const std::vector<BYTE> stored = Sheet(printer, "combo 2032 text Stored Print");
   for (const auto& [devmode, line] : {std::pair{&twoSided, "@PJL SET DUPLEX=ON\r\n"},
                                       std::pair{&sorted, "@PJL SET COLLATE=ON\r\n"},
@@ -1597,6 +1602,8 @@ TEST_F(ChosenSettingsPrint, AUnitThatIsNotInstalledIsNotUsed) {
       {"the Handout preset", &printer, "page 2\ncombo 2078 text Handout"},
       {"the Paper Saver preset", &printer, "list 2001 data 121"},
       {"the Stapled Sets preset", &printer, "page 3\ncombo 2095 text Stapled Sets"},
+      {"a preset of a cover printed on both sides, saved before the unit went", &printer,
+       "list 2001 data " + std::to_string(119 + coverPreset)},
       {"two-sided, chosen before the unit went", &twoSided, ""},
       {"sorted, chosen before the disk went", &sorted, ""},
       {"a cover printed on both sides, chosen before the unit went", &coverBothSides, ""},
@@ -1626,6 +1633,7 @@ TEST_F(ChosenSettingsPrint, AUnitThatIsNotInstalledIsNotUsed) {
     EXPECT_NE(Public(chosen)->dmDuplex, DMDUP_VERTICAL);
     EXPECT_NE(Public(chosen)->dmDuplex, DMDUP_HORIZONTAL);
     EXPECT_NE(Public(chosen)->dmCollate, DMCOLLATE_TRUE);
+    EXPECT_NE(DevmodeByte(chosen, kField_zdmCoverType), DevmodeByte(coverBothSides, kField_zdmCoverType));
     const std::vector<BYTE>* const jobs[] = {&chosen, c.devmode};
     for (const std::vector<BYTE>* job : jobs) {
       const std::string header = Header(Print(*job), 0xF3);

@@ -251,7 +251,8 @@ TEST_F(HostProgram, AddRefusesClashingDescriptionsAndNonDescriptions) {
 
 // A driver package's model list, beside its description, goes into the driver
 // folder with the printer, and the installation takes the model's stamps from
-// it; a description without one installs none.
+// it; a description without one installs none, and the add warns of what the
+// printer lacks, naming the file it looked for.
 TEST_F(HostProgram, AddInstallsTheModelListBesideTheDescription) {
   ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
   const std::string env = "ZOLP_WINROOT=" + Quote(root());
@@ -259,6 +260,11 @@ TEST_F(HostProgram, AddInstallsTheModelListBesideTheDescription) {
   HostRun plain = Host({"printer", "add", "Plain", "--description", SourcePath("tests/fixtures/placeholder.zpd")}, env);
   ASSERT_EQ(plain.code, 0) << plain.output;
   EXPECT_EQ(plain.output.find("model list:"), std::string::npos) << plain.output;
+  EXPECT_NE(plain.output.find("warning:     no model list beside the description (no " +
+                              SourcePath("tests/fixtures/KQ5CE172.ini") + "): the printer has no\n" +
+                              "               stamps, no custom paper sizes and no presets of its model\n"),
+            std::string::npos)
+      << plain.output;
   EXPECT_EQ(ReadTextOf(installed), "") << "the driver may leave an empty one, never a package's";
 
   HostRun sample = Host({"printer", "add", "ZOLP Demo", "--description",
@@ -268,6 +274,7 @@ TEST_F(HostProgram, AddInstallsTheModelListBesideTheDescription) {
   EXPECT_NE(sample.output.find("model list:  C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CE172.ini"),
             std::string::npos)
       << sample.output;
+  EXPECT_EQ(sample.output.find("no model list"), std::string::npos) << sample.output;
   // The package's model list, and the mark the driver adds once it took the
   // default package's free sizes.
   const std::string modelList = ReadTextOf(installed);

@@ -135,12 +135,36 @@ bool InstallPackageFile(const zolp::PrinterRecord& printer, const std::filesyste
 
 }  // namespace
 
+namespace {
+
+// The catalogue's model-list name when the package carries it: a name with a
+// drive is read where it is, and the package brings none then.
+bool PackageModelListName(std::u16string* name) {
+  *name = GetSettingsCatalogue()->modelInfo->modelListIniName;
+  return !name->empty() && !(name->size() > 1 && (*name)[1] == u':');
+}
+
+}  // namespace
+
+std::string PackageModelListPath(const std::string& descriptionHostFile) {
+  std::u16string name;
+  if (!PackageModelListName(&name)) return {};
+  return (std::filesystem::path(descriptionHostFile).parent_path() / zolp::Utf16ToUtf8(name)).string();
+}
+
+bool ModelListMissing(const zolp::PrinterRecord& printer) {
+  std::u16string name;
+  std::string host;
+  if (!PackageModelListName(&name) || !zolp::MapPath(printer.driverFolder + u"\\" + name, host)) return false;
+  std::error_code ec;
+  return !std::filesystem::is_regular_file(host, ec);
+}
+
 bool InstallModelList(const zolp::PrinterRecord& printer, const std::string& descriptionHostFile, bool* installed,
                       std::string* error) {
   *installed = false;
-  const std::u16string name = GetSettingsCatalogue()->modelInfo->modelListIniName;
-  // A name with a drive is read where it is; the package brings none then.
-  if (name.empty() || (name.size() > 1 && name[1] == u':')) return true;
+  std::u16string name;
+  if (!PackageModelListName(&name)) return true;
   const std::filesystem::path folder = std::filesystem::path(descriptionHostFile).parent_path();
   const std::filesystem::path from = folder / zolp::Utf16ToUtf8(name);
   std::error_code ec;

@@ -18,6 +18,15 @@ bool InstallDriverFiles(const std::u16string& printer, std::string* error);
 bool InstallModelList(const zolp::PrinterRecord& printer, const std::string& descriptionHostFile, bool* installed,
                       std::string* error);
 
+// Where a package keeps its model list: beside the description (empty when
+// the catalogue names one with a drive, read where it is).
+std::string PackageModelListPath(const std::string& descriptionHostFile);
+
+// True when the printer's driver folder has no model list, where the
+// catalogue names one that lies there: the printer then has no stamps, no
+// custom paper sizes and no presets of its model.
+bool ModelListMissing(const zolp::PrinterRecord& printer);
+
 // The printer's record for a job, a sheet or a query; false with the reason
 // printed when there is no such printer, its record or its stored settings
 // (printer data, stored DEVMODE) are damaged, or its installation was cut

@@ -37,7 +37,8 @@ const Command kCommands[] = {
      "characters the ANSI code page lacks is refused.\n"
      "  --description FILE  the printer description, at most 67108864 bytes; statements\n"
      "                      the compiler drops are counted and the first ones shown (the printer is\n"
-     "                      added all the same)\n"
+     "                      added all the same); without the model list beside it the printer is added\n"
+     "                      with a warning: it has no stamps, custom paper sizes or presets of its model\n"
      "  --driver NAME       the driver name (\"ZOLP Printer\" when not given)\n"
      "  --replace           replace the description another printer uses under that file name, and\n"
      "                      a printer of NAME whose record or stored settings are damaged\n"},

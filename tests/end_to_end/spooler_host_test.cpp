@@ -59,6 +59,8 @@ TEST_F(HostProgram, CommandsReportTheirResultsAndRefuseBadInput) {
       {{"--root", machine, "printer", "add", "office a4", "--description", description}, 1, "already exists"},
       {{"--root", machine, "printer", "add", "bad,name", "--description", description}, 1, "invalid printer name"},
       {{"--root", machine, "printer", "list"}, 0, "driver:      ZOLP Test"},
+      // The name forgotten, not the script taken for an option.
+      {{"--root", machine, "ui", "--script", root() + "/steps.txt"}, 2, "zolphost: ui needs a printer name\n"},
       // Added printers run the driver's installation steps.
       {{"--root", machine, "printer", "data", "Office A4"}, 0, "DriverIniFileName            REG_SZ        \"KQ5CE170.ini\""},
       // An upgrade converts the default DEVMODE that the driver made when the printer was added.
@@ -948,7 +950,11 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
                         root() + "/job.zolp"});
   EXPECT_EQ(notOne.code, 1) << notOne.output;
   EXPECT_NE(notOne.output.find("is not a DEVMODE"), std::string::npos) << notOne.output;
-  // A script step that finds nothing fails the command with a message naming the step.
+  // A script step that finds nothing, a step that cannot reach the sheet and a
+  // script that ends with a window open fail the command with a message naming
+  // what happened, and the DEVMODE asked for is not written: the sheet did not
+  // return what the script meant to choose. So does a script with a step no one
+  // knows, before the sheet opens.
   const struct {
     const char* script;
     const char* says;
@@ -957,15 +963,33 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
       {"click 9999\nok\n", "step failed: click 9999: no control 9999"},
       {"page 40\nok\n", "step failed: page 40: the sheet has no such page"},
       {"capture first\nok\n", "step failed: capture first: no capture folder"},
+      {"page 1\n", "zolphost: the script ended with the sheet still open (end it with ok or cancel): UI stuck at a "
+                   "property sheet \"Sample Properties\"\n"},
+      // OK pressed while Covers and Inserts is open reaches nothing; the dialog
+      // is then left open when the script ends.
+      {"page 1\nclick 2227\nok\n",
+       "zolphost: step failed: ok: a dialog \"Covers and Inserts\" (template 1042) is in front of the sheet\n"
+       "zolphost: the script ended with a dialog still open: UI stuck at a dialog \"Covers and Inserts\" (template 1042)\n"},
+      {"page 1\nclick 2227\npage 2\nclick 1042 1\nok\n",
+       "step failed: page 2: a dialog \"Covers and Inserts\" (template 1042) is in front of the sheet"},
+      {"page 1\nfrob 1\nok\n", "/missing.txt: line 2: unknown step \"frob\" (`zolphost ui --help` lists the steps)\n"},
   };
+  const std::string unwritten = root() + "/unwritten.devmode";
   for (const auto& c : findsNothing) {
-    HostRun missing = Run({"ui", "Sample", "--script", File("missing.txt", c.script)});
+    HostRun missing = Run({"ui", "Sample", "--script", File("missing.txt", c.script), "--devmode-out", unwritten});
     EXPECT_EQ(missing.code, 1) << c.script << missing.output;
     EXPECT_NE(missing.output.find(c.says), std::string::npos) << c.script << missing.output;
+    EXPECT_FALSE(std::filesystem::exists(unwritten)) << c.script << missing.output;
   }
-  // Pictures that cannot be written are an error before the sheet opens.
+  // Pictures go into a folder made when missing, as --pictures makes its own;
+  // one that cannot be written is an error before the sheet opens.
+  HostRun made = Run({"ui", "Sample", "--script", File("capture.txt", "capture first\nok\n"), "--png",
+                      root() + "/new/pages"});
+  EXPECT_EQ(made.code, 0) << made.output;
+  for (const char* file : {"page-1.png", "first.png"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(root() + "/new/pages/" + file)) << file << made.output;
   const std::string notAFolder = File("plain.txt", "a file");
-  for (const std::string& folder : {root() + "/no-such-folder", notAFolder}) {
+  for (const std::string& folder : {notAFolder, notAFolder + "/below"}) {
     HostRun unwritable = Run({"ui", "Sample", "--script", root() + "/ok.txt", "--png", folder});
     EXPECT_EQ(unwritable.code, 1) << folder << unwritable.output;
     EXPECT_NE(unwritable.output.find("--png: '" + folder + "' is not a folder"), std::string::npos)
@@ -1123,7 +1147,9 @@ TEST_F(HostPrinting, AMessageBoxIsToldWhereItShowsAmongTheSteps) {
   ASSERT_NO_FATAL_FAILURE(AddSample());
   HostRun unexpected = Run({"ui", "Sample", "--device", "--script", File("third.txt", "page 1\nok\n")});
   EXPECT_EQ(unexpected.code, 1) << unexpected.output;
-  inOrder(unexpected, {"unexpected message box", notice, "result 1"});
+  inOrder(unexpected, {"zolphost: a message box came that no step answers (an \"answer ok\" step answers it): "
+                       "unexpected message box",
+                       notice, "result 1"});
 }
 
 // A job whose output cannot be written (the file may grow no further, as on a

@@ -66,10 +66,11 @@ std::vector<std::string> ChangedFields(const BYTE* before, const BYTE* after) {
   return names;
 }
 
-// Whether pictures can be written into the folder: it exists and a file can be made
-// in it (a probe file, removed again).
+// Whether pictures can be written into the folder: it exists (made when missing, as
+// --pictures makes its folder) and a file can be made in it (a probe file, removed again).
 bool WritableFolder(const std::string& folder, std::string* error) {
   std::error_code code;
+  std::filesystem::create_directories(folder, code);
   if (!std::filesystem::is_directory(folder, code)) {
     *error = "'" + Printable(folder) + "' is not a folder";
     return false;
@@ -81,16 +82,26 @@ bool WritableFolder(const std::string& folder, std::string* error) {
   return made;
 }
 
+// Whether the script failed: a step found nothing to act on, steps were left
+// that never ran, or it ended with a window still open. Each was told as it
+// happened (or is told as the command ends).
+bool ScriptFailed() {
+  for (const std::string& event : zolp::ui::EventLog())
+    if (event.rfind("step failed", 0) == 0) return true;
+  return zolp::ui::StepsLeft() != 0 || !zolp::ui::StuckReport().empty();
+}
+
 }  // namespace
 
 int Ui(const Args& args) {
-  if (args.empty()) return Usage("ui needs a printer name");
+  std::string printerName;
+  bool haveName = false;
   std::string scriptPath;
   std::string pngFolder;              // a PNG file per page
   std::string picturesFolder;         // a PNG file per page and dialog, and nothing else
   std::string devmodeIn, devmodeOut;  // the DEVMODE an application passes in and keeps
   bool device = false;
-  for (size_t i = 1; i < args.size(); ++i) {
+  for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     bool takesValue =
         a == "--script" || a == "--png" || a == "--devmode" || a == "--devmode-out" || a == "--pictures";
@@ -101,8 +112,12 @@ int Ui(const Args& args) {
     else if (a == "--pictures") picturesFolder = args[++i];
     else if (a == "--devmode") devmodeIn = args[++i];
     else if (a == "--devmode-out") devmodeOut = args[++i];
-    else return Usage("unknown ui option '" + a + "'");
+    else if (a.rfind("--", 0) == 0) return Usage("unknown ui option '" + a + "'");
+    else if (haveName) return Usage("ui takes one printer name (quote a name with spaces), not also '" + a + "'");
+    else printerName = a, haveName = true;
   }
+  // `ui --script FILE` with the name forgotten: say what is missing, not that FILE is no option.
+  if (!haveName) return Usage("ui needs a printer name");
   if (!picturesFolder.empty() && (device || !scriptPath.empty() || !pngFolder.empty() || !devmodeIn.empty() ||
                                   !devmodeOut.empty()))
     return Usage("--pictures shows every page and dialog on its own, without other options");
@@ -127,7 +142,7 @@ int Ui(const Args& args) {
   }
   zolp::PrinterRecord record;
   int failed = 0;
-  if (!PreparePrinter(args[0], record, &failed)) return failed;
+  if (!PreparePrinter(printerName, record, &failed)) return failed;
   std::u16string name = record.name;
   if (!picturesFolder.empty()) {
     HANDLE printer = nullptr;
@@ -144,16 +159,17 @@ int Ui(const Args& args) {
   zolp::ui::SetReportSink([](const std::string& text, bool problem) {
     std::fflush(stdout);
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-      std::fprintf(problem ? stderr : stdout, "%s%s\n", problem && line == text ? "zolphost: " : "",
-                   Printable(line).c_str());
+    bool first = true;  // a problem's first line says what happened; a window tree may follow
+    for (std::string line; std::getline(lines, line); first = false)
+      std::fprintf(problem ? stderr : stdout, "%s%s\n", problem && first ? "zolphost: " : "", Printable(line).c_str());
     std::fflush(problem ? stderr : stdout);
   });
   zolp::ui::SetCaptureFolder(pngFolder);
   if (!pngFolder.empty()) zolp::ui::CaptureSheetPages("page");
   if (!scriptPath.empty()) {
     std::string error;
-    if (!zolp::ui::AddScriptText(script, &error)) return Fail(scriptPath + ": " + error);
+    if (!zolp::ui::AddScriptText(script, &error))
+      return Fail(scriptPath + ": " + error + " (`zolphost ui --help` lists the steps)");
   }
   HMODULE library = LoadLibraryW((record.driverFolder + u"\\" + record.configFile).c_str());
   if (!library) return Fail("cannot load the user-interface library (error " + std::to_string(GetLastError()) + ")");
@@ -204,9 +220,13 @@ int Ui(const Args& args) {
       for (const std::string& field : ChangedFields(before.data(), after.data()))
         std::printf("changed %s\n", field.c_str());
     if (!devmodeOut.empty()) {
-      // A sheet left with Cancel returns nothing an application would keep.
+      // A sheet left with Cancel returns nothing an application would keep; nor
+      // does a script that failed (a step, or its end with a window open): what
+      // the sheet returned is not what the script meant to choose.
       std::string error;
       if (r <= 0) code = Fail("the sheet was not left with OK: no DEVMODE written to '" + devmodeOut + "'");
+      else if (ScriptFailed())
+        code = Fail("the script failed: no DEVMODE written to '" + devmodeOut + "'");
       else if (!WriteDevmodeFile(devmodeOut, after.data(), after.size(), &error)) code = Fail(error);
       else std::printf("devmode written to %s\n", Printable(devmodeOut).c_str());
     }
@@ -215,16 +235,12 @@ int Ui(const Args& args) {
   FreeLibrary(library);
   // Steps never run (the sheet did not open, or closed before them) and a
   // step that found nothing to act on make a failed script, not a quiet one.
-  if (size_t left = zolp::ui::StepsLeft()) {
+  if (size_t left = zolp::ui::StepsLeft())
     std::fprintf(stderr, "zolphost: %zu step%s of the script did not run (the sheet did not open, or closed first)\n",
                  left, left == 1 ? "" : "s");
-    code = 1;
-  }
   zolp::ui::SetReportSink(nullptr);
   // Failed steps and a stuck script were told as they happened; they fail the command.
-  for (const std::string& event : zolp::ui::EventLog())
-    if (event.rfind("step failed", 0) == 0) code = 1;
-  return zolp::ui::StuckReport().empty() ? code : 1;
+  return ScriptFailed() ? 1 : code;
 }
 
 }  // namespace zolphost

@@ -54,15 +54,21 @@ const char* KindName(BlockingKind kind) {
   return "?";
 }
 
+// "a dialog "Covers and Inserts" (template 1042)": the window as the report names it.
+std::string WindowName(BlockingKind kind, HWND window) {
+  std::string name = std::string("a ") + KindName(kind);
+  auto w = PeekWindowRecord(window);
+  if (w) name += " \"" + Utf16ToUtf8(w->text) + "\"";
+  if (w && w->templateId) name += " (template " + std::to_string(w->templateId) + ")";
+  return name;
+}
+
+// The first line says what happened in the script's words; the window tree follows.
 void StartUnwinding(const std::string& why, BlockingKind kind, HWND window) {
   DriverState& s = State();
   if (s.stuck.empty()) {
     std::ostringstream out;
-    out << why << " at a " << KindName(kind);
-    auto w = PeekWindowRecord(window);
-    if (w) out << " \"" << Utf16ToUtf8(w->text) << "\"";
-    if (w && w->templateId) out << " (template " << w->templateId << ")";
-    out << "\n"
+    out << why << " at " << WindowName(kind, window) << "\n"
         << ui::DumpWindowTree();
     s.stuck = out.str();
     if (s.sink) s.sink(s.stuck, true);
@@ -93,11 +99,17 @@ bool RunModalLevel(BlockingKind kind, HWND window, const bool& ended) {
     }
     busy = 0;
     if (s.steps.empty()) {
-      StartUnwinding("UI stuck", kind, window);
+      // Said first: the script ran out, the window did not fail.
+      StartUnwinding(std::string("the script ended with ") +
+                         (kind == BlockingKind::Sheet ? "the sheet still open (end it with ok or cancel)"
+                                                      : std::string("a ") + KindName(kind) + " still open") +
+                         ": UI stuck",
+                     kind, window);
       continue;
     }
     if (kind == BlockingKind::MessageBox && !s.steps.front().forMessageBox) {
-      StartUnwinding("unexpected message box", kind, window);
+      StartUnwinding("a message box came that no step answers (an \"answer ok\" step answers it): unexpected message box",
+                     kind, window);
       continue;
     }
     Step step = std::move(s.steps.front());
@@ -333,26 +345,50 @@ void PressKeys(UINT virtualKey, unsigned keys) {
   });
 }
 
+namespace {
+
+// The innermost sheet a step acts on, or null with the step failed: there is
+// none, or a dialog, message box or file dialog it opened is in front of it
+// (a person cannot reach the sheet's buttons or tabs then).
+HWND SheetInReach(const std::string& what) {
+  const std::vector<Level>& levels = State().levels;
+  const Level* inFront = nullptr;
+  for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+    if (it->kind == BlockingKind::Sheet) {
+      if (!inFront) return it->window;
+      LogUiEvent("step failed:", what + ": " + WindowName(inFront->kind, inFront->window) + " is in front of the sheet");
+      return nullptr;
+    }
+    const bool window = it->kind == BlockingKind::Dialog || it->kind == BlockingKind::MessageBox ||
+                        it->kind == BlockingKind::FileDialog;
+    if (window && !inFront) inFront = &*it;
+  }
+  LogUiEvent("step failed:", what + ": no property sheet");
+  return nullptr;
+}
+
+const char* SheetButtonName(int button) {
+  switch (button) {
+    case PSBTN_OK: return "ok";
+    case PSBTN_APPLYNOW: return "apply";
+    case PSBTN_CANCEL: return "cancel";
+  }
+  return "sheet button";
+}
+
+}  // namespace
+
 void PressSheetButton(int button) {
   AddStep("sheet button " + std::to_string(button), [=] {
-    HWND sheet = nullptr;
-    for (auto it = State().levels.rbegin(); it != State().levels.rend() && !sheet; ++it)
-      if (it->kind == BlockingKind::Sheet) sheet = it->window;
-    if (sheet) SendMessageW(sheet, PSM_PRESSBUTTON, WPARAM(button), 0);
-    else LogUiEvent("step failed:", "no property sheet");
+    if (HWND sheet = SheetInReach(SheetButtonName(button))) SendMessageW(sheet, PSM_PRESSBUTTON, WPARAM(button), 0);
   });
 }
 
 void SelectSheetPage(int index) {
   std::string what = "page " + std::to_string(index);
   AddStep(what, [=] {
-    for (auto it = State().levels.rbegin(); it != State().levels.rend(); ++it)
-      if (it->kind == BlockingKind::Sheet) {
-        if (!SendMessageW(it->window, PSM_SETCURSEL, WPARAM(index), 0))
-          LogUiEvent("step failed:", what + ": the sheet has no such page");
-        return;
-      }
-    LogUiEvent("step failed:", "no property sheet");
+    if (HWND sheet = SheetInReach(what); sheet && !SendMessageW(sheet, PSM_SETCURSEL, WPARAM(index), 0))
+      LogUiEvent("step failed:", what + ": the sheet has no such page");
   });
 }
 
@@ -438,6 +474,17 @@ bool ReadNotches(const std::string& word, int& notches) {
   return notches != 0;
 }
 
+// The verbs of the steps read here and of the file-dialog steps (whose reader
+// knows a verb only with its text after it).
+bool KnownVerb(const std::string& verb) {
+  static const char* const kVerbs[] = {"click", "key",   "key-down", "key-up", "press",   "mouse",  "hover",
+                                       "wheel", "ok",    "apply",    "cancel", "page",    "wait",   "capture",
+                                       "answer", "type", "paste",    "file-name", "file-button", "file-names"};
+  for (const char* known : kVerbs)
+    if (verb == known) return true;
+  return false;
+}
+
 }  // namespace
 
 bool AddScriptText(const std::string& script, std::string* error) {
@@ -471,8 +518,10 @@ bool AddScriptText(const std::string& script, std::string* error) {
     UINT vk = 0;
     MouseClick click{};
     POINT at{};
-    if (int choice = AddChoiceScriptLine(line); choice >= 0) ok = choice == 1;
-    else if (int file = AddFileDialogScriptLine(line); file >= 0) ok = file == 1;
+    const int choice = AddChoiceScriptLine(line);
+    const int file = choice < 0 ? AddFileDialogScriptLine(line) : -1;
+    if (choice >= 0) ok = choice == 1;
+    else if (file >= 0) ok = file == 1;
     else if (verb == "click" && b.empty() && num(a, x)) Click(x);
     else if (verb == "click" && num(a, x) && num(b, y)) ClickIn(x, y);
     else if (verb == "key" && b.empty() && ReadKey(a, vk, keys)) PressKeys(vk, keys);
@@ -497,7 +546,9 @@ bool AddScriptText(const std::string& script, std::string* error) {
         if (a == name) ok = true, AnswerMessageBox(id);
     } else ok = false;
     if (!ok) {
-      if (error) *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+      // A verb no step has is a different fault from a known step written wrong.
+      if (error && choice < 0 && file < 0 && !KnownVerb(verb)) *error = "line " + std::to_string(number) + ": unknown step \"" + verb + "\"";
+      else if (error) *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
       return false;
     }
   }

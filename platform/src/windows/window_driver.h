@@ -25,6 +25,8 @@ void AddStep(const std::string& description, std::function<void()> action, bool 
 void Click(int controlId);
 void ClickIn(int templateId, int controlId);
 void PressKey(UINT virtualKey);     // a key without modifiers, see PressKeys
+// On the innermost sheet; the step fails while a dialog, message box or file
+// dialog is in front of it, as a person cannot reach the sheet then.
 void PressSheetButton(int button);  // PSBTN_OK, PSBTN_APPLYNOW, PSBTN_CANCEL
 void SelectSheetPage(int index);
 void AnswerMessageBox(int answer);  // IDOK, IDCANCEL, IDYES, IDNO, ...
@@ -86,7 +88,8 @@ void Check(const std::string& description, std::function<void()> check);
 // end, pageup, pagedown, f4, a letter or a digit; CLICK is left, double, right or rightdouble;
 // both may start with "ctrl+", "shift+" and "alt+" (alt+s: the mnemonic S). WHERE is a control id or "X,Y"
 // on the screen. TEXT runs to the end of the line; elsewhere '#' starts a
-// comment. False with a message on a bad line.
+// comment. False with a message on a bad line ("unknown step" for a verb no
+// step has).
 bool AddScriptText(const std::string& script, std::string* error);
 size_t StepsLeft();
 // A step that runs before every step left: a step whose input must be
@@ -157,7 +160,8 @@ struct MessageBoxRecord {
 const std::vector<MessageBoxRecord>& MessageBoxLog();
 // Beeps, help calls, COM initialisation and escapes, one line each.
 const std::vector<std::string>& EventLog();
-// Empty unless the script ran out or a level was never idle.
+// Empty unless the script ran out or a level was never idle; its first line
+// says which ("the script ended with ... still open: UI stuck at ...").
 const std::string& StuckReport();
 // Told as it happens (`problem` false): each message box as it closes, its
 // caption, text and answer; and (`problem` true) each step that failed and

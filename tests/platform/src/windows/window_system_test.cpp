@@ -573,8 +573,22 @@ TEST_F(WindowSystemTest, TextScriptsAreReadLineByLine) {
       &error))
       << error;
   EXPECT_EQ(ui::StepsLeft(), 19u);
-  EXPECT_FALSE(ui::AddScriptText("click\n", &error));
-  EXPECT_EQ(error, "line 1: cannot read \"click\"");
+  // A step written wrong is quoted whole; a verb no step has is named unknown,
+  // whichever reader (the choices', the file dialog's) knows the others.
+  const struct {
+    const char* script;
+    const char* error;
+  } bad[] = {
+      {"click\n", "line 1: cannot read \"click\""},
+      {"combo x text A4\n", "line 1: cannot read \"combo x text A4\""},
+      {"file-names\n", "line 1: cannot read \"file-names\""},
+      {"ok\n\nfrob 1 # a comment\n", "line 3: unknown step \"frob\""},
+      {"OK\n", "line 1: unknown step \"OK\""},
+  };
+  for (const auto& c : bad) {
+    EXPECT_FALSE(ui::AddScriptText(c.script, &error)) << c.script;
+    EXPECT_EQ(error, c.error) << c.script;
+  }
   EXPECT_FALSE(ui::AddScriptText("answer maybe", &error));
   EXPECT_FALSE(ui::AddScriptText("key ctrl+f13", &error));
   EXPECT_FALSE(ui::AddScriptText("mouse middle 5", &error));

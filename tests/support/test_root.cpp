@@ -9,10 +9,8 @@ void MachineRootTest::SetUp() {
     previous_ = prev;
     hadPrevious_ = true;
   }
-  char pattern[] = "/tmp/zolp-root-XXXXXX";
-  char* made = mkdtemp(pattern);
-  ASSERT_NE(made, nullptr);
-  root_ = made;
+  root_ = MakeTemporaryFolder("zolp-root");
+  ASSERT_FALSE(root_.empty());
   setenv("ZOLP_WINROOT", root_.c_str(), 1);
   // A process lives on one machine: a new machine is a new load of the
   // libraries, which starts without the answers of the last one.
@@ -29,6 +27,12 @@ void MachineRootTest::TearDown() {
   std::filesystem::remove_all(root_, ec);
   if (hadPrevious_) setenv("ZOLP_WINROOT", previous_.c_str(), 1);
   else unsetenv("ZOLP_WINROOT");
+}
+
+std::string MakeTemporaryFolder(const std::string& prefix) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/" + prefix + "-XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 std::string SourcePath(const std::string& relative) { return std::string(ZOLP_SOURCE_DIR) + "/" + relative; }

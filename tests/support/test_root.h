@@ -19,6 +19,10 @@ class MachineRootTest : public ::testing::Test {
   bool hadPrevious_ = false;
 };
 
+// A new folder for one test under $TMPDIR (else /tmp), named PREFIX-XXXXXX;
+// empty when it cannot be made. Whoever makes it removes it.
+std::string MakeTemporaryFolder(const std::string& prefix);
+
 // Path of a file in the source tree (fixtures) and of the build tree.
 std::string SourcePath(const std::string& relative);
 std::string BinaryPath(const std::string& relative);

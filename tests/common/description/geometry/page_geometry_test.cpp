@@ -10,6 +10,7 @@
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
 #include "settings/units/user_size_table.h"
+#include "test_root.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ namespace {
 class UserSettingsRoot {
  public:
   UserSettingsRoot() {
-    char pattern[] = "/tmp/zolp-geometry-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) path_ = made;
+    path_ = MakeTemporaryFolder("zolp-geometry");
     setenv("ZOLP_WINROOT", path_.c_str(), 1);
   }
   ~UserSettingsRoot() {

@@ -81,7 +81,8 @@ TEST_F(NewcomerTest, TheReadmeCommandsRunAsWritten) {
   const std::string commands = ReadmeCommands(ReadTextOf(SourcePath("README.md")));
   ASSERT_NE(commands.find("zolphost print "), std::string::npos) << commands;
   HostRun run = Shell(commands);
-  ASSERT_EQ(run.code, 0) << commands << "\n" << run.output;
+  ASSERT_EQ(run.code, 0) << commands << "\n"
+                         << run.output;
   EXPECT_NE(run.output.find("printer added: ZOLP Demo"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("devmode written to build/a4.devmode"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("zolphost:"), std::string::npos) << run.output;
@@ -105,7 +106,8 @@ TEST_F(NewcomerTest, TheDemoStepsRunAgainAsPrintedAndLeaveWhatTheReadmeNames) {
   ASSERT_NE(steps.find("export ZOLP_WINROOT=" + temporary_ + "/zolp-demo-"), std::string::npos) << steps;
   ASSERT_NE(steps.find("--text 'Courier New'"), std::string::npos) << steps;
   HostRun again = Shell(steps);
-  EXPECT_EQ(again.code, 0) << steps << "\n" << again.output;
+  EXPECT_EQ(again.code, 0) << steps << "\n"
+                           << again.output;
 
   // Each file of the folders the README's table names is named in its row
   // (the pages of the sheet as `page-1.png` to the last).
@@ -116,7 +118,7 @@ TEST_F(NewcomerTest, TheDemoStepsRunAgainAsPrintedAndLeaveWhatTheReadmeNames) {
     const std::string text = readme.substr(row, readme.find('\n', row) - row);
     const std::vector<std::string> names = FileNames(clone_ + "/" + folder);
     const size_t pages = size_t(std::count_if(names.begin(), names.end(),
-                                               [](const std::string& n) { return n.rfind("page-", 0) == 0; }));
+                                              [](const std::string& n) { return n.rfind("page-", 0) == 0; }));
     for (const std::string& name : names) {
       const bool page = name.rfind("page-", 0) == 0;
       const std::string named = page ? "`page-1.png` to `page-" + std::to_string(pages) + ".png`" : "`" + name + "`";

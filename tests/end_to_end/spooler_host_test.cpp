@@ -963,8 +963,9 @@ TEST_F(HostPrinting, TheJobPrintsWithTheDevmodeTheSheetReturned) {
       {"click 9999\nok\n", "step failed: click 9999: no control 9999"},
       {"page 40\nok\n", "step failed: page 40: the sheet has no such page"},
       {"capture first\nok\n", "step failed: capture first: no capture folder"},
-      {"page 1\n", "zolphost: the script ended with the sheet still open (end it with ok or cancel): UI stuck at a "
-                   "property sheet \"Sample Properties\"\n"},
+      {"page 1\n",
+       "zolphost: the script ended with the sheet still open (end it with ok or cancel): UI stuck at a "
+       "property sheet \"Sample Properties\"\n"},
       // OK pressed while Covers and Inserts is open reaches nothing; the dialog
       // is then left open when the script ends.
       {"page 1\nclick 2227\nok\n",

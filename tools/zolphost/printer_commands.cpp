@@ -449,9 +449,10 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   // The driver runs without one, so the printer is added; the person learns
   // what it then lacks (a printer added before may have brought one).
   else if (ModelListMissing(added))
-    std::printf("  warning:     no model list beside the description (no %s): the printer has no\n"
-                "               stamps, no custom paper sizes and no presets of its model\n",
-                zolphost::Printable(PackageModelListPath(description)).c_str());
+    std::printf(
+        "  warning:     no model list beside the description (no %s): the printer has no\n"
+        "               stamps, no custom paper sizes and no presets of its model\n",
+        zolphost::Printable(PackageModelListPath(description)).c_str());
   // What killed writers left in the driver folder goes.
   if (std::string driverFolder; zolp::MapPath(added.driverFolder, driverFolder)) zolp::RemoveLeftoverWrites(driverFolder);
   if (!RunInstallationEvents(added, connection, &error)) return undo(error);

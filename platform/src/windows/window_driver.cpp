@@ -477,9 +477,9 @@ bool ReadNotches(const std::string& word, int& notches) {
 // The verbs of the steps read here and of the file-dialog steps (whose reader
 // knows a verb only with its text after it).
 bool KnownVerb(const std::string& verb) {
-  static const char* const kVerbs[] = {"click", "key",   "key-down", "key-up", "press",   "mouse",  "hover",
-                                       "wheel", "ok",    "apply",    "cancel", "page",    "wait",   "capture",
-                                       "answer", "type", "paste",    "file-name", "file-button", "file-names"};
+  static const char* const kVerbs[] = {"click", "key", "key-down", "key-up", "press", "mouse", "hover",
+                                       "wheel", "ok", "apply", "cancel", "page", "wait", "capture",
+                                       "answer", "type", "paste", "file-name", "file-button", "file-names"};
   for (const char* known : kVerbs)
     if (verb == known) return true;
   return false;

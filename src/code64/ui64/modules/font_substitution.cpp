@@ -43,6 +43,14 @@ std::u16string ListLine(HWND list, int index) {
 
 std::u16string FacePart(const std::u16string& line) { return line.substr(0, std::min(line.size(), kFaceCut)); }
 
+// The face as a person reads it: the spaces that line the device fonts up
+// in the list are no part of its name.
+std::u16string ShownFace(const std::u16string& line) {
+  std::u16string face = FacePart(line);
+  face.erase(face.find_last_not_of(u' ') + 1);
+  return face;
+}
+
 std::u16string DeviceFontPart(const std::u16string& line) {
   return line.size() > kDeviceFontStart ? line.substr(kDeviceFontStart) : std::u16string();
 }
@@ -50,7 +58,7 @@ std::u16string DeviceFontPart(const std::u16string& line) {
 HWND PageWindow(const PageRecord* page) { return page ? page->window : nullptr; }
 
 void ShowFace(PageRecord* page, const std::u16string& line) {
-  const std::u16string face = FacePart(line);
+  const std::u16string face = ShownFace(line);
   // Only one of the two exists on either dialog.
   SetDlgItemTextW(PageWindow(page), kControl_TTF_SELECT_TTF, face.c_str());
   SetDlgItemTextW(PageWindow(page), kControl_USER_TTF_SELECT_TTF, face.c_str());
@@ -83,7 +91,7 @@ int DrawFontLine(const ControlRecord* control, const DRAWITEMSTRUCT* item, bool 
     SetTextColor(dc, GetSysColor(fore));
     COLORREF oldBack = SetBkColor(dc, GetSysColor(back));
     const std::u16string line = int(item->itemID) >= 0 ? ListLine(item->hwndItem, int(item->itemID)) : u"";
-    DrawCellText(dc, rect, rect, FacePart(line));
+    DrawCellText(dc, rect, rect, ShownFace(line));
     if (substitution) {
       RECT right = rect;
       right.left = (rect.left + rect.right) / 2;
@@ -100,6 +108,24 @@ int DrawFontLine(const ControlRecord* control, const DRAWITEMSTRUCT* item, bool 
   return 1;
 }
 
+// The device font of the substitution list's chosen line chosen in the
+// device-font list, so that the list shows the row the line names; none when
+// no line is chosen or no device font matches.
+void SelectLineDeviceFont(PageRecord* page) {
+  HWND lines = GetDlgItem(PageWindow(page), kControl_TTF_CHOICE_TTF);
+  HWND devices = GetDlgItem(PageWindow(page), kControl_TTF_CHOICE_DEVICEFONT);
+  if (!lines || !devices) return;
+  const int chosen = int(SendMessageW(lines, LB_GETCURSEL, 0, 0));
+  const std::u16string device = chosen >= 0 ? DeviceFontPart(ListLine(lines, chosen)) : std::u16string();
+  // Exact and case-sensitive, which LB_FINDSTRINGEXACT is not.
+  int found = -1;
+  const int count = chosen >= 0 ? int(SendMessageW(devices, LB_GETCOUNT, 0, 0)) : 0;
+  for (int i = 0; i < count && found < 0; ++i)
+    if (ListLine(devices, i) == device) found = i;
+  SendMessageW(devices, LB_SETCURSEL, WPARAM(found), 0);
+  if (found >= 0 && !IsWindowEnabled(devices)) SendMessageW(devices, LB_SETTOPINDEX, WPARAM(found), 0);
+}
+
 // The substitution list filled from the screen's font families; line 0 chosen.
 int FillSubstitutionList(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
   HWND list = control->window;
@@ -114,11 +140,11 @@ int FillSubstitutionList(SettingsContext* ctx, PageRecord* page, ControlRecord* 
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   SendMessageW(list, LB_SETCURSEL, 0, 0);
   ShowFace(page, ListLine(list, 0));
-  HWND devices = GetDlgItem(PageWindow(page), kControl_TTF_CHOICE_DEVICEFONT);
-  if (devices) {
+  if (HWND devices = GetDlgItem(PageWindow(page), kControl_TTF_CHOICE_DEVICEFONT))
     SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
-    SendMessageW(devices, LB_SETCURSEL, WPARAM(-1), 0);
-  }
+  // The device-font list is filled after this one when the dialog opens, and
+  // chooses the line's font then; after Restore Defaults it is full already.
+  SelectLineDeviceFont(page);
   InvalidateRect(list, nullptr, TRUE);
   return 1;
 }
@@ -127,22 +153,12 @@ int FillSubstitutionList(SettingsContext* ctx, PageRecord* page, ControlRecord* 
 int ShowChosenLine(PageRecord* page, ControlRecord* control) {
   const int chosen = int(SendMessageW(control->window, LB_GETCURSEL, 0, 0));
   if (chosen < 0) return 1;
-  const std::u16string line = ListLine(control->window, chosen);
-  ShowFace(page, line);
-  HWND devices = GetDlgItem(PageWindow(page), kControl_TTF_CHOICE_DEVICEFONT);
-  if (!devices) return 1;
-  const std::u16string device = DeviceFontPart(line);
-  // Exact and case-sensitive, which LB_FINDSTRINGEXACT is not.
-  int found = -1;
-  const int count = int(SendMessageW(devices, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count && found < 0; ++i)
-    if (ListLine(devices, i) == device) found = i;
-  SendMessageW(devices, LB_SETCURSEL, WPARAM(found), 0);
-  if (found >= 0 && !IsWindowEnabled(devices)) SendMessageW(devices, LB_SETTOPINDEX, WPARAM(found), 0);
+  ShowFace(page, ListLine(control->window, chosen));
+  SelectLineDeviceFont(page);
   return 1;
 }
 
-int FillDeviceFontList(SettingsContext* ctx, ControlRecord* control) {
+int FillDeviceFontList(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
   HWND list = control->window;
   if (!list) return 1;
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
@@ -155,6 +171,7 @@ int FillDeviceFontList(SettingsContext* ctx, ControlRecord* control) {
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  SelectLineDeviceFont(page);
   InvalidateRect(list, nullptr, TRUE);
   return 1;
 }
@@ -209,7 +226,7 @@ int HandleFontSubstitutionControl(SettingsContext* ctx, PageRecord* page, Contro
       if (message == WM_DRAWITEM) return DrawFontLine(control, item, true);
       return 0;
     case kControl_TTF_CHOICE_DEVICEFONT:
-      if (message == WM_INITDIALOG) return FillDeviceFontList(ctx, control);
+      if (message == WM_INITDIALOG) return FillDeviceFontList(ctx, page, control);
       if (IsCommandOf(message, wParam, control, LBN_SELCHANGE)) return ChooseDeviceFont(ctx, page, control);
       if (message == WM_DRAWITEM) return DrawFontLine(control, item, false);
       return 0;

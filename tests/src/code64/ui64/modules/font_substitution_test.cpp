@@ -27,6 +27,13 @@ std::u16string Padded(std::u16string face, const std::u16string& device) {
   return face + u" > " + device;
 }
 
+// The face of a line as the dialog shows it: without the filling spaces.
+std::u16string ShownFace(const std::u16string& line) {
+  std::u16string face = line.substr(0, 32);
+  face.erase(face.find_last_not_of(u' ') + 1);
+  return face;
+}
+
 int IndexOfFace(HWND list, const std::u16string& face) {
   auto items = ListBoxItems(list);
   for (size_t i = 0; i < items.size(); ++i)
@@ -88,12 +95,13 @@ class FontSubstitutionTest : public UiSheetTest {
   }
 
   // The dialog made from its template, its controls bound to their windows,
-  // and both lists filled as the attach step does.
-  PageRecord* Show(WORD id) {
+  // and both lists filled as the attach step does (in the templates' order,
+  // the lines first, or the device fonts first).
+  PageRecord* Show(WORD id, bool linesFirst = false) {
     PageRecord* page = ShowPage(ctx_, id, host_);
     if (!page) return nullptr;
-    EXPECT_EQ(Send(page, kDevices, WM_INITDIALOG), 1);
-    EXPECT_EQ(Send(page, kLines, WM_INITDIALOG), 1);
+    for (WORD list : linesFirst ? std::vector<WORD>{kLines, kDevices} : std::vector<WORD>{kDevices, kLines})
+      EXPECT_EQ(Send(page, list, WM_INITDIALOG), 1);
     return page;
   }
   int Send(PageRecord* page, WORD id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -116,7 +124,7 @@ class FontSubstitutionTest : public UiSheetTest {
 };
 
 TEST_F(FontSubstitutionTest, OneLinePerTrueTypeFamilyWithItsDeviceFont) {
-  PageRecord* page = Show(1009);
+  PageRecord* page = Show(1009, true);
   ASSERT_NE(page, nullptr);
   auto lines = ListBoxItems(Item(page, kLines));
   ASSERT_FALSE(lines.empty());
@@ -131,10 +139,36 @@ TEST_F(FontSubstitutionTest, OneLinePerTrueTypeFamilyWithItsDeviceFont) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), Padded(u"Arial", u"Letter Gothic")), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), Padded(u"Times New Roman", u"Courier")), lines.end());
   EXPECT_EQ(SendMessageW(Item(page, kLines), LB_GETCURSEL, 0, 0), 0);
-  EXPECT_EQ(Text(page, kFace), lines[0].substr(0, 32));
-  // Device fonts: no vertical names, nothing chosen yet.
-  EXPECT_EQ(ListBoxItems(Item(page, kDevices)), (std::vector<std::u16string>{u"Courier", u"Letter Gothic"}));
-  EXPECT_EQ(SendMessageW(Item(page, kDevices), LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(Text(page, kFace), ShownFace(lines[0]));
+  // Device fonts: no vertical names, and the chosen line's font chosen.
+  const std::vector<std::u16string> devices = {u"Courier", u"Letter Gothic"};
+  EXPECT_EQ(ListBoxItems(Item(page, kDevices)), devices);
+  const auto chosen = std::find(devices.begin(), devices.end(), lines[0].substr(34));
+  ASSERT_NE(chosen, devices.end());
+  EXPECT_EQ(SendMessageW(Item(page, kDevices), LB_GETCURSEL, 0, 0), chosen - devices.begin());
+}
+
+// The face is shown as a person reads it, and the device-font list opens on
+// the row of the chosen line, whichever list is filled first and after the
+// default table is restored.
+TEST_F(FontSubstitutionTest, TheChosenLineShowsItsFaceAndDeviceFontWhenTheDialogOpens) {
+  PutTable({{u"DejaVu Sans", u"Letter Gothic"}, {u"Arial", u"Letter Gothic"}});
+  for (bool linesFirst : {true, false}) {
+    SCOPED_TRACE(linesFirst ? "lines first" : "device fonts first");
+    PageRecord* page = Show(1009, linesFirst);
+    ASSERT_NE(page, nullptr);
+    HWND lines = Item(page, kLines);
+    const std::u16string first = ListBoxText(lines, 0);
+    EXPECT_EQ(Text(page, kFace), ShownFace(first));
+    EXPECT_NE(Text(page, kFace).back(), u' ');
+    const int expected = first.substr(34) == u"Letter Gothic" ? 1 : 0;
+    EXPECT_EQ(SendMessageW(Item(page, kDevices), LB_GETCURSEL, 0, 0), expected) << std::string(first.begin(), first.end());
+  }
+  PageRecord* page = FindPageById(ctx_, 1009);
+  EXPECT_EQ(Send(page, kDefault, WM_COMMAND, MAKEWPARAM(kDefault, BN_CLICKED)), 1);
+  const std::u16string first = ListBoxText(Item(page, kLines), 0);
+  EXPECT_EQ(ListBoxText(Item(page, kDevices), int(SendMessageW(Item(page, kDevices), LB_GETCURSEL, 0, 0))),
+            first.substr(34));
 }
 
 TEST_F(FontSubstitutionTest, EnumeratedFamiliesBecomeLinesOrComboItems) {
@@ -203,7 +237,7 @@ TEST_F(FontSubstitutionTest, AChoiceIsWrittenAtOnceAndDefaultsAreNotStored) {
   ASSERT_GE(times, 0);
   ASSERT_GE(arial, 0);
   EXPECT_EQ(Choose(page, kLines, arial), 1);
-  EXPECT_EQ(Text(page, kFace), Padded(u"Arial", u"").substr(0, 32));
+  EXPECT_EQ(Text(page, kFace), u"Arial");
   EXPECT_EQ(SendMessageW(Item(page, kDevices), LB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(Choose(page, kLines, times), 1);
   EXPECT_EQ(SendMessageW(Item(page, kDevices), LB_GETCURSEL, 0, 0), 0);
@@ -231,7 +265,7 @@ TEST_F(FontSubstitutionTest, TheUserDialogShowsTheFaceInItsOwnItemAndOtherPagesA
   ASSERT_NE(page, nullptr);
   const auto lines = ListBoxItems(Item(page, kLines));
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(Text(page, kUserFace), lines[0].substr(0, 32));
+  EXPECT_EQ(Text(page, kUserFace), ShownFace(lines[0]));
   EXPECT_EQ(Item(page, kFace), nullptr);
 
   ControlRecord* list = FindControlByControlId(ctx_, page, kLines);

@@ -331,6 +331,8 @@ int CheckSavePresetName(SettingsContext* ctx, PageRecord* page) {
     Focus(page, SavePresetNameEdit(ctx, page));
     return 1;
   };
+  // A preset without a name would stand as a blank line in every preset list.
+  if (!name[0]) return refuse(kString_EnterPresetName);
   if (c >= kFirstPresetChoice) {
     if (f < 0) f = current;
     else if (f != current) return refuse(kString_PresetNameTaken);

@@ -38,7 +38,7 @@ TEST(ControlTypes, FamiliesFillTheirSlots) {
   const ControlTypeEntry* combo = FindControlType(48);
   EXPECT_EQ(combo->init, &InitComboControl);
   EXPECT_EQ(combo->message, &DrawComboItem);
-  EXPECT_EQ(FindControlType(47)->update, nullptr);
+  EXPECT_EQ(FindControlType(47)->update, &UpdateListBox);
   EXPECT_EQ(FindControlType(104)->update, nullptr);
 }
 

@@ -83,6 +83,14 @@ void FillFontCombo(SettingsContext* ctx, PageRecord*, HWND combo, uint16_t faceF
   StoreFace(ctx, faceField, selected);
 }
 
+void ShowFontComboFace(SettingsContext* ctx, HWND combo, uint16_t faceField) {
+  if (!ctx || !combo) return;
+  WCHAR face[kTextBufferChars] = {};
+  if (const FieldEntry* entry = FindFieldDescriptor(ctx, faceField)) GetFieldString(ctx, entry, face);
+  const int index = FindExactFace(combo, face);
+  if (index >= 0 && SendMessageW(combo, CB_GETCURSEL, 0, 0) != index) SendMessageW(combo, CB_SETCURSEL, WPARAM(index), 0);
+}
+
 void SelectFontFromCombo(SettingsContext* ctx, PageRecord*, HWND combo, uint16_t faceField) {
   if (!ctx || !combo) return;
   WCHAR selected[kFaceNameChars];

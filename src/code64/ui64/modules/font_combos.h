@@ -17,3 +17,6 @@ void SelectFontFromCombo(SettingsContext* ctx, PageRecord* page, HWND combo, uin
 // After a default button: selects the default face (or, while the defaults or
 // the header/footer settings are locked, the field's current face) and stores it.
 void ResetFontCombo(SettingsContext* ctx, PageRecord* page, uint16_t comboId, uint16_t faceField);
+// Shows the field's face: its item selected when the combo holds it, else
+// the selection left as it is. Nothing is stored.
+void ShowFontComboFace(SettingsContext* ctx, HWND combo, uint16_t faceField);

@@ -233,6 +233,9 @@ int StampButtonCommand(SettingsContext* ctx, PageRecord* page, uint16_t button) 
       ++n;
     }
   } else if (n > 0) {
+    // The dialog edits the stamp the list shows: it opens with that stamp's
+    // name, text and font, not with what the settings last held.
+    if (i >= 0) TakeStamp(ctx, list, i);
     SetOptionValue(ctx, kField_wdmWorkFuncValidDefaultStamp, 1);
     if (const StampDialog* d = DialogOfKind(GetOptionValue(ctx, kField_zdmWmKind))) {
       AddUpdateFlags(ctx, kUpdateCaption | d->caption);
@@ -274,6 +277,14 @@ int FontChooserMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
       SendMessageW(control->window, CB_RESETCONTENT, 0, 0);
       FillFontCombo(ctx, page, control->window, c->faceField);
       UpdateControl(ctx, page, control);
+      return 1;
+    }
+    // The combo shows the face the settings hold. Its own setting is an
+    // item's index, which names another face on another machine (a stamp
+    // stored elsewhere): shown by that index, the dialog would show one face
+    // and the job print another.
+    if (message == WM_PAINT) {
+      if (control->window) ShowFontComboFace(ctx, control->window, c->faceField);
       return 1;
     }
     if (message != WM_COMMAND || !control->window) return 0;
@@ -397,7 +408,9 @@ bool IsStampPage(uint16_t id) {
 
 // Event 3 for the stamp buttons: delete is off for the fixed stamps, edit
 // while no stamp is chosen (it would open nothing), the new buttons once the
-// list is full; otherwise the framework decides.
+// list is full; otherwise the framework decides, from a state without the
+// grey this event gave before (a button without rules keeps its state word,
+// so a user's stamp chosen after a fixed one would find Delete still greyed).
 int StampButtonState(SettingsContext* ctx, FontControlEvent* e) {
   const uint16_t id = e->control->controlId;
   const bool isDelete = id == kControl_EDIT_BUTTON_STAMP_DEL, isEdit = id == kControl_EDIT_BUTTON_STAMP;
@@ -411,7 +424,10 @@ int StampButtonState(SettingsContext* ctx, FontControlEvent* e) {
                         : isEdit ? ItemCount(list) == 0 || StampListSelection(list) < 0 ||
                                        !DialogOfKind(GetOptionValue(ctx, kField_zdmWmKind))
                                  : ItemCount(list) >= kMaxListedStamps;
-  if (!disabled) return 0;
+  if (!disabled) {
+    *e->state = uint16_t(*e->state & ~kControlDisabledBits);
+    return 0;
+  }
   *e->state = uint16_t((*e->state & ~kControlDisabledBits) | 0x4);
   e->out = 1;
   return 1;

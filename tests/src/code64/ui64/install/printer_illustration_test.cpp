@@ -48,7 +48,8 @@ TEST_F(PrinterIllustrationTest, TheIllustrationIsAsLargeAsItsPictureAndShowsTheT
 // On the sample printer, a click on a tray of the illustration chooses that
 // tray in the paper-source list and in the settings; a click on the output
 // tray chooses it in the output list. A tray the printer does not have (the
-// large-capacity tray is not installed) leaves the choice as it was.
+// large-capacity tray is not installed) leaves the choice as it was. The
+// bypass tray chosen so asks for its paper, as the list does.
 TEST_F(PrinterIllustrationTest, AClickOnATrayChoosesItInTheList) {
   ASSERT_NO_FATAL_FAILURE(AddSamplePrinter(u"Sample Office"));
   struct Case {
@@ -59,12 +60,13 @@ TEST_F(PrinterIllustrationTest, AClickOnATrayChoosesItInTheList) {
     std::u16string text;  // and that item's text
     uint16_t field;       // the setting
     uint64_t value;       // and its value
+    bool asks;            // the choice asks for the paper first
   } cases[] = {
-      {"tray 1", {100, 62}, 2007, 2, u"Tray 1", kField_dmDefaultSource, 1},
-      {"tray 2", {100, 72}, 2007, 3, u"Tray 2", kField_dmDefaultSource, 3},
-      {"the bypass tray", {150, 64}, 2007, 4, u"Bypass Tray", kField_dmDefaultSource, 4},
-      {"the large-capacity tray is not installed", {150, 90}, 2007, 4, u"Bypass Tray", kField_dmDefaultSource, 4},
-      {"the output tray", {100, 29}, 2066, 339, u"Top Bin", kField_zdmOutputTrayID, 1},
+      {"tray 1", {100, 62}, 2007, 2, u"Tray 1", kField_dmDefaultSource, 1, false},
+      {"tray 2", {100, 72}, 2007, 3, u"Tray 2", kField_dmDefaultSource, 3, false},
+      {"the bypass tray", {150, 64}, 2007, 4, u"Bypass Tray", kField_dmDefaultSource, 4, true},
+      {"the large-capacity tray is not installed", {150, 90}, 2007, 4, u"Bypass Tray", kField_dmDefaultSource, 4, false},
+      {"the output tray", {100, 29}, 2066, 339, u"Top Bin", kField_zdmOutputTrayID, 1, false},
   };
   SettingsContext* ctx = SheetContext(u"Sample Office");
   ASSERT_NE(ctx, nullptr);
@@ -84,6 +86,7 @@ TEST_F(PrinterIllustrationTest, AClickOnATrayChoosesItInTheList) {
       GetWindowRect(GetDlgItem(page, 2067), &picture);
       ui::QueueClick(POINT{picture.left + c.spot.x, picture.top + c.spot.y}, ui::MouseClick::Left, 0);
     });
+    if (c.asks) ui::AnswerMessageBox(IDOK);
     ui::Check(c.what, [&, i] {
       HWND combo = GetDlgItem(ui::CurrentSheetPage(), c.combo);
       const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
@@ -99,6 +102,8 @@ TEST_F(PrinterIllustrationTest, AClickOnATrayChoosesItInTheList) {
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1002});
   EXPECT_EQ(ui::StuckReport(), "");
+  ASSERT_EQ(ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(ui::MessageBoxLog()[0].text, u"Load the paper in the bypass tray before printing.");
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);
     EXPECT_EQ(seen[i].item, cases[i].item);

@@ -20,7 +20,7 @@ namespace {
 constexpr UINT kScaleTooltip = 264;  // the Scaling frame's text
 constexpr unsigned kLongerThanTheDelay = 1100;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string TooltipAscii(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -85,7 +85,7 @@ TEST_F(SampleTooltipsTest, ATooltipGoesWhenItsControlChanges) {
   ASSERT_EQ(seen.size(), 2u);
   for (size_t i = 0; i < seen.size(); ++i)
     EXPECT_EQ(seen[i].second.find(u"No Scaling"), std::u16string::npos)
-        << seen[i].first << ": " << Narrow(seen[i].second);
+        << seen[i].first << ": " << TooltipAscii(seen[i].second);
 }
 
 // Every control of the document sheet's pages that has a tooltip text shows
@@ -140,7 +140,7 @@ TEST_F(SampleTooltipsTest, EveryControlWithATooltipShowsIt) {
     WCHAR expected[1025] = {};
     LoadResourceString(ctx, h.control->tooltipStringId, expected, 1025, 1);
     EXPECT_NE(expected[0], 0) << h.page << "/" << h.control->controlId;
-    EXPECT_EQ(Narrow(h.text), Narrow(expected)) << h.page << "/" << h.control->controlId;
+    EXPECT_EQ(TooltipAscii(h.text), TooltipAscii(expected)) << h.page << "/" << h.control->controlId;
   }
   EXPECT_GE(shown, 10u);
 }

@@ -137,8 +137,10 @@ TEST_F(ControlsDoWhatTheyShowTest, EachControlShownDoesWhatItShows) {
       if (HWND focus = GetFocus()) seen.focus = GetDlgCtrlID(focus);
     });
     ASSERT_TRUE(ui::AddScriptText(c.after, &error)) << error;
+    // Cancelled in this step, before the sheet's Cancel: a step that only
+    // queued the click would leave the dialog in front of the sheet's button.
     if (c.dialog) ui::AddStep("close the dialog", [&c] {
-        if (ui::FindDialogByTemplate(c.dialog)) CloseDialog(c.dialog);
+        if (HWND dialog = ui::FindDialogByTemplate(c.dialog)) SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
       });
     ui::PressSheetButton(PSBTN_CANCEL);
     RunDocumentSheet();

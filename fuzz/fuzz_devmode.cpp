@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 #include <winspool.h>
@@ -32,12 +32,19 @@ std::vector<BYTE> g_original;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Every input goes through files of the stand-in.
   const std::string root = FuzzMachineRoot("devmode");
-  std::ofstream(root + "/machine.ini") << "[user]\nName=admin\nGroups=Administrators,Users\n";
+  // Put in place whole: a child starting beside it reads the old or the new.
+  static const char kMachine[] = "[user]\nName=admin\nGroups=Administrators,Users\n";
+  if (!zolp::WriteFileAtomically(root + "/machine.ini",
+                                 std::span<const BYTE>(reinterpret_cast<const BYTE*>(kMachine), sizeof kMachine - 1)))
+    std::abort();
   zolp::PrinterRecord printer;
   printer.name = u"Fuzz";
   printer.driverName = u"ZOLP Office 4570";
+  // libFuzzer's fork mode starts every child in one root: a child finds the
+  // printer an earlier one (or an earlier run) added, and uses it.
   std::string error;
-  if (!zolp::AddPrinter(printer, std::string(ZOLP_SOURCE_DIR) + "/samples/KQ5CE1A0.dat", &error))
+  if (!zolp::AddPrinter(printer, std::string(ZOLP_SOURCE_DIR) + "/samples/KQ5CE1A0.dat", &error) &&
+      !zolp::PrinterExists(printer.name))
     std::abort();
   HANDLE handle = nullptr;
   if (!OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &handle, nullptr)) std::abort();

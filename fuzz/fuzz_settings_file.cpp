@@ -4,12 +4,14 @@
 // bytes and stay within the fields they fill.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include "bare_context.h"
 #include "fuzz_machine_root.h"
 #include "persistence/ini/ini_access.h"
@@ -36,7 +38,9 @@ struct FuzzContext {
   }
 };
 
+// The input's file, one a process: the children of fork mode share the root.
 std::string g_hostFile;
+std::u16string g_path;
 
 }  // namespace
 
@@ -44,14 +48,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Every input goes through files of the stand-in.
   const std::string root = FuzzMachineRoot("settings");
   std::filesystem::create_directories(root + "/c");
-  g_hostFile = root + "/c/in.zst";
+  const std::string name = "in-" + std::to_string(getpid()) + ".zst";
+  g_hostFile = root + "/c/" + name;
+  g_path = u"C:\\" + std::u16string(name.begin(), name.end());
+  std::atexit([] { std::remove(g_hostFile.c_str()); });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzContext fuzz;
   std::ofstream(g_hostFile, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
-  const WCHAR* path = u"C:\\in.zst";
+  const WCHAR* path = g_path.c_str();
   // One transfer an input, its kind chosen by the input's length: every kind
   // is reached across inputs without reading the file seven times each.
   static const DWORD kFlagSets[] = {kTransferRead, kTransferRead | kTransferQuiet, kTransferRead | kTransferSettings,

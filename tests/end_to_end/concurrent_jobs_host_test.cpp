@@ -69,21 +69,26 @@ TEST_F(ConcurrentJobs, EachJobWritesItsOwnStreamWithItsPages) {
   }
 }
 
-// The job the spooler registered names where its stream goes; the spool
-// helper answers no shared script for it.
-TEST_F(ConcurrentJobs, TheJobRecordNamesItsOutput) {
+// A job's record names where its stream goes (the jobs above each wrote
+// their own file) and goes once the job has ended, well or not: prints leave
+// no records behind. The spool helper answers no shared script for a job.
+TEST_F(ConcurrentJobs, AnEndedJobLeavesNoRecord) {
   const std::string output = root() + "/named.zolp";
-  HostRun run = Host({"print", "Office B", "--pages", "1", "-o", output}, env_);
-  ASSERT_EQ(run.code, 0) << run.output;
-  std::vector<DWORD> ids = zolp::ListJobIds(u"Office B");
-  ASSERT_EQ(ids.size(), 1u);
-  zolp::JobRecord job;
-  ASSERT_TRUE(zolp::LoadJob(u"Office B", ids[0], job));
+  for (const char* pages : {"1", "2"}) {
+    HostRun run = Host({"print", "Office B", "--pages", pages, "-o", output}, env_);
+    ASSERT_EQ(run.code, 0) << run.output;
+  }
+  // A job that fails (its output cannot be written) ends too.
+  HostRun failed = Host({"print", "Office B", "--pages", "1", "-o", root() + "/no-such-folder/x.zolp"}, env_);
+  EXPECT_EQ(failed.code, 1) << failed.output;
+  EXPECT_TRUE(zolp::ListJobIds(u"Office B").empty());
+  std::error_code ec;
+  const std::string jobs = zolp::PrinterFolderPath(u"Office B") + "/jobs";
+  EXPECT_TRUE(!std::filesystem::exists(jobs) || std::filesystem::is_empty(jobs, ec)) << jobs;
   // The stream went to a new file beside the output, put in its place at the end.
-  EXPECT_EQ(std::filesystem::path(job.outputFile).parent_path(), std::filesystem::path(output).parent_path());
-  EXPECT_EQ(std::filesystem::path(job.outputFile).filename().string().rfind(".named.zolp.", 0), 0u) << job.outputFile;
-  EXPECT_FALSE(std::filesystem::exists(job.outputFile));
   EXPECT_TRUE(std::filesystem::is_regular_file(output));
+  for (const auto& entry : std::filesystem::directory_iterator(root()))
+    EXPECT_EQ(entry.path().filename().string().rfind(".named.zolp.", 0), std::string::npos) << entry.path();
   EXPECT_FALSE(std::filesystem::exists(rootPath("companions/ZA5ZE124.answer")));
 }
 

@@ -3,6 +3,7 @@
 // it, the stream written by the spool helper, then a summary of what the
 // stream shows was printed.
 #include "windows.h"
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -39,6 +40,24 @@ namespace zolphost {
 
 namespace {
 
+// The first control character of a text by its name ("a tab (\x09)"); empty
+// when it has none.
+std::string FirstControlCharacter(const std::string& text) {
+  static const struct {
+    unsigned char c;
+    const char* name;
+  } kNames[] = {{'\t', "a tab"}, {'\n', "a line feed"}, {'\r', "a carriage return"}, {0x1B, "an escape"}};
+  for (unsigned char c : text) {
+    if (c >= 32 && c != 0x7F) continue;
+    char code[8];
+    std::snprintf(code, sizeof code, "\\x%02X", c);
+    for (const auto& n : kNames)
+      if (n.c == c) return std::string(n.name) + " (" + code + ")";
+    return std::string("the control character ") + code;
+  }
+  return {};
+}
+
 bool ParseNumber(const std::string& text, long low, long high, long* out) {
   char* end = nullptr;
   long n = std::strtol(text.c_str(), &end, 10);
@@ -64,6 +83,10 @@ int ParseJob(const Args& args, JobOptions& job) {
       } else if (a == "-o") {
         job.output = v;
       } else if (a == "--document") {
+        // The name goes into the job's header lines, where a line end or an
+        // escape would start another.
+        if (std::string c = FirstControlCharacter(v); !c.empty())
+          return Usage("--document: the name holds " + c + "; a document name takes no control characters");
         job.document = v;
       } else if (a == "--text") {
         job.textFamily = v;
@@ -265,7 +288,11 @@ class JobOutput {
     if (::stat(requested.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       // Made owner-only, as the spool helper makes a job's own file: a stream
       // may carry a locked print's password.
-      const int probe = ::open(requested.c_str(), O_WRONLY | O_CLOEXEC);
+      // Opened without waiting: a pipe that nobody reads would hold the job
+      // for ever.
+      const int probe = ::open(requested.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (probe < 0 && errno == ENXIO && S_ISFIFO(st.st_mode))
+        return *error = "cannot write the output file '" + requested + "': it is a pipe that nothing reads", false;
       if (probe < 0 || !realpath(requested.c_str(), resolved)) {
         if (probe >= 0) ::close(probe);
         return *error = "cannot write the output file '" + requested + "'", false;
@@ -445,6 +472,13 @@ int Print(const Args& args) {
     ClosePrinter(handle);
     return Fail("cannot register the job");
   }
+  // The job's record goes once the job has ended, well or not, as a spooler
+  // lets a printed job go.
+  struct JobRecordRemoval {
+    const std::u16string& printer;
+    DWORD id;
+    ~JobRecordRemoval() { zolp::RemoveJob(printer, id); }
+  } removal{printer, spoolJob.id};
 
   zolp::GraphicsDriver driver;
   zolp::DeviceContextHost dc;
@@ -500,22 +534,28 @@ int Print(const Args& args) {
     return Fail("printing failed: " + error + kept);
   }
 
+  if (!output.replaceable()) {
+    // A device or a pipe keeps no stream to read back: what the driver sent
+    // is all there is to tell.
+    std::printf("sent %ld page%s of \"%s\" on %s to %s (a device: the stream is not read back)\n", page,
+                page == 1 ? "" : "s", Printable(job.document).c_str(), Printable(job.printer).c_str(),
+                Printable(output.target()).c_str());
+    return 0;
+  }
   zolpstream::Stream stream;
   if (!zolpstream::ReadStreamFile(output.written(), stream))
     return Fail("cannot read the stream back from '" + output.target() + "'" + KeptOutput(output.target()));
   PrintSummary(job, output.target(), stream, ReplacedSettings(devmode, stream, offered));
   // The driver took every page, yet the file may not hold them: a job that
-  // reached its output short is no success. (A device keeps no stream to read.)
-  if (output.replaceable()) {
-    std::string shortBy;
-    if (stream.bytes.empty())
-      shortBy = "the output file '" + output.target() + "' is empty: the job's stream did not reach it";
-    else if (stream.pages.size() < size_t(job.pages))
-      shortBy = "only " + std::to_string(stream.pages.size()) + " of the " + std::to_string(job.pages) +
-                " pages asked reached the output file '" + output.target() + "'";
-    if (!shortBy.empty()) return Fail(shortBy + KeptOutput(output.target()));
-    if (!output.Commit(&error)) return Fail(error + KeptOutput(output.target()));
-  }
+  // reached its output short is no success.
+  std::string shortBy;
+  if (stream.bytes.empty())
+    shortBy = "the output file '" + output.target() + "' is empty: the job's stream did not reach it";
+  else if (stream.pages.size() < size_t(job.pages))
+    shortBy = "only " + std::to_string(stream.pages.size()) + " of the " + std::to_string(job.pages) +
+              " pages asked reached the output file '" + output.target() + "'";
+  if (!shortBy.empty()) return Fail(shortBy + KeptOutput(output.target()));
+  if (!output.Commit(&error)) return Fail(error + KeptOutput(output.target()));
   return stream.faults.empty() ? 0 : 1;
 }
 

@@ -805,6 +805,16 @@ std::vector<DWORD> ReadJobIds(std::u16string_view printer) {
 
 }  // namespace
 
+bool RemoveJob(std::u16string_view printer, DWORD id) {
+  if (id == 0) return false;
+  const std::string base = JobsFolder(printer) + "/" + std::to_string(id);
+  StoreWrite change;
+  // The DEVMODE before the record: the record is the id's claim, and a job
+  // that claims the id anew must not find this one's DEVMODE.
+  const bool devmode = ::unlink((base + ".dm").c_str()) == 0 || errno == ENOENT;
+  return ::unlink((base + ".job").c_str()) == 0 && devmode;
+}
+
 void RemoveAllJobs(std::u16string_view printer) {
   std::error_code ec;
   StoreWrite change;

@@ -7,7 +7,8 @@
 //                                       after its length and check
 //   data.bin                            all its printer data (printer_data_file.h),
 //                                       each value with its own check
-//   jobs/<id>.job, jobs/<id>.dm         registered jobs and their DEVMODEs
+//   jobs/<id>.job, jobs/<id>.dm         registered jobs and their DEVMODEs, until
+//                                       they end
 // <root>/printers.generation            the store's change count, raised by every
 //                                       write (printer_store_generation.h); reads of
 //                                       records, DEVMODEs and jobs are kept while it stays
@@ -196,6 +197,9 @@ std::vector<DWORD> ListJobIds(std::u16string_view printer);  // ascending
 // Host path of a job's stream when the job names no output file:
 // jobs/<id>.zolp in the printer's folder, so it goes with the printer.
 std::string JobStreamPath(std::u16string_view printer, DWORD id);
+// A job that has ended: its record and DEVMODE go, and its id is free again.
+// False when it had no record.
+bool RemoveJob(std::u16string_view printer, DWORD id);
 void RemoveAllJobs(std::u16string_view printer);
 
 }  // namespace zolp

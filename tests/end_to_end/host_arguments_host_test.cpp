@@ -1,0 +1,111 @@
+// What zolphost is given on its command line ends it with a message, never
+// holds it: a file that is no regular file, a document name with control
+// characters, and an output that is a device or a pipe.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+#include "host_run.h"
+#include "test_root.h"
+
+namespace {
+
+class HostArguments : public HostPrintersTest {
+ protected:
+  void SetUp() override {
+    HostPrintersTest::SetUp();
+    InstallPrinters("tests/fixtures/host_office.zpd", {"Office"});
+    fifo_ = root() + "/pipe";
+    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+    socket_ = root() + "/socket";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_.size(), sizeof address.sun_path);
+    socket_.copy(address.sun_path, socket_.size());
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener_, 0);
+    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  void TearDown() override {
+    if (listener_ >= 0) close(listener_);
+    HostPrintersTest::TearDown();
+  }
+  // A run that would hang is ended after a while and fails the test by its
+  // exit code (124), not by a measured time.
+  HostRun Run(const std::vector<std::string>& args) { return Host(args, env_ + " timeout 20"); }
+  std::string fifo_, socket_;
+  int listener_ = -1;
+};
+
+// A file option given a pipe, a socket or a device is refused at once with
+// the option, the file and what it is, and nothing is done.
+TEST_F(HostArguments, AFileOptionThatNamesNoRegularFileIsRefused) {
+  const std::string output = root() + "/job.zolp";
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"printer", "add", "New", "--description", fifo_}, "--description: '" + fifo_ + "' is a pipe (FIFO), not a file"},
+      {{"printer", "add", "New", "--description", "/dev/zero"}, "--description: '/dev/zero' is a device, not a file"},
+      {{"ui", "Office", "--script", fifo_}, "--script: '" + fifo_ + "' is a pipe (FIFO), not a file"},
+      {{"ui", "Office", "--script", socket_}, "--script: '" + socket_ + "' is a socket, not a file"},
+      {{"ui", "Office", "--devmode", fifo_}, "--devmode: '" + fifo_ + "' is a pipe (FIFO), not a file"},
+      {{"print", "Office", "--pages", "1", "-o", output, "--devmode", fifo_},
+       "--devmode: '" + fifo_ + "' is a pipe (FIFO), not a file"},
+      {{"print", "Office", "--pages", "1", "-o", output, "--devmode", root()},
+       "--devmode: '" + root() + "' is a folder, not a file"},
+      // An output pipe that nothing reads would hold the job as long.
+      {{"print", "Office", "--pages", "1", "-o", fifo_}, "'" + fifo_ + "': it is a pipe that nothing reads"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back());
+    HostRun run = Run(c.args);
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(Run({"printer", "list"}).output.find("New"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+// A document name with a control character is refused, the character named:
+// the name goes into the job's header lines, where it would start a line.
+TEST_F(HostArguments, ADocumentNameWithAControlCharacterIsRefusedByName) {
+  const std::string output = root() + "/job.zolp";
+  struct Case {
+    std::string document;
+    const char* says;
+  } cases[] = {
+      {"a\tb", "a tab (\\x09)"},           {"a\nb", "a line feed (\\x0A)"},
+      {"a\rb", "a carriage return (\\x0D)"}, {"a\x1B[2Jb", "an escape (\\x1B)"},
+      {"a\x01", "the control character \\x01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    HostRun run = Run({"print", "Office", "--pages", "1", "-o", output, "--document", c.document});
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_NE(run.output.find(std::string("--document: the name holds ") + c.says), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(output));
+  }
+  HostRun plain = Run({"print", "Office", "--pages", "1", "-o", output, "--document", "Letter \xC3\xA9t\xC3\xA9"});
+  EXPECT_EQ(plain.code, 0) << plain.output;
+}
+
+// A device as output takes the stream as it is: the job succeeds and says it
+// was sent, not read back, as the help says.
+TEST_F(HostArguments, ADeviceOutputIsToldAsSentAndSucceeds) {
+  HostRun run = Run({"print", "Office", "--pages", "2", "-o", "/dev/null"});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("sent 2 pages of \"zolphost job\" on Office to /dev/null (a device: the stream is not "
+                            "read back)"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("asked"), std::string::npos) << run.output;
+  HostRun help = Run({"print", "--help"});
+  EXPECT_NE(help.output.find("A device or a pipe as FILE"), std::string::npos) << help.output;
+}
+
+}  // namespace

@@ -145,65 +145,87 @@ TEST_F(PrinterLifecycle, ADamagedRecordIsListedAndCanBeDeletedOrReplaced) {
   }
 }
 
-// A flipped bit in a printer's stored data or stored DEVMODE: the printer is
-// marked in the list; a job, a sheet and the printer-data list name what is
-// damaged, exit 1 and name the command that repairs it, the list showing the
-// values that are whole; that command gives a printer that prints again.
-TEST_F(PrinterLifecycle, DamagedStoredSettingsAreToldAndTheCommandNamedRepairsThem) {
+// A description cut in half, a flipped bit in a printer's stored data or in
+// its stored DEVMODE: the printer is marked in the list; a job, a sheet, the
+// capabilities and the printer-data list name what is damaged, exit 1 and
+// name the one command that repairs it. That command resets what was
+// damaged and nothing else: the user's own preset stays listed and picks,
+// the printer data that was whole stays, and the printer prints again.
+TEST_F(PrinterLifecycle, ADamagedPrinterIsToldAndTheCommandNamedRepairsOnlyWhatIsDamaged) {
   ASSERT_EQ(AddSample().code, 0);
   const std::string folder = zolp::PrinterFolderPath(u"Sample");
   const std::string data = folder + "/data.bin", devmode = folder + "/devmode.bin";
-  const std::string wholeData = ReadTextOf(data), wholeDevmode = ReadTextOf(devmode);
+  const std::string description = rootPath("c/Windows/System32/spool/drivers/x64/3/KQ5CE1A0.dat");
+  const std::string wholeData = ReadTextOf(data), wholeDescription = ReadTextOf(description);
   ASSERT_FALSE(wholeData.empty());
-  ASSERT_FALSE(wholeDevmode.empty());
+  ASSERT_FALSE(ReadTextOf(devmode).empty());
+  ASSERT_EQ(wholeDescription, ReadTextOf(SourcePath("samples/KQ5CE1A0.dat")));
   zolp::PrinterDataSet values;
   ASSERT_TRUE(zolp::ParsePrinterData(
       std::span<const BYTE>(reinterpret_cast<const BYTE*>(wholeData.data()), wholeData.size()), values));
-  // The file's last byte is the last value's data.
+  // The file's last byte is the last value's data: the printer's name.
   const zolp::PrinterDataValue& last = values.rbegin()->second;
-  const zolp::PrinterDataValue& first = values.begin()->second;
   ASSERT_FALSE(last.data.empty());
   const std::string lastName = zolp::Utf16ToUtf8(last.key + u"\\" + last.name);
+  ASSERT_EQ(lastName, "PrinterDriverData\\ZOLPPrinterName");
+  const std::string lastShown = "  " + zolp::Utf16ToUtf8(last.name) + " ";
+  const std::string firstShown = "  " + zolp::Utf16ToUtf8(values.begin()->second.name) + " ";
+  // The user's own preset: the Draft settings in a file of the user's, listed eighth.
+  const std::u16string ini = u"C:\\_zolp\\KQ5CE170.ini";
+  std::filesystem::copy_file(rootPath("c/_zolp/KQ5CP04.zsr"), rootPath("c/_zolp/user0000.zst"));
+  WritePrivateProfileStringW(u"Sample", u"PresetList7", u"C:\\_zolp\\user0000.zst", ini.c_str());
+  WritePrivateProfileStringW(u"Sample", u"PresetList7Name", u"Mine", ini.c_str());
+  WritePrivateProfileStringW(u"Sample", u"Count", u"8", ini.c_str());
+  const std::string pickMine = root() + "/pick-mine.txt";
+  std::ofstream(pickMine) << "list 2001 data 126\nok\n";
   const std::string output = root() + "/job.zolp";
   struct Case {
     const char* name;
     std::string file;
-    std::string says;
+    bool cutInHalf;  // else its last byte changed
+    std::string says, told, reset;
   } cases[] = {
-      {"printer data", data, "printer data (data.bin): value '" + lastName + "' is damaged: its data fails its check"},
-      {"stored DEVMODE", devmode, "stored DEVMODE (devmode.bin): it fails its check"},
+      {"description", description, true,
+       "its description C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CE1A0.dat is damaged: it holds " +
+           std::to_string(wholeDescription.size() / 2) + " bytes where " + std::to_string(wholeDescription.size()) +
+           " were installed",
+       "printer 'Sample' cannot be used: ", "reset:       its description"},
+      {"printer data", data, false, "printer data (data.bin): value '" + lastName + "' is damaged: its data fails its check",
+       "printer 'Sample' has damaged stored settings", "reset:       printer data: value '" + lastName + "'"},
+      {"stored DEVMODE", devmode, false, "stored DEVMODE (devmode.bin): it fails its check",
+       "printer 'Sample' has damaged stored settings", "reset:       stored DEVMODE (it fails its check)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(output);
     std::string bytes = ReadTextOf(c.file);
-    bytes.back() ^= 0x20;
+    if (c.cutInHalf) bytes.resize(bytes.size() / 2);
+    else bytes.back() ^= 0x20;
     std::ofstream(c.file, std::ios::binary | std::ios::trunc) << bytes;
     zolp::NotePrinterStoreChanged(root());
 
     HostRun list = Run({"printer", "list"});
     EXPECT_EQ(list.code, 0);
-    EXPECT_NE(list.output.find("  damaged:     " + c.says + " (printer add --replace replaces it)"), std::string::npos)
-        << list.output;
+    EXPECT_NE(list.output.find("  damaged:     " + c.says), std::string::npos) << list.output;
     std::string repair;
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"print", "Sample", "--pages", "1", "-o", output}, {"ui", "Sample"}, {"printer", "data", "Sample"}}) {
+             {"print", "Sample", "--pages", "1", "-o", output}, {"ui", "Sample"}, {"caps", "Sample"},
+             {"printer", "data", "Sample"}}) {
       HostRun run = Run(args);
       EXPECT_EQ(run.code, 1) << args[0] << run.output;
-      EXPECT_NE(run.output.find("printer 'Sample' has damaged stored settings"), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
       EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
       const size_t named = run.output.find("repair it with: zolphost printer add 'Sample' --description '");
       ASSERT_NE(named, std::string::npos) << run.output;
-      repair = run.output.substr(named + 16, run.output.find(" (the printer is installed anew", named) - named - 16);
-      if (args[0] == "printer") {
+      repair = run.output.substr(named + 16, run.output.find(" (", named) - named - 16);
+      if (args[0] == "printer" && c.file == data) {
         // The values that are whole are shown, the damaged one is not.
-        EXPECT_NE(run.output.find("  " + zolp::Utf16ToUtf8(first.name) + " "), std::string::npos) << run.output;
-        EXPECT_EQ(run.output.find("  " + zolp::Utf16ToUtf8(last.name) + " ") == std::string::npos, c.file == data)
-            << run.output;
+        EXPECT_NE(run.output.find(firstShown), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(lastShown), std::string::npos) << run.output;
       }
     }
     EXPECT_FALSE(std::filesystem::exists(output)) << "a job printed with what was not stored";
-    EXPECT_EQ(AddSample().code, 1) << "a plain add replaces it";
+    EXPECT_EQ(AddSample().code, 1) << "a plain add leaves it";
 
     // The command named, as a person would type it.
     const std::string command = "ZOLP_WINROOT=" + Quote(root()) + " " + Quote(BinaryPath("bin/zolphost")) +
@@ -213,16 +235,27 @@ TEST_F(PrinterLifecycle, DamagedStoredSettingsAreToldAndTheCommandNamedRepairsTh
     std::string said;
     char chunk[4096];
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) said.append(chunk, n);
-    EXPECT_EQ(pclose(pipe), 0) << repair << "\n"
-                               << said;
+    EXPECT_EQ(pclose(pipe), 0) << repair << "\n" << said;
+    // It says what it reset, and that alone.
+    EXPECT_NE(said.find(c.reset), std::string::npos) << said;
+    size_t resets = 0;
+    for (size_t at = said.find("reset:"); at != std::string::npos; at = said.find("reset:", at + 1)) ++resets;
+    EXPECT_EQ(resets, 1u) << said;
     EXPECT_TRUE(zolp::StoredSettingsDamage(u"Sample").empty());
     EXPECT_EQ(Run({"printer", "list"}).output.find("damaged"), std::string::npos);
+    EXPECT_EQ(ReadTextOf(description), wholeDescription);
     EXPECT_FALSE(Print("Sample").empty());
+    // The printer data that was whole is as it was.
     const std::string repaired = ReadTextOf(data);
     zolp::PrinterDataSet again;
     EXPECT_TRUE(zolp::ParsePrinterData(
         std::span<const BYTE>(reinterpret_cast<const BYTE*>(repaired.data()), repaired.size()), again));
-    EXPECT_EQ(again.size(), values.size()) << "the printer is not installed anew";
+    // (The damaged value, the printer's name, is written again from its record.)
+    EXPECT_TRUE(again == values) << again.size() << " values, " << values.size() << " expected";
+    // The user's preset is listed and picks.
+    HostRun pick = Run({"ui", "Sample", "--script", pickMine});
+    EXPECT_EQ(pick.code, 0) << pick.output;
+    EXPECT_NE(pick.output.find("changed zdmPresetNo 0 -> 7"), std::string::npos) << pick.output;
   }
 }
 

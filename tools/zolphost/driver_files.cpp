@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "files/host_files.h"
 #include "files/path_map.h"
+#include "installed_description.h"
 #include "settings/catalogue/catalogue.h"
 #include "spooler/installed_file.h"
 #include "spooler/printer_store.h"
@@ -206,8 +207,10 @@ bool LoadUsablePrinter(const std::string& printer, zolp::PrinterRecord& record) 
     return Fail("printer '" + printer + "' is not finished: its installation was cut short; finish it with " +
                 "printer add or remove it with printer delete"),
            false;
-  // A job or a sheet would go on with defaults in place of what was stored.
+  // A job or a sheet would go on with defaults in place of what was stored,
+  // or with the options a damaged description lost.
   if (std::string damage = StoredDamageMessage(record); !damage.empty()) return Fail(damage), false;
+  if (std::string damage = DescriptionDamageMessage(record); !damage.empty()) return Fail(damage), false;
   return true;
 }
 
@@ -222,11 +225,11 @@ std::string ShellWord(const std::string& text) {
 
 }  // namespace
 
-std::string RepairCommand(const zolp::PrinterRecord& printer) {
-  std::string description;
-  if (!zolp::MapPath(printer.driverFolder + u"\\" + printer.dataFile, description)) description = "FILE";
+std::string RepairCommand(const zolp::PrinterRecord& printer, const std::string& description) {
+  std::string from = description;
+  if (from.empty() && !zolp::MapPath(printer.driverFolder + u"\\" + printer.dataFile, from)) from = "FILE";
   return "zolphost printer add " + ShellWord(zolp::Utf16ToUtf8(printer.name)) + " --description " +
-         ShellWord(description) + " --driver " + ShellWord(zolp::Utf16ToUtf8(printer.driverName)) + " --replace";
+         ShellWord(from) + " --driver " + ShellWord(zolp::Utf16ToUtf8(printer.driverName)) + " --replace";
 }
 
 std::string StoredDamageMessage(const zolp::PrinterRecord& printer) {
@@ -235,8 +238,18 @@ std::string StoredDamageMessage(const zolp::PrinterRecord& printer) {
   std::string message = "printer '" + zolp::Utf16ToUtf8(printer.name) +
                         "' has damaged stored settings (what is damaged is left out, the rest is kept): ";
   for (size_t i = 0; i < damage.size(); ++i) message += (i ? "; " : "") + damage[i];
-  return message + "; repair it with: " + RepairCommand(printer) +
-         " (the printer is installed anew, with its default settings)";
+  // The installed description is whole here, or the other message names it.
+  return message + "; repair it with: " + RepairCommand(printer, {}) + " (" + kRepairKeeps + ")";
+}
+
+std::string DescriptionDamageMessage(const zolp::PrinterRecord& printer) {
+  std::string source;
+  const std::string damage = InstalledDescriptionDamage(printer, &source);
+  if (damage.empty()) return {};
+  return "printer '" + zolp::Utf16ToUtf8(printer.name) + "' cannot be used: " + damage +
+         "; repair it with: " + RepairCommand(printer, source) + " (" +
+         (source.empty() ? "FILE: the description it was installed from; " : "") +
+         "the description is written again; " + kRepairKeeps + ")";
 }
 
 bool PreparePrinter(const std::string& printer, zolp::PrinterRecord& record, int* code) {

@@ -33,14 +33,22 @@ bool ModelListMissing(const zolp::PrinterRecord& printer);
 // short.
 bool LoadUsablePrinter(const std::string& printer, zolp::PrinterRecord& record);
 
-// The command that repairs a printer whose stored settings are damaged: the
-// printer added again in its place from the description it was installed
-// with, under its driver's name.
-std::string RepairCommand(const zolp::PrinterRecord& printer);
+// The command that repairs a printer whose description or stored settings
+// are damaged: printer add --replace of its name, from `description` (the
+// host file it was installed from; empty: its installed description, when
+// that is whole), under its driver's name. It resets what is damaged only.
+std::string RepairCommand(const zolp::PrinterRecord& printer, const std::string& description);
+// What that repair keeps, for the messages that name it.
+inline constexpr char kRepairKeeps[] =
+    "only what is damaged is reset; the presets, custom sizes, stamps and device options are kept";
 
 // "printer 'NAME' has damaged stored settings ...", what is damaged and the
 // command that repairs it, on one line; empty when they are sound.
 std::string StoredDamageMessage(const zolp::PrinterRecord& printer);
+// "printer 'NAME' cannot be used: its description ... is damaged ...", with
+// the command that repairs it; empty when the description is as installed
+// (or zolphost did not install it).
+std::string DescriptionDamageMessage(const zolp::PrinterRecord& printer);
 
 // For the commands that load the printer's libraries: the machine root, the
 // printer's record (by its name on the command line) and its driver files

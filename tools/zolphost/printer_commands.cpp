@@ -15,9 +15,11 @@
 #include "description/geometry/geometry_gaps.h"
 #include "driver_files.h"
 #include "files/file_store.h"
+#include "files/host_files.h"
 #include "files/path_map.h"
 #include "ini/profile_rewrite.h"
 #include "input_files.h"
+#include "installed_description.h"
 #include "persistence/user_lists/shared_sections.h"
 #include "process/debug_output.h"
 #include "registry/registry_hive.h"
@@ -283,9 +285,11 @@ bool DeletePrinterWithEvent(const zolp::PrinterRecord& printer, std::string* err
 }
 
 // What the spooler does when a printer is created or a connection added: the
-// printer event, then the driver's default DEVMODE, which it stores. False,
-// with the reason in *error, when a step failed.
-bool RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection, std::string* error) {
+// printer event, then the driver's default DEVMODE, which it stores (unless
+// keepDevmode: a whole one kept from before stays). False, with the reason in
+// *error, when a step failed.
+bool RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection, bool keepDevmode,
+                           std::string* error) {
   if (!InstallDriverFiles(printer.name, error)) {
     *error = "cannot install the driver files: " + *error;
     return false;
@@ -308,7 +312,8 @@ bool RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection, 
   zolp::AttributeBatch attributes;
   zolp::TakeDebugOutput();
   BOOL done = event(name, connection ? PRINTER_EVENT_ADD_CONNECTION : PRINTER_EVENT_INITIALIZE, 0, 0);
-  const std::string devmode = ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
+  const std::string devmode = keepDevmode ? "kept (the stored one is whole)"
+                                          : ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
   DWORD saved = data.Commit();
   if (const DWORD registry = hives.Commit(); !saved) saved = registry;
   if (!attributes.Commit() && !saved) saved = ERROR_WRITE_FAULT;
@@ -350,6 +355,89 @@ void WarnGeometryGaps(const std::vector<BYTE>& description) {
                 resolution ? resolution->name : std::to_string(gap.resolutionChoice).c_str());
   }
   std::free(block);
+}
+
+// The repair of a printer whose description or stored settings are damaged,
+// in place: the description written again from the file given, damaged
+// printer-data values dropped (the driver takes its defaults for them), a
+// damaged DEVMODE replaced by the driver's default; nothing else is touched,
+// so its users' presets, custom sizes and stamps and its device options stay.
+// Each line says what was reset.
+int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descriptionFile,
+                  const std::vector<BYTE>& description) {
+  const std::string name = zolp::Utf16ToUtf8(printer.name);
+  std::printf("printer repaired: %s\n", PrintableWide(printer.name).c_str());
+  const std::u16string dataFile = printer.driverFolder + u"\\" + printer.dataFile;
+  std::string host, installed;
+  if (!zolp::MapPath(dataFile, host)) return Fail("cannot repair printer '" + name + "': cannot map its driver folder");
+  const std::string damage = InstalledDescriptionDamage(printer, nullptr);
+  if (zolp::ReadHostText(host, installed) != 0 || !damage.empty() ||
+      installed != std::string(description.begin(), description.end())) {
+    if (!zolp::WriteFileAtomically(host, description))
+      return Fail("cannot repair printer '" + name + "': cannot write its description " + zolp::Utf16ToUtf8(dataFile));
+    if (damage.empty())
+      std::printf("  description: %s written from %s\n", PrintableWide(dataFile).c_str(),
+                  zolphost::Printable(descriptionFile).c_str());
+    else
+      std::printf("  reset:       %s; written again from %s\n", zolphost::Printable(damage).c_str(),
+                  zolphost::Printable(descriptionFile).c_str());
+  }
+  if (!RecordInstalledDescription(printer, descriptionFile, description))
+    return Fail("cannot repair printer '" + name + "': cannot note its description");
+
+  std::vector<std::string> dropped;
+  if (const DWORD error = zolp::DropDamagedPrinterData(printer.name, &dropped); error != ERROR_SUCCESS)
+    return Fail("cannot repair printer '" + name + "': its printer data cannot be written (error " +
+                std::to_string(error) + ")");
+  for (const std::string& why : dropped)
+    std::printf("  reset:       printer data: %s (dropped: the driver takes its default)\n",
+                zolphost::Printable(why).c_str());
+  // The values the driver keeps of the printer's own record are no settings
+  // with a default: without its name the driver would take the printer for
+  // one renamed and install its default presets over the user's. They are
+  // written again from the record.
+  const struct {
+    const char16_t* name;
+    const std::u16string& text;
+  } kFromRecord[] = {{u"ZOLPPrinterName", printer.name}, {u"DriverName", printer.driverName}};
+  for (const auto& value : kFromRecord) {
+    zolp::PrinterDataValue now;
+    if (dropped.empty() ||
+        zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, value.name, now) != ERROR_FILE_NOT_FOUND)
+      continue;
+    const std::span<const BYTE> text(reinterpret_cast<const BYTE*>(value.text.c_str()),
+                                     (value.text.size() + 1) * sizeof(char16_t));
+    if (zolp::WritePrinterData(printer.name, zolp::kDefaultDataKey, value.name, REG_SZ, text) != ERROR_SUCCESS)
+      return Fail("cannot repair printer '" + name + "': its printer data cannot be written");
+    std::printf("  written:     printer data: value '%s' from the printer's record\n",
+                PrintableWide(std::u16string(zolp::kDefaultDataKey) + u"\\" + value.name).c_str());
+  }
+
+  if (const std::string why = zolp::StoredDevmodeDamage(printer.name); !why.empty()) {
+    std::string error;
+    if (!InstallDriverFiles(printer.name, &error)) return Fail("cannot install the driver files: " + error);
+    DriverUi ui(printer);
+    auto convert = ui.Export<ConvertDevModeProc>("DrvConvertDevMode");
+    if (!convert) return Fail("cannot repair printer '" + name + "': " + ui.error());
+    // The driver makes the default of a printer without a stored DEVMODE by
+    // installing its settings anew, which would put its default presets over
+    // the user's: a public DEVMODE, as any application passes, stands in for
+    // the damaged one while the driver makes the default of an installed
+    // printer.
+    DEVMODEW stand{};
+    stand.dmSize = sizeof stand;
+    stand.dmSpecVersion = DM_SPECVERSION;
+    std::vector<BYTE> standIn(sizeof stand);
+    std::memcpy(standIn.data(), &stand, sizeof stand);
+    if (!zolp::SavePrinterDevmode(printer.name, standIn))
+      return Fail("cannot repair printer '" + name + "': its DEVMODE cannot be stored");
+    const std::string stored = ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
+    std::printf("  reset:       stored DEVMODE (%s): the driver's default DEVMODE %s\n", why.c_str(), stored.c_str());
+    if (!zolp::StoredDevmodeDamage(printer.name).empty() || StoredDevmode(printer.name).empty())
+      return Fail("cannot repair printer '" + name + "': its default DEVMODE was not stored");
+  }
+  std::printf("  kept:        everything else: its users' presets, custom sizes and stamps, its device options\n");
+  return 0;
 }
 
 int AddPrinterWithSteps(const Args& args, bool connection) {
@@ -409,24 +497,41 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
     std::printf("unfinished installation of %s undone\n", PrintableWide(left.name).c_str());
     if (!DeletePrinterWithEvent(left, &error)) return Fail("cannot remove the unfinished printer '" + name + "': " + error);
   }
-  // A printer whose stored settings are damaged is replaced whole, as a
-  // damaged record is: its driver told first, as by printer delete.
+  // A printer whose description or stored settings are damaged is repaired
+  // where it stands: what is whole is kept.
   if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) &&
-                                !zolp::StoredSettingsDamage(left.name).empty()) {
-    std::printf("printer with damaged stored settings removed: %s\n", PrintableWide(left.name).c_str());
-    if (!DeletePrinterWithEvent(left, &error)) return Fail("cannot remove the damaged printer '" + name + "': " + error);
-  }
+                                (!zolp::StoredSettingsDamage(left.name).empty() ||
+                                 !InstalledDescriptionDamage(left, nullptr).empty()))
+    return RepairPrinter(left, description, bytes);
+  // A printer whose record is damaged keeps its printer data and DEVMODE
+  // where each is whole.
+  const bool recordDamaged = !zolp::PrinterDamage(record.name).empty();
   if (!zolp::AddPrinter(record, description, &error, replace)) {
     if (error.find("already used by printer") != std::string::npos) error += " (--replace replaces it)";
-    if (error == "printer already exists" && !zolp::StoredSettingsDamage(record.name).empty())
-      error += " and its stored settings are damaged (printer add --replace replaces it)";
+    if (zolp::PrinterRecord left; error == "printer already exists" && zolp::LoadPrinter(record.name, left) &&
+                                  (!zolp::StoredSettingsDamage(left.name).empty() ||
+                                   !InstalledDescriptionDamage(left, nullptr).empty()))
+      error += " and is damaged (printer add --replace repairs it)";
     if (error.find("is damaged") != std::string::npos)
       error += " (printer add --replace replaces it, printer delete removes it)";
     return Fail("cannot add printer '" + name + "': " + error);
   }
   zolp::PrinterRecord added;
   zolp::LoadPrinter(record.name, added);
+  // What was installed, to know it again before each use.
+  if (!RecordInstalledDescription(added, description, bytes))
+    std::printf("  notice:      the description's size and check could not be noted: its damage will not be told\n");
   std::printf("printer added: %s\n", PrintableWide(added.name).c_str());
+  bool keptDevmode = false;
+  if (recordDamaged) {
+    // Its damaged record was replaced: what else it held is told, kept or reset.
+    keptDevmode = !StoredDevmode(added.name).empty();
+    const bool keptData = !zolp::ListPrinterData(added.name, nullptr).empty();
+    std::printf("  replaced:    the damaged record\n");
+    std::printf("  %-12s its printer data%s\n", keptData ? "kept:" : "reset:", keptData ? " (whole)" : " (it was damaged or missing)");
+    std::printf("  %-12s its stored DEVMODE%s\n", keptDevmode ? "kept:" : "reset:",
+                keptDevmode ? " (whole)" : " (it was damaged or missing)");
+  }
   std::printf("  driver:      %s\n", PrintableWide(added.driverName).c_str());
   std::printf("  data file:   %s\\%s\n", PrintableWide(added.driverFolder).c_str(), PrintableWide(added.dataFile).c_str());
   ReportDroppedStatements(bytes);
@@ -455,7 +560,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
         zolphost::Printable(PackageModelListPath(description)).c_str());
   // What killed writers left in the driver folder goes.
   if (std::string driverFolder; zolp::MapPath(added.driverFolder, driverFolder)) zolp::RemoveLeftoverWrites(driverFolder);
-  if (!RunInstallationEvents(added, connection, &error)) return undo(error);
+  if (!RunInstallationEvents(added, connection, keptDevmode, &error)) return undo(error);
   added.installing = false;
   if (!zolp::SavePrinter(added)) return Fail("cannot mark the printer '" + name + "' installed");
   return 0;
@@ -529,7 +634,10 @@ int PrinterList(const Args& args) {
     if (p.installing)
       std::printf("  installation: unfinished (printer add finishes it, printer delete removes it)\n");
     for (const std::string& why : zolp::StoredSettingsDamage(p.name))
-      std::printf("  damaged:     %s (printer add --replace replaces it)\n", zolphost::Printable(why).c_str());
+      std::printf("  damaged:     %s (printer add --replace repairs it)\n", zolphost::Printable(why).c_str());
+    if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty())
+      std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
+                  zolphost::Printable(RepairCommand(p, source)).c_str());
   }
   // Damaged printers under the name their folder has (their record may name
   // none): printer delete and printer add --replace take that name too.
@@ -544,7 +652,11 @@ int PrinterData(const Args& args) {
   if (args.size() != 1) return Usage("printer data takes one printer name");
   if (!RequireMachineRoot()) return 1;
   zolp::PrinterRecord printer;
-  if (!zolp::LoadPrinter(zolp::Utf8ToUtf16(args[0]), printer)) return Fail("no printer named '" + args[0] + "'");
+  // A damaged record is named as the other commands name it.
+  if (!zolp::LoadPrinter(zolp::Utf8ToUtf16(args[0]), printer)) {
+    if (zolp::PrinterDamage(zolp::Utf8ToUtf16(args[0])).empty()) return Fail("no printer named '" + args[0] + "'");
+    return LoadUsablePrinter(args[0], printer), 1;
+  }
   auto values = zolp::ListPrinterData(printer.name, nullptr);
   std::printf("printer data of %s:\n", PrintableWide(printer.name).c_str());
   if (values.empty()) std::printf("  (none)\n");
@@ -555,6 +667,7 @@ int PrinterData(const Args& args) {
   // The values above are those that read sound; what did not is named.
   std::fflush(stdout);
   if (std::string damage = StoredDamageMessage(printer); !damage.empty()) return Fail(damage);
+  if (std::string damage = DescriptionDamageMessage(printer); !damage.empty()) return Fail(damage);
   return 0;
 }
 

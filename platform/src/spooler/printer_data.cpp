@@ -396,6 +396,19 @@ bool ParsePrinterData(std::span<const BYTE> bytes, PrinterDataSet& values, std::
 
 std::vector<std::string> PrinterDataDamage(std::u16string_view printer) { return CurrentSet(printer)->damage; }
 
+DWORD DropDamagedPrinterData(std::u16string_view printer, std::vector<std::string>* dropped) {
+  dropped->clear();
+  PathLock lock("printer-data", DataFilePath(printer));
+  if (lock.error()) return ERROR_WRITE_FAULT;
+  StoredSet stored = ReadStoredSet(printer);
+  if (stored.damage.empty()) return ERROR_SUCCESS;
+  // The values that read sound are written again as they are; what failed
+  // its check is what goes.
+  if (const DWORD written = WriteStoredSet(printer, stored.values); written != ERROR_SUCCESS) return written;
+  *dropped = std::move(stored.damage);
+  return ERROR_SUCCESS;
+}
+
 DWORD ReadPrinterData(std::u16string_view printer, std::u16string_view key, std::u16string_view name,
                       PrinterDataValue& value) {
   const Slot slot = SlotOf(key, name);

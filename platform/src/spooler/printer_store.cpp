@@ -18,6 +18,7 @@
 #include "files/host_files.h"
 #include "files/path_map.h"
 #include "ini/profile_rewrite.h"
+#include "printer_data_file.h"
 #include "printer_store_generation.h"
 #include "process/machine.h"
 #include "stored_check.h"
@@ -216,6 +217,11 @@ std::string JobsFolder(std::u16string_view printer) { return PrinterFolderPath(p
 // Takes the printer's folder out of the store, whatever its record holds.
 // Caller holds the printers folder's add lock.
 bool RemovePrinterFolder(std::u16string_view name);
+// Takes the folder of a printer whose record is damaged out of the store and
+// puts back, in a new folder of the name, its printer data and stored DEVMODE
+// where each passes its own check: what the record's damage did not reach
+// stays. Caller holds the printers folder's add lock.
+bool ReplaceDamagedPrinterFolder(std::u16string_view name);
 std::vector<DWORD> ReadJobIds(std::u16string_view printer);
 
 bool JobStringsClean(const JobRecord& j) {
@@ -410,8 +416,7 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
     const std::string why = DamageOf(folder, EscapeStorageName(r.name), nullptr);
     if (why.empty()) return fail("printer already exists");
     if (!replaceDescription) return fail("printer exists but is damaged: " + why);
-    // A damaged printer is replaced whole: nothing of it is trusted.
-    if (!RemovePrinterFolder(r.name)) return fail("cannot remove the damaged printer");
+    if (!ReplaceDamagedPrinterFolder(r.name)) return fail("cannot remove the damaged printer");
   }
 
   std::string hostFolder;
@@ -649,6 +654,38 @@ bool ReadStoredDevmodeOf(std::u16string_view printer, std::vector<BYTE>* devmode
   if (damage) *damage = why;
   if (found && devmode) *devmode = std::move(read);
   return found;
+}
+
+// Whether a stored file of the printer's folder passes its own check.
+bool StoredFileIsSound(const std::string& path, bool devmode) {
+  std::string bytes;
+  if (ReadHostText(path, bytes, kMaxStoredValueFileBytes) != 0 || bytes.empty()) return false;
+  const std::span<const BYTE> span(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+  if (devmode) {
+    std::vector<BYTE> read;
+    std::string why;
+    return ParseStoredDevmode(span, read, why) && why.empty();
+  }
+  PrinterDataSet values;
+  return ParsePrinterData(span, values);
+}
+
+bool ReplaceDamagedPrinterFolder(std::u16string_view name) {
+  const std::string folder = PrinterFolderPath(name);
+  const std::string kept = PrintersRoot() + "/.kept-" + EscapeStorageName(name);
+  std::error_code ec;
+  fs::remove_all(kept, ec);
+  if (!MakeDirs(kept)) return false;
+  // Moved aside first, so that the removal of the folder takes nothing of them.
+  for (const char* file : {"/data.bin", "/devmode.bin"})
+    if (StoredFileIsSound(folder + file, std::string_view(file) == "/devmode.bin"))
+      ::rename((folder + file).c_str(), (kept + file).c_str());
+  if (!RemovePrinterFolder(name)) return false;
+  StoreWrite change;
+  // The new folder holds them, and no record until the add writes it.
+  const bool moved = ::rename(kept.c_str(), folder.c_str()) == 0;
+  if (!moved) fs::remove_all(kept, ec);
+  return moved;
 }
 
 }  // namespace

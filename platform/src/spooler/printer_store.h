@@ -165,6 +165,11 @@ std::vector<PrinterDataValue> ListPrinterData(std::u16string_view printer, const
 // while it is damaged, so the damaged values and the sign of them stay until
 // the printer is replaced.
 std::vector<std::string> PrinterDataDamage(std::u16string_view printer);
+// The repair of damaged printer data: the file written again with the values
+// that read sound, each kept as it was; *dropped gets the lines that named
+// what went (none when the data was sound). 0, or the Windows error of the
+// write (the file then stays as it was).
+DWORD DropDamagedPrinterData(std::u16string_view printer, std::vector<std::string>* dropped);
 // Both of the above for a printer, each line saying which part it is of;
 // empty when its stored settings are sound.
 std::vector<std::string> StoredSettingsDamage(std::u16string_view printer);

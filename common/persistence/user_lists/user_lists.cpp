@@ -9,6 +9,7 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/user_lists/preset_file_check.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/context/option_helpers.h"
@@ -163,12 +164,14 @@ int LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
   WCHAR path[MAX_PATH + 1] = {};
   ReadIniString(PrinterSection(ctx), presetKey, u"", path, MAX_PATH, Ini(ctx));
   SetContextLastError(ctx, 0);
-  if (!path[0]) {
-    WCHAR first[kListKeyChars];
-    ReadIniString(PrinterSection(ctx), FormatPresetKey(first, 0, 0), u"", path, MAX_PATH, Ini(ctx));
-  }
   const auto before = std::make_unique<SettingsRecord>(*ctx->record);
-  const int read = RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx);
+  // A key without a file, or a file missing, empty or cut short, applies
+  // nothing: preset 0's settings or half a set would stand for the preset.
+  int read = 0;
+  if (RestorePresetFile(ctx, path, kPresetRestoreFlags, &read) != PresetFileFault::kNone) {
+    SetContextLastError(ctx, kSettingsFileUnreadable);
+    return 0;
+  }
   // What the preset changed opens its rules, as when set by hand: a setting
   // the printer cannot do now (its unit not installed) is settled before the
   // snapshot keeps it.

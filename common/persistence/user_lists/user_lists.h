@@ -23,9 +23,10 @@ WCHAR* FormatPresetKey(WCHAR* buffer, int index, int kind);
 int AppendPresetListEntry(SettingsContext* ctx, const WCHAR* file, const WCHAR* name, const WCHAR* comment);
 // "Count" := 0; drops the snapshots.
 int ResetPresetList(SettingsContext* ctx);
-// Restores the preset's file (preset 0's when the key names no path), checks
-// the stamp it chose, takes its snapshot and lets the modules re-check. 1
-// when a file was read; without one no snapshot is taken.
+// Restores the preset's file, checks the stamp it chose, takes its snapshot
+// and lets the modules re-check. 1 when a file was read. A key that names no
+// file, or a file missing, empty or cut short, changes nothing: 0 with the
+// last error kSettingsFileUnreadable.
 int LoadPreset(SettingsContext* ctx, const WCHAR* presetKey);
 int LoadPresetByIndex(SettingsContext* ctx, int index);
 // The fields a preset holds (those a snapshot keeps), taken from `source`

@@ -67,6 +67,11 @@ void RestoreFieldTable(SettingsContext* ctx, CatalogueTable* snapshot) {
     int count = std::min(TableCount(ctx->fields), TableCount(snapshot));
     if (count > 0) std::memcpy(ctx->fields->rows, snapshot->rows, sizeof(FieldEntry) * size_t(count));
   }
+  FreeFieldTableSnapshot(snapshot);
+}
+
+void FreeFieldTableSnapshot(CatalogueTable* snapshot) {
+  if (!snapshot) return;
   FreeZeroed(snapshot->rows);
   FreeZeroed(snapshot);
 }

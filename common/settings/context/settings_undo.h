@@ -28,3 +28,5 @@ class SettingsUndoScope {
 CatalogueTable* SnapshotFieldTable(const SettingsContext* ctx);
 // Copies the snapshot's rows back over the context's rows and frees it.
 void RestoreFieldTable(SettingsContext* ctx, CatalogueTable* snapshot);
+// Frees the snapshot without copying it back.
+void FreeFieldTableSnapshot(CatalogueTable* snapshot);

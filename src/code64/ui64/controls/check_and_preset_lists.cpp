@@ -45,13 +45,15 @@ void ItemKey(HWND list, int index, WCHAR* key) {
 }
 
 // The preset at list item `index` as the chosen preset: loaded, and the
-// list's field set to its item data.
-void LoadListItem(SettingsContext* ctx, ControlRecord* control, int index) {
+// list's field set to its item data. False, with nothing changed, when the
+// preset's file cannot be used (the load named it).
+bool LoadListItem(SettingsContext* ctx, ControlRecord* control, int index) {
   WCHAR key[kListKeyChars];
   ItemKey(control->window, index, key);
-  UiLoadPreset(ctx, key);
+  if (UiLoadPreset(ctx, key) == kPresetUnusable) return false;
   SetFieldChoice(ctx, control->field.entry,
                  uint32_t(SendMessageW(control->window, LB_GETITEMDATA, WPARAM(index), 0)));
+  return true;
 }
 
 void DrawFocus(const DRAWITEMSTRUCT* item) {
@@ -89,14 +91,15 @@ void DrawPresetItem(SettingsContext* ctx, PageRecord* page, ControlRecord* contr
   ItemKey(control->window, int(item->itemID), key);
   uint32_t kept[std::size(kKeptPictureFields)];
   for (size_t i = 0; i < std::size(kKeptPictureFields); ++i) kept[i] = GetOptionChoice(ctx, kKeptPictureFields[i]);
-  UiLoadPreset(ctx, key);
+  // A preset whose file cannot be used shows greyed, as a disabled one.
+  const bool usable = UiLoadPresetForPicture(ctx, key) != kPresetUnusable;
   if (!(item->itemAction & ODA_SELECT) && (item->itemState & ODS_SELECTED))
     for (size_t i = 0; i < std::size(kKeptPictureFields); ++i) SetOptionChoice(ctx, kKeptPictureFields[i], kept[i]);
   OpenRuleDialog(ctx, page, control->optionNode, control->command);
   if (item->itemData) {
     COLORREF& pictureBack = ctx->workArea->pictures.background;
     const COLORREF saved = pictureBack;
-    if (IsDisabled(control)) pictureBack = GetSysColor(COLOR_BTNFACE);
+    if (IsDisabled(control) || !usable) pictureBack = GetSysColor(COLOR_BTNFACE);
     else if (item->itemState & ODS_SELECTED) pictureBack = GetSysColor(COLOR_HIGHLIGHT);
     else pictureBack = kWhite;
     RECT band{};
@@ -210,8 +213,11 @@ ZOLP_COMMAND_HANDLER(PresetListCommand) {
   if (index < 0) return 0;
   TransferPresetSnapshot(ctx, nullptr, 3);
   PushSettingsUndo(ctx);
-  LoadListItem(ctx, control, int(index));
-  if (ApplyControlValue(ctx, page, control, 0, 0)) {
+  if (!LoadListItem(ctx, control, int(index))) {
+    // Nothing was applied: the list shows the preset chosen before.
+    PopSettingsUndo(ctx, 0);
+    UpdateListBox(ctx, page, control);
+  } else if (ApplyControlValue(ctx, page, control, 0, 0)) {
     // Refused: back to the settings before the load, then the first preset.
     PopSettingsUndo(ctx, 1);
     MessageBeep(0xFFFFFFFF);

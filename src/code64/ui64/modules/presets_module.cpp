@@ -124,7 +124,7 @@ void ApplyPresetListValue(SettingsContext* ctx, PageRecord* page) {
 
 // Loads preset `index` as the chosen one everywhere.
 void ChoosePreset(SettingsContext* ctx, PageRecord* page, int index) {
-  UiLoadPresetByIndex(ctx, index);
+  if (UiLoadPresetByIndex(ctx, index) == kPresetUnusable) return;
   SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + uint32_t(index));
   ApplyPresetListValue(ctx, page);
 }
@@ -163,7 +163,12 @@ int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
   const uint32_t data = uint32_t(SendMessageW(combo->window, CB_GETITEMDATA, WPARAM(s), 0));
   if (data == GetFieldChoice(ctx, combo->field.entry)) return 1;
   TransferPresetSnapshot(ctx, nullptr, 3);
-  UiLoadPresetByIndex(ctx, int(s));
+  if (UiLoadPresetByIndex(ctx, int(s)) == kPresetUnusable) {
+    // Nothing was applied: the combo shows the preset chosen before.
+    const int64_t before = int64_t(GetFieldChoice(ctx, combo->field.entry)) - kFirstPresetChoice;
+    SendMessageW(combo->window, CB_SETCURSEL, WPARAM(before >= 0 ? before : -1), 0);
+    return 1;
+  }
   SetFieldChoice(ctx, combo->field.entry, data);
   ApplyPresetListValue(ctx, page);
   RefreshPresetCombos(ctx);

@@ -8,6 +8,7 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/user_lists/preset_file_check.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
@@ -103,6 +104,14 @@ bool DefaultFileOf(SettingsContext* ctx, const WCHAR* path, WCHAR* result) {
   return result[0] && IsFilePresent(result);
 }
 
+UINT FaultMessage(PresetFileFault fault) {
+  switch (fault) {
+    case PresetFileFault::kNoFile: return kString_PresetFileMissing;
+    case PresetFileFault::kCutShort: return kString_PresetFileCutShort;
+    default: return kString_PresetFileDamaged;
+  }
+}
+
 }  // namespace
 
 void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key) {
@@ -113,7 +122,9 @@ void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key) {
   SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), text);
 }
 
-int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
+namespace {
+
+int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable) {
   if (!ctx || !ctx->record || !key) return 0;
   // What the preset changes opens its rules, as when set by hand, so that the
   // sheet shows and returns what the printer will do with it.
@@ -125,10 +136,23 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
   WCHAR path[MAX_PATH + 1];
   ReadPresetPath(ctx, key, path);
   SetContextLastError(ctx, 0);
-  if (!path[0]) ReadFirstPresetPath(ctx, path);
-  bool read = RestoreSettingsFromFile(ctx->printer, path, kPresetRestoreFlags, ctx) != 0;
-  // A file of another model, version or language, or none at all: the entry
-  // goes and the user gets preset 0.
+  // A file that is missing, empty or cut short is named and nothing of it
+  // applied: preset 0 or defaults in its place would print as if the user
+  // had chosen them, with this preset shown as the chosen one.
+  int restored = 0;
+  if (const PresetFileFault fault = RestorePresetFile(ctx, path, kPresetRestoreFlags, &restored);
+      fault != PresetFileFault::kNone) {
+    WCHAR name[kPresetTextChars];
+    ReadKeyText(ctx, key, u"Name", name, kPresetTextChars);
+    // A key with neither file nor name is no preset of the user's (a printer
+    // installed without presets): there is nothing to tell of.
+    if (tellUnusable && (path[0] || name[0]))
+      ShowMessageWithText(ctx, nullptr, FaultMessage(fault), path[0] ? path : name);
+    return kPresetUnusable;
+  }
+  bool read = restored != 0;
+  // A file of another model, version or language: the entry goes and the
+  // user gets preset 0.
   const bool unusable = GetContextLastError(ctx) != 0;
   WCHAR refused[MAX_PATH + 1] = {};
   if (unusable) {
@@ -144,6 +168,12 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
   if (unusable) ShowMessageWithText(ctx, nullptr, kString_SettingsFileOtherModel, refused);
   return ValidateModuleSettings(ctx);
 }
+
+}  // namespace
+
+int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) { return LoadPresetTelling(ctx, key, true); }
+
+int UiLoadPresetForPicture(SettingsContext* ctx, const WCHAR* key) { return LoadPresetTelling(ctx, key, false); }
 
 void LoadPresetWithTexts(SettingsContext* ctx, int index) {
   if (!ctx || index < 0 || index >= kMaxPresets) return;

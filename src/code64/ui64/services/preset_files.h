@@ -6,16 +6,25 @@
 
 struct SettingsContext;
 
+// What UiLoadPreset answers for a preset whose file is missing, empty or cut
+// short: the message named the file, and the settings are as they were.
+constexpr int kPresetUnusable = -1;
 // Loads the preset of a "PresetList%d" key: its snapshot when it has one (1),
-// else its file (preset 0's when the key names none, and after a warning when
-// the file cannot be used, whose entry is then emptied), its name and
+// else its file (preset 0's after a warning when the file is of another
+// model, version or language, whose entry is then emptied), its name and
 // comment, its stamp; takes its snapshot when a file was read. The modules'
-// verdict otherwise.
+// verdict otherwise. A key that names no file, or a file that is missing,
+// empty or cut short, is named in a message and changes nothing
+// (kPresetUnusable).
 int UiLoadPreset(SettingsContext* ctx, const WCHAR* key);
+// The same for the preset list's pictures, drawn again and again: a preset
+// that cannot be used is not told (kPresetUnusable; the list greys it).
+int UiLoadPresetForPicture(SettingsContext* ctx, const WCHAR* key);
 // The values under "<key>Name" and "<key>Comment" (up to 1025 characters)
 // into the preset name and comment fields, cut to the fields' sizes.
 void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key);
-// An index outside 0-15 empties the name and comment fields and loads nothing (0).
+// An index outside 0-15 empties the name and comment fields and loads nothing
+// (0); otherwise UiLoadPreset of its key.
 int UiLoadPresetByIndex(SettingsContext* ctx, int index);
 // The common library's load of preset `index` (0-15; any other loads nothing),
 // then its name and comment as binding reads them (the preset's file holds

@@ -1,6 +1,7 @@
 // User lists of a printer: presets and their snapshots, stamps and free
 // sizes kept in the user-settings INI.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
 #include "persistence/ini/ini_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
@@ -23,7 +24,7 @@ class UserLists : public SamplePrinterTest {
   }
 };
 
-TEST_F(UserLists, APresetWithoutPathLoadsPresetZero) {
+TEST_F(UserLists, APresetWithoutPathLoadsNothing) {
   SetOptionValue(ctx, kField_zdmOutputTrayID, 4);
   ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kTransferSettings | kTransferDriverSection, ctx), 1);
   ResetPresetList(ctx);
@@ -31,8 +32,47 @@ TEST_F(UserLists, APresetWithoutPathLoadsPresetZero) {
   AppendPresetListEntry(ctx, u"", u"Empty", u"");
   EXPECT_EQ(GetPresetCount(ctx), 2);
   SetOptionValue(ctx, kField_zdmOutputTrayID, 1);
-  LoadPresetByIndex(ctx, 1);
-  EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 4u);
+  // Preset 0's settings would stand for the preset the user chose.
+  EXPECT_EQ(LoadPresetByIndex(ctx, 1), 0);
+  EXPECT_EQ(GetContextLastError(ctx), kSettingsFileUnreadable);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 1u);
+  EXPECT_EQ(TransferPresetSnapshot(ctx, u"PresetList1", 1), 0);
+}
+
+// A preset's file that is missing, empty, without its header or cut short
+// is no preset of another model: loading it applies nothing, keeps no
+// snapshot and tells the caller it could not be read. A whole file loads.
+TEST_F(UserLists, APresetFileThatCannotBeUsedChangesNothing) {
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 4);
+  ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kTransferSettings, ctx), 1);
+  const std::string whole = FileText();
+  const size_t firstField = whole.find("ZstOSKind");
+  ASSERT_NE(firstField, std::string::npos);
+  struct Case {
+    const char* name;
+    std::string text;  // the file's text
+    bool remove;       // no file at all
+    int loaded;
+  } cases[] = {
+      {"whole", whole, false, 1},
+      {"missing", "", true, 0},
+      {"empty", "", false, 0},
+      {"cut in the header", whole.substr(0, whole.find("ZstLanguage")), false, 0},
+      {"cut in half", whole.substr(0, whole.size() / 2), false, 0},
+      {"cut after the header", whole.substr(0, whole.find('\n', firstField) + 1), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.text);
+    if (c.remove) std::remove(rootPath("c/fav.zst").c_str());
+    ResetPresetList(ctx);
+    AppendPresetListEntry(ctx, kFile, u"Four", u"");
+    SetOptionValue(ctx, kField_zdmOutputTrayID, 1);
+    EXPECT_EQ(LoadPresetByIndex(ctx, 0), c.loaded);
+    EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), c.loaded ? 4u : 1u);
+    EXPECT_EQ(GetContextLastError(ctx), c.loaded ? 0u : kSettingsFileUnreadable);
+    EXPECT_EQ(TransferPresetSnapshot(ctx, u"PresetList0", 1), c.loaded);
+  }
 }
 
 // A printer without any preset file: loading preset 0 reads nothing, and
@@ -115,7 +155,7 @@ TEST_F(UserLists, APresetWhoseStampIsMissingTurnsWatermarksOff) {
   SetStampCount(ctx, 1);
   SetOptionValue(ctx, kField_zdmFuncSelectWaterMark, 1);
   SetOptionChoice(ctx, kField_zdmWmID, 3);
-  ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kTransferWrite, ctx), 1);
+  ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kTransferSettings, ctx), 1);
   ResetPresetList(ctx);
   AppendPresetListEntry(ctx, kFile, u"Stamp", u"");
   LoadPresetByIndex(ctx, 0);

@@ -14,6 +14,7 @@
 #include "settings/context/option_helpers.h"
 #include "settings/fields/field_ids.h"
 #include "settings/units/user_size_table.h"
+#include "text/utf.h"
 #include "ui64/modules/free_size_slots.h"
 #include "ui64/modules/stamp_lists.h"
 #include "ui64/services/preset_files.h"
@@ -112,6 +113,40 @@ TEST_F(FavouriteListsTest, AnUnusablePresetFileLosesItsEntryAndGivesPresetZero) 
   EXPECT_NE(box.text.find(u"another model"), std::u16string::npos);
   EXPECT_EQ(box.caption, kPrinter);
   EXPECT_EQ(box.style, UINT(MB_ICONEXCLAMATION));
+  zolp::ui::ResetDriver();
+}
+
+// An emptied preset file is named as such on its pick, not as another
+// model's: nothing of it or of preset 0 is applied, its entry stays, and the
+// next pick tells it again.
+TEST_F(FavouriteListsTest, AnEmptiedPresetFileIsNamedOnEachPickAndChangesNothing) {
+  const std::string host = DriverFolderFile(u"ZA5ZE1us.DLL");
+  ASSERT_FALSE(host.empty());
+  std::filesystem::copy_file(BinaryPath("resources/ZA5ZE1us.DLL"), host);
+  zolp::ui::ResetDriver();
+  SettingsContext* c = Prepared();
+  FirstPreset(c);
+  SetOptionValue(c, kField_zdmOutputTrayID, 2);
+  ASSERT_EQ(SaveSettingsToFile(c->printer, kSecond, kTransferSettings, c), 1);
+  Put(c, kPrinter, u"PresetList1", kSecond);
+  Put(c, kPrinter, u"PresetList1Name", u"Mine");
+  std::string emptied;
+  ASSERT_TRUE(zolp::MapPath(kSecond, emptied));
+  std::ofstream(emptied, std::ios::trunc);
+  SetOptionValue(c, kField_zdmOutputTrayID, 1);
+  for (int pick = 0; pick < 2; ++pick) {
+    SCOPED_TRACE(pick);
+    zolp::ui::AnswerMessageBox(IDOK);
+    EXPECT_EQ(UiLoadPresetByIndex(c, 1), kPresetUnusable);
+    EXPECT_EQ(zolp::ui::StuckReport(), "");
+    EXPECT_EQ(GetOptionValue(c, kField_zdmOutputTrayID), 1u);
+    EXPECT_EQ(Get(c, kPrinter, u"PresetList1"), kSecond);
+    ASSERT_EQ(zolp::ui::MessageBoxLog().size(), size_t(pick + 1));
+    const auto& box = zolp::ui::MessageBoxLog()[size_t(pick)];
+    EXPECT_NE(box.text.find(kSecond), std::u16string::npos);
+    EXPECT_NE(box.text.find(u"empty or damaged"), std::u16string::npos) << zolp::Utf16ToUtf8(box.text);
+    EXPECT_EQ(box.text.find(u"another model"), std::u16string::npos);
+  }
   zolp::ui::ResetDriver();
 }
 

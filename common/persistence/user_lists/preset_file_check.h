@@ -1,0 +1,25 @@
+// Whether a preset's settings file can be used at all. A restore tells a file
+// it cannot read only as a header that does not match, as it tells a file of
+// another model, and reads a file cut short as far as it goes; a preset
+// loaded from either would put defaults or half a set in place of the
+// user's settings while the preset stays chosen. These tell the damage
+// apart, so that such a preset is named and nothing of it applied.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+enum class PresetFileFault {
+  kNone,
+  kNoFile,      // the entry names no file, or the file is missing
+  kNoSettings,  // empty, or its set's header is gone (some of it, or all)
+  kCutShort,    // the header is whole, settings of the set are missing
+};
+
+// The restore of a preset's file with `flags`, checked first: a file that
+// is missing or holds no header changes nothing; a file whose set lacks
+// settings is read and then undone, the settings and their changed states
+// put back as they were. *read: the restore's result (0 when it did not
+// run). kNone when the file was read whole or its header names another
+// model, version or language (the restore's last error tells that).
+PresetFileFault RestorePresetFile(SettingsContext* ctx, const WCHAR* path, DWORD flags, int* read);

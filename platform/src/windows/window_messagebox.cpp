@@ -1,6 +1,7 @@
 // Message boxes: a real modal window with a text and the buttons of its
 // style, logged with the answer; and the beeps, help calls and COM
 // initialisation that dialogs use around them, logged too.
+#include <algorithm>
 #include <mutex>
 #include "text/utf.h"
 #include "window_driver.h"
@@ -72,14 +73,27 @@ WINBASEAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
   if (!box) return 0;
   SetWindowLongPtrW(box, DWLP_USER, LONG_PTR(row));
   SetWindowLongPtrW(box, DWLP_DLGPROC, LONG_PTR(MessageBoxProc));
-  CreateWindowExW(0, u"Static", text ? text : u"", WS_CHILD | WS_VISIBLE | SS_LEFT, 60, 20, 280, 60, box,
-                  reinterpret_cast<HMENU>(UINT_PTR(0xFFFF)), nullptr, nullptr);
+  HWND label = CreateWindowExW(0, u"Static", text ? text : u"", WS_CHILD | WS_VISIBLE | SS_LEFT, 60, 20, 280, 60, box,
+                               reinterpret_cast<HMENU>(UINT_PTR(0xFFFF)), nullptr, nullptr);
+  // A text longer than the box's three lines makes the box taller, so that
+  // every line of it shows (a file named after the sentence, say).
+  int taller = 0;
+  if (HDC dc = label ? GetDC(label) : nullptr) {
+    RECT needed{0, 0, 280, 0};
+    DrawTextW(dc, shown.c_str(), int(shown.size()), &needed, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_CALCRECT);
+    ReleaseDC(label, dc);
+    taller = std::max(0, int(needed.bottom - needed.top) - 60);
+  }
+  if (taller) {
+    SetWindowPos(label, nullptr, 0, 0, 280, 60 + taller, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(box, nullptr, 0, 0, 360, 140 + taller, SWP_NOMOVE | SWP_NOZORDER);
+  }
   int x = 40;
   for (int id : row->ids) {
     if (!id) continue;
     bool first = id == row->ids[(type & MB_DEFBUTTON2) && row->ids[1] ? 1 : 0];
     HWND b = CreateWindowExW(0, u"Button", MessageBoxButtonText(id),
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (first ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), x, 96,
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (first ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), x, 96 + taller,
                              80, 26, box, reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr, nullptr);
     if (first) SendMessageW(box, DM_SETDEFID, WPARAM(id), 0), SetFocus(b);
     x += 96;

@@ -91,7 +91,8 @@ TEST_F(PrinterLifecycle, DeleteThenAddOfTheSameNameCarriesNothingOver) {
 // A record emptied, cut short, filled with other text or naming another
 // printer: the printer is listed as damaged with why, takes no job, and is
 // removed by printer delete or replaced by printer add --replace (not by a
-// plain add). Either way a new printer of the name then prints.
+// plain add), which keeps its printer data and DEVMODE. Either way a printer
+// of the name then prints.
 TEST_F(PrinterLifecycle, ADamagedRecordIsListedAndCanBeDeletedOrReplaced) {
   ASSERT_EQ(AddOffice("Office").code, 0);
   const std::string record = zolp::PrinterFolderPath(u"Office A4") + "/printer.ini";
@@ -135,8 +136,16 @@ TEST_F(PrinterLifecycle, ADamagedRecordIsListedAndCanBeDeletedOrReplaced) {
       EXPECT_FALSE(std::filesystem::exists(zolp::PrinterFolderPath(u"Office A4")));
       ASSERT_EQ(AddOffice("Office A4").code, 0);
     } else {
+      // What the damage did not reach stays: the printer data and DEVMODE.
+      const std::string folder = zolp::PrinterFolderPath(u"Office A4");
+      const std::string data = ReadTextOf(folder + "/data.bin"), devmode = ReadTextOf(folder + "/devmode.bin");
       HostRun replaced = AddOffice("Office A4", {"--replace"});
       EXPECT_EQ(replaced.code, 0) << replaced.output;
+      EXPECT_NE(replaced.output.find("  kept:        its printer data (whole)\n  kept:        its stored DEVMODE (whole)"),
+                std::string::npos)
+          << replaced.output;
+      EXPECT_EQ(ReadTextOf(folder + "/data.bin"), data);
+      EXPECT_EQ(ReadTextOf(folder + "/devmode.bin"), devmode);
     }
     EXPECT_FALSE(Print("Office A4").empty());
     EXPECT_EQ(Run({"printer", "list"}).output.find("damaged"), std::string::npos);

@@ -40,8 +40,11 @@ const Command kCommands[] = {
      "                      added all the same); without the model list beside it the printer is added\n"
      "                      with a warning: it has no stamps, custom paper sizes or presets of its model\n"
      "  --driver NAME       the driver name (\"ZOLP Printer\" when not given)\n"
-     "  --replace           replace the description another printer uses under that file name, and\n"
-     "                      a printer of NAME whose record or stored settings are damaged\n"},
+     "  --replace           replace the description another printer uses under that file name;\n"
+     "                      repair a printer of NAME whose description or stored settings are\n"
+     "                      damaged, resetting only what is damaged (its presets, custom sizes,\n"
+     "                      stamps and device options stay); replace a damaged record of NAME,\n"
+     "                      keeping the printer data and DEVMODE that are whole\n"},
     {"printer", "connect", PrinterConnect, "printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]",
      "usage: zolphost printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
      "Adds a connection to a shared printer: the connection event and the default DEVMODE. The\n"

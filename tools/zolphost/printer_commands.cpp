@@ -22,11 +22,13 @@
 #include "installed_description.h"
 #include "persistence/user_lists/shared_sections.h"
 #include "process/debug_output.h"
+#include "process/machine.h"
 #include "registry/registry_hive.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "spooler/printer_store.h"
+#include "spooler/printer_store_generation.h"
 #include "text/utf.h"
 #include "winddiui.h"
 
@@ -424,17 +426,25 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     // the user's: a public DEVMODE, as any application passes, stands in for
     // the damaged one while the driver makes the default of an installed
     // printer.
+    // Should the driver make none, the damaged file is put back as it was, so
+    // that the printer stays marked damaged rather than printing with the
+    // stand-in.
+    const std::string file = zolp::PrinterFolderPath(printer.name) + "/devmode.bin";
+    std::string damaged;
     DEVMODEW stand{};
     stand.dmSize = sizeof stand;
     stand.dmSpecVersion = DM_SPECVERSION;
     std::vector<BYTE> standIn(sizeof stand);
     std::memcpy(standIn.data(), &stand, sizeof stand);
-    if (!zolp::SavePrinterDevmode(printer.name, standIn))
+    if (zolp::ReadHostText(file, damaged) != 0 || !zolp::SavePrinterDevmode(printer.name, standIn))
       return Fail("cannot repair printer '" + name + "': its DEVMODE cannot be stored");
     const std::string stored = ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
+    if (stored.rfind("stored", 0) != 0) {
+      zolp::WriteFileAtomically(file, std::span<const BYTE>(reinterpret_cast<const BYTE*>(damaged.data()), damaged.size()));
+      zolp::NotePrinterStoreChanged(zolp::MachineRoot());
+      return Fail("cannot repair printer '" + name + "': the driver's default DEVMODE " + stored);
+    }
     std::printf("  reset:       stored DEVMODE (%s): the driver's default DEVMODE %s\n", why.c_str(), stored.c_str());
-    if (!zolp::StoredDevmodeDamage(printer.name).empty() || StoredDevmode(printer.name).empty())
-      return Fail("cannot repair printer '" + name + "': its default DEVMODE was not stored");
   }
   std::printf("  kept:        everything else: its users' presets, custom sizes and stamps, its device options\n");
   return 0;
@@ -518,10 +528,10 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   }
   zolp::PrinterRecord added;
   zolp::LoadPrinter(record.name, added);
+  std::printf("printer added: %s\n", PrintableWide(added.name).c_str());
   // What was installed, to know it again before each use.
   if (!RecordInstalledDescription(added, description, bytes))
     std::printf("  notice:      the description's size and check could not be noted: its damage will not be told\n");
-  std::printf("printer added: %s\n", PrintableWide(added.name).c_str());
   bool keptDevmode = false;
   if (recordDamaged) {
     // Its damaged record was replaced: what else it held is told, kept or reset.

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include "../src/process/machine.h"
@@ -131,7 +132,11 @@ SPOOL_EXPORT ULONG_PTR DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
   std::filesystem::create_directories(std::filesystem::path(output).parent_path(), ec);
   // Owner-only when made here: a stream may carry a locked print's password.
   job->out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  job->calls = std::fopen((output + ".calls").c_str(), "w");
+  // The log lies beside a stream file; a device or a pipe has no folder of
+  // its own to take one (beside /dev/null it would land in /dev).
+  struct stat st {};
+  if (job->out >= 0 && ::fstat(job->out, &st) == 0 && S_ISREG(st.st_mode))
+    job->calls = std::fopen((output + ".calls").c_str(), "w");
   if (job->out < 0) {
     if (job->calls) std::fclose(job->calls);
     delete job;

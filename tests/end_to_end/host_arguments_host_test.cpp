@@ -2,6 +2,7 @@
 // holds it: a file that is no regular file, a document name with control
 // characters, and an output that is a device or a pipe.
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/socket.h>
@@ -94,9 +95,10 @@ TEST_F(HostArguments, ADocumentNameWithAControlCharacterIsRefusedByName) {
   EXPECT_EQ(plain.code, 0) << plain.output;
 }
 
-// A device as output takes the stream as it is: the job succeeds and says it
-// was sent, not read back, as the help says.
-TEST_F(HostArguments, ADeviceOutputIsToldAsSentAndSucceeds) {
+// A device or a pipe as output takes the stream as it is: the job succeeds
+// and says it was sent, not read back, as the help says, and leaves nothing
+// beside it (no log of the job's calls).
+TEST_F(HostArguments, ADeviceOrPipeOutputIsToldAsSentAndSucceeds) {
   HostRun run = Run({"print", "Office", "--pages", "2", "-o", "/dev/null"});
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("sent 2 pages of \"zolphost job\" on Office to /dev/null (a device: the stream is not "
@@ -104,6 +106,19 @@ TEST_F(HostArguments, ADeviceOutputIsToldAsSentAndSucceeds) {
             std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("asked"), std::string::npos) << run.output;
+  // A pipe with a reader at its end (open for reading before the job, the
+  // page's stream small enough to wait in the pipe): the reader gets it.
+  const int reader = open(fifo_.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  HostRun piped = Run({"print", "Office", "--pages", "1", "-o", fifo_});
+  std::string received;
+  char chunk[4096];
+  for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;) received.append(chunk, size_t(n));
+  close(reader);
+  EXPECT_EQ(piped.code, 0) << piped.output;
+  EXPECT_NE(piped.output.find("sent 1 page of"), std::string::npos) << piped.output;
+  EXPECT_NE(received.find("zolphost job"), std::string::npos) << received.size() << " bytes";
+  EXPECT_FALSE(std::filesystem::exists(fifo_ + ".calls"));
   HostRun help = Run({"print", "--help"});
   EXPECT_NE(help.output.find("A device or a pipe as FILE"), std::string::npos) << help.output;
 }

@@ -280,16 +280,18 @@ void RemoveUnfinishedStreamAndRaise(int signal) {
 // as it is: it cannot be replaced.
 class JobOutput {
  public:
-  ~JobOutput() { Discard(); }
+  ~JobOutput() {
+    Discard();
+    if (device_ >= 0) ::close(device_);
+  }
   // False with the reason in *error.
   bool Open(const std::string& requested, std::string* error) {
     struct stat st {};
     char resolved[PATH_MAX];
     if (::stat(requested.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      // Made owner-only, as the spool helper makes a job's own file: a stream
-      // may carry a locked print's password.
-      // Opened without waiting: a pipe that nobody reads would hold the job
-      // for ever.
+      // Opened without waiting: a pipe that nothing reads would hold the job
+      // for ever. Held open while the job lives, so that the reader of a
+      // pipe sees its end only once the job has ended.
       const int probe = ::open(requested.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (probe < 0 && errno == ENXIO && S_ISFIFO(st.st_mode))
         return *error = "cannot write the output file '" + requested + "': it is a pipe that nothing reads", false;
@@ -297,7 +299,7 @@ class JobOutput {
         if (probe >= 0) ::close(probe);
         return *error = "cannot write the output file '" + requested + "'", false;
       }
-      ::close(probe);
+      device_ = probe;
       final_ = written_ = resolved;
       return true;
     }
@@ -389,7 +391,8 @@ class JobOutput {
     }
   }
   std::string final_, written_;
-  int held_ = -1;  // the new file, locked
+  int held_ = -1;    // the new file, locked
+  int device_ = -1;  // a device or pipe written as it is, open while the job lives
 };
 
 // What a failed job left under the output file's name, for its message.

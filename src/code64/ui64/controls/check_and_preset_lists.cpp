@@ -9,6 +9,7 @@
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/catalogue/control_extra_records.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
@@ -214,8 +215,12 @@ ZOLP_COMMAND_HANDLER(PresetListCommand) {
   TransferPresetSnapshot(ctx, nullptr, 3);
   PushSettingsUndo(ctx);
   if (!LoadListItem(ctx, control, int(index))) {
-    // Nothing was applied: the list shows the preset chosen before.
+    // Nothing was applied. The maintenance list selects the preset all the
+    // same, so that it can be deleted or saved again (its field is no preset
+    // choice of the settings); another list shows the preset chosen before.
     PopSettingsUndo(ctx, 0);
+    if (control->controlId == kControl_MAINTENANCE_ICONLIST)
+      SetFieldChoice(ctx, control->field.entry, uint32_t(SendMessageW(control->window, LB_GETITEMDATA, WPARAM(index), 0)));
     UpdateListBox(ctx, page, control);
   } else if (ApplyControlValue(ctx, page, control, 0, 0)) {
     // Refused: back to the settings before the load, then the first preset.

@@ -200,10 +200,9 @@ void LoadFirstPresetOrDefaults(SettingsContext* ctx) {
   if (!ctx) return;
   WCHAR path[MAX_PATH + 1];
   ReadFirstPresetPath(ctx, path);
-  if (path[0] && IsFilePresent(path)) {
-    UiLoadPresetByIndex(ctx, 0);
-    return;
-  }
+  // A damaged file of preset 0 is told, and the defaults asked for come from
+  // the printer's default settings as for a printer without one.
+  if (path[0] && IsFilePresent(path) && UiLoadPresetByIndex(ctx, 0) != kPresetUnusable) return;
   SettingsRecord* defaults = BuildDefaultRecordKeepingChanges(ctx, false);
   const auto before = ctx->record ? std::make_unique<SettingsRecord>(*ctx->record) : nullptr;
   LoadPresetFieldsOfRecord(ctx, defaults);

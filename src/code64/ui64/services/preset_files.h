@@ -32,8 +32,9 @@ int UiLoadPresetByIndex(SettingsContext* ctx, int index);
 // in the preset's snapshot too.
 void LoadPresetWithTexts(SettingsContext* ctx, int index);
 // Preset 0 as Restore Defaults chooses it: from its file, or, for a printer
-// that has no preset file (installed without the package's presets), the
-// fields a preset holds from the printer's default settings.
+// that has no preset file (installed without the package's presets) or whose
+// file cannot be used (told), the fields a preset holds from the printer's
+// default settings.
 void LoadFirstPresetOrDefaults(SettingsContext* ctx);
 // Stores the preset settings in the file named under the key, then the name
 // and comment fields under "<key>Name" and "<key>Comment"; drops the

@@ -5,13 +5,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include "file_store.h"
+#include "process/allocation_granularity.h"
 #include "winbase.h"
 #include "winfile.h"
 
 namespace {
 
 constexpr DWORD kMappedAlignment = 1132;  // ERROR_MAPPED_ALIGNMENT
-constexpr uint64_t kGranularity = 65536;  // views start on this boundary, as on Windows
 
 struct MappingObject : zolp::HandleObject {
   int fd = -1;
@@ -82,7 +82,7 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DW
     return nullptr;
   }
   uint64_t offset = (uint64_t(dwFileOffsetHigh) << 32) | dwFileOffsetLow;
-  if (offset % kGranularity) {
+  if (offset % zolp::kAllocationGranularity) {
     SetLastError(kMappedAlignment);
     return nullptr;
   }

@@ -8,10 +8,11 @@
 #include "winbase.h"
 #include "winfile.h"
 #include "winmem.h"
+#include "process/allocation_granularity.h"
 
 namespace {
 
-constexpr uintptr_t kGranularity = 0x10000;
+constexpr uintptr_t kGranularity = uintptr_t(zolp::kAllocationGranularity);
 constexpr uintptr_t kPageBytes = 0x1000;
 constexpr uintptr_t kLargePageBytes = 0x200000;
 

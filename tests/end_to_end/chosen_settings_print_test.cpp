@@ -468,6 +468,10 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        6400,
        600},
       {"the application's scale of 50 %", "", [](DEVMODEW* d) { d->dmScale = 50, d->dmFields |= DM_SCALE; }, {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=50\r\n"}, 4900, 6400, 600},
+      // ... through the sheet, seen on the Basic page, whether the
+      // application keeps the driver's own part of its settings or not.
+      {"the application's scale of 50 % through the Basic page", "page 1", [](DEVMODEW* d) { d->dmScale = 50, d->dmFields |= DM_SCALE; }, {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=50\r\n"}, 4900, 6400, 600, {{kField_dmScale, 50}}},
+      {"the application's scale of 50 % without the driver's own part", "page 1", [](DEVMODEW* d) { d->dmScale = 50, d->dmFields |= DM_SCALE, d->dmDriverExtra = 0; }, {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=50\r\n"}, 4900, 6400, 600, {{kField_dmScale, 50}}},
       {"the application's scale of 1000 %, beyond the printer's", "", [](DEVMODEW* d) { d->dmScale = 1000, d->dmFields |= DM_SCALE; }, {"@PJL SET SCALING=ZOOM\r\n", "@PJL SET ZOOM=400\r\n"}, 4900, 6400, 600},
       // The Others page's page order and blank-page switches, off and on.
       {"pages in their own order, blank pages printed, copies stacked, face down", "", nullptr, {"@PJL SET PRINTORDER=NORMAL\r\n@PJL SET BLANKPAGES=PRINT\r\n@PJL SET JOBOFFSET=OFF\r\n"

@@ -28,6 +28,7 @@
 #include "settings/fields/field_ids.h"
 #include "settings/fields/field_validators.h"
 #include "settings/library/library_variant.h"
+#include "settings/records/record_sizes.h"
 #include "settings/units/custom_paper_limits.h"
 #include "settings/units/display_units.h"
 #include "settings/units/paper_geometry.h"
@@ -515,6 +516,15 @@ void SyncDevmodeDuplex(DEVMODEW* d, SettingsContext* ctx) {
 
 void SyncDevmodeMediaType(DEVMODEW* d, SettingsContext* ctx) {
   if (d) d->dmMediaType = DWORD(Read(ctx, kField_zdmMediaType));
+}
+
+void SyncDevmodeScale(DEVMODEW* d, SettingsContext* ctx) {
+  if (!d || !ctx || !ctx->record) return;
+  const bool zoom = Read(ctx, kField_zdmFuncSelectScale) == 1 && Read(ctx, kField_zdmScaleType) == kScaleTypeZoom;
+  d->dmScale = short(zoom ? Read(ctx, kField_zdmScaleH) : kScaleAsItIs);
+  const bool ownPartCarried = size_t(d->dmSize) + d->dmDriverExtra == GetDevmodeSize();
+  if (!ownPartCarried && d->dmScale != kScaleAsItIs) d->dmFields |= DM_SCALE;
+  else d->dmFields &= ~DWORD(DM_SCALE);
 }
 
 void RecomputeDerivedSettings(SettingsRecord* record, SettingsContext* ctx, int mode) {

@@ -30,6 +30,12 @@ void RecomputeDerivedSettings(SettingsRecord* record, SettingsContext* ctx, int 
 void DeriveDependentFields(SettingsRecord* record, SettingsContext* ctx, int mode);
 void SyncDevmodeDuplex(DEVMODEW* devmode, SettingsContext* ctx);
 void SyncDevmodeMediaType(DEVMODEW* devmode, SettingsContext* ctx);
+// dmScale says the zoom that prints (100 for any other scaling). A DEVMODE
+// without the driver's own part (an application's shorter one) carries the
+// zoom there alone: it names it (DM_SCALE) for the merge that takes it to
+// print, as an application's own scale is taken; a whole one leaves the bit
+// clear, as the merge does.
+void SyncDevmodeScale(DEVMODEW* devmode, SettingsContext* ctx);
 void RunFieldValidation(SettingsRecord* record, SettingsContext* ctx, int mode, const SettingsRecord* own = nullptr);
 // RunFieldValidation mode 1, DeriveDependentFields mode 1 and the private
 // header's text members.

@@ -146,6 +146,7 @@ int CommitOutputDevmode(SettingsContext* ctx) {
   ClearJobItems(ctx, kJobItemsAll);
   SheetCommitState& sheet = ctx->workArea->sheet;
   auto* own = reinterpret_cast<DEVMODEW*>(ctx->record->bytes);
+  SyncDevmodeScale(own, ctx);
   if ((mode & DM_COPY) || (ctx->workArea->kind & kKindDocumentProperties)) {
     CopyDevmodeToCallerSize(own, sheet.input, sheet.output);
     if (sheet.output) ApplyCollationRule(ctx, sheet.output);
@@ -153,6 +154,7 @@ int CommitOutputDevmode(SettingsContext* ctx) {
     if (sheet.output) CopyDevmodeToCallerSize(own, sheet.input, sheet.output);
     ApplyCollationRule(ctx, own);
   }
+  if (sheet.output) SyncDevmodeScale(sheet.output, ctx);
   return 1;
 }
 

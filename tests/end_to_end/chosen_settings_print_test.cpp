@@ -598,6 +598,9 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        4900,
        6400,
        600},
+      // A stamp of the user's own that an application's DEVMODE kept, deleted
+      // before the job: no stamp prints, neither another in its place.
+      {"a stamp the application kept, deleted since", "", [this](DEVMODEW*) { Sheet(PrinterSettings(), "page 2\nclick 2088\ncombo 2089 text Memo\nclick 2406\nanswer ok"); }, {"@PJL SET PAPER=LETTER\r\n"}, 4900, 6400, 600, {{kField_zdmWmID, 0}}, {"WATERMARK=", "WMPOSITION="}, {}, {}, {}, {}, "page 2\nclick 2088\nclick 2091\nmouse left 2310\ntype Memo\nmouse left 2312\ntype Seen\nclick 1022 1"},
       // An overlay stamp prints the printer's form of its name, and no text.
       {"overlay stamp",
        "page 2\nclick 2088\nclick 2407\nmouse left 2584\ntype Letterhead\nmouse left 2586\ntype C:\\Letterhead.zpo\n"
@@ -861,6 +864,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       const std::string direct = Header(printed, 0xF3) + Header(printed, 0xF4);
       for (const std::string& line : c.lines) EXPECT_NE(direct.find(line), std::string::npos) << "direct: " << line << "\n"
                                                                                               << direct;
+      for (const std::string& word : c.absent) EXPECT_EQ(direct.find(word), std::string::npos) << "direct: " << word << "\n"
+                                                                                               << direct;
     }
     // The DEVMODE handed back to the application says what the job does.
     const bool collated = headers.find("@PJL SET COLLATE=ON\r\n") != std::string::npos;

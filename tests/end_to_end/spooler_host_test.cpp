@@ -677,6 +677,7 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
     std::vector<const char*> says;
     const char* header;  // the line the job prints instead; null: a setting the job header does not carry
     std::vector<FieldValue> fields = {};
+    const char* dropped = nullptr;  // a setting the job header no longer carries
   } cases[] = {
       {"folio", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_FOLIO, d.dmFields |= DM_PAPERSIZE; }, {"replaced: paper: paper 14 asked, which the printer does not offer", "PAPER=LETTER"}, "PAPER=LETTER"},
       {"no paper", [](DEVMODEW& d) { d.dmPaperSize = 0, d.dmFields |= DM_PAPERSIZE; }, {"replaced: paper: paper 0 asked"}, "PAPER=LETTER"},
@@ -728,9 +729,9 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
       // N-up stays on, with the printer's own kind: 2 pages per sheet.
       {"pages per sheet 99", nullptr, {"replaced: zdmNUPPOSTKind: 99 asked"}, "NUP=2", {{kField_zdmFuncSelectNup, 1}, {kField_zdmNUPPOSTKind, 99}}},
       {"colour balance 99", nullptr, {"replaced: zdmBalanceMacro: 99 asked"}, "BALANCE=FAST", {{kField_zdmBalanceMacro, 99}}},
-      // A watermark the printer's list of stamps lacks: its own first stamp,
-      // not an empty one.
-      {"watermark stamp 32767", nullptr, {"replaced: zdmWmID: 32767 asked, which the printer does not take; the driver settles it to 0"}, "WATERMARK=\"CONFIDENTIAL\"", {{kField_zdmFuncSelectWaterMark, 1}, {kField_zdmWmID, 32767}}},
+      // A watermark the printer's list of stamps lacks (deleted since): none,
+      // neither an empty one nor another stamp in its place.
+      {"watermark stamp 32767", nullptr, {"1 setting replaced", "replaced: watermark: stamp 32767 asked, which the list of stamps does not hold (deleted since); the job prints no watermark"}, nullptr, {{kField_zdmFuncSelectWaterMark, 1}, {kField_zdmWmID, 32767}}, "WATERMARK"},
       // The printer's own unit is inches, where the description's default is
       // millimetres: its own wins.
       {"display unit 99", nullptr, {"replaced: zdmDspUnit: 99 asked, which the printer does not take; the driver settles it to 1"}, nullptr, {{kField_zdmDspUnit, 99}}},
@@ -764,6 +765,10 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
     if (c.header) {
       EXPECT_NE(job.output.find(std::string("@PJL SET ") + c.header), std::string::npos) << c.what << "\n"
                                                                                          << job.output;
+    }
+    if (c.dropped) {
+      EXPECT_EQ(job.output.find(std::string("@PJL SET ") + c.dropped), std::string::npos) << c.what << "\n"
+                                                                                          << job.output;
     }
   }
   // The printer's own settings, asked again, replace nothing.

@@ -556,7 +556,23 @@ std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& askedBytes, c
       out.push_back("media type: " + std::to_string(asked.dmMediaType) +
                     " asked, which the driver takes from no application's settings; " +
                     says("MEDIATYPE", "the job prints media type " + std::to_string(own)));
+  // A stamp the DEVMODE kept that the user's list no longer holds (deleted
+  // since): the driver turns the watermark off rather than print another.
+  const int64_t askedStamp = AskedOwnSetting(askedBytes, kField_zdmWmID);
+  const bool stampDropped = AskedOwnSetting(askedBytes, kField_zdmFuncSelectWaterMark) == 1 &&
+                            SettledField(offered.settled, kField_zdmFuncSelectWaterMark) == 0 &&
+                            SettledField(offered.settled, kField_zdmWmID) != askedStamp;
+  if (stampDropped)
+    out.push_back("watermark: stamp " + std::to_string(askedStamp) +
+                  " asked, which the list of stamps does not hold (deleted since); the job prints no watermark");
   SettledPrivateSettings(askedBytes, offered.settled, offered.own, out);
+  // ... said once, by the line above.
+  if (stampDropped)
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const std::string& s) {
+                               return s.rfind("zdmFuncSelectWaterMark:", 0) == 0 || s.rfind("zdmWmID:", 0) == 0;
+                             }),
+              out.end());
   // The same setting found replaced twice is said once.
   std::vector<std::string> unique;
   for (const std::string& s : out) {

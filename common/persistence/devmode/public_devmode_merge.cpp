@@ -239,18 +239,6 @@ void MapDuplex(const DEVMODEW* d, SettingsContext* ctx) {
   Write(ctx, kField_zdmDuplexType, t);
 }
 
-// A watermark on with a stamp the printer's list lacks would load an empty
-// watermark in the DEVMODE's place (its position and colour, no text): the
-// stamp becomes the printer's own, as any value it lacks does.
-void TakeOwnStampForOneTheListLacks(SettingsContext* ctx, const SettingsRecord* own) {
-  FieldEntry* stamp = FindFieldDescriptor(ctx, kField_zdmWmID);
-  if (!own || !stamp || !Read(ctx, kField_zdmFuncSelectWaterMark)) return;
-  const uint64_t stamps = uint64_t(std::max(GetStampCount(ctx), 0));
-  if (GetFieldValue(ctx, stamp) < stamps) return;
-  const uint64_t ownStamp = GetRecordFieldValue(own, stamp);
-  if (ownStamp < stamps) SetFieldValue(ctx, stamp, ownStamp);
-}
-
 void WriteEnvironmentFlags(SettingsContext* ctx) {
   Write(ctx, kField_zdmPresentUIMode, Read(ctx, kField_zdmUIModeChange) ? 1 : 0);
   Write(ctx, kField_zdmBidiSupport, IsBidiAttributeSet(ctx) ? 1 : 0);
@@ -449,7 +437,6 @@ void MapPublicFieldsToOptions(DEVMODEW* d, const DEVMODEW* in, SettingsContext* 
   if (both & DM_MEDIATYPE) Write(ctx, kField_zdmMediaType, int32_t(d->dmMediaType));
   // The merge took DM_SCALE out of the settings' fields: the incoming ones say it.
   if (f & DM_SCALE) MapAppliedScale(d, ctx);
-  TakeOwnStampForOneTheListLacks(ctx, own);
   ReloadSelectedStamp(ctx);
   ApplySelectedQualityList(ctx);
   BroadcastModuleEvent(ctx, kModuleEventRepairProfiles, nullptr);

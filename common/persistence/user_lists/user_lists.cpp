@@ -361,8 +361,17 @@ int SaveStampByIndex(SettingsContext* ctx, int index) {
 
 void ReloadSelectedStamp(SettingsContext* ctx) {
   if (!ctx || !GetOptionValue(ctx, kField_zdmFuncSelectWaterMark)) return;
+  // A stamp deleted since the settings were kept prints no stamp, as a
+  // preset's does: another stamp in its place is one nobody chose. (Stamp
+  // 256 is kept apart from the list.)
+  const int stamp = int(GetOptionChoice(ctx, kField_zdmWmID));
+  if (stamp != kNoStamp && stamp >= GetStampCount(ctx)) {
+    SetOptionValue(ctx, kField_zdmFuncSelectWaterMark, 0);
+    SetOptionValue(ctx, kField_zdmWmID, 0);
+    return;
+  }
   if (!IsValueInOptionList(kField_zdmWmKind, int32_t(GetOptionValue(ctx, kField_zdmWmKind)))) return;
-  LoadStampByIndex(ctx, int(GetOptionChoice(ctx, kField_zdmWmID)));
+  LoadStampByIndex(ctx, stamp);
 }
 
 WCHAR* GetDefaultFontName(SettingsContext* ctx, WCHAR* buffer) {

@@ -76,7 +76,8 @@ WCHAR* FormatStampSection(WCHAR* buffer, int index, SettingsContext* ctx);
 int LoadStampByIndex(SettingsContext* ctx, int index);
 // Keeps the current watermark settings as stamp `index` (256 never changes the count).
 int SaveStampByIndex(SettingsContext* ctx, int index);
-// Loads stamp zdmWmID when watermarks are on and the kind is offered.
+// Loads stamp zdmWmID when watermarks are on and the kind is offered; a stamp
+// number past the list (the stamp deleted since) turns watermarks off.
 void ReloadSelectedStamp(SettingsContext* ctx);
 
 // Reads or writes a set kept in a section of the user-settings INI itself

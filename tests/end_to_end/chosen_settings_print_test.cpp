@@ -641,6 +641,11 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       // The toner save mode on the user quality's Other Settings tab.
       {"toner save", userQuality(140) + "page 2\nclick 4008\nok\nclick 1033 1", nullptr, {"@PJL SET ECONOMODE=ON\r\n"}, 4900, 6400, 600},
       {"toner save, then off again", userQuality(141) + "page 2\nclick 4008\nclick 4008\nok\nclick 1033 1", nullptr, {"@PJL SET ECONOMODE=OFF\r\n"}, 4900, 6400, 600},
+      // Restore Defaults sets what it shows: the quality dialog's brings
+      // back 600 dpi, which prints; the quality page's leaves no user
+      // quality's adjustment behind in the DEVMODE.
+      {"1200 dpi, then the quality dialog's Restore Defaults", userQuality(142) + "combo 2251 text 1200 dpi\nclick 4020\nok\nclick 1033 1", nullptr, {"@PJL SET RESOLUTION=600\r\n"}, 4900, 6400, 600},
+      {"a user quality's brightness, then the quality page's Restore Defaults", userBalance(142) + "scroll 2264 page-down\nok\nclick 1033 1\nclick 2138", nullptr, {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET RESOLUTION=600\r\n"}, 4900, 6400, 600, {{kField_zdmBrightness, 0}}},
       {"colour balance down", userBalance(137) + "press 2502\nrelease\nok\nclick 1033 1", nullptr, {"@PJL SET BRIGHTNESS=0\r\n", "@PJL SET REDBALANCE=-1\r\n", "@PJL SET GREENBALANCE=-1\r\n", "@PJL SET BLUEBALANCE=-1\r\n"}, 4900, 6400, 600},
       // The presets of the sample's package, chosen by name in a page's
       // preset list or by their picture in the list of the first page.

@@ -1,6 +1,7 @@
 // Applying a control's value under the constraints of the printer description.
 #include "ui64/controls/value_application.h"
 #include <prsht.h>
+#include <iterator>
 #include "description/block/description_block.h"
 #include "description/evaluator/actions.h"
 #include "description/evaluator/evaluator.h"
@@ -129,10 +130,11 @@ void OpenGuardedDialog(SettingsContext* ctx, PageRecord* page, const OptionNode*
   if (OpenSubDialog(ctx, kSubDialogRule, dialog, page->window) == kSubDialogAccepted) RefreshPage(ctx, page, 1);
 }
 
-}  // namespace
+// The paper a change can move: its code and a typed size's sides.
+constexpr uint16_t kPaperFields[] = {kField_dmPaperSize, kField_zdmPaperFreeSizeWidth, kField_zdmPaperFreeSizeLength};
 
-int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value, int set) {
-  if (!ctx || !ctx->workArea || !page) return 0;
+// The value applied under the option's rules and alerts; 1 when refused.
+int ApplyValueUnderRules(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value, int set) {
   // The control changes: a tooltip armed before, even one still waiting for
   // its timer, would tell of the old value.
   DropTooltip(ctx, page->window);
@@ -176,6 +178,23 @@ int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* con
   SettlePresetChoice(ctx, page, preset);
   DispatchControlMessageToModules(ctx, page, nullptr, kValueRefused, alert.messageSymbolId, 0);
   return 1;
+}
+
+}  // namespace
+
+int ApplyControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value, int set) {
+  if (!ctx || !ctx->workArea || !page) return 0;
+  uint64_t paper[std::size(kPaperFields)];
+  for (size_t i = 0; i < std::size(kPaperFields); ++i) paper[i] = GetOptionValue(ctx, kPaperFields[i]);
+  const int refused = ApplyValueUnderRules(ctx, page, control, value, set);
+  // The chapter list's trays are no fields the paper's rules reach: the
+  // chapter module checks each entry against them once the paper changed.
+  for (size_t i = 0; i < std::size(kPaperFields); ++i)
+    if (GetOptionValue(ctx, kPaperFields[i]) != paper[i]) {
+      ValidateModuleSettings(ctx);
+      break;
+    }
+  return refused;
 }
 
 int SetControlValue(SettingsContext* ctx, PageRecord* page, ControlRecord* control, uint32_t value) {

@@ -8,6 +8,7 @@
 #include "session/contexts.h"
 #include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
+#include "settings/context/feature_modules.h"
 #include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
@@ -128,6 +129,10 @@ int CommitDeviceSettings(SettingsContext* ctx, int mode) {
 }
 
 int CommitDocumentSettings(SettingsContext* ctx, int mode) {
+  // The chapter list's trays against the paper that prints, before the list
+  // is stored with the settings (a paper the sheet changed without a
+  // choice, as a Restore Defaults does, checks them here).
+  if (ctx->workArea->chapterLoaded) ValidateModuleSettings(ctx);
   RecomputeDerivedSettings(ctx->record, ctx, mode);
   CommitOutputDevmode(ctx);
   SavePrinterSettings(ctx->printer, ctx);

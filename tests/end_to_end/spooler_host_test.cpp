@@ -720,6 +720,15 @@ TEST_F(HostPrinting, ValuesThePrinterLacksPrintItsOwnAndAreNamed) {
         "1480"},
        "PAPER=CUSTOM"},
       {"orientation 5", [](DEVMODEW& d) { d.dmOrientation = 5, d.dmFields |= DM_ORIENTATION; }, {"replaced: orientation: 5 asked"}, "ORIENTATION=PORTRAIT"},
+      // A size for one job that only the bypass tray takes, asked from tray
+      // 1: the job takes it from automatic selection.
+      {"a size for one job from tray 1, longer than it takes",
+       [](DEVMODEW& d) {
+         d.dmPaperSize = DMPAPER_USER, d.dmPaperWidth = 1480, d.dmPaperLength = 3048, d.dmDefaultSource = DMBIN_UPPER;
+         d.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_DEFAULTSOURCE;
+       },
+       {"replaced: paper source: 1 asked, the page header says TRAY=AUTO"},
+       "TRAY=AUTO"},
       {"scale 0", [](DEVMODEW& d) { d.dmScale = 0, d.dmFields |= DM_SCALE; }, {"replaced: scale: 0 asked, which the printer does not take; the driver settles it to 100"}, "PAPER=LETTER"},
       // The driver's own part: a code the printer has no such thing for.
       {"punch position 17", nullptr, {"replaced: zdmPunchType: 17 asked, which the printer does not take"}, "PUNCH=LEFT", {{kField_zdmFuncSelectPunch, 1}, {kField_zdmPunchType, 17}}},
@@ -1082,6 +1091,27 @@ TEST_F(HostPrinting, AJobFiledUnderNoUserIdIsNamedAsReplaced) {
               std::string::npos)
         << printed.output;
   }
+}
+
+// The other way: a DEVMODE that asks for a normal job, printed once the
+// user chose Hold Print with a user ID on the sheet (the user's own print
+// type, kept for every later job), prints as a held job, and the summary
+// says so.
+TEST_F(HostPrinting, ANormalJobTheUsersPrintTypeHoldsIsNamedAsReplaced) {
+  ASSERT_NO_FATAL_FAILURE(AddSample());
+  const std::string normal = root() + "/normal.devmode", job = root() + "/job.zolp";
+  HostRun ui = Run({"ui", "Sample", "--script", File("ok.txt", "ok\n"), "--devmode-out", normal});
+  ASSERT_EQ(ui.code, 0) << ui.output;
+  HostRun hold = Run({"ui", "Sample", "--script",
+                      File("hold.txt", "combo 2032 text Hold Print\nmouse left 2241\nkey ctrl+a\ntype Ann\nclick 1019 1\nok\n")});
+  ASSERT_EQ(hold.code, 0) << hold.output;
+  HostRun printed = Run({"print", "Sample", "--devmode", normal, "--pages", "1", "--verbose", "-o", job});
+  ASSERT_EQ(printed.code, 0) << printed.output;
+  EXPECT_NE(printed.output.find("@PJL SET JOBTYPE=HOLD"), std::string::npos) << printed.output;
+  EXPECT_NE(printed.output.find("replaced: print type: normal print asked, the job header says JOBTYPE=HOLD (the "
+                                "user's own print type)"),
+            std::string::npos)
+      << printed.output;
 }
 
 // A job that asks for what a unit the printer lacks would do: with the

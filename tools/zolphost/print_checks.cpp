@@ -173,6 +173,7 @@ const char* TrayWord(int64_t bin) {
 // What the print type list calls a print method, as a summary line says it.
 std::string PrintMethodName(int method) {
   switch (method) {
+    case 0: return "normal print";
     case 1: return "locked print";
     case 2: return "sample print";
     case 3: return "stored print";
@@ -484,11 +485,17 @@ std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& askedBytes, c
       out.push_back(std::string("orientation: ") + (asked.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") +
                     " asked, the job header says ORIENTATION=" + *v);
   // A job the printer keeps is released there by its user ID: one that has
-  // none prints as a normal job.
-  if (const int method = int(AskedOwnSetting(askedBytes, kField_zdmPrnMethod)); method > 0)
+  // none prints as a normal job. The other way, a normal job the user's own
+  // print type (kept for every later job) turns into one the printer keeps.
+  if (const int method = int(AskedOwnSetting(askedBytes, kField_zdmPrnMethod)); method > 0) {
     if (const std::string* v = line("JOBTYPE"); v && *v == "NORMAL")
       out.push_back("print type: " + PrintMethodName(method) + " asked, the job header says JOBTYPE=" + *v +
                     (line("USERID") ? "" : " and names no user ID"));
+  } else if (method == 0) {
+    if (const std::string* v = line("JOBTYPE"); v && *v != "NORMAL")
+      out.push_back("print type: " + PrintMethodName(method) + " asked, the job header says JOBTYPE=" + *v +
+                    " (the user's own print type)");
+  }
   // Stapling and punching that the paper cannot take are left off.
   const struct {
     uint16_t field;
@@ -548,6 +555,15 @@ std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& askedBytes, c
     out.push_back("duplex: " + DuplexText(asked.dmDuplex) + " asked, which means nothing to the printer; " +
                   says("DUPLEX", "the job names no duplex"));
   SettledPublicMembers(askedBytes, offered.settled, out);
+  // A tray the printer has, which the job still leaves for another (a size
+  // only another tray takes): after the lines above, which say it better
+  // when the driver settled the DEVMODE itself.
+  if (asked.dmFields & DM_DEFAULTSOURCE)
+    if (const char* word = TrayWord(asked.dmDefaultSource)) {
+      const auto onPage = pageHeader.find("TRAY");
+      const std::string* v = line("TRAY") ? line("TRAY") : onPage != pageHeader.end() ? &onPage->second : nullptr;
+      if (v && *v != word) out.push_back(std::string("paper source: ") + word + " asked, " + says("TRAY", ""));
+    }
   // A media type the printer offers, which the merge still leaves out: it
   // takes an application's media type only where the printer's own settings
   // name one too, and the driver's never do. The job prints its own.

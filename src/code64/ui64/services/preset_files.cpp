@@ -4,6 +4,7 @@
 #include "ui64/services/preset_files.h"
 #include <memory>
 #include "description/value_checks/option_value_state.h"
+#include "description/value_checks/value_checks.h"
 #include "persistence/devmode/default_devmode.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
@@ -112,6 +113,20 @@ UINT FaultMessage(PresetFileFault fault) {
   }
 }
 
+// A preset keeps no paper: the tray it brings may not take the paper chosen
+// now, where a hand choice of that tray is refused. It then takes the tray
+// the settings had before the pick when that one takes the paper, else the
+// description's default, as an application's DEVMODE is settled; the lists
+// show it, and it is what prints.
+void SettleTrayForPaper(SettingsContext* ctx, const SettingsRecord& before) {
+  FieldEntry* tray = FindFieldDescriptor(ctx, kField_dmDefaultSource);
+  if (!tray || IsDefaultSourceValid(int32_t(int16_t(GetFieldValue(ctx, tray))), ctx)) return;
+  const uint64_t own = GetRecordFieldValue(&before, tray);
+  if (IsDefaultSourceValid(int32_t(int16_t(own)), ctx)) SetFieldValue(ctx, tray, own);
+  else ResetFieldToDefault(ctx, tray);
+  ApplyFieldActions(ctx, kField_dmDefaultSource);
+}
+
 }  // namespace
 
 void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key) {
@@ -131,6 +146,7 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
   const auto before = std::make_unique<SettingsRecord>(*ctx->record);
   if (TransferPresetSnapshot(ctx, key, 1)) {
     ApplyActionsOfChangedFields(ctx, before.get());
+    SettleTrayForPaper(ctx, *before);
     return 1;
   }
   WCHAR path[MAX_PATH + 1];
@@ -163,6 +179,7 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
     read = RestoreSettingsFromFile(ctx->printer, path, kTransferSettings, ctx) != 0;
   }
   ApplyActionsOfChangedFields(ctx, before.get());
+  SettleTrayForPaper(ctx, *before);
   FinishPresetLoad(ctx, key, read);
   // The warning names the file that could not be used.
   if (unusable) ShowMessageWithText(ctx, nullptr, kString_SettingsFileOtherModel, refused);

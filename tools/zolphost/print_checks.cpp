@@ -560,8 +560,8 @@ std::vector<std::string> ReplacedSettings(const std::vector<BYTE>& askedBytes, c
   // when the driver settled the DEVMODE itself.
   if (asked.dmFields & DM_DEFAULTSOURCE)
     if (const char* word = TrayWord(asked.dmDefaultSource)) {
-      const auto onPage = pageHeader.find("TRAY");
-      const std::string* v = line("TRAY") ? line("TRAY") : onPage != pageHeader.end() ? &onPage->second : nullptr;
+      const std::string* v = line("TRAY");
+      if (const auto onPage = pageHeader.find("TRAY"); !v && onPage != pageHeader.end()) v = &onPage->second;
       if (v && *v != word) out.push_back(std::string("paper source: ") + word + " asked, " + says("TRAY", ""));
     }
   // A media type the printer offers, which the merge still leaves out: it

@@ -5,10 +5,10 @@
 #include <mutex>
 #include <sys/mman.h>
 #include <unordered_map>
+#include "process/allocation_granularity.h"
 #include "winbase.h"
 #include "winfile.h"
 #include "winmem.h"
-#include "process/allocation_granularity.h"
 
 namespace {
 

@@ -1042,6 +1042,26 @@ TEST_F(ChosenSettingsPrint, TheScalingLineFollowsTheSwitch) {
   }
 }
 
+// An application's zoom through the sheet twice (OK, then OK again on what
+// came back), with and without the driver's own part: each DEVMODE handed
+// back says the zoom in dmScale, and prints it.
+TEST_F(ChosenSettingsPrint, AnApplicationsZoomStaysThroughASecondSheet) {
+  for (const bool ownPart : {true, false}) {
+    SCOPED_TRACE(ownPart ? "with the driver's own part" : "without it");
+    std::vector<BYTE> devmode = PrinterSettings();
+    Public(devmode)->dmScale = 50;
+    Public(devmode)->dmFields |= DM_SCALE;
+    if (!ownPart) Public(devmode)->dmDriverExtra = 0;
+    for (int pass = 1; pass <= 2; ++pass) {
+      devmode = Sheet(devmode, "");
+      EXPECT_EQ(Public(devmode)->dmScale, 50) << "pass " << pass;
+      const std::string header = Header(Print(devmode), 0xF3);
+      EXPECT_NE(header.find("@PJL SET ZOOM=50\r\n"), std::string::npos) << "pass " << pass << "\n"
+                                                                        << header;
+    }
+  }
+}
+
 // A cover, an inserted sheet or a chapter sheet is said only while it is on:
 // its media chosen with the switch off, or switched off again, says nothing.
 TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {

@@ -19,6 +19,7 @@
 #include "companions.h"
 #include "description/value_checks/devmode_versions.h"
 #include "engine/driver_host.h"
+#include "engine/host_text_page.h"
 #include "files/path_map.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
@@ -148,8 +149,9 @@ class ChosenSettingsPrint : public MachineRootTest {
     return out;
   }
 
-  // A one-page job printed with the DEVMODE, read back.
-  zolpstream::Stream Print(const std::vector<BYTE>& devmode) {
+  // A one-page job printed with the DEVMODE, read back; `text`: the page
+  // holds lines of text in a TrueType face.
+  zolpstream::Stream Print(const std::vector<BYTE>& devmode, bool text = false) {
     zolpstream::Stream stream;
     zolp::GraphicsDriver driver;
     zolp::DeviceContextHost dc;
@@ -161,8 +163,14 @@ class ChosenSettingsPrint : public MachineRootTest {
     bool ok = zolp::LoadGraphicsDriver(graphicsPath_, driver, &error) &&
               zolp::CreateDeviceContext(driver, reinterpret_cast<const DEVMODEW*>(devmode.data()), kSample, printer_,
                                         dc, &error) &&
-              zolp::HostStartDoc(dc, job.document.c_str(), job.id) && zolp::HostStartPage(dc) &&
-              zolp::HostSendPage(dc) && zolp::HostEndDoc(dc, 0);
+              zolp::HostStartDoc(dc, job.document.c_str(), job.id) &&
+              zolp::HostPrintPage(dc,
+                                  [&](zolp::DeviceContextHost& d) {
+                                    zolp::TextPageSpec page;
+                                    page.font.family = u"Arial";
+                                    return !text || zolp::HostDrawTextPage(d, page, &error);
+                                  }) &&
+              zolp::HostEndDoc(dc, 0);
     EXPECT_TRUE(ok) << error;
     zolp::DeleteDeviceContext(dc);
     zolp::UnloadGraphicsDriver(driver);
@@ -175,6 +183,13 @@ class ChosenSettingsPrint : public MachineRootTest {
     std::string text;
     for (const zolpstream::Block& b : s.blocks)
       if (b.type == type) text += s.Text(b);
+    return text;
+  }
+
+  // What a job says: its job and page headers and its pages' records.
+  static std::string JobText(const zolpstream::Stream& s) {
+    std::string text = Header(s, 0xF3) + Header(s, 0xF4);
+    for (const zolpstream::Page& p : s.pages) text.append(p.recordBytes.begin(), p.recordBytes.end());
     return text;
   }
 
@@ -400,6 +415,14 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
   };
   // ... on the colour-balance page.
   auto userBalance = [&](int quality) { return userQuality(quality) + "page 1\n"; };
+  // A new text stamp and a new overlay, with the further steps in their dialogs.
+  auto textStamp = [](const std::string& steps) {
+    return "page 2\nclick 2088\nclick 2091\nmouse left 2310\ntype Memo\nmouse left 2312\ntype Seen\n" + steps + "click 1022 1";
+  };
+  auto overlay = [](const std::string& steps) {
+    return "page 2\nclick 2088\nclick 2407\nmouse left 2584\ntype Letterhead\nmouse left 2586\ntype C:\\Letterhead.zpo\n" + steps +
+           "click 1037 1";
+  };
   struct Case {
     const char* what;
     std::string script;                          // steps on the document sheet
@@ -417,8 +440,14 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     std::vector<int> greyed = {};
     std::string after = {};
     std::string before = {};  // steps of a sheet whose DEVMODE the application then changes
+    // Controls the script's place does not show: settings no job carries.
+    std::vector<int> unseen = {};
+    // The same steps without the setting: the job (its headers or its
+    // pages) differs from theirs.
+    std::string without = {};
+    bool text = false;  // the page holds text
   } cases[] = {
-      {"nothing chosen", "", nullptr, {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n", "@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n", "@PJL SET TRAY=AUTO\r\n", "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n", "@PJL SET SCREEN=AUTO\r\n", "@PJL SET SMOOTHING=ON\r\n", "@PJL SET IMAGERESOLUTION=AUTO\r\n", "@PJL SET BLACKTEXT=OFF\r\n", "@PJL SET ECONOMODE=OFF\r\n", "@PJL SET ROTATIONMODE=PRINTER\r\n", "@PJL SET OUTPUTROTATION=0\r\n", "@PJL SET IMAGEOVERLAY=OFF\r\n"}, 4900, 6400, 600},
+      {"nothing chosen", "", nullptr, {"@PJL SET RESOLUTION=600\r\n", "@PJL SET COPIES=1\r\n", "@PJL SET COLLATE=OFF\r\n", "@PJL SET DUPLEX=OFF\r\n", "@PJL SET PAPER=LETTER\r\n", "@PJL SET ORIENTATION=PORTRAIT\r\n", "@PJL SET TRAY=AUTO\r\n", "@PJL SET OUTBIN=UPPER\r\n", "@PJL SET MEDIATYPE=PLAIN\r\n", "@PJL SET NUP=1\r\n", "@PJL SET STAPLE=OFF\r\n", "@PJL SET CHAPTER=OFF\r\n", "@PJL SET BRIGHTNESS=0\r\n", "@PJL SET EMULATION=NONE\r\n", "@PJL SET SCREEN=AUTO\r\n", "@PJL SET SMOOTHING=ON\r\n", "@PJL SET IMAGERESOLUTION=AUTO\r\n", "@PJL SET BLACKTEXT=OFF\r\n", "@PJL SET THICKERBOLD=OFF\r\n", "@PJL SET ECONOMODE=OFF\r\n", "@PJL SET ROTATIONMODE=PRINTER\r\n", "@PJL SET OUTPUTROTATION=0\r\n", "@PJL SET IMAGEOVERLAY=OFF\r\n"}, 4900, 6400, 600},
       {"paper A4 on the first page", "combo 2017 text A4", nullptr, {"@PJL SET PAPER=A4\r\n"}, 4760, 6815, 600},
       {"landscape", "click 2027", nullptr, {"@PJL SET ORIENTATION=LANDSCAPE\r\n"}, 6400, 4900, 600},
       {"three copies", "", [](DEVMODEW* d) { d->dmCopies = 3, d->dmFields |= DM_COPIES; }, {"@PJL SET COPIES=3\r\n"}, 4900, 6400, 600},
@@ -613,17 +642,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        {},
        {"WATERMARK=", "WMFONT=", "WMSIZE="}},
       {"colour balance up", userBalance(136) + "press 2503\nrelease\nok\nclick 1033 1", nullptr, {"@PJL SET REDBALANCE=1\r\n", "@PJL SET GREENBALANCE=1\r\n", "@PJL SET BLUEBALANCE=1\r\n"}, 4900, 6400, 600},
-      // The user quality's colour settings, chosen by the names its lists
-      // show: the screen has its header line; how colours are matched, how
-      // grey prints and the intent stay in the DEVMODE.
-      {"a user quality's colour matching, grey, intent and screen", userQuality(138) + "combo 2256 text Photographic\ncombo 2260 text Black Toner Only\n"
-                                                                                       "combo 2574 text Relative Colorimetric\ncombo 2258 text Error Diffusion\nok\nclick 1033 1",
-       nullptr,
-       {"@PJL SET SCREEN=DIFFUSION\r\n"},
-       4900,
-       6400,
-       600,
-       {{kField_zdmColorMatchingMode, 2}, {kField_zdmColorMode, 1}, {kField_zdmICMIntent, 2}}},
+      // The user quality's screen, chosen by the name its list shows.
+      {"a user quality's screen", userQuality(138) + "combo 2258 text Error Diffusion\nok\nclick 1033 1", nullptr, {"@PJL SET SCREEN=DIFFUSION\r\n"}, 4900, 6400, 600},
       // Copy protection switched on on the Layout page and set in the dialog
       // its button opens, by the names and pictures its lists show; its size
       // and angle typed over the "48pt" and "45°" the edits show, in the
@@ -797,6 +817,27 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"a glossy cover leaves tray 2 out", "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy", nullptr, {"@PJL SET COVERMEDIATYPE=GLOSSY\r\n", "@PJL SET COVERTRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2440, "Tray 2"}}, {}, "click 1030 1\nclick 1042 1"},
       {"a cover from tray 2 leaves glossy out", "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2440 text Tray 2", nullptr, {"@PJL SET COVERTRAY=2\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2861, "Glossy"}}, {}, "click 1030 1\nclick 1042 1"},
       {"A3 asked by the application for a job with a cover from tray 1", "", [](DEVMODEW* d) { d->dmPaperSize = DMPAPER_A3, d->dmFields |= DM_PAPERSIZE; }, {"@PJL SET PAPER=A3\r\n", "@PJL SET COVERTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {}, {}, {}, "page 1\nclick 2071"},
+      // The switches of the stamp dialogs, the faces of the margin's texts
+      // and of copy protection, and the user quality's switches each change
+      // the job; what no job carries is not shown. The user quality's rows
+      // edit the last quality, each from what the row before kept.
+      {"a text stamp printed opaque", textStamp("click 4003\n"), nullptr, {"@PJL SET WMOPAQUE=ON\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, textStamp("")},
+      {"a text stamp on the first page only", textStamp("click 4004\n"), nullptr, {"@PJL SET WMPAGES=FIRST\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, textStamp("")},
+      {"a text stamp on the document's own pages", textStamp("click 4005\n"), nullptr, {"@PJL SET WMPAGECOUNT=ORIGINAL\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, textStamp("")},
+      {"a text stamp over the whole page", "page 2\nclick 2088\nclick 2091\nmouse left 2310\ntype Memo\nmouse left 2312\ntype Seen\nclick 4002", nullptr, {"@PJL SET WMTILING=ON\r\n"}, 4900, 6400, 600, {}, {"WMPOSITION"}, {}, {}, {2334, 4000}, "click 1022 1", {}, {}, textStamp("")},
+      {"an overlay in front of the document", overlay("click 4000\n"), nullptr, {"@PJL SET WMOVERLAYLAYER=FRONT\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, overlay("")},
+      {"an overlay on the first page only", overlay("click 4001\n"), nullptr, {"@PJL SET WMPAGES=FIRST\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, overlay("")},
+      {"the margin's texts in a face of their own", "page 2\nclick 2602\nclick 2607\nclick 4008\ncombo 2647 text DejaVu Serif\nclick 1024 1", nullptr, {"@PJL SET HFFONT=\"DejaVu Serif\"\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, "page 2\nclick 2602\nclick 2607\nclick 4008\nclick 1024 1"},
+      {"copy protection in a face of its own", "page 2\nclick 2632\nclick 2633\ncombo 2948 text DejaVu Serif\nclick 4017 1", nullptr, {"@PJL SET COPYPROTECTFONT=\"DejaVu Serif\"\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, "page 2\nclick 2632\nclick 2633\nclick 4017 1"},
+      {"no colour matching, grey mode, intent, colour correction or objects on the user quality's Quality tab", userQuality(142), nullptr, {}, 4900, 6400, 600, {}, {}, {}, {}, {}, "ok\nclick 1033 1", {}, {2256, 2260, 2574, 2820, 2634}},
+      {"no objects on the user quality's Colour Balance tab", userBalance(142), nullptr, {}, 4900, 6400, 600, {}, {}, {}, {}, {}, "ok\nclick 1033 1", {}, {2634}},
+      {"a user quality's thicker bold text", userQuality(142) + "click 2975\nok\nclick 1033 1", nullptr, {"@PJL SET THICKERBOLD=ON\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, userQuality(142) + "ok\nclick 1033 1"},
+      // TrueType text goes as bitmaps rather than in the printer's fonts.
+      {"a user quality's TrueType text as bitmaps", userQuality(142) + "page 2\nclick 4011\nok\nclick 1033 1", nullptr, {}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, userQuality(142) + "ok\nclick 1033 1", true},
+      // Greyscale pages printed as images are dithered to black and white on
+      // the computer; for a colour job the switch is greyed.
+      {"a user quality's greyscale pages as images dithered on the computer", "combo 2031 text Greyscale\n" + userQuality(142) + "page 2\nclick 4000\nclick 4001\nok\nclick 1033 1", nullptr, {"@PJL SET RENDERMODE=GRAYSCALE\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, "combo 2031 text Greyscale\n" + userQuality(142) + "page 2\nclick 4000\nok\nclick 1033 1"},
+      {"no dithering on the computer for a colour job", userQuality(142) + "page 2", nullptr, {"@PJL SET RENDERMODE=COLOR\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {4001}, "ok\nclick 1033 1"},
       // The user ID names the job at the printer, typed in the print type
       // dialog or on the Initial Settings page; a quote in it would end the
       // line's text. (The user ID and the print type are the user's for later
@@ -823,10 +864,13 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     SCOPED_TRACE(c.what);
     std::vector<BYTE> in = c.before.empty() ? printer : Sheet(printer, c.before);
     if (c.application) c.application(Public(in));
+    // The job of the steps without the setting, made first: what the steps
+    // keep (a stamp, a user quality) is then the same for both.
+    const std::string without = c.without.empty() ? "" : JobText(Print(Sheet(in, c.without), c.text));
     std::vector<std::string> kept;
-    std::vector<int> enabled;
+    std::vector<int> enabled, shown;
     std::vector<BYTE> chosen = Sheet(in, c.script, [&] {
-      if (c.lacks.empty() && c.greyed.empty()) return;
+      if (c.lacks.empty() && c.greyed.empty() && c.unseen.empty()) return;
       zolp::ui::Check("the lists and the greyed controls", [&] {
         for (const auto& [list, item] : c.lacks) {
           const std::vector<std::string> items = ComboItems(list);
@@ -837,17 +881,25 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
           HWND control = zolp::ui::FindControl(zolp::ui::ModalWindow(), id);
           if (!control || IsWindowEnabled(control)) enabled.push_back(id);
         }
+        for (int id : c.unseen) {
+          HWND control = zolp::ui::FindControl(zolp::ui::ModalWindow(), id);
+          if (control && IsWindowVisible(control)) shown.push_back(id);
+        }
       });
       std::string error;
       EXPECT_TRUE(zolp::ui::AddScriptText(c.after + "\n", &error)) << error;
     });
     EXPECT_EQ(kept, std::vector<std::string>{}) << "offered, yet it cannot go with the rest";
     EXPECT_EQ(enabled, std::vector<int>{}) << "not shown greyed";
+    EXPECT_EQ(shown, std::vector<int>{}) << "shown, yet no job carries it";
     std::vector<std::u16string> asked;
     for (const auto& box : zolp::ui::MessageBoxLog()) asked.push_back(box.text);
     EXPECT_EQ(asked, c.asked);
-    zolpstream::Stream s = Print(chosen);
+    zolpstream::Stream s = Print(chosen, c.text);
     const std::string headers = Header(s, 0xF3) + Header(s, 0xF4);
+    if (!c.without.empty()) {
+      EXPECT_TRUE(JobText(s) != without) << "the job is the one without the setting";
+    }
     for (const std::string& line : c.lines) EXPECT_NE(headers.find(line), std::string::npos) << line << "\n"
                                                                                              << headers;
     for (const std::string& word : c.absent) EXPECT_EQ(headers.find(word), std::string::npos) << word << "\n"

@@ -138,10 +138,10 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsBringsBackTheStandardQuality) {
   EXPECT_EQ(restored[2], 0u) << "no user quality";
 }
 
-// The user quality's objects are chosen for adjusting each object apart:
-// they are greyed while the whole page is adjusted, on the quality's page and
-// on its colour balance page alike (the two pages set one choice).
-TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
+// The user quality adjusts the whole page: no job carries a setting of each
+// object apart, so By Object is not offered on the quality's page nor on its
+// colour balance page, and the objects stay greyed.
+TEST_F(SampleQualityPageTest, TheWholePageIsAdjusted) {
   SettingsContext* ctx = Sample();
   ASSERT_NE(ctx, nullptr);
   constexpr int kWholePage = 2633, kByObject = 2634;
@@ -149,31 +149,34 @@ TEST_F(SampleQualityPageTest, TheObjectsAreGreyedWhileTheWholePageIsAdjusted) {
   const int objects[] = {2635, 2636, 2637};
   struct Look {
     const char* what;
-    int tab, click;
-    bool acting;
-    std::vector<bool> seen;
-  } looks[] = {{"the quality under Whole Page", kQualityTab, 0, false, {}},
-               {"the balance under Whole Page", kBalanceTab, 0, false, {}},
-               {"the quality by object", kQualityTab, kByObject, true, {}},
-               {"the balance by object", kBalanceTab, 0, true, {}},
-               {"the balance back to Whole Page", kBalanceTab, kWholePage, false, {}},
-               {"the quality after the balance", kQualityTab, 0, false, {}}};
+    int tab;
+    bool byObjectShown = true, wholePageChecked = false;
+    std::vector<bool> objectsActing;
+    uint64_t adjustMode = ~0ull;
+  } looks[] = {{"the quality", kQualityTab, true, false, {}, ~0ull}, {"the balance", kBalanceTab, true, false, {}, ~0ull}};
   ui::Click(kControl_PRINTQUALITY_CHOICE_USER);
   ui::ChooseListData(2134, 135);
   ui::Click(kControl_PRINTQUALITY_BUTTON_USER);
   for (Look& look : looks) {
     ui::SelectSheetPage(look.tab);
-    if (look.click) ui::Click(look.click);
     ui::Check(look.what, [&look, &objects] {
       HWND page = ui::CurrentSheetPage();
-      for (int id : objects) look.seen.push_back(page && IsWindowEnabled(GetDlgItem(page, id)) != FALSE);
+      look.byObjectShown = page && IsWindowVisible(GetDlgItem(page, kByObject)) != FALSE;
+      look.wholePageChecked = page && SendMessageW(GetDlgItem(page, kWholePage), BM_GETCHECK, 0, 0) == BST_CHECKED;
+      for (int id : objects) look.objectsActing.push_back(page && IsWindowEnabled(GetDlgItem(page, id)) != FALSE);
+      look.adjustMode = GetOptionValue(ShownContext(), kField_zdmAdjustMode);
     });
   }
   ui::PressSheetButton(PSBTN_CANCEL);
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {kDialog_PRINTQUALITY});
   EXPECT_EQ(ui::StuckReport(), "");
-  for (const Look& look : looks) EXPECT_EQ(look.seen, std::vector<bool>(3, look.acting)) << look.what;
+  for (const Look& look : looks) {
+    EXPECT_FALSE(look.byObjectShown) << look.what;
+    EXPECT_TRUE(look.wholePageChecked) << look.what;
+    EXPECT_EQ(look.objectsActing, std::vector<bool>(3, false)) << look.what;
+    EXPECT_EQ(look.adjustMode, 0u) << look.what;
+  }
 }
 
 // The balance follows the resolution unless a user quality is used: its
@@ -302,21 +305,17 @@ TEST_F(SampleQualityPageTest, TheSaveDialogKeepsAnEditedQualityWhereTheUserSays)
 }
 
 // Restore Defaults of the user quality's Quality tab brings back what that tab
-// shows (the edge smoothing, the resolution, the check boxes, how the page is
-// adjusted, the colour matching, grey mode, intent and colour correction for
-// the page and for each object), in its controls and in the settings alike;
-// a second press changes nothing.
+// shows (the edge smoothing, the resolution, the screen and the check boxes),
+// in its controls and in the settings alike; a second press changes nothing.
 TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShows) {
   SettingsContext* ctx = Sample();
   ASSERT_NE(ctx, nullptr);
   constexpr int kSmoothing = 2709, kResolution = 2251, kDithering = 2258;
-  constexpr int kBlackText = 2282, kThickerBold = 2975, kImage600 = 4021, kByObject = 2634;
-  constexpr int kColourMatching = 2256, kGreyMode = 2260, kIntent = 2574, kColourCorrection = 2820;
+  constexpr int kBlackText = 2282, kThickerBold = 2975, kImage600 = 4021;
   struct Look {
-    std::u16string smoothing, resolution, dithering, colourMatching, greyMode, intent;
+    std::u16string smoothing, resolution, dithering;
     std::vector<LRESULT> checks;
-    uint32_t smoothingField = 0, blackTextField = 0;
-    std::vector<uint32_t> colourFields;
+    uint32_t smoothingField = 0, blackTextField = 0, ditheringField = 0;
     bool operator==(const Look&) const = default;
   };
   auto look = [&](Look* out) {
@@ -332,18 +331,11 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShow
       out->smoothing = comboText(kSmoothing);
       out->resolution = comboText(kResolution);
       out->dithering = comboText(kDithering);
-      for (int id : {kBlackText, kThickerBold, kImage600, kByObject})
+      for (int id : {kBlackText, kThickerBold, kImage600})
         out->checks.push_back(SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0));
-      out->colourMatching = comboText(kColourMatching);
-      out->greyMode = comboText(kGreyMode);
-      out->intent = comboText(kIntent);
       out->smoothingField = GetOptionChoice(ctx, kField_zdmSmoothing);
       out->blackTextField = GetOptionChoice(ctx, kField_zdmCharBlack);
-      // The colour fields for the whole page and for each object.
-      for (uint16_t field : {kField_zdmColorMatchingMode, kField_wdmColorMatchingText, kField_wdmColorMatchingImage,
-                             kField_zdmColorMode, kField_wdmColorModeLine, kField_zdmICMIntent,
-                             kField_wdmICMIntentText, kField_wdmICMIntentImage, kField_zdmQualityFuncColorRevision})
-        out->colourFields.push_back(GetOptionChoice(ctx, field));
+      out->ditheringField = GetOptionChoice(ctx, kField_zdmDitherType);
     });
   };
   Look before, changed, restored, again;
@@ -352,14 +344,8 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShow
   look(&before);
   ui::ChooseComboText(kSmoothing, u"No Edge Smoothing");
   ui::ChooseComboText(kResolution, u"1200 dpi");
-  ui::ChooseComboText(kColourMatching, u"Off");
-  ui::ChooseComboText(kGreyMode, u"Black");
-  ui::ChooseComboText(kIntent, u"Perceptual");
-  for (int id : {kColourCorrection, kBlackText, kThickerBold, kImage600, kByObject}) ui::Click(id);
-  // By object, each object's own colour matching and intent.
-  ui::Click(2637);
-  ui::ChooseComboText(kColourMatching, u"Off");
-  ui::ChooseComboText(kIntent, u"Perceptual");
+  ui::ChooseComboText(kDithering, u"Error Diffusion");
+  for (int id : {kBlackText, kThickerBold, kImage600}) ui::Click(id);
   look(&changed);
   ui::Click(kControl_USER_QUALITY_BUTTON_DEFAULT);
   look(&restored);
@@ -373,18 +359,12 @@ TEST_F(SampleQualityPageTest, RestoreDefaultsOfTheQualityTabBringsBackWhatItShow
   EXPECT_EQ(before.resolution, u"600 dpi");
   EXPECT_EQ(changed.smoothing, u"No Edge Smoothing");
   EXPECT_EQ(changed.resolution, u"1200 dpi");
-  EXPECT_EQ(changed.checks, std::vector<LRESULT>(4, BST_CHECKED));
+  EXPECT_EQ(changed.checks, std::vector<LRESULT>(3, BST_CHECKED));
   EXPECT_NE(changed.smoothingField, before.smoothingField);
   EXPECT_NE(changed.blackTextField, before.blackTextField);
-  EXPECT_EQ(before.colourMatching, u"Automatic");
-  EXPECT_EQ(before.intent, u"Saturation");
-  EXPECT_EQ(changed.colourMatching, u"Off");
-  EXPECT_EQ(changed.intent, u"Perceptual");
-  EXPECT_NE(changed.colourFields, before.colourFields);
-  EXPECT_EQ(restored.colourMatching, before.colourMatching);
-  EXPECT_EQ(restored.greyMode, before.greyMode);
-  EXPECT_EQ(restored.intent, before.intent);
-  EXPECT_EQ(restored.colourFields, before.colourFields);
+  EXPECT_EQ(before.dithering, u"Automatic");
+  EXPECT_EQ(changed.dithering, u"Error Diffusion");
+  EXPECT_NE(changed.ditheringField, before.ditheringField);
   EXPECT_TRUE(restored == before) << "restored: " << std::string(restored.smoothing.begin(), restored.smoothing.end())
                                   << ", " << std::string(restored.resolution.begin(), restored.resolution.end());
   EXPECT_TRUE(again == restored);
@@ -435,13 +415,13 @@ TEST_F(SampleQualityPageTest, CancelOfUserQualityLeavesEverySettingAsBefore) {
 
 class SampleQualityTabTest : public SampleSheetTest {};
 
-// The Quality tab of the user quality shows only the switches that keep a
-// setting: Enhance Bold Text, Automatic Correction and Colour Matching by the
-// Application keep none and are not shown. Colour Correction sets its field:
-// for the whole page the one the DEVMODE returned for the job carries, for
-// an object the object's own.
+// The Quality tab of the user quality shows only the switches a job carries:
+// Enhance Bold Text, Automatic Correction and Colour Matching by the
+// Application keep no setting, and no job carries Colour Correction; none is
+// shown. Black Text and Thicker Bold Text each set the field the DEVMODE
+// returned for the job carries.
 TEST_F(SampleQualityTabTest, ItsSwitchesEachSetASetting) {
-  constexpr int kApplicationMatching = 4008, kByObject = 2634;
+  constexpr int kApplicationMatching = 4008;
   struct Shown {
     int control;
     bool shown;
@@ -449,27 +429,25 @@ TEST_F(SampleQualityTabTest, ItsSwitchesEachSetASetting) {
   } const shownCases[] = {
       {kControl_USER_QUALITY_CHOICE_CHARBLACK, true, "Black Text"},
       {kControl_USER_QUALITY_CHOICE_INCREASEBOLD, true, "Thicker Bold Text"},
-      {kControl_USER_OTHERS_CHOICE_COLORREVISION, true, "Colour Correction"},
+      {kControl_USER_OTHERS_CHOICE_COLORREVISION, false, "Colour Correction"},
       {kControl_USER_QUALITY_CHOICE_ENHANCEBOLD, false, "Enhance Bold Text"},
       {kControl_USER_QUALITY_CHOICE_AUTOCOR, false, "Automatic Correction"},
       {kApplicationMatching, false, "Colour Matching by the Application"},
   };
   struct Case {
     const char* what;
-    int object;        // 0: the whole page; else the object's radio button
-    uint16_t ticked;   // the field the tick sets
-    uint64_t carried;  // what the returned DEVMODE holds for the whole page
+    int control;
+    uint16_t ticked;  // the field the tick sets
   } const cases[] = {
-      {"whole page", 0, kField_zdmQualityFuncColorRevision, 1},
-      {"text", 2635, kField_wdmQualityFuncTextColorRevision, 0},
-      {"images", 2637, kField_wdmQualityFuncImageColorRevision, 0},
+      {"Black Text", kControl_USER_QUALITY_CHOICE_CHARBLACK, kField_zdmCharBlack},
+      {"Thicker Bold Text", kControl_USER_QUALITY_CHOICE_INCREASEBOLD, kField_zdmQualityFuncEnhanceBOLD},
   };
   SettingsContext* ctx = SheetContext(kSample);
   ASSERT_NE(ctx, nullptr);
-  auto carried = [ctx](const std::vector<BYTE>& devmode) {
+  auto carried = [ctx](const std::vector<BYTE>& devmode, uint16_t field) {
     std::vector<BYTE> record(GetSettingsRecordSize(), 0);
     std::memcpy(record.data(), devmode.data(), std::min<size_t>(devmode.size(), record.size()));
-    const FieldEntry* entry = FindFieldDescriptor(ctx, kField_zdmQualityFuncColorRevision);
+    const FieldEntry* entry = FindFieldDescriptor(ctx, field);
     const BYTE* at = entry ? GetRecordFieldAddress(reinterpret_cast<SettingsRecord*>(record.data()), entry) : nullptr;
     return at ? ReadTypedValue(at, uint32_t(entry->type)) : ~0ull;
   };
@@ -485,12 +463,8 @@ TEST_F(SampleQualityTabTest, ItsSwitchesEachSetASetting) {
       HWND page = ui::CurrentSheetPage();
       for (const Shown& s : shownCases) shown.push_back(IsWindowVisible(GetDlgItem(page, s.control)) != FALSE);
     });
-    if (c.object) {
-      ui::Click(kByObject);
-      ui::Click(c.object);
-    }
     ui::Check("before", [&] { before = GetOptionValue(ShownContext(), c.ticked); });
-    ui::Click(kControl_USER_OTHERS_CHOICE_COLORREVISION);
+    ui::Click(c.control);
     ui::Check("after", [&] { after = GetOptionValue(ShownContext(), c.ticked); });
     ui::PressSheetButton(PSBTN_OK);
     ui::ClickIn(kDialog_DIALOG_SAVE_USER, IDOK);
@@ -502,6 +476,6 @@ TEST_F(SampleQualityTabTest, ItsSwitchesEachSetASetting) {
     for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], shownCases[i].shown) << shownCases[i].what;
     EXPECT_EQ(before, 0u);
     EXPECT_EQ(after, 1u);
-    EXPECT_EQ(carried(devmode), c.carried);
+    EXPECT_EQ(carried(devmode, c.ticked), 1u);
   }
 }

@@ -95,6 +95,14 @@ void SetPushed(HWND hwnd, const Window& w, ButtonState& s, bool pushed) {
   Redraw(hwnd, w, s, ODA_SELECT);
 }
 
+// A press first takes the focus. The control that loses it may refuse (a
+// field whose check shows a message and puts the focus back): the message
+// box took the mouse, and the press presses nothing.
+bool TakeFocus(HWND hwnd) {
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  return IsWindow(hwnd) && GetFocus() == hwnd;
+}
+
 LRESULT DialogCodeOf(const Window& w) {
   switch (TypeOf(w)) {
     case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
@@ -135,10 +143,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return LRESULT(old);
     }
     case BM_CLICK:
-      // A click on a hidden or disabled button does nothing.
+      // A click on a hidden or disabled button does nothing, and neither
+      // does one whose focus the control that had it took back.
       if (!IsWindowEnabled(hwnd) || !IsWindowVisible(hwnd) || type == BS_GROUPBOX) return 0;
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (IsWindow(hwnd)) Clicked(hwnd, w, *s);
+      if (!TakeFocus(hwnd)) return 0;
+      Clicked(hwnd, w, *s);
       return 0;
     case WM_LBUTTONDBLCLK:
       // Radio and owner-drawn buttons, and those that ask for it, report
@@ -149,9 +158,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       [[fallthrough]];
     case WM_LBUTTONDOWN:
-      if (type == BS_GROUPBOX) return 0;
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (!IsWindow(hwnd)) return 0;
+      if (type == BS_GROUPBOX || !TakeFocus(hwnd)) return 0;
       SetCapture(hwnd);
       s->tracking = true;
       SetPushed(hwnd, *w, *s, true);

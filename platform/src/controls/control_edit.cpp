@@ -441,7 +441,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       if (IsMultiLine(*w) && PressListBar(hwnd, ScrollOf(hwnd, *w, *s), MousePoint(lParam), s->bar)) return 0;
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (!IsWindow(hwnd)) return 0;
+      // The control that had the focus may keep it (its check showed a
+      // message, which took the mouse): then the press places no caret.
+      if (!IsWindow(hwnd) || GetFocus() != hwnd) return 0;
       s->caret = PositionAt(hwnd, *w, *s, SHORT(LOWORD(lParam)));
       if (!(wParam & MK_SHIFT)) s->anchor = s->caret;
       s->tracking = true;

@@ -413,9 +413,13 @@ WINBASEAPI HWND WINAPI SetFocus(HWND hwnd) {
   HWND old = t.focus;
   if (hwnd && !FindWindowRecord(hwnd)) return nullptr;
   if (old == hwnd) return old;
-  if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
+  // The new focus is recorded before the old one hears of it: a window that
+  // moves the focus again from its WM_KILLFOCUS (a message box, a check that
+  // puts the focus back) is told nothing twice. The new window hears
+  // WM_SETFOCUS only when it still has the focus then.
   t.focus = hwnd;
-  if (hwnd) SendMessageW(hwnd, WM_SETFOCUS, WPARAM(old), 0);
+  if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
+  if (hwnd && t.focus == hwnd && IsWindow(hwnd)) SendMessageW(hwnd, WM_SETFOCUS, WPARAM(old), 0);
   return old;
 }
 

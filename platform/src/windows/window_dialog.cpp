@@ -235,7 +235,7 @@ WINBASEAPI HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateNa
 
 namespace {
 
-INT_PTR RunModalDialog(HWND dialog, HWND parent) {
+INT_PTR RunModalDialog(HWND dialog, HWND parent, HWND focusBefore) {
   if (!dialog) return -1;
   HWND owner = parent ? TopLevelOf(parent) : nullptr;
   bool ownerWasEnabled = owner && IsWindowEnabled(owner);
@@ -250,6 +250,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND parent) {
   INT_PTR result = w ? w->modalResult : -1;
   if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
+  GiveFocusBack(focusBefore);
   return result;
 }
 
@@ -257,8 +258,9 @@ INT_PTR RunModalDialog(HWND dialog, HWND parent) {
 
 WINBASEAPI INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
                                                   DLGPROC proc, LPARAM param) {
+  HWND focus = GetFocus();
   HWND dialog = CreateDialogFromTemplate(instance, dialogTemplate, 1 << 20, parent, proc, param, DialogMode::Modal);
-  return RunModalDialog(dialog, parent);
+  return RunModalDialog(dialog, parent, focus);
 }
 
 WINBASEAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc,
@@ -266,9 +268,10 @@ WINBASEAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateNa
   size_t size = 0;
   const DLGTEMPLATE* tpl = LoadDialogTemplate(instance, templateName, &size);
   if (!tpl) return -1;
+  HWND focus = GetFocus();
   HWND dialog = CreateDialogFromTemplate(instance, tpl, size, parent, proc, param, DialogMode::Modal);
   if (auto w = PeekWindowRecord(dialog); w && IS_INTRESOURCE(templateName)) w->templateId = int(uintptr_t(templateName));
-  return RunModalDialog(dialog, parent);
+  return RunModalDialog(dialog, parent, focus);
 }
 
 WINBASEAPI BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {

@@ -1,4 +1,5 @@
-// The keys of dialogs: Tab and Shift+Tab through the WS_TABSTOP controls,
+// The focus given back when a modal window closes, and the keys of
+// dialogs: Tab and Shift+Tab through the WS_TABSTOP controls,
 // arrows within a WS_GROUP group (checking auto radio buttons), Enter for
 // the focused push button or the default one, Escape for IDCANCEL, and
 // Alt with a letter (WM_SYSCHAR) for the control whose text marks that
@@ -124,6 +125,17 @@ std::vector<HWND> GroupOf(HWND control) {
     ++last;
   }
   return std::vector<HWND>(first, last);
+}
+
+void GiveFocusBack(HWND saved) {
+  HWND now = GetFocus();
+  if (now && IsWindowVisible(now)) return;
+  if (!saved || !IsWindow(saved)) return;
+  if (IsWindowVisible(saved) && IsWindowEnabled(saved)) {
+    SetFocus(saved);
+    return;
+  }
+  if (HWND next = GetNextDlgTabItem(TopLevelOf(saved), saved, FALSE)) DialogFocus(next);
 }
 
 }  // namespace zolp

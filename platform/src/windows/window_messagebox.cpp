@@ -65,6 +65,7 @@ WINBASEAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
   // The box shows the texts as they are now; the caller's buffers may change
   // while it is open (paints of the owner reuse them).
   const std::u16string shown = text ? text : u"", title = caption ? caption : u"";
+  const HWND focusBefore = GetFocus();
   const ButtonRow* row = &kButtons[0];
   for (const ButtonRow& r : kButtons)
     if (r.type == (type & MB_TYPEMASK)) row = &r;
@@ -107,6 +108,7 @@ WINBASEAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
   int answer = int(w->modalResult);
   if (ownerWasEnabled && IsWindow(ownerTop)) EnableWindow(ownerTop, TRUE);
   DestroyWindow(box);
+  GiveFocusBack(focusBefore);
   LogMessageBox({owner, shown, title, type, answer});
   return answer;
 }

@@ -377,6 +377,7 @@ WINBASEAPI INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     bool titled = (p.dwFlags & PSP_USETITLE) && p.pszTitle && !IS_INTRESOURCE(p.pszTitle);
     captions.push_back(titled ? std::u16string(p.pszTitle) : facts.caption);
   }
+  const HWND focusBefore = GetFocus();
   HWND sheet = CreateWindowExW(WS_EX_CONTROLPARENT, u"#32770", caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                60, 40, 440, 520, header->hwndParent, nullptr, header->hInstance, nullptr);
   INT_PTR result = -1;
@@ -425,6 +426,7 @@ WINBASEAPI INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
     DestroyWindow(sheet);
     Sheets().erase(sheet);
+    GiveFocusBack(focusBefore);
   }
   for (HPROPSHEETPAGE p : pages) delete p;  // the sheet owns its pages
   return result;

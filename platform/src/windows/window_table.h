@@ -148,6 +148,13 @@ enum class BlockingKind { Dialog,
                           MessageLoop,
                           Tracking };
 bool RunModalLevel(BlockingKind kind, HWND window, const bool& ended);
+// A modal window (a dialog, a sheet, a message box) takes the focus from the
+// window it opens over; once it is gone, the control that had the focus
+// before it opened (`saved`, GetFocus() then) takes it back, as the owner's
+// activation gives it back on Windows. A focus that the closing put on a
+// shown window stays there; a saved control now hidden or disabled passes
+// it to the next Tab stop of its window.
+void GiveFocusBack(HWND saved);
 // Whether the driver is unwinding every modal level after a stuck script.
 bool IsUnwinding();
 

@@ -158,6 +158,10 @@ int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
     return 1;
   }
   if (message != WM_COMMAND || LOWORD(wParam) != combo->controlId) return 0;
+  // Only a choice loads a preset: the combo's other notices (the focus
+  // coming back to it as a dialog closes, before the dialog's changes are
+  // taken back) choose nothing.
+  if (HIWORD(wParam) != CBN_SELCHANGE) return 0;
   const LRESULT s = combo->window ? SendMessageW(combo->window, CB_GETCURSEL, 0, 0) : CB_ERR;
   if (s < 0 || s >= kMaxPresets || !combo->field.entry) return 1;
   const uint32_t data = uint32_t(SendMessageW(combo->window, CB_GETITEMDATA, WPARAM(s), 0));

@@ -34,6 +34,9 @@
 #define HTCLIENT 1
 #define HTCAPTION 2
 
+// The high word of a key message's lParam: Alt was down (WM_SYSKEYDOWN).
+#define KF_ALTDOWN 0x2000
+
 // Keys and buttons held, in the wParam of mouse messages.
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002

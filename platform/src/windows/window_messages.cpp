@@ -179,6 +179,9 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPA
       return 0;
     }
     case WM_ERASEBKGND: return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageW(hwnd, WM_CLOSE, 0, 0);
+      return 0;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_NOTIFY:
     case WM_COMMAND: return 0;

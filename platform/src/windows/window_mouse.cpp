@@ -177,6 +177,11 @@ bool DefaultInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRES
     case WM_CONTEXTMENU:
       result = w->parent ? SendMessageW(w->parent, WM_CONTEXTMENU, wParam, lParam) : 0;
       return true;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 asks the top-level window to close, wherever the focus is.
+      if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) PostMessageW(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      result = 0;
+      return true;
     case WM_MOUSEWHEEL:
       // A window that does not scroll by the wheel hands it to its parent.
       result = w->parent && (w->style & WS_CHILD) ? SendMessageW(w->parent, WM_MOUSEWHEEL, wParam, lParam) : 0;

@@ -876,6 +876,16 @@ INT_PTR CALLBACK CommonDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     }
     case kLayoutMessage: LayoutPage(ctx, window); return 0;
+    case WM_CLOSE:
+      // Alt+F4 closes a dialog as its Cancel button does (the default
+      // handling); one without Cancel closes as its Close button, whose
+      // checks then run.
+      if (!GetDlgItem(window, IDCANCEL))
+        if (HWND close = GetDlgItem(window, IDCLOSE)) {
+          SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCLOSE, BN_CLICKED), LPARAM(close));
+          return TRUE;
+        }
+      return FALSE;
     case WM_DESTROY: {
       INT_PTR result = DispatchToControls(ctx, page, window, message, wParam, lParam);
       // Window handles of a closed page mean nothing any more.

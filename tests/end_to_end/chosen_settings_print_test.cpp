@@ -558,7 +558,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
        600},
       // Chapters switched on in the covers dialog of the Basic page, and
       // two pages added in the chapter dialog: each is a sheet of the job.
-      {"chapters", "page 1\nclick 2227\nclick 2726\nclick 4011\nclick 2776\ntype 3,5\nclick 2792\nclick 1044 1\nkey enter", nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERPAGENUMBER1 = 3 \r\n", "@PJL SET CHAPTERPAGE1 = BLANK \r\n", "@PJL SET CHAPTERPAGENUMBER2 = 5 \r\n", "@PJL SET CHAPTERPRINTTRAY1 = 1 \r\n"}, 4900, 6400, 600},
+      {"chapters", "page 1\nclick 2227\nclick 2726\nclick 4011\nclick 2776\ntype 3,5\nclick 2792\nclick 1044 1\nclick 1042 1", nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERPAGENUMBER1 = 3 \r\n", "@PJL SET CHAPTERPAGE1 = BLANK \r\n", "@PJL SET CHAPTERPAGENUMBER2 = 5 \r\n", "@PJL SET CHAPTERPRINTTRAY1 = 1 \r\n"}, 4900, 6400, 600},
       // Headers and footers, chosen in the margin dialog by the names its lists show.
       {"date, page number and text in the margin",
        "page 2\nclick 2602\nclick 2607\nclick 4008\ncombo 2653 text Bottom Left\ncombo 2655 text DD/MM/YYYY\n"
@@ -694,7 +694,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"a back cover printed inside", "page 1\nclick 2227\nclick 4006\nclick 4007\nclick 2746\nclick 1043 1\nclick 1042 1", nullptr, {"@PJL SET BACKCOVERPRINT=INSIDE\r\n", "@PJL SET BACKCOVEROUTSIDE=OFF\r\n"}, 4900, 6400, 600},
       {"a back cover printed on its outside", "page 1\nclick 2227\nclick 4006\nclick 4007\nclick 2746\nclick 4018\nclick 1043 1\nclick 1042 1", nullptr, {"@PJL SET BACKCOVERPRINT=INSIDE\r\n", "@PJL SET BACKCOVEROUTSIDE=ON\r\n"}, 4900, 6400, 600},
       {"inserted sheets printed", "page 1\nclick 2073\nclick 2229\nclick 2448\nclick 1031 1", nullptr, {"@PJL SET INSERTPRINT=FRONT\r\n"}, 4900, 6400, 600},
-      {"chapter sheets of film", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter", nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
+      {"chapter sheets of film", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nclick 1042 1", nullptr, {"@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600},
       // Print on Both Sides ticked on the Layout page binds at the side of
       // the page as it lies, as an application's two-sided job does, until
       // another edge is chosen.
@@ -810,8 +810,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
       {"an A3 job's inserted sheets come from tray 2", "combo 2017 text A3\npage 1\nclick 2073\nclick 2229", nullptr, {"@PJL SET INSERTTRAY=2\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2443, "Tray 1"}}, {}, "click 1031 1"},
       // A chapter sheet from tray 1, then A3: OK takes every sheet of the
       // list from a tray that takes the paper, as it does a cover.
-      {"a chapter sheet from tray 1, then A3: OK takes the list's sheets from tray 2", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2771 text Tray 1\nclick 2776\ntype 4\nclick 2792\nclick 1044 1\nkey enter\ncombo 2017 text A3\nanswer ok", nullptr, {"@PJL SET PAPER=A3\r\n", "@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERPRINTTRAY1 = 2 \r\n"}, 6815, 9721, 600, {}, {"TRAY1 = 1 ", "TRAY2 = 1 ", "TRAY3 = 1 "}, {kNoSuchPaper}},
-      {"an A3 job's chapter sheets leave tray 1 out", "combo 2017 text A3\npage 1\nclick 2227\nclick 2726\nclick 4011", nullptr, {"@PJL SET CHAPTER=ON\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2771, "Tray 1"}}, {}, "click 1044 1\nkey enter"},
+      {"a chapter sheet from tray 1, then A3: OK takes the list's sheets from tray 2", "page 1\nclick 2227\nclick 2726\nclick 4011\ncombo 2771 text Tray 1\nclick 2776\ntype 4\nclick 2792\nclick 1044 1\nclick 1042 1\ncombo 2017 text A3\nanswer ok", nullptr, {"@PJL SET PAPER=A3\r\n", "@PJL SET CHAPTER=ON\r\n", "@PJL SET CHAPTERPRINTTRAY1 = 2 \r\n"}, 6815, 9721, 600, {}, {"TRAY1 = 1 ", "TRAY2 = 1 ", "TRAY3 = 1 "}, {kNoSuchPaper}},
+      {"an A3 job's chapter sheets leave tray 1 out", "combo 2017 text A3\npage 1\nclick 2227\nclick 2726\nclick 4011", nullptr, {"@PJL SET CHAPTER=ON\r\n"}, 6815, 9721, 600, {}, {}, {}, {{2771, "Tray 1"}}, {}, "click 1044 1\nclick 1042 1"},
       {"a film back cover leaves the bypass tray out", "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2865 text Film", nullptr, {"@PJL SET BACKCOVERTRAY=1\r\n", "@PJL SET BACKCOVERMEDIATYPE=OHP\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2752, "Bypass Tray"}}, {}, "click 1043 1\nclick 1042 1"},
       {"a back cover from the bypass tray leaves film out", "page 1\nclick 2227\nclick 4006\nclick 4007\ncombo 2752 text Bypass Tray", nullptr, {"@PJL SET BACKCOVERTRAY=MANUAL\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2865, "Film"}}, {}, "click 1043 1\nclick 1042 1"},
       {"a glossy cover leaves tray 2 out", "page 1\nclick 2227\nclick 2071\nclick 4005\ncombo 2861 text Glossy", nullptr, {"@PJL SET COVERMEDIATYPE=GLOSSY\r\n", "@PJL SET COVERTRAY=1\r\n"}, 4900, 6400, 600, {}, {}, {}, {{2440, "Tray 2"}}, {}, "click 1030 1\nclick 1042 1"},
@@ -1127,7 +1127,7 @@ TEST_F(ChosenSettingsPrint, TheCoverLinesFollowTheirSwitches) {
       {"back cover outside ticked with the back cover off",
        "page 1\nclick 2227\nclick 4007\nclick 4018\nclick 1043 1\nclick 1042 1"},
       {"insert media chosen with the sheets off", "page 1\nclick 2229\ncombo 2863 text Film\nclick 1031 1"},
-      {"chapter media chosen with chapters off", "page 1\nclick 2227\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nkey enter"},
+      {"chapter media chosen with chapters off", "page 1\nclick 2227\nclick 4011\ncombo 2867 text Film\nclick 1044 1\nclick 1042 1"},
   };
   for (const Case& c : cases) {
     zolpstream::Stream s = Print(Sheet(PrinterSettings(), c.script));

@@ -215,8 +215,25 @@ LRESULT ButtonUp(const ControlCall& call) {
   return CallSavedProcedure(call);
 }
 
+// The push buttons of the pages and dialogs are owner-drawn, and the dialog
+// manager gives Enter on an owner-drawn button to the default button (the
+// sheet's OK). Such a button asks for Enter itself and is pressed by it, as
+// Space presses it.
+bool IsPushButton(const ControlRecord* control) {
+  return control->controlType == kControlType_OwnerDrawnButton || control->controlType == kControlType_TwoLineButton;
+}
+
+bool IsEnterPress(LPARAM lParam) {
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  return msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN;
+}
+
 LRESULT KeyDown(const ControlCall& call) {
   ControlRecord* control = call.control;
+  if (call.wParam == VK_RETURN && IsPushButton(control)) {
+    SendMessageW(call.window, BM_CLICK, 0, 0);
+    return 0;
+  }
   if (call.wParam == VK_SPACE && IsAutoRepeatButton(control)) return ButtonDown(call, kAutoRepeatFromKey);
   if ((call.wParam == VK_UP || call.wParam == VK_DOWN) && control->controlType == kControlType_NumericEdit &&
       !(control->flagWord & kControlNoArrowStepping) && HasOptionValues(control))
@@ -271,6 +288,9 @@ LRESULT Dispatch(const ControlCall& call) {
       break;
     }
     case WM_NCHITTEST: return HandleControlHitTest(call);
+    case WM_GETDLGCODE:
+      if (IsPushButton(control) && IsEnterPress(call.lParam)) return CallSavedProcedure(call) | DLGC_WANTMESSAGE;
+      break;
     case WM_RBUTTONDBLCLK:
       // Labels and pictures take the mouse (they answer HTCLIENT), so the
       // right double click that a control of this flag answers for its page

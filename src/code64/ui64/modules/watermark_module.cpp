@@ -317,6 +317,8 @@ void MoveToTop(HWND dialog, HWND child, LONG top) {
 
 // The edge, crop-mark and creep controls are collapsed into the anchor's
 // corner; the buttons move up to it and the dialog shrinks by the space freed.
+// A collapsed control leaves the Tab order: the focus there would be nowhere
+// to be seen. (Hidden, it would be shown again by the dialog's refresh.)
 void LayOutMarginDialog(PageRecord* page) {
   HWND dialog = page->window;
   HWND anchor = dialog ? GetDlgItem(dialog, kMarginAnchor) : nullptr;
@@ -325,7 +327,10 @@ void LayOutMarginDialog(PageRecord* page) {
   GetWindowRect(anchor, &anchorScreen);
   const RECT a = ChildRectIn(dialog, anchor);
   for (uint16_t id : kCollapsedMarginControls)
-    if (HWND c = GetDlgItem(dialog, id)) MoveWindow(c, a.left, a.top, 1, 1, TRUE);
+    if (HWND c = GetDlgItem(dialog, id)) {
+      MoveWindow(c, a.left, a.top, 1, 1, TRUE);
+      SetWindowLongPtrW(c, GWL_STYLE, GetWindowLongPtrW(c, GWL_STYLE) & ~LONG_PTR(WS_TABSTOP));
+    }
   RECT okScreen{};
   HWND ok = GetDlgItem(dialog, IDOK);
   if (ok) GetWindowRect(ok, &okScreen);

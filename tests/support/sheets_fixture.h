@@ -107,6 +107,11 @@ class UiSheetTest : public UiPrinterTest {
   // lists, installed as the spooler's installation event leaves them.
   void AddSamplePackage(const char16_t* name) {
     AddSamplePrinter(name);
+    InstallSamplePackage(name);
+  }
+
+  // The rest of that package for a sample printer already added.
+  void InstallSamplePackage(const char16_t* name) {
     zolp::PrinterRecord r;
     EXPECT_TRUE(zolp::LoadPrinter(name, r));
     for (const char* file : {"KQ5CE172.ini", "KQ5CE1DF.zsb", "KQ5CP01.zsd", "KQ5CP02.zsd", "KQ5CP03.zsd",

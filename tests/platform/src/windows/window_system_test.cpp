@@ -193,14 +193,15 @@ TEST_F(WindowSystemTest, DestroyingAShownChildRedrawsWhatItCovered) {
   DestroyWindow(parent);
 }
 
-TEST_F(WindowSystemTest, EnterAndEscapeEndAModalDialog) {
+TEST_F(WindowSystemTest, EnterEscapeAndAltF4EndAModalDialog) {
   struct Case {
     UINT key;
+    unsigned held;
     INT_PTR result;
-  } cases[] = {{VK_RETURN, IDOK}, {VK_ESCAPE, IDCANCEL}};
+  } cases[] = {{VK_RETURN, ui::kNoKeys, IDOK}, {VK_ESCAPE, ui::kNoKeys, IDCANCEL}, {VK_F4, ui::kAlt, IDCANCEL}};
   EmptyTemplate t = MakeTemplate(WS_POPUP | WS_CAPTION);
   for (const Case& c : cases) {
-    ui::PressKey(c.key);
+    ui::PressKeys(c.key, c.held);
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, nullptr, EndOnCommand, 0), c.result);
     EXPECT_EQ(ui::StuckReport(), "");
   }
@@ -593,4 +594,105 @@ TEST_F(WindowSystemTest, TextScriptsAreReadLineByLine) {
   EXPECT_FALSE(ui::AddScriptText("key ctrl+f13", &error));
   EXPECT_FALSE(ui::AddScriptText("mouse middle 5", &error));
   EXPECT_FALSE(ui::AddScriptText("hover 1,x", &error));
+}
+
+namespace {
+
+// A window that keeps the focus: losing it, it shows a message and takes
+// the focus back, as a field whose check refuses what was typed.
+struct KeptFocus {
+  int killed = 0, set = 0;
+  HWND focusWhileKilled = nullptr;
+};
+KeptFocus g_kept;
+
+LRESULT CALLBACK KeepsTheFocus(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_KILLFOCUS:
+      ++g_kept.killed;
+      g_kept.focusWhileKilled = GetFocus();
+      MessageBoxW(hwnd, u"Enter a name.", u"Printer", MB_OK);
+      SetFocus(hwnd);
+      return 0;
+    case WM_SETFOCUS: ++g_kept.set; return 0;
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+HWND MakeChild(HWND parent, const char16_t* cls, int id) {
+  return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10 + 30 * id, 60, 20, parent,
+                         reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr, nullptr);
+}
+
+// A dialog whose button takes the focus as it opens.
+INT_PTR CALLBACK FocusesItsButton(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    SetFocus(MakeChild(hwnd, u"Button", IDOK));
+    return FALSE;
+  }
+  return EndOnCommand(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+// The new focus is recorded before the old one is told: the message that the
+// old window shows as it loses the focus, and the focus it takes back, tell
+// it nothing a second time; the window it refused does not hear WM_SETFOCUS
+// as the focus.
+TEST_F(WindowSystemTest, AWindowThatKeepsTheFocusIsToldOnce) {
+  ASSERT_TRUE(RegisterTestClass(KeepsTheFocus, u"ZolpKeepsTheFocus"));
+  HWND top = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND keeper = MakeChild(top, u"ZolpKeepsTheFocus", 1), other = MakeChild(top, u"Button", 2);
+  g_kept = {};
+  SetFocus(keeper);
+  ui::AnswerMessageBox(IDOK);
+  SetFocus(other);
+  EXPECT_EQ(ui::StuckReport(), "");
+  EXPECT_EQ(g_kept.killed, 1);
+  EXPECT_EQ(g_kept.focusWhileKilled, other);
+  EXPECT_EQ(ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(GetFocus(), keeper);
+  EXPECT_EQ(g_kept.set, 2);  // at first, and when it took the focus back
+  DestroyWindow(top);
+}
+
+// When a message box or a modal dialog closes (by its answer, Escape or
+// Alt+F4), the control that had the focus has it again; one that was
+// disabled meanwhile passes it to the next Tab stop.
+TEST_F(WindowSystemTest, TheFocusComesBackWhenAModalWindowCloses) {
+  EmptyTemplate t = MakeTemplate(WS_POPUP | WS_CAPTION);
+  HWND top = CreateDialogIndirectParamW(nullptr, &t.head, nullptr, EndOnCommand, 0);
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  HWND first = MakeChild(top, u"Button", 1), second = MakeChild(top, u"Button", 2);
+  const struct {
+    const char* name;
+    bool box;
+    UINT key;
+    unsigned held;
+    bool disables;
+  } cases[] = {
+      {"message box", true, 0, ui::kNoKeys, false},
+      {"dialog by Escape", false, VK_ESCAPE, ui::kNoKeys, false},
+      {"dialog by Alt+F4", false, VK_F4, ui::kAlt, false},
+      {"dialog whose opener went grey", false, VK_ESCAPE, ui::kNoKeys, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::ResetDriver();
+    EnableWindow(second, TRUE);
+    SetFocus(second);
+    if (c.disables) ui::AddStep("grey the opener", [second] { EnableWindow(second, FALSE); });
+    ui::Check("the focus went", [] { EXPECT_NE(GetWindowLongPtrW(GetFocus(), GWLP_ID), 2); });
+    if (c.box) {
+      ui::AnswerMessageBox(IDOK);
+      MessageBoxW(top, u"Saved.", u"Printer", MB_OK);
+    } else {
+      ui::PressKeys(c.key, c.held);
+      EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t.head, top, FocusesItsButton, 0), IDCANCEL);
+    }
+    EXPECT_EQ(ui::StuckReport(), "");
+    EXPECT_EQ(GetFocus(), c.disables ? first : second);
+  }
+  DestroyWindow(top);
 }

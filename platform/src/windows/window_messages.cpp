@@ -180,6 +180,7 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPA
     }
     case WM_ERASEBKGND: return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
     case WM_SYSCOMMAND:
+      // The command is in the high twelve bits; the system keeps the low four.
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageW(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;

@@ -1,7 +1,9 @@
 // Two printers of one description share its settings file: sheets of both
-// that save at once each keep what they changed.
+// that save at once each keep what they changed, custom sizes and presets
+// alike, and two saves of presets on one printer each keep their own.
 #include <windows.h>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,13 +33,54 @@ class SharedSettings : public HostPrintersTest {
                         << "\nclick 1017 2365\nkey end\ntype " << mark << "\nclick 1017 1\nok\n";
     return path;
   }
+  // A document sheet's script that saves its settings as a new preset
+  // named `name`: the Favorites page's detailed settings, Save as New
+  // Preset, the name typed, OK in the dialog and on the sheet.
+  std::string PresetScript(const std::string& name) {
+    const std::string path = root() + "/preset-" + name + ".txt";
+    std::ofstream(path) << "page 0\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype " << name
+                        << "\nclick 1032 1\nok\n";
+    return path;
+  }
+  // The same for custom size `slot`, named `name` anew.
+  std::string RenameAnewScript(int slot, const std::string& name) {
+    const std::string path = root() + "/anew-" + name + ".txt";
+    std::ofstream(path) << "page " << kInitialSettingsPage << "\nclick 4014\nlist 2364 data " << 109 + slot
+                        << "\nclick 1017 2365\nkey ctrl+a\ntype " << name << "\nclick 1017 1\nok\n";
+    return path;
+  }
+  static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+  static std::string Narrow(const WCHAR* text) {
+    std::string narrow;
+    for (const WCHAR* c = text; *c; ++c) narrow += char(*c);
+    return narrow;
+  }
+  std::string Setting(const std::string& printer, const std::string& key) {
+    WCHAR value[1025] = {};
+    GetPrivateProfileStringW(Wide(printer).c_str(), Wide(key).c_str(), u"", value, 1025, kUserSettings);
+    return Narrow(value);
+  }
+  // The printer's presets, name and settings file of each, as listed.
+  std::vector<std::pair<std::string, std::string>> Presets(const std::string& printer) {
+    std::vector<std::pair<std::string, std::string>> presets;
+    const int count = GetPrivateProfileIntW(Wide(printer).c_str(), u"Count", 0, kUserSettings);
+    for (int i = 0; i < count; ++i) {
+      const std::string key = "PresetList" + std::to_string(i);
+      presets.emplace_back(Setting(printer, key + "Name"), Setting(printer, key));
+    }
+    return presets;
+  }
+  // The printer's list cut back to the presets it was installed with.
+  void KeepInstalledPresets(const std::string& printer, int installed) {
+    ASSERT_TRUE(WritePrivateProfileStringW(Wide(printer).c_str(), u"Count", Wide(std::to_string(installed)).c_str(),
+                                           kUserSettings));
+  }
+  static constexpr const WCHAR* kUserSettings = u"C:\\_zolp\\KQ5CE170.ini";
   std::string StoredName(int slot) {
     WCHAR name[64] = {};
     const std::u16string section = u"FreeSize" + std::u16string(1, char16_t(u'0' + slot)) + u"us";
-    GetPrivateProfileStringW(section.c_str(), u"wdmFreeSizeName", u"", name, 64, u"C:\\_zolp\\KQ5CE170.ini");
-    std::string text;
-    for (const WCHAR* c = name; *c; ++c) text += char(*c);
-    return text;
+    GetPrivateProfileStringW(section.c_str(), u"wdmFreeSizeName", u"", name, 64, kUserSettings);
+    return Narrow(name);
   }
 };
 
@@ -57,6 +100,63 @@ TEST_F(SharedSettings, TwoSheetsRenamingTwoCustomSizesAtOnceBothKept) {
     ASSERT_EQ(b.code, 0) << b.output;
     EXPECT_TRUE(EndsWithMark(StoredName(0), first)) << StoredName(0);
     EXPECT_TRUE(EndsWithMark(StoredName(1), second)) << StoredName(1);
+  }
+}
+
+// Rounds of two sheets of one printer each saving a new preset at once: both
+// are listed once, each with a settings file of its own, and no preset
+// listed before is replaced.
+TEST_F(SharedSettings, TwoSheetsSavingPresetsOnOnePrinterAtOnceBothKept) {
+  const std::vector<std::pair<std::string, std::string>> installed = Presets("Office");
+  ASSERT_FALSE(installed.empty());
+  constexpr int kRounds = 4;  // two presets a round, within the sixteen a list holds
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    const std::vector<std::pair<std::string, std::string>> before = Presets("Office");
+    const std::string first = "Mine A" + std::to_string(round), second = "Mine B" + std::to_string(round);
+    HostRun a{-1, {}}, b{-1, {}};
+    std::thread one([&] { a = Host({"ui", "Office", "--script", PresetScript(first)}, env_); });
+    std::thread two([&] { b = Host({"ui", "Office", "--script", PresetScript(second)}, env_); });
+    one.join();
+    two.join();
+    ASSERT_EQ(a.code, 0) << a.output;
+    ASSERT_EQ(b.code, 0) << b.output;
+    const std::vector<std::pair<std::string, std::string>> after = Presets("Office");
+    ASSERT_EQ(after.size(), before.size() + 2);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "an earlier preset was replaced";
+    std::set<std::string> names, files;
+    for (const auto& [name, file] : after) {
+      names.insert(name);
+      files.insert(file);
+    }
+    EXPECT_EQ(names.count(first), 1u);
+    EXPECT_EQ(names.count(second), 1u);
+    EXPECT_EQ(files.size(), after.size()) << "two presets share a settings file";
+  }
+}
+
+// Rounds of a sheet renaming a custom size while a sheet of the other printer
+// saves a new preset, at once: the rename and the preset are both kept.
+TEST_F(SharedSettings, ACustomSizeRenamedWhileAPresetIsSavedOnTheOtherPrinterBothKept) {
+  const int installed = int(Presets("Office B").size());
+  // Each round keeps the other's change only by chance without a shared hold
+  // of the settings file (a round in four or so): enough rounds to tell.
+  constexpr int kRounds = 16;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    KeepInstalledPresets("Office B", installed);
+    const std::string size = "Size" + std::to_string(round), preset = "Mine" + std::to_string(round);
+    HostRun a{-1, {}}, b{-1, {}};
+    std::thread one([&] { a = Host({"ui", "Office", "--script", RenameAnewScript(0, size)}, env_); });
+    std::thread two([&] { b = Host({"ui", "Office B", "--script", PresetScript(preset)}, env_); });
+    one.join();
+    two.join();
+    ASSERT_EQ(a.code, 0) << a.output;
+    ASSERT_EQ(b.code, 0) << b.output;
+    EXPECT_EQ(StoredName(0), size);
+    const std::vector<std::pair<std::string, std::string>> presets = Presets("Office B");
+    ASSERT_EQ(int(presets.size()), installed + 1);
+    EXPECT_EQ(presets.back().first, preset);
   }
 }
 

@@ -39,17 +39,6 @@ bool IsPlainSave(DWORD flags) {
   return flags == 0 || flags == kTransferWrite || flags == kTransferQuiet || flags == (kTransferQuiet | kTransferWrite);
 }
 
-class MutexHold {
- public:
-  explicit MutexHold(SettingsContext* ctx) : ctx_(ctx) { LockSettingsMutex(ctx); }
-  ~MutexHold() { UnlockSettingsMutex(ctx_); }
-  MutexHold(const MutexHold&) = delete;
-  MutexHold& operator=(const MutexHold&) = delete;
-
- private:
-  SettingsContext* ctx_;
-};
-
 // The printer-section buffer, replaced for one call and always put back.
 class PrinterSectionSwap {
  public:
@@ -145,7 +134,7 @@ static_assert(sizeof(CustomMediaSubstitution) == 16);
 
 int RestoreSettingsFromFile(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {
   if (!ctx || !ctx->workArea) return 0;
-  MutexHold hold(ctx);
+  SettingsMutexHold hold(ctx);
   PrinterSectionSwap section(ctx);
   const bool plain = IsPlainRestore(flags);
   if ((plain || (flags & kTransferDriverSection)) && filePath && filePath[0] && filePath[1] == u':') {
@@ -209,7 +198,7 @@ int SaveSettingsToFile(HANDLE printer, const WCHAR* filePath, DWORD flags, Setti
 
   int result = 0;
   {
-    MutexHold hold(ctx);
+    SettingsMutexHold hold(ctx);
     // Every file the save touches is written once, at the end, still under the mutex.
     IniWriteGather gather;
     CurrentSettingsWrites current;

@@ -21,12 +21,18 @@ void LeaveContextCacheLock(int lock);
 // opened with flag 0x100; a null context always takes it.
 void LockSettingsMutex(SettingsContext* ctx);
 void UnlockSettingsMutex(SettingsContext* ctx);
-// The settings mutex held for one scope (a null context: always taken).
-struct SettingsMutexHold {
-  SettingsMutexHold() { LockSettingsMutex(nullptr); }
-  ~SettingsMutexHold() { UnlockSettingsMutex(nullptr); }
+// The settings mutex held for one scope, as LockSettingsMutex takes it for
+// the context (a null context: always taken). A writer of a list that other
+// processes change reads it, changes it and writes it inside one hold.
+class SettingsMutexHold {
+ public:
+  explicit SettingsMutexHold(SettingsContext* ctx = nullptr) : ctx_(ctx) { LockSettingsMutex(ctx); }
+  ~SettingsMutexHold() { UnlockSettingsMutex(ctx_); }
   SettingsMutexHold(const SettingsMutexHold&) = delete;
   SettingsMutexHold& operator=(const SettingsMutexHold&) = delete;
+
+ private:
+  SettingsContext* ctx_;
 };
 
 // The cache locks' lifetime, for InitProcessLocks and DeleteProcessLocks.

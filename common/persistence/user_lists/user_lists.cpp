@@ -7,9 +7,11 @@
 #include <vector>
 #include "description/value_checks/option_value_state.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/preset_file_check.h"
+#include "persistence/system/process_locks.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
 #include "settings/context/option_helpers.h"
@@ -140,8 +142,13 @@ WCHAR* FormatPresetKey(WCHAR* buffer, int index, int kind) {
 }
 
 int AppendPresetListEntry(SettingsContext* ctx, const WCHAR* file, const WCHAR* name, const WCHAR* comment) {
-  if (!ctx) return 0;
+  if (!ctx) return -1;
+  // The count is read and raised inside one hold, from what the file holds
+  // now: two processes appending at once each get an entry of their own.
+  SettingsMutexHold hold(ctx);
+  IniWriteGather gather;
   const int n = GetPresetCount(ctx);
+  if (n < 0 || n >= kMaxPresets) return -1;
   const WCHAR* values[] = {file, name, comment};
   for (int kind = 0; kind < 3; ++kind) {
     WCHAR key[kListKeyChars];
@@ -149,7 +156,8 @@ int AppendPresetListEntry(SettingsContext* ctx, const WCHAR* file, const WCHAR* 
   }
   WriteDecimal(PrinterSection(ctx), u"Count", n + 1, Ini(ctx));
   TransferPresetSnapshot(ctx, nullptr, 3);
-  return 1;
+  // One rewrite of the file, before the hold ends.
+  return gather.Commit() ? n : -1;
 }
 
 int ResetPresetList(SettingsContext* ctx) {

@@ -19,7 +19,9 @@ int GetPresetCount(SettingsContext* ctx);
 // kind 0 the path key, 1 the name key, 2 the comment key; returns buffer
 // (at least 32 characters).
 WCHAR* FormatPresetKey(WCHAR* buffer, int index, int kind);
-// Writes entry "Count" and raises the count; drops the snapshots. Callers keep to 16.
+// Writes entry "Count" and raises the count, under the settings mutex; drops
+// the snapshots. The new entry's index; -1 when the list holds 16 already
+// or the file could not be written (it is then as it was).
 int AppendPresetListEntry(SettingsContext* ctx, const WCHAR* file, const WCHAR* name, const WCHAR* comment);
 // "Count" := 0; drops the snapshots.
 int ResetPresetList(SettingsContext* ctx);

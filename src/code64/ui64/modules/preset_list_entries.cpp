@@ -3,7 +3,9 @@
 #include "ui64/modules/preset_list_entries.h"
 #include <vector>
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
@@ -82,6 +84,9 @@ void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b) 
   ItemKey(list, a, keyA);
   ItemKey(list, b, keyB);
   if (!keyA[0] || !keyB[0]) return;
+  // Both entries as the file holds them now, exchanged in one rewrite.
+  SettingsMutexHold hold(ctx);
+  IniWriteGather gather;
   for (int kind = 0; kind < 3; ++kind) {
     WCHAR fullA[kPresetEntryKeyChars], fullB[kPresetEntryKeyChars];
     if (!KeyWithSuffix(keyA, kind, fullA) || !KeyWithSuffix(keyB, kind, fullB)) return;
@@ -96,6 +101,8 @@ void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index)
   if (!ctx) return;
   WCHAR key[kPresetEntryKeyChars];
   ItemKey(list, index, key);
+  SettingsMutexHold hold(ctx);
+  IniWriteGather gather;
   for (int kind = 0; kind < 3 && key[0]; ++kind) {
     WCHAR full[kPresetEntryKeyChars];
     if (KeyWithSuffix(key, kind, full)) WriteIniString(Section(ctx), full, u"", Ini(ctx));
@@ -118,7 +125,7 @@ int AddPresetFromFile(SettingsContext* ctx, const WCHAR* path) {
   if (const WCHAR* key = GetFieldIniKey(ctx, kField_wdmPresetComment))
     ReadIniString(section, key, u"", comment.data(), kIniValueChars, path);
   std::u16string shown = name[0] ? std::u16string(name.data()) : BareFileName(path);
-  return AppendPresetListEntry(ctx, path, shown.c_str(), comment.data());
+  return AppendPresetListEntry(ctx, path, shown.c_str(), comment.data()) >= 0 ? 1 : 0;
 }
 
 WCHAR* GetLastChosenFilePath(SettingsContext* ctx) {

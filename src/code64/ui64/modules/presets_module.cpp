@@ -12,6 +12,7 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/modules/general_module.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
@@ -418,9 +419,17 @@ int DeleteCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, C
   int s = PresetListSelection(list);
   if (s <= 0) return 0;
   if (RunRuleFollowUp(ctx, page, button ? button->optionNode : nullptr) != 1) return 1;
-  const int n = ItemCount(ctx, list);
-  for (int i = s; i <= n - 2; ++i) SwapPresetEntries(ctx, list, i, i + 1);
-  RemoveLastPresetEntry(ctx, list, n - 1);
+  int n = 0;
+  {
+    // The entries after it move up and the count drops in one hold, by the
+    // count the file holds now: a preset another process added meanwhile
+    // stays listed.
+    SettingsMutexHold hold(ctx);
+    n = PresetCount(ctx);
+    if (s >= n) return 1;
+    for (int i = s; i <= n - 2; ++i) SwapPresetEntries(ctx, list, i, i + 1);
+    RemoveLastPresetEntry(ctx, list, n - 1);
+  }
   RefreshPresetCombos(ctx);
   if (s >= n - 1) s = n - 2;
   ShowListPreset(ctx, page, list, s);

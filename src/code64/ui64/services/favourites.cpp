@@ -35,18 +35,21 @@ WCHAR* FormatQualityListKey(WCHAR* buffer, int index, int withName) {
   return buffer;
 }
 
-void ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path) {
-  if (!ctx || !path) return;
+int ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path) {
+  if (!ctx || !path) return 0;
   path[0] = 0;
   WCHAR folder[MAX_PATH] = {};
-  if (!FavouritesDirectory(ctx, folder)) return;
+  if (!FavouritesDirectory(ctx, folder)) return 0;
   WCHAR name[32];
   for (int i = 0; i < kUserFileCount; ++i) {
     wsprintfW(name, u"\\user%04d.zst", i);
     std::u16string candidate = std::u16string(folder) + name;
     WideCopy(path, kSettingsFilePathChars, candidate.c_str());
-    if (!IsUserFileInUse(ctx, path)) return;
+    if (!IsUserFileInUse(ctx, path)) return 1;
   }
+  // Every file holds another preset: none is taken from its owner.
+  path[0] = 0;
+  return 0;
 }
 
 int IsSettingsFileWritable(SettingsContext* ctx, const WCHAR* path) {
@@ -61,23 +64,18 @@ int IsPresetFileWritable(SettingsContext* ctx, int index) {
   return IsSettingsFileWritable(ctx, path);
 }
 
-void AssignPresetFile(SettingsContext* ctx, int index) {
+int AssignPresetFile(SettingsContext* ctx, int index) {
   WCHAR key[32];
   FormatPresetKey(key, index, 0);
   const WCHAR* ini = GetUserSettingsIniPath(ctx);
   const WCHAR* section = GetPrinterSection(ctx);
   WCHAR path[kSettingsFilePathChars] = {};
   ReadIniString(section, key, u"", path, kSettingsFilePathChars, ini);
-  if (!path[0]) {
-    ChooseUserSettingsFile(ctx, path);
-    WriteIniString(section, key, path, ini);
-  }
   // A per-user copy of a driver settings file ("zsr") is never written over.
   size_t n = WideLength(path);
-  if (n >= 3 && FoldAscii(path[n - 1]) == u'R') {
-    ChooseUserSettingsFile(ctx, path);
-    WriteIniString(section, key, path, ini);
-  }
+  if (path[0] && !(n >= 3 && FoldAscii(path[n - 1]) == u'R')) return 1;
+  if (!ChooseUserSettingsFile(ctx, path)) return 0;
+  return WriteIniString(section, key, path, ini) ? 1 : 0;
 }
 
 void AppendQualityListEntry(SettingsContext* ctx, const WCHAR* path, const WCHAR* name) {

@@ -10,15 +10,18 @@ inline constexpr DWORD kSettingsFilePathChars = 1025;
 
 // "QualityList%d", followed by "Name" when withName is 1.
 WCHAR* FormatQualityListKey(WCHAR* buffer, int index, int withName);
-// The first free "\user%04d.zst" (0 to 9999; 9999 when all are in use) of the
-// favourites directory into path (1025 characters).
-void ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path);
+// The first free "\user%04d.zst" (0 to 9999) of the favourites directory
+// into path (1025 characters): 1. With all in use, path empty and 0. Callers
+// that write the file hold the settings mutex from the choice to the write.
+int ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path);
 // 1 unless "Readonly" of the file's printer section is 1.
 int IsSettingsFileWritable(SettingsContext* ctx, const WCHAR* path);
 // 0 for an index outside 0-15.
 int IsPresetFileWritable(SettingsContext* ctx, int index);
 // Gives an empty preset entry, or one that names a per-user copy, a new file.
-void AssignPresetFile(SettingsContext* ctx, int index);
+// 1 when the entry names a file the preset may be saved to; 0 when no file
+// is free or the entry could not be written.
+int AssignPresetFile(SettingsContext* ctx, int index);
 // Quality list entries added by installation.
 void AppendQualityListEntry(SettingsContext* ctx, const WCHAR* path, const WCHAR* name);
 void AddInstalledQualityFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* name);

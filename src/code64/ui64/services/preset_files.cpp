@@ -7,9 +7,11 @@
 #include "description/value_checks/value_checks.h"
 #include "persistence/devmode/default_devmode.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/preset_file_check.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "settings/context/feature_modules.h"
@@ -19,6 +21,7 @@
 #include "settings/fields/field_ids.h"
 #include "settings/library/global_memory.h"
 #include "settings/text/wide_text.h"
+#include "ui64/services/favourites.h"
 #include "ui64/services/message_box_forms.h"
 
 namespace {
@@ -68,18 +71,28 @@ void FinishPresetLoad(SettingsContext* ctx, const WCHAR* key, bool read) {
   if (read) TransferPresetSnapshot(ctx, key, 2);
 }
 
+// The preset name and comment fields as wide text (1025 characters each).
+void PresetTexts(SettingsContext* ctx, WCHAR* name, WCHAR* comment) {
+  name[0] = comment[0] = 0;
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), comment);
+}
+
 int SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
   if (!ctx || !key) return 0;
+  // The file the entry names now, and the entry's texts, in one hold: a
+  // preset moved or saved by another process at the same time stays whole.
+  SettingsMutexHold hold(ctx);
   WCHAR path[MAX_PATH + 1];
   ReadPresetPath(ctx, key, path);
   int saved = SaveSettingsToFile(ctx->printer, path, kPresetSaveFlags, ctx);
   if (withName) {
-    WCHAR text[kPresetTextChars] = {};
-    GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), text);
-    WriteKeyText(ctx, key, u"Name", text);
-    text[0] = 0;
-    GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), text);
-    WriteKeyText(ctx, key, u"Comment", text);
+    IniWriteGather gather;
+    WCHAR name[kPresetTextChars], comment[kPresetTextChars];
+    PresetTexts(ctx, name, comment);
+    WriteKeyText(ctx, key, u"Name", name);
+    WriteKeyText(ctx, key, u"Comment", comment);
+    if (!gather.Commit()) saved = 0;
   }
   TransferPresetSnapshot(ctx, nullptr, 3);
   return saved;
@@ -244,6 +257,36 @@ int SavePresetSettingsByIndex(SettingsContext* ctx, int index) {
   if (index < 0 || index >= kMaxPresets) return 0;
   WCHAR key[kPresetKeyChars];
   return SavePresetSettingsByKey(ctx, FormatPresetKey(key, index, 0));
+}
+
+PresetSaveResult SaveCurrentPreset(SettingsContext* ctx, int index, int* saved) {
+  if (saved) *saved = -1;
+  if (!ctx || !ctx->workArea) return kPresetNotWritten;
+  if (index == 0) return kPresetNotOverwritable;
+  // The list, the choice of a file and the writes in one hold: another
+  // process saving at the same time neither takes this entry or file nor
+  // loses its own.
+  SettingsMutexHold hold(ctx);
+  const int count = GetPresetCount(ctx);
+  // A preset removed meanwhile is saved anew rather than over the entry
+  // that took its place.
+  if (index > 0 && index < count && index < kMaxPresets) {
+    if (!AssignPresetFile(ctx, index)) return kPresetNoFreeFile;
+    if (!SavePresetByIndex(ctx, index)) return kPresetNotWritten;
+    if (saved) *saved = index;
+    return kPresetSaved;
+  }
+  if (count >= kMaxPresets) return kPresetListFull;
+  WCHAR file[kSettingsFilePathChars];
+  if (!ChooseUserSettingsFile(ctx, file)) return kPresetNoFreeFile;
+  // The file first: an entry never names a file that holds no preset.
+  if (!SaveSettingsToFile(ctx->printer, file, kPresetSaveFlags, ctx)) return kPresetNotWritten;
+  WCHAR name[kPresetTextChars], comment[kPresetTextChars];
+  PresetTexts(ctx, name, comment);
+  const int added = AppendPresetListEntry(ctx, file, name, comment);
+  if (added < 0) return kPresetNotWritten;
+  if (saved) *saved = added;
+  return kPresetSaved;
 }
 
 void ReloadPresetFromDefaultFile(SettingsContext* ctx, int index) {

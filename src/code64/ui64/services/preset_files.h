@@ -44,6 +44,20 @@ int SavePresetByIndex(SettingsContext* ctx, int index);
 // The same without the name and comment.
 int SavePresetSettingsByKey(SettingsContext* ctx, const WCHAR* key);
 int SavePresetSettingsByIndex(SettingsContext* ctx, int index);
+// What a save of the current settings as a preset came to.
+enum PresetSaveResult {
+  kPresetSaved,
+  kPresetListFull,         // 16 presets listed already
+  kPresetNoFreeFile,       // every favourite settings file holds a preset
+  kPresetNotOverwritable,  // preset 0, the driver's own
+  kPresetNotWritten,       // the file or the list could not be written
+};
+// The current settings, with the name and comment fields, as preset `index`
+// (1-15, its entry given a file when it names none or a per-user copy), or
+// as a new entry at the list's end (index -1, or an index the list no longer
+// holds). The list is read, the file chosen and both written inside one hold
+// of the settings mutex. *saved: the preset's index, -1 when nothing was kept.
+PresetSaveResult SaveCurrentPreset(SettingsContext* ctx, int index, int* saved);
 // After an upgrade: preset `index` from the driver's own settings file of the
 // same name ("zsd" in the settings directory) when there is one.
 void ReloadPresetFromDefaultFile(SettingsContext* ctx, int index);

@@ -340,16 +340,14 @@ bool AcceptNamedSave(SettingsContext* ctx, HWND window) {
   return true;
 }
 
-// A new entry in the preset list for the current settings, named by the
-// preset name and comment fields.
-void AppendCurrentPreset(SettingsContext* ctx) {
-  std::vector<WCHAR> name(kBufferChars), comment(kBufferChars);
-  WCHAR* file = ctx->workArea->textBuffer;
-  ChooseUserSettingsFile(ctx, file);
-  AnsiToWide(name.data(), reinterpret_cast<const char*>(GetPresetNameField(ctx)), kBufferChars);
-  AnsiToWide(comment.data(), reinterpret_cast<const char*>(GetPresetCommentField(ctx)), kBufferChars);
-  AppendPresetListEntry(ctx, file, name.data(), comment.data());
-  SetOptionChoice(ctx, kField_zdmPresetNo, kChangedPresetChoice + GetPresetCount(ctx));
+// The message that tells why a preset save kept nothing.
+UINT PresetSaveMessage(PresetSaveResult result) {
+  switch (result) {
+    case kPresetListFull: return kString_NoRoomForPreset;
+    case kPresetNoFreeFile: return kString_NoFreePresetFile;
+    case kPresetNotOverwritable: return kString_PresetNotOverwritable;
+    default: return kString_PresetNotSaved;
+  }
 }
 
 INT_PTR OnSaveButton(SettingsContext* ctx, PageRecord* page, HWND window, ControlRecord* control, WORD id,
@@ -369,21 +367,23 @@ INT_PTR OnSaveButton(SettingsContext* ctx, PageRecord* page, HWND window, Contro
     return 0;
   }
   HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  uint32_t choice = GetOptionChoice(ctx, kField_zdmPresetNo);
-  if (choice > kChangedPresetChoice)
-    AssignPresetFile(ctx, int(choice - kFirstPresetChoice));
-  else
-    AppendCurrentPreset(ctx);
-  int index = int(GetOptionChoice(ctx, kField_zdmPresetNo)) - int(kFirstPresetChoice);
-  // Preset 0 is the driver's own and is never overwritten.
-  if (index > 0 && index < kPresetSlots) SavePresetByIndex(ctx, index);
+  const uint32_t choice = GetOptionChoice(ctx, kField_zdmPresetNo);
+  int index = -1;
+  const PresetSaveResult result =
+      SaveCurrentPreset(ctx, choice > kChangedPresetChoice ? int(choice - kFirstPresetChoice) : -1, &index);
+  SetCursor(previous);
   RefreshPresetCombos(ctx);
+  // Nothing kept: the sheet stays open with the reason, its settings as they are.
+  if (result != kPresetSaved) {
+    ShowExclamationMessage(ctx, window, PresetSaveMessage(result), MB_OK);
+    RefreshPage(ctx, page, 0);
+    return 0;
+  }
   SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + index);
   if (fromButton) {
     ClearUpdateFlags(ctx, kUpdateExtraButtonMode);
     PostMessageW(window, WM_COMMAND, kPressOkCommand, 0);
   }
-  SetCursor(previous);
   RefreshPage(ctx, page, 0);
   return 0;
 }

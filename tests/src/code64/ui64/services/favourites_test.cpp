@@ -1,12 +1,14 @@
 // Favourite files and list entries: the first free file, the per-user copy
 // reassigned, quality entries, model counts and bracketed printer names.
 #include <gtest/gtest.h>
+#include <fstream>
 #include "files/path_map.h"
 #include "persistence/locations/settings_locations.h"
 #include "settings/fields/field_ids.h"
 #include "ui64/modules/free_size_slots.h"
 #include "ui64/modules/stamp_lists.h"
 #include "ui64/services/favourites.h"
+#include "ui64/services/preset_files.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -88,6 +90,49 @@ TEST_F(FavouritesTest, ModelCountsAndSmallHelpers) {
   EXPECT_NE(GetPresetCommentField(c), nullptr);
   SetOptionValue(c, kField_dmPaperSize, 256);
   EXPECT_EQ(IsMetricFreeSizeSelected(c), IsMetricDisplayUnit(c) ? 1 : 0);
+}
+
+// A save of the current settings as a preset keeps its change or nothing:
+// a new one goes to the list's end with a file of its own; with sixteen
+// listed, with every one of the 10000 files holding a preset of the
+// printer, or over preset 0 it lists nothing and takes no file.
+TEST_F(FavouritesTest, APresetSaveKeepsItsChangeOrNothing) {
+  SettingsContext* c = Prepared();
+  const std::u16string ini = GetUserSettingsIniPath(c);
+  auto count = [&] { return GetPrivateProfileIntW(kPrinter, u"Count", 0, ini.c_str()); };
+  auto list = [&](int n) {  // the list's count, its entries as they are
+    const std::string text = std::to_string(n);
+    WritePrivateProfileStringW(kPrinter, u"Count", std::u16string(text.begin(), text.end()).c_str(), ini.c_str());
+  };
+  list(3);
+  int saved = -1;
+  ASSERT_EQ(SaveCurrentPreset(c, -1, &saved), kPresetSaved);
+  EXPECT_EQ(saved, 3);
+  EXPECT_EQ(count(), 4);
+  const std::u16string file = Ini(c, kPrinter, u"PresetList3");
+  EXPECT_EQ(file, u"C:\\_zolp\\user0000.zst");
+  EXPECT_NE(GetPrivateProfileIntW(kPrinter, u"ZstMachine", 0, file.c_str()), 0u) << "the file holds the preset";
+
+  EXPECT_EQ(SaveCurrentPreset(c, 0, &saved), kPresetNotOverwritable);
+  EXPECT_EQ(saved, -1);
+  list(16);
+  EXPECT_EQ(SaveCurrentPreset(c, -1, &saved), kPresetListFull);
+  EXPECT_EQ(count(), 16);
+
+  // Every favourite file in use by this printer: none is taken over.
+  list(4);
+  for (int i = 0; i < 10000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "c/_zolp/user%04d.zst", i);
+    std::ofstream(rootPath(name), std::ios::trunc) << "[Office A4]\r\nZstMachine=109\r\nMark=" << i << "\r\n";
+  }
+  WCHAR path[1025] = {};
+  EXPECT_EQ(ChooseUserSettingsFile(c, path), 0);
+  EXPECT_EQ(std::u16string(path), u"");
+  EXPECT_EQ(SaveCurrentPreset(c, -1, &saved), kPresetNoFreeFile);
+  EXPECT_EQ(saved, -1);
+  EXPECT_EQ(count(), 4);
+  EXPECT_EQ(GetPrivateProfileIntW(kPrinter, u"Mark", 0, u"C:\\_zolp\\user9999.zst"), 9999u);
 }
 
 }  // namespace

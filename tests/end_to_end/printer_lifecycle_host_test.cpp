@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "host_run.h"
@@ -310,8 +312,9 @@ TEST_F(PrinterLifecycle, APackagesOutlandishListCountsAreTold) {
 
 // The driver files each printer's settings in the section of its name,
 // beside the sections all printers share. A name that is such a section, or
-// that the ANSI code page cannot hold (such names become one another's in
-// the files), is refused with the reason, and adds nothing: another
+// that the files would make another's (a blank at either end, a bracket, a
+// character the ANSI code page cannot hold), is refused with the reason,
+// and adds nothing: another
 // printer's renamed custom size, its user code and the language section
 // stay as they were. Names that only look alike are printers like others:
 // added and deleted, they take their own section and nothing else.
@@ -336,6 +339,12 @@ TEST_F(PrinterLifecycle, ANameOfASharedSectionIsRefusedAndChangesNothing) {
       {"Stamp0usLock", "a language, a stamp, a custom paper size"},
       {"Stamp256us", "a language, a stamp, a custom paper size"},
       {"KESTO UserCode", "a language, a stamp, a custom paper size"},
+      {"PrinterInformation", "a section of the driver's own"},
+      {"sample ", "begins or ends with a blank"},
+      {" Office", "begins or ends with a blank"},
+      {"Office\t", "begins or ends with a blank"},
+      {"A[1]", "keep '[' and ']' in a name as ','"},
+      {"A]1[", "keep '[' and ']' in a name as ','"},
       {"\u4e2d\u6587 Office", "the ANSI code page (1252) lacks"},
   };
   for (const auto& r : refused) {
@@ -362,6 +371,48 @@ TEST_F(PrinterLifecycle, ANameOfASharedSectionIsRefusedAndChangesNothing) {
   EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "Stamp0usLock"), "");
   EXPECT_NE(Section("c/_zolp/KQ5CE170.ini", "us"), "");
   EXPECT_NE(Section("c/_zolp/KQ00C170.ini", "Sample"), "");
+}
+
+// Every section the settings files hold once the sample printer has been
+// installed and used (its sheets saved, a preset and a custom size stored, a
+// job printed), other than the printer's own, is refused as a name: the
+// sections are taken from the files, so a section a later change adds is
+// checked too.
+TEST_F(PrinterLifecycle, EverySectionTheSettingsFilesShareIsRefusedAsAName) {
+  ASSERT_EQ(AddSample().code, 0);
+  const std::string script = root() + "/use.txt";
+  std::ofstream(script) << "answer ok\nok\n";
+  HostRun device = Run({"ui", "Sample", "--device", "--script", script});
+  ASSERT_EQ(device.code, 0) << device.output;
+  std::ofstream(script, std::ios::trunc) << "page 6\nclick 4014\nlist 2364 data 109\nclick 1017 2365\nkey ctrl+a\n"
+                                            "type Card\nclick 1017 1\npage 0\nclick 2003\nclick 11111\n"
+                                            "click 1032 2452\nkey ctrl+a\ntype Mine\nclick 1032 1\nok\n";
+  HostRun document = Run({"ui", "Sample", "--script", script});
+  ASSERT_EQ(document.code, 0) << document.output;
+  ASSERT_FALSE(Print("Sample").empty());
+
+  std::set<std::string> sections;
+  for (const char* folder : {"c/_zolp", "c/Windows/System32/spool/drivers/x64/3"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(rootPath(folder))) {
+      const std::string extension = entry.path().extension().string();
+      if (!entry.is_regular_file() || extension == ".dll" || extension == ".DLL" || extension == ".dat") continue;
+      std::istringstream lines(ReadTextOf(entry.path().string()));
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') sections.insert(line.substr(1, line.size() - 2));
+      }
+    }
+  }
+  sections.erase("Sample");
+  ASSERT_TRUE(sections.count("us") && sections.count("PrinterInformation")) << "the files hold the sections looked for";
+  const std::string settings = ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini"));
+  for (const std::string& section : sections) {
+    SCOPED_TRACE(section);
+    HostRun add = Run({"printer", "add", section, "--description", SourcePath("samples/KQ5CE1A0.dat")});
+    EXPECT_EQ(add.code, 1) << add.output;
+    EXPECT_NE(add.output.find("choose another name"), std::string::npos) << add.output;
+  }
+  EXPECT_EQ(ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini")), settings);
 }
 
 // A printer of such a name made before the names were checked (straight in

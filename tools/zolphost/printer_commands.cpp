@@ -481,7 +481,15 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
     case PrinterSectionFault::kNone: break;
     case PrinterSectionFault::kSharedSection:
       return Fail("cannot add printer '" + name + "': the settings files keep what all printers share under that " +
-                  "name (a language, a stamp, a custom paper size or the user code used last); choose another name");
+                  "name (a language, a stamp, a custom paper size, the user code used last or a section of the " +
+                  "driver's own, such as PrinterInformation); choose another name");
+    case PrinterSectionFault::kPadded:
+      return Fail("cannot add printer '" + name + "': the name begins or ends with a blank, which the settings " +
+                  "files drop from the names they keep, so its settings would be another name's; choose another name " +
+                  "(without the blank)");
+    case PrinterSectionFault::kBracket:
+      return Fail("cannot add printer '" + name + "': the settings files keep '[' and ']' in a name as ',', so " +
+                  "its settings would be those of every name that differs from it only there; choose another name");
     case PrinterSectionFault::kNotAnsi:
       return Fail("cannot add printer '" + name + "': the name has characters that the ANSI code page (" +
                   std::to_string(GetACP()) + ") lacks, and the settings files keep names in it; choose another name");

@@ -3,6 +3,7 @@
 #include <string>
 #include "description/option_model/option_model_access.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/fixed_sections.h"
 #include "persistence/locations/location_chain.h"
 #include "persistence/locations/settings_locations.h"
 #include "settings/context/context.h"
@@ -79,7 +80,7 @@ WCHAR* GetModelListIniPath(SettingsContext* ctx) {
 
 WCHAR* ReadDriverModelName(SettingsContext* ctx) {
   WCHAR* name = ctx->workArea->modelName;
-  ReadIniString(u"Models", GetDriverName(ctx), u"", name, kModelNameChars, GetModelListIniPath(ctx));
+  ReadIniString(kModelsSection, GetDriverName(ctx), u"", name, kModelNameChars, GetModelListIniPath(ctx));
   return name[0] ? name : nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/fixed_sections.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/settings_files/settings_file_transfer.h"
@@ -92,7 +93,7 @@ int EvaluateConditionOptions(const WCHAR* filePath, SettingsContext* ctx) {
       key[15] = WCHAR(u'0' + group);
       key[17] = WCHAR(u'0' + alternative);
       std::memset(wide.get(), 0, kValueChars * sizeof(WCHAR));
-      if (ReadIniString(u"condition", key, u"", wide.get(), kExpressionChars + 1, filePath) == 0 || !wide[0]) break;
+      if (ReadIniString(kConditionSection, key, u"", wide.get(), kExpressionChars + 1, filePath) == 0 || !wide[0]) break;
       WideToAnsi(ansi.get(), wide.get(), kExpressionChars + 1);
       result = EvaluateConditionExpression(ansi.get(), result, node, ctx);
       if (result == 1) break;
@@ -103,7 +104,7 @@ int EvaluateConditionOptions(const WCHAR* filePath, SettingsContext* ctx) {
 
 int IsSettingFileEnabled(const WCHAR* filePath, SettingsContext* ctx) {
   if (!ctx || !filePath) return 1;
-  return ReadIniInt(u"disable", GetDriverName(ctx), 0, filePath) == 0 ? 1 : 0;
+  return ReadIniInt(kDisableSection, GetDriverName(ctx), 0, filePath) == 0 ? 1 : 0;
 }
 
 int IsSettingFileWatermarkFree(const WCHAR* filePath, SettingsContext* ctx) {
@@ -143,7 +144,7 @@ void ImportUserSettingFile(const WCHAR* targetPath, const WCHAR* sourcePath, DWO
   if (!ctx || !targetPath || !sourcePath) return;
   std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kSectionCopyChars]);
   if (!buffer) return;
-  for (const WCHAR* section : {u"condition", u"disable"}) {
+  for (const WCHAR* section : {kConditionSection, kDisableSection}) {
     WriteIniString(section, nullptr, nullptr, targetPath);
     std::memset(buffer.get(), 0, kSectionCopyChars * sizeof(WCHAR));
     DWORD n = ReadIniSectionEntries(section, buffer.get(), kSectionCopyChars, sourcePath);

@@ -11,6 +11,7 @@
 #include "persistence/bidi/bidi_settings.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
+#include "persistence/locations/fixed_sections.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/settings_files/condition_rules.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr WCHAR kZsdSection[] = u"ZOLPZsdSection";
 constexpr int kWalkedRows = 1290;     // field ids 1 to 1290
 constexpr int kUnnamedRowsKept = 34;  // the public members keep their ids as keys
 constexpr uint32_t kAbsentHeaderValue = 65535;
@@ -336,7 +336,7 @@ int SavePrinterFieldsToFile(const WCHAR* filePath, DWORD flags, SettingsContext*
   // directory, never into the set the user exchanges.
   WCHAR target[kSettingsPathCapacity] = {};
   if (!MakeSettingsDirPath(target, kSettingsPathCapacity, u"KQ00C172.txt", ctx) || !target[0]) return 0;
-  const int written = TransferPrinterFieldRanges(target, flags | kTransferWrite, ctx, u"ZOLPPrnSection");
+  const int written = TransferPrinterFieldRanges(target, flags | kTransferWrite, ctx, kPrinterLevelSection);
   // Inside a save the file is written here, once; a companion that cannot
   // be written does not fail the save of the set.
   return CommitGatheredIniFile(target) && written ? 1 : 0;
@@ -345,7 +345,7 @@ int SavePrinterFieldsToFile(const WCHAR* filePath, DWORD flags, SettingsContext*
 int SavePrinterSettingsSection(const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {
   if (!ctx || !filePath) return 0;
   const bool shared = (flags & kTransferPrinterLevel) && !(flags & kTransferWrite);
-  return TransferPrinterFieldRanges(filePath, flags, ctx, shared ? GetSharedSection(ctx) : u"ZOLPPrnSection");
+  return TransferPrinterFieldRanges(filePath, flags, ctx, shared ? GetSharedSection(ctx) : kPrinterLevelSection);
 }
 
 int TransferPrinterLevelFields(const WCHAR* filePath, DWORD flags, SettingsContext* ctx, uint16_t firstId,

@@ -2,12 +2,15 @@
 #include "persistence/user_lists/shared_sections.h"
 #include <string>
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/fixed_sections.h"
 #include "persistence/system/user_code.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/text/language_tables.h"
 
 namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 std::u16string FoldedSectionName(std::u16string name) {
   for (char16_t& c : name) {
@@ -57,8 +60,13 @@ bool ConvertsToAnsi(const WCHAR* name) {
 PrinterSectionFault CheckPrinterSectionName(const WCHAR* printerName) {
   if (!printerName) return PrinterSectionFault::kNone;
   const std::u16string name = FoldedSectionName(printerName);
-  if (IsLanguageCode(name) || IsListSection(name, kStampSectionPrefix) || IsListSection(name, kFreeSizeSectionPrefix) ||
-      name == FoldedSectionName(kUserCodeMruSection))
+  bool fixed = false;
+  for (const WCHAR* section : kFixedSections) fixed = fixed || name == FoldedSectionName(section);
+  if (fixed || IsLanguageCode(name) || IsListSection(name, kStampSectionPrefix) ||
+      IsListSection(name, kFreeSizeSectionPrefix) || name == FoldedSectionName(kUserCodeMruSection))
     return PrinterSectionFault::kSharedSection;
+  const std::u16string_view given(printerName);
+  if (!given.empty() && (IsBlank(given.front()) || IsBlank(given.back()))) return PrinterSectionFault::kPadded;
+  if (given.find_first_of(u"[]") != std::u16string_view::npos) return PrinterSectionFault::kBracket;
   return ConvertsToAnsi(printerName) ? PrinterSectionFault::kNone : PrinterSectionFault::kNotAnsi;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/fixed_sections.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
@@ -160,7 +161,7 @@ int TransferDefaultFreeSizes(const WCHAR* destination, const WCHAR* source, Sett
     for (uint16_t id : kFreeSizeFields)
       if (const WCHAR* key = GetFieldIniKey(ctx, id)) CopyKey(section, key, package, destination, false);
   }
-  WriteIniStringKeepTime(u"BatchInstallDone", u"BatchInstallDone", u"1", source);
+  WriteIniStringKeepTime(kBatchInstallDoneSection, u"BatchInstallDone", u"1", source);
   return 1;
 }
 
@@ -171,7 +172,7 @@ int TransferPrinterInformation(HANDLE, void*, int mode, SettingsContext* ctx) {
   if (!MakeSettingsDirPath(destination, MAX_PATH, ctx->modelInfo->userIniName, ctx)[0]) return 0;
   if (mode) TransferZstVersion(destination, source, ctx);
   else TransferUserListDefaults(destination, source, ctx);
-  TransferPrinterInformationKey(u"PrinterInformation", destination, source);
+  TransferPrinterInformationKey(kPrinterInformationSection, destination, source);
   TransferDefaultFreeSizes(destination, source, ctx);
   return 1;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
+#include "persistence/locations/fixed_sections.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/settings_files.h"
 #include "persistence/user_lists/user_lists.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr WCHAR kDigits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr WCHAR kPackageFolder[] = u"zolp";
-constexpr WCHAR kInstallSection[] = u"ScenarioInstallData";
 constexpr DWORD kSectionBufferChars = 32767;
 constexpr DWORD kListEntriesMax = 65534;
 constexpr int kFreeSizeSlots = 10;
@@ -157,10 +157,10 @@ int MakeExportPackagePath(const WCHAR* chosenPath, WCHAR* packagePath, SettingsC
 }
 
 int WritePackageHeader(const WCHAR* file, SettingsContext* ctx) {
-  WriteIniString(kInstallSection, u"DriverType", u"ZOLP", file);
-  WriteIniString(kInstallSection, u"ZstFileOSVersion", u"1", file);
-  WriteIniString(kInstallSection, u"DriverVersion", ctx->modelInfo->descriptionVersion, file);
-  WriteIniString(kInstallSection, u"DrvInst", GetDriverName(ctx), file);
+  WriteIniString(kPackageInstallSection, u"DriverType", u"ZOLP", file);
+  WriteIniString(kPackageInstallSection, u"ZstFileOSVersion", u"1", file);
+  WriteIniString(kPackageInstallSection, u"DriverVersion", ctx->modelInfo->descriptionVersion, file);
+  WriteIniString(kPackageInstallSection, u"DrvInst", GetDriverName(ctx), file);
   return 1;
 }
 
@@ -205,7 +205,7 @@ int WritePackageMainFile(WCHAR* packagePath, WCHAR* buffer, const WCHAR* chosenP
     if (!CopySection(section, ini, section, packagePath, buffer, true)) return 0;
   }
   WritePackageHeader(packagePath, ctx);
-  return WriteIniString(kInstallSection, u"DefaultZstName", chosenPath, packagePath) ? 1 : 0;
+  return WriteIniString(kPackageInstallSection, u"DefaultZstName", chosenPath, packagePath) ? 1 : 0;
 }
 
 int ExportPresetFiles(WCHAR* packagePath, WCHAR* buffer, SettingsContext* ctx) {
@@ -224,8 +224,8 @@ int ExportPresetFiles(WCHAR* packagePath, WCHAR* buffer, SettingsContext* ctx) {
     WideAppend(key, 32, u"Comment");
     ReadIniString(printer, key, u"", text, kSettingsFilePathChars, ini);
     WriteIniString(language, u"setcomment", text, packagePath);
-    if (!CopySection(u"condition", path, u"condition", packagePath, buffer, false) ||
-        !CopySection(u"disable", path, u"disable", packagePath, buffer, false))
+    if (!CopySection(kConditionSection, path, kConditionSection, packagePath, buffer, false) ||
+        !CopySection(kDisableSection, path, kDisableSection, packagePath, buffer, false))
       return 0;
     WritePackageHeader(packagePath, ctx);
   }
@@ -261,18 +261,18 @@ int WritePackageListFile(WCHAR* packagePath, const WCHAR* chosenPath, SettingsCo
   SetFileSlot(packagePath, 1, u"zsb");
   std::u16string main = packagePath;
   std::u16string list = ListFileOf(chosenPath);
-  WriteIniString(kInstallSection, u"KESTOZOLPDriverFileList", u"1", list.c_str());
-  WriteIniString(kInstallSection, u"DefaultZst", main.c_str(), list.c_str());
+  WriteIniString(kPackageInstallSection, u"KESTOZOLPDriverFileList", u"1", list.c_str());
+  WriteIniString(kPackageInstallSection, u"DefaultZst", main.c_str(), list.c_str());
   WCHAR key[32];
   int number = 1;
   for (int i = 0; i < GetPresetCount(ctx) && SetFileSlot(packagePath, i, u"zsd"); ++i, ++number) {
     wsprintfW(key, u"OtherFiles%d", number);
-    WriteIniString(kInstallSection, key, packagePath, list.c_str());
+    WriteIniString(kPackageInstallSection, key, packagePath, list.c_str());
   }
   IncrementPackageFileCode(CodeOf(packagePath));
   for (int i = 0; i < GetQualityListCount(ctx) && SetFileSlot(packagePath, i, u"zsq"); ++i, ++number) {
     wsprintfW(key, u"OtherFiles%d", number);
-    WriteIniString(kInstallSection, key, packagePath, list.c_str());
+    WriteIniString(kPackageInstallSection, key, packagePath, list.c_str());
   }
   WritePackageHeader(list.c_str(), ctx);
   return WideCopy(packagePath, MAX_PATH, list.c_str()) ? 1 : 0;
@@ -312,7 +312,7 @@ int RemoveSettingsPackage(const WCHAR* chosenPath) {
   std::u16string list = ListFileOf(chosenPath);
   if (!IsFilePresent(list.c_str())) return 1;
   WCHAR main[MAX_PATH] = {};
-  ReadIniString(kInstallSection, u"DefaultZst", u"", main, MAX_PATH, list.c_str());
+  ReadIniString(kPackageInstallSection, u"DefaultZst", u"", main, MAX_PATH, list.c_str());
   // A list file travels between machines: only a package of ours is removed.
   if (main[0] && IsPackageMainFile(main)) DeleteFolderOfFile(main);
   DeleteFileForced(list.c_str());

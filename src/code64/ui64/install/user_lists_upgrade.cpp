@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/fixed_sections.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/user_lists/default_presets.h"
@@ -74,8 +75,8 @@ int FillDefaultPresetFileSections(SettingsContext* ctx) {
       WCHAR target[MAX_PATH] = {};
       if (!ReadListedFilePath(package, languageCode, list.entryFormat, n, target, ctx)) continue;
       if (list.presetSections) {
-        CopyKeptSection(source, target, u"condition", text.get());
-        CopyKeptSection(source, target, u"disable", text.get());
+        CopyKeptSection(source, target, kConditionSection, text.get());
+        CopyKeptSection(source, target, kDisableSection, text.get());
       }
       CopyKeptSection(source, target, languageCode, text.get());
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include "persistence/bidi/bidi_settings.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/fixed_sections.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/printer_data/config_transfer.h"
 #include "persistence/printer_data/printer_data_store.h"
@@ -65,7 +66,6 @@ constexpr DWORD kNameBytes = 520;
 constexpr DWORD kServerInfoBytes = 512;
 constexpr DWORD kConnectionInfoBytes = 514;
 constexpr int kPathChars = kTransferTextBytes;
-constexpr WCHAR kTalcomSection[] = u"talcom";
 constexpr WCHAR kTalcomFlag[] = u"TalcomFlg";
 // The quality lists a server may name: the limit of the driver's lists.
 constexpr INT kMaxQualityLists = 0xFFFE;
@@ -310,7 +310,7 @@ int RunInstallTransfer(SettingsContext* ctx) {
   if (!accepted) return 0;
   WCHAR copy[MAX_PATH] = {};
   const WCHAR* iniName = UserIniFileName(ctx);
-  if (iniName && JoinPlainFileName(copy, MAX_PATH, r.folder, iniName)) WriteIniString(kTalcomSection, kTalcomFlag, u"1", copy);
+  if (iniName && JoinPlainFileName(copy, MAX_PATH, r.folder, iniName)) WriteIniString(kServerCopySection, kTalcomFlag, u"1", copy);
   return 1;
 }
 
@@ -493,9 +493,9 @@ int PullServerSettings(SettingsContext* ctx) {
   const WCHAR* iniName = UserIniFileName(ctx);
   if (!EnsurePrinterSharedFolder(ctx, r.folder) || !iniName || !JoinPlainFileName(copy, MAX_PATH, r.folder, iniName))
     return 0;
-  if (ReadIniInt(kTalcomSection, kTalcomFlag, 0, copy) != 1 || !ImportServerUserLists(&r, ctx)) return 0;
+  if (ReadIniInt(kServerCopySection, kTalcomFlag, 0, copy) != 1 || !ImportServerUserLists(&r, ctx)) return 0;
   ImportServerBidiSettings(&r, ctx);
   WriteTalcomIni(ctx->printer, 2);
-  WriteIniString(kTalcomSection, kTalcomFlag, u"2", copy);
+  WriteIniString(kServerCopySection, kTalcomFlag, u"2", copy);
   return 1;
 }

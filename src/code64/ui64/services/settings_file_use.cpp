@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 #include "persistence/ini/ini_access.h"
+#include "persistence/locations/fixed_sections.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/option_helpers.h"
 
 namespace {
 
-constexpr WCHAR kMarkSection[] = u"ZOLP";
 constexpr WCHAR kMarkKey[] = u"USED";
 
 std::u16string FullPath(const WCHAR* path) {
@@ -85,13 +85,13 @@ int IsSettingsFileInUse(SettingsContext* ctx, const WCHAR* path) {
   bool listedElsewhere = false;
   for (const std::u16string& file : ListedFiles(ctx)) {
     if (MayMark(file, folders)) {
-      WriteIniString(kMarkSection, kMarkKey, u"1", file.c_str());
+      WriteIniString(kFileUseMarkSection, kMarkKey, u"1", file.c_str());
       marked.push_back(file);
     } else if (file == candidate) {
       listedElsewhere = true;
     }
   }
-  int used = listedElsewhere || (!candidate.empty() && ReadIniInt(kMarkSection, kMarkKey, 0, candidate.c_str()) == 1);
-  for (const std::u16string& file : marked) WriteIniString(kMarkSection, kMarkKey, u"0", file.c_str());
+  int used = listedElsewhere || (!candidate.empty() && ReadIniInt(kFileUseMarkSection, kMarkKey, 0, candidate.c_str()) == 1);
+  for (const std::u16string& file : marked) WriteIniString(kFileUseMarkSection, kMarkKey, u"0", file.c_str());
   return used ? 1 : 0;
 }

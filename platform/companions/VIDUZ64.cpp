@@ -1,6 +1,7 @@
 // The job-control companion as a test library. It keeps job items per
-// printer in <root>/companions/VIDUZ64/<printer>.txt, one "<item>=<text>"
-// line each (UTF-8; "property<n>=<number>" lines answer the property reads;
+// printer in <root>/companions/VIDUZ64/<printer>.txt ("%", "\\", "/" and ":"
+// of the name written as "%" and their hex code), one "<item>=<text>" line
+// each (UTF-8; "property<n>=<number>" lines answer the property reads;
 // set-information records are kept as "info<kind>=<bytes in hex>"). The items
 // are what people typed (user codes, passwords, network keys): the file is
 // readable by its owner alone, and every change rewrites it whole under a
@@ -26,6 +27,7 @@
 // logged as "credentials <user length> <key length>".
 #include "wintypes.h"
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -87,10 +89,36 @@ std::string LengthOf(const std::u16string& text) { return std::to_string(text.si
 
 std::string Utf8(const WCHAR* text) { return text ? zolp::Utf16ToUtf8(text) : std::string(); }
 
+// The item file of a printer: one file a name, no two names one file. The
+// characters a path cannot hold as they are, and "%" itself, are written as
+// "%" and two hex digits ("a/b", "a\\b" and "a_b" keep three files); a name
+// too long for one file name keeps a readable beginning and a hash of the
+// whole.
 std::string FileOf(const std::string& printer) {
-  std::string name = printer;
-  for (char& c : name)
-    if (c == '\\' || c == '/' || c == ':') c = '_';
+  static const char* hex = "0123456789ABCDEF";
+  std::string name;
+  for (unsigned char c : printer) {
+    if (c == '%' || c == '\\' || c == '/' || c == ':') {
+      name += '%';
+      name += hex[c >> 4];
+      name += hex[c & 15];
+    } else {
+      name += char(c);
+    }
+  }
+  constexpr size_t kLongestName = 200, kKeptBeginning = 160;
+  if (name.size() > kLongestName) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    size_t cut = kKeptBeginning;
+    // Never in the middle of an escape or of a character's UTF-8 bytes.
+    while (cut > 0 && ((name[cut - 1] == '%' || (cut > 1 && name[cut - 2] == '%')) ||
+                       (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80))
+      --cut;
+    char tail[24];
+    std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(h));
+    name = name.substr(0, cut) + tail;
+  }
   return zolp::RootPath("companions/VIDUZ64/" + name + ".txt");
 }
 

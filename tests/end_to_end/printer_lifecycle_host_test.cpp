@@ -90,6 +90,48 @@ TEST_F(PrinterLifecycle, DeleteThenAddOfTheSameNameCarriesNothingOver) {
   EXPECT_EQ(Section("c/_zolp/KQ00C170.ini", "Sample").find("OLDCODE"), std::string::npos);
 }
 
+// Printers whose names differ only in a character a path cannot hold as it
+// is ("a/b", "a\\b") or in the one that once stood for it ("a_b") each keep
+// the network key typed for them in the job-control companion, and deleting
+// one takes only its own key.
+TEST_F(PrinterLifecycle, NamesThatOnceSharedACompanionFileKeepTheirOwnKeys) {
+  const struct {
+    const char* name;
+    const char* key;
+  } printers[] = {{"a/b", "Nk1slash"}, {"a\\b", "Nk2back"}, {"a_b", "Nk3under"}};
+  const std::string script = root() + "/key.txt";
+  for (const auto& p : printers) {
+    SCOPED_TRACE(p.name);
+    ASSERT_EQ(Run({"printer", "add", p.name, "--description", SourcePath("samples/KQ5CE1A0.dat")}).code, 0);
+    // The device sheet: authentication in the secure network mode, its key
+    // typed and typed again (the first opening tells of the presets).
+    std::ofstream(script, std::ios::trunc) << "answer ok\npage 2\nclick 2985\nclick 2986\nclick 2988\ntype " << p.key
+                                           << "\nok\nclick 4021 2999\ntype " << p.key << "\nclick 4021 1\n";
+    HostRun typed = Run({"ui", p.name, "--device", "--script", script});
+    ASSERT_EQ(typed.code, 0) << typed.output;
+  }
+  // The companion's files that hold a key.
+  auto holders = [&](const std::string& key) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(rootPath("companions/VIDUZ64")))
+      if (ReadTextOf(entry.path().string()).find(key) != std::string::npos) files.push_back(entry.path().string());
+    return files;
+  };
+  std::set<std::string> files;
+  for (const auto& p : printers) {
+    const std::vector<std::string> held = holders(p.key);
+    ASSERT_EQ(held.size(), 1u) << p.name << "'s key";
+    files.insert(held[0]);
+  }
+  EXPECT_EQ(files.size(), 3u) << "two printers share a companion file";
+
+  HostRun deleted = Run({"printer", "delete", "a/b"});
+  ASSERT_EQ(deleted.code, 0) << deleted.output;
+  EXPECT_TRUE(holders(printers[0].key).empty()) << "the deleted printer's key stays";
+  EXPECT_EQ(holders(printers[1].key).size(), 1u);
+  EXPECT_EQ(holders(printers[2].key).size(), 1u);
+}
+
 // A record emptied, cut short, filled with other text or naming another
 // printer: the printer is listed as damaged with why, takes no job, and is
 // removed by printer delete or replaced by printer add --replace (not by a

@@ -75,6 +75,25 @@ class SharedSettings : public HostPrintersTest {
     ASSERT_TRUE(WritePrivateProfileStringW(Wide(printer).c_str(), u"Count", Wide(std::to_string(installed)).c_str(),
                                            kUserSettings));
   }
+  // A document sheet's script that adds a text stamp named `name` on the
+  // Stamp page, then OK.
+  std::string StampScript(const std::string& name) {
+    const std::string path = root() + "/stamp-" + name + ".txt";
+    std::ofstream(path) << "page 2\nclick 2091\nmouse left 2310\ntype " << name << "\nclick 1022 1\nok\n";
+    return path;
+  }
+  std::string StampName(int index) {
+    WCHAR name[64] = {};
+    const std::u16string section = u"Stamp" + Wide(std::to_string(index)) + u"us";
+    GetPrivateProfileStringW(section.c_str(), u"wdmWmCharName", u"", name, 64, kUserSettings);
+    return Narrow(name);
+  }
+  // The stamp the sheet's DEVMODE chose, as its summary tells; -1 when none.
+  static int ChosenStamp(const std::string& output) {
+    const std::string told = "changed zdmWmID 0 -> ";
+    const size_t at = output.find(told);
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + told.size());
+  }
   static constexpr const WCHAR* kUserSettings = u"C:\\_zolp\\KQ5CE170.ini";
   std::string StoredName(int slot) {
     WCHAR name[64] = {};
@@ -157,6 +176,28 @@ TEST_F(SharedSettings, ACustomSizeRenamedWhileAPresetIsSavedOnTheOtherPrinterBot
     const std::vector<std::pair<std::string, std::string>> presets = Presets("Office B");
     ASSERT_EQ(int(presets.size()), installed + 1);
     EXPECT_EQ(presets.back().first, preset);
+  }
+}
+
+// Rounds of two sheets, one of each printer, each adding a text stamp at
+// once (the stamps of a language are every printer's): both are kept, each
+// in a section of its own, and each sheet's settings choose its own stamp.
+TEST_F(SharedSettings, TwoSheetsAddingStampsAtOnceBothKept) {
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    const int before = GetPrivateProfileIntW(u"us", u"StampCount", 0, kUserSettings);
+    const std::string first = "StampA" + std::to_string(round), second = "StampB" + std::to_string(round);
+    HostRun a{-1, {}}, b{-1, {}};
+    std::thread one([&] { a = Host({"ui", "Office", "--script", StampScript(first)}, env_); });
+    std::thread two([&] { b = Host({"ui", "Office B", "--script", StampScript(second)}, env_); });
+    one.join();
+    two.join();
+    ASSERT_EQ(a.code, 0) << a.output;
+    ASSERT_EQ(b.code, 0) << b.output;
+    EXPECT_EQ(GetPrivateProfileIntW(u"us", u"StampCount", 0, kUserSettings), UINT(before + 2));
+    EXPECT_EQ(StampName(ChosenStamp(a.output)), first) << a.output;
+    EXPECT_EQ(StampName(ChosenStamp(b.output)), second) << b.output;
   }
 }
 

@@ -359,12 +359,23 @@ int LoadStampByIndex(SettingsContext* ctx, int index) {
 
 int SaveStampByIndex(SettingsContext* ctx, int index) {
   if (!ctx) return 0;
+  // The count and the stamp's section in one hold: a count another process
+  // raised meanwhile is never lowered.
+  SettingsMutexHold hold(ctx);
   if (index != kNoStamp && index >= GetStampCount(ctx)) SetStampCount(ctx, index + 1);
   SetOptionChoice(ctx, kField_zdmWmID, uint32_t(index));
   WCHAR section[kSectionChars];
   int result = TransferUserIniSection(ctx, FormatStampSection(section, index, ctx), kTransferStamp, true);
   TransferPresetSnapshot(ctx, nullptr, 3);
   return result;
+}
+
+int AddStamp(SettingsContext* ctx) {
+  if (!ctx) return -1;
+  SettingsMutexHold hold(ctx);
+  const int index = GetStampCount(ctx);
+  if (index < 0 || index >= kMaxListedStamps) return -1;
+  return SaveStampByIndex(ctx, index) ? index : -1;
 }
 
 void ReloadSelectedStamp(SettingsContext* ctx) {

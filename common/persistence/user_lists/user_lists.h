@@ -78,6 +78,10 @@ WCHAR* FormatStampSection(WCHAR* buffer, int index, SettingsContext* ctx);
 int LoadStampByIndex(SettingsContext* ctx, int index);
 // Keeps the current watermark settings as stamp `index` (256 never changes the count).
 int SaveStampByIndex(SettingsContext* ctx, int index);
+// Keeps them as a new stamp after those the file lists now (under the
+// settings mutex, so two processes adding at once each get their own): its
+// index; -1 with 32 listed or when it could not be written.
+int AddStamp(SettingsContext* ctx);
 // Loads stamp zdmWmID when watermarks are on and the kind is offered; a stamp
 // number past the list (the stamp deleted since) turns watermarks off.
 void ReloadSelectedStamp(SettingsContext* ctx);

@@ -4,6 +4,7 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "settings/context/settings_undo.h"
@@ -18,6 +19,9 @@ int LoadStampOfFile(SettingsContext* ctx, const WCHAR* file, int index) {
 
 int DeleteStampByIndex(SettingsContext* ctx, int index) {
   if (!ctx) return 0;
+  // The stamps after it move down and the count drops in one hold, by the
+  // count the file holds now.
+  SettingsMutexHold hold(ctx);
   const int count = GetStampCount(ctx);
   if (index < 0 || index >= count) return 0;
   {

@@ -111,8 +111,9 @@ void TakeStamp(SettingsContext* ctx, ControlRecord* list, int index) {
 
 // ---- Stamp list and its buttons ----
 
-int FillStampList(SettingsContext* ctx, ControlRecord* list) {
-  if (!list->window || ItemCount(list) > 0) return 1;
+// The list's items: each stamp the file lists now, by its name; the
+// settings stay as they were.
+void FillStampItems(SettingsContext* ctx, ControlRecord* list) {
   const int n = GetStampCount(ctx);
   std::vector<WCHAR> name;
   PushSettingsUndo(ctx);
@@ -123,6 +124,11 @@ int FillStampList(SettingsContext* ctx, ControlRecord* list) {
     if (item >= 0) SendMessageW(list->window, CB_SETITEMDATA, WPARAM(item), LPARAM(i));
   }
   PopSettingsUndo(ctx, 1);
+}
+
+int FillStampList(SettingsContext* ctx, ControlRecord* list) {
+  if (!list->window || ItemCount(list) > 0) return 1;
+  FillStampItems(ctx, list);
   SendMessageW(list->window, CB_SETCURSEL, WPARAM(GetControlChoice(ctx, list)), 0);
   return 1;
 }
@@ -223,14 +229,17 @@ int StampButtonCommand(SettingsContext* ctx, PageRecord* page, uint16_t button) 
     accepted = Accepted(ctx, page, d->dialog);
     if (accepted) {
       SetOptionValue(ctx, kField_zdmWmKind, d->kind);
-      DialogName(ctx, *d, name);
-      const LRESULT item = SendMessageW(list->window, CB_ADDSTRING, 0, LPARAM(name.data()));
-      // The new stamp takes the slot of its item.
-      if (item >= 0) {
-        i = int(item);
-        SendMessageW(list->window, CB_SETCURSEL, WPARAM(i), 0);
+      // The new stamp goes after those the file lists now, which another
+      // sheet may have added to since this list was filled: the list is
+      // filled again, with it.
+      const int added = AddStamp(ctx);
+      accepted = false;
+      if (added >= 0) {
+        SendMessageW(list->window, CB_RESETCONTENT, 0, 0);
+        FillStampItems(ctx, list);
+        SetControlChoice(ctx, list, uint32_t(added));
+        SendMessageW(list->window, CB_SETCURSEL, WPARAM(added), 0);
       }
-      ++n;
     }
   } else if (n > 0) {
     // The dialog edits the stamp the list shows: it opens with that stamp's

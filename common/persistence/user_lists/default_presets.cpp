@@ -15,6 +15,7 @@
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/catalogue/static_tables.h"
@@ -291,8 +292,12 @@ int InstallListedPresetFiles(const WCHAR* listFile, const WCHAR* section, DWORD 
   return InstallListedFiles(kPresetFiles, listFile, section, flags, ctx, recordCount, records);
 }
 
-int InstallDefaultPresets(SettingsContext* ctx, BYTE ask) {
-  if (!ctx) return 0;
+namespace {
+
+// The installation of the default presets over the list as the file holds
+// it now (the caller holds the settings mutex). With `dropping` given, it
+// only tells whether presets would be dropped, and changes nothing.
+int ReinstallPresetList(SettingsContext* ctx, bool* dropping) {
   const WCHAR* printer = GetSettingsSectionName(ctx);
   int n = GetPresetCount(ctx);
   if (n < 0) n = 0;
@@ -333,10 +338,10 @@ int InstallDefaultPresets(SettingsContext* ctx, BYTE ask) {
       record.drop = 1;
     }
   }
-  bool dropping = false;
-  for (int i = 0; i < n; ++i) dropping = dropping || records[i].drop;
-  const LibraryHooks& hooks = GetLibraryHooks();
-  if (dropping && ask && hooks.confirmPresetDrop && !hooks.confirmPresetDrop(ctx)) return 0;
+  if (dropping) {
+    for (int i = 0; i < n; ++i) *dropping = *dropping || records[i].drop;
+    return 1;
+  }
   ResetPresetList(ctx);
   for (int i = 0; i < n; ++i)
     if (!records[i].drop) AppendPresetListEntry(ctx, records[i].listedPath, records[i].name, records[i].comment);
@@ -344,4 +349,25 @@ int InstallDefaultPresets(SettingsContext* ctx, BYTE ask) {
                                   records.get())
              ? 1
              : 0;
+}
+
+}  // namespace
+
+int InstallDefaultPresets(SettingsContext* ctx, BYTE ask) {
+  if (!ctx) return 0;
+  // The list is read, changed and written in one hold of the settings mutex,
+  // so that a preset another process saves meanwhile is kept. The question
+  // whether presets may be dropped is asked outside the hold (a person may
+  // leave it open); the list is read again after it.
+  const LibraryHooks& hooks = GetLibraryHooks();
+  if (ask && hooks.confirmPresetDrop) {
+    bool dropping = false;
+    {
+      SettingsMutexHold hold(ctx);
+      if (!ReinstallPresetList(ctx, &dropping)) return 0;
+    }
+    if (dropping && !hooks.confirmPresetDrop(ctx)) return 0;
+  }
+  SettingsMutexHold hold(ctx);
+  return ReinstallPresetList(ctx, nullptr);
 }

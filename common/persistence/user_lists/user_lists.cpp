@@ -362,10 +362,13 @@ int SaveStampByIndex(SettingsContext* ctx, int index) {
   // The count and the stamp's section in one hold: a count another process
   // raised meanwhile is never lowered.
   SettingsMutexHold hold(ctx);
+  IniWriteGather gather;
   if (index != kNoStamp && index >= GetStampCount(ctx)) SetStampCount(ctx, index + 1);
   SetOptionChoice(ctx, kField_zdmWmID, uint32_t(index));
   WCHAR section[kSectionChars];
   int result = TransferUserIniSection(ctx, FormatStampSection(section, index, ctx), kTransferStamp, true);
+  // The count and the section in one rewrite, before the hold ends.
+  if (!gather.Commit()) result = 0;
   TransferPresetSnapshot(ctx, nullptr, 3);
   return result;
 }

@@ -89,11 +89,13 @@ void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b) 
   IniWriteGather gather;
   for (int kind = 0; kind < 3; ++kind) {
     WCHAR fullA[kPresetEntryKeyChars], fullB[kPresetEntryKeyChars];
-    if (!KeyWithSuffix(keyA, kind, fullA) || !KeyWithSuffix(keyB, kind, fullB)) return;
+    if (!KeyWithSuffix(keyA, kind, fullA) || !KeyWithSuffix(keyB, kind, fullB)) break;
     std::u16string valueA = ReadValue(ctx, fullA), valueB = ReadValue(ctx, fullB);
     WriteIniString(Section(ctx), fullA, valueB.c_str(), Ini(ctx));
     WriteIniString(Section(ctx), fullB, valueA.c_str(), Ini(ctx));
   }
+  // Written before the hold ends, also inside a caller's gather.
+  gather.Commit();
   TransferPresetSnapshot(ctx, nullptr, 3);
 }
 
@@ -110,6 +112,7 @@ void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index)
   WCHAR count[16];
   wsprintfW(count, u"%d", GetPresetCount(ctx) - 1);
   WriteIniString(Section(ctx), u"Count", count, Ini(ctx));
+  gather.Commit();
   TransferPresetSnapshot(ctx, nullptr, 3);
 }
 

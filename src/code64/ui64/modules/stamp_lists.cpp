@@ -2,6 +2,7 @@
 // user-settings INI, of the model-list INI and of a package's main file.
 #include "ui64/modules/stamp_lists.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/system/process_locks.h"
@@ -22,6 +23,7 @@ int DeleteStampByIndex(SettingsContext* ctx, int index) {
   // The stamps after it move down and the count drops in one hold, by the
   // count the file holds now.
   SettingsMutexHold hold(ctx);
+  IniWriteGather gather;
   const int count = GetStampCount(ctx);
   if (index < 0 || index >= count) return 0;
   {
@@ -32,8 +34,9 @@ int DeleteStampByIndex(SettingsContext* ctx, int index) {
     }
   }
   SetStampCount(ctx, count - 1);
+  const int written = gather.Commit();
   TransferPresetSnapshot(ctx, nullptr, 3);
-  return 1;
+  return written;
 }
 
 void RefreshStampsAfterUpgrade(SettingsContext* ctx) {

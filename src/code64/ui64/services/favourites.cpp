@@ -3,7 +3,9 @@
 #include "ui64/services/favourites.h"
 #include <string>
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
@@ -81,12 +83,17 @@ int AssignPresetFile(SettingsContext* ctx, int index) {
 void AppendQualityListEntry(SettingsContext* ctx, const WCHAR* path, const WCHAR* name) {
   const WCHAR* ini = GetUserSettingsIniPath(ctx);
   const WCHAR* section = GetPrinterSection(ctx);
+  // The count read and raised in one hold, the entry in one rewrite.
+  SettingsMutexHold hold(ctx);
+  IniWriteGather gather;
   int n = int(ReadIniInt(section, u"QualityCount", 0, ini));
   WCHAR key[32], count[16];
   WriteIniString(section, FormatQualityListKey(key, n, 0), path, ini);
   WriteIniString(section, FormatQualityListKey(key, n, 1), name, ini);
   wsprintfW(count, u"%d", n + 1);
   WriteIniString(section, u"QualityCount", count, ini);
+  // Written before the hold ends, also inside the installation's gather.
+  gather.Commit();
 }
 
 void AddInstalledQualityFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* name) {

@@ -117,7 +117,7 @@ void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index)
 }
 
 int AddPresetFromFile(SettingsContext* ctx, const WCHAR* path) {
-  if (!ctx || !path || !path[0]) return 0;
+  if (!ctx || !path || !path[0]) return -1;
   // The file keeps the preset under the printer's name, brackets cleaned.
   WCHAR section[kSectionChars] = {};
   WideCopy(section, kSectionChars, GetPrinterSection(ctx));
@@ -128,7 +128,7 @@ int AddPresetFromFile(SettingsContext* ctx, const WCHAR* path) {
   if (const WCHAR* key = GetFieldIniKey(ctx, kField_wdmPresetComment))
     ReadIniString(section, key, u"", comment.data(), kIniValueChars, path);
   std::u16string shown = name[0] ? std::u16string(name.data()) : BareFileName(path);
-  return AppendPresetListEntry(ctx, path, shown.c_str(), comment.data()) >= 0 ? 1 : 0;
+  return AppendPresetListEntry(ctx, path, shown.c_str(), comment.data());
 }
 
 WCHAR* GetLastChosenFilePath(SettingsContext* ctx) {

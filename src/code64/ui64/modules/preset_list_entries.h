@@ -24,7 +24,8 @@ void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b);
 void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index);
 // A preset entry for the settings file: its name and comment as the file
 // keeps them, or the file's name without folder and last extension when it
-// has no name. 1 when appended.
+// has no name. The new entry's index; -1 when the list is full or could
+// not be written.
 int AddPresetFromFile(SettingsContext* ctx, const WCHAR* path);
 // The path the last file dialog chose and the offset of its first file name
 // (after the folder); several names follow one another separated by blanks.

@@ -440,13 +440,17 @@ int DeleteCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, C
 
 // Appends the file and shows it as the chosen preset.
 void AddOneFile(SettingsContext* ctx, PageRecord* page, ControlRecord* list, const WCHAR* path) {
-  if (!AddPresetFromFile(ctx, path)) return;
-  const int count = PresetCount(ctx);
-  UiLoadPresetByIndex(ctx, count - 1);
-  SetControlChoice(ctx, list, uint32_t(count) + kNoPresetChoice);
+  const int added = AddPresetFromFile(ctx, path);
+  if (added < 0) {
+    // Another process may have filled the list since this dialog counted it.
+    Message(ctx, page, PresetCount(ctx) >= kMaxPresets ? kString_NoRoomForPreset : kString_PresetNotSaved);
+    return;
+  }
+  UiLoadPresetByIndex(ctx, added);
+  SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(added));
   ApplyControlValue(ctx, page, list, 0, 0);
   RefreshPresetCombos(ctx);
-  SetControlChoice(ctx, list, uint32_t(PresetCount(ctx)) + kNoPresetChoice);
+  SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(added));
 }
 
 int AddFromFileCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, ControlRecord* button,

@@ -41,6 +41,7 @@
 #include <vector>
 #include "../src/ini/profile_rewrite.h"
 #include "../src/process/machine.h"
+#include "../src/text/name_hash.h"
 #include "../src/text/utf.h"
 
 namespace {
@@ -108,8 +109,7 @@ std::string FileOf(const std::string& printer) {
   }
   constexpr size_t kLongestName = 200, kKeptBeginning = 160;
   if (name.size() > kLongestName) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    const uint64_t h = zolp::NameHash(name);
     size_t cut = kKeptBeginning;
     // Never in the middle of an escape or of a character's UTF-8 bytes.
     while (cut > 0 && ((name[cut - 1] == '%' || (cut > 1 && name[cut - 2] == '%')) ||

@@ -11,6 +11,7 @@
 #include "files/file_security_store.h"
 #include "files/host_files.h"
 #include "process/machine.h"
+#include "text/name_hash.h"
 #include "winerror.h"
 
 #ifndef ERROR_DISK_FULL
@@ -37,11 +38,10 @@ bool IsFolder(const std::string& path) {
 // FNV-1a over a path folded to lower case, in hex: a stable file name part
 // (names match without regard to case in the root).
 std::string PathHash(const std::string& hostPath) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : hostPath) {
+  std::string folded = hostPath;
+  for (char& c : folded)
     if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    h = (h ^ c) * 1099511628211ull;
-  }
+  const uint64_t h = NameHash(folded);
   char hex[17];
   snprintf(hex, sizeof hex, "%016llx", (unsigned long long)h);
   return hex;

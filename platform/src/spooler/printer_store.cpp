@@ -22,6 +22,7 @@
 #include "printer_store_generation.h"
 #include "process/machine.h"
 #include "stored_check.h"
+#include "text/name_hash.h"
 #include "text/utf.h"
 #include "text/wide_case.h"
 #include "wingdi.h"
@@ -317,8 +318,7 @@ std::string EscapeStorageName(std::u16string_view name) {
   // Too long for one file name: keep a readable prefix (not cutting an escape)
   // and tell names apart by a hash of the whole; the stored record holds the
   // full name, which readers compare.
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : out) h = (h ^ c) * 1099511628211ull;
+  const uint64_t h = NameHash(out);
   size_t cut = 96;
   while (cut > 0 && (out[cut - 1] == '%' || (cut > 1 && out[cut - 2] == '%'))) --cut;
   char tail[24];

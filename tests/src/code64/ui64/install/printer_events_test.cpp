@@ -54,15 +54,16 @@ TEST_F(PrinterEventsTest, AddingAConnectionInstallsItsSettings) {
 TEST_F(PrinterEventsTest, DeletingAConnectionClearsWhatItsUserLeft) {
   ASSERT_TRUE(Add(kConnection));
   PlaceJobCompanion();
-  PresetCompanionItems("1=4321\n2=owner\n3=job\n4=user\n5=doc\n7=1\n8=stored\n9=name\n10=secret\n11=key\n256=ZOLP\n",
-                       "__SRV_Office A4");
+  // The companion's file of \\SRV\Office A4: each backslash written as its code.
+  const std::string items = "%5C%5CSRV%5COffice A4";
+  PresetCompanionItems("1=4321\n2=owner\n3=job\n4=user\n5=doc\n7=1\n8=stored\n9=name\n10=secret\n11=key\n256=ZOLP\n", items);
   SettingsContext* c = Context(Open(kConnection));
   const std::u16string ini = GetUserSettingsIniPath(c), section = GetPrinterSection(c);
   std::filesystem::create_directories(std::filesystem::path(Host(ini)).parent_path());
   WritePrivateProfileStringW(section.c_str(), u"BatchInstallDone", u"1", ini.c_str());
   WritePrivateProfileStringW(section.c_str(), u"DrvInstVersion", u"7.72", ini.c_str());
   EXPECT_TRUE(Event(kConnection, PRINTER_EVENT_DELETE_CONNECTION));
-  EXPECT_EQ(CompanionItems("__SRV_Office A4"), "1=\n11=key\n256=ZOLP\n7=1\n");
+  EXPECT_EQ(CompanionItems(items), "1=\n11=key\n256=ZOLP\n7=1\n");
   EXPECT_EQ(Ini(ini, section.c_str(), u"BatchInstallDone"), u"0");
   EXPECT_EQ(Ini(ini, section.c_str(), u"DrvInstVersion"), u"");
 }

@@ -28,6 +28,10 @@ class IniWriteGather {
   // was written, else 0 with the last error of the first file that failed,
   // which keeps its old content.
   int Commit();
+  // Commit() for a gather of its own; 1 for one that joined another, whose
+  // writes go with that one's (an installation writes each file once, at
+  // its end).
+  int CommitOwn() { return outer_ ? Commit() : 1; }
 
  private:
   bool outer_ = false;

@@ -157,7 +157,7 @@ int AppendPresetListEntry(SettingsContext* ctx, const WCHAR* file, const WCHAR* 
   WriteDecimal(PrinterSection(ctx), u"Count", n + 1, Ini(ctx));
   TransferPresetSnapshot(ctx, nullptr, 3);
   // One rewrite of the file, before the hold ends.
-  return gather.Commit() ? n : -1;
+  return gather.CommitOwn() ? n : -1;
 }
 
 int ResetPresetList(SettingsContext* ctx) {
@@ -368,7 +368,7 @@ int SaveStampByIndex(SettingsContext* ctx, int index) {
   WCHAR section[kSectionChars];
   int result = TransferUserIniSection(ctx, FormatStampSection(section, index, ctx), kTransferStamp, true);
   // The count and the section in one rewrite, before the hold ends.
-  if (!gather.Commit()) result = 0;
+  if (!gather.CommitOwn()) result = 0;
   TransferPresetSnapshot(ctx, nullptr, 3);
   return result;
 }

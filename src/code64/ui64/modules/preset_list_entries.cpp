@@ -94,8 +94,8 @@ void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b) 
     WriteIniString(Section(ctx), fullA, valueB.c_str(), Ini(ctx));
     WriteIniString(Section(ctx), fullB, valueA.c_str(), Ini(ctx));
   }
-  // Written before the hold ends, also inside a caller's gather.
-  gather.Commit();
+  // Written before the hold ends (with a gather of its own).
+  gather.CommitOwn();
   TransferPresetSnapshot(ctx, nullptr, 3);
 }
 
@@ -112,7 +112,7 @@ void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index)
   WCHAR count[16];
   wsprintfW(count, u"%d", GetPresetCount(ctx) - 1);
   WriteIniString(Section(ctx), u"Count", count, Ini(ctx));
-  gather.Commit();
+  gather.CommitOwn();
   TransferPresetSnapshot(ctx, nullptr, 3);
 }
 

@@ -34,7 +34,7 @@ int DeleteStampByIndex(SettingsContext* ctx, int index) {
     }
   }
   SetStampCount(ctx, count - 1);
-  const int written = gather.Commit();
+  const int written = gather.CommitOwn();
   TransferPresetSnapshot(ctx, nullptr, 3);
   return written;
 }

@@ -92,8 +92,8 @@ void AppendQualityListEntry(SettingsContext* ctx, const WCHAR* path, const WCHAR
   WriteIniString(section, FormatQualityListKey(key, n, 1), name, ini);
   wsprintfW(count, u"%d", n + 1);
   WriteIniString(section, u"QualityCount", count, ini);
-  // Written before the hold ends, also inside the installation's gather.
-  gather.Commit();
+  // Written before the hold ends (with a gather of its own).
+  gather.CommitOwn();
 }
 
 void AddInstalledQualityFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* name) {

@@ -92,7 +92,7 @@ int SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
     PresetTexts(ctx, name, comment);
     WriteKeyText(ctx, key, u"Name", name);
     WriteKeyText(ctx, key, u"Comment", comment);
-    if (!gather.Commit()) saved = 0;
+    if (!gather.CommitOwn()) saved = 0;
   }
   TransferPresetSnapshot(ctx, nullptr, 3);
   return saved;
@@ -268,8 +268,8 @@ PresetSaveResult SaveCurrentPreset(SettingsContext* ctx, int index, int* saved) 
   // loses its own.
   SettingsMutexHold hold(ctx);
   const int count = GetPresetCount(ctx);
-  // A preset removed meanwhile is saved anew rather than over the entry
-  // that took its place.
+  // An entry the list no longer holds (presets deleted meanwhile) is saved
+  // anew at the list's end.
   if (index > 0 && index < count && index < kMaxPresets) {
     if (!AssignPresetFile(ctx, index)) return kPresetNoFreeFile;
     if (!SavePresetByIndex(ctx, index)) return kPresetNotWritten;

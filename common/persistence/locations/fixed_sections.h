@@ -18,7 +18,14 @@ inline constexpr WCHAR kPackageInstallSection[] = u"ScenarioInstallData";     //
 inline constexpr WCHAR kServerCopySection[] = u"talcom";                      // the server's copy
 
 inline constexpr const WCHAR* kFixedSections[] = {
-    kPrinterInformationSection, kBatchInstallDoneSection, kModelsSection,      kZsdSection,
-    kPrinterLevelSection,       kConditionSection,        kDisableSection,     kFileUseMarkSection,
-    kPackageInstallSection,     kServerCopySection,
+    kPrinterInformationSection,
+    kBatchInstallDoneSection,
+    kModelsSection,
+    kZsdSection,
+    kPrinterLevelSection,
+    kConditionSection,
+    kDisableSection,
+    kFileUseMarkSection,
+    kPackageInstallSection,
+    kServerCopySection,
 };

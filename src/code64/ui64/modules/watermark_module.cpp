@@ -239,6 +239,9 @@ int StampButtonCommand(SettingsContext* ctx, PageRecord* page, uint16_t button) 
         FillStampItems(ctx, list);
         SetControlChoice(ctx, list, uint32_t(added));
         SendMessageW(list->window, CB_SETCURSEL, WPARAM(added), 0);
+      } else {
+        const bool full = GetStampCount(ctx) >= kMaxListedStamps;
+        ShowExclamationMessage(ctx, page->window, full ? kString_NoRoomForStamp : kString_StampNotSaved, MB_OK);
       }
     }
   } else if (n > 0) {

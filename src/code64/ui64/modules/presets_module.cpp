@@ -501,7 +501,8 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
   DispatchControlCommand(ctx, page, edit, wParam, lParam);
   if (code == EN_CHANGE) return 1;
   const int s = PresetListSelection(list);
-  if (s > 0 && NameAcceptable(ctx, page, list, edit->controlId, s)) SavePresetByIndex(ctx, s);
+  if (s > 0 && NameAcceptable(ctx, page, list, edit->controlId, s) && !SavePresetByIndex(ctx, s))
+    Message(ctx, page, kString_PresetNotSaved);
   return 1;
 }
 

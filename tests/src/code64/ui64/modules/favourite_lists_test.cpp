@@ -35,6 +35,14 @@ class FavouriteListsTest : public UiPrinterTest {
     SetOptionValue(c, kField_zdmLanguageID, 1);  // the "us" sections
     return c;
   }
+  // The same with the model's strings beside the driver, for a warning's text.
+  SettingsContext* PreparedWithStrings() {
+    const std::string host = DriverFolderFile(u"ZA5ZE1us.DLL");
+    if (host.empty()) return nullptr;
+    std::filesystem::copy_file(BinaryPath("resources/ZA5ZE1us.DLL"), host);
+    zolp::ui::ResetDriver();
+    return Prepared();
+  }
   static void Put(SettingsContext* c, const char16_t* section, const char16_t* key, const char16_t* value) {
     WritePrivateProfileStringW(section, key, value, GetUserSettingsIniPath(c));
   }
@@ -85,12 +93,8 @@ TEST_F(FavouriteListsTest, PresetLoadsNameCommentAndTakesItsSnapshot) {
 }
 
 TEST_F(FavouriteListsTest, AnUnusablePresetFileLosesItsEntryAndGivesPresetZero) {
-  // The model's strings, for the warning's text.
-  const std::string host = DriverFolderFile(u"ZA5ZE1us.DLL");
-  ASSERT_FALSE(host.empty());
-  std::filesystem::copy_file(BinaryPath("resources/ZA5ZE1us.DLL"), host);
-  zolp::ui::ResetDriver();
-  SettingsContext* c = Prepared();
+  SettingsContext* c = PreparedWithStrings();
+  ASSERT_TRUE(c);
   FirstPreset(c);
   // A file of another model.
   WritePrivateProfileStringW(kPrinter, u"ZstVersion", u"330", kSecond);
@@ -120,11 +124,8 @@ TEST_F(FavouriteListsTest, AnUnusablePresetFileLosesItsEntryAndGivesPresetZero) 
 // model's: nothing of it or of preset 0 is applied, its entry stays, and the
 // next pick tells it again.
 TEST_F(FavouriteListsTest, AnEmptiedPresetFileIsNamedOnEachPickAndChangesNothing) {
-  const std::string host = DriverFolderFile(u"ZA5ZE1us.DLL");
-  ASSERT_FALSE(host.empty());
-  std::filesystem::copy_file(BinaryPath("resources/ZA5ZE1us.DLL"), host);
-  zolp::ui::ResetDriver();
-  SettingsContext* c = Prepared();
+  SettingsContext* c = PreparedWithStrings();
+  ASSERT_TRUE(c);
   FirstPreset(c);
   SetOptionValue(c, kField_zdmOutputTrayID, 2);
   ASSERT_EQ(SaveSettingsToFile(c->printer, kSecond, kTransferSettings, c), 1);

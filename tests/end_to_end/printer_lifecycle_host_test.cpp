@@ -163,7 +163,7 @@ TEST_F(PrinterLifecycle, ADamagedRecordIsListedAndCanBeDeletedOrReplaced) {
     std::ofstream(record, std::ios::trunc | std::ios::binary) << damaged;
 
     HostRun list = Run({"printer", "list"});
-    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.code, 1) << "a list that marks a damaged printer fails";
     EXPECT_NE(list.output.find("OFFICE A4\n  damaged:     " + std::string(c.why)), std::string::npos) << list.output;
     HostRun job = Run({"print", "Office A4", "--pages", "1", "-o", root() + "/job.zolp"});
     EXPECT_EQ(job.code, 1);
@@ -258,7 +258,7 @@ TEST_F(PrinterLifecycle, ADamagedPrinterIsToldAndTheCommandNamedRepairsOnlyWhatI
     zolp::NotePrinterStoreChanged(root());
 
     HostRun list = Run({"printer", "list"});
-    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.code, 1) << "a list that marks a damaged printer fails";
     EXPECT_NE(list.output.find("  damaged:     " + c.says), std::string::npos) << list.output;
     std::string repair;
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

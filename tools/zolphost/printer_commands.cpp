@@ -642,6 +642,9 @@ int PrinterList(const Args& args) {
     std::printf("no printers\n");
     return 0;
   }
+  // Every printer is listed; a damaged one makes the list fail, so that a
+  // script that checks the printers learns of it.
+  bool anyDamaged = !damaged.empty();
   for (const auto& p : printers) {
     std::printf("%s\n", PrintableWide(p.name).c_str());
     if (!p.serverName.empty()) std::printf("  server:      %s\n", PrintableWide(p.serverName).c_str());
@@ -651,11 +654,15 @@ int PrinterList(const Args& args) {
     std::printf("  attributes:  0x%08X (%s)\n", unsigned(p.attributes), AttributeNames(p.attributes).c_str());
     if (p.installing)
       std::printf("  installation: unfinished (printer add finishes it, printer delete removes it)\n");
-    for (const std::string& why : zolp::StoredSettingsDamage(p.name))
+    for (const std::string& why : zolp::StoredSettingsDamage(p.name)) {
       std::printf("  damaged:     %s (printer add --replace repairs it)\n", zolphost::Printable(why).c_str());
-    if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty())
+      anyDamaged = true;
+    }
+    if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty()) {
+      anyDamaged = true;
       std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
                   zolphost::Printable(RepairCommand(p, source)).c_str());
+    }
   }
   // Damaged printers under the name their folder has (their record may name
   // none): printer delete and printer add --replace take that name too.
@@ -663,7 +670,7 @@ int PrinterList(const Args& args) {
     std::printf("%s\n", zolphost::Printable(StorageNameAsText(d.storageName)).c_str());
     std::printf("  damaged:     %s (printer delete removes it, printer add --replace replaces it)\n", d.why.c_str());
   }
-  return 0;
+  return anyDamaged ? 1 : 0;
 }
 
 int PrinterData(const Args& args) {

@@ -21,10 +21,13 @@ test: build
 
 # The whole-program runs (label whole) repeat every test in one process; they
 # run leak-free under the sanitizers too, but would near double CI's time here.
+# A report keeps ten frames of where its memory was taken and given back:
+# recording the default thirty on every allocation took near a sixth of a
+# sheet test's time.
 asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOLP_SANITIZE=ON -DZOLP_UNITY_BUILD=$(UNITY)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1:malloc_context_size=10 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE whole
 
 # clang's sanitizers see what gcc's do not: a call through a function pointer

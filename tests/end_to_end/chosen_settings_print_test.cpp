@@ -403,9 +403,15 @@ const std::u16string kNoFinishing =
 
 }  // namespace
 
+// The cases of the test below run in shards, each shard a test of its own
+// on a printer of its own, so that ctest runs them side by side: shard k
+// takes every kChoiceShards-th case from the k-th on, in the table's order.
+constexpr int kChoiceShards = 8;
+class ChosenSettingsPrintShard : public ChosenSettingsPrint, public ::testing::WithParamInterface<int> {};
+
 // Each setting a user changes, chosen on the sheet or by the application,
 // then read back from the job header, the page header and the page record.
-TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
+TEST_P(ChosenSettingsPrintShard, EachChoiceReachesTheStream) {
   // A user quality of the quality page (135 to 142), switched on and edited:
   // its dialogs open on their first page; their OK asks where to keep it (its
   // own place), which keeps it. Each case edits a quality of its own, so that
@@ -860,7 +866,8 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
   // The form file the overlay stamp's dialog is given.
   std::ofstream(rootPath("c/Letterhead.zpo"), std::ios::binary) << "ZPO";
   const std::vector<BYTE> printer = PrinterSettings();
-  for (const Case& c : cases) {
+  for (size_t i = size_t(GetParam()); i < std::size(cases); i += kChoiceShards) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     std::vector<BYTE> in = c.before.empty() ? printer : Sheet(printer, c.before);
     if (c.application) c.application(Public(in));
@@ -940,6 +947,7 @@ TEST_F(ChosenSettingsPrint, EachChoiceReachesTheStream) {
     EXPECT_EQ(s.pages[0].xResolution, c.dpi);
   }
 }
+INSTANTIATE_TEST_SUITE_P(EveryCase, ChosenSettingsPrintShard, ::testing::Range(0, kChoiceShards));
 
 // An application's custom size is held to the free-size range the device
 // capabilities answer, each side to its own range: a size beyond it prints

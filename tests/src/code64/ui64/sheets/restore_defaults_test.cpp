@@ -222,11 +222,15 @@ class RestoreDefaultsTest : public SampleSheetTest {
   }
 };
 
+// One test a row of the table, so that ctest runs the rows side by side.
+class RestoreDefaultsRowTest : public RestoreDefaultsTest, public ::testing::WithParamInterface<size_t> {};
+
 // Each Restore Defaults button brings back every setting its page or dialog
 // shows (those it owns) to the value of the untouched sheet; a setting the
 // change did not reach counts only when it was changed.
-TEST_F(RestoreDefaultsTest, EveryButtonBringsBackWhatItsPageShows) {
-  for (const Row& row : kRows) {
+TEST_P(RestoreDefaultsRowTest, EveryButtonBringsBackWhatItsPageShows) {
+  {
+    const Row& row = kRows[GetParam()];
     SCOPED_TRACE(testing::Message() << "page " << row.dialog << ", button " << row.button);
     const std::map<int, std::u16string> usable = UsableControls(row);
     SettingsContext* ctx = SheetContext(kSample);
@@ -257,6 +261,7 @@ TEST_F(RestoreDefaultsTest, EveryButtonBringsBackWhatItsPageShows) {
     EXPECT_GT(reached, 0) << "no change reached a setting";
   }
 }
+INSTANTIATE_TEST_SUITE_P(EveryRow, RestoreDefaultsRowTest, ::testing::Range(size_t(0), std::size(kRows)));
 
 // Cancel of each dialog leaves the settings as they were before it opened,
 // byte for byte, after every setting it shows was changed.

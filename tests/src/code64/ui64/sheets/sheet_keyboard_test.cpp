@@ -68,12 +68,14 @@ constexpr PageKey kPageKeys[] = {
 }  // namespace
 
 class SheetKeyboardTest : public SampleSheetTest {};
+// One test a page, so that ctest runs the pages side by side.
+class SheetKeyboardPageTest : public SheetKeyboardTest, public ::testing::WithParamInterface<int> {};
 
 // From every Tab stop of every page, of the sheet's buttons and of the tab
 // strip, each page key shows the page after or before (round the ends) and
 // changes no setting; the focus then stands on the new page (or stays on the
 // strip), never on a control that is hidden.
-TEST_F(SheetKeyboardTest, ThePageKeysChangeThePageFromEveryStopAndNoSetting) {
+TEST_P(SheetKeyboardPageTest, ThePageKeysChangeThePageFromEveryStopAndNoSetting) {
   struct Outcome {
     std::string where, key;
     int from = -1, page = -1;
@@ -84,7 +86,8 @@ TEST_F(SheetKeyboardTest, ThePageKeysChangeThePageFromEveryStopAndNoSetting) {
   // Every page is shown once first: what a page does when it is first made
   // is not a key's doing.
   for (int page = kPageCount - 1; page >= 0; --page) ui::SelectSheetPage(page);
-  for (int page = 0; page < kPageCount; ++page) {
+  {
+    const int page = GetParam();
     ui::SelectSheetPage(page);
     ui::AddStep("the Tab stops of page " + std::to_string(page), [outcomes, stopsOf, page] {
       std::vector<HWND> stops = TabStops();
@@ -118,7 +121,7 @@ TEST_F(SheetKeyboardTest, ThePageKeysChangeThePageFromEveryStopAndNoSetting) {
   ui::AddStep("cancel at the end", [] { ui::PressSheetButton(PSBTN_CANCEL); });
   EXPECT_EQ(RunDocumentSheet(), 0);
   EXPECT_EQ(ui::StuckReport(), "");
-  ASSERT_EQ(stopsOf->size(), size_t(kPageCount));
+  ASSERT_EQ(stopsOf->size(), 1u);
   size_t total = 0;
   for (size_t n : *stopsOf) {
     // Each page's controls, OK, Cancel and the strip.
@@ -136,6 +139,7 @@ TEST_F(SheetKeyboardTest, ThePageKeysChangeThePageFromEveryStopAndNoSetting) {
     EXPECT_EQ(o.focusOnStrip, o.fromStrip);
   }
 }
+INSTANTIATE_TEST_SUITE_P(EveryPage, SheetKeyboardPageTest, ::testing::Range(0, kPageCount));
 
 // The tab strip is the Tab stop before the page's first control: Shift+Tab
 // reaches it from there and Tab leaves it for that control. On it the arrows

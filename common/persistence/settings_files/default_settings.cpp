@@ -5,6 +5,7 @@
 #include <memory>
 #include "description/value_checks/value_checks.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/modules/administrator_lock_data.h"
 #include "persistence/settings_files/settings_file_transfer.h"
@@ -73,6 +74,9 @@ int SaveDefaultSection(SettingsContext* ctx) {
   SectionBuffers b;
   if (!b.ok()) return 0;
   MakeSectionName(ctx, b.section.get());
+  // The section's keys (some fifteen hundred) go into the user settings file
+  // in one rewrite, not one flushed rewrite a key.
+  IniWriteGather gather;
   TransferSection(ctx, b.section.get(), b.text.get(), kTransferWrite, kRangeSave);
   return 1;
 }

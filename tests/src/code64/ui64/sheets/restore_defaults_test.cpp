@@ -229,37 +229,35 @@ class RestoreDefaultsRowTest : public RestoreDefaultsTest, public ::testing::Wit
 // shows (those it owns) to the value of the untouched sheet; a setting the
 // change did not reach counts only when it was changed.
 TEST_P(RestoreDefaultsRowTest, EveryButtonBringsBackWhatItsPageShows) {
-  {
-    const Row& row = kRows[GetParam()];
-    SCOPED_TRACE(testing::Message() << "page " << row.dialog << ", button " << row.button);
-    const std::map<int, std::u16string> usable = UsableControls(row);
-    SettingsContext* ctx = SheetContext(kSample);
-    ASSERT_NE(ctx, nullptr);
-    const std::set<uint16_t> owned = OwnedFields(ctx, row, usable);
-    ASSERT_FALSE(owned.empty());
-    std::map<uint16_t, uint32_t> untouched, changed, restored;
-    for (uint16_t field : owned) untouched[field] = GetOptionChoice(ctx, field);
-    auto look = [ctx, &owned](std::map<uint16_t, uint32_t>* out) {
-      ui::Check("the settings", [ctx, &owned, out] {
-        for (uint16_t field : owned) (*out)[field] = GetOptionChoice(ctx, field);
-      });
-    };
-    OnRow(ctx, row, [&] {
-      ChangeEverySetting(ctx, row, usable);
-      look(&changed);
-      ui::Click(row.button);
-      look(&restored);
+  const Row& row = kRows[GetParam()];
+  SCOPED_TRACE(testing::Message() << "page " << row.dialog << ", button " << row.button);
+  const std::map<int, std::u16string> usable = UsableControls(row);
+  SettingsContext* ctx = SheetContext(kSample);
+  ASSERT_NE(ctx, nullptr);
+  const std::set<uint16_t> owned = OwnedFields(ctx, row, usable);
+  ASSERT_FALSE(owned.empty());
+  std::map<uint16_t, uint32_t> untouched, changed, restored;
+  for (uint16_t field : owned) untouched[field] = GetOptionChoice(ctx, field);
+  auto look = [ctx, &owned](std::map<uint16_t, uint32_t>* out) {
+    ui::Check("the settings", [ctx, &owned, out] {
+      for (uint16_t field : owned) (*out)[field] = GetOptionChoice(ctx, field);
     });
-    EXPECT_EQ(ui::StuckReport().substr(0, 160), "");
-    for (const std::string& event : ui::EventLog()) EXPECT_EQ(event.rfind("step failed", 0), std::string::npos) << event;
-    int reached = 0;
-    for (uint16_t field : owned) {
-      if (changed[field] == untouched[field]) continue;
-      ++reached;
-      EXPECT_EQ(restored[field], untouched[field]) << FieldName(field) << " changed to " << changed[field];
-    }
-    EXPECT_GT(reached, 0) << "no change reached a setting";
+  };
+  OnRow(ctx, row, [&] {
+    ChangeEverySetting(ctx, row, usable);
+    look(&changed);
+    ui::Click(row.button);
+    look(&restored);
+  });
+  EXPECT_EQ(ui::StuckReport().substr(0, 160), "");
+  for (const std::string& event : ui::EventLog()) EXPECT_EQ(event.rfind("step failed", 0), std::string::npos) << event;
+  int reached = 0;
+  for (uint16_t field : owned) {
+    if (changed[field] == untouched[field]) continue;
+    ++reached;
+    EXPECT_EQ(restored[field], untouched[field]) << FieldName(field) << " changed to " << changed[field];
   }
+  EXPECT_GT(reached, 0) << "no change reached a setting";
 }
 INSTANTIATE_TEST_SUITE_P(EveryRow, RestoreDefaultsRowTest, ::testing::Range(size_t(0), std::size(kRows)));
 

@@ -86,38 +86,36 @@ TEST_P(SheetKeyboardPageTest, ThePageKeysChangeThePageFromEveryStopAndNoSetting)
   // Every page is shown once first: what a page does when it is first made
   // is not a key's doing.
   for (int page = kPageCount - 1; page >= 0; --page) ui::SelectSheetPage(page);
-  {
-    const int page = GetParam();
-    ui::SelectSheetPage(page);
-    ui::AddStep("the Tab stops of page " + std::to_string(page), [outcomes, stopsOf, page] {
-      std::vector<HWND> stops = TabStops();
-      stopsOf->push_back(stops.size());
-      for (HWND stop : stops)
-        for (const PageKey& key : kPageKeys) {
-          auto before = std::make_shared<std::vector<BYTE>>();
-          ui::AddStep("focus on " + Name(stop), [stop, page] {
-            SendMessageW(Sheet(), PSM_SETCURSEL, WPARAM(page), 0);
-            SetFocus(stop);
-          });
-          // What the focus itself brought about has happened by now.
-          ui::Check("settings before", [before] { *before = Settings(); });
-          ui::PressKeys(key.key, key.held);
-          ui::Check(std::string(key.name) + " from " + Name(stop), [outcomes, stop, key, before, page] {
-            Outcome o;
-            o.where = Name(stop);
-            o.key = key.name;
-            o.from = page;
-            o.page = ShownPage();
-            o.settingsKept = !before->empty() && Settings() == *before;
-            HWND focus = GetFocus();
-            o.focusShown = focus && IsWindowVisible(focus);
-            o.focusOnStrip = focus == Strip();
-            o.fromStrip = stop == Strip();
-            outcomes->push_back(o);
-          });
-        }
-    });
-  }
+  const int page = GetParam();
+  ui::SelectSheetPage(page);
+  ui::AddStep("the Tab stops of page " + std::to_string(page), [outcomes, stopsOf, page] {
+    std::vector<HWND> stops = TabStops();
+    stopsOf->push_back(stops.size());
+    for (HWND stop : stops)
+      for (const PageKey& key : kPageKeys) {
+        auto before = std::make_shared<std::vector<BYTE>>();
+        ui::AddStep("focus on " + Name(stop), [stop, page] {
+          SendMessageW(Sheet(), PSM_SETCURSEL, WPARAM(page), 0);
+          SetFocus(stop);
+        });
+        // What the focus itself brought about has happened by now.
+        ui::Check("settings before", [before] { *before = Settings(); });
+        ui::PressKeys(key.key, key.held);
+        ui::Check(std::string(key.name) + " from " + Name(stop), [outcomes, stop, key, before, page] {
+          Outcome o;
+          o.where = Name(stop);
+          o.key = key.name;
+          o.from = page;
+          o.page = ShownPage();
+          o.settingsKept = !before->empty() && Settings() == *before;
+          HWND focus = GetFocus();
+          o.focusShown = focus && IsWindowVisible(focus);
+          o.focusOnStrip = focus == Strip();
+          o.fromStrip = stop == Strip();
+          outcomes->push_back(o);
+        });
+      }
+  });
   ui::AddStep("cancel at the end", [] { ui::PressSheetButton(PSBTN_CANCEL); });
   EXPECT_EQ(RunDocumentSheet(), 0);
   EXPECT_EQ(ui::StuckReport(), "");

@@ -955,7 +955,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCase, ChosenSettingsPrintShard, ::testing::Range(0
 // new printer, whose sheet shows inches, it comes back as the size the sheet
 // holds it in (hundredths of an inch), and the job prints that.
 TEST_F(ChosenSettingsPrint, AnApplicationsCustomSizeIsHeldToTheFreeSizeRange) {
-  auto custom = [this](short width, short length, std::vector<BYTE> devmode) {
+  auto custom = [](short width, short length, std::vector<BYTE> devmode) {
     DEVMODEW* d = Public(devmode);
     d->dmPaperSize = DMPAPER_USER, d->dmPaperWidth = width, d->dmPaperLength = length;
     d->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;

@@ -359,6 +359,12 @@ void WarnGeometryGaps(const std::vector<BYTE>& description) {
   std::free(block);
 }
 
+// A printer whose record loads but whose description or stored settings are
+// damaged: what RepairPrinter mends.
+bool NeedsRepair(const zolp::PrinterRecord& printer) {
+  return !zolp::StoredSettingsDamage(printer.name).empty() || !InstalledDescriptionDamage(printer, nullptr).empty();
+}
+
 // The repair of a printer whose description or stored settings are damaged,
 // in place: the description written again from the file given, damaged
 // printer-data values dropped (the driver takes its defaults for them), a
@@ -517,18 +523,15 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   }
   // A printer whose description or stored settings are damaged is repaired
   // where it stands: what is whole is kept.
-  if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) &&
-                                (!zolp::StoredSettingsDamage(left.name).empty() ||
-                                 !InstalledDescriptionDamage(left, nullptr).empty()))
+  if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) && NeedsRepair(left))
     return RepairPrinter(left, description, bytes);
   // A printer whose record is damaged keeps its printer data and DEVMODE
   // where each is whole.
   const bool recordDamaged = !zolp::PrinterDamage(record.name).empty();
   if (!zolp::AddPrinter(record, description, &error, replace)) {
     if (error.find("already used by printer") != std::string::npos) error += " (--replace replaces it)";
-    if (zolp::PrinterRecord left; error == "printer already exists" && zolp::LoadPrinter(record.name, left) &&
-                                  (!zolp::StoredSettingsDamage(left.name).empty() ||
-                                   !InstalledDescriptionDamage(left, nullptr).empty()))
+    if (zolp::PrinterRecord left;
+        error == "printer already exists" && zolp::LoadPrinter(record.name, left) && NeedsRepair(left))
       error += " and is damaged (printer add --replace repairs it)";
     if (error.find("is damaged") != std::string::npos)
       error += " (printer add --replace replaces it, printer delete removes it)";

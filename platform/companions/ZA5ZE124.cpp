@@ -133,10 +133,13 @@ SPOOL_EXPORT ULONG_PTR DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
   // Owner-only when made here: a stream may carry a locked print's password.
   job->out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   // The log lies beside a stream file; a device or a pipe has no folder of
-  // its own to take one (beside /dev/null it would land in /dev).
+  // its own to take one (beside /dev/null it would land in /dev): its log
+  // goes where the caller names, if it names a place.
   struct stat st {};
   if (job->out >= 0 && ::fstat(job->out, &st) == 0 && S_ISREG(st.st_mode))
     job->calls = std::fopen((output + ".calls").c_str(), "w");
+  else if (const char* log = std::getenv("ZOLP_DEVICE_CALLS_LOG"); job->out >= 0 && log && *log)
+    job->calls = std::fopen(log, "w");
   if (job->out < 0) {
     if (job->calls) std::fclose(job->calls);
     delete job;

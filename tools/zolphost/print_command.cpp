@@ -244,8 +244,8 @@ uintmax_t FileBytes(const std::string& path) {
 
 // The reason the spool helper's log gives for a write that failed; empty
 // when every write went through.
-std::string LoggedWriteFailure(const std::string& output) {
-  std::ifstream log(output + ".calls");
+std::string LoggedWriteFailure(const std::string& logFile) {
+  std::ifstream log(logFile);
   std::string reason;
   for (std::string line; std::getline(log, line);)
     if (line.rfind("WriteFailed ", 0) == 0) reason = line.substr(12);
@@ -254,8 +254,8 @@ std::string LoggedWriteFailure(const std::string& output) {
 
 // Why the spool helper could not write the output: its log's reason, or a
 // full disk seen on the output's file system; empty when neither says.
-std::string WriteFailure(const std::string& output) {
-  std::string reason = LoggedWriteFailure(output);
+std::string WriteFailure(const std::string& output, const std::string& logFile) {
+  std::string reason = LoggedWriteFailure(logFile);
   struct statvfs fs {};
   if (reason.empty() && ::statvfs(std::filesystem::path(output).parent_path().c_str(), &fs) == 0 && fs.f_bavail == 0)
     reason = "No space left on device";
@@ -283,6 +283,10 @@ class JobOutput {
   ~JobOutput() {
     Discard();
     if (device_ >= 0) ::close(device_);
+    if (!deviceLog_.empty()) {
+      ::unlink(deviceLog_.c_str());
+      ::unsetenv("ZOLP_DEVICE_CALLS_LOG");
+    }
   }
   // False with the reason in *error.
   bool Open(const std::string& requested, std::string* error) {
@@ -301,6 +305,16 @@ class JobOutput {
       }
       device_ = probe;
       final_ = written_ = resolved;
+      // The spool helper's log of the job, with the reason of a write the
+      // device refused, goes to a file of this job's own in the temporary
+      // folder rather than beside the device.
+      const char* tmp = std::getenv("TMPDIR");
+      std::string log = std::string(tmp && *tmp ? tmp : "/tmp") + "/zolphost-calls-XXXXXX";
+      if (const int fd = ::mkostemp(log.data(), O_CLOEXEC); fd >= 0) {
+        ::close(fd);
+        deviceLog_ = log;
+        ::setenv("ZOLP_DEVICE_CALLS_LOG", deviceLog_.c_str(), 1);
+      }
       return true;
     }
     // Written through a link to where it points, as an open of FILE would.
@@ -334,6 +348,8 @@ class JobOutput {
   // The file the spool helper writes; the one a person named once it is renamed.
   const std::string& written() const { return written_; }
   const std::string& target() const { return final_; }
+  // Where the spool helper logs the job's calls.
+  std::string callsLog() const { return deviceLog_.empty() ? written_ + ".calls" : deviceLog_; }
   bool replaceable() const { return written_ != final_; }
 
   // Puts the stream (flushed first) and the helper's log of the job in place
@@ -393,6 +409,7 @@ class JobOutput {
   std::string final_, written_;
   int held_ = -1;    // the new file, locked
   int device_ = -1;  // a device or pipe written as it is, open while the job lives
+  std::string deviceLog_;  // the helper's log of a job to a device, in the temporary folder
 };
 
 // What a failed job left under the output file's name, for its message.
@@ -522,12 +539,12 @@ int Print(const Args& args) {
   ClosePrinter(handle);
   // The helper writes through a buffer: bytes of the job's end that the file
   // refused show only in its log, after the driver was told they were taken.
-  if (ok && !LoggedWriteFailure(output.written()).empty()) ok = false, page = job.pages > 0 ? job.pages - 1 : 0;
+  if (ok && !LoggedWriteFailure(output.callsLog()).empty()) ok = false, page = job.pages > 0 ? job.pages - 1 : 0;
   if (!ok) {
     // A stream cut off part way is no job: it goes, with the reason, and
     // FILE keeps what it held.
     const uintmax_t written = FileBytes(output.written());
-    std::string reason = WriteFailure(output.written());
+    std::string reason = WriteFailure(output.written(), output.callsLog());
     const std::string kept = output.replaceable() ? KeptOutput(output.target()) : "";
     output.Discard();
     if (!reason.empty())

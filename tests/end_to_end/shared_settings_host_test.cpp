@@ -25,6 +25,17 @@ class SharedSettings : public HostPrintersTest {
     HostPrintersTest::SetUp();
     InstallPrinters("samples/KQ5CE1A0.dat", {"Office", "Office B"});
   }
+  // Two document sheets, each run by a script of its own, started at once;
+  // what each command said.
+  std::pair<HostRun, HostRun> SheetsAtOnce(const std::string& printer, const std::string& script,
+                                           const std::string& otherPrinter, const std::string& otherScript) {
+    HostRun a{-1, {}}, b{-1, {}};
+    std::thread one([&] { a = Host({"ui", printer, "--script", script}, env_); });
+    std::thread two([&] { b = Host({"ui", otherPrinter, "--script", otherScript}, env_); });
+    one.join();
+    two.join();
+    return {a, b};
+  }
   // A document sheet's script that renames custom size `slot`: its name
   // ends in `mark`, then OK in the dialog and on the sheet.
   std::string RenameScript(int slot, const std::string& mark) {
@@ -110,11 +121,7 @@ TEST_F(SharedSettings, TwoSheetsRenamingTwoCustomSizesAtOnceBothKept) {
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
     const std::string first = "A" + std::to_string(round), second = "B" + std::to_string(round);
-    HostRun a{-1, {}}, b{-1, {}};
-    std::thread one([&] { a = Host({"ui", "Office", "--script", RenameScript(0, first)}, env_); });
-    std::thread two([&] { b = Host({"ui", "Office B", "--script", RenameScript(1, second)}, env_); });
-    one.join();
-    two.join();
+    const auto [a, b] = SheetsAtOnce("Office", RenameScript(0, first), "Office B", RenameScript(1, second));
     ASSERT_EQ(a.code, 0) << a.output;
     ASSERT_EQ(b.code, 0) << b.output;
     EXPECT_TRUE(EndsWithMark(StoredName(0), first)) << StoredName(0);
@@ -133,11 +140,7 @@ TEST_F(SharedSettings, TwoSheetsSavingPresetsOnOnePrinterAtOnceBothKept) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
     const std::vector<std::pair<std::string, std::string>> before = Presets("Office");
     const std::string first = "Mine A" + std::to_string(round), second = "Mine B" + std::to_string(round);
-    HostRun a{-1, {}}, b{-1, {}};
-    std::thread one([&] { a = Host({"ui", "Office", "--script", PresetScript(first)}, env_); });
-    std::thread two([&] { b = Host({"ui", "Office", "--script", PresetScript(second)}, env_); });
-    one.join();
-    two.join();
+    const auto [a, b] = SheetsAtOnce("Office", PresetScript(first), "Office", PresetScript(second));
     ASSERT_EQ(a.code, 0) << a.output;
     ASSERT_EQ(b.code, 0) << b.output;
     const std::vector<std::pair<std::string, std::string>> after = Presets("Office");
@@ -165,11 +168,7 @@ TEST_F(SharedSettings, ACustomSizeRenamedWhileAPresetIsSavedOnTheOtherPrinterBot
     SCOPED_TRACE("round " + std::to_string(round + 1));
     KeepInstalledPresets("Office B", installed);
     const std::string size = "Size" + std::to_string(round), preset = "Mine" + std::to_string(round);
-    HostRun a{-1, {}}, b{-1, {}};
-    std::thread one([&] { a = Host({"ui", "Office", "--script", RenameAnewScript(0, size)}, env_); });
-    std::thread two([&] { b = Host({"ui", "Office B", "--script", PresetScript(preset)}, env_); });
-    one.join();
-    two.join();
+    const auto [a, b] = SheetsAtOnce("Office", RenameAnewScript(0, size), "Office B", PresetScript(preset));
     ASSERT_EQ(a.code, 0) << a.output;
     ASSERT_EQ(b.code, 0) << b.output;
     EXPECT_EQ(StoredName(0), size);
@@ -188,11 +187,7 @@ TEST_F(SharedSettings, TwoSheetsAddingStampsAtOnceBothKept) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
     const int before = GetPrivateProfileIntW(u"us", u"StampCount", 0, kUserSettings);
     const std::string first = "StampA" + std::to_string(round), second = "StampB" + std::to_string(round);
-    HostRun a{-1, {}}, b{-1, {}};
-    std::thread one([&] { a = Host({"ui", "Office", "--script", StampScript(first)}, env_); });
-    std::thread two([&] { b = Host({"ui", "Office B", "--script", StampScript(second)}, env_); });
-    one.join();
-    two.join();
+    const auto [a, b] = SheetsAtOnce("Office", StampScript(first), "Office B", StampScript(second));
     ASSERT_EQ(a.code, 0) << a.output;
     ASSERT_EQ(b.code, 0) << b.output;
     EXPECT_EQ(GetPrivateProfileIntW(u"us", u"StampCount", 0, kUserSettings), UINT(before + 2));

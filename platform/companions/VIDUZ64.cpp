@@ -1,6 +1,6 @@
 // The job-control companion as a test library. It keeps job items per
-// printer in <root>/companions/VIDUZ64/<printer>.txt ("%", "\\", "/" and ":"
-// of the name written as "%" and their hex code), one "<item>=<text>" line
+// printer in <root>/companions/VIDUZ64/<printer>.txt (the name written as
+// FileOf says), one "<item>=<text>" line
 // each (UTF-8; "property<n>=<number>" lines answer the property reads;
 // set-information records are kept as "info<kind>=<bytes in hex>"). The items
 // are what people typed (user codes, passwords, network keys): the file is
@@ -94,7 +94,30 @@ std::string Utf8(const WCHAR* text) { return text ? zolp::Utf16ToUtf8(text) : st
 // characters a path cannot hold as they are, and "%" itself, are written as
 // "%" and two hex digits ("a/b", "a\\b" and "a_b" keep three files); a name
 // too long for one file name keeps a readable beginning and a hash of the
-// whole.
+// whole, its short form.
+//
+// A name that is itself written like a short form (a beginning the cut could
+// leave, "~", sixteen lowercase hex digits) would fall on the file of the long
+// name it looks like: its "~" is written "%7E". Every other name keeps the
+// file it always had. Each file name has one name: "%7E" is in no other
+// file name (the escapes above never make it), a short form ends in "~" and
+// hex digits and the names kept as they are never look like one.
+constexpr size_t kLongestName = 200, kKeptBeginning = 160;
+constexpr char kShortFormMark = '~';
+constexpr size_t kHashDigits = 16;
+
+// Whether a name, as written so far, could be a long name's short form: the
+// cut keeps kKeptBeginning bytes, or up to three fewer not to split an escape
+// or a character's UTF-8 bytes.
+bool LooksShortened(const std::string& name) {
+  const size_t tail = 1 + kHashDigits;
+  if (name.size() < kKeptBeginning - 3 + tail || name.size() > kKeptBeginning + tail) return false;
+  if (name[name.size() - tail] != kShortFormMark) return false;
+  for (size_t i = name.size() - kHashDigits; i < name.size(); ++i)
+    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'))) return false;
+  return true;
+}
+
 std::string FileOf(const std::string& printer) {
   static const char* hex = "0123456789ABCDEF";
   std::string name;
@@ -107,7 +130,6 @@ std::string FileOf(const std::string& printer) {
       name += char(c);
     }
   }
-  constexpr size_t kLongestName = 200, kKeptBeginning = 160;
   if (name.size() > kLongestName) {
     const uint64_t h = zolp::NameHash(name);
     size_t cut = kKeptBeginning;
@@ -116,8 +138,10 @@ std::string FileOf(const std::string& printer) {
                        (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80))
       --cut;
     char tail[24];
-    std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(h));
+    std::snprintf(tail, sizeof tail, "%c%016llx", kShortFormMark, static_cast<unsigned long long>(h));
     name = name.substr(0, cut) + tail;
+  } else if (LooksShortened(name)) {
+    name.replace(name.size() - 1 - kHashDigits, 1, "%7E");
   }
   return zolp::RootPath("companions/VIDUZ64/" + name + ".txt");
 }

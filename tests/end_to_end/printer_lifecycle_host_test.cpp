@@ -132,6 +132,45 @@ TEST_F(PrinterLifecycle, NamesThatOnceSharedACompanionFileKeepTheirOwnKeys) {
   EXPECT_EQ(holders(printers[2].key).size(), 1u);
 }
 
+// A printer whose name is too long for one file name keeps its companion
+// items in a file named by the name's beginning and a hash. A second printer
+// named exactly like that file keeps a file of its own: each prints its own
+// user code, and deleting the second leaves the first one's file whole.
+TEST_F(PrinterLifecycle, APrinterNamedLikeAnotherOnesShortenedFileKeepsItsOwn) {
+  auto typeUserCode = [&](const std::string& printer, const std::string& code) {
+    const std::string script = root() + "/code.txt";
+    std::ofstream(script, std::ios::trunc) << "answer ok\npage 1\ncombo 4001 text Ask for a User Code\nclick 4003\ntype "
+                                           << code << "\nok\n";
+    HostRun typed = Run({"ui", printer, "--device", "--script", script});
+    ASSERT_EQ(typed.code, 0) << typed.output;
+  };
+  auto userCodeLine = [](const std::string& code) { return "@PJL SET USERCODE=\"" + code + "\""; };
+  const std::string longName = "Office " + std::string(194, 'x');
+  ASSERT_EQ(Run({"printer", "add", longName, "--description", SourcePath("samples/KQ5CE1A0.dat")}).code, 0);
+  typeUserCode(longName, "4321");
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(rootPath("companions/VIDUZ64")))
+    files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::filesystem::path longFile = files[0];
+  const std::string shortened = longFile.stem().string();
+  ASSERT_LT(shortened.size(), longName.size()) << shortened;
+  const std::string longItems = ReadTextOf(longFile.string());
+  ASSERT_NE(longItems.find("1=4321\n"), std::string::npos) << longItems;
+
+  HostRun added = Run({"printer", "add", shortened, "--description", SourcePath("samples/KQ5CE1A0.dat")});
+  ASSERT_EQ(added.code, 0) << added.output;
+  typeUserCode(shortened, "8765");
+  EXPECT_EQ(ReadTextOf(longFile.string()), longItems) << "the second printer wrote into the first one's file";
+  EXPECT_NE(Print(shortened).find(userCodeLine("8765")), std::string::npos);
+  EXPECT_NE(Print(longName).find(userCodeLine("4321")), std::string::npos);
+
+  HostRun deleted = Run({"printer", "delete", shortened});
+  ASSERT_EQ(deleted.code, 0) << deleted.output;
+  EXPECT_EQ(ReadTextOf(longFile.string()), longItems) << "deleting the second printer emptied the first one's file";
+  EXPECT_NE(Print(longName).find(userCodeLine("4321")), std::string::npos);
+}
+
 // A record emptied, cut short, filled with other text or naming another
 // printer: the printer is listed as damaged with why, takes no job, and is
 // removed by printer delete or replaced by printer add --replace (not by a

@@ -23,6 +23,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "spooler/printer_store.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -265,4 +266,68 @@ TEST_F(JobControl, SavesAtOnceLoseNoItem) {
   }
   for (pid_t pid : children) EXPECT_TRUE(WaitForCleanExitWithin(pid, 120));
   EXPECT_EQ(Held(), "1=v9\n2=v9\n9=alice\n");
+}
+
+namespace {
+
+std::string ByTimes(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+}  // namespace
+
+// The file the companion keeps a printer's items in, by the printer's name:
+// the names every printer had a file of are kept byte for byte (plain names,
+// names with characters written as their code, long names cut to a beginning
+// and a hash), and a name written like a long name's short form gets a file
+// of its own. Each name's item lands in its file alone.
+TEST_F(JobControl, EachPrinterNameHasAFileOfItsOwn) {
+  Place();
+  WCHAR folder[MAX_PATH] = {};
+  GetDriverDirectoryForPrinter(printer, folder);
+  HMODULE module = LoadLibraryW((std::u16string(folder) + u"VIDUZ64.DLL").c_str());
+  ASSERT_NE(module, nullptr);
+  typedef DWORD (*GetInterface)(WORD, void* const**);
+  typedef DWORD (*Open)(const WCHAR*, void**);
+  typedef DWORD (*Close)(void*);
+  typedef DWORD (*SetItem)(void*, DWORD, DWORD, const void*, DWORD);
+  void* const* table = nullptr;
+  ASSERT_EQ(reinterpret_cast<GetInterface>(GetProcAddress(module, "JCGetInterface"))(517, &table), 0u);
+  const std::string longHash = "~daf3e2d6491300bd";  // the hash of 201 "L"s
+  const struct {
+    std::string name, file;
+  } cases[] = {
+      {"Office A4", "Office A4"},
+      {"a/b", "a%2Fb"},
+      {"a%b", "a%25b"},
+      {"\\\\SRV\\Office A4", "%5C%5CSRV%5COffice A4"},
+      {"Plan~0123456789abcdef", "Plan~0123456789abcdef"},
+      {std::string(201, 'L'), std::string(160, 'L') + longHash},
+      // The cut backs off rather than split an escape or a character.
+      {std::string(158, 'P') + "/" + std::string(60, 'Q'), std::string(158, 'P') + "~5d167032854c4ece"},
+      {std::string(159, 'A') + ByTimes("\xE6\x97\xA5\xE6\x9C\xAC", 15), std::string(159, 'A') + "~891768b963a4f2f0"},
+      // Named as the 201 "L"s are filed.
+      {std::string(160, 'L') + longHash, std::string(160, 'L') + "%7E" + longHash.substr(1)},
+      // No short form: longer than any, or hex digits the hash never writes.
+      {std::string(161, 'L') + longHash, std::string(161, 'L') + longHash},
+      {std::string(160, 'L') + "~DAF3E2D6491300BD", std::string(160, 'L') + "~DAF3E2D6491300BD"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    void* session = nullptr;
+    ASSERT_EQ(reinterpret_cast<Open>(table[0])(zolp::Utf8ToUtf16(cases[i].name).c_str(), &session), 0u);
+    const std::u16string value = zolp::Utf8ToUtf16("item" + std::to_string(i));
+    EXPECT_EQ(reinterpret_cast<SetItem>(table[3])(session, 2, 1, value.c_str(), DWORD((value.size() + 1) * 2)), 0u);
+    reinterpret_cast<Close>(table[1])(session);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    std::ifstream in(rootPath("companions/VIDUZ64/" + cases[i].file + ".txt"));
+    std::stringstream held;
+    held << in.rdbuf();
+    EXPECT_EQ(held.str(), "2=item" + std::to_string(i) + "\n");
+  }
+  FreeLibrary(module);
 }

@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include "host_run.h"
+#include "stream_reader.h"
 #include "test_root.h"
 
 namespace {
@@ -121,6 +123,40 @@ TEST_F(HostArguments, ADeviceOrPipeOutputIsToldAsSentAndSucceeds) {
   EXPECT_FALSE(std::filesystem::exists(fifo_ + ".calls"));
   HostRun help = Run({"print", "--help"});
   EXPECT_NE(help.output.find("A device or a pipe as FILE"), std::string::npos) << help.output;
+}
+
+// A pipe of the shell as output, read as the job is written: zolphost's own
+// output (-o /dev/stdout, as in "| wc -c") or another descriptor (-o
+// /dev/fd/3, as a ">(...)" gives). The reader gets the whole job and no more:
+// what zolphost says goes elsewhere.
+TEST_F(HostArguments, AShellPipeAsOutputTakesTheWholeJob) {
+  const std::string told = root() + "/told.txt";
+  const struct {
+    const char* output;
+    std::string redirects;  // the pipe the test reads is the command's stdout
+  } cases[] = {
+      {"/dev/stdout", " 2>" + Quote(told)},
+      {"/dev/fd/3", " 3>&1 >" + Quote(told) + " 2>&1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    std::filesystem::remove(told);
+    const std::string command = env_ + " timeout 20 " + Quote(BinaryPath("bin/zolphost")) +
+                                " print Office --pages 2 -o " + c.output + c.redirects;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<uint8_t> bytes;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    const int status = pclose(pipe);
+    const std::string message = ReadTextOf(told);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << message;
+    EXPECT_NE(message.find(std::string("sent 2 pages of \"zolphost job\" on Office to ") + c.output), std::string::npos)
+        << message;
+    const zolpstream::Stream stream = zolpstream::ReadStream(bytes);
+    EXPECT_TRUE(stream.faults.empty()) << stream.faults.front();
+    EXPECT_EQ(stream.pages.size(), 2u);
+  }
 }
 
 }  // namespace

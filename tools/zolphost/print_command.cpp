@@ -299,12 +299,12 @@ class JobOutput {
       const int probe = ::open(requested.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (probe < 0 && errno == ENXIO && S_ISFIFO(st.st_mode))
         return *error = "cannot write the output file '" + requested + "': it is a pipe that nothing reads", false;
-      if (probe < 0 || !realpath(requested.c_str(), resolved)) {
-        if (probe >= 0) ::close(probe);
-        return *error = "cannot write the output file '" + requested + "'", false;
-      }
+      if (probe < 0) return *error = "cannot write the output file '" + requested + "'", false;
       device_ = probe;
-      final_ = written_ = resolved;
+      // A pipe of the shell (/dev/stdout, /dev/fd/N of a ">(...)") has no
+      // path to resolve to: the spool helper opens it by the name given,
+      // in this process, where it names the same pipe.
+      final_ = written_ = realpath(requested.c_str(), resolved) ? std::string(resolved) : requested;
       // The spool helper's log of the job, with the reason of a write the
       // device refused, goes to a file of this job's own in the temporary
       // folder rather than beside the device.
@@ -351,6 +351,13 @@ class JobOutput {
   // Where the spool helper logs the job's calls.
   std::string callsLog() const { return deviceLog_.empty() ? written_ + ".calls" : deviceLog_; }
   bool replaceable() const { return written_ != final_; }
+  // Whether the job goes where this process's own output goes (-o
+  // /dev/stdout): what the command says must then not go into the stream.
+  bool isStandardOutput() const {
+    struct stat out {}, job {};
+    return device_ >= 0 && ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(device_, &job) == 0 &&
+           out.st_dev == job.st_dev && out.st_ino == job.st_ino;
+  }
 
   // Puts the stream (flushed first) and the helper's log of the job in place
   // of FILE and its log. False with the reason in *error; the new file is
@@ -428,8 +435,11 @@ class Progress {
     auto now = std::chrono::steady_clock::now();
     if (pages_ < 2 || (page < pages_ && now - last_ < std::chrono::seconds(1))) return;
     last_ = now;
-    std::fprintf(stderr, "zolphost: page %ld of %ld printed, %s written\n", page, pages_,
-                 ByteCount(FileBytes(output_)).c_str());
+    if (output_.empty())
+      std::fprintf(stderr, "zolphost: page %ld of %ld printed\n", page, pages_);
+    else
+      std::fprintf(stderr, "zolphost: page %ld of %ld printed, %s written\n", page, pages_,
+                   ByteCount(FileBytes(output_)).c_str());
   }
 
  private:
@@ -514,7 +524,8 @@ int Print(const Args& args) {
     image = zolp::ImageTestPage(LONG(dc.gdiInfo.ulHorzRes), LONG(dc.gdiInfo.ulVertRes), 4);
     if (!image.pixels.view.Valid()) ok = false, error = "no memory for the image";
   }
-  Progress progress(job.pages, output.written());
+  // A device or a pipe tells no size of what it took.
+  Progress progress(job.pages, output.replaceable() ? output.written() : std::string());
   long page = 0;
   for (; ok && page < job.pages; ++page) {
     std::string why;
@@ -557,9 +568,10 @@ int Print(const Args& args) {
   if (!output.replaceable()) {
     // A device or a pipe keeps no stream to read back: what the driver sent
     // is all there is to tell.
-    std::printf("sent %ld page%s of \"%s\" on %s to %s (a device: the stream is not read back)\n", page,
-                page == 1 ? "" : "s", Printable(job.document).c_str(), Printable(job.printer).c_str(),
-                Printable(output.target()).c_str());
+    std::fprintf(output.isStandardOutput() ? stderr : stdout,
+                 "sent %ld page%s of \"%s\" on %s to %s (a device: the stream is not read back)\n", page,
+                 page == 1 ? "" : "s", Printable(job.document).c_str(), Printable(job.printer).c_str(),
+                 Printable(output.target()).c_str());
     return 0;
   }
   zolpstream::Stream stream;

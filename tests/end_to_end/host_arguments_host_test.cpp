@@ -159,4 +159,41 @@ TEST_F(HostArguments, AShellPipeAsOutputTakesTheWholeJob) {
   }
 }
 
+// A job is never written over a file the machine root keeps for a printer
+// or a driver, named straight, through a link or through "..": the command
+// fails naming it, and the file keeps its bytes. Elsewhere in the root a job
+// is written as anywhere.
+TEST_F(HostArguments, AnOutputOntoAFileThePrintersAreMadeOfIsRefused) {
+  const std::string drivers = "c/Windows/System32/spool/drivers/x64/3/";
+  const std::string link = root() + "/data-link.bin";
+  ASSERT_EQ(symlink(rootPath("printers/OFFICE/data.bin").c_str(), link.c_str()), 0);
+  const struct {
+    std::string output, kept;  // as given; the file it is, in the root
+  } cases[] = {
+      {rootPath("printers/OFFICE/data.bin"), "printers/OFFICE/data.bin"},
+      {rootPath("printers/OFFICE/devmode.bin"), "printers/OFFICE/devmode.bin"},
+      {rootPath("printers/OFFICE/job.zolp"), "printers/OFFICE/job.zolp"},
+      {rootPath("c/_zolp/KQ5CE170.ini"), "c/_zolp/KQ5CE170.ini"},
+      {rootPath(drivers + "zolpgr.dll"), drivers + "zolpgr.dll"},
+      {rootPath(drivers + "host_office.zpd"), drivers + "host_office.zpd"},
+      {link, "printers/OFFICE/data.bin"},
+      {rootPath("c/../printers/OFFICE/data.bin"), "printers/OFFICE/data.bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const bool existed = std::filesystem::exists(rootPath(c.kept));
+    const std::string before = ReadTextOf(rootPath(c.kept));
+    HostRun run = Run({"print", "Office", "--pages", "1", "-o", c.output});
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write the output file '" + c.output + "': it is '" + c.kept +
+                              "' of the machine root"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(std::filesystem::exists(rootPath(c.kept)), existed);
+    EXPECT_EQ(ReadTextOf(rootPath(c.kept)), before);
+  }
+  HostRun inRoot = Run({"print", "Office", "--pages", "1", "-o", rootPath("job.zolp")});
+  EXPECT_EQ(inRoot.code, 0) << inRoot.output;
+}
+
 }  // namespace

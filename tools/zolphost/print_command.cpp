@@ -24,6 +24,7 @@
 #include "engine/driver_host.h"
 #include "engine/host_image_page.h"
 #include "engine/host_text_page.h"
+#include "kept_files.h"
 #include "print_job.h"
 #include "process/machine.h"
 #include "session/contexts.h"
@@ -288,8 +289,9 @@ class JobOutput {
       ::unsetenv("ZOLP_DEVICE_CALLS_LOG");
     }
   }
-  // False with the reason in *error.
-  bool Open(const std::string& requested, std::string* error) {
+  // False with the reason in *error. `printer` names the settings and driver
+  // folders of its own that the output may not be.
+  bool Open(const std::string& requested, HANDLE printer, std::string* error) {
     struct stat st {};
     char resolved[PATH_MAX];
     if (::stat(requested.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -305,6 +307,8 @@ class JobOutput {
       // path to resolve to: the spool helper opens it by the name given,
       // in this process, where it names the same pipe.
       final_ = written_ = realpath(requested.c_str(), resolved) ? std::string(resolved) : requested;
+      if (const std::string kept = KeptByMachine(final_, printer); !kept.empty())
+        return *error = "cannot write the output file '" + requested + "': it is " + kept + "; nothing was written", false;
       // The spool helper's log of the job, with the reason of a write the
       // device refused, goes to a file of this job's own in the temporary
       // folder rather than beside the device.
@@ -328,6 +332,9 @@ class JobOutput {
         return *error = "cannot write the output file '" + requested + "'", false;
       final_ = (std::filesystem::path(resolved) / path.filename()).string();
     }
+    // Decided by where the path leads, so that no link or ".." reaches them.
+    if (const std::string kept = KeptByMachine(final_, printer); !kept.empty())
+      return *error = "cannot write the output file '" + requested + "': it is " + kept + "; nothing was written", false;
     const std::filesystem::path target(final_);
     const std::string prefix = "." + target.filename().string() + ".printing-";
     RemoveLeftStreams(target.parent_path(), prefix);
@@ -354,7 +361,8 @@ class JobOutput {
   // Whether the job goes where this process's own output goes (-o
   // /dev/stdout): what the command says must then not go into the stream.
   bool isStandardOutput() const {
-    struct stat out {}, job {};
+    struct stat out {};
+    struct stat job {};
     return device_ >= 0 && ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(device_, &job) == 0 &&
            out.st_dev == job.st_dev && out.st_ino == job.st_ino;
   }
@@ -489,7 +497,7 @@ int Print(const Args& args) {
   }
 
   JobOutput output;
-  if (!output.Open(job.output, &error)) {
+  if (!output.Open(job.output, handle, &error)) {
     ClosePrinter(handle);
     return Fail(error);
   }

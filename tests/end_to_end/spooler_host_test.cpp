@@ -1444,4 +1444,35 @@ TEST_F(HostProgram, PicturesShowThePagesTheSheetsShow) {
   EXPECT_FALSE(std::filesystem::exists(folder + "/page-1015.png")) << r.output;
 }
 
+// The pictures of a printer connection: the message boxes its sheet does not
+// bring up (it offers no bypass tray, its film takes no second side) are
+// told as not pictured and have no picture, and the summary counts the
+// pictures in the folder, no more.
+TEST_F(HostProgram, PicturesOfAConnectionAreOnlyOfWhatItShows) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  const std::string env = "ZOLP_WINROOT=" + Quote(root());
+  const std::string connection = "\\\\SRV\\Office";
+  HostRun add = Host({"printer", "connect", connection, "--description", SourcePath("samples/KQ5CE1A0.dat")}, env);
+  ASSERT_EQ(add.code, 0) << add.output;
+  const std::string folder = root() + "/pictures";
+  HostRun r = Host({"ui", connection, "--pictures", folder}, env);
+  EXPECT_EQ(r.code, 1) << r.output;
+  for (const char* box : {"manual-feed", "film-on-both-sides"}) {
+    EXPECT_FALSE(std::filesystem::exists(folder + "/message-" + box + ".png")) << box;
+    EXPECT_NE(r.output.find(std::string("no picture of message-") + box + ": no message box was shown"),
+              std::string::npos)
+        << r.output;
+  }
+  std::map<std::string, int> written;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    ++written[name.substr(0, name.find('-'))];
+  }
+  EXPECT_GT(written["message"], 0);
+  const std::string summary = "pictures of " + std::to_string(written["page"]) + " sheet pages, the detailed settings, " +
+                              std::to_string(written["dialog"]) + " dialogs and " + std::to_string(written["message"]) +
+                              " message boxes in " + folder;
+  EXPECT_NE(r.output.find(summary), std::string::npos) << summary << "\n" << r.output;
+}
+
 }  // namespace

@@ -50,12 +50,13 @@ std::vector<const PageRecord*> SheetPages(SettingsContext* ctx, WORD kind) {
   return pages;
 }
 
-// Writes the window as NAME.png; the failure goes to the list.
-void Keep(HWND window, const std::string& folder, const std::string& name, std::vector<std::string>& failures) {
+// Writes the window as NAME.png; false with the failure in the list.
+bool Keep(HWND window, const std::string& folder, const std::string& name, std::vector<std::string>& failures) {
   std::string error;
   if (!window) error = "nothing is shown";
-  else if (ui::CapturePng(window, folder + "/" + name + ".png", &error)) return;
+  else if (ui::CapturePng(window, folder + "/" + name + ".png", &error)) return true;
   failures.push_back(name + ": " + error);
+  return false;
 }
 
 // Runs the sheet of the pages with the steps given before (the last of
@@ -87,20 +88,22 @@ void ShowSheetPage(size_t index) {
 }
 
 // One sheet of the pages, each chosen in a step and pictured in the next (so
-// that what choosing it posted has run), then cancelled.
-void PictureSheet(SettingsContext* ctx, WORD kind, const std::string& folder, std::vector<std::string>& failures) {
+// that what choosing it posted has run), then cancelled. The pictures written.
+size_t PictureSheet(SettingsContext* ctx, WORD kind, const std::string& folder, std::vector<std::string>& failures) {
   std::vector<const PageRecord*> shown = SheetPages(ctx, kind);
-  if (shown.empty()) return;
+  size_t pictured = 0;
+  if (shown.empty()) return pictured;
   for (size_t i = 0; i < shown.size(); ++i) {
     const std::string name = "page-" + std::to_string(shown[i]->pageId);
     ui::AddStep("show " + name, [i] { ShowSheetPage(i); });
-    ui::AddStep("picture " + name, [name, &folder, &failures] {
+    ui::AddStep("picture " + name, [name, &folder, &failures, &pictured] {
       HWND page = ui::CurrentSheetPage();
-      Keep(page ? GetParent(page) : nullptr, folder, name, failures);
+      if (Keep(page ? GetParent(page) : nullptr, folder, name, failures)) ++pictured;
     });
   }
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, kind, shown);
+  return pictured;
 }
 
 // A dialog a person sees only after steps in the dialog or on the document
@@ -229,7 +232,9 @@ constexpr LedMessage kLedMessages[] = {
 };
 
 // Each message box pictured as message-NAME.png while it is shown, then
-// answered; what the steps changed is undone after.
+// answered; what the steps changed is undone after. A box the steps did not
+// bring up (the printer offers no bypass tray, say) has no picture, and only
+// the pictures written are counted.
 int PictureMessages(SettingsContext* ctx, const std::string& folder, std::vector<std::string>& failures) {
   const std::vector<const PageRecord*> sheet = SheetPages(ctx, kDocumentPages);
   int pictured = 0;
@@ -241,7 +246,10 @@ int PictureMessages(SettingsContext* ctx, const std::string& folder, std::vector
     ui::AddStep("show the first page", [] { ShowSheetPage(0); });
     if (!ui::AddScriptText(script, &error)) failures.push_back(name + ": " + error);
     ui::AddStep(
-        "picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); },
+        "picture " + name,
+        [name, &folder, &failures, &pictured] {
+          if (ui::ModalMessageBox() && Keep(ui::ModalMessageBox(), folder, name, failures)) ++pictured;
+        },
         true);
     ui::AnswerMessageBox(led.answer);
     if (!ui::AddScriptText(after, &error)) failures.push_back(name + ": " + error);
@@ -252,7 +260,6 @@ int PictureMessages(SettingsContext* ctx, const std::string& folder, std::vector
     }
     if (ui::MessageBoxLog().empty()) failures.push_back(name + ": no message box was shown");
     NoteWayFailures(name, failures);
-    ++pictured;
   }
   return pictured;
 }
@@ -266,8 +273,8 @@ const LedDialog* LedTo(WORD pageId) {
 // A dialog as the sheets open it (or as the steps of the dialog or sheet page
 // before it lead to it): pictured, then cancelled (a dialog that does not go
 // away is ended by the driver when the steps run out). What the steps change
-// on a sheet page is undone after.
-void PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::string& folder,
+// on a sheet page is undone after. Whether the picture was written.
+bool PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::string& folder,
                    std::vector<std::string>& failures) {
   const std::string name = "dialog-" + std::to_string(page.pageId);
   const LedDialog* led = LedTo(page.pageId);
@@ -278,8 +285,17 @@ void PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::stri
   if (onSheet < sheet.size()) ui::AddStep("show the page before " + name, [onSheet] { ShowSheetPage(onSheet); });
   std::string error;
   if (led && !ui::AddScriptText(led->steps, &error)) failures.push_back(name + ": " + error);
+  bool pictured = false;
   ui::AddStep(
-      "picture " + name, [name, &folder, &failures] { Keep(ui::ModalWindow(), folder, name, failures); }, true);
+      "picture " + name,
+      [&page, name, &folder, &failures, &pictured] {
+        // Only the dialog (or the sheet it is a page of), never the window
+        // in front when the steps did not bring it up.
+        const HWND shown = ui::ModalWindow(), dialog = ui::FindDialogByTemplate(page.pageId);
+        const bool itself = shown && dialog && (dialog == shown || GetParent(dialog) == shown);
+        pictured = Keep(itself ? shown : nullptr, folder, name, failures);
+      },
+      true);
   auto close = [](int button) {
     return [button] {
       if (HWND w = ui::ModalWindow()) PostMessageW(w, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
@@ -295,6 +311,7 @@ void PictureDialog(SettingsContext* ctx, const PageRecord& page, const std::stri
     OpenSubDialog(ctx, 0, led ? led->from : page.pageId, nullptr);
   }
   NoteWayFailures(name, failures);
+  return pictured;
 }
 
 }  // namespace
@@ -310,21 +327,17 @@ int UiPictures(HANDLE printer, const std::string& folder) {
   BindControls(ctx, nullptr);
   const std::map<uint16_t, std::string> reached = zolp::routes::ReachableDialogs(ctx);
   std::vector<std::string> failures;
-  const size_t pages = SheetPages(ctx, kDocumentPages).size() + SheetPages(ctx, kDevicePages).size();
   ui::ResetDriver();
-  PictureSheet(ctx, kDocumentPages, folder, failures);
+  size_t pages = PictureSheet(ctx, kDocumentPages, folder, failures);
   ui::ResetDriver();
-  PictureSheet(ctx, kDevicePages, folder, failures);
+  pages += PictureSheet(ctx, kDevicePages, folder, failures);
   ui::ResetDriver();
   PictureDetailedSettings(ctx, folder, failures);
   const int messages = PictureMessages(ctx, folder, failures);
   ui::ResetDriver();
   int dialogs = 0;
   for (const auto& [id, from] : reached) {
-    if (const PageRecord* page = FindPageById(ctx, id)) {
-      PictureDialog(ctx, *page, folder, failures);
-      ++dialogs;
-    }
+    if (const PageRecord* page = FindPageById(ctx, id); page && PictureDialog(ctx, *page, folder, failures)) ++dialogs;
   }
   ui::DestroyAllWindows();
   DestroySettingsContext(ctx, kDestroyNow);

@@ -172,6 +172,13 @@ HWND ModalWindow() {
   return nullptr;
 }
 
+HWND ModalMessageBox() {
+  DriverState& s = State();
+  for (auto it = s.levels.rbegin(); it != s.levels.rend(); ++it)
+    if (it->window && IsWindow(it->window)) return it->kind == BlockingKind::MessageBox ? it->window : nullptr;
+  return nullptr;
+}
+
 HWND FindDialogByTemplate(int templateId) {
   auto& t = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> g(t.lock);

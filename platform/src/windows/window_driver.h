@@ -147,6 +147,7 @@ int AddFileDialogScriptLine(const std::string& line);
 
 // Where the script is.
 HWND ModalWindow();  // innermost modal level's window, or null
+HWND ModalMessageBox();  // that window when the level is a message box, or null
 HWND FindDialogByTemplate(int templateId);
 HWND CurrentSheetPage();  // the shown page of the innermost sheet
 

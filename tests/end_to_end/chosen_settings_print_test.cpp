@@ -1210,6 +1210,58 @@ TEST_F(ChosenSettingsPrint, ANumberBeyondItsRangePrintsAsTheNearestLimit) {
   });
 }
 
+// A digit that would take a number past what its field holds is taken back
+// as it is typed, one key at a time as a person types: the box never shows
+// the number cut to the field's width (40000 copies as -25536), and the range
+// then pulls what is left to its nearest end when the box is left. The box
+// shows what prints.
+TEST_F(ChosenSettingsPrint, ADigitPastWhatTheFieldHoldsIsTakenBack) {
+  const std::string kCopies = "page 1\nmouse left 2237\nkey ctrl+a\n";
+  const std::string kBrightness = "page 5\nclick 2133\nlist 2134 data 142\nclick 2136\npage 1\nmouse left 2263\nkey ctrl+a\n";
+  const struct {
+    const char* what;
+    std::string to;      // steps to the box, which then has the focus
+    int box;             // its control id
+    const char* typed;   // the keys typed into it
+    const char* kept;    // what it shows once typed
+    const char* left;    // what it shows once left
+    std::string finish;  // steps back to the sheet
+    const char* line;    // the job header's line
+  } cases[] = {
+      // Copies are a signed 16-bit field, from 1 to 999.
+      {"40000 copies", kCopies, 2237, "40000", "4000", "999", "", "@PJL SET COPIES=999\r\n"},
+      {"65537 copies", kCopies, 2237, "65537", "6553", "999", "", "@PJL SET COPIES=999\r\n"},
+      {"100000 copies", kCopies, 2237, "100000", "10000", "999", "", "@PJL SET COPIES=999\r\n"},
+      {"32767 copies, what the field holds", kCopies, 2237, "32767", "32767", "999", "", "@PJL SET COPIES=999\r\n"},
+      // A user quality's brightness is a signed 8-bit field, from -50 to 50.
+      {"a brightness of 700", kBrightness, 2263, "700", "70", "50", "ok\nclick 1033 1", "@PJL SET BRIGHTNESS=50\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string kept, left;
+    auto shown = [&c] {
+      WCHAR text[64] = {};
+      GetWindowTextW(zolp::ui::FindControl(zolp::ui::ModalWindow(), c.box), text, 64);
+      return zolp::Utf16ToUtf8(text);
+    };
+    std::string keys;
+    for (const char* k = c.typed; *k; ++k) keys += std::string("type ") + *k + "\n";
+    const std::vector<BYTE> chosen = Sheet(PrinterSettings(), "", [&] {
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText(c.to + keys, &error)) << error;
+      zolp::ui::Check("typed", [&] { kept = shown(); });
+      EXPECT_TRUE(zolp::ui::AddScriptText("key tab\n", &error)) << error;
+      zolp::ui::Check("left", [&] { left = shown(); });
+      EXPECT_TRUE(zolp::ui::AddScriptText(c.finish + "\n", &error)) << error;
+    });
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(left, c.left);
+    EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
+    const std::string header = Header(Print(chosen), 0xF3);
+    EXPECT_NE(header.find(c.line), std::string::npos) << header;
+  }
+}
+
 // Copy protection's words and switches are said only while it is on, the
 // way collated sets leave the tray only while they are collated, the size of
 // the margin's texts only while one is printed, and a kept job's name only

@@ -837,6 +837,23 @@ TEST_P(ChosenSettingsPrintShard, EachChoiceReachesTheStream) {
       {"copy protection in a face of its own", "page 2\nclick 2632\nclick 2633\ncombo 2948 text DejaVu Serif\nclick 4017 1", nullptr, {"@PJL SET COPYPROTECTFONT=\"DejaVu Serif\"\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, "page 2\nclick 2632\nclick 2633\nclick 4017 1"},
       {"no colour matching, grey mode, intent, colour correction or objects on the user quality's Quality tab", userQuality(142), nullptr, {}, 4900, 6400, 600, {}, {}, {}, {}, {}, "ok\nclick 1033 1", {}, {2256, 2260, 2574, 2820, 2634}},
       {"no objects on the user quality's Colour Balance tab", userBalance(142), nullptr, {}, 4900, 6400, 600, {}, {}, {}, {}, {}, "ok\nclick 1033 1", {}, {2634}},
+      // A paper a little off A4 prints as a custom size: Near Standard Size would change nothing.
+      {"no Near Standard Size on the Initial Settings page for an application's paper of 210.1 by 297.1 mm", "page 6", [](DEVMODEW* d) {
+         d->dmPaperSize = DMPAPER_USER, d->dmPaperWidth = 2101, d->dmPaperLength = 2971;
+         d->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+       },
+       {"@PJL SET PAPER=CUSTOM\r\n"},
+       4962,
+       7015,
+       600,
+       {},
+       {},
+       {},
+       {},
+       {},
+       {},
+       {},
+       {4002}},
       {"a user quality's thicker bold text", userQuality(142) + "click 2975\nok\nclick 1033 1", nullptr, {"@PJL SET THICKERBOLD=ON\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, userQuality(142) + "ok\nclick 1033 1"},
       // TrueType text goes as bitmaps rather than in the printer's fonts.
       {"a user quality's TrueType text as bitmaps", userQuality(142) + "page 2\nclick 4011\nok\nclick 1033 1", nullptr, {}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, userQuality(142) + "ok\nclick 1033 1", true},

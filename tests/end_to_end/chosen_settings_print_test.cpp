@@ -837,6 +837,23 @@ TEST_P(ChosenSettingsPrintShard, EachChoiceReachesTheStream) {
       {"copy protection in a face of its own", "page 2\nclick 2632\nclick 2633\ncombo 2948 text DejaVu Serif\nclick 4017 1", nullptr, {"@PJL SET COPYPROTECTFONT=\"DejaVu Serif\"\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, "page 2\nclick 2632\nclick 2633\nclick 4017 1"},
       {"no colour matching, grey mode, intent, colour correction or objects on the user quality's Quality tab", userQuality(142), nullptr, {}, 4900, 6400, 600, {}, {}, {}, {}, {}, "ok\nclick 1033 1", {}, {2256, 2260, 2574, 2820, 2634}},
       {"no objects on the user quality's Colour Balance tab", userBalance(142), nullptr, {}, 4900, 6400, 600, {}, {}, {}, {}, {}, "ok\nclick 1033 1", {}, {2634}},
+      // A paper a little off A4 prints as a custom size: Near Standard Size would change nothing.
+      {"no Near Standard Size on the Initial Settings page for an application's paper of 210.1 by 297.1 mm", "page 6", [](DEVMODEW* d) {
+         d->dmPaperSize = DMPAPER_USER, d->dmPaperWidth = 2101, d->dmPaperLength = 2971;
+         d->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+       },
+       {"@PJL SET PAPER=CUSTOM\r\n"},
+       4962,
+       7015,
+       600,
+       {},
+       {},
+       {},
+       {},
+       {},
+       {},
+       {},
+       {4002}},
       {"a user quality's thicker bold text", userQuality(142) + "click 2975\nok\nclick 1033 1", nullptr, {"@PJL SET THICKERBOLD=ON\r\n"}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, userQuality(142) + "ok\nclick 1033 1"},
       // TrueType text goes as bitmaps rather than in the printer's fonts.
       {"a user quality's TrueType text as bitmaps", userQuality(142) + "page 2\nclick 4011\nok\nclick 1033 1", nullptr, {}, 4900, 6400, 600, {}, {}, {}, {}, {}, {}, {}, {}, userQuality(142) + "ok\nclick 1033 1", true},
@@ -1208,6 +1225,58 @@ TEST_F(ChosenSettingsPrint, ANumberBeyondItsRangePrintsAsTheNearestLimit) {
        {"@PJL SET MARGINSHIFTX=600\r\n"}},
       {"a margin within the range", "page 2\nclick 2602\nclick 2607\nmouse left 2396\nkey ctrl+a\ntype 0.5\nclick 1024 1", {}, {"@PJL SET MARGINSHIFTX=300\r\n"}},
   });
+}
+
+// A digit that would take a number past what its field holds is taken back
+// as it is typed, one key at a time as a person types: the box never shows
+// the number cut to the field's width (40000 copies as -25536), and the range
+// then pulls what is left to its nearest end when the box is left. The box
+// shows what prints.
+TEST_F(ChosenSettingsPrint, ADigitPastWhatTheFieldHoldsIsTakenBack) {
+  const std::string kCopies = "page 1\nmouse left 2237\nkey ctrl+a\n";
+  const std::string kBrightness = "page 5\nclick 2133\nlist 2134 data 142\nclick 2136\npage 1\nmouse left 2263\nkey ctrl+a\n";
+  const struct {
+    const char* what;
+    std::string to;      // steps to the box, which then has the focus
+    int box;             // its control id
+    const char* typed;   // the keys typed into it
+    const char* kept;    // what it shows once typed
+    const char* left;    // what it shows once left
+    std::string finish;  // steps back to the sheet
+    const char* line;    // the job header's line
+  } cases[] = {
+      // Copies are a signed 16-bit field, from 1 to 999.
+      {"40000 copies", kCopies, 2237, "40000", "4000", "999", "", "@PJL SET COPIES=999\r\n"},
+      {"65537 copies", kCopies, 2237, "65537", "6553", "999", "", "@PJL SET COPIES=999\r\n"},
+      {"100000 copies", kCopies, 2237, "100000", "10000", "999", "", "@PJL SET COPIES=999\r\n"},
+      {"32767 copies, what the field holds", kCopies, 2237, "32767", "32767", "999", "", "@PJL SET COPIES=999\r\n"},
+      // A user quality's brightness is a signed 8-bit field, from -50 to 50.
+      {"a brightness of 700", kBrightness, 2263, "700", "70", "50", "ok\nclick 1033 1", "@PJL SET BRIGHTNESS=50\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string kept, left;
+    auto shown = [&c] {
+      WCHAR text[64] = {};
+      GetWindowTextW(zolp::ui::FindControl(zolp::ui::ModalWindow(), c.box), text, 64);
+      return zolp::Utf16ToUtf8(text);
+    };
+    std::string keys;
+    for (const char* k = c.typed; *k; ++k) keys += std::string("type ") + *k + "\n";
+    const std::vector<BYTE> chosen = Sheet(PrinterSettings(), "", [&] {
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText(c.to + keys, &error)) << error;
+      zolp::ui::Check("typed", [&] { kept = shown(); });
+      EXPECT_TRUE(zolp::ui::AddScriptText("key tab\n", &error)) << error;
+      zolp::ui::Check("left", [&] { left = shown(); });
+      EXPECT_TRUE(zolp::ui::AddScriptText(c.finish + "\n", &error)) << error;
+    });
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(left, c.left);
+    EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
+    const std::string header = Header(Print(chosen), 0xF3);
+    EXPECT_NE(header.find(c.line), std::string::npos) << header;
+  }
 }
 
 // Copy protection's words and switches are said only while it is on, the

@@ -43,6 +43,34 @@ constexpr uint32_t FieldTypeBlock(uint32_t type) { return type >> 30; }
 constexpr bool FieldKindIsBit(uint32_t kind) { return kind >= K_BIT(0) && kind <= K_BIT(31); }
 constexpr bool FieldTypeIsBit(uint32_t type) { return FieldKindIsBit(FieldTypeKind(type)); }
 
+// What a field of type `type` can hold, written to `low` and `high`: a number
+// past them is stored cut to the field's width (40000 in a signed 16-bit
+// field reads back as -25536).
+constexpr void StoredFieldRange(uint32_t type, int64_t* low, int64_t* high) {
+  *low = 0;
+  if (FieldTypeIsBit(type)) {
+    *high = 1;
+    return;
+  }
+  switch (FieldTypeKind(type)) {
+    case K_S8:
+      *low = -128;
+      *high = 127;
+      return;
+    case K_U8: *high = 255; return;
+    case K_S16:
+      *low = -32768;
+      *high = 32767;
+      return;
+    case K_U16: *high = 65535; return;
+    // 32 bits are written signed or unsigned by their kind; either reads back.
+    default:
+      *low = -2147483648LL;
+      *high = 4294967295LL;
+      return;
+  }
+}
+
 // Membership groups of the descriptor's membership word (2 bits each).
 constexpr uint32_t G_CHANGED = 0x1;
 constexpr uint32_t G_PRESET = 0x4;

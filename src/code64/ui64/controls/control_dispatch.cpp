@@ -24,11 +24,11 @@ bool RepaintsAfter(UINT message) {
   return message != WM_DRAWITEM && message != WM_CTLCOLORLISTBOX && message != WM_CTLCOLORSCROLLBAR;
 }
 
+}  // namespace
+
 void PostRepaint(PageRecord* page) {
   if (HWND window = GetPageWindow(page)) PostMessageW(window, WM_PAINT, 0, 0);
 }
-
-}  // namespace
 
 int AttachControl(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
   if (!control) return 0;

@@ -12,6 +12,8 @@ struct ControlRecord;
 // with its type's window procedure once, and returns the init handler's
 // result; 0 when a module took WM_INITDIALOG or the type has no init handler.
 int AttachControl(SettingsContext* ctx, PageRecord* page, ControlRecord* control);
+// Posts WM_PAINT to the page, whose handling updates every control it shows.
+void PostRepaint(PageRecord* page);
 // Shows the current setting unless a module takes WM_PAINT.
 void UpdateControl(SettingsContext* ctx, PageRecord* page, ControlRecord* control);
 // The type's command handler; 0 without one.

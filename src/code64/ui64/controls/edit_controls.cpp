@@ -18,6 +18,7 @@
 #include "settings/text/ansi_text.h"
 #include "settings/text/language_tables.h"
 #include "settings/units/display_units.h"
+#include "ui64/controls/control_dispatch.h"
 #include "ui64/controls/control_pending_ids.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/services/control_lookups.h"
@@ -316,27 +317,29 @@ ZOLP_COMMAND_HANDLER(NumericEditCommand) {
       const uint32_t kind = FieldTypeKind(uint32_t(entry->type));
       if (kind < K_S8 || kind > K_U32) return 1;
       const std::u16string text = WindowText(control->window, kTextBufferChars);
-      int32_t raw = 0, typed = 0;
-      if (IsLength(control)) {
-        bool overflow = false;
-        raw = ScanDisplayNumber(text.c_str(), LengthFactor(ctx), ctx, &overflow);
-        typed = SetLengthFromDisplayUnits(ctx, 0, raw);
+      const bool length = IsLength(control);
+      bool overflow = false;
+      const int factor = length ? LengthFactor(ctx) : hasRecord ? record.fifth
+                                                                : 0;
+      const int32_t raw = ScanDisplayNumber(text.c_str(), factor, ctx, &overflow);
+      const int32_t typed = length ? SetLengthFromDisplayUnits(ctx, 0, raw) : raw;
+      // A number the field cannot hold would be stored cut to its width and
+      // shown so (40000 copies as -25536), whatever the option's range.
+      int64_t low = 0, high = 0;
+      StoredFieldRange(uint32_t(entry->type), &low, &high);
+      bool refused = overflow || typed < low || typed > high;
+      if (length) {
         bool wholeOverflow = false;
         const int32_t whole = ScanDisplayNumber(text.c_str(), 0, ctx, &wholeOverflow);
-        const int32_t limit = kind == K_S16 ? 32767 : kind == K_U16 ? 65535
-                                                                    : INT32_MAX;
-        const bool refused = overflow || wholeOverflow || typed > limit ||
-                             (!IsSignedNumberFormat(ctx) && typed < 0) ||
-                             whole > (IsMetricDisplayUnit(ctx) ? kLargestWholeMillimetres : kLargestWholeInches);
-        if (refused) {
-          // Takes back the character just typed.
-          PostMessageW(control->window, WM_CHAR, VK_BACK, 0);
-          return 0;
-        }
-        if (raw == GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)))) return 0;
-      } else {
-        raw = typed = ParseDisplayNumber(text.c_str(), hasRecord ? record.fifth : 0, ctx);
+        refused = refused || wholeOverflow || (!IsSignedNumberFormat(ctx) && typed < 0) ||
+                  whole > (IsMetricDisplayUnit(ctx) ? kLargestWholeMillimetres : kLargestWholeInches);
       }
+      if (refused) {
+        // Takes back the character just typed.
+        PostMessageW(control->window, WM_CHAR, VK_BACK, 0);
+        return 0;
+      }
+      if (length && raw == GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)))) return 0;
       if (uint32_t(typed) == GetFieldChoice(ctx, entry)) return 0;
       Notify(ctx, kModuleEventTypedLength, control, uint64_t(int64_t(raw)));
       SetFieldChoice(ctx, entry, uint32_t(typed));
@@ -417,9 +420,12 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
     }
   }
   if (entry && !(asShown && GetFieldChoice(ctx, entry) == choiceBefore)) {
-    // The next update rewrites the text.
+    // The next update rewrites the text. The page is asked for one: the
+    // control the focus goes to may start none (a scroll bar), and the box
+    // would go on showing a number pulled into the range meanwhile.
     entry->state = (entry->state & ~kFieldChangeBits) | 1;
     InvalidateRect(control->window, nullptr, FALSE);
+    PostRepaint(page);
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <string>
+#include "settings/fields/field_type.h"
 
 struct OptionValueList;
 
@@ -16,9 +17,6 @@ constexpr DWORD kPackageNumberChars = 16;
 // but whole: at most 15 digits fit the load's buffer, so no 64-bit value
 // overflows.
 int64_t PackageNumberOf(const WCHAR* text);
-
-// What a field of type `type` stores, written to `low` and `high`.
-void StoredFieldRange(uint32_t type, int64_t* low, int64_t* high);
 
 // The values of a supported list, runs of consecutive values as "a to b".
 std::u16string ListedValuesText(const OptionValueList* list);

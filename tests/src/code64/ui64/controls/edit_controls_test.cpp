@@ -245,28 +245,53 @@ TEST_F(EditControlsTest, AUnitChangeRewritesEveryLengthEdit) {
   EXPECT_EQ(Shown(second), LengthText(6000));
 }
 
-TEST_F(EditControlsTest, LengthsThatCannotBeStoredAreTakenBackWhileTyping) {
+// A number its field cannot hold is taken back as it is typed, a length or
+// not: stored, it would be cut to the field's width.
+TEST_F(EditControlsTest, NumbersTheFieldCannotHoldAreTakenBackWhileTyping) {
   struct Case {
     uint16_t field;
-    uint64_t unit;  // zdmDspUnit: 0 metric, 1 inch
+    bool length;
+    uint64_t unit;   // zdmDspUnit: 0 metric, 1 inch
+    int16_t factor;  // the option's decimal factor (numbers that are not lengths)
     const char16_t* text;
     bool refused;
   } cases[] = {
-      {kField_dmOrientation, 0, u"693", false},        // 16-bit signed: 32740 dots
-      {kField_dmOrientation, 0, u"694", true},         // 32786 dots
-      {kField_dmSpecVersion, 0, u"1387", false},       // 16-bit unsigned: 65526 dots
-      {kField_dmSpecVersion, 0, u"1388", true},        // 65574 dots
-      {kField_zdmPaperFreeSizeWidth, 0, u"-5", true},  // no sign outside the adjust-position edits
-      {kField_zdmPaperFreeSizeWidth, 0, u"45455071", true},
-      {kField_zdmPaperFreeSizeWidth, 1, u"1789570", true},
-      {kField_zdmPaperFreeSizeWidth, 0, u"99999999999", true},
-      {kField_zdmPaperFreeSizeWidth, 1, u"8.5", false},
+      {kField_dmOrientation, true, 0, 0, u"693", false},        // 16-bit signed: 32740 dots
+      {kField_dmOrientation, true, 0, 0, u"694", true},         // 32786 dots
+      {kField_dmSpecVersion, true, 0, 0, u"1387", false},       // 16-bit unsigned: 65526 dots
+      {kField_dmSpecVersion, true, 0, 0, u"1388", true},        // 65574 dots
+      {kField_zdmPaperFreeSizeWidth, true, 0, 0, u"-5", true},  // no sign outside the adjust-position edits
+      {kField_zdmPaperFreeSizeWidth, true, 0, 0, u"45455071", true},
+      {kField_zdmPaperFreeSizeWidth, true, 1, 0, u"1789570", true},
+      {kField_zdmPaperFreeSizeWidth, true, 0, 0, u"99999999999", true},
+      {kField_zdmCopyProtectDensity, true, 0, 0, u"5", false},  // 8-bit unsigned: 236 dots
+      {kField_zdmCopyProtectDensity, true, 0, 0, u"6", true},   // 283 dots
+      {kField_zdmPaperFreeSizeWidth, true, 1, 0, u"8.5", false},
+      {kField_dmCopies, false, 0, 0, u"32767", false},  // 16-bit signed
+      {kField_dmCopies, false, 0, 0, u"32768", true},
+      {kField_dmCopies, false, 0, 0, u"40000", true},
+      {kField_dmCopies, false, 0, 0, u"-32768", false},
+      {kField_dmCopies, false, 0, 0, u"-32769", true},
+      {kField_dmCopies, false, 0, 10, u"3276.7", false},  // in tenths
+      {kField_dmCopies, false, 0, 10, u"3276.8", true},
+      {kField_zdmCopyProtectFontPoint, false, 0, 0, u"65535", false},  // 16-bit unsigned
+      {kField_zdmCopyProtectFontPoint, false, 0, 0, u"65537", true},
+      {kField_zdmCopyProtectFontPoint, false, 0, 0, u"-1", true},
+      {kField_zdmBrightness, false, 0, 0, u"127", false},  // 8-bit signed
+      {kField_zdmBrightness, false, 0, 0, u"200", true},
+      {kField_zdmBrightness, false, 0, 0, u"-128", false},
+      {kField_zdmBrightness, false, 0, 0, u"-129", true},
+      {kField_zdmCopyProtectDensity, false, 0, 0, u"255", false},  // 8-bit unsigned
+      {kField_zdmCopyProtectDensity, false, 0, 0, u"256", true},
+      {kField_wdmFreeSizeLength, false, 0, 0, u"2147483647", false},  // 32 bits, read as a signed number
+      {kField_wdmFreeSizeLength, false, 0, 0, u"2147483648", true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(Narrow(k.text));
     SetOptionValue(ctx, kField_zdmDspUnit, k.unit);
     ControlRecord row = Row(63, k.field);
-    row.flagWord = kLengthControl;
+    if (k.length) row.flagWord = kLengthControl;
+    else UseRange(row, 1, 999, k.factor);
     SetOptionValue(ctx, k.field, 0);
     SetWindowTextW(row.window, k.text);
     BackspacePosted(row.window);

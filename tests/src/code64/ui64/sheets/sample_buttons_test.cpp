@@ -205,10 +205,11 @@ TEST_F(SampleButtonsTest, ADeviceQueryThatFailsChangesNoSetting) {
 }
 
 // A switch with nothing behind it on this printer is not shown: the Others
-// page's index rotation, output direction and orderly output, and Fit to
-// Letter or A4 on Initial Settings (the printer has no paper to fit), and the
-// Layout page's Image Stamp (the printer cannot print a picture kept on the
-// computer).
+// page's index rotation, output direction and orderly output, Fit to Letter
+// or A4 on Initial Settings (the printer has no paper to fit) and Near
+// Standard Size there (a paper a little off a standard size prints as a
+// custom size either way), and the Layout page's Image Stamp (the printer
+// cannot print a picture kept on the computer).
 TEST_F(SampleButtonsTest, SwitchesWithNothingBehindThemAreNotShown) {
   struct Case {
     int page;  // its place in the document sheet
@@ -219,6 +220,7 @@ TEST_F(SampleButtonsTest, SwitchesWithNothingBehindThemAreNotShown) {
       {4, 4006, "Output Direction"},
       {4, 4007, "Orderly Output"},
       {6, 2877, "Fit to Letter or A4"},
+      {6, 4002, "Near Standard Size"},
       {2, 2092, "Image Stamp"},
   };
   SettingsContext* ctx = SheetContext(kSample);

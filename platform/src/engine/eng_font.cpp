@@ -6,9 +6,9 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
-#include FT_CACHE_H
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -49,7 +49,7 @@ struct GlyphPathEntry {
 struct EngineFont {
   FONTOBJ fo{};  // first: the FONTOBJ's address is the font's
   FT_Face face = nullptr;
-  const FontAlias* alias = nullptr;  // the font file, the glyph cache's face id
+  const FontAlias* alias = nullptr;  // the font file, the advance table's key
   FT_F26Dot6 charHeight = 0;         // the size the face was set to
   XformOwner xform;                  // notional to device
   std::vector<ULONG> ifi;            // IFIMETRICS and its names, 4-byte aligned
@@ -95,59 +95,60 @@ ULONG NextFontUniq() {
   return ++uniq;
 }
 
-// The glyph cache of every font file, kept by FreeType's cache subsystem:
-// faces, sizes and hinted glyphs of strings are loaded once, not once a
-// string. Face ids are the font aliases; null when the cache cannot start.
-FT_Error RequestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* face) {
-  const auto* alias = static_cast<const FontAlias*>(id);
-  FT_Error error = FT_Err_Cannot_Open_Resource;
-  for (const char* folder : kFontFolders)
-    if (error && (error = FT_New_Face(library, (std::string(folder) + alias->file).c_str(), 0, face)) != 0)
-      *face = nullptr;
-  return error;
+// Every glyph FreeType loads for the engine's fonts, counted for the tests
+// of what the caches save.
+size_t& GlyphLoads() {
+  static size_t loads = 0;
+  return loads;
 }
 
-struct GlyphCache {
-  FTC_Manager manager = nullptr;
-  FTC_ImageCache images = nullptr;
+// Loads a glyph into the face's slot, upright or with a transform; false
+// when FreeType cannot.
+bool LoadFaceGlyph(FT_Face face, FT_Matrix* transform, HGLYPH hg, FT_Int32 flags) {
+  ++GlyphLoads();
+  FT_Set_Transform(face, transform, nullptr);
+  return FT_Load_Glyph(face, hg, flags) == 0;
+}
+
+// Loads a glyph into the face's slot with the font's transform; false when
+// FreeType cannot.
+bool LoadGlyph(EngineFont& f, HGLYPH hg, FT_Int32 flags) { return LoadFaceGlyph(f.face, &f.matrix, hg, flags); }
+
+// The upright advances of glyphs by font file, size and glyph, kept for the
+// process: a job realizes its font anew on every page, and each page's
+// strings would otherwise load every glyph again. The engine keeps this
+// table itself: FreeType's cache manager (2.12) starts its byte count from
+// whatever its memory held, and a count over its budget flushed every glyph
+// at the next lookup.
+struct AdvanceKey {
+  const FontAlias* file;
+  FT_F26Dot6 charHeight;
+  HGLYPH glyph;
+  auto operator<=>(const AdvanceKey&) const = default;
 };
 
-GlyphCache* Glyphs() {
-  static GlyphCache cache = [] {
-    GlyphCache c;
-    // Room for every face of the alias table, their sizes and a page's glyphs.
-    if (!Library() || FTC_Manager_New(Library(), 16, 32, 8 << 20, RequestFace, nullptr, &c.manager)) return GlyphCache{};
-    if (FTC_ImageCache_New(c.manager, &c.images)) {
-      FTC_Manager_Done(c.manager);
-      return GlyphCache{};
-    }
-    return c;
-  }();
-  return cache.manager ? &cache : nullptr;
+// Room for the glyphs of many fonts and sizes; a table that fills starts again.
+constexpr size_t kMaxAdvances = size_t(1) << 16;
+
+std::map<AdvanceKey, FT_Vector>& Advances() {
+  static std::map<AdvanceKey, FT_Vector> advances;
+  return advances;
 }
 
 // The advance of a glyph, hinted for a one-bit target, in 26.6 device units
 // after the font's transform: what the face's slot gives for a glyph loaded
-// with the font's transform, taken from the cache. False when FreeType
-// cannot load the glyph.
+// with the font's transform. False when FreeType cannot load the glyph.
 bool GlyphAdvance(EngineFont& f, HGLYPH hg, FT_Vector* advance) {
-  GlyphCache* cache = Glyphs();
-  if (!cache) {
-    if (FT_Set_Transform(f.face, &f.matrix, nullptr), FT_Load_Glyph(f.face, hg, FT_LOAD_TARGET_MONO)) return false;
-    *advance = f.face->glyph->advance;
-    return true;
+  auto& advances = Advances();
+  const AdvanceKey key{f.alias, f.charHeight, hg};
+  auto found = advances.find(key);
+  if (found == advances.end()) {
+    // Loaded upright: the transform is applied to the advance alone, below.
+    if (!LoadFaceGlyph(f.face, nullptr, hg, FT_LOAD_TARGET_MONO)) return false;
+    if (advances.size() >= kMaxAdvances) advances.clear();
+    found = advances.emplace(key, f.face->glyph->advance).first;
   }
-  FTC_ScalerRec scaler{};
-  scaler.face_id = const_cast<FontAlias*>(f.alias);
-  scaler.height = FT_UInt(f.charHeight);
-  scaler.pixel = 0;
-  scaler.x_res = scaler.y_res = 72;
-  FT_Glyph glyph = nullptr;
-  if (FTC_ImageCache_LookupScaler(cache->images, &scaler, FT_LOAD_TARGET_MONO, FT_UInt(hg), &glyph, nullptr))
-    return false;
-  // The cached glyph's advance is 16.16; the slot's 26.6, then transformed.
-  advance->x = glyph->advance.x >> 10;
-  advance->y = glyph->advance.y >> 10;
+  *advance = found->second;
   FT_Vector_Transform(advance, &f.matrix);
   return true;
 }
@@ -206,13 +207,6 @@ void BuildMetrics(EngineFont& f, const FontAlias& alias, const EngineFontSpec& s
   m->ptlAspect = {1, 1};
   m->ptlCaret = {0, 1};
   m->rclFontBox = {LONG(ft->bbox.xMin), LONG(ft->bbox.yMax), LONG(ft->bbox.xMax), LONG(ft->bbox.yMin)};
-}
-
-// Loads a glyph into the face's slot with the font's transform; false when
-// FreeType cannot.
-bool LoadGlyph(EngineFont& f, HGLYPH hg, FT_Int32 flags) {
-  FT_Set_Transform(f.face, &f.matrix, nullptr);
-  return FT_Load_Glyph(f.face, hg, flags) == 0;
 }
 
 GlyphBitsEntry* GlyphBitsOf(EngineFont& f, HGLYPH hg) {
@@ -389,6 +383,11 @@ void DeleteEngineFont(FONTOBJ* font) {
 size_t LiveEngineFontCount() {
   std::lock_guard<std::mutex> guard(Lock());
   return LiveFonts().size();
+}
+
+size_t EngineGlyphLoadCount() {
+  std::lock_guard<std::mutex> guard(Lock());
+  return GlyphLoads();
 }
 
 const std::vector<EngineFontFamily>& EngineFontFamilies() {

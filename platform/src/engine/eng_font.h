@@ -55,6 +55,9 @@ bool GetEngineCharAbc(FONTOBJ* font, char16_t c, LONG* a, LONG* b, LONG* cWidth)
 
 // The live fonts, for tests that look for leaks.
 size_t LiveEngineFontCount();
+// The glyphs FreeType has loaded for the engine's fonts in this process, for
+// tests that look for loads a cache should have saved.
+size_t EngineGlyphLoadCount();
 
 // A family of the alias table, as font enumeration presents it.
 struct EngineFontFamily {

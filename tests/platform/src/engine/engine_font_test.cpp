@@ -132,6 +132,23 @@ TEST(EngineFont, GlyphBitsAndOutlines) {
   EXPECT_EQ(path->fl, ULONG(PO_BEZIERS));
 }
 
+// A job realizes its font anew on every page: a string of a font of the same
+// face and size, at any angle, loads no glyph its strings loaded before.
+TEST(EngineFont, StringsOfFontsOfOneSizeLoadTheirGlyphsOnce) {
+  FontHolder first(Spec(u"Arial", 33));
+  ASSERT_NE(first.String(u"loaded once", {0, 0}), nullptr);
+  const size_t loads = zolp::EngineGlyphLoadCount();
+  FontHolder again(Spec(u"Arial", 33)), turned(Spec(u"Arial", 33, 90));
+  EXPECT_NE(first.String(u"loaded once", {0, 100}), nullptr);
+  EXPECT_NE(again.String(u"once loaded", {0, 0}), nullptr);
+  EXPECT_NE(turned.String(u"loaded once", {0, 0}), nullptr);
+  EXPECT_EQ(zolp::EngineGlyphLoadCount(), loads);
+  // A measure loads every character, so the count does count.
+  zolp::EngineTextExtent extent;
+  ASSERT_TRUE(zolp::MeasureEngineText(first.font, u"once", &extent));
+  EXPECT_EQ(zolp::EngineGlyphLoadCount(), loads + 4);
+}
+
 TEST(EngineFont, RotatedFontRunsUpThePage) {
   FontHolder f(Spec(u"Arial", 40, 90));
   XFORML m{};

@@ -38,10 +38,11 @@ class TextOutputTest : public GraphicsTest {
   }
 
   FONTOBJ* Font(const std::u16string& family, double angle = 0, bool mirrored = false, double em = 50,
-                const std::u16string& face = {}) {
+                const std::u16string& face = {}, int fsType = -1) {
     zolp::EngineFontSpec spec;
     spec.family = family;
     spec.face = face;
+    spec.fsType = fsType;
     spec.angle = angle;
     spec.mirrored = mirrored;
     spec.emPixels = em;
@@ -424,6 +425,36 @@ TEST_F(TextOutputTest, BitmapGlyphsAreDefinedOncePerPage) {
     EXPECT_EQ(entries[8], u'A');
     EXPECT_EQ(GlyphStringEntries(records[4]), entries);
     EXPECT_EQ(I32(records[4].bytes, 28) - I32(records[3].bytes, 28), 200);
+  }
+}
+
+// A string drawn again loads no glyph from the font file on any text path:
+// its advances and the outlines or bitmaps the driver asks for are kept.
+TEST_F(TextOutputTest, AStringDrawnAgainLoadsNoGlyph) {
+  struct Case {
+    const char* path;
+    void (*adjust)(Pdev*);
+    int fsType;
+    uint16_t fontFlags;  // of the page's font record: the path taken
+  };
+  const Case cases[] = {
+      {"printer font", VectorText, -1, 0x0008},
+      {"glyph outlines", VectorText, FM_READONLY_EMBED, 0x2200},
+      {"glyph bitmaps", BitmapText, -1, 0x2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(Start(c.adjust));
+    FONTOBJ* f = Font(u"Arial", 0, false, 50, {}, c.fsType);
+    ASSERT_TRUE(zolp::HostStartPage(*dc_));
+    EXPECT_TRUE(Text(String(f, u"Drawn twice"), f));
+    const size_t loads = zolp::EngineGlyphLoadCount();
+    EXPECT_TRUE(Text(String(f, u"Drawn twice", {300, 500}), f));
+    EXPECT_EQ(zolp::EngineGlyphLoadCount(), loads);
+    ASSERT_TRUE(zolp::HostSendPage(*dc_));
+    auto pages = Finish();
+    ASSERT_FALSE(pages[0].empty());
+    EXPECT_EQ(U16(pages[0][0].bytes, 4), c.fontFlags);
   }
 }
 

@@ -6,9 +6,12 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_MODULE_H
+#include FT_CACHE_H
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <compare>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -49,7 +52,7 @@ struct GlyphPathEntry {
 struct EngineFont {
   FONTOBJ fo{};  // first: the FONTOBJ's address is the font's
   FT_Face face = nullptr;
-  const FontAlias* alias = nullptr;  // the font file, the advance table's key
+  const FontAlias* alias = nullptr;  // the font file, the glyph cache's face id
   FT_F26Dot6 charHeight = 0;         // the size the face was set to
   XformOwner xform;                  // notional to device
   std::vector<ULONG> ifi;            // IFIMETRICS and its names, 4-byte aligned
@@ -76,10 +79,32 @@ std::mutex& Lock() {
   return m;
 }
 
+// The blocks FreeType has taken, each given zeroed. FreeType 2.12's cache
+// manager reads its byte count before it ever writes it: from memory given as
+// it came, a count over its budget emptied the glyph cache at every lookup,
+// and each string loaded its glyphs again.
+std::atomic<size_t>& FreeTypeBlocks() {
+  static std::atomic<size_t> blocks{0};
+  return blocks;
+}
+
+void* TakeZeroed(FT_Memory, long size) {
+  ++FreeTypeBlocks();
+  return std::calloc(1, size_t(size));
+}
+
+void GiveBack(FT_Memory, void* block) { std::free(block); }
+
+// FreeType zeroes what a grown block gains where it needs that.
+void* Regrow(FT_Memory, long, long size, void* block) { return std::realloc(block, size_t(size)); }
+
 FT_Library Library() {
+  static FT_MemoryRec_ memory{nullptr, TakeZeroed, GiveBack, Regrow};
   static FT_Library lib = [] {
     FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l)) l = nullptr;
+    if (FT_New_Library(&memory, &l)) return FT_Library(nullptr);
+    FT_Add_Default_Modules(l);
+    FT_Set_Default_Properties(l);
     return l;
   }();
   return lib;
@@ -102,53 +127,72 @@ size_t& GlyphLoads() {
   return loads;
 }
 
-// Loads a glyph into the face's slot, upright or with a transform; false
+// Loads a glyph into the font's face slot with the font's transform; false
 // when FreeType cannot.
-bool LoadFaceGlyph(FT_Face face, FT_Matrix* transform, HGLYPH hg, FT_Int32 flags) {
+bool LoadGlyph(EngineFont& f, HGLYPH hg, FT_Int32 flags) {
   ++GlyphLoads();
-  FT_Set_Transform(face, transform, nullptr);
-  return FT_Load_Glyph(face, hg, flags) == 0;
+  FT_Set_Transform(f.face, &f.matrix, nullptr);
+  return FT_Load_Glyph(f.face, hg, flags) == 0;
 }
 
-// Loads a glyph into the face's slot with the font's transform; false when
-// FreeType cannot.
-bool LoadGlyph(EngineFont& f, HGLYPH hg, FT_Int32 flags) { return LoadFaceGlyph(f.face, &f.matrix, hg, flags); }
+// The glyph cache of every font file, kept by FreeType's cache subsystem:
+// faces, sizes and hinted glyphs of strings are loaded once, not once a
+// string (a job realizes its font anew on every page). Face ids are the font
+// aliases; null when the cache cannot start.
+FT_Error RequestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* face) {
+  const auto* alias = static_cast<const FontAlias*>(id);
+  FT_Error error = FT_Err_Cannot_Open_Resource;
+  for (const char* folder : kFontFolders)
+    if (error && (error = FT_New_Face(library, (std::string(folder) + alias->file).c_str(), 0, face)) != 0)
+      *face = nullptr;
+  return error;
+}
 
-// The upright advances of glyphs by font file, size and glyph, kept for the
-// process: a job realizes its font anew on every page, and each page's
-// strings would otherwise load every glyph again. The engine keeps this
-// table itself: FreeType's cache manager (2.12) starts its byte count from
-// whatever its memory held, and a count over its budget flushed every glyph
-// at the next lookup.
-struct AdvanceKey {
-  const FontAlias* file;
-  FT_F26Dot6 charHeight;
-  HGLYPH glyph;
-  auto operator<=>(const AdvanceKey&) const = default;
+struct GlyphCache {
+  FTC_Manager manager = nullptr;
+  FTC_ImageCache images = nullptr;
 };
 
-// Room for the glyphs of many fonts and sizes; a table that fills starts again.
-constexpr size_t kMaxAdvances = size_t(1) << 16;
-
-std::map<AdvanceKey, FT_Vector>& Advances() {
-  static std::map<AdvanceKey, FT_Vector> advances;
-  return advances;
+GlyphCache* Glyphs() {
+  static GlyphCache cache = [] {
+    GlyphCache c;
+    // Room for every face of the alias table, their sizes and a page's glyphs.
+    if (!Library() || FTC_Manager_New(Library(), 16, 32, 8 << 20, RequestFace, nullptr, &c.manager)) return GlyphCache{};
+    if (FTC_ImageCache_New(c.manager, &c.images)) {
+      FTC_Manager_Done(c.manager);
+      return GlyphCache{};
+    }
+    return c;
+  }();
+  return cache.manager ? &cache : nullptr;
 }
 
 // The advance of a glyph, hinted for a one-bit target, in 26.6 device units
 // after the font's transform: what the face's slot gives for a glyph loaded
-// with the font's transform. False when FreeType cannot load the glyph.
+// with the font's transform, taken from the cache. False when FreeType
+// cannot load the glyph.
 bool GlyphAdvance(EngineFont& f, HGLYPH hg, FT_Vector* advance) {
-  auto& advances = Advances();
-  const AdvanceKey key{f.alias, f.charHeight, hg};
-  auto found = advances.find(key);
-  if (found == advances.end()) {
-    // Loaded upright: the transform is applied to the advance alone, below.
-    if (!LoadFaceGlyph(f.face, nullptr, hg, FT_LOAD_TARGET_MONO)) return false;
-    if (advances.size() >= kMaxAdvances) advances.clear();
-    found = advances.emplace(key, f.face->glyph->advance).first;
+  GlyphCache* cache = Glyphs();
+  if (!cache) {
+    if (!LoadGlyph(f, hg, FT_LOAD_TARGET_MONO)) return false;
+    *advance = f.face->glyph->advance;
+    return true;
   }
-  *advance = found->second;
+  FTC_ScalerRec scaler{};
+  scaler.face_id = const_cast<FontAlias*>(f.alias);
+  scaler.height = FT_UInt(f.charHeight);
+  scaler.pixel = 0;
+  scaler.x_res = scaler.y_res = 72;
+  FT_Glyph glyph = nullptr;
+  const size_t blocks = FreeTypeBlocks();
+  if (FTC_ImageCache_LookupScaler(cache->images, &scaler, FT_LOAD_TARGET_MONO, FT_UInt(hg), &glyph, nullptr))
+    return false;
+  // A lookup that found its glyph takes no memory; one that made a node for
+  // it loaded the glyph.
+  if (FreeTypeBlocks() != blocks) ++GlyphLoads();
+  // The cached glyph's advance is 16.16; the slot's 26.6, then transformed.
+  advance->x = glyph->advance.x >> 10;
+  advance->y = glyph->advance.y >> 10;
   FT_Vector_Transform(advance, &f.matrix);
   return true;
 }

@@ -1,0 +1,19 @@
+// Texts typed into the dialogs that the settings files or the job would keep:
+// both are ANSI text, so a text with characters the ANSI code page lacks is
+// refused where it would be stored, with a message that names them, never
+// kept as the default character.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+struct PageRecord;
+
+// True when the edit's text has characters the code page lacks. With `tell`
+// a message names them (owned by `parent`) and the edit then has the focus,
+// its text selected; without, nothing is shown. False for a text that is
+// kept as typed.
+bool RefuseUnkeptEditText(SettingsContext* ctx, HWND parent, HWND edit, bool tell);
+
+// The same for the page's text edits that store their text, in table order:
+// true when one was refused (told, and focused).
+bool RefuseUnkeptPageTexts(SettingsContext* ctx, PageRecord* page);

@@ -69,6 +69,9 @@ TEST_F(KeptTexts, TextsTheCodePageLacksAreRefusedByNameAndNothingIsStored) {
       {"preset name in Preset Maintenance",
        "page 0\nclick 2002\nlist 2139 data 120\nclick 1007 2145\nkey ctrl+a\ntype 日本\nclick 1007 2146\nanswer ok\n"
        "key ctrl+a\ntype Two-Sided\nclick 1007 8\ncancel\n"},
+      {"preset comment in Preset Maintenance",
+       "page 0\nclick 2002\nlist 2139 data 120\nclick 1007 2146\nkey ctrl+a\ntype 日本\nclick 1007 2145\nanswer ok\n"
+       "key ctrl+a\ntype Both sides of the sheet, bound on the long edge.\nclick 1007 8\ncancel\n"},
       {"user ID on the sheet's page", "page 6\nmouse left 2241\ntype 日本\nok\nanswer ok\ncancel\n"},
   };
   for (const Case& c : cases) {
@@ -77,7 +80,7 @@ TEST_F(KeptTexts, TextsTheCodePageLacksAreRefusedByNameAndNothingIsStored) {
     const HostRun run = Sheet(c.steps);
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find(kRefused), std::string::npos) << run.output;
-    EXPECT_EQ(UserSettingsBytes(), before) << "nothing stored";
+    EXPECT_TRUE(UserSettingsBytes() == before) << "the user settings changed";
   }
 }
 

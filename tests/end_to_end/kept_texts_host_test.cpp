@@ -73,6 +73,8 @@ TEST_F(KeptTexts, TextsTheCodePageLacksAreRefusedByNameAndNothingIsStored) {
        "page 0\nclick 2002\nlist 2139 data 120\nclick 1007 2146\nkey ctrl+a\ntype 日本\nclick 1007 2145\nanswer ok\n"
        "key ctrl+a\ntype Both sides of the sheet, bound on the long edge.\nclick 1007 8\ncancel\n"},
       {"user ID on the sheet's page", "page 6\nmouse left 2241\ntype 日本\nok\nanswer ok\ncancel\n"},
+      {"user ID, then a preset saved with it",
+       "page 6\nmouse left 2241\ntype 日本\npage 0\nclick 2003\nclick 11111\nanswer ok\ncancel\ncancel\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

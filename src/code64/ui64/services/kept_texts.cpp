@@ -24,6 +24,23 @@ bool StoresTypedText(const ControlRecord& control) {
   return entry && FieldTypeBlock(uint32_t(entry->type)) != 0;
 }
 
+// The edit and the windows it is a child of are shown and enabled: an edit on
+// a page out of view, or on a sheet behind a modal one, is named, not focused.
+bool InView(HWND edit) {
+  for (HWND w = edit; w; w = GetParent(w)) {
+    if (!IsWindowVisible(w) || !IsWindowEnabled(w)) return false;
+    if (!(GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return true;
+}
+
+bool RefuseUnkeptTextsOf(SettingsContext* ctx, HWND parent, PageRecord* page) {
+  for (int i = 0; i < page->controlCount; ++i)
+    if (StoresTypedText(page->controls[i]) && RefuseUnkeptEditText(ctx, parent, page->controls[i].window, true))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 bool RefuseUnkeptEditText(SettingsContext* ctx, HWND parent, HWND edit, bool tell) {
@@ -34,15 +51,20 @@ bool RefuseUnkeptEditText(SettingsContext* ctx, HWND parent, HWND edit, bool tel
   if (lacked.empty()) return false;
   if (!tell) return true;
   ShowMessageWithText(ctx, parent, kString_CharactersNotKept, lacked.c_str());
+  if (!InView(edit)) return true;
   SetFocus(edit);
   SendMessageW(edit, EM_SETSEL, 0, -1);
   return true;
 }
 
 bool RefuseUnkeptPageTexts(SettingsContext* ctx, PageRecord* page) {
-  if (!page || !page->window) return false;
-  for (int i = 0; i < page->controlCount; ++i)
-    if (StoresTypedText(page->controls[i]) && RefuseUnkeptEditText(ctx, page->window, page->controls[i].window, true))
-      return true;
+  return page && page->window && RefuseUnkeptTextsOf(ctx, page->window, page);
+}
+
+bool RefuseUnkeptOpenTexts(SettingsContext* ctx, HWND parent) {
+  if (!ctx || !ctx->pages) return false;
+  auto* pages = static_cast<PageRecord*>(ctx->pages->rows);
+  for (int i = 0, n = TableCount(ctx->pages); i < n; ++i)
+    if (pages[i].window && RefuseUnkeptTextsOf(ctx, parent, &pages[i])) return true;
   return false;
 }

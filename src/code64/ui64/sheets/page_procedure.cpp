@@ -358,7 +358,9 @@ UINT PresetSaveMessage(PresetSaveResult result) {
 INT_PTR OnSaveButton(SettingsContext* ctx, PageRecord* page, HWND window, ControlRecord* control, WORD id,
                      bool fromButton) {
   if (id == kPresetSaveButton) AddUpdateFlags(ctx, kUpdatePresetSave);
-  if (!PassesFinalCheck(ctx, page, false)) {
+  // The preset's file keeps what every open page holds: a text typed there
+  // that it cannot keep stops the save.
+  if (RefuseUnkeptOpenTexts(ctx, window) || !PassesFinalCheck(ctx, page, false)) {
     ClearUpdateFlags(ctx, kUpdatePresetSave);
     RefreshPage(ctx, page, 0);
     return 0;

@@ -32,8 +32,10 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/records/record_sizes.h"
+#include "settings/text/ansi_text.h"
 #include "spooler/printer_store.h"
 #include "stream_reader.h"
+#include "text/codepage.h"
 #include "text/utf.h"
 #include "winddiui.h"
 
@@ -57,6 +59,27 @@ std::string FirstControlCharacter(const std::string& text) {
     return std::string("the control character ") + code;
   }
   return {};
+}
+
+// The job names the document in the ANSI code page: a name with characters
+// it lacks is printed otherwise, and this says how (from the stream's job
+// name line when there is a stream, else as the code page turns it); empty
+// for a name the job carries as given.
+std::string DocumentNameNote(const std::string& document, const zolpstream::Stream* stream) {
+  const std::u16string wide = zolp::Utf8ToUtf16(document);
+  const std::u16string lacked = CharactersAnsiLacks(wide.c_str());
+  if (lacked.empty()) return {};
+  std::string printed = zolp::WideToAnsi(wide);
+  if (stream) {
+    static const std::string kLine = "@PJL SET JOBNAME = \"";
+    const std::string bytes(stream->bytes.begin(), stream->bytes.end());
+    const size_t at = bytes.find(kLine);
+    const size_t end = at == std::string::npos ? at : bytes.find("\"\r\n", at + kLine.size());
+    if (end != std::string::npos) printed = bytes.substr(at + kLine.size(), end - at - kLine.size());
+  }
+  return "note: the job cannot carry the characters " + zolp::Utf16ToUtf8(lacked) +
+         " of the document name in the printer's code page (" + std::to_string(GetACP()) + "): it names the job \"" +
+         zolp::Utf16ToUtf8(zolp::AnsiToWide(printed)) + "\"\n";
 }
 
 bool ParseNumber(const std::string& text, long low, long high, long* out) {
@@ -576,16 +599,18 @@ int Print(const Args& args) {
   if (!output.replaceable()) {
     // A device or a pipe keeps no stream to read back: what the driver sent
     // is all there is to tell.
-    std::fprintf(output.isStandardOutput() ? stderr : stdout,
-                 "sent %ld page%s of \"%s\" on %s to %s (a device: the stream is not read back)\n", page,
+    FILE* said = output.isStandardOutput() ? stderr : stdout;
+    std::fprintf(said, "sent %ld page%s of \"%s\" on %s to %s (a device: the stream is not read back)\n", page,
                  page == 1 ? "" : "s", Printable(job.document).c_str(), Printable(job.printer).c_str(),
                  Printable(output.target()).c_str());
+    std::fputs(DocumentNameNote(job.document, nullptr).c_str(), said);
     return 0;
   }
   zolpstream::Stream stream;
   if (!zolpstream::ReadStreamFile(output.written(), stream))
     return Fail("cannot read the stream back from '" + output.target() + "'" + KeptOutput(output.target()));
   PrintSummary(job, output.target(), stream, ReplacedSettings(devmode, stream, offered));
+  std::fputs(DocumentNameNote(job.document, &stream).c_str(), stdout);
   // The driver took every page, yet the file may not hold them: a job that
   // reached its output short is no success.
   std::string shortBy;

@@ -6,6 +6,7 @@
 #include "persistence/system/user_code.h"
 #include "persistence/user_lists/free_size_list.h"
 #include "persistence/user_lists/user_lists.h"
+#include "settings/text/ansi_text.h"
 #include "settings/text/language_tables.h"
 
 namespace {
@@ -43,17 +44,6 @@ bool IsListSection(std::u16string_view name, const WCHAR* prefix) {
   return IsLanguageCode(rest);
 }
 
-bool ConvertsToAnsi(const WCHAR* name) {
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return false;
-  std::string ansi(size_t(bytes), '\0');
-  if (WideCharToMultiByte(CP_ACP, 0, name, -1, ansi.data(), bytes, nullptr, nullptr) != bytes) return false;
-  const int chars = MultiByteToWideChar(CP_ACP, 0, ansi.data(), -1, nullptr, 0);
-  if (chars <= 0) return false;
-  std::u16string back(size_t(chars), u'\0');
-  if (MultiByteToWideChar(CP_ACP, 0, ansi.data(), -1, back.data(), chars) != chars) return false;
-  return back == std::u16string(name, size_t(lstrlenW(name)) + 1);
-}
 
 }  // namespace
 
@@ -68,5 +58,5 @@ PrinterSectionFault CheckPrinterSectionName(const WCHAR* printerName) {
   const std::u16string_view given(printerName);
   if (!given.empty() && (IsBlank(given.front()) || IsBlank(given.back()))) return PrinterSectionFault::kPadded;
   if (given.find_first_of(u"[]") != std::u16string_view::npos) return PrinterSectionFault::kBracket;
-  return ConvertsToAnsi(printerName) ? PrinterSectionFault::kNone : PrinterSectionFault::kNotAnsi;
+  return CharactersAnsiLacks(printerName).empty() ? PrinterSectionFault::kNone : PrinterSectionFault::kNotAnsi;
 }

@@ -50,6 +50,45 @@ char* WideToAnsi(char* buffer, const WCHAR* text, int bytes) {
   return buffer;
 }
 
+namespace {
+
+// True when the characters convert without the default character and read
+// back as they were; best-fit stand-ins ("a" for "\u0101") count as lacking.
+bool KeepsInAnsi(const WCHAR* text, int chars) {
+  UINT acp = GetACP();
+  BOOL usedDefault = FALSE;
+  int bytes = WideCharToMultiByte(acp, WC_NO_BEST_FIT_CHARS, text, chars, nullptr, 0, nullptr, &usedDefault);
+  if (bytes <= 0 || usedDefault) return false;
+  std::string ansi(size_t(bytes), '\0');
+  WideCharToMultiByte(acp, WC_NO_BEST_FIT_CHARS, text, chars, ansi.data(), bytes, nullptr, &usedDefault);
+  int back = MultiByteToWideChar(acp, 0, ansi.data(), bytes, nullptr, 0);
+  if (usedDefault || back != chars) return false;
+  std::u16string read(size_t(back), u'\0');
+  MultiByteToWideChar(acp, 0, ansi.data(), bytes, read.data(), back);
+  return std::u16string_view(text, size_t(chars)) == read;
+}
+
+}  // namespace
+
+std::u16string CharactersAnsiLacks(const WCHAR* text) {
+  std::u16string lacked;
+  if (!text) return lacked;
+  const int length = lstrlenW(text);
+  size_t n = 0;
+  while (text[n] && text[n] < 0x80) ++n;  // seven-bit text is in every ANSI code page
+  if (!text[n] || KeepsInAnsi(text, length)) return lacked;
+  for (int i = 0; i < length;) {
+    // A surrogate pair is one character.
+    const bool pair = i + 1 < length && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                      text[i + 1] <= 0xDFFF;
+    const int chars = pair ? 2 : 1;
+    const std::u16string_view c(text + i, size_t(chars));
+    if (!KeepsInAnsi(text + i, chars) && lacked.find(c) == std::u16string::npos) lacked += c;
+    i += chars;
+  }
+  return lacked;
+}
+
 bool ToAnsi(const WCHAR* text, std::string& out) {
   out.clear();
   if (!text || !*text) return true;

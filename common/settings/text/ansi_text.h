@@ -12,6 +12,12 @@ WCHAR* AnsiToWide(WCHAR* buffer, const char* text, int length);
 // converts at most that many bytes, never splitting a double-byte character.
 char* WideToAnsi(char* buffer, const WCHAR* text, int bytes);
 
+// The characters of text that the ANSI code page lacks, each once, in the
+// order they first come: the settings files and the jobs are ANSI text, where
+// each would stand as the default character. Empty when the text converts
+// and reads back as it is (null reads as empty).
+std::u16string CharactersAnsiLacks(const WCHAR* text);
+
 // The ANSI form of text (null reads as empty); false when it cannot be converted.
 bool ToAnsi(const WCHAR* text, std::string& out);
 // Converts bytes into dest (capacity characters, terminator included);

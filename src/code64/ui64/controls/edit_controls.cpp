@@ -100,6 +100,15 @@ std::u16string CutToField(const std::u16string& text, const FieldEntry* entry) {
   return wide.data();
 }
 
+// The edit shows text the code page lacks, and the field holds what it made
+// of that text: the edit keeps the text as typed, for the dialog's OK to
+// refuse by name, rather than show the default characters in its place.
+bool HoldsUnkeptTypedText(const ControlRecord* control, std::u16string shown, const std::u16string& stored) {
+  if (!HasStorage(Field(control)) || CharactersAnsiLacks(shown.c_str()).empty()) return false;
+  if (IsMultiLine(control->window)) ToStoredLines(shown);
+  return CutToField(shown, Field(control)) == stored;
+}
+
 // Keeps the adjust-position field marked while a numeric-edit handler runs,
 // so that the formatter and the parser take a minus sign for it.
 class AdjustPositionMark {
@@ -194,6 +203,7 @@ ZOLP_UPDATE_HANDLER(UpdateTextEdit) {
   if (!control->window || GetControlExtraRecord(control, kExtraListDisplay)) return;
   const std::u16string shown = WindowText(control->window, kTextBufferChars);
   std::u16string text = HasStorage(Field(control)) ? FieldText(ctx, Field(control)) : shown;
+  if (HoldsUnkeptTypedText(control, shown, text)) return;
   if (IsMultiLine(control->window)) ToDisplayLines(text);
   if (text != shown) SetWindowTextW(control->window, text.c_str());
 }

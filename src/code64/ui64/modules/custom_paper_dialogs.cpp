@@ -19,6 +19,7 @@
 #include "ui64/modules/free_size_slots.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/resources/model_string_ids.h"
+#include "ui64/services/kept_texts.h"
 #include "ui64/sheets/page_procedure.h"
 #include "ui64/sheets/page_refresh.h"
 
@@ -243,6 +244,13 @@ int SlotListCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list,
   HWND window = list->window;
   switch (HIWORD(wParam)) {
     case LBN_SELCHANGE: {
+      // A name the settings files cannot keep is refused before its slot is
+      // left: the slot stays current for the name to be corrected.
+      ControlRecord* name = FindControlByControlId(ctx, page, kControl_FREESIZE_EDIT_NAME);
+      if (name && RefuseUnkeptEditText(ctx, GetPageWindow(page), name->window, true)) {
+        if (window) SendMessageW(window, LB_SETCURSEL, WPARAM(CurrentSlot(ctx)), 0);
+        return 1;
+      }
       RunListCommand(ctx, page, list, LBN_SELCHANGE);
       CaptureFreeSizeSlot(ctx, CurrentSlot(ctx));
       const int selected = window ? int(SendMessageW(window, LB_GETCURSEL, 0, 0)) : LB_ERR;

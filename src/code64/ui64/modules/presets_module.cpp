@@ -34,6 +34,7 @@
 #include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/favourites.h"
+#include "ui64/services/kept_texts.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/services/preset_files.h"
 #include "ui64/sheets/model_refresh.h"
@@ -480,13 +481,20 @@ int RefreshCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list) 
   return 1;
 }
 
-// An empty name is refused; from the name edit with a message, the focus
-// back in the edit and the preset selected again.
+// An empty name is refused, and a name or comment typed with characters the
+// settings files cannot keep; from the edit of the refused text with a
+// message, the focus back in the edit and the preset selected again.
 bool NameAcceptable(SettingsContext* ctx, PageRecord* page, ControlRecord* list, WORD from, int s) {
+  const bool fromName = from == kControl_MAINTENANCE_EDIT_PRESETNAME;
+  if (RefuseUnkeptEditText(ctx, page->window, PresetPageItem(page, kControl_MAINTENANCE_EDIT_PRESETNAME), fromName) ||
+      (!fromName && RefuseUnkeptEditText(ctx, page->window, PresetPageItem(page, from), true))) {
+    Select(list, s);
+    return false;
+  }
   WCHAR name[kTextBufferChars] = {};
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
   if (name[0]) return true;
-  if (from == kControl_MAINTENANCE_EDIT_PRESETNAME) {
+  if (fromName) {
     Message(ctx, page, kString_EnterPresetName);
     Focus(page, kControl_MAINTENANCE_EDIT_PRESETNAME);
     Select(list, s);

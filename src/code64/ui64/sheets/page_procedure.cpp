@@ -37,6 +37,7 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/control_messages.h"
 #include "ui64/services/favourites.h"
+#include "ui64/services/kept_texts.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/services/preset_files.h"
 #include "ui64/sheets/environment_getters.h"
@@ -282,7 +283,9 @@ INT_PTR OnApply(SettingsContext* ctx, PageRecord* page, HWND window) {
     d.applyInProgress = 0;
     return TRUE;
   }
-  if (!PassesFinalCheck(ctx, page, true)) {
+  // A text typed on the page that the settings or the job cannot keep stops
+  // the apply as a refused rule does, the page brought to the front.
+  if (RefuseUnkeptPageTexts(ctx, page) || !PassesFinalCheck(ctx, page, true)) {
     ForgetAcceptedApply(ctx, sheet);
     HWND current = HWND(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     RefreshPage(ctx, FindPageByWindow(ctx, current), 1);
@@ -321,6 +324,8 @@ void ShowPageHelp(SettingsContext* ctx, PageRecord* page, HWND window) {
 // The name typed for a named save: empty, refused or declined stops with its
 // message; a name of another preset becomes the chosen preset.
 bool AcceptNamedSave(SettingsContext* ctx, HWND window) {
+  ControlRecord* edit = FindControlByControlId(ctx, nullptr, kControl_MAINTENANCE_EDIT_PRESETNAME);
+  if (edit && RefuseUnkeptEditText(ctx, window, edit->window, true)) return false;
   WCHAR name[kBufferChars] = {};
   GetControlText(ctx, kControl_MAINTENANCE_EDIT_PRESETNAME, name);
   if (!name[0]) {
@@ -353,7 +358,9 @@ UINT PresetSaveMessage(PresetSaveResult result) {
 INT_PTR OnSaveButton(SettingsContext* ctx, PageRecord* page, HWND window, ControlRecord* control, WORD id,
                      bool fromButton) {
   if (id == kPresetSaveButton) AddUpdateFlags(ctx, kUpdatePresetSave);
-  if (!PassesFinalCheck(ctx, page, false)) {
+  // The preset's file keeps what every open page holds: a text typed there
+  // that it cannot keep stops the save.
+  if (RefuseUnkeptOpenTexts(ctx, window) || !PassesFinalCheck(ctx, page, false)) {
     ClearUpdateFlags(ctx, kUpdatePresetSave);
     RefreshPage(ctx, page, 0);
     return 0;
@@ -819,6 +826,9 @@ INT_PTR CALLBACK CommonDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (!ctx || !ctx->workArea) return FALSE;
   if (message == WM_COMMAND) State(ctx).lastCommandId = LOWORD(wParam);
   ResetRuleDialogGuard(ctx, message, wParam, lParam, 0);
+  // A typed text the files or the job cannot keep stops OK before the
+  // dialog's own checks: a preset name never meets another as '?'.
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK && page && RefuseUnkeptPageTexts(ctx, page)) return TRUE;
   if (DispatchControlMessageToModules(ctx, page, nullptr, message, wParam, lParam) == 1) {
     RefreshPage(ctx, page, 0);
     return message == WM_PAINT ? FALSE : TRUE;

@@ -181,4 +181,18 @@ TEST_F(DamagedUserSettings, ATerminalServerUsersCopyIsMadeAgain) {
   EXPECT_NE(printed.find("@PJL SET WATERMARK=\"DRAFT\""), std::string::npos) << printed;
 }
 
+// A replacement of a whole printer says so and changes nothing.
+TEST_F(DamagedUserSettings, AReplacementOfAWholePrinterChangesNothing) {
+  const std::string ini = ReadTextOf(rootPath(kIni));
+  const std::string folder = zolp::PrinterFolderPath(u"Office");
+  const std::string data = ReadTextOf(folder + "/data.bin"), devmode = ReadTextOf(folder + "/devmode.bin");
+  HostRun replaced = Run({"printer", "add", "Office", "--description", SourcePath("samples/KQ5CE1A0.dat"), "--replace"});
+  EXPECT_EQ(replaced.code, 0) << replaced.output;
+  EXPECT_NE(replaced.output.find("printer Office is whole: nothing needs repair, nothing was changed"), std::string::npos)
+      << replaced.output;
+  EXPECT_EQ(ReadTextOf(rootPath(kIni)), ini);
+  EXPECT_EQ(ReadTextOf(folder + "/data.bin"), data);
+  EXPECT_EQ(ReadTextOf(folder + "/devmode.bin"), devmode);
+}
+
 }  // namespace

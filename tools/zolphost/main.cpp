@@ -48,7 +48,8 @@ const Command kCommands[] = {
      "                      settings (KQ5CE170.ini) lost its section or its preset list: its settings\n"
      "                      are installed there again and the user's presets listed again from their\n"
      "                      files (their old order is lost); replace a damaged record of NAME,\n"
-     "                      keeping the printer data and DEVMODE that are whole\n"},
+     "                      keeping the printer data and DEVMODE that are whole. A printer of NAME\n"
+     "                      that is whole is left as it is (nothing needs repair)\n"},
     {"printer", "connect", PrinterConnect, "printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]",
      "usage: zolphost printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
      "Adds a connection to a shared printer: the connection event and the default DEVMODE. The\n"

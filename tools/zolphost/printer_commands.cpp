@@ -633,6 +633,13 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   // where it stands: what is whole is kept.
   if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) && NeedsRepair(left))
     return RepairPrinter(left, description, bytes);
+  // A whole printer is left as it is: a replacement repairs, and there is
+  // nothing to repair.
+  if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) && !left.installing) {
+    std::printf("printer %s is whole: nothing needs repair, nothing was changed\n", PrintableWide(left.name).c_str());
+    std::printf("  (printer add --replace repairs a damaged printer; printer delete and printer add install it anew)\n");
+    return 0;
+  }
   // A printer whose record is damaged keeps its printer data and DEVMODE
   // where each is whole.
   const bool recordDamaged = !zolp::PrinterDamage(record.name).empty();

@@ -154,8 +154,9 @@ TEST_F(DamagedUserSettings, StatesTheDriverMakesAreNotNamed) {
 
 // On a terminal server each user works on a copy of the user settings: a
 // user without one yet is not named (the driver makes it at the first use);
-// a copy emptied is named, and the command named makes it again from the
-// machine's, with the user's preset listed again.
+// a copy emptied or cut short is named, and the command named makes it again
+// from the machine's, with what it still held of other sections and the
+// user's preset listed again.
 TEST_F(DamagedUserSettings, ATerminalServerUsersCopyIsMadeAgain) {
   std::ofstream(rootPath("machine.ini"), std::ios::app) << "[os]\nSuiteMask=0x110\nProductType=3\n[user]\nName=bob\n";
   ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3"));
@@ -167,18 +168,37 @@ TEST_F(DamagedUserSettings, ATerminalServerUsersCopyIsMadeAgain) {
   EXPECT_EQ(Sheet(kPickMine).code, 0) << "the first use makes bob's copy, which lists the preset";
   ASSERT_TRUE(std::filesystem::exists(copy));
 
-  std::ofstream(copy, std::ios::trunc) << "";
-  list = Run({"printer", "list"});
-  EXPECT_EQ(list.code, 1) << list.output;
-  EXPECT_NE(list.output.find("the user settings C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5CE170.ini hold no section"),
-            std::string::npos)
-      << list.output;
-  HostRun repaired = RunNamed(list.output);
-  EXPECT_EQ(repaired.code, 0) << repaired.output;
-  EXPECT_NE(repaired.output.find("  copied:      the machine's user settings"), std::string::npos) << repaired.output;
-  EXPECT_EQ(Run({"printer", "list"}).code, 0);
-  const std::string printed = PickMineAndPrint();
-  EXPECT_NE(printed.find("@PJL SET WATERMARK=\"DRAFT\""), std::string::npos) << printed;
+  // bob's own: a section of another printer and a key of a shared section,
+  // which the repair keeps.
+  const std::string whole = "[Other]\r\nMark=kept\r\n" + ReadTextOf(copy);
+  const size_t mine = whole.find("PresetList7=");
+  ASSERT_NE(mine, std::string::npos);
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+    bool keeps;
+  } cases[] = {
+      {"emptied", "", "hold no section of the printer", false},
+      {"its last preset cut off", whole.substr(0, mine), "hold a preset list cut short", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << c.text;
+    list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 1) << list.output;
+    EXPECT_NE(list.output.find(std::string("the user settings C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5CE170.ini ") +
+                               c.says),
+              std::string::npos)
+        << list.output;
+    HostRun repaired = RunNamed(list.output);
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    EXPECT_NE(repaired.output.find("  copied:      the machine's user settings"), std::string::npos) << repaired.output;
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+    EXPECT_EQ(ReadTextOf(copy).find("Mark=kept") != std::string::npos, c.keeps);
+    const std::string printed = PickMineAndPrint();
+    EXPECT_NE(printed.find("@PJL SET WATERMARK=\"DRAFT\""), std::string::npos) << printed;
+  }
 }
 
 // A replacement of a whole printer says so and changes nothing.

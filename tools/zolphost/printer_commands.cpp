@@ -405,8 +405,13 @@ bool InstallSettingsAgain(const zolp::PrinterRecord& printer, std::string* error
 
 // A terminal-server user's copy made again as at the user's first use: the
 // damaged copy goes, and the driver copies the machine's when an application
-// first asks it about the printer. False with the reason.
+// first asks it about the printer; what the damaged copy still held of other
+// sections (the user's stamps and sizes, other printers') is written back
+// over it. False with the reason.
 bool CopyUserSettingsAgain(const zolp::PrinterRecord& printer, const std::u16string& ini, std::string* error) {
+  std::string host, damaged;
+  if (!zolp::MapPath(ini, host) || zolp::ReadHostText(host, damaged) != 0)
+    return *error = "the damaged copy " + zolp::Utf16ToUtf8(ini) + " cannot be read", false;
   if (!DeleteFileW(ini.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
     return *error = "the damaged copy " + zolp::Utf16ToUtf8(ini) + " cannot be removed", false;
   if (!InstallDriverFiles(printer.name, error)) return false;
@@ -417,8 +422,13 @@ bool CopyUserSettingsAgain(const zolp::PrinterRecord& printer, const std::u16str
     return *error = query ? "cannot open the printer" : ui.error(), false;
   query(handle, const_cast<LPWSTR>(printer.name.c_str()), DC_FIELDS, nullptr, nullptr);
   ClosePrinter(handle);
-  if (!IsFilePresent(ini.c_str())) return *error = "the driver made no copy of the user settings", false;
-  std::printf("  copied:      the machine's user settings, as at the user's first use\n");
+  if (!IsFilePresent(ini.c_str()) || !PutBackOtherSections(damaged, ini, printer.name)) {
+    zolp::WriteFileAtomically(host, std::span<const BYTE>(reinterpret_cast<const BYTE*>(damaged.data()), damaged.size()));
+    return *error = "the driver made no copy of the user settings", false;
+  }
+  std::printf(
+      "  copied:      the machine's user settings, as at the user's first use; what the damaged copy still "
+      "held of other sections written back\n");
   return true;
 }
 

@@ -11,8 +11,11 @@
 #include <set>
 #include <vector>
 #include "driver_files.h"
+#include "files/host_files.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/user_lists/user_lists.h"
 #include "text/utf.h"
@@ -101,6 +104,33 @@ std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer) 
                      std::to_string(ReadIniInt(printer.name.c_str(), u"Count", 0, ini.c_str())) +
                      " presets and preset " + std::to_string(missing + 1) + " is missing");
   return damage;
+}
+
+bool PutBackOtherSections(const std::string& text, const std::u16string& ini, const std::u16string& printer) {
+  std::vector<WCHAR> own(printer.begin(), printer.end());
+  own.push_back(0);
+  const std::u16string skipped = zolp::FoldName(SanitizeIniSectionName(own.data()));
+  auto wide = [](std::string_view ansi) {
+    std::u16string out(ansi.size(), u'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), out.data(), int(out.size()));
+    out.resize(size_t(std::max(n, 0)));
+    return out;
+  };
+  SettingsMutexHold hold;
+  IniWriteGather gather;
+  std::u16string section;
+  for (std::string_view line : zolp::SplitHostText(text, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() == '[') {
+      const size_t end = line.find(']');
+      section = end == std::string_view::npos ? std::u16string() : wide(line.substr(1, end - 1));
+    } else if (const size_t equals = line.find('='); equals != std::string_view::npos && equals > 0 && !section.empty() &&
+                                                     zolp::FoldName(section) != skipped) {
+      WriteIniString(section.c_str(), wide(line.substr(0, equals)).c_str(), wide(line.substr(equals + 1)).c_str(),
+                     ini.c_str());
+    }
+  }
+  return gather.CommitOwn() != 0;
 }
 
 std::string UserSettingsDamageMessage(const zolp::PrinterRecord& printer) {

@@ -26,6 +26,12 @@ std::set<std::u16string> SectionKeys(const std::u16string& file, const std::u16s
 // (a printer not installed yet, a user with no copy yet).
 std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer);
 
+// Writes over the INI every key of the sections `text` (an INI file's bytes)
+// holds, but those of the printer's section: what a damaged copy still held
+// of the sections all printers share and of other printers' sections,
+// written back over a copy made anew. True when the file was written.
+bool PutBackOtherSections(const std::string& text, const std::u16string& ini, const std::u16string& printer);
+
 // What the repair of the user settings does, for the messages that name it.
 inline constexpr char kUserSettingsRepairDoes[] =
     "the printer's settings are installed again there and the user's presets listed again from their files; "

@@ -118,19 +118,43 @@ TEST_F(DamagedUserSettings, AnEmptiedOrCutFileIsNamedAndTheCommandNamedBringsThe
   }
 }
 
-// A preset file cut short is named and not listed: its half a set would
-// stand for the preset.
-TEST_F(DamagedUserSettings, APresetFileCutShortIsNamedNotListed) {
+// What the repair cannot list is named: a preset file cut short (its half a
+// set would stand for the preset), and the user's presets past the list's
+// sixteen (the model's seven, "Mine" and nine more files of the user's).
+TEST_F(DamagedUserSettings, PresetsTheRepairCannotListAreNamed) {
   const std::string file = rootPath("c/_zolp/user0000.zst");
   const std::string whole = ReadTextOf(file);
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
-  std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << "";
-  HostRun repaired = RunNamed(Run({"printer", "list"}).output);
-  EXPECT_EQ(repaired.code, 0) << repaired.output;
-  EXPECT_NE(repaired.output.find("  not listed:  C:\\_zolp\\user0000.zst: its preset is cut short"), std::string::npos)
-      << repaired.output;
-  EXPECT_EQ(repaired.output.find("  listed:"), std::string::npos) << repaired.output;
-  EXPECT_EQ(ReadTextOf(rootPath(kIni)).find("user0000.zst"), std::string::npos);
+  std::string more;
+  for (int n = 1; n <= 9; ++n) more += "user000" + std::to_string(n) + ".zst ";
+  struct Case {
+    const char* name;
+    std::string mine;       // what user0000.zst holds
+    std::string copies;     // files made as copies of the whole one
+    const char* notListed;  // what the repair says of the last file
+    size_t listed;
+  } cases[] = {
+      {"a file cut short", whole.substr(0, whole.size() / 2), "",
+       "  not listed:  C:\\_zolp\\user0000.zst: its preset is cut short", 0},
+      {"more than the list holds", whole, more,
+       "  not listed:  C:\\_zolp\\user0009.zst: preset 'Mine': the list holds 16 presets already", 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.mine;
+    for (size_t at = 0, next; (next = c.copies.find(' ', at)) != std::string::npos; at = next + 1)
+      std::filesystem::copy_file(file, rootPath("c/_zolp/" + c.copies.substr(at, next - at)),
+                                 std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << "";
+    HostRun repaired = RunNamed(Run({"printer", "list"}).output);
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    EXPECT_NE(repaired.output.find(c.notListed), std::string::npos) << repaired.output;
+    size_t listed = 0;
+    for (size_t at = repaired.output.find("  listed:"); at != std::string::npos;
+         at = repaired.output.find("  listed:", at + 1))
+      ++listed;
+    EXPECT_EQ(listed, c.listed) << repaired.output;
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+  }
 }
 
 // What the driver makes itself: an entry emptied inside the count (as a

@@ -460,6 +460,11 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
       "the order of their files\n");
   for (const auto& [file, why] : again.notListed)
     std::printf("  not listed:  %s: %s\n", PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
+  // A section that is gone left nothing to read of what it kept besides.
+  if (before.empty())
+    std::printf(
+        "  not listed:  the user's own quality lists and what else the lost section kept: nothing of them "
+        "was left to read; they are as installed\n");
   const auto after = ListedSettingsFiles(ini, printer.name);
   for (const auto& [file, title] : before) {
     const bool still = std::any_of(after.begin(), after.end(), [&](const auto& e) { return e.first == file; });

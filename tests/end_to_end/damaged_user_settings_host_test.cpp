@@ -69,6 +69,38 @@ class DamagedUserSettings : public HostPrintersTest {
     run.code = WEXITSTATUS(pclose(pipe));
     return run;
   }
+  // The user-settings INI `file` (`shown` as the driver names it) given
+  // `text`: the list, a job and a sheet name the damage (`says`) and the
+  // command that repairs it, which is run; its output is returned. The
+  // user's preset then picks and prints as saved.
+  std::string DamageNameAndRepair(const std::string& file, const std::string& shown, const std::string& text,
+                                  const std::string& says) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    const std::string job = root() + "/job.zolp";
+    std::filesystem::remove(job);
+    std::string told;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"printer", "list"}, {"print", "Office", "--pages", "1", "-o", job}, {"ui", "Office"}}) {
+      HostRun run = Run(args);
+      EXPECT_EQ(run.code, 1) << args[0] << "\n"
+                             << run.output;
+      EXPECT_NE(run.output.find("the user settings " + shown + " " + says), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find("repair it with: zolphost printer add 'Office' --description '"), std::string::npos)
+          << run.output;
+      told = run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(job)) << "a job printed without the user's settings";
+    HostRun repaired = RunNamed(told);
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    EXPECT_NE(repaired.output.find("the presets' old order is lost"), std::string::npos) << repaired.output;
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 0) << list.output;
+    // Listed after the model's seven, it picks and prints as saved.
+    const std::string printed = PickMineAndPrint();
+    EXPECT_NE(printed.find("@PJL SET NUP=2"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("@PJL SET WATERMARK=\"DRAFT\""), std::string::npos) << printed;
+    return repaired.output;
+  }
 };
 
 TEST_F(DamagedUserSettings, AnEmptiedOrCutFileIsNamedAndTheCommandNamedBringsThePresetBack) {
@@ -87,34 +119,8 @@ TEST_F(DamagedUserSettings, AnEmptiedOrCutFileIsNamedAndTheCommandNamedBringsThe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << c.text;
-    const std::string job = root() + "/job.zolp";
-    std::filesystem::remove(job);
-    std::string told;
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"printer", "list"}, {"print", "Office", "--pages", "1", "-o", job}, {"ui", "Office"}}) {
-      HostRun run = Run(args);
-      EXPECT_EQ(run.code, 1) << args[0] << "\n"
-                             << run.output;
-      EXPECT_NE(run.output.find(std::string("the user settings C:\\_zolp\\KQ5CE170.ini ") + c.says), std::string::npos)
-          << run.output;
-      EXPECT_NE(run.output.find("repair it with: zolphost printer add 'Office' --description '"), std::string::npos)
-          << run.output;
-      told = run.output;
-    }
-    EXPECT_FALSE(std::filesystem::exists(job)) << "a job printed without the user's settings";
-
-    HostRun repaired = RunNamed(told);
-    EXPECT_EQ(repaired.code, 0) << repaired.output;
-    EXPECT_NE(repaired.output.find("  listed:      preset 'Mine' from C:\\_zolp\\user0000.zst"), std::string::npos)
-        << repaired.output;
-    EXPECT_NE(repaired.output.find("the presets' old order is lost"), std::string::npos) << repaired.output;
-    HostRun list = Run({"printer", "list"});
-    EXPECT_EQ(list.code, 0) << list.output;
-    // Listed after the model's seven, it picks and prints as saved.
-    const std::string printed = PickMineAndPrint();
-    EXPECT_NE(printed.find("@PJL SET NUP=2"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("@PJL SET WATERMARK=\"DRAFT\""), std::string::npos) << printed;
+    const std::string repaired = DamageNameAndRepair(rootPath(kIni), "C:\\_zolp\\KQ5CE170.ini", c.text, c.says);
+    EXPECT_NE(repaired.find("  listed:      preset 'Mine' from C:\\_zolp\\user0000.zst"), std::string::npos) << repaired;
   }
 }
 
@@ -192,8 +198,7 @@ TEST_F(DamagedUserSettings, ATerminalServerUsersCopyIsMadeAgain) {
   EXPECT_EQ(Sheet(kPickMine).code, 0) << "the first use makes bob's copy, which lists the preset";
   ASSERT_TRUE(std::filesystem::exists(copy));
 
-  // bob's own: a section of another printer and a key of a shared section,
-  // which the repair keeps.
+  // bob's own: a section of another printer, which the repair keeps.
   const std::string whole = "[Other]\r\nMark=kept\r\n" + ReadTextOf(copy);
   const size_t mine = whole.find("PresetList7=");
   ASSERT_NE(mine, std::string::npos);
@@ -208,20 +213,10 @@ TEST_F(DamagedUserSettings, ATerminalServerUsersCopyIsMadeAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(copy, std::ios::binary | std::ios::trunc) << c.text;
-    list = Run({"printer", "list"});
-    EXPECT_EQ(list.code, 1) << list.output;
-    EXPECT_NE(list.output.find(std::string("the user settings C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5CE170.ini ") +
-                               c.says),
-              std::string::npos)
-        << list.output;
-    HostRun repaired = RunNamed(list.output);
-    EXPECT_EQ(repaired.code, 0) << repaired.output;
-    EXPECT_NE(repaired.output.find("  copied:      the machine's user settings"), std::string::npos) << repaired.output;
-    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+    const std::string repaired =
+        DamageNameAndRepair(copy, "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5CE170.ini", c.text, c.says);
+    EXPECT_NE(repaired.find("  copied:      the machine's user settings"), std::string::npos) << repaired;
     EXPECT_EQ(ReadTextOf(copy).find("Mark=kept") != std::string::npos, c.keeps);
-    const std::string printed = PickMineAndPrint();
-    EXPECT_NE(printed.find("@PJL SET WATERMARK=\"DRAFT\""), std::string::npos) << printed;
   }
 }
 

@@ -22,6 +22,26 @@ constexpr char16_t kWindowsIni[] = u"C:\\_zolp\\KQ5CE170.ini";
 // The sample lists seven presets of its model; the user's is the eighth.
 constexpr char kPickMine[] = "list 2001 data 126\nok\n";
 
+// A user-settings INI damaged as the issue met it, from its whole text; the
+// printer's section stands last, after the sections all printers share.
+struct Damage {
+  const char* name;
+  std::string text;
+  const char* says;
+  bool keepsFirstSection;  // what stands before the printer's section is still there
+};
+std::vector<Damage> DamagedForms(const std::string& whole) {
+  const size_t mine = whole.find("PresetList7=");
+  EXPECT_NE(mine, std::string::npos);
+  return {
+      {"emptied", "", "hold no section of the printer", false},
+      // Half of the file ends among the stamps.
+      {"cut in half", whole.substr(0, whole.size() / 2), "hold no section of the printer", true},
+      {"its last preset cut off", whole.substr(0, mine),
+       "hold a preset list cut short: it counts 8 presets and preset 8 is missing", true},
+  };
+}
+
 class DamagedUserSettings : public HostPrintersTest {
  protected:
   void SetUp() override {
@@ -104,20 +124,7 @@ class DamagedUserSettings : public HostPrintersTest {
 };
 
 TEST_F(DamagedUserSettings, AnEmptiedOrCutFileIsNamedAndTheCommandNamedBringsThePresetBack) {
-  const std::string whole = ReadTextOf(rootPath(kIni));
-  const size_t mine = whole.find("PresetList7=");
-  ASSERT_NE(mine, std::string::npos);
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* says;
-  } cases[] = {
-      {"emptied", "", "hold no section of the printer"},
-      // The shared sections come first: half of the file ends among the stamps.
-      {"cut in half", whole.substr(0, whole.size() / 2), "hold no section of the printer"},
-      {"its last preset cut off", whole.substr(0, mine), "hold a preset list cut short: it counts 8 presets and preset 8 is missing"},
-  };
-  for (const Case& c : cases) {
+  for (const Damage& c : DamagedForms(ReadTextOf(rootPath(kIni)))) {
     SCOPED_TRACE(c.name);
     const std::string repaired = DamageNameAndRepair(rootPath(kIni), "C:\\_zolp\\KQ5CE170.ini", c.text, c.says);
     EXPECT_NE(repaired.find("  listed:      preset 'Mine' from C:\\_zolp\\user0000.zst"), std::string::npos) << repaired;
@@ -199,24 +206,12 @@ TEST_F(DamagedUserSettings, ATerminalServerUsersCopyIsMadeAgain) {
   ASSERT_TRUE(std::filesystem::exists(copy));
 
   // bob's own: a section of another printer, which the repair keeps.
-  const std::string whole = "[Other]\r\nMark=kept\r\n" + ReadTextOf(copy);
-  const size_t mine = whole.find("PresetList7=");
-  ASSERT_NE(mine, std::string::npos);
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* says;
-    bool keeps;
-  } cases[] = {
-      {"emptied", "", "hold no section of the printer", false},
-      {"its last preset cut off", whole.substr(0, mine), "hold a preset list cut short", true},
-  };
-  for (const Case& c : cases) {
+  for (const Damage& c : DamagedForms("[Other]\r\nMark=kept\r\n" + ReadTextOf(copy))) {
     SCOPED_TRACE(c.name);
     const std::string repaired =
         DamageNameAndRepair(copy, "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5CE170.ini", c.text, c.says);
     EXPECT_NE(repaired.find("  copied:      the machine's user settings"), std::string::npos) << repaired;
-    EXPECT_EQ(ReadTextOf(copy).find("Mark=kept") != std::string::npos, c.keeps);
+    EXPECT_EQ(ReadTextOf(copy).find("Mark=kept") != std::string::npos, c.keepsFirstSection);
   }
 }
 

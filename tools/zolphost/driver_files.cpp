@@ -17,6 +17,7 @@
 #include "spooler/installed_file.h"
 #include "spooler/printer_store.h"
 #include "text/utf.h"
+#include "user_settings.h"
 
 namespace zolphost {
 
@@ -211,6 +212,7 @@ bool LoadUsablePrinter(const std::string& printer, zolp::PrinterRecord& record) 
   // or with the options a damaged description lost.
   if (std::string damage = StoredDamageMessage(record); !damage.empty()) return Fail(damage), false;
   if (std::string damage = DescriptionDamageMessage(record); !damage.empty()) return Fail(damage), false;
+  if (std::string damage = UserSettingsDamageMessage(record); !damage.empty()) return Fail(damage), false;
   return true;
 }
 

@@ -44,8 +44,12 @@ const Command kCommands[] = {
      "  --replace           replace the description another printer uses under that file name;\n"
      "                      repair a printer of NAME whose description or stored settings are\n"
      "                      damaged, resetting only what is damaged (its presets, custom sizes,\n"
-     "                      stamps and device options stay); replace a damaged record of NAME,\n"
-     "                      keeping the printer data and DEVMODE that are whole\n"},
+     "                      stamps and device options stay); repair a printer of NAME whose user\n"
+     "                      settings (KQ5CE170.ini) lost its section or its preset list: its settings\n"
+     "                      are installed there again and the user's presets listed again from their\n"
+     "                      files (their old order is lost); replace a damaged record of NAME,\n"
+     "                      keeping the printer data and DEVMODE that are whole. A printer of NAME\n"
+     "                      that is whole is left as it is (nothing needs repair)\n"},
     {"printer", "connect", PrinterConnect, "printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]",
      "usage: zolphost printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
      "Adds a connection to a shared printer: the connection event and the default DEVMODE. The\n"
@@ -57,7 +61,7 @@ const Command kCommands[] = {
      "usage: zolphost printer delete NAME\n"
      "Sends the driver the delete event and removes the printer with its settings, printer data and\n"
      "DEVMODE, as the spooler does. A printer whose installation was cut short is removed the same way.\n"},
-    {"printer", "list", PrinterList, "printer list", "usage: zolphost printer list\nLists the installed printers, marking those whose record, description or stored settings are\ndamaged, each with the command that repairs it; it fails (exit 1) when it marks one.\n"},
+    {"printer", "list", PrinterList, "printer list", "usage: zolphost printer list\nLists the installed printers, marking those whose record, description, stored settings or user\nsettings are damaged, each with the command that repairs it; it fails (exit 1) when it marks one.\n"},
     {"printer", "data", PrinterData, "printer data NAME",
      "usage: zolphost printer data NAME\nShows a printer's printer data, value by value. Values that fail their\n"
      "checks are left out and named, and the command fails, naming the command that repairs the printer.\n"},

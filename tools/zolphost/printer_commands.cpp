@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "capabilities.h"
 #include "commands.h"
 #include "description/block/description_block.h"
 #include "description/compiler/description_compiler.h"
@@ -20,7 +21,10 @@
 #include "ini/profile_rewrite.h"
 #include "input_files.h"
 #include "installed_description.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/shared_sections.h"
+#include "persistence/user_lists/user_lists.h"
 #include "process/debug_output.h"
 #include "process/machine.h"
 #include "registry/registry_hive.h"
@@ -30,6 +34,8 @@
 #include "spooler/printer_store.h"
 #include "spooler/printer_store_generation.h"
 #include "text/utf.h"
+#include "user_presets_again.h"
+#include "user_settings.h"
 #include "winddiui.h"
 
 namespace zolphost {
@@ -286,11 +292,17 @@ bool DeletePrinterWithEvent(const zolp::PrinterRecord& printer, std::string* err
   return zolp::RemovePrinter(printer.name, error);
 }
 
+// What becomes of the printer's stored DEVMODE around its installation event.
+enum class DefaultDevmode {
+  kMake,   // the driver's default is made and stored, as for a new printer
+  kKeep,   // a whole one kept from before stays
+  kLeave,  // not part of the run (the settings installed again in place)
+};
+
 // What the spooler does when a printer is created or a connection added: the
-// printer event, then the driver's default DEVMODE, which it stores (unless
-// keepDevmode: a whole one kept from before stays). False, with the reason in
-// *error, when a step failed.
-bool RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection, bool keepDevmode,
+// printer event, then the driver's default DEVMODE, which it stores (as
+// `devmode` says). False, with the reason in *error, when a step failed.
+bool RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection, DefaultDevmode devmode,
                            std::string* error) {
   if (!InstallDriverFiles(printer.name, error)) {
     *error = "cannot install the driver files: " + *error;
@@ -314,8 +326,9 @@ bool RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection, 
   zolp::AttributeBatch attributes;
   zolp::TakeDebugOutput();
   BOOL done = event(name, connection ? PRINTER_EVENT_ADD_CONNECTION : PRINTER_EVENT_INITIALIZE, 0, 0);
-  const std::string devmode = keepDevmode ? "kept (the stored one is whole)"
-                                          : ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
+  std::string stored;
+  if (devmode == DefaultDevmode::kKeep) stored = "kept (the stored one is whole)";
+  else if (devmode == DefaultDevmode::kMake) stored = ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
   DWORD saved = data.Commit();
   if (const DWORD registry = hives.Commit(); !saved) saved = registry;
   if (!attributes.Commit() && !saved) saved = ERROR_WRITE_FAULT;
@@ -323,7 +336,7 @@ bool RunInstallationEvents(const zolp::PrinterRecord& printer, bool connection, 
               saved  ? ("failed (the printer data, the registry or file attributes could not be saved: error " + std::to_string(saved) + ")").c_str()
               : done ? "printer data and settings written"
                      : "failed (the driver could not install the settings)");
-  std::printf("  default:     DEVMODE %s\n", devmode.c_str());
+  if (!stored.empty()) std::printf("  default:     DEVMODE %s\n", stored.c_str());
   // What the driver told a debugger while it installed: what it cut or
   // refused of the administrator's files.
   for (const std::string& notice : zolp::TakeDebugOutput())
@@ -362,18 +375,121 @@ void WarnGeometryGaps(const std::vector<BYTE>& description) {
 // A printer whose record loads but whose description or stored settings are
 // damaged: what RepairPrinter mends.
 bool NeedsRepair(const zolp::PrinterRecord& printer) {
-  return !zolp::StoredSettingsDamage(printer.name).empty() || !InstalledDescriptionDamage(printer, nullptr).empty();
+  return !zolp::StoredSettingsDamage(printer.name).empty() || !InstalledDescriptionDamage(printer, nullptr).empty() ||
+         !UserSettingsDamage(printer).empty();
 }
 
-// The repair of a printer whose description or stored settings are damaged,
-// in place: the description written again from the file given, damaged
-// printer-data values dropped (the driver takes its defaults for them), a
-// damaged DEVMODE replaced by the driver's default; nothing else is touched,
-// so its users' presets, custom sizes and stamps and its device options stay.
-// Each line says what was reset.
+// The printer's settings installed into the machine's copy again: the driver
+// installs a printer afresh when its mark says the installation is not done.
+// The installation also writes the model's device options into the printer
+// data, which is whole: it is put back as it was. False with the reason.
+bool InstallSettingsAgain(const zolp::PrinterRecord& printer, std::string* error) {
+  const std::vector<zolp::PrinterDataValue> data = zolp::ListPrinterData(printer.name, nullptr);
+  constexpr char16_t kInstalledMark[] = u"BatchInstallDone";
+  zolp::PrinterDataValue mark;
+  if (zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark) == ERROR_SUCCESS &&
+      zolp::WritePrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark.type,
+                             std::vector<BYTE>(mark.data.size(), 0)) != ERROR_SUCCESS)
+    return *error = "its printer data cannot be written", false;
+  const bool installed = RunInstallationEvents(printer, false, DefaultDevmode::kLeave, error);
+  for (const zolp::PrinterDataValue& now : zolp::ListPrinterData(printer.name, nullptr))
+    if (std::find_if(data.begin(), data.end(), [&](const zolp::PrinterDataValue& v) {
+          return zolp::FoldName(v.key) == zolp::FoldName(now.key) && zolp::FoldName(v.name) == zolp::FoldName(now.name);
+        }) == data.end())
+      zolp::DeletePrinterData(printer.name, now.key, now.name);
+  for (const zolp::PrinterDataValue& value : data)
+    if (zolp::WritePrinterData(printer.name, value.key, value.name, value.type, value.data) != ERROR_SUCCESS)
+      return *error = "its printer data cannot be written back", false;
+  return installed;
+}
+
+// A terminal-server user's copy made again as at the user's first use: the
+// damaged copy goes, and the driver copies the machine's when an application
+// first asks it about the printer; what the damaged copy still held of other
+// sections (the user's stamps and sizes, other printers') is written back
+// over it. False with the reason.
+bool CopyUserSettingsAgain(const zolp::PrinterRecord& printer, const std::u16string& ini, std::string* error) {
+  std::string host, damaged;
+  if (!zolp::MapPath(ini, host) || zolp::ReadHostText(host, damaged) != 0)
+    return *error = "the damaged copy " + zolp::Utf16ToUtf8(ini) + " cannot be read", false;
+  if (!DeleteFileW(ini.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+    return *error = "the damaged copy " + zolp::Utf16ToUtf8(ini) + " cannot be removed", false;
+  if (!InstallDriverFiles(printer.name, error)) return false;
+  DriverUi ui(printer);
+  auto query = ui.Export<CapabilitiesExport>("DrvDeviceCapabilities");
+  HANDLE handle = nullptr;
+  if (!query || !OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &handle, nullptr))
+    return *error = query ? "cannot open the printer" : ui.error(), false;
+  query(handle, const_cast<LPWSTR>(printer.name.c_str()), DC_FIELDS, nullptr, nullptr);
+  ClosePrinter(handle);
+  if (!IsFilePresent(ini.c_str()) || !PutBackOtherSections(damaged, ini, printer.name)) {
+    zolp::WriteFileAtomically(host, std::span<const BYTE>(reinterpret_cast<const BYTE*>(damaged.data()), damaged.size()));
+    return *error = "the driver made no copy of the user settings", false;
+  }
+  std::printf(
+      "  copied:      the machine's user settings, as at the user's first use; what the damaged copy still "
+      "held of other sections written back\n");
+  return true;
+}
+
+// The printer's section of the user-settings INI installed again (the user's
+// copy made again on a terminal server), then the user's presets listed
+// again from their files. What the damaged section still listed and the
+// repair could not list again is named.
+int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std::string>& damage) {
+  const std::string name = zolp::Utf16ToUtf8(printer.name);
+  std::u16string ini;
+  bool perUser = false;
+  if (!UserSettingsIniPath(printer, &ini, &perUser))
+    return Fail("cannot repair printer '" + name + "': the path of its user settings cannot be built");
+  for (const std::string& why : damage)
+    std::printf("  reset:       %s\n", zolphost::Printable(why).c_str());
+  const auto before = ListedSettingsFiles(ini, printer.name);
+  std::string error;
+  if (!(perUser ? CopyUserSettingsAgain(printer, ini, &error) : InstallSettingsAgain(printer, &error)))
+    return Fail("cannot repair printer '" + name + "': " + error);
+
+  const PresetsListedAgain again = ListUserPresetsAgain(printer.name, ini);
+  if (!again.written)
+    return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
+                " cannot be written");
+  for (const std::string& preset : again.listed)
+    std::printf("  listed:      preset %s\n", zolphost::Printable(preset).c_str());
+  std::printf(
+      "  notice:      the presets' old order is lost: the model's presets are listed first, then the user's in "
+      "the order of their files\n");
+  for (const auto& [file, why] : again.notListed)
+    std::printf("  not listed:  %s: %s\n", PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
+  // A section that is gone left nothing to read of what it kept besides.
+  if (before.empty())
+    std::printf(
+        "  not listed:  the user's own quality lists and what else the lost section kept: nothing of them "
+        "was left to read; they are as installed\n");
+  const auto after = ListedSettingsFiles(ini, printer.name);
+  for (const auto& [file, title] : before) {
+    const bool still = std::any_of(after.begin(), after.end(), [&](const auto& e) { return e.first == file; });
+    const bool told = std::any_of(again.notListed.begin(), again.notListed.end(),
+                                  [&](const auto& e) { return zolp::FoldName(e.first) == file; });
+    if (!still && !told)
+      std::printf("  not listed:  '%s' (%s): listed before the repair, not found again\n",
+                  PrintableWide(title).c_str(), PrintableWide(file).c_str());
+  }
+  return 0;
+}
+
+// The repair of a printer whose description, stored settings or user
+// settings are damaged, in place: the description written again from the
+// file given, damaged printer-data values dropped (the driver takes its
+// defaults for them), a damaged DEVMODE replaced by the driver's default, a
+// user-settings INI that lost the printer's section or preset list installed
+// again with the user's presets listed again; nothing else is touched, so
+// its device options and whatever else is whole stay. Each line says what
+// was reset.
 int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descriptionFile,
                   const std::vector<BYTE>& description) {
   const std::string name = zolp::Utf16ToUtf8(printer.name);
+  // Asked before the printer data is mended: the check reads it.
+  const std::vector<std::string> userDamage = UserSettingsDamage(printer);
   std::printf("printer repaired: %s\n", PrintableWide(printer.name).c_str());
   const std::u16string dataFile = printer.driverFolder + u"\\" + printer.dataFile;
   std::string host, installed;
@@ -452,6 +568,13 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     }
     std::printf("  reset:       stored DEVMODE (%s): the driver's default DEVMODE %s\n", why.c_str(), stored.c_str());
   }
+  if (!userDamage.empty()) {
+    if (const int failed = RepairUserSettings(printer, userDamage); failed) return failed;
+    std::printf(
+        "  kept:        everything else: its printer data and device options as they were, the custom sizes and "
+        "stamps that were whole\n");
+    return 0;
+  }
   std::printf("  kept:        everything else: its users' presets, custom sizes and stamps, its device options\n");
   return 0;
 }
@@ -525,6 +648,13 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   // where it stands: what is whole is kept.
   if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) && NeedsRepair(left))
     return RepairPrinter(left, description, bytes);
+  // A whole printer is left as it is: a replacement repairs, and there is
+  // nothing to repair.
+  if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) && !left.installing) {
+    std::printf("printer %s is whole: nothing needs repair, nothing was changed\n", PrintableWide(left.name).c_str());
+    std::printf("  (printer add --replace repairs a damaged printer; printer delete and printer add install it anew)\n");
+    return 0;
+  }
   // A printer whose record is damaged keeps its printer data and DEVMODE
   // where each is whole.
   const bool recordDamaged = !zolp::PrinterDamage(record.name).empty();
@@ -581,7 +711,8 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
         zolphost::Printable(PackageModelListPath(description)).c_str());
   // What killed writers left in the driver folder goes.
   if (std::string driverFolder; zolp::MapPath(added.driverFolder, driverFolder)) zolp::RemoveLeftoverWrites(driverFolder);
-  if (!RunInstallationEvents(added, connection, keptDevmode, &error)) return undo(error);
+  if (!RunInstallationEvents(added, connection, keptDevmode ? DefaultDevmode::kKeep : DefaultDevmode::kMake, &error))
+    return undo(error);
   added.installing = false;
   if (!zolp::SavePrinter(added)) return Fail("cannot mark the printer '" + name + "' installed");
   return 0;
@@ -661,6 +792,11 @@ int PrinterList(const Args& args) {
       std::printf("  damaged:     %s (printer add --replace repairs it)\n", zolphost::Printable(why).c_str());
       anyDamaged = true;
     }
+    for (const std::string& why : UserSettingsDamage(p)) {
+      std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
+                  zolphost::Printable(RepairCommand(p, {})).c_str());
+      anyDamaged = true;
+    }
     if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty()) {
       anyDamaged = true;
       std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
@@ -696,6 +832,7 @@ int PrinterData(const Args& args) {
   std::fflush(stdout);
   if (std::string damage = StoredDamageMessage(printer); !damage.empty()) return Fail(damage);
   if (std::string damage = DescriptionDamageMessage(printer); !damage.empty()) return Fail(damage);
+  if (std::string damage = UserSettingsDamageMessage(printer); !damage.empty()) return Fail(damage);
   return 0;
 }
 

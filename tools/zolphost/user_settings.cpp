@@ -1,0 +1,144 @@
+// The check of a printer's section of the user-settings INI. What the driver
+// makes itself is not damage: a printer not installed yet has no section, a
+// terminal-server user has no copy until the first use, a deleted or moved
+// preset leaves an empty entry inside the count, a deleted stamp leaves its
+// section past the stamp count. What only a file emptied or cut short gives:
+// an installed printer whose section lacks what every installation writes
+// there, and a preset list whose count names entries that are not there.
+#include "user_settings.h"
+#include "windows.h"
+#include <algorithm>
+#include <set>
+#include <vector>
+#include "driver_files.h"
+#include "files/host_files.h"
+#include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/system/process_locks.h"
+#include "persistence/system/system_checks.h"
+#include "persistence/user_lists/user_lists.h"
+#include "text/utf.h"
+
+namespace zolphost {
+
+namespace {
+
+// Every installation of the printer writes the job-merge keys into its
+// section, this one first; nothing a user does writes it.
+constexpr char16_t kInstalledKey[] = u"MergeKey";
+// The value the installation writes into the printer's data with the
+// section: the printer's name, which tells that the driver installed it.
+constexpr char16_t kInstalledNameValue[] = u"ZOLPPrinterName";
+// Large enough for any section the driver writes (a settings set is about a
+// thousand lines).
+constexpr DWORD kSectionChars = 1 << 18;
+
+std::string Text(const std::u16string& s) { return zolp::Utf16ToUtf8(s); }
+
+bool InstalledHere(const zolp::PrinterRecord& printer) {
+  zolp::PrinterDataValue value;
+  return zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledNameValue, value) == ERROR_SUCCESS;
+}
+
+// The first entry inside the preset count that the section lacks (its path or
+// its name key: an entry is written with both, and an entry emptied keeps
+// them); -1 when every one is there.
+int MissingPresetEntry(const std::u16string& ini, const std::u16string& section, const std::set<std::u16string>& keys) {
+  const int count = std::min(int(ReadIniInt(section.c_str(), u"Count", 0, ini.c_str())), kMaxPresets);
+  for (int i = 0; i < count; ++i) {
+    WCHAR path[kListKeyChars], name[kListKeyChars];
+    if (!keys.count(zolp::FoldName(FormatPresetKey(path, i, 0))) || !keys.count(zolp::FoldName(FormatPresetKey(name, i, 1))))
+      return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::set<std::u16string> SectionKeys(const std::u16string& file, const std::u16string& section) {
+  std::set<std::u16string> keys;
+  std::vector<WCHAR> text(kSectionChars);
+  const DWORD n = ReadIniSectionEntries(section.c_str(), text.data(), kSectionChars, file.c_str());
+  for (DWORD at = 0; at < n && text[at];) {
+    const std::u16string line(text.data() + at);
+    at += DWORD(line.size()) + 1;
+    keys.insert(zolp::FoldName(line.substr(0, line.find(u'='))));
+  }
+  return keys;
+}
+
+bool UserSettingsIniPath(const zolp::PrinterRecord& printer, std::u16string* ini, bool* perUser) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &handle, nullptr)) return false;
+  WCHAR path[MAX_PATH] = {};
+  *perUser = IsTerminalServer(handle) != 0;
+  const int built = BuildIniFileName(path, *perUser ? 1 : 0, handle);
+  ClosePrinter(handle);
+  *ini = path;
+  return built && path[0];
+}
+
+std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer) {
+  std::vector<std::string> damage;
+  std::u16string ini;
+  bool perUser = false;
+  if (printer.installing || !InstalledHere(printer) || !UserSettingsIniPath(printer, &ini, &perUser)) return damage;
+  const std::string file = "the user settings " + Text(ini);
+  if (!IsFilePresent(ini.c_str())) {
+    // A user's copy is made at the user's first use.
+    if (!perUser) damage.push_back(file + " are missing");
+    return damage;
+  }
+  const std::set<std::u16string> keys = SectionKeys(ini, printer.name);
+  if (keys.empty()) {
+    damage.push_back(file + " hold no section of the printer (its preset list and the settings kept there are gone)");
+    return damage;
+  }
+  if (!keys.count(zolp::FoldName(kInstalledKey))) {
+    damage.push_back(file + " lost what the printer's installation wrote into its section (its preset list among it)");
+    return damage;
+  }
+  if (const int missing = MissingPresetEntry(ini, printer.name, keys); missing >= 0)
+    damage.push_back(file + " hold a preset list cut short: it counts " +
+                     std::to_string(ReadIniInt(printer.name.c_str(), u"Count", 0, ini.c_str())) +
+                     " presets and preset " + std::to_string(missing + 1) + " is missing");
+  return damage;
+}
+
+bool PutBackOtherSections(const std::string& text, const std::u16string& ini, const std::u16string& printer) {
+  std::vector<WCHAR> own(printer.begin(), printer.end());
+  own.push_back(0);
+  const std::u16string skipped = zolp::FoldName(SanitizeIniSectionName(own.data()));
+  auto wide = [](std::string_view ansi) {
+    std::u16string out(ansi.size(), u'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), out.data(), int(out.size()));
+    out.resize(size_t(std::max(n, 0)));
+    return out;
+  };
+  SettingsMutexHold hold;
+  IniWriteGather gather;
+  std::u16string section;
+  for (std::string_view line : zolp::SplitHostText(text, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() == '[') {
+      const size_t end = line.find(']');
+      section = end == std::string_view::npos ? std::u16string() : wide(line.substr(1, end - 1));
+    } else if (const size_t equals = line.find('='); equals != std::string_view::npos && equals > 0 && !section.empty() &&
+                                                     zolp::FoldName(section) != skipped) {
+      WriteIniString(section.c_str(), wide(line.substr(0, equals)).c_str(), wide(line.substr(equals + 1)).c_str(),
+                     ini.c_str());
+    }
+  }
+  return gather.CommitOwn() != 0;
+}
+
+std::string UserSettingsDamageMessage(const zolp::PrinterRecord& printer) {
+  const std::vector<std::string> damage = UserSettingsDamage(printer);
+  if (damage.empty()) return {};
+  std::string message = "printer '" + Text(printer.name) + "' has damaged user settings: ";
+  for (size_t i = 0; i < damage.size(); ++i) message += (i ? "; " : "") + damage[i];
+  return message + "; repair it with: " + RepairCommand(printer, {}) + " (" + kUserSettingsRepairDoes + ")";
+}
+
+}  // namespace zolphost

@@ -1,6 +1,7 @@
 // The preset picks of the context's work area against the preset list of
 // the user-settings INI.
 #include "ui64/services/picked_preset.h"
+#include <algorithm>
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
@@ -55,7 +56,7 @@ void NotePresetListShown(SettingsContext* ctx) {
   PresetPicks* picks = Picks(ctx);
   if (!picks) return;
   const int count = GetPresetCount(ctx);
-  picks->shownCount = count < 0 ? 0 : count > kMaxPresets ? kMaxPresets : count;
+  picks->shownCount = std::clamp(count, 0, kMaxPresets);
   for (int i = 0; i < picks->shownCount; ++i) picks->shown[i] = EntryHash(ctx, i);
 }
 

@@ -98,6 +98,10 @@ class PresetsTest : public UiSheetTest {
     for (int i = 0, n = GetPresetCount(ctx); i < n; ++i) {
       std::u16string name = Ini(ctx, u"PresetList" + Number(i) + u"Name");
       std::u16string number = name.substr(name.rfind(u' ') + 1);
+      if (number.empty() || number.find_first_not_of(u"0123456789") != std::u16string::npos) {
+        ADD_FAILURE() << "entry " << i << " is no preset of the list (a blank entry inside the count)";
+        continue;
+      }
       EXPECT_EQ(Ini(ctx, u"PresetList" + Number(i)), FileOf(std::stoi(std::string(number.begin(), number.end()))));
       EXPECT_EQ(Ini(ctx, u"PresetList" + Number(i) + u"Comment"), u"Comment " + number);
     }
@@ -427,7 +431,10 @@ TEST_F(PresetsTest, ChangesMadeAfterAnotherSheetDeletedAPresetActOnThePresetPick
     if (k.told && k.action != kOverwrite) {
       EXPECT_EQ(SendMessageW(List(ctx)->window, LB_GETCOUNT, 0, 0), LRESULT(k.after.size())) << "the list as it is";
       const int selected = Selected(ctx);
-      ASSERT_GE(selected, 0);
+      if (selected < 0 || selected >= int(k.after.size())) {
+        ADD_FAILURE() << "item " << selected << " is selected in a list of " << k.after.size();
+        continue;
+      }
       EXPECT_EQ(Text(ctx, kField_wdmPresetName), k.after[size_t(selected)]) << "the selected preset is shown";
     }
   }

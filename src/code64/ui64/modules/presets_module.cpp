@@ -567,7 +567,7 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
     found = FindPickedPreset(ctx, s);
     if (found > 0) {
       saved = SavePresetByIndex(ctx, found);
-      RecordPickedPreset(ctx, found);
+      RecordRenamedPreset(ctx, found);
     }
   }
   if (found < 0) return TellListChanged(ctx, page, list, s);

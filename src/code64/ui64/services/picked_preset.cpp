@@ -74,6 +74,12 @@ void RecordPickedPreset(SettingsContext* ctx, int index) {
   picks->picked = EntryHash(ctx, index);
 }
 
+void RecordRenamedPreset(SettingsContext* ctx, int index) {
+  RecordPickedPreset(ctx, index);
+  PresetPicks* picks = Picks(ctx);
+  if (picks && index >= 0 && index < picks->shownCount) picks->shown[index] = picks->picked;
+}
+
 void RecordPickedPresetKey(SettingsContext* ctx, const WCHAR* key) { RecordPickedPreset(ctx, IndexOfKey(key)); }
 
 int FindPickedPreset(SettingsContext* ctx, int index) {

@@ -16,6 +16,8 @@ int FindShownPreset(SettingsContext* ctx, int index);
 // Entry `index` as the file holds it now becomes the picked one: as it is
 // loaded for the user, and after this sheet's own change.
 void RecordPickedPreset(SettingsContext* ctx, int index);
+// The same after this sheet renamed the entry: the lists show its new name.
+void RecordRenamedPreset(SettingsContext* ctx, int index);
 // The same for the entry of a "PresetList%d" key; a key of no entry keeps nothing.
 void RecordPickedPresetKey(SettingsContext* ctx, const WCHAR* key);
 // Where the preset picked at `index` stands in the list the file holds now:

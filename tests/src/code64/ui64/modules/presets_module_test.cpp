@@ -469,6 +469,11 @@ TEST_F(PresetsTest, ARenameWritesTheListFirstAndALoadBringsTheFileLevelWithIt) {
   EXPECT_LT(at("KQ5CE170.ini"), at("p02.zst")) << "the list first";
   EXPECT_EQ(Ini(ctx, u"PresetList2Name"), u"Renamed 2");
   EXPECT_EQ(fileText(u"wdmPresetName"), u"Renamed 2");
+  // The list shows the new name: picked again, it is the same preset.
+  Pick(ctx, page, 0);
+  Pick(ctx, page, 2);
+  EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Renamed 2");
+  EXPECT_TRUE(Shown().empty());
 
   struct Case {
     const char* what;

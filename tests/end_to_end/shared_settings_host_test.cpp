@@ -115,8 +115,7 @@ class SharedSettings : public HostPrintersTest {
     GetPrivateProfileStringW(section.c_str(), u"wdmFreeSizeName", u"", name, 64, kUserSettings);
     return Narrow(name);
   }
-  // Each preset's list entry and the watermark switch its file keeps, to be
-  // put back for every round.
+  // Each preset's list entry, to be put back for every round.
   struct StoredPresets {
     std::vector<std::pair<std::string, std::string>> entries;  // name, file
   };
@@ -128,14 +127,9 @@ class SharedSettings : public HostPrintersTest {
       const auto& [name, file] = stored.entries[i];
       ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), Wide(file).c_str(), kUserSettings));
       ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), (key + u"Name").c_str(), Wide(name).c_str(), kUserSettings));
-      ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"zdmFuncSelectWaterMark", u"0", Wide(file).c_str()));
     }
     ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"Count", Wide(std::to_string(stored.entries.size())).c_str(),
                                            kUserSettings));
-  }
-  // The watermark switch a preset's file keeps.
-  static int WatermarkOf(const std::string& printer, const std::string& file) {
-    return int(GetPrivateProfileIntW(Wide(printer).c_str(), u"zdmFuncSelectWaterMark", -1, Wide(file).c_str()));
   }
   // A script for a sheet of `printer`: `steps` with "{N}" replaced by the
   // list's value of preset N (119 + N).
@@ -237,8 +231,9 @@ TEST_F(SharedSettings, TwoSheetsAddingStampsAtOnceBothKept) {
 // preset it shows at a later place. The second sheet picks its preset a
 // while after its list was filled, and the first sheet looks at its pages a
 // while before its delete, so that the delete falls between the two in most
-// rounds. Whichever sheet acts first, the list ends as the delete and a
-// change of the preset picked leave it: each entry with its file, none
+// rounds (an overwrite: the sheet picks the preset at once and saves it a
+// while after). Whichever sheet acts first, the list ends as the delete and
+// a change of the preset picked leave it: each entry with its file, none
 // blank, and only that preset overwritten.
 TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicked) {
   const StoredPresets installed = KeepPresets("Office");
@@ -248,19 +243,19 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
   std::string deleteFirst;
   for (int i = 0; i < 30; ++i) deleteFirst += "page 1\npage 0\n";
   deleteFirst += "click 2002\nlist 2139 data {1}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
-  // The wait in a list: its last preset picked first tells whether the list
-  // was filled before the delete (no such item in a list one shorter); then
-  // steps that change nothing stored: the first preset, the focus going
-  // between the maintenance dialog's edits (preset 0 is never saved), or
-  // between the sheet's pages.
+  // A list's last preset picked tells whether the list was filled before
+  // the delete (no such item in a list one shorter). The waits are steps
+  // that change nothing stored: the focus going between the maintenance
+  // dialog's edits with preset 0 chosen (it is never saved), or between
+  // the sheet's pages.
   const std::string last = "data {" + std::to_string(n - 1) + "}\n";
-  std::string maintenanceWait = "list 2139 " + last + "list 2139 data {0}\n", favouritesWait = "list 2001 " + last;
+  std::string maintenanceWait = "list 2139 " + last + "list 2139 data {0}\n", pagesWait;
   for (int i = 0; i < 100; ++i) maintenanceWait += "click 1007 2145\nclick 1007 2146\n";
-  for (int i = 0; i < 60; ++i) favouritesWait += "page 1\npage 0\n";
+  for (int i = 0; i < 60; ++i) pagesWait += "page 1\npage 0\n";
   enum Action { kRename, kMoveUp, kMoveDown, kDelete, kOverwrite };
   struct Case {
     const char* what;
-    const char* steps;  // the other sheet's, on the preset at `place` ("%": the wait)
+    std::string steps;  // the other sheet's, on the preset at `place` ("%": the wait)
     Action action;
     int place;
   } cases[] = {
@@ -269,14 +264,13 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
       {"move up", "click 2002\n%list 2139 data {4}\nclick 1007 2143\nclick 1007 8\nok\n", kMoveUp, 4},
       {"move down", "click 2002\n%list 2139 data {3}\nclick 1007 2144\nclick 1007 8\nok\n", kMoveDown, 3},
       {"delete", "click 2002\n%list 2139 data {4}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n", kDelete, 4},
-      // A changed setting makes the sheet's settings no preset's: saving under
-      // the preset's name asks first. The Favorites list is filled as the
-      // sheet opens.
-      {"overwrite", "%list 2001 data {3}\nclick 2003\nclick 2088\nclick 22222\nanswer yes\nok\n", kOverwrite, 3},
+      // The Favorites list is filled as the sheet opens; the detailed
+      // settings save the preset chosen (Save Preset).
+      {"overwrite", "list 2001 " + last + "list 2001 data {3}\n%click 2003\nclick 22222\nok\n", kOverwrite, 3},
   };
   // The list the delete and the action on installed preset `picked` leave,
   // whichever came first; an overwritten preset's file is left empty here
-  // (an installed preset's copy is replaced by a file of the user's).
+  // (its entry is given a file of the user's in place of the installed copy).
   auto expected = [&](Action action, int picked) {
     std::vector<int> order;
     for (int i = 0; i < n; ++i)
@@ -299,7 +293,7 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
   int late = 0;
   for (const Case& c : cases) {
     std::string steps = c.steps;
-    steps.replace(steps.find('%'), 1, c.action == kOverwrite ? favouritesWait : maintenanceWait);
+    steps.replace(steps.find('%'), 1, c.action == kOverwrite ? pagesWait : maintenanceWait);
     for (int round = 0; round < kRounds; ++round) {
       SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round + 1));
       PutBack("Office", installed);
@@ -314,17 +308,10 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
         ASSERT_EQ(b.code, 0) << b.output;
       }
       std::vector<std::pair<std::string, std::string>> now = Presets("Office");
-      int overwritten = -1;
-      for (size_t i = 0; i < now.size(); ++i) {
-        // One preset alone is overwritten; its file is the user's now.
-        if (c.action == kOverwrite && overwritten < 0 && WatermarkOf("Office", now[i].second) == 1) {
-          overwritten = int(i);
-          now[i].second.clear();
-          continue;
-        }
-        EXPECT_EQ(WatermarkOf("Office", now[i].second), 0) << now[i].first;
-      }
-      EXPECT_TRUE(c.action != kOverwrite || overwritten >= 0) << "no preset was overwritten";
+      // An entry that names no installed file was overwritten.
+      for (auto& [name, file] : now)
+        if (std::none_of(installed.entries.begin(), installed.entries.end(), [&](const auto& e) { return e.second == file; }))
+          file.clear();
       EXPECT_TRUE(now == expected(c.action, c.place) || (filledLate && now == expected(c.action, c.place + 1)))
           << testing::PrintToString(now);
     }

@@ -1,7 +1,10 @@
 // Two printers of one description share its settings file: sheets of both
 // that save at once each keep what they changed, custom sizes and presets
-// alike, and two saves of presets on one printer each keep their own.
+// alike, two saves of presets on one printer each keep their own, and the
+// preset maintenance of two sheets of one printer at once acts on the
+// presets their users picked.
 #include <windows.h>
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -112,6 +115,33 @@ class SharedSettings : public HostPrintersTest {
     GetPrivateProfileStringW(section.c_str(), u"wdmFreeSizeName", u"", name, 64, kUserSettings);
     return Narrow(name);
   }
+  // Each preset's list entry, to be put back for every round.
+  struct StoredPresets {
+    std::vector<std::pair<std::string, std::string>> entries;  // name, file
+  };
+  StoredPresets KeepPresets(const std::string& printer) { return {Presets(printer)}; }
+  void PutBack(const std::string& printer, const StoredPresets& stored) {
+    const std::u16string section = Wide(printer);
+    for (size_t i = 0; i < stored.entries.size(); ++i) {
+      const std::u16string key = u"PresetList" + Wide(std::to_string(i));
+      const auto& [name, file] = stored.entries[i];
+      ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), Wide(file).c_str(), kUserSettings));
+      ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), (key + u"Name").c_str(), Wide(name).c_str(), kUserSettings));
+    }
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"Count", Wide(std::to_string(stored.entries.size())).c_str(),
+                                           kUserSettings));
+  }
+  // A script for a sheet of `printer`: `steps` with "{N}" replaced by the
+  // list's value of preset N (119 + N).
+  std::string MaintenanceScript(const std::string& name, std::string steps) {
+    for (size_t at; (at = steps.find('{')) != std::string::npos;) {
+      const size_t end = steps.find('}', at);
+      steps.replace(at, end - at + 1, std::to_string(119 + std::stoi(steps.substr(at + 1, end - at - 1))));
+    }
+    const std::string path = root() + "/maintenance-" + name + ".txt";
+    std::ofstream(path) << steps;
+    return path;
+  }
 };
 
 // Rounds of two sheets saved at once, one of each printer, each
@@ -194,6 +224,99 @@ TEST_F(SharedSettings, TwoSheetsAddingStampsAtOnceBothKept) {
     EXPECT_EQ(StampName(ChosenStamp(a.output)), first) << a.output;
     EXPECT_EQ(StampName(ChosenStamp(b.output)), second) << b.output;
   }
+}
+
+// Rounds of two sheets of one printer doing preset maintenance at once: one
+// deletes preset 1 while the other renames, moves, deletes or overwrites the
+// preset it shows at a later place. The second sheet picks its preset a
+// while after its list was filled, and the first sheet looks at its pages a
+// while before its delete, so that the delete falls between the two in most
+// rounds (an overwrite: the sheet picks the preset at once and saves it a
+// while after). Whichever sheet acts first, the list ends as the delete and
+// a change of the preset picked leave it: each entry with its file, none
+// blank, and only that preset overwritten.
+TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicked) {
+  const StoredPresets installed = KeepPresets("Office");
+  const int n = int(installed.entries.size());
+  ASSERT_GE(n, 6);
+  constexpr int kDeleted = 1;
+  std::string deleteFirst;
+  for (int i = 0; i < 30; ++i) deleteFirst += "page 1\npage 0\n";
+  deleteFirst += "click 2002\nlist 2139 data {1}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
+  // A list's last preset picked tells whether the list was filled before
+  // the delete (no such item in a list one shorter). The waits are steps
+  // that change nothing stored: the focus going between the maintenance
+  // dialog's edits with preset 0 chosen (it is never saved), or between
+  // the sheet's pages.
+  const std::string last = "data {" + std::to_string(n - 1) + "}\n";
+  std::string maintenanceWait = "list 2139 " + last + "list 2139 data {0}\n", pagesWait;
+  for (int i = 0; i < 100; ++i) maintenanceWait += "click 1007 2145\nclick 1007 2146\n";
+  for (int i = 0; i < 60; ++i) pagesWait += "page 1\npage 0\n";
+  enum Action { kRename, kMoveUp, kMoveDown, kDelete, kOverwrite };
+  struct Case {
+    const char* what;
+    std::string steps;  // the other sheet's, on the preset at `place` ("%": the wait)
+    Action action;
+    int place;
+  } cases[] = {
+      {"rename", "click 2002\n%list 2139 data {3}\nclick 1007 2145\nkey ctrl+a\ntype Renamed\nclick 1007 2146\nclick 1007 8\nok\n",
+       kRename, 3},
+      {"move up", "click 2002\n%list 2139 data {4}\nclick 1007 2143\nclick 1007 8\nok\n", kMoveUp, 4},
+      {"move down", "click 2002\n%list 2139 data {3}\nclick 1007 2144\nclick 1007 8\nok\n", kMoveDown, 3},
+      {"delete", "click 2002\n%list 2139 data {4}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n", kDelete, 4},
+      // The Favorites list is filled as the sheet opens; the detailed
+      // settings save the preset chosen (Save Preset).
+      {"overwrite", "list 2001 " + last + "list 2001 data {3}\n%click 2003\nclick 22222\nok\n", kOverwrite, 3},
+  };
+  // The list the delete and the action on installed preset `picked` leave,
+  // whichever came first; an overwritten preset's file is left empty here
+  // (its entry is given a file of the user's in place of the installed copy).
+  auto expected = [&](Action action, int picked) {
+    std::vector<int> order;
+    for (int i = 0; i < n; ++i)
+      if (i != kDeleted) order.push_back(i);
+    const size_t at = size_t(std::find(order.begin(), order.end(), picked) - order.begin());
+    if (action == kMoveUp && at > 1) std::swap(order[at], order[at - 1]);
+    if (action == kMoveDown && at + 1 < order.size()) std::swap(order[at], order[at + 1]);
+    if (action == kDelete) order.erase(order.begin() + long(at));
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i : order) {
+      entries.push_back(installed.entries[size_t(i)]);
+      if (i == picked && action == kRename) entries.back().first = "Renamed";
+      if (i == picked && action == kOverwrite) entries.back().second.clear();
+    }
+    return entries;
+  };
+  // Without a look for the preset picked the wrong one was changed in most
+  // rounds: enough rounds to tell.
+  constexpr int kRounds = 6;
+  int late = 0;
+  for (const Case& c : cases) {
+    std::string steps = c.steps;
+    steps.replace(steps.find('%'), 1, c.action == kOverwrite ? pagesWait : maintenanceWait);
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round + 1));
+      PutBack("Office", installed);
+      if (HasFatalFailure()) return;
+      const auto [a, b] = SheetsAtOnce("Office", MaintenanceScript("other-sheet", deleteFirst), "Office",
+                                       MaintenanceScript(c.what, steps));
+      ASSERT_EQ(a.code, 0) << a.output;
+      // A list filled after the delete showed the preset after it at `place`.
+      const bool filledLate = b.output.find("no such item") != std::string::npos;
+      late += filledLate;
+      if (!filledLate) {
+        ASSERT_EQ(b.code, 0) << b.output;
+      }
+      std::vector<std::pair<std::string, std::string>> now = Presets("Office");
+      // An entry that names no installed file was overwritten.
+      for (auto& [name, file] : now)
+        if (std::none_of(installed.entries.begin(), installed.entries.end(), [&](const auto& e) { return e.second == file; }))
+          file.clear();
+      EXPECT_TRUE(now == expected(c.action, c.place) || (filledLate && now == expected(c.action, c.place + 1)))
+          << testing::PrintToString(now);
+    }
+  }
+  EXPECT_LT(late, kRounds * 5) << "no round tried a list filled before the delete";
 }
 
 }  // namespace

@@ -166,6 +166,18 @@ struct PictureState {
 };
 static_assert(sizeof(PictureState) == 88 && offsetof(PictureState, previewBitmap) == 72);
 
+// The preset list as the sheet's lists last showed it, and the entry a user
+// picked from it: the maintenance dialog's changes and an overwrite find that
+// entry again by its file and name (names may repeat), wherever other sheets
+// moved it since. An entry is known by a hash of its file and name.
+struct PresetPicks {
+  int32_t shownCount;
+  int32_t pickedIndex;             // where the picked entry stood
+  uint64_t shown[kPresetBuffers];  // the entries shown, in list order
+  uint64_t picked;                 // 0: none picked
+};
+static_assert(sizeof(PresetPicks) == 8 + 8 * kPresetBuffers + 8);
+
 // What the page and dialog procedures keep between messages: the layout and
 // apply guards, the last command, the context-help menu, the tooltip and the
 // value operations' guards.
@@ -257,11 +269,12 @@ struct ContextWorkArea {
   // The free-size slots as their sections held them when last read or
   // written: a save writes only the slots that differ from these.
   FreeSizeSlot storedUserSizes[kUserSizeSlotCount];
+  PresetPicks presetPicks;
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
                 sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * MAX_PATH * sizeof(WCHAR) -
                 2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8 -
-                sizeof(DialogState) - 204 * kUserSizeSlotCount];
+                sizeof(DialogState) - 204 * kUserSizeSlotCount - sizeof(PresetPicks)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

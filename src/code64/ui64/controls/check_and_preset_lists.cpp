@@ -22,7 +22,11 @@
 #include "ui64/controls/value_application.h"
 #include "ui64/modules/preset_list_entries.h"
 #include "ui64/services/control_lookups.h"
+#include "ui64/resources/model_string_ids.h"
+#include "ui64/services/message_boxes.h"
+#include "ui64/services/picked_preset.h"
 #include "ui64/services/preset_files.h"
+#include "ui64/sheets/model_refresh.h"
 #include "ui64/sheets/page_refresh.h"
 
 namespace {
@@ -202,6 +206,8 @@ ZOLP_INIT_HANDLER(InitPresetList) {
     const LRESULT item = SendMessageW(list, LB_ADDSTRING, 0, LPARAM(text));
     if (item != LB_ERR) SendMessageW(list, LB_SETITEMDATA, WPARAM(item), LPARAM(choice));
   });
+  // A pick from the list is of the presets it shows now.
+  NotePresetListShown(ctx);
   UpdateListBox(ctx, page, control);
   return 0;
 }
@@ -210,8 +216,22 @@ ZOLP_COMMAND_HANDLER(PresetListCommand) {
   (void)lParam;
   if (!ctx || !ctx->workArea || !control || !control->window || !control->field.entry) return 0;
   if (HIWORD(wParam) != LBN_SELCHANGE) return 0;
-  const LRESULT index = SendMessageW(control->window, LB_GETCURSEL, 0, 0);
+  LRESULT index = SendMessageW(control->window, LB_GETCURSEL, 0, 0);
   if (index < 0) return 0;
+  // The preset the list showed there, wherever another sheet moved it since.
+  const int now = FindShownPreset(ctx, int(index));
+  if (now < 0) {
+    // Deleted by another sheet: told, and the lists show what is stored now.
+    ShowExclamationMessage(ctx, page ? page->window : nullptr, kString_ListChanged, MB_OK);
+    RefreshPresetCombos(ctx);
+    RefreshPage(ctx, page, 1);
+    return 1;
+  }
+  if (now != index) {
+    RefreshPresetCombos(ctx);
+    index = now;
+    SendMessageW(control->window, LB_SETCURSEL, WPARAM(index), 0);
+  }
   TransferPresetSnapshot(ctx, nullptr, 3);
   PushSettingsUndo(ctx);
   if (!LoadListItem(ctx, control, int(index))) {

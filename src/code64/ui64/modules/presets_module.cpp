@@ -10,6 +10,7 @@
 #include "persistence/bidi/bidi_status.h"
 #include "persistence/companions/print_notification.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/modules/general_module.h"
 #include "persistence/system/process_locks.h"
@@ -36,6 +37,7 @@
 #include "ui64/services/favourites.h"
 #include "ui64/services/kept_texts.h"
 #include "ui64/services/message_boxes.h"
+#include "ui64/services/picked_preset.h"
 #include "ui64/services/preset_files.h"
 #include "ui64/sheets/model_refresh.h"
 #include "ui64/sheets/page_refresh.h"
@@ -146,6 +148,7 @@ void AddComboItems(SettingsContext* ctx, ControlRecord* combo) {
     LRESULT item = SendMessageW(combo->window, CB_ADDSTRING, 0, LPARAM(name.data()));
     if (item != CB_ERR) SendMessageW(combo->window, CB_SETITEMDATA, WPARAM(item), LPARAM(choice));
   });
+  NotePresetListShown(ctx);
 }
 
 int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* combo, UINT message, WPARAM wParam) {
@@ -164,9 +167,16 @@ int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
   // coming back to it as a dialog closes, before the dialog's changes are
   // taken back) choose nothing.
   if (HIWORD(wParam) != CBN_SELCHANGE) return 0;
-  const LRESULT s = combo->window ? SendMessageW(combo->window, CB_GETCURSEL, 0, 0) : CB_ERR;
-  if (s < 0 || s >= kMaxPresets || !combo->field.entry) return 1;
-  const uint32_t data = uint32_t(SendMessageW(combo->window, CB_GETITEMDATA, WPARAM(s), 0));
+  const LRESULT shown = combo->window ? SendMessageW(combo->window, CB_GETCURSEL, 0, 0) : CB_ERR;
+  if (shown < 0 || shown >= kMaxPresets || !combo->field.entry) return 1;
+  // The preset the combo showed there, wherever another sheet moved it since.
+  const int s = FindShownPreset(ctx, int(shown));
+  if (s < 0) {
+    Message(ctx, page, kString_ListChanged);
+    RefreshPresetCombos(ctx);
+    return 1;
+  }
+  const uint32_t data = kFirstPresetChoice + uint32_t(s);
   if (data == GetFieldChoice(ctx, combo->field.entry)) return 1;
   TransferPresetSnapshot(ctx, nullptr, 3);
   if (UiLoadPresetByIndex(ctx, int(s)) == kPresetUnusable) {
@@ -354,6 +364,9 @@ int CheckSavePresetName(SettingsContext* ctx, PageRecord* page) {
     Focus(page, SavePresetNameEdit(ctx, page));
     return 1;
   }
+  // A preset named other than the one chosen is picked by its name now: the
+  // save looks for that entry by its file and name.
+  if (f > 0 && uint32_t(f) + kFirstPresetChoice != c) RecordPickedPreset(ctx, f);
   SetOptionChoice(ctx, kField_zdmPresetNo, f < 0 ? kNoPresetChoice : kFirstPresetChoice + uint32_t(f));
   return 0;
 }
@@ -401,13 +414,49 @@ void ShowListPreset(SettingsContext* ctx, PageRecord* page, ControlRecord* list,
   ApplyControlValue(ctx, page, list, 0, 0);
 }
 
+// The preset picked in this dialog is no longer listed (another sheet
+// deleted it): told, and the list shown as the file holds it now, the entry
+// at the same place (or the last) selected; nothing is written.
+int TellListChanged(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int s) {
+  Message(ctx, page, kString_ListChanged);
+  RefreshPresetCombos(ctx);
+  if (list && list->window) AttachControl(ctx, page, list);
+  const int n = PresetCount(ctx);
+  if (s >= n) s = n - 1;
+  if (s < 0) s = 0;
+  ShowListPreset(ctx, page, list, s);
+  ShowItemTexts(ctx, page, list, s);
+  RefreshPage(ctx, page, 1);
+  return 1;
+}
+
 int MoveCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, bool up) {
-  const int s = PresetListSelection(list), n = ItemCount(ctx, list);
-  int t = s;
-  if (up && s > 0) t = s - 1;
-  if (!up && s < n - 1) t = s + 1;
-  if (t == s || s <= 0 || t <= 0) return 1;
-  SwapPresetEntries(ctx, list, s, t);
+  const int s = PresetListSelection(list);
+  if (s <= 0) return 1;
+  int from = -1, t = -1;
+  {
+    // The preset picked and its neighbour as the file holds them now, swapped
+    // in the same hold: a move never takes an entry past the count.
+    SettingsMutexHold hold(ctx);
+    from = FindPickedPreset(ctx, s);
+    const int n = PresetCount(ctx);
+    if (from > 0 && (up ? from > 1 : from < n - 1)) {
+      t = up ? from - 1 : from + 1;
+      SwapPresetEntries(ctx, nullptr, from, t);
+      RecordPickedPreset(ctx, t);
+    }
+  }
+  if (from < 0) return TellListChanged(ctx, page, list, s);
+  if (t < 0) {
+    // Nothing moves (the first or last place); the list shows where it stands.
+    if (from != s) {
+      RefreshPresetCombos(ctx);
+      Select(list, from);
+      SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(from));
+      RecordPickedPreset(ctx, from);
+    }
+    return 1;
+  }
   RefreshPresetCombos(ctx);
   Select(list, t);
   SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(t));
@@ -419,19 +468,27 @@ int MoveCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, boo
 int DeleteCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, ControlRecord* button) {
   int s = PresetListSelection(list);
   if (s <= 0) return 0;
+  // The question is asked outside the hold: an open box holds no other sheet up.
   if (RunRuleFollowUp(ctx, page, button ? button->optionNode : nullptr) != 1) return 1;
-  int n = 0;
+  int n = 0, from = -1;
   {
-    // The entries after it move up and the count drops in one hold, by the
-    // count the file holds now: a preset another process added meanwhile
-    // stays listed.
+    // The preset picked is found, the entries after it move up and the count
+    // drops in one hold and one rewrite, by the count the file holds now: a
+    // preset another process added meanwhile stays listed.
     SettingsMutexHold hold(ctx);
+    IniWriteGather gather;
+    from = FindPickedPreset(ctx, s);
     n = PresetCount(ctx);
-    if (s >= n) return 1;
-    for (int i = s; i <= n - 2; ++i) SwapPresetEntries(ctx, list, i, i + 1);
-    RemoveLastPresetEntry(ctx, list, n - 1);
+    if (from > 0) {
+      for (int i = from; i <= n - 2; ++i) SwapPresetEntries(ctx, nullptr, i, i + 1);
+      RemoveLastPresetEntry(ctx, nullptr, n - 1);
+    }
+    gather.CommitOwn();
   }
+  if (from < 0) return TellListChanged(ctx, page, list, s);
+  if (from == 0) return 1;
   RefreshPresetCombos(ctx);
+  s = from;
   if (s >= n - 1) s = n - 2;
   ShowListPreset(ctx, page, list, s);
   ShowItemTexts(ctx, page, list, s);
@@ -509,8 +566,26 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
   DispatchControlCommand(ctx, page, edit, wParam, lParam);
   if (code == EN_CHANGE) return 1;
   const int s = PresetListSelection(list);
-  if (s > 0 && NameAcceptable(ctx, page, list, edit->controlId, s) && !SavePresetByIndex(ctx, s))
-    Message(ctx, page, kString_PresetNotSaved);
+  if (s <= 0 || !NameAcceptable(ctx, page, list, edit->controlId, s)) return 1;
+  int found = -1, saved = 0;
+  {
+    // The preset picked, wherever other sheets moved it since, saved in the
+    // hold that found it.
+    SettingsMutexHold hold(ctx);
+    found = FindPickedPreset(ctx, s);
+    if (found > 0) {
+      saved = SavePresetByIndex(ctx, found);
+      RecordRenamedPreset(ctx, found);
+    }
+  }
+  if (found < 0) return TellListChanged(ctx, page, list, s);
+  if (found == 0) return 1;
+  if (found != s) {
+    RefreshPresetCombos(ctx);
+    Select(list, found);
+    SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(found));
+  }
+  if (!saved) Message(ctx, page, kString_PresetNotSaved);
   return 1;
 }
 

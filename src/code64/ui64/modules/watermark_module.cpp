@@ -4,6 +4,7 @@
 // and the previews over the paper pictures.
 #include <vector>
 #include "persistence/modules/general_module.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
@@ -156,6 +157,26 @@ int WatermarkCheckCommand(SettingsContext* ctx, PageRecord* page, ControlRecord*
   return 1;
 }
 
+// Deletes stamp i when the file still holds at its place the stamp the list
+// shows there, by its name; the look and the delete in one hold. False when
+// it holds another or none.
+bool DeleteStampShown(SettingsContext* ctx, ControlRecord* list, int i) {
+  std::vector<WCHAR> shown(kTextBufferChars, 0), stored;
+  const LRESULT length = SendMessageW(list->window, CB_GETLBTEXTLEN, WPARAM(i), 0);
+  if (length == CB_ERR || length >= LRESULT(kTextBufferChars)) return false;
+  SendMessageW(list->window, CB_GETLBTEXT, WPARAM(i), LPARAM(shown.data()));
+  SettingsMutexHold hold(ctx);
+  if (i >= GetStampCount(ctx)) return false;
+  {
+    SettingsUndoScope undo(ctx);
+    LoadStampByIndex(ctx, i);
+    StampName(ctx, stored);
+  }
+  if (lstrcmpW(stored.data(), shown.data()) != 0) return false;
+  DeleteStampByIndex(ctx, i);
+  return true;
+}
+
 int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
   ControlRecord* list = StampList(ctx, page);
   if (!list) return 1;
@@ -166,8 +187,19 @@ int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
   }
   const UINT question = IsShown(ctx, page, kControl_EDIT_BUTTON_OVERLAY) ? kString_DeleteStampOrOverlay : kString_DeleteStamp;
   if (ShowExclamationMessage(ctx, page->window, question, MB_OKCANCEL) != IDOK) return 1;
+  if (!DeleteStampShown(ctx, list, i)) {
+    // Another sheet deleted or moved stamps since this list was filled: the
+    // stamp at this place is another one, or none. Nothing is deleted.
+    ShowExclamationMessage(ctx, page->window, kString_ListChanged, MB_OK);
+    SendMessageW(list->window, CB_RESETCONTENT, 0, 0);
+    FillStampItems(ctx, list);
+    int current = int(GetControlChoice(ctx, list));
+    if (current >= ItemCount(list)) current = 0;
+    TakeStamp(ctx, list, current);
+    SendMessageW(list->window, CB_SETCURSEL, WPARAM(current), 0);
+    return 1;
+  }
   SendMessageW(list->window, CB_DELETESTRING, WPARAM(i), 0);
-  DeleteStampByIndex(ctx, i);
   Renumber(list);
   int current = int(GetControlChoice(ctx, list));
   if (current >= ItemCount(list)) current = 0;

@@ -3,6 +3,7 @@
 // refresh after a driver upgrade.
 #include "ui64/services/preset_files.h"
 #include <memory>
+#include <string>
 #include "description/value_checks/option_value_state.h"
 #include "description/value_checks/value_checks.h"
 #include "persistence/devmode/default_devmode.h"
@@ -23,6 +24,7 @@
 #include "settings/text/wide_text.h"
 #include "ui64/services/favourites.h"
 #include "ui64/services/message_box_forms.h"
+#include "ui64/services/picked_preset.h"
 
 namespace {
 
@@ -85,8 +87,11 @@ int SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
   SettingsMutexHold hold(ctx);
   WCHAR path[MAX_PATH + 1];
   ReadPresetPath(ctx, key, path);
-  int saved = SaveSettingsToFile(ctx->printer, path, kPresetSaveFlags, ctx);
+  int saved = 1;
   if (withName) {
+    // The list's texts first, then the file's: a process ended between the
+    // two leaves a file behind its list, which the next load of the preset
+    // brings level (MatchFileTextsToList).
     IniWriteGather gather;
     WCHAR name[kPresetTextChars], comment[kPresetTextChars];
     PresetTexts(ctx, name, comment);
@@ -94,8 +99,38 @@ int SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
     WriteKeyText(ctx, key, u"Comment", comment);
     if (!gather.CommitOwn()) saved = 0;
   }
+  if (!SaveSettingsToFile(ctx->printer, path, kPresetSaveFlags, ctx)) saved = 0;
   TransferPresetSnapshot(ctx, nullptr, 3);
   return saved;
+}
+
+// The list's name and comment of the preset into its file where the file
+// holds others: a rename writes the list first and the file second, so a
+// file that differs was left behind by a process ended between the writes.
+// A file that keeps no name (the driver's own copies) and one that keeps the
+// start of a longer text (the fields are narrower than the list) agree.
+void MatchFileTextsToList(SettingsContext* ctx, const WCHAR* key, const WCHAR* path) {
+  const WCHAR* keys[] = {GetFieldIniKey(ctx, kField_wdmPresetName), GetFieldIniKey(ctx, kField_wdmPresetComment)};
+  const WCHAR* suffixes[] = {u"Name", u"Comment"};
+  if (!path[0] || !keys[0] || !keys[1]) return;
+  WCHAR section[kSectionChars] = {};
+  WideCopy(section, kSectionChars, GetPrinterSection(ctx));
+  SanitizeIniSectionName(section);
+  SettingsMutexHold hold(ctx);
+  std::u16string listed[2];
+  bool behind = false;
+  for (int i = 0; i < 2; ++i) {
+    WCHAR text[kPresetTextChars], kept[kPresetTextChars];
+    ReadKeyText(ctx, key, suffixes[i], text, kPresetTextChars);
+    if (i == 0 && ReadIniString(section, keys[0], u"", kept, kPresetTextChars, path) == 0) return;
+    if (i == 1) ReadIniString(section, keys[1], u"", kept, kPresetTextChars, path);
+    listed[i] = text;
+    if (listed[i].rfind(kept, 0) != 0) behind = true;
+  }
+  if (!behind) return;
+  IniWriteGather gather;
+  for (int i = 0; i < 2; ++i) WriteIniString(section, keys[i], listed[i].c_str(), path);
+  gather.CommitOwn();
 }
 
 // The driver's settings file ("zsd" in the settings directory) of the
@@ -154,6 +189,8 @@ namespace {
 
 int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable) {
   if (!ctx || !ctx->record || !key) return 0;
+  // A load for the user (not a picture's): later changes look for this entry.
+  if (tellUnusable) RecordPickedPresetKey(ctx, key);
   // What the preset changes opens its rules, as when set by hand, so that the
   // sheet shows and returns what the printer will do with it.
   const auto before = std::make_unique<SettingsRecord>(*ctx->record);
@@ -180,6 +217,7 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
     return kPresetUnusable;
   }
   bool read = restored != 0;
+  if (read && GetContextLastError(ctx) == 0) MatchFileTextsToList(ctx, key, path);
   // A file of another model, version or language: the entry goes and the
   // user gets preset 0.
   const bool unusable = GetContextLastError(ctx) != 0;
@@ -268,12 +306,16 @@ PresetSaveResult SaveCurrentPreset(SettingsContext* ctx, int index, int* saved) 
   // loses its own.
   SettingsMutexHold hold(ctx);
   const int count = GetPresetCount(ctx);
-  // An entry the list no longer holds (presets deleted meanwhile) is saved
-  // anew at the list's end.
-  if (index > 0 && index < count && index < kMaxPresets) {
-    if (!AssignPresetFile(ctx, index)) return kPresetNoFreeFile;
-    if (!SavePresetByIndex(ctx, index)) return kPresetNotWritten;
-    if (saved) *saved = index;
+  if (index > 0) {
+    // The preset picked, wherever other sheets moved it since; gone, nothing
+    // is written (another preset in its place would be overwritten).
+    const int found = FindPickedPreset(ctx, index);
+    if (found < 0) return kPresetListChanged;
+    if (found == 0) return kPresetNotOverwritable;
+    if (!AssignPresetFile(ctx, found)) return kPresetNoFreeFile;
+    if (!SavePresetByIndex(ctx, found)) return kPresetNotWritten;
+    RecordPickedPreset(ctx, found);
+    if (saved) *saved = found;
     return kPresetSaved;
   }
   if (count >= kMaxPresets) return kPresetListFull;

@@ -51,12 +51,14 @@ enum PresetSaveResult {
   kPresetNoFreeFile,       // every favourite settings file holds a preset
   kPresetNotOverwritable,  // preset 0, the driver's own
   kPresetNotWritten,       // the file or the list could not be written
+  kPresetListChanged,      // the preset to overwrite is no longer listed
 };
-// The current settings, with the name and comment fields, as preset `index`
-// (1-15, its entry given a file when it names none or a per-user copy), or
-// as a new entry at the list's end (index -1, or an index the list no longer
-// holds). The list is read, the file chosen and both written inside one hold
-// of the settings mutex. *saved: the preset's index, -1 when nothing was kept.
+// The current settings, with the name and comment fields, over the preset
+// picked at `index` (1-15; found by its file and name wherever it stands
+// now, its entry given a file when it names none or a per-user copy), or as
+// a new entry at the list's end (index -1). The list is read, the file
+// chosen and both written inside one hold of the settings mutex. *saved:
+// the preset's index, -1 when nothing was kept.
 PresetSaveResult SaveCurrentPreset(SettingsContext* ctx, int index, int* saved);
 // After an upgrade: preset `index` from the driver's own settings file of the
 // same name ("zsd" in the settings directory) when there is one.

@@ -39,6 +39,7 @@
 #include "ui64/services/favourites.h"
 #include "ui64/services/kept_texts.h"
 #include "ui64/services/message_boxes.h"
+#include "ui64/services/picked_preset.h"
 #include "ui64/services/preset_files.h"
 #include "ui64/sheets/environment_getters.h"
 #include "ui64/sheets/help_files.h"
@@ -338,8 +339,12 @@ bool AcceptNamedSave(SettingsContext* ctx, HWND window) {
     ShowExclamationMessage(ctx, window, kString_PresetNotOverwritable, MB_OK);
     return false;
   }
-  if (found > 0 && uint32_t(found) + kFirstPresetChoice != choice) {
+  // The name of the preset picked, which another sheet may have moved since, is no other preset's.
+  const bool picked = choice >= kFirstPresetChoice && found == FindPickedPreset(ctx, int(choice - kFirstPresetChoice));
+  if (found > 0 && uint32_t(found) + kFirstPresetChoice != choice && !picked) {
     if (ShowExclamationMessage(ctx, window, kString_OverwritePreset, MB_YESNO) != IDYES) return false;
+    // The preset named is the one picked: the save looks for it by its file and name.
+    RecordPickedPreset(ctx, found);
     SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + found);
   }
   return true;
@@ -351,6 +356,7 @@ UINT PresetSaveMessage(PresetSaveResult result) {
     case kPresetListFull: return kString_NoRoomForPreset;
     case kPresetNoFreeFile: return kString_NoFreePresetFile;
     case kPresetNotOverwritable: return kString_PresetNotOverwritable;
+    case kPresetListChanged: return kString_ListChanged;
     default: return kString_PresetNotSaved;
   }
 }
@@ -379,6 +385,9 @@ INT_PTR OnSaveButton(SettingsContext* ctx, PageRecord* page, HWND window, Contro
   const PresetSaveResult result =
       SaveCurrentPreset(ctx, choice > kChangedPresetChoice ? int(choice - kFirstPresetChoice) : -1, &index);
   SetCursor(previous);
+  // The preset picked is gone: the settings stand for no listed preset, and
+  // the lists show what is stored now.
+  if (result == kPresetListChanged) SetOptionChoice(ctx, kField_zdmPresetNo, kChangedPresetChoice);
   RefreshPresetCombos(ctx);
   // Nothing kept: the sheet stays open with the reason, its settings as they are.
   if (result != kPresetSaved) {

@@ -3,6 +3,9 @@
 // the buttons' enable state, and the preset and check lists.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include "description/option_model/option_model_access.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
@@ -26,6 +29,7 @@
 #include "ui64/modules/preset_restore_list.h"
 #include "ui64/modules/presets_module.h"
 #include "ui64/services/control_lookups.h"
+#include "ui64/services/preset_files.h"
 #include "ui64/sheets/sheet_commit.h"
 
 namespace ui = zolp::ui;
@@ -94,6 +98,10 @@ class PresetsTest : public UiSheetTest {
     for (int i = 0, n = GetPresetCount(ctx); i < n; ++i) {
       std::u16string name = Ini(ctx, u"PresetList" + Number(i) + u"Name");
       std::u16string number = name.substr(name.rfind(u' ') + 1);
+      if (number.empty() || number.find_first_not_of(u"0123456789") != std::u16string::npos) {
+        ADD_FAILURE() << "entry " << i << " is no preset of the list (a blank entry inside the count)";
+        continue;
+      }
       EXPECT_EQ(Ini(ctx, u"PresetList" + Number(i)), FileOf(std::stoi(std::string(number.begin(), number.end()))));
       EXPECT_EQ(Ini(ctx, u"PresetList" + Number(i) + u"Comment"), u"Comment " + number);
     }
@@ -128,6 +136,22 @@ class PresetsTest : public UiSheetTest {
   static ControlRecord* List(SettingsContext* ctx) { return FindControlByControlId(ctx, FindPageById(ctx, 1007), 2139); }
   static int Selected(SettingsContext* ctx) { return int(SendMessageW(List(ctx)->window, LB_GETCURSEL, 0, 0)); }
   static void SelectItem(SettingsContext* ctx, int i) { SendMessageW(List(ctx)->window, LB_SETCURSEL, WPARAM(i), 0); }
+  // Item i chosen as a user chooses it: selected, and the list told.
+  static void Pick(SettingsContext* ctx, PageRecord* page, int i) {
+    SelectItem(ctx, i);
+    PresetListCommand(ctx, page, List(ctx), MAKEWPARAM(2139, LBN_SELCHANGE), 0);
+  }
+  // What another sheet's delete of preset i leaves in the INI: the entries
+  // after it one up, the count one less.
+  static void DeletedElsewhere(SettingsContext* ctx, int i) {
+    const int n = GetPresetCount(ctx);
+    const WCHAR* ini = GetUserSettingsIniPath(ctx);
+    for (int k = i; k < n - 1; ++k)
+      for (const char16_t* suffix : {u"", u"Name", u"Comment"})
+        WritePrivateProfileStringW(kPresetPrinter, (u"PresetList" + Number(k) + suffix).c_str(),
+                                   Ini(ctx, u"PresetList" + Number(k + 1) + suffix).c_str(), ini);
+    WritePrivateProfileStringW(kPresetPrinter, u"Count", Number(n - 1).c_str(), ini);
+  }
   // A click on a control of the page as the page reports it to the modules.
   static int Press(SettingsContext* ctx, PageRecord* page, WORD id, WORD code = BN_CLICKED) {
     ControlRecord* control = FindControlByControlId(ctx, page, id);
@@ -285,7 +309,7 @@ TEST_F(PresetsTest, MovingKeepsPresetZeroFirstAndSwapsWholeEntries) {
       ResetPresetList(ctx);
       MakePresets(ctx, 4);
     }
-    SelectItem(ctx, k.selected);
+    Pick(ctx, page, k.selected);
     EXPECT_EQ(Press(ctx, page, k.button), 1);
     EXPECT_EQ(Names(ctx), k.after);
     ExpectEntriesWhole(ctx);
@@ -320,7 +344,7 @@ TEST_F(PresetsTest, DeletingAsksFirstAndSelectsTheEntryThatTookItsPlace) {
     PageRecord* page = MaintenancePage(ctx);
     ui::ResetDriver();
     ui::AnswerMessageBox(k.answer);
-    SelectItem(ctx, k.selected);
+    Pick(ctx, page, k.selected);
     EXPECT_EQ(Press(ctx, page, 2140), 1);
     EXPECT_EQ(ui::MessageBoxLog().size(), 1u) << "the rule's question";
     EXPECT_EQ(Names(ctx), k.after);
@@ -340,10 +364,138 @@ TEST_F(PresetsTest, DeletingAsksFirstAndSelectsTheEntryThatTookItsPlace) {
   MakePresets(ctx, 2);
   PageRecord* page = MaintenancePage(ctx);
   ui::ResetDriver();
-  SelectItem(ctx, 0);
+  Pick(ctx, page, 0);
   EXPECT_EQ(Press(ctx, page, 2140), 0);
   EXPECT_TRUE(ui::MessageBoxLog().empty());
   EXPECT_EQ(GetPresetCount(ctx), 2);
+}
+
+// Another sheet deletes a preset while this one's maintenance dialog (or its
+// sheet, for an overwrite) shows the list as it was. A change then acts on
+// the preset picked where it stands now; when that preset is gone the
+// dialog says the list changed, shows it as it is, and writes nothing.
+TEST_F(PresetsTest, ChangesMadeAfterAnotherSheetDeletedAPresetActOnThePresetPicked) {
+  SettingsContext* ctx = PresetContext();
+  ASSERT_TRUE(ctx);
+  enum Action { kRename, kMoveUp, kMoveDown, kDelete, kOverwrite };
+  using Order = std::vector<std::u16string>;
+  struct Case {
+    const char* what;
+    Action action;
+    int picked;
+    int deletedElsewhere;
+    Order after;  // the names, as the INI holds them then
+    bool told;    // the list changed
+  } cases[] = {
+      {"rename after an earlier preset went", kRename, 3, 1, {u"Preset 0", u"Preset 2", u"Renamed 3", u"Preset 4"}, false},
+      {"rename of a preset gone", kRename, 3, 3, {u"Preset 0", u"Preset 1", u"Preset 2", u"Preset 4"}, true},
+      {"move up after an earlier preset went", kMoveUp, 3, 1, {u"Preset 0", u"Preset 3", u"Preset 2", u"Preset 4"}, false},
+      {"move up of a preset gone", kMoveUp, 3, 3, {u"Preset 0", u"Preset 1", u"Preset 2", u"Preset 4"}, true},
+      {"move down after an earlier preset went", kMoveDown, 3, 1, {u"Preset 0", u"Preset 2", u"Preset 4", u"Preset 3"}, false},
+      {"move down of the last, gone", kMoveDown, 4, 4, {u"Preset 0", u"Preset 1", u"Preset 2", u"Preset 3"}, true},
+      {"move up of the last, gone", kMoveUp, 4, 4, {u"Preset 0", u"Preset 1", u"Preset 2", u"Preset 3"}, true},
+      {"delete after an earlier preset went", kDelete, 3, 1, {u"Preset 0", u"Preset 2", u"Preset 4"}, false},
+      {"delete of a preset gone", kDelete, 3, 3, {u"Preset 0", u"Preset 1", u"Preset 2", u"Preset 4"}, true},
+      {"overwrite after an earlier preset went", kOverwrite, 3, 1, {u"Preset 0", u"Preset 2", u"Renamed 3", u"Preset 4"}, false},
+      {"overwrite of a preset gone", kOverwrite, 3, 3, {u"Preset 0", u"Preset 1", u"Preset 2", u"Preset 4"}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ResetPresetList(ctx);
+    MakePresets(ctx, 5);
+    PageRecord* page = MaintenancePage(ctx);
+    Pick(ctx, page, k.picked);
+    ASSERT_EQ(Text(ctx, kField_wdmPresetName), u"Preset " + Number(k.picked));
+    DeletedElsewhere(ctx, k.deletedElsewhere);
+    ui::ResetDriver();
+    ui::AnswerMessageBox(IDOK);
+    ui::AnswerMessageBox(IDOK);
+    SetText(ctx, kField_wdmPresetName, (u"Renamed " + Number(k.picked)).c_str());
+    switch (k.action) {
+      case kRename: Press(ctx, page, 2145, EN_KILLFOCUS); break;
+      case kMoveUp: Press(ctx, page, 2143); break;
+      case kMoveDown: Press(ctx, page, 2144); break;
+      case kDelete: Press(ctx, page, 2140); break;
+      case kOverwrite: {
+        int saved = -1;
+        EXPECT_EQ(SaveCurrentPreset(ctx, k.picked, &saved), k.told ? kPresetListChanged : kPresetSaved);
+        EXPECT_EQ(saved, k.told ? -1 : k.picked - 1);
+        break;
+      }
+    }
+    EXPECT_EQ(Names(ctx), k.after);
+    ExpectEntriesWhole(ctx);
+    const std::vector<std::u16string> shown = Shown();
+    // An overwrite's result is told by the sheet that saves (as every save's result).
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), String(ctx, 10098)), k.told && k.action != kOverwrite ? 1 : 0);
+    if (k.told && k.action != kOverwrite) {
+      EXPECT_EQ(SendMessageW(List(ctx)->window, LB_GETCOUNT, 0, 0), LRESULT(k.after.size())) << "the list as it is";
+      const int selected = Selected(ctx);
+      if (selected < 0 || selected >= int(k.after.size())) {
+        ADD_FAILURE() << "item " << selected << " is selected in a list of " << k.after.size();
+        continue;
+      }
+      EXPECT_EQ(Text(ctx, kField_wdmPresetName), k.after[size_t(selected)]) << "the selected preset is shown";
+    }
+  }
+}
+
+// A rename writes the list's name before the preset's file: a process ended
+// between the two leaves the file behind the list, never the list behind
+// the file. Either way round, the next load of the preset gives its file
+// the list's name and comment, so the two agree again.
+TEST_F(PresetsTest, ARenameWritesTheListFirstAndALoadBringsTheFileLevelWithIt) {
+  SettingsContext* ctx = WithPresets(3);
+  ASSERT_TRUE(ctx);
+  PageRecord* page = MaintenancePage(ctx);
+  const std::u16string file = FileOf(2);
+  auto fileText = [&](const char16_t* key) {
+    WCHAR text[1025] = {};
+    GetPrivateProfileStringW(kPresetPrinter, key, u"<none>", text, 1025, file.c_str());
+    return std::u16string(text);
+  };
+  Pick(ctx, page, 2);
+  SetText(ctx, kField_wdmPresetName, u"Renamed 2");
+  const std::string log = rootPath("writes.log");
+  std::remove(log.c_str());
+  setenv("ZOLP_WRITE_LOG", log.c_str(), 1);
+  EXPECT_EQ(Press(ctx, page, 2145, EN_KILLFOCUS), 1);
+  unsetenv("ZOLP_WRITE_LOG");
+  std::vector<std::string> written;
+  std::ifstream lines(log);
+  for (std::string line; std::getline(lines, line);) written.push_back(line.substr(line.find_last_of('/') + 1));
+  const auto at = [&](const std::string& name) { return std::find(written.begin(), written.end(), name) - written.begin(); };
+  ASSERT_LT(at("p02.zst"), long(written.size())) << "the preset's file is written";
+  EXPECT_LT(at("KQ5CE170.ini"), at("p02.zst")) << "the list first";
+  EXPECT_EQ(Ini(ctx, u"PresetList2Name"), u"Renamed 2");
+  EXPECT_EQ(fileText(u"wdmPresetName"), u"Renamed 2");
+  // The list shows the new name: picked again, it is the same preset.
+  Pick(ctx, page, 0);
+  Pick(ctx, page, 2);
+  EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Renamed 2");
+  EXPECT_TRUE(Shown().empty());
+
+  struct Case {
+    const char* what;
+    const char16_t* listed;
+    const char16_t* kept;  // by the file
+  } cases[] = {
+      {"the file behind its list", u"New name", u"Old name"},
+      {"the list behind its file (a writer of the other order)", u"Old name", u"New name"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    WritePrivateProfileStringW(kPresetPrinter, u"PresetList2Name", k.listed, GetUserSettingsIniPath(ctx));
+    WritePrivateProfileStringW(kPresetPrinter, u"wdmPresetName", k.kept, file.c_str());
+    TransferPresetSnapshot(ctx, nullptr, 3);
+    Refill(ctx);
+    Pick(ctx, page, 0);
+    Pick(ctx, page, 2);
+    EXPECT_EQ(Text(ctx, kField_wdmPresetName), k.listed);
+    EXPECT_EQ(fileText(u"wdmPresetName"), k.listed);
+    EXPECT_EQ(fileText(u"wdmPresetComment"), u"Comment 2");
+    EXPECT_EQ(Ini(ctx, u"PresetList2Name"), k.listed);
+  }
 }
 
 TEST_F(PresetsTest, FilesAreAddedUntilSixteenPresetsAndNamedAfterTheFileWithoutAName) {

@@ -188,6 +188,53 @@ TEST_F(WatermarkModuleTest, DeletingTheSelectedLastStampSelectsStampZeroAndTurns
   EXPECT_EQ(SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_GETCURSEL, 0, 0), 0) << "the choice 6 is past the end";
 }
 
+// Another sheet deletes a stamp while this one's list shows them as they
+// were: Delete removes the stamp shown only while the file still holds it at
+// its place; otherwise it says the list changed, shows the stamps as they
+// are, and deletes nothing.
+TEST_F(WatermarkModuleTest, DeleteChecksThatTheStampAtItsPlaceIsTheOneShown) {
+  struct Case {
+    const char* what;
+    int deletedElsewhere;  // -1: none
+    int selected;
+    std::vector<std::u16string> after;
+    bool told;
+  } cases[] = {
+      {"nothing changed", -1, 6, {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 5", u"Stamp 7"}, false},
+      {"an earlier stamp went", 5, 6, {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 6", u"Stamp 7"}, true},
+      {"the last went", 7, 7, {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 5", u"Stamp 6"}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    MakeStamps(8);
+    PageRecord* page = Show(kDialog_EDIT);
+    ASSERT_NE(page, nullptr);
+    SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_RESETCONTENT, 0, 0);
+    Send(page, kControl_EDIT_CHOICE_STAMP_TYPE, WM_INITDIALOG);
+    if (k.deletedElsewhere >= 0) {
+      ASSERT_EQ(DeleteStampByIndex(ctx_, k.deletedElsewhere), 1);
+    }
+    ui::ResetDriver();
+    ui::AnswerMessageBox(IDOK);
+    ui::AnswerMessageBox(IDOK);
+    SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_SETCURSEL, WPARAM(k.selected), 0);
+    EXPECT_EQ(Command(page, kControl_EDIT_BUTTON_STAMP_DEL), 1);
+    std::vector<std::u16string> stored;
+    for (int i = 0; i < GetStampCount(ctx_); ++i) {
+      LoadStampByIndex(ctx_, i);
+      stored.push_back(Field(kField_wdmWmCharName));
+    }
+    EXPECT_EQ(stored, k.after);
+    EXPECT_EQ(ComboItems(Item(page, kControl_EDIT_CHOICE_STAMP_TYPE)), k.after) << "the list shows the stamps as they are";
+    ASSERT_EQ(ui::MessageBoxLog().size(), k.told ? 2u : 1u);
+    if (k.told) {
+      EXPECT_EQ(ui::MessageBoxLog()[1].text,
+                u"The list was changed in another window meanwhile. Nothing was changed: the list now shows what is "
+                u"stored.");
+    }
+  }
+}
+
 TEST_F(WatermarkModuleTest, SwitchingTheWatermarkOnLoadsTheListedStamp) {
   MakeStamps(6);
   PageRecord* page = Show(kDialog_EDIT);

@@ -1,0 +1,90 @@
+// The preset picks of the context's work area against the preset list of
+// the user-settings INI.
+#include "ui64/services/picked_preset.h"
+#include <algorithm>
+#include "persistence/ini/ini_access.h"
+#include "persistence/locations/settings_locations.h"
+#include "persistence/user_lists/user_lists.h"
+#include "settings/context/context.h"
+
+namespace {
+
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+constexpr uint64_t kHashFactor = 1099511628211ull;
+
+uint64_t HashText(uint64_t hash, const WCHAR* text) {
+  for (const WCHAR* c = text; *c; ++c) hash = (hash ^ uint64_t(*c)) * kHashFactor;
+  return (hash ^ 0xFFFFu) * kHashFactor;  // the end, so that "a"+"bc" differs from "ab"+"c"
+}
+
+// Entry `index`'s file and name as the file holds them now, hashed; never 0.
+uint64_t EntryHash(SettingsContext* ctx, int index) {
+  WCHAR key[kListKeyChars], text[kIniValueChars];
+  const WCHAR* section = GetSettingsSectionName(ctx);
+  const WCHAR* ini = GetUserSettingsIniPath(ctx);
+  uint64_t hash = kHashStart;
+  for (int kind = 0; kind < 2; ++kind) {
+    ReadIniString(section, FormatPresetKey(key, index, kind), u"", text, kIniValueChars, ini);
+    hash = HashText(hash, text);
+  }
+  return hash ? hash : 1;
+}
+
+PresetPicks* Picks(SettingsContext* ctx) { return ctx && ctx->workArea ? &ctx->workArea->presetPicks : nullptr; }
+
+int IndexOfKey(const WCHAR* key) {
+  for (int i = 0; key && i < kMaxPresets; ++i) {
+    WCHAR own[kListKeyChars];
+    if (lstrcmpW(FormatPresetKey(own, i, 0), key) == 0) return i;
+  }
+  return -1;
+}
+
+// Where the entry of the hash stands in the list the file holds now (at
+// `prefer` when two match); -1 when none.
+int FindEntry(SettingsContext* ctx, uint64_t entry, int prefer) {
+  const int count = GetPresetCount(ctx);
+  if (prefer < count && EntryHash(ctx, prefer) == entry) return prefer;
+  for (int i = 0; i < count && i < kMaxPresets; ++i)
+    if (EntryHash(ctx, i) == entry) return i;
+  return -1;
+}
+
+}  // namespace
+
+void NotePresetListShown(SettingsContext* ctx) {
+  PresetPicks* picks = Picks(ctx);
+  if (!picks) return;
+  const int count = GetPresetCount(ctx);
+  picks->shownCount = std::clamp(count, 0, kMaxPresets);
+  for (int i = 0; i < picks->shownCount; ++i) picks->shown[i] = EntryHash(ctx, i);
+}
+
+int FindShownPreset(SettingsContext* ctx, int index) {
+  PresetPicks* picks = Picks(ctx);
+  if (!picks || index < 0 || index >= kMaxPresets) return -1;
+  if (index >= picks->shownCount) return index < GetPresetCount(ctx) ? index : -1;
+  return FindEntry(ctx, picks->shown[index], index);
+}
+
+void RecordPickedPreset(SettingsContext* ctx, int index) {
+  PresetPicks* picks = Picks(ctx);
+  if (!picks || index < 0 || index >= kMaxPresets) return;
+  picks->pickedIndex = index;
+  picks->picked = EntryHash(ctx, index);
+}
+
+void RecordRenamedPreset(SettingsContext* ctx, int index) {
+  RecordPickedPreset(ctx, index);
+  PresetPicks* picks = Picks(ctx);
+  if (picks && index >= 0 && index < picks->shownCount) picks->shown[index] = picks->picked;
+}
+
+void RecordPickedPresetKey(SettingsContext* ctx, const WCHAR* key) { RecordPickedPreset(ctx, IndexOfKey(key)); }
+
+int FindPickedPreset(SettingsContext* ctx, int index) {
+  PresetPicks* picks = Picks(ctx);
+  if (!picks || index < 0 || index >= kMaxPresets) return -1;
+  if (picks->pickedIndex != index || !picks->picked) return index < GetPresetCount(ctx) ? index : -1;
+  return FindEntry(ctx, picks->picked, index);
+}

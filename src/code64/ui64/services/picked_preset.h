@@ -1,0 +1,29 @@
+// The preset entry a user picked, kept so that a change made later acts on
+// that entry and not on whatever another sheet moved into its place.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+// The preset list as the file holds it now is what the lists show: called
+// when a list of presets is filled.
+void NotePresetListShown(SettingsContext* ctx);
+// Where the entry the lists showed at `index` stands in the list the file
+// holds now: a pick from a list acts on the preset it showed, not on the one
+// another sheet moved into its place. -1 when it is gone; `index` itself
+// when the lists showed fewer.
+int FindShownPreset(SettingsContext* ctx, int index);
+// Entry `index` as the file holds it now becomes the picked one: as it is
+// loaded for the user, and after this sheet's own change.
+void RecordPickedPreset(SettingsContext* ctx, int index);
+// The same after this sheet renamed the entry: the lists show its new name.
+void RecordRenamedPreset(SettingsContext* ctx, int index);
+// The same for the entry of a "PresetList%d" key; a key of no entry keeps nothing.
+void RecordPickedPresetKey(SettingsContext* ctx, const WCHAR* key);
+// Where the preset picked at `index` stands in the list the file holds now:
+// the entry of the recorded file and name (at `index` when two match), -1
+// when none is left. Without a pick at `index` (the sheet was opened on it,
+// not picked there) the entry at `index` itself, -1 past the count. Callers
+// that change the entry hold the settings mutex from this look-up to their
+// write.
+int FindPickedPreset(SettingsContext* ctx, int index);

@@ -414,6 +414,13 @@ void ShowListPreset(SettingsContext* ctx, PageRecord* page, ControlRecord* list,
   ApplyControlValue(ctx, page, list, 0, 0);
 }
 
+// The lists shown again as stored, preset j selected and chosen in this one.
+void ShowPresetChosen(SettingsContext* ctx, ControlRecord* list, int j) {
+  RefreshPresetCombos(ctx);
+  Select(list, j);
+  SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(j));
+}
+
 // The preset picked in this dialog is no longer listed (another sheet
 // deleted it): told, and the list shown as the file holds it now, the entry
 // at the same place (or the last) selected; nothing is written.
@@ -450,16 +457,12 @@ int MoveCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, boo
   if (t < 0) {
     // Nothing moves (the first or last place); the list shows where it stands.
     if (from != s) {
-      RefreshPresetCombos(ctx);
-      Select(list, from);
-      SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(from));
+      ShowPresetChosen(ctx, list, from);
       RecordPickedPreset(ctx, from);
     }
     return 1;
   }
-  RefreshPresetCombos(ctx);
-  Select(list, t);
-  SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(t));
+  ShowPresetChosen(ctx, list, t);
   ShowItemTexts(ctx, page, list, t);
   RefreshPage(ctx, page, 0);
   return 1;
@@ -580,11 +583,7 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
   }
   if (found < 0) return TellListChanged(ctx, page, list, s);
   if (found == 0) return 1;
-  if (found != s) {
-    RefreshPresetCombos(ctx);
-    Select(list, found);
-    SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(found));
-  }
+  if (found != s) ShowPresetChosen(ctx, list, found);
   if (!saved) Message(ctx, page, kString_PresetNotSaved);
   return 1;
 }

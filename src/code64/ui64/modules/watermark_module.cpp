@@ -177,6 +177,15 @@ bool DeleteStampShown(SettingsContext* ctx, ControlRecord* list, int i) {
   return true;
 }
 
+// After the list lost items: the stamp chosen is taken and selected, the
+// first when the list no longer reaches it.
+void SelectChosenStamp(SettingsContext* ctx, ControlRecord* list) {
+  int current = int(GetControlChoice(ctx, list));
+  if (current >= ItemCount(list)) current = 0;
+  TakeStamp(ctx, list, current);
+  SendMessageW(list->window, CB_SETCURSEL, WPARAM(current), 0);
+}
+
 int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
   ControlRecord* list = StampList(ctx, page);
   if (!list) return 1;
@@ -193,18 +202,12 @@ int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
     ShowExclamationMessage(ctx, page->window, kString_ListChanged, MB_OK);
     SendMessageW(list->window, CB_RESETCONTENT, 0, 0);
     FillStampItems(ctx, list);
-    int current = int(GetControlChoice(ctx, list));
-    if (current >= ItemCount(list)) current = 0;
-    TakeStamp(ctx, list, current);
-    SendMessageW(list->window, CB_SETCURSEL, WPARAM(current), 0);
+    SelectChosenStamp(ctx, list);
     return 1;
   }
   SendMessageW(list->window, CB_DELETESTRING, WPARAM(i), 0);
   Renumber(list);
-  int current = int(GetControlChoice(ctx, list));
-  if (current >= ItemCount(list)) current = 0;
-  TakeStamp(ctx, list, current);
-  SendMessageW(list->window, CB_SETCURSEL, WPARAM(current), 0);
+  SelectChosenStamp(ctx, list);
   InvalidateRect(list->window, nullptr, TRUE);
   if (ControlRecord* check = FindControlByControlId(ctx, FindPageById(ctx, kDialog_EDIT), kControl_EDIT_CHOICE_STAMP)) {
     SetControlChoice(ctx, check, 0);

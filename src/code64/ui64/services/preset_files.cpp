@@ -122,8 +122,8 @@ void MatchFileTextsToList(SettingsContext* ctx, const WCHAR* key, const WCHAR* p
   for (int i = 0; i < 2; ++i) {
     WCHAR text[kPresetTextChars], kept[kPresetTextChars];
     ReadKeyText(ctx, key, suffixes[i], text, kPresetTextChars);
-    if (i == 0 && ReadIniString(section, keys[0], u"", kept, kPresetTextChars, path) == 0) return;
-    if (i == 1) ReadIniString(section, keys[1], u"", kept, kPresetTextChars, path);
+    const DWORD keptChars = ReadIniString(section, keys[i], u"", kept, kPresetTextChars, path);
+    if (i == 0 && keptChars == 0) return;  // a file that keeps no name
     listed[i] = text;
     if (listed[i].rfind(kept, 0) != 0) behind = true;
   }

@@ -248,7 +248,7 @@ int PictureMessages(SettingsContext* ctx, const std::string& folder, std::vector
     ui::AddStep(
         "picture " + name,
         [name, &folder, &failures, &pictured] {
-          if (ui::ModalMessageBox() && Keep(ui::ModalMessageBox(), folder, name, failures)) ++pictured;
+          if (HWND box = ui::ModalMessageBox(); box && Keep(box, folder, name, failures)) ++pictured;
         },
         true);
     ui::AnswerMessageBox(led.answer);

@@ -18,6 +18,7 @@
 #include "persistence/system/process_locks.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/user_lists/user_lists.h"
+#include "settings/text/ansi_text.h"
 #include "text/utf.h"
 
 namespace zolphost {
@@ -111,9 +112,8 @@ bool PutBackOtherSections(const std::string& text, const std::u16string& ini, co
   own.push_back(0);
   const std::u16string skipped = zolp::FoldName(SanitizeIniSectionName(own.data()));
   auto wide = [](std::string_view ansi) {
-    std::u16string out(ansi.size(), u'\0');
-    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), out.data(), int(out.size()));
-    out.resize(size_t(std::max(n, 0)));
+    std::u16string out(ansi.size() + 1, u'\0');
+    out.resize(FromAnsi(ansi, out.data(), DWORD(out.size())));
     return out;
   };
   SettingsMutexHold hold;

@@ -309,9 +309,11 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
       }
       std::vector<std::pair<std::string, std::string>> now = Presets("Office");
       // An entry that names no installed file was overwritten.
-      for (auto& [name, file] : now)
+      for (auto& entry : now) {
+        std::string& file = entry.second;
         if (std::none_of(installed.entries.begin(), installed.entries.end(), [&](const auto& e) { return e.second == file; }))
           file.clear();
+      }
       EXPECT_TRUE(now == expected(c.action, c.place) || (filledLate && now == expected(c.action, c.place + 1)))
           << testing::PrintToString(now);
     }

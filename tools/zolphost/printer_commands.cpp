@@ -466,13 +466,14 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
         "  not listed:  the user's own quality lists and what else the lost section kept: nothing of them "
         "was left to read; they are as installed\n");
   const auto after = ListedSettingsFiles(ini, printer.name);
-  for (const auto& [file, title] : before) {
+  for (const auto& entry : before) {
+    const std::u16string& file = entry.first;
     const bool still = std::any_of(after.begin(), after.end(), [&](const auto& e) { return e.first == file; });
     const bool told = std::any_of(again.notListed.begin(), again.notListed.end(),
                                   [&](const auto& e) { return zolp::FoldName(e.first) == file; });
     if (!still && !told)
       std::printf("  not listed:  '%s' (%s): listed before the repair, not found again\n",
-                  PrintableWide(title).c_str(), PrintableWide(file).c_str());
+                  PrintableWide(entry.second).c_str(), PrintableWide(file).c_str());
   }
   return 0;
 }

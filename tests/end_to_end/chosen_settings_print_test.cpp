@@ -30,6 +30,7 @@
 #include "sync/tick.h"
 #include "test_root.h"
 #include "text/utf.h"
+#include "windows/clipboard_text.h"
 #include "windows/window_driver.h"
 
 namespace {
@@ -1267,6 +1268,66 @@ TEST_F(ChosenSettingsPrint, ADigitPastWhatTheFieldHoldsIsTakenBack) {
       std::string error;
       EXPECT_TRUE(zolp::ui::AddScriptText(c.to + keys, &error)) << error;
       zolp::ui::Check("typed", [&] { kept = shown(); });
+      EXPECT_TRUE(zolp::ui::AddScriptText("key tab\n", &error)) << error;
+      zolp::ui::Check("left", [&] { left = shown(); });
+      EXPECT_TRUE(zolp::ui::AddScriptText(c.finish + "\n", &error)) << error;
+    });
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(left, c.left);
+    EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
+    const std::string header = Header(Print(chosen), 0xF3);
+    EXPECT_NE(header.find(c.line), std::string::npos) << header;
+  }
+}
+
+// A key that would take a number past what its field holds changes nothing
+// else: the box keeps the text and the selection it had before the key,
+// whether the key was a digit typed over a selected one, a Delete or a paste
+// (which reaches a numeric box as WM_PASTE: Ctrl+V is a character it
+// refuses). The job prints what the box shows once it is left.
+TEST_F(ChosenSettingsPrint, ARefusedKeyChangesNothingElse) {
+  const std::string kCopies = "page 1\nmouse left 2237\nkey ctrl+a\n";
+  const std::string kMargin = "page 2\nclick 2602\nclick 2607\nmouse left 2396\nkey ctrl+a\n";
+  const struct {
+    const char* what;
+    std::string to;      // steps to the box, which then has the focus
+    int box;             // its control id
+    std::string keys;    // what is typed into it, and the refused key
+    const char* pasted;  // then pasted into it, or nothing
+    const char* kept;    // what it shows after the key, and the selection: "TEXT FROM-TO"
+    const char* left;    // what it shows once left
+    std::string finish;  // steps back to the sheet
+    const char* line;    // the job header's line
+  } cases[] = {
+      // Copies are a signed 16-bit field, from 1 to 999.
+      {"4 typed over the first digit of 30000 copies", kCopies, 2237, "type 30000\nkey home\nkey shift+right\ntype 4", nullptr, "30000 0-1", "999", "", "@PJL SET COPIES=999\r\n"},
+      {"99 pasted after the 3 of 300 copies", kCopies, 2237, "type 300\nkey home\nkey right", "99", "300 1-1", "300", "", "@PJL SET COPIES=300\r\n"},
+      // A margin, in inches, is a signed 16-bit field of 1200-dpi dots: 50
+      // inches are 60000.
+      {"Delete before the point of a 0.50 inch margin", kMargin, 2396, "type 0.50\nkey home\nkey right\nkey delete", nullptr, "0.50 1-1", "0.50", "click 1024 1", "@PJL SET MARGINSHIFTX=300\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string kept, left;
+    auto shown = [&c] {
+      WCHAR text[64] = {};
+      GetWindowTextW(zolp::ui::FindControl(zolp::ui::ModalWindow(), c.box), text, 64);
+      return zolp::Utf16ToUtf8(text);
+    };
+    auto selected = [&c] {
+      DWORD from = 0, to = 0;
+      SendMessageW(zolp::ui::FindControl(zolp::ui::ModalWindow(), c.box), EM_GETSEL, WPARAM(&from), LPARAM(&to));
+      return " " + std::to_string(from) + "-" + std::to_string(to);
+    };
+    const std::vector<BYTE> chosen = Sheet(PrinterSettings(), "", [&] {
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText(c.to + c.keys + "\n", &error)) << error;
+      if (c.pasted)
+        zolp::ui::AddStep("paste", [text = zolp::Utf8ToUtf16(c.pasted)] {
+          ASSERT_TRUE(zolp::PutClipboardText(nullptr, text));
+          SendMessageW(GetFocus(), WM_PASTE, 0, 0);
+        });
+      zolp::ui::Check("after the key", [&] { kept = shown() + selected(); });
       EXPECT_TRUE(zolp::ui::AddScriptText("key tab\n", &error)) << error;
       zolp::ui::Check("left", [&] { left = shown(); });
       EXPECT_TRUE(zolp::ui::AddScriptText(c.finish + "\n", &error)) << error;

@@ -40,6 +40,7 @@ constexpr uint32_t kPendingUpdateBits = 0x11F0000;
 struct SettingsContext;
 struct FeatureModule;
 struct QueryApiBuffer;
+struct NumericEditKey;
 
 // What a property sheet of the user interface hands its commit: the sheet
 // kind (1 document, 2 device), the caller's input and output DEVMODE, the
@@ -198,6 +199,7 @@ struct DialogState {
   int32_t freeSizeSlot;        // the free-size slot the slot dialog's edits belong to
   DWORD fileOperation;         // what the file dialog's hook chose: 0, 5001 save, 5002 import, 5003 delete
   char savedDriverVersion[9];  // the real wdmDriverVersion while a version dialog shows a substitute; empty: none
+  NumericEditKey* numericEditKey;  // the innermost key a numeric edit is taking, while it takes it; null: none
 };
 
 // The context's 18552-byte work area. Members in their order in the block; the

@@ -263,6 +263,12 @@ LRESULT Character(const ControlCall& call) {
   return CallSavedProcedure(call);
 }
 
+// Messages by which a user changes an edit's text.
+bool ChangesEditText(UINT message) {
+  return message == WM_CHAR || message == WM_KEYDOWN || message == WM_PASTE || message == WM_CUT ||
+         message == WM_CLEAR || message == WM_UNDO;
+}
+
 LRESULT Dispatch(const ControlCall& call) {
   ControlRecord* control = call.control;
   const uint16_t type = control->controlType;
@@ -342,5 +348,10 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wParam, L
   call.page = call.ctx && call.ctx->workArea ? FindPageByWindow(call.ctx, pageWindow) : nullptr;
   if (!call.page) return CallSavedProcedure(call);
   if (DispatchControlMessageToModules(call.ctx, call.page, control, message, wParam, lParam) == 1) return 0;
+  if (control->controlType == kControlType_NumericEdit && ChangesEditText(message)) {
+    // The text and selection before the key, for a refusal to put back.
+    NumericEditKey key(call.ctx, window);
+    return Dispatch(call);
+  }
   return Dispatch(call);
 }

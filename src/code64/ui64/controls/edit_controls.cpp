@@ -4,7 +4,9 @@
 #include "ui64/controls/edit_controls.h"
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include "description/block/description_block.h"
 #include "persistence/system/resource_strings.h"
@@ -172,7 +174,63 @@ int32_t ScanDisplayNumber(const WCHAR* text, int factor, SettingsContext* ctx, b
   return negative ? -int32_t(value) : int32_t(value);
 }
 
+// The value the edit stands for, in the field's units: what a module shows
+// in its place (in display units), else the field's.
+int32_t CurrentValue(SettingsContext* ctx, const ControlRecord* control) {
+  const uint64_t answer = Notify(ctx, kModuleEventShownLength, control, 0);
+  return answer ? SetLengthFromDisplayUnits(ctx, 0, int32_t(answer)) : int32_t(GetFieldChoice(ctx, Field(control)));
+}
+
+// The text the edit shows for a value: a length in the display unit, held to
+// the custom-size limits where the option's range does not go past them.
+std::u16string ValueText(SettingsContext* ctx, const ControlRecord* control, const RangeValue* record, int32_t value) {
+  if (!IsLength(control)) return FormatNumber(ctx, record ? record->fifth : 0, value, record);
+  int32_t shown = GetLengthInDisplayUnits(ctx, 0, value);
+  if (record) {
+    int32_t low = INT32_MIN, high = INT32_MAX;
+    GetCustomSizeLimitsInDisplayUnits(ctx, control, &low, &high);
+    if (value <= record->maximum && shown > high) shown = high;
+    if (value >= record->minimum && shown < low) shown = low;
+  }
+  return FormatNumber(ctx, LengthFactor(ctx), shown, record);
+}
+
+// The key the edit is taking, the innermost first; null when it takes none.
+NumericEditKey* KeyOf(SettingsContext* ctx, HWND edit) {
+  for (NumericEditKey* key = ctx->workArea->dialogs.numericEditKey; key; key = key->outer)
+    if (key->edit == edit) return key;
+  return nullptr;
+}
+
+// Refuses the text the edit just took: it shows again the text and the
+// selection it had before the key. A text the program set has no key to go
+// back to: the edit shows the value it stands for, which is what prints. Its
+// notice of the text put back is its own, and is not checked again.
+void PutBack(SettingsContext* ctx, ControlRecord* control, const RangeValue* record) {
+  NumericEditKey* key = KeyOf(ctx, control->window);
+  std::optional<NumericEditKey> standIn;
+  if (!key) key = &standIn.emplace(ctx, control->window, ValueText(ctx, control, record, CurrentValue(ctx, control)));
+  key->puttingBack = true;
+  SetWindowTextW(control->window, key->text.c_str());
+  SendMessageW(control->window, EM_SETSEL, WPARAM(key->from), LPARAM(key->to));
+  key->puttingBack = false;
+}
+
 }  // namespace
+
+NumericEditKey::NumericEditKey(SettingsContext* context, HWND window)
+    : ctx(context), edit(window), text(WindowText(window, kTextBufferChars)), outer(context->workArea->dialogs.numericEditKey) {
+  SendMessageW(window, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+  ctx->workArea->dialogs.numericEditKey = this;
+}
+
+NumericEditKey::NumericEditKey(SettingsContext* context, HWND window, std::u16string shown)
+    : ctx(context), edit(window), text(std::move(shown)), outer(context->workArea->dialogs.numericEditKey) {
+  from = to = DWORD(text.size());
+  ctx->workArea->dialogs.numericEditKey = this;
+}
+
+NumericEditKey::~NumericEditKey() { ctx->workArea->dialogs.numericEditKey = outer; }
 
 int32_t ParseDisplayNumber(const WCHAR* text, int factor, SettingsContext* ctx) {
   bool overflow = false;
@@ -271,9 +329,7 @@ ZOLP_UPDATE_HANDLER(UpdateNumericEdit) {
   } else {
     typed = ParseDisplayNumber(shown.c_str(), hasRecord ? record.fifth : 0, ctx);
   }
-  const uint64_t answer = Notify(ctx, kModuleEventShownLength, control, 0);
-  const int32_t current = answer ? SetLengthFromDisplayUnits(ctx, 0, int32_t(answer))
-                                 : int32_t(GetFieldChoice(ctx, entry));
+  const int32_t current = CurrentValue(ctx, control);
   bool same = false;
   if (length && !IsMetricDisplayUnit(ctx) && Notify(ctx, kModuleEventFreeSizeBox, control, 0))
     same = ParseDisplayNumber(shown.c_str(), 100, ctx) ==
@@ -283,23 +339,11 @@ ZOLP_UPDATE_HANDLER(UpdateNumericEdit) {
   if (!((empty && !focused) || (FieldJustChanged(entry) && !focused) || (typed != current && !same))) return;
 
   int32_t value = current;
-  int factor = hasRecord ? record.fifth : 0;
-  if (length) {
-    factor = LengthFactor(ctx);
-    if (hasRecord && empty && !IsHidden(control)) {
-      if (value > record.maximum) SetFieldChoice(ctx, entry, uint32_t(value = record.maximum));
-      else if (value < record.minimum) SetFieldChoice(ctx, entry, uint32_t(value = record.minimum));
-    }
-    const int32_t dots = value;
-    value = GetLengthInDisplayUnits(ctx, 0, value);
-    if (hasRecord) {
-      int32_t low = INT32_MIN, high = INT32_MAX;
-      GetCustomSizeLimitsInDisplayUnits(ctx, control, &low, &high);
-      if (dots <= record.maximum && value > high) value = high;
-      if (dots >= record.minimum && value < low) value = low;
-    }
+  if (length && hasRecord && empty && !IsHidden(control)) {
+    if (value > record.maximum) SetFieldChoice(ctx, entry, uint32_t(value = record.maximum));
+    else if (value < record.minimum) SetFieldChoice(ctx, entry, uint32_t(value = record.minimum));
   }
-  const std::u16string text = FormatNumber(ctx, factor, value, hasRecord ? &record : nullptr);
+  const std::u16string text = ValueText(ctx, control, hasRecord ? &record : nullptr, value);
   lstrcpynW(ctx->workArea->textBuffer, text.c_str(), kTextBufferChars);
   if (text != WindowText(control->window, kTextBufferChars)) SetWindowTextW(control->window, text.c_str());
 }
@@ -324,6 +368,7 @@ ZOLP_COMMAND_HANDLER(NumericEditCommand) {
     }
     case EN_CHANGE: {
       if (!entry) return 0;
+      if (const NumericEditKey* key = KeyOf(ctx, control->window); key && key->puttingBack) return 0;
       const uint32_t kind = FieldTypeKind(uint32_t(entry->type));
       if (kind < K_S8 || kind > K_U32) return 1;
       const std::u16string text = WindowText(control->window, kTextBufferChars);
@@ -345,8 +390,7 @@ ZOLP_COMMAND_HANDLER(NumericEditCommand) {
                   whole > (IsMetricDisplayUnit(ctx) ? kLargestWholeMillimetres : kLargestWholeInches);
       }
       if (refused) {
-        // Takes back the character just typed.
-        PostMessageW(control->window, WM_CHAR, VK_BACK, 0);
+        PutBack(ctx, control, hasRecord ? &record : nullptr);
         return 0;
       }
       if (length && raw == GetLengthInDisplayUnits(ctx, 0, int32_t(GetFieldChoice(ctx, entry)))) return 0;

@@ -3,6 +3,7 @@
 // in the user's display unit.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "ui64/controls/control_handlers.h"
 
 // Flag-word bits of the edit rows.
@@ -24,3 +25,27 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage);
 // decimal counts as 0. 0 without a digit and when the number does not fit in
 // 32 bits.
 int32_t ParseDisplayNumber(const WCHAR* text, int factor, SettingsContext* ctx);
+
+// A key a user gives a numeric edit (a character, Delete, a paste or a cut),
+// from before the edit takes it until it is done: the edit's text and
+// selection as they were before it. A key that would make a number its field
+// cannot hold is refused by putting them back, so that it changes nothing
+// else. A key given while another is taken (a paste the edit sends itself)
+// stands in the context's work area in front of it.
+struct NumericEditKey {
+  // Notes the edit's text and selection; the key stands from here on.
+  NumericEditKey(SettingsContext* ctx, HWND edit);
+  // A stand-in for a text the program set: `text`, the caret at its end.
+  NumericEditKey(SettingsContext* ctx, HWND edit, std::u16string text);
+  // The key within which this one was given stands again.
+  ~NumericEditKey();
+  NumericEditKey(const NumericEditKey&) = delete;
+  NumericEditKey& operator=(const NumericEditKey&) = delete;
+
+  SettingsContext* const ctx;
+  const HWND edit;
+  std::u16string text;
+  DWORD from = 0, to = 0;    // the selection, as EM_GETSEL gives it
+  bool puttingBack = false;  // the edit's change notice is for the text put back
+  NumericEditKey* const outer;
+};

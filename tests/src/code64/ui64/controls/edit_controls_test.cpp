@@ -246,7 +246,9 @@ TEST_F(EditControlsTest, AUnitChangeRewritesEveryLengthEdit) {
 }
 
 // A number its field cannot hold is taken back as it is typed, a length or
-// not: stored, it would be cut to the field's width.
+// not: stored, it would be cut to the field's width. A text the program set
+// (no key of a user's to go back to) gives way to the field's value, and
+// nothing is left waiting to take a character away later.
 TEST_F(EditControlsTest, NumbersTheFieldCannotHoldAreTakenBackWhileTyping) {
   struct Case {
     uint16_t field;
@@ -296,10 +298,13 @@ TEST_F(EditControlsTest, NumbersTheFieldCannotHoldAreTakenBackWhileTyping) {
     SetWindowTextW(row.window, k.text);
     BackspacePosted(row.window);
     const int result = Command(row, EN_CHANGE, true);
-    EXPECT_EQ(BackspacePosted(row.window), k.refused);
+    EXPECT_FALSE(BackspacePosted(row.window));
     EXPECT_EQ(result, k.refused ? 0 : 1);
     if (k.refused) {
       EXPECT_EQ(GetOptionValue(ctx, k.field), 0u);
+      EXPECT_EQ(Shown(row), k.length ? LengthText(0) : std::u16string(k.factor ? u"0.0" : u"0")) << "the field's value";
+    } else {
+      EXPECT_EQ(Shown(row), k.text);
     }
     DestroyWindow(row.window);
   }

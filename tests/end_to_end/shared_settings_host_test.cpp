@@ -2,8 +2,9 @@
 // that save at once each keep what they changed, custom sizes and presets
 // alike, two saves of presets on one printer each keep their own, the
 // preset maintenance of two sheets of one printer at once acts on the
-// presets their users picked, and a preset loaded while another sheet
-// deletes one keeps its texts.
+// presets their users picked, a preset loaded while another sheet deletes
+// one keeps its texts, and a stamp deleted while another sheet deletes one
+// of the same name is the stamp shown or none.
 #include <windows.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -437,6 +438,59 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
         EXPECT_EQ(ReadTextOf(written).find("/" + m.file), std::string::npos) << m.file << " was written";
       }
     }
+  }
+}
+
+// Two text stamps of one name, each with its own text: while one sheet
+// stands at the question of deleting the first of them, another sheet
+// deletes it. The first sheet's delete then finds the other one at that
+// place: it says that the list changed and deletes nothing, in each round.
+TEST_F(SharedSettings, TwoSheetsDeletingTheFirstOfTwoStampsOfOneNameDeleteOnlyIt) {
+  const std::string cue = rootPath("c/_zolp/go");
+  const int fixed = GetPrivateProfileIntW(u"us", u"StampCount", 0, kUserSettings);
+  ASSERT_GT(fixed, 0);
+  auto stamps = [&] {
+    std::vector<std::pair<std::string, std::string>> stored;  // name, text
+    const int count = GetPrivateProfileIntW(u"us", u"StampCount", 0, kUserSettings);
+    for (int i = fixed; i < count; ++i) {
+      WCHAR text[64] = {};
+      const std::u16string section = u"Stamp" + Wide(std::to_string(i)) + u"us";
+      GetPrivateProfileStringW(section.c_str(), u"wdmWmChar", u"", text, 64, kUserSettings);
+      stored.emplace_back(StampName(i), Narrow(text));
+    }
+    return stored;
+  };
+  constexpr int kRounds = 2;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"us", u"StampCount", Wide(std::to_string(fixed)).c_str(), kUserSettings));
+    for (const char* text : {"First", "Second"}) {
+      const std::string path = root() + "/twin-" + text + ".txt";
+      std::ofstream(path) << "page 2\nclick 2091\nmouse left 2310\ntype Twin\nmouse left 2312\nkey ctrl+a\ntype " << text
+                          << "\nclick 1022 1\nok\n";
+      const HostRun made = Host({"ui", "Office", "--script", path}, env_);
+      ASSERT_EQ(made.code, 0) << made.output;
+    }
+    ASSERT_EQ(stamps(), (std::vector<std::pair<std::string, std::string>>{{"Twin", "First"}, {"Twin", "Second"}}));
+    std::remove(cue.c_str());
+    const std::string first = std::to_string(fixed);
+    StartedHost asking({"ui", "Office", "--script",
+                        MaintenanceScript("asking", "page 2\ncombo 2089 data " + first +
+                                                        "\nawait C:\\_zolp\\go\nclick 2406\nanswer ok\nanswer ok\nok\n")},
+                       env_);
+    ASSERT_TRUE(asking.ReadUntil("waiting for")) << asking.Finish().output;
+    const HostRun deleting = Host({"ui", "Office", "--script",
+                                   MaintenanceScript("deleting", "page 2\ncombo 2089 data " + first +
+                                                                     "\nclick 2406\nanswer ok\nok\n")},
+                                  env_);
+    std::ofstream(cue) << "go";
+    const HostRun asked = asking.Finish();
+    ASSERT_EQ(deleting.code, 0) << deleting.output;
+    EXPECT_EQ(asked.code, 0) << asked.output;
+    EXPECT_NE(asked.output.find("The list was changed in another window meanwhile. Nothing was changed"),
+              std::string::npos)
+        << asked.output;
+    EXPECT_EQ(stamps(), (std::vector<std::pair<std::string, std::string>>{{"Twin", "Second"}}));
   }
 }
 

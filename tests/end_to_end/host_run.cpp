@@ -12,18 +12,53 @@ std::string Quote(const std::string& s) {
   return out + "'";
 }
 
-HostRun Host(const std::vector<std::string>& args, const std::string& env, const std::string& stderrFile) {
+namespace {
+
+std::string HostCommand(const std::vector<std::string>& args, const std::string& env) {
   std::string command = env + " " + Quote(BinaryPath("bin/zolphost"));
   for (const auto& a : args) command += " " + Quote(a);
+  return command;
+}
+
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+}  // namespace
+
+HostRun Host(const std::vector<std::string>& args, const std::string& env, const std::string& stderrFile) {
+  const std::string command = HostCommand(args, env);
   FILE* p = popen((command + (stderrFile.empty() ? " 2>&1" : " 2>" + Quote(stderrFile))).c_str(), "r");
   HostRun run{-1, {}};
   if (!p) return run;
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
-  int status = pclose(p);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.code = ExitCode(pclose(p));
   return run;
+}
+
+StartedHost::StartedHost(const std::vector<std::string>& args, const std::string& env)
+    : pipe_(popen((HostCommand(args, env) + " 2>&1").c_str(), "r")) {}
+
+StartedHost::~StartedHost() { Finish(); }
+
+bool StartedHost::ReadUntil(const std::string& text) {
+  if (!pipe_) return false;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe_)) {
+    run_.output += line;
+    if (std::string(line).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+HostRun StartedHost::Finish() {
+  if (!pipe_) return run_;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe_)) > 0) run_.output.append(buf, n);
+  run_.code = ExitCode(pclose(pipe_));
+  pipe_ = nullptr;
+  return run_;
 }
 
 std::string ReadTextOf(const std::string& path) {

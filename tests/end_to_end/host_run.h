@@ -1,6 +1,7 @@
 // zolphost run as a separate program by the tests: its exit code and what it
 // printed.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "test_root.h"
@@ -16,6 +17,24 @@ std::string Quote(const std::string& s);
 // Runs zolphost with the arguments after the environment assignments in env;
 // stderrFile: where stderr goes; empty: with stdout into the output.
 HostRun Host(const std::vector<std::string>& args, const std::string& env = "", const std::string& stderrFile = "");
+
+// zolphost started as a separate program and left running while the test
+// goes on; its output (stdout and stderr together) read as it comes.
+class StartedHost {
+ public:
+  StartedHost(const std::vector<std::string>& args, const std::string& env = "");
+  ~StartedHost();  // waits for its end
+  StartedHost(const StartedHost&) = delete;
+  StartedHost& operator=(const StartedHost&) = delete;
+  // Reads on until a line holds `text`; false when the program ended first.
+  bool ReadUntil(const std::string& text);
+  // Reads to the end and waits for it: the exit code and all it printed.
+  HostRun Finish();
+
+ private:
+  FILE* pipe_ = nullptr;
+  HostRun run_{-1, {}};
+};
 
 // A file's bytes; empty when it cannot be read.
 std::string ReadTextOf(const std::string& path);

@@ -86,6 +86,48 @@ TEST_F(KeptTexts, TextsTheCodePageLacksAreRefusedByNameAndNothingIsStored) {
   }
 }
 
+// A preset's comment typed in Preset Maintenance with a character the code
+// page lacks (Ω), and its box left each way a person leaves it: the refusal
+// is told once, the dialog stays on the preset picked with the focus back in
+// the box and its text selected (the letter typed next replaces it whole),
+// and nothing is stored: the user settings and the preset's file are as they
+// were, byte for byte. The script then ends with the dialog open, where the
+// person would correct the comment.
+TEST_F(KeptTexts, ARefusedPresetCommentIsStoredByNoWayOutOfItsBox) {
+  struct Case {
+    const char* what;
+    const char* leave;
+  } cases[] = {
+      {"another box", "click 1007 2145\n"},
+      {"Tab", "key tab\n"},
+      {"a button (Move Down)", "click 1007 2144\n"},
+      {"Close", "click 1007 8\n"},
+      {"Enter", "key enter\n"},
+      {"another preset chosen", "list 2139 data 121\n"},
+  };
+  const std::string presetFile = rootPath("c/_zolp/KQ5CP02.zsr");  // Two-Sided's, picked by its list value 120
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = UserSettingsBytes(), fileBefore = ReadTextOf(presetFile);
+    const HostRun run = Sheet(std::string("page 0\nclick 2002\nlist 2139 data 120\nclick 1007 2146\nkey ctrl+a\n"
+                                          "type Ωmega\n") +
+                              c.leave + "answer ok\ntype X\n");
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find("the script ended with a dialog still open: UI stuck at a dialog \"Preset Maintenance\""),
+              std::string::npos)
+        << run.output;
+    size_t told = 0;
+    for (size_t at = 0; (at = run.output.find("The characters \"Ω\" cannot be kept", at)) != std::string::npos;
+         ++at)
+      ++told;
+    EXPECT_EQ(told, 1u) << run.output;
+    EXPECT_NE(run.output.find("Edit #2145 \"Two-Sided\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Edit #2146 \"X\""), std::string::npos) << run.output;
+    EXPECT_TRUE(UserSettingsBytes() == before) << "the user settings changed";
+    EXPECT_TRUE(ReadTextOf(presetFile) == fileBefore) << "the preset's file changed";
+  }
+}
+
 // é is in 1252: a preset and a stamp named with it are kept as typed.
 TEST_F(KeptTexts, TextsTheCodePageHoldsAreKeptAsTyped) {
   const int presets = GetPrivateProfileIntW(u"Office", u"Count", 0, kUserSettings);

@@ -1,10 +1,18 @@
 // Two printers of one description share its settings file: sheets of both
 // that save at once each keep what they changed, custom sizes and presets
-// alike, two saves of presets on one printer each keep their own, and the
+// alike, two saves of presets on one printer each keep their own, the
 // preset maintenance of two sheets of one printer at once acts on the
-// presets their users picked.
+// presets their users picked, a preset loaded while another sheet deletes
+// one keeps its texts, and a stamp deleted while another sheet deletes one
+// of the same name is the stamp shown or none.
 #include <windows.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -319,6 +327,173 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
     }
   }
   EXPECT_LT(late, kRounds * 5) << "no round tried a list filled before the delete";
+}
+
+// Rounds of a sheet loading a preset in Preset Maintenance while another
+// sheet deletes an earlier one. The loading sheet waits for the test's cue
+// before its pick; the preset's settings file is made a named pipe
+// meanwhile, so that the load stops at its first read of the file, after it
+// read which file the entry names. The other sheet deletes preset 1 then,
+// with the file back in its place, and the pipe then gives the load the
+// file's bytes. Whether the entry loaded was the last (emptied by the
+// delete) or one the delete moved (holding the next preset's texts now), the
+// loading sheet writes no preset's file: each keeps its own name and comment.
+TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsItsTexts) {
+  struct Mine {
+    std::string name, comment, file;
+  };
+  const std::vector<Mine> mine = {{"Mine 1", "First of mine", "mine1.zst"},
+                                  {"Mine 2", "Second of mine", "mine2.zst"},
+                                  {"Mine 3", "Third of mine", "mine3.zst"},
+                                  {"Mine 4", "Fourth of mine", "mine4.zst"}};
+  const std::string installed = ReadTextOf(rootPath("c/_zolp/KQ5CP02.zsr"));
+  ASSERT_FALSE(installed.empty());
+  const StoredPresets start = KeepPresets("Office");
+  ASSERT_FALSE(start.entries.empty());
+  StoredPresets listed{{start.entries[0]}};  // the driver's first, then mine
+  for (const Mine& m : mine) listed.entries.emplace_back(m.name, "C:\\_zolp\\" + m.file);
+  const std::string cue = rootPath("c/_zolp/go");
+  auto fileText = [&](const Mine& m, const WCHAR* key) {
+    WCHAR text[1025] = {};
+    GetPrivateProfileStringW(u"Office", key, u"", text, 1025, Wide("C:\\_zolp\\" + m.file).c_str());
+    return Narrow(text);
+  };
+  struct Case {
+    const char* what;
+    int loaded;  // the preset the sheet loads; the other deletes preset 1
+  } cases[] = {
+      {"the last, its entry emptied by the delete", 4},
+      {"one the delete moves up, the next preset's entry at its place then", 3},
+  };
+  constexpr int kRounds = 2;
+  for (const Case& c : cases) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round + 1));
+      // Mine as a save leaves them: in the list and in their files alike.
+      for (const Mine& m : mine) {
+        const std::u16string file = Wide("C:\\_zolp\\" + m.file);
+        std::ofstream(rootPath("c/_zolp/" + m.file), std::ios::binary) << installed;
+        ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"wdmPresetName", Wide(m.name).c_str(), file.c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"wdmPresetComment", Wide(m.comment).c_str(), file.c_str()));
+      }
+      PutBack("Office", listed);
+      for (size_t i = 1; i < listed.entries.size(); ++i)
+        ASSERT_TRUE(WritePrivateProfileStringW(u"Office", Wide("PresetList" + std::to_string(i) + "Comment").c_str(),
+                                               Wide(mine[i - 1].comment).c_str(), kUserSettings));
+      std::remove(cue.c_str());
+      if (HasFatalFailure()) return;
+      const Mine& loaded = mine[size_t(c.loaded - 1)];
+      const std::string file = rootPath("c/_zolp/" + loaded.file);
+      const std::string bytes = ReadTextOf(file);
+
+      // The files the loading sheet writes, listed as it writes them.
+      const std::string written = root() + "/loading-writes.log";
+      std::remove(written.c_str());
+      StartedHost loading({"ui", "Office", "--script",
+                           MaintenanceScript("loading", "click 2002\nawait C:\\_zolp\\go\nlist 2139 data {" +
+                                                            std::to_string(c.loaded) + "}\nclick 1007 8\nok\n")},
+                          env_ + " ZOLP_WRITE_LOG=" + Quote(written));
+      ASSERT_TRUE(loading.ReadUntil("waiting for")) << loading.Finish().output;
+      // The file a pipe holding its first byte, then the cue. The load's
+      // read of the file takes that byte and waits for the rest: the sheet
+      // stands in the load, after it read which file the entry names.
+      ASSERT_EQ(std::remove(file.c_str()), 0);
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+      // Open here for reading and writing: the sheet's opens of the pipe do
+      // not wait, and its read waits for more until this end is closed.
+      const int fifo = open(file.c_str(), O_RDWR);
+      ASSERT_GE(fifo, 0);
+      ASSERT_EQ(write(fifo, bytes.data(), 1), 1);
+      std::ofstream(cue) << "go";
+      int unread = 1;
+      for (int look = 0; unread > 0 && look < 30000; ++look) {
+        if (ioctl(fifo, FIONREAD, &unread) != 0) break;
+        if (unread > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      // The file back in its place for every later read, the pipe still the
+      // one the load reads; the other sheet deletes meanwhile, and the pipe
+      // then gives the load the rest of the file and its end.
+      const std::string beside = file + ".new";
+      std::ofstream(beside, std::ios::binary) << bytes;
+      ASSERT_EQ(std::rename(beside.c_str(), file.c_str()), 0);
+      const HostRun deleting =
+          unread == 0 ? Host({"ui", "Office", "--script",
+                              MaintenanceScript("deleting",
+                                                "click 2002\nlist 2139 data {1}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n")},
+                             env_)
+                      : HostRun{-1, "not run"};
+      EXPECT_EQ(write(fifo, bytes.data() + 1, bytes.size() - 1), ssize_t(bytes.size() - 1));
+      close(fifo);
+      ASSERT_EQ(unread, 0) << "the sheet never read the preset's file";
+      const HostRun loadedRun = loading.Finish();
+      ASSERT_EQ(deleting.code, 0) << deleting.output;
+      ASSERT_EQ(loadedRun.code, 0) << loadedRun.output;
+
+      std::vector<std::pair<std::string, std::string>> expected{start.entries[0]};
+      for (size_t i = 1; i < mine.size(); ++i) expected.push_back(listed.entries[i + 1]);
+      EXPECT_EQ(Presets("Office"), expected) << "the delete's list";
+      for (const Mine& m : mine) {
+        EXPECT_EQ(fileText(m, u"wdmPresetName"), m.name) << m.file;
+        EXPECT_EQ(fileText(m, u"wdmPresetComment"), m.comment) << m.file;
+        // Not even for a while: a later load of the preset moved would put
+        // its texts back.
+        EXPECT_EQ(ReadTextOf(written).find("/" + m.file), std::string::npos) << m.file << " was written";
+      }
+    }
+  }
+}
+
+// Two text stamps of one name, each with its own text: while one sheet
+// stands at the question of deleting the first of them, another sheet
+// deletes it. The first sheet's delete then finds the other one at that
+// place: it says that the list changed and deletes nothing, in each round.
+TEST_F(SharedSettings, TwoSheetsDeletingTheFirstOfTwoStampsOfOneNameDeleteOnlyIt) {
+  const std::string cue = rootPath("c/_zolp/go");
+  const int fixed = GetPrivateProfileIntW(u"us", u"StampCount", 0, kUserSettings);
+  ASSERT_GT(fixed, 0);
+  auto stamps = [&] {
+    std::vector<std::pair<std::string, std::string>> stored;  // name, text
+    const int count = GetPrivateProfileIntW(u"us", u"StampCount", 0, kUserSettings);
+    for (int i = fixed; i < count; ++i) {
+      WCHAR text[64] = {};
+      const std::u16string section = u"Stamp" + Wide(std::to_string(i)) + u"us";
+      GetPrivateProfileStringW(section.c_str(), u"wdmWmChar", u"", text, 64, kUserSettings);
+      stored.emplace_back(StampName(i), Narrow(text));
+    }
+    return stored;
+  };
+  constexpr int kRounds = 2;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"us", u"StampCount", Wide(std::to_string(fixed)).c_str(), kUserSettings));
+    for (const char* text : {"First", "Second"}) {
+      const std::string path = root() + "/twin-" + text + ".txt";
+      std::ofstream(path) << "page 2\nclick 2091\nmouse left 2310\ntype Twin\nmouse left 2312\nkey ctrl+a\ntype " << text
+                          << "\nclick 1022 1\nok\n";
+      const HostRun made = Host({"ui", "Office", "--script", path}, env_);
+      ASSERT_EQ(made.code, 0) << made.output;
+    }
+    ASSERT_EQ(stamps(), (std::vector<std::pair<std::string, std::string>>{{"Twin", "First"}, {"Twin", "Second"}}));
+    std::remove(cue.c_str());
+    const std::string first = std::to_string(fixed);
+    StartedHost asking({"ui", "Office", "--script",
+                        MaintenanceScript("asking", "page 2\ncombo 2089 data " + first +
+                                                        "\nawait C:\\_zolp\\go\nclick 2406\nanswer ok\nanswer ok\nok\n")},
+                       env_);
+    ASSERT_TRUE(asking.ReadUntil("waiting for")) << asking.Finish().output;
+    const HostRun deleting = Host({"ui", "Office", "--script",
+                                   MaintenanceScript("deleting", "page 2\ncombo 2089 data " + first +
+                                                                     "\nclick 2406\nanswer ok\nok\n")},
+                                  env_);
+    std::ofstream(cue) << "go";
+    const HostRun asked = asking.Finish();
+    ASSERT_EQ(deleting.code, 0) << deleting.output;
+    EXPECT_EQ(asked.code, 0) << asked.output;
+    EXPECT_NE(asked.output.find("The list was changed in another window meanwhile. Nothing was changed"),
+              std::string::npos)
+        << asked.output;
+    EXPECT_EQ(stamps(), (std::vector<std::pair<std::string, std::string>>{{"Twin", "Second"}}));
+  }
 }
 
 }  // namespace

@@ -118,8 +118,9 @@ class UiPrinterTest : public MachineRootTest {
     v.status = GetPrinterDataW(h, const_cast<LPWSTR>(name), &v.type, v.bytes.data(), needed, &needed);
     return v;
   }
+  // A text field whole (the widest, a preset's comment, holds 512 characters).
   static std::u16string Text(SettingsContext* c, uint16_t id) {
-    WCHAR buffer[260] = {};
+    WCHAR buffer[kTextBufferChars] = {};
     GetFieldString(c, FindFieldDescriptor(c, id), buffer);
     return buffer;
   }

@@ -153,6 +153,8 @@ const Command kCommands[] = {
      "  file-name TEXT | file-button ID TEXT | file-names NAME ...\n"
      "                                 in a file dialog\n"
      "  wait MS                        let the clock run\n"
+     "  await FILE                     wait until FILE (a path of the machine) exists, saying \"waiting\n"
+     "                                 for FILE\" first: another program's cue to this script\n"
      "  capture NAME                   the window as a picture (with --png)\n"},
     {"caps", "", Caps, "caps NAME",
      "usage: zolphost caps NAME\n"

@@ -113,6 +113,7 @@ constexpr int kSectionChars = 261;
 constexpr int kTextBufferChars = 1025;
 constexpr int kLanguageCodeChars = 16;
 constexpr int kPresetBuffers = 16;
+constexpr int kStampListSlots = 32;  // the most stamps a stamp list shows
 constexpr int kModelNameChars = 33;
 constexpr int kPredicateFieldSlotCount = 96;
 
@@ -178,6 +179,17 @@ struct PresetPicks {
   uint64_t picked;                 // 0: none picked
 };
 static_assert(sizeof(PresetPicks) == 8 + 8 * kPresetBuffers + 8);
+
+// The stamps the stamp list showed when it was last filled, each as a hash
+// of its stored entry (every key and value of its section), in list order:
+// a Delete finds the entry it shows still stored at its place, or deletes
+// nothing (two stamps may share a name).
+struct StampsShown {
+  int32_t count;
+  int32_t reserved;
+  uint64_t entries[kStampListSlots];
+};
+static_assert(sizeof(StampsShown) == 8 + 8 * kStampListSlots);
 
 // What the page and dialog procedures keep between messages: the layout and
 // apply guards, the last command, the context-help menu, the tooltip and the
@@ -272,11 +284,13 @@ struct ContextWorkArea {
   // written: a save writes only the slots that differ from these.
   FreeSizeSlot storedUserSizes[kUserSizeSlotCount];
   PresetPicks presetPicks;
+  StampsShown stampsShown;
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
                 sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * MAX_PATH * sizeof(WCHAR) -
                 2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8 -
-                sizeof(DialogState) - 204 * kUserSizeSlotCount - sizeof(PresetPicks)];
+                sizeof(DialogState) - 204 * kUserSizeSlotCount - sizeof(PresetPicks) -
+                sizeof(StampsShown)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

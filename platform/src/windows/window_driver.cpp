@@ -1,12 +1,15 @@
 // The test driver: modal levels, the script and its logs.
 #include "window_driver.h"
+#include <chrono>
 #include <deque>
 #include <sstream>
+#include <thread>
 #include "clipboard_text.h"
 #include "prsht.h"
 #include "text/utf.h"
 #include "window_input.h"
 #include "window_table.h"
+#include "winfile.h"
 
 namespace zolp {
 
@@ -419,6 +422,22 @@ void AdvanceClock(unsigned milliseconds) {
   });
 }
 
+void AwaitFile(const std::u16string& path) {
+  const std::string what = "await " + Utf16ToUtf8(path);
+  AddStep(what, [=] {
+    // Said as the wait begins: the cue's giver reads it to know that the
+    // script stands here.
+    if (State().sink) State().sink("waiting for " + Utf16ToUtf8(path), false);
+    constexpr auto kLook = std::chrono::milliseconds(10);
+    constexpr auto kLongest = std::chrono::minutes(5);
+    for (auto waited = std::chrono::milliseconds(0); waited < kLongest; waited += kLook) {
+      if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+      std::this_thread::sleep_for(kLook);
+    }
+    LogUiEvent("step failed:", what + ": no such file came");
+  });
+}
+
 void Check(const std::string& description, std::function<void()> check) { AddStep(description, std::move(check), true); }
 
 namespace {
@@ -485,7 +504,7 @@ bool ReadNotches(const std::string& word, int& notches) {
 // knows a verb only with its text after it).
 bool KnownVerb(const std::string& verb) {
   static const char* const kVerbs[] = {"click", "key", "key-down", "key-up", "press", "mouse", "hover",
-                                       "wheel", "ok", "apply", "cancel", "page", "wait", "capture",
+                                       "wheel", "ok", "apply", "cancel", "page", "wait", "await", "capture",
                                        "answer", "type", "paste", "file-name", "file-button", "file-names"};
   for (const char* known : kVerbs)
     if (verb == known) return true;
@@ -545,6 +564,7 @@ bool AddScriptText(const std::string& script, std::string* error) {
     else if (verb == "cancel" && a.empty()) PressSheetButton(PSBTN_CANCEL);
     else if (verb == "page" && num(a, x)) SelectSheetPage(x);
     else if (verb == "wait" && num(a, x)) AdvanceClock(unsigned(x));
+    else if (verb == "await" && !a.empty() && b.empty()) AwaitFile(Utf8ToUtf16(a));
     else if (verb == "capture" && !a.empty() && b.empty()) Capture(a);
     else if (verb == "answer") {
       static const std::pair<const char*, int> answers[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}, {"retry", IDRETRY}, {"abort", IDABORT}, {"ignore", IDIGNORE}};

@@ -31,6 +31,10 @@ void PressSheetButton(int button);  // PSBTN_OK, PSBTN_APPLYNOW, PSBTN_CANCEL
 void SelectSheetPage(int index);
 void AnswerMessageBox(int answer);  // IDOK, IDCANCEL, IDYES, IDNO, ...
 void AdvanceClock(unsigned milliseconds);
+// Waits, saying so first, until the file (a path of the machine) exists:
+// another program's cue to a script that runs beside it. The step fails when
+// no file came within a few minutes.
+void AwaitFile(const std::u16string& path);
 
 // Input as a user gives it. It is queued and routed as the system routes
 // input when the window's thread takes it: mouse input to the captured

@@ -542,12 +542,15 @@ int RefreshCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list) 
 }
 
 // An empty name is refused, and a name or comment typed with characters the
-// settings files cannot keep; from the edit of the refused text with a
-// message, the focus back in the edit and the preset selected again.
+// settings files cannot keep: the save writes both, so the edit left is
+// checked and told (the focus back in it, its text selected, the preset
+// selected again), and the other is checked too, without a message (it was
+// told when it was left, and has the focus back).
 bool NameAcceptable(SettingsContext* ctx, PageRecord* page, ControlRecord* list, WORD from, int s) {
   const bool fromName = from == kControl_MAINTENANCE_EDIT_PRESETNAME;
-  if (RefuseUnkeptEditText(ctx, page->window, PresetPageItem(page, kControl_MAINTENANCE_EDIT_PRESETNAME), fromName) ||
-      (!fromName && RefuseUnkeptEditText(ctx, page->window, PresetPageItem(page, from), true))) {
+  const WORD other = fromName ? kControl_MAINTENANCE_EDIT_HELP : kControl_MAINTENANCE_EDIT_PRESETNAME;
+  if (RefuseUnkeptEditText(ctx, page->window, PresetPageItem(page, from), true) ||
+      RefuseUnkeptEditText(ctx, page->window, PresetPageItem(page, other), false)) {
     Select(list, s);
     return false;
   }
@@ -558,6 +561,22 @@ bool NameAcceptable(SettingsContext* ctx, PageRecord* page, ControlRecord* list,
     Message(ctx, page, kString_EnterPresetName);
     Focus(page, kControl_MAINTENANCE_EDIT_PRESETNAME);
     Select(list, s);
+  }
+  return false;
+}
+
+// Another preset chosen in the list while an edit holds text the settings
+// files cannot keep (refused as the edit was left for the list): the list
+// stays on the preset picked and the edit keeps the text for a correction,
+// the focus back in it with the text selected. True when so refused.
+bool RefuseChoiceWithUnkeptText(SettingsContext* ctx, PageRecord* page, ControlRecord* list) {
+  for (WORD id : {kControl_MAINTENANCE_EDIT_PRESETNAME, kControl_MAINTENANCE_EDIT_HELP}) {
+    HWND edit = PresetPageItem(page, id);
+    if (!RefuseUnkeptEditText(ctx, page->window, edit, false)) continue;
+    Select(list, int(GetControlChoice(ctx, list)) - int(kFirstPresetChoice));
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    return true;
   }
   return false;
 }
@@ -621,6 +640,9 @@ int MaintenanceControlMessage(SettingsContext* ctx, PageRecord* page, ControlRec
     case kControl_MAINTENANCE_BUTTON_REFRESH: return RefreshCommand(ctx, page, list);
     case kControl_MAINTENANCE_EDIT_PRESETNAME:
     case kControl_MAINTENANCE_EDIT_HELP: return MaintenanceEditCommand(ctx, page, list, control, wParam, lParam);
+    case kControl_MAINTENANCE_ICONLIST:
+      // Otherwise the list's own command loads the preset chosen.
+      return HIWORD(wParam) == LBN_SELCHANGE && list && RefuseChoiceWithUnkeptText(ctx, page, list) ? 1 : 0;
     default: return 0;
   }
 }

@@ -1,6 +1,9 @@
 // Stamps on the user-interface side. Stamps are sections "Stamp%d%s" of the
 // user-settings INI, of the model-list INI and of a package's main file.
 #include "ui64/modules/stamp_lists.h"
+#include <string>
+#include <string_view>
+#include <vector>
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
@@ -9,8 +12,14 @@
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "settings/context/settings_undo.h"
+#include "settings/fields/field_access.h"
+#include "settings/fields/field_ids.h"
 
 namespace {
+
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+constexpr uint64_t kHashFactor = 1099511628211ull;
+
 int LoadStampOfFile(SettingsContext* ctx, const WCHAR* file, int index) {
   if (!ctx || !file) return 0;
   WCHAR section[kSectionChars];
@@ -37,6 +46,28 @@ int DeleteStampByIndex(SettingsContext* ctx, int index) {
   const int written = gather.CommitOwn();
   TransferPresetSnapshot(ctx, nullptr, 3);
   return written;
+}
+
+uint64_t StampEntryHash(SettingsContext* ctx, int index) {
+  if (!ctx) return 0;
+  WCHAR section[kSectionChars];
+  std::vector<WCHAR> entries(kIniSectionTextSize, 0);
+  const DWORD length = ReadIniSectionEntries(FormatStampSection(section, index, ctx), entries.data(),
+                                             DWORD(entries.size()) - 1, GetUserSettingsIniPath(ctx));
+  // Its own place is no value of the stamp: a stamp moved down by a delete
+  // keeps its hash.
+  const WCHAR* placeKey = GetFieldIniKey(ctx, kField_zdmWmID);
+  const std::u16string place = placeKey ? std::u16string(placeKey) + u'=' : std::u16string();
+  uint64_t hash = kHashStart;
+  for (DWORD at = 0; at < length && entries[at];) {
+    const WCHAR* line = entries.data() + at;
+    const DWORD chars = DWORD(std::char_traits<WCHAR>::length(line));
+    // Each line with the zero after it: "a=1", "b=2" differs from "a=1b=2".
+    if (place.empty() || std::u16string_view(line, chars).substr(0, place.size()) != place)
+      for (DWORD i = 0; i <= chars; ++i) hash = (hash ^ uint64_t(line[i])) * kHashFactor;
+    at += chars + 1;
+  }
+  return hash;
 }
 
 void RefreshStampsAfterUpgrade(SettingsContext* ctx) {

@@ -2,6 +2,7 @@
 // and a package's default stamps, and the refresh after a driver upgrade.
 #pragma once
 #include <windows.h>
+#include <cstdint>
 
 struct SettingsContext;
 
@@ -10,6 +11,10 @@ struct SettingsContext;
 // index that names no stamp changes nothing (0). The current settings are
 // left as they were.
 int DeleteStampByIndex(SettingsContext* ctx, int index);
+// Stamp `index`'s entry as the user-settings INI holds it now, every key and
+// value of its section, hashed: two stamps of one name differ by it, and an
+// entry rewritten with other values.
+uint64_t StampEntryHash(SettingsContext* ctx, int index);
 // Every stamp loaded and stored again; the current settings are left as they were.
 void RefreshStampsAfterUpgrade(SettingsContext* ctx);
 // "StampCount" of the model-list INI's language section (0 when missing).

@@ -2,6 +2,7 @@
 // three stamp dialogs, the font combos of the stamp, header/footer and
 // copy-protect dialogs, the margin dialog's layout, the stamp buttons' state
 // and the previews over the paper pictures.
+#include <algorithm>
 #include <vector>
 #include "persistence/modules/general_module.h"
 #include "persistence/system/process_locks.h"
@@ -112,17 +113,23 @@ void TakeStamp(SettingsContext* ctx, ControlRecord* list, int index) {
 
 // ---- Stamp list and its buttons ----
 
-// The list's items: each stamp the file lists now, by its name; the
-// settings stay as they were.
+// The list's items: each stamp the file lists now, by its name, each
+// stored entry kept as shown; the settings stay as they were.
 void FillStampItems(SettingsContext* ctx, ControlRecord* list) {
-  const int n = GetStampCount(ctx);
+  static_assert(kMaxListedStamps <= kStampListSlots);
+  StampsShown& shown = ctx->workArea->stampsShown;
   std::vector<WCHAR> name;
+  // The names and the entries shown read in one hold, so that they agree.
+  SettingsMutexHold hold(ctx);
+  const int n = GetStampCount(ctx);
+  shown.count = std::clamp(n, 0, kStampListSlots);
   PushSettingsUndo(ctx);
   for (int i = 0; i < n; ++i) {
     TakeStamp(ctx, list, i);
     StampName(ctx, name);
     const LRESULT item = SendMessageW(list->window, CB_ADDSTRING, 0, LPARAM(name.data()));
     if (item >= 0) SendMessageW(list->window, CB_SETITEMDATA, WPARAM(item), LPARAM(i));
+    if (i < shown.count) shown.entries[i] = StampEntryHash(ctx, i);
   }
   PopSettingsUndo(ctx, 1);
 }
@@ -157,23 +164,18 @@ int WatermarkCheckCommand(SettingsContext* ctx, PageRecord* page, ControlRecord*
   return 1;
 }
 
-// Deletes stamp i when the file still holds at its place the stamp the list
-// shows there, by its name; the look and the delete in one hold. False when
-// it holds another or none.
-bool DeleteStampShown(SettingsContext* ctx, ControlRecord* list, int i) {
-  std::vector<WCHAR> shown(kTextBufferChars, 0), stored;
-  const LRESULT length = SendMessageW(list->window, CB_GETLBTEXTLEN, WPARAM(i), 0);
-  if (length == CB_ERR || length >= LRESULT(kTextBufferChars)) return false;
-  SendMessageW(list->window, CB_GETLBTEXT, WPARAM(i), LPARAM(shown.data()));
+// Deletes stamp i when the file still holds at its place the very entry the
+// list showed there (every value of it: names may repeat); the look and the
+// delete in one hold. False when it holds another or none.
+bool DeleteStampShown(SettingsContext* ctx, int i) {
+  StampsShown& shown = ctx->workArea->stampsShown;
   SettingsMutexHold hold(ctx);
-  if (i >= GetStampCount(ctx)) return false;
-  {
-    SettingsUndoScope undo(ctx);
-    LoadStampByIndex(ctx, i);
-    StampName(ctx, stored);
-  }
-  if (lstrcmpW(stored.data(), shown.data()) != 0) return false;
+  if (i < 0 || i >= shown.count || i >= GetStampCount(ctx)) return false;
+  if (StampEntryHash(ctx, i) != shown.entries[i]) return false;
   DeleteStampByIndex(ctx, i);
+  // The entries after it moved down one place, as the list's items do.
+  std::copy(shown.entries + i + 1, shown.entries + shown.count, shown.entries + i);
+  --shown.count;
   return true;
 }
 
@@ -196,7 +198,7 @@ int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
   }
   const UINT question = IsShown(ctx, page, kControl_EDIT_BUTTON_OVERLAY) ? kString_DeleteStampOrOverlay : kString_DeleteStamp;
   if (ShowExclamationMessage(ctx, page->window, question, MB_OKCANCEL) != IDOK) return 1;
-  if (!DeleteStampShown(ctx, list, i)) {
+  if (!DeleteStampShown(ctx, i)) {
     // Another sheet deleted or moved stamps since this list was filled: the
     // stamp at this place is another one, or none. Nothing is deleted.
     ShowExclamationMessage(ctx, page->window, kString_ListChanged, MB_OK);
@@ -297,7 +299,13 @@ int StampButtonCommand(SettingsContext* ctx, PageRecord* page, uint16_t button) 
   if (n > 0 && accepted && i >= 0) {
     SetControlChoice(ctx, list, uint32_t(i));
     SendMessageW(list->window, CB_SETCURSEL, WPARAM(i), 0);
-    SaveStampByIndex(ctx, i);
+    {
+      // The list shows the entry as this sheet stored it.
+      SettingsMutexHold hold(ctx);
+      SaveStampByIndex(ctx, i);
+      StampsShown& shown = ctx->workArea->stampsShown;
+      if (i < shown.count) shown.entries[i] = StampEntryHash(ctx, i);
+    }
     Renumber(list);
   }
   for (uint16_t id : {kControl_EDIT_BUTTON_STAMP, kControl_EDIT_BUTTON_CHARSTAMP, kControl_EDIT_BUTTON_IMAGESTAMP, kControl_EDIT_BUTTON_OVERLAY})

@@ -34,6 +34,11 @@ bool InView(HWND edit) {
   return true;
 }
 
+// Set while a refusal's message is shown. The message box takes the focus
+// from the edit it names, whose leaving checks the same text again: that
+// check refuses it without a second message over the first.
+bool gTellingRefusal = false;
+
 bool RefuseUnkeptTextsOf(SettingsContext* ctx, HWND parent, PageRecord* page) {
   for (int i = 0; i < page->controlCount; ++i)
     if (StoresTypedText(page->controls[i]) && RefuseUnkeptEditText(ctx, parent, page->controls[i].window, true))
@@ -49,8 +54,10 @@ bool RefuseUnkeptEditText(SettingsContext* ctx, HWND parent, HWND edit, bool tel
   GetWindowTextW(edit, text.data(), kTextBufferChars);
   const std::u16string lacked = CharactersAnsiLacks(text.data());
   if (lacked.empty()) return false;
-  if (!tell) return true;
+  if (!tell || gTellingRefusal) return true;
+  gTellingRefusal = true;
   ShowMessageWithText(ctx, parent, kString_CharactersNotKept, lacked.c_str());
+  gTellingRefusal = false;
   if (!InView(edit)) return true;
   SetFocus(edit);
   SendMessageW(edit, EM_SETSEL, 0, -1);

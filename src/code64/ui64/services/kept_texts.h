@@ -10,8 +10,9 @@ struct PageRecord;
 
 // True when the edit's text has characters the code page lacks. With `tell`
 // a message names them (owned by `parent`) and the edit, when in view, then
-// has the focus, its text selected; without, nothing is shown. False for a text that is
-// kept as typed.
+// has the focus, its text selected; without, nothing is shown, nor while a
+// refusal's message is shown already (its box takes the focus from an edit,
+// whose leaving is checked again). False for a text that is kept as typed.
 bool RefuseUnkeptEditText(SettingsContext* ctx, HWND parent, HWND edit, bool tell);
 
 // The same for the page's text edits that store their text, in table order:

@@ -40,12 +40,14 @@ constexpr size_t kDefaultFileNameChars = 19;
 const WCHAR* Ini(SettingsContext* ctx) { return GetUserSettingsIniPath(ctx); }
 const WCHAR* Section(SettingsContext* ctx) { return GetPrinterSection(ctx); }
 
-// The value under "<key><suffix>" of the printer section into text.
-void ReadKeyText(SettingsContext* ctx, const WCHAR* key, const WCHAR* suffix, WCHAR* text, DWORD capacity) {
+// The value under "<key><suffix>" of the printer section into text;
+// `absent` when there is no such key.
+void ReadKeyText(SettingsContext* ctx, const WCHAR* key, const WCHAR* suffix, WCHAR* text, DWORD capacity,
+                 const WCHAR* absent = u"") {
   text[0] = 0;
   WCHAR full[kPresetKeyChars];
   if (WideCopy(full, kPresetKeyChars, key) && WideAppend(full, kPresetKeyChars, suffix))
-    ReadIniString(Section(ctx), full, u"", text, capacity, Ini(ctx));
+    ReadIniString(Section(ctx), full, absent, text, capacity, Ini(ctx));
 }
 
 void WriteKeyText(SettingsContext* ctx, const WCHAR* key, const WCHAR* suffix, const WCHAR* text) {
@@ -64,11 +66,11 @@ void ReadFirstPresetPath(SettingsContext* ctx, WCHAR* path) {
   ReadPresetPath(ctx, FormatPresetKey(first, 0, 0), path);
 }
 
-// What every preset load ends with: name, comment, stamp and, when a file was
-// read, the snapshot (without one it would keep the user's own changes as
-// the preset's values).
-void FinishPresetLoad(SettingsContext* ctx, const WCHAR* key, bool read) {
-  LoadPresetNameAndComment(ctx, key);
+// What every preset load ends with: name and comment (unless the load took
+// them with its file), stamp and, when a file was read, the snapshot
+// (without one it would keep the user's own changes as the preset's values).
+void FinishPresetLoad(SettingsContext* ctx, const WCHAR* key, bool read, bool textsTaken = false) {
+  if (!textsTaken) LoadPresetNameAndComment(ctx, key);
   CheckPresetStamp(ctx);
   if (read) TransferPresetSnapshot(ctx, key, 2);
 }
@@ -91,7 +93,7 @@ int SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
   if (withName) {
     // The list's texts first, then the file's: a process ended between the
     // two leaves a file behind its list, which the next load of the preset
-    // brings level (MatchFileTextsToList).
+    // brings level (TakePresetTexts).
     IniWriteGather gather;
     WCHAR name[kPresetTextChars], comment[kPresetTextChars];
     PresetTexts(ctx, name, comment);
@@ -104,32 +106,58 @@ int SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
   return saved;
 }
 
-// The list's name and comment of the preset into its file where the file
-// holds others: a rename writes the list first and the file second, so a
-// file that differs was left behind by a process ended between the writes.
-// A file that keeps no name (the driver's own copies) and one that keeps the
-// start of a longer text (the fields are narrower than the list) agree.
-void MatchFileTextsToList(SettingsContext* ctx, const WCHAR* key, const WCHAR* path) {
-  const WCHAR* keys[] = {GetFieldIniKey(ctx, kField_wdmPresetName), GetFieldIniKey(ctx, kField_wdmPresetComment)};
-  const WCHAR* suffixes[] = {u"Name", u"Comment"};
-  if (!path[0] || !keys[0] || !keys[1]) return;
+// What a list entry's key reads as when the entry lacks it: no text the
+// INI keeps (its files are ANSI text without control characters).
+constexpr WCHAR kNoKey[] = u"\x1F";
+
+// The preset texts a list entry and its file keep, by field.
+struct PresetText {
+  uint16_t field;
+  const WCHAR* suffix;  // of the entry's key
+};
+constexpr PresetText kPresetTexts[] = {{kField_wdmPresetName, u"Name"}, {kField_wdmPresetComment, u"Comment"}};
+
+// The name and comment of the preset just loaded from `path` into the
+// fields, and its file brought level with its list entry. A rename writes
+// the list first and the file second, so a file whose texts differ from the
+// list's was left behind by a process ended between the two: it gets the
+// list's texts, cut to the fields' widths as a save cuts them. That is done
+// in one hold, and only while the entry, read again there, still names the
+// file and holds both texts; an entry that another sheet moved or deleted
+// since the file was read, or one cut inside, changes no file and the file's
+// own texts are shown. A file that keeps no name (the driver's own copies)
+// is never written.
+void TakePresetTexts(SettingsContext* ctx, const WCHAR* key, const WCHAR* path) {
   WCHAR section[kSectionChars] = {};
   WideCopy(section, kSectionChars, GetPrinterSection(ctx));
   SanitizeIniSectionName(section);
   SettingsMutexHold hold(ctx);
-  std::u16string listed[2];
-  bool behind = false;
+  WCHAR named[MAX_PATH + 1];
+  ReadPresetPath(ctx, key, named);
+  bool fromList = lstrcmpW(named, path) == 0, level = true;
+  std::u16string kept[2], listed[2];
   for (int i = 0; i < 2; ++i) {
-    WCHAR text[kPresetTextChars], kept[kPresetTextChars];
-    ReadKeyText(ctx, key, suffixes[i], text, kPresetTextChars);
-    const DWORD keptChars = ReadIniString(section, keys[i], u"", kept, kPresetTextChars, path);
-    if (i == 0 && keptChars == 0) return;  // a file that keeps no name
+    WCHAR text[kPresetTextChars] = {};
+    const WCHAR* fileKey = GetFieldIniKey(ctx, kPresetTexts[i].field);
+    if (fileKey) ReadIniString(section, fileKey, u"", text, kPresetTextChars, path);
+    kept[i] = text;
+    ReadKeyText(ctx, key, kPresetTexts[i].suffix, text, kPresetTextChars, kNoKey);
+    fromList = fromList && fileKey && lstrcmpW(text, kNoKey) != 0;
     listed[i] = text;
-    if (listed[i].rfind(kept, 0) != 0) behind = true;
   }
-  if (!behind) return;
+  std::u16string shown[2];
+  for (int i = 0; i < 2; ++i) {
+    FieldEntry* field = FindFieldDescriptor(ctx, kPresetTexts[i].field);
+    SetFieldString(ctx, field, (fromList ? listed[i] : kept[i]).c_str());
+    WCHAR cut[kPresetTextChars] = {};
+    GetFieldString(ctx, field, cut);
+    shown[i] = cut;
+    level = level && shown[i] == kept[i];
+  }
+  if (!fromList || level || kept[0].empty()) return;
   IniWriteGather gather;
-  for (int i = 0; i < 2; ++i) WriteIniString(section, keys[i], listed[i].c_str(), path);
+  for (int i = 0; i < 2; ++i)
+    WriteIniString(section, GetFieldIniKey(ctx, kPresetTexts[i].field), shown[i].c_str(), path);
   gather.CommitOwn();
 }
 
@@ -217,10 +245,11 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
     return kPresetUnusable;
   }
   bool read = restored != 0;
-  if (read && GetContextLastError(ctx) == 0) MatchFileTextsToList(ctx, key, path);
   // A file of another model, version or language: the entry goes and the
   // user gets preset 0.
   const bool unusable = GetContextLastError(ctx) != 0;
+  const bool textsTaken = read && !unusable;
+  if (textsTaken) TakePresetTexts(ctx, key, path);
   WCHAR refused[MAX_PATH + 1] = {};
   if (unusable) {
     WideCopy(refused, MAX_PATH + 1, path);
@@ -231,7 +260,7 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
   }
   ApplyActionsOfChangedFields(ctx, before.get());
   SettleTrayForPaper(ctx, *before);
-  FinishPresetLoad(ctx, key, read);
+  FinishPresetLoad(ctx, key, read, textsTaken);
   // The warning names the file that could not be used.
   if (unusable) ShowMessageWithText(ctx, nullptr, kString_SettingsFileOtherModel, refused);
   return ValidateModuleSettings(ctx);

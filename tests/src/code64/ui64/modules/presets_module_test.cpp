@@ -475,26 +475,51 @@ TEST_F(PresetsTest, ARenameWritesTheListFirstAndALoadBringsTheFileLevelWithIt) {
   EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Renamed 2");
   EXPECT_TRUE(Shown().empty());
 
+  // The file of a torn rename is brought level with its list, the list's
+  // texts cut to the fields' widths as a save cuts them; a list entry that
+  // lacks a text (cut inside) leaves the file as it is and the file's own
+  // texts are shown, as they are for a file that keeps no name (the
+  // driver's own copies), which is never written.
+  const std::u16string longName(40, u'n'), longComment(520, u'c');
   struct Case {
     const char* what;
-    const char16_t* listed;
-    const char16_t* kept;  // by the file
+    const char16_t* listedName;  // null: the entry lacks the key
+    const char16_t* listedComment;
+    std::u16string keptName, keptComment;  // by the file
+    std::u16string shownName, shownComment;
+    bool levelled;  // the file then keeps the texts shown
   } cases[] = {
-      {"the file behind its list", u"New name", u"Old name"},
-      {"the list behind its file (a writer of the other order)", u"Old name", u"New name"},
+      {"the file behind its list", u"New name", u"Comment 2", u"Old name", u"Comment 2", u"New name", u"Comment 2", true},
+      {"the list behind its file (a writer of the other order)", u"Old name", u"Comment 2", u"New name", u"Comment 2",
+       u"Old name", u"Comment 2", true},
+      {"a rename that only added to the name", u"Preset 2 more", u"Comment 2", u"Preset 2", u"Comment 2",
+       u"Preset 2 more", u"Comment 2", true},
+      {"a comment that only added to the comment", u"Preset 2", u"Comment 2, longer", u"Preset 2", u"Comment 2",
+       u"Preset 2", u"Comment 2, longer", true},
+      {"texts longer than the fields, the file keeping their starts", longName.c_str(), longComment.c_str(),
+       longName.substr(0, 36), longComment.substr(0, 512), longName.substr(0, 36), longComment.substr(0, 512), false},
+      {"an entry without its name", nullptr, u"Another comment", u"Preset 2", u"Comment 2", u"Preset 2", u"Comment 2",
+       false},
+      {"an entry without its comment", u"New name", nullptr, u"Preset 2", u"Comment 2", u"Preset 2", u"Comment 2", false},
+      {"a file that keeps no name", u"New name", u"Comment 2", u"", u"Comment 2", u"New name", u"Comment 2", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    WritePrivateProfileStringW(kPresetPrinter, u"PresetList2Name", k.listed, GetUserSettingsIniPath(ctx));
-    WritePrivateProfileStringW(kPresetPrinter, u"wdmPresetName", k.kept, file.c_str());
+    const WCHAR* ini = GetUserSettingsIniPath(ctx);
+    WritePrivateProfileStringW(kPresetPrinter, u"PresetList2Name", k.listedName, ini);
+    WritePrivateProfileStringW(kPresetPrinter, u"PresetList2Comment", k.listedComment, ini);
+    WritePrivateProfileStringW(kPresetPrinter, u"wdmPresetName", k.keptName.c_str(), file.c_str());
+    WritePrivateProfileStringW(kPresetPrinter, u"wdmPresetComment", k.keptComment.c_str(), file.c_str());
     TransferPresetSnapshot(ctx, nullptr, 3);
     Refill(ctx);
     Pick(ctx, page, 0);
     Pick(ctx, page, 2);
-    EXPECT_EQ(Text(ctx, kField_wdmPresetName), k.listed);
-    EXPECT_EQ(fileText(u"wdmPresetName"), k.listed);
-    EXPECT_EQ(fileText(u"wdmPresetComment"), u"Comment 2");
-    EXPECT_EQ(Ini(ctx, u"PresetList2Name"), k.listed);
+    EXPECT_EQ(Text(ctx, kField_wdmPresetName), k.shownName);
+    EXPECT_EQ(Text(ctx, kField_wdmPresetComment), k.shownComment);
+    EXPECT_EQ(fileText(u"wdmPresetName"), k.levelled ? k.shownName : k.keptName);
+    EXPECT_EQ(fileText(u"wdmPresetComment"), k.levelled ? k.shownComment : k.keptComment);
+    EXPECT_EQ(Ini(ctx, u"PresetList2Name"), k.listedName ? k.listedName : u"<none>") << "the list stays as it is";
+    EXPECT_EQ(Ini(ctx, u"PresetList2Comment"), k.listedComment ? k.listedComment : u"<none>");
   }
 }
 

@@ -188,31 +188,59 @@ TEST_F(WatermarkModuleTest, DeletingTheSelectedLastStampSelectsStampZeroAndTurns
   EXPECT_EQ(SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_GETCURSEL, 0, 0), 0) << "the choice 6 is past the end";
 }
 
-// Another sheet deletes a stamp while this one's list shows them as they
-// were: Delete removes the stamp shown only while the file still holds it at
-// its place; otherwise it says the list changed, shows the stamps as they
-// are, and deletes nothing.
+// Another sheet deletes or changes a stamp while this one's list shows them
+// as they were: Delete removes the stamp shown only while the file still
+// holds that very entry at its place, every value of it (two stamps may
+// share a name); otherwise it says the list changed, shows the stamps as
+// they are, and deletes nothing.
 TEST_F(WatermarkModuleTest, DeleteChecksThatTheStampAtItsPlaceIsTheOneShown) {
+  const std::vector<std::u16string> eight = {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3",
+                                             u"Stamp 4", u"Stamp 5", u"Stamp 6", u"Stamp 7"};
+  const std::vector<std::u16string> twins = {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3",
+                                             u"Stamp 4", u"Twin",    u"Twin",    u"Stamp 7"};
+  enum Elsewhere { kNothing, kDeleted, kTextChanged };
   struct Case {
     const char* what;
-    int deletedElsewhere;  // -1: none
+    std::vector<std::u16string> names;  // of the stamps stored, each with its own text
+    Elsewhere elsewhere;                // what another sheet did to stamp `other`
+    int other;
     int selected;
     std::vector<std::u16string> after;
     bool told;
   } cases[] = {
-      {"nothing changed", -1, 6, {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 5", u"Stamp 7"}, false},
-      {"an earlier stamp went", 5, 6, {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 6", u"Stamp 7"}, true},
-      {"the last went", 7, 7, {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 5", u"Stamp 6"}, true},
+      {"nothing changed", eight, kNothing, 0, 6,
+       {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 5", u"Stamp 7"}, false},
+      {"an earlier stamp went", eight, kDeleted, 5, 6,
+       {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 6", u"Stamp 7"}, true},
+      {"the last went", eight, kDeleted, 7, 7,
+       {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 5", u"Stamp 6"}, true},
+      {"the stamp went, its twin of the same name in its place", twins, kDeleted, 5, 5,
+       {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Twin", u"Stamp 7"}, true},
+      {"the stamp's text changed, its name kept", eight, kTextChanged, 6, 6, eight, true},
+      {"twins, nothing changed", twins, kNothing, 0, 6,
+       {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Twin", u"Stamp 7"}, false},
   };
+  FieldEntry* name = FindFieldDescriptor(ctx_, kField_wdmWmCharName);
+  FieldEntry* text = FindFieldDescriptor(ctx_, kField_wdmWmChar);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    MakeStamps(8);
+    SetStampCount(ctx_, 0);
+    for (size_t i = 0; i < k.names.size(); ++i) {
+      SetOptionValue(ctx_, kField_zdmWmKind, 1);
+      SetFieldString(ctx_, name, k.names[i].c_str());
+      SetFieldString(ctx_, text, U16("Text " + std::to_string(i)).c_str());
+      ASSERT_EQ(SaveStampByIndex(ctx_, int(i)), 1);
+    }
     PageRecord* page = Show(kDialog_EDIT);
     ASSERT_NE(page, nullptr);
     SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_RESETCONTENT, 0, 0);
     Send(page, kControl_EDIT_CHOICE_STAMP_TYPE, WM_INITDIALOG);
-    if (k.deletedElsewhere >= 0) {
-      ASSERT_EQ(DeleteStampByIndex(ctx_, k.deletedElsewhere), 1);
+    if (k.elsewhere == kDeleted) {
+      ASSERT_EQ(DeleteStampByIndex(ctx_, k.other), 1);
+    } else if (k.elsewhere == kTextChanged) {
+      LoadStampByIndex(ctx_, k.other);
+      SetFieldString(ctx_, text, u"Another text");
+      ASSERT_EQ(SaveStampByIndex(ctx_, k.other), 1);
     }
     ui::ResetDriver();
     ui::AnswerMessageBox(IDOK);
@@ -226,13 +254,33 @@ TEST_F(WatermarkModuleTest, DeleteChecksThatTheStampAtItsPlaceIsTheOneShown) {
     }
     EXPECT_EQ(stored, k.after);
     EXPECT_EQ(ComboItems(Item(page, kControl_EDIT_CHOICE_STAMP_TYPE)), k.after) << "the list shows the stamps as they are";
-    ASSERT_EQ(ui::MessageBoxLog().size(), k.told ? 2u : 1u);
-    if (k.told) {
+    EXPECT_EQ(ui::MessageBoxLog().size(), k.told ? 2u : 1u);
+    if (k.told && ui::MessageBoxLog().size() == 2) {
       EXPECT_EQ(ui::MessageBoxLog()[1].text,
                 u"The list was changed in another window meanwhile. Nothing was changed: the list now shows what is "
                 u"stored.");
     }
   }
+}
+
+// The list follows its own deletes: a second stamp deleted after the first
+// is the one shown, without a word of a changed list.
+TEST_F(WatermarkModuleTest, StampsDeletedOneAfterAnotherAreEachTheOneShown) {
+  MakeStamps(9);
+  PageRecord* page = Show(kDialog_EDIT);
+  ASSERT_NE(page, nullptr);
+  SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_RESETCONTENT, 0, 0);
+  Send(page, kControl_EDIT_CHOICE_STAMP_TYPE, WM_INITDIALOG);
+  for (int selected : {5, 6, 5}) {
+    ui::ResetDriver();
+    ui::AnswerMessageBox(IDOK);
+    SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_SETCURSEL, WPARAM(selected), 0);
+    EXPECT_EQ(Command(page, kControl_EDIT_BUTTON_STAMP_DEL), 1);
+    EXPECT_EQ(ui::MessageBoxLog().size(), 1u) << "the question only";
+  }
+  const std::vector<std::u16string> left = {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 8"};
+  EXPECT_EQ(ComboItems(Item(page, kControl_EDIT_CHOICE_STAMP_TYPE)), left);
+  EXPECT_EQ(GetStampCount(ctx_), 6);
 }
 
 TEST_F(WatermarkModuleTest, SwitchingTheWatermarkOnLoadsTheListedStamp) {

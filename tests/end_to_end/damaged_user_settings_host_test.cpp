@@ -215,18 +215,37 @@ TEST_F(DamagedUserSettings, ATerminalServerUsersCopyIsMadeAgain) {
   }
 }
 
-// A replacement of a whole printer says so and changes nothing.
+// A replacement of a whole printer says so and changes nothing; given
+// another description than the one installed, it says that it did not apply
+// it and how to install the printer from it, and fails.
 TEST_F(DamagedUserSettings, AReplacementOfAWholePrinterChangesNothing) {
   const std::string ini = ReadTextOf(rootPath(kIni));
   const std::string folder = zolp::PrinterFolderPath(u"Office");
   const std::string data = ReadTextOf(folder + "/data.bin"), devmode = ReadTextOf(folder + "/devmode.bin");
-  HostRun replaced = Run({"printer", "add", "Office", "--description", SourcePath("samples/KQ5CE1A0.dat"), "--replace"});
-  EXPECT_EQ(replaced.code, 0) << replaced.output;
-  EXPECT_NE(replaced.output.find("printer Office is whole: nothing needs repair, nothing was changed"), std::string::npos)
-      << replaced.output;
-  EXPECT_EQ(ReadTextOf(rootPath(kIni)), ini);
-  EXPECT_EQ(ReadTextOf(folder + "/data.bin"), data);
-  EXPECT_EQ(ReadTextOf(folder + "/devmode.bin"), devmode);
+  const std::string other = root() + "/other.dat";
+  std::ofstream(other, std::ios::binary) << ReadTextOf(SourcePath("samples/KQ5CE1A0.dat")) << "*% another revision\n";
+  struct Case {
+    const char* name;
+    std::string description;
+    int code;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"the installed description", SourcePath("samples/KQ5CE1A0.dat"), 0,
+       {"printer Office is whole: nothing needs repair, nothing was changed"}},
+      {"another description", other, 1,
+       {"printer Office is whole: nothing needs repair, nothing was changed",
+        "the description '" + other + "' differs from the one printer 'Office' was installed with, and was not applied",
+        "zolphost printer delete 'Office', then zolphost printer add 'Office' --description '" + other + "'"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostRun replaced = Run({"printer", "add", "Office", "--description", c.description, "--replace"});
+    EXPECT_EQ(replaced.code, c.code) << replaced.output;
+    for (const std::string& text : c.says) EXPECT_NE(replaced.output.find(text), std::string::npos) << replaced.output;
+    EXPECT_EQ(ReadTextOf(rootPath(kIni)), ini);
+    EXPECT_EQ(ReadTextOf(folder + "/data.bin"), data);
+    EXPECT_EQ(ReadTextOf(folder + "/devmode.bin"), devmode);
+  }
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ const Command kCommands[] = {
      "                      are installed there again and the user's presets listed again from their\n"
      "                      files (their old order is lost); replace a damaged record of NAME,\n"
      "                      keeping the printer data and DEVMODE that are whole. A printer of NAME\n"
-     "                      that is whole is left as it is (nothing needs repair)\n"},
+     "                      that is whole is left as it is (nothing needs repair); given another\n"
+     "                      description than the one it was installed with, the command says that it\n"
+     "                      was not applied and fails\n"},
     {"printer", "connect", PrinterConnect, "printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]",
      "usage: zolphost printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
      "Adds a connection to a shared printer: the connection event and the default DEVMODE. The\n"

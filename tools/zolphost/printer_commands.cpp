@@ -651,6 +651,21 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   // A whole printer is left as it is: a replacement repairs, and there is
   // nothing to repair.
   if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) && !left.installing) {
+    // A description other than the installed one is a request the repair
+    // does not carry out: it says so, and fails.
+    std::string host, installed;
+    const bool same = zolp::MapPath(left.driverFolder + u"\\" + left.dataFile, host) &&
+                      zolp::ReadHostText(host, installed) == 0 && installed == text;
+    if (!same) {
+      std::printf("printer %s is whole: nothing needs repair, nothing was changed\n", PrintableWide(left.name).c_str());
+      std::fflush(stdout);
+      return Fail("the description '" + description + "' differs from the one printer '" + name +
+                  "' was installed with, and was not applied: printer add --replace repairs a damaged printer " +
+                  "and keeps its description; to install the printer anew from it (its settings then begin " +
+                  "again as the description gives them): zolphost printer delete " + ShellWord(name) +
+                  ", then zolphost printer add " + ShellWord(name) + " --description " + ShellWord(description) +
+                  " --driver " + ShellWord(zolp::Utf16ToUtf8(left.driverName)));
+    }
     std::printf("printer %s is whole: nothing needs repair, nothing was changed\n", PrintableWide(left.name).c_str());
     std::printf("  (printer add --replace repairs a damaged printer; printer delete and printer add install it anew)\n");
     return 0;

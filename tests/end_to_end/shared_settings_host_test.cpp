@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "files/path_map.h"
 #include "host_run.h"
 #include "test_root.h"
 
@@ -126,9 +127,23 @@ class SharedSettings : public HostPrintersTest {
   // Each preset's list entry, to be put back for every round.
   struct StoredPresets {
     std::vector<std::pair<std::string, std::string>> entries;  // name, file
+    std::vector<std::string> bytes;                            // each file's
   };
-  StoredPresets KeepPresets(const std::string& printer) { return {Presets(printer)}; }
+  // A Windows path's file in the root.
+  std::string HostFile(const std::string& file) {
+    std::string host;
+    EXPECT_TRUE(zolp::MapPath(Wide(file), host)) << file;
+    return host;
+  }
+  StoredPresets KeepPresets(const std::string& printer) {
+    StoredPresets stored{Presets(printer), {}};
+    for (const auto& entry : stored.entries) stored.bytes.push_back(ReadTextOf(HostFile(entry.second)));
+    return stored;
+  }
+  // The list as kept, and the files a delete took with their presets.
   void PutBack(const std::string& printer, const StoredPresets& stored) {
+    for (size_t i = 0; i < stored.entries.size(); ++i)
+      std::ofstream(HostFile(stored.entries[i].second), std::ios::binary | std::ios::trunc) << stored.bytes[i];
     const std::u16string section = Wide(printer);
     for (size_t i = 0; i < stored.entries.size(); ++i) {
       const std::u16string key = u"PresetList" + Wide(std::to_string(i));

@@ -216,16 +216,11 @@ bool LoadUsablePrinter(const std::string& printer, zolp::PrinterRecord& record) 
   return true;
 }
 
-namespace {
-
-// The text as one word of a POSIX shell.
 std::string ShellWord(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
-
-}  // namespace
 
 std::string RepairCommand(const zolp::PrinterRecord& printer, const std::string& description) {
   std::string from = description;

@@ -33,6 +33,9 @@ bool ModelListMissing(const zolp::PrinterRecord& printer);
 // short.
 bool LoadUsablePrinter(const std::string& printer, zolp::PrinterRecord& record);
 
+// The text as one word of a POSIX shell.
+std::string ShellWord(const std::string& text);
+
 // The command that repairs a printer whose description or stored settings
 // are damaged: printer add --replace of its name, from `description` (the
 // host file it was installed from; empty: its installed description, when

@@ -45,11 +45,16 @@ const Command kCommands[] = {
      "                      repair a printer of NAME whose description or stored settings are\n"
      "                      damaged, resetting only what is damaged (its presets, custom sizes,\n"
      "                      stamps and device options stay); repair a printer of NAME whose user\n"
-     "                      settings (KQ5CE170.ini) lost its section or its preset list: its settings\n"
-     "                      are installed there again and the user's presets listed again from their\n"
-     "                      files (their old order is lost); replace a damaged record of NAME,\n"
+     "                      settings (KQ5CE170.ini) lost its section or its preset list: the section\n"
+     "                      is made again from what it still holds (its presets in their order, the\n"
+     "                      user's quality names and settings) and what its installation writes\n"
+     "                      there, and the user's presets it lost listed again from their files\n"
+     "                      (their old order is lost); finish a repair of NAME that was cut short,\n"
+     "                      from what the printer was before it; replace a damaged record of NAME,\n"
      "                      keeping the printer data and DEVMODE that are whole. A printer of NAME\n"
-     "                      that is whole is left as it is (nothing needs repair)\n"},
+     "                      that is whole is left as it is (nothing needs repair); given another\n"
+     "                      description than the one it was installed with, the command says that it\n"
+     "                      was not applied and fails\n"},
     {"printer", "connect", PrinterConnect, "printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]",
      "usage: zolphost printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
      "Adds a connection to a shared printer: the connection event and the default DEVMODE. The\n"

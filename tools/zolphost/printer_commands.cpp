@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 #include "capabilities.h"
@@ -22,12 +23,15 @@
 #include "input_files.h"
 #include "installed_description.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/user_lists/shared_sections.h"
 #include "persistence/user_lists/user_lists.h"
 #include "process/debug_output.h"
 #include "process/machine.h"
 #include "registry/registry_hive.h"
+#include "repair_record.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
@@ -379,94 +383,202 @@ bool NeedsRepair(const zolp::PrinterRecord& printer) {
          !UserSettingsDamage(printer).empty();
 }
 
+// The name of the printer-data value that tells the driver its settings are
+// installed: without it, the driver installs the printer afresh.
+constexpr char16_t kInstalledMark[] = u"BatchInstallDone";
+
+bool MarkSet(const zolp::PrinterDataValue& mark) {
+  return std::any_of(mark.data.begin(), mark.data.end(), [](BYTE b) { return b != 0; });
+}
+
+// The printer data made what `values` hold, value for value, in one write:
+// no state between is ever stored, and damaged data goes with its damage.
+// 0 or the Windows error.
+DWORD PutPrinterDataBack(const std::u16string& printer, const std::vector<zolp::PrinterDataValue>& values) {
+  zolp::PrinterDataBatch batch(printer);
+  for (const zolp::PrinterDataValue& now : zolp::ListPrinterData(printer, nullptr))
+    if (std::none_of(values.begin(), values.end(), [&](const zolp::PrinterDataValue& v) {
+          return zolp::FoldName(v.key) == zolp::FoldName(now.key) && zolp::FoldName(v.name) == zolp::FoldName(now.name);
+        }))
+      zolp::DeletePrinterData(printer, now.key, now.name);
+  // Kept by the batch: each is stored with the commit or the drop.
+  for (const zolp::PrinterDataValue& v : values) zolp::WritePrinterData(printer, v.key, v.name, v.type, v.data);
+  if (!zolp::PrinterDataDamage(printer).empty()) {
+    std::vector<std::string> dropped;
+    return zolp::DropDamagedPrinterData(printer, &dropped);
+  }
+  return batch.Commit();
+}
+
 // The printer's settings installed into the machine's copy again: the driver
 // installs a printer afresh when its mark says the installation is not done.
 // The installation also writes the model's device options into the printer
-// data, which is whole: it is put back as it was. False with the reason.
-bool InstallSettingsAgain(const zolp::PrinterRecord& printer, std::string* error) {
-  const std::vector<zolp::PrinterDataValue> data = zolp::ListPrinterData(printer.name, nullptr);
-  constexpr char16_t kInstalledMark[] = u"BatchInstallDone";
+// data: it is put back as the record holds it, in one write, but for the
+// mark, which says what this installation did. False with the reason.
+bool InstallSettingsAgain(const zolp::PrinterRecord& printer, const RepairRecord& record, std::string* error) {
   zolp::PrinterDataValue mark;
   if (zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark) == ERROR_SUCCESS &&
       zolp::WritePrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark.type,
                              std::vector<BYTE>(mark.data.size(), 0)) != ERROR_SUCCESS)
     return *error = "its printer data cannot be written", false;
   const bool installed = RunInstallationEvents(printer, false, DefaultDevmode::kLeave, error);
-  for (const zolp::PrinterDataValue& now : zolp::ListPrinterData(printer.name, nullptr))
-    if (std::find_if(data.begin(), data.end(), [&](const zolp::PrinterDataValue& v) {
-          return zolp::FoldName(v.key) == zolp::FoldName(now.key) && zolp::FoldName(v.name) == zolp::FoldName(now.name);
-        }) == data.end())
-      zolp::DeletePrinterData(printer.name, now.key, now.name);
-  for (const zolp::PrinterDataValue& value : data)
-    if (zolp::WritePrinterData(printer.name, value.key, value.name, value.type, value.data) != ERROR_SUCCESS)
-      return *error = "its printer data cannot be written back", false;
+  std::vector<zolp::PrinterDataValue> values = record.data;
+  if (zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark) == ERROR_SUCCESS)
+    for (zolp::PrinterDataValue& v : values)
+      if (zolp::FoldName(v.key) == zolp::FoldName(mark.key) && zolp::FoldName(v.name) == zolp::FoldName(mark.name)) v = mark;
+  if (const DWORD failed = PutPrinterDataBack(printer.name, values); failed != ERROR_SUCCESS)
+    return *error = "its printer data cannot be written back (error " + std::to_string(failed) + ")", false;
   return installed;
 }
 
-// A terminal-server user's copy made again as at the user's first use: the
-// damaged copy goes, and the driver copies the machine's when an application
-// first asks it about the printer; what the damaged copy still held of other
-// sections (the user's stamps and sizes, other printers') is written back
-// over it. False with the reason.
-bool CopyUserSettingsAgain(const zolp::PrinterRecord& printer, const std::u16string& ini, std::string* error) {
-  std::string host, damaged;
-  if (!zolp::MapPath(ini, host) || zolp::ReadHostText(host, damaged) != 0)
-    return *error = "the damaged copy " + zolp::Utf16ToUtf8(ini) + " cannot be read", false;
-  if (!DeleteFileW(ini.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
-    return *error = "the damaged copy " + zolp::Utf16ToUtf8(ini) + " cannot be removed", false;
-  if (!InstallDriverFiles(printer.name, error)) return false;
-  DriverUi ui(printer);
-  auto query = ui.Export<CapabilitiesExport>("DrvDeviceCapabilities");
-  HANDLE handle = nullptr;
-  if (!query || !OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &handle, nullptr))
-    return *error = query ? "cannot open the printer" : ui.error(), false;
-  query(handle, const_cast<LPWSTR>(printer.name.c_str()), DC_FIELDS, nullptr, nullptr);
-  ClosePrinter(handle);
-  if (!IsFilePresent(ini.c_str()) || !PutBackOtherSections(damaged, ini, printer.name)) {
-    zolp::WriteFileAtomically(host, std::span<const BYTE>(reinterpret_cast<const BYTE*>(damaged.data()), damaged.size()));
-    return *error = "the driver made no copy of the user settings", false;
+// The machine's section as a user's copy holds it, as the first use copies
+// it: the listed files are the copies in the user's folder, the job-merge
+// and preview folders the user's own.
+std::u16string MachineSectionForUser(const std::u16string& machine, const std::u16string& printer,
+                                     const std::u16string& folder) {
+  constexpr DWORD kSectionChars = 1 << 18;
+  std::vector<WCHAR> text(kSectionChars);
+  const DWORD n = ReadIniSectionEntries(printer.c_str(), text.data(), kSectionChars, machine.c_str());
+  std::vector<std::pair<std::u16string, std::u16string>> keys;
+  for (DWORD at = 0; at < n && text[at];) {
+    const std::u16string line(text.data() + at);
+    at += DWORD(line.size()) + 1;
+    const size_t equals = line.find(u'=');
+    if (equals != std::u16string::npos && equals > 0) keys.emplace_back(line.substr(0, equals), line.substr(equals + 1));
   }
+  std::set<std::u16string> listKeys;
+  for (const auto& [countKey, isPreset] : {std::pair{u"Count", true}, std::pair{u"QualityCount", false}}) {
+    const int count = int(ReadIniInt(printer.c_str(), countKey, 0, machine.c_str()));
+    for (int i = 0; i < count && i < 256; ++i) {
+      WCHAR key[kListKeyChars];
+      listKeys.insert(zolp::FoldName(isPreset ? FormatPresetKey(key, i, 0) : FormatQualityKey(key, i)));
+    }
+  }
+  const struct {
+    const char16_t* key;
+    const char16_t* leaf;
+  } kUserFolders[] = {{u"DrvDefJobMergePath", u"\\KSP"}, {u"DrvDefPreviewPath", u"\\PREVIEW"}};
+  std::u16string lines;
+  for (auto& [key, value] : keys) {
+    if (listKeys.count(zolp::FoldName(key)) && !value.empty())
+      value = folder + u"\\" + value.substr(value.find_last_of(u'\\') + 1);
+    for (const auto& own : kUserFolders)
+      if (zolp::FoldName(key) == zolp::FoldName(own.key)) value = folder + own.leaf;
+    lines += key + u"=" + value;
+    lines += u'\0';
+  }
+  return lines + u'\0';
+}
+
+// A terminal-server user's copy made again beside the damaged one and put in
+// its place in one step, so that the damaged copy is never gone before a
+// whole one stands there: the machine's copy, with the user's paths as the
+// first use gives them, what the damaged copy still held written over it,
+// then the printer's section made again from both. Under the settings lock
+// from the read of the damaged copy to the last step: a save of the user's
+// meanwhile waits, and is not lost. False with the reason.
+bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string& ini, std::string* damaged,
+                       PresetsListedAgain* again, std::string* error) {
+  std::u16string machine;
+  std::string host, machineHost, machineText;
+  if (!MachineSettingsIniPath(printer, &machine) || !zolp::MapPath(machine, machineHost) ||
+      zolp::ReadHostText(machineHost, machineText) != 0)
+    return *error = "the machine's user settings " + zolp::Utf16ToUtf8(machine) + " cannot be read", false;
+  SettingsMutexHold hold;
+  if (!zolp::MapPath(ini, host) || zolp::ReadHostText(host, *damaged) != 0)
+    return *error = "the damaged copy " + zolp::Utf16ToUtf8(ini) + " cannot be read", false;
+  const std::u16string folder = ini.substr(0, ini.find_last_of(u'\\'));
+  // Beside the copy, under a name the driver never reads.
+  const std::u16string made = ini + u".repair";
+  auto unmade = [&](const std::string& why) {
+    DeleteFileW(made.c_str());
+    *error = why;
+    return false;
+  };
+  const std::string unwritten = "the new copy " + zolp::Utf16ToUtf8(made) + " cannot be written";
+  std::string madeHost;
+  if (!zolp::MapPath(made, madeHost) ||
+      !zolp::WriteFileAtomically(madeHost, std::span<const BYTE>(reinterpret_cast<const BYTE*>(machineText.data()),
+                                                                 machineText.size())))
+    return unmade(unwritten);
+  {
+    IniWriteGather gather;
+    WriteIniSectionEntries(printer.name.c_str(), MachineSectionForUser(machine, printer.name, folder).c_str(),
+                           made.c_str());
+    if (!gather.CommitOwn()) return unmade(unwritten);
+  }
+  if (!PutBackOtherSections(*damaged, made, printer.name)) return unmade(unwritten);
+  *again = RebuildPrinterSection(printer.name, made, *damaged, FilesHoldingPresets(printer.name, ini));
+  if (!again->written) return unmade(unwritten);
+  if (!MoveFileExW(made.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return unmade("the new copy cannot take the place of " + zolp::Utf16ToUtf8(ini));
   std::printf(
-      "  copied:      the machine's user settings, as at the user's first use; what the damaged copy still "
-      "held of other sections written back\n");
+      "  copied:      the machine's user settings, as at the user's first use, beside the damaged copy; what the "
+      "damaged copy still held written over them; then put in its place in one step\n");
   return true;
 }
 
-// The printer's section of the user-settings INI installed again (the user's
-// copy made again on a terminal server), then the user's presets listed
-// again from their files. What the damaged section still listed and the
-// repair could not list again is named.
-int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std::string>& damage) {
+// The printer's section of the user-settings INI made again: the machine's
+// copy installed again and made again from what the record holds of it
+// before the installation, or a terminal-server user's copy made again
+// beside it. What the damaged section still listed and the repair could not
+// list again is named.
+int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std::string>& damage,
+                       const RepairRecord& record) {
   const std::string name = zolp::Utf16ToUtf8(printer.name);
   std::u16string ini;
   bool perUser = false;
-  if (!UserSettingsIniPath(printer, &ini, &perUser))
+  if (!UserSettingsIniPath(printer, &ini, &perUser) && record.ini.empty())
     return Fail("cannot repair printer '" + name + "': the path of its user settings cannot be built");
   for (const std::string& why : damage)
     std::printf("  reset:       %s\n", zolphost::Printable(why).c_str());
-  const auto before = ListedSettingsFiles(ini, printer.name);
-  std::string error;
-  if (!(perUser ? CopyUserSettingsAgain(printer, ini, &error) : InstallSettingsAgain(printer, &error)))
+  std::string error, damaged;
+  PresetsListedAgain again;
+  if (!record.ini.empty()) {
+    ini = record.ini;
+    damaged = record.iniText;
+    if (!InstallSettingsAgain(printer, record, &error)) return Fail("cannot repair printer '" + name + "': " + error);
+    again = RebuildPrinterSection(printer.name, ini, damaged, record.presetFiles);
+  } else if (!MakeUserCopyAgain(printer, ini, &damaged, &again, &error)) {
     return Fail("cannot repair printer '" + name + "': " + error);
-
-  const PresetsListedAgain again = ListUserPresetsAgain(printer.name, ini);
+  }
   if (!again.written)
     return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
                 " cannot be written");
-  for (const std::string& preset : again.listed)
-    std::printf("  listed:      preset %s\n", zolphost::Printable(preset).c_str());
-  std::printf(
-      "  notice:      the presets' old order is lost: the model's presets are listed first, then the user's in "
-      "the order of their files\n");
-  for (const auto& [file, why] : again.notListed)
-    std::printf("  not listed:  %s: %s\n", PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
-  // A section that is gone left nothing to read of what it kept besides.
-  if (before.empty())
+  if (again.listWhole)
+    std::printf("  kept:        its preset list, whole in the damaged section, as it was (%zu presets)\n", again.kept);
+  else if (again.kept)
+    std::printf("  kept:        the %zu presets the damaged section still listed, in their order\n", again.kept);
+  if (again.sectionRead)
+    std::printf(
+        "  kept:        what else the damaged section still held (the user's quality lists and their names, the "
+        "settings kept there); what it lost is as installed\n");
+  else
+    // A section that is gone left nothing to read of what it kept besides.
     std::printf(
         "  not listed:  the user's own quality lists and what else the lost section kept: nothing of them "
         "was left to read; they are as installed\n");
+  // The presets the damage took, listed again: those of the installation
+  // (of the machine's copy, for a user's), then the user's files.
+  const bool machine = !record.ini.empty();
+  for (const std::string& preset : again.installed)
+    std::printf("  %-12s preset %s\n", machine ? "installed:" : "copied:", zolphost::Printable(preset).c_str());
+  for (const std::string& preset : again.listed)
+    std::printf("  listed:      preset %s\n", zolphost::Printable(preset).c_str());
+  if (!again.installed.empty() || !again.listed.empty()) {
+    std::vector<std::string> parts;
+    if (again.kept) parts.push_back("those still listed, in their order");
+    if (!again.installed.empty())
+      parts.push_back(machine ? "those of the installation" : "those the machine's copy lists");
+    if (!again.listed.empty()) parts.push_back("the user's in the order of their files");
+    std::string order = parts.size() > 1 ? "first " : "";
+    for (size_t i = 0; i < parts.size(); ++i) order += (i ? ", then " : "") + parts[i];
+    std::printf("  notice:      the presets' old order is lost where the damage took it: %s\n", order.c_str());
+  }
+  for (const auto& [file, why] : again.notListed)
+    std::printf("  not listed:  %s: %s\n", PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
   const auto after = ListedSettingsFiles(ini, printer.name);
-  for (const auto& entry : before) {
+  for (const auto& entry : ListedSettingsFilesOfText(damaged, printer.name)) {
     const std::u16string& file = entry.first;
     const bool still = std::any_of(after.begin(), after.end(), [&](const auto& e) { return e.first == file; });
     const bool told = std::any_of(again.notListed.begin(), again.notListed.end(),
@@ -478,19 +590,66 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
   return 0;
 }
 
+// The stored DEVMODE made again as the driver's default. The driver makes
+// the default of a printer without a stored DEVMODE, or whose installation
+// mark reads cleared, by installing its settings anew, which would put its
+// default presets over the user's and its device options over the
+// printer's: a public DEVMODE, as any application passes, stands in for the
+// damaged one, and the mark reads set, while the driver makes the default of
+// an installed printer; the mark is put back after. Should the driver make
+// none, the damaged file is put back as it was, so that the printer stays
+// marked damaged rather than printing with the stand-in. Empty, or why not.
+std::string RepairDevmode(const zolp::PrinterRecord& printer, const std::string& why) {
+  std::string error;
+  if (!InstallDriverFiles(printer.name, &error)) return "cannot install the driver files: " + error;
+  DriverUi ui(printer);
+  auto convert = ui.Export<ConvertDevModeProc>("DrvConvertDevMode");
+  if (!convert) return ui.error();
+  const std::string file = zolp::PrinterFolderPath(printer.name) + "/devmode.bin";
+  std::string damaged;
+  DEVMODEW stand{};
+  stand.dmSize = sizeof stand;
+  stand.dmSpecVersion = DM_SPECVERSION;
+  std::vector<BYTE> standIn(sizeof stand);
+  std::memcpy(standIn.data(), &stand, sizeof stand);
+  if (zolp::ReadHostText(file, damaged) != 0 && !zolp::StoredDevmodeDamage(printer.name).empty())
+    return "its DEVMODE cannot be read";
+  zolp::PrinterDataValue mark;
+  const bool hadMark = zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark) == ERROR_SUCCESS;
+  const bool markSet = hadMark && MarkSet(mark);
+  const BYTE set[4] = {1, 0, 0, 0};
+  if (!markSet && zolp::WritePrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark,
+                                         hadMark ? mark.type : DWORD(REG_BINARY), set) != ERROR_SUCCESS)
+    return "its printer data cannot be written";
+  if (!zolp::SavePrinterDevmode(printer.name, standIn)) return "its DEVMODE cannot be stored";
+  const std::string stored = ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
+  const DWORD markBack = markSet ? ERROR_SUCCESS
+                         : hadMark ? zolp::WritePrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark.type, mark.data)
+                                   : zolp::DeletePrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark);
+  if (stored.rfind("stored", 0) != 0) {
+    if (!damaged.empty())
+      zolp::WriteFileAtomically(file, std::span<const BYTE>(reinterpret_cast<const BYTE*>(damaged.data()), damaged.size()));
+    zolp::NotePrinterStoreChanged(zolp::MachineRoot());
+    return "the driver's default DEVMODE " + stored;
+  }
+  if (markBack != ERROR_SUCCESS) return "its printer data cannot be written back";
+  std::printf("  reset:       stored DEVMODE (%s): the driver's default DEVMODE %s\n", why.c_str(), stored.c_str());
+  return {};
+}
+
 // The repair of a printer whose description, stored settings or user
 // settings are damaged, in place: the description written again from the
 // file given, damaged printer-data values dropped (the driver takes its
 // defaults for them), a damaged DEVMODE replaced by the driver's default, a
-// user-settings INI that lost the printer's section or preset list installed
-// again with the user's presets listed again; nothing else is touched, so
-// its device options and whatever else is whole stay. Each line says what
-// was reset.
+// user-settings INI that lost the printer's section or preset list made
+// again with the user's presets; nothing else is touched, so its device
+// options and whatever else is whole stay. Each line says what was reset.
+// Before its first change that a kill could leave half done, the repair
+// records what the printer was; a repair cut short is finished from that
+// record, and the record goes with its last step.
 int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descriptionFile,
                   const std::vector<BYTE>& description) {
   const std::string name = zolp::Utf16ToUtf8(printer.name);
-  // Asked before the printer data is mended: the check reads it.
-  const std::vector<std::string> userDamage = UserSettingsDamage(printer);
   std::printf("printer repaired: %s\n", PrintableWide(printer.name).c_str());
   const std::u16string dataFile = printer.driverFolder + u"\\" + printer.dataFile;
   std::string host, installed;
@@ -510,67 +669,91 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   if (!RecordInstalledDescription(printer, descriptionFile, description))
     return Fail("cannot repair printer '" + name + "': cannot note its description");
 
-  std::vector<std::string> dropped;
-  if (const DWORD error = zolp::DropDamagedPrinterData(printer.name, &dropped); error != ERROR_SUCCESS)
-    return Fail("cannot repair printer '" + name + "': its printer data cannot be written (error " +
-                std::to_string(error) + ")");
-  for (const std::string& why : dropped)
-    std::printf("  reset:       printer data: %s (dropped: the driver takes its default)\n",
-                zolphost::Printable(why).c_str());
-  // The values the driver keeps of the printer's own record are no settings
-  // with a default: without its name the driver would take the printer for
-  // one renamed and install its default presets over the user's. They are
-  // written again from the record.
-  const struct {
-    const char16_t* name;
-    const std::u16string& text;
-  } kFromRecord[] = {{u"ZOLPPrinterName", printer.name}, {u"DriverName", printer.driverName}};
-  for (const auto& value : kFromRecord) {
-    zolp::PrinterDataValue now;
-    if (dropped.empty() ||
-        zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, value.name, now) != ERROR_FILE_NOT_FOUND)
-      continue;
-    const std::span<const BYTE> text(reinterpret_cast<const BYTE*>(value.text.c_str()),
-                                     (value.text.size() + 1) * sizeof(char16_t));
-    if (zolp::WritePrinterData(printer.name, zolp::kDefaultDataKey, value.name, REG_SZ, text) != ERROR_SUCCESS)
-      return Fail("cannot repair printer '" + name + "': its printer data cannot be written");
-    std::printf("  written:     printer data: value '%s' from the printer's record\n",
-                PrintableWide(std::u16string(zolp::kDefaultDataKey) + u"\\" + value.name).c_str());
+  // A repair cut short left what it started from: the printer data goes back
+  // to it before anything reads it (the DEVMODE's conversion and the
+  // installation read its installation mark), and the repair goes on from
+  // that state rather than from the one it left half repaired.
+  RepairRecord record;
+  const RecordRead found = LoadRepairRecord(printer.name, &record);
+  if (found == RecordRead::kDamaged) {
+    record = RepairRecord{};
+    std::printf(
+        "  notice:      the record of a repair cut short cannot be read: this repair starts from the printer as it "
+        "is\n");
+  } else if (found == RecordRead::kFound) {
+    if (const DWORD error = PutPrinterDataBack(printer.name, record.data); error != ERROR_SUCCESS)
+      return Fail("cannot repair printer '" + name + "': its printer data cannot be put back (error " +
+                  std::to_string(error) + ")");
+    std::printf("  resumed:     a repair cut short, from what the printer was before it: its printer data as it was\n");
   }
 
-  if (const std::string why = zolp::StoredDevmodeDamage(printer.name); !why.empty()) {
-    std::string error;
-    if (!InstallDriverFiles(printer.name, &error)) return Fail("cannot install the driver files: " + error);
-    DriverUi ui(printer);
-    auto convert = ui.Export<ConvertDevModeProc>("DrvConvertDevMode");
-    if (!convert) return Fail("cannot repair printer '" + name + "': " + ui.error());
-    // The driver makes the default of a printer without a stored DEVMODE by
-    // installing its settings anew, which would put its default presets over
-    // the user's: a public DEVMODE, as any application passes, stands in for
-    // the damaged one while the driver makes the default of an installed
-    // printer.
-    // Should the driver make none, the damaged file is put back as it was, so
-    // that the printer stays marked damaged rather than printing with the
-    // stand-in.
-    const std::string file = zolp::PrinterFolderPath(printer.name) + "/devmode.bin";
-    std::string damaged;
-    DEVMODEW stand{};
-    stand.dmSize = sizeof stand;
-    stand.dmSpecVersion = DM_SPECVERSION;
-    std::vector<BYTE> standIn(sizeof stand);
-    std::memcpy(standIn.data(), &stand, sizeof stand);
-    if (zolp::ReadHostText(file, damaged) != 0 || !zolp::SavePrinterDevmode(printer.name, standIn))
-      return Fail("cannot repair printer '" + name + "': its DEVMODE cannot be stored");
-    const std::string stored = ConvertAndStore(convert, printer.name, nullptr, CDM_DRIVER_DEFAULT);
-    if (stored.rfind("stored", 0) != 0) {
-      zolp::WriteFileAtomically(file, std::span<const BYTE>(reinterpret_cast<const BYTE*>(damaged.data()), damaged.size()));
-      zolp::NotePrinterStoreChanged(zolp::MachineRoot());
-      return Fail("cannot repair printer '" + name + "': the driver's default DEVMODE " + stored);
+  // Damaged values dropped, the driver taking its defaults for them. The
+  // values the driver keeps of the printer's own record are no settings with
+  // a default: without its name the driver would take the printer for one
+  // renamed and install its default presets over the user's. What the damage
+  // took of them is written again from the record in the same write, so that
+  // no state between is ever stored.
+  if (!zolp::PrinterDataDamage(printer.name).empty()) {
+    std::vector<std::string> dropped, written;
+    {
+      zolp::PrinterDataBatch batch(printer.name);
+      const struct {
+        const char16_t* name;
+        const std::u16string& text;
+      } kFromRecord[] = {{u"ZOLPPrinterName", printer.name}, {u"DriverName", printer.driverName}};
+      for (const auto& value : kFromRecord) {
+        zolp::PrinterDataValue now;
+        if (zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, value.name, now) != ERROR_FILE_NOT_FOUND)
+          continue;
+        const std::span<const BYTE> text(reinterpret_cast<const BYTE*>(value.text.c_str()),
+                                         (value.text.size() + 1) * sizeof(char16_t));
+        zolp::WritePrinterData(printer.name, zolp::kDefaultDataKey, value.name, REG_SZ, text);
+        written.push_back(zolp::Utf16ToUtf8(std::u16string(zolp::kDefaultDataKey) + u"\\" + value.name));
+      }
+      if (const DWORD error = zolp::DropDamagedPrinterData(printer.name, &dropped); error != ERROR_SUCCESS)
+        return Fail("cannot repair printer '" + name + "': its printer data cannot be written (error " +
+                    std::to_string(error) + ")");
     }
-    std::printf("  reset:       stored DEVMODE (%s): the driver's default DEVMODE %s\n", why.c_str(), stored.c_str());
+    for (const std::string& why : dropped)
+      std::printf("  reset:       printer data: %s (dropped: the driver takes its default)\n",
+                  zolphost::Printable(why).c_str());
+    for (const std::string& value : written)
+      std::printf("  written:     printer data: value '%s' from the printer's record\n",
+                  zolphost::Printable(value).c_str());
   }
-  if (!userDamage.empty()) {
-    if (const int failed = RepairUserSettings(printer, userDamage); failed) return failed;
+
+  const std::string devmodeDamage = zolp::StoredDevmodeDamage(printer.name);
+  const std::vector<std::string> userDamage = UserSettingsIniDamage(printer);
+  std::u16string ini;
+  bool perUser = false;
+  const bool iniKnown = UserSettingsIniPath(printer, &ini, &perUser);
+  // What the steps below change is recorded before the first of them.
+  bool toRecord = false;
+  if (found != RecordRead::kFound) record.data = zolp::ListPrinterData(printer.name, nullptr);
+  if (!devmodeDamage.empty() && !record.devmode) record.devmode = toRecord = true;
+  if (!userDamage.empty() && iniKnown && !perUser && record.ini.empty()) {
+    std::string iniHost;
+    if (!zolp::MapPath(ini, iniHost) || zolp::ReadHostText(iniHost, record.iniText) != 0)
+      return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
+                  " cannot be read");
+    record.ini = ini;
+    record.presetFiles = FilesHoldingPresets(printer.name, ini);
+    toRecord = true;
+  }
+  if (toRecord && !SaveRepairRecord(printer.name, record))
+    return Fail("cannot repair printer '" + name + "': what it starts from cannot be recorded in its folder");
+
+  if (record.devmode) {
+    const std::string why = devmodeDamage.empty() ? "its repair was cut short" : devmodeDamage;
+    if (const std::string failed = RepairDevmode(printer, why); !failed.empty())
+      return Fail("cannot repair printer '" + name + "': " + failed);
+  }
+  const bool userSettings = !record.ini.empty() || (!userDamage.empty() && perUser);
+  if (userSettings)
+    if (const int failed = RepairUserSettings(printer, userDamage, record); failed) return failed;
+  if (!RemoveRepairRecord(printer.name))
+    return Fail("cannot repair printer '" + name + "': the record of the repair cannot be removed from its folder");
+  if (userSettings) {
     std::printf(
         "  kept:        everything else: its printer data and device options as they were, the custom sizes and "
         "stamps that were whole\n");
@@ -652,6 +835,21 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   // A whole printer is left as it is: a replacement repairs, and there is
   // nothing to repair.
   if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) && !left.installing) {
+    // A description other than the installed one is a request the repair
+    // does not carry out: it says so, and fails.
+    std::string host, installed;
+    const bool same = zolp::MapPath(left.driverFolder + u"\\" + left.dataFile, host) &&
+                      zolp::ReadHostText(host, installed) == 0 && installed == text;
+    if (!same) {
+      std::printf("printer %s is whole: nothing needs repair, nothing was changed\n", PrintableWide(left.name).c_str());
+      std::fflush(stdout);
+      return Fail("the description '" + description + "' differs from the one printer '" + name +
+                  "' was installed with, and was not applied: printer add --replace repairs a damaged printer " +
+                  "and keeps its description; to install the printer anew from it (its settings then begin " +
+                  "again as the description gives them): zolphost printer delete " + ShellWord(name) +
+                  ", then zolphost printer add " + ShellWord(name) + " --description " + ShellWord(description) +
+                  " --driver " + ShellWord(zolp::Utf16ToUtf8(left.driverName)));
+    }
     std::printf("printer %s is whole: nothing needs repair, nothing was changed\n", PrintableWide(left.name).c_str());
     std::printf("  (printer add --replace repairs a damaged printer; printer delete and printer add install it anew)\n");
     return 0;

@@ -1,12 +1,13 @@
-// The user's preset files read back into the printer's preset list. A file is
-// taken when its set for the printer is whole, as a preset's restore needs
-// it: the header of this model and every setting a preset holds (a file cut
-// short lacks the last of them), with the preset's name.
+// The printer's section made again. A preset file is listed when its set
+// for the printer is whole, as a preset's restore needs it: the header of
+// this model and every setting a preset holds (a file cut short lacks the
+// last of them), with the preset's name.
 #include "user_presets_again.h"
 #include "windows.h"
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 #include "files/path_map.h"
@@ -25,6 +26,13 @@ namespace zolphost {
 namespace {
 
 constexpr DWORD kPresetTextChars = MAX_PATH + 1;
+// Large enough for any section the driver writes (a settings set is about a
+// thousand lines).
+constexpr DWORD kSectionChars = 1 << 18;
+// No list holds more entries than this; a count past it is no count.
+constexpr int kLargestList = 256;
+
+using Keys = std::vector<std::pair<std::u16string, std::u16string>>;
 
 // The files a preset is saved in: "user" and four digits, ".zst" (any case).
 bool IsUserPresetFileName(const std::string& name) {
@@ -35,16 +43,16 @@ bool IsUserPresetFileName(const std::string& name) {
          std::all_of(folded.begin() + 4, folded.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The user's preset files of the folder, in the order of their names (the
-// order a save takes them in).
-std::vector<std::u16string> UserPresetFiles(const std::u16string& folder) {
+// The regular files of the folder whose names pass `take`, in the order of
+// their names (the order a save takes them in).
+std::vector<std::u16string> FolderFiles(const std::u16string& folder, bool (*take)(const std::string&)) {
   std::vector<std::u16string> files;
   std::string host;
   if (!zolp::MapPath(folder, host)) return files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(host, ec)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(ec) && IsUserPresetFileName(name)) files.push_back(folder + u"\\" + zolp::Utf8ToUtf16(name));
+    if (entry.is_regular_file(ec) && take(name)) files.push_back(folder + u"\\" + zolp::Utf8ToUtf16(name));
   }
   std::sort(files.begin(), files.end(), [](const std::u16string& a, const std::u16string& b) {
     return zolp::FoldName(a) < zolp::FoldName(b);
@@ -52,10 +60,22 @@ std::vector<std::u16string> UserPresetFiles(const std::u16string& folder) {
   return files;
 }
 
+std::u16string FolderOf(const std::u16string& file) {
+  const size_t slash = file.find_last_of(u'\\');
+  return slash == std::u16string::npos ? std::u16string() : file.substr(0, slash);
+}
+
 // Why the file holds no whole preset of the printer; empty when it does.
+// A file with no section at all is empty or unreadable: whose preset it
+// held cannot be told, so it is named rather than left to other printers.
 std::string PresetFileFault(const std::u16string& file, const std::u16string& section) {
   const std::set<std::u16string> keys = SectionKeys(file, section);
-  if (keys.empty()) return "it holds no preset of the printer";
+  if (keys.empty()) {
+    WCHAR names[4] = {};
+    return GetPrivateProfileSectionNamesW(names, 4, file.c_str()) == 0
+               ? "the file is empty or cannot be read: whose preset it held cannot be told"
+               : "it holds no preset of the printer";
+  }
   const ModelInfo* model = GetSettingsCatalogue()->modelInfo;
   for (const char16_t* key : {u"ZstVersion", u"ZstMachine", u"ZstLanguage"})
     if (!keys.count(zolp::FoldName(key))) return "its preset is damaged (its header is incomplete)";
@@ -75,64 +95,282 @@ std::u16string IniText(const std::u16string& file, const std::u16string& section
   return text;
 }
 
+// The section of the INI file as its lines give it, in their order.
+Keys FileSection(const std::u16string& ini, const std::u16string& section) {
+  Keys keys;
+  std::vector<WCHAR> text(kSectionChars);
+  const DWORD n = ReadIniSectionEntries(section.c_str(), text.data(), kSectionChars, ini.c_str());
+  for (DWORD at = 0; at < n && text[at];) {
+    const std::u16string line(text.data() + at);
+    at += DWORD(line.size()) + 1;
+    const size_t equals = line.find(u'=');
+    if (equals != std::u16string::npos && equals > 0) keys.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+  }
+  return keys;
+}
+
+// The keys of a section by folded name, the first of each name (as a read
+// of one key finds it).
+std::map<std::u16string, std::u16string> ByName(const Keys& keys) {
+  std::map<std::u16string, std::u16string> byName;
+  for (const auto& [key, value] : keys) byName.emplace(zolp::FoldName(key), value);
+  return byName;
+}
+
+// "Count" (index -1) or a preset entry's key: "PresetList<n>" (kind 0), with
+// "Name" (1) or "Comment" (2). False for any other key.
+bool IsPresetListKey(const std::u16string& key, int* index, int* kind) {
+  const std::u16string folded = zolp::FoldName(key);
+  if (folded == zolp::FoldName(u"Count")) return *index = -1, *kind = 0, true;
+  const std::u16string prefix = zolp::FoldName(u"PresetList");
+  if (folded.compare(0, prefix.size(), prefix) != 0) return false;
+  size_t at = prefix.size();
+  int n = 0;
+  const size_t digits = at;
+  while (at < folded.size() && folded[at] >= u'0' && folded[at] <= u'9' && at - digits < 4) n = n * 10 + (folded[at++] - u'0');
+  if (at == digits) return false;
+  const std::u16string rest = folded.substr(at);
+  if (rest.empty()) *kind = 0;
+  else if (rest == zolp::FoldName(u"Name")) *kind = 1;
+  else if (rest == zolp::FoldName(u"Comment")) *kind = 2;
+  else return false;
+  *index = n;
+  return true;
+}
+
+struct Entry {
+  std::u16string path, name, comment;
+};
+
+// The number a value starts with, as the driver reads a count; -1 for none.
+int LeadingNumber(const std::u16string& value) {
+  int n = 0;
+  size_t at = 0;
+  while (at < value.size() && value[at] == u' ') ++at;
+  const size_t first = at;
+  while (at < value.size() && value[at] >= u'0' && value[at] <= u'9' && n < 100000) n = n * 10 + (value[at++] - u'0');
+  return at == first ? -1 : n;
+}
+
+// What of an entry the damaged section lost, from where it still is: the
+// installation's entry of the same file, then the file itself, then the
+// file's name.
+void FillLostTexts(Entry& e, const std::vector<Entry>& installed, const std::u16string& section, bool hasName,
+                   bool hasComment) {
+  const auto same = std::find_if(installed.begin(), installed.end(),
+                                 [&](const Entry& i) { return zolp::FoldName(i.path) == zolp::FoldName(e.path); });
+  if (!hasName) {
+    e.name = same != installed.end() ? same->name : IniText(e.path, section, u"wdmPresetName");
+    if (e.name.empty()) {
+      e.name = e.path.substr(e.path.find_last_of(u'\\') + 1);
+      e.name = e.name.substr(0, e.name.rfind(u'.'));
+    }
+  }
+  if (!hasComment) e.comment = same != installed.end() ? same->comment : IniText(e.path, section, u"wdmPresetComment");
+}
+
+std::string Described(const Entry& e) { return "'" + zolp::Utf16ToUtf8(e.name) + "' from " + zolp::Utf16ToUtf8(e.path); }
+
 }  // namespace
 
-PresetsListedAgain ListUserPresetsAgain(const std::u16string& printer, const std::u16string& ini) {
+PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const std::u16string& ini,
+                                         const std::string& damaged, const std::vector<std::u16string>& heldPresets) {
   PresetsListedAgain result;
-  const size_t slash = ini.find_last_of(u'\\');
-  if (slash == std::u16string::npos) return result;
-  // The count read and raised in one hold, the entries in one rewrite, as
-  // the driver's list writers do.
+  const std::u16string folder = FolderOf(ini);
+  const std::vector<IniTextSection> sections = ParseIniText(damaged);
+  const IniTextSection* own = FindPrinterSection(sections, printer);
+  // What the damaged section still held.
+  const Keys left = own ? own->keys : Keys();
+  result.sectionRead = own && !left.empty();
+  const std::map<std::u16string, std::u16string> leftByName = ByName(left);
+  const std::set<std::u16string> held(heldPresets.begin(), heldPresets.end());
+
+  // Read and written in one hold, the section in one rewrite, as the
+  // driver's list writers do.
   SettingsMutexHold hold;
   IniWriteGather gather;
-  int count = std::max(0, int(ReadIniInt(printer.c_str(), u"Count", 0, ini.c_str())));
-  std::set<std::u16string> listed;
-  for (int i = 0; i < count && i < kMaxPresets; ++i) {
-    WCHAR key[kListKeyChars];
-    listed.insert(zolp::FoldName(IniText(ini, printer, FormatPresetKey(key, i, 0))));
-  }
-  for (const std::u16string& file : UserPresetFiles(ini.substr(0, slash))) {
-    if (listed.count(zolp::FoldName(file))) continue;
-    if (const std::string why = PresetFileFault(file, printer); !why.empty()) {
-      // A file that holds only other printers' presets is theirs.
-      if (why.rfind("it holds no", 0) != 0) result.notListed.emplace_back(file, why);
-      continue;
+  const Keys installedKeys = FileSection(ini, printer);
+
+  // The installation's list, as it wrote it.
+  std::vector<Entry> installed;
+  {
+    int count = -1;
+    for (const auto& [key, value] : installedKeys) {
+      int index = 0, kind = 0;
+      if (IsPresetListKey(key, &index, &kind) && index < 0 && count < 0) count = LeadingNumber(value);
     }
-    const std::u16string name = IniText(file, printer, u"wdmPresetName");
-    if (count >= kMaxPresets) {
-      result.notListed.emplace_back(file, "preset '" + zolp::Utf16ToUtf8(name) + "': the list holds " +
-                                              std::to_string(kMaxPresets) + " presets already");
-      continue;
-    }
-    const std::u16string values[] = {file, name, IniText(file, printer, u"wdmPresetComment")};
-    for (int kind = 0; kind < 3; ++kind) {
+    const std::map<std::u16string, std::u16string> byName = ByName(installedKeys);
+    for (int i = 0; i < std::min(count, kLargestList); ++i) {
       WCHAR key[kListKeyChars];
-      WriteIniString(printer.c_str(), FormatPresetKey(key, count, kind), values[kind].c_str(), ini.c_str());
+      Entry e;
+      std::u16string* parts[] = {&e.path, &e.name, &e.comment};
+      for (int kind = 0; kind < 3; ++kind)
+        if (auto it = byName.find(zolp::FoldName(FormatPresetKey(key, i, kind))); it != byName.end()) *parts[kind] = it->second;
+      if (!e.path.empty()) installed.push_back(std::move(e));
     }
-    ++count;
-    result.listed.push_back("'" + zolp::Utf16ToUtf8(name) + "' from " + zolp::Utf16ToUtf8(file));
   }
-  const std::u16string total = zolp::Utf8ToUtf16(std::to_string(count));
-  WriteIniString(printer.c_str(), u"Count", total.c_str(), ini.c_str());
+
+  // The damaged section's list: whole (its count and every entry within it
+  // there), it stays as it is; else the entries that survived, in order.
+  std::vector<Entry> list;
+  std::set<std::u16string> listedFiles;
+  {
+    int count = -1;
+    std::map<int, std::map<int, std::u16string>> entries;
+    for (const auto& [key, value] : left) {
+      int index = 0, kind = 0;
+      if (!IsPresetListKey(key, &index, &kind)) continue;
+      if (index < 0) {
+        if (count < 0) count = LeadingNumber(value);
+      } else {
+        entries[index].emplace(kind, value);
+      }
+    }
+    result.listWhole = count >= 0 && count <= kMaxPresets;
+    for (int i = 0; result.listWhole && i < count; ++i)
+      result.listWhole = entries.count(i) && entries[i].count(0) && entries[i].count(1);
+    const int last = count >= 0 ? std::min(count, kMaxPresets) : kMaxPresets;
+    for (int i = 0; i < last; ++i) {
+      auto it = entries.find(i);
+      if (it == entries.end() || !it->second.count(0)) continue;
+      auto& kinds = it->second;
+      Entry e{kinds[0], kinds.count(1) ? kinds[1] : u"", kinds.count(2) ? kinds[2] : u""};
+      // An entry emptied inside the count, as a delete leaves one, stays in
+      // a whole list; a rebuilt one leaves it out.
+      if (e.path.empty() && !result.listWhole) continue;
+      if (!e.path.empty()) FillLostTexts(e, installed, printer, kinds.count(1), kinds.count(2));
+      listedFiles.insert(zolp::FoldName(e.path));
+      list.push_back(std::move(e));
+    }
+    result.kept = list.size();
+  }
+
+  if (!result.listWhole) {
+    // What the installation lists and the damage took; a preset the user
+    // deleted before (its file of the INI's folder held no preset of the
+    // printer) is not listed again. A file of the user's, which no
+    // installation lists (a save of another sheet meanwhile does), is listed
+    // with the others below.
+    for (const Entry& e : installed) {
+      if (listedFiles.count(zolp::FoldName(e.path)) ||
+          IsUserPresetFileName(zolp::Utf16ToUtf8(e.path.substr(e.path.find_last_of(u'\\') + 1))))
+        continue;
+      if (zolp::FoldName(FolderOf(e.path)) == zolp::FoldName(folder) && !held.count(zolp::FoldName(e.path))) {
+        result.notListed.emplace_back(e.path, "preset '" + zolp::Utf16ToUtf8(e.name) +
+                                                  "' of the model: deleted from the list before (its file held no "
+                                                  "preset of the printer)");
+        continue;
+      }
+      if (int(list.size()) >= kMaxPresets) {
+        result.notListed.emplace_back(e.path, "preset '" + zolp::Utf16ToUtf8(e.name) + "' of the model: the list holds " +
+                                                  std::to_string(kMaxPresets) + " presets already");
+        continue;
+      }
+      listedFiles.insert(zolp::FoldName(e.path));
+      result.installed.push_back(Described(e));
+      list.push_back(e);
+    }
+    // Then the user's presets that no entry lists.
+    for (const std::u16string& file : FolderFiles(folder, IsUserPresetFileName)) {
+      if (listedFiles.count(zolp::FoldName(file))) continue;
+      if (const std::string why = PresetFileFault(file, printer); !why.empty()) {
+        // A file that holds only other printers' presets is theirs.
+        if (why.rfind("it holds no", 0) != 0) result.notListed.emplace_back(file, why);
+        continue;
+      }
+      Entry e{file, IniText(file, printer, u"wdmPresetName"), IniText(file, printer, u"wdmPresetComment")};
+      if (int(list.size()) >= kMaxPresets) {
+        result.notListed.emplace_back(file, "preset '" + zolp::Utf16ToUtf8(e.name) + "': the list holds " +
+                                                std::to_string(kMaxPresets) + " presets already");
+        continue;
+      }
+      listedFiles.insert(zolp::FoldName(file));
+      result.listed.push_back(Described(e));
+      list.push_back(std::move(e));
+    }
+  }
+
+  // The section: the installation's lines with the values the damaged one
+  // still held, the list where the installation's stood, then what only the
+  // damaged one held.
+  std::u16string lines;
+  auto line = [&](const std::u16string& key, const std::u16string& value) {
+    lines += key + u"=" + value;
+    lines += u'\0';
+  };
+  bool listWritten = false;
+  auto writeList = [&] {
+    if (listWritten) return;
+    listWritten = true;
+    line(u"Count", zolp::Utf8ToUtf16(std::to_string(list.size())));
+    for (size_t i = 0; i < list.size(); ++i) {
+      WCHAR key[kListKeyChars];
+      const std::u16string* parts[] = {&list[i].path, &list[i].name, &list[i].comment};
+      for (int kind = 0; kind < 3; ++kind) line(FormatPresetKey(key, int(i), kind), *parts[kind]);
+    }
+  };
+  std::set<std::u16string> written;
+  for (const auto& [key, value] : installedKeys) {
+    int index = 0, kind = 0;
+    if (IsPresetListKey(key, &index, &kind)) {
+      writeList();
+      continue;
+    }
+    if (!written.insert(zolp::FoldName(key)).second) continue;
+    const auto kept = leftByName.find(zolp::FoldName(key));
+    line(key, kept != leftByName.end() ? kept->second : value);
+  }
+  writeList();
+  for (const auto& [key, value] : left) {
+    int index = 0, kind = 0;
+    if (!IsPresetListKey(key, &index, &kind) && written.insert(zolp::FoldName(key)).second) line(key, value);
+  }
+  lines += u'\0';
+  WriteIniSectionEntries(printer.c_str(), lines.c_str(), ini.c_str());
   result.written = gather.CommitOwn() != 0;
   return result;
 }
 
-std::vector<std::pair<std::u16string, std::u16string>> ListedSettingsFiles(const std::u16string& ini,
-                                                                           const std::u16string& printer) {
-  // No list holds more entries than this; a count past it is no count.
-  constexpr int kLargestList = 256;
+std::vector<std::u16string> FilesHoldingPresets(const std::u16string& printer, const std::u16string& ini) {
+  std::vector<std::u16string> files;
+  for (const std::u16string& file : FolderFiles(FolderOf(ini), [](const std::string&) { return true; }))
+    if (SectionKeys(file, printer).count(zolp::FoldName(u"ZstMachine"))) files.push_back(zolp::FoldName(file));
+  return files;
+}
+
+namespace {
+
+std::vector<std::pair<std::u16string, std::u16string>> ListedFiles(const Keys& keys) {
+  const std::map<std::u16string, std::u16string> byName = ByName(keys);
+  auto value = [&](const std::u16string& key) {
+    auto it = byName.find(zolp::FoldName(key));
+    return it == byName.end() ? std::u16string() : it->second;
+  };
   std::vector<std::pair<std::u16string, std::u16string>> files;
   for (const bool presets : {true, false}) {
-    const int count = int(ReadIniInt(printer.c_str(), presets ? u"Count" : u"QualityCount", 0, ini.c_str()));
+    const int count = LeadingNumber(value(presets ? u"Count" : u"QualityCount"));
     for (int i = 0; i < count && i < kLargestList; ++i) {
       WCHAR key[kListKeyChars];
       presets ? FormatPresetKey(key, i, 0) : FormatQualityKey(key, i);
-      const std::u16string path = IniText(ini, printer, key);
-      if (!path.empty()) files.emplace_back(zolp::FoldName(path), IniText(ini, printer, (std::u16string(key) + u"Name").c_str()));
+      const std::u16string path = value(key);
+      if (!path.empty()) files.emplace_back(zolp::FoldName(path), value(std::u16string(key) + u"Name"));
     }
   }
   return files;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::u16string, std::u16string>> ListedSettingsFiles(const std::u16string& ini,
+                                                                           const std::u16string& printer) {
+  return ListedFiles(FileSection(ini, printer));
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> ListedSettingsFilesOfText(const std::string& text,
+                                                                                 const std::u16string& printer) {
+  const std::vector<IniTextSection> sections = ParseIniText(text);
+  const IniTextSection* own = FindPrinterSection(sections, printer);
+  return own ? ListedFiles(own->keys) : std::vector<std::pair<std::u16string, std::u16string>>();
 }
 
 }  // namespace zolphost

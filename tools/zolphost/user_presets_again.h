@@ -1,9 +1,12 @@
-// The user's presets listed again after the printer's section of the
-// user-settings INI was installed anew. Each preset the user saved is a file
-// of its own beside the INI ("user0000.zst" ...), holding its settings, its
-// name and its comment in the section of the printer it was saved for; the
-// list in the INI only named them, so the list can be made again from the
-// files, but not in the order it had.
+// The printer's section of the user-settings INI made again after it was
+// lost or cut short. What the damaged section still held is the user's and
+// stays: its settings (the user's quality names among them) and the preset
+// entries that survived, in their order. What an installation of the
+// printer writes there supplies what was lost. Then come the user's presets
+// that no entry lists: each preset is a file of its own beside the INI
+// ("user0000.zst" ...) holding its settings, its name and its comment in
+// the section of the printer it was saved for, so the lost entries can be
+// made again from the files, though not in the order they had.
 #pragma once
 #include <string>
 #include <utility>
@@ -12,21 +15,39 @@
 namespace zolphost {
 
 struct PresetsListedAgain {
-  std::vector<std::string> listed;                                // "'NAME' from FILE"
+  bool sectionRead = false;  // the damaged text held a section of the printer
+  bool listWhole = false;    // its preset list was whole and stays as it was
+  size_t kept = 0;           // preset entries of the damaged section kept, in their order
+  std::vector<std::string> installed;  // "'NAME' from FILE": the installation's presets listed after them
+  std::vector<std::string> listed;     // "'NAME' from FILE": the user's preset files listed after those
   std::vector<std::pair<std::u16string, std::string>> notListed;  // a file of the printer's and why
-  bool written = true;                                            // false: the INI could not be written
+  bool written = true;  // false: the INI could not be written
 };
 
-// Appends to the printer's preset list (after what it lists now) every
-// preset file in the INI's folder whose set for the printer is whole, in the
-// order of the files, within the list's limit; under the settings lock, as
-// the driver's list writers.
-PresetsListedAgain ListUserPresetsAgain(const std::u16string& printer, const std::u16string& ini);
+// Makes the printer's section of `ini`, as an installation wrote it there,
+// again with what `damaged` (the INI's bytes before the damage was
+// repaired) still held of it, then lists the preset files of the INI's
+// folder that no entry lists, in the order of their names, within the
+// list's limit. `heldPresets`: the files (folded Windows paths) of the INI's
+// folder that held a preset of the printer before the installation: an
+// installed preset whose file lies there and is not among them was deleted
+// by the user, and is not listed again. One rewrite of the section, under
+// the settings lock, as the driver's list writers do.
+PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const std::u16string& ini,
+                                         const std::string& damaged, const std::vector<std::u16string>& heldPresets);
+
+// The files of the INI's folder that hold a preset of the printer now
+// (folded Windows paths): a settings file that names its printer model in
+// the printer's section.
+std::vector<std::u16string> FilesHoldingPresets(const std::u16string& printer, const std::u16string& ini);
 
 // The files the printer's preset and quality lists name ("PresetList<n>",
 // "QualityList<n>" within their counts), folded as paths compare, each with
-// the name its entry gives it.
+// the name its entry gives it: in the INI (a file) or in an INI's bytes
+// (whose last line, when it has no end, is left out).
 std::vector<std::pair<std::u16string, std::u16string>> ListedSettingsFiles(const std::u16string& ini,
                                                                            const std::u16string& printer);
+std::vector<std::pair<std::u16string, std::u16string>> ListedSettingsFilesOfText(const std::string& text,
+                                                                                 const std::u16string& printer);
 
 }  // namespace zolphost

@@ -4,7 +4,9 @@
 // preset leaves an empty entry inside the count, a deleted stamp leaves its
 // section past the stamp count. What only a file emptied or cut short gives:
 // an installed printer whose section lacks what every installation writes
-// there, and a preset list whose count names entries that are not there.
+// there, and a preset list whose count names entries that are not there. A
+// repair of the printer cut short is damage too until it is finished: what
+// it left can look whole and not be.
 #include "user_settings.h"
 #include "windows.h"
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "persistence/system/process_locks.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/user_lists/user_lists.h"
+#include "repair_record.h"
 #include "settings/text/ansi_text.h"
 #include "text/utf.h"
 
@@ -80,7 +83,25 @@ bool UserSettingsIniPath(const zolp::PrinterRecord& printer, std::u16string* ini
   return built && path[0];
 }
 
+bool MachineSettingsIniPath(const zolp::PrinterRecord& printer, std::u16string* ini) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &handle, nullptr)) return false;
+  WCHAR path[MAX_PATH] = {};
+  const int built = BuildIniFileName(path, 0, handle);
+  ClosePrinter(handle);
+  *ini = path;
+  return built && path[0];
+}
+
 std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer) {
+  if (RepairWasCutShort(printer.name))
+    return {"a repair of its settings was cut short: what it left is not whole (the printer data, the stored "
+            "DEVMODE and the user settings are as it found them or half repaired); the repair named finishes it "
+            "from what the printer was before"};
+  return UserSettingsIniDamage(printer);
+}
+
+std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printer) {
   std::vector<std::string> damage;
   std::u16string ini;
   bool perUser = false;
@@ -107,28 +128,47 @@ std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer) 
   return damage;
 }
 
-bool PutBackOtherSections(const std::string& text, const std::u16string& ini, const std::u16string& printer) {
-  std::vector<WCHAR> own(printer.begin(), printer.end());
-  own.push_back(0);
-  const std::u16string skipped = zolp::FoldName(SanitizeIniSectionName(own.data()));
+std::vector<IniTextSection> ParseIniText(const std::string& text) {
   auto wide = [](std::string_view ansi) {
     std::u16string out(ansi.size() + 1, u'\0');
     out.resize(FromAnsi(ansi, out.data(), DWORD(out.size())));
     return out;
   };
-  SettingsMutexHold hold;
-  IniWriteGather gather;
-  std::u16string section;
-  for (std::string_view line : zolp::SplitHostText(text, '\n')) {
+  std::vector<IniTextSection> sections;
+  std::vector<std::string_view> lines = zolp::SplitHostText(text, '\n');
+  if (!text.empty() && text.back() != '\n') lines.pop_back();
+  for (std::string_view line : lines) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty() && line.front() == '[') {
       const size_t end = line.find(']');
-      section = end == std::string_view::npos ? std::u16string() : wide(line.substr(1, end - 1));
-    } else if (const size_t equals = line.find('='); equals != std::string_view::npos && equals > 0 && !section.empty() &&
-                                                     zolp::FoldName(section) != skipped) {
-      WriteIniString(section.c_str(), wide(line.substr(0, equals)).c_str(), wide(line.substr(equals + 1)).c_str(),
-                     ini.c_str());
+      if (end != std::string_view::npos) sections.push_back({wide(line.substr(1, end - 1)), {}});
+      else sections.push_back({});  // its keys belong to no section
+    } else if (const size_t equals = line.find('='); equals != std::string_view::npos && equals > 0 &&
+                                                     !sections.empty() && !sections.back().name.empty()) {
+      sections.back().keys.emplace_back(wide(line.substr(0, equals)), wide(line.substr(equals + 1)));
     }
+  }
+  return sections;
+}
+
+const IniTextSection* FindPrinterSection(const std::vector<IniTextSection>& sections, const std::u16string& printer) {
+  std::vector<WCHAR> own(printer.begin(), printer.end());
+  own.push_back(0);
+  const std::u16string wanted = zolp::FoldName(SanitizeIniSectionName(own.data()));
+  for (const IniTextSection& section : sections)
+    if (!section.name.empty() && zolp::FoldName(section.name) == wanted) return &section;
+  return nullptr;
+}
+
+bool PutBackOtherSections(const std::string& text, const std::u16string& ini, const std::u16string& printer) {
+  const std::vector<IniTextSection> sections = ParseIniText(text);
+  const IniTextSection* own = FindPrinterSection(sections, printer);
+  SettingsMutexHold hold;
+  IniWriteGather gather;
+  for (const IniTextSection& section : sections) {
+    if (section.name.empty() || (own && zolp::FoldName(section.name) == zolp::FoldName(own->name))) continue;
+    for (const auto& [key, value] : section.keys)
+      WriteIniString(section.name.c_str(), key.c_str(), value.c_str(), ini.c_str());
   }
   return gather.CommitOwn() != 0;
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 #include "spooler/printer_store.h"
 
@@ -20,11 +21,32 @@ bool UserSettingsIniPath(const zolp::PrinterRecord& printer, std::u16string* ini
 // the file has no such section.
 std::set<std::u16string> SectionKeys(const std::u16string& file, const std::u16string& section);
 
+// The machine's copy of the user-settings INI (the one installation writes);
+// false when no path can be built.
+bool MachineSettingsIniPath(const zolp::PrinterRecord& printer, std::u16string* ini);
+
 // What is damaged in the printer's part of the user-settings INI ("its
 // section is missing", "its preset list is cut short: ..."); empty when it
 // is whole or when the driver never installed the printer's section there
-// (a printer not installed yet, a user with no copy yet).
+// (a printer not installed yet, a user with no copy yet). A repair of the
+// printer cut short is named first: until the command it names has finished
+// it, what it left may look whole and not be.
 std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer);
+// The same without the repair cut short: the INI alone.
+std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printer);
+
+// One section of an INI file's text, its keys and values in their order.
+struct IniTextSection {
+  std::u16string name;
+  std::vector<std::pair<std::u16string, std::u16string>> keys;
+};
+// The sections of an INI file's bytes as the driver reads them (ANSI). A
+// file cut short may end inside its last line: a line without its end is
+// left out, for what it holds may be cut inside its value.
+std::vector<IniTextSection> ParseIniText(const std::string& text);
+// The printer's section among them (its name cleaned as the driver cleans
+// section names); null when there is none.
+const IniTextSection* FindPrinterSection(const std::vector<IniTextSection>& sections, const std::u16string& printer);
 
 // Writes over the INI every key of the sections `text` (an INI file's bytes)
 // holds, but those of the printer's section: what a damaged copy still held
@@ -34,8 +56,8 @@ bool PutBackOtherSections(const std::string& text, const std::u16string& ini, co
 
 // What the repair of the user settings does, for the messages that name it.
 inline constexpr char kUserSettingsRepairDoes[] =
-    "the printer's settings are installed again there and the user's presets listed again from their files; "
-    "the rest is kept";
+    "the printer's section is made again from what it still holds and what its installation writes there, and "
+    "the user's presets are listed again from their files; the rest is kept";
 
 // "printer 'NAME' has damaged user settings: ...", what is damaged and the
 // command that repairs it, on one line; empty when they are whole.

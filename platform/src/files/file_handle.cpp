@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "file_store.h"
+#include "ini/profile_rewrite.h"
 #include "process/fresh_pages.h"
 #include "process/last_error.h"
 #include "text/codepage.h"
@@ -109,6 +110,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
     file->fd = open(host.c_str(), mode | O_CLOEXEC | noFollow | (truncates ? O_TRUNC : 0));
     if (file->fd < 0 && errno == EACCES && !wantRead && !wantWrite) file->fd = open(host.c_str(), O_PATH | O_CLOEXEC);
     if (file->fd < 0) return zolp::Fail(zolp::ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
+    if (truncates) zolp::NotePersistentWrite();
     if (dwCreationDisposition == CREATE_ALWAYS) zolp::WriteAttributes(host, newAttributes);
     if (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS) lastError = ERROR_ALREADY_EXISTS;
   } else {
@@ -116,6 +118,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSE
       return zolp::Fail(zolp::MissingFileCode(host), INVALID_HANDLE_VALUE);
     file->fd = open(host.c_str(), mode | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file->fd < 0) return zolp::Fail(zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND), INVALID_HANDLE_VALUE);
+    zolp::NotePersistentWrite();
     if (newAttributes != FILE_ATTRIBUTE_ARCHIVE) zolp::WriteAttributes(host, newAttributes);
     else zolp::DropAttributes(host);  // a stale entry of an earlier file of that name
     // A new file takes the DACL it was made with (its owner is the caller).
@@ -196,6 +199,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     done += DWORD(n);
   }
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
+  if (done) zolp::NotePersistentWrite();
   return TRUE;
 }
 
@@ -249,6 +253,7 @@ BOOL WINAPI SetEndOfFile(HANDLE hFile) {
     SetLastError(zolp::ErrorFromErrno(errno));
     return FALSE;
   }
+  zolp::NotePersistentWrite();
   return TRUE;
 }
 

@@ -91,6 +91,7 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) {
   if (mkdir(host.c_str(), 0777) != 0) {
     return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND));
   }
+  zolp::NotePersistentWrite();
   zolp::DropAttributes(host);
   return TRUE;
 }
@@ -103,6 +104,7 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
   struct stat link {};
   if (lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && S_ISDIR(st.st_mode)) {
     if (unlink(host.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno));
+    zolp::NotePersistentWrite();
     zolp::DropAttributes(host);
     return TRUE;
   }
@@ -116,6 +118,7 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
     closedir(d);
   }
   if (rmdir(host.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno));
+  zolp::NotePersistentWrite();
   zolp::DropAttributes(host);
   zolp::DropFileSecurity(st);
   return TRUE;
@@ -128,6 +131,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (zolp::ReadAttributes(host, st) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
   if (unlink(host.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno));
+  zolp::NotePersistentWrite();
   zolp::DropAttributes(host);
   if (st.st_nlink <= 1) zolp::DropFileSecurity(st);
   return TRUE;
@@ -171,6 +175,7 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
     }
   }
   if (rename(from.c_str(), to.c_str()) != 0) return Fail(zolp::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND));
+  zolp::NotePersistentWrite();
   // The file replaced goes with its security, unless another name keeps it.
   if (replacing && !sameFile && target.st_nlink <= 1) zolp::DropFileSecurity(target);
   if (from != to) {

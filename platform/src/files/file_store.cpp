@@ -54,7 +54,10 @@ Entries Load(const std::string& folder) {
 
 bool Save(const std::string& folder, const Entries& entries) {
   std::string store = folder + "/" + kStoreName;
-  if (entries.empty()) return unlink(store.c_str()) == 0 || errno == ENOENT;
+  if (entries.empty()) {
+    if (unlink(store.c_str()) == 0) return NotePersistentWrite(), true;
+    return errno == ENOENT;
+  }
   std::ostringstream out;
   for (const auto& [name, attributes] : entries) out << name << '\t' << std::hex << attributes << '\n';
   return ReplaceHostFile(store, out.str()) == 0;
@@ -315,6 +318,7 @@ FileObject::~FileObject() {
     struct stat st {};
     const bool known = lstat(hostPath.c_str(), &st) == 0;
     if (unlink(hostPath.c_str()) == 0) {
+      NotePersistentWrite();
       DropAttributes(hostPath);
       if (known && st.st_nlink <= 1) DropFileSecurity(st);
     }

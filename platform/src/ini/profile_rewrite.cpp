@@ -1,5 +1,7 @@
 #include "profile_rewrite.h"
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -117,12 +119,23 @@ DWORD WindowsErrorFromErrno(int error, const std::string& hostPath) {
 
 // Appended in one write, so that processes writing at once keep their lines whole.
 void NoteReplacedFile(const std::string& hostPath) {
-  const char* log = std::getenv("ZOLP_WRITE_LOG");
-  if (!log || !log[0]) return;
-  int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  WriteAll(fd, hostPath + "\n");
-  close(fd);
+  if (const char* log = std::getenv("ZOLP_WRITE_LOG"); log && log[0]) {
+    int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      WriteAll(fd, hostPath + "\n");
+      close(fd);
+    }
+  }
+  NotePersistentWrite();
+}
+
+void NotePersistentWrite() {
+  const char* limit = std::getenv("ZOLP_KILL_AFTER_WRITES");
+  if (!limit || !limit[0]) return;
+  static std::atomic<long long> written{0};
+  char* end = nullptr;
+  const long long n = std::strtoll(limit, &end, 10);
+  if (*end == 0 && n > 0 && ++written == n) kill(getpid(), SIGKILL);
 }
 
 DWORD ReadWholeHostFile(const std::string& hostPath, std::string& bytes) {

@@ -70,7 +70,18 @@ bool WriteAll(int fd, std::string_view bytes);
 
 // For the tests that count rewrites: when the environment names a log in
 // ZOLP_WRITE_LOG, each file replaced adds its host path to it as a line.
+// A file replaced is a persistent write (below).
 void NoteReplacedFile(const std::string& hostPath);
+
+// For the tests that stop a process at each moment of its work: with a
+// number N in ZOLP_KILL_AFTER_WRITES, the process ends as kill -9 or a power
+// cut would end it (SIGKILL) right after its Nth persistent write, which
+// every write of the stand-in that outlives the process calls this after:
+// a file replaced, made, written through a handle, cut, removed or renamed,
+// a folder made or removed (a file's security, kept beside as the system
+// keeps it with the file, goes with the write it belongs to). Without the
+// variable it does nothing.
+void NotePersistentWrite();
 
 // Removes, in a folder and the folders under it, the temporary files of
 // WriteFileBeside that killed writers left (a live writer holds its lock of

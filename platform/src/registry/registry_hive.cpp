@@ -115,7 +115,8 @@ std::string UserFileName(const std::string& user) {
 bool MakeFolders(const std::string& hostFile) {
   for (size_t i = MachineRoot().size() + 1; (i = hostFile.find('/', i)) != std::string::npos; ++i) {
     std::string folder = hostFile.substr(0, i);
-    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (mkdir(folder.c_str(), 0777) == 0) NotePersistentWrite();
+    else if (errno != EEXIST) return false;
   }
   return true;
 }

@@ -403,8 +403,22 @@ DWORD DropDamagedPrinterData(std::u16string_view printer, std::vector<std::strin
   StoredSet stored = ReadStoredSet(printer);
   if (stored.damage.empty()) return ERROR_SUCCESS;
   // The values that read sound are written again as they are; what failed
-  // its check is what goes.
+  // its check is what goes. The changes of a batch open for the printer go
+  // in the same write, so that no state between the two is ever stored.
+  DataState& state = State();
+  {
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (Batch* batch = OpenBatch(state, printer))
+      for (const auto& [slot, change] : batch->changes) {
+        if (change) stored.values[slot] = *change;
+        else stored.values.erase(slot);
+      }
+  }
   if (const DWORD written = WriteStoredSet(printer, stored.values); written != ERROR_SUCCESS) return written;
+  {
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (Batch* batch = OpenBatch(state, printer)) batch->changes.clear();
+  }
   *dropped = std::move(stored.damage);
   return ERROR_SUCCESS;
 }

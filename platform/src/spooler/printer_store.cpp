@@ -438,7 +438,8 @@ bool AddPrinter(PrinterRecord r, const std::string& descriptionHostFile, std::st
   }
 
   if (!MakeDirs(PrintersRoot())) return fail("cannot create the printers folder");
-  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return fail("cannot create the printer folder");
+  if (::mkdir(folder.c_str(), 0755) == 0) NotePersistentWrite();
+  else if (errno != EEXIST) return fail("cannot create the printer folder");
   bool written = [&] {
     StoreWrite change;
     return WriteText(folder + "/printer.ini", PrinterIni(r));
@@ -525,9 +526,10 @@ bool RemovePrinterFolder(std::u16string_view name) {
     StoreWrite change;
     if (::rename(folder.c_str(), gone.c_str()) != 0) return false;
   }
+  NotePersistentWrite();
   // The security of what it held goes with it.
   DropFolderSecurity(gone);
-  fs::remove_all(gone, ec);
+  if (fs::remove_all(gone, ec) > 0) NotePersistentWrite();
   return true;
 }
 
@@ -678,12 +680,14 @@ bool ReplaceDamagedPrinterFolder(std::u16string_view name) {
   if (!MakeDirs(kept)) return false;
   // Moved aside first, so that the removal of the folder takes nothing of them.
   for (const char* file : {"/data.bin", "/devmode.bin"})
-    if (StoredFileIsSound(folder + file, std::string_view(file) == "/devmode.bin"))
-      ::rename((folder + file).c_str(), (kept + file).c_str());
+    if (StoredFileIsSound(folder + file, std::string_view(file) == "/devmode.bin") &&
+        ::rename((folder + file).c_str(), (kept + file).c_str()) == 0)
+      NotePersistentWrite();
   if (!RemovePrinterFolder(name)) return false;
   StoreWrite change;
   // The new folder holds them, and no record until the add writes it.
   const bool moved = ::rename(kept.c_str(), folder.c_str()) == 0;
+  if (moved) NotePersistentWrite();
   if (!moved) fs::remove_all(kept, ec);
   return moved;
 }
@@ -721,7 +725,8 @@ bool SavePrinterDevmode(std::u16string_view printer, std::span<const BYTE> devmo
   std::string path = StoredDevmodePath(printer);
   if (devmode.empty()) {
     StoreWrite change;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    if (::unlink(path.c_str()) == 0) return NotePersistentWrite(), true;
+    return errno == ENOENT;
   }
   if (!IsWellFormedDevmode(devmode)) return false;
   StoredDevmodeHeader header{};
@@ -755,6 +760,7 @@ bool AddJob(std::u16string_view printer, JobRecord& job) {
     int fd = ::open((dir + "/" + std::to_string(id) + ".job").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);
+      NotePersistentWrite();
       break;
     }
     if (errno != EEXIST) return false;
@@ -848,14 +854,18 @@ bool RemoveJob(std::u16string_view printer, DWORD id) {
   StoreWrite change;
   // The DEVMODE before the record: the record is the id's claim, and a job
   // that claims the id anew must not find this one's DEVMODE.
-  const bool devmode = ::unlink((base + ".dm").c_str()) == 0 || errno == ENOENT;
-  return ::unlink((base + ".job").c_str()) == 0 && devmode;
+  const bool removed = ::unlink((base + ".dm").c_str()) == 0;
+  if (removed) NotePersistentWrite();
+  const bool devmode = removed || errno == ENOENT;
+  const bool record = ::unlink((base + ".job").c_str()) == 0;
+  if (record) NotePersistentWrite();
+  return record && devmode;
 }
 
 void RemoveAllJobs(std::u16string_view printer) {
   std::error_code ec;
   StoreWrite change;
-  fs::remove_all(JobsFolder(printer), ec);
+  if (fs::remove_all(JobsFolder(printer), ec) > 0) NotePersistentWrite();
 }
 
 }  // namespace zolp

@@ -167,8 +167,11 @@ std::vector<PrinterDataValue> ListPrinterData(std::u16string_view printer, const
 std::vector<std::string> PrinterDataDamage(std::u16string_view printer);
 // The repair of damaged printer data: the file written again with the values
 // that read sound, each kept as it was; *dropped gets the lines that named
-// what went (none when the data was sound). 0, or the Windows error of the
-// write (the file then stays as it was).
+// what went (none when the data was sound). The changes of a batch this
+// process has open for the printer go in the same write, so that no state
+// between the two is ever stored; the batch then has none left to commit.
+// 0, or the Windows error of the write (the file and the batch then stay as
+// they were).
 DWORD DropDamagedPrinterData(std::u16string_view printer, std::vector<std::string>* dropped);
 // Both of the above for a printer, each line saying which part it is of;
 // empty when its stored settings are sound.

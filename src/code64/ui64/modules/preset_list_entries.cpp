@@ -1,6 +1,7 @@
 // Preset entries of the printer section of the user-settings INI, named by
 // the keys the preset lists show as item texts.
 #include "ui64/modules/preset_list_entries.h"
+#include <algorithm>
 #include <vector>
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
@@ -13,6 +14,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/text/wide_text.h"
+#include "ui64/services/favourites.h"
 
 namespace {
 
@@ -114,6 +116,29 @@ void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index)
   WriteIniString(Section(ctx), u"Count", count, Ini(ctx));
   gather.CommitOwn();
   TransferPresetSnapshot(ctx, nullptr, 3);
+}
+
+void ForgetPresetFile(SettingsContext* ctx, const WCHAR* path) {
+  if (!ctx || !path || !path[0]) return;
+  // Only the files of the user's settings folder are the list's own: a file
+  // a preset was added from elsewhere is another's.
+  auto folder = [](std::u16string file) { return file.substr(0, file.find_last_of(u'\\') + 1); };
+  if (!WideEqualsNoCase(folder(path).c_str(), folder(Ini(ctx)).c_str())) return;
+  const int count = std::min(GetPresetCount(ctx), kMaxPresets);
+  for (int i = 0; i < count; ++i) {
+    WCHAR key[kPresetEntryKeyChars];
+    FormatPresetKey(key, i, 0);
+    if (WideEqualsNoCase(ReadValue(ctx, key).c_str(), path)) return;
+  }
+  if (!IsSettingsFileWritable(ctx, path)) return;
+  // The file keeps the preset under the printer's name, brackets cleaned.
+  WCHAR section[kSectionChars] = {};
+  WideCopy(section, kSectionChars, GetPrinterSection(ctx));
+  SanitizeIniSectionName(section);
+  WriteIniString(section, nullptr, nullptr, path);
+  FlushGatheredIniFile(path);
+  WCHAR names[4] = {};
+  if (GetPrivateProfileSectionNamesW(names, 4, path) == 0) DeleteFileW(path);
 }
 
 int AddPresetFromFile(SettingsContext* ctx, const WCHAR* path) {

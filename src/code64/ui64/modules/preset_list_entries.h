@@ -22,6 +22,13 @@ void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b);
 // Empties the item's key, name and comment and lowers "Count" by one; drops
 // the snapshots.
 void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index);
+// The preset a delete took off the list taken out of its settings file too:
+// the printer's section goes, and the file when nothing else is left in it,
+// so that nothing that reads the files (a repair of a lost list) lists the
+// deleted preset again. Only a file of the user's settings folder is taken:
+// one the list still names, one marked read-only, or one a preset was added
+// from elsewhere is left as it is. Called after the list is written.
+void ForgetPresetFile(SettingsContext* ctx, const WCHAR* path);
 // A preset entry for the settings file: its name and comment as the file
 // keeps them, or the file's name without folder and last extension when it
 // has no name. The new entry's index; -1 when the list is full or could

@@ -482,11 +482,17 @@ int DeleteCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, C
     IniWriteGather gather;
     from = FindPickedPreset(ctx, s);
     n = PresetCount(ctx);
+    std::vector<WCHAR> file(kIniValueChars);
     if (from > 0) {
+      WCHAR key[kListKeyChars];
+      ReadIniString(GetSettingsSectionName(ctx), FormatPresetKey(key, from, 0), u"", file.data(), kIniValueChars,
+                    GetUserSettingsIniPath(ctx));
       for (int i = from; i <= n - 2; ++i) SwapPresetEntries(ctx, nullptr, i, i + 1);
       RemoveLastPresetEntry(ctx, nullptr, n - 1);
     }
     gather.CommitOwn();
+    // Once the list no longer names it, its file no longer holds it.
+    if (from > 0) ForgetPresetFile(ctx, file.data());
   }
   if (from < 0) return TellListChanged(ctx, page, list, s);
   if (from == 0) return 1;

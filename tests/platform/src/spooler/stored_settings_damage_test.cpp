@@ -121,6 +121,40 @@ TEST_F(StoredDamage, ADamagedValueIsLeftOutAndNamedTheRestKept) {
   EXPECT_TRUE(zolp::StoredSettingsDamage(kPrinter).empty());
 }
 
+// The repair of damaged data that another value is put in with (a value the
+// damage took and the repair writes again): the drop and the batch's changes
+// are stored in one write, so that no state between them is ever stored, and
+// the batch has nothing left to write.
+TEST_F(StoredDamage, TheDropStoresTheChangesOfAnOpenBatchInItsOneWrite) {
+  std::vector<BYTE> bytes = whole_;
+  bytes[ValueStart(u"ValueD") - 1] ^= 0x04;  // ValueC's data
+  PutFileBytes(DataFile(), bytes);
+  const std::string log = rootPath("writes.log");
+  const BYTE one = 1;
+  {
+    zolp::PrinterDataBatch batch(kPrinter);
+    ASSERT_EQ(zolp::WritePrinterData(kPrinter, kKey, u"New", REG_BINARY, std::span<const BYTE>(&one, 1)), 0u);
+    ASSERT_EQ(zolp::DeletePrinterData(kPrinter, kKey, u"ValueA"), 0u);
+    setenv("ZOLP_WRITE_LOG", log.c_str(), 1);
+    std::vector<std::string> dropped;
+    EXPECT_EQ(zolp::DropDamagedPrinterData(kPrinter, &dropped), 0u);
+    EXPECT_EQ(batch.Commit(), 0u);
+    unsetenv("ZOLP_WRITE_LOG");
+    EXPECT_NE(Joined(dropped).find("ValueC"), std::string::npos) << Joined(dropped);
+  }
+  const std::vector<BYTE> written = FileBytes(log);
+  EXPECT_EQ(std::string(written.begin(), written.end()), DataFile() + "\n");
+  EXPECT_TRUE(zolp::PrinterDataDamage(kPrinter).empty());
+  const struct {
+    const char16_t* name;
+    bool present;
+  } expected[] = {{u"New", true}, {u"ValueA", false}, {u"ValueB", true}, {u"ValueC", false}, {u"ValueF", true}};
+  for (const auto& e : expected) {
+    zolp::PrinterDataValue v;
+    EXPECT_EQ(zolp::ReadPrinterData(kPrinter, kKey, e.name, v) == 0, e.present) << zolp::Utf16ToUtf8(e.name);
+  }
+}
+
 // A flipped bit of a real printer's data file, wherever it falls (in every
 // seventh byte, which meets every field of the headers of many values), is
 // found, and costs at most the one value it falls in.

@@ -370,6 +370,58 @@ TEST_F(PresetsTest, DeletingAsksFirstAndSelectsTheEntryThatTookItsPlace) {
   EXPECT_EQ(GetPresetCount(ctx), 2);
 }
 
+// A deleted preset goes from its settings file too, so that nothing that
+// reads the files (a repair of a lost list) lists it again: the printer's
+// section, and the file when nothing else is left in it. A file that the
+// list still names, that is marked read-only, or that lies outside the
+// user's settings folder (a preset added from a file elsewhere) stays as it
+// is.
+TEST_F(PresetsTest, ADeletedPresetGoesFromItsFile) {
+  SettingsContext* ctx = PresetContext();
+  ASSERT_TRUE(ctx);
+  const std::u16string ownFile = FileOf(1), elsewhere = u"C:\\Shared\\p01.zst";
+  struct Case {
+    const char* what;
+    const std::u16string& file;
+    std::function<void()> before;
+    bool fileStays, presetStays;
+  } cases[] = {
+      {"a file of its own", ownFile, [] {}, false, false},
+      {"a file that keeps another printer's preset too", ownFile,
+       [&] { WritePrivateProfileStringW(u"Other Printer", u"ZstMachine", u"109", ownFile.c_str()); }, true, false},
+      {"a file the list names again", ownFile,
+       [&] { AppendPresetListEntry(ctx, ownFile.c_str(), u"Preset 1 again", u"Comment 1"); }, true, true},
+      {"a read-only preset", ownFile,
+       [&] { WritePrivateProfileStringW(kPresetPrinter, u"Readonly", u"1", ownFile.c_str()); }, true, true},
+      {"a preset added from a file elsewhere", elsewhere,
+       [&] {
+         CreateDirectoryW(u"C:\\Shared", nullptr);
+         CopyFileW(ownFile.c_str(), elsewhere.c_str(), FALSE);
+         WritePrivateProfileStringW(kPresetPrinter, u"PresetList1", elsewhere.c_str(), GetUserSettingsIniPath(ctx));
+       },
+       true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::u16string& file = k.file;
+    ResetPresetList(ctx);
+    MakePresets(ctx, 3);
+    k.before();
+    PageRecord* page = MaintenancePage(ctx);
+    ui::ResetDriver();
+    ui::AnswerMessageBox(IDOK);
+    Pick(ctx, page, 1);
+    EXPECT_EQ(Press(ctx, page, 2140), 1);
+    EXPECT_EQ(Names(ctx)[1], u"Preset 2");
+    WCHAR machine[16] = {};
+    GetPrivateProfileStringW(kPresetPrinter, u"ZstMachine", u"", machine, 16, file.c_str());
+    EXPECT_EQ(GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES, k.fileStays);
+    EXPECT_EQ(machine[0] != 0, k.presetStays);
+    EXPECT_NE(GetFileAttributesW(FileOf(2).c_str()), INVALID_FILE_ATTRIBUTES) << "the other presets' files stay";
+    DeleteFileW(file.c_str());
+  }
+}
+
 // Another sheet deletes a preset while this one's maintenance dialog (or its
 // sheet, for an overwrite) shows the list as it was. A change then acts on
 // the preset picked where it stands now; when that preset is gone the

@@ -140,9 +140,10 @@ class SharedSettings : public HostPrintersTest {
     for (const auto& entry : stored.entries) stored.bytes.push_back(ReadTextOf(HostFile(entry.second)));
     return stored;
   }
-  // The list as kept, and the files a delete took with their presets.
+  // The list as kept, and the files a delete took with their presets (those
+  // whose bytes were kept).
   void PutBack(const std::string& printer, const StoredPresets& stored) {
-    for (size_t i = 0; i < stored.entries.size(); ++i)
+    for (size_t i = 0; i < stored.bytes.size() && i < stored.entries.size(); ++i)
       std::ofstream(HostFile(stored.entries[i].second), std::ios::binary | std::ios::trunc) << stored.bytes[i];
     const std::u16string section = Wide(printer);
     for (size_t i = 0; i < stored.entries.size(); ++i) {
@@ -365,7 +366,7 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
   ASSERT_FALSE(installed.empty());
   const StoredPresets start = KeepPresets("Office");
   ASSERT_FALSE(start.entries.empty());
-  StoredPresets listed{{start.entries[0]}};  // the driver's first, then mine
+  StoredPresets listed{{start.entries[0]}, {}};  // the driver's first, then mine
   for (const Mine& m : mine) listed.entries.emplace_back(m.name, "C:\\_zolp\\" + m.file);
   const std::string cue = rootPath("c/_zolp/go");
   auto fileText = [&](const Mine& m, const WCHAR* key) {
@@ -447,9 +448,13 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
       std::vector<std::pair<std::string, std::string>> expected{start.entries[0]};
       for (size_t i = 1; i < mine.size(); ++i) expected.push_back(listed.entries[i + 1]);
       EXPECT_EQ(Presets("Office"), expected) << "the delete's list";
+      // The deleted preset's section went with it from its file.
+      EXPECT_EQ(fileText(mine[0], u"wdmPresetName"), "") << mine[0].file;
       for (const Mine& m : mine) {
-        EXPECT_EQ(fileText(m, u"wdmPresetName"), m.name) << m.file;
-        EXPECT_EQ(fileText(m, u"wdmPresetComment"), m.comment) << m.file;
+        if (&m != &mine[0]) {
+          EXPECT_EQ(fileText(m, u"wdmPresetName"), m.name) << m.file;
+          EXPECT_EQ(fileText(m, u"wdmPresetComment"), m.comment) << m.file;
+        }
         // Not even for a while: a later load of the preset moved would put
         // its texts back.
         EXPECT_EQ(ReadTextOf(written).find("/" + m.file), std::string::npos) << m.file << " was written";

@@ -209,6 +209,46 @@ class ChosenSettingsPrint : public MachineRootTest {
   }
 
   // The device sheet, as the printers folder opens it for an administrator.
+  // What a numeric box shows after keys typed into it (`steps` take the
+  // focus there and type; `pasted` is then pasted into it when given), with
+  // its selection when `withSelection`, what it shows once left by Tab, and
+  // the header of the job printed with what the sheet returned after
+  // `finish`.
+  struct BoxTyped {
+    std::string kept, left, header;
+  };
+  BoxTyped TypeIntoBox(int box, const std::string& steps, const char* pasted, bool withSelection,
+                       const std::string& finish) {
+    BoxTyped typed;
+    auto shown = [box](bool withSelection) {
+      const HWND edit = zolp::ui::FindControl(zolp::ui::ModalWindow(), box);
+      WCHAR text[64] = {};
+      GetWindowTextW(edit, text, 64);
+      std::string out = zolp::Utf16ToUtf8(text);
+      if (withSelection) {
+        DWORD from = 0, to = 0;
+        SendMessageW(edit, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+        out += " " + std::to_string(from) + "-" + std::to_string(to);
+      }
+      return out;
+    };
+    const std::vector<BYTE> chosen = Sheet(PrinterSettings(), "", [&] {
+      std::string error;
+      EXPECT_TRUE(zolp::ui::AddScriptText(steps, &error)) << error;
+      if (pasted)
+        zolp::ui::AddStep("paste", [text = zolp::Utf8ToUtf16(pasted)] {
+          ASSERT_TRUE(zolp::PutClipboardText(nullptr, text));
+          SendMessageW(GetFocus(), WM_PASTE, 0, 0);
+        });
+      zolp::ui::Check("typed", [&] { typed.kept = shown(withSelection); });
+      EXPECT_TRUE(zolp::ui::AddScriptText("key tab\n", &error)) << error;
+      zolp::ui::Check("left", [&] { typed.left = shown(false); });
+      EXPECT_TRUE(zolp::ui::AddScriptText(finish + "\n", &error)) << error;
+    });
+    EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
+    typed.header = Header(Print(chosen), 0xF3);
+    return typed;
+  }
   void DeviceSheet(const std::string& script, const std::function<void()>& moreSteps = nullptr) {
     zolp::ui::ResetDriver();
     std::string error;
@@ -1256,27 +1296,12 @@ TEST_F(ChosenSettingsPrint, ADigitPastWhatTheFieldHoldsIsTakenBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string kept, left;
-    auto shown = [&c] {
-      WCHAR text[64] = {};
-      GetWindowTextW(zolp::ui::FindControl(zolp::ui::ModalWindow(), c.box), text, 64);
-      return zolp::Utf16ToUtf8(text);
-    };
     std::string keys;
     for (const char* k = c.typed; *k; ++k) keys += std::string("type ") + *k + "\n";
-    const std::vector<BYTE> chosen = Sheet(PrinterSettings(), "", [&] {
-      std::string error;
-      EXPECT_TRUE(zolp::ui::AddScriptText(c.to + keys, &error)) << error;
-      zolp::ui::Check("typed", [&] { kept = shown(); });
-      EXPECT_TRUE(zolp::ui::AddScriptText("key tab\n", &error)) << error;
-      zolp::ui::Check("left", [&] { left = shown(); });
-      EXPECT_TRUE(zolp::ui::AddScriptText(c.finish + "\n", &error)) << error;
-    });
-    EXPECT_EQ(kept, c.kept);
-    EXPECT_EQ(left, c.left);
-    EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
-    const std::string header = Header(Print(chosen), 0xF3);
-    EXPECT_NE(header.find(c.line), std::string::npos) << header;
+    const BoxTyped typed = TypeIntoBox(c.box, c.to + keys, nullptr, false, c.finish);
+    EXPECT_EQ(typed.kept, c.kept);
+    EXPECT_EQ(typed.left, c.left);
+    EXPECT_NE(typed.header.find(c.line), std::string::npos) << typed.header;
   }
 }
 
@@ -1308,35 +1333,10 @@ TEST_F(ChosenSettingsPrint, ARefusedKeyChangesNothingElse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string kept, left;
-    auto shown = [&c] {
-      WCHAR text[64] = {};
-      GetWindowTextW(zolp::ui::FindControl(zolp::ui::ModalWindow(), c.box), text, 64);
-      return zolp::Utf16ToUtf8(text);
-    };
-    auto selected = [&c] {
-      DWORD from = 0, to = 0;
-      SendMessageW(zolp::ui::FindControl(zolp::ui::ModalWindow(), c.box), EM_GETSEL, WPARAM(&from), LPARAM(&to));
-      return " " + std::to_string(from) + "-" + std::to_string(to);
-    };
-    const std::vector<BYTE> chosen = Sheet(PrinterSettings(), "", [&] {
-      std::string error;
-      EXPECT_TRUE(zolp::ui::AddScriptText(c.to + c.keys + "\n", &error)) << error;
-      if (c.pasted)
-        zolp::ui::AddStep("paste", [text = zolp::Utf8ToUtf16(c.pasted)] {
-          ASSERT_TRUE(zolp::PutClipboardText(nullptr, text));
-          SendMessageW(GetFocus(), WM_PASTE, 0, 0);
-        });
-      zolp::ui::Check("after the key", [&] { kept = shown() + selected(); });
-      EXPECT_TRUE(zolp::ui::AddScriptText("key tab\n", &error)) << error;
-      zolp::ui::Check("left", [&] { left = shown(); });
-      EXPECT_TRUE(zolp::ui::AddScriptText(c.finish + "\n", &error)) << error;
-    });
-    EXPECT_EQ(kept, c.kept);
-    EXPECT_EQ(left, c.left);
-    EXPECT_TRUE(zolp::ui::MessageBoxLog().empty());
-    const std::string header = Header(Print(chosen), 0xF3);
-    EXPECT_NE(header.find(c.line), std::string::npos) << header;
+    const BoxTyped typed = TypeIntoBox(c.box, c.to + c.keys + "\n", c.pasted, true, c.finish);
+    EXPECT_EQ(typed.kept, c.kept);
+    EXPECT_EQ(typed.left, c.left);
+    EXPECT_NE(typed.header.find(c.line), std::string::npos) << typed.header;
   }
 }
 

@@ -250,36 +250,26 @@ TEST_F(SharedSettings, TwoSheetsAddingStampsAtOnceBothKept) {
   }
 }
 
-// Rounds of two sheets of one printer doing preset maintenance at once: one
-// deletes preset 1 while the other renames, moves, deletes or overwrites the
-// preset it shows at a later place. The second sheet picks its preset a
-// while after its list was filled, and the first sheet looks at its pages a
-// while before its delete, so that the delete falls between the two in most
-// rounds (an overwrite: the sheet picks the preset at once and saves it a
-// while after). Whichever sheet acts first, the list ends as the delete and
-// a change of the preset picked leave it: each entry with its file, none
-// blank, and only that preset overwritten.
+// Two sheets of one printer doing preset maintenance: one deletes preset 1
+// while the other renames, moves, deletes or overwrites the preset it shows
+// at a later place. Each case runs both orders, one sheet held at a cue with
+// its list filled until the other has done all it does: the other sheet
+// picks and acts on a list filled before the delete (an overwrite: the
+// Favorites preset picked before, saved after), and the deleting sheet
+// deletes from a list filled before the other's change. Either way the list
+// ends as the delete and a change of the preset picked leave it: each entry
+// with its file, none blank, and only that preset overwritten.
 TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicked) {
   const StoredPresets installed = KeepPresets("Office");
   const int n = int(installed.entries.size());
   ASSERT_GE(n, 6);
   constexpr int kDeleted = 1;
-  std::string deleteFirst;
-  for (int i = 0; i < 30; ++i) deleteFirst += "page 1\npage 0\n";
-  deleteFirst += "click 2002\nlist 2139 data {1}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
-  // A list's last preset picked tells whether the list was filled before
-  // the delete (no such item in a list one shorter). The waits are steps
-  // that change nothing stored: the focus going between the maintenance
-  // dialog's edits with preset 0 chosen (it is never saved), or between
-  // the sheet's pages.
-  const std::string last = "data {" + std::to_string(n - 1) + "}\n";
-  std::string maintenanceWait = "list 2139 " + last + "list 2139 data {0}\n", pagesWait;
-  for (int i = 0; i < 100; ++i) maintenanceWait += "click 1007 2145\nclick 1007 2146\n";
-  for (int i = 0; i < 60; ++i) pagesWait += "page 1\npage 0\n";
+  const std::string cue = rootPath("c/_zolp/go");
+  const std::string deleteSteps = "click 2002\nlist 2139 data {1}\n%click 1007 2140\nanswer ok\nclick 1007 8\nok\n";
   enum Action { kRename, kMoveUp, kMoveDown, kDelete, kOverwrite };
   struct Case {
     const char* what;
-    std::string steps;  // the other sheet's, on the preset at `place` ("%": the wait)
+    std::string steps;  // the other sheet's, on the preset at `place` ("%": where it may be held)
     Action action;
     int place;
   } cases[] = {
@@ -290,7 +280,7 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
       {"delete", "click 2002\n%list 2139 data {4}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n", kDelete, 4},
       // The Favorites list is filled as the sheet opens; the detailed
       // settings save the preset chosen (Save Preset).
-      {"overwrite", "list 2001 " + last + "list 2001 data {3}\n%click 2003\nclick 22222\nok\n", kOverwrite, 3},
+      {"overwrite", "list 2001 data {3}\n%click 2003\nclick 22222\nok\n", kOverwrite, 3},
   };
   // The list the delete and the action on installed preset `picked` leave,
   // whichever came first; an overwritten preset's file is left empty here
@@ -311,26 +301,27 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
     }
     return entries;
   };
-  // Without a look for the preset picked the wrong one was changed in most
-  // rounds: enough rounds to tell.
-  constexpr int kRounds = 6;
-  int late = 0;
+  auto script = [&](const std::string& name, std::string steps, bool held) {
+    steps.replace(steps.find('%'), 1, held ? "await C:\\_zolp\\go\n" : "");
+    return MaintenanceScript(name, steps);
+  };
   for (const Case& c : cases) {
-    std::string steps = c.steps;
-    steps.replace(steps.find('%'), 1, c.action == kOverwrite ? pagesWait : maintenanceWait);
-    for (int round = 0; round < kRounds; ++round) {
-      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round + 1));
+    for (const bool deleteHeld : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (deleteHeld ? ", the delete from a list filled before" : ", after the delete"));
       PutBack("Office", installed);
+      std::remove(cue.c_str());
       if (HasFatalFailure()) return;
-      const auto [a, b] = SheetsAtOnce("Office", MaintenanceScript("other-sheet", deleteFirst), "Office",
-                                       MaintenanceScript(c.what, steps));
-      ASSERT_EQ(a.code, 0) << a.output;
-      // A list filled after the delete showed the preset after it at `place`.
-      const bool filledLate = b.output.find("no such item") != std::string::npos;
-      late += filledLate;
-      if (!filledLate) {
-        ASSERT_EQ(b.code, 0) << b.output;
-      }
+      StartedHost held({"ui", "Office", "--script",
+                        deleteHeld ? script("deleting", deleteSteps, true) : script(c.what, c.steps, true)},
+                       env_);
+      ASSERT_TRUE(held.ReadUntil("waiting for")) << held.Finish().output;
+      const HostRun first = Host(
+          {"ui", "Office", "--script", deleteHeld ? script(c.what, c.steps, false) : script("deleting", deleteSteps, false)},
+          env_);
+      std::ofstream(cue) << "go";
+      const HostRun second = held.Finish();
+      ASSERT_EQ(first.code, 0) << first.output;
+      ASSERT_EQ(second.code, 0) << second.output;
       std::vector<std::pair<std::string, std::string>> now = Presets("Office");
       // An entry that names no installed file was overwritten.
       for (auto& entry : now) {
@@ -338,11 +329,9 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
         if (std::none_of(installed.entries.begin(), installed.entries.end(), [&](const auto& e) { return e.second == file; }))
           file.clear();
       }
-      EXPECT_TRUE(now == expected(c.action, c.place) || (filledLate && now == expected(c.action, c.place + 1)))
-          << testing::PrintToString(now);
+      EXPECT_EQ(now, expected(c.action, c.place));
     }
   }
-  EXPECT_LT(late, kRounds * 5) << "no round tried a list filled before the delete";
 }
 
 // Rounds of a sheet loading a preset in Preset Maintenance while another

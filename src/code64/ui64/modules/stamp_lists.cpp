@@ -14,11 +14,9 @@
 #include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
+#include "ui64/services/entry_hash.h"
 
 namespace {
-
-constexpr uint64_t kHashStart = 14695981039346656037ull;
-constexpr uint64_t kHashFactor = 1099511628211ull;
 
 int LoadStampOfFile(SettingsContext* ctx, const WCHAR* file, int index) {
   if (!ctx || !file) return 0;
@@ -58,13 +56,12 @@ uint64_t StampEntryHash(SettingsContext* ctx, int index) {
   // keeps its hash.
   const WCHAR* placeKey = GetFieldIniKey(ctx, kField_zdmWmID);
   const std::u16string place = placeKey ? std::u16string(placeKey) + u'=' : std::u16string();
-  uint64_t hash = kHashStart;
+  uint64_t hash = kEntryHashStart;
   for (DWORD at = 0; at < length && entries[at];) {
     const WCHAR* line = entries.data() + at;
     const DWORD chars = DWORD(std::char_traits<WCHAR>::length(line));
-    // Each line with the zero after it: "a=1", "b=2" differs from "a=1b=2".
     if (place.empty() || std::u16string_view(line, chars).substr(0, place.size()) != place)
-      for (DWORD i = 0; i <= chars; ++i) hash = (hash ^ uint64_t(line[i])) * kHashFactor;
+      hash = HashEntryText(hash, line, chars);
     at += chars + 1;
   }
   return hash;

@@ -6,26 +6,19 @@
 #include "persistence/locations/settings_locations.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
+#include "ui64/services/entry_hash.h"
 
 namespace {
-
-constexpr uint64_t kHashStart = 14695981039346656037ull;
-constexpr uint64_t kHashFactor = 1099511628211ull;
-
-uint64_t HashText(uint64_t hash, const WCHAR* text) {
-  for (const WCHAR* c = text; *c; ++c) hash = (hash ^ uint64_t(*c)) * kHashFactor;
-  return (hash ^ 0xFFFFu) * kHashFactor;  // the end, so that "a"+"bc" differs from "ab"+"c"
-}
 
 // Entry `index`'s file and name as the file holds them now, hashed; never 0.
 uint64_t EntryHash(SettingsContext* ctx, int index) {
   WCHAR key[kListKeyChars], text[kIniValueChars];
   const WCHAR* section = GetSettingsSectionName(ctx);
   const WCHAR* ini = GetUserSettingsIniPath(ctx);
-  uint64_t hash = kHashStart;
+  uint64_t hash = kEntryHashStart;
   for (int kind = 0; kind < 2; ++kind) {
     ReadIniString(section, FormatPresetKey(key, index, kind), u"", text, kIniValueChars, ini);
-    hash = HashText(hash, text);
+    hash = HashEntryText(hash, text, size_t(lstrlenW(text)));
   }
   return hash ? hash : 1;
 }

@@ -5,7 +5,8 @@
 // user's preset again from its file, which picks and prints. Killed at any
 // moment, the repair loses nothing; a preset the user deleted is not listed
 // again. What the driver makes itself is not named, and a replacement of a
-// whole printer changes nothing.
+// whole printer changes nothing. A sheet killed while it adds or deletes a
+// stamp leaves the stamp list whole.
 #include <windows.h>
 #include <algorithm>
 #include <csignal>

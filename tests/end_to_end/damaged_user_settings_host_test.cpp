@@ -5,7 +5,8 @@
 // user's preset again from its file, which picks and prints. Killed at any
 // moment, the repair loses nothing; a preset the user deleted is not listed
 // again. What the driver makes itself is not named, and a replacement of a
-// whole printer changes nothing.
+// whole printer changes nothing. A sheet killed while it adds or deletes a
+// stamp leaves the stamp list whole.
 #include <windows.h>
 #include <algorithm>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include "host_run.h"
 #include "spooler/printer_store.h"
 #include "test_root.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -436,6 +438,76 @@ TEST_P(KilledRepair, ARepairKilledAtAnyMomentLosesNothing) {
     // The preset picks and prints as saved.
     const std::string printed = PickMineAndPrint();
     EXPECT_NE(printed.find("@PJL SET NUP=2"), std::string::npos) << printed;
+  }
+}
+
+// A stamp added or deleted on the sheet, the sheet killed after each of its
+// writes in turn (each shard takes every fourth moment): the stamp list is
+// as it was or as the change leaves it, every stamp once and none blank, or
+// the printer list names the damage with the command that brings back every
+// stamp that was listed. The delete moves the stamps after the one deleted.
+TEST_P(KilledRepair, AStampAddedOrDeletedKilledAtAnyMomentLosesNothing) {
+  using Stamps = std::vector<std::string>;  // each stamp's name and text, as listed
+  const std::string ini = rootPath(kIni);
+  const int fixed = GetPrivateProfileIntW(u"us", u"StampCount", 0, kWindowsIni);
+  ASSERT_GT(fixed, 0);
+  auto stamps = [&] {
+    Stamps listed;
+    const int count = GetPrivateProfileIntW(u"us", u"StampCount", 0, kWindowsIni);
+    for (int i = fixed; i < count; ++i) {
+      const std::u16string section = u"Stamp" + std::u16string(zolp::Utf8ToUtf16(std::to_string(i))) + u"us";
+      WCHAR name[64] = {}, text[64] = {};
+      GetPrivateProfileStringW(section.c_str(), u"wdmWmCharName", u"", name, 64, kWindowsIni);
+      GetPrivateProfileStringW(section.c_str(), u"wdmWmChar", u"", text, 64, kWindowsIni);
+      listed.push_back(zolp::Utf16ToUtf8(name) + "/" + zolp::Utf16ToUtf8(text));
+    }
+    return listed;
+  };
+  auto make = [](const std::string& name) {
+    return "page 2\nclick 2091\nmouse left 2310\ntype " + name + "\nmouse left 2312\nkey ctrl+a\ntype Of" + name +
+           "\nclick 1022 1\nok\n";
+  };
+  for (const char* name : {"StampA", "StampB", "StampC"}) {
+    HostRun made = Sheet(make(name));
+    ASSERT_EQ(made.code, 0) << made.output;
+  }
+  const Stamps before = stamps();
+  ASSERT_EQ(before, (Stamps{"StampA/OfStampA", "StampB/OfStampB", "StampC/OfStampC"}));
+  struct Case {
+    const char* name;
+    std::string steps;
+    Stamps after;
+  } cases[] = {
+      {"a stamp added", make("StampD"), {"StampA/OfStampA", "StampB/OfStampB", "StampC/OfStampC", "StampD/OfStampD"}},
+      {"the first of the user's stamps deleted",
+       "page 2\ncombo 2089 data " + std::to_string(fixed) + "\nclick 2406\nanswer ok\nok\n",
+       {"StampB/OfStampB", "StampC/OfStampC"}},
+  };
+  Keep("stamps");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool finished = false;
+    for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
+      SCOPED_TRACE("killed after write " + std::to_string(write));
+      PutBack("stamps");
+      const std::string script = root() + "/stamp-steps.txt";
+      std::ofstream(script, std::ios::trunc) << c.steps;
+      HostRun killed = Host({"ui", "Office", "--script", script}, env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+      finished = killed.code == 0;
+      if (!finished) {
+        ASSERT_TRUE(killed.code == -1 || killed.code == 128 + SIGKILL) << killed.output;
+      }
+      // Whole, or whole after the command the list names.
+      if (HostRun list = Run({"printer", "list"}); list.code != 0) {
+        HostRun named = RunNamed(list.output);
+        EXPECT_EQ(named.code, 0) << list.output << named.output;
+        EXPECT_EQ(Run({"printer", "list"}).code, 0);
+      }
+      const Stamps now = stamps();
+      EXPECT_TRUE(now == before || now == c.after) << ::testing::PrintToString(now);
+    }
+    EXPECT_TRUE(finished) << "the sheet never ran to its end";
+    EXPECT_EQ(stamps(), c.after);
   }
 }
 

@@ -353,7 +353,8 @@ TEST_F(PrinterLifecycle, ADamagedPrinterIsToldAndTheCommandNamedRepairsOnlyWhatI
 
 // A printer whose add did not get through the driver's installation (as a
 // killed add leaves it) takes no job and opens no sheet, and says how to
-// finish or remove it; the next add finishes it and it prints.
+// finish or remove it; the printer list names it so and fails, as for a
+// damaged one. The next add finishes it and it prints.
 TEST_F(PrinterLifecycle, AnUnfinishedPrinterRefusesJobsAndSheets) {
   ASSERT_EQ(AddOffice("Office").code, 0);
   zolp::PrinterRecord record;
@@ -363,16 +364,25 @@ TEST_F(PrinterLifecycle, AnUnfinishedPrinterRefusesJobsAndSheets) {
   const std::string refused =
       "printer 'Office' is not finished: its installation was cut short; finish it with printer add or remove it "
       "with printer delete";
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"print", "Office", "--pages", "1", "-o", root() + "/job.zolp"}, {"ui", "Office"}}) {
-    HostRun run = Run(args);
-    EXPECT_EQ(run.code, 1) << args[0];
-    EXPECT_NE(run.output.find(refused), std::string::npos) << run.output;
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"print", "Office", "--pages", "1", "-o", root() + "/job.zolp"}, refused},
+      {{"ui", "Office"}, refused},
+      {{"printer", "list"}, "  installation: unfinished (printer add finishes it, printer delete removes it)"},
+  };
+  for (const Case& c : cases) {
+    HostRun run = Run(c.args);
+    EXPECT_EQ(run.code, 1) << c.args[0] << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
   }
   EXPECT_FALSE(std::filesystem::exists(root() + "/job.zolp"));
   HostRun finished = AddOffice("Office");
   ASSERT_EQ(finished.code, 0) << finished.output;
   EXPECT_FALSE(Print("Office").empty());
+  HostRun list = Run({"printer", "list"});
+  EXPECT_EQ(list.code, 0) << list.output;
 }
 
 // List counts of a settings package below 0 or beyond what a list may have

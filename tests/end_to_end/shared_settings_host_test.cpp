@@ -3,8 +3,8 @@
 // alike, two saves of presets on one printer each keep their own, the
 // preset maintenance of two sheets of one printer at once acts on the
 // presets their users picked, a preset loaded while another sheet deletes
-// one keeps its texts, and a stamp deleted while another sheet deletes one
-// of the same name is the stamp shown or none.
+// one keeps its texts, and a stamp deleted or edited while another sheet
+// deletes or edits one is the stamp shown or none.
 #include <windows.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -452,16 +452,23 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
   }
 }
 
-// Two text stamps of one name, each with its own text: while one sheet
-// stands at the question of deleting the first of them, another sheet
-// deletes it. The first sheet's delete then finds the other one at that
-// place: it says that the list changed and deletes nothing, in each round.
-TEST_F(SharedSettings, TwoSheetsDeletingTheFirstOfTwoStampsOfOneNameDeleteOnlyIt) {
+// Two sheets on the stamp list of one printer, one held at a cue with its
+// list filled (at the question of a delete, or in the Edit dialog before its
+// OK) until the other has deleted or edited a stamp; each case in both
+// orders. Two of the user's stamps share a name, each with its own text. A
+// sheet acts only while the file holds at the place the very stamp it
+// showed there: a delete or an edit held over another sheet's delete of a
+// stamp before it (or of that one) says that the list changed and stores
+// nothing (no other stamp overwritten, none deleted made again or listed
+// twice); a delete held over an edit of a later stamp deletes, and the edit
+// stays with its stamp.
+TEST_F(SharedSettings, TwoSheetsDeletingOrEditingStampsActOnlyOnTheStampShown) {
   const std::string cue = rootPath("c/_zolp/go");
   const int fixed = GetPrivateProfileIntW(u"us", u"StampCount", 0, kUserSettings);
   ASSERT_GT(fixed, 0);
+  using Stamps = std::vector<std::pair<std::string, std::string>>;  // name, text
   auto stamps = [&] {
-    std::vector<std::pair<std::string, std::string>> stored;  // name, text
+    Stamps stored;
     const int count = GetPrivateProfileIntW(u"us", u"StampCount", 0, kUserSettings);
     for (int i = fixed; i < count; ++i) {
       WCHAR text[64] = {};
@@ -471,37 +478,70 @@ TEST_F(SharedSettings, TwoSheetsDeletingTheFirstOfTwoStampsOfOneNameDeleteOnlyIt
     }
     return stored;
   };
-  constexpr int kRounds = 2;
-  for (int round = 0; round < kRounds; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round + 1));
-    ASSERT_TRUE(WritePrivateProfileStringW(u"us", u"StampCount", Wide(std::to_string(fixed)).c_str(), kUserSettings));
-    for (const char* text : {"First", "Second"}) {
-      const std::string path = root() + "/twin-" + text + ".txt";
-      std::ofstream(path) << "page 2\nclick 2091\nmouse left 2310\ntype Twin\nmouse left 2312\nkey ctrl+a\ntype " << text
-                          << "\nclick 1022 1\nok\n";
-      const HostRun made = Host({"ui", "Office", "--script", path}, env_);
-      ASSERT_EQ(made.code, 0) << made.output;
+  const Stamps made = {{"Twin", "First"}, {"Twin", "Second"}, {"Third", "Third"}};
+  // Steps on the Stamp page of the user's stamp N ("{N}"); "%" where the
+  // held sheet waits for the cue.
+  const std::string deleting = "page 2\ncombo 2089 data {0}\n%click 2406\nanswer ok\n";
+  auto editing = [](int stamp) {
+    return "page 2\ncombo 2089 data {" + std::to_string(stamp) +
+           "}\nclick 2090\nmouse left 2312\nkey ctrl+a\ntype Edited\n%click 1022 1\n";
+  };
+  const std::string refused = "answer ok\n";  // the message that the list changed
+  struct Case {
+    const char* what;
+    std::string held, other;  // each sheet's steps; the held one's with its answers
+    Stamps after;
+    bool heldRefused;
+  } cases[] = {
+      {"a delete of the first twin held over a delete of it", deleting + refused, deleting,
+       {{"Twin", "Second"}, {"Third", "Third"}}, true},
+      {"an edit of the second twin held over a delete of the first", editing(1) + refused, deleting,
+       {{"Twin", "Second"}, {"Third", "Third"}}, true},
+      {"an edit of the last stamp held over a delete of the first", editing(2) + refused, deleting,
+       {{"Twin", "Second"}, {"Third", "Third"}}, true},
+      {"an edit of the first twin held over a delete of it", editing(0) + refused, deleting,
+       {{"Twin", "Second"}, {"Third", "Third"}}, true},
+      {"a delete of the first twin held over an edit of the second", deleting, editing(1),
+       {{"Twin", "Edited"}, {"Third", "Third"}}, false},
+      {"a delete of the first twin held over an edit of the last stamp", deleting, editing(2),
+       {{"Twin", "Second"}, {"Third", "Edited"}}, false},
+      {"a delete of the first twin held over an edit of it", deleting + refused, editing(0),
+       {{"Twin", "Edited"}, {"Twin", "Second"}, {"Third", "Third"}}, true},
+  };
+  auto script = [&](const std::string& name, std::string steps, bool held) {
+    for (size_t at; (at = steps.find('{')) != std::string::npos;) {
+      const size_t end = steps.find('}', at);
+      steps.replace(at, end - at + 1, std::to_string(fixed + std::stoi(steps.substr(at + 1, end - at - 1))));
     }
-    ASSERT_EQ(stamps(), (std::vector<std::pair<std::string, std::string>>{{"Twin", "First"}, {"Twin", "Second"}}));
+    steps.replace(steps.find('%'), 1, held ? "await C:\\_zolp\\go\n" : "");
+    const std::string path = root() + "/stamps-" + name + ".txt";
+    std::ofstream(path) << steps << "ok\n";
+    return path;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"us", u"StampCount", Wide(std::to_string(fixed)).c_str(), kUserSettings));
+    for (const auto& [name, text] : made) {
+      const std::string path = root() + "/make-" + text + ".txt";
+      std::ofstream(path) << "page 2\nclick 2091\nmouse left 2310\ntype " << name
+                          << "\nmouse left 2312\nkey ctrl+a\ntype " << text << "\nclick 1022 1\nok\n";
+      const HostRun run = Host({"ui", "Office", "--script", path}, env_);
+      ASSERT_EQ(run.code, 0) << run.output;
+    }
+    ASSERT_EQ(stamps(), made);
     std::remove(cue.c_str());
-    const std::string first = std::to_string(fixed);
-    StartedHost asking({"ui", "Office", "--script",
-                        MaintenanceScript("asking", "page 2\ncombo 2089 data " + first +
-                                                        "\nawait C:\\_zolp\\go\nclick 2406\nanswer ok\nanswer ok\nok\n")},
-                       env_);
-    ASSERT_TRUE(asking.ReadUntil("waiting for")) << asking.Finish().output;
-    const HostRun deleting = Host({"ui", "Office", "--script",
-                                   MaintenanceScript("deleting", "page 2\ncombo 2089 data " + first +
-                                                                     "\nclick 2406\nanswer ok\nok\n")},
-                                  env_);
+    StartedHost held({"ui", "Office", "--script", script("held", c.held, true)}, env_);
+    ASSERT_TRUE(held.ReadUntil("waiting for")) << held.Finish().output;
+    const HostRun other = Host({"ui", "Office", "--script", script("other", c.other, false)}, env_);
     std::ofstream(cue) << "go";
-    const HostRun asked = asking.Finish();
-    ASSERT_EQ(deleting.code, 0) << deleting.output;
-    EXPECT_EQ(asked.code, 0) << asked.output;
-    EXPECT_NE(asked.output.find("The list was changed in another window meanwhile. Nothing was changed"),
-              std::string::npos)
-        << asked.output;
-    EXPECT_EQ(stamps(), (std::vector<std::pair<std::string, std::string>>{{"Twin", "Second"}}));
+    const HostRun heldRun = held.Finish();
+    ASSERT_EQ(other.code, 0) << other.output;
+    EXPECT_EQ(heldRun.code, 0) << heldRun.output;
+    EXPECT_EQ(heldRun.output.find("The list was changed in another window meanwhile. Nothing was changed") !=
+                  std::string::npos,
+              c.heldRefused)
+        << heldRun.output;
+    EXPECT_EQ(stamps(), c.after);
   }
 }
 

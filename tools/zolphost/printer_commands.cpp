@@ -975,8 +975,9 @@ int PrinterList(const Args& args) {
     std::printf("no printers\n");
     return 0;
   }
-  // Every printer is listed; a damaged one makes the list fail, so that a
-  // script that checks the printers learns of it.
+  // Every printer is listed; a damaged one, or one whose installation is
+  // unfinished, makes the list fail, so that a script that checks the
+  // printers learns of it.
   bool anyDamaged = !damaged.empty();
   for (const auto& p : printers) {
     std::printf("%s\n", PrintableWide(p.name).c_str());
@@ -985,8 +986,10 @@ int PrinterList(const Args& args) {
     std::printf("  data file:   %s\\%s\n", PrintableWide(p.driverFolder).c_str(), PrintableWide(p.dataFile).c_str());
     std::printf("  port:        %s\n", PrintableWide(p.portName).c_str());
     std::printf("  attributes:  0x%08X (%s)\n", unsigned(p.attributes), AttributeNames(p.attributes).c_str());
-    if (p.installing)
+    if (p.installing) {
       std::printf("  installation: unfinished (printer add finishes it, printer delete removes it)\n");
+      anyDamaged = true;
+    }
     for (const std::string& why : zolp::StoredSettingsDamage(p.name)) {
       std::printf("  damaged:     %s (printer add --replace repairs it)\n", zolphost::Printable(why).c_str());
       anyDamaged = true;

@@ -89,6 +89,9 @@ void RepairAfterRestore(SettingsContext* ctx, const uint64_t* specials, uint64_t
   }
   int stamp = GetWatermarkId(ctx);
   if (stamp >= 0) {
+    // A stamp past the list goes after those the file lists now, in the
+    // hold that reads the count.
+    SettingsMutexHold hold(ctx);
     const int count = GetStampCount(ctx);
     if (stamp >= count) {
       stamp = count;

@@ -363,11 +363,16 @@ int SaveStampByIndex(SettingsContext* ctx, int index) {
   // raised meanwhile is never lowered.
   SettingsMutexHold hold(ctx);
   IniWriteGather gather;
-  if (index != kNoStamp && index >= GetStampCount(ctx)) SetStampCount(ctx, index + 1);
+  const bool raisesCount = index != kNoStamp && index >= GetStampCount(ctx);
   SetOptionChoice(ctx, kField_zdmWmID, uint32_t(index));
   WCHAR section[kSectionChars];
   int result = TransferUserIniSection(ctx, FormatStampSection(section, index, ctx), kTransferStamp, true);
-  // The count and the section in one rewrite, before the hold ends.
+  // The section before the count that takes it in: the transfer may write
+  // the file on its own, and a process stopped between the two then leaves
+  // a section past the count (as a delete leaves one), never a count that
+  // lists a blank stamp or the stale section of one deleted.
+  if (raisesCount && result) SetStampCount(ctx, index + 1);
+  // Both in one rewrite where the transfer left them, before the hold ends.
   if (!gather.CommitOwn()) result = 0;
   TransferPresetSnapshot(ctx, nullptr, 3);
   return result;

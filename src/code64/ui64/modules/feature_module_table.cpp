@@ -11,11 +11,12 @@
 namespace {
 
 // Rows 2, 4 and 8 command through procedures of their own, which add the
-// dialogs' commands to the common ones of their rows.
+// dialogs' commands to the common ones of their rows; row 1 keeps a stamp
+// only as the sheet showed it.
 const FeatureModule kUiModuleTable[kModuleRowCount] = {
     // private size, data, command, window message, notification
     {0, nullptr, ModuleCommandNone, PresetModuleMessageProc, PresetModuleNotify},
-    {0, nullptr, WatermarkModuleCommand, WatermarkModuleMessageProc, WatermarkModuleNotify},
+    {0, nullptr, WatermarkModuleSheetCommand, WatermarkModuleMessageProc, WatermarkModuleNotify},
     {0, nullptr, ColorProfileModuleDialogCommand, ColorProfileModuleMessageProc, ColorProfileModuleEvent},
     {0, nullptr, CustomPaperModuleCommand, CustomPaperModuleMessageProc, CustomPaperModuleEvent},
     {8, nullptr, ChapterModuleDialogCommand, ChapterModuleMessageProc, ChapterModuleNotify},

@@ -8,6 +8,7 @@
 #include "persistence/printer_data/printer_data_store.h"
 #include "persistence/printer_data/registry_access.h"
 #include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/dialog_ids.h"
@@ -203,8 +204,11 @@ void RestoreLockedStamp(SettingsContext* ctx, int n) {
   SetOptionValue(ctx, kField_zdmWmID, uint64_t(n));
 }
 
-// Event 61: every stamp as the administrator confirmed it, kept aside.
+// Event 61: every stamp as the administrator confirmed it, kept aside. The
+// stamps are read and copied in one hold, so that each copy is of the stamp
+// at its place: no other process's delete moves them in between.
 void SaveLockedStamps(SettingsContext* ctx) {
+  SettingsMutexHold hold(ctx);
   SettingsUndoScope undo(ctx);
   for (int n = 0; n < GetStampCount(ctx); ++n) {
     LoadStampByIndex(ctx, n);

@@ -15,6 +15,9 @@ int PresetModuleNotify(SettingsContext* ctx, int event, void* data, void* privat
 int WatermarkModuleMessageProc(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam,
                                LPARAM lParam, void* privateData);
 int WatermarkModuleNotify(SettingsContext* ctx, int event, void* data, void* privateData);
+// Command 327 keeps the current watermark settings as the chosen stamp, only
+// while the file still holds there the entry the sheet's stamp list showed.
+int WatermarkModuleSheetCommand(SettingsContext* ctx, uint16_t code, void* privateData);
 // Row 2, colour matching and user qualities.
 int ColorProfileModuleMessageProc(SettingsContext* ctx, void* page, void* control, UINT message, WPARAM wParam,
                                   LPARAM lParam, void* privateData);

@@ -28,19 +28,44 @@ int LoadStampOfFile(SettingsContext* ctx, const WCHAR* file, int index) {
 int DeleteStampByIndex(SettingsContext* ctx, int index) {
   if (!ctx) return 0;
   // The stamps after it move down and the count drops in one hold, by the
-  // count the file holds now.
+  // count the file holds now, and in one rewrite of the file: a process
+  // stopped on the way leaves the list as it was or as the delete leaves
+  // it, never a stamp listed twice. So every section is read before the
+  // first write (a read of a whole section writes what is gathered), and
+  // each moves as stored, every value of it, but its place.
   SettingsMutexHold hold(ctx);
-  IniWriteGather gather;
   const int count = GetStampCount(ctx);
   if (index < 0 || index >= count) return 0;
-  {
-    SettingsUndoScope undo(ctx);
-    for (int n = index + 1; n < count; ++n) {
-      LoadStampByIndex(ctx, n);
-      SaveStampByIndex(ctx, n - 1);
+  const WCHAR* placeKey = GetFieldIniKey(ctx, kField_zdmWmID);
+  const std::u16string place = placeKey ? std::u16string(placeKey) + u'=' : std::u16string();
+  WCHAR section[kSectionChars];
+  std::vector<std::u16string> moved;  // each later stamp's lines, each ended by a zero
+  std::vector<WCHAR> entries(kIniSectionTextSize, 0);
+  for (int n = index + 1; n < count; ++n) {
+    const DWORD length = ReadIniSectionEntries(FormatStampSection(section, n, ctx), entries.data(),
+                                               DWORD(entries.size()) - 1, GetUserSettingsIniPath(ctx));
+    std::u16string lines;
+    for (DWORD at = 0; at < length && entries[at];) {
+      const std::u16string line(entries.data() + at);
+      at += DWORD(line.size()) + 1;
+      const bool isPlace = !place.empty() && line.compare(0, place.size(), place) == 0;
+      if (isPlace) {
+        WCHAR number[16];
+        wsprintfW(number, u"%d", n - 1);
+        lines += place + number;
+      } else {
+        lines += line;
+      }
+      lines += u'\0';
     }
+    moved.push_back(lines);
   }
+  IniWriteGather gather;
+  for (int n = index + 1; n < count; ++n)
+    WriteIniSectionEntries(FormatStampSection(section, n - 1, ctx), (moved[size_t(n - index - 1)] + u'\0').c_str(),
+                           GetUserSettingsIniPath(ctx));
   SetStampCount(ctx, count - 1);
+  // A rewrite that fails leaves the file as it was.
   const int written = gather.CommitOwn();
   TransferPresetSnapshot(ctx, nullptr, 3);
   return written;
@@ -69,6 +94,9 @@ uint64_t StampEntryHash(SettingsContext* ctx, int index) {
 
 void RefreshStampsAfterUpgrade(SettingsContext* ctx) {
   if (!ctx) return;
+  // Each stamp stored again where it was read: no other process's delete
+  // between the two.
+  SettingsMutexHold hold(ctx);
   SettingsUndoScope undo(ctx);
   const int count = GetStampCount(ctx);
   for (int n = 0; n < count; ++n) {

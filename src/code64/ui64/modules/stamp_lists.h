@@ -6,10 +6,10 @@
 
 struct SettingsContext;
 
-// Removes stamp `index`: the stamps after it move one slot down and
-// "StampCount" drops by one; the former last section stays in the file. An
-// index that names no stamp changes nothing (0). The current settings are
-// left as they were.
+// Removes stamp `index`: the stamps after it move one slot down, each as
+// stored, and "StampCount" drops by one, in one rewrite of the file; the
+// former last section stays in the file. An index that names no stamp
+// changes nothing (0). The current settings are left as they were.
 int DeleteStampByIndex(SettingsContext* ctx, int index);
 // Stamp `index`'s entry as the user-settings INI holds it now, every key and
 // value of its section, hashed: two stamps of one name differ by it, and an

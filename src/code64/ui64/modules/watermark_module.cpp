@@ -11,6 +11,7 @@
 #include "settings/catalogue/catalogue.h"
 #include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
+#include "settings/context/feature_modules.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
@@ -179,6 +180,40 @@ bool DeleteStampShown(SettingsContext* ctx, int i) {
   return true;
 }
 
+enum class StampSave { kStored, kListChanged, kNotWritten };
+
+// Stores the current stamp as stamp i while the file still holds at its
+// place the very entry the list showed there; the look and the save in one
+// hold. Otherwise nothing is stored: a stamp deleted meanwhile is not made
+// again, another stamp at its place not overwritten.
+StampSave SaveStampShown(SettingsContext* ctx, int i) {
+  StampsShown& shown = ctx->workArea->stampsShown;
+  SettingsMutexHold hold(ctx);
+  if (i < 0 || i >= shown.count || i >= GetStampCount(ctx)) return StampSave::kListChanged;
+  if (StampEntryHash(ctx, i) != shown.entries[i]) return StampSave::kListChanged;
+  if (!SaveStampByIndex(ctx, i)) return StampSave::kNotWritten;
+  // The list shows the entry as this sheet stored it.
+  shown.entries[i] = StampEntryHash(ctx, i);
+  return StampSave::kStored;
+}
+
+// Takes stamp i into the settings; true when the file held there the entry
+// the list shows, read in the same hold.
+bool TakeStampShown(SettingsContext* ctx, ControlRecord* list, int i) {
+  const StampsShown& shown = ctx->workArea->stampsShown;
+  SettingsMutexHold hold(ctx);
+  TakeStamp(ctx, list, i);
+  return i >= 0 && i < shown.count && StampEntryHash(ctx, i) == shown.entries[i];
+}
+
+// The list filled again from the file after a change this sheet refused:
+// what the file holds now, the stamp chosen taken and selected.
+void ShowListChanged(SettingsContext* ctx, PageRecord* page, ControlRecord* list) {
+  ShowExclamationMessage(ctx, page->window, kString_ListChanged, MB_OK);
+  SendMessageW(list->window, CB_RESETCONTENT, 0, 0);
+  FillStampItems(ctx, list);
+}
+
 // After the list lost items: the stamp chosen is taken and selected, the
 // first when the list no longer reaches it.
 void SelectChosenStamp(SettingsContext* ctx, ControlRecord* list) {
@@ -201,9 +236,7 @@ int DeleteStampCommand(SettingsContext* ctx, PageRecord* page) {
   if (!DeleteStampShown(ctx, i)) {
     // Another sheet deleted or moved stamps since this list was filled: the
     // stamp at this place is another one, or none. Nothing is deleted.
-    ShowExclamationMessage(ctx, page->window, kString_ListChanged, MB_OK);
-    SendMessageW(list->window, CB_RESETCONTENT, 0, 0);
-    FillStampItems(ctx, list);
+    ShowListChanged(ctx, page, list);
     SelectChosenStamp(ctx, list);
     return 1;
   }
@@ -283,29 +316,36 @@ int StampButtonCommand(SettingsContext* ctx, PageRecord* page, uint16_t button) 
     }
   } else if (n > 0) {
     // The dialog edits the stamp the list shows: it opens with that stamp's
-    // name, text and font, not with what the settings last held.
-    if (i >= 0) TakeStamp(ctx, list, i);
+    // name, text and font, not with what the settings last held. Taken
+    // from another entry than the list shows, it is stored nowhere.
+    const bool takenAsShown = i >= 0 && TakeStampShown(ctx, list, i);
     SetOptionValue(ctx, kField_wdmWorkFuncValidDefaultStamp, 1);
     if (const StampDialog* d = DialogOfKind(GetOptionValue(ctx, kField_zdmWmKind))) {
       AddUpdateFlags(ctx, kUpdateCaption | d->caption);
       accepted = Accepted(ctx, page, d->dialog);
       if (accepted && i >= 0) {
-        DialogName(ctx, *d, name);
-        SendMessageW(list->window, CB_INSERTSTRING, WPARAM(i), LPARAM(name.data()));
-        SendMessageW(list->window, CB_DELETESTRING, WPARAM(i + 1), 0);
+        SetControlChoice(ctx, list, uint32_t(i));
+        const StampSave saved = takenAsShown ? SaveStampShown(ctx, i) : StampSave::kListChanged;
+        if (saved == StampSave::kListChanged) {
+          // Another sheet deleted, moved or changed stamps since: the stamp
+          // at this place is another one, or none. Nothing is stored.
+          ShowListChanged(ctx, page, list);
+          SelectChosenStamp(ctx, list);
+          accepted = false;
+        } else if (saved == StampSave::kNotWritten) {
+          ShowExclamationMessage(ctx, page->window, kString_StampNotSaved, MB_OK);
+          accepted = false;
+        } else {
+          DialogName(ctx, *d, name);
+          SendMessageW(list->window, CB_INSERTSTRING, WPARAM(i), LPARAM(name.data()));
+          SendMessageW(list->window, CB_DELETESTRING, WPARAM(i + 1), 0);
+        }
       }
     }
   }
   if (n > 0 && accepted && i >= 0) {
     SetControlChoice(ctx, list, uint32_t(i));
     SendMessageW(list->window, CB_SETCURSEL, WPARAM(i), 0);
-    {
-      // The list shows the entry as this sheet stored it.
-      SettingsMutexHold hold(ctx);
-      SaveStampByIndex(ctx, i);
-      StampsShown& shown = ctx->workArea->stampsShown;
-      if (i < shown.count) shown.entries[i] = StampEntryHash(ctx, i);
-    }
     Renumber(list);
   }
   for (uint16_t id : {kControl_EDIT_BUTTON_STAMP, kControl_EDIT_BUTTON_CHARSTAMP, kControl_EDIT_BUTTON_IMAGESTAMP, kControl_EDIT_BUTTON_OVERLAY})
@@ -511,6 +551,17 @@ int WatermarkModuleMessageProc(SettingsContext* ctx, void* pageRecord, void* con
   if (page->pageId == kDialog_DIALOG_MARGIN) return MarginControlMessage(ctx, page, control, message, wParam, lParam);
   if (page->pageId == kDialog_DIALOG_ILLEGALCOPY_PROTECT) return FontChooserMessage(ctx, page, control, message, wParam, lParam);
   return 0;
+}
+
+int WatermarkModuleSheetCommand(SettingsContext* ctx, uint16_t code, void*) {
+  if (code != kModuleCommandSaveWatermark) return 0;
+  if (!ctx || !ctx->workArea || GetOptionValue(ctx, kField_zdmFuncSelectWaterMark) == 0) return 1;
+  // A sheet read the stamp at that place when its list was filled: what it
+  // keeps goes there only while that entry is still the one stored. A sheet
+  // whose list shows no such stamp has nothing to keep it as.
+  const int stamp = int(GetOptionChoice(ctx, kField_zdmWmID));
+  SaveStampShown(ctx, stamp);
+  return 1;
 }
 
 int WatermarkModuleNotify(SettingsContext* ctx, int event, void* data, void*) {

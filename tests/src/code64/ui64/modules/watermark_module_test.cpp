@@ -8,6 +8,7 @@
 #include "persistence/modules/general_module.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/dialog_ids.h"
+#include "settings/context/feature_modules.h"
 #include "settings/context/module_events.h"
 #include "settings/context/option_helpers.h"
 #include "settings/fields/field_access.h"
@@ -260,6 +261,46 @@ TEST_F(WatermarkModuleTest, DeleteChecksThatTheStampAtItsPlaceIsTheOneShown) {
                 u"The list was changed in another window meanwhile. Nothing was changed: the list now shows what is "
                 u"stored.");
     }
+  }
+}
+
+// Command 327 keeps the current watermark settings as the stamp chosen only
+// while the file holds there the very stamp the list showed: not over the
+// stamp that moved into its place, and a stamp deleted meanwhile is not made
+// again past the list.
+TEST_F(WatermarkModuleTest, TheSaveWatermarkCommandKeepsTheStampOnlyWhereTheListShowedIt) {
+  struct Case {
+    const char* what;
+    int deleted;  // by another sheet after the list was filled; -1 none
+    int chosen;
+    std::vector<std::u16string> after;
+  } cases[] = {
+      {"nothing changed", -1, 6,
+       {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 5", u"Kept", u"Stamp 7"}},
+      {"an earlier stamp went", 5, 6, {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 6", u"Stamp 7"}},
+      {"the stamp chosen went, the last", 7, 7,
+       {u"Stamp 0", u"Stamp 1", u"Stamp 2", u"Stamp 3", u"Stamp 4", u"Stamp 5", u"Stamp 6"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    MakeStamps(8);
+    PageRecord* page = Show(kDialog_EDIT);
+    ASSERT_NE(page, nullptr);
+    SendDlgItemMessageW(page->window, kControl_EDIT_CHOICE_STAMP_TYPE, CB_RESETCONTENT, 0, 0);
+    Send(page, kControl_EDIT_CHOICE_STAMP_TYPE, WM_INITDIALOG);
+    Select(page, k.chosen);
+    if (k.deleted >= 0) {
+      ASSERT_EQ(DeleteStampByIndex(ctx_, k.deleted), 1);
+    }
+    SetOptionValue(ctx_, kField_zdmFuncSelectWaterMark, 1);
+    SetFieldString(ctx_, FindFieldDescriptor(ctx_, kField_wdmWmCharName), u"Kept");
+    EXPECT_EQ(WatermarkModuleSheetCommand(ctx_, kModuleCommandSaveWatermark, nullptr), 1);
+    std::vector<std::u16string> stored;
+    for (int i = 0; i < GetStampCount(ctx_); ++i) {
+      LoadStampByIndex(ctx_, i);
+      stored.push_back(Field(kField_wdmWmCharName));
+    }
+    EXPECT_EQ(stored, k.after);
   }
 }
 

@@ -41,6 +41,16 @@ constexpr const char16_t* kSample = u"Sample Office";
 // its two transforms; the second leaves it as it is): 4711 becomes twqq.
 constexpr char kPasswordTransformKey[] = "4=@\n";
 
+// Where a field's first byte stands in a whole DEVMODE.
+size_t FieldOffset(uint16_t fieldId) {
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i)
+    if (uint16_t(rows[i].id) == fieldId && rows[i].offset < kDevmodeSize) return rows[i].offset;
+  ADD_FAILURE() << "no field " << fieldId << " in the DEVMODE";
+  return 0;
+}
+
 class ChosenSettingsPrint : public MachineRootTest {
  protected:
   void SetUp() override {
@@ -208,17 +218,18 @@ class ChosenSettingsPrint : public MachineRootTest {
     return caps ? caps(printer_, const_cast<LPWSTR>(kSample), which, nullptr, nullptr) : 0xFFFFFFFF;
   }
 
-  // The device sheet, as the printers folder opens it for an administrator.
   // What a numeric box shows after keys typed into it (`steps` take the
   // focus there and type; `pasted` is then pasted into it when given), with
   // its selection when `withSelection`, what it shows once left by Tab, and
   // the header of the job printed with what the sheet returned after
-  // `finish`.
+  // `finish`. `language`: the sheet's display language (zdmLanguageID) when
+  // not 0, as the printer's settings carry it where the driver was installed
+  // in that language.
   struct BoxTyped {
     std::string kept, left, header;
   };
   BoxTyped TypeIntoBox(int box, const std::string& steps, const char* pasted, bool withSelection,
-                       const std::string& finish) {
+                       const std::string& finish, BYTE language = 0) {
     BoxTyped typed;
     auto shown = [box](bool withSelection) {
       const HWND edit = zolp::ui::FindControl(zolp::ui::ModalWindow(), box);
@@ -232,7 +243,9 @@ class ChosenSettingsPrint : public MachineRootTest {
       }
       return out;
     };
-    const std::vector<BYTE> chosen = Sheet(PrinterSettings(), "", [&] {
+    std::vector<BYTE> settings = PrinterSettings();
+    if (language) settings[FieldOffset(kField_zdmLanguageID)] = language;
+    const std::vector<BYTE> chosen = Sheet(settings, "", [&] {
       std::string error;
       EXPECT_TRUE(zolp::ui::AddScriptText(steps, &error)) << error;
       if (pasted)
@@ -249,6 +262,7 @@ class ChosenSettingsPrint : public MachineRootTest {
     typed.header = Header(Print(chosen), 0xF3);
     return typed;
   }
+  // The device sheet, as the printers folder opens it for an administrator.
   void DeviceSheet(const std::string& script, const std::function<void()>& moreSteps = nullptr) {
     zolp::ui::ResetDriver();
     std::string error;
@@ -382,16 +396,6 @@ int PresetIndex(const std::vector<BYTE>& devmode) {
       return int8_t(devmode[rows[i].offset]);
   ADD_FAILURE() << "no preset field";
   return -2;
-}
-
-// Where a field's first byte stands in a whole DEVMODE.
-size_t FieldOffset(uint16_t fieldId) {
-  const CatalogueTable* table = GetSettingsCatalogue()->fields;
-  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
-  for (uint64_t i = 0; i < table->count; ++i)
-    if (uint16_t(rows[i].id) == fieldId && rows[i].offset < kDevmodeSize) return rows[i].offset;
-  ADD_FAILURE() << "no field " << fieldId << " in the DEVMODE";
-  return 0;
 }
 
 // The byte a field holds in a DEVMODE (its first byte for a wider field).
@@ -1305,16 +1309,25 @@ TEST_F(ChosenSettingsPrint, ADigitPastWhatTheFieldHoldsIsTakenBack) {
   }
 }
 
-// A key that would take a number past what its field holds changes nothing
-// else: the box keeps the text and the selection it had before the key,
-// whether the key was a digit typed over a selected one, a Delete or a paste
-// (which reaches a numeric box as WM_PASTE: Ctrl+V is a character it
-// refuses). The job prints what the box shows once it is left.
-TEST_F(ChosenSettingsPrint, ARefusedKeyChangesNothingElse) {
+// A number box reads what it shows, and prints what it shows once it is
+// left. A number with no digit before its decimal separator is the fraction
+// (.5 is a half, in the language's separator); a count (copies) takes no
+// separator, typed or pasted; a number written otherwise than the box writes
+// it shows as the box writes it. A key refused, because it would take a
+// number past what its field holds or put a separator into a count, changes
+// nothing else: the box keeps the text and the selection it had before the
+// key, whether the key was a digit typed over a selected one, a Delete or a
+// paste (which reaches a numeric box as WM_PASTE: Ctrl+V is a character it
+// refuses).
+TEST_F(ChosenSettingsPrint, ANumberBoxPrintsWhatItShows) {
   const std::string kCopies = "page 1\nmouse left 2237\nkey ctrl+a\n";
   const std::string kMargin = "page 2\nclick 2602\nclick 2607\nmouse left 2396\nkey ctrl+a\n";
+  // The display language: 0 as installed (a decimal point); 4 writes a
+  // decimal comma.
+  constexpr BYTE kPoint = 0, kComma = 4;
   const struct {
     const char* what;
+    BYTE language;
     std::string to;      // steps to the box, which then has the focus
     int box;             // its control id
     std::string keys;    // what is typed into it, and the refused key
@@ -1325,15 +1338,25 @@ TEST_F(ChosenSettingsPrint, ARefusedKeyChangesNothingElse) {
     const char* line;    // the job header's line
   } cases[] = {
       // Copies are a signed 16-bit field, from 1 to 999.
-      {"4 typed over the first digit of 30000 copies", kCopies, 2237, "type 30000\nkey home\nkey shift+right\ntype 4", nullptr, "30000 0-1", "999", "", "@PJL SET COPIES=999\r\n"},
-      {"99 pasted after the 3 of 300 copies", kCopies, 2237, "type 300\nkey home\nkey right", "99", "300 1-1", "300", "", "@PJL SET COPIES=300\r\n"},
+      {"4 typed over the first digit of 30000 copies", kPoint, kCopies, 2237, "type 30000\nkey home\nkey shift+right\ntype 4", nullptr, "30000 0-1", "999", "", "@PJL SET COPIES=999\r\n"},
+      {"99 pasted after the 3 of 300 copies", kPoint, kCopies, 2237, "type 300\nkey home\nkey right", "99", "300 1-1", "300", "", "@PJL SET COPIES=300\r\n"},
+      {"3.5 typed into copies", kPoint, kCopies, 2237, "type 3.5", nullptr, "35 2-2", "35", "", "@PJL SET COPIES=35\r\n"},
+      {"3,5 typed into copies", kPoint, kCopies, 2237, "type 3,5", nullptr, "35 2-2", "35", "", "@PJL SET COPIES=35\r\n"},
+      {"3.5 pasted over 2 copies", kPoint, kCopies, 2237, "type 2\nkey ctrl+a", "3.5", "2 0-1", "2", "", "@PJL SET COPIES=2\r\n"},
+      {"3,5 pasted into copies where the comma is no separator", kPoint, kCopies, 2237, "type 2\nkey ctrl+a", "3,5", "3,5 3-3", "3", "", "@PJL SET COPIES=3\r\n"},
+      {"3,5 typed into copies in a comma language", kComma, kCopies, 2237, "type 3,5", nullptr, "35 2-2", "35", "", "@PJL SET COPIES=35\r\n"},
+      {"3.5 typed into copies in a comma language", kComma, kCopies, 2237, "type 3.5", nullptr, "35 2-2", "35", "", "@PJL SET COPIES=35\r\n"},
+      {"3,5 pasted over 2 copies in a comma language", kComma, kCopies, 2237, "type 2\nkey ctrl+a", "3,5", "2 0-1", "2", "", "@PJL SET COPIES=2\r\n"},
       // A margin, in inches, is a signed 16-bit field of 1200-dpi dots: 50
-      // inches are 60000.
-      {"Delete before the point of a 0.50 inch margin", kMargin, 2396, "type 0.50\nkey home\nkey right\nkey delete", nullptr, "0.50 1-1", "0.50", "click 1024 1", "@PJL SET MARGINSHIFTX=300\r\n"},
+      // inches are 60000. It goes up to 1 inch.
+      {"Delete before the point of a 0.50 inch margin", kPoint, kMargin, 2396, "type 0.50\nkey home\nkey right\nkey delete", nullptr, "0.50 1-1", "0.50", "click 1024 1", "@PJL SET MARGINSHIFTX=300\r\n"},
+      {"a margin of .5 inches", kPoint, kMargin, 2396, "type .5", nullptr, ".5 2-2", "0.50", "click 1024 1", "@PJL SET MARGINSHIFTX=300\r\n"},
+      {"a margin of ,5 inches in a comma language", kComma, kMargin, 2396, "type ,5", nullptr, ",5 2-2", "0,50", "click 1024 1", "@PJL SET MARGINSHIFTX=300\r\n"},
+      {"a margin of 0.5 inches, written as the box writes it", kPoint, kMargin, 2396, "type 0.5", nullptr, "0.5 3-3", "0.50", "click 1024 1", "@PJL SET MARGINSHIFTX=300\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const BoxTyped typed = TypeIntoBox(c.box, c.to + c.keys + "\n", c.pasted, true, c.finish);
+    const BoxTyped typed = TypeIntoBox(c.box, c.to + c.keys + "\n", c.pasted, true, c.finish, c.language);
     EXPECT_EQ(typed.kept, c.kept);
     EXPECT_EQ(typed.left, c.left);
     EXPECT_NE(typed.header.find(c.line), std::string::npos) << typed.header;
@@ -2731,6 +2754,8 @@ TEST_F(ChosenSettingsPrint, TheTypedSizeDialogPullsToItsLimitsAndCancels) {
   } cases[] = {
       {"too short and too wide", "3", "20", "7.17", "11.69", 1822, 2970, 4302, 7014},
       {"too long and too narrow", "20", "1", "11.69", "5.83", 2970, 1481, 7014, 3498},
+      // .9 is nine tenths of an inch, not 9 inches.
+      {"a length of .9, too short", ".9", "6", "7.17", "6.00", 1822, 1524, 4302, 3600},
   };
   auto shown = [](int id) {
     WCHAR text[64] = {};

@@ -7,6 +7,8 @@
 #include "settings/context/context.h"
 #include "settings/text/language_tables.h"
 #include "settings/units/display_units.h"
+#include "ui64/controls/control_pending_ids.h"
+#include "ui64/controls/edit_controls.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ bool HasStringLimits(const ControlRecord* control) {
   return control && control->field.entry && control->optionNode &&
          LoadRecord<OptionNode>(control->optionNode).valueData;
 }
+
+char DecimalSeparator(SettingsContext* ctx) { return UsesDecimalComma(ctx) ? ',' : '.'; }
 
 uint16_t CharacterKinds(const ControlRecord* control) {
   return LoadRecord<StringRecord>(LoadRecord<OptionNode>(control->optionNode).valueData).characterKinds;
@@ -54,9 +58,16 @@ int AnsiBytesOf(WCHAR c) {
 
 int FilterNumericEditChar(SettingsContext* ctx, WPARAM character) {
   const char c = char(character & 0xFF);
-  const char separator = UsesDecimalComma(ctx) ? ',' : '.';
-  if ((c >= '0' && c <= '9') || c == '\b' || c == separator) return 1;
+  if ((c >= '0' && c <= '9') || c == '\b' || c == DecimalSeparator(ctx)) return 1;
   return c == '-' && IsSignedNumberFormat(ctx) ? 1 : 0;
+}
+
+int AcceptNumericEditChar(SettingsContext* ctx, const ControlRecord* control, WPARAM character) {
+  NoteAdjustPositionField(ctx, control);
+  const int accepted = FilterNumericEditChar(ctx, character);
+  ClearAdjustPositionField(ctx);
+  if (accepted && char(character & 0xFF) == DecimalSeparator(ctx) && !NumericEditTakesDecimals(control)) return 0;
+  return accepted;
 }
 
 int AcceptTextEditChar(SettingsContext*, ControlRecord* control, HWND window, WPARAM character) {

@@ -16,7 +16,6 @@
 #include "ui64/controls/control_dispatch.h"
 #include "ui64/controls/control_hit_test.h"
 #include "ui64/controls/control_input_filters.h"
-#include "ui64/controls/control_pending_ids.h"
 #include "ui64/controls/control_types.h"
 #include "ui64/controls/edit_controls.h"
 #include "ui64/controls/hot_spots.h"
@@ -248,13 +247,9 @@ LRESULT Character(const ControlCall& call) {
     case kControlType_CheckList:
       DispatchControlMessage(ctx, call.page, control, call.message, call.wParam, call.lParam);
       break;
-    case kControlType_NumericEdit: {
-      NoteAdjustPositionField(ctx, control);
-      const int accepted = FilterNumericEditChar(ctx, call.wParam);
-      ClearAdjustPositionField(ctx);
-      if (!accepted) return 0;
+    case kControlType_NumericEdit:
+      if (!AcceptNumericEditChar(ctx, control, call.wParam)) return 0;
       break;
-    }
     case kControlType_TextEdit:
       if (!AcceptTextEditChar(ctx, control, call.window, call.wParam)) return 0;
       break;

@@ -143,16 +143,22 @@ std::u16string FormatNumber(SettingsContext* ctx, int factor, int32_t value, con
   return result;
 }
 
-// The digits of a typed number; `overflow` when they do not fit 32 bits.
-int32_t ScanDisplayNumber(const WCHAR* text, int factor, SettingsContext* ctx, bool* overflow) {
+bool IsDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
+
+// The digits of a typed number; `overflow` when they do not fit 32 bits,
+// `point` when the number has a decimal separator.
+int32_t ScanDisplayNumber(const WCHAR* text, int factor, SettingsContext* ctx, bool* overflow, bool* point = nullptr) {
   *overflow = false;
+  if (point) *point = false;
   if (!text) return 0;
   const WCHAR separator = UsesDecimalComma(ctx) ? u',' : u'.';
   int decimals = 0;
   for (int f = factor; f > 1; f /= 10) ++decimals;
   bool negative = false;
   const WCHAR* p = text;
-  while (*p && (*p < u'0' || *p > u'9')) {
+  // A separator just before a digit starts a number without whole digits:
+  // .5 is a half, not 5.
+  while (*p && !IsDigit(*p) && !(*p == separator && IsDigit(p[1]))) {
     if (*p == u'-') negative = true;
     ++p;
   }
@@ -163,12 +169,14 @@ int32_t ScanDisplayNumber(const WCHAR* text, int factor, SettingsContext* ctx, b
     if (value > INT32_MAX) *overflow = true;
     return !*overflow;
   };
-  for (; *p >= u'0' && *p <= u'9'; ++p)
+  for (; IsDigit(*p); ++p)
     if (!take(*p)) return 0;
   int read = 0;
-  if (*p == separator)
-    for (++p; read < decimals && *p >= u'0' && *p <= u'9'; ++p, ++read)
+  if (*p == separator) {
+    if (point) *point = true;
+    for (++p; read < decimals && IsDigit(*p); ++p, ++read)
       if (!take(*p)) return 0;
+  }
   for (; read < decimals; ++read)
     if (!take(u'0')) return 0;
   return negative ? -int32_t(value) : int32_t(value);
@@ -235,6 +243,11 @@ NumericEditKey::~NumericEditKey() { ctx->workArea->dialogs.numericEditKey = oute
 int32_t ParseDisplayNumber(const WCHAR* text, int factor, SettingsContext* ctx) {
   bool overflow = false;
   return ScanDisplayNumber(text, factor, ctx, &overflow);
+}
+
+bool NumericEditTakesDecimals(const ControlRecord* control) {
+  RangeValue record{};
+  return IsLength(control) || (NumericRecord(control, &record) && record.fifth > 1);
 }
 
 ZOLP_INIT_HANDLER(InitTextEdit) {
@@ -376,13 +389,16 @@ ZOLP_COMMAND_HANDLER(NumericEditCommand) {
       bool overflow = false;
       const int factor = length ? LengthFactor(ctx) : hasRecord ? record.fifth
                                                                 : 0;
-      const int32_t raw = ScanDisplayNumber(text.c_str(), factor, ctx, &overflow);
+      bool point = false;
+      const int32_t raw = ScanDisplayNumber(text.c_str(), factor, ctx, &overflow, &point);
       const int32_t typed = length ? SetLengthFromDisplayUnits(ctx, 0, raw) : raw;
       // A number the field cannot hold would be stored cut to its width and
-      // shown so (40000 copies as -25536), whatever the option's range.
+      // shown so (40000 copies as -25536), whatever the option's range. A
+      // count takes no fraction: pasted (3.5 copies) it would show one number
+      // and print another.
       int64_t low = 0, high = 0;
       StoredFieldRange(uint32_t(entry->type), &low, &high);
-      bool refused = overflow || typed < low || typed > high;
+      bool refused = overflow || typed < low || typed > high || (point && factor <= 1);
       if (length) {
         bool wholeOverflow = false;
         const int32_t whole = ScanDisplayNumber(text.c_str(), 0, ctx, &wholeOverflow);
@@ -480,6 +496,13 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage) {
     entry->state = (entry->state & ~kFieldChangeBits) | 1;
     InvalidateRect(control->window, nullptr, FALSE);
     PostRepaint(page);
+  } else if (entry) {
+    // The number stands, written another way than the box writes it (0.5 for
+    // 0.50, 3,5 pasted into a count where the comma is no separator, 0.555
+    // read as 0.55): the box shows the number that prints, and nothing is
+    // marked changed.
+    const std::u16string text = ValueText(ctx, control, hasRecord ? &record : nullptr, CurrentValue(ctx, control));
+    if (text != WindowText(control->window, kTextBufferChars)) SetWindowTextW(control->window, text.c_str());
   }
   return 0;
 }

@@ -21,10 +21,15 @@ ZOLP_MESSAGE_HANDLER(NumericEditMessage);
 
 // The number a user typed, in units of 1/factor (factor 10: one decimal, 100:
 // two, 0 or 1: whole numbers), read from the first digit on with the
-// language's decimal separator; a '-' before it makes it negative, a missing
-// decimal counts as 0. 0 without a digit and when the number does not fit in
-// 32 bits.
+// language's decimal separator (from the separator when it comes first: .5 is
+// a half); a '-' before it makes it negative, a missing decimal counts as 0.
+// 0 without a digit and when the number does not fit in 32 bits.
 int32_t ParseDisplayNumber(const WCHAR* text, int factor, SettingsContext* ctx);
+
+// Whether the numeric edit's number has decimals: a length always has, any
+// other number as its option's decimal factor says. One without them counts
+// (copies) and takes no decimal separator.
+bool NumericEditTakesDecimals(const ControlRecord* control);
 
 // A key a user gives a numeric edit (a character, Delete, a paste or a cut),
 // from before the edit takes it until it is done: the edit's text and

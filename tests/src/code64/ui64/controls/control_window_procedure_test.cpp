@@ -15,6 +15,7 @@
 #include "ui64/controls/control_hit_test.h"
 #include "ui64/controls/control_input_filters.h"
 #include "ui64/controls/control_pending_ids.h"
+#include "ui64/controls/edit_controls.h"
 #include "ui64/controls/hot_spots.h"
 #include "ui64/install/user_install.h"
 #include "ui64/services/control_lookups.h"
@@ -95,14 +96,26 @@ TEST_F(ControlProcedureTest, HotSpotRowsHoldTheirConditionsAndShifts) {
   }
 }
 
-TEST_F(ControlProcedureTest, NumericEditsTakeDigitsTheSeparatorAndASignOnlyWhenAdjustingPositions) {
+// A number with decimals takes the language's separator; a count (copies)
+// takes none, for a fraction it cannot hold would show and not print.
+TEST_F(ControlProcedureTest, NumericEditsTakeDigitsTheSeparatorOnlyWithDecimalsAndASignOnlyWhenAdjustingPositions) {
   SettingsContext* ctx = Context(Open());
   ASSERT_TRUE(ctx);
   FieldEntry adjust = *FindFieldDescriptor(ctx, kField_zdmAjstPosVer);
   FieldEntry copies = *FindFieldDescriptor(ctx, kField_dmCopies);
-  ControlRecord position{}, count{};
+  FieldEntry margin = *FindFieldDescriptor(ctx, kField_zdmShiftMarginX);
+  RangeValue inTenths{};
+  inTenths.fifth = 10;
+  OptionNode tenthsNode{};
+  tenthsNode.type = kUiNumeric;
+  tenthsNode.valueData = &inTenths;
+  ControlRecord position{}, count{}, length{}, tenths{};
   position.field.entry = &adjust;
   count.field.entry = &copies;
+  length.field.entry = &margin;
+  length.flagWord = kLengthControl;
+  tenths.field.entry = &copies;
+  tenths.optionNode = &tenthsNode;
   struct Case {
     const char* name;
     int language;  // zdmLanguageID: 5 writes a decimal comma
@@ -112,21 +125,24 @@ TEST_F(ControlProcedureTest, NumericEditsTakeDigitsTheSeparatorAndASignOnlyWhenA
   } cases[] = {
       {"digit", 0, &count, '7', 1},
       {"backspace", 0, &count, '\b', 1},
-      {"point", 0, &count, '.', 1},
-      {"comma without a comma language", 0, &count, ',', 0},
+      {"point in a count", 0, &count, '.', 0},
+      {"point in a length", 0, &length, '.', 1},
+      {"point in a number of tenths", 0, &tenths, '.', 1},
+      {"comma without a comma language", 0, &length, ',', 0},
       {"letter", 0, &count, 'a', 0},
       {"minus in a count", 0, &count, '-', 0},
+      {"minus in a length", 0, &length, '-', 0},
       {"minus in a position", 0, &position, '-', 1},
-      {"comma language: comma", 5, &count, ',', 1},
-      {"comma language: point", 5, &count, '.', 0},
+      {"comma language: comma", 5, &length, ',', 1},
+      {"comma language: comma in a count", 5, &count, ',', 0},
+      {"comma language: point", 5, &length, '.', 0},
       {"only the low byte counts", 0, &count, 0x0135, 1},
+      {"only the low byte counts, a point", 0, &count, 0x012E, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetOptionValue(ctx, kField_zdmLanguageID, uint64_t(c.language));
-    NoteAdjustPositionField(ctx, c.control);
-    EXPECT_EQ(FilterNumericEditChar(ctx, c.character), c.accepted);
-    ClearAdjustPositionField(ctx);
+    EXPECT_EQ(AcceptNumericEditChar(ctx, c.control, c.character), c.accepted);
   }
   EXPECT_EQ(FilterNumericEditChar(ctx, '-'), 0) << "the mark is cleared after each character";
 }
@@ -447,7 +463,7 @@ TEST_F(ControlProcedureTest, TypedCharactersPassTheNumericFilterOnTheirWayToTheE
   ui::PressSheetButton(PSBTN_CANCEL);
   RunSheet(ctx, {1001});
   EXPECT_EQ(ui::StuckReport(), "");
-  EXPECT_EQ(typed, u"1.2") << "the letter and the minus sign are dropped";
+  EXPECT_EQ(typed, u"12") << "the letter, the minus sign and, in a count, the point are dropped";
 }
 
 TEST_F(ControlProcedureTest, ALinkedClickActivatesTheControlOrTheNextMemberOfItsRadioGroup) {

@@ -84,6 +84,15 @@ TEST_F(EditControlsTest, DisplayNumbersInUnitsOfTheFactor) {
       {u"99999999999", 0, kLanguagePoint, 0},
       {u"2147483647", 10, kLanguagePoint, 0},  // the missing decimal overflows
       {u"-214748364.7", 10, kLanguagePoint, -2147483647},
+      // No digit before the separator: the number is the fraction.
+      {u".5", 100, kLanguagePoint, 50},
+      {u".9 in", 100, kLanguagePoint, 90},
+      {u",5", 10, kLanguageComma, 5},
+      {u".5", 10, kLanguageComma, 50},  // the point is no separator: 5.0
+      {u"-.5", 100, kLanguagePoint, -50},
+      {u".5", 0, kLanguagePoint, 0},  // a count has no fraction
+      {u".", 100, kLanguagePoint, 0},
+      {u"in.", 100, kLanguagePoint, 0},
   };
   for (const Case& k : cases) {
     SetOptionValue(ctx, kField_zdmLanguageID, k.language);
@@ -287,6 +296,12 @@ TEST_F(EditControlsTest, NumbersTheFieldCannotHoldAreTakenBackWhileTyping) {
       {kField_zdmCopyProtectDensity, false, 0, 0, u"256", true},
       {kField_wdmFreeSizeLength, false, 0, 0, u"2147483647", false},  // 32 bits, read as a signed number
       {kField_wdmFreeSizeLength, false, 0, 0, u"2147483648", true},
+      // A count holds no fraction, whichever way its separator came in.
+      {kField_dmCopies, false, 0, 0, u"3.5", true},
+      {kField_dmCopies, false, 0, 0, u".5", true},
+      {kField_dmCopies, false, 0, 0, u"3.", true},
+      {kField_dmCopies, false, 0, 10, u"3.5", false},
+      {kField_zdmShiftMarginX, true, 1, 0, u".5", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(Narrow(k.text));
@@ -310,6 +325,52 @@ TEST_F(EditControlsTest, NumbersTheFieldCannotHoldAreTakenBackWhileTyping) {
   }
   SetOptionValue(ctx, kField_zdmDspUnit, 1);
   EXPECT_EQ(GetOptionValue(ctx, kField_zdmPaperFreeSizeWidth), uint64_t(SetLengthFromDisplayUnits(ctx, 0, 850)));
+}
+
+// A box left shows the number that prints: the number it stands for is
+// written again as the box writes it, at once when it is the stored number
+// (nothing is marked changed, so a chosen preset stays), else by the next
+// update.
+TEST_F(EditControlsTest, ALeftEditShowsTheNumberThatPrints) {
+  struct Case {
+    const char* what;
+    uint16_t field;
+    bool length;     // in inches
+    int16_t factor;  // the option's decimal factor (numbers that are not lengths)
+    int32_t stored;  // before the text is typed
+    const char16_t* text;
+    int32_t prints;
+    const char16_t* shown;  // once left and updated
+    bool marked;            // changed
+  } cases[] = {
+      {"3,5 where the comma is no separator", kField_dmCopies, false, 0, 3, u"3,5", 3, u"3", false},
+      {"a leading nought", kField_dmCopies, false, 0, 3, u"03", 3, u"3", false},
+      {"a new count", kField_dmCopies, false, 0, 3, u"4", 4, u"4", true},
+      {"one decimal more than the box writes", kField_dmCopies, false, 10, 12, u"1.25", 12, u"1.2", false},
+      {"0.5 inches for 0.50", kField_zdmShiftMarginX, true, 0, 600, u"0.5", 600, u"0.50", false},
+      {".5 inches for 0.50", kField_zdmShiftMarginX, true, 0, 600, u".5", 600, u"0.50", false},
+      {".25 inches", kField_zdmShiftMarginX, true, 0, 600, u".25", 300, u"0.25", true},
+  };
+  SetOptionValue(ctx, kField_zdmDspUnit, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ControlRecord row = Row(63, c.field);
+    if (c.length) row.flagWord = kLengthControl;
+    UseRange(row, 0, 1200, c.factor);
+    SetOptionValue(ctx, c.field, uint32_t(c.stored));
+    UpdateNumericEdit(ctx, &page, &row);
+    ClearFieldChanges(ctx);
+    SetFocus(row.window);
+    SetWindowTextW(row.window, c.text);
+    Command(row, EN_CHANGE, true);
+    SetFocus(nullptr);
+    NumericEditMessage(ctx, &page, &row, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ((FindFieldDescriptor(ctx, c.field)->state & 3u) == 1, c.marked);
+    UpdateNumericEdit(ctx, &page, &row);
+    EXPECT_EQ(int32_t(GetOptionValue(ctx, c.field)), c.prints);
+    EXPECT_EQ(Shown(row), c.shown);
+    DestroyWindow(row.window);
+  }
 }
 
 // Answers the custom-paper notifications as a module would: shows 2.00

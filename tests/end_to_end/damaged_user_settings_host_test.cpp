@@ -303,11 +303,13 @@ TEST_F(DamagedUserSettings, AReplacementOfAWholePrinterChangesNothing) {
 // A repair killed at any moment, as a spooler's machine can stop: after each
 // write of its run in turn (each shard takes every fourth moment), on the
 // machine's file and on a terminal-server user's copy, and at every second
-// moment with the stored DEVMODE and the printer data damaged besides. What
-// it leaves is whole, or named damaged with the command that finishes it;
-// after that command (`printer data` then tells that nothing is damaged),
-// and after a later repair of a damaged DEVMODE, nothing that was whole is
-// lost.
+// moment with the stored DEVMODE and the printer data damaged besides; and
+// with a preset of the model deleted before, whose set the installation
+// writes again and the repair takes out again. What it leaves is whole, or
+// named damaged with the command that finishes it; after that command
+// (`printer data` then tells that nothing is damaged), and after a later
+// repair of a damaged DEVMODE, nothing that was whole is lost and nothing
+// deleted is back.
 constexpr int kKillShards = 4;
 
 class KilledRepair : public DamagedUserSettings, public ::testing::WithParamInterface<int> {
@@ -356,15 +358,22 @@ class KilledRepair : public DamagedUserSettings, public ::testing::WithParamInte
     change("wdmWmChar", "MY STAMP", "[Stamp1us]");
     return "[Other]\r\nMark=kept\r\n" + text;
   }
-  // What no repair may lose, in `ini`.
-  void ExpectNothingLost(const std::string& ini, const std::string& when) {
+  // What no repair may lose, in `ini`; a preset of the model the user
+  // deleted (`deleted`, its file in `deletedFile`) stays deleted.
+  void ExpectNothingLost(const std::string& ini, const std::string& when, const std::string& deleted = "",
+                         const std::string& deletedFile = "") {
     SCOPED_TRACE(when);
     const std::string text = ReadTextOf(ini);
     const std::vector<std::string> names = PresetNames(text);
-    EXPECT_EQ(names.size(), 8u) << text;
-    if (names.size() == 8) {
+    const size_t listed = deleted.empty() ? 8 : 7;
+    EXPECT_EQ(names.size(), listed) << text;
+    if (names.size() == listed) {
       EXPECT_EQ(names[0], "Standard");
-      EXPECT_EQ(names[7], "Mine");
+      EXPECT_EQ(names[listed - 1], "Mine");
+    }
+    if (!deleted.empty()) {
+      EXPECT_EQ(std::count(names.begin(), names.end(), deleted), 0) << text;
+      EXPECT_EQ(ReadTextOf(deletedFile).find("[Office]"), std::string::npos) << "the deleted preset, in its file again";
     }
     for (const char* kept : {"QualityList3Name=MyQuality", "wdmFreeSizeName=My Size", "wdmWmChar=MY STAMP", "Mark=kept"})
       EXPECT_NE(text.find(kept), std::string::npos) << kept;
@@ -392,22 +401,29 @@ TEST_P(KilledRepair, ARepairKilledAtAnyMomentLosesNothing) {
   struct Case {
     const char* name;
     bool bobsCopy;   // a terminal-server user's copy, else the machine's file
-    bool andStored;  // the stored DEVMODE and the printer's name in its data damaged too
-    int stride;      // the moments walked: every one, or every second
+    bool andStored;       // the stored DEVMODE and the printer's name in its data damaged too
+    int stride;           // the moments walked: every one, or every second
+    std::string deleted;  // a preset of the model deleted before, whose set the installation writes again
   } cases[] = {
-      {"the machine's file", false, false, 1},
-      {"the machine's file, the stored DEVMODE and the printer data", false, true, 2},
-      {"a terminal-server user's copy", true, false, 1},
+      {"the machine's file", false, false, 1, ""},
+      {"the machine's file, the stored DEVMODE and the printer data", false, true, 2, ""},
+      {"a terminal-server user's copy", true, false, 1, ""},
+      {"the machine's file, a preset of the model deleted before", false, false, 1, "Two-Sided"},
   };
   Keep("installed");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutBack("installed");
     if (c.bobsCopy) MakeTerminalServer();
+    const std::string twoSided = rootPath("c/_zolp/KQ5CP02.zsr");
+    if (!c.deleted.empty()) {
+      HostRun deleted = Sheet("click 2002\nlist 2139 data 120\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n");
+      ASSERT_EQ(deleted.code, 0) << deleted.output;
+    }
     const std::string ini = rootPath(c.bobsCopy ? kBobsIni : kIni);
     const std::string whole = Personalized(ReadTextOf(ini));
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << whole;
-    ExpectNothingLost(ini, "before");
+    ExpectNothingLost(ini, "before", c.deleted, twoSided);
     Keep("whole");
     bool finished = false;
     for (int write = 1 + c.stride * GetParam(); !finished && write < 200; write += c.stride * kKillShards) {
@@ -432,16 +448,17 @@ TEST_P(KilledRepair, ARepairKilledAtAnyMomentLosesNothing) {
         HostRun named = RunNamed(commandListed ? list.output : Run({"printer", "data", "Office"}).output);
         EXPECT_EQ(named.code, 0) << list.output << named.output;
       }
-      ExpectNothingLost(ini, "the repair finished");
+      ExpectNothingLost(ini, "the repair finished", c.deleted, twoSided);
       // A later repair of a damaged DEVMODE keeps them too.
       std::filesystem::resize_file(folder + "/devmode.bin", 500);
       HostRun devmode = Run({"printer", "add", "Office", "--description", SourcePath("samples/KQ5CE1A0.dat"), "--replace"});
       EXPECT_EQ(devmode.code, 0) << devmode.output;
       EXPECT_NE(devmode.output.find("reset:       stored DEVMODE"), std::string::npos) << devmode.output;
-      ExpectNothingLost(ini, "a later repair of the DEVMODE");
+      ExpectNothingLost(ini, "a later repair of the DEVMODE", c.deleted, twoSided);
     }
     EXPECT_TRUE(finished) << "the repair never ran to its end";
-    // The preset picks and prints as saved.
+    // The preset picks and prints as saved (the eighth, after the model's seven).
+    if (!c.deleted.empty()) continue;
     const std::string printed = PickMineAndPrint();
     EXPECT_NE(printed.find("@PJL SET NUP=2"), std::string::npos) << printed;
   }

@@ -177,6 +177,10 @@ TEST_F(DamagedUserSettings, AnEmptiedOrCutFileIsNamedAndTheCommandNamedBringsThe
     SCOPED_TRACE(c.name);
     const std::string repaired = DamageNameAndRepair(rootPath(kIni), "C:\\_zolp\\KQ5CE170.ini", c.text, c.says);
     EXPECT_NE(repaired.find("  listed:      preset 'Mine' from C:\\_zolp\\user0000.zst"), std::string::npos) << repaired;
+    // What the damage took whole of the other sections is named, not kept.
+    EXPECT_EQ(repaired.find("  reset:       the sections the damage took (us, FreeSize0us,") != std::string::npos,
+              !c.keepsFirstSection)
+        << repaired;
   }
 }
 

@@ -614,6 +614,22 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     for (size_t i = 0; i < parts.size(); ++i) order += (i ? ", then " : "") + parts[i];
     std::printf("  notice:      the presets' old order is lost where the damage took it: %s\n", order.c_str());
   }
+  // The sections of the other lists the damage took whole (a stamp, a
+  // custom size) are as installed: named, not kept.
+  if (std::string iniHost, now; zolp::MapPath(ini, iniHost) && zolp::ReadHostText(iniHost, now) == 0) {
+    std::set<std::u16string> held;
+    for (const IniTextSection& section : ParseIniText(damaged)) held.insert(zolp::FoldName(section.name));
+    const IniTextSection* own = FindPrinterSection(ParseIniText(now), printer.name);
+    std::string lost;
+    for (const IniTextSection& section : ParseIniText(now))
+      if (!section.name.empty() && !held.count(zolp::FoldName(section.name)) &&
+          (!own || zolp::FoldName(section.name) != zolp::FoldName(own->name)))
+        lost += (lost.empty() ? "" : ", ") + zolp::Utf16ToUtf8(section.name);
+    if (!lost.empty())
+      std::printf("  reset:       the sections the damage took (%s): nothing of them was left to read; they are as "
+                  "installed\n",
+                  zolphost::Printable(lost).c_str());
+  }
   for (const auto& [file, why] : again.notListed)
     std::printf("  not listed:  %s: %s\n", PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
   const auto after = ListedSettingsFiles(ini, printer.name);

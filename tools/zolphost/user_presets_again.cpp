@@ -262,8 +262,8 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
         continue;
       if (zolp::FoldName(FolderOf(e.path)) == zolp::FoldName(folder) && !held.count(zolp::FoldName(e.path))) {
         result.notListed.emplace_back(e.path, "preset '" + zolp::Utf16ToUtf8(e.name) +
-                                                  "' of the model: deleted from the list before (its file held no "
-                                                  "preset of the printer)");
+                                                  "' of the model: its file held no preset of the printer, as after "
+                                                  "the user deleted it (or a damage emptied the file)");
         result.deleted.push_back(e.path);
         continue;
       }

@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +71,12 @@ class DamagedUserSettings : public HostPrintersTest {
     std::vector<std::string> args = {"ui", "Office", "--script", script};
     args.insert(args.end(), more.begin(), more.end());
     return Run(args);
+  }
+  // The Draft preset saved anew under the name, as a person saves it.
+  void SaveDraftAs(const std::string& name) {
+    HostRun saved = Sheet("list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype " + name +
+                          "\nclick 1032 1\nok\n");
+    ASSERT_EQ(saved.code, 0) << name << "\n" << saved.output;
   }
   // The user's preset picked on the sheet and printed with what it returned:
   // the job's header, read back.
@@ -172,13 +179,17 @@ TEST_F(DamagedUserSettings, AnEmptiedOrCutFileIsNamedAndTheCommandNamedBringsThe
     SCOPED_TRACE(c.name);
     const std::string repaired = DamageNameAndRepair(rootPath(kIni), "C:\\_zolp\\KQ5CE170.ini", c.text, c.says);
     EXPECT_NE(repaired.find("  listed:      preset 'Mine' from C:\\_zolp\\user0000.zst"), std::string::npos) << repaired;
+    // What the damage took whole of the other sections is named, not kept.
+    EXPECT_EQ(repaired.find("  reset:       the sections the damage took (us, FreeSize0us,") != std::string::npos,
+              !c.keepsFirstSection)
+        << repaired;
   }
 }
 
 // What the repair cannot list is named: a preset file cut short (its half a
 // set would stand for the preset) or emptied (whose it was cannot be told),
-// and the user's presets past the list's sixteen (the model's seven, "Mine"
-// and nine more files of the user's).
+// and what the installation offers past the list's sixteen (the model's
+// seven, "Mine" and nine more files of the user's, which come first).
 TEST_F(DamagedUserSettings, PresetsTheRepairCannotListAreNamed) {
   const std::string file = rootPath("c/_zolp/user0000.zst");
   const std::string whole = ReadTextOf(file);
@@ -195,7 +206,8 @@ TEST_F(DamagedUserSettings, PresetsTheRepairCannotListAreNamed) {
        "  not listed:  C:\\_zolp\\user0000.zst: its preset is cut short", 0},
       {"an emptied file", "", "", "  not listed:  C:\\_zolp\\user0000.zst: the file is empty or cannot be read", 0},
       {"more than the list holds", whole, more,
-       "  not listed:  C:\\_zolp\\user0009.zst: preset 'Mine': the list holds 16 presets already", 9},
+       "  not listed:  C:\\_zolp\\KQ5CP07.zsr: preset 'Stapled Sets' of the model: the list holds 16 presets already",
+       10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,11 +309,13 @@ TEST_F(DamagedUserSettings, AReplacementOfAWholePrinterChangesNothing) {
 // A repair killed at any moment, as a spooler's machine can stop: after each
 // write of its run in turn (each shard takes every fourth moment), on the
 // machine's file and on a terminal-server user's copy, and at every second
-// moment with the stored DEVMODE and the printer data damaged besides. What
-// it leaves is whole, or named damaged with the command that finishes it;
-// after that command (`printer data` then tells that nothing is damaged),
-// and after a later repair of a damaged DEVMODE, nothing that was whole is
-// lost.
+// moment with the stored DEVMODE and the printer data damaged besides; and
+// with a preset of the model deleted before, whose set the installation
+// writes again and the repair takes out again. What it leaves is whole, or
+// named damaged with the command that finishes it; after that command
+// (`printer data` then tells that nothing is damaged), and after a later
+// repair of a damaged DEVMODE, nothing that was whole is lost and nothing
+// deleted is back.
 constexpr int kKillShards = 4;
 
 class KilledRepair : public DamagedUserSettings, public ::testing::WithParamInterface<int> {
@@ -350,15 +364,22 @@ class KilledRepair : public DamagedUserSettings, public ::testing::WithParamInte
     change("wdmWmChar", "MY STAMP", "[Stamp1us]");
     return "[Other]\r\nMark=kept\r\n" + text;
   }
-  // What no repair may lose, in `ini`.
-  void ExpectNothingLost(const std::string& ini, const std::string& when) {
+  // What no repair may lose, in `ini`; a preset of the model the user
+  // deleted (`deleted`, its file in `deletedFile`) stays deleted.
+  void ExpectNothingLost(const std::string& ini, const std::string& when, const std::string& deleted = "",
+                         const std::string& deletedFile = "") {
     SCOPED_TRACE(when);
     const std::string text = ReadTextOf(ini);
     const std::vector<std::string> names = PresetNames(text);
-    EXPECT_EQ(names.size(), 8u) << text;
-    if (names.size() == 8) {
+    const size_t listed = deleted.empty() ? 8 : 7;
+    EXPECT_EQ(names.size(), listed) << text;
+    if (names.size() == listed) {
       EXPECT_EQ(names[0], "Standard");
-      EXPECT_EQ(names[7], "Mine");
+      EXPECT_EQ(names[listed - 1], "Mine");
+    }
+    if (!deleted.empty()) {
+      EXPECT_EQ(std::count(names.begin(), names.end(), deleted), 0) << text;
+      EXPECT_EQ(ReadTextOf(deletedFile).find("[Office]"), std::string::npos) << "the deleted preset, in its file again";
     }
     for (const char* kept : {"QualityList3Name=MyQuality", "wdmFreeSizeName=My Size", "wdmWmChar=MY STAMP", "Mark=kept"})
       EXPECT_NE(text.find(kept), std::string::npos) << kept;
@@ -386,22 +407,29 @@ TEST_P(KilledRepair, ARepairKilledAtAnyMomentLosesNothing) {
   struct Case {
     const char* name;
     bool bobsCopy;   // a terminal-server user's copy, else the machine's file
-    bool andStored;  // the stored DEVMODE and the printer's name in its data damaged too
-    int stride;      // the moments walked: every one, or every second
+    bool andStored;       // the stored DEVMODE and the printer's name in its data damaged too
+    int stride;           // the moments walked: every one, or every second
+    std::string deleted;  // a preset of the model deleted before, whose set the installation writes again
   } cases[] = {
-      {"the machine's file", false, false, 1},
-      {"the machine's file, the stored DEVMODE and the printer data", false, true, 2},
-      {"a terminal-server user's copy", true, false, 1},
+      {"the machine's file", false, false, 1, ""},
+      {"the machine's file, the stored DEVMODE and the printer data", false, true, 2, ""},
+      {"a terminal-server user's copy", true, false, 1, ""},
+      {"the machine's file, a preset of the model deleted before", false, false, 1, "Two-Sided"},
   };
   Keep("installed");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutBack("installed");
     if (c.bobsCopy) MakeTerminalServer();
+    const std::string twoSided = rootPath("c/_zolp/KQ5CP02.zsr");
+    if (!c.deleted.empty()) {
+      HostRun deleted = Sheet("click 2002\nlist 2139 data 120\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n");
+      ASSERT_EQ(deleted.code, 0) << deleted.output;
+    }
     const std::string ini = rootPath(c.bobsCopy ? kBobsIni : kIni);
     const std::string whole = Personalized(ReadTextOf(ini));
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << whole;
-    ExpectNothingLost(ini, "before");
+    ExpectNothingLost(ini, "before", c.deleted, twoSided);
     Keep("whole");
     bool finished = false;
     for (int write = 1 + c.stride * GetParam(); !finished && write < 200; write += c.stride * kKillShards) {
@@ -426,16 +454,17 @@ TEST_P(KilledRepair, ARepairKilledAtAnyMomentLosesNothing) {
         HostRun named = RunNamed(commandListed ? list.output : Run({"printer", "data", "Office"}).output);
         EXPECT_EQ(named.code, 0) << list.output << named.output;
       }
-      ExpectNothingLost(ini, "the repair finished");
+      ExpectNothingLost(ini, "the repair finished", c.deleted, twoSided);
       // A later repair of a damaged DEVMODE keeps them too.
       std::filesystem::resize_file(folder + "/devmode.bin", 500);
       HostRun devmode = Run({"printer", "add", "Office", "--description", SourcePath("samples/KQ5CE1A0.dat"), "--replace"});
       EXPECT_EQ(devmode.code, 0) << devmode.output;
       EXPECT_NE(devmode.output.find("reset:       stored DEVMODE"), std::string::npos) << devmode.output;
-      ExpectNothingLost(ini, "a later repair of the DEVMODE");
+      ExpectNothingLost(ini, "a later repair of the DEVMODE", c.deleted, twoSided);
     }
     EXPECT_TRUE(finished) << "the repair never ran to its end";
-    // The preset picks and prints as saved.
+    // The preset picks and prints as saved (the eighth, after the model's seven).
+    if (!c.deleted.empty()) continue;
     const std::string printed = PickMineAndPrint();
     EXPECT_NE(printed.find("@PJL SET NUP=2"), std::string::npos) << printed;
   }
@@ -561,6 +590,114 @@ TEST_F(DamagedUserSettings, AFullListKeepsEveryPresetItListed) {
   HostRun repaired = RunNamed(Run({"printer", "list"}).output);
   EXPECT_EQ(repaired.code, 0) << repaired.output;
   EXPECT_EQ(PresetNames(ReadTextOf(rootPath(kIni))), listed) << repaired.output;
+}
+
+// A preset the user deleted stays deleted, whatever its file holds: one of
+// the model's, one of the model's marked read-only and one of the user's
+// marked read-only, each deleted from a full list of sixteen and another
+// saved after it. Two repairs of the list cut short, an upgrade and a repair
+// after it list every preset the list held, each in its place, ahead of what
+// the installation offers, and never the deleted one; none of them makes the
+// deleted preset's set in its file again.
+TEST_F(DamagedUserSettings, ADeletedPresetStaysDeletedAcrossRepairsAndAnUpgrade) {
+  struct Case {
+    const char* name;
+    const char* file;     // the deleted preset's, in C:\_zolp
+    int item;             // its item in Preset Maintenance
+    bool readOnly;        // marked so in its file
+    const char* deleted;  // its name
+    const char* gone;     // what its file no longer holds (a save after it may take the file)
+  } cases[] = {
+      {"a preset of the model", "KQ5CP02.zsr", 120, false, "Two-Sided", "[Office]"},
+      {"a preset of the model marked read-only", "KQ5CP02.zsr", 120, true, "Two-Sided", "[Office]"},
+      {"a preset of the user's marked read-only", "user0000.zst", 126, true, "Mine", "wdmPresetName=Mine\r\n"},
+  };
+  const std::string start = MakeTemporaryFolder("zolp-deleted-preset");
+  ASSERT_FALSE(start.empty());
+  std::filesystem::copy(root(), start, std::filesystem::copy_options::recursive);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(root())) std::filesystem::remove_all(entry.path());
+    std::filesystem::copy(start, root(), std::filesystem::copy_options::recursive);
+    const std::string file = rootPath(std::string("c/_zolp/") + c.file);
+    if (c.readOnly) {
+      const std::u16string windowsFile = u"C:\\_zolp\\" + std::u16string(c.file, c.file + std::strlen(c.file));
+      ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"Readonly", u"1", windowsFile.c_str()));
+    }
+    for (int i = 1; i <= 8; ++i) SaveDraftAs("Saved" + std::to_string(i));
+    HostRun deleted = Sheet("click 2002\nlist 2139 data " + std::to_string(c.item) +
+                            "\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n");
+    ASSERT_EQ(deleted.code, 0) << deleted.output;
+    SaveDraftAs("SavedLast");
+    const std::vector<std::string> listed = PresetNames(ReadTextOf(rootPath(kIni)));
+    ASSERT_EQ(listed.size(), 16u);
+    ASSERT_EQ(std::count(listed.begin(), listed.end(), c.deleted), 0);
+    ASSERT_EQ(listed.back(), "SavedLast");
+    for (const char* round : {"a repair", "a second repair", "an upgrade", "a repair after the upgrade"}) {
+      SCOPED_TRACE(round);
+      HostRun run{-1, {}};
+      if (std::string(round) == "an upgrade") {
+        run = Run({"printer", "upgrade", "Office"});
+      } else {
+        const std::string whole = ReadTextOf(rootPath(kIni));
+        std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << whole.substr(0, whole.find("PresetList15="));
+        run = RunNamed(Run({"printer", "list"}).output);
+      }
+      EXPECT_EQ(run.code, 0) << run.output;
+      EXPECT_EQ(PresetNames(ReadTextOf(rootPath(kIni))), listed) << run.output;
+      EXPECT_EQ(ReadTextOf(file).find(c.gone), std::string::npos) << "the deleted preset, in its file again";
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(start, ec);
+}
+
+// A settings file the user saved into and that is whole is not written
+// again by the installation a repair runs: a user quality saved with Black
+// Text on, and a preset of the model whose comment the user saved in Preset
+// Maintenance. Its bytes stay, the repair names no file it wrote, the list
+// keeps its name and comment (from the file where the damage took the
+// entry), and the quality prints as saved.
+TEST_F(DamagedUserSettings, AWholeSettingsFileTheUserSavedIsNotWrittenAgain) {
+  struct Case {
+    const char* name;
+    std::string saved;    // the steps that save into it
+    const char* file;     // in C:\_zolp
+    const char* cutAt;    // the key the INI is cut before
+    const char* listed;   // what the INI lists after the repair
+    std::string pick;     // the steps that choose it for a job; empty: none
+    const char* printed;  // what the job's header then says
+  } cases[] = {
+      {"a user quality saved with Black Text on",
+       "page 5\nclick 2133\nlist 2134 data 135\nclick 2136\nclick 2282\nok\nclick 1033 1\nok\n", "KQ5CQ01.zsr",
+       "PresetList6=", "QualityList0Name=Office Documents", "page 5\nclick 2133\nlist 2134 data 135\nok\n",
+       "@PJL SET BLACKTEXT=ON"},
+      {"a preset of the model whose comment the user saved",
+       "click 2002\nlist 2139 data 120\nclick 1007 2146\nkey ctrl+a\ntype My two sides\nclick 1007 2145\n"
+       "click 1007 8\nok\n",
+       "KQ5CP02.zsr", "PresetList1=", "PresetList1Comment=My two sides", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostRun saved = Sheet(c.saved);
+    ASSERT_EQ(saved.code, 0) << saved.output;
+    const std::string file = rootPath(std::string("c/_zolp/") + c.file), bytes = ReadTextOf(file);
+    const std::string whole = ReadTextOf(rootPath(kIni));
+    ASSERT_NE(whole.find(c.listed), std::string::npos);
+    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << whole.substr(0, whole.find(c.cutAt));
+    HostRun repaired = RunNamed(Run({"printer", "list"}).output);
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    EXPECT_EQ(ReadTextOf(file), bytes) << repaired.output;
+    EXPECT_EQ(repaired.output.find("written again"), std::string::npos) << repaired.output;
+    EXPECT_NE(ReadTextOf(rootPath(kIni)).find(c.listed), std::string::npos) << repaired.output;
+    if (c.pick.empty()) continue;
+    const std::string devmode = root() + "/picked.devmode";
+    HostRun pick = Sheet(c.pick, {"--devmode-out", devmode});
+    EXPECT_EQ(pick.code, 0) << pick.output;
+    HostRun print = Run({"print", "Office", "--devmode", devmode, "--pages", "1", "-o", root() + "/picked.zolp", "-v"});
+    EXPECT_EQ(print.code, 0) << print.output;
+    EXPECT_NE(print.output.find(c.printed), std::string::npos) << print.output;
+  }
 }
 
 // The repair of a damaged DEVMODE keeps the user's presets and the device

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <filesystem>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -518,6 +520,22 @@ bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string&
   return true;
 }
 
+// Each file of the folder (a Windows path) by its folded Windows path: its
+// path and its bytes, as the installation a repair runs finds them.
+std::map<std::u16string, std::pair<std::u16string, std::string>> FolderBytes(const std::u16string& folder) {
+  std::map<std::u16string, std::pair<std::u16string, std::string>> bytes;
+  std::string host;
+  if (!zolp::MapPath(folder, host)) return bytes;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(host, ec)) {
+    std::string text;
+    const std::u16string file = folder + u"\\" + zolp::Utf8ToUtf16(entry.path().filename().string());
+    if (entry.is_regular_file(ec) && zolp::ReadHostText(entry.path().string(), text) == 0)
+      bytes.emplace(zolp::FoldName(file), std::pair{file, std::move(text)});
+  }
+  return bytes;
+}
+
 // The printer's section of the user-settings INI made again: the machine's
 // copy installed again and made again from what the record holds of it
 // before the installation, or a terminal-server user's copy made again
@@ -534,9 +552,13 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     std::printf("  reset:       %s\n", zolphost::Printable(why).c_str());
   std::string error, damaged;
   PresetsListedAgain again;
+  // What the installation finds of the settings files: a file it writes
+  // was missing or damaged, and is named.
+  std::map<std::u16string, std::pair<std::u16string, std::string>> filesBefore;
   if (!record.ini.empty()) {
     ini = record.ini;
     damaged = record.iniText;
+    filesBefore = FolderBytes(ini.substr(0, ini.find_last_of(u'\\')));
     if (!InstallSettingsAgain(printer, record, &error)) return Fail("cannot repair printer '" + name + "': " + error);
     again = RebuildPrinterSection(printer.name, ini, damaged, record.presetFiles);
   } else if (!MakeUserCopyAgain(printer, ini, &damaged, &again, &error)) {
@@ -551,13 +573,30 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     std::printf("  kept:        the %zu presets the damaged section still listed, in their order\n", again.kept);
   if (again.sectionRead)
     std::printf(
-        "  kept:        what else the damaged section still held (the user's quality lists and their names, the "
+        "  kept:        what else the damaged section still held (the names of the user's quality lists, the "
         "settings kept there); what it lost is as installed\n");
   else
     // A section that is gone left nothing to read of what it kept besides.
     std::printf(
-        "  not listed:  the user's own quality lists and what else the lost section kept: nothing of them "
-        "was left to read; they are as installed\n");
+        "  reset:       the names of the user's quality lists and what else the lost section kept: nothing of "
+        "them was left to read; they are as installed\n");
+  // The files of the presets and quality lists: those the installation had
+  // to write are named, the others kept.
+  std::vector<std::pair<std::u16string, std::u16string>> rewritten;
+  if (!record.ini.empty()) {
+    const auto filesAfter = FolderBytes(ini.substr(0, ini.find_last_of(u'\\')));
+    for (const auto& entry : ListedSettingsFiles(ini, printer.name)) {
+      const auto now = filesAfter.find(entry.first);
+      const auto was = filesBefore.find(entry.first);
+      if (now != filesAfter.end() && (was == filesBefore.end() || was->second.second != now->second.second))
+        rewritten.emplace_back(now->second.first, entry.second);
+    }
+  }
+  std::printf("  kept:        the settings files of the presets and quality lists that were whole, as saved%s\n",
+              rewritten.empty() ? "" : "; those that were missing or damaged are written again as the model gives them:");
+  for (const auto& [file, listedAs] : rewritten)
+    std::printf("  reset:       '%s' (%s): its file was missing or damaged; written again as the model gives it\n",
+                PrintableWide(listedAs).c_str(), PrintableWide(file).c_str());
   // The presets the damage took, listed again: those of the installation
   // (of the machine's copy, for a user's), then the user's files.
   const bool machine = !record.ini.empty();
@@ -574,6 +613,22 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     std::string order = parts.size() > 1 ? "first " : "";
     for (size_t i = 0; i < parts.size(); ++i) order += (i ? ", then " : "") + parts[i];
     std::printf("  notice:      the presets' old order is lost where the damage took it: %s\n", order.c_str());
+  }
+  // The sections of the other lists the damage took whole (a stamp, a
+  // custom size) are as installed: named, not kept.
+  if (std::string iniHost, now; zolp::MapPath(ini, iniHost) && zolp::ReadHostText(iniHost, now) == 0) {
+    std::set<std::u16string> held;
+    for (const IniTextSection& section : ParseIniText(damaged)) held.insert(zolp::FoldName(section.name));
+    const IniTextSection* own = FindPrinterSection(ParseIniText(now), printer.name);
+    std::string lost;
+    for (const IniTextSection& section : ParseIniText(now))
+      if (!section.name.empty() && !held.count(zolp::FoldName(section.name)) &&
+          (!own || zolp::FoldName(section.name) != zolp::FoldName(own->name)))
+        lost += (lost.empty() ? "" : ", ") + zolp::Utf16ToUtf8(section.name);
+    if (!lost.empty())
+      std::printf("  reset:       the sections the damage took (%s): nothing of them was left to read; they are as "
+                  "installed\n",
+                  zolphost::Printable(lost).c_str());
   }
   for (const auto& [file, why] : again.notListed)
     std::printf("  not listed:  %s: %s\n", PrintableWide(file).c_str(), zolphost::Printable(why).c_str());

@@ -153,20 +153,24 @@ int LeadingNumber(const std::u16string& value) {
 }
 
 // What of an entry the damaged section lost, from where it still is: the
-// installation's entry of the same file, then the file itself, then the
-// file's name.
+// file itself, where a save of the user's put its name and comment, then the
+// installation's entry of the same file, then the file's name.
 void FillLostTexts(Entry& e, const std::vector<Entry>& installed, const std::u16string& section, bool hasName,
                    bool hasComment) {
   const auto same = std::find_if(installed.begin(), installed.end(),
                                  [&](const Entry& i) { return zolp::FoldName(i.path) == zolp::FoldName(e.path); });
   if (!hasName) {
-    e.name = same != installed.end() ? same->name : IniText(e.path, section, u"wdmPresetName");
+    e.name = IniText(e.path, section, u"wdmPresetName");
+    if (e.name.empty() && same != installed.end()) e.name = same->name;
     if (e.name.empty()) {
       e.name = e.path.substr(e.path.find_last_of(u'\\') + 1);
       e.name = e.name.substr(0, e.name.rfind(u'.'));
     }
   }
-  if (!hasComment) e.comment = same != installed.end() ? same->comment : IniText(e.path, section, u"wdmPresetComment");
+  if (!hasComment) {
+    e.comment = IniText(e.path, section, u"wdmPresetComment");
+    if (e.comment.empty() && same != installed.end()) e.comment = same->comment;
+  }
 }
 
 std::string Described(const Entry& e) { return "'" + zolp::Utf16ToUtf8(e.name) + "' from " + zolp::Utf16ToUtf8(e.path); }
@@ -248,29 +252,27 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
   if (!result.listWhole) {
     // What the installation lists and the damage took; a preset the user
     // deleted before (its file of the INI's folder held no preset of the
-    // printer) is not listed again. A file of the user's, which no
-    // installation lists (a save of another sheet meanwhile does), is listed
-    // with the others below.
+    // printer) is not listed again, and the set the installation wrote for
+    // it goes again below. A file of the user's, which no installation lists
+    // (a save of another sheet meanwhile does), is listed with the others.
+    std::vector<Entry> offered, own;
     for (const Entry& e : installed) {
       if (listedFiles.count(zolp::FoldName(e.path)) ||
           IsUserPresetFileName(zolp::Utf16ToUtf8(e.path.substr(e.path.find_last_of(u'\\') + 1))))
         continue;
       if (zolp::FoldName(FolderOf(e.path)) == zolp::FoldName(folder) && !held.count(zolp::FoldName(e.path))) {
         result.notListed.emplace_back(e.path, "preset '" + zolp::Utf16ToUtf8(e.name) +
-                                                  "' of the model: deleted from the list before (its file held no "
-                                                  "preset of the printer)");
+                                                  "' of the model: its file held no preset of the printer, as after "
+                                                  "the user deleted it (or a damage emptied the file)");
+        result.deleted.push_back(e.path);
         continue;
       }
-      if (int(list.size()) >= kMaxPresets) {
-        result.notListed.emplace_back(e.path, "preset '" + zolp::Utf16ToUtf8(e.name) + "' of the model: the list holds " +
-                                                  std::to_string(kMaxPresets) + " presets already");
-        continue;
-      }
+      Entry shown = e;
+      FillLostTexts(shown, {e}, printer, false, false);
       listedFiles.insert(zolp::FoldName(e.path));
-      result.installed.push_back(Described(e));
-      list.push_back(e);
+      offered.push_back(std::move(shown));
     }
-    // Then the user's presets that no entry lists.
+    // The user's presets that no entry lists.
     for (const std::u16string& file : FolderFiles(folder, IsUserPresetFileName)) {
       if (listedFiles.count(zolp::FoldName(file))) continue;
       if (const std::string why = PresetFileFault(file, printer); !why.empty()) {
@@ -278,15 +280,38 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
         if (why.rfind("it holds no", 0) != 0) result.notListed.emplace_back(file, why);
         continue;
       }
-      Entry e{file, IniText(file, printer, u"wdmPresetName"), IniText(file, printer, u"wdmPresetComment")};
-      if (int(list.size()) >= kMaxPresets) {
-        result.notListed.emplace_back(file, "preset '" + zolp::Utf16ToUtf8(e.name) + "': the list holds " +
-                                                std::to_string(kMaxPresets) + " presets already");
+      listedFiles.insert(zolp::FoldName(file));
+      own.push_back({file, IniText(file, printer, u"wdmPresetName"), IniText(file, printer, u"wdmPresetComment")});
+    }
+    // A list without its first preset, the driver's own, begins with it.
+    if (list.empty() && !offered.empty()) {
+      result.installed.push_back(Described(offered.front()));
+      list.push_back(offered.front());
+      offered.erase(offered.begin());
+    }
+    // Within the sixteen the user's own come before what the installation
+    // offers besides: each was listed before the damage. They stand after
+    // the installation's, as a list the installation began and the user
+    // added to has them.
+    const size_t room = kMaxPresets > int(list.size()) ? size_t(kMaxPresets) - list.size() : 0;
+    const size_t ownTaken = std::min(own.size(), room), offeredTaken = std::min(offered.size(), room - ownTaken);
+    const std::string full = ": the list holds " + std::to_string(kMaxPresets) + " presets already";
+    for (size_t i = 0; i < offered.size(); ++i) {
+      if (i >= offeredTaken) {
+        result.notListed.emplace_back(offered[i].path,
+                                      "preset '" + zolp::Utf16ToUtf8(offered[i].name) + "' of the model" + full);
         continue;
       }
-      listedFiles.insert(zolp::FoldName(file));
-      result.listed.push_back(Described(e));
-      list.push_back(std::move(e));
+      result.installed.push_back(Described(offered[i]));
+      list.push_back(offered[i]);
+    }
+    for (size_t i = 0; i < own.size(); ++i) {
+      if (i >= ownTaken) {
+        result.notListed.emplace_back(own[i].path, "preset '" + zolp::Utf16ToUtf8(own[i].name) + "'" + full);
+        continue;
+      }
+      result.listed.push_back(Described(own[i]));
+      list.push_back(own[i]);
     }
   }
 
@@ -328,6 +353,17 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
   lines += u'\0';
   WriteIniSectionEntries(printer.c_str(), lines.c_str(), ini.c_str());
   result.written = gather.CommitOwn() != 0;
+  // What the installation wrote for a preset the user had deleted goes
+  // again, once the list no longer names it: the printer's set in its file
+  // (which held none before), and the file when nothing else is left in
+  // it. So no later repair finds the preset in its file.
+  for (const std::u16string& file : result.deleted) {
+    if (!result.written || !SectionKeys(file, printer).count(zolp::FoldName(u"ZstMachine"))) continue;
+    WriteIniString(printer.c_str(), nullptr, nullptr, file.c_str());
+    FlushGatheredIniFile(file.c_str());
+    WCHAR names[4] = {};
+    if (GetPrivateProfileSectionNamesW(names, 4, file.c_str()) == 0) DeleteFileW(file.c_str());
+  }
   return result;
 }
 

@@ -21,6 +21,7 @@ struct PresetsListedAgain {
   std::vector<std::string> installed;  // "'NAME' from FILE": the installation's presets listed after them
   std::vector<std::string> listed;     // "'NAME' from FILE": the user's preset files listed after those
   std::vector<std::pair<std::u16string, std::string>> notListed;  // a file of the printer's and why
+  std::vector<std::u16string> deleted;  // the files of the model's presets the user had deleted
   bool written = true;  // false: the INI could not be written
 };
 
@@ -31,8 +32,10 @@ struct PresetsListedAgain {
 // list's limit. `heldPresets`: the files (folded Windows paths) of the INI's
 // folder that held a preset of the printer before the installation: an
 // installed preset whose file lies there and is not among them was deleted
-// by the user, and is not listed again. One rewrite of the section, under
-// the settings lock, as the driver's list writers do.
+// by the user, and is not listed again; what the installation wrote into
+// its file for it goes again. Within the list's limit the user's preset
+// files come before what else the installation offers. One rewrite of the
+// section, under the settings lock, as the driver's list writers do.
 PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const std::u16string& ini,
                                          const std::string& damaged, const std::vector<std::u16string>& heldPresets);
 

@@ -16,11 +16,13 @@
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/system/process_locks.h"
+#include "persistence/user_lists/preset_file_check.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/build_features.h"
 #include "settings/catalogue/static_tables.h"
 #include "settings/context/context.h"
 #include "settings/context/option_helpers.h"
+#include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/library/library_variant.h"
@@ -34,6 +36,8 @@ constexpr int kNameMatchChars = 8;
 constexpr int kTitleMatchChars = 36;
 constexpr DWORD kPresetRestoreFlags = kTransferSettings | kTransferQuiet;
 constexpr DWORD kCopyImportFlags = kTransferSettings;
+// No user list holds more entries than this; a count past it is no count.
+constexpr int kLargestUserList = 256;
 
 const WCHAR* Ini(SettingsContext* ctx) { return GetUserSettingsIniPath(ctx); }
 bool IsDrivePath(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
@@ -195,6 +199,8 @@ bool RegisterPresetFile(ListedFileWalk& walk) {
   return true;
 }
 
+WCHAR* PresetEntryKey(WCHAR* buffer, int n) { return FormatPresetKey(buffer, n, 0); }
+
 const ListedFileKind kPresetFiles = {
     u"NumDeficonfiles",
     u"Deficonfiles%u",
@@ -204,7 +210,21 @@ const ListedFileKind kPresetFiles = {
     ResetPresetListForWalk,
     PlacePresetFile,
     RegisterPresetFile,
+    u"Count",
+    PresetEntryKey,
 };
+
+// Whether the user's list of the kind names the copy.
+bool UserListNames(const ListedFileKind& kind, const WCHAR* copy, SettingsContext* ctx) {
+  const WCHAR* section = GetSettingsSectionName(ctx);
+  const int count = std::min(int(ReadIniInt(section, kind.userCountKey, 0, Ini(ctx))), kLargestUserList);
+  for (int i = 0; i < count; ++i) {
+    WCHAR key[32], path[MAX_PATH + 1] = {};
+    ReadIniString(section, kind.userEntryKey(key, i), u"", path, MAX_PATH + 1, Ini(ctx));
+    if (path[0] && SameNoCase(path, copy)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -273,18 +293,28 @@ int InstallListedFiles(const ListedFileKind& kind, const WCHAR* listFile, const 
       r = InstallDriverFile(source, FindFileName(source), kInstallTypeCopyIfNewer, ctx);
       if ((flags & kInstallAddDirectly) && !r) r = InstallDriverFile(source, FindFileName(source), kInstallTypeCopyIfNewer, ctx);
       if (IsFilePresent(copy)) {
-        if (!(flags & kInstallNoImportIntoCopy)) ImportUserSettingFile(copy, source, kind.importFlags, ctx);
-      } else {
+        if (!(flags & kInstallNoImportIntoCopy) && !IsUserCopyWhole(copy, kind.importFlags, ctx))
+          ImportUserSettingFile(copy, source, kind.importFlags, ctx);
+      } else if (!(flags & kInstallNoImportIntoCopy) || UserListNames(kind, copy, ctx)) {
         r = 1;
         if (flags & kInstallAddDirectly) r = InstallDriverFile(copy, FindFileName(source), kInstallTypeIfMissing, ctx);
         if (!HasZstVersion(copy, ctx)) ImportUserSettingFile(copy, source, kind.importFlags, ctx);
         if (!r) r = 1;
+      } else {
+        r = 1;
       }
     }
     if (flags & kInstallDeleteCopies) DeleteFileForced(copy);
   }
   if ((flags & kInstallAddDirectly) && r) WriteIniInt(listFile, section, 1, kind.doneMark);
   return r;
+}
+
+bool IsUserCopyWhole(const WCHAR* copy, DWORD flags, SettingsContext* ctx) {
+  if (!ctx || !ctx->record || !CopyHeaderMatches(copy, ctx)) return false;
+  SettingsUndoScope undo(ctx);
+  int read = 0;
+  return RestorePresetFile(ctx, copy, flags, &read) == PresetFileFault::kNone && read != 0;
 }
 
 int InstallListedPresetFiles(const WCHAR* listFile, const WCHAR* section, DWORD flags, SettingsContext* ctx,

@@ -56,6 +56,10 @@ struct ListedFileKind {
   bool (*placeTarget)(WCHAR* source, DWORD flags, SettingsContext* ctx);
   // With kInstallRegister: the entry's list entry; false ends the walk.
   bool (*registerEntry)(ListedFileWalk& walk);
+  // The user's list of the kind in the printer section: its count key and
+  // the key of entry n (the entry's file).
+  const WCHAR* userCountKey;
+  WCHAR* (*userEntryKey)(WCHAR* buffer, int n);
 };
 
 // The numbers n from 1 to last worth reading in a list's section: those for
@@ -68,9 +72,18 @@ std::vector<uint32_t> ListedEntryNumbers(const WCHAR* list, const WCHAR* section
 
 // The walk over a list file: each entry resolved, registered, imported,
 // installed and its copy deleted as the flags say; the done mark with
-// kInstallAddDirectly. 1, or 0 without a usable user-settings INI.
+// kInstallAddDirectly. 1, or 0 without a usable user-settings INI. With
+// kInstallFromDriver a user's copy is written only where it is missing or
+// damaged: a copy whose set for the printer is whole holds what the user
+// saved there and stays as it is. A refresh of an installed printer
+// (kInstallNoImportIntoCopy) makes a missing copy again only while the
+// user's list names it: one the list does not name was deleted by the user.
 int InstallListedFiles(const ListedFileKind& kind, const WCHAR* listFile, const WCHAR* section, DWORD flags,
                        SettingsContext* ctx, int recordCount, PresetRecord* records);
+// True when the copy's set for the printer is whole as a restore with
+// `flags` reads it: the header of this printer and every setting of the set.
+// The settings are as before afterwards.
+bool IsUserCopyWhole(const WCHAR* copy, DWORD flags, SettingsContext* ctx);
 
 // Drops presets that no longer fit the printer and adds the listed ones
 // that are missing; 1, or 0 with the preset list untouched. With ask set,

@@ -7,6 +7,7 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/user_lists/default_presets.h"
+#include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/dialog_ids.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
@@ -71,6 +72,8 @@ const ListedFileKind kQualityFiles = {
     ResetQualityListForWalk,
     PlaceQualityFile,
     RegisterQualityFile,
+    u"QualityCount",
+    FormatQualityKey,
 };
 
 void WritePresetRefreshMarks(SettingsContext* ctx) {

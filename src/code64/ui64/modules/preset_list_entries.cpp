@@ -14,7 +14,6 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/text/wide_text.h"
-#include "ui64/services/favourites.h"
 
 namespace {
 
@@ -130,7 +129,9 @@ void ForgetPresetFile(SettingsContext* ctx, const WCHAR* path) {
     FormatPresetKey(key, i, 0);
     if (WideEqualsNoCase(ReadValue(ctx, key).c_str(), path)) return;
   }
-  if (!IsSettingsFileWritable(ctx, path)) return;
+  // A preset marked read-only goes too: the mark keeps its settings from a
+  // save over them, not the list's own file from the delete, and a preset
+  // left in its file would be listed again by a repair of a lost list.
   // The file keeps the preset under the printer's name, brackets cleaned.
   WCHAR section[kSectionChars] = {};
   WideCopy(section, kSectionChars, GetPrinterSection(ctx));

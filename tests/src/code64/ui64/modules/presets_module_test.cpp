@@ -372,10 +372,10 @@ TEST_F(PresetsTest, DeletingAsksFirstAndSelectsTheEntryThatTookItsPlace) {
 
 // A deleted preset goes from its settings file too, so that nothing that
 // reads the files (a repair of a lost list) lists it again: the printer's
-// section, and the file when nothing else is left in it. A file that the
-// list still names, that is marked read-only, or that lies outside the
-// user's settings folder (a preset added from a file elsewhere) stays as it
-// is.
+// section, and the file when nothing else is left in it, also for a preset
+// marked read-only. A file that the list still names, or that lies outside
+// the user's settings folder (a preset added from a file elsewhere) stays as
+// it is.
 TEST_F(PresetsTest, ADeletedPresetGoesFromItsFile) {
   SettingsContext* ctx = PresetContext();
   ASSERT_TRUE(ctx);
@@ -392,7 +392,7 @@ TEST_F(PresetsTest, ADeletedPresetGoesFromItsFile) {
       {"a file the list names again", ownFile,
        [&] { AppendPresetListEntry(ctx, ownFile.c_str(), u"Preset 1 again", u"Comment 1"); }, true, true},
       {"a read-only preset", ownFile,
-       [&] { WritePrivateProfileStringW(kPresetPrinter, u"Readonly", u"1", ownFile.c_str()); }, true, true},
+       [&] { WritePrivateProfileStringW(kPresetPrinter, u"Readonly", u"1", ownFile.c_str()); }, false, false},
       {"a preset added from a file elsewhere", elsewhere,
        [&] {
          CreateDirectoryW(u"C:\\Shared", nullptr);

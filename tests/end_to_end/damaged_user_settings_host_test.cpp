@@ -292,6 +292,58 @@ TEST_F(DamagedUserSettings, AReplacementOfAWholePrinterChangesNothing) {
   }
 }
 
+// A replacement of a damaged printer given another description than the one
+// it was installed with repairs it with the installed one, says that the one
+// given was not applied and fails, as on a whole printer; the next
+// replacement with the installed one then finds the printer whole. A
+// damaged description is written again only from the file it was installed
+// from: another is refused, and nothing is changed.
+TEST_F(DamagedUserSettings, AReplacementOfADamagedPrinterKeepsItsDescription) {
+  const std::string folder = zolp::PrinterFolderPath(u"Office");
+  const std::string sample = SourcePath("samples/KQ5CE1A0.dat");
+  const std::string installed = rootPath("c/Windows/System32/spool/drivers/x64/3/KQ5CE1A0.dat");
+  ASSERT_EQ(ReadTextOf(installed), ReadTextOf(sample));
+  const std::string other = root() + "/other.dat";
+  std::ofstream(other, std::ios::binary) << ReadTextOf(sample) << "*% another revision\n";
+  const std::string notApplied =
+      "the description '" + other + "' differs from the one printer 'Office' was installed with, and was not applied";
+  const std::string ini = ReadTextOf(rootPath(kIni));
+  struct Case {
+    const char* name;
+    std::string cut;  // the file cut to half its size
+    std::string description;
+    int code;
+    std::vector<std::string> says;
+    bool repaired;  // the damage is gone
+  } cases[] = {
+      {"the stored DEVMODE cut, the installed description", folder + "/devmode.bin", sample, 0,
+       {"reset:       stored DEVMODE"}, true},
+      {"the stored DEVMODE cut, another description", folder + "/devmode.bin", other, 1,
+       {"reset:       stored DEVMODE", "  not applied: the description " + other, notApplied}, true},
+      {"the description cut, another description", installed, other, 1,
+       {"cannot repair printer 'Office': its description", notApplied, "nothing was changed"}, false},
+      {"the description cut, the installed description", installed, sample, 0, {"written again from " + sample}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = ReadTextOf(c.cut);
+    std::filesystem::resize_file(c.cut, whole.size() / 2);
+    HostRun replaced = Run({"printer", "add", "Office", "--description", c.description, "--replace"});
+    EXPECT_EQ(replaced.code, c.code) << replaced.output;
+    for (const std::string& text : c.says) EXPECT_NE(replaced.output.find(text), std::string::npos) << replaced.output;
+    EXPECT_EQ(replaced.output.find("printer repaired") != std::string::npos, c.repaired) << replaced.output;
+    EXPECT_EQ(ReadTextOf(installed), c.repaired ? ReadTextOf(sample) : whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(ReadTextOf(rootPath(kIni)), ini);
+    EXPECT_EQ(Run({"printer", "list"}).code, c.repaired ? 0 : 1);
+    // The installed description repairs what is left, or finds it whole.
+    HostRun again = Run({"printer", "add", "Office", "--description", sample, "--replace"});
+    EXPECT_EQ(again.code, 0) << again.output;
+    EXPECT_EQ(again.output.find("is whole: nothing needs repair") != std::string::npos, c.repaired) << again.output;
+    EXPECT_EQ(ReadTextOf(installed), ReadTextOf(sample));
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+  }
+}
+
 // A repair killed at any moment, as a spooler's machine can stop: after each
 // write of its run in turn (each shard takes every fourth moment), on the
 // machine's file and on a terminal-server user's copy, and at every second

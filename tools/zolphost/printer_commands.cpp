@@ -637,26 +637,48 @@ std::string RepairDevmode(const zolp::PrinterRecord& printer, const std::string&
   return {};
 }
 
+// Why a description given to a repair is not applied: the repair keeps the
+// description the printer was installed with.
+std::string NotAppliedMessage(const zolp::PrinterRecord& printer, const std::string& description) {
+  const std::string name = zolp::Utf16ToUtf8(printer.name);
+  return "the description '" + description + "' differs from the one printer '" + name +
+         "' was installed with, and was not applied: printer add --replace repairs a damaged printer " +
+         "and keeps its description; to install the printer anew from it (its settings then begin " +
+         "again as the description gives them): zolphost printer delete " + ShellWord(name) +
+         ", then zolphost printer add " + ShellWord(name) + " --description " + ShellWord(description) +
+         " --driver " + ShellWord(zolp::Utf16ToUtf8(printer.driverName));
+}
+
 // The repair of a printer whose description, stored settings or user
-// settings are damaged, in place: the description written again from the
-// file given, damaged printer-data values dropped (the driver takes its
-// defaults for them), a damaged DEVMODE replaced by the driver's default, a
-// user-settings INI that lost the printer's section or preset list made
-// again with the user's presets; nothing else is touched, so its device
-// options and whatever else is whole stay. Each line says what was reset.
-// Before its first change that a kill could leave half done, the repair
-// records what the printer was; a repair cut short is finished from that
-// record, and the record goes with its last step.
+// settings are damaged, in place: a damaged description written again from
+// the file given when it is the one installed, damaged printer-data values
+// dropped (the driver takes its defaults for them), a damaged DEVMODE
+// replaced by the driver's default, a user-settings INI that lost the
+// printer's section or preset list made again with the user's presets;
+// nothing else is touched, so its device options and whatever else is whole
+// stay. Each line says what was reset. Another description than the one
+// installed is not applied: the repair keeps the installed one, says so and
+// fails. Before its first change that a kill could leave half done, the
+// repair records what the printer was; a repair cut short is finished from
+// that record, and the record goes with its last step.
 int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descriptionFile,
                   const std::vector<BYTE>& description) {
   const std::string name = zolp::Utf16ToUtf8(printer.name);
-  std::printf("printer repaired: %s\n", PrintableWide(printer.name).c_str());
   const std::u16string dataFile = printer.driverFolder + u"\\" + printer.dataFile;
   std::string host, installed;
   if (!zolp::MapPath(dataFile, host)) return Fail("cannot repair printer '" + name + "': cannot map its driver folder");
   const std::string damage = InstalledDescriptionDamage(printer, nullptr);
-  if (zolp::ReadHostText(host, installed) != 0 || !damage.empty() ||
-      installed != std::string(description.begin(), description.end())) {
+  const bool readable = zolp::ReadHostText(host, installed) == 0;
+  // A damaged description is written again only from the file it was
+  // installed from; a whole one stays whatever file is given.
+  const bool writeDescription = !damage.empty() || !readable;
+  if (writeDescription && MatchInstalledDescription(printer, description) == DescriptionMatch::kOther)
+    return Fail("cannot repair printer '" + name + "': " + damage + "; " + NotAppliedMessage(printer, descriptionFile) +
+                "; or repair it from the file it was installed with: " + RepairCommand(printer, {}) +
+                " (FILE: the description it was installed from); nothing was changed");
+  const bool notApplied = !writeDescription && installed != std::string(description.begin(), description.end());
+  std::printf("printer repaired: %s\n", PrintableWide(printer.name).c_str());
+  if (writeDescription) {
     if (!zolp::WriteFileAtomically(host, description))
       return Fail("cannot repair printer '" + name + "': cannot write its description " + zolp::Utf16ToUtf8(dataFile));
     if (damage.empty())
@@ -665,8 +687,11 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     else
       std::printf("  reset:       %s; written again from %s\n", zolphost::Printable(damage).c_str(),
                   zolphost::Printable(descriptionFile).c_str());
+  } else if (notApplied) {
+    std::printf("  not applied: the description %s (printer add --replace keeps the one installed, %s)\n",
+                zolphost::Printable(descriptionFile).c_str(), PrintableWide(dataFile).c_str());
   }
-  if (!RecordInstalledDescription(printer, descriptionFile, description))
+  if (!notApplied && !RecordInstalledDescription(printer, descriptionFile, description))
     return Fail("cannot repair printer '" + name + "': cannot note its description");
 
   // A repair cut short left what it started from: the printer data goes back
@@ -757,9 +782,13 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     std::printf(
         "  kept:        everything else: its printer data and device options as they were, the custom sizes and "
         "stamps that were whole\n");
-    return 0;
+  } else {
+    std::printf("  kept:        everything else: its users' presets, custom sizes and stamps, its device options\n");
   }
-  std::printf("  kept:        everything else: its users' presets, custom sizes and stamps, its device options\n");
+  if (notApplied) {
+    std::fflush(stdout);
+    return Fail(NotAppliedMessage(printer, descriptionFile));
+  }
   return 0;
 }
 
@@ -843,12 +872,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
     if (!same) {
       std::printf("printer %s is whole: nothing needs repair, nothing was changed\n", PrintableWide(left.name).c_str());
       std::fflush(stdout);
-      return Fail("the description '" + description + "' differs from the one printer '" + name +
-                  "' was installed with, and was not applied: printer add --replace repairs a damaged printer " +
-                  "and keeps its description; to install the printer anew from it (its settings then begin " +
-                  "again as the description gives them): zolphost printer delete " + ShellWord(name) +
-                  ", then zolphost printer add " + ShellWord(name) + " --description " + ShellWord(description) +
-                  " --driver " + ShellWord(zolp::Utf16ToUtf8(left.driverName)));
+      return Fail(NotAppliedMessage(left, description));
     }
     std::printf("printer %s is whole: nothing needs repair, nothing was changed\n", PrintableWide(left.name).c_str());
     std::printf("  (printer add --replace repairs a damaged printer; printer delete and printer add install it anew)\n");

@@ -94,10 +94,20 @@ bool MachineSettingsIniPath(const zolp::PrinterRecord& printer, std::u16string* 
 }
 
 std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer) {
-  if (RepairWasCutShort(printer.name))
-    return {"a repair of its settings was cut short: what it left is not whole (the printer data, the stored "
-            "DEVMODE and the user settings are as it found them or half repaired); the repair named finishes it "
-            "from what the printer was before"};
+  if (RepairWasCutShort(printer.name)) {
+    std::u16string ini;
+    bool perUser = false;
+    UserSettingsIniPath(printer, &ini, &perUser);
+    RepairRecord record;
+    std::string why;
+    if (LoadUsableRepairRecord(printer.name, ini, &record, &why) == RecordRead::kFound)
+      return {"a repair of its settings was cut short: what it left is not whole (the printer data, the stored "
+              "DEVMODE and the user settings are as it found them or half repaired); the repair named finishes it "
+              "from what the printer was before"};
+    return {"a repair of its settings was cut short, and the record it left in the printer's folder is not applied (" +
+            why + "): the repair named works from what the printer holds and lists the user's presets again from "
+            "their files"};
+  }
   return UserSettingsIniDamage(printer);
 }
 

@@ -414,8 +414,14 @@ DWORD PutPrinterDataBack(const std::u16string& printer, const std::vector<zolp::
 // installs a printer afresh when its mark says the installation is not done.
 // The installation also writes the model's device options into the printer
 // data: it is put back as the record holds it, in one write, but for the
-// mark, which says what this installation did. False with the reason.
-bool InstallSettingsAgain(const zolp::PrinterRecord& printer, const RepairRecord& record, std::string* error) {
+// mark, which says what this installation did. The record says first that
+// the installation may have begun: until its next writing the section is as
+// before or as the installation left it. False with the reason.
+bool InstallSettingsAgain(const zolp::PrinterRecord& printer, RepairRecord& record, std::string* error) {
+  if (!InstallDriverFiles(printer.name, error)) return *error = "cannot install the driver files: " + *error, false;
+  record.installing = true;
+  if (!SaveRepairRecord(printer.name, record))
+    return *error = "how far it has gone cannot be recorded in its folder", false;
   // The mark cleared, what the installation writes and the values put back
   // are stored in one write: a repair cut short leaves the printer data as
   // it was or as it is to be, never the model's device options.
@@ -818,8 +824,7 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     record.state = ReadRepairState(printer.name, record.ini, userIni);
     return SaveRepairRecord(printer.name, record);
   };
-  record.devmodeDone = record.installed = false;
-  record.installing = !record.devmode && !record.ini.empty();
+  record.devmodeDone = record.installing = record.installed = false;
   record.sectionNext = 0;
   if (toRecord && !saveRecord())
     return Fail("cannot repair printer '" + name + "': what it starts from cannot be recorded in its folder");
@@ -829,7 +834,6 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     if (const std::string failed = RepairDevmode(printer, why); !failed.empty())
       return Fail("cannot repair printer '" + name + "': " + failed);
     record.devmodeDone = true;
-    record.installing = !record.ini.empty();
     if (userSettings && !saveRecord())
       return Fail("cannot repair printer '" + name + "': how far it has gone cannot be recorded in its folder");
   }

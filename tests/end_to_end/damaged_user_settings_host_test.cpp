@@ -89,9 +89,10 @@ class DamagedUserSettings : public HostPrintersTest {
     EXPECT_EQ(print.code, 0) << print.output;
     return print.output;
   }
-  // Runs the command a message names, as a person would type it.
-  HostRun RunNamed(const std::string& told) {
-    const size_t at = told.find("repair it with: zolphost ");
+  // Runs the command a message names, as a person would type it (the one
+  // for `printer` where the message names several).
+  HostRun RunNamed(const std::string& told, const std::string& printer = "") {
+    const size_t at = told.find("repair it with: zolphost " + (printer.empty() ? "" : "printer add '" + printer + "'"));
     if (at == std::string::npos) return {-1, "no command named"};
     const size_t from = at + std::string("repair it with: zolphost ").size();
     const size_t end = std::min(told.find(" (", from), told.find('\n', from));
@@ -125,9 +126,9 @@ class DamagedUserSettings : public HostPrintersTest {
     return text.substr(text.find("REG_") + 14);
   }
   // The names of the printer's preset list in an INI file's text, in order.
-  static std::vector<std::string> PresetNames(const std::string& text) {
+  static std::vector<std::string> PresetNames(const std::string& text, const std::string& printer = "Office") {
     std::vector<std::string> names;
-    const size_t section = text.find("[Office]\r\n");
+    const size_t section = text.find("[" + printer + "]\r\n");
     if (section == std::string::npos) return names;
     const std::string own = text.substr(section, text.find("\r\n[", section + 1) - section);
     auto value = [&](const std::string& key) -> std::string {
@@ -306,6 +307,155 @@ TEST_F(DamagedUserSettings, AReplacementOfAWholePrinterChangesNothing) {
   }
 }
 
+// A replacement of a damaged printer given another description than the one
+// it was installed with repairs it with the installed one, says that the one
+// given was not applied and fails, as on a whole printer; the next
+// replacement with the installed one then finds the printer whole. A
+// damaged description is written again only from the file it was installed
+// from: another is refused, and nothing is changed.
+TEST_F(DamagedUserSettings, AReplacementOfADamagedPrinterKeepsItsDescription) {
+  const std::string folder = zolp::PrinterFolderPath(u"Office");
+  const std::string sample = SourcePath("samples/KQ5CE1A0.dat");
+  const std::string installed = rootPath("c/Windows/System32/spool/drivers/x64/3/KQ5CE1A0.dat");
+  ASSERT_EQ(ReadTextOf(installed), ReadTextOf(sample));
+  const std::string other = root() + "/other.dat";
+  std::ofstream(other, std::ios::binary) << ReadTextOf(sample) << "*% another revision\n";
+  const std::string notApplied =
+      "the description '" + other + "' differs from the one printer 'Office' was installed with, and was not applied";
+  const std::string ini = ReadTextOf(rootPath(kIni));
+  struct Case {
+    const char* name;
+    std::string cut;  // the file cut to half its size
+    std::string description;
+    int code;
+    std::vector<std::string> says;
+    bool repaired;  // the damage is gone
+  } cases[] = {
+      {"the stored DEVMODE cut, the installed description", folder + "/devmode.bin", sample, 0,
+       {"reset:       stored DEVMODE"}, true},
+      {"the stored DEVMODE cut, another description", folder + "/devmode.bin", other, 1,
+       {"reset:       stored DEVMODE", "  not applied: the description " + other, notApplied}, true},
+      {"the description cut, another description", installed, other, 1,
+       {"cannot repair printer 'Office': its description", notApplied, "nothing was changed"}, false},
+      {"the description cut, the installed description", installed, sample, 0, {"written again from " + sample}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = ReadTextOf(c.cut);
+    std::filesystem::resize_file(c.cut, whole.size() / 2);
+    HostRun replaced = Run({"printer", "add", "Office", "--description", c.description, "--replace"});
+    EXPECT_EQ(replaced.code, c.code) << replaced.output;
+    for (const std::string& text : c.says) EXPECT_NE(replaced.output.find(text), std::string::npos) << replaced.output;
+    EXPECT_EQ(replaced.output.find("printer repaired") != std::string::npos, c.repaired) << replaced.output;
+    EXPECT_EQ(ReadTextOf(installed), c.repaired ? ReadTextOf(sample) : whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(ReadTextOf(rootPath(kIni)), ini);
+    EXPECT_EQ(Run({"printer", "list"}).code, c.repaired ? 0 : 1);
+    // The installed description repairs what is left, or finds it whole.
+    HostRun again = Run({"printer", "add", "Office", "--description", sample, "--replace"});
+    EXPECT_EQ(again.code, 0) << again.output;
+    EXPECT_EQ(again.output.find("is whole: nothing needs repair") != std::string::npos, c.repaired) << again.output;
+    EXPECT_EQ(ReadTextOf(installed), ReadTextOf(sample));
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+  }
+}
+
+// A sheet that renames, saves or deletes a preset while a repair of the
+// machine's user settings runs, held at a cue before its change or after it
+// (before it closes): the section damaged, then the repair run whole, or
+// killed after a write and finished by the command the list names after the
+// sheet went on. The sheet's change is in the result, or the sheet says that
+// nothing was changed (a change stored before the damage is always kept);
+// the list and the preset's file agree, and nothing needs repair after.
+TEST_F(DamagedUserSettings, ASheetAtWorkWhileTheRepairRunsKeepsOrTellsItsChange) {
+  const std::string cue = rootPath("c/_zolp/go"), mine = rootPath("c/_zolp/user0000.zst");
+  const std::string sample = SourcePath("samples/KQ5CE1A0.dat");
+  const std::string refused = "Nothing was changed";
+  enum Change { kRenamed, kSaved, kDeleted };
+  const struct Case {
+    const char* name;
+    std::string steps;  // "%": held before the change, "&": after it
+    Change change;
+  } cases[] = {
+      // The name is stored as its box is left.
+      {"a rename", "click 2002\nlist 2139 data 126\n%click 1007 2145\nkey ctrl+a\ntype Renamed\nclick 1007 2146\n&click 1007 8\nok\n",
+       kRenamed},
+      {"a save", "list 2001 data 121\n%click 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Later\nclick 1032 1\n&ok\n",
+       kSaved},
+      {"a delete", "click 2002\nlist 2139 data 126\n%click 1007 2140\nanswer ok\n&click 1007 8\nok\n", kDeleted},
+  };
+  // Whether the change is stored, with the list and the files agreeing.
+  auto stored = [&](Change change) {
+    const std::vector<std::string> names = PresetNames(ReadTextOf(rootPath(kIni)));
+    WCHAR name[64] = {};
+    GetPrivateProfileStringW(u"Office", u"wdmPresetName", u"(none)", name, 64, u"C:\\_zolp\\user0000.zst");
+    const std::string file(name, name + std::char_traits<char16_t>::length(name));
+    auto listed = [&](const char* preset) { return std::count(names.begin(), names.end(), preset); };
+    switch (change) {
+      case kRenamed:
+        EXPECT_EQ(listed("Renamed") + listed("Mine"), 1);
+        EXPECT_EQ(file, listed("Renamed") ? "Renamed" : "Mine");
+        return listed("Renamed") == 1;
+      case kSaved:
+        EXPECT_EQ(listed("Mine"), 1);
+        EXPECT_LE(listed("Later"), 1);
+        return listed("Later") == 1;
+      case kDeleted:
+        EXPECT_LE(listed("Mine"), 1);
+        EXPECT_EQ(std::filesystem::exists(mine), listed("Mine") == 1);
+        return listed("Mine") == 0;
+    }
+    return false;
+  };
+  const std::string whole = ReadTextOf(rootPath(kIni)), mineFile = ReadTextOf(mine);
+  for (const Case& c : cases) {
+    for (const char held : {'%', '&'}) {
+      // 0: the repair runs whole; else it is killed after that write.
+      for (int kill = 0, last = 200; kill < last; kill += kill < 4 ? 1 : 3) {
+        SCOPED_TRACE(std::string(c.name) + (held == '%' ? ", held before it" : ", held after it") +
+                     (kill ? ", the repair killed after write " + std::to_string(kill) : ", the repair whole"));
+        std::filesystem::remove(cue);
+        std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << whole;
+        std::string steps = c.steps;
+        for (const char at : {'%', '&'}) steps.replace(steps.find(at), 1, at == held ? "await C:\\_zolp\\go\n" : "");
+        const std::string script = root() + "/held.txt";
+        std::ofstream(script, std::ios::trunc) << steps;
+        StartedHost sheet({"ui", "Office", "--script", script}, env_);
+        ASSERT_TRUE(sheet.ReadUntil("waiting for")) << sheet.Finish().output;
+        // What the installation wrote there lost, the preset list whole.
+        std::string now = ReadTextOf(rootPath(kIni));
+        const size_t lost = now.find("\r\nMergeKey=", now.find("[Office]"));
+        ASSERT_NE(lost, std::string::npos);
+        now.erase(lost, now.find("\r\n", lost + 2) - lost);
+        std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << now;
+        HostRun repair = Host({"printer", "add", "Office", "--description", sample, "--replace"},
+                              env_ + (kill ? " ZOLP_KILL_AFTER_WRITES=" + std::to_string(kill) : ""));
+        if (kill && repair.code == 0) last = kill;  // the last moment walked
+        std::ofstream(cue) << "go";
+        const HostRun done = sheet.Finish();
+        if (HostRun list = Run({"printer", "list"}); list.code != 0) {
+          HostRun finished = RunNamed(list.output);
+          EXPECT_EQ(finished.code, 0) << list.output << finished.output;
+        }
+        if (held == '%') {
+          const bool told = done.output.find(refused) != std::string::npos;
+          EXPECT_TRUE(done.code == 0 || told) << done.output;
+          EXPECT_NE(stored(c.change), told) << done.output << repair.output;
+        } else {
+          // Stored before the repair read the file: the repair keeps it,
+          // whatever the sheet meets as it closes.
+          EXPECT_TRUE(stored(c.change)) << done.output << repair.output;
+        }
+        HostRun list = Run({"printer", "list"});
+        EXPECT_EQ(list.code, 0) << list.output;
+        // What a change stored gave the list is put back for the next round.
+        for (const std::string& file : {mine, rootPath("c/_zolp/user0001.zst")}) std::filesystem::remove(file);
+        std::ofstream(mine, std::ios::binary) << mineFile;
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
 // A repair killed at any moment, as a spooler's machine can stop: after each
 // write of its run in turn (each shard takes every fourth moment), on the
 // machine's file and on a terminal-server user's copy, and at every second
@@ -453,6 +603,8 @@ TEST_P(KilledRepair, ARepairKilledAtAnyMomentLosesNothing) {
         const bool commandListed = list.output.find("repair it with: ") != std::string::npos;
         HostRun named = RunNamed(commandListed ? list.output : Run({"printer", "data", "Office"}).output);
         EXPECT_EQ(named.code, 0) << list.output << named.output;
+        // The record the repair cut short left is its own and of this state.
+        EXPECT_EQ(named.output.find("is not applied"), std::string::npos) << named.output;
       }
       ExpectNothingLost(ini, "the repair finished", c.deleted, twoSided);
       // A later repair of a damaged DEVMODE keeps them too.
@@ -538,6 +690,121 @@ TEST_P(KilledRepair, AStampAddedOrDeletedKilledAtAnyMomentLosesNothing) {
     EXPECT_TRUE(finished) << "the sheet never ran to its end";
     EXPECT_EQ(stamps(), c.after);
   }
+}
+
+// A repair killed after each write in turn leaves its record; the record
+// then cut, emptied, changed by one byte, copied into another printer's
+// folder, or put back after later changes is named by the repair the list
+// names, and not applied: that repair works from what the printer holds,
+// lists the user's presets again from their files and names what it could
+// not keep. Then the list names nothing, the printer data are its own
+// printer's, the presets are listed (the later ones among them), and a sheet
+// opens.
+TEST_P(KilledRepair, ARecordNotOfThePrinterAndItsStateIsNotApplied) {
+  const std::string sample = SourcePath("samples/KQ5CE1A0.dat");
+  ASSERT_EQ(Run({"printer", "add", "Second", "--description", sample}).code, 0);
+  const std::string folder = zolp::PrinterFolderPath(u"Office"), record = folder + "/repair.record";
+  const std::string whole = Personalized(ReadTextOf(rootPath(kIni)));
+  std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << whole;
+  const std::vector<std::string> seconds = PresetNames(whole, "Second");
+  ASSERT_EQ(seconds.size(), 7u);
+  const std::string secondsData = Run({"printer", "data", "Second"}).output;
+  Keep("whole");
+  enum How { kCut, kEmptied, kByteChanged, kCopied, kPutBackAfterChanges };
+  const struct Form {
+    const char* name;
+    How how;
+    const char* says;
+    const char* printer;  // whose repair is run
+  } forms[] = {
+      {"cut", kCut, "it cannot be used: its bytes are not those written", "Office"},
+      {"emptied", kEmptied, "it cannot be used: it is empty", "Office"},
+      {"one byte changed", kByteChanged, "it cannot be used: its bytes are not those written", "Office"},
+      {"copied to another printer", kCopied, "it is the record of printer 'Office'", "Second"},
+      {"put back after later changes", kPutBackAfterChanges, "it is older than what the printer holds", "Office"},
+  };
+  bool finished = false;
+  for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
+    const std::string moment = "killed after write " + std::to_string(write);
+    SCOPED_TRACE(moment);
+    PutBack("whole");
+    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << whole.substr(0, whole.find("PresetList7="));
+    HostRun killed = Host({"printer", "add", "Office", "--description", sample, "--replace"},
+                          env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+    finished = killed.code == 0;
+    if (!std::filesystem::exists(record)) continue;
+    Keep("killed");
+    for (const Form& f : forms) {
+      SCOPED_TRACE(f.name);
+      PutBack("killed");
+      std::string bytes = ReadTextOf(record);
+      ASSERT_GT(bytes.size(), 100u);
+      switch (f.how) {
+        case kCut: std::filesystem::resize_file(record, bytes.size() / 2); break;
+        case kEmptied: std::filesystem::resize_file(record, 0); break;
+        case kByteChanged:
+          bytes[bytes.size() / 2] ^= 0x20;
+          std::ofstream(record, std::ios::binary | std::ios::trunc) << bytes;
+          break;
+        case kCopied:
+          std::filesystem::copy_file(record, zolp::PrinterFolderPath(u"Second") + "/repair.record");
+          break;
+        case kPutBackAfterChanges: {
+          HostRun finish = RunNamed(Run({"printer", "list"}).output);
+          ASSERT_EQ(finish.code, 0) << finish.output;
+          HostRun later = Sheet(
+              "list 2001 data 121\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Later\nclick 1032 1\nok\n");
+          ASSERT_EQ(later.code, 0) << later.output;
+          ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"QualityList3Name", u"Renamed later", kWindowsIni));
+          std::ofstream(record, std::ios::binary | std::ios::trunc) << bytes;
+          break;
+        }
+      }
+      HostRun named = Run({"printer", "list"});
+      EXPECT_NE(named.output.find("the record it left in the printer's folder is not applied (" + std::string(f.says)),
+                std::string::npos)
+          << named.output;
+      HostRun repaired = RunNamed(named.output, f.printer);
+      EXPECT_EQ(repaired.code, 0) << repaired.output;
+      EXPECT_NE(repaired.output.find("is not applied: " + std::string(f.says)), std::string::npos) << repaired.output;
+      // What the user sees.
+      HostRun list = Run({"printer", "list"});
+      EXPECT_EQ(list.output.find("repair it with: zolphost printer add '" + std::string(f.printer) + "'"),
+                std::string::npos)
+          << list.output;
+      const std::string text = ReadTextOf(rootPath(kIni));
+      const std::string data = Run({"printer", "data", f.printer}).output;
+      EXPECT_EQ(DataValue("BatchInstallDone", data), "01 00 00 00 (4 bytes)");
+      EXPECT_EQ(DataValue("ZOLPPrinterName", data), "\"" + std::string(f.printer) + "\"");
+      if (f.how == kCopied) {
+        EXPECT_EQ(PresetNames(text, "Second"), seconds) << repaired.output;
+        EXPECT_EQ(DataValue("RAM", data), DataValue("RAM", secondsData));
+      } else {
+        const std::vector<std::string> names = PresetNames(text);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Mine"), 1) << repaired.output;
+        // What the repair cut short had changed and its record held is named.
+        if (DataValue("RAM", data) != "00 02 00 00 (4 bytes)") {
+          EXPECT_NE(repaired.output.find("not kept:    the printer data as the record"), std::string::npos)
+              << repaired.output;
+        }
+        if (text.find("QualityList3Name=MyQuality") == std::string::npos && f.how != kPutBackAfterChanges) {
+          EXPECT_NE(repaired.output.find("not kept:    what a repair cut short had changed in the section"),
+                    std::string::npos)
+              << repaired.output;
+        }
+        if (f.how == kPutBackAfterChanges) {
+          EXPECT_EQ(std::count(names.begin(), names.end(), "Later"), 1) << repaired.output;
+          EXPECT_NE(text.find("QualityList3Name=Renamed later"), std::string::npos) << repaired.output;
+          EXPECT_EQ(DataValue("RAM", data), "00 02 00 00 (4 bytes)");
+        }
+      }
+      HostRun sheet = Run({"ui", f.printer, "--script", Script("ok\n")});
+      EXPECT_EQ(sheet.code, 0) << sheet.output;
+      HostRun again = Run({"printer", "add", f.printer, "--description", sample, "--replace"});
+      EXPECT_NE(again.output.find("is whole: nothing needs repair"), std::string::npos) << again.output;
+    }
+  }
+  EXPECT_TRUE(finished) << "the repair never ran to its end";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFourthWrite, KilledRepair, ::testing::Range(0, kKillShards));

@@ -88,4 +88,14 @@ std::string InstalledDescriptionDamage(const zolp::PrinterRecord& printer, std::
   return {};
 }
 
+DescriptionMatch MatchInstalledDescription(const zolp::PrinterRecord& printer, std::span<const BYTE> bytes) {
+  std::string record;
+  if (zolp::ReadHostText(DescriptionRecordPath(printer), record) != 0) return DescriptionMatch::kUnknown;
+  const std::string size = RecordValue(record, "Size"), check = RecordValue(record, "Check");
+  if (size.empty() || check.empty()) return DescriptionMatch::kUnknown;
+  return std::to_string(bytes.size()) == size && CheckText(zolp::StoredBytesCheck(bytes)) == check
+             ? DescriptionMatch::kInstalled
+             : DescriptionMatch::kOther;
+}
+
 }  // namespace zolphost

@@ -21,4 +21,10 @@ bool RecordInstalledDescription(const zolp::PrinterRecord& printer, const std::s
 // empty when it is whole, or when zolphost did not install it.
 std::string InstalledDescriptionDamage(const zolp::PrinterRecord& printer, std::string* source);
 
+// Whether `bytes` are those of the description installed as the printer's
+// data file, by the size and check noted when it was installed; kUnknown
+// when nothing was noted.
+enum class DescriptionMatch { kInstalled, kOther, kUnknown };
+DescriptionMatch MatchInstalledDescription(const zolp::PrinterRecord& printer, std::span<const BYTE> bytes);
+
 }  // namespace zolphost

@@ -52,9 +52,12 @@ const Command kCommands[] = {
      "                      (their old order is lost); finish a repair of NAME that was cut short,\n"
      "                      from what the printer was before it; replace a damaged record of NAME,\n"
      "                      keeping the printer data and DEVMODE that are whole. A printer of NAME\n"
-     "                      that is whole is left as it is (nothing needs repair); given another\n"
-     "                      description than the one it was installed with, the command says that it\n"
-     "                      was not applied and fails\n"},
+     "                      that is whole is left as it is (nothing needs repair). A repair keeps the\n"
+     "                      description the printer was installed with: given another, it repairs a\n"
+     "                      damaged printer with the installed one (a whole one it leaves as it is),\n"
+     "                      says that the description given was not applied and fails; a damaged\n"
+     "                      description is written again only from the file it was installed from,\n"
+     "                      and given another the command changes nothing and fails\n"},
     {"printer", "connect", PrinterConnect, "printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]",
      "usage: zolphost printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
      "Adds a connection to a shared printer: the connection event and the default DEVMODE. The\n"

@@ -385,9 +385,6 @@ bool NeedsRepair(const zolp::PrinterRecord& printer) {
          !UserSettingsDamage(printer).empty();
 }
 
-// The name of the printer-data value that tells the driver its settings are
-// installed: without it, the driver installs the printer afresh.
-constexpr char16_t kInstalledMark[] = u"BatchInstallDone";
 
 bool MarkSet(const zolp::PrinterDataValue& mark) {
   return std::any_of(mark.data.begin(), mark.data.end(), [](BYTE b) { return b != 0; });
@@ -416,8 +413,18 @@ DWORD PutPrinterDataBack(const std::u16string& printer, const std::vector<zolp::
 // installs a printer afresh when its mark says the installation is not done.
 // The installation also writes the model's device options into the printer
 // data: it is put back as the record holds it, in one write, but for the
-// mark, which says what this installation did. False with the reason.
-bool InstallSettingsAgain(const zolp::PrinterRecord& printer, const RepairRecord& record, std::string* error) {
+// mark, which says what this installation did. The record says first that
+// the installation may have begun: until its next writing the section is as
+// before or as the installation left it. False with the reason.
+bool InstallSettingsAgain(const zolp::PrinterRecord& printer, RepairRecord& record, std::string* error) {
+  if (!InstallDriverFiles(printer.name, error)) return *error = "cannot install the driver files: " + *error, false;
+  record.installing = true;
+  if (!SaveRepairRecord(printer.name, record))
+    return *error = "how far it has gone cannot be recorded in its folder", false;
+  // The mark cleared, what the installation writes and the values put back
+  // are stored in one write: a repair cut short leaves the printer data as
+  // it was or as it is to be, never the model's device options.
+  zolp::PrinterDataBatch batch(printer.name);
   zolp::PrinterDataValue mark;
   if (zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark) == ERROR_SUCCESS &&
       zolp::WritePrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark.type,
@@ -428,7 +435,9 @@ bool InstallSettingsAgain(const zolp::PrinterRecord& printer, const RepairRecord
   if (zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark) == ERROR_SUCCESS)
     for (zolp::PrinterDataValue& v : values)
       if (zolp::FoldName(v.key) == zolp::FoldName(mark.key) && zolp::FoldName(v.name) == zolp::FoldName(mark.name)) v = mark;
-  if (const DWORD failed = PutPrinterDataBack(printer.name, values); failed != ERROR_SUCCESS)
+  DWORD failed = PutPrinterDataBack(printer.name, values);
+  if (failed == ERROR_SUCCESS) failed = batch.Commit();
+  if (failed != ERROR_SUCCESS)
     return *error = "its printer data cannot be written back (error " + std::to_string(failed) + ")", false;
   return installed;
 }
@@ -438,7 +447,6 @@ bool InstallSettingsAgain(const zolp::PrinterRecord& printer, const RepairRecord
 // and preview folders the user's own.
 std::u16string MachineSectionForUser(const std::u16string& machine, const std::u16string& printer,
                                      const std::u16string& folder) {
-  constexpr DWORD kSectionChars = 1 << 18;
   std::vector<WCHAR> text(kSectionChars);
   const DWORD n = ReadIniSectionEntries(printer.c_str(), text.data(), kSectionChars, machine.c_str());
   std::vector<std::pair<std::u16string, std::u16string>> keys;
@@ -541,8 +549,7 @@ std::map<std::u16string, std::pair<std::u16string, std::string>> FolderBytes(con
 // before the installation, or a terminal-server user's copy made again
 // beside it. What the damaged section still listed and the repair could not
 // list again is named.
-int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std::string>& damage,
-                       const RepairRecord& record) {
+int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std::string>& damage, RepairRecord& record) {
   const std::string name = zolp::Utf16ToUtf8(printer.name);
   std::u16string ini;
   bool perUser = false;
@@ -560,7 +567,18 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     damaged = record.iniText;
     filesBefore = FolderBytes(ini.substr(0, ini.find_last_of(u'\\')));
     if (!InstallSettingsAgain(printer, record, &error)) return Fail("cannot repair printer '" + name + "': " + error);
-    again = RebuildPrinterSection(printer.name, ini, damaged, record.presetFiles);
+    // The record says what the installation left and what the rebuild
+    // writes next, so that a repair cut short between is known again.
+    bool recorded = true;
+    again = RebuildPrinterSection(printer.name, ini, damaged, record.presetFiles, record.listAgain,
+                                  [&](const std::u16string& lines) {
+                                    record.installed = true;
+                                    record.state = ReadRepairState(printer.name, record.ini, record.ini);
+                                    record.sectionNext = SectionCheck(lines);
+                                    return recorded = SaveRepairRecord(printer.name, record);
+                                  });
+    if (!recorded)
+      return Fail("cannot repair printer '" + name + "': how far it has gone cannot be recorded in its folder");
   } else if (!MakeUserCopyAgain(printer, ini, &damaged, &again, &error)) {
     return Fail("cannot repair printer '" + name + "': " + error);
   }
@@ -571,7 +589,17 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     std::printf("  kept:        its preset list, whole in the damaged section, as it was (%zu presets)\n", again.kept);
   else if (again.kept)
     std::printf("  kept:        the %zu presets the damaged section still listed, in their order\n", again.kept);
-  if (again.sectionRead)
+  if (again.sectionRead && record.listAgain) {
+    std::printf(
+        "  kept:        what else the section holds now (the quality lists and their names, the settings kept "
+        "there)\n");
+    // What it holds may be what a repair cut short installed.
+    if (record.earlierUnread)
+      std::printf(
+          "  not kept:    what a repair cut short had changed in the section, which its record held: where its "
+          "installation had run, the user's quality lists, their names and the settings kept there are as "
+          "installed\n");
+  } else if (again.sectionRead)
     std::printf(
         "  kept:        what else the damaged section still held (the names of the user's quality lists, the "
         "settings kept there); what it lost is as installed\n");
@@ -692,26 +720,52 @@ std::string RepairDevmode(const zolp::PrinterRecord& printer, const std::string&
   return {};
 }
 
+// Why a description given to a repair is not applied: the repair keeps the
+// description the printer was installed with.
+std::string NotAppliedMessage(const zolp::PrinterRecord& printer, const std::string& description) {
+  const std::string name = zolp::Utf16ToUtf8(printer.name);
+  return "the description '" + description + "' differs from the one printer '" + name +
+         "' was installed with, and was not applied: printer add --replace repairs a damaged printer " +
+         "and keeps its description; to install the printer anew from it (its settings then begin " +
+         "again as the description gives them): zolphost printer delete " + ShellWord(name) +
+         ", then zolphost printer add " + ShellWord(name) + " --description " + ShellWord(description) +
+         " --driver " + ShellWord(zolp::Utf16ToUtf8(printer.driverName));
+}
+
 // The repair of a printer whose description, stored settings or user
-// settings are damaged, in place: the description written again from the
-// file given, damaged printer-data values dropped (the driver takes its
-// defaults for them), a damaged DEVMODE replaced by the driver's default, a
-// user-settings INI that lost the printer's section or preset list made
-// again with the user's presets; nothing else is touched, so its device
-// options and whatever else is whole stay. Each line says what was reset.
-// Before its first change that a kill could leave half done, the repair
-// records what the printer was; a repair cut short is finished from that
-// record, and the record goes with its last step.
+// settings are damaged, in place: a damaged description written again from
+// the file given when it is the one installed, damaged printer-data values
+// dropped (the driver takes its defaults for them), a damaged DEVMODE
+// replaced by the driver's default, a user-settings INI that lost the
+// printer's section or preset list made again with the user's presets;
+// nothing else is touched, so its device options and whatever else is whole
+// stay. Each line says what was reset. Another description than the one
+// installed is not applied: the repair keeps the installed one, says so and
+// fails. Before its first change that a kill could leave half done, the
+// repair records what the printer was and the state it starts from, and
+// writes the record again as it goes; a repair cut short is finished from
+// that record while the printer holds what the repair left, and the record
+// goes with its last step. A record that cannot be read, is another
+// printer's or is older than what the printer holds is named and not
+// applied: the repair works from what is there.
 int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descriptionFile,
                   const std::vector<BYTE>& description) {
   const std::string name = zolp::Utf16ToUtf8(printer.name);
-  std::printf("printer repaired: %s\n", PrintableWide(printer.name).c_str());
   const std::u16string dataFile = printer.driverFolder + u"\\" + printer.dataFile;
   std::string host, installed;
   if (!zolp::MapPath(dataFile, host)) return Fail("cannot repair printer '" + name + "': cannot map its driver folder");
   const std::string damage = InstalledDescriptionDamage(printer, nullptr);
-  if (zolp::ReadHostText(host, installed) != 0 || !damage.empty() ||
-      installed != std::string(description.begin(), description.end())) {
+  const bool readable = zolp::ReadHostText(host, installed) == 0;
+  // A damaged description is written again only from the file it was
+  // installed from; a whole one stays whatever file is given.
+  const bool writeDescription = !damage.empty() || !readable;
+  if (writeDescription && MatchInstalledDescription(printer, description) == DescriptionMatch::kOther)
+    return Fail("cannot repair printer '" + name + "': " + damage + "; " + NotAppliedMessage(printer, descriptionFile) +
+                "; or repair it from the file it was installed with: " + RepairCommand(printer, {}) +
+                " (FILE: the description it was installed from); nothing was changed");
+  const bool notApplied = !writeDescription && installed != std::string(description.begin(), description.end());
+  std::printf("printer repaired: %s\n", PrintableWide(printer.name).c_str());
+  if (writeDescription) {
     if (!zolp::WriteFileAtomically(host, description))
       return Fail("cannot repair printer '" + name + "': cannot write its description " + zolp::Utf16ToUtf8(dataFile));
     if (damage.empty())
@@ -720,28 +774,43 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     else
       std::printf("  reset:       %s; written again from %s\n", zolphost::Printable(damage).c_str(),
                   zolphost::Printable(descriptionFile).c_str());
+  } else if (notApplied) {
+    std::printf("  not applied: the description %s (printer add --replace keeps the one installed, %s)\n",
+                zolphost::Printable(descriptionFile).c_str(), PrintableWide(dataFile).c_str());
   }
-  if (!RecordInstalledDescription(printer, descriptionFile, description))
+  if (!notApplied && !RecordInstalledDescription(printer, descriptionFile, description))
     return Fail("cannot repair printer '" + name + "': cannot note its description");
 
+  // From the reading of its record and its user settings to its last step
+  // the repair holds the settings lock (the installation it runs takes the
+  // same lock again on this thread): a sheet's save, rename or delete waits
+  // and then finds what the repair made, and none is written over.
+  SettingsMutexHold hold;
+  std::u16string ini;
+  bool perUser = false;
+  const bool iniKnown = UserSettingsIniPath(printer, &ini, &perUser);
   // A repair cut short left what it started from: the printer data goes back
   // to it before anything reads it (the DEVMODE's conversion and the
   // installation read its installation mark), and the repair goes on from
-  // that state rather than from the one it left half repaired.
+  // that state rather than from the one it left half repaired; only while
+  // the printer holds what that repair left.
   RepairRecord record;
-  const RecordRead found = LoadRepairRecord(printer.name, &record);
-  if (found == RecordRead::kDamaged) {
+  std::string unusable;
+  // A record of this printer and of the state it holds, or why not.
+  const bool unread = LoadUsableRepairRecord(printer.name, ini, &record, &unusable) == RecordRead::kDamaged;
+  const bool resumed = unusable.empty() && !record.printer.empty();
+  if (!unusable.empty()) {
     record = RepairRecord{};
     std::printf(
-        "  notice:      the record of a repair cut short cannot be read: this repair starts from the printer as it "
-        "is\n");
-  } else if (found == RecordRead::kFound) {
+        "  notice:      the record of a repair cut short, in the printer's folder, is not applied: %s; this repair "
+        "works from what the printer holds now\n",
+        zolphost::Printable(unusable).c_str());
+  } else if (resumed) {
     if (const DWORD error = PutPrinterDataBack(printer.name, record.data); error != ERROR_SUCCESS)
       return Fail("cannot repair printer '" + name + "': its printer data cannot be put back (error " +
                   std::to_string(error) + ")");
     std::printf("  resumed:     a repair cut short, from what the printer was before it: its printer data as it was\n");
   }
-
   // Damaged values dropped, the driver taking its defaults for them. The
   // values the driver keeps of the printer's own record are no settings with
   // a default: without its name the driver would take the printer for one
@@ -779,42 +848,67 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
 
   const std::string devmodeDamage = zolp::StoredDevmodeDamage(printer.name);
   const std::vector<std::string> userDamage = UserSettingsIniDamage(printer);
-  std::u16string ini;
-  bool perUser = false;
-  const bool iniKnown = UserSettingsIniPath(printer, &ini, &perUser);
+  // A repair whose record is not applied may have been cut short after its
+  // installation wrote the section anew: the section may read whole and
+  // lack the user's presets, which are listed again from their files.
+  const bool listAgain = !unusable.empty() && iniKnown && !perUser;
   // What the steps below change is recorded before the first of them.
-  bool toRecord = false;
-  if (found != RecordRead::kFound) record.data = zolp::ListPrinterData(printer.name, nullptr);
+  bool toRecord = resumed;
+  if (!resumed) record.data = zolp::ListPrinterData(printer.name, nullptr);
   if (!devmodeDamage.empty() && !record.devmode) record.devmode = toRecord = true;
-  if (!userDamage.empty() && iniKnown && !perUser && record.ini.empty()) {
+  if ((!userDamage.empty() || listAgain) && iniKnown && !perUser && record.ini.empty()) {
     std::string iniHost;
     if (!zolp::MapPath(ini, iniHost) || zolp::ReadHostText(iniHost, record.iniText) != 0)
       return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
                   " cannot be read");
     record.ini = ini;
     record.presetFiles = FilesHoldingPresets(printer.name, ini);
+    record.listAgain = listAgain;
+    record.earlierUnread = unread;
     toRecord = true;
   }
-  if (toRecord && !SaveRepairRecord(printer.name, record))
+  const bool userSettings = !record.ini.empty() || (!userDamage.empty() && perUser);
+  const std::u16string userIni = record.ini.empty() ? ini : record.ini;
+  // The state this run starts from, and how far it has gone.
+  auto saveRecord = [&] {
+    record.printer = printer.name;
+    record.state = ReadRepairState(printer.name, record.ini, userIni);
+    return SaveRepairRecord(printer.name, record);
+  };
+  record.devmodeDone = record.installing = record.installed = false;
+  record.sectionNext = 0;
+  if (toRecord && !saveRecord())
     return Fail("cannot repair printer '" + name + "': what it starts from cannot be recorded in its folder");
 
   if (record.devmode) {
     const std::string why = devmodeDamage.empty() ? "its repair was cut short" : devmodeDamage;
     if (const std::string failed = RepairDevmode(printer, why); !failed.empty())
       return Fail("cannot repair printer '" + name + "': " + failed);
+    record.devmodeDone = true;
+    if (userSettings && !saveRecord())
+      return Fail("cannot repair printer '" + name + "': how far it has gone cannot be recorded in its folder");
   }
-  const bool userSettings = !record.ini.empty() || (!userDamage.empty() && perUser);
   if (userSettings)
     if (const int failed = RepairUserSettings(printer, userDamage, record); failed) return failed;
   if (!RemoveRepairRecord(printer.name))
     return Fail("cannot repair printer '" + name + "': the record of the repair cannot be removed from its folder");
-  if (userSettings) {
+  // Printer data a record that cannot be read held are not known: they
+  // stay as the printer holds them.
+  if (record.earlierUnread)
     std::printf(
-        "  kept:        everything else: its printer data and device options as they were, the custom sizes and "
-        "stamps that were whole\n");
-    return 0;
+        "  not kept:    the printer data as the record of the repair cut short held them: they are as the printer "
+        "holds them (printer data shows them, the device sheet sets them)\n");
+  if (userSettings)
+    std::printf("  kept:        everything else: %sthe custom sizes and stamps that were whole\n",
+                record.earlierUnread ? ""
+                : listAgain          ? "its printer data and device options as they are, "
+                                     : "its printer data and device options as they were, ");
+  else
+    std::printf("  kept:        everything else: its users' presets, custom sizes and stamps, its device options\n");
+  if (notApplied) {
+    std::fflush(stdout);
+    return Fail(NotAppliedMessage(printer, descriptionFile));
   }
-  std::printf("  kept:        everything else: its users' presets, custom sizes and stamps, its device options\n");
   return 0;
 }
 
@@ -898,12 +992,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
     if (!same) {
       std::printf("printer %s is whole: nothing needs repair, nothing was changed\n", PrintableWide(left.name).c_str());
       std::fflush(stdout);
-      return Fail("the description '" + description + "' differs from the one printer '" + name +
-                  "' was installed with, and was not applied: printer add --replace repairs a damaged printer " +
-                  "and keeps its description; to install the printer anew from it (its settings then begin " +
-                  "again as the description gives them): zolphost printer delete " + ShellWord(name) +
-                  ", then zolphost printer add " + ShellWord(name) + " --description " + ShellWord(description) +
-                  " --driver " + ShellWord(zolp::Utf16ToUtf8(left.driverName)));
+      return Fail(NotAppliedMessage(left, description));
     }
     std::printf("printer %s is whole: nothing needs repair, nothing was changed\n", PrintableWide(left.name).c_str());
     std::printf("  (printer add --replace repairs a damaged printer; printer delete and printer add install it anew)\n");

@@ -1,21 +1,35 @@
 // The record of a repair at work: a magic and a version, the check of what
-// follows, then its parts, each a length and its bytes.
+// follows, then its parts, each a length and its bytes: its flags, the
+// printer's name and the state the record was written in, then what the
+// printer was.
 #include "repair_record.h"
+#include "windows.h"
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 #include "files/host_files.h"
+#include "files/path_map.h"
 #include "ini/profile_rewrite.h"
+#include "persistence/ini/ini_access.h"
 #include "spooler/stored_check.h"
+#include "text/utf.h"
+#include "user_presets_again.h"
+#include "user_settings.h"
 
 namespace zolphost {
 
 namespace {
 
 constexpr char kMagic[4] = {'Z', 'H', 'R', 'R'};
-constexpr uint32_t kVersion = 1;
+// 2: the record names its printer and the state it was written in.
+constexpr uint32_t kVersion = 2;
 constexpr size_t kHeader = 12;  // magic, version, check
 constexpr uint32_t kRepairsDevmode = 1;
+constexpr uint32_t kDevmodeDone = 2;
+constexpr uint32_t kInstalling = 4;
+constexpr uint32_t kInstalled = 8;
+constexpr uint32_t kListAgain = 16;
+constexpr uint32_t kEarlierUnread = 32;
 // No part of a record comes near this: the largest is the INI's text.
 constexpr size_t kLargestRecord = size_t(64) << 20;
 
@@ -29,6 +43,7 @@ void PutBytes(std::string& out, std::string_view bytes) {
 void PutText(std::string& out, const std::u16string& text) {
   PutBytes(out, std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2));
 }
+uint32_t Check(std::string_view body);
 
 // Reads the parts in order; false once one does not fit what is left.
 class Reader {
@@ -65,24 +80,80 @@ uint32_t Check(std::string_view body) {
   return zolp::StoredBytesCheck(std::span<const BYTE>(reinterpret_cast<const BYTE*>(body.data()), body.size()));
 }
 
+std::string_view Bytes(const std::u16string& text) {
+  return std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
 }  // namespace
 
-RecordRead LoadRepairRecord(const std::u16string& printer, RepairRecord* record) {
+RepairState ReadRepairState(const std::u16string& printer, const std::u16string& ini, const std::u16string& userIni) {
+  RepairState state;
+  std::string bytes;
+  for (const zolp::PrinterDataValue& v : zolp::ListPrinterData(printer, nullptr)) {
+    if (zolp::FoldName(v.key) == zolp::FoldName(zolp::kDefaultDataKey) && zolp::FoldName(v.name) == zolp::FoldName(kInstalledMark))
+      continue;
+    PutU32(bytes, v.type);
+    PutText(bytes, zolp::FoldName(v.key));
+    PutText(bytes, zolp::FoldName(v.name));
+    PutBytes(bytes, std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size()));
+  }
+  state.data = Check(bytes);
+  if (zolp::ReadHostText(zolp::PrinterFolderPath(printer) + "/devmode.bin", bytes) == 0) state.devmode = Check(bytes);
+  if (!ini.empty()) {
+    std::vector<WCHAR> text(kSectionChars);
+    const DWORD n = ReadIniSectionEntries(printer.c_str(), text.data(), kSectionChars, ini.c_str());
+    state.section = SectionCheck(std::u16string(text.data(), n));
+  }
+  bytes.clear();
+  for (const std::u16string& file : UserPresetFiles(userIni)) {
+    std::string host, content;
+    PutText(bytes, zolp::FoldName(file));
+    if (!zolp::MapPath(file, host) || zolp::ReadHostText(host, content) != 0) content = "(unreadable)";
+    PutBytes(bytes, content);
+  }
+  state.presets = Check(bytes);
+  return state;
+}
+
+uint32_t SectionCheck(const std::u16string& lines) { return Check(Bytes(lines)) | 1; }
+
+std::vector<std::string> StateChangedSince(const RepairRecord& record, const RepairState& now) {
+  std::vector<std::string> changed;
+  if (now.data != record.state.data) changed.push_back("its printer data");
+  // The DEVMODE step under way writes the DEVMODE, the installation the
+  // section, the rebuild the section it made beforehand.
+  if (now.devmode != record.state.devmode && !(record.devmode && !record.devmodeDone))
+    changed.push_back("its stored DEVMODE");
+  if (now.section != record.state.section && !(record.installing && !record.installed) &&
+      !(record.installed && now.section == record.sectionNext))
+    changed.push_back("its section of the user settings " + zolp::Utf16ToUtf8(record.ini));
+  if (now.presets != record.state.presets) changed.push_back("the user's preset files");
+  return changed;
+}
+
+RecordRead LoadRepairRecord(const std::u16string& printer, RepairRecord* record, std::string* why) {
   std::string bytes;
   if (const int error = zolp::ReadHostText(RecordPath(printer), bytes, kLargestRecord); error == ENOENT)
     return RecordRead::kNone;
   else if (error != 0)
-    return RecordRead::kDamaged;
-  if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 4) != 0) return RecordRead::kDamaged;
+    return *why = "it cannot be read (" + std::string(std::strerror(error)) + ")", RecordRead::kDamaged;
+  if (bytes.empty()) return *why = "it is empty", RecordRead::kDamaged;
+  if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 4) != 0)
+    return *why = "it is no record of a repair (cut short or overwritten)", RecordRead::kDamaged;
   uint32_t version = 0, check = 0;
   std::memcpy(&version, bytes.data() + 4, 4);
   std::memcpy(&check, bytes.data() + 8, 4);
   const std::string_view body = std::string_view(bytes).substr(kHeader);
-  if (version != kVersion || check != Check(body)) return RecordRead::kDamaged;
+  if (version != kVersion)
+    return *why = "it is of another form (version " + std::to_string(version) + ")", RecordRead::kDamaged;
+  if (check != Check(body)) return *why = "its bytes are not those written (cut short or changed)", RecordRead::kDamaged;
+  *why = "its parts do not fit its length";
   Reader in(body);
   RepairRecord read;
   uint32_t flags = 0, values = 0, files = 0;
-  if (!in.U32(&flags) || !in.U32(&values)) return RecordRead::kDamaged;
+  if (!in.U32(&flags) || !in.Text(&read.printer) || !in.U32(&read.state.data) || !in.U32(&read.state.devmode) ||
+      !in.U32(&read.state.section) || !in.U32(&read.state.presets) || !in.U32(&read.sectionNext) || !in.U32(&values))
+    return RecordRead::kDamaged;
   for (uint32_t i = 0; i < values; ++i) {
     zolp::PrinterDataValue v;
     std::string data;
@@ -98,13 +169,41 @@ RecordRead LoadRepairRecord(const std::u16string& printer, RepairRecord* record)
   }
   if (!in.AtEnd()) return RecordRead::kDamaged;
   read.devmode = flags & kRepairsDevmode;
+  read.devmodeDone = flags & kDevmodeDone;
+  read.installing = flags & kInstalling;
+  read.installed = flags & kInstalled;
+  read.listAgain = flags & kListAgain;
+  read.earlierUnread = flags & kEarlierUnread;
+  const bool other = zolp::FoldName(read.printer) != zolp::FoldName(printer);
+  *why = other ? "it is the record of printer '" + zolp::Utf16ToUtf8(read.printer) + "'" : "";
   *record = std::move(read);
-  return RecordRead::kFound;
+  return other ? RecordRead::kOtherPrinter : RecordRead::kFound;
+}
+
+RecordRead LoadUsableRepairRecord(const std::u16string& printer, const std::u16string& userIni, RepairRecord* record,
+                                  std::string* why) {
+  const RecordRead read = LoadRepairRecord(printer, record, why);
+  if (read == RecordRead::kDamaged) *why = "it cannot be used: " + *why;
+  if (read == RecordRead::kOtherPrinter) *why += " (brought with a copied folder?)";
+  if (read != RecordRead::kFound) return read;
+  const std::vector<std::string> changed =
+      StateChangedSince(*record, ReadRepairState(printer, record->ini, record->ini.empty() ? userIni : record->ini));
+  if (changed.empty()) return read;
+  *why = "it is older than what the printer holds: ";
+  for (size_t i = 0; i < changed.size(); ++i) *why += (i ? ", " : "") + changed[i];
+  *why += " changed after it was written";
+  return RecordRead::kOlder;
 }
 
 bool SaveRepairRecord(const std::u16string& printer, const RepairRecord& record) {
   std::string body;
-  PutU32(body, record.devmode ? kRepairsDevmode : 0);
+  PutU32(body, (record.devmode ? kRepairsDevmode : 0) | (record.devmodeDone ? kDevmodeDone : 0) |
+                   (record.installing ? kInstalling : 0) | (record.installed ? kInstalled : 0) |
+                   (record.listAgain ? kListAgain : 0) | (record.earlierUnread ? kEarlierUnread : 0));
+  PutText(body, record.printer);
+  for (uint32_t part : {record.state.data, record.state.devmode, record.state.section, record.state.presets,
+                        record.sectionNext})
+    PutU32(body, part);
   PutU32(body, uint32_t(record.data.size()));
   for (const zolp::PrinterDataValue& v : record.data) {
     PutU32(body, v.type);

@@ -26,9 +26,6 @@ namespace zolphost {
 namespace {
 
 constexpr DWORD kPresetTextChars = MAX_PATH + 1;
-// Large enough for any section the driver writes (a settings set is about a
-// thousand lines).
-constexpr DWORD kSectionChars = 1 << 18;
 // No list holds more entries than this; a count past it is no count.
 constexpr int kLargestList = 256;
 
@@ -178,7 +175,8 @@ std::string Described(const Entry& e) { return "'" + zolp::Utf16ToUtf8(e.name) +
 }  // namespace
 
 PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const std::u16string& ini,
-                                         const std::string& damaged, const std::vector<std::u16string>& heldPresets) {
+                                         const std::string& damaged, const std::vector<std::u16string>& heldPresets,
+                                         bool listAgain, const std::function<bool(const std::u16string& lines)>& beforeWrite) {
   PresetsListedAgain result;
   const std::u16string folder = FolderOf(ini);
   const std::vector<IniTextSection> sections = ParseIniText(damaged);
@@ -249,7 +247,7 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
     result.kept = list.size();
   }
 
-  if (!result.listWhole) {
+  if (!result.listWhole || listAgain) {
     // What the installation lists and the damage took; a preset the user
     // deleted before (its file of the INI's folder held no preset of the
     // printer) is not listed again, and the set the installation wrote for
@@ -257,6 +255,8 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
     // (a save of another sheet meanwhile does), is listed with the others.
     std::vector<Entry> offered, own;
     for (const Entry& e : installed) {
+      // A list that reads whole left out only what the user deleted.
+      if (result.listWhole) break;
       if (listedFiles.count(zolp::FoldName(e.path)) ||
           IsUserPresetFileName(zolp::Utf16ToUtf8(e.path.substr(e.path.find_last_of(u'\\') + 1))))
         continue;
@@ -350,6 +350,7 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
     int index = 0, kind = 0;
     if (!IsPresetListKey(key, &index, &kind) && written.insert(zolp::FoldName(key)).second) line(key, value);
   }
+  if (beforeWrite && !beforeWrite(lines)) return result.written = false, result;
   lines += u'\0';
   WriteIniSectionEntries(printer.c_str(), lines.c_str(), ini.c_str());
   result.written = gather.CommitOwn() != 0;
@@ -365,6 +366,10 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
     if (GetPrivateProfileSectionNamesW(names, 4, file.c_str()) == 0) DeleteFileW(file.c_str());
   }
   return result;
+}
+
+std::vector<std::u16string> UserPresetFiles(const std::u16string& ini) {
+  return FolderFiles(FolderOf(ini), IsUserPresetFileName);
 }
 
 std::vector<std::u16string> FilesHoldingPresets(const std::u16string& printer, const std::u16string& ini) {

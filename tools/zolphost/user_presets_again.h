@@ -8,6 +8,7 @@
 // the section of the printer it was saved for, so the lost entries can be
 // made again from the files, though not in the order they had.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,10 +35,20 @@ struct PresetsListedAgain {
 // installed preset whose file lies there and is not among them was deleted
 // by the user, and is not listed again; what the installation wrote into
 // its file for it goes again. Within the list's limit the user's preset
-// files come before what else the installation offers. One rewrite of the
-// section, under the settings lock, as the driver's list writers do.
+// files come before what else the installation offers. `listAgain`: the
+// files are listed also after a list that reads whole (what it was before
+// cannot be told). `beforeWrite` is given the section's lines before they
+// are written, and may refuse them (then nothing is written and `written`
+// is false). One rewrite of the section, under the settings lock, as the
+// driver's list writers do.
 PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const std::u16string& ini,
-                                         const std::string& damaged, const std::vector<std::u16string>& heldPresets);
+                                         const std::string& damaged, const std::vector<std::u16string>& heldPresets,
+                                         bool listAgain = false,
+                                         const std::function<bool(const std::u16string& lines)>& beforeWrite = {});
+
+// The user's preset files ("user0000.zst" ...) beside the INI, in the order
+// of their names.
+std::vector<std::u16string> UserPresetFiles(const std::u16string& ini);
 
 // The files of the INI's folder that hold a preset of the printer now
 // (folded Windows paths): a settings file that names its printer model in

@@ -34,9 +34,6 @@ constexpr char16_t kInstalledKey[] = u"MergeKey";
 // The value the installation writes into the printer's data with the
 // section: the printer's name, which tells that the driver installed it.
 constexpr char16_t kInstalledNameValue[] = u"ZOLPPrinterName";
-// Large enough for any section the driver writes (a settings set is about a
-// thousand lines).
-constexpr DWORD kSectionChars = 1 << 18;
 
 std::string Text(const std::u16string& s) { return zolp::Utf16ToUtf8(s); }
 
@@ -94,10 +91,20 @@ bool MachineSettingsIniPath(const zolp::PrinterRecord& printer, std::u16string* 
 }
 
 std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer) {
-  if (RepairWasCutShort(printer.name))
-    return {"a repair of its settings was cut short: what it left is not whole (the printer data, the stored "
-            "DEVMODE and the user settings are as it found them or half repaired); the repair named finishes it "
-            "from what the printer was before"};
+  if (RepairWasCutShort(printer.name)) {
+    std::u16string ini;
+    bool perUser = false;
+    UserSettingsIniPath(printer, &ini, &perUser);
+    RepairRecord record;
+    std::string why;
+    if (LoadUsableRepairRecord(printer.name, ini, &record, &why) == RecordRead::kFound)
+      return {"a repair of its settings was cut short: what it left is not whole (the printer data, the stored "
+              "DEVMODE and the user settings are as it found them or half repaired); the repair named finishes it "
+              "from what the printer was before"};
+    return {"a repair of its settings was cut short, and the record it left in the printer's folder is not applied (" +
+            why + "): the repair named works from what the printer holds and lists the user's presets again from "
+            "their files"};
+  }
   return UserSettingsIniDamage(printer);
 }
 

@@ -12,6 +12,13 @@
 
 namespace zolphost {
 
+// The name of the printer-data value that tells the driver its settings are
+// installed: without it, the driver installs the printer afresh.
+inline constexpr char16_t kInstalledMark[] = u"BatchInstallDone";
+// Large enough for any section the driver writes (a settings set is about a
+// thousand lines).
+inline constexpr unsigned kSectionChars = 1 << 18;
+
 // The user-settings INI the driver reads for the printer, as the driver
 // names it (the user's own copy on a terminal server); false when no path
 // can be built. *perUser: that copy is the user's.

@@ -3,8 +3,9 @@
 // alike, two saves of presets on one printer each keep their own, the
 // preset maintenance of two sheets of one printer at once acts on the
 // presets their users picked, a preset loaded while another sheet deletes
-// one keeps its texts, and a stamp deleted while another sheet deletes one
-// of the same name is the stamp shown or none.
+// or moves one keeps its texts and takes no other preset's file, and a
+// stamp deleted while another sheet deletes one of the same name is the
+// stamp shown or none.
 #include <windows.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -334,15 +335,18 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
   }
 }
 
-// Rounds of a sheet loading a preset in Preset Maintenance while another
-// sheet deletes an earlier one. The loading sheet waits for the test's cue
-// before its pick; the preset's settings file is made a named pipe
-// meanwhile, so that the load stops at its first read of the file, after it
-// read which file the entry names. The other sheet deletes preset 1 then,
-// with the file back in its place, and the pipe then gives the load the
-// file's bytes. Whether the entry loaded was the last (emptied by the
-// delete) or one the delete moved (holding the next preset's texts now), the
-// loading sheet writes no preset's file: each keeps its own name and comment.
+// Rounds of a sheet loading a preset (picked in Preset Maintenance or the
+// Favorites list) while another sheet deletes an earlier one or moves it.
+// The loading sheet waits for the test's cue before its pick; the preset's
+// settings file is made a named pipe meanwhile, so that the load stops at its
+// first read of the file, after it read the entry. The other sheet deletes
+// preset 1 or moves the preset then, with the file back in its place, and
+// the pipe then gives the load the file's bytes. Whether the entry loaded was
+// the last (emptied by the delete) or one the delete moved (holding the next
+// preset's texts now), the loading sheet writes no preset's file: each keeps
+// its own name and comment. A file that turns out to be another model's is
+// taken from no entry but its own: the preset now under the key the load
+// read keeps its file, and the sheet says that the list changed.
 TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsItsTexts) {
   struct Mine {
     std::string name, comment, file;
@@ -363,12 +367,31 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
     GetPrivateProfileStringW(u"Office", key, u"", text, 1025, Wide("C:\\_zolp\\" + m.file).c_str());
     return Narrow(text);
   };
+  const std::string pickInMaintenance = "click 2002\nawait C:\\_zolp\\go\nlist 2139 data {N}\n";
+  const std::string deleteFirst = "click 2002\nlist 2139 data {1}\nclick 1007 2140\nanswer ok\nclick 1007 8\ncancel\n";
+  // Each sheet is cancelled: the next case's sheets open on no preset of mine.
   struct Case {
     const char* what;
-    int loaded;  // the preset the sheet loads; the other deletes preset 1
+    std::string steps;  // the loading sheet's, "{N}" its preset
+    int loaded;         // the preset the sheet loads, of mine
+    std::string other;  // the other sheet's steps
+    bool otherModel;    // the loaded file another model's by the time it is read whole
+    std::vector<int> order;  // of mine, as the other sheet leaves the list
   } cases[] = {
-      {"the last, its entry emptied by the delete", 4},
-      {"one the delete moves up, the next preset's entry at its place then", 3},
+      {"the last, its entry emptied by the delete", pickInMaintenance + "click 1007 8\ncancel\n", 4, deleteFirst, false,
+       {2, 3, 4}},
+      {"one the delete moves up, the next preset's entry at its place then", pickInMaintenance + "click 1007 8\ncancel\n", 3,
+       deleteFirst, false, {2, 3, 4}},
+      // The file cannot be used: the load stopped in it finds another preset
+      // under the key it read and takes no file from it; the preset itself,
+      // picked again where it stands now, is what loses its file (two
+      // messages: the list changed, the file cannot be used).
+      {"one of another model that the delete moves up", pickInMaintenance + "answer ok\nanswer ok\nclick 1007 8\ncancel\n",
+       3, deleteFirst, true, {2, 3, 4}},
+      {"one of another model that the delete moves up, picked in the Favorites list",
+       "await C:\\_zolp\\go\nlist 2001 data {N}\nanswer ok\nanswer ok\ncancel\n", 3, deleteFirst, true, {2, 3, 4}},
+      {"one of another model that the other sheet moves up", pickInMaintenance + "answer ok\nanswer ok\nclick 1007 8\ncancel\n",
+       2, "click 2002\nlist 2139 data {2}\nclick 1007 2143\nclick 1007 8\ncancel\n", true, {2, 1, 3, 4}},
   };
   constexpr int kRounds = 2;
   for (const Case& c : cases) {
@@ -394,9 +417,9 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
       // The files the loading sheet writes, listed as it writes them.
       const std::string written = root() + "/loading-writes.log";
       std::remove(written.c_str());
-      StartedHost loading({"ui", "Office", "--script",
-                           MaintenanceScript("loading", "click 2002\nawait C:\\_zolp\\go\nlist 2139 data {" +
-                                                            std::to_string(c.loaded) + "}\nclick 1007 8\nok\n")},
+      std::string steps = c.steps;
+      steps.replace(steps.find("{N}"), 3, "{" + std::to_string(c.loaded) + "}");
+      StartedHost loading({"ui", "Office", "--script", MaintenanceScript("loading", steps)},
                           env_ + " ZOLP_WRITE_LOG=" + Quote(written));
       ASSERT_TRUE(loading.ReadUntil("waiting for")) << loading.Finish().output;
       // The file a pipe holding its first byte, then the cue. The load's
@@ -416,17 +439,26 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
         if (unread > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       // The file back in its place for every later read, the pipe still the
-      // one the load reads; the other sheet deletes meanwhile, and the pipe
-      // then gives the load the rest of the file and its end.
-      const std::string beside = file + ".new";
-      std::ofstream(beside, std::ios::binary) << bytes;
-      ASSERT_EQ(std::rename(beside.c_str(), file.c_str()), 0);
+      // one the load reads; the other sheet deletes or moves meanwhile, and
+      // the pipe then gives the load the rest of the file and its end. A case
+      // of another model's file makes it so only then: the load's first read
+      // found this printer's.
+      auto putBack = [&](std::string text) {
+        if (c.otherModel) {
+          const size_t at = text.find("ZstMachine=", text.find("[Office]"));
+          ASSERT_NE(at, std::string::npos);
+          text.replace(at, text.find_first_of("\r\n", at) - at, "ZstMachine=1");
+        }
+        const std::string beside = file + ".new";
+        std::ofstream(beside, std::ios::binary) << text;
+        ASSERT_EQ(std::rename(beside.c_str(), file.c_str()), 0);
+      };
+      std::ofstream(file + ".new", std::ios::binary) << bytes;
+      ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
       const HostRun deleting =
-          unread == 0 ? Host({"ui", "Office", "--script",
-                              MaintenanceScript("deleting",
-                                                "click 2002\nlist 2139 data {1}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n")},
-                             env_)
+          unread == 0 ? Host({"ui", "Office", "--script", MaintenanceScript("other", c.other)}, env_)
                       : HostRun{-1, "not run"};
+      if (c.otherModel) putBack(ReadTextOf(file));
       EXPECT_EQ(write(fifo, bytes.data() + 1, bytes.size() - 1), ssize_t(bytes.size() - 1));
       close(fifo);
       ASSERT_EQ(unread, 0) << "the sheet never read the preset's file";
@@ -435,12 +467,23 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
       ASSERT_EQ(loadedRun.code, 0) << loadedRun.output;
 
       std::vector<std::pair<std::string, std::string>> expected{start.entries[0]};
-      for (size_t i = 1; i < mine.size(); ++i) expected.push_back(listed.entries[i + 1]);
-      EXPECT_EQ(Presets("Office"), expected) << "the delete's list";
+      for (int i : c.order) {
+        expected.push_back(listed.entries[size_t(i)]);
+        if (c.otherModel && i == c.loaded) expected.back().second.clear();
+      }
+      EXPECT_EQ(Presets("Office"), expected) << "the other sheet's list";
+      if (c.otherModel) {
+        EXPECT_NE(loadedRun.output.find("The list was changed in another window meanwhile. Nothing was changed"),
+                  std::string::npos)
+            << loadedRun.output;
+      }
+      const bool deleted = c.other == deleteFirst;
       // The deleted preset's section went with it from its file.
-      EXPECT_EQ(fileText(mine[0], u"wdmPresetName"), "") << mine[0].file;
+      if (deleted) {
+        EXPECT_EQ(fileText(mine[0], u"wdmPresetName"), "") << mine[0].file;
+      }
       for (const Mine& m : mine) {
-        if (&m != &mine[0]) {
+        if (&m != &mine[0] || !deleted) {
           EXPECT_EQ(fileText(m, u"wdmPresetName"), m.name) << m.file;
           EXPECT_EQ(fileText(m, u"wdmPresetComment"), m.comment) << m.file;
         }

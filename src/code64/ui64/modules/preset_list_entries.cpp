@@ -15,6 +15,7 @@
 #include "settings/fields/field_ids.h"
 #include "settings/text/wide_text.h"
 #include "ui64/services/favourites.h"
+#include "ui64/services/settings_file_use.h"
 
 namespace {
 
@@ -124,13 +125,9 @@ void ForgetPresetFile(SettingsContext* ctx, const WCHAR* path) {
   // a preset was added from elsewhere is another's.
   auto folder = [](std::u16string file) { return file.substr(0, file.find_last_of(u'\\') + 1); };
   if (!WideEqualsNoCase(folder(path).c_str(), folder(Ini(ctx)).c_str())) return;
-  const int count = std::min(GetPresetCount(ctx), kMaxPresets);
-  for (int i = 0; i < count; ++i) {
-    WCHAR key[kPresetEntryKeyChars];
-    FormatPresetKey(key, i, 0);
-    if (WideEqualsNoCase(ReadValue(ctx, key).c_str(), path)) return;
-  }
-  if (!IsSettingsFileWritable(ctx, path)) return;
+  // A file another entry still names, of any list of any printer and by any
+  // spelling or link, stays whole.
+  if (IsSettingsFileInUse(ctx, path) || !IsSettingsFileWritable(ctx, path)) return;
   // The file keeps the preset under the printer's name, brackets cleaned.
   WCHAR section[kSectionChars] = {};
   WideCopy(section, kSectionChars, GetPrinterSection(ctx));

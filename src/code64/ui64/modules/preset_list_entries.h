@@ -26,8 +26,8 @@ void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index)
 // the printer's section goes, and the file when nothing else is left in it,
 // so that nothing that reads the files (a repair of a lost list) lists the
 // deleted preset again. Only a file of the user's settings folder is taken:
-// one the list still names, one marked read-only, or one a preset was added
-// from elsewhere is left as it is. Called after the list is written.
+// one a preset or quality list of any printer still names, one marked
+// read-only, or one a preset was added from elsewhere is left as it is. Called after the list is written.
 void ForgetPresetFile(SettingsContext* ctx, const WCHAR* path);
 // A preset entry for the settings file: its name and comment as the file
 // keeps them, or the file's name without folder and last extension when it

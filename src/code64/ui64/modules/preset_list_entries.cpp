@@ -107,14 +107,16 @@ void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index)
   WCHAR key[kPresetEntryKeyChars];
   ItemKey(list, index, key);
   SettingsMutexHold hold(ctx);
+  // The count first, then the entry it lets go, in one rewrite of the file:
+  // no moment leaves a count that takes in an emptied entry.
   IniWriteGather gather;
+  WCHAR count[16];
+  wsprintfW(count, u"%d", GetPresetCount(ctx) - 1);
+  WriteIniString(Section(ctx), u"Count", count, Ini(ctx));
   for (int kind = 0; kind < 3 && key[0]; ++kind) {
     WCHAR full[kPresetEntryKeyChars];
     if (KeyWithSuffix(key, kind, full)) WriteIniString(Section(ctx), full, u"", Ini(ctx));
   }
-  WCHAR count[16];
-  wsprintfW(count, u"%d", GetPresetCount(ctx) - 1);
-  WriteIniString(Section(ctx), u"Count", count, Ini(ctx));
   gather.CommitOwn();
   TransferPresetSnapshot(ctx, nullptr, 3);
 }

@@ -19,8 +19,8 @@ WCHAR* GetPresetListItemText(SettingsContext* ctx, ControlRecord* list, int inde
 // Exchanges the path, name and comment of the keys of items a and b; drops
 // the preset snapshots.
 void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b);
-// Empties the item's key, name and comment and lowers "Count" by one; drops
-// the snapshots.
+// Lowers "Count" by one and empties the item's key, name and comment, in one
+// rewrite; drops the snapshots.
 void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index);
 // The preset a delete took off the list taken out of its settings file too:
 // the printer's section goes, and the file when nothing else is left in it,

@@ -26,6 +26,7 @@
 #include "ui64/services/message_box_forms.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/services/picked_preset.h"
+#include "ui64/sheets/model_refresh.h"
 
 namespace {
 
@@ -291,7 +292,11 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
     // Nothing of the file was applied; another preset at the key now is
     // none of this load's.
     if (!EmptyEntryAsRead(ctx, key, entry)) {
-      if (tellUnusable) ShowExclamationMessage(ctx, nullptr, kString_ListChanged, MB_OK);
+      if (tellUnusable) {
+        // Told, and the lists show what is stored now.
+        ShowExclamationMessage(ctx, nullptr, kString_ListChanged, MB_OK);
+        RefreshPresetCombos(ctx);
+      }
       return kPresetUnusable;
     }
     // This sheet's own change: its later changes still find the entry.

@@ -547,6 +547,26 @@ TEST_F(DamagedUserSettings, ADeletedPresetIsNotListedAgain) {
   }
 }
 
+// A user quality's file added as a preset in Preset Maintenance, then that
+// preset deleted: the quality list still names the file, so the file stays
+// whole, the printer's preset in it too.
+TEST_F(DamagedUserSettings, AQualityFileAddedAsAPresetStaysWhenThatPresetIsDeleted) {
+  const std::string quality = rootPath("c/_zolp/KQ5CQ01.zsr");
+  const std::string before = ReadTextOf(rootPath(kIni));
+  ASSERT_NE(before.find("QualityList0=C:\\_zolp\\KQ5CQ01.zsr"), std::string::npos);
+  ASSERT_NE(ReadTextOf(quality).find("[Office]\r\nZstVersion="), std::string::npos);
+  HostRun run = Sheet(
+      "click 2002\nclick 1007 2142\nkey ctrl+a\ntype C:\\_zolp\\KQ5CQ01.zsr\nclick 4001 1\nclick 1007 2140\nanswer ok\n"
+      "click 1007 8\nok\n");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("delete the selected preset"), std::string::npos) << run.output;
+  const std::string after = ReadTextOf(rootPath(kIni));
+  EXPECT_EQ(PresetNames(after), PresetNames(before));
+  EXPECT_NE(after.find("QualityList0=C:\\_zolp\\KQ5CQ01.zsr"), std::string::npos);
+  // The sheet's OK may store the quality anew; the file keeps the printer's set.
+  EXPECT_NE(ReadTextOf(quality).find("[Office]\r\nZstVersion="), std::string::npos) << "the quality's file";
+}
+
 // A full list of sixteen, one of the user's presets deleted and another saved
 // after: the list cut short is made again with every preset it held, each in
 // its place, and not the deleted one.

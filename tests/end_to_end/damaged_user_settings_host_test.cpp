@@ -3,7 +3,8 @@
 // one command that repairs it; that command makes the printer's section again
 // from what it still held and what the installation writes, and lists the
 // user's preset again from its file, which picks and prints. Killed at any
-// moment, the repair loses nothing; a preset the user deleted is not listed
+// moment, the repair loses nothing, and so do Preset Maintenance's Refresh
+// and its delete of a preset; a preset the user deleted is not listed
 // again. What the driver makes itself is not named, and a replacement of a
 // whole printer changes nothing. A sheet killed while it adds or deletes a
 // stamp leaves the stamp list whole.
@@ -807,6 +808,87 @@ TEST_P(KilledRepair, ARecordNotOfThePrinterAndItsStateIsNotApplied) {
   EXPECT_TRUE(finished) << "the repair never ran to its end";
 }
 
+// Preset Maintenance's Refresh, and its delete of a preset with the strip of
+// the preset's file, killed after each of their writes in turn: the list is
+// as it was or as the command leaves it, or the printer is named damaged
+// with the command that brings back every preset that was listed; never a
+// count below its entries on a printer called whole. Every user preset
+// listed still has its file.
+TEST_P(KilledRepair, ARefreshOrAPresetDeleteKilledAtAnyMomentLosesNothing) {
+  HostRun saved = Sheet(
+      "list 2001 data 121\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Later\nclick 1032 1\nok\n");
+  ASSERT_EQ(saved.code, 0) << saved.output;
+  ASSERT_EQ(PresetNames(ReadTextOf(rootPath(kIni))).size(), 9u);
+  Keep("two of mine");
+  const std::string deleteDraft = "click 2002\nlist 2139 data 122\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
+  struct Case {
+    const char* name;
+    std::string before;  // steps that make the list the command starts from
+    std::string steps;
+    size_t listed;  // presets before, and after
+    size_t after;
+  } cases[] = {
+      {"Refresh", "", "click 2002\nclick 1007 2141\nclick 1007 8\nok\n", 9, 9},
+      // The model's preset comes back at the end.
+      {"Refresh bringing back a model preset deleted", deleteDraft, "click 2002\nclick 1007 2141\nclick 1007 8\nok\n", 8,
+       9},
+      {"the delete of Mine", "", "click 2002\nlist 2139 data 126\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n", 9, 8},
+  };
+  // The file of each preset listed, and whether it holds the preset.
+  auto listedFilesHoldTheirPresets = [&] {
+    const int count = GetPrivateProfileIntW(u"Office", u"Count", 0, kWindowsIni);
+    for (int i = 0; i < count; ++i) {
+      WCHAR file[MAX_PATH] = {}, machine[16] = {};
+      const std::string narrow = "PresetList" + std::to_string(i);
+      const std::u16string key(narrow.begin(), narrow.end());
+      GetPrivateProfileStringW(u"Office", key.c_str(), u"", file, MAX_PATH, kWindowsIni);
+      EXPECT_NE(file[0], 0) << "entry " << i << " names no file";
+      GetPrivateProfileStringW(u"Office", u"ZstMachine", u"", machine, 16, file);
+      EXPECT_NE(machine[0], 0) << "entry " << i << "'s file holds no preset";
+    }
+  };
+  const std::string script = root() + "/command.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutBack("two of mine");
+    if (!c.before.empty()) {
+      ASSERT_EQ(Sheet(c.before).code, 0);
+    }
+    Keep("start");
+    const std::vector<std::string> before = PresetNames(ReadTextOf(rootPath(kIni)));
+    ASSERT_EQ(before.size(), c.listed);
+    std::ofstream(script, std::ios::trunc) << c.steps;
+    // What the command leaves, run to its end.
+    ASSERT_EQ(Run({"ui", "Office", "--script", script}).code, 0);
+    const std::vector<std::string> after = PresetNames(ReadTextOf(rootPath(kIni)));
+    ASSERT_EQ(after.size(), c.after);
+    for (const char* mine : {"Later", "Mine"}) {
+      if (std::count(after.begin(), after.end(), mine) == 0) {
+        EXPECT_NE(std::string(c.name).find(mine), std::string::npos) << mine << " went";
+      }
+    }
+    bool finished = false;
+    for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
+      SCOPED_TRACE("killed after write " + std::to_string(write));
+      PutBack("start");
+      std::ofstream(script, std::ios::trunc) << c.steps;
+      HostRun killed = Host({"ui", "Office", "--script", script}, env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+      finished = killed.code == 0;
+      if (!finished) {
+        ASSERT_TRUE(killed.code == -1 || killed.code == 128 + SIGKILL) << killed.output;
+      }
+      if (HostRun list = Run({"printer", "list"}); list.code != 0) {
+        HostRun named = RunNamed(list.output);
+        EXPECT_EQ(named.code, 0) << list.output << named.output;
+      }
+      const std::vector<std::string> names = PresetNames(ReadTextOf(rootPath(kIni)));
+      EXPECT_TRUE(names == before || names == after) << ReadTextOf(rootPath(kIni));
+      listedFilesHoldTheirPresets();
+    }
+    EXPECT_TRUE(finished) << "the command never ran to its end";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFourthWrite, KilledRepair, ::testing::Range(0, kKillShards));
 
 // A preset deleted in Preset Maintenance is gone from its file too: a repair
@@ -831,6 +913,26 @@ TEST_F(DamagedUserSettings, ADeletedPresetIsNotListedAgain) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "Later"), 1) << repaired.output;
     EXPECT_EQ(names.size(), 8u) << repaired.output;
   }
+}
+
+// A user quality's file added as a preset in Preset Maintenance, then that
+// preset deleted: the quality list still names the file, so the file stays
+// whole, the printer's preset in it too.
+TEST_F(DamagedUserSettings, AQualityFileAddedAsAPresetStaysWhenThatPresetIsDeleted) {
+  const std::string quality = rootPath("c/_zolp/KQ5CQ01.zsr");
+  const std::string before = ReadTextOf(rootPath(kIni));
+  ASSERT_NE(before.find("QualityList0=C:\\_zolp\\KQ5CQ01.zsr"), std::string::npos);
+  ASSERT_NE(ReadTextOf(quality).find("[Office]\r\nZstVersion="), std::string::npos);
+  HostRun run = Sheet(
+      "click 2002\nclick 1007 2142\nkey ctrl+a\ntype C:\\_zolp\\KQ5CQ01.zsr\nclick 4001 1\nclick 1007 2140\nanswer ok\n"
+      "click 1007 8\nok\n");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("delete the selected preset"), std::string::npos) << run.output;
+  const std::string after = ReadTextOf(rootPath(kIni));
+  EXPECT_EQ(PresetNames(after), PresetNames(before));
+  EXPECT_NE(after.find("QualityList0=C:\\_zolp\\KQ5CQ01.zsr"), std::string::npos);
+  // The sheet's OK may store the quality anew; the file keeps the printer's set.
+  EXPECT_NE(ReadTextOf(quality).find("[Office]\r\nZstVersion="), std::string::npos) << "the quality's file";
 }
 
 // A full list of sixteen, one of the user's presets deleted and another saved

@@ -3,8 +3,9 @@
 // alike, two saves of presets on one printer each keep their own, the
 // preset maintenance of two sheets of one printer at once acts on the
 // presets their users picked, a preset loaded while another sheet deletes
-// one keeps its texts, and a stamp deleted or edited while another sheet
-// deletes or edits one is the stamp shown or none.
+// or moves one keeps its texts and takes no other preset's file, and a
+// stamp deleted or edited while another sheet deletes or edits one is the
+// stamp shown or none.
 #include <windows.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -334,15 +335,18 @@ TEST_F(SharedSettings, TwoSheetsDoingPresetMaintenanceAtOnceActOnThePresetsPicke
   }
 }
 
-// Rounds of a sheet loading a preset in Preset Maintenance while another
-// sheet deletes an earlier one. The loading sheet waits for the test's cue
-// before its pick; the preset's settings file is made a named pipe
-// meanwhile, so that the load stops at its first read of the file, after it
-// read which file the entry names. The other sheet deletes preset 1 then,
-// with the file back in its place, and the pipe then gives the load the
-// file's bytes. Whether the entry loaded was the last (emptied by the
-// delete) or one the delete moved (holding the next preset's texts now), the
-// loading sheet writes no preset's file: each keeps its own name and comment.
+// Rounds of a sheet loading a preset (picked in Preset Maintenance or the
+// Favorites list) while another sheet deletes an earlier one or moves it.
+// The loading sheet waits for the test's cue before its pick; the preset's
+// settings file is made a named pipe meanwhile, so that the load stops at its
+// first read of the file, after it read the entry. The other sheet deletes
+// preset 1 or moves the preset then, with the file back in its place, and
+// the pipe then gives the load the file's bytes. Whether the entry loaded was
+// the last (emptied by the delete) or one the delete moved (holding the next
+// preset's texts now), the loading sheet writes no preset's file: each keeps
+// its own name and comment. A file that turns out to be another model's is
+// taken from no entry but its own: the preset now under the key the load
+// read keeps its file, and the sheet says that the list changed.
 TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsItsTexts) {
   struct Mine {
     std::string name, comment, file;
@@ -363,90 +367,169 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
     GetPrivateProfileStringW(u"Office", key, u"", text, 1025, Wide("C:\\_zolp\\" + m.file).c_str());
     return Narrow(text);
   };
+  // "%": where the loading sheet answers its messages; the other sheet
+  // waits at "%" when it goes first, and answers at "^" that its change was
+  // refused when it is to be.
+  const std::string pickInMaintenance = "click 2002\nawait C:\\_zolp\\go\nlist 2139 data {N}\n%";
+  const std::string deleteFirst = "click 2002\nlist 2139 data {1}\n%click 1007 2140\nanswer ok\n^click 1007 8\ncancel\n";
+  // Each sheet is cancelled: the next case's sheets open on no preset of mine.
   struct Case {
     const char* what;
-    int loaded;  // the preset the sheet loads; the other deletes preset 1
+    std::string steps;                // the loading sheet's, "{N}" its preset
+    int loaded;                       // the preset the sheet loads, of mine
+    std::string other;                // the other sheet's steps
+    bool otherModel;                  // the loaded file another model's by the time it is read whole
+    std::vector<int> order;           // of mine, as the list ends with the load held in the file
+    std::vector<int> orderLoadFirst;  // and with the other sheet held, its list filled, until the load is done
+    bool otherRefused;                // the other sheet's change refused when the load came first
   } cases[] = {
-      {"the last, its entry emptied by the delete", 4},
-      {"one the delete moves up, the next preset's entry at its place then", 3},
+      {"the last, its entry emptied by the delete", pickInMaintenance + "click 1007 8\ncancel\n", 4, deleteFirst,
+       false, {2, 3, 4}, {2, 3, 4}, false},
+      {"one the delete moves up, the next preset's entry at its place then",
+       pickInMaintenance + "click 1007 8\ncancel\n", 3, deleteFirst, false, {2, 3, 4}, {2, 3, 4}, false},
+      // The file cannot be used: the load held in it finds another preset
+      // under the key it read and takes no file from it; the preset itself,
+      // picked again where it stands now, is what loses its file (two
+      // messages: the list changed, the file cannot be used). A load that
+      // comes first takes the file from the preset's own entry (one message),
+      // and the other sheet's change then finds that entry changed.
+      {"one of another model that the delete moves up", pickInMaintenance + "click 1007 8\ncancel\n", 3, deleteFirst,
+       true, {2, 3, 4}, {2, 3, 4}, false},
+      {"one of another model that the delete moves up, picked in the Favorites list",
+       "await C:\\_zolp\\go\nlist 2001 data {N}\n%cancel\n", 3, deleteFirst, true, {2, 3, 4}, {2, 3, 4}, false},
+      {"one of another model that the other sheet moves up", pickInMaintenance + "click 1007 8\ncancel\n", 2,
+       "click 2002\nlist 2139 data {2}\n%click 1007 2143\n^click 1007 8\ncancel\n", true, {2, 1, 3, 4}, {1, 2, 3, 4},
+       true},
+  };
+  const std::string otherCue = rootPath("c/_zolp/other");
+  auto fill = [](std::string steps, char mark, const std::string& with) {
+    for (size_t at; (at = steps.find(mark)) != std::string::npos;) steps.replace(at, 1, with);
+    return steps;
+  };
+  // Another model's file in place of `file`, with this printer's texts.
+  auto otherModel = [](std::string text) {
+    const size_t at = text.find("ZstMachine=", text.find("[Office]"));
+    if (at != std::string::npos) text.replace(at, text.find_first_of("\r\n", at) - at, "ZstMachine=1");
+    return text;
   };
   constexpr int kRounds = 2;
   for (const Case& c : cases) {
-    for (int round = 0; round < kRounds; ++round) {
-      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round + 1));
-      // Mine as a save leaves them: in the list and in their files alike.
-      for (const Mine& m : mine) {
-        const std::u16string file = Wide("C:\\_zolp\\" + m.file);
-        std::ofstream(rootPath("c/_zolp/" + m.file), std::ios::binary) << installed;
-        ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"wdmPresetName", Wide(m.name).c_str(), file.c_str()));
-        ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"wdmPresetComment", Wide(m.comment).c_str(), file.c_str()));
-      }
-      PutBack("Office", listed);
-      for (size_t i = 1; i < listed.entries.size(); ++i)
-        ASSERT_TRUE(WritePrivateProfileStringW(u"Office", Wide("PresetList" + std::to_string(i) + "Comment").c_str(),
-                                               Wide(mine[i - 1].comment).c_str(), kUserSettings));
-      std::remove(cue.c_str());
-      if (HasFatalFailure()) return;
-      const Mine& loaded = mine[size_t(c.loaded - 1)];
-      const std::string file = rootPath("c/_zolp/" + loaded.file);
-      const std::string bytes = ReadTextOf(file);
-
-      // The files the loading sheet writes, listed as it writes them.
-      const std::string written = root() + "/loading-writes.log";
-      std::remove(written.c_str());
-      StartedHost loading({"ui", "Office", "--script",
-                           MaintenanceScript("loading", "click 2002\nawait C:\\_zolp\\go\nlist 2139 data {" +
-                                                            std::to_string(c.loaded) + "}\nclick 1007 8\nok\n")},
-                          env_ + " ZOLP_WRITE_LOG=" + Quote(written));
-      ASSERT_TRUE(loading.ReadUntil("waiting for")) << loading.Finish().output;
-      // The file a pipe holding its first byte, then the cue. The load's
-      // read of the file takes that byte and waits for the rest: the sheet
-      // stands in the load, after it read which file the entry names.
-      ASSERT_EQ(std::remove(file.c_str()), 0);
-      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-      // Open here for reading and writing: the sheet's opens of the pipe do
-      // not wait, and its read waits for more until this end is closed.
-      const int fifo = open(file.c_str(), O_RDWR);
-      ASSERT_GE(fifo, 0);
-      ASSERT_EQ(write(fifo, bytes.data(), 1), 1);
-      std::ofstream(cue) << "go";
-      int unread = 1;
-      for (int look = 0; unread > 0 && look < 30000; ++look) {
-        if (ioctl(fifo, FIONREAD, &unread) != 0) break;
-        if (unread > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      // The file back in its place for every later read, the pipe still the
-      // one the load reads; the other sheet deletes meanwhile, and the pipe
-      // then gives the load the rest of the file and its end.
-      const std::string beside = file + ".new";
-      std::ofstream(beside, std::ios::binary) << bytes;
-      ASSERT_EQ(std::rename(beside.c_str(), file.c_str()), 0);
-      const HostRun deleting =
-          unread == 0 ? Host({"ui", "Office", "--script",
-                              MaintenanceScript("deleting",
-                                                "click 2002\nlist 2139 data {1}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n")},
-                             env_)
-                      : HostRun{-1, "not run"};
-      EXPECT_EQ(write(fifo, bytes.data() + 1, bytes.size() - 1), ssize_t(bytes.size() - 1));
-      close(fifo);
-      ASSERT_EQ(unread, 0) << "the sheet never read the preset's file";
-      const HostRun loadedRun = loading.Finish();
-      ASSERT_EQ(deleting.code, 0) << deleting.output;
-      ASSERT_EQ(loadedRun.code, 0) << loadedRun.output;
-
-      std::vector<std::pair<std::string, std::string>> expected{start.entries[0]};
-      for (size_t i = 1; i < mine.size(); ++i) expected.push_back(listed.entries[i + 1]);
-      EXPECT_EQ(Presets("Office"), expected) << "the delete's list";
-      // The deleted preset's section went with it from its file.
-      EXPECT_EQ(fileText(mine[0], u"wdmPresetName"), "") << mine[0].file;
-      for (const Mine& m : mine) {
-        if (&m != &mine[0]) {
-          EXPECT_EQ(fileText(m, u"wdmPresetName"), m.name) << m.file;
-          EXPECT_EQ(fileText(m, u"wdmPresetComment"), m.comment) << m.file;
+    for (const bool loadFirst : {false, true}) {
+      for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(std::string(c.what) + (loadFirst ? ", the load first" : ", the load held") + ", round " +
+                     std::to_string(round + 1));
+        // Mine as a save leaves them: in the list and in their files alike.
+        for (const Mine& m : mine) {
+          const std::u16string file = Wide("C:\\_zolp\\" + m.file);
+          std::ofstream(rootPath("c/_zolp/" + m.file), std::ios::binary) << installed;
+          ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"wdmPresetName", Wide(m.name).c_str(), file.c_str()));
+          ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"wdmPresetComment", Wide(m.comment).c_str(), file.c_str()));
         }
-        // Not even for a while: a later load of the preset moved would put
-        // its texts back.
-        EXPECT_EQ(ReadTextOf(written).find("/" + m.file), std::string::npos) << m.file << " was written";
+        PutBack("Office", listed);
+        for (size_t i = 1; i < listed.entries.size(); ++i)
+          ASSERT_TRUE(WritePrivateProfileStringW(u"Office", Wide("PresetList" + std::to_string(i) + "Comment").c_str(),
+                                                 Wide(mine[i - 1].comment).c_str(), kUserSettings));
+        std::remove(cue.c_str());
+        std::remove(otherCue.c_str());
+        if (HasFatalFailure()) return;
+        const Mine& loaded = mine[size_t(c.loaded - 1)];
+        const std::string file = rootPath("c/_zolp/" + loaded.file);
+        const std::string bytes = ReadTextOf(file);
+
+        // The files the loading sheet writes, listed as it writes them.
+        const std::string written = root() + "/loading-writes.log";
+        std::remove(written.c_str());
+        std::string steps = c.steps;
+        steps.replace(steps.find("{N}"), 3, "{" + std::to_string(c.loaded) + "}");
+        // The loading sheet's messages: another model's file is told, and,
+        // held in the load while the list changed, the change.
+        steps = fill(steps, '%', !c.otherModel ? "" : loadFirst ? "answer ok\n"
+                                                                : "answer ok\nanswer ok\n");
+        const std::string other =
+            fill(fill(c.other, '%', loadFirst ? "await C:\\_zolp\\other\n" : ""), '^',
+                 loadFirst && c.otherRefused ? "answer ok\n" : "");
+        HostRun deleting{-1, "not run"}, loadedRun{-1, "not run"};
+        if (loadFirst) {
+          // The other sheet stands with its list filled and its preset picked;
+          // the loading sheet then loads whole (the file another model's only
+          // once its list is filled), and the other sheet goes on after it.
+          StartedHost held({"ui", "Office", "--script", MaintenanceScript("other", other)}, env_);
+          ASSERT_TRUE(held.ReadUntil("waiting for")) << held.Finish().output;
+          StartedHost loading({"ui", "Office", "--script", MaintenanceScript("loading", steps)},
+                              env_ + " ZOLP_WRITE_LOG=" + Quote(written));
+          ASSERT_TRUE(loading.ReadUntil("waiting for")) << loading.Finish().output;
+          if (c.otherModel) std::ofstream(file, std::ios::binary | std::ios::trunc) << otherModel(bytes);
+          std::ofstream(cue) << "go";
+          loadedRun = loading.Finish();
+          std::ofstream(otherCue) << "go";
+          deleting = held.Finish();
+        } else {
+          StartedHost loading({"ui", "Office", "--script", MaintenanceScript("loading", steps)},
+                              env_ + " ZOLP_WRITE_LOG=" + Quote(written));
+          ASSERT_TRUE(loading.ReadUntil("waiting for")) << loading.Finish().output;
+          // The file a pipe holding its first byte, then the cue. The load's
+          // read of the file takes that byte and waits for the rest: the sheet
+          // stands in the load, after it read the entry.
+          ASSERT_EQ(std::remove(file.c_str()), 0);
+          ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+          // Open here for reading and writing: the sheet's opens of the pipe do
+          // not wait, and its read waits for more until this end is closed.
+          const int fifo = open(file.c_str(), O_RDWR);
+          ASSERT_GE(fifo, 0);
+          ASSERT_EQ(write(fifo, bytes.data(), 1), 1);
+          std::ofstream(cue) << "go";
+          int unread = 1;
+          for (int look = 0; unread > 0 && look < 30000; ++look) {
+            if (ioctl(fifo, FIONREAD, &unread) != 0) break;
+            if (unread > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          // The file back in its place for every later read, the pipe still the
+          // one the load reads; the other sheet deletes or moves meanwhile, and
+          // the pipe then gives the load the rest of the file and its end. A
+          // case of another model's file makes it so only then: the load's
+          // first read found this printer's.
+          auto placeFile = [&](const std::string& text) {
+            std::ofstream(file + ".new", std::ios::binary) << text;
+            ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
+          };
+          placeFile(bytes);
+          if (unread == 0) deleting = Host({"ui", "Office", "--script", MaintenanceScript("other", other)}, env_);
+          if (c.otherModel) placeFile(otherModel(bytes));
+          EXPECT_EQ(write(fifo, bytes.data() + 1, bytes.size() - 1), ssize_t(bytes.size() - 1));
+          close(fifo);
+          ASSERT_EQ(unread, 0) << "the sheet never read the preset's file";
+          loadedRun = loading.Finish();
+        }
+        ASSERT_EQ(deleting.code, 0) << deleting.output;
+        ASSERT_EQ(loadedRun.code, 0) << loadedRun.output;
+
+        std::vector<std::pair<std::string, std::string>> expected{start.entries[0]};
+        for (int i : loadFirst ? c.orderLoadFirst : c.order) {
+          expected.push_back(listed.entries[size_t(i)]);
+          if (c.otherModel && i == c.loaded) expected.back().second.clear();
+        }
+        EXPECT_EQ(Presets("Office"), expected) << "the list both sheets leave";
+        const std::string changed = "The list was changed in another window meanwhile. Nothing was changed";
+        if (c.otherModel && !loadFirst) {
+          EXPECT_NE(loadedRun.output.find(changed), std::string::npos) << loadedRun.output;
+        }
+        if (loadFirst && c.otherRefused) {
+          EXPECT_NE(deleting.output.find(changed), std::string::npos) << deleting.output;
+        }
+        const bool deleted = c.other == deleteFirst;
+        // The deleted preset's section went with it from its file.
+        if (deleted) {
+          EXPECT_EQ(fileText(mine[0], u"wdmPresetName"), "") << mine[0].file;
+        }
+        for (const Mine& m : mine) {
+          if (&m != &mine[0] || !deleted) {
+            EXPECT_EQ(fileText(m, u"wdmPresetName"), m.name) << m.file;
+            EXPECT_EQ(fileText(m, u"wdmPresetComment"), m.comment) << m.file;
+          }
+          // Not even for a while: a later load of the preset moved would put
+          // its texts back.
+          EXPECT_EQ(ReadTextOf(written).find("/" + m.file), std::string::npos) << m.file << " was written";
+        }
       }
     }
   }

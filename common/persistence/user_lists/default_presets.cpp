@@ -12,6 +12,7 @@
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
 #include "persistence/ini/ini_access.h"
+#include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/settings_files/settings_file_transfer.h"
@@ -189,7 +190,11 @@ bool RegisterPresetFile(ListedFileWalk& walk) {
       if (next > kMaxPresets) return false;
       AddUserSettingFile(walk.copy, title, comment, flags, ctx);
       walk.count = next;
-      if (!CopyHeaderMatches(walk.copy, ctx)) ImportUserSettingFile(walk.copy, walk.source, kCopyImportFlags, ctx);
+      if (!CopyHeaderMatches(walk.copy, ctx)) {
+        ImportUserSettingFile(walk.copy, walk.source, kCopyImportFlags, ctx);
+        // The copy is written now, before the list that names it.
+        FlushGatheredIniFile(walk.copy);
+      }
     }
   } else if (IsSettingFileEnabled(walk.source, ctx)) {
     if (next > kMaxPresets) return false;
@@ -372,13 +377,16 @@ int ReinstallPresetList(SettingsContext* ctx, bool* dropping) {
     for (int i = 0; i < n; ++i) *dropping = *dropping || records[i].drop;
     return 1;
   }
+  // The list is emptied and written again in one rewrite of the file: a
+  // process ended on the way leaves it as it was or as it is made here, never
+  // with a count that no longer takes in the user's presets.
+  IniWriteGather gather;
   ResetPresetList(ctx);
   for (int i = 0; i < n; ++i)
     if (!records[i].drop) AppendPresetListEntry(ctx, records[i].listedPath, records[i].name, records[i].comment);
-  return InstallListedPresetFiles(list, language, kInstallRegister | kInstallFilter | kInstallKeepList, ctx, n,
-                                  records.get())
-             ? 1
-             : 0;
+  const int installed =
+      InstallListedPresetFiles(list, language, kInstallRegister | kInstallFilter | kInstallKeepList, ctx, n, records.get());
+  return gather.CommitOwn() && installed ? 1 : 0;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/text/wide_text.h"
+#include "ui64/services/settings_file_use.h"
 
 namespace {
 
@@ -105,14 +106,16 @@ void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index)
   WCHAR key[kPresetEntryKeyChars];
   ItemKey(list, index, key);
   SettingsMutexHold hold(ctx);
+  // The count first, then the entry it lets go, in one rewrite of the file:
+  // no moment leaves a count that takes in an emptied entry.
   IniWriteGather gather;
+  WCHAR count[16];
+  wsprintfW(count, u"%d", GetPresetCount(ctx) - 1);
+  WriteIniString(Section(ctx), u"Count", count, Ini(ctx));
   for (int kind = 0; kind < 3 && key[0]; ++kind) {
     WCHAR full[kPresetEntryKeyChars];
     if (KeyWithSuffix(key, kind, full)) WriteIniString(Section(ctx), full, u"", Ini(ctx));
   }
-  WCHAR count[16];
-  wsprintfW(count, u"%d", GetPresetCount(ctx) - 1);
-  WriteIniString(Section(ctx), u"Count", count, Ini(ctx));
   gather.CommitOwn();
   TransferPresetSnapshot(ctx, nullptr, 3);
 }
@@ -123,15 +126,12 @@ void ForgetPresetFile(SettingsContext* ctx, const WCHAR* path) {
   // a preset was added from elsewhere is another's.
   auto folder = [](std::u16string file) { return file.substr(0, file.find_last_of(u'\\') + 1); };
   if (!WideEqualsNoCase(folder(path).c_str(), folder(Ini(ctx)).c_str())) return;
-  const int count = std::min(GetPresetCount(ctx), kMaxPresets);
-  for (int i = 0; i < count; ++i) {
-    WCHAR key[kPresetEntryKeyChars];
-    FormatPresetKey(key, i, 0);
-    if (WideEqualsNoCase(ReadValue(ctx, key).c_str(), path)) return;
-  }
-  // A preset marked read-only goes too: the mark keeps its settings from a
-  // save over them, not the list's own file from the delete, and a preset
-  // left in its file would be listed again by a repair of a lost list.
+  // A file another entry still names, of any list of any printer and by any
+  // spelling or link, stays whole. A preset marked read-only goes too: the
+  // mark keeps its settings from a save over them, not the list's own file
+  // from the delete, and a preset left in its file would be listed again by
+  // a repair of a lost list.
+  if (IsSettingsFileInUse(ctx, path)) return;
   // The file keeps the preset under the printer's name, brackets cleaned.
   WCHAR section[kSectionChars] = {};
   WideCopy(section, kSectionChars, GetPrinterSection(ctx));

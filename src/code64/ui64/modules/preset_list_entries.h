@@ -19,16 +19,16 @@ WCHAR* GetPresetListItemText(SettingsContext* ctx, ControlRecord* list, int inde
 // Exchanges the path, name and comment of the keys of items a and b; drops
 // the preset snapshots.
 void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b);
-// Empties the item's key, name and comment and lowers "Count" by one; drops
-// the snapshots.
+// Lowers "Count" by one and empties the item's key, name and comment, in one
+// rewrite; drops the snapshots.
 void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index);
 // The preset a delete took off the list taken out of its settings file too:
 // the printer's section goes, and the file when nothing else is left in it,
 // so that nothing that reads the files (a repair of a lost list) lists the
 // deleted preset again. Only a file of the user's settings folder is taken,
-// a preset marked read-only as well: one the list still names, or one a
-// preset was added from elsewhere is left as it is. Called after the list
-// is written.
+// a preset marked read-only as well: one a preset or quality list of any
+// printer still names, or one a preset was added from elsewhere is left as
+// it is. Called after the list is written.
 void ForgetPresetFile(SettingsContext* ctx, const WCHAR* path);
 // A preset entry for the settings file: its name and comment as the file
 // keeps them, or the file's name without folder and last extension when it

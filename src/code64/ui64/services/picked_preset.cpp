@@ -10,13 +10,14 @@
 
 namespace {
 
-// Entry `index`'s file and name as the file holds them now, hashed; never 0.
+// Entry `index`'s file, name and comment as the file holds them now,
+// hashed; never 0.
 uint64_t EntryHash(SettingsContext* ctx, int index) {
   WCHAR key[kListKeyChars], text[kIniValueChars];
   const WCHAR* section = GetSettingsSectionName(ctx);
   const WCHAR* ini = GetUserSettingsIniPath(ctx);
   uint64_t hash = kEntryHashStart;
-  for (int kind = 0; kind < 2; ++kind) {
+  for (int kind = 0; kind < 3; ++kind) {
     ReadIniString(section, FormatPresetKey(key, index, kind), u"", text, kIniValueChars, ini);
     hash = HashEntryText(hash, text, size_t(lstrlenW(text)));
   }
@@ -74,6 +75,8 @@ void RecordRenamedPreset(SettingsContext* ctx, int index) {
 }
 
 void RecordPickedPresetKey(SettingsContext* ctx, const WCHAR* key) { RecordPickedPreset(ctx, IndexOfKey(key)); }
+
+void RecordRewrittenPresetKey(SettingsContext* ctx, const WCHAR* key) { RecordRenamedPreset(ctx, IndexOfKey(key)); }
 
 int FindPickedPreset(SettingsContext* ctx, int index) {
   PresetPicks* picks = Picks(ctx);

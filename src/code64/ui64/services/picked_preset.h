@@ -20,8 +20,10 @@ void RecordPickedPreset(SettingsContext* ctx, int index);
 void RecordRenamedPreset(SettingsContext* ctx, int index);
 // The same for the entry of a "PresetList%d" key; a key of no entry keeps nothing.
 void RecordPickedPresetKey(SettingsContext* ctx, const WCHAR* key);
+// The same after this sheet wrote the entry of the key (RecordRenamedPreset).
+void RecordRewrittenPresetKey(SettingsContext* ctx, const WCHAR* key);
 // Where the preset picked at `index` stands in the list the file holds now:
-// the entry of the recorded file and name (at `index` when two match), -1
+// the entry of the recorded file, name and comment (at `index` when two match), -1
 // when none is left. Without a pick at `index` (the sheet was opened on it,
 // not picked there) the entry at `index` itself, -1 past the count. Callers
 // that change the entry hold the settings mutex from this look-up to their

@@ -24,7 +24,9 @@
 #include "settings/text/wide_text.h"
 #include "ui64/services/favourites.h"
 #include "ui64/services/message_box_forms.h"
+#include "ui64/services/message_boxes.h"
 #include "ui64/services/picked_preset.h"
+#include "ui64/sheets/model_refresh.h"
 
 namespace {
 
@@ -215,6 +217,39 @@ void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key) {
 
 namespace {
 
+// A list entry as stored: its file, name and comment.
+struct StoredPresetEntry {
+  std::u16string values[3];
+  bool operator==(const StoredPresetEntry& other) const {
+    return values[0] == other.values[0] && values[1] == other.values[1] && values[2] == other.values[2];
+  }
+};
+
+// The entry under `key` as the file holds it now, its values read in one hold.
+StoredPresetEntry ReadStoredPresetEntry(SettingsContext* ctx, const WCHAR* key) {
+  SettingsMutexHold hold(ctx);
+  StoredPresetEntry entry;
+  const WCHAR* const suffixes[] = {u"", u"Name", u"Comment"};
+  for (int kind = 0; kind < 3; ++kind) {
+    WCHAR text[kPresetTextChars];
+    ReadKeyText(ctx, key, suffixes[kind], text, kPresetTextChars, kind == 0 ? u"" : kNoKey);
+    entry.values[kind] = text;
+  }
+  return entry;
+}
+
+// The file of an entry that cannot be used is taken from the entry, in one
+// hold and only while the entry is still the one the load read: another
+// sheet may have deleted or moved it meanwhile (a deleted preset's file no
+// longer holds the preset), and the preset now under the key keeps its file.
+// False when the entry changed, with nothing written.
+bool EmptyEntryAsRead(SettingsContext* ctx, const WCHAR* key, const StoredPresetEntry& read) {
+  SettingsMutexHold hold(ctx);
+  if (!(ReadStoredPresetEntry(ctx, key) == read)) return false;
+  WriteIniString(Section(ctx), key, u"", Ini(ctx));
+  return true;
+}
+
 int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable) {
   if (!ctx || !ctx->record || !key) return 0;
   // A load for the user (not a picture's): later changes look for this entry.
@@ -227,8 +262,9 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
     SettleTrayForPaper(ctx, *before);
     return 1;
   }
-  WCHAR path[MAX_PATH + 1];
-  ReadPresetPath(ctx, key, path);
+  const StoredPresetEntry entry = ReadStoredPresetEntry(ctx, key);
+  WCHAR path[MAX_PATH + 1] = {};
+  WideCopy(path, MAX_PATH + 1, entry.values[0].c_str());
   SetContextLastError(ctx, 0);
   // A file that is missing, empty or cut short is named and nothing of it
   // applied: preset 0 or defaults in its place would print as if the user
@@ -252,9 +288,20 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
   if (textsTaken) TakePresetTexts(ctx, key, path);
   WCHAR refused[MAX_PATH + 1] = {};
   if (unusable) {
-    WideCopy(refused, MAX_PATH + 1, path);
-    WriteIniString(Section(ctx), key, u"", Ini(ctx));
     SetContextLastError(ctx, 0);
+    // Nothing of the file was applied; another preset at the key now is
+    // none of this load's.
+    if (!EmptyEntryAsRead(ctx, key, entry)) {
+      if (tellUnusable) {
+        // Told, and the lists show what is stored now.
+        ShowExclamationMessage(ctx, nullptr, kString_ListChanged, MB_OK);
+        RefreshPresetCombos(ctx);
+      }
+      return kPresetUnusable;
+    }
+    // This sheet's own change: its later changes still find the entry.
+    if (tellUnusable) RecordRewrittenPresetKey(ctx, key);
+    WideCopy(refused, MAX_PATH + 1, path);
     ReadFirstPresetPath(ctx, path);
     read = RestoreSettingsFromFile(ctx->printer, path, kTransferSettings, ctx) != 0;
   }

@@ -5,7 +5,8 @@
 
 struct SettingsContext;
 
-// 1 when the file is one of the user's preset or quality files. Marks are
+// 1 when the file is one the preset or quality lists of any printer name,
+// by this path, another spelling or a link (the same file). Marks are
 // written only into listed files inside the settings folders (a listed file
 // elsewhere, or reached through a link, is compared by its full path and
 // never written) and are all back to "0" afterwards.

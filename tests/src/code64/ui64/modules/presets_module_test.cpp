@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 #include "description/option_model/option_model_access.h"
+#include "files/path_map.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/modules/general_module.h"
@@ -373,9 +375,10 @@ TEST_F(PresetsTest, DeletingAsksFirstAndSelectsTheEntryThatTookItsPlace) {
 // A deleted preset goes from its settings file too, so that nothing that
 // reads the files (a repair of a lost list) lists it again: the printer's
 // section, and the file when nothing else is left in it, also for a preset
-// marked read-only. A file that the list still names, or that lies outside
-// the user's settings folder (a preset added from a file elsewhere) stays as
-// it is.
+// marked read-only. A file that a list still names (the presets or qualities
+// of this printer or another, by another spelling or through a link), or
+// that lies outside the user's settings folder (a preset added from a file
+// elsewhere) stays as it is.
 TEST_F(PresetsTest, ADeletedPresetGoesFromItsFile) {
   SettingsContext* ctx = PresetContext();
   ASSERT_TRUE(ctx);
@@ -400,10 +403,36 @@ TEST_F(PresetsTest, ADeletedPresetGoesFromItsFile) {
          WritePrivateProfileStringW(kPresetPrinter, u"PresetList1", elsewhere.c_str(), GetUserSettingsIniPath(ctx));
        },
        true, true},
+      // A user quality's file added as a preset, then that preset deleted.
+      {"a file the printer's quality list names", ownFile,
+       [&] {
+         WritePrivateProfileStringW(kPresetPrinter, u"QualityList0", ownFile.c_str(), GetUserSettingsIniPath(ctx));
+         WritePrivateProfileStringW(kPresetPrinter, u"QualityCount", u"1", GetUserSettingsIniPath(ctx));
+       },
+       true, true},
+      {"a file another printer's preset list names, spelt otherwise", ownFile,
+       [&] {
+         WritePrivateProfileStringW(u"Other Printer", u"PresetList0", u"c:\\_ZOLP\\.\\P01.ZST", GetUserSettingsIniPath(ctx));
+         WritePrivateProfileStringW(u"Other Printer", u"Count", u"1", GetUserSettingsIniPath(ctx));
+       },
+       true, true},
+      {"a file another printer's quality list names through a link", ownFile,
+       [&] {
+         std::string target, link;
+         ASSERT_TRUE(zolp::MapPath(ownFile, target));
+         ASSERT_TRUE(zolp::MapPath(u"C:\\_zolp\\link.zst", link));
+         ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+         WritePrivateProfileStringW(u"Other Printer", u"QualityList0", u"C:\\_zolp\\link.zst", GetUserSettingsIniPath(ctx));
+         WritePrivateProfileStringW(u"Other Printer", u"QualityCount", u"1", GetUserSettingsIniPath(ctx));
+       },
+       true, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const std::u16string& file = k.file;
+    WritePrivateProfileStringW(u"Other Printer", nullptr, nullptr, GetUserSettingsIniPath(ctx));
+    WritePrivateProfileStringW(kPresetPrinter, u"QualityList0", nullptr, GetUserSettingsIniPath(ctx));
+    DeleteFileW(u"C:\\_zolp\\link.zst");
     ResetPresetList(ctx);
     MakePresets(ctx, 3);
     k.before();

@@ -647,9 +647,10 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
   if (std::string iniHost, now; zolp::MapPath(ini, iniHost) && zolp::ReadHostText(iniHost, now) == 0) {
     std::set<std::u16string> held;
     for (const IniTextSection& section : ParseIniText(damaged)) held.insert(zolp::FoldName(section.name));
-    const IniTextSection* own = FindPrinterSection(ParseIniText(now), printer.name);
+    const std::vector<IniTextSection> sections = ParseIniText(now);
+    const IniTextSection* own = FindPrinterSection(sections, printer.name);
     std::string lost;
-    for (const IniTextSection& section : ParseIniText(now))
+    for (const IniTextSection& section : sections)
       if (!section.name.empty() && !held.count(zolp::FoldName(section.name)) &&
           (!own || zolp::FoldName(section.name) != zolp::FoldName(own->name)))
         lost += (lost.empty() ? "" : ", ") + zolp::Utf16ToUtf8(section.name);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -499,6 +500,32 @@ class KilledRepair : public DamagedUserSettings, public ::testing::WithParamInte
     for (const auto& entry : std::filesystem::directory_iterator(root())) std::filesystem::remove_all(entry.path());
     std::filesystem::copy(snapshot_ + "/" + name, root(), std::filesystem::copy_options::recursive);
   }
+  // A sheet playing `steps`, killed after each of this shard's writes in
+  // turn, each time from the root kept as `start`: each moment is whole, or
+  // whole after the command `printer list` names, and then `check` looks at
+  // what is left. True when the sheet ran to its end.
+  bool SheetKilledAtEachWrite(const std::string& start, const std::string& steps, const std::function<void()>& check) {
+    bool finished = false;
+    const std::string script = root() + "/killed-steps.txt";
+    for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
+      SCOPED_TRACE("killed after write " + std::to_string(write));
+      PutBack(start);
+      std::ofstream(script, std::ios::trunc) << steps;
+      HostRun killed = Host({"ui", "Office", "--script", script}, env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+      finished = killed.code == 0;
+      if (!finished) {
+        EXPECT_TRUE(killed.code == -1 || killed.code == 128 + SIGKILL) << killed.output;
+        if (killed.code != -1 && killed.code != 128 + SIGKILL) return false;
+      }
+      if (HostRun list = Run({"printer", "list"}); list.code != 0) {
+        HostRun named = RunNamed(list.output);
+        EXPECT_EQ(named.code, 0) << list.output << named.output;
+        EXPECT_EQ(Run({"printer", "list"}).code, 0);
+      }
+      check();
+    }
+    return finished;
+  }
   // What the user made their own in the settings file besides the preset:
   // a quality list renamed, a stamp's text and a custom size's name, and
   // another printer's section.
@@ -668,26 +695,10 @@ TEST_P(KilledRepair, AStampAddedOrDeletedKilledAtAnyMomentLosesNothing) {
   Keep("stamps");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    bool finished = false;
-    for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
-      SCOPED_TRACE("killed after write " + std::to_string(write));
-      PutBack("stamps");
-      const std::string script = root() + "/stamp-steps.txt";
-      std::ofstream(script, std::ios::trunc) << c.steps;
-      HostRun killed = Host({"ui", "Office", "--script", script}, env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
-      finished = killed.code == 0;
-      if (!finished) {
-        ASSERT_TRUE(killed.code == -1 || killed.code == 128 + SIGKILL) << killed.output;
-      }
-      // Whole, or whole after the command the list names.
-      if (HostRun list = Run({"printer", "list"}); list.code != 0) {
-        HostRun named = RunNamed(list.output);
-        EXPECT_EQ(named.code, 0) << list.output << named.output;
-        EXPECT_EQ(Run({"printer", "list"}).code, 0);
-      }
+    const bool finished = SheetKilledAtEachWrite("stamps", c.steps, [&] {
       const Stamps now = stamps();
       EXPECT_TRUE(now == before || now == c.after) << ::testing::PrintToString(now);
-    }
+    });
     EXPECT_TRUE(finished) << "the sheet never ran to its end";
     EXPECT_EQ(stamps(), c.after);
   }
@@ -867,24 +878,11 @@ TEST_P(KilledRepair, ARefreshOrAPresetDeleteKilledAtAnyMomentLosesNothing) {
         EXPECT_NE(std::string(c.name).find(mine), std::string::npos) << mine << " went";
       }
     }
-    bool finished = false;
-    for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
-      SCOPED_TRACE("killed after write " + std::to_string(write));
-      PutBack("start");
-      std::ofstream(script, std::ios::trunc) << c.steps;
-      HostRun killed = Host({"ui", "Office", "--script", script}, env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
-      finished = killed.code == 0;
-      if (!finished) {
-        ASSERT_TRUE(killed.code == -1 || killed.code == 128 + SIGKILL) << killed.output;
-      }
-      if (HostRun list = Run({"printer", "list"}); list.code != 0) {
-        HostRun named = RunNamed(list.output);
-        EXPECT_EQ(named.code, 0) << list.output << named.output;
-      }
+    const bool finished = SheetKilledAtEachWrite("start", c.steps, [&] {
       const std::vector<std::string> names = PresetNames(ReadTextOf(rootPath(kIni)));
       EXPECT_TRUE(names == before || names == after) << ReadTextOf(rootPath(kIni));
       listedFilesHoldTheirPresets();
-    }
+    });
     EXPECT_TRUE(finished) << "the command never ran to its end";
   }
 }

@@ -869,28 +869,40 @@ TEST_F(PresetsTest, ThePresetListLoadsTheChosenPresetAndDrawsWithoutChangingTheS
   EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 2");
   EXPECT_EQ(depth(), undo) << "the undo level of the load is dropped";
   EXPECT_EQ(PresetListCommand(ctx, page, list, MAKEWPARAM(2001, LBN_DBLCLK), 0), 0);
-  // Drawing pictures each preset for a moment: afterwards all is as before.
+  // Drawing pictures each preset for a moment: afterwards all is as before,
+  // for a preset whose file is another model's too (greyed: it tells
+  // nothing and keeps its entry, which the user's own pick alone empties).
   SetOptionValue(ctx, kField_zdmOutputTrayID, 7);
   const COLORREF back = ctx->workArea->pictures.background;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 100);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  for (UINT state : {UINT(0), UINT(ODS_SELECTED)}) {
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_LISTBOX;
-    item.CtlID = kControl_PRESET_ICONLIST;
-    item.itemID = 1;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.itemState = state;
-    item.hwndItem = list->window;
-    item.hDC = dc;
-    item.rcItem = {0, 0, 200, 100};
-    item.itemData = kFirstPreset + 1;
-    EXPECT_EQ(PresetListMessage(ctx, page, list, WM_DRAWITEM, 2001, LPARAM(&item)), 1);
-    EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 7u);
-    EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), kFirstPreset + 2);
-    EXPECT_EQ(depth(), undo);
-    EXPECT_EQ(ctx->workArea->pictures.background, back);
+  ui::ResetDriver();
+  for (const bool foreign : {false, true}) {
+    for (UINT state : {UINT(0), UINT(ODS_SELECTED)}) {
+      SCOPED_TRACE(foreign ? "a file of another model" : "the preset's own file");
+      if (foreign) {
+        WritePrivateProfileStringW(kPresetPrinter, u"ZstMachine", u"110", FileOf(1).c_str());
+        TransferPresetSnapshot(ctx, nullptr, 3);  // the file read again
+      }
+      DRAWITEMSTRUCT item{};
+      item.CtlType = ODT_LISTBOX;
+      item.CtlID = kControl_PRESET_ICONLIST;
+      item.itemID = 1;
+      item.itemAction = ODA_DRAWENTIRE;
+      item.itemState = state;
+      item.hwndItem = list->window;
+      item.hDC = dc;
+      item.rcItem = {0, 0, 200, 100};
+      item.itemData = kFirstPreset + 1;
+      EXPECT_EQ(PresetListMessage(ctx, page, list, WM_DRAWITEM, 2001, LPARAM(&item)), 1);
+      EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 7u);
+      EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), kFirstPreset + 2);
+      EXPECT_EQ(depth(), undo);
+      EXPECT_EQ(ctx->workArea->pictures.background, back);
+      EXPECT_EQ(Ini(ctx, u"PresetList1"), FileOf(1));
+      EXPECT_TRUE(Shown().empty());
+    }
   }
   SelectObject(dc, old);
   DeleteObject(bitmap);

@@ -154,6 +154,15 @@ class PresetsTest : public UiSheetTest {
                                    Ini(ctx, u"PresetList" + Number(k + 1) + suffix).c_str(), ini);
     WritePrivateProfileStringW(kPresetPrinter, u"Count", Number(n - 1).c_str(), ini);
   }
+  // Text typed over the whole of a maintenance edit (2145 the name, 2146 the
+  // comment), as a user types it; the field holds it as the edit stores it.
+  static void Type(SettingsContext* ctx, WORD id, const char16_t* text) {
+    HWND edit = FindControlByControlId(ctx, FindPageById(ctx, 1007), id)->window;
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CHAR, 0x08, 0);
+    for (const char16_t* c = text; *c; ++c) SendMessageW(edit, WM_CHAR, *c, 0);
+    SetText(ctx, id == 2145 ? kField_wdmPresetName : kField_wdmPresetComment, text);
+  }
   // A click on a control of the page as the page reports it to the modules.
   static int Press(SettingsContext* ctx, PageRecord* page, WORD id, WORD code = BN_CLICKED) {
     ControlRecord* control = FindControlByControlId(ctx, page, id);
@@ -491,7 +500,7 @@ TEST_F(PresetsTest, ChangesMadeAfterAnotherSheetDeletedAPresetActOnThePresetPick
     ui::ResetDriver();
     ui::AnswerMessageBox(IDOK);
     ui::AnswerMessageBox(IDOK);
-    SetText(ctx, kField_wdmPresetName, (u"Renamed " + Number(k.picked)).c_str());
+    Type(ctx, 2145, (u"Renamed " + Number(k.picked)).c_str());
     switch (k.action) {
       case kRename: Press(ctx, page, 2145, EN_KILLFOCUS); break;
       case kMoveUp: Press(ctx, page, 2143); break;
@@ -536,7 +545,7 @@ TEST_F(PresetsTest, ARenameWritesTheListFirstAndALoadBringsTheFileLevelWithIt) {
     return std::u16string(text);
   };
   Pick(ctx, page, 2);
-  SetText(ctx, kField_wdmPresetName, u"Renamed 2");
+  Type(ctx, 2145, u"Renamed 2");
   const std::string log = rootPath("writes.log");
   std::remove(log.c_str());
   setenv("ZOLP_WRITE_LOG", log.c_str(), 1);
@@ -751,13 +760,13 @@ TEST_F(PresetsTest, AnEmptyNameIsRefusedFromTheNameEditOnly) {
   ASSERT_TRUE(ctx);
   PageRecord* page = MaintenancePage(ctx);
   SelectItem(ctx, 2);
-  SetText(ctx, kField_wdmPresetName, u"Renamed");
-  SetText(ctx, kField_wdmPresetComment, u"new words");
+  Type(ctx, 2145, u"Renamed");
+  Type(ctx, 2146, u"new words");
   ui::ResetDriver();
   EXPECT_EQ(Press(ctx, page, 2146, EN_KILLFOCUS), 1);
   EXPECT_EQ(Ini(ctx, u"PresetList2Name"), u"Renamed");
   EXPECT_EQ(Ini(ctx, u"PresetList2Comment"), u"new words");
-  SetText(ctx, kField_wdmPresetName, u"");
+  Type(ctx, 2145, u"");
   EXPECT_EQ(Press(ctx, page, 2146, EN_KILLFOCUS), 1);
   EXPECT_TRUE(ui::MessageBoxLog().empty()) << "the comment edit refuses without a word";
   ui::AnswerMessageBox(IDOK);
@@ -766,7 +775,7 @@ TEST_F(PresetsTest, AnEmptyNameIsRefusedFromTheNameEditOnly) {
   EXPECT_EQ(Ini(ctx, u"PresetList2Name"), u"Renamed") << "the empty name is not stored";
   // Preset 0 is never written.
   SelectItem(ctx, 0);
-  SetText(ctx, kField_wdmPresetName, u"Changed");
+  Type(ctx, 2145, u"Changed");
   EXPECT_EQ(Press(ctx, page, 2145, EN_KILLFOCUS), 1);
   EXPECT_EQ(Ini(ctx, u"PresetList0Name"), u"Preset 0");
 }

@@ -530,6 +530,58 @@ TEST_F(PresetsTest, ChangesMadeAfterAnotherSheetDeletedAPresetActOnThePresetPick
   }
 }
 
+// A preset whose file cannot be used, picked in Preset Maintenance, stays
+// selected (to be deleted or saved again), and the name and comment edits
+// show its own texts, not the preset's picked before. Leaving an edit the
+// user did not change stores nothing; a name typed is stored on that preset.
+TEST_F(PresetsTest, AnUnusablePresetPickedInMaintenanceShowsItsOwnTextsAndStoresOnlyWhatIsTyped) {
+  SettingsContext* ctx = PresetContext();
+  ASSERT_TRUE(ctx);
+  const struct Case {
+    const char* what;
+    void (*spoil)(const WCHAR* file);
+  } cases[] = {
+      {"a file of another model", [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, u"ZstMachine", u"110", file); }},
+      {"a file that no longer holds the printer's preset",
+       [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, nullptr, nullptr, file); }},
+      {"a file gone", [](const WCHAR* file) { DeleteFileW(file); }},
+  };
+  const std::string log = rootPath("writes.log");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ResetPresetList(ctx);
+    MakePresets(ctx, 3);
+    PageRecord* page = MaintenancePage(ctx);
+    ui::ResetDriver();
+    Pick(ctx, page, 1);
+    k.spoil(FileOf(2).c_str());
+    TransferPresetSnapshot(ctx, nullptr, 3);
+    for (int i = 0; i < 3; ++i) ui::AnswerMessageBox(IDOK);
+    Pick(ctx, page, 2);
+    const size_t told = Shown().size();
+    EXPECT_GE(told, 1u) << "the file that cannot be used is named";
+    EXPECT_EQ(Selected(ctx), 2);
+    EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 2");
+    EXPECT_EQ(Text(ctx, kField_wdmPresetComment), u"Comment 2");
+    const std::u16string file = Ini(ctx, u"PresetList2");
+    std::remove(log.c_str());
+    setenv("ZOLP_WRITE_LOG", log.c_str(), 1);
+    for (WORD edit : {WORD(2145), WORD(2146)}) EXPECT_EQ(Press(ctx, page, edit, EN_KILLFOCUS), 1);
+    unsetenv("ZOLP_WRITE_LOG");
+    std::ifstream written(log);
+    EXPECT_FALSE(written && written.peek() != EOF) << "edits left as they were store nothing";
+    EXPECT_EQ(Names(ctx), (std::vector<std::u16string>{u"Preset 0", u"Preset 1", u"Preset 2"}));
+    EXPECT_EQ(Ini(ctx, u"PresetList2"), file);
+    EXPECT_EQ(Ini(ctx, u"PresetList2Comment"), u"Comment 2");
+    EXPECT_EQ(Ini(ctx, u"PresetList1Comment"), u"Comment 1");
+    EXPECT_EQ(Shown().size(), told) << "and tell nothing";
+    Type(ctx, 2145, u"Renamed 2");
+    EXPECT_EQ(Press(ctx, page, 2145, EN_KILLFOCUS), 1);
+    EXPECT_EQ(Names(ctx), (std::vector<std::u16string>{u"Preset 0", u"Preset 1", u"Renamed 2"}));
+    EXPECT_EQ(Ini(ctx, u"PresetList2Comment"), u"Comment 2");
+  }
+}
+
 // A rename writes the list's name before the preset's file: a process ended
 // between the two leaves the file behind the list, never the list behind
 // the file. Either way round, the next load of the preset gives its file

@@ -1,6 +1,7 @@
 // A preset whose settings file was emptied or cut short, picked on the sheet
 // as a person picks it: the sheet names the damage, changes nothing and keeps
-// the preset chosen before; the maintenance dialog still deletes it.
+// the preset chosen before; the maintenance dialog shows its own name and
+// comment, stores nothing the user did not type, and still deletes it.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +51,28 @@ TEST_F(DamagedPreset, APickNamesTheDamageAndChangesNothing) {
     EXPECT_EQ(run.output.find("changed "), std::string::npos) << "nothing of it or of another preset applied\n"
                                                              << run.output;
   }
+  // Picked in the maintenance dialog it stays selected, its own name and
+  // comment in the edits: left as they are, they store nothing; typed at the
+  // comment's end, the comment is its own with the addition.
+  auto stored = [&](const std::string& key) {
+    const std::string ini = ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini"));
+    const size_t at = ini.find("\nPresetList1" + key + "=");
+    if (at == std::string::npos) return std::string("(none)");
+    const size_t from = ini.find('=', at) + 1;
+    return ini.substr(from, ini.find_first_of("\r\n", from) - from);
+  };
+  const std::string name = stored("Name"), comment = stored("Comment");
+  const std::string open = "click 2002\nlist 2139 data 120\nanswer ok\n";
+  HostRun left = Sheet(open + "click 1007 2145\nclick 1007 2146\nclick 1007 2145\nclick 1007 8\nanswer ok\ncancel\n");
+  EXPECT_EQ(left.code, 0) << left.output;
+  EXPECT_EQ(stored("Name"), name) << left.output;
+  EXPECT_EQ(stored("Comment"), comment) << left.output;
+  EXPECT_EQ(ReadTextOf(file), cases[1].text) << "its file is not written";
+  HostRun typed = Sheet(open + "click 1007 2146\nkey end\ntype  more\nclick 1007 2145\nclick 1007 8\ncancel\n");
+  EXPECT_EQ(typed.code, 0) << typed.output;
+  EXPECT_EQ(stored("Name"), name) << typed.output;
+  EXPECT_EQ(stored("Comment"), comment + " more") << typed.output;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << cases[1].text;
   // Still listed, and the maintenance dialog deletes it.
   HostRun removed = Sheet("click 2002\nlist 2139 data 120\nanswer ok\nclick 1007 2140\nanswer ok\nclick 1007 8\ncancel\n");
   EXPECT_EQ(removed.code, 0) << removed.output;

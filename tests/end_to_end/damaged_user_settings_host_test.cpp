@@ -432,8 +432,25 @@ TEST_F(DamagedUserSettings, ASheetAtWorkWhileTheRepairRunsKeepsOrTellsItsChange)
         HostRun repair = Host({"printer", "add", "Office", "--description", sample, "--replace"},
                               env_ + (kill ? " ZOLP_KILL_AFTER_WRITES=" + std::to_string(kill) : ""));
         if (kill && repair.code == 0) last = kill;  // the last moment walked
+        // Held after its rename, the preset's comment rewritten in another
+        // window meanwhile: the sheet, whose user changed nothing since,
+        // leaves it so as it closes.
+        const std::string elsewhere = "PresetList7Comment=Changed elsewhere";
+        bool rewritten = false;
+        if (held == '&' && c.change == kRenamed) {
+          std::string text = ReadTextOf(rootPath(kIni));
+          const size_t at = text.find("PresetList7Comment=");
+          if (at != std::string::npos && text.find("PresetList7Name=Renamed") != std::string::npos) {
+            text.replace(at, text.find("\r\n", at) - at, elsewhere);
+            std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << text;
+            rewritten = true;
+          }
+        }
         std::ofstream(cue) << "go";
         const HostRun done = sheet.Finish();
+        if (rewritten) {
+          EXPECT_NE(ReadTextOf(rootPath(kIni)).find(elsewhere), std::string::npos) << done.output;
+        }
         if (HostRun list = Run({"printer", "list"}); list.code != 0) {
           HostRun finished = RunNamed(list.output);
           EXPECT_EQ(finished.code, 0) << list.output << finished.output;
@@ -444,8 +461,11 @@ TEST_F(DamagedUserSettings, ASheetAtWorkWhileTheRepairRunsKeepsOrTellsItsChange)
           EXPECT_NE(stored(c.change), told) << done.output << repair.output;
         } else {
           // Stored before the repair read the file: the repair keeps it,
-          // whatever the sheet meets as it closes.
+          // whatever the sheet meets as it closes; the user changed nothing
+          // after it, so closing stores and tells nothing.
           EXPECT_TRUE(stored(c.change)) << done.output << repair.output;
+          EXPECT_EQ(done.output.find(refused), std::string::npos) << done.output;
+          EXPECT_EQ(done.code, 0) << done.output;
         }
         HostRun list = Run({"printer", "list"});
         EXPECT_EQ(list.code, 0) << list.output;

@@ -388,11 +388,12 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
       {"one the delete moves up, the next preset's entry at its place then",
        pickInMaintenance + "click 1007 8\ncancel\n", 3, deleteFirst, false, {2, 3, 4}, {2, 3, 4}, false},
       // The file cannot be used: the load held in it finds another preset
-      // under the key it read and takes no file from it; the preset itself,
-      // picked again where it stands now, is what loses its file (two
-      // messages: the list changed, the file cannot be used). A load that
-      // comes first takes the file from the preset's own entry (one message),
-      // and the other sheet's change then finds that entry changed.
+      // under the key it read, takes no file from it and says that the list
+      // changed; the preset itself, where it stands now, keeps its entry (the
+      // lists drawn again picture it greyed and change nothing) until the
+      // user picks it. A load that comes first takes the file from the
+      // preset's own entry (one message), and the other sheet's change then
+      // finds that entry changed.
       {"one of another model that the delete moves up", pickInMaintenance + "click 1007 8\ncancel\n", 3, deleteFirst,
        true, {2, 3, 4}, {2, 3, 4}, false},
       {"one of another model that the delete moves up, picked in the Favorites list",
@@ -441,10 +442,9 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
         std::remove(written.c_str());
         std::string steps = c.steps;
         steps.replace(steps.find("{N}"), 3, "{" + std::to_string(c.loaded) + "}");
-        // The loading sheet's messages: another model's file is told, and,
+        // The loading sheet's message: another model's file is told, or,
         // held in the load while the list changed, the change.
-        steps = fill(steps, '%', !c.otherModel ? "" : loadFirst ? "answer ok\n"
-                                                                : "answer ok\nanswer ok\n");
+        steps = fill(steps, '%', c.otherModel ? "answer ok\n" : "");
         const std::string other =
             fill(fill(c.other, '%', loadFirst ? "await C:\\_zolp\\other\n" : ""), '^',
                  loadFirst && c.otherRefused ? "answer ok\n" : "");
@@ -506,7 +506,7 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
         std::vector<std::pair<std::string, std::string>> expected{start.entries[0]};
         for (int i : loadFirst ? c.orderLoadFirst : c.order) {
           expected.push_back(listed.entries[size_t(i)]);
-          if (c.otherModel && i == c.loaded) expected.back().second.clear();
+          if (c.otherModel && loadFirst && i == c.loaded) expected.back().second.clear();
         }
         EXPECT_EQ(Presets("Office"), expected) << "the list both sheets leave";
         const std::string changed = "The list was changed in another window meanwhile. Nothing was changed";

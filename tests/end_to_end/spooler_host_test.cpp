@@ -1426,7 +1426,8 @@ TEST_F(HostProgram, AddSaysWhatTheCompilerDropped) {
 
 // The pictures of the sheets are the pages the sheets show: a page the
 // printer's description leaves out (the sample has no mailbox, so no page to
-// name its bins) has no picture.
+// name its bins) has no picture. Drawing them changes nothing: a preset
+// whose file is another model's keeps its entry, and every page is pictured.
 TEST_F(HostProgram, PicturesShowThePagesTheSheetsShow) {
   ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
   const std::string env = "ZOLP_WINROOT=" + Quote(root());
@@ -1434,10 +1435,19 @@ TEST_F(HostProgram, PicturesShowThePagesTheSheetsShow) {
                       SourcePath("samples/KQ5CE1A0.dat"), "--driver", "ZOLP Office 4570"},
                      env);
   ASSERT_EQ(add.code, 0) << add.output;
+  const std::string preset = rootPath("c/_zolp/KQ5CP02.zsr");
+  std::string text = ReadTextOf(preset);
+  const size_t machine = text.find("ZstMachine=");
+  ASSERT_NE(machine, std::string::npos);
+  text.replace(machine, text.find("\r\n", machine) - machine, "ZstMachine=1");
+  std::ofstream(preset, std::ios::binary | std::ios::trunc) << text;
+  const std::string ini = ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini"));
+  ASSERT_NE(ini.find("KQ5CP02.zsr"), std::string::npos);
   const std::string folder = root() + "/pictures";
   std::filesystem::create_directories(folder);
   HostRun r = Host({"ui", "ZOLP Demo", "--pictures", folder}, env);
   ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini")), ini);
   for (const char* page : {"page-1001.png", "page-1010.png", "page-1011.png", "page-1008.png", "page-4019.png"})
     EXPECT_TRUE(std::filesystem::exists(folder + "/" + page)) << page << "\n"
                                                               << r.output;

@@ -237,10 +237,16 @@ ZOLP_COMMAND_HANDLER(PresetListCommand) {
   if (!LoadListItem(ctx, control, int(index))) {
     // Nothing was applied. The maintenance list selects the preset all the
     // same, so that it can be deleted or saved again (its field is no preset
-    // choice of the settings); another list shows the preset chosen before.
+    // choice of the settings), and its edits show that preset's name and
+    // comment, as the list holds them now; another list shows the preset
+    // chosen before.
     PopSettingsUndo(ctx, 0);
-    if (control->controlId == kControl_MAINTENANCE_ICONLIST)
+    if (control->controlId == kControl_MAINTENANCE_ICONLIST) {
       SetFieldChoice(ctx, control->field.entry, uint32_t(SendMessageW(control->window, LB_GETITEMDATA, WPARAM(index), 0)));
+      WCHAR key[kListKeyChars];
+      ItemKey(control->window, int(index), key);
+      LoadPresetNameAndComment(ctx, key);
+    }
     UpdateListBox(ctx, page, control);
   } else if (ApplyControlValue(ctx, page, control, 0, 0)) {
     // Refused: back to the settings before the load, then the first preset.

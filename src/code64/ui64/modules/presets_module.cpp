@@ -587,6 +587,23 @@ bool RefuseChoiceWithUnkeptText(SettingsContext* ctx, PageRecord* page, ControlR
   return false;
 }
 
+// Whether the user typed into the name or comment edit since the program
+// last set their texts (a save stores both, so either counts).
+bool EditsTypedInto(SettingsContext* ctx, PageRecord* page) {
+  for (WORD id : {kControl_MAINTENANCE_EDIT_PRESETNAME, kControl_MAINTENANCE_EDIT_HELP}) {
+    const ControlRecord* edit = FindControlByControlId(ctx, page, id);
+    if (edit && edit->window && SendMessageW(edit->window, EM_GETMODIFY, 0, 0)) return true;
+  }
+  return false;
+}
+
+// The edits' texts as stored (or told refused): what the user types next is a change again.
+void EditsTaken(SettingsContext* ctx, PageRecord* page) {
+  for (WORD id : {kControl_MAINTENANCE_EDIT_PRESETNAME, kControl_MAINTENANCE_EDIT_HELP})
+    if (const ControlRecord* edit = FindControlByControlId(ctx, page, id); edit && edit->window)
+      SendMessageW(edit->window, EM_SETMODIFY, 0, 0);
+}
+
 int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, ControlRecord* edit,
                            WPARAM wParam, LPARAM lParam) {
   const WORD code = HIWORD(wParam);
@@ -594,7 +611,10 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
   DispatchControlCommand(ctx, page, edit, wParam, lParam);
   if (code == EN_CHANGE) return 1;
   const int s = PresetListSelection(list);
-  if (s <= 0 || !NameAcceptable(ctx, page, list, edit->controlId, s)) return 1;
+  // Edits left as the program filled them store nothing (a save would put
+  // the settings shown into the preset's file) and tell nothing, whatever
+  // other sheets did to the list meanwhile: the user changed nothing.
+  if (s <= 0 || !EditsTypedInto(ctx, page) || !NameAcceptable(ctx, page, list, edit->controlId, s)) return 1;
   int found = -1, saved = 0;
   {
     // The preset picked, wherever other sheets moved it since, saved in the
@@ -606,6 +626,7 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
       RecordRenamedPreset(ctx, found);
     }
   }
+  EditsTaken(ctx, page);
   if (found < 0) return TellListChanged(ctx, page, list, s);
   if (found == 0) return 1;
   if (found != s) ShowPresetChosen(ctx, list, found);

@@ -289,18 +289,19 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
   WCHAR refused[MAX_PATH + 1] = {};
   if (unusable) {
     SetContextLastError(ctx, 0);
+    // A picture changes nothing and tells nothing: the entry stays for the
+    // user's own pick, and the list greys it.
+    if (!tellUnusable) return kPresetUnusable;
     // Nothing of the file was applied; another preset at the key now is
     // none of this load's.
     if (!EmptyEntryAsRead(ctx, key, entry)) {
-      if (tellUnusable) {
-        // Told, and the lists show what is stored now.
-        ShowExclamationMessage(ctx, nullptr, kString_ListChanged, MB_OK);
-        RefreshPresetCombos(ctx);
-      }
+      // Told, and the lists show what is stored now.
+      ShowExclamationMessage(ctx, nullptr, kString_ListChanged, MB_OK);
+      RefreshPresetCombos(ctx);
       return kPresetUnusable;
     }
     // This sheet's own change: its later changes still find the entry.
-    if (tellUnusable) RecordRewrittenPresetKey(ctx, key);
+    RecordRewrittenPresetKey(ctx, key);
     WideCopy(refused, MAX_PATH + 1, path);
     ReadFirstPresetPath(ctx, path);
     read = RestoreSettingsFromFile(ctx->printer, path, kTransferSettings, ctx) != 0;

@@ -18,7 +18,8 @@ constexpr int kPresetUnusable = -1;
 // (kPresetUnusable).
 int UiLoadPreset(SettingsContext* ctx, const WCHAR* key);
 // The same for the preset list's pictures, drawn again and again: a preset
-// that cannot be used is not told (kPresetUnusable; the list greys it).
+// that cannot be used is not told and its entry not emptied (kPresetUnusable;
+// the list greys it).
 int UiLoadPresetForPicture(SettingsContext* ctx, const WCHAR* key);
 // The values under "<key>Name" and "<key>Comment" (up to 1025 characters)
 // into the preset name and comment fields, cut to the fields' sizes.

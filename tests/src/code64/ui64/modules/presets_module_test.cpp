@@ -154,6 +154,15 @@ class PresetsTest : public UiSheetTest {
                                    Ini(ctx, u"PresetList" + Number(k + 1) + suffix).c_str(), ini);
     WritePrivateProfileStringW(kPresetPrinter, u"Count", Number(n - 1).c_str(), ini);
   }
+  // Text typed over the whole of a maintenance edit (2145 the name, 2146 the
+  // comment), as a user types it; the field holds it as the edit stores it.
+  static void Type(SettingsContext* ctx, WORD id, const char16_t* text) {
+    HWND edit = FindControlByControlId(ctx, FindPageById(ctx, 1007), id)->window;
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CHAR, 0x08, 0);
+    for (const char16_t* c = text; *c; ++c) SendMessageW(edit, WM_CHAR, *c, 0);
+    SetText(ctx, id == 2145 ? kField_wdmPresetName : kField_wdmPresetComment, text);
+  }
   // A click on a control of the page as the page reports it to the modules.
   static int Press(SettingsContext* ctx, PageRecord* page, WORD id, WORD code = BN_CLICKED) {
     ControlRecord* control = FindControlByControlId(ctx, page, id);
@@ -491,7 +500,7 @@ TEST_F(PresetsTest, ChangesMadeAfterAnotherSheetDeletedAPresetActOnThePresetPick
     ui::ResetDriver();
     ui::AnswerMessageBox(IDOK);
     ui::AnswerMessageBox(IDOK);
-    SetText(ctx, kField_wdmPresetName, (u"Renamed " + Number(k.picked)).c_str());
+    Type(ctx, 2145, (u"Renamed " + Number(k.picked)).c_str());
     switch (k.action) {
       case kRename: Press(ctx, page, 2145, EN_KILLFOCUS); break;
       case kMoveUp: Press(ctx, page, 2143); break;
@@ -521,6 +530,58 @@ TEST_F(PresetsTest, ChangesMadeAfterAnotherSheetDeletedAPresetActOnThePresetPick
   }
 }
 
+// A preset whose file cannot be used, picked in Preset Maintenance, stays
+// selected (to be deleted or saved again), and the name and comment edits
+// show its own texts, not the preset's picked before. Leaving an edit the
+// user did not change stores nothing; a name typed is stored on that preset.
+TEST_F(PresetsTest, AnUnusablePresetPickedInMaintenanceShowsItsOwnTextsAndStoresOnlyWhatIsTyped) {
+  SettingsContext* ctx = PresetContext();
+  ASSERT_TRUE(ctx);
+  const struct Case {
+    const char* what;
+    void (*spoil)(const WCHAR* file);
+  } cases[] = {
+      {"a file of another model", [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, u"ZstMachine", u"110", file); }},
+      {"a file that no longer holds the printer's preset",
+       [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, nullptr, nullptr, file); }},
+      {"a file gone", [](const WCHAR* file) { DeleteFileW(file); }},
+  };
+  const std::string log = rootPath("writes.log");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ResetPresetList(ctx);
+    MakePresets(ctx, 3);
+    PageRecord* page = MaintenancePage(ctx);
+    ui::ResetDriver();
+    Pick(ctx, page, 1);
+    k.spoil(FileOf(2).c_str());
+    TransferPresetSnapshot(ctx, nullptr, 3);
+    for (int i = 0; i < 3; ++i) ui::AnswerMessageBox(IDOK);
+    Pick(ctx, page, 2);
+    const size_t told = Shown().size();
+    EXPECT_GE(told, 1u) << "the file that cannot be used is named";
+    EXPECT_EQ(Selected(ctx), 2);
+    EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 2");
+    EXPECT_EQ(Text(ctx, kField_wdmPresetComment), u"Comment 2");
+    const std::u16string file = Ini(ctx, u"PresetList2");
+    std::remove(log.c_str());
+    setenv("ZOLP_WRITE_LOG", log.c_str(), 1);
+    for (WORD edit : {WORD(2145), WORD(2146)}) EXPECT_EQ(Press(ctx, page, edit, EN_KILLFOCUS), 1);
+    unsetenv("ZOLP_WRITE_LOG");
+    std::ifstream written(log);
+    EXPECT_FALSE(written && written.peek() != EOF) << "edits left as they were store nothing";
+    EXPECT_EQ(Names(ctx), (std::vector<std::u16string>{u"Preset 0", u"Preset 1", u"Preset 2"}));
+    EXPECT_EQ(Ini(ctx, u"PresetList2"), file);
+    EXPECT_EQ(Ini(ctx, u"PresetList2Comment"), u"Comment 2");
+    EXPECT_EQ(Ini(ctx, u"PresetList1Comment"), u"Comment 1");
+    EXPECT_EQ(Shown().size(), told) << "and tell nothing";
+    Type(ctx, 2145, u"Renamed 2");
+    EXPECT_EQ(Press(ctx, page, 2145, EN_KILLFOCUS), 1);
+    EXPECT_EQ(Names(ctx), (std::vector<std::u16string>{u"Preset 0", u"Preset 1", u"Renamed 2"}));
+    EXPECT_EQ(Ini(ctx, u"PresetList2Comment"), u"Comment 2");
+  }
+}
+
 // A rename writes the list's name before the preset's file: a process ended
 // between the two leaves the file behind the list, never the list behind
 // the file. Either way round, the next load of the preset gives its file
@@ -536,7 +597,7 @@ TEST_F(PresetsTest, ARenameWritesTheListFirstAndALoadBringsTheFileLevelWithIt) {
     return std::u16string(text);
   };
   Pick(ctx, page, 2);
-  SetText(ctx, kField_wdmPresetName, u"Renamed 2");
+  Type(ctx, 2145, u"Renamed 2");
   const std::string log = rootPath("writes.log");
   std::remove(log.c_str());
   setenv("ZOLP_WRITE_LOG", log.c_str(), 1);
@@ -751,13 +812,13 @@ TEST_F(PresetsTest, AnEmptyNameIsRefusedFromTheNameEditOnly) {
   ASSERT_TRUE(ctx);
   PageRecord* page = MaintenancePage(ctx);
   SelectItem(ctx, 2);
-  SetText(ctx, kField_wdmPresetName, u"Renamed");
-  SetText(ctx, kField_wdmPresetComment, u"new words");
+  Type(ctx, 2145, u"Renamed");
+  Type(ctx, 2146, u"new words");
   ui::ResetDriver();
   EXPECT_EQ(Press(ctx, page, 2146, EN_KILLFOCUS), 1);
   EXPECT_EQ(Ini(ctx, u"PresetList2Name"), u"Renamed");
   EXPECT_EQ(Ini(ctx, u"PresetList2Comment"), u"new words");
-  SetText(ctx, kField_wdmPresetName, u"");
+  Type(ctx, 2145, u"");
   EXPECT_EQ(Press(ctx, page, 2146, EN_KILLFOCUS), 1);
   EXPECT_TRUE(ui::MessageBoxLog().empty()) << "the comment edit refuses without a word";
   ui::AnswerMessageBox(IDOK);
@@ -766,7 +827,7 @@ TEST_F(PresetsTest, AnEmptyNameIsRefusedFromTheNameEditOnly) {
   EXPECT_EQ(Ini(ctx, u"PresetList2Name"), u"Renamed") << "the empty name is not stored";
   // Preset 0 is never written.
   SelectItem(ctx, 0);
-  SetText(ctx, kField_wdmPresetName, u"Changed");
+  Type(ctx, 2145, u"Changed");
   EXPECT_EQ(Press(ctx, page, 2145, EN_KILLFOCUS), 1);
   EXPECT_EQ(Ini(ctx, u"PresetList0Name"), u"Preset 0");
 }
@@ -869,28 +930,40 @@ TEST_F(PresetsTest, ThePresetListLoadsTheChosenPresetAndDrawsWithoutChangingTheS
   EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 2");
   EXPECT_EQ(depth(), undo) << "the undo level of the load is dropped";
   EXPECT_EQ(PresetListCommand(ctx, page, list, MAKEWPARAM(2001, LBN_DBLCLK), 0), 0);
-  // Drawing pictures each preset for a moment: afterwards all is as before.
+  // Drawing pictures each preset for a moment: afterwards all is as before,
+  // for a preset whose file is another model's too (greyed: it tells
+  // nothing and keeps its entry, which the user's own pick alone empties).
   SetOptionValue(ctx, kField_zdmOutputTrayID, 7);
   const COLORREF back = ctx->workArea->pictures.background;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 100);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  for (UINT state : {UINT(0), UINT(ODS_SELECTED)}) {
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_LISTBOX;
-    item.CtlID = kControl_PRESET_ICONLIST;
-    item.itemID = 1;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.itemState = state;
-    item.hwndItem = list->window;
-    item.hDC = dc;
-    item.rcItem = {0, 0, 200, 100};
-    item.itemData = kFirstPreset + 1;
-    EXPECT_EQ(PresetListMessage(ctx, page, list, WM_DRAWITEM, 2001, LPARAM(&item)), 1);
-    EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 7u);
-    EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), kFirstPreset + 2);
-    EXPECT_EQ(depth(), undo);
-    EXPECT_EQ(ctx->workArea->pictures.background, back);
+  ui::ResetDriver();
+  for (const bool foreign : {false, true}) {
+    for (UINT state : {UINT(0), UINT(ODS_SELECTED)}) {
+      SCOPED_TRACE(foreign ? "a file of another model" : "the preset's own file");
+      if (foreign) {
+        WritePrivateProfileStringW(kPresetPrinter, u"ZstMachine", u"110", FileOf(1).c_str());
+        TransferPresetSnapshot(ctx, nullptr, 3);  // the file read again
+      }
+      DRAWITEMSTRUCT item{};
+      item.CtlType = ODT_LISTBOX;
+      item.CtlID = kControl_PRESET_ICONLIST;
+      item.itemID = 1;
+      item.itemAction = ODA_DRAWENTIRE;
+      item.itemState = state;
+      item.hwndItem = list->window;
+      item.hDC = dc;
+      item.rcItem = {0, 0, 200, 100};
+      item.itemData = kFirstPreset + 1;
+      EXPECT_EQ(PresetListMessage(ctx, page, list, WM_DRAWITEM, 2001, LPARAM(&item)), 1);
+      EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 7u);
+      EXPECT_EQ(GetOptionChoice(ctx, kField_zdmPresetNo), kFirstPreset + 2);
+      EXPECT_EQ(depth(), undo);
+      EXPECT_EQ(ctx->workArea->pictures.background, back);
+      EXPECT_EQ(Ini(ctx, u"PresetList1"), FileOf(1));
+      EXPECT_TRUE(Shown().empty());
+    }
   }
   SelectObject(dc, old);
   DeleteObject(bitmap);

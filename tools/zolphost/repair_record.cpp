@@ -22,7 +22,7 @@ namespace {
 
 constexpr char kMagic[4] = {'Z', 'H', 'R', 'R'};
 // 2: the record names its printer and the state it was written in.
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kRecordFormat = 2;
 constexpr size_t kHeader = 12;  // magic, version, check
 constexpr uint32_t kRepairsDevmode = 1;
 constexpr uint32_t kDevmodeDone = 2;
@@ -144,7 +144,7 @@ RecordRead LoadRepairRecord(const std::u16string& printer, RepairRecord* record,
   std::memcpy(&version, bytes.data() + 4, 4);
   std::memcpy(&check, bytes.data() + 8, 4);
   const std::string_view body = std::string_view(bytes).substr(kHeader);
-  if (version != kVersion)
+  if (version != kRecordFormat)
     return *why = "it is of another form (version " + std::to_string(version) + ")", RecordRead::kDamaged;
   if (check != Check(body)) return *why = "its bytes are not those written (cut short or changed)", RecordRead::kDamaged;
   *why = "its parts do not fit its length";
@@ -216,7 +216,7 @@ bool SaveRepairRecord(const std::u16string& printer, const RepairRecord& record)
   PutU32(body, uint32_t(record.presetFiles.size()));
   for (const std::u16string& file : record.presetFiles) PutText(body, file);
   std::string bytes(kMagic, 4);
-  PutU32(bytes, kVersion);
+  PutU32(bytes, kRecordFormat);
   PutU32(bytes, Check(body));
   bytes += body;
   return zolp::WriteFileAtomically(RecordPath(printer),

@@ -24,6 +24,7 @@
 #include "ini/profile_rewrite.h"
 #include "input_files.h"
 #include "installed_description.h"
+#include "listed_files_damage.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
@@ -382,7 +383,7 @@ void WarnGeometryGaps(const std::vector<BYTE>& description) {
 // damaged: what RepairPrinter mends.
 bool NeedsRepair(const zolp::PrinterRecord& printer) {
   return !zolp::StoredSettingsDamage(printer.name).empty() || !InstalledDescriptionDamage(printer, nullptr).empty() ||
-         !UserSettingsDamage(printer).empty();
+         !UserSettingsDamage(printer).empty() || !ListedFilesDamage(printer).empty();
 }
 
 
@@ -893,6 +894,9 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     if (const int failed = RepairUserSettings(printer, userDamage, record); failed) return failed;
   if (!RemoveRepairRecord(printer.name))
     return Fail("cannot repair printer '" + name + "': the record of the repair cannot be removed from its folder");
+  // The settings files the lists name, emptied or unreadable, once the lists
+  // are whole: each mended in one step of its own.
+  if (std::string error; !MendListedFiles(printer, &error)) return Fail("cannot repair printer '" + name + "': " + error);
   // Printer data a record that cannot be read held are not known: they
   // stay as the printer holds them.
   if (record.earlierUnread)
@@ -1140,6 +1144,11 @@ int PrinterList(const Args& args) {
       anyDamaged = true;
     }
     for (const std::string& why : UserSettingsDamage(p)) {
+      std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
+                  zolphost::Printable(RepairCommand(p, {})).c_str());
+      anyDamaged = true;
+    }
+    for (const std::string& why : ListedFilesDamage(p)) {
       std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
                   zolphost::Printable(RepairCommand(p, {})).c_str());
       anyDamaged = true;

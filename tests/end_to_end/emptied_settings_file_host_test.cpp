@@ -1,0 +1,160 @@
+// A settings file that the printers' lists name, emptied or left unreadable
+// as a crash or a full disk leaves it, on a machine of two printers of one
+// model: `printer list` names it and fails, with the command that mends it;
+// that command writes a model's file again with the set of each printer
+// whose list names it, and leaves a user's preset, which nothing can
+// restore, listed without its file; then the list passes. The repair killed
+// after each of its writes leaves the file whole or named.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+#include "host_run.h"
+#include "test_root.h"
+
+namespace {
+
+constexpr char kIni[] = "c/_zolp/KQ5CE170.ini";
+const char* const kPrinters[] = {"ZOLP Demo", "Other Printer"};
+
+// A section of an INI file's text, from its header to the next one;
+// "(none)" when the text has none.
+std::string SectionOf(const std::string& text, const std::string& name) {
+  const size_t at = text.find("[" + name + "]\r\n");
+  if (at == std::string::npos) return "(none)";
+  const size_t end = text.find("\r\n[", at + 1);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
+// The section with the value of `key` emptied, as the sheet empties the file
+// of a preset it cannot use.
+std::string WithEntryEmptied(std::string section, const std::string& key) {
+  const size_t at = section.find("\r\n" + key + "=");
+  if (at == std::string::npos) return section + "(no " + key + ")";
+  const size_t from = at + key.size() + 3;
+  return section.erase(from, section.find("\r\n", from) - from);
+}
+
+class EmptiedSettingsFile : public HostPrintersTest {
+ protected:
+  void SetUp() override {
+    HostPrintersTest::SetUp();
+    InstallPrinters("samples/KQ5CE1A0.dat", {kPrinters[0], kPrinters[1]});
+  }
+  HostRun Run(const std::vector<std::string>& args) { return Host(args, env_); }
+  // The command the output names for the printer, run as a person types it.
+  HostRun RunNamed(const std::string& told, const std::string& printer, const std::string& env = "") {
+    const std::string lead = "repair it with: zolphost ";
+    const size_t at = told.find(lead + "printer add '" + printer + "'");
+    if (at == std::string::npos) return {-1, "no command named"};
+    const size_t from = at + lead.size();
+    const std::string command = "ZOLP_WINROOT=" + Quote(root()) + " " + env + " " +
+                                Quote(BinaryPath("bin/zolphost")) + " " + told.substr(from, told.find('\n', from) - from) +
+                                " 2>&1";
+    HostRun run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.output.append(chunk, n);
+    run.code = WEXITSTATUS(pclose(pipe));
+    return run;
+  }
+};
+
+TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
+  // The user's own preset on the first printer: the Draft preset saved anew
+  // as "Mine" on the Favorites page, the eighth of its list.
+  const std::string script = root() + "/steps.txt";
+  std::ofstream(script) << "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Mine\n"
+                           "click 1032 1\nok\n";
+  ASSERT_EQ(Run({"ui", kPrinters[0], "--script", script}).code, 0);
+  ASSERT_NE(ReadTextOf(rootPath(kIni)).find("PresetList7=C:\\_zolp\\user0000.zst\r\n"), std::string::npos);
+  struct Case {
+    const char* name;
+    const char* file;       // in C:\_zolp
+    std::string left;       // what the damage left of it
+    const char* entry;      // the entry of the list that names it
+    const char* repaired;   // what the repair says of it
+    const char* emptied;    // the entry's key the repair leaves without a file, in the first printer's list
+  } cases[] = {
+      {"a model's preset emptied", "KQ5CP02.zsr", "", "preset 'Two-Sided'",
+       "  written:     preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr): its file was empty or could not be read; written "
+       "again from the driver's C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CP02.zsd",
+       ""},
+      {"a model's preset unreadable", "KQ5CP02.zsr",
+       std::string(ReadTextOf(rootPath("c/_zolp/KQ5CP02.zsr")).size(), '\0'), "preset 'Two-Sided'",
+       "  written:     preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr)", ""},
+      {"a quality emptied", "KQ5CQ01.zsr", "", "quality list 'Office Documents'",
+       "  written:     quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file was empty or could not be "
+       "read; written again from the driver's C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CQ01.zsq",
+       ""},
+      {"the user's preset emptied", "user0000.zst", "", "preset 'Mine'",
+       "  reset:       preset 'Mine' (C:\\_zolp\\user0000.zst): its file is empty or cannot be read, and nothing "
+       "holds its settings",
+       "PresetList7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = rootPath(std::string("c/_zolp/") + c.file);
+    const std::string whole = ReadTextOf(file), ini = ReadTextOf(rootPath(kIni));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.left;
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 1) << list.output;
+    EXPECT_NE(list.output.find("  damaged:     the settings file C:\\_zolp\\" + std::string(c.file) + " of its " +
+                               c.entry + " is empty or cannot be read; repair it with: zolphost printer add '" +
+                               kPrinters[0] + "'"),
+              std::string::npos)
+        << list.output;
+    HostRun repaired = RunNamed(list.output, kPrinters[0]);
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    EXPECT_NE(repaired.output.find(c.repaired), std::string::npos) << repaired.output;
+    HostRun after = Run({"printer", "list"});
+    EXPECT_EQ(after.code, 0) << after.output;
+    // Each printer's set in the file and its lists: a model's file holds
+    // both sets again; the user's stays as the damage left it, and only its
+    // entry in the first printer's list names no file.
+    const std::string now = ReadTextOf(file), iniNow = ReadTextOf(rootPath(kIni));
+    const bool fromModel = !c.emptied[0];
+    if (!fromModel) {
+      EXPECT_EQ(now, c.left);
+    }
+    for (const std::string printer : kPrinters) {
+      SCOPED_TRACE(printer);
+      if (fromModel) {
+        EXPECT_EQ(SectionOf(now, printer), SectionOf(whole, printer));
+      }
+      const std::string own = SectionOf(ini, printer);
+      EXPECT_EQ(SectionOf(iniNow, printer), printer == kPrinters[0] && !fromModel ? WithEntryEmptied(own, c.emptied) : own);
+    }
+  }
+}
+
+TEST_F(EmptiedSettingsFile, ARepairKilledAtAnyWriteLeavesTheFileWholeOrNamed) {
+  const std::string file = rootPath("c/_zolp/KQ5CP02.zsr");
+  const std::string whole = ReadTextOf(file);
+  bool finished = false;
+  for (int write = 1; !finished && write < 40; ++write) {
+    SCOPED_TRACE("killed after write " + std::to_string(write));
+    std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
+    HostRun killed =
+        RunNamed(Run({"printer", "list"}).output, kPrinters[0], "ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+    finished = killed.code == 0;
+    // What the kill left is whole, or named with the command that finishes it.
+    HostRun list = Run({"printer", "list"});
+    if (list.code != 0) {
+      EXPECT_NE(list.output.find("the settings file C:\\_zolp\\KQ5CP02.zsr of its preset 'Two-Sided' is empty"),
+                std::string::npos)
+          << list.output;
+      EXPECT_EQ(RunNamed(list.output, kPrinters[0]).code, 0);
+      EXPECT_EQ(Run({"printer", "list"}).code, 0);
+    }
+    for (const std::string printer : kPrinters)
+      EXPECT_EQ(SectionOf(ReadTextOf(file), printer), SectionOf(whole, printer)) << printer;
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_FALSE(std::filesystem::exists(file + ".repair"));
+}
+
+}  // namespace

@@ -71,6 +71,10 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
                            "click 1032 1\nok\n";
   ASSERT_EQ(Run({"ui", kPrinters[0], "--script", script}).code, 0);
   ASSERT_NE(ReadTextOf(rootPath(kIni)).find("PresetList7=C:\\_zolp\\user0000.zst\r\n"), std::string::npos);
+  // As installed and used, with each printer's set in the model's files, the
+  // printers are whole.
+  HostRun fresh = Run({"printer", "list"});
+  EXPECT_EQ(fresh.code, 0) << fresh.output;
   struct Case {
     const char* name;
     const char* file;       // in C:\_zolp

@@ -179,8 +179,8 @@ bool MendListedFiles(const zolp::PrinterRecord& printer, std::string* error) {
     }
     const std::string file = Printable(zolp::Utf16ToUtf8(e.path));
     if (!e.preset) {
-      std::printf("  not restored: %s (%s): its file is empty or cannot be read, and the driver has no file it "
-                  "copies\n",
+      std::printf("  not mended:  %s (%s): its file is empty or cannot be read, and the driver's folder holds no "
+                  "file of its name to write it again from\n",
                   Printable(EntryText(e)).c_str(), file.c_str());
       continue;
     }
@@ -192,7 +192,7 @@ bool MendListedFiles(const zolp::PrinterRecord& printer, std::string* error) {
       return *error = "its user settings " + zolp::Utf16ToUtf8(ini) + " cannot be written", false;
     std::printf("  reset:       %s (%s): its file is empty or cannot be read, and nothing holds its settings to "
                 "restore it from: the preset stays listed without a file, as the sheet leaves a preset it cannot "
-                "use (Preset Maintenance deletes it)\n",
+                "use (Preset Maintenance can delete it)\n",
                 Printable(EntryText(e)).c_str(), file.c_str());
   }
   return true;

@@ -77,11 +77,11 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
   EXPECT_EQ(fresh.code, 0) << fresh.output;
   struct Case {
     const char* name;
-    const char* file;       // in C:\_zolp
-    std::string left;       // what the damage left of it
-    const char* entry;      // the entry of the list that names it
-    const char* repaired;   // what the repair says of it
-    const char* emptied;    // the entry's key the repair leaves without a file, in the first printer's list
+    const char* file;      // in C:\_zolp
+    std::string left;      // what the damage left of it
+    const char* entry;     // the entry of the list that names it
+    const char* repaired;  // what the repair says of it
+    const char* emptied;   // the entry's key the repair leaves without a file, in the first printer's list
   } cases[] = {
       {"a model's preset emptied", "KQ5CP02.zsr", "", "preset 'Two-Sided'",
        "  written:     preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr): its file was empty or could not be read; written "
@@ -116,22 +116,23 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
     EXPECT_NE(repaired.output.find(c.repaired), std::string::npos) << repaired.output;
     HostRun after = Run({"printer", "list"});
     EXPECT_EQ(after.code, 0) << after.output;
-    // Each printer's set in the file and its lists: a model's file holds
-    // both sets again; the user's stays as the damage left it, and only its
-    // entry in the first printer's list names no file.
-    const std::string now = ReadTextOf(file), iniNow = ReadTextOf(rootPath(kIni));
+    // Each printer's set in the file and the user settings: a model's file
+    // holds both sets again; the user's stays as the damage left it, and of
+    // the user settings only that entry of the first printer's list changed,
+    // to name no file.
+    const std::string now = ReadTextOf(file);
     const bool fromModel = !c.emptied[0];
-    if (!fromModel) {
+    if (fromModel) {
+      for (const std::string printer : kPrinters) EXPECT_EQ(SectionOf(now, printer), SectionOf(whole, printer)) << printer;
+    } else {
       EXPECT_EQ(now, c.left);
     }
-    for (const std::string printer : kPrinters) {
-      SCOPED_TRACE(printer);
-      if (fromModel) {
-        EXPECT_EQ(SectionOf(now, printer), SectionOf(whole, printer));
-      }
-      const std::string own = SectionOf(ini, printer);
-      EXPECT_EQ(SectionOf(iniNow, printer), printer == kPrinters[0] && !fromModel ? WithEntryEmptied(own, c.emptied) : own);
+    std::string expected = ini;
+    if (!fromModel) {
+      const std::string own = SectionOf(ini, kPrinters[0]);
+      expected.replace(expected.find(own), own.size(), WithEntryEmptied(own, c.emptied));
     }
+    EXPECT_EQ(ReadTextOf(rootPath(kIni)), expected);
   }
 }
 

@@ -146,10 +146,11 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::u16string& source,
     DeleteFileW(made.c_str());
     return *error = "the new file cannot take the place of " + file, false;
   }
-  std::printf("  written:     %s (%s): its file was empty or could not be read; written again from the driver's %s "
-              "with the sets of the printers whose lists name it (%s)\n",
-              Printable(EntryText(e)).c_str(), Printable(file).c_str(), Printable(zolp::Utf16ToUtf8(source)).c_str(),
-              Printable(names).c_str());
+  std::printf(
+      "  written:     %s (%s): its file was empty or could not be read; written again from the driver's %s "
+      "with the sets of the printers whose lists name it (%s)\n",
+      Printable(EntryText(e)).c_str(), Printable(file).c_str(), Printable(zolp::Utf16ToUtf8(source)).c_str(),
+      Printable(names).c_str());
   return true;
 }
 
@@ -179,9 +180,10 @@ bool MendListedFiles(const zolp::PrinterRecord& printer, std::string* error) {
     }
     const std::string file = Printable(zolp::Utf16ToUtf8(e.path));
     if (!e.preset) {
-      std::printf("  not mended:  %s (%s): its file is empty or cannot be read, and the driver's folder holds no "
-                  "file of its name to write it again from\n",
-                  Printable(EntryText(e)).c_str(), file.c_str());
+      std::printf(
+          "  not mended:  %s (%s): its file is empty or cannot be read, and the driver's folder holds no "
+          "file of its name to write it again from\n",
+          Printable(EntryText(e)).c_str(), file.c_str());
       continue;
     }
     // What the sheet does with a preset whose file it cannot use: the entry
@@ -190,10 +192,11 @@ bool MendListedFiles(const zolp::PrinterRecord& printer, std::string* error) {
     WriteIniString(printer.name.c_str(), e.key.c_str(), u"", ini.c_str());
     if (!gather.CommitOwn())
       return *error = "its user settings " + zolp::Utf16ToUtf8(ini) + " cannot be written", false;
-    std::printf("  reset:       %s (%s): its file is empty or cannot be read, and nothing holds its settings to "
-                "restore it from: the preset stays listed without a file, as the sheet leaves a preset it cannot "
-                "use (Preset Maintenance can delete it)\n",
-                Printable(EntryText(e)).c_str(), file.c_str());
+    std::printf(
+        "  reset:       %s (%s): its file is empty or cannot be read, and nothing holds its settings to "
+        "restore it from: the preset stays listed without a file, as the sheet leaves a preset it cannot "
+        "use (Preset Maintenance can delete it)\n",
+        Printable(EntryText(e)).c_str(), file.c_str());
   }
   return true;
 }

@@ -896,7 +896,8 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     return Fail("cannot repair printer '" + name + "': the record of the repair cannot be removed from its folder");
   // The settings files the lists name, emptied or unreadable, once the lists
   // are whole: each mended in one step of its own.
-  if (std::string error; !MendListedFiles(printer, &error)) return Fail("cannot repair printer '" + name + "': " + error);
+  if (std::string error; !MendListedFiles(printer, &error))
+    return Fail("cannot repair printer '" + name + "': " + error);
   // Printer data a record that cannot be read held are not known: they
   // stay as the printer holds them.
   if (record.earlierUnread)

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr char kIni[] = "c/_zolp/KQ5CE170.ini";
-const char* const kPrinters[] = {"ZOLP Demo", "Other Printer"};
+constexpr char kMachineSettingsIni[] = "c/_zolp/KQ5CE170.ini";
+const char* const kModelsPrinters[] = {"ZOLP Demo", "Other Printer"};
 
 // A section of an INI file's text, from its header to the next one;
 // "(none)" when the text has none.
-std::string SectionOf(const std::string& text, const std::string& name) {
+std::string IniSectionText(const std::string& text, const std::string& name) {
   const size_t at = text.find("[" + name + "]\r\n");
   if (at == std::string::npos) return "(none)";
   const size_t end = text.find("\r\n[", at + 1);
@@ -41,7 +41,7 @@ class EmptiedSettingsFile : public HostPrintersTest {
  protected:
   void SetUp() override {
     HostPrintersTest::SetUp();
-    InstallPrinters("samples/KQ5CE1A0.dat", {kPrinters[0], kPrinters[1]});
+    InstallPrinters("samples/KQ5CE1A0.dat", {kModelsPrinters[0], kModelsPrinters[1]});
   }
   HostRun Run(const std::vector<std::string>& args) { return Host(args, env_); }
   // The command the output names for the printer, run as a person types it.
@@ -69,8 +69,8 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
   const std::string script = root() + "/steps.txt";
   std::ofstream(script) << "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Mine\n"
                            "click 1032 1\nok\n";
-  ASSERT_EQ(Run({"ui", kPrinters[0], "--script", script}).code, 0);
-  ASSERT_NE(ReadTextOf(rootPath(kIni)).find("PresetList7=C:\\_zolp\\user0000.zst\r\n"), std::string::npos);
+  ASSERT_EQ(Run({"ui", kModelsPrinters[0], "--script", script}).code, 0);
+  ASSERT_NE(ReadTextOf(rootPath(kMachineSettingsIni)).find("PresetList7=C:\\_zolp\\user0000.zst\r\n"), std::string::npos);
   // As installed and used, with each printer's set in the model's files, the
   // printers are whole.
   HostRun fresh = Run({"printer", "list"});
@@ -102,16 +102,16 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = rootPath(std::string("c/_zolp/") + c.file);
-    const std::string whole = ReadTextOf(file), ini = ReadTextOf(rootPath(kIni));
+    const std::string whole = ReadTextOf(file), ini = ReadTextOf(rootPath(kMachineSettingsIni));
     std::ofstream(file, std::ios::binary | std::ios::trunc) << c.left;
     HostRun list = Run({"printer", "list"});
     EXPECT_EQ(list.code, 1) << list.output;
     EXPECT_NE(list.output.find("  damaged:     the settings file C:\\_zolp\\" + std::string(c.file) + " of its " +
                                c.entry + " is empty or cannot be read; repair it with: zolphost printer add '" +
-                               kPrinters[0] + "'"),
+                               kModelsPrinters[0] + "'"),
               std::string::npos)
         << list.output;
-    HostRun repaired = RunNamed(list.output, kPrinters[0]);
+    HostRun repaired = RunNamed(list.output, kModelsPrinters[0]);
     EXPECT_EQ(repaired.code, 0) << repaired.output;
     EXPECT_NE(repaired.output.find(c.repaired), std::string::npos) << repaired.output;
     HostRun after = Run({"printer", "list"});
@@ -123,16 +123,16 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
     const std::string now = ReadTextOf(file);
     const bool fromModel = !c.emptied[0];
     if (fromModel) {
-      for (const std::string printer : kPrinters) EXPECT_EQ(SectionOf(now, printer), SectionOf(whole, printer)) << printer;
+      for (const std::string printer : kModelsPrinters) EXPECT_EQ(IniSectionText(now, printer), IniSectionText(whole, printer)) << printer;
     } else {
       EXPECT_EQ(now, c.left);
     }
     std::string expected = ini;
     if (!fromModel) {
-      const std::string own = SectionOf(ini, kPrinters[0]);
+      const std::string own = IniSectionText(ini, kModelsPrinters[0]);
       expected.replace(expected.find(own), own.size(), WithEntryEmptied(own, c.emptied));
     }
-    EXPECT_EQ(ReadTextOf(rootPath(kIni)), expected);
+    EXPECT_EQ(ReadTextOf(rootPath(kMachineSettingsIni)), expected);
   }
 }
 
@@ -144,7 +144,7 @@ TEST_F(EmptiedSettingsFile, ARepairKilledAtAnyWriteLeavesTheFileWholeOrNamed) {
     SCOPED_TRACE("killed after write " + std::to_string(write));
     std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
     HostRun killed =
-        RunNamed(Run({"printer", "list"}).output, kPrinters[0], "ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+        RunNamed(Run({"printer", "list"}).output, kModelsPrinters[0], "ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
     finished = killed.code == 0;
     // What the kill left is whole, or named with the command that finishes it.
     HostRun list = Run({"printer", "list"});
@@ -152,11 +152,11 @@ TEST_F(EmptiedSettingsFile, ARepairKilledAtAnyWriteLeavesTheFileWholeOrNamed) {
       EXPECT_NE(list.output.find("the settings file C:\\_zolp\\KQ5CP02.zsr of its preset 'Two-Sided' is empty"),
                 std::string::npos)
           << list.output;
-      EXPECT_EQ(RunNamed(list.output, kPrinters[0]).code, 0);
+      EXPECT_EQ(RunNamed(list.output, kModelsPrinters[0]).code, 0);
       EXPECT_EQ(Run({"printer", "list"}).code, 0);
     }
-    for (const std::string printer : kPrinters)
-      EXPECT_EQ(SectionOf(ReadTextOf(file), printer), SectionOf(whole, printer)) << printer;
+    for (const std::string printer : kModelsPrinters)
+      EXPECT_EQ(IniSectionText(ReadTextOf(file), printer), IniSectionText(whole, printer)) << printer;
   }
   EXPECT_TRUE(finished);
   EXPECT_FALSE(std::filesystem::exists(file + ".repair"));

@@ -1141,6 +1141,54 @@ TEST_F(ChosenSettingsPrint, ThePagesNameThePresetTheSettingsCameFrom) {
   EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;
 }
 
+// The Two-Sided preset picked when its file is another model's, with Draft
+// chosen before, on each path that picks a preset: preset 0 is loaded in its
+// place, and the Favorites list and each page's preset name edit name it.
+TEST_F(ChosenSettingsPrint, APresetOfAnotherModelPickedGivesTheFirstPresetByName) {
+  const std::string ini = rootPath("c/_zolp/KQ5CE170.ini"), file = rootPath("c/_zolp/KQ5CP02.zsr");
+  const std::vector<BYTE> printer = PrinterSettings();
+  auto read = [](const std::string& path) {
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+  };
+  const std::string listed = read(ini), whole = read(file);
+  std::string otherModel = whole;
+  const size_t machine = otherModel.find("ZstMachine=", otherModel.find("[Sample Office]"));
+  ASSERT_NE(machine, std::string::npos) << whole;
+  otherModel.replace(machine, otherModel.find_first_of("\r\n", machine) - machine, "ZstMachine=1");
+  const struct {
+    const char* what;
+    std::string steps;
+  } paths[] = {
+      {"the Favorites list", "list 2001 data 120\nanswer ok"},
+      {"the Basic page's preset combo", "page 1\ncombo 2036 text Two-Sided\nanswer ok\npage 0"},
+      {"Preset Maintenance, closed", "click 2002\nlist 2139 data 120\nanswer ok\nclick 1007 8"},
+  };
+  std::string error;
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.what);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << listed;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << otherModel;
+    LRESULT selected = -1;
+    std::u16string named;
+    const std::vector<BYTE> out = Sheet(printer, "list 2001 data 122\n" + p.steps, [&] {
+      zolp::ui::Check("the Favorites list", [&] {
+        selected = SendMessageW(zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2001), LB_GETCURSEL, 0, 0);
+      });
+      EXPECT_TRUE(zolp::ui::AddScriptText("page 1\n", &error)) << error;
+      zolp::ui::Check("the Basic page's name edit", [&] {
+        WCHAR text[64] = {};
+        GetWindowTextW(zolp::ui::FindControl(zolp::ui::CurrentSheetPage(), 2388), text, 64);
+        named = text;
+      });
+    });
+    EXPECT_EQ(PresetIndex(out), 0);
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(named, u"Standard");
+  }
+}
+
 // Scaling is said only when it is on: a scaling kind or centring chosen while
 // the switch is off leaves the header silent, and switching it off again takes
 // it away.

@@ -1,10 +1,12 @@
 // A preset whose settings file was emptied or cut short, picked on the sheet
 // as a person picks it: the sheet names the damage, changes nothing and keeps
 // the preset chosen before; the maintenance dialog shows its own name and
-// comment, stores nothing the user did not type, and still deletes it.
+// comment, stores nothing the user did not type, and still deletes it. One
+// whose file is another model's gives preset 0, and the sheet names that.
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include "host_run.h"
 #include "test_root.h"
 
@@ -16,10 +18,31 @@ class DamagedPreset : public HostPrintersTest {
     HostPrintersTest::SetUp();
     InstallPrinters("samples/KQ5CE1A0.dat", {"Office"});
   }
-  HostRun Sheet(const std::string& steps) {
+  HostRun Sheet(const std::string& steps, const std::vector<std::string>& more = {}) {
     const std::string script = root() + "/steps.txt";
     std::ofstream(script, std::ios::trunc) << steps;
-    return Host({"ui", "Office", "--script", script}, env_);
+    std::vector<std::string> args = {"ui", "Office", "--script", script};
+    args.insert(args.end(), more.begin(), more.end());
+    return Host(args, env_);
+  }
+  // The steps run on the sheet, left with OK: the DEVMODE it returned, the
+  // fields it tells changed, and the header of the job printed with it,
+  // read back.
+  struct Returned {
+    std::string devmode, changed, header;
+  };
+  Returned SheetAndPrint(const std::string& steps) {
+    const std::string devmode = root() + "/returned.devmode", job = root() + "/job.zolp";
+    std::remove(devmode.c_str());
+    HostRun sheet = Sheet(steps + "ok\n", {"--devmode-out", devmode});
+    EXPECT_EQ(sheet.code, 0) << sheet.output;
+    HostRun print = Host({"print", "Office", "--devmode", devmode, "--pages", "1", "-o", job}, env_);
+    EXPECT_EQ(print.code, 0) << print.output;
+    std::string changed;
+    for (size_t at = sheet.output.find("changed "); at != std::string::npos; at = sheet.output.find("changed ", at + 1))
+      if (at == 0 || sheet.output[at - 1] == '\n') changed += sheet.output.substr(at, sheet.output.find('\n', at) - at + 1);
+    const std::string stream = ReadTextOf(job);
+    return {ReadTextOf(devmode), changed, stream.substr(0, stream.find("@PJL ENTER"))};
   }
 };
 
@@ -79,6 +102,63 @@ TEST_F(DamagedPreset, APickNamesTheDamageAndChangesNothing) {
   EXPECT_NE(removed.output.find("Do you want to delete the selected preset? -> OK"), std::string::npos) << removed.output;
   const std::string ini = ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini"));
   EXPECT_EQ(ini.find("KQ5CP02.zsr"), std::string::npos) << ini;
+}
+
+// The two-sided preset picked when its file cannot be used, on each path
+// that picks a preset for the sheet, with Draft chosen before: the sheet
+// names the preset whose settings it then holds, and returns and prints
+// what picking that preset itself does. Another model's file gives preset
+// 0 (Standard, one-sided) in its place; an emptied or damaged one changes
+// nothing, Draft staying chosen.
+TEST_F(DamagedPreset, ThePresetNamedAfterAnUnusablePickIsTheOneItsSettingsCameFrom) {
+  const std::string file = rootPath("c/_zolp/KQ5CP02.zsr");
+  const std::string whole = ReadTextOf(file);
+  ASSERT_FALSE(whole.empty());
+  const std::string draft = "list 2001 data 122\n";
+  const Returned standard = SheetAndPrint(draft + "list 2001 data 119\n");
+  const Returned drafted = SheetAndPrint(draft);
+  const Returned twoSided = SheetAndPrint("list 2001 data 120\n");
+  ASSERT_NE(twoSided.header, standard.header) << "the preset picked prints otherwise than both";
+  ASSERT_NE(twoSided.header, drafted.header);
+  const std::string list = rootPath("c/_zolp/KQ5CE170.ini");
+  const std::string listed = ReadTextOf(list);
+  ASSERT_NE(listed.find("PresetList1=C:\\_zolp\\KQ5CP02.zsr"), std::string::npos) << listed;
+  std::string otherModel = whole;
+  const size_t machine = otherModel.find("ZstMachine=", otherModel.find("[Office]"));
+  ASSERT_NE(machine, std::string::npos);
+  otherModel.replace(machine, otherModel.find_first_of("\r\n", machine) - machine, "ZstMachine=1");
+  struct Kind {
+    const char* what;
+    std::string text;
+    const Returned* named;
+    const char* again;  // the close's second load of the emptied or damaged file, told again
+  } kinds[] = {
+      {"another model's", otherModel, &standard, ""},
+      {"emptied", "", &drafted, "answer ok\n"},
+      {"cut short", whole.substr(0, whole.size() / 2), &drafted, "answer ok\n"},
+  };
+  struct Path {
+    const char* what;
+    std::string steps;
+    bool closes;  // Preset Maintenance loads the preset again as it closes
+  } paths[] = {
+      {"the Favorites list", "list 2001 data 120\nanswer ok\n", false},
+      {"the Basic page's preset combo", "page 1\ncombo 2036 text Two-Sided\nanswer ok\n", false},
+      {"Preset Maintenance, closed", "click 2002\nlist 2139 data 120\nanswer ok\nclick 1007 8\n", true},
+  };
+  for (const Kind& k : kinds) {
+    for (const Path& p : paths) {
+      SCOPED_TRACE(std::string(k.what) + " file, picked in " + p.what);
+      // Each case on the list as installed: another model's pick empties
+      // its entry.
+      std::ofstream(list, std::ios::binary | std::ios::trunc) << listed;
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << k.text;
+      const Returned got = SheetAndPrint(draft + p.steps + (p.closes ? k.again : ""));
+      EXPECT_EQ(got.changed, k.named->changed);
+      EXPECT_TRUE(got.devmode == k.named->devmode) << "the DEVMODE returned is the named preset's";
+      EXPECT_EQ(got.header, k.named->header);
+    }
+  }
 }
 
 }  // namespace

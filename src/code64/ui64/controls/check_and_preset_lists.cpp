@@ -51,13 +51,21 @@ void ItemKey(HWND list, int index, WCHAR* key) {
 
 // The preset at list item `index` as the chosen preset: loaded, and the
 // list's field set to its item data. False, with nothing changed, when the
-// preset's file cannot be used (the load named it).
+// preset's file cannot be used (the load named it). When preset 0 was
+// loaded in place of its file, the Favorites list chooses preset 0, whose
+// settings the sheet holds; the maintenance list keeps the entry selected
+// with its own name and comment in the edits, to be deleted or saved again.
 bool LoadListItem(SettingsContext* ctx, ControlRecord* control, int index) {
   WCHAR key[kListKeyChars];
   ItemKey(control->window, index, key);
-  if (UiLoadPreset(ctx, key) == kPresetUnusable) return false;
+  int chosen = PresetLoadedFor(index, UiLoadPreset(ctx, key));
+  if (chosen < 0) return false;
+  if (chosen != index && control->controlId == kControl_MAINTENANCE_ICONLIST) {
+    chosen = index;
+    LoadPresetNameAndComment(ctx, key);
+  }
   SetFieldChoice(ctx, control->field.entry,
-                 uint32_t(SendMessageW(control->window, LB_GETITEMDATA, WPARAM(index), 0)));
+                 uint32_t(SendMessageW(control->window, LB_GETITEMDATA, WPARAM(chosen), 0)));
   return true;
 }
 
@@ -258,6 +266,8 @@ ZOLP_COMMAND_HANDLER(PresetListCommand) {
     UpdateListBox(ctx, page, control);
   } else {
     PopSettingsUndo(ctx, 0);
+    // The preset chosen: preset 0 when it was loaded in the picked one's place.
+    UpdateListBox(ctx, page, control);
   }
   RefreshPage(ctx, page, 1);
   return 1;

@@ -126,10 +126,12 @@ void ApplyPresetListValue(SettingsContext* ctx, PageRecord* page) {
   ApplyControlValue(ctx, page, Control(ctx, kControl_PRESET_ICONLIST), 0, 0);
 }
 
-// Loads preset `index` as the chosen one everywhere.
+// Loads preset `index` as the chosen one everywhere; the preset loaded in
+// its place when its file was refused.
 void ChoosePreset(SettingsContext* ctx, PageRecord* page, int index) {
-  if (UiLoadPresetByIndex(ctx, index) == kPresetUnusable) return;
-  SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + uint32_t(index));
+  const int loaded = PresetLoadedFor(index, UiLoadPresetByIndex(ctx, index));
+  if (loaded < 0) return;
+  SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + uint32_t(loaded));
   ApplyPresetListValue(ctx, page);
 }
 
@@ -179,13 +181,14 @@ int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
   const uint32_t data = kFirstPresetChoice + uint32_t(s);
   if (data == GetFieldChoice(ctx, combo->field.entry)) return 1;
   TransferPresetSnapshot(ctx, nullptr, 3);
-  if (UiLoadPresetByIndex(ctx, int(s)) == kPresetUnusable) {
+  const int loaded = PresetLoadedFor(s, UiLoadPresetByIndex(ctx, int(s)));
+  if (loaded < 0) {
     // Nothing was applied: the combo shows the preset chosen before.
     const int64_t before = int64_t(GetFieldChoice(ctx, combo->field.entry)) - kFirstPresetChoice;
     SendMessageW(combo->window, CB_SETCURSEL, WPARAM(before >= 0 ? before : -1), 0);
     return 1;
   }
-  SetFieldChoice(ctx, combo->field.entry, data);
+  SetFieldChoice(ctx, combo->field.entry, kFirstPresetChoice + uint32_t(loaded));
   ApplyPresetListValue(ctx, page);
   RefreshPresetCombos(ctx);
   RefreshPage(ctx, page, 1);

@@ -260,7 +260,11 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
   if (TransferPresetSnapshot(ctx, key, 1)) {
     ApplyActionsOfChangedFields(ctx, before.get());
     SettleTrayForPaper(ctx, *before);
-    return 1;
+    // A snapshot is taken only of a file read, so one whose entry names no
+    // file is preset 0's, taken as this sheet refused the entry's file.
+    WCHAR path[MAX_PATH + 1];
+    ReadPresetPath(ctx, key, path);
+    return path[0] ? 1 : kPresetFirstInstead;
   }
   const StoredPresetEntry entry = ReadStoredPresetEntry(ctx, key);
   WCHAR path[MAX_PATH + 1] = {};
@@ -304,14 +308,27 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
     RecordRewrittenPresetKey(ctx, key);
     WideCopy(refused, MAX_PATH + 1, path);
     ReadFirstPresetPath(ctx, path);
+    // Half a set of preset 0 would stand for no preset: a file of it that
+    // cannot be read either leaves the settings as they were.
+    PushSettingsUndo(ctx);
     read = RestoreSettingsFromFile(ctx->printer, path, kTransferSettings, ctx) != 0;
+    PopSettingsUndo(ctx, read ? 0 : 1);
+    if (!read) {
+      ShowMessageWithText(ctx, nullptr, kString_SettingsFileOtherModel, refused);
+      return kPresetUnusable;
+    }
+    // The settings are preset 0's, and so are the name and comment shown
+    // with them (and kept in the key's snapshot).
+    WCHAR first[kPresetKeyChars];
+    LoadPresetNameAndComment(ctx, FormatPresetKey(first, 0, 0));
   }
   ApplyActionsOfChangedFields(ctx, before.get());
   SettleTrayForPaper(ctx, *before);
-  FinishPresetLoad(ctx, key, read, textsTaken);
+  FinishPresetLoad(ctx, key, read, textsTaken || unusable);
   // The warning names the file that could not be used.
   if (unusable) ShowMessageWithText(ctx, nullptr, kString_SettingsFileOtherModel, refused);
-  return ValidateModuleSettings(ctx);
+  const int verdict = ValidateModuleSettings(ctx);
+  return unusable ? kPresetFirstInstead : verdict;
 }
 
 }  // namespace
@@ -319,6 +336,11 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
 int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) { return LoadPresetTelling(ctx, key, true); }
 
 int UiLoadPresetForPicture(SettingsContext* ctx, const WCHAR* key) { return LoadPresetTelling(ctx, key, false); }
+
+int PresetLoadedFor(int index, int answer) {
+  if (answer == kPresetUnusable) return -1;
+  return answer == kPresetFirstInstead ? 0 : index;
+}
 
 void LoadPresetWithTexts(SettingsContext* ctx, int index) {
   if (!ctx || index < 0 || index >= kMaxPresets) return;

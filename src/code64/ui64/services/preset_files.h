@@ -9,14 +9,23 @@ struct SettingsContext;
 // What UiLoadPreset answers for a preset whose file is missing, empty or cut
 // short: the message named the file, and the settings are as they were.
 constexpr int kPresetUnusable = -1;
+// What it answers when preset 0's settings, name and comment were loaded in
+// the place of a file of another model, version or language.
+constexpr int kPresetFirstInstead = -2;
 // Loads the preset of a "PresetList%d" key: its snapshot when it has one (1),
-// else its file (preset 0's after a warning when the file is of another
-// model, version or language, whose entry is then emptied), its name and
-// comment, its stamp; takes its snapshot when a file was read. The modules'
-// verdict otherwise. A key that names no file, or a file that is missing,
-// empty or cut short, is named in a message and changes nothing
+// else its file, its name and comment, its stamp; takes its snapshot when a
+// file was read. The modules' verdict otherwise. A file of another model,
+// version or language is named in a warning and its entry emptied, and
+// preset 0 is loaded in its place, kept as the key's snapshot
+// (kPresetFirstInstead, from the snapshot too; kPresetUnusable when preset
+// 0's file cannot be read either). A key that names no file, or a file that
+// is missing, empty or cut short, is named in a message and changes nothing
 // (kPresetUnusable).
 int UiLoadPreset(SettingsContext* ctx, const WCHAR* key);
+// The preset whose settings a load of preset `index` that answered `answer`
+// left in the sheet: `index`, 0 when preset 0 stood in, -1 when nothing was
+// loaded. What the sheet then names as its preset.
+int PresetLoadedFor(int index, int answer);
 // The same for the preset list's pictures, drawn again and again: a preset
 // that cannot be used is not told and its entry not emptied (kPresetUnusable;
 // the list greys it).

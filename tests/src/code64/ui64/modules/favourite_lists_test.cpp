@@ -104,12 +104,17 @@ TEST_F(FavouriteListsTest, AnUnusablePresetFileLosesItsEntryAndGivesPresetZero) 
   Put(c, kPrinter, u"PresetList1Name", u"Foreign");
   SetOptionValue(c, kField_zdmOutputTrayID, 1);
   zolp::ui::AnswerMessageBox(IDOK);
-  UiLoadPresetByIndex(c, 1);
+  EXPECT_EQ(UiLoadPresetByIndex(c, 1), kPresetFirstInstead);
   EXPECT_EQ(zolp::ui::StuckReport(), "");
   EXPECT_EQ(GetOptionValue(c, kField_zdmOutputTrayID), 4u);
   EXPECT_EQ(Get(c, kPrinter, u"PresetList1"), u"");
-  EXPECT_EQ(Name(c), u"Foreign");  // the entry's own name stays shown
+  EXPECT_EQ(Name(c), u"Tray four");  // preset 0's name, with its settings
   EXPECT_EQ(GetContextLastError(c), 0u);
+  // Loaded again from its snapshot, it is still preset 0 in its place, told once.
+  SetOptionValue(c, kField_zdmOutputTrayID, 1);
+  EXPECT_EQ(UiLoadPresetByIndex(c, 1), kPresetFirstInstead);
+  EXPECT_EQ(GetOptionValue(c, kField_zdmOutputTrayID), 4u);
+  EXPECT_EQ(Name(c), u"Tray four");
   // The user was warned, with the file that could not be used.
   ASSERT_EQ(zolp::ui::MessageBoxLog().size(), 1u);
   const auto& box = zolp::ui::MessageBoxLog()[0];

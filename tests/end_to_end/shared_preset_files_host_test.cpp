@@ -6,12 +6,12 @@
 // list` names after a lost section or a cut list, and through an upgrade,
 // while the other printers keep their own presets and sections.
 #include <windows.h>
-#include <sys/wait.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 #include "host_run.h"
 #include "test_root.h"
@@ -41,7 +41,8 @@ class SharedPresetFiles : public HostPrintersTest {
   void SaveDraftAs(const std::string& printer, const std::string& name) {
     const HostRun saved = Sheet(printer, "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype " +
                                              name + "\nclick 1032 1\nok\n");
-    ASSERT_EQ(saved.code, 0) << printer << " " << name << "\n" << saved.output;
+    ASSERT_EQ(saved.code, 0) << printer << " " << name << "\n"
+                             << saved.output;
   }
   // The printer's section of an INI file's text, its header line first.
   static std::string Section(const std::string& text, const std::string& printer) {
@@ -117,8 +118,8 @@ class SharedPresetFiles : public HostPrintersTest {
 
 // On ZOLP Demo, a preset of the model (its file every printer's), the
 // user's preset whose file holds Other Printer's too, and a preset of the
-// user's alone in its file, which the landed build left with its in-use
-// mark, each deleted in Preset Maintenance; then ZOLP Demo's section lost,
+// user's alone in its file, which an earlier build's delete left with its
+// in-use mark, each deleted in Preset Maintenance; then ZOLP Demo's section lost,
 // its list cut, or an upgrade and its list cut, each followed by the repair
 // `printer list` names. The delete writes only the deleted preset's file:
 // ZOLP Demo's set goes from it, the other printers' stay, and the file goes
@@ -135,13 +136,16 @@ TEST_F(SharedPresetFiles, APresetDeletedOnOnePrinterStaysDeletedThroughRepairsAn
   const std::string start = MakeTemporaryFolder("zolp-shared-presets");
   ASSERT_FALSE(start.empty());
   std::filesystem::copy(root(), start, std::filesystem::copy_options::recursive);
-  enum Damage { kLostSection, kCutList, kUpgradeThenCutList };
+  enum Damage { kLostSection,
+                kCutList,
+                kUpgradeThenCutList };
+  const char* const damageNames[] = {"section lost", "list cut", "upgrade, list cut"};
   struct Case {
     const char* name;
-    int item;           // its item in Preset Maintenance
-    const char* file;   // in C:\_zolp
-    bool marked;        // its file given the in-use mark first, as the landed build left files
-    bool fileGoes;      // no list names it and nothing else is left in it
+    int item;          // its item in Preset Maintenance
+    const char* file;  // in C:\_zolp
+    bool marked;       // its file given the in-use mark first, as an earlier build's delete left files
+    bool fileGoes;     // no list names it and nothing else is left in it
   } cases[] = {
       {"Two-Sided", 120, "KQ5CP02.zsr", false, false},
       {"KeepPreset", 126, "user0000.zst", false, false},
@@ -149,7 +153,7 @@ TEST_F(SharedPresetFiles, APresetDeletedOnOnePrinterStaysDeletedThroughRepairsAn
   };
   for (const Case& c : cases) {
     for (const Damage damage : {kLostSection, kCutList, kUpgradeThenCutList}) {
-      SCOPED_TRACE(std::string(c.name) + (damage == kLostSection ? ", section lost" : damage == kCutList ? ", list cut" : ", upgrade, list cut"));
+      SCOPED_TRACE(std::string(c.name) + ", " + damageNames[damage]);
       for (const auto& entry : std::filesystem::directory_iterator(root())) std::filesystem::remove_all(entry.path());
       std::filesystem::copy(start, root(), std::filesystem::copy_options::recursive);
       const std::string file = rootPath(std::string("c/_zolp/") + c.file);

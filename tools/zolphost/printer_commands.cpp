@@ -29,6 +29,7 @@
 #include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/process_locks.h"
+#include "persistence/user_lists/listed_files.h"
 #include "persistence/user_lists/shared_sections.h"
 #include "persistence/user_lists/user_lists.h"
 #include "process/debug_output.h"
@@ -662,10 +663,10 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
   }
   for (const auto& [file, why] : again.notListed)
     std::printf("  not listed:  %s: %s\n", PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
-  const auto after = ListedSettingsFiles(ini, printer.name);
   for (const auto& entry : ListedSettingsFilesOfText(damaged, printer.name)) {
     const std::u16string& file = entry.first;
-    const bool still = std::any_of(after.begin(), after.end(), [&](const auto& e) { return e.first == file; });
+    // Listed again under any spelling of its path or through a link.
+    const bool still = IsSettingsFileListed(ini.c_str(), printer.name.c_str(), file.c_str());
     const bool told = std::any_of(again.notListed.begin(), again.notListed.end(),
                                   [&](const auto& e) { return zolp::FoldName(e.first) == file; });
     if (!still && !told)

@@ -14,6 +14,7 @@
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/system/process_locks.h"
+#include "persistence/user_lists/listed_files.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_type.h"
@@ -356,14 +357,12 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
   result.written = gather.CommitOwn() != 0;
   // What the installation wrote for a preset the user had deleted goes
   // again, once the list no longer names it: the printer's set in its file
-  // (which held none before), and the file when nothing else is left in
-  // it. So no later repair finds the preset in its file.
+  // (which held none before), and the file when no list of any printer names
+  // it and nothing else is left in it. So no later repair finds the preset
+  // in its file.
   for (const std::u16string& file : result.deleted) {
     if (!result.written || !SectionKeys(file, printer).count(zolp::FoldName(u"ZstMachine"))) continue;
-    WriteIniString(printer.c_str(), nullptr, nullptr, file.c_str());
-    FlushGatheredIniFile(file.c_str());
-    WCHAR names[4] = {};
-    if (GetPrivateProfileSectionNamesW(names, 4, file.c_str()) == 0) DeleteFileW(file.c_str());
+    TakePrinterSetFromFile(ini.c_str(), printer.c_str(), file.c_str());
   }
   return result;
 }

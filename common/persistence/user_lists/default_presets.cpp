@@ -17,6 +17,7 @@
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/system/process_locks.h"
+#include "persistence/user_lists/listed_files.h"
 #include "persistence/user_lists/preset_file_check.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/build_features.h"
@@ -37,8 +38,6 @@ constexpr int kNameMatchChars = 8;
 constexpr int kTitleMatchChars = 36;
 constexpr DWORD kPresetRestoreFlags = kTransferSettings | kTransferQuiet;
 constexpr DWORD kCopyImportFlags = kTransferSettings;
-// No user list holds more entries than this; a count past it is no count.
-constexpr int kLargestUserList = 256;
 
 const WCHAR* Ini(SettingsContext* ctx) { return GetUserSettingsIniPath(ctx); }
 bool IsDrivePath(const WCHAR* path) { return path && path[0] && path[1] == u':'; }
@@ -204,8 +203,6 @@ bool RegisterPresetFile(ListedFileWalk& walk) {
   return true;
 }
 
-WCHAR* PresetEntryKey(WCHAR* buffer, int n) { return FormatPresetKey(buffer, n, 0); }
-
 const ListedFileKind kPresetFiles = {
     u"NumDeficonfiles",
     u"Deficonfiles%u",
@@ -215,21 +212,7 @@ const ListedFileKind kPresetFiles = {
     ResetPresetListForWalk,
     PlacePresetFile,
     RegisterPresetFile,
-    u"Count",
-    PresetEntryKey,
 };
-
-// Whether the user's list of the kind names the copy.
-bool UserListNames(const ListedFileKind& kind, const WCHAR* copy, SettingsContext* ctx) {
-  const WCHAR* section = GetSettingsSectionName(ctx);
-  const int count = std::min(int(ReadIniInt(section, kind.userCountKey, 0, Ini(ctx))), kLargestUserList);
-  for (int i = 0; i < count; ++i) {
-    WCHAR key[32], path[MAX_PATH + 1] = {};
-    ReadIniString(section, kind.userEntryKey(key, i), u"", path, MAX_PATH + 1, Ini(ctx));
-    if (path[0] && SameNoCase(path, copy)) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -300,7 +283,8 @@ int InstallListedFiles(const ListedFileKind& kind, const WCHAR* listFile, const 
       if (IsFilePresent(copy)) {
         if (!(flags & kInstallNoImportIntoCopy) && !IsUserCopyWhole(copy, kind.importFlags, ctx))
           ImportUserSettingFile(copy, source, kind.importFlags, ctx);
-      } else if (!(flags & kInstallNoImportIntoCopy) || UserListNames(kind, copy, ctx)) {
+      } else if (!(flags & kInstallNoImportIntoCopy) ||
+                 IsSettingsFileListed(Ini(ctx), GetSettingsSectionName(ctx), copy)) {
         r = 1;
         if (flags & kInstallAddDirectly) r = InstallDriverFile(copy, FindFileName(source), kInstallTypeIfMissing, ctx);
         if (!HasZstVersion(copy, ctx)) ImportUserSettingFile(copy, source, kind.importFlags, ctx);

@@ -56,10 +56,6 @@ struct ListedFileKind {
   bool (*placeTarget)(WCHAR* source, DWORD flags, SettingsContext* ctx);
   // With kInstallRegister: the entry's list entry; false ends the walk.
   bool (*registerEntry)(ListedFileWalk& walk);
-  // The user's list of the kind in the printer section: its count key and
-  // the key of entry n (the entry's file).
-  const WCHAR* userCountKey;
-  WCHAR* (*userEntryKey)(WCHAR* buffer, int n);
 };
 
 // The numbers n from 1 to last worth reading in a list's section: those for

@@ -72,8 +72,6 @@ const ListedFileKind kQualityFiles = {
     ResetQualityListForWalk,
     PlaceQualityFile,
     RegisterQualityFile,
-    u"QualityCount",
-    FormatQualityKey,
 };
 
 void WritePresetRefreshMarks(SettingsContext* ctx) {

@@ -7,6 +7,7 @@
 #include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/process_locks.h"
+#include "persistence/user_lists/listed_files.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/context/context.h"
@@ -14,7 +15,6 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/text/wide_text.h"
-#include "ui64/services/settings_file_use.h"
 
 namespace {
 
@@ -126,20 +126,18 @@ void ForgetPresetFile(SettingsContext* ctx, const WCHAR* path) {
   // a preset was added from elsewhere is another's.
   auto folder = [](std::u16string file) { return file.substr(0, file.find_last_of(u'\\') + 1); };
   if (!WideEqualsNoCase(folder(path).c_str(), folder(Ini(ctx)).c_str())) return;
-  // A file another entry still names, of any list of any printer and by any
-  // spelling or link, stays whole. A preset marked read-only goes too: the
-  // mark keeps its settings from a save over them, not the list's own file
-  // from the delete, and a preset left in its file would be listed again by
-  // a repair of a lost list.
-  if (IsSettingsFileInUse(ctx, path)) return;
+  // A file another entry of this printer's lists still names keeps the
+  // printer's set. A preset marked read-only goes too: the mark keeps its
+  // settings from a save over them, not the list's own file from the delete,
+  // and a preset left in its file would be listed again by a repair of a
+  // lost list. Another printer's listing keeps that printer's sections and
+  // the file; whether one does is read from the lists, writing nothing.
+  if (IsSettingsFileListed(Ini(ctx), Section(ctx), path)) return;
   // The file keeps the preset under the printer's name, brackets cleaned.
   WCHAR section[kSectionChars] = {};
   WideCopy(section, kSectionChars, GetPrinterSection(ctx));
   SanitizeIniSectionName(section);
-  WriteIniString(section, nullptr, nullptr, path);
-  FlushGatheredIniFile(path);
-  WCHAR names[4] = {};
-  if (GetPrivateProfileSectionNamesW(names, 4, path) == 0) DeleteFileW(path);
+  TakePrinterSetFromFile(Ini(ctx), section, path);
 }
 
 int AddPresetFromFile(SettingsContext* ctx, const WCHAR* path) {

@@ -23,11 +23,13 @@ void SwapPresetEntries(SettingsContext* ctx, ControlRecord* list, int a, int b);
 // rewrite; drops the snapshots.
 void RemoveLastPresetEntry(SettingsContext* ctx, ControlRecord* list, int index);
 // The preset a delete took off the list taken out of its settings file too:
-// the printer's section goes, and the file when nothing else is left in it,
-// so that nothing that reads the files (a repair of a lost list) lists the
-// deleted preset again. Only a file of the user's settings folder is taken,
-// a preset marked read-only as well: one a preset or quality list of any
-// printer still names, or one a preset was added from elsewhere is left as
+// this printer's section goes, unless another entry of this printer's preset
+// or quality list still names the file, so that nothing that reads the
+// files (a repair of a lost list) lists the deleted preset again; the file
+// goes when no list of any printer names it and nothing but the in-use mark
+// is left in it. Other printers' sections stay, and no other file is
+// written. Only a file of the user's settings folder is taken, a preset
+// marked read-only as well; one a preset was added from elsewhere is left as
 // it is. Called after the list is written.
 void ForgetPresetFile(SettingsContext* ctx, const WCHAR* path);
 // A preset entry for the settings file: its name and comment as the file

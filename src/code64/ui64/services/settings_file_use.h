@@ -9,5 +9,6 @@ struct SettingsContext;
 // by this path, another spelling or a link (the same file). Marks are
 // written only into listed files inside the settings folders (a listed file
 // elsewhere, or reached through a link, is compared by its full path and
-// never written) and are all back to "0" afterwards.
+// never written) and are all back to "0" afterwards. The file dialogs'
+// Delete asks it; what only reads the lists asks IsSettingsFileListed.
 int IsSettingsFileInUse(SettingsContext* ctx, const WCHAR* path);

@@ -383,11 +383,12 @@ TEST_F(PresetsTest, DeletingAsksFirstAndSelectsTheEntryThatTookItsPlace) {
 
 // A deleted preset goes from its settings file too, so that nothing that
 // reads the files (a repair of a lost list) lists it again: the printer's
-// section, and the file when nothing else is left in it, also for a preset
-// marked read-only. A file that a list still names (the presets or qualities
-// of this printer or another, by another spelling or through a link), or
-// that lies outside the user's settings folder (a preset added from a file
-// elsewhere) stays as it is.
+// section, and the file when no list names it and nothing else is left in
+// it, also for a preset marked read-only. A file that this printer's preset
+// or quality list still names, or that lies outside the user's settings
+// folder (a preset added from a file elsewhere), stays as it is; one another
+// printer's list names (by another spelling or through a link) stays,
+// without this printer's section.
 TEST_F(PresetsTest, ADeletedPresetGoesFromItsFile) {
   SettingsContext* ctx = PresetContext();
   ASSERT_TRUE(ctx);
@@ -424,7 +425,7 @@ TEST_F(PresetsTest, ADeletedPresetGoesFromItsFile) {
          WritePrivateProfileStringW(u"Other Printer", u"PresetList0", u"c:\\_ZOLP\\.\\P01.ZST", GetUserSettingsIniPath(ctx));
          WritePrivateProfileStringW(u"Other Printer", u"Count", u"1", GetUserSettingsIniPath(ctx));
        },
-       true, true},
+       true, false},
       {"a file another printer's quality list names through a link", ownFile,
        [&] {
          std::string target, link;
@@ -434,7 +435,7 @@ TEST_F(PresetsTest, ADeletedPresetGoesFromItsFile) {
          WritePrivateProfileStringW(u"Other Printer", u"QualityList0", u"C:\\_zolp\\link.zst", GetUserSettingsIniPath(ctx));
          WritePrivateProfileStringW(u"Other Printer", u"QualityCount", u"1", GetUserSettingsIniPath(ctx));
        },
-       true, true},
+       true, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -2,6 +2,11 @@
 // along, a printer whose record is damaged is neither stuck nor used, and an
 // unfinished one takes no job.
 #include <windows.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -383,6 +388,123 @@ TEST_F(PrinterLifecycle, AnUnfinishedPrinterRefusesJobsAndSheets) {
   EXPECT_FALSE(Print("Office").empty());
   HostRun list = Run({"printer", "list"});
   EXPECT_EQ(list.code, 0) << list.output;
+}
+
+// zolphost printer add with its write log a pipe that the test reads only
+// when it lets the add on: after each file it writes the add stands in the
+// log's open, its installer lock held, as long as the test likes.
+class HeldAdd {
+ public:
+  HeldAdd(const std::string& pipe, const std::vector<std::string>& args) : pipe_(pipe) {
+    std::filesystem::remove(pipe_);
+    if (mkfifo(pipe_.c_str(), 0600) != 0) return;
+    // Made before the fork: the child only redirects and starts the program.
+    std::string program = BinaryPath("bin/zolphost");
+    const std::string log = "ZOLP_WRITE_LOG=" + pipe_;
+    std::vector<std::string> copies(args);
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ != 0) return;
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    putenv(const_cast<char*>(log.c_str()));
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  ~HeldAdd() { Kill(); }
+  HeldAdd(const HeldAdd&) = delete;
+  HeldAdd& operator=(const HeldAdd&) = delete;
+  // Lets the add on until it stands after the written-th file it wrote;
+  // false when it ended first.
+  bool StandAfter(int written) {
+    for (int at = 1;; ++at) {
+      if (!WaitStanding()) return false;
+      if (at == written) return true;
+      // Taking its line lets it on to its next file.
+      const int log = open(pipe_.c_str(), O_RDONLY);
+      if (log < 0) return false;
+      char line[4096];
+      while (read(log, line, sizeof line) > 0) {
+      }
+      close(log);
+    }
+  }
+  // Ends it as a crash would, where it stands.
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  // Until the add stands in the open of its log (true) or has ended (false).
+  bool WaitStanding() {
+    if (pid_ <= 0) return false;
+    for (;;) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
+      const std::string waits = ReadTextOf("/proc/" + std::to_string(pid_) + "/wchan");
+      if (waits == "wait_for_partner" || waits == "pipe_wait") return true;
+      usleep(200);
+    }
+  }
+  std::string pipe_;
+  pid_t pid_ = -1;
+};
+
+// printer list beside an add held after each file it writes: a printer whose
+// add is at work is told so, with no command and no damage, and the list
+// passes. The add then killed where it stood leaves an installation cut
+// short, which the list names with its command and fails for; that command
+// finishes it or removes it.
+TEST_F(PrinterLifecycle, AnAddAtWorkIsListedInProgressAndOneKilledWithItsCommand) {
+  ASSERT_EQ(AddOffice("Office").code, 0);
+  const std::vector<std::string> add = {"printer", "add", "New P", "--description",
+                                        SourcePath("tests/fixtures/host_office.zpd")};
+  // Lines of New P: the only printer that can be installing.
+  const std::string inProgress = "\n  installation: in progress (another process is installing it)\n";
+  const std::string cutShort = "\n  installation: unfinished (printer add finishes it, printer delete removes it)\n";
+  for (int written = 1;; ++written) {
+    SCOPED_TRACE("the add held after its file " + std::to_string(written));
+    HeldAdd held(root() + "/writes.pipe", add);
+    const bool standing = held.StandAfter(written);
+    zolp::PrinterRecord record;
+    const bool installing = zolp::LoadPrinter(u"New P", record) && record.installing;
+    EXPECT_TRUE(standing || !installing) << "an add that ended left its installation unfinished";
+
+    HostRun beside = Run({"printer", "list"});
+    EXPECT_EQ(beside.code, 0) << beside.output;
+    EXPECT_NE(beside.output.find("Office\n"), std::string::npos) << beside.output;
+    EXPECT_EQ(beside.output.find(inProgress) != std::string::npos, installing) << beside.output;
+    for (const char* told : {"unfinished", "damaged", "printer add", "printer delete"})
+      EXPECT_EQ(beside.output.find(told), std::string::npos) << told << "\n" << beside.output;
+
+    held.Kill();
+    HostRun after = Run({"printer", "list"});
+    EXPECT_EQ(after.code, installing ? 1 : 0) << after.output;
+    EXPECT_EQ(after.output.find(cutShort) != std::string::npos, installing) << after.output;
+    EXPECT_EQ(after.output.find("in progress"), std::string::npos) << after.output;
+    if (installing) {
+      HostRun named = Run(written % 2 ? add : std::vector<std::string>{"printer", "delete", "New P"});
+      EXPECT_EQ(named.code, 0) << named.output;
+      if (written % 2) {
+        EXPECT_NE(named.output.find("unfinished installation of New P undone"), std::string::npos) << named.output;
+      }
+      HostRun list = Run({"printer", "list"});
+      EXPECT_EQ(list.code, 0) << list.output;
+      EXPECT_EQ(list.output.find("New P\n") != std::string::npos, written % 2 == 1) << list.output;
+    }
+    if (zolp::PrinterExists(u"New P")) {
+      ASSERT_EQ(Run({"printer", "delete", "New P"}).code, 0);
+    }
+    if (!standing) break;
+  }
 }
 
 // List counts of a settings package below 0 or beyond what a list may have

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "capabilities.h"
 #include "commands.h"
@@ -919,6 +920,10 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   return 0;
 }
 
+// The lock an add holds on a printer while it installs it, which a delete
+// waits for.
+constexpr std::string_view kInstallerLock = "printer-install";
+
 int AddPrinterWithSteps(const Args& args, bool connection) {
   std::string name, description, driver = kDefaultDriverName;
   bool haveName = false, haveDescription = false, replace = false;
@@ -977,7 +982,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   // this lock is held as long: an add that finds the printer still installing
   // and gets the lock knows that installer was killed, and undoes its work
   // before doing it again.
-  zolp::PathLock installer("printer-install", zolp::PrinterFolderPath(record.name));
+  zolp::PathLock installer(kInstallerLock, zolp::PrinterFolderPath(record.name));
   if (installer.error()) return Fail("cannot lock the printer '" + name + "'");
   record.installing = true;
   if (zolp::PrinterRecord left; zolp::LoadPrinter(record.name, left) && left.installing) {
@@ -1068,6 +1073,25 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   return 0;
 }
 
+// What a record that says "installing" means now.
+enum class InstallationSeen { kAtWork, kCutShort, kFinished, kGone };
+
+// An add holds the printer's installer lock for as long as the record says
+// "installing": held, the installation is at work; free, it was cut short.
+// The lock is only tried, and let go at once; while it is held here the
+// record is read again, since the add may have finished (or undone itself)
+// after the list read it. printer is then the record as it is now.
+InstallationSeen SeeUnfinishedInstallation(zolp::PrinterRecord& printer) {
+  zolp::PathLock probe(zolp::PathLockFile(kInstallerLock, zolp::PrinterFolderPath(printer.name)), false);
+  if (probe.error() == ERROR_LOCK_VIOLATION) return InstallationSeen::kAtWork;
+  // A lock that cannot be tried tells nothing: the record is believed.
+  if (probe.error()) return InstallationSeen::kCutShort;
+  zolp::PrinterRecord now;
+  if (!zolp::LoadPrinter(printer.name, now)) return InstallationSeen::kGone;
+  printer = std::move(now);
+  return printer.installing ? InstallationSeen::kCutShort : InstallationSeen::kFinished;
+}
+
 }  // namespace
 
 int PrinterAdd(const Args& args) { return AddPrinterWithSteps(args, false); }
@@ -1099,7 +1123,7 @@ int PrinterDelete(const Args& args) {
   if (!RequireMachineRoot()) return 1;
   const std::u16string name = zolp::Utf8ToUtf16(args[0]);
   // Not while an installation of the printer is at work.
-  zolp::PathLock installer("printer-install", zolp::PrinterFolderPath(name));
+  zolp::PathLock installer(kInstallerLock, zolp::PrinterFolderPath(name));
   if (installer.error()) return Fail("cannot lock the printer '" + args[0] + "'");
   zolp::PrinterRecord printer;
   std::string error;
@@ -1126,18 +1150,25 @@ int PrinterList(const Args& args) {
     std::printf("no printers\n");
     return 0;
   }
-  // Every printer is listed; a damaged one, or one whose installation is
-  // unfinished, makes the list fail, so that a script that checks the
-  // printers learns of it.
+  // Every printer is listed; a damaged one, or one whose installation was
+  // cut short, makes the list fail, so that a script that checks the
+  // printers learns of it. One being installed now is neither: what it holds
+  // is the add's work in hand.
   bool anyDamaged = !damaged.empty();
-  for (const auto& p : printers) {
+  for (auto& p : printers) {
+    const InstallationSeen seen = p.installing ? SeeUnfinishedInstallation(p) : InstallationSeen::kFinished;
+    if (seen == InstallationSeen::kGone) continue;
     std::printf("%s\n", PrintableWide(p.name).c_str());
     if (!p.serverName.empty()) std::printf("  server:      %s\n", PrintableWide(p.serverName).c_str());
     std::printf("  driver:      %s\n", PrintableWide(p.driverName).c_str());
     std::printf("  data file:   %s\\%s\n", PrintableWide(p.driverFolder).c_str(), PrintableWide(p.dataFile).c_str());
     std::printf("  port:        %s\n", PrintableWide(p.portName).c_str());
     std::printf("  attributes:  0x%08X (%s)\n", unsigned(p.attributes), AttributeNames(p.attributes).c_str());
-    if (p.installing) {
+    if (seen == InstallationSeen::kAtWork) {
+      std::printf("  installation: in progress (another process is installing it)\n");
+      continue;
+    }
+    if (seen == InstallationSeen::kCutShort) {
       std::printf("  installation: unfinished (printer add finishes it, printer delete removes it)\n");
       anyDamaged = true;
     }

@@ -5,9 +5,11 @@
 // user's preset again from its file, which picks and prints. Killed at any
 // moment, the repair loses nothing, and so do Preset Maintenance's Refresh
 // and its delete of a preset; a preset the user deleted is not listed
-// again. What the driver makes itself is not named, and a replacement of a
-// whole printer changes nothing. A sheet killed while it adds or deletes a
-// stamp leaves the stamp list whole.
+// again, and what another printer changes of its own presets in a file the
+// two share leaves the record of a repair cut short applied. What the driver
+// makes itself is not named, and a replacement of a whole printer changes
+// nothing. A sheet killed while it adds or deletes a stamp leaves the stamp
+// list whole.
 #include <windows.h>
 #include <algorithm>
 #include <csignal>
@@ -15,12 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 #include "companions.h"
 #include "host_run.h"
 #include "spooler/printer_store.h"
+#include "spooler/stored_check.h"
 #include "test_root.h"
 #include "text/utf.h"
 
@@ -587,6 +591,30 @@ class KilledRepair : public DamagedUserSettings, public ::testing::WithParamInte
     EXPECT_EQ(DataValue("BatchInstallDone", data.output), "01 00 00 00 (4 bytes)");
     EXPECT_EQ(DataValue("ZOLPPrinterName", data.output), "\"Office\"");
   }
+  static std::string SaveDraftAsSteps(const std::string& name) {
+    return "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype " + name +
+           "\nclick 1032 1\nok\n";
+  }
+  void SecondsSheet(const std::string& steps) {
+    HostRun run = Run({"ui", "Second", "--script", Script(steps)});
+    ASSERT_EQ(run.code, 0) << steps << run.output;
+  }
+  // A second printer of the model, whose preset "Theirs" is saved into the
+  // file of Office's Mine (which holds no set of Second's); the settings
+  // made Office's own (`whole`), and so with Office's preset list cut short,
+  // the sections after it whole (`damaged`).
+  void ShareMinesFileWithSecond(std::string* whole, std::string* damaged) {
+    ASSERT_EQ(Run({"printer", "add", "Second", "--description", SourcePath("samples/KQ5CE1A0.dat")}).code, 0);
+    SecondsSheet(SaveDraftAsSteps("Theirs"));
+    const std::string shared = ReadTextOf(rootPath("c/_zolp/user0000.zst"));
+    ASSERT_NE(shared.find("[Second]"), std::string::npos) << shared;
+    ASSERT_NE(shared.find("[Office]"), std::string::npos) << shared;
+    *whole = Personalized(ReadTextOf(rootPath(kIni)));
+    const size_t cut = whole->find("PresetList7="), sectionEnd = whole->find("\r\n[", cut);
+    ASSERT_NE(cut, std::string::npos);
+    *damaged = whole->substr(0, cut) + (sectionEnd == std::string::npos ? "" : whole->substr(sectionEnd + 2));
+    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << *whole;
+  }
   std::string snapshot_;
 };
 
@@ -837,6 +865,167 @@ TEST_P(KilledRepair, ARecordNotOfThePrinterAndItsStateIsNotApplied) {
     }
   }
   EXPECT_TRUE(finished) << "the repair never ran to its end";
+}
+
+// Another printer of the model shares the user's preset file of Office's
+// preset (its own preset saved there, for the file held no set of its). A
+// repair of Office killed after each write in turn leaves its record; the
+// other printer then saves a new preset, renames its preset or deletes it:
+// the repair the list names applies the record and keeps what the cut
+// section still held (the quality list's name among it), and the other
+// printer's list is as its change left it. A change of Office's own set in
+// the shared file makes the record older, and it is not applied.
+TEST_P(KilledRepair, AnotherPrintersPresetChangeInASharedFileLeavesTheRecordApplied) {
+  const std::string sample = SourcePath("samples/KQ5CE1A0.dat");
+  std::string whole, damaged;
+  ShareMinesFileWithSecond(&whole, &damaged);
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> seconds = PresetNames(whole, "Second");
+  ASSERT_EQ(seconds.size(), 8u);
+  ASSERT_EQ(seconds.back(), "Theirs");
+  const std::vector<std::string> secondsLess(seconds.begin(), seconds.end() - 1);
+  auto with = [](std::vector<std::string> names, const std::string& last) {
+    names.push_back(last);
+    return names;
+  };
+  Keep("whole");
+  const struct Change {
+    const char* name;
+    std::string secondsSteps;  // a sheet of Second's; empty: Office's set in the shared file changed
+    std::vector<std::string> secondsAfter;
+  } changes[] = {
+      {"Second saves a new preset", SaveDraftAsSteps("Theirs too"), with(seconds, "Theirs too")},
+      {"Second renames its preset",
+       "click 2002\nlist 2139 data 126\nclick 1007 2145\nkey ctrl+a\ntype Renamed\n"
+       "click 1007 2146\nclick 1007 8\nok\n",
+       with(secondsLess, "Renamed")},
+      {"Second deletes its preset", "click 2002\nlist 2139 data 126\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n",
+       secondsLess},
+      {"Office's own set in the shared file changed", "", seconds},
+  };
+  bool finished = false;
+  int recorded = 0;
+  for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
+    SCOPED_TRACE("killed after write " + std::to_string(write));
+    PutBack("whole");
+    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << damaged;
+    HostRun killed = Host({"printer", "add", "Office", "--description", sample, "--replace"},
+                          env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+    finished = killed.code == 0;
+    if (!std::filesystem::exists(zolp::PrinterFolderPath(u"Office") + "/repair.record")) continue;
+    // Each moment that leaves a record takes the next change.
+    const Change& c = changes[recorded++ % std::size(changes)];
+    SCOPED_TRACE(c.name);
+    if (!c.secondsSteps.empty()) {
+      SecondsSheet(c.secondsSteps);
+    } else {
+      ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"wdmPresetComment", u"Changed later", u"C:\\_zolp\\user0000.zst"));
+    }
+    HostRun list = Run({"printer", "list"});
+    HostRun repaired = RunNamed(list.output, "Office");
+    EXPECT_EQ(repaired.code, 0) << list.output << repaired.output;
+    if (c.secondsSteps.empty()) {
+      EXPECT_NE(repaired.output.find("is not applied: it is older than what the printer holds: the user's preset "
+                                     "files changed after it was written"),
+                std::string::npos)
+          << repaired.output;
+      const std::vector<std::string> names = PresetNames(ReadTextOf(rootPath(kIni)));
+      EXPECT_EQ(std::count(names.begin(), names.end(), "Mine"), 1) << repaired.output;
+    } else {
+      EXPECT_EQ(repaired.output.find("is not applied"), std::string::npos) << repaired.output;
+      ExpectNothingLost(rootPath(kIni), "the repair finished");
+    }
+    EXPECT_EQ(PresetNames(ReadTextOf(rootPath(kIni)), "Second"), c.secondsAfter);
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+  }
+  EXPECT_TRUE(finished) << "the repair never ran to its end";
+}
+
+// A record left by a repair of the build before, of the earlier form, whose
+// state took in the user's preset files whole: it is judged as it was
+// written. The record a killed repair leaves is written so (its parts as
+// they are, the preset files' check over each user preset file's folded
+// Windows path and bytes); the repair applies it while those files are as
+// they were, and calls it older once another printer saved a preset.
+class EarlierRecord : public KilledRepair {
+ protected:
+  static void PutU32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
+  static uint32_t CheckOf(const std::string& bytes) {
+    return zolp::StoredBytesCheck(std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()));
+  }
+  void WriteInTheEarlierForm(const std::string& record) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(rootPath("c/_zolp"))) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() == 12 && name.rfind("user", 0) == 0 && name.substr(8) == ".zst") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::string presets;
+    for (const std::string& name : names) {
+      const std::u16string path = zolp::FoldName(u"C:\\_zolp\\" + zolp::Utf8ToUtf16(name));
+      PutU32(presets, uint32_t(path.size() * 2));
+      presets.append(reinterpret_cast<const char*>(path.data()), path.size() * 2);
+      const std::string content = ReadTextOf(rootPath("c/_zolp/" + name));
+      PutU32(presets, uint32_t(content.size()));
+      presets += content;
+    }
+    // Magic, form, check; then the flags, the printer's name and the checks
+    // of its data, its DEVMODE, its section and the preset files.
+    std::string bytes = ReadTextOf(record);
+    ASSERT_GT(bytes.size(), 40u);
+    uint32_t nameBytes = 0;
+    std::memcpy(&nameBytes, bytes.data() + 16, 4);
+    const uint32_t form = 2, presetsCheck = CheckOf(presets);
+    std::memcpy(bytes.data() + 20 + nameBytes + 12, &presetsCheck, 4);
+    std::memcpy(bytes.data() + 4, &form, 4);
+    const uint32_t check = CheckOf(bytes.substr(12));
+    std::memcpy(bytes.data() + 8, &check, 4);
+    std::ofstream(record, std::ios::binary | std::ios::trunc) << bytes;
+  }
+};
+
+TEST_F(EarlierRecord, IsJudgedAsItWasWritten) {
+  const std::string sample = SourcePath("samples/KQ5CE1A0.dat");
+  const std::string record = zolp::PrinterFolderPath(u"Office") + "/repair.record";
+  std::string whole, damaged;
+  ShareMinesFileWithSecond(&whole, &damaged);
+  if (HasFatalFailure()) return;
+  Keep("whole");
+  // Killed at the first moment that leaves a record.
+  for (int write = 1; !std::filesystem::exists(record); ++write) {
+    PutBack("whole");
+    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << damaged;
+    ASSERT_LT(write, 50) << "no moment leaves a record";
+    Host({"printer", "add", "Office", "--description", sample, "--replace"},
+         env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+  }
+  WriteInTheEarlierForm(record);
+  if (HasFatalFailure()) return;
+  Keep("earlier record");
+  const struct {
+    const char* name;
+    std::string secondsSteps;  // what Second's user does first (none: nothing)
+    const char* says;          // what the repair says of the record (empty: nothing, it goes on from it)
+  } cases[] = {
+      {"nothing changed since", "", ""},
+      {"Second saved a preset since", SaveDraftAsSteps("Theirs too"),
+       "is not applied: it is older than what the printer holds: the user's preset files changed after it was written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutBack("earlier record");
+    if (!c.secondsSteps.empty()) SecondsSheet(c.secondsSteps);
+    HostRun repaired = RunNamed(Run({"printer", "list"}).output, "Office");
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    if (*c.says) {
+      EXPECT_NE(repaired.output.find(c.says), std::string::npos) << repaired.output;
+    } else {
+      EXPECT_EQ(repaired.output.find("is not applied"), std::string::npos) << repaired.output;
+      EXPECT_NE(repaired.output.find("resumed:"), std::string::npos) << repaired.output;
+      ExpectNothingLost(rootPath(kIni), "the repair finished");
+    }
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+  }
 }
 
 // Preset Maintenance's Refresh, and its delete of a preset with the strip of

@@ -1,5 +1,5 @@
-// The record of a repair at work: a magic and a version, the check of what
-// follows, then its parts, each a length and its bytes: its flags, the
+// The record of a repair at work: a magic and its form's number, the check of
+// what follows, then its parts, each a length and its bytes: its flags, the
 // printer's name and the state the record was written in, then what the
 // printer was.
 #include "repair_record.h"
@@ -22,7 +22,12 @@ namespace {
 
 constexpr char kMagic[4] = {'Z', 'H', 'R', 'R'};
 // 2: the record names its printer and the state it was written in.
-constexpr uint32_t kRecordFormat = 2;
+// 3: that state takes in the printer's own sets of the user's preset files,
+// not the files whole.
+constexpr uint32_t kRecordFormat = 3;
+// A record of form 2, as a repair cut short may have left one, is still used
+// while the printer holds what it was written in, judged as then.
+constexpr uint32_t kWholePresetFilesFormat = 2;
 constexpr size_t kHeader = 12;  // magic, version, check
 constexpr uint32_t kRepairsDevmode = 1;
 constexpr uint32_t kDevmodeDone = 2;
@@ -84,10 +89,28 @@ std::string_view Bytes(const std::u16string& text) {
   return std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
+// The lines of the printer's sections in an INI file's bytes, their headers
+// among them, each ended by a NUL; empty when it holds none. Line ends and
+// blank lines are left out: a rewrite of another section may add or take
+// them, and they hold nothing of the printer's.
+std::string PrinterSectionLines(const std::string& text, const std::u16string& printer) {
+  std::string lines;
+  bool own = false;
+  for (std::string_view line : zolp::SplitHostText(text, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() == '[')
+      own = FindPrinterSection(ParseIniText(std::string(line) + "\n"), printer) != nullptr;
+    if (own && !line.empty()) lines.append(line).push_back('\0');
+  }
+  return lines;
+}
+
 }  // namespace
 
-RepairState ReadRepairState(const std::u16string& printer, const std::u16string& ini, const std::u16string& userIni) {
+RepairState ReadRepairState(const std::u16string& printer, const std::u16string& ini, const std::u16string& userIni,
+                            bool wholePresetFiles) {
   RepairState state;
+  state.wholePresetFiles = wholePresetFiles;
   std::string bytes;
   for (const zolp::PrinterDataValue& v : zolp::ListPrinterData(printer, nullptr)) {
     if (zolp::FoldName(v.key) == zolp::FoldName(zolp::kDefaultDataKey) && zolp::FoldName(v.name) == zolp::FoldName(kInstalledMark))
@@ -107,8 +130,12 @@ RepairState ReadRepairState(const std::u16string& printer, const std::u16string&
   bytes.clear();
   for (const std::u16string& file : UserPresetFiles(userIni)) {
     std::string host, content;
+    if (!zolp::MapPath(file, host) || zolp::ReadHostText(host, content) != 0)
+      content = "(unreadable)";  // it may hold the printer's set: it counts as the printer's
+    else if (!wholePresetFiles)
+      content = PrinterSectionLines(content, printer);
+    if (content.empty() && !wholePresetFiles) continue;
     PutText(bytes, zolp::FoldName(file));
-    if (!zolp::MapPath(file, host) || zolp::ReadHostText(host, content) != 0) content = "(unreadable)";
     PutBytes(bytes, content);
   }
   state.presets = Check(bytes);
@@ -144,7 +171,7 @@ RecordRead LoadRepairRecord(const std::u16string& printer, RepairRecord* record,
   std::memcpy(&version, bytes.data() + 4, 4);
   std::memcpy(&check, bytes.data() + 8, 4);
   const std::string_view body = std::string_view(bytes).substr(kHeader);
-  if (version != kRecordFormat)
+  if (version != kRecordFormat && version != kWholePresetFilesFormat)
     return *why = "it is of another form (version " + std::to_string(version) + ")", RecordRead::kDamaged;
   if (check != Check(body)) return *why = "its bytes are not those written (cut short or changed)", RecordRead::kDamaged;
   *why = "its parts do not fit its length";
@@ -174,6 +201,7 @@ RecordRead LoadRepairRecord(const std::u16string& printer, RepairRecord* record,
   read.installed = flags & kInstalled;
   read.listAgain = flags & kListAgain;
   read.earlierUnread = flags & kEarlierUnread;
+  read.state.wholePresetFiles = version == kWholePresetFilesFormat;
   const bool other = zolp::FoldName(read.printer) != zolp::FoldName(printer);
   *why = other ? "it is the record of printer '" + zolp::Utf16ToUtf8(read.printer) + "'" : "";
   *record = std::move(read);
@@ -187,7 +215,8 @@ RecordRead LoadUsableRepairRecord(const std::u16string& printer, const std::u16s
   if (read == RecordRead::kOtherPrinter) *why += " (brought with a copied folder?)";
   if (read != RecordRead::kFound) return read;
   const std::vector<std::string> changed =
-      StateChangedSince(*record, ReadRepairState(printer, record->ini, record->ini.empty() ? userIni : record->ini));
+      StateChangedSince(*record, ReadRepairState(printer, record->ini, record->ini.empty() ? userIni : record->ini,
+                                                 record->state.wholePresetFiles));
   if (changed.empty()) return read;
   *why = "it is older than what the printer holds: ";
   for (size_t i = 0; i < changed.size(); ++i) *why += (i ? ", " : "") + changed[i];
@@ -216,7 +245,8 @@ bool SaveRepairRecord(const std::u16string& printer, const RepairRecord& record)
   PutU32(body, uint32_t(record.presetFiles.size()));
   for (const std::u16string& file : record.presetFiles) PutText(body, file);
   std::string bytes(kMagic, 4);
-  PutU32(bytes, kRecordFormat);
+  // A state read as the earlier form holds it is stored in that form.
+  PutU32(bytes, record.state.wholePresetFiles ? kWholePresetFilesFormat : kRecordFormat);
   PutU32(bytes, Check(body));
   bytes += body;
   return zolp::WriteFileAtomically(RecordPath(printer),

@@ -20,7 +20,13 @@ struct RepairState {
   uint32_t data = 0;     // its printer data but the installation mark, which the repair itself sets
   uint32_t devmode = 0;  // its stored DEVMODE's file
   uint32_t section = 0;  // the printer's section of the record's INI (0: the record has none)
-  uint32_t presets = 0;  // the user's preset files beside the user-settings INI: their names and bytes
+  // The printer's own sets in the user's preset files beside the user-settings
+  // INI: which files hold one, and its lines. Another printer's save, rename
+  // or delete in a file they share changes none of it.
+  uint32_t presets = 0;
+  // `presets` takes in those files whole, every printer's sets: as a record
+  // of the earlier form was written, and is held against them so.
+  bool wholePresetFiles = false;
   bool operator==(const RepairState&) const = default;
 };
 
@@ -34,8 +40,11 @@ uint32_t SectionCheck(const std::u16string& lines);
 std::vector<std::string> StateChangedSince(const RepairRecord& record, const RepairState& now);
 
 // The printer's state now; `ini`: the record's INI (empty: none), `userIni`:
-// the user-settings INI whose folder holds the user's preset files.
-RepairState ReadRepairState(const std::u16string& printer, const std::u16string& ini, const std::u16string& userIni);
+// the user-settings INI whose folder holds the user's preset files;
+// `wholePresetFiles`: read as a record of the earlier form holds it. Reads
+// only.
+RepairState ReadRepairState(const std::u16string& printer, const std::u16string& ini, const std::u16string& userIni,
+                            bool wholePresetFiles = false);
 
 struct RepairRecord {
   // The printer it was made for.

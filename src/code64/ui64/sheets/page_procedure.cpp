@@ -355,7 +355,8 @@ UINT PresetSaveMessage(PresetSaveResult result) {
   switch (result) {
     case kPresetListFull: return kString_NoRoomForPreset;
     case kPresetNoFreeFile: return kString_NoFreePresetFile;
-    case kPresetNotOverwritable: return kString_PresetNotOverwritable;
+    case kPresetNotOverwritable:
+    case kPresetFileNotWritable: return kString_PresetNotOverwritable;
     case kPresetListChanged: return kString_ListChanged;
     default: return kString_PresetNotSaved;
   }

@@ -1,11 +1,11 @@
 // Preset Maintenance typed and left as a person does, on the user's presets
 // Mine and Mine2: a rename or comment is stored whole (file, then list) or
-// not at all, with the message that names why.
+// not at all, with the message that names why; and a name that another
+// preset has is told on the preset the user named, so that the next name
+// typed renames that one.
 #include <sys/stat.h>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 #include "host_run.h"
 #include "test_root.h"
 
@@ -143,6 +143,31 @@ TEST_F(PresetMaintenance, ARenameOrCommentIsStoredWholeOrNotAtAll) {
       }
       if (run.code == 0) break;
     }
+  }
+}
+
+// One preset renamed to the other's name and the dialog closed: the notice
+// selects the preset renamed (the earlier or the later of the two), and the
+// name typed next, where the notice leaves the focus, renames that one; the
+// other keeps its name.
+TEST_F(PresetMaintenance, ANameAnotherPresetHasIsToldOnThePresetNamed) {
+  const struct Case {
+    int renamed, other;
+    const char* taken;  // the other's name, typed for the one renamed
+  } cases[] = {{kMine, kMine2, "Mine2"}, {kMine2, kMine, "Mine"}};
+  const std::string kept = ReadTextOf(rootPath(kIni));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << kept;
+    const std::string script = root() + "/steps.txt";
+    std::ofstream(script, std::ios::trunc) << "click 2002\nlist 2139 data " << c.renamed
+                                           << "\nclick 1007 2145\nkey ctrl+a\ntype " << c.taken
+                                           << "\nclick 1007 8\nanswer ok\ntype Fixed\nclick 1007 8\nok\n";
+    HostRun run = Host({"ui", "Office", "--script", script}, env_);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("Another preset has this name. Enter another name."), std::string::npos) << run.output;
+    EXPECT_EQ(Listed(c.renamed, "Name"), "Fixed") << run.output;
+    EXPECT_EQ(Listed(c.other, "Name"), c.taken) << run.output;
   }
 }
 

@@ -643,6 +643,7 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
     if (found > 0) {
       saved = StorePresetByIndex(ctx, found);
       RecordRenamedPreset(ctx, found);
+      if (saved == kPresetSaved) RecordNamedPreset(ctx, found);
     }
   }
   EditsTaken(ctx, page);
@@ -656,6 +657,7 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
 int MaintenancePageMessage(SettingsContext* ctx, PageRecord* page, UINT message, WPARAM wParam) {
   if (message == WM_INITDIALOG) {
     FreePendingRestoreList(ctx);
+    RecordNamedPreset(ctx, -1);
     return 0;
   }
   if (message != kDuplicatePresetNotice) return 0;

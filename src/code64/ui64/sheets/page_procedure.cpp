@@ -481,7 +481,8 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
         SetFocus(focus);
         if (!focus || GetFocus() != focus) return Close::kStayHandled;
       }
-      int duplicate = PostDuplicatePresetNotice(ctx, window);
+      // The preset the user named last is the one to name again, when it is one of the two.
+      int duplicate = PostDuplicatePresetNotice(ctx, window, FindNamedPreset(ctx));
       if (duplicate < 0) return Close::kEnd;
       SendDlgItemMessageW(window, kControl_MAINTENANCE_ICONLIST, LB_SETCURSEL, WPARAM(duplicate), 0);
       HWND edit = GetDlgItem(window, kControl_MAINTENANCE_EDIT_PRESETNAME);

@@ -171,4 +171,21 @@ TEST_F(PresetMaintenance, ANameAnotherPresetHasIsToldOnThePresetNamed) {
   }
 }
 
+// Save Preset of the detailed settings, over Mine with a new name typed,
+// onto Mine's read-only file: the preset cannot be overwritten, and the list
+// and the file stay as they were.
+TEST_F(PresetMaintenance, ANamedSaveOntoAReadOnlyFileStoresNothing) {
+  const std::string file = InRoot(Listed(kMine, ""));
+  const std::string mine = ReadTextOf(file);
+  chmod(file.c_str(), 0444);
+  HostRun run = Sheet("list 2001 data " + std::to_string(kMine) +
+                      "\nclick 2003\nclick 1003 2389\nkey ctrl+a\ntype Fixed\nclick 22222\nanswer ok\ncancel\nok\n");
+  chmod(file.c_str(), 0644);
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("This preset cannot be overwritten. Enter another name."), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("could not be saved"), std::string::npos) << run.output;
+  EXPECT_EQ(Listed(kMine, "Name"), "Mine");
+  EXPECT_EQ(ReadTextOf(file), mine);
+}
+
 }  // namespace

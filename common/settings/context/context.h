@@ -177,8 +177,13 @@ struct PresetPicks {
   int32_t pickedIndex;             // where the picked entry stood
   uint64_t shown[kPresetBuffers];  // the entries shown, in list order
   uint64_t picked;                 // 0: none picked
+  // The entry whose name the maintenance dialog open now saved last: a
+  // name it shares is told on that entry, the one the user is naming.
+  int32_t namedIndex;
+  int32_t reserved;
+  uint64_t named;  // 0: none named
 };
-static_assert(sizeof(PresetPicks) == 8 + 8 * kPresetBuffers + 8);
+static_assert(sizeof(PresetPicks) == 8 + 8 * kPresetBuffers + 8 + 16);
 
 // The stamps the stamp list showed when it was last filled, each as a hash
 // of its stored entry (every key and value of its section), in list order:

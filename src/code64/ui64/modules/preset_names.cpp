@@ -33,15 +33,21 @@ int FindPresetByName(SettingsContext* ctx, const WCHAR* name, int preferred) {
   return found;
 }
 
-int PostDuplicatePresetNotice(SettingsContext* ctx, HWND dialog) {
+int PostDuplicatePresetNotice(SettingsContext* ctx, HWND dialog, int named) {
   if (!ctx) return -1;
   std::vector<std::u16string> names;
   for (int i = 0, n = GetPresetCount(ctx); i < n; ++i) names.push_back(PresetName(ctx, i));
-  for (size_t i = 0; i < names.size(); ++i)
-    for (size_t j = i + 1; j < names.size(); ++j)
-      if (names[i] == names[j]) {
-        PostMessageW(dialog, kDuplicatePresetNotice, WPARAM(j), 0);
-        return int(j);
+  int found = -1;
+  for (size_t i = 0; i < names.size() && found < 0; ++i)
+    for (size_t j = i + 1; j < names.size() && found < 0; ++j)
+      if (names[i] == names[j]) found = int(j);
+  if (found < 0) return -1;
+  if (named >= 0 && size_t(named) < names.size())
+    for (size_t i = 0; i < names.size(); ++i)
+      if (i != size_t(named) && names[i] == names[size_t(named)]) {
+        found = named;
+        break;
       }
-  return -1;
+  PostMessageW(dialog, kDuplicatePresetNotice, WPARAM(found), 0);
+  return found;
 }

@@ -11,5 +11,7 @@ inline constexpr UINT kDuplicatePresetNotice = WM_APP + 4;
 // `preferred` wins when it matches too; -1 when none matches.
 int FindPresetByName(SettingsContext* ctx, const WCHAR* name, int preferred);
 // The first pair i < j of presets with equal names: posts the notice with j
-// to the dialog and returns j; -1 when every name is unique.
-int PostDuplicatePresetNotice(SettingsContext* ctx, HWND dialog);
+// to the dialog and returns j; -1 when every name is unique. When preset
+// `named` (the one the user named last, -1 none) shares its name with
+// another, it is the one posted and returned: the next name typed is for it.
+int PostDuplicatePresetNotice(SettingsContext* ctx, HWND dialog, int named = -1);

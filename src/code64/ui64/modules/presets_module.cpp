@@ -36,6 +36,7 @@
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/favourites.h"
 #include "ui64/services/kept_texts.h"
+#include "ui64/services/message_box_forms.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/services/picked_preset.h"
 #include "ui64/services/preset_files.h"
@@ -607,6 +608,23 @@ void EditsTaken(SettingsContext* ctx, PageRecord* page) {
       SendMessageW(edit->window, EM_SETMODIFY, 0, 0);
 }
 
+// A name or comment the preset's save did not store: told by its cause, and
+// the edits show what the list keeps.
+void TellPresetNotStored(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int index,
+                         PresetSaveResult result) {
+  if (result == kPresetNoFile) {
+    // Its file was taken from it when it turned out unusable: nothing to
+    // store the settings in, so nothing of the preset changes.
+    std::vector<WCHAR> name(kTextBufferChars);
+    GetPresetListItemText(ctx, list, index, kPresetItemName, name.data());
+    ShowMessageWithText(ctx, page->window, kString_PresetFileMissing, name.data());
+  } else {
+    Message(ctx, page, result == kPresetFileNotWritable ? kString_PresetNotOverwritable : kString_PresetNotSaved);
+  }
+  ShowItemTexts(ctx, page, list, index);
+  EditsTaken(ctx, page);
+}
+
 int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, ControlRecord* edit,
                            WPARAM wParam, LPARAM lParam) {
   const WORD code = HIWORD(wParam);
@@ -618,28 +636,31 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
   // the settings shown into the preset's file) and tell nothing, whatever
   // other sheets did to the list meanwhile: the user changed nothing.
   if (s <= 0 || !EditsTypedInto(ctx, page) || !NameAcceptable(ctx, page, list, edit->controlId, s)) return 1;
-  int found = -1, saved = 0;
+  int found = -1;
+  PresetSaveResult saved = kPresetNotWritten;
   {
     // The preset picked, wherever other sheets moved it since, saved in the
     // hold that found it.
     SettingsMutexHold hold(ctx);
     found = FindPickedPreset(ctx, s);
     if (found > 0) {
-      saved = SavePresetByIndex(ctx, found);
+      saved = StorePresetByIndex(ctx, found);
       RecordRenamedPreset(ctx, found);
+      if (saved == kPresetSaved) RecordNamedPreset(ctx, found);
     }
   }
   EditsTaken(ctx, page);
   if (found < 0) return TellListChanged(ctx, page, list, s);
   if (found == 0) return 1;
   if (found != s) ShowPresetChosen(ctx, list, found);
-  if (!saved) Message(ctx, page, kString_PresetNotSaved);
+  if (saved != kPresetSaved) TellPresetNotStored(ctx, page, list, found, saved);
   return 1;
 }
 
 int MaintenancePageMessage(SettingsContext* ctx, PageRecord* page, UINT message, WPARAM wParam) {
   if (message == WM_INITDIALOG) {
     FreePendingRestoreList(ctx);
+    RecordNamedPreset(ctx, -1);
     return 0;
   }
   if (message != kDuplicatePresetNotice) return 0;

@@ -84,3 +84,17 @@ int FindPickedPreset(SettingsContext* ctx, int index) {
   if (picks->pickedIndex != index || !picks->picked) return index < GetPresetCount(ctx) ? index : -1;
   return FindEntry(ctx, picks->picked, index);
 }
+
+void RecordNamedPreset(SettingsContext* ctx, int index) {
+  PresetPicks* picks = Picks(ctx);
+  if (!picks) return;
+  const bool listed = index >= 0 && index < kMaxPresets;
+  picks->namedIndex = listed ? index : -1;
+  picks->named = listed ? EntryHash(ctx, index) : 0;
+}
+
+int FindNamedPreset(SettingsContext* ctx) {
+  PresetPicks* picks = Picks(ctx);
+  if (!picks || !picks->named) return -1;
+  return FindEntry(ctx, picks->named, picks->namedIndex);
+}

@@ -29,3 +29,9 @@ void RecordRewrittenPresetKey(SettingsContext* ctx, const WCHAR* key);
 // that change the entry hold the settings mutex from this look-up to their
 // write.
 int FindPickedPreset(SettingsContext* ctx, int index);
+// The entry at `index` is the one whose name the maintenance dialog saved
+// last (-1: none, as the dialog opens).
+void RecordNamedPreset(SettingsContext* ctx, int index);
+// Where that entry stands in the list the file holds now; -1 when none was
+// named or it is gone.
+int FindNamedPreset(SettingsContext* ctx);

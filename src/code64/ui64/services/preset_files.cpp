@@ -84,28 +84,33 @@ void PresetTexts(SettingsContext* ctx, WCHAR* name, WCHAR* comment) {
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), comment);
 }
 
-int SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
-  if (!ctx || !key) return 0;
+PresetSaveResult SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
+  if (!ctx || !key) return kPresetNotWritten;
   // The file the entry names now, and the entry's texts, in one hold: a
   // preset moved or saved by another process at the same time stays whole.
   SettingsMutexHold hold(ctx);
   WCHAR path[MAX_PATH + 1];
   ReadPresetPath(ctx, key, path);
-  int saved = 1;
-  if (withName) {
-    // The list's texts first, then the file's: a process ended between the
-    // two leaves a file behind its list, which the next load of the preset
-    // brings level (TakePresetTexts).
-    IniWriteGather gather;
-    WCHAR name[kPresetTextChars], comment[kPresetTextChars];
-    PresetTexts(ctx, name, comment);
-    WriteKeyText(ctx, key, u"Name", name);
-    WriteKeyText(ctx, key, u"Comment", comment);
-    if (!gather.CommitOwn()) saved = 0;
-  }
-  if (!SaveSettingsToFile(ctx->printer, path, kPresetSaveFlags, ctx)) saved = 0;
+  // An entry emptied by the pick of an unusable file holds no settings to
+  // keep: it keeps its name and comment too.
+  if (!path[0]) return kPresetNoFile;
+  // The file first, then the list's texts: a save that fails leaves the list
+  // as it was, and a process ended between the two leaves the list behind
+  // its file, which the next load of the preset brings level
+  // (TakePresetTexts).
+  const bool existed = IsFilePresent(path) != 0;
+  const int stored = SaveSettingsToFile(ctx->printer, path, kPresetSaveFlags, ctx);
   TransferPresetSnapshot(ctx, nullptr, 3);
-  return saved;
+  // A file there that refused the write is read-only; else the folder failed.
+  if (!stored)
+    return existed && GetContextLastError(ctx) == ERROR_ACCESS_DENIED ? kPresetFileNotWritable : kPresetNotWritten;
+  if (!withName) return kPresetSaved;
+  IniWriteGather gather;
+  WCHAR name[kPresetTextChars], comment[kPresetTextChars];
+  PresetTexts(ctx, name, comment);
+  WriteKeyText(ctx, key, u"Name", name);
+  WriteKeyText(ctx, key, u"Comment", comment);
+  return gather.CommitOwn() ? kPresetSaved : kPresetNotWritten;
 }
 
 // What a list entry's key reads as when the entry lacks it: no text the
@@ -121,14 +126,14 @@ constexpr PresetText kPresetTexts[] = {{kField_wdmPresetName, u"Name"}, {kField_
 
 // The name and comment of the preset just loaded from `path` into the
 // fields, and its file brought level with its list entry. A rename writes
-// the list first and the file second, so a file whose texts differ from the
-// list's was left behind by a process ended between the two: it gets the
-// list's texts, cut to the fields' widths as a save cuts them. That is done
-// in one hold, and only while the entry, read again there, still names the
-// file and holds both texts; an entry that another sheet moved or deleted
-// since the file was read, or one cut inside, changes no file and the file's
-// own texts are shown. A file that keeps no name (the driver's own copies)
-// is never written.
+// the file first and the list second, so a file whose texts differ from the
+// list's was left ahead of it by a process ended between the two: it gets
+// the list's texts (the rename did not happen), cut to the fields' widths as
+// a save cuts them. That is done in one hold, and only while the entry,
+// read again there, still names the file and holds both texts; an entry that
+// another sheet moved or deleted since the file was read, or one cut inside,
+// changes no file and the file's own texts are shown. A file that keeps no
+// name (the driver's own copies) is never written.
 void TakePresetTexts(SettingsContext* ctx, const WCHAR* key, const WCHAR* path) {
   WCHAR section[kSectionChars] = {};
   WideCopy(section, kSectionChars, GetPrinterSection(ctx));
@@ -380,15 +385,19 @@ void LoadFirstPresetOrDefaults(SettingsContext* ctx) {
   ValidateModuleSettings(ctx);
 }
 
-int SavePresetByKey(SettingsContext* ctx, const WCHAR* key) { return SavePresetFile(ctx, key, true); }
+int SavePresetByKey(SettingsContext* ctx, const WCHAR* key) { return SavePresetFile(ctx, key, true) == kPresetSaved; }
 
-int SavePresetByIndex(SettingsContext* ctx, int index) {
-  if (index < 0 || index >= kMaxPresets) return 0;
+PresetSaveResult StorePresetByIndex(SettingsContext* ctx, int index) {
+  if (index < 0 || index >= kMaxPresets) return kPresetNotWritten;
   WCHAR key[kPresetKeyChars];
-  return SavePresetByKey(ctx, FormatPresetKey(key, index, 0));
+  return SavePresetFile(ctx, FormatPresetKey(key, index, 0), true);
 }
 
-int SavePresetSettingsByKey(SettingsContext* ctx, const WCHAR* key) { return SavePresetFile(ctx, key, false); }
+int SavePresetByIndex(SettingsContext* ctx, int index) { return StorePresetByIndex(ctx, index) == kPresetSaved; }
+
+int SavePresetSettingsByKey(SettingsContext* ctx, const WCHAR* key) {
+  return SavePresetFile(ctx, key, false) == kPresetSaved;
+}
 
 int SavePresetSettingsByIndex(SettingsContext* ctx, int index) {
   if (index < 0 || index >= kMaxPresets) return 0;
@@ -411,8 +420,17 @@ PresetSaveResult SaveCurrentPreset(SettingsContext* ctx, int index, int* saved) 
     const int found = FindPickedPreset(ctx, index);
     if (found < 0) return kPresetListChanged;
     if (found == 0) return kPresetNotOverwritable;
+    // A save that stores nothing leaves the entry naming the file it named
+    // before, not the one chosen for it here.
+    WCHAR key[kPresetKeyChars], before[MAX_PATH + 1];
+    ReadPresetPath(ctx, FormatPresetKey(key, found, 0), before);
     if (!AssignPresetFile(ctx, found)) return kPresetNoFreeFile;
-    if (!SavePresetByIndex(ctx, found)) return kPresetNotWritten;
+    if (const PresetSaveResult result = StorePresetByIndex(ctx, found); result != kPresetSaved) {
+      WCHAR now[MAX_PATH + 1];
+      ReadPresetPath(ctx, key, now);
+      if (lstrcmpW(now, before) != 0) WriteIniString(Section(ctx), key, before, Ini(ctx));
+      return result;
+    }
     RecordPickedPreset(ctx, found);
     if (saved) *saved = found;
     return kPresetSaved;
@@ -455,8 +473,9 @@ void UpgradePresetFiles(SettingsContext* ctx) {
     // The save writes the file's section anew; the mark is put back after it.
     const bool marked = path[0] && ReadIniString(Section(ctx), u"Readonly", u"", readonly, kReadonlyChars, path) > 0;
     ReloadPresetFromDefaultFile(ctx, n);
-    UiLoadPresetByIndex(ctx, n);
-    SavePresetByIndex(ctx, n);
+    // A preset that could not be loaded keeps its entry and file as they
+    // are: the settings held now are another preset's.
+    if (UiLoadPresetByIndex(ctx, n) != kPresetUnusable) SavePresetByIndex(ctx, n);
     if (marked) WriteIniString(Section(ctx), u"Readonly", readonly, path);
   }
 }

@@ -46,14 +46,6 @@ void LoadPresetWithTexts(SettingsContext* ctx, int index);
 // file cannot be used (told), the fields a preset holds from the printer's
 // default settings.
 void LoadFirstPresetOrDefaults(SettingsContext* ctx);
-// Stores the preset settings in the file named under the key, then the name
-// and comment fields under "<key>Name" and "<key>Comment"; drops the
-// snapshots. The save's result.
-int SavePresetByKey(SettingsContext* ctx, const WCHAR* key);
-int SavePresetByIndex(SettingsContext* ctx, int index);
-// The same without the name and comment.
-int SavePresetSettingsByKey(SettingsContext* ctx, const WCHAR* key);
-int SavePresetSettingsByIndex(SettingsContext* ctx, int index);
 // What a save of the current settings as a preset came to.
 enum PresetSaveResult {
   kPresetSaved,
@@ -62,7 +54,22 @@ enum PresetSaveResult {
   kPresetNotOverwritable,  // preset 0, the driver's own
   kPresetNotWritten,       // the file or the list could not be written
   kPresetListChanged,      // the preset to overwrite is no longer listed
+  kPresetNoFile,           // the entry names no file (emptied after an unusable one)
+  kPresetFileNotWritable,  // the preset's file is read-only
 };
+// Stores the preset settings in the file named under the key, then the name
+// and comment fields under "<key>Name" and "<key>Comment"; drops the
+// snapshots. An entry that names no file, or whose file cannot be written,
+// keeps its name and comment as they were. 1 when all was stored.
+int SavePresetByKey(SettingsContext* ctx, const WCHAR* key);
+int SavePresetByIndex(SettingsContext* ctx, int index);
+// SavePresetByIndex telling why nothing was stored: kPresetNoFile,
+// kPresetFileNotWritable, kPresetNotWritten (the folder, or the list after
+// the file).
+PresetSaveResult StorePresetByIndex(SettingsContext* ctx, int index);
+// The same without the name and comment.
+int SavePresetSettingsByKey(SettingsContext* ctx, const WCHAR* key);
+int SavePresetSettingsByIndex(SettingsContext* ctx, int index);
 // The current settings, with the name and comment fields, over the preset
 // picked at `index` (1-15; found by its file and name wherever it stands
 // now, its entry given a file when it names none or a per-user copy), or as

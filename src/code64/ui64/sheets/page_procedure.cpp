@@ -355,7 +355,8 @@ UINT PresetSaveMessage(PresetSaveResult result) {
   switch (result) {
     case kPresetListFull: return kString_NoRoomForPreset;
     case kPresetNoFreeFile: return kString_NoFreePresetFile;
-    case kPresetNotOverwritable: return kString_PresetNotOverwritable;
+    case kPresetNotOverwritable:
+    case kPresetFileNotWritable: return kString_PresetNotOverwritable;
     case kPresetListChanged: return kString_ListChanged;
     default: return kString_PresetNotSaved;
   }
@@ -480,7 +481,8 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
         SetFocus(focus);
         if (!focus || GetFocus() != focus) return Close::kStayHandled;
       }
-      int duplicate = PostDuplicatePresetNotice(ctx, window);
+      // The preset the user named last is the one to name again, when it is one of the two.
+      int duplicate = PostDuplicatePresetNotice(ctx, window, FindNamedPreset(ctx));
       if (duplicate < 0) return Close::kEnd;
       SendDlgItemMessageW(window, kControl_MAINTENANCE_ICONLIST, LB_SETCURSEL, WPARAM(duplicate), 0);
       HWND edit = GetDlgItem(window, kControl_MAINTENANCE_EDIT_PRESETNAME);

@@ -320,6 +320,22 @@ TEST_F(FavouriteListsTest, UpgradeStoresEveryListAgain) {
   EXPECT_EQ(GetOptionValue(c, kField_zdmOutputTrayID), 1u);  // the settings are as before
 }
 
+// A preset whose file is gone is not stored again by the upgrade: the
+// settings and texts held then are the preset's loaded before it.
+TEST_F(FavouriteListsTest, UpgradeLeavesAPresetThatCannotBeLoadedAsItIs) {
+  SettingsContext* c = Prepared();
+  FirstPreset(c);
+  constexpr const char16_t* kGone = u"C:\\_zolp\\user0001.zst";
+  Put(c, kPrinter, u"PresetList1", kGone);
+  Put(c, kPrinter, u"PresetList1Name", u"Second");
+  zolp::ui::AnswerMessageBox(IDOK);
+  UpgradePresetFiles(c);
+  EXPECT_EQ(Get(c, kPrinter, u"PresetList1Name"), u"Second");
+  EXPECT_EQ(Get(c, kPrinter, u"PresetList1"), kGone);
+  EXPECT_EQ(GetFileAttributesW(kGone), INVALID_FILE_ATTRIBUTES) << "no file holding another preset's settings";
+  EXPECT_EQ(Get(c, kPrinter, u"PresetList0Name"), u"Tray four");
+}
+
 TEST_F(FavouriteListsTest, UpgradeTakesThePresetFromTheDriversOwnFile) {
   SettingsContext* c = Prepared();
   FirstPreset(c);

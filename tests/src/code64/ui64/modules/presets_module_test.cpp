@@ -534,18 +534,22 @@ TEST_F(PresetsTest, ChangesMadeAfterAnotherSheetDeletedAPresetActOnThePresetPick
 // A preset whose file cannot be used, picked in Preset Maintenance, stays
 // selected (to be deleted or saved again), and the name and comment edits
 // show its own texts, not the preset's picked before. Leaving an edit the
-// user did not change stores nothing; a name typed is stored on that preset.
+// user did not change stores nothing; a name typed is stored on that preset
+// with its file, unless the pick took the file from the entry (another
+// model's): then nothing is stored and the message says why.
 TEST_F(PresetsTest, AnUnusablePresetPickedInMaintenanceShowsItsOwnTextsAndStoresOnlyWhatIsTyped) {
   SettingsContext* ctx = PresetContext();
   ASSERT_TRUE(ctx);
   const struct Case {
     const char* what;
     void (*spoil)(const WCHAR* file);
+    bool renamed;
   } cases[] = {
-      {"a file of another model", [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, u"ZstMachine", u"110", file); }},
+      {"a file of another model",
+       [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, u"ZstMachine", u"110", file); }, false},
       {"a file that no longer holds the printer's preset",
-       [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, nullptr, nullptr, file); }},
-      {"a file gone", [](const WCHAR* file) { DeleteFileW(file); }},
+       [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, nullptr, nullptr, file); }, true},
+      {"a file gone", [](const WCHAR* file) { DeleteFileW(file); }, true},
   };
   const std::string log = rootPath("writes.log");
   for (const Case& k : cases) {
@@ -577,17 +581,27 @@ TEST_F(PresetsTest, AnUnusablePresetPickedInMaintenanceShowsItsOwnTextsAndStores
     EXPECT_EQ(Ini(ctx, u"PresetList1Comment"), u"Comment 1");
     EXPECT_EQ(Shown().size(), told) << "and tell nothing";
     Type(ctx, 2145, u"Renamed 2");
+    ui::AnswerMessageBox(IDOK);
     EXPECT_EQ(Press(ctx, page, 2145, EN_KILLFOCUS), 1);
-    EXPECT_EQ(Names(ctx), (std::vector<std::u16string>{u"Preset 0", u"Preset 1", u"Renamed 2"}));
+    EXPECT_EQ(Names(ctx), (std::vector<std::u16string>{u"Preset 0", u"Preset 1", k.renamed ? u"Renamed 2" : u"Preset 2"}));
     EXPECT_EQ(Ini(ctx, u"PresetList2Comment"), u"Comment 2");
+    const std::vector<std::u16string> shown = Shown();
+    if (k.renamed) {
+      EXPECT_EQ(shown.size(), told);
+    } else {
+      ASSERT_EQ(shown.size(), told + 1);
+      EXPECT_EQ(shown.back().substr(0, 60), String(ctx, 10093).substr(0, 60)) << "it has no file to keep it";
+      EXPECT_NE(shown.back().find(u"Preset 2"), std::u16string::npos);
+      EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 2") << "the edits show what the list keeps";
+    }
   }
 }
 
-// A rename writes the list's name before the preset's file: a process ended
-// between the two leaves the file behind the list, never the list behind
-// the file. Either way round, the next load of the preset gives its file
+// A rename writes the preset's file before the list's name: a process ended
+// between the two leaves the list as it was, never a list renamed for a file
+// that was not. Either way round, the next load of the preset gives its file
 // the list's name and comment, so the two agree again.
-TEST_F(PresetsTest, ARenameWritesTheListFirstAndALoadBringsTheFileLevelWithIt) {
+TEST_F(PresetsTest, ARenameWritesTheFileFirstAndALoadBringsTheFileLevelWithTheList) {
   SettingsContext* ctx = WithPresets(3);
   ASSERT_TRUE(ctx);
   PageRecord* page = MaintenancePage(ctx);
@@ -609,7 +623,8 @@ TEST_F(PresetsTest, ARenameWritesTheListFirstAndALoadBringsTheFileLevelWithIt) {
   for (std::string line; std::getline(lines, line);) written.push_back(line.substr(line.find_last_of('/') + 1));
   const auto at = [&](const std::string& name) { return std::find(written.begin(), written.end(), name) - written.begin(); };
   ASSERT_LT(at("p02.zst"), long(written.size())) << "the preset's file is written";
-  EXPECT_LT(at("KQ5CE170.ini"), at("p02.zst")) << "the list first";
+  ASSERT_LT(at("KQ5CE170.ini"), long(written.size())) << "the list is written";
+  EXPECT_LT(at("p02.zst"), at("KQ5CE170.ini")) << "the file first";
   EXPECT_EQ(Ini(ctx, u"PresetList2Name"), u"Renamed 2");
   EXPECT_EQ(fileText(u"wdmPresetName"), u"Renamed 2");
   // The list shows the new name: picked again, it is the same preset.
@@ -632,8 +647,9 @@ TEST_F(PresetsTest, ARenameWritesTheListFirstAndALoadBringsTheFileLevelWithIt) {
     std::u16string shownName, shownComment;
     bool levelled;  // the file then keeps the texts shown
   } cases[] = {
-      {"the file behind its list", u"New name", u"Comment 2", u"Old name", u"Comment 2", u"New name", u"Comment 2", true},
-      {"the list behind its file (a writer of the other order)", u"Old name", u"Comment 2", u"New name", u"Comment 2",
+      {"the file behind its list (a writer of the other order)", u"New name", u"Comment 2", u"Old name", u"Comment 2",
+       u"New name", u"Comment 2", true},
+      {"the list behind its file (a rename ended between its writes)", u"Old name", u"Comment 2", u"New name", u"Comment 2",
        u"Old name", u"Comment 2", true},
       {"a rename that only added to the name", u"Preset 2 more", u"Comment 2", u"Preset 2", u"Comment 2",
        u"Preset 2 more", u"Comment 2", true},

@@ -98,19 +98,7 @@ class DamagedUserSettings : public HostPrintersTest {
   // Runs the command a message names, as a person would type it (the one
   // for `printer` where the message names several).
   HostRun RunNamed(const std::string& told, const std::string& printer = "") {
-    const size_t at = told.find("repair it with: zolphost " + (printer.empty() ? "" : "printer add '" + printer + "'"));
-    if (at == std::string::npos) return {-1, "no command named"};
-    const size_t from = at + std::string("repair it with: zolphost ").size();
-    const size_t end = std::min(told.find(" (", from), told.find('\n', from));
-    const std::string command = "ZOLP_WINROOT=" + Quote(root()) + " " + Quote(BinaryPath("bin/zolphost")) + " " +
-                                told.substr(from, end - from) + " 2>&1";
-    HostRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.output.append(chunk, n);
-    run.code = WEXITSTATUS(pclose(pipe));
-    return run;
+    return RunNamedRepair(root(), told, printer);
   }
   // The machine a terminal server where bob works, and bob's copy of the
   // user settings made at his first use (which lists the preset).

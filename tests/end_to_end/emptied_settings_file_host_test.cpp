@@ -46,20 +46,7 @@ class EmptiedSettingsFile : public HostPrintersTest {
   HostRun Run(const std::vector<std::string>& args) { return Host(args, env_); }
   // The command the output names for the printer, run as a person types it.
   HostRun RunNamed(const std::string& told, const std::string& printer, const std::string& env = "") {
-    const std::string lead = "repair it with: zolphost ";
-    const size_t at = told.find(lead + "printer add '" + printer + "'");
-    if (at == std::string::npos) return {-1, "no command named"};
-    const size_t from = at + lead.size();
-    const std::string command = "ZOLP_WINROOT=" + Quote(root()) + " " + env + " " +
-                                Quote(BinaryPath("bin/zolphost")) + " " + told.substr(from, told.find('\n', from) - from) +
-                                " 2>&1";
-    HostRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.output.append(chunk, n);
-    run.code = WEXITSTATUS(pclose(pipe));
-    return run;
+    return RunNamedRepair(root(), told, printer, env);
   }
 };
 

@@ -1,5 +1,6 @@
 // zolphost run as a separate program by the tests.
 #include "host_run.h"
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,24 @@ HostRun Host(const std::vector<std::string>& args, const std::string& env, const
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
   run.code = ExitCode(pclose(p));
+  return run;
+}
+
+HostRun RunNamedRepair(const std::string& root, const std::string& told, const std::string& printer,
+                       const std::string& env) {
+  const std::string lead = "repair it with: zolphost ";
+  const size_t at = told.find(lead + (printer.empty() ? "" : "printer add '" + printer + "'"));
+  if (at == std::string::npos) return {-1, "no command named\n" + told};
+  const size_t from = at + lead.size();
+  const size_t end = std::min(told.find(" (", from), told.find('\n', from));
+  const std::string command = "ZOLP_WINROOT=" + Quote(root) + " " + env + " " + Quote(BinaryPath("bin/zolphost")) +
+                              " " + told.substr(from, end - from) + " 2>&1";
+  HostRun run{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.output.append(chunk, n);
+  run.code = ExitCode(pclose(pipe));
   return run;
 }
 

@@ -18,6 +18,13 @@ std::string Quote(const std::string& s);
 // stderrFile: where stderr goes; empty: with stdout into the output.
 HostRun Host(const std::vector<std::string>& args, const std::string& env = "", const std::string& stderrFile = "");
 
+// Runs the command a zolphost output names after "repair it with: zolphost ",
+// as a person would type it: the first one named, or where `printer` is given,
+// the `printer add` for it; `env`: assignments put before it, beside the
+// machine root's.
+HostRun RunNamedRepair(const std::string& root, const std::string& told, const std::string& printer = "",
+                       const std::string& env = "");
+
 // zolphost started as a separate program and left running while the test
 // goes on; its output (stdout and stderr together) read as it comes.
 class StartedHost {

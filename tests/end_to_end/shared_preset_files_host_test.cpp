@@ -78,21 +78,7 @@ class SharedPresetFiles : public HostPrintersTest {
   // Runs the command `printer list` names for the printer, as a person would
   // type it.
   HostRun RepairNamed(const std::string& printer) {
-    const HostRun list = Host({"printer", "list"}, env_);
-    const std::string told = list.output;
-    const size_t at = told.find("repair it with: zolphost printer add '" + printer + "'");
-    if (at == std::string::npos) return {-1, "no command named\n" + told};
-    const size_t from = at + std::string("repair it with: zolphost ").size();
-    const size_t end = std::min(told.find(" (", from), told.find('\n', from));
-    const std::string command = "ZOLP_WINROOT=" + Quote(root()) + " " + Quote(BinaryPath("bin/zolphost")) + " " +
-                                told.substr(from, end - from) + " 2>&1";
-    HostRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.output.append(chunk, n);
-    run.code = WEXITSTATUS(pclose(pipe));
-    return run;
+    return RunNamedRepair(root(), Host({"printer", "list"}, env_).output, printer);
   }
   // The user-settings INI with the printer's section taken out, or its last
   // preset's entry cut off (its count left as it was).

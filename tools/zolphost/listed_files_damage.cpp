@@ -18,6 +18,7 @@
 #include "persistence/settings_files/condition_rules.h"
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/system/process_locks.h"
+#include "persistence/user_lists/listed_files.h"
 #include "persistence/user_lists/user_lists.h"
 #include "session/contexts.h"
 #include "text/utf.h"
@@ -97,13 +98,15 @@ std::u16string ModelSourceFile(const zolp::PrinterRecord& printer, const ListedF
   return source;
 }
 
-// The printers whose lists name the file.
+// The printers whose lists name the file, by the rule every list reader of
+// the driver's keeps.
 std::vector<zolp::PrinterRecord> PrintersListing(const std::u16string& file) {
   std::vector<zolp::PrinterRecord> listing;
   for (const zolp::PrinterRecord& p : zolp::ListPrinters()) {
-    const std::vector<ListedFileEntry> entries = ListedFileEntries(p);
-    if (std::any_of(entries.begin(), entries.end(),
-                    [&](const ListedFileEntry& e) { return zolp::FoldName(e.path) == zolp::FoldName(file); }))
+    std::u16string ini;
+    bool perUser = false;
+    if (!p.installing && UserSettingsIniPath(p, &ini, &perUser) &&
+        IsSettingsFileListed(ini.c_str(), p.name.c_str(), file.c_str()))
       listing.push_back(p);
   }
   return listing;

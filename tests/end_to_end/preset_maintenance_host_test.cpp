@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kIni[] = "c/_zolp/KQ5CE170.ini";
+constexpr char kOfficeUserSettings[] = "c/_zolp/KQ5CE170.ini";
 // The sample lists seven presets of its model; Mine is the eighth, Mine2 the ninth.
 constexpr int kMine = 126, kMine2 = 127;
 
@@ -43,7 +43,7 @@ class PresetMaintenance : public HostPrintersTest {
   }
   // The list's value of the preset of choice `data`: its file (""), "Name" or "Comment".
   std::string Listed(int data, const std::string& suffix) {
-    return ValueIn(ReadTextOf(rootPath(kIni)), "PresetList" + std::to_string(data - 119) + suffix);
+    return ValueIn(ReadTextOf(rootPath(kOfficeUserSettings)), "PresetList" + std::to_string(data - 119) + suffix);
   }
   // A Windows path of the machine as a path of the root.
   std::string InRoot(const std::string& path) {
@@ -61,7 +61,7 @@ class PresetMaintenance : public HostPrintersTest {
 // of a change not stored and none follows a change that was, and the file
 // agrees with the list after the next load.
 TEST_F(PresetMaintenance, ARenameOrCommentIsStoredWholeOrNotAtAll) {
-  const std::string kept = ReadTextOf(rootPath(kIni));
+  const std::string kept = ReadTextOf(rootPath(kOfficeUserSettings));
   const std::string file = InRoot(Listed(kMine, ""));
   const std::string mine = ReadTextOf(file);
   ASSERT_NE(ValueIn(mine, "wdmPresetName"), "(none)") << file;
@@ -105,7 +105,7 @@ TEST_F(PresetMaintenance, ARenameOrCommentIsStoredWholeOrNotAtAll) {
     // Killed after each write in turn (the plain edits), then run whole.
     for (int kill = c.spoil == kNone ? 1 : 0;; ++kill) {
       SCOPED_TRACE("killed after write " + std::to_string(kill));
-      std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << kept;
+      std::ofstream(rootPath(kOfficeUserSettings), std::ios::binary | std::ios::trunc) << kept;
       chmod(file.c_str(), 0644);
       std::ofstream(file, std::ios::binary | std::ios::trunc) << (c.spoil == kOtherModel ? otherModel : mine);
       if (c.spoil == kReadOnly) chmod(file.c_str(), 0444);
@@ -155,10 +155,10 @@ TEST_F(PresetMaintenance, ANameAnotherPresetHasIsToldOnThePresetNamed) {
     int renamed, other;
     const char* taken;  // the other's name, typed for the one renamed
   } cases[] = {{kMine, kMine2, "Mine2"}, {kMine2, kMine, "Mine"}};
-  const std::string kept = ReadTextOf(rootPath(kIni));
+  const std::string kept = ReadTextOf(rootPath(kOfficeUserSettings));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.taken);
-    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << kept;
+    std::ofstream(rootPath(kOfficeUserSettings), std::ios::binary | std::ios::trunc) << kept;
     const std::string script = root() + "/steps.txt";
     std::ofstream(script, std::ios::trunc) << "click 2002\nlist 2139 data " << c.renamed
                                            << "\nclick 1007 2145\nkey ctrl+a\ntype " << c.taken

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr char kIni[] = "c/_zolp/KQ5CE170.ini";
+constexpr char kModelUserSettings[] = "c/_zolp/KQ5CE170.ini";
 constexpr char kDemo[] = "ZOLP Demo";
 constexpr char kOther[] = "Other Printer";
 
@@ -54,7 +54,7 @@ class SharedPresetFiles : public HostPrintersTest {
   }
   // The printer's preset list, "name: file" for each entry within the count.
   std::vector<std::string> Presets(const std::string& printer) {
-    const std::string own = Section(ReadTextOf(rootPath(kIni)), printer);
+    const std::string own = Section(ReadTextOf(rootPath(kModelUserSettings)), printer);
     auto value = [&](const std::string& key) -> std::string {
       const size_t at = own.find("\r\n" + key + "=");
       if (at == std::string::npos) return "(none)";
@@ -83,14 +83,14 @@ class SharedPresetFiles : public HostPrintersTest {
   // The user-settings INI with the printer's section taken out, or its last
   // preset's entry cut off (its count left as it was).
   void LoseSection(const std::string& printer) {
-    std::string text = ReadTextOf(rootPath(kIni));
+    std::string text = ReadTextOf(rootPath(kModelUserSettings));
     const std::string own = Section(text, printer);
     ASSERT_FALSE(own.empty());
     text.erase(text.find(own), own.size() + 2);
-    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(rootPath(kModelUserSettings), std::ios::binary | std::ios::trunc) << text;
   }
   void CutList(const std::string& printer) {
-    std::string text = ReadTextOf(rootPath(kIni));
+    std::string text = ReadTextOf(rootPath(kModelUserSettings));
     const std::string own = Section(text, printer);
     const size_t count = own.find("\r\nCount=");
     ASSERT_NE(count, std::string::npos);
@@ -98,7 +98,7 @@ class SharedPresetFiles : public HostPrintersTest {
     std::string cut = own;
     for (size_t at; (at = cut.find(last)) != std::string::npos;) cut.erase(at, cut.find("\r\n", at + 2) - at);
     text.replace(text.find(own), own.size(), cut);
-    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(rootPath(kModelUserSettings), std::ios::binary | std::ios::trunc) << text;
   }
 };
 

@@ -80,7 +80,7 @@ const WCHAR* IniFileOrUserSettings(SettingsContext* ctx, const WCHAR* iniFile) {
 
 void ClearEntry(ChapterEntry* entry) { std::memset(entry, 0, sizeof *entry); }
 
-int ListLength(SettingsContext* ctx) { return int(GetOptionValue(ctx, kField_wdmChapterNum)); }
+int ChapterListLength(SettingsContext* ctx) { return int(GetOptionValue(ctx, kField_wdmChapterNum)); }
 
 // Event payloads: records of 64-bit words.
 struct FieldEventRecord {
@@ -131,7 +131,7 @@ int GetChapterCapacity(SettingsContext* ctx) {
 }
 
 ChapterEntry* GetChapterEntry(SettingsContext* ctx, int index) {
-  if (index < 0 || index >= ListLength(ctx)) return nullptr;
+  if (index < 0 || index >= ChapterListLength(ctx)) return nullptr;
   ChapterCache* cache = GetChapterCache(ctx);
   if (!cache || index >= cache->capacity - 1) return nullptr;
   return &cache->entries[index];
@@ -173,7 +173,7 @@ BOOL WriteChapterText(SettingsContext* ctx, int index, int kind, const WCHAR* va
 }
 
 int LoadChapterList(SettingsContext* ctx, const WCHAR* iniFile) {
-  int count = ListLength(ctx);
+  int count = ChapterListLength(ctx);
   if (!GetChapterEntry(ctx, 0)) return count;
   ChapterCache* cache = GetChapterCache(ctx);
   int capacity = GetChapterCapacity(ctx);
@@ -225,7 +225,7 @@ int GetChapterTrayIndex(SettingsContext* ctx, uint32_t trayValue) {
 void RevalidateChapterEntries(SettingsContext* ctx) {
   uint64_t savedTray = GetOptionValue(ctx, kField_wdmChapterTray);
   uint64_t savedPrint = GetOptionValue(ctx, kField_wdmChapterPrint);
-  int count = std::min(GetChapterCapacity(ctx), ListLength(ctx));
+  int count = std::min(GetChapterCapacity(ctx), ChapterListLength(ctx));
   for (int i = 0; i < count; ++i) {
     ChapterEntry* entry = GetChapterEntry(ctx, i);
     if (!entry) break;

@@ -43,10 +43,10 @@ bool HasChapterListControl(SettingsContext* ctx) {
   return page && FindControlByControlId(ctx, page, kChapterListControl);
 }
 
-int ListLength(SettingsContext* ctx) { return int(GetOptionValue(ctx, kField_wdmChapterNum)); }
+int StoredChapterCount(SettingsContext* ctx) { return int(GetOptionValue(ctx, kField_wdmChapterNum)); }
 
 void SetListLength(SettingsContext* ctx, ChapterCache* cache, int count) {
-  if (cache) cache->previousCount = ListLength(ctx);
+  if (cache) cache->previousCount = StoredChapterCount(ctx);
   SetOptionValue(ctx, kField_wdmChapterNum, uint64_t(count));
 }
 
@@ -251,7 +251,7 @@ int DeleteChapterEntry(SettingsContext* ctx) {
 
 bool RemoveChapterEntryAt(SettingsContext* ctx, int index) {
   // An index outside the list names nothing to delete.
-  if (index < 0 || index >= ListLength(ctx)) return false;
+  if (index < 0 || index >= StoredChapterCount(ctx)) return false;
   ChapterCache* cache = GetChapterCache(ctx);
   int max = GetChapterCapacity(ctx);
   if (!cache || index >= max) return false;
@@ -286,7 +286,7 @@ int ClearChapterEntries(SettingsContext* ctx) {
 int CompareChapterEntries(SettingsContext* ctx, const ChapterEntry* first, const ChapterEntry* second) {
   if (!first || !second) return 1;
   ChapterCache* cache = GetChapterCache(ctx);
-  int count = std::min(ListLength(ctx), cache ? cache->capacity : 0);
+  int count = std::min(StoredChapterCount(ctx), cache ? cache->capacity : 0);
   for (int i = 0; i < count; ++i) {
     const ChapterEntry &a = first[i], &b = second[i];
     if (a.page != b.page || a.tray != b.tray || a.kind != b.kind || a.print != b.print) return 1;

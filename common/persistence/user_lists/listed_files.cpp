@@ -83,10 +83,14 @@ std::vector<std::u16string> ListedSettingsFilePaths(const WCHAR* ini, const WCHA
 }
 
 int IsSettingsFileListed(const WCHAR* ini, const WCHAR* section, const WCHAR* file) {
+  return IsSettingsFileAmong(ListedSettingsFilePaths(ini, section), file);
+}
+
+int IsSettingsFileAmong(const std::vector<std::u16string>& files, const WCHAR* file) {
   const std::u16string candidate = FoldedFullPath(file);
   if (candidate.empty()) return 0;
   const std::pair<uint64_t, uint64_t> identity = ListedFileIdentity(candidate);
-  for (const std::u16string& listed : ListedSettingsFilePaths(ini, section)) {
+  for (const std::u16string& listed : files) {
     // A file missing now is known by its path alone.
     if (listed == candidate) return 1;
     if (identity.first && ListedFileIdentity(listed) == identity) return 1;

@@ -14,6 +14,9 @@
 std::vector<std::u16string> ListedSettingsFilePaths(const WCHAR* ini, const WCHAR* section);
 // 1 when an entry of those lists names the file. Reads only.
 int IsSettingsFileListed(const WCHAR* ini, const WCHAR* section, const WCHAR* file);
+// 1 when `listed` (as ListedSettingsFilePaths gives them) holds the file,
+// by its identity or, missing now, by its full path.
+int IsSettingsFileAmong(const std::vector<std::u16string>& listed, const WCHAR* file);
 // 1 when the file holds nothing but, at most, the in-use mark of the file
 // dialogs (its section with that one key): a file left so is empty.
 int HoldsNothingButUseMark(const WCHAR* file);

@@ -59,14 +59,15 @@ int IsSettingsFileInUse(SettingsContext* ctx, const WCHAR* path) {
   const std::u16string candidate = FullPath(path);
   const std::vector<std::u16string> folders = SettingsFolders(ctx);
   std::vector<std::u16string> marked;
-  for (const std::u16string& file : ListedSettingsFilePaths(ini, nullptr)) {
+  const std::vector<std::u16string> listed = ListedSettingsFilePaths(ini, nullptr);
+  for (const std::u16string& file : listed) {
     if (!MayMark(file, folders)) continue;
     WriteIniString(kFileUseMarkSection, kMarkKey, u"1", file.c_str());
     marked.push_back(file);
   }
   // A list names it under another spelling, through a link, or where no mark
   // may be written.
-  int used = IsSettingsFileListed(ini, nullptr, path) ||
+  int used = IsSettingsFileAmong(listed, path) ||
              (!candidate.empty() && ReadIniInt(kFileUseMarkSection, kMarkKey, 0, candidate.c_str()) == 1);
   for (const std::u16string& file : marked) WriteIniString(kFileUseMarkSection, kMarkKey, u"0", file.c_str());
   return used ? 1 : 0;

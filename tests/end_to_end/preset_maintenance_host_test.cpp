@@ -1,9 +1,11 @@
-// Preset Maintenance typed and left as a person does, on the user's presets
-// Mine and Mine2: a rename or comment is stored whole (file, then list) or
-// not at all, with the message that names why; and a name that another
-// preset has is told on the preset the user named, so that the next name
-// typed renames that one.
+// Preset Maintenance and Save Preset typed and left as a person does, on the
+// user's presets Mine and Mine2: a rename or comment is stored whole (file,
+// then list) or not at all, with the message that names why; a name that
+// another preset has is told on the preset the user named, so that the next
+// name typed renames that one; and a preset given a file takes none that
+// another entry names, even emptied or missing.
 #include <sys/stat.h>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include "host_run.h"
@@ -44,6 +46,20 @@ class PresetMaintenance : public HostPrintersTest {
   // The list's value of the preset of choice `data`: its file (""), "Name" or "Comment".
   std::string Listed(int data, const std::string& suffix) {
     return ValueIn(ReadTextOf(rootPath(kOfficeUserSettings)), "PresetList" + std::to_string(data - 119) + suffix);
+  }
+  // The steps run on the sheet and left with OK, then a job printed with the
+  // DEVMODE it returned: the job's header, read back.
+  std::string PrintedHeader(const std::string& steps) {
+    const std::string devmode = root() + "/returned.devmode", job = root() + "/job.zolp";
+    std::remove(devmode.c_str());
+    const std::string script = root() + "/steps.txt";
+    std::ofstream(script, std::ios::trunc) << steps << "ok\n";
+    const HostRun sheet = Host({"ui", "Office", "--script", script, "--devmode-out", devmode}, env_);
+    EXPECT_EQ(sheet.code, 0) << steps << sheet.output;
+    const HostRun print = Host({"print", "Office", "--devmode", devmode, "--pages", "1", "-o", job}, env_);
+    EXPECT_EQ(print.code, 0) << print.output;
+    const std::string stream = ReadTextOf(job);
+    return stream.substr(0, stream.find("@PJL ENTER"));
   }
   // A Windows path of the machine as a path of the root.
   std::string InRoot(const std::string& path) {
@@ -186,6 +202,60 @@ TEST_F(PresetMaintenance, ANamedSaveOntoAReadOnlyFileStoresNothing) {
   EXPECT_EQ(run.output.find("could not be saved"), std::string::npos) << run.output;
   EXPECT_EQ(Listed(kMine, "Name"), "Mine");
   EXPECT_EQ(ReadTextOf(file), mine);
+}
+
+// Mine2's file emptied or removed, as a crash or a hand leaves it; then a
+// preset given a file by Save Preset: a new one, or Mine, whose entry the
+// pick of its file (made another model's) emptied, saved again. Either gets
+// a file no entry names, not Mine2's: Mine2 saved over afterwards, each
+// preset picked prints its own settings.
+TEST_F(PresetMaintenance, APresetGivenAFileTakesNoneAnotherEntryNames) {
+  const std::string ini = rootPath(kOfficeUserSettings);
+  const std::string mineFile = InRoot(Listed(kMine, "")), mine2File = InRoot(Listed(kMine2, ""));
+  ASSERT_EQ(Listed(kMine2, ""), "C:\\_zolp\\user0001.zst");
+  const std::string kept = ReadTextOf(ini), mine = ReadTextOf(mineFile);
+  std::string otherModel = mine;
+  const size_t machine = otherModel.find("\nZstMachine=") + 1;
+  otherModel.replace(machine, otherModel.find_first_of("\r\n", machine) - machine, "ZstMachine=110");
+  // The settings each saves, no preset chosen with them: Two-Sided with a
+  // watermark, and Draft without its own.
+  const std::string given = "list 2001 data 120\npage 2\nclick 2088\npage 0\n";
+  const std::string mine2Again = "list 2001 data 122\npage 2\nclick 2088\npage 0\n";
+  const std::string givenHeader = PrintedHeader(given), mine2Header = PrintedHeader(mine2Again);
+  ASSERT_NE(givenHeader, mine2Header);
+  auto savedAs = [](const std::string& name, bool over) {
+    return "click 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype " + name + "\nclick 1032 1\n" +
+           (over ? "answer yes\n" : "") + "ok\n";
+  };
+  const struct Way {
+    const char* what;
+    std::string steps;  // from the sheet's opening to the save
+    int preset;         // the choice of the preset given a file
+  } ways[] = {
+      {"a new preset", given + savedAs("New", false), kMine2 + 1},
+      {"Mine, its entry emptied", "list 2001 data " + std::to_string(kMine) + "\nanswer ok\n" + given + savedAs("Mine", true),
+       kMine},
+  };
+  for (const bool removed : {false, true}) {
+    for (const Way& w : ways) {
+      SCOPED_TRACE(std::string(w.what) + (removed ? ", Mine2's file removed" : ", Mine2's file emptied"));
+      std::ofstream(ini, std::ios::binary | std::ios::trunc) << kept;
+      std::ofstream(mineFile, std::ios::binary | std::ios::trunc) << (w.preset == kMine ? otherModel : mine);
+      if (removed) std::remove(mine2File.c_str());
+      else std::ofstream(mine2File, std::ios::binary | std::ios::trunc) << "";
+      std::remove(rootPath("c/_zolp/user0002.zst").c_str());
+      const HostRun saved = Sheet(w.steps);
+      ASSERT_EQ(saved.code, 0) << saved.output;
+      // user0000.zst holds a set of the printer (Mine's, or another model's)
+      // and user0001.zst is Mine2's: the first free is user0002.zst.
+      EXPECT_EQ(Listed(w.preset, ""), "C:\\_zolp\\user0002.zst") << saved.output;
+      EXPECT_EQ(Listed(kMine2, ""), "C:\\_zolp\\user0001.zst");
+      const HostRun over = Sheet(mine2Again + savedAs("Mine2", true));
+      ASSERT_EQ(over.code, 0) << over.output;
+      EXPECT_EQ(PrintedHeader("list 2001 data " + std::to_string(w.preset) + "\n"), givenHeader);
+      EXPECT_EQ(PrintedHeader("list 2001 data " + std::to_string(kMine2) + "\n"), mine2Header);
+    }
+  }
 }
 
 }  // namespace

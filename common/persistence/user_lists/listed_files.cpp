@@ -1,7 +1,7 @@
 // The one answer to "does a list name this file", for the preset delete, the
-// file dialogs' in-use check, an upgrade's user copies and the host tool's
-// repair: the entries of the lists read key by key, each file compared by
-// its identity.
+// file dialogs' in-use check, an upgrade's user copies, the choice of a new
+// preset's file and the host tool's repair: the entries of the lists read
+// key by key, each file compared by its identity.
 #include "persistence/user_lists/listed_files.h"
 #include <iterator>
 #include <utility>
@@ -87,13 +87,22 @@ int IsSettingsFileListed(const WCHAR* ini, const WCHAR* section, const WCHAR* fi
 }
 
 int IsSettingsFileAmong(const std::vector<std::u16string>& files, const WCHAR* file) {
+  return ListedSettingsFiles(files).Names(file);
+}
+
+ListedSettingsFiles::ListedSettingsFiles(std::vector<std::u16string> listed) : paths_(std::move(listed)) {
+  identities_.reserve(paths_.size());
+  for (const std::u16string& path : paths_) identities_.push_back(ListedFileIdentity(path));
+}
+
+int ListedSettingsFiles::Names(const WCHAR* file) const {
   const std::u16string candidate = FoldedFullPath(file);
   if (candidate.empty()) return 0;
   const std::pair<uint64_t, uint64_t> identity = ListedFileIdentity(candidate);
-  for (const std::u16string& listed : files) {
+  for (size_t i = 0; i < paths_.size(); ++i) {
     // A file missing now is known by its path alone.
-    if (listed == candidate) return 1;
-    if (identity.first && ListedFileIdentity(listed) == identity) return 1;
+    if (paths_[i] == candidate) return 1;
+    if (identity.first && identities_[i] == identity) return 1;
   }
   return 0;
 }

@@ -4,7 +4,9 @@
 // whatever spelling of its path or link reaches it.
 #pragma once
 #include <windows.h>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The full paths the preset and quality entries of the user-settings INI
@@ -17,6 +19,23 @@ int IsSettingsFileListed(const WCHAR* ini, const WCHAR* section, const WCHAR* fi
 // 1 when `listed` (as ListedSettingsFilePaths gives them) holds the file,
 // by its identity or, missing now, by its full path.
 int IsSettingsFileAmong(const std::vector<std::u16string>& listed, const WCHAR* file);
+// The listed files with each one's identity taken once, for a caller that
+// asks of many files (the choice of a new preset's file walks up to 10000
+// names): the same answer as IsSettingsFileAmong, each listed file opened
+// once rather than once a question. Taken under the settings mutex, it holds
+// while that hold lasts.
+class ListedSettingsFiles {
+ public:
+  explicit ListedSettingsFiles(std::vector<std::u16string> listed);
+  ListedSettingsFiles(const WCHAR* ini, const WCHAR* section)
+      : ListedSettingsFiles(ListedSettingsFilePaths(ini, section)) {}
+  // 1 when a listed entry names the file.
+  int Names(const WCHAR* file) const;
+
+ private:
+  std::vector<std::u16string> paths_;
+  std::vector<std::pair<uint64_t, uint64_t>> identities_;  // {0, 0}: missing when taken
+};
 // 1 when the file holds nothing but, at most, the in-use mark of the file
 // dialogs (its section with that one key): a file left so is empty.
 int HoldsNothingButUseMark(const WCHAR* file);

@@ -7,6 +7,7 @@
 #include "persistence/locations/settings_locations.h"
 #include "persistence/system/process_locks.h"
 #include "persistence/system/system_checks.h"
+#include "persistence/user_lists/listed_files.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "settings/fields/field_access.h"
@@ -25,7 +26,7 @@ DWORD FavouritesDirectory(SettingsContext* ctx, WCHAR* folder) {
   return perUser ? GetPerUserSettingsDir(folder, MAX_PATH, ctx) : GetSettingsDirectory(folder, MAX_PATH, ctx);
 }
 
-bool IsUserFileInUse(SettingsContext* ctx, const WCHAR* path) {
+bool UserFileHoldsPrintersSet(SettingsContext* ctx, const WCHAR* path) {
   return IsFilePresent(path) && ReadIniInt(GetPrinterSection(ctx), u"ZstMachine", 0, path) != 0;
 }
 
@@ -42,14 +43,20 @@ int ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path) {
   path[0] = 0;
   WCHAR folder[MAX_PATH] = {};
   if (!FavouritesDirectory(ctx, folder)) return 0;
+  // A file an entry of this printer's lists names stays that entry's while
+  // it is emptied or missing: given to a new preset too, the two would be
+  // one set, and a save over either would replace the other. Another
+  // printer's entries leave it free, each printer keeping its own section of
+  // a file. The lists are read once for the walk.
+  const ListedSettingsFiles listed(GetUserSettingsIniPath(ctx), GetSettingsSectionName(ctx));
   WCHAR name[32];
   for (int i = 0; i < kUserFileCount; ++i) {
     wsprintfW(name, u"\\user%04d.zst", i);
     std::u16string candidate = std::u16string(folder) + name;
     WideCopy(path, kSettingsFilePathChars, candidate.c_str());
-    if (!IsUserFileInUse(ctx, path)) return 1;
+    if (!UserFileHoldsPrintersSet(ctx, path) && !listed.Names(path)) return 1;
   }
-  // Every file holds another preset: none is taken from its owner.
+  // Every file holds or is named for another preset: none is taken from its owner.
   path[0] = 0;
   return 0;
 }

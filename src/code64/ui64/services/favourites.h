@@ -11,8 +11,11 @@ inline constexpr DWORD kSettingsFilePathChars = 1025;
 // "QualityList%d", followed by "Name" when withName is 1.
 WCHAR* FormatQualityListKey(WCHAR* buffer, int index, int withName);
 // The first free "\user%04d.zst" (0 to 9999) of the favourites directory
-// into path (1025 characters): 1. With all in use, path empty and 0. Callers
-// that write the file hold the settings mutex from the choice to the write.
+// into path (1025 characters): 1. Free is a file that holds no set of this
+// printer and that no preset or quality entry of this printer names (a
+// missing or emptied file an entry names is that entry's). With none free,
+// path empty and 0. Callers that write the file hold the settings mutex from
+// the choice to the write.
 int ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path);
 // 1 unless "Readonly" of the file's printer section is 1.
 int IsSettingsFileWritable(SettingsContext* ctx, const WCHAR* path);

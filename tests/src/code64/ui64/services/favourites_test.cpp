@@ -1,6 +1,7 @@
 // Favourite files and list entries: the first free file, the per-user copy
 // reassigned, quality entries, model counts and bracketed printer names.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <fstream>
 #include "files/path_map.h"
 #include "persistence/locations/settings_locations.h"
@@ -26,6 +27,10 @@ class FavouritesTest : public UiPrinterTest {
   }
 };
 
+// The first file free: user0000.zst while missing; once it holds a set of
+// the printer, user0001.zst, missing and named by no entry. An empty entry
+// and one naming a per-user copy ("zsr") are each given a file of their own:
+// the second not the first's, which no save has made yet.
 TEST_F(FavouritesTest, FirstFreeFileAndPerUserCopies) {
   SettingsContext* c = Prepared();
   WCHAR path[1025] = {};
@@ -35,14 +40,60 @@ TEST_F(FavouritesTest, FirstFreeFileAndPerUserCopies) {
   WritePrivateProfileStringW(kPrinter, u"ZstMachine", u"109", path);
   ChooseUserSettingsFile(c, path);
   EXPECT_EQ(std::u16string(path), u"C:\\_zolp\\user0001.zst");
-  AssignPresetFile(c, 3);
-  EXPECT_EQ(Ini(c, kPrinter, u"PresetList3"), u"C:\\_zolp\\user0001.zst");
-  WritePrivateProfileStringW(kPrinter, u"PresetList4", u"C:\\_zolp\\driver.zsr", GetUserSettingsIniPath(c));
-  AssignPresetFile(c, 4);
-  EXPECT_EQ(Ini(c, kPrinter, u"PresetList4"), u"C:\\_zolp\\user0001.zst");
-  WritePrivateProfileStringW(kPrinter, u"PresetList5", u"C:\\_zolp\\mine.zst", GetUserSettingsIniPath(c));
-  AssignPresetFile(c, 5);
-  EXPECT_EQ(Ini(c, kPrinter, u"PresetList5"), u"C:\\_zolp\\mine.zst");
+  AssignPresetFile(c, 0);
+  EXPECT_EQ(Ini(c, kPrinter, u"PresetList0"), u"C:\\_zolp\\user0001.zst");
+  WritePrivateProfileStringW(kPrinter, u"PresetList1", u"C:\\_zolp\\driver.zsr", GetUserSettingsIniPath(c));
+  AssignPresetFile(c, 1);
+  EXPECT_EQ(Ini(c, kPrinter, u"PresetList1"), u"C:\\_zolp\\user0002.zst");
+  WritePrivateProfileStringW(kPrinter, u"PresetList2", u"C:\\_zolp\\mine.zst", GetUserSettingsIniPath(c));
+  AssignPresetFile(c, 2);
+  EXPECT_EQ(Ini(c, kPrinter, u"PresetList2"), u"C:\\_zolp\\mine.zst");
+}
+
+// With user0000.zst holding the printer's set, user0001.zst left missing,
+// emptied or with the in-use mark alone: free only while no preset or
+// quality entry of the printer names it, by the one rule of the list
+// readers (entries past the count, any spelling of the path). Another
+// printer's entry leaves it free: each printer keeps its own section of a
+// file. The choice and an empty entry given a file agree.
+TEST_F(FavouritesTest, AFileAnEntryOfThePrinterNamesIsNotFree) {
+  SettingsContext* c = Prepared();
+  WritePrivateProfileStringW(kPrinter, u"ZstMachine", u"109", u"C:\\_zolp\\user0000.zst");
+  std::string ini;
+  ASSERT_TRUE(zolp::MapPath(GetUserSettingsIniPath(c), ini));
+  const std::string file = rootPath("c/_zolp/user0001.zst");
+  const std::string named = "[Office A4]\r\nCount=1\r\nPresetList0=C:\\_zolp\\user0001.zst\r\n";
+  const struct Case {
+    const char* what;
+    std::string lists;  // the user-settings INI
+    const char* left;   // user0001.zst; null: missing
+    const char16_t* chosen;
+  } cases[] = {
+      {"missing, named by no entry", "", nullptr, u"C:\\_zolp\\user0001.zst"},
+      {"missing, named by a preset", named, nullptr, u"C:\\_zolp\\user0002.zst"},
+      {"emptied, named by a preset", named, "", u"C:\\_zolp\\user0002.zst"},
+      {"the in-use mark alone, named by a preset", named, "[ZOLP]\r\nUSED=0\r\n", u"C:\\_zolp\\user0002.zst"},
+      {"named past the list's count",
+       "[Office A4]\r\nCount=1\r\nPresetList0=C:\\_zolp\\KQ5CP01.zsr\r\nPresetList1=C:\\_zolp\\user0001.zst\r\n",
+       nullptr, u"C:\\_zolp\\user0002.zst"},
+      {"named by a quality list", "[Office A4]\r\nQualityCount=1\r\nQualityList0=C:\\_zolp\\user0001.zst\r\n", nullptr,
+       u"C:\\_zolp\\user0002.zst"},
+      {"named in another spelling", "[Office A4]\r\nCount=1\r\nPresetList0=c:\\_ZOLP\\sub\\..\\USER0001.zst\r\n", "",
+       u"C:\\_zolp\\user0002.zst"},
+      {"named by another printer, holding its set", "[Other]\r\nCount=1\r\nPresetList0=C:\\_zolp\\user0001.zst\r\n",
+       "[Other]\r\nZstMachine=109\r\n", u"C:\\_zolp\\user0001.zst"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << k.lists;
+    std::remove(file.c_str());
+    if (k.left) std::ofstream(file, std::ios::binary | std::ios::trunc) << k.left;
+    WCHAR path[1025] = {};
+    EXPECT_EQ(ChooseUserSettingsFile(c, path), 1);
+    EXPECT_EQ(std::u16string(path), k.chosen);
+    AssignPresetFile(c, 3);
+    EXPECT_EQ(Ini(c, kPrinter, u"PresetList3"), k.chosen);
+  }
 }
 
 TEST_F(FavouritesTest, ReadOnlyFiles) {

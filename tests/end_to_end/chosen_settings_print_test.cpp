@@ -1575,6 +1575,94 @@ TEST_F(ChosenSettingsPrint, TheSummaryNamesTheCovers) {
   EXPECT_NE(on.find(u"Glossy"), std::u16string::npos) << zolp::Utf16ToUtf8(on);
 }
 
+// The preset maintenance dialog's summary of each preset the model ships says
+// how its job lays the pages on the sheet, binds them, staples and punches
+// them, on an upright and on a landscape page: each of those lines names the
+// choice the job prints (as the page's picture shows it), never the number the
+// setting is stored as read as the name of something else.
+TEST_F(ChosenSettingsPrint, TheSummaryOfEachModelPresetSaysWhatItsJobPrints) {
+  // What the job header says for each such line of the summary.
+  const std::map<std::u16string, std::vector<std::string>> printed = {
+      {u"Pages per sheet: Off", {"NUP=1"}},
+      {u"Pages per sheet: On", {}},  // the lines under it say how
+      {u"Page order: 2 Pages per Sheet", {"NUP=2"}},
+      {u"Page order: 4 Pages per Sheet", {"NUP=4"}},
+      {u"Page order: 2 pages a sheet, left to right", {"NUP=2", "NUPORDER=LEFTTORIGHT"}},
+      {u"Page order: 4 pages a sheet, left to right, then down", {"NUP=4", "NUPORDER=RIGHTTHENDOWN"}},
+      {u"Duplex: Off", {"DUPLEX=OFF"}},
+      {u"Duplex: Long edge (left)", {"DUPLEX=ON", "BINDING=LONGEDGE"}},
+      {u"Duplex: Long edge (top)", {"DUPLEX=ON", "BINDING=LONGEDGE"}},
+      {u"Duplex: Short edge (left)", {"DUPLEX=ON", "BINDING=SHORTEDGE"}},
+      {u"Duplex: Short edge (top)", {"DUPLEX=ON", "BINDING=SHORTEDGE"}},
+      {u"Staple: Off", {"STAPLE=OFF"}},
+      {u"Staple: Top left corner", {"STAPLE=TOPLEFT"}},
+      {u"Punch: Off", {"PUNCH=OFF"}},
+  };
+  const std::u16string kLabels[] = {u"Pages per sheet: ", u"Page order: ", u"Duplex: ", u"Staple: ", u"Punch: "};
+  const std::u16string kOneUp = u"Pages per sheet: Off", kNoDuplex = u"Duplex: Off", kNoStaple = u"Staple: Off",
+                       kNoPunch = u"Punch: Off", kNup = u"Pages per sheet: On", kTwoUp = u"Page order: 2 Pages per Sheet",
+                       kTwoFromLeft = u"Page order: 2 pages a sheet, left to right";
+  struct Case {
+    const char* preset;
+    int data;  // its item in the Favorites list
+    bool landscape;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {"Standard", 119, false, {kOneUp, kNoDuplex, kNoStaple, kNoPunch}},
+      {"Standard", 119, true, {kOneUp, kNoDuplex, kNoStaple, kNoPunch}},
+      {"Two-Sided", 120, false, {kOneUp, u"Duplex: Long edge (left)", kNoStaple, kNoPunch}},
+      {"Two-Sided", 120, true, {kOneUp, u"Duplex: Short edge (left)", kNoStaple, kNoPunch}},
+      {"Paper Saver", 121, false, {kNup, kTwoUp, kTwoFromLeft, u"Duplex: Short edge (top)", kNoStaple, kNoPunch}},
+      {"Paper Saver", 121, true, {kNup, kTwoUp, kTwoFromLeft, u"Duplex: Long edge (top)", kNoStaple, kNoPunch}},
+      {"Draft", 122, false, {kNup, kTwoUp, kTwoFromLeft, kNoDuplex, kNoStaple, kNoPunch}},
+      {"Draft", 122, true, {kNup, kTwoUp, kTwoFromLeft, kNoDuplex, kNoStaple, kNoPunch}},
+      {"Handout", 123, false, {kNup, u"Page order: 4 Pages per Sheet", u"Page order: 4 pages a sheet, left to right, then down", u"Duplex: Short edge (top)", kNoStaple, kNoPunch}},
+      {"Handout", 123, true, {kNup, u"Page order: 4 Pages per Sheet", u"Page order: 4 pages a sheet, left to right, then down", u"Duplex: Long edge (top)", kNoStaple, kNoPunch}},
+      {"Confidential", 124, false, {kOneUp, kNoDuplex, kNoStaple, kNoPunch}},
+      {"Confidential", 124, true, {kOneUp, kNoDuplex, kNoStaple, kNoPunch}},
+      {"Stapled Sets", 125, false, {kOneUp, u"Duplex: Short edge (top)", u"Staple: Top left corner", kNoPunch}},
+      {"Stapled Sets", 125, true, {kOneUp, u"Duplex: Long edge (top)", u"Staple: Top left corner", kNoPunch}},
+  };
+  const std::vector<BYTE> printer = PrinterSettings();
+  std::string error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.preset << (c.landscape ? ", landscape" : ", upright"));
+    std::u16string summary;
+    const std::vector<BYTE> chosen =
+        Sheet(printer, std::string(c.landscape ? "click 2027\n" : "") + "list 2001 data " + std::to_string(c.data) + "\nclick 2002",
+              [&] {
+                zolp::ui::Check("the maintenance dialog's summary", [&] {
+                  WCHAR text[8192] = {};
+                  GetWindowTextW(zolp::ui::FindControl(zolp::ui::ModalWindow(), 2148), text, 8192);
+                  summary = text;
+                });
+                EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\n", &error)) << error;
+              });
+    ASSERT_EQ(PresetIndex(chosen), c.data - 119);
+    std::vector<std::u16string> lines;
+    for (size_t at = 0; at < summary.size();) {
+      const size_t end = std::min(summary.find(u"\r\n", at), summary.size());
+      const std::u16string line = summary.substr(at, end - at);
+      for (const std::u16string& label : kLabels)
+        if (line.rfind(label, 0) == 0) lines.push_back(line);
+      at = end + 2;
+    }
+    EXPECT_EQ(lines, c.lines) << zolp::Utf16ToUtf8(summary);
+    const std::string header = Header(Print(chosen), 0xF3);
+    for (const std::u16string& line : lines) {
+      const auto words = printed.find(line);
+      if (words == printed.end()) {
+        ADD_FAILURE() << "no job line for \"" << zolp::Utf16ToUtf8(line) << "\"";
+        continue;
+      }
+      for (const std::string& word : words->second)
+        EXPECT_NE(header.find("@PJL SET " + word + "\r\n"), std::string::npos)
+            << zolp::Utf16ToUtf8(line) << ": " << word << "\n"
+            << header;
+    }
+  }
+}
+
 // The header and footer print only while the margin is on: the date chosen
 // with the margin off says nothing.
 TEST_F(ChosenSettingsPrint, TheHeaderAndFooterNeedTheMargin) {

@@ -198,16 +198,32 @@ void SetDefaultFieldValue(SettingsContext* ctx, const FieldEntry* entry, uint64_
   if (BYTE* p = GetDefaultFieldAddress(ctx, entry)) WriteTyped(p, TypeOf(entry), value);
 }
 
+namespace {
+
+// Whether a two-list map reads through its second list: the n-up and duplex
+// types' on a landscape page, the punch and staple types' while the page lies
+// landscape on the sheet. The sheets' second names of these four fields share
+// their storage and their maps, so they read through the same list.
+bool ReadsSecondList(const SettingsContext* ctx, uint16_t id) {
+  switch (id) {
+    case kField_zdmNUPType:
+    case kField_zdmDuplexType:
+    case kField_wdmNUPType:
+    case kField_wdmDuplexType: return GetOptionValue(ctx, kField_dmOrientation) == 2;
+    case kField_zdmPunchType:
+    case kField_zdmStapleType:
+    case kField_wdmPunchType:
+    case kField_wdmStapleType: return EvaluatePrintPaperOrient(const_cast<SettingsContext*>(ctx)) == 1;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 const ValueMapItem* GetActiveValueList(const SettingsContext* ctx, const FieldEntry* entry) {
   if (!entry || !entry->extra || !entry->extra->valueMap) return nullptr;
   const ValueMapItem* list = entry->extra->valueMap;
-  uint16_t id = uint16_t(entry->id);
-  bool second = false;
-  if (id == kField_zdmNUPType || id == kField_zdmDuplexType)
-    second = GetOptionValue(ctx, kField_dmOrientation) == 2;
-  else if (id == kField_zdmPunchType || id == kField_zdmStapleType)
-    second = EvaluatePrintPaperOrient(const_cast<SettingsContext*>(ctx)) == 1;
-  if (second) {
+  if (ReadsSecondList(ctx, uint16_t(entry->id))) {
     while (list->choice != 0) ++list;
     ++list;
   }

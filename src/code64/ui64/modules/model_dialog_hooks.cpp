@@ -232,6 +232,15 @@ void Alias(FieldEntry* to, const FieldEntry* from, bool withType) {
   to->offset = from->offset;
 }
 
+// A second field that also reads its value as the first does: through the
+// first one's map, so that its text names the choice the first one's list
+// shows, not the stored number.
+void AliasWithValueMap(FieldEntry* to, const FieldEntry* from) {
+  if (!to || !from || !to->extra || !from->extra) return;
+  Alias(to, from, true);
+  to->extra->valueMap = from->extra->valueMap;
+}
+
 // A control id anywhere in the context, turned into the id of its field.
 uint16_t FieldIdOfControlId(SettingsContext* ctx, uint16_t controlId) {
   ControlRecord* c = FindControlByControlId(ctx, nullptr, controlId);
@@ -325,12 +334,20 @@ void AdjustCatalogueRows(SettingsContext* ctx) {
                           {kControl_FREESIZE_EDIT_WIDTH_INCH, kControl_FREESIZE_EDIT_WIDTH_MM},
                           {kControl_FREESIZE_SPIN_WIDTH_INCH, kControl_FREESIZE_SPIN_WIDTH_MM}})
     Alias(FieldOf(ctx, kDialog_DIALOG_FREESIZE, to), FieldOf(ctx, kDialog_DIALOG_FREESIZE, from), true);
-  // 9. Fields that are other names of one storage.
-  const std::pair<uint16_t, uint16_t> aliases[] = {
+  // 9. Fields that are other names of one storage. The n-up, duplex, punch
+  // and staple types' second names, which the summaries show, also read
+  // through the maps of the fields they name (the field access picks the
+  // portrait or landscape list alike for both names), so that a summary names
+  // the choice the page shows as a picture.
+  const std::pair<uint16_t, uint16_t> mappedAliases[] = {
       {kField_wdmNUPType, kField_zdmNUPType},
       {kField_wdmDuplexType, kField_zdmDuplexType},
       {kField_wdmPunchType, kField_zdmPunchType},
       {kField_wdmStapleType, kField_zdmStapleType},
+  };
+  for (auto [to, from] : mappedAliases)
+    AliasWithValueMap(FindFieldDescriptor(ctx, to), FindFieldDescriptor(ctx, from));
+  const std::pair<uint16_t, uint16_t> aliases[] = {
       {kField_wdmFoldType, kField_zdmFoldType},
       {kField_wdmCopyProtectTileMask, kField_zdmCopyProtectTileMask},
       {kField_wdmPaperFreeSizeOrient2, kField_zdmPaperFreeSizeOrient},

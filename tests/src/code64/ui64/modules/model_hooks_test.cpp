@@ -49,6 +49,47 @@ TEST_F(ModelHooks, FieldFlagsAliasesAndThePresetMap) {
   EXPECT_EQ(FieldValueToChoice(ctx, preset, 15), 134u);
 }
 
+// The n-up, duplex, punch and staple types' second names, which the settings
+// summaries show, read a stored value as the fields they name do, through the
+// same list: the landscape list on a landscape page (n-up, duplex), the turned
+// list while the page lies landscape on the sheet (punch, staple), which two
+// upright pages a sheet make too.
+TEST_F(ModelHooks, TheFinishingTypesSecondNamesReadAsTheFieldsTheyName) {
+  SettingsContext* ctx = Context(Open());
+  ASSERT_NE(ctx, nullptr);
+  ApplyModelFieldFlags(ctx);
+  struct Case {
+    const char* what;
+    uint16_t alias, field;
+    uint32_t value;
+    int orientation, nup;
+    uint32_t choice;
+  } cases[] = {
+      {"two pages from the left, upright", kField_wdmNUPType, kField_zdmNUPType, 1, 1, 1, 3001},
+      {"two pages from the left, landscape", kField_wdmNUPType, kField_zdmNUPType, 1, 2, 1, 3101},
+      {"four pages down from the right, landscape", kField_wdmNUPType, kField_zdmNUPType, 38, 2, 1, 3138},
+      {"bound at the left, upright", kField_wdmDuplexType, kField_zdmDuplexType, 3, 1, 0, 3201},
+      {"bound at the left, landscape", kField_wdmDuplexType, kField_zdmDuplexType, 3, 2, 0, 3204},
+      {"bound at the top, landscape", kField_wdmDuplexType, kField_zdmDuplexType, 1, 2, 0, 3203},
+      {"punched at the top, upright", kField_wdmPunchType, kField_zdmPunchType, 1, 1, 0, 3301},
+      {"punched on the left, landscape", kField_wdmPunchType, kField_zdmPunchType, 3, 2, 0, 3313},
+      {"stapled at the top left, upright", kField_wdmStapleType, kField_zdmStapleType, 1, 1, 0, 3401},
+      {"stapled at the top left, landscape", kField_wdmStapleType, kField_zdmStapleType, 1, 2, 0, 3411},
+      {"stapled at the top left, two upright pages a sheet", kField_wdmStapleType, kField_zdmStapleType, 1, 1, 1, 3411},
+      {"two staples on the left, upright", kField_wdmStapleType, kField_zdmStapleType, 67, 1, 0, 3403},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetOptionValue(ctx, kField_dmOrientation, c.orientation);
+    SetOptionValue(ctx, kField_zdmFuncSelectNup, c.nup);
+    SetOptionValue(ctx, kField_zdmNUPType, 1);
+    SetOptionValue(ctx, c.field, c.value);
+    EXPECT_EQ(GetOptionChoice(ctx, c.field), c.choice);
+    EXPECT_EQ(GetOptionChoice(ctx, c.alias), c.choice);
+    EXPECT_EQ(GetOptionValue(ctx, c.alias), c.value) << "the storage the field names";
+  }
+}
+
 TEST(TrayStaticTexts, TableRows) {
   int rows = 0;
   for (const TrayStaticTextEntry* row = GetTrayStaticTextTable(); row->controlId; ++row) ++rows;

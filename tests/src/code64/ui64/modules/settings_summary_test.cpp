@@ -10,6 +10,7 @@
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "sheets_fixture.h"
+#include "text/utf.h"
 #include "ui64/modules/module_procedures.h"
 #include "ui64/modules/presets_module.h"
 #include "ui64/modules/settings_summary.h"
@@ -378,5 +379,67 @@ TEST_F(SettingsSummaryTest, TheSamplesCentringLineNamesTheSwitch) {
     const std::u16string name = String(centred ? 370 : 371);
     EXPECT_EQ(Value(kCentringSymbol), name) << centred;
     EXPECT_NE(text.find(String(kCentringLabel) + name + u"\r\n"), std::u16string::npos) << centred;
+  }
+}
+
+// The layout and finishing lines of the preset maintenance and the locked
+// settings summaries, as the two dialogs show them on the sample printer: each
+// names the choice the page's list shows as a picture, by the list of the
+// page's orientation (the punch and staple lists' by how the page lies on the
+// sheet), not the stored number read as the name of something else.
+TEST_F(SettingsSummaryTest, TheSamplesLayoutAndFinishingLinesNameTheirPictures) {
+  AddSamplePrinter(u"Sample Office");
+  ctx_ = SheetContext(u"Sample Office");
+  ASSERT_NE(ctx_, nullptr);
+  using Settings = std::vector<std::pair<uint16_t, uint32_t>>;
+  const Settings upright = {{kField_dmOrientation, 1}}, landscape = {{kField_dmOrientation, 2}};
+  auto nup = [](uint32_t kind, uint32_t layout) -> Settings {
+    return {{kField_zdmFuncSelectNup, 1}, {kField_zdmNUPPOSTKind, kind}, {kField_zdmNUPType, layout}};
+  };
+  const Settings duplex = {{kField_zdmFuncSelectDuplex, 1}}, staple = {{kField_zdmFuncSelectStaple, 1}},
+                 punch = {{kField_zdmFuncSelectPunch, 1}};
+  struct Case {
+    const char* what;
+    std::vector<Settings> settings;
+    std::u16string line;
+  } cases[] = {
+      {"two pages from the right, upright", {upright, nup(1, 2)}, u"Page order: 2 pages a sheet, right to left\r\n"},
+      {"two pages from the top, landscape", {landscape, nup(1, 3)}, u"Page order: 2 pages a sheet, top to bottom\r\n"},
+      {"four pages down from the left, landscape", {landscape, nup(2, 34)}, u"Page order: 4 pages a sheet, top to bottom, then right\r\n"},
+      {"four pages across from the right, upright", {upright, nup(2, 37)}, u"Page order: 4 pages a sheet, right to left, then down\r\n"},
+      {"bound at the right, upright", {upright, duplex, {{kField_zdmDuplexType, 2}}}, u"Duplex: Long edge (right)\r\n"},
+      {"bound at the right, landscape", {landscape, duplex, {{kField_zdmDuplexType, 2}}}, u"Duplex: Short edge (right)\r\n"},
+      {"two staples on the left, upright", {upright, staple, {{kField_zdmStapleType, 67}}}, u"Staple: Two on the left edge\r\n"},
+      {"stapled at the top right, landscape", {landscape, staple, {{kField_zdmStapleType, 2}}}, u"Staple: Top right corner\r\n"},
+      {"punched at the top, upright", {upright, punch, {{kField_zdmPunchType, 1}}}, u"Punch: Two holes at the top\r\n"},
+      {"punched on the left, two upright pages a sheet", {upright, nup(1, 1), punch, {{kField_zdmPunchType, 3}}}, u"Punch: Two holes on the left\r\n"},
+  };
+  // Each dialog, its summary and the button that closes it.
+  const struct {
+    uint16_t dialog, summary;
+    int close;
+  } summaries[] = {{1007, 2148, IDCLOSE}, {4032, 3164, IDOK}};
+  for (const auto& [dialog, control, close] : summaries) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "dialog " << dialog << ": " << c.what);
+      for (uint16_t off : {kField_zdmFuncSelectNup, kField_zdmFuncSelectDuplex, kField_zdmFuncSelectStaple,
+                           kField_zdmFuncSelectPunch})
+        SetOptionValue(ctx_, off, 0);
+      for (const Settings& settings : c.settings)
+        for (const auto& [field, value] : settings) SetOptionValue(ctx_, field, value);
+      std::u16string text;
+      zolp::ui::ResetDriver();
+      zolp::ui::AddStep("read the summary", [&text, control = control] {
+        HWND summary = GetDlgItem(zolp::ui::ModalWindow(), control);
+        UpdateWindow(summary);  // the summary is written as it is painted
+        std::vector<WCHAR> shown(20000, 0);
+        GetWindowTextW(summary, shown.data(), int(shown.size()));
+        text = shown.data();
+      });
+      zolp::ui::AddStep("close", [close = close] { zolp::ui::Click(close); });
+      OpenSubDialog(ctx_, 0, dialog, nullptr);
+      EXPECT_EQ(zolp::ui::StuckReport(), "");
+      EXPECT_NE(text.find(c.line), std::u16string::npos) << zolp::Utf16ToUtf8(text);
+    }
   }
 }

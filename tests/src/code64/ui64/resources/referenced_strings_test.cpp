@@ -6,6 +6,7 @@
 #include <string>
 #include "persistence/system/resource_strings.h"
 #include "settings/catalogue/catalogue.h"
+#include "settings/catalogue/dialog_ids.h"
 #include "sheets_fixture.h"
 #include "ui64/controls/control_pending_ids.h"
 #include "ui64/controls/list_controls.h"
@@ -150,6 +151,29 @@ TEST_F(ReferencedStringsTest, EveryNamedStringIdHasAText) {
   for (const auto& [id, who] : needed_)
     EXPECT_FALSE(Text(id).empty()) << "string " << id << " named by " << *who.begin() << " and " << who.size() - 1
                                    << " more";
+}
+
+// The n-up, duplex, staple and punch lists show their values as pictures; the
+// settings summaries name them by the strings of their choice ids. Each value
+// the sample's lists offer, upright and turned, has a text.
+TEST_F(ReferencedStringsTest, EachPictureOfTheLayoutAndFinishingListsHasAText) {
+  AddSamplePrinter(u"Sample Office");
+  ctx_ = SheetContext(u"Sample Office");
+  ASSERT_NE(ctx_, nullptr);
+  for (auto [pageId, listId] : {std::pair{kDialog_EDIT, kControl_EDIT_CHOICE_NUP_TYPE},
+                                {kDialog_EDIT, kControl_EDIT_CHOICE_DUPLEX_TYPE},
+                                {kDialog_FINISH, kControl_FINISH_CHOICE_STAPLE_TYPE},
+                                {kDialog_FINISH, kControl_FINISH_CHOICE_PUNCH_TYPE}}) {
+    const ControlRecord* list = FindControlByControlId(ctx_, FindPageById(ctx_, uint16_t(pageId)), uint16_t(listId));
+    ASSERT_NE(list, nullptr) << listId;
+    int offered = 0;
+    // A copy to capture: clang 14 captures no structured binding.
+    ForEachOfferedValue(ctx_, list, [&, id = listId](uint16_t choice) {
+      ++offered;
+      EXPECT_FALSE(Text(choice).empty()) << "list " << id << ", choice " << choice;
+    });
+    EXPECT_GT(offered, 1) << listId;
+  }
 }
 
 // A button that the pages draw themselves shows a caption, never "...".

@@ -22,6 +22,7 @@
 #include "settings/fields/field_ids.h"
 #include "template_fixture.h"
 #include "text/utf.h"
+#include "ui64/controls/list_controls.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/sheets/sub_dialogs.h"
 
@@ -270,11 +271,22 @@ struct ColumnValues {
 };
 constexpr ColumnValues kColumnValues[] = {{2166, 1, 2168}, {2166, 3, 2170}};
 
+// Whether a list of the context's dialog draws each item's picture alone (the
+// n-up, duplex, staple and punch lists and the like): the strings of its
+// choices, which the settings summaries show, are not drawn there.
+bool DrawsPicturesAlone(SettingsContext* ctx, int templateId, int listId) {
+  PageRecord* page = ctx ? FindPageById(ctx, uint16_t(templateId)) : nullptr;
+  const ControlRecord* list = page ? FindControlByControlId(ctx, page, uint16_t(listId)) : nullptr;
+  return list && (list->flagWord & kControlPictureList);
+}
+
 // The list boxes and report list views of a dialog whose widest text does not
 // fit, one line each, and rows of tools/combo_values.txt (the widest text of
 // each list) that make the generator fit them. An item of an owner-drawn list
-// without text of its own draws the string its item data names.
-void ListFaults(HWND dialog, int templateId, HMODULE strings, std::string& faults, std::string& rows) {
+// without text of its own draws the string its item data names, unless the
+// list of the context's dialog draws pictures alone.
+void ListFaults(HWND dialog, int templateId, SettingsContext* ctx, std::string& faults, std::string& rows) {
+  HMODULE strings = ctx ? GetResourceModule(ctx) : nullptr;
   auto row = [&](const Item& it, const Widest& widest) {
     rows += std::to_string(templateId) + " " + std::to_string(it.id) + " " + zolp::Utf16ToUtf8(widest.text) + "\n";
   };
@@ -287,6 +299,7 @@ void ListFaults(HWND dialog, int templateId, HMODULE strings, std::string& fault
   for (const Item& it : ItemsOf(dialog, true)) {
     const LONG width = it.rect.right - it.rect.left;
     if (it.cls == u"listbox") {
+      if (DrawsPicturesAlone(ctx, templateId, it.id)) continue;
       std::vector<std::u16string> texts;
       const LRESULT count = SendMessageW(it.window, LB_GETCOUNT, 0, 0);
       for (LRESULT i = 0; i < count; ++i) {
@@ -1139,7 +1152,7 @@ TEST_F(TemplateLayoutTest, EveryListShowsItsWidestValueWhole) {
       zolp::ui::AddStep("show", [i] { SendMessageW(GetParent(zolp::ui::CurrentSheetPage()), PSM_SETCURSEL, i, 0); });
       zolp::ui::AddStep("measure", [&, i] {
         ComboFaults(zolp::ui::CurrentSheetPage(), templates[i], faults, rows);
-        ListFaults(zolp::ui::CurrentSheetPage(), templates[i], GetResourceModule(ctx), faults, rows);
+        ListFaults(zolp::ui::CurrentSheetPage(), templates[i], ctx, faults, rows);
         ++measured;
       });
     }
@@ -1149,7 +1162,7 @@ TEST_F(TemplateLayoutTest, EveryListShowsItsWidestValueWhole) {
   ctx->workArea->sheet.kind = kSheetDocument;
   ForEachSheetDialog(ctx, [&](HWND dialog, const PageRecord& page) {
     ComboFaults(dialog, page.pageId, faults, rows);
-    ListFaults(dialog, page.pageId, GetResourceModule(ctx), faults, rows);
+    ListFaults(dialog, page.pageId, ctx, faults, rows);
     ++measured;
   });
   EXPECT_GT(measured, 70);

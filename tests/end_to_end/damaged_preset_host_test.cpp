@@ -75,8 +75,9 @@ TEST_F(DamagedPreset, APickNamesTheDamageAndChangesNothing) {
                                                              << run.output;
   }
   // Picked in the maintenance dialog it stays selected, its own name and
-  // comment in the edits: left as they are, they store nothing; typed at the
-  // comment's end, the comment is its own with the addition.
+  // comment in the edits: left as they are, they store nothing; words typed
+  // at the comment's end are not stored either (the sheet holds none of its
+  // settings), told as the pick told it, and its file keeps its bytes.
   auto stored = [&](const std::string& key) {
     const std::string ini = ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini"));
     const size_t at = ini.find("\nPresetList1" + key + "=");
@@ -86,16 +87,19 @@ TEST_F(DamagedPreset, APickNamesTheDamageAndChangesNothing) {
   };
   const std::string name = stored("Name"), comment = stored("Comment");
   const std::string open = "click 2002\nlist 2139 data 120\nanswer ok\n";
+  const std::string cutShort = "This preset cannot be used: its settings file is cut short";
   HostRun left = Sheet(open + "click 1007 2145\nclick 1007 2146\nclick 1007 2145\nclick 1007 8\nanswer ok\ncancel\n");
   EXPECT_EQ(left.code, 0) << left.output;
   EXPECT_EQ(stored("Name"), name) << left.output;
   EXPECT_EQ(stored("Comment"), comment) << left.output;
   EXPECT_EQ(ReadTextOf(file), cases[1].text) << "its file is not written";
-  HostRun typed = Sheet(open + "click 1007 2146\nkey end\ntype  more\nclick 1007 2145\nclick 1007 8\ncancel\n");
+  HostRun typed =
+      Sheet(open + "click 1007 2146\nkey end\ntype  more\nclick 1007 2145\nanswer ok\nclick 1007 8\nanswer ok\ncancel\n");
   EXPECT_EQ(typed.code, 0) << typed.output;
+  EXPECT_NE(typed.output.find(cutShort, typed.output.find(cutShort) + 1), std::string::npos) << typed.output;
   EXPECT_EQ(stored("Name"), name) << typed.output;
-  EXPECT_EQ(stored("Comment"), comment + " more") << typed.output;
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << cases[1].text;
+  EXPECT_EQ(stored("Comment"), comment) << typed.output;
+  EXPECT_EQ(ReadTextOf(file), cases[1].text) << "its file is not written";
   // Still listed, and the maintenance dialog deletes it.
   HostRun removed = Sheet("click 2002\nlist 2139 data 120\nanswer ok\nclick 1007 2140\nanswer ok\nclick 1007 8\ncancel\n");
   EXPECT_EQ(removed.code, 0) << removed.output;

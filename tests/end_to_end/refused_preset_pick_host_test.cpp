@@ -1,7 +1,10 @@
 // Preset Maintenance after a pick it refused, typed and clicked as a person
 // does on the user's presets Mine (Tray 2), Mine2 (Rear Bin) and Mine3
 // (Glossy), saved on the Basic page, with Mine's file missing, emptied, cut
-// in half or another model's: a rename or comment of Mine stores nothing.
+// in half or another model's: a rename or comment of Mine stores nothing, and
+// whatever comes between the pick and Close the sheet names the preset whose
+// settings it holds, so that picking that preset in a fresh sheet returns the
+// same DEVMODE.
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -85,6 +88,13 @@ class RefusedPresetPick : public HostPrintersTest, public testing::WithParamInte
     return text.substr(from, text.find_first_of("\r\n", from) - from);
   }
 
+  // The choice of the listed preset of that name; 0 when none has it.
+  int ChoiceNamed(const std::string& name) {
+    for (int data = 119; data < 119 + 16; ++data)
+      if (Listed(data, "Name") == name) return data;
+    return 0;
+  }
+
   // The list as saved, and Mine's file spoilt as the case says.
   void SpoilMine(RefusedPickSpoil spoil) {
     std::ofstream(rootPath(kRefusedPickUserSettings), std::ios::binary | std::ios::trunc) << list_;
@@ -130,20 +140,21 @@ TEST_P(RefusedPresetPick, ARenameOrCommentStoresNothingThePresetDidNotHold) {
                                 "\nanswer ok\n"
                                 "click 1007 2145\nkey ctrl+a\ntype Fixed\nclick 1007 2146\nanswer ok\n"
                                 "click 1007 2146\nkey end\ntype  more\nclick 1007 2145\nanswer ok\n"
-                                "click 1007 8\n" + (standsIn ? "" : "answer ok\n") + "ok\n");
+                                "click 1007 8\nok\n");
   ASSERT_EQ(edited.run.code, 0) << edited.run.output;
-  EXPECT_EQ(CountOf(edited.run.output, "message box"), standsIn ? 3u : 4u) << edited.run.output;
+  EXPECT_EQ(CountOf(edited.run.output, "message box"), 3u) << edited.run.output;
   // The pick's message, then the rename's and the comment's.
   const bool sameMessage = std::string(spoilt.pickSays) == spoilt.renameSays;
-  EXPECT_EQ(CountOf(edited.run.output, spoilt.pickSays), sameMessage ? 4u : 1u) << edited.run.output;
-  EXPECT_EQ(CountOf(edited.run.output, spoilt.renameSays), sameMessage ? 4u : 2u) << edited.run.output;
+  EXPECT_EQ(CountOf(edited.run.output, spoilt.pickSays), sameMessage ? 3u : 1u) << edited.run.output;
+  EXPECT_EQ(CountOf(edited.run.output, spoilt.renameSays), sameMessage ? 3u : 2u) << edited.run.output;
   EXPECT_EQ(Listed(kRefusedMine, "Name"), "Mine");
   EXPECT_EQ(Listed(kRefusedMine, "Comment"), comment);
   EXPECT_EQ(ReadTextOf(file_), before) << "Mine's file is not written";
   if (spoilt.spoil == RefusedPickSpoil::kMissing) {
     EXPECT_FALSE(std::ifstream(file_).good()) << "no file is made for Mine";
   }
-  EXPECT_TRUE(edited.devmode == held.devmode) << "the sheet names the preset it holds\n" << edited.run.output;
+  EXPECT_TRUE(edited.devmode == held.devmode) << "the sheet names the preset it holds\n"
+                                              << edited.run.output;
 
   const Returned untouched = Sheet("ok\n");
   const Returned again =
@@ -152,6 +163,65 @@ TEST_P(RefusedPresetPick, ARenameOrCommentStoresNothingThePresetDidNotHold) {
   EXPECT_EQ(CountOf(again.run.output, spoilt.renameSays), 1u) << again.run.output;
   EXPECT_EQ(again.run.output.find("changed "), std::string::npos) << again.run.output;
   EXPECT_TRUE(again.devmode == untouched.devmode) << "Mine prints nothing of Mine2";
+}
+
+// Around a refused load of Mine, with Mine2 chosen before on the Favorites
+// page: another preset picked before Mine, a Refresh before it, Mine moved
+// down after it, or Stapled Sets picked and deleted, Mine taking its place.
+// At Close the sheet names the preset whose settings it holds (Mine3; preset
+// 0 after the Refresh; Mine2 wherever the move took it; no preset after the
+// delete, holding Stapled Sets' settings; preset 0 for another model's file,
+// loaded in Mine's place), without loading or telling Mine again: picking
+// that preset in a fresh sheet returns the same DEVMODE.
+TEST_P(RefusedPresetPick, TheSheetNamesThePresetWhoseSettingsItHolds) {
+  const SpoiltFile& spoilt = GetParam();
+  const auto changes = [](const std::string& output) {
+    const size_t at = output.find("result ");
+    return at == std::string::npos ? output : output.substr(at);
+  };
+  // Stapled Sets' settings named as no preset: what its pick changes, but
+  // the preset number.
+  constexpr int kStapledSets = 125;
+  const Returned stapled = Sheet("list 2001 data " + std::to_string(kStapledSets) + "\nok\n");
+  ASSERT_EQ(stapled.run.code, 0) << stapled.run.output;
+  std::string unnamedStapled = changes(stapled.run.output);
+  const std::string stapledNumber = "changed zdmPresetNo 0 -> " + std::to_string(kStapledSets - 119) + "\n";
+  ASSERT_NE(unnamedStapled.find(stapledNumber), std::string::npos) << unnamedStapled;
+  unnamedStapled.replace(unnamedStapled.find(stapledNumber), stapledNumber.size(), "changed zdmPresetNo 0 -> -1\n");
+
+  const std::string mine = "list 2139 data " + std::to_string(kRefusedMine) + "\nanswer ok\n";
+  const struct Route {
+    const char* what;
+    std::string steps;
+    const char* held;  // by name when Mine's file is refused; null: no preset
+  } routes[] = {
+      {"Mine3 picked first", "list 2139 data " + std::to_string(kRefusedMine3) + "\n" + mine, "Mine3"},
+      {"a Refresh first", "click 1007 2141\n" + mine, "Standard"},
+      {"Mine moved down after", mine + "click 1007 2144\n", "Mine2"},
+      {"Stapled Sets deleted before it",
+       "list 2139 data " + std::to_string(kStapledSets) + "\nclick 1007 2140\nanswer ok\nanswer ok\n", nullptr},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.what);
+    SpoilMine(spoilt.spoil);
+    const Returned closed = Sheet("list 2001 data " + std::to_string(kRefusedMine2) + "\nclick 2002\n" + route.steps +
+                                  "click 1007 8\nok\n");
+    ASSERT_EQ(closed.run.code, 0) << closed.run.output;
+    EXPECT_EQ(CountOf(closed.run.output, "cannot be used"), 1u) << "the refusal is told once\n"
+                                                                << closed.run.output;
+    const char* held = spoilt.spoil == RefusedPickSpoil::kOtherModel ? "Standard" : route.held;
+    if (!held) {
+      EXPECT_EQ(changes(closed.run.output), unnamedStapled);
+      continue;
+    }
+    const int named = ChoiceNamed(held);
+    ASSERT_NE(named, 0);
+    // Draft first, so that the pick of the preset named is a change.
+    const Returned picked = Sheet("list 2001 data 122\nlist 2001 data " + std::to_string(named) + "\nok\n");
+    ASSERT_EQ(picked.run.code, 0) << picked.run.output;
+    EXPECT_EQ(changes(closed.run.output), changes(picked.run.output));
+    EXPECT_TRUE(closed.devmode == picked.devmode) << "the DEVMODE returned is the named preset's";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachUnusableFile, RefusedPresetPick, testing::ValuesIn(kSpoiltFiles),

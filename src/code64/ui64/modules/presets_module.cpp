@@ -128,11 +128,27 @@ void ApplyPresetListValue(SettingsContext* ctx, PageRecord* page) {
   ApplyControlValue(ctx, page, Control(ctx, kControl_PRESET_ICONLIST), 0, 0);
 }
 
+// The preset whose settings the sheet holds named as the chosen one
+// everywhere, with its name and comment; none (118) when they are no listed
+// preset's. Nothing is loaded: the settings are that preset's already.
+void NameHeldPreset(SettingsContext* ctx, PageRecord* page) {
+  const int held = FindHeldPreset(ctx);
+  if (held >= 0) {
+    WCHAR key[kListKeyChars];
+    LoadPresetNameAndComment(ctx, FormatPresetKey(key, held, 0));
+  } else {
+    UiLoadPresetByIndex(ctx, -1);
+  }
+  SetOptionChoice(ctx, kField_zdmPresetNo, held >= 0 ? kFirstPresetChoice + uint32_t(held) : kNoPresetChoice);
+  ApplyPresetListValue(ctx, page);
+}
+
 // Loads preset `index` as the chosen one everywhere; the preset loaded in
-// its place when its file was refused.
+// its place when its file was refused. A load that applied nothing names
+// the preset whose settings the sheet still holds.
 void ChoosePreset(SettingsContext* ctx, PageRecord* page, int index) {
   const int loaded = PresetLoadedFor(index, UiLoadPresetByIndex(ctx, index));
-  if (loaded < 0) return;
+  if (loaded < 0) return NameHeldPreset(ctx, page);
   SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + uint32_t(loaded));
   ApplyPresetListValue(ctx, page);
 }
@@ -227,8 +243,14 @@ int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlReco
   if (s < 0 || s >= PresetCount(ctx)) {
     s = 0;
     SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice);
+    ChoosePreset(ctx, page, s);
+  } else if (HoldsPresetSettings(ctx, s)) {
+    ChoosePreset(ctx, page, s);
+  } else {
+    // The preset selected was refused (or stood in for by preset 0): it is
+    // not loaded, nor told, again, and the sheet names what it holds.
+    NameHeldPreset(ctx, page);
   }
-  ChoosePreset(ctx, page, s);
   RefreshPresetCombos(ctx);
   RefreshPage(ctx, page, 0);
   return 1;

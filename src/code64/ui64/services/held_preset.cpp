@@ -58,7 +58,9 @@ void HoldPreset(SettingsContext* ctx, int index) {
   if (!held) return;
   // Preset 0 is held by its place (a printer without preset files loads it
   // from its defaults); another entry without a file holds no preset's settings.
-  const uint64_t entry = index == 0 ? kHeldNoFile : index > 0 && index < kMaxPresets ? HeldFileHash(ctx, index) : 0;
+  uint64_t entry = 0;
+  if (index == 0) entry = kHeldNoFile;
+  else if (index > 0 && index < kMaxPresets) entry = HeldFileHash(ctx, index);
   const bool listed = index == 0 || entry > kHeldNoFile;
   held->index = listed ? index : -1;
   held->entry = listed ? entry : 0;

@@ -75,8 +75,10 @@ TEST_F(DamagedPreset, APickNamesTheDamageAndChangesNothing) {
                                                              << run.output;
   }
   // Picked in the maintenance dialog it stays selected, its own name and
-  // comment in the edits: left as they are, they store nothing; typed at the
-  // comment's end, the comment is its own with the addition.
+  // comment in the edits: left as they are, they store nothing, and Close
+  // neither loads nor tells it again; words typed at the comment's end are
+  // not stored either (the sheet holds none of its settings), told as the
+  // pick told it, and its file keeps its bytes.
   auto stored = [&](const std::string& key) {
     const std::string ini = ReadTextOf(rootPath("c/_zolp/KQ5CE170.ini"));
     const size_t at = ini.find("\nPresetList1" + key + "=");
@@ -86,16 +88,20 @@ TEST_F(DamagedPreset, APickNamesTheDamageAndChangesNothing) {
   };
   const std::string name = stored("Name"), comment = stored("Comment");
   const std::string open = "click 2002\nlist 2139 data 120\nanswer ok\n";
-  HostRun left = Sheet(open + "click 1007 2145\nclick 1007 2146\nclick 1007 2145\nclick 1007 8\nanswer ok\ncancel\n");
+  const std::string cutShort = "This preset cannot be used: its settings file is cut short";
+  HostRun left = Sheet(open + "click 1007 2145\nclick 1007 2146\nclick 1007 2145\nclick 1007 8\ncancel\n");
   EXPECT_EQ(left.code, 0) << left.output;
+  EXPECT_EQ(left.output.find(cutShort, left.output.find(cutShort) + 1), std::string::npos) << left.output;
   EXPECT_EQ(stored("Name"), name) << left.output;
   EXPECT_EQ(stored("Comment"), comment) << left.output;
   EXPECT_EQ(ReadTextOf(file), cases[1].text) << "its file is not written";
-  HostRun typed = Sheet(open + "click 1007 2146\nkey end\ntype  more\nclick 1007 2145\nclick 1007 8\ncancel\n");
+  HostRun typed =
+      Sheet(open + "click 1007 2146\nkey end\ntype  more\nclick 1007 2145\nanswer ok\nclick 1007 8\ncancel\n");
   EXPECT_EQ(typed.code, 0) << typed.output;
+  EXPECT_NE(typed.output.find(cutShort, typed.output.find(cutShort) + 1), std::string::npos) << typed.output;
   EXPECT_EQ(stored("Name"), name) << typed.output;
-  EXPECT_EQ(stored("Comment"), comment + " more") << typed.output;
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << cases[1].text;
+  EXPECT_EQ(stored("Comment"), comment) << typed.output;
+  EXPECT_EQ(ReadTextOf(file), cases[1].text) << "its file is not written";
   // Still listed, and the maintenance dialog deletes it.
   HostRun removed = Sheet("click 2002\nlist 2139 data 120\nanswer ok\nclick 1007 2140\nanswer ok\nclick 1007 8\ncancel\n");
   EXPECT_EQ(removed.code, 0) << removed.output;
@@ -131,20 +137,20 @@ TEST_F(DamagedPreset, ThePresetNamedAfterAnUnusablePickIsTheOneItsSettingsCameFr
     const char* what;
     std::string text;
     const Returned* named;
-    const char* again;  // the close's second load of the emptied or damaged file, told again
   } kinds[] = {
-      {"another model's", otherModel, &standard, ""},
-      {"emptied", "", &drafted, "answer ok\n"},
-      {"cut short", whole.substr(0, whole.size() / 2), &drafted, "answer ok\n"},
+      {"another model's", otherModel, &standard},
+      {"emptied", "", &drafted},
+      {"cut short", whole.substr(0, whole.size() / 2), &drafted},
   };
+  // Preset Maintenance, closed, does not load the refused file again: its
+  // message is told once.
   struct Path {
     const char* what;
     std::string steps;
-    bool closes;  // Preset Maintenance loads the preset again as it closes
   } paths[] = {
-      {"the Favorites list", "list 2001 data 120\nanswer ok\n", false},
-      {"the Basic page's preset combo", "page 1\ncombo 2036 text Two-Sided\nanswer ok\n", false},
-      {"Preset Maintenance, closed", "click 2002\nlist 2139 data 120\nanswer ok\nclick 1007 8\n", true},
+      {"the Favorites list", "list 2001 data 120\nanswer ok\n"},
+      {"the Basic page's preset combo", "page 1\ncombo 2036 text Two-Sided\nanswer ok\n"},
+      {"Preset Maintenance, closed", "click 2002\nlist 2139 data 120\nanswer ok\nclick 1007 8\n"},
   };
   for (const Kind& k : kinds) {
     for (const Path& p : paths) {
@@ -153,7 +159,7 @@ TEST_F(DamagedPreset, ThePresetNamedAfterAnUnusablePickIsTheOneItsSettingsCameFr
       // its entry.
       std::ofstream(list, std::ios::binary | std::ios::trunc) << listed;
       std::ofstream(file, std::ios::binary | std::ios::trunc) << k.text;
-      const Returned got = SheetAndPrint(draft + p.steps + (p.closes ? k.again : ""));
+      const Returned got = SheetAndPrint(draft + p.steps);
       EXPECT_EQ(got.changed, k.named->changed);
       EXPECT_TRUE(got.devmode == k.named->devmode) << "the DEVMODE returned is the named preset's";
       EXPECT_EQ(got.header, k.named->header);

@@ -196,6 +196,20 @@ struct StampsShown {
 };
 static_assert(sizeof(StampsShown) == 8 + 8 * kStampListSlots);
 
+// The preset whose settings the sheet holds (a refused load applies nothing,
+// so it stays), and the preset whose load was refused last with the message
+// that said why; each as its index then and a hash of the file its entry
+// named, by which a move is followed.
+struct HeldPreset {
+  int32_t index;  // held; with entry 0: none
+  int32_t refusedIndex;
+  uint64_t entry;
+  uint64_t refused;  // 0: no refusal since the last load applied
+  uint32_t refusedMessage;
+  int32_t reserved;
+};
+static_assert(sizeof(HeldPreset) == 32);
+
 // What the page and dialog procedures keep between messages: the layout and
 // apply guards, the last command, the context-help menu, the tooltip and the
 // value operations' guards.
@@ -290,12 +304,13 @@ struct ContextWorkArea {
   FreeSizeSlot storedUserSizes[kUserSizeSlotCount];
   PresetPicks presetPicks;
   StampsShown stampsShown;
+  HeldPreset heldPreset;
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
                 sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * MAX_PATH * sizeof(WCHAR) -
                 2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8 -
                 sizeof(DialogState) - 204 * kUserSizeSlotCount - sizeof(PresetPicks) -
-                sizeof(StampsShown)];
+                sizeof(StampsShown) - sizeof(HeldPreset)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

@@ -35,6 +35,7 @@
 #include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_lookups.h"
 #include "ui64/services/favourites.h"
+#include "ui64/services/held_preset.h"
 #include "ui64/services/kept_texts.h"
 #include "ui64/services/message_box_forms.h"
 #include "ui64/services/message_boxes.h"
@@ -127,11 +128,27 @@ void ApplyPresetListValue(SettingsContext* ctx, PageRecord* page) {
   ApplyControlValue(ctx, page, Control(ctx, kControl_PRESET_ICONLIST), 0, 0);
 }
 
+// The preset whose settings the sheet holds named as the chosen one
+// everywhere, with its name and comment; none (118) when they are no listed
+// preset's. Nothing is loaded: the settings are that preset's already.
+void NameHeldPreset(SettingsContext* ctx, PageRecord* page) {
+  const int held = FindHeldPreset(ctx);
+  if (held >= 0) {
+    WCHAR key[kListKeyChars];
+    LoadPresetNameAndComment(ctx, FormatPresetKey(key, held, 0));
+  } else {
+    UiLoadPresetByIndex(ctx, -1);
+  }
+  SetOptionChoice(ctx, kField_zdmPresetNo, held >= 0 ? kFirstPresetChoice + uint32_t(held) : kNoPresetChoice);
+  ApplyPresetListValue(ctx, page);
+}
+
 // Loads preset `index` as the chosen one everywhere; the preset loaded in
-// its place when its file was refused.
+// its place when its file was refused. A load that applied nothing names
+// the preset whose settings the sheet still holds.
 void ChoosePreset(SettingsContext* ctx, PageRecord* page, int index) {
   const int loaded = PresetLoadedFor(index, UiLoadPresetByIndex(ctx, index));
-  if (loaded < 0) return;
+  if (loaded < 0) return NameHeldPreset(ctx, page);
   SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + uint32_t(loaded));
   ApplyPresetListValue(ctx, page);
 }
@@ -212,6 +229,8 @@ int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlReco
   ControlRecord* list = Control(ctx, kControl_MAINTENANCE_ICONLIST);
   const uint32_t choice = PresetChoice(ctx);
   if (list) SetControlChoice(ctx, list, choice);
+  // The sheet holds the settings of the preset it names (of none at 118).
+  HoldPreset(ctx, int(choice) - int(kFirstPresetChoice));
   UiLoadPresetByIndex(ctx, int(choice) - int(kFirstPresetChoice));
   ApplyPresetListValue(ctx, page);
   DispatchControlCommand(ctx, page, button, wParam, lParam);
@@ -224,8 +243,14 @@ int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlReco
   if (s < 0 || s >= PresetCount(ctx)) {
     s = 0;
     SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice);
+    ChoosePreset(ctx, page, s);
+  } else if (HoldsPresetSettings(ctx, s)) {
+    ChoosePreset(ctx, page, s);
+  } else {
+    // The preset selected was refused (or stood in for by preset 0): it is
+    // not loaded, nor told, again, and the sheet names what it holds.
+    NameHeldPreset(ctx, page);
   }
-  ChoosePreset(ctx, page, s);
   RefreshPresetCombos(ctx);
   RefreshPage(ctx, page, 0);
   return 1;
@@ -625,6 +650,22 @@ void TellPresetNotStored(SettingsContext* ctx, PageRecord* page, ControlRecord* 
   EditsTaken(ctx, page);
 }
 
+// A rename or comment of a preset whose settings the sheet does not hold
+// (its load was refused): nothing stored, told by the message the load
+// showed, naming its file; an entry left without a file as the missing file.
+void TellSettingsNotHeld(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int index) {
+  std::vector<WCHAR> path(kIniValueChars);
+  WCHAR key[kListKeyChars];
+  ReadIniString(GetSettingsSectionName(ctx), FormatPresetKey(key, index, 0), u"", path.data(), kIniValueChars,
+                GetUserSettingsIniPath(ctx));
+  if (!path[0]) return TellPresetNotStored(ctx, page, list, index, kPresetNoFile);
+  // No refusal of it remembered: the list changed under the sheet.
+  if (const UINT refused = RefusedPresetMessage(ctx, index)) ShowMessageWithText(ctx, page->window, refused, path.data());
+  else Message(ctx, page, kString_ListChanged);
+  ShowItemTexts(ctx, page, list, index);
+  EditsTaken(ctx, page);
+}
+
 int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, ControlRecord* edit,
                            WPARAM wParam, LPARAM lParam) {
   const WORD code = HIWORD(wParam);
@@ -637,13 +678,17 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
   // other sheets did to the list meanwhile: the user changed nothing.
   if (s <= 0 || !EditsTypedInto(ctx, page) || !NameAcceptable(ctx, page, list, edit->controlId, s)) return 1;
   int found = -1;
+  bool held = false;
   PresetSaveResult saved = kPresetNotWritten;
   {
     // The preset picked, wherever other sheets moved it since, saved in the
     // hold that found it.
     SettingsMutexHold hold(ctx);
     found = FindPickedPreset(ctx, s);
-    if (found > 0) {
+    // The save writes the sheet's settings into the preset's file: only
+    // those it loaded from that preset.
+    held = found > 0 && HoldsPresetSettings(ctx, found);
+    if (held) {
       saved = StorePresetByIndex(ctx, found);
       RecordRenamedPreset(ctx, found);
       if (saved == kPresetSaved) RecordNamedPreset(ctx, found);
@@ -653,7 +698,8 @@ int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord
   if (found < 0) return TellListChanged(ctx, page, list, s);
   if (found == 0) return 1;
   if (found != s) ShowPresetChosen(ctx, list, found);
-  if (saved != kPresetSaved) TellPresetNotStored(ctx, page, list, found, saved);
+  if (!held) TellSettingsNotHeld(ctx, page, list, found);
+  else if (saved != kPresetSaved) TellPresetNotStored(ctx, page, list, found, saved);
   return 1;
 }
 

@@ -23,6 +23,7 @@
 #include "settings/library/global_memory.h"
 #include "settings/text/wide_text.h"
 #include "ui64/services/favourites.h"
+#include "ui64/services/held_preset.h"
 #include "ui64/services/message_box_forms.h"
 #include "ui64/services/message_boxes.h"
 #include "ui64/services/picked_preset.h"
@@ -287,6 +288,8 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
     // installed without presets): there is nothing to tell of.
     if (tellUnusable && (path[0] || name[0]))
       ShowMessageWithText(ctx, nullptr, FaultMessage(fault), path[0] ? path : name);
+    // A rename of it later says why as this did, and stores nothing.
+    if (tellUnusable) NotePresetRefused(ctx, key, FaultMessage(fault));
     return kPresetUnusable;
   }
   bool read = restored != 0;
@@ -338,7 +341,11 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
 
 }  // namespace
 
-int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) { return LoadPresetTelling(ctx, key, true); }
+int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
+  const int answer = LoadPresetTelling(ctx, key, true);
+  NotePresetLoad(ctx, key, answer);
+  return answer;
+}
 
 int UiLoadPresetForPicture(SettingsContext* ctx, const WCHAR* key) { return LoadPresetTelling(ctx, key, false); }
 

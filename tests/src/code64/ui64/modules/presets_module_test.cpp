@@ -534,22 +534,23 @@ TEST_F(PresetsTest, ChangesMadeAfterAnotherSheetDeletedAPresetActOnThePresetPick
 // A preset whose file cannot be used, picked in Preset Maintenance, stays
 // selected (to be deleted or saved again), and the name and comment edits
 // show its own texts, not the preset's picked before. Leaving an edit the
-// user did not change stores nothing; a name typed is stored on that preset
-// with its file, unless the pick took the file from the entry (another
-// model's): then nothing is stored and the message says why.
+// user did not change stores nothing; a name typed is not stored either: the
+// sheet holds the settings of the preset picked before, not this one's. The
+// message says why as the pick did, or, where the pick took the file from
+// the entry (another model's), that it has no file.
 TEST_F(PresetsTest, AnUnusablePresetPickedInMaintenanceShowsItsOwnTextsAndStoresOnlyWhatIsTyped) {
   SettingsContext* ctx = PresetContext();
   ASSERT_TRUE(ctx);
   const struct Case {
     const char* what;
     void (*spoil)(const WCHAR* file);
-    bool renamed;
+    bool emptied;  // the pick took the file from the entry
   } cases[] = {
       {"a file of another model",
-       [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, u"ZstMachine", u"110", file); }, false},
+       [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, u"ZstMachine", u"110", file); }, true},
       {"a file that no longer holds the printer's preset",
-       [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, nullptr, nullptr, file); }, true},
-      {"a file gone", [](const WCHAR* file) { DeleteFileW(file); }, true},
+       [](const WCHAR* file) { WritePrivateProfileStringW(kPresetPrinter, nullptr, nullptr, file); }, false},
+      {"a file gone", [](const WCHAR* file) { DeleteFileW(file); }, false},
   };
   const std::string log = rootPath("writes.log");
   for (const Case& k : cases) {
@@ -583,17 +584,18 @@ TEST_F(PresetsTest, AnUnusablePresetPickedInMaintenanceShowsItsOwnTextsAndStores
     Type(ctx, 2145, u"Renamed 2");
     ui::AnswerMessageBox(IDOK);
     EXPECT_EQ(Press(ctx, page, 2145, EN_KILLFOCUS), 1);
-    EXPECT_EQ(Names(ctx), (std::vector<std::u16string>{u"Preset 0", u"Preset 1", k.renamed ? u"Renamed 2" : u"Preset 2"}));
+    EXPECT_EQ(Names(ctx), (std::vector<std::u16string>{u"Preset 0", u"Preset 1", u"Preset 2"}));
+    EXPECT_EQ(Ini(ctx, u"PresetList2"), file);
     EXPECT_EQ(Ini(ctx, u"PresetList2Comment"), u"Comment 2");
     const std::vector<std::u16string> shown = Shown();
-    if (k.renamed) {
-      EXPECT_EQ(shown.size(), told);
-    } else {
-      ASSERT_EQ(shown.size(), told + 1);
+    ASSERT_EQ(shown.size(), told + 1);
+    if (k.emptied) {
       EXPECT_EQ(shown.back().substr(0, 60), String(ctx, 10093).substr(0, 60)) << "it has no file to keep it";
       EXPECT_NE(shown.back().find(u"Preset 2"), std::u16string::npos);
-      EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 2") << "the edits show what the list keeps";
+    } else {
+      EXPECT_EQ(shown.back(), shown[told - 1]) << "told as the pick told it";
     }
+    EXPECT_EQ(Text(ctx, kField_wdmPresetName), u"Preset 2") << "the edits show what the list keeps";
   }
 }
 
@@ -828,7 +830,7 @@ TEST_F(PresetsTest, AnEmptyNameIsRefusedFromTheNameEditOnly) {
   SettingsContext* ctx = WithPresets(3);
   ASSERT_TRUE(ctx);
   PageRecord* page = MaintenancePage(ctx);
-  SelectItem(ctx, 2);
+  Pick(ctx, page, 2);
   Type(ctx, 2145, u"Renamed");
   Type(ctx, 2146, u"new words");
   ui::ResetDriver();

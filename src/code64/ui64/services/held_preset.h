@@ -1,0 +1,30 @@
+// The preset whose settings the sheet holds: the last preset a load for the
+// user applied (preset 0 where it stood in for another model's file). A pick
+// that is refused applies nothing, so the preset held before stays held;
+// that is the preset the sheet names, and the only one whose file a rename
+// may write the sheet's settings into.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+// The sheet holds the settings of preset `index` as the list stands now
+// (-1: of no listed preset); no refused load is remembered.
+void HoldPreset(SettingsContext* ctx, int index);
+// A load for the user of the preset of a "PresetList%d" key answered
+// `answer` (UiLoadPreset's): the preset whose settings it applied is held,
+// preset 0 where it stood in; a load that applied nothing leaves the preset
+// held as it was.
+void NotePresetLoad(SettingsContext* ctx, const WCHAR* key, int answer);
+// The load of the preset of the key was refused with message `messageId`,
+// which named its file.
+void NotePresetRefused(SettingsContext* ctx, const WCHAR* key, UINT messageId);
+// Where the held preset stands in the list the file holds now, followed by
+// its file through moves; -1 when none is held or its entry is gone.
+int FindHeldPreset(SettingsContext* ctx);
+// Whether the sheet holds the settings of the preset at `index` and no load
+// of it was refused since: its settings may be stored as that preset's.
+bool HoldsPresetSettings(SettingsContext* ctx, int index);
+// The message the last refused load of the preset at `index` showed; 0 when
+// its last load was not refused.
+UINT RefusedPresetMessage(SettingsContext* ctx, int index);

@@ -1,0 +1,235 @@
+// Preset Maintenance after a pick it refused, typed and clicked as a person
+// does on the user's presets Mine (Tray 2), Mine2 (Rear Bin) and Mine3
+// (Glossy), saved on the Basic page, with Mine's file missing, emptied, cut
+// in half or another model's: a rename or comment of Mine stores nothing, and
+// whatever comes between the pick and Close the sheet names the preset whose
+// settings it holds, so that picking that preset in a fresh sheet returns the
+// same DEVMODE.
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include "host_run.h"
+#include "test_root.h"
+
+namespace {
+
+constexpr char kRefusedPickUserSettings[] = "c/_zolp/KQ5CE170.ini";
+// The sample lists seven presets of its model: Mine is the eighth, Mine2 the
+// ninth and Mine3 the tenth.
+constexpr int kRefusedMine = 126, kRefusedMine2 = 127, kRefusedMine3 = 128;
+
+enum class RefusedPickSpoil { kMissing, kEmptied, kCutInHalf, kOtherModel };
+
+struct SpoiltFile {
+  const char* what;
+  RefusedPickSpoil spoil;
+  const char* pickSays;    // the refused pick's message
+  const char* renameSays;  // the refused rename's and comment's
+};
+
+constexpr char kRefusedPickMissingSays[] = "This preset cannot be used: its settings file is missing. Nothing was changed.";
+// Another model's file: the pick loads preset 0 in its place and takes the
+// file from the entry, so a rename finds the entry without a file.
+const SpoiltFile kSpoiltFiles[] = {
+    {"missing", RefusedPickSpoil::kMissing, kRefusedPickMissingSays, kRefusedPickMissingSays},
+    {"emptied", RefusedPickSpoil::kEmptied, "This preset cannot be used: its settings file is empty or damaged.",
+     "This preset cannot be used: its settings file is empty or damaged."},
+    {"cut in half", RefusedPickSpoil::kCutInHalf, "This preset cannot be used: its settings file is cut short.",
+     "This preset cannot be used: its settings file is cut short."},
+    {"another model's", RefusedPickSpoil::kOtherModel,
+     "The settings file cannot be used: it was made for another model, driver version or language.", kRefusedPickMissingSays},
+};
+
+void PrintTo(const SpoiltFile& spoilt, std::ostream* out) { *out << spoilt.what << " file"; }
+
+class RefusedPresetPick : public HostPrintersTest, public testing::WithParamInterface<SpoiltFile> {
+ protected:
+  void SetUp() override {
+    HostPrintersTest::SetUp();
+    InstallPrinters("samples/KQ5CE1A0.dat", {"Office"});
+    // Each saved from the Basic page with its own setting, as a person saves it.
+    const Returned saved = Sheet(
+        "page 1\ncombo 2007 text Tray 2\nclick 2038\nclick 1032 2452\nkey ctrl+a\ntype Mine\nclick 1032 1\n"
+        "page 1\ncombo 2007 text Auto Tray Select\ncombo 2066 text Rear Bin\nclick 2038\nclick 1032 2452\n"
+        "key ctrl+a\ntype Mine2\nclick 1032 1\n"
+        "page 1\ncombo 2066 text Top Bin\ncombo 2064 text Glossy\nclick 2038\nclick 1032 2452\nkey ctrl+a\n"
+        "type Mine3\nclick 1032 1\nok\n");
+    ASSERT_EQ(saved.run.code, 0) << saved.run.output;
+    ASSERT_EQ(Listed(kRefusedMine, "Name"), "Mine");
+    ASSERT_EQ(Listed(kRefusedMine2, "Name"), "Mine2");
+    ASSERT_EQ(Listed(kRefusedMine3, "Name"), "Mine3");
+    list_ = ReadTextOf(rootPath(kRefusedPickUserSettings));
+    file_ = rootPath("c/_zolp/" + Listed(kRefusedMine, "").substr(std::string("C:\\_zolp\\").size()));
+    whole_ = ReadTextOf(file_);
+    ASSERT_NE(whole_.find("\nZstMachine="), std::string::npos) << file_;
+  }
+
+  struct Returned {
+    HostRun run;
+    std::string devmode;  // the DEVMODE returned with OK
+  };
+  Returned Sheet(const std::string& steps) {
+    const std::string script = root() + "/steps.txt", devmode = root() + "/returned.devmode";
+    std::ofstream(script, std::ios::trunc) << steps;
+    std::remove(devmode.c_str());
+    HostRun run = Host({"ui", "Office", "--script", script, "--devmode-out", devmode}, env_);
+    return {run, ReadTextOf(devmode)};
+  }
+
+  // The list's value of the preset of choice `data`: its file (""), "Name" or "Comment".
+  std::string Listed(int data, const std::string& suffix) {
+    const std::string text = ReadTextOf(rootPath(kRefusedPickUserSettings));
+    const std::string key = "\nPresetList" + std::to_string(data - 119) + suffix + "=";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return "(none)";
+    const size_t from = at + key.size();
+    return text.substr(from, text.find_first_of("\r\n", from) - from);
+  }
+
+  // The choice of the listed preset of that name; 0 when none has it.
+  int ChoiceNamed(const std::string& name) {
+    for (int data = 119; data < 119 + 16; ++data)
+      if (Listed(data, "Name") == name) return data;
+    return 0;
+  }
+
+  // The list as saved, and Mine's file spoilt as the case says.
+  void SpoilMine(RefusedPickSpoil spoil) {
+    std::ofstream(rootPath(kRefusedPickUserSettings), std::ios::binary | std::ios::trunc) << list_;
+    std::remove(file_.c_str());
+    if (spoil == RefusedPickSpoil::kMissing) return;
+    std::string text;
+    if (spoil == RefusedPickSpoil::kCutInHalf) text = whole_.substr(0, whole_.size() / 2);
+    if (spoil == RefusedPickSpoil::kOtherModel) {
+      text = whole_;
+      const size_t at = text.find("\nZstMachine=") + 1;
+      text.replace(at, text.find_first_of("\r\n", at) - at, "ZstMachine=110");
+    }
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << text;
+  }
+
+  static size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  }
+
+  std::string list_, file_, whole_;
+};
+
+// Mine2 chosen on the Favorites page, then Mine picked in Preset Maintenance
+// (refused), "Fixed" typed into its name and words added to its comment,
+// each edit left: neither is stored, each says why with the pick's message,
+// Mine's file keeps its bytes (or stays missing), and the sheet still holds
+// and names Mine2 (preset 0, loaded in the place of another model's file).
+// Mine picked again in a fresh sheet is refused as before and changes
+// nothing: it did not take Mine2's settings.
+TEST_P(RefusedPresetPick, ARenameOrCommentStoresNothingThePresetDidNotHold) {
+  const SpoiltFile& spoilt = GetParam();
+  const bool standsIn = spoilt.spoil == RefusedPickSpoil::kOtherModel;
+  const Returned held = Sheet(standsIn ? "list 2001 data 122\nlist 2001 data 119\nok\n"
+                                       : "list 2001 data " + std::to_string(kRefusedMine2) + "\nok\n");
+  ASSERT_EQ(held.run.code, 0) << held.run.output;
+  const std::string comment = Listed(kRefusedMine, "Comment");
+  SpoilMine(spoilt.spoil);
+  const std::string before = ReadTextOf(file_);
+  const Returned edited = Sheet("list 2001 data " + std::to_string(kRefusedMine2) + "\nclick 2002\nlist 2139 data " +
+                                std::to_string(kRefusedMine) +
+                                "\nanswer ok\n"
+                                "click 1007 2145\nkey ctrl+a\ntype Fixed\nclick 1007 2146\nanswer ok\n"
+                                "click 1007 2146\nkey end\ntype  more\nclick 1007 2145\nanswer ok\n"
+                                "click 1007 8\nok\n");
+  ASSERT_EQ(edited.run.code, 0) << edited.run.output;
+  EXPECT_EQ(CountOf(edited.run.output, "message box"), 3u) << edited.run.output;
+  // The pick's message, then the rename's and the comment's.
+  const bool sameMessage = std::string(spoilt.pickSays) == spoilt.renameSays;
+  EXPECT_EQ(CountOf(edited.run.output, spoilt.pickSays), sameMessage ? 3u : 1u) << edited.run.output;
+  EXPECT_EQ(CountOf(edited.run.output, spoilt.renameSays), sameMessage ? 3u : 2u) << edited.run.output;
+  EXPECT_EQ(Listed(kRefusedMine, "Name"), "Mine");
+  EXPECT_EQ(Listed(kRefusedMine, "Comment"), comment);
+  EXPECT_EQ(ReadTextOf(file_), before) << "Mine's file is not written";
+  if (spoilt.spoil == RefusedPickSpoil::kMissing) {
+    EXPECT_FALSE(std::ifstream(file_).good()) << "no file is made for Mine";
+  }
+  EXPECT_TRUE(edited.devmode == held.devmode) << "the sheet names the preset it holds\n"
+                                              << edited.run.output;
+
+  const Returned untouched = Sheet("ok\n");
+  const Returned again =
+      Sheet("list 2001 data " + std::to_string(kRefusedMine) + "\nanswer ok\nok\n");
+  ASSERT_EQ(again.run.code, 0) << again.run.output;
+  EXPECT_EQ(CountOf(again.run.output, spoilt.renameSays), 1u) << again.run.output;
+  EXPECT_EQ(again.run.output.find("changed "), std::string::npos) << again.run.output;
+  EXPECT_TRUE(again.devmode == untouched.devmode) << "Mine prints nothing of Mine2";
+}
+
+// Around a refused load of Mine, with Mine2 chosen before on the Favorites
+// page: another preset picked before Mine, a Refresh before it, Mine moved
+// down after it, or Stapled Sets picked and deleted, Mine taking its place.
+// At Close the sheet names the preset whose settings it holds (Mine3; preset
+// 0 after the Refresh; Mine2 wherever the move took it; no preset after the
+// delete, holding Stapled Sets' settings; preset 0 for another model's file,
+// loaded in Mine's place), without loading or telling Mine again: picking
+// that preset in a fresh sheet returns the same DEVMODE.
+TEST_P(RefusedPresetPick, TheSheetNamesThePresetWhoseSettingsItHolds) {
+  const SpoiltFile& spoilt = GetParam();
+  const auto changes = [](const std::string& output) {
+    const size_t at = output.find("result ");
+    return at == std::string::npos ? output : output.substr(at);
+  };
+  // Stapled Sets' settings named as no preset: what its pick changes, but
+  // the preset number.
+  constexpr int kStapledSets = 125;
+  const Returned stapled = Sheet("list 2001 data " + std::to_string(kStapledSets) + "\nok\n");
+  ASSERT_EQ(stapled.run.code, 0) << stapled.run.output;
+  std::string unnamedStapled = changes(stapled.run.output);
+  const std::string stapledNumber = "changed zdmPresetNo 0 -> " + std::to_string(kStapledSets - 119) + "\n";
+  ASSERT_NE(unnamedStapled.find(stapledNumber), std::string::npos) << unnamedStapled;
+  unnamedStapled.replace(unnamedStapled.find(stapledNumber), stapledNumber.size(), "changed zdmPresetNo 0 -> -1\n");
+
+  const std::string mine = "list 2139 data " + std::to_string(kRefusedMine) + "\nanswer ok\n";
+  const struct Route {
+    const char* what;
+    std::string steps;
+    const char* held;  // by name when Mine's file is refused; null: no preset
+  } routes[] = {
+      {"Mine3 picked first", "list 2139 data " + std::to_string(kRefusedMine3) + "\n" + mine, "Mine3"},
+      {"a Refresh first", "click 1007 2141\n" + mine, "Standard"},
+      {"Mine moved down after", mine + "click 1007 2144\n", "Mine2"},
+      {"Stapled Sets deleted before it",
+       "list 2139 data " + std::to_string(kStapledSets) + "\nclick 1007 2140\nanswer ok\nanswer ok\n", nullptr},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.what);
+    SpoilMine(spoilt.spoil);
+    const Returned closed = Sheet("list 2001 data " + std::to_string(kRefusedMine2) + "\nclick 2002\n" + route.steps +
+                                  "click 1007 8\nok\n");
+    ASSERT_EQ(closed.run.code, 0) << closed.run.output;
+    EXPECT_EQ(CountOf(closed.run.output, "cannot be used"), 1u) << "the refusal is told once\n"
+                                                                << closed.run.output;
+    const char* held = spoilt.spoil == RefusedPickSpoil::kOtherModel ? "Standard" : route.held;
+    if (!held) {
+      EXPECT_EQ(changes(closed.run.output), unnamedStapled);
+      continue;
+    }
+    const int named = ChoiceNamed(held);
+    ASSERT_NE(named, 0);
+    // Draft first, so that the pick of the preset named is a change.
+    const Returned picked = Sheet("list 2001 data 122\nlist 2001 data " + std::to_string(named) + "\nok\n");
+    ASSERT_EQ(picked.run.code, 0) << picked.run.output;
+    EXPECT_EQ(changes(closed.run.output), changes(picked.run.output));
+    EXPECT_TRUE(closed.devmode == picked.devmode) << "the DEVMODE returned is the named preset's";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachUnusableFile, RefusedPresetPick, testing::ValuesIn(kSpoiltFiles),
+                         [](const testing::TestParamInfo<SpoiltFile>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+}  // namespace

@@ -593,10 +593,22 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     std::printf("  kept:        its preset list, whole in the damaged section, as it was (%zu presets)\n", again.kept);
   else if (again.kept)
     std::printf("  kept:        the %zu presets the damaged section still listed, in their order\n", again.kept);
+  // The quality lists' names held against what they were before the damage:
+  // the damaged section's, or, where the section may be what a repair cut
+  // short installed, its record's.
+  EarlierQualityNames earlier{QualityListNamesOfText(damaged, printer.name), "the damaged section",
+                              "the damage took it"};
+  if (record.listAgain)
+    earlier = {record.earlierQualityNames, "the record of the repair cut short",
+               record.earlierUnread ? "the record of the repair cut short cannot be read"
+                                    : "the record of the repair cut short does not hold it"};
+  std::string iniHost, iniNow;
+  if (!zolp::MapPath(ini, iniHost) || zolp::ReadHostText(iniHost, iniNow) != 0) iniNow.clear();
+  const std::vector<std::string> namesNotKept =
+      QualityNamesNotKept(QualityListNamesOfText(iniNow, printer.name), earlier);
   if (again.sectionRead && record.listAgain) {
-    std::printf(
-        "  kept:        what else the section holds now (the quality lists and their names, the settings kept "
-        "there)\n");
+    std::printf("  kept:        what else the section holds now (%sthe settings kept there)\n",
+                namesNotKept.empty() ? "the quality lists and their names, " : "");
     // What it holds may be what a repair cut short installed.
     if (record.earlierUnread)
       std::printf(
@@ -604,14 +616,15 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
           "installation had run, the user's quality lists, their names and the settings kept there are as "
           "installed\n");
   } else if (again.sectionRead)
-    std::printf(
-        "  kept:        what else the damaged section still held (the names of the user's quality lists, the "
-        "settings kept there); what it lost is as installed\n");
+    std::printf("  kept:        what else the damaged section still held (%sthe settings kept there); what it lost is as "
+                "installed\n",
+                namesNotKept.empty() ? "the names of the user's quality lists, " : "");
   else
     // A section that is gone left nothing to read of what it kept besides.
     std::printf(
-        "  reset:       the names of the user's quality lists and what else the lost section kept: nothing of "
-        "them was left to read; they are as installed\n");
+        "  reset:       what else the lost section kept (the settings kept there): nothing of it was left to read; "
+        "it is as installed\n");
+  for (const std::string& line : namesNotKept) std::printf("  reset:       %s\n", zolphost::Printable(line).c_str());
   // The files of the presets and quality lists: those the installation had
   // to write are named, the others kept.
   std::vector<std::pair<std::u16string, std::u16string>> rewritten;
@@ -804,6 +817,15 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   // A record of this printer and of the state it holds, or why not.
   const bool unread = LoadUsableRepairRecord(printer.name, ini, &record, &unusable) == RecordRead::kDamaged;
   const bool resumed = unusable.empty() && !record.printer.empty();
+  // The names the quality lists had before the damage, as far as a record
+  // not applied still tells them: what its repair's installation wrote in
+  // their place is then told, not called kept. Names it carried from an
+  // earlier record are its own printer's.
+  QualityListNames earlierQualityNames;
+  if (!unusable.empty() && !unread && !record.listAgain)
+    earlierQualityNames = QualityListNamesOfText(record.iniText, printer.name);
+  else if (!unusable.empty() && !unread && zolp::FoldName(record.printer) == zolp::FoldName(printer.name))
+    earlierQualityNames = record.earlierQualityNames;
   if (!unusable.empty()) {
     record = RepairRecord{};
     std::printf(
@@ -870,6 +892,7 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     record.presetFiles = FilesHoldingPresets(printer.name, ini);
     record.listAgain = listAgain;
     record.earlierUnread = unread;
+    record.earlierQualityNames = std::move(earlierQualityNames);
     toRecord = true;
   }
   const bool userSettings = !record.ini.empty() || (!userDamage.empty() && perUser);

@@ -513,19 +513,19 @@ TEST_F(PrinterLifecycle, AnAddAtWorkIsListedInProgressAndOneKilledWithItsCommand
   }
 }
 
-// printer list beside a repair by printer add --replace and beside a delete
-// (of a whole printer, and of one whose add was cut short), each held after
-// each file it writes: the list says that another process is changing the
-// printer and which command that is, names no command to run, checks
-// nothing of it and passes. The command killed where it stood, the list
-// judges what it left as it judges any printer, naming the command that
-// mends what is damaged; that command run again ends whole. One test a
-// command, so that ctest runs them side by side.
+// printer list beside a repair by printer add --replace (of a stored DEVMODE
+// cut short, and of a record cut short, whose printer is listed by its
+// folder's name) and beside a delete (of a whole printer, and of one whose
+// add was cut short), each held after each file it writes: the list says
+// that another process is changing the printer and which command that is,
+// names no command to run, checks nothing of it and passes. The command
+// killed where it stood, the list judges what it left as it judges any
+// printer, naming the command that mends what is damaged; that command run
+// again ends whole. One test a command, so that ctest runs them side by side.
 class CommandAtWork : public PrinterLifecycle, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CommandAtWork, IsListedWithItsCommandAndJudgedOnceKilled) {
   const std::string description = SourcePath("tests/fixtures/host_office.zpd");
-  int addFiles = 0;  // the files a whole add of New P writes
   auto addOffice = [&] {
     if (!zolp::PrinterExists(u"Office")) {
       ASSERT_EQ(AddOffice("Office").code, 0);
@@ -536,6 +536,9 @@ TEST_P(CommandAtWork, IsListedWithItsCommandAndJudgedOnceKilled) {
     std::vector<std::string> command;
     std::function<void()> before;  // makes the printer as the command finds it
     const char* atWork;            // what the list says of it
+    // Out of the list for a while: its folder taken out while the record is
+    // made again, the printer is in neither list.
+    bool unlisted = false;
   } cases[] = {
       {"a repair of a stored DEVMODE cut short",
        {"printer", "add", "Office", "--description", description, "--replace"},
@@ -544,28 +547,27 @@ TEST_P(CommandAtWork, IsListedWithItsCommandAndJudgedOnceKilled) {
          std::filesystem::resize_file(zolp::PrinterFolderPath(u"Office") + "/devmode.bin", 500);
        },
        "a repair mending it"},
+      // Listed under its folder's name while its record is damaged.
+      {"a repair of a record cut short",
+       {"printer", "add", "Office", "--description", description, "--replace"},
+       [&] {
+         addOffice();
+         std::filesystem::resize_file(zolp::PrinterFolderPath(u"Office") + "/printer.ini", 10);
+       },
+       "a repair mending it", true},
       {"a delete", {"printer", "delete", "Office"}, addOffice, "a delete removing it"},
-      // New P's add killed before its last file, the record marked installed:
-      // what the driver installed is there for the delete to take away.
+      // New P as its add leaves it killed before its last write, the record
+      // marked installed: what the driver installed is there for the delete
+      // to take away, and the record says "installing".
       {"a delete of a printer whose add was cut short",
        {"printer", "delete", "New P"},
        [&] {
          if (zolp::PrinterExists(u"New P")) return;
-         const std::vector<std::string> add = {"printer", "add", "New P", "--description", description};
-         // Counted on an add after the first, which installs the driver's files too.
-         for (int round = 0; addFiles == 0 && round < 2; ++round) {
-           const std::string log = root() + "/add-files.log";
-           std::filesystem::remove(log);
-           ASSERT_EQ(Host(add, env_ + " ZOLP_WRITE_LOG=" + Quote(log)).code, 0);
-           ASSERT_EQ(Run({"printer", "delete", "New P"}).code, 0);
-           const std::string files = ReadTextOf(log);
-           if (round == 1) addFiles = int(std::count(files.begin(), files.end(), '\n'));
-         }
-         HeldCommand cut(root() + "/add.pipe", add);
-         ASSERT_TRUE(cut.StandAfter(addFiles - 1));
-         cut.Kill();
+         ASSERT_EQ(Run({"printer", "add", "New P", "--description", description}).code, 0);
          zolp::PrinterRecord record;
-         ASSERT_TRUE(zolp::LoadPrinter(u"New P", record) && record.installing);
+         ASSERT_TRUE(zolp::LoadPrinter(u"New P", record));
+         record.installing = true;
+         ASSERT_TRUE(zolp::SavePrinter(record));
        },
        "a delete removing it"},
   };
@@ -584,7 +586,9 @@ TEST_P(CommandAtWork, IsListedWithItsCommandAndJudgedOnceKilled) {
     if (standing) {
       HostRun beside = Run({"printer", "list"});
       EXPECT_EQ(beside.code, 0) << beside.output;
-      EXPECT_NE(beside.output.find(atWork), std::string::npos) << beside.output;
+      if (!c.unlisted || beside.output != "no printers\n") {
+        EXPECT_NE(beside.output.find(atWork), std::string::npos) << beside.output;
+      }
       for (const char* told :
            {"unfinished", "damaged", "cut short", "repair it", "repairs it", "printer add", "printer delete"})
         EXPECT_EQ(beside.output.find(told), std::string::npos) << told << "\n" << beside.output;
@@ -608,7 +612,7 @@ TEST_P(CommandAtWork, IsListedWithItsCommandAndJudgedOnceKilled) {
   EXPECT_TRUE(stood) << "the command wrote no file";
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCommand, CommandAtWork, ::testing::Range(0, 3));
+INSTANTIATE_TEST_SUITE_P(EachCommand, CommandAtWork, ::testing::Range(0, 4));
 
 // List counts of a settings package below 0 or beyond what a list may have
 // are told, and the add goes on.

@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <span>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -133,6 +135,36 @@ class DamagedUserSettings : public HostPrintersTest {
     };
     const int count = std::atoi(value("Count").c_str());
     for (int i = 0; i < count; ++i) names.push_back(value("PresetList" + std::to_string(i) + "Name"));
+    return names;
+  }
+  // The lines of the printer's section in an INI file's text, each key with
+  // its value, in their order.
+  static std::vector<std::pair<std::string, std::string>> SectionLines(const std::string& text,
+                                                                       const std::string& printer = "Office") {
+    std::vector<std::pair<std::string, std::string>> lines;
+    const size_t section = text.find("[" + printer + "]\r\n");
+    if (section == std::string::npos) return lines;
+    const size_t end = text.find("\r\n[", section + 1);
+    std::istringstream own(text.substr(section, end == std::string::npos ? std::string::npos : end - section));
+    std::string line;
+    std::getline(own, line);
+    while (std::getline(own, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const size_t equals = line.find('=');
+      if (equals != std::string::npos) lines.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return lines;
+  }
+  // The names of the printer's quality lists in an INI file's text, in order.
+  static std::vector<std::string> QualityNames(const std::string& text) {
+    std::map<std::string, std::string> values;
+    for (const auto& [key, value] : SectionLines(text)) values.emplace(key, value);
+    std::vector<std::string> names;
+    const int count = std::atoi(values["QualityCount"].c_str());
+    for (int i = 0; i < count; ++i) {
+      const auto name = values.find("QualityList" + std::to_string(i) + "Name");
+      names.push_back(name == values.end() ? "(none)" : name->second);
+    }
     return names;
   }
   // The user-settings INI `file` (`shown` as the driver names it) given
@@ -603,6 +635,79 @@ class KilledRepair : public DamagedUserSettings, public ::testing::WithParamInte
     *damaged = whole->substr(0, cut) + (sectionEnd == std::string::npos ? "" : whole->substr(sectionEnd + 2));
     std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << *whole;
   }
+  // The settings files the presets and quality lists name (the model's
+  // copies, ".zsr", and the user's, ".zst"), each by its name with its bytes.
+  std::map<std::string, std::string> SettingsFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(rootPath("c/_zolp")))
+      if (entry.is_regular_file() && (entry.path().extension() == ".zsr" || entry.path().extension() == ".zst"))
+        files.emplace(entry.path().filename().string(), ReadTextOf(entry.path().string()));
+    return files;
+  }
+  // What a repair's output says, held against what is left: each of its
+  // "kept:" lines against the INI's text as the repair found it (`found`)
+  // and the settings files then (`files`), the quality lists' names against
+  // their names before the damage (`names`, known or not). Each list whose
+  // name is not known to be its name before is named on a "reset:" line with
+  // the name it has now and its name before, as the record held it, or that
+  // its earlier name could not be read; no other list is named.
+  void ExpectToldAsLeft(const std::string& output, const std::string& found,
+                        const std::map<std::string, std::string>& files, const std::vector<std::string>& names,
+                        bool namesKnown) {
+    const std::string text = ReadTextOf(rootPath(kIni));
+    const std::vector<std::string> presets = PresetNames(text), presetsFound = PresetNames(found);
+    const std::vector<std::string> quality = QualityNames(text);
+    auto listKey = [](const std::string& key) {
+      return key == "Count" || key == "QualityCount" || key.rfind("PresetList", 0) == 0 ||
+             key.rfind("QualityList", 0) == 0;
+    };
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("  kept:        ", 0) != 0) continue;
+      const std::string kept = line.substr(15);
+      SCOPED_TRACE(kept);
+      size_t n = 0;
+      if (std::sscanf(kept.c_str(), "its preset list, whole in the damaged section, as it was (%zu presets)", &n) == 1 ||
+          std::sscanf(kept.c_str(), "the %zu presets the damaged section still listed", &n) == 1) {
+        ASSERT_LE(n, std::min(presets.size(), presetsFound.size()));
+        EXPECT_TRUE(std::equal(presets.begin(), presets.begin() + n, presetsFound.begin())) << text;
+      } else if (kept.rfind("what else the ", 0) == 0) {
+        std::map<std::string, std::string> now;
+        for (const auto& [key, value] : SectionLines(text)) now.emplace(key, value);
+        for (const auto& [key, value] : SectionLines(found))
+          if (!listKey(key)) {
+            EXPECT_EQ(now[key], value) << key;
+          }
+        if (kept.find("quality lists") != std::string::npos) {
+          EXPECT_EQ(quality, names) << text;
+        }
+      } else if (kept.rfind("the settings files of the presets and quality lists that were whole", 0) == 0) {
+        const std::map<std::string, std::string> now = SettingsFiles();
+        for (const auto& [name, bytes] : files) EXPECT_EQ(now.count(name) ? now.at(name) : "(gone)", bytes) << name;
+        EXPECT_EQ(now.size(), files.size());
+      } else if (kept.rfind("everything else: ", 0) == 0) {
+        for (const char* held : {"wdmFreeSizeName=My Size", "wdmWmChar=MY STAMP", "Mark=kept"})
+          EXPECT_NE(text.find(held), std::string::npos) << held;
+        if (kept.find("printer data and device options") != std::string::npos) {
+          EXPECT_EQ(DataValue("RAM"), "00 02 00 00 (4 bytes)");
+        }
+      } else {
+        ADD_FAILURE() << "a kept: line that nothing holds against what is left";
+      }
+    }
+    size_t named = 0;
+    for (size_t i = 0; i < quality.size(); ++i) {
+      if (namesKnown && i < names.size() && quality[i] == names[i]) continue;
+      ++named;
+      const std::string told = "\n  reset:       quality list " + std::to_string(i + 1) + ", now '" + quality[i] + "': " +
+                               (namesKnown ? "the record of the repair cut short held its name '" + names[i] + "'"
+                                           : std::string("its earlier name could not be read"));
+      EXPECT_NE(output.find(told), std::string::npos) << told;
+    }
+    size_t lists = 0;
+    for (size_t at = 0; (at = output.find("\n  reset:       quality list ", at)) != std::string::npos; ++at) ++lists;
+    EXPECT_EQ(lists, named);
+  }
   std::string snapshot_;
 };
 
@@ -840,6 +945,21 @@ TEST_P(KilledRepair, ARecordNotOfThePrinterAndItsStateIsNotApplied) {
                     std::string::npos)
               << repaired.output;
         }
+        // A quality list's name that is not the user's is named with the name
+        // it has now, never called kept: with the name the record held, or,
+        // the record unreadable, that its earlier name could not be read.
+        const std::vector<std::string> quality = QualityNames(text);
+        ASSERT_EQ(quality.size(), 8u) << text;
+        if (quality[3] != "MyQuality") {
+          for (const char* kept : {"the quality lists and their names", "the names of the user's quality lists"})
+            EXPECT_EQ(repaired.output.find(kept), std::string::npos) << repaired.output;
+          EXPECT_NE(repaired.output.find("\n  reset:       quality list 4, now '" + quality[3] + "': " +
+                                         (f.how == kPutBackAfterChanges
+                                              ? "the record of the repair cut short held its name 'MyQuality'"
+                                              : "its earlier name could not be read")),
+                    std::string::npos)
+              << repaired.output;
+        }
         if (f.how == kPutBackAfterChanges) {
           EXPECT_EQ(std::count(names.begin(), names.end(), "Later"), 1) << repaired.output;
           EXPECT_NE(text.find("QualityList3Name=Renamed later"), std::string::npos) << repaired.output;
@@ -851,6 +971,64 @@ TEST_P(KilledRepair, ARecordNotOfThePrinterAndItsStateIsNotApplied) {
       HostRun again = Run({"printer", "add", f.printer, "--description", sample, "--replace"});
       EXPECT_NE(again.output.find("is whole: nothing needs repair"), std::string::npos) << again.output;
     }
+  }
+  EXPECT_TRUE(finished) << "the repair never ran to its end";
+}
+
+// A repair killed after each write in turn (each shard every fourth moment);
+// at each moment that leaves its record, Office's own set in its preset
+// file is changed, so that the record is rightly not applied. The repair
+// the list names says only what it did: each of its kept: lines holds
+// against what is left, and a quality list whose name is not the one the
+// user gave it (the installation of the repair cut short wrote the model's
+// there) is named on a reset: line with the name it has now and the name
+// the record held. That repair killed in turn at the same moment, the
+// repair that finishes it from its record names them so too.
+TEST_P(KilledRepair, ARecordAnOwnChangeMadeOlderLeavesNoQualityNameCalledKept) {
+  const std::string sample = SourcePath("samples/KQ5CE1A0.dat");
+  const std::string record = zolp::PrinterFolderPath(u"Office") + "/repair.record";
+  const std::string whole = Personalized(ReadTextOf(rootPath(kIni)));
+  const std::vector<std::string> names = QualityNames(whole);
+  ASSERT_EQ(names.size(), 8u);
+  ASSERT_EQ(names[3], "MyQuality");
+  std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << whole;
+  Keep("whole");
+  bool finished = false;
+  for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
+    SCOPED_TRACE("killed after write " + std::to_string(write));
+    PutBack("whole");
+    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << whole.substr(0, whole.find("PresetList7="));
+    HostRun killed = Host({"printer", "add", "Office", "--description", sample, "--replace"},
+                          env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+    finished = killed.code == 0;
+    if (!std::filesystem::exists(record)) continue;
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"wdmPresetComment", u"Changed later", u"C:\\_zolp\\user0000.zst"));
+    // Where the name is the model's, the repair named killed too.
+    const bool nameLost = QualityNames(ReadTextOf(rootPath(kIni))) != names;
+    // Where the name is the model's, the repair named killed too, at its
+    // first moment that leaves a record of its own.
+    if (nameLost) {
+      Keep("older");
+      const std::string older = ReadTextOf(record);
+      for (int again = 1; ReadTextOf(record) == older; ++again) {
+        ASSERT_LT(again, 50) << "no moment of the repair named leaves a record";
+        PutBack("older");
+        RunNamedRepair(root(), Run({"printer", "list"}).output, "Office",
+                       "ZOLP_KILL_AFTER_WRITES=" + std::to_string(again));
+      }
+      ASSERT_TRUE(std::filesystem::exists(record));
+    }
+    const std::string found = ReadTextOf(rootPath(kIni));
+    const std::map<std::string, std::string> files = SettingsFiles();
+    HostRun repaired = RunNamed(Run({"printer", "list"}).output, "Office");
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    EXPECT_NE(repaired.output.find(nameLost ? "  resumed:     a repair cut short"
+                                            : "is not applied: it is older than what the printer holds: the user's "
+                                              "preset files changed after it was written"),
+              std::string::npos)
+        << repaired.output;
+    ExpectToldAsLeft(repaired.output, found, files, names, true);
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
   }
   EXPECT_TRUE(finished) << "the repair never ran to its end";
 }
@@ -932,9 +1110,10 @@ TEST_P(KilledRepair, AnotherPrintersPresetChangeInASharedFileLeavesTheRecordAppl
 // A record left by a repair of the build before, of the earlier form, whose
 // state took in the user's preset files whole: it is judged as it was
 // written. The record a killed repair leaves is written so (its parts as
-// they are, the preset files' check over each user preset file's folded
-// Windows path and bytes); the repair applies it while those files are as
-// they were, and calls it older once another printer saved a preset.
+// they are but the later forms' last, the earlier record's quality names,
+// the preset files' check over each user preset file's folded Windows path
+// and bytes); the repair applies it while those files are as they were, and
+// calls it older once another printer saved a preset.
 class EarlierRecord : public KilledRepair {
  protected:
   static void PutU32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
@@ -961,6 +1140,11 @@ class EarlierRecord : public KilledRepair {
     // of its data, its DEVMODE, its section and the preset files.
     std::string bytes = ReadTextOf(record);
     ASSERT_GT(bytes.size(), 40u);
+    // The count of an earlier record's quality names it ends with: none.
+    uint32_t earlierNames = ~0u;
+    std::memcpy(&earlierNames, bytes.data() + bytes.size() - 4, 4);
+    ASSERT_EQ(earlierNames, 0u);
+    bytes.resize(bytes.size() - 4);
     uint32_t nameBytes = 0;
     std::memcpy(&nameBytes, bytes.data() + 16, 4);
     const uint32_t form = 2, presetsCheck = CheckOf(presets);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -390,12 +391,13 @@ TEST_F(PrinterLifecycle, AnUnfinishedPrinterRefusesJobsAndSheets) {
   EXPECT_EQ(list.code, 0) << list.output;
 }
 
-// zolphost printer add with its write log a pipe that the test reads only
-// when it lets the add on: after each file it writes the add stands in the
-// log's open, its installer lock held, as long as the test likes.
-class HeldAdd {
+// A zolphost command (an add, a repair, a delete) with its write log a pipe
+// that the test reads only when it lets the command on: after each file it
+// writes the command stands in the log's open, its installer lock held, as
+// long as the test likes.
+class HeldCommand {
  public:
-  HeldAdd(const std::string& pipe, const std::vector<std::string>& args) : pipe_(pipe) {
+  HeldCommand(const std::string& pipe, const std::vector<std::string>& args) : pipe_(pipe) {
     std::filesystem::remove(pipe_);
     if (mkfifo(pipe_.c_str(), 0600) != 0) return;
     // Made before the fork: the child only redirects and starts the program.
@@ -414,10 +416,10 @@ class HeldAdd {
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  ~HeldAdd() { Kill(); }
-  HeldAdd(const HeldAdd&) = delete;
-  HeldAdd& operator=(const HeldAdd&) = delete;
-  // Lets the add on until it stands after the written-th file it wrote;
+  ~HeldCommand() { Kill(); }
+  HeldCommand(const HeldCommand&) = delete;
+  HeldCommand& operator=(const HeldCommand&) = delete;
+  // Lets the command on until it stands after the written-th file it wrote;
   // false when it ended first.
   bool StandAfter(int written) {
     for (int at = 1;; ++at) {
@@ -441,7 +443,7 @@ class HeldAdd {
   }
 
  private:
-  // Until the add stands in the open of its log (true) or has ended (false).
+  // Until the command stands in the open of its log (true) or has ended (false).
   bool WaitStanding() {
     if (pid_ <= 0) return false;
     for (;;) {
@@ -468,11 +470,12 @@ TEST_F(PrinterLifecycle, AnAddAtWorkIsListedInProgressAndOneKilledWithItsCommand
   const std::vector<std::string> add = {"printer", "add", "New P", "--description",
                                         SourcePath("tests/fixtures/host_office.zpd")};
   // Lines of New P: the only printer that can be installing.
-  const std::string inProgress = "\n  installation: in progress (another process is installing it)\n";
+  const std::string inProgress =
+      "\n  in progress: another process is changing the printer (an add installing it); nothing of it is checked now\n";
   const std::string cutShort = "\n  installation: unfinished (printer add finishes it, printer delete removes it)\n";
   for (int written = 1;; ++written) {
     SCOPED_TRACE("the add held after its file " + std::to_string(written));
-    HeldAdd held(root() + "/writes.pipe", add);
+    HeldCommand held(root() + "/writes.pipe", add);
     const bool standing = held.StandAfter(written);
     zolp::PrinterRecord record;
     const bool installing = zolp::LoadPrinter(u"New P", record) && record.installing;
@@ -481,7 +484,10 @@ TEST_F(PrinterLifecycle, AnAddAtWorkIsListedInProgressAndOneKilledWithItsCommand
     HostRun beside = Run({"printer", "list"});
     EXPECT_EQ(beside.code, 0) << beside.output;
     EXPECT_NE(beside.output.find("Office\n"), std::string::npos) << beside.output;
-    EXPECT_EQ(beside.output.find(inProgress) != std::string::npos, installing) << beside.output;
+    // Listed while the add holds its lock, to its last file, New P is its work in hand.
+    const bool listed = beside.output.find("New P\n") != std::string::npos;
+    EXPECT_TRUE(listed || !installing) << beside.output;
+    EXPECT_EQ(beside.output.find(inProgress) != std::string::npos, listed && standing) << beside.output;
     for (const char* told : {"unfinished", "damaged", "printer add", "printer delete"})
       EXPECT_EQ(beside.output.find(told), std::string::npos) << told << "\n" << beside.output;
 
@@ -506,6 +512,107 @@ TEST_F(PrinterLifecycle, AnAddAtWorkIsListedInProgressAndOneKilledWithItsCommand
     if (!standing) break;
   }
 }
+
+// printer list beside a repair by printer add --replace (of a stored DEVMODE
+// cut short, and of a record cut short, whose printer is listed by its
+// folder's name) and beside a delete (of a whole printer, and of one whose
+// add was cut short), each held after each file it writes: the list says
+// that another process is changing the printer and which command that is,
+// names no command to run, checks nothing of it and passes. The command
+// killed where it stood, the list judges what it left as it judges any
+// printer, naming the command that mends what is damaged; that command run
+// again ends whole. One test a command, so that ctest runs them side by side.
+class CommandAtWork : public PrinterLifecycle, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CommandAtWork, IsListedWithItsCommandAndJudgedOnceKilled) {
+  const std::string description = SourcePath("tests/fixtures/host_office.zpd");
+  auto addOffice = [&] {
+    if (!zolp::PrinterExists(u"Office")) {
+      ASSERT_EQ(AddOffice("Office").code, 0);
+    }
+  };
+  const struct Case {
+    const char* name;
+    std::vector<std::string> command;
+    std::function<void()> before;  // makes the printer as the command finds it
+    const char* atWork;            // what the list says of it
+    // Out of the list for a while: its folder taken out while the record is
+    // made again, the printer is in neither list.
+    bool unlisted = false;
+  } cases[] = {
+      {"a repair of a stored DEVMODE cut short",
+       {"printer", "add", "Office", "--description", description, "--replace"},
+       [&] {
+         addOffice();
+         std::filesystem::resize_file(zolp::PrinterFolderPath(u"Office") + "/devmode.bin", 500);
+       },
+       "a repair mending it"},
+      // Listed under its folder's name while its record is damaged.
+      {"a repair of a record cut short",
+       {"printer", "add", "Office", "--description", description, "--replace"},
+       [&] {
+         addOffice();
+         std::filesystem::resize_file(zolp::PrinterFolderPath(u"Office") + "/printer.ini", 10);
+       },
+       "a repair mending it", true},
+      {"a delete", {"printer", "delete", "Office"}, addOffice, "a delete removing it"},
+      // New P as its add leaves it killed before its last write, the record
+      // marked installed: what the driver installed is there for the delete
+      // to take away, and the record says "installing".
+      {"a delete of a printer whose add was cut short",
+       {"printer", "delete", "New P"},
+       [&] {
+         if (zolp::PrinterExists(u"New P")) return;
+         ASSERT_EQ(Run({"printer", "add", "New P", "--description", description}).code, 0);
+         zolp::PrinterRecord record;
+         ASSERT_TRUE(zolp::LoadPrinter(u"New P", record));
+         record.installing = true;
+         ASSERT_TRUE(zolp::SavePrinter(record));
+       },
+       "a delete removing it"},
+  };
+  const Case& c = cases[GetParam()];
+  SCOPED_TRACE(c.name);
+  const std::string atWork = "\n  in progress: another process is changing the printer (" + std::string(c.atWork) +
+                             "); nothing of it is checked now\n";
+  bool stood = false;
+  for (int written = 1;; ++written) {
+    SCOPED_TRACE("held after its file " + std::to_string(written));
+    c.before();
+    if (HasFatalFailure()) return;
+    HeldCommand held(root() + "/writes.pipe", c.command);
+    const bool standing = held.StandAfter(written);
+    stood = stood || standing;
+    if (standing) {
+      HostRun beside = Run({"printer", "list"});
+      EXPECT_EQ(beside.code, 0) << beside.output;
+      if (!c.unlisted || beside.output != "no printers\n") {
+        EXPECT_NE(beside.output.find(atWork), std::string::npos) << beside.output;
+      }
+      for (const char* told :
+           {"unfinished", "damaged", "cut short", "repair it", "repairs it", "printer add", "printer delete"})
+        EXPECT_EQ(beside.output.find(told), std::string::npos) << told << "\n" << beside.output;
+    }
+    held.Kill();
+    HostRun after = Run({"printer", "list"});
+    EXPECT_EQ(after.output.find("in progress"), std::string::npos) << after.output;
+    if (after.code != 0) {
+      const bool named = after.output.find("repair it with: zolphost printer add") != std::string::npos ||
+                         after.output.find("(printer add --replace repairs it)") != std::string::npos ||
+                         after.output.find("printer delete removes it") != std::string::npos;
+      EXPECT_TRUE(named) << after.output;
+    }
+    if (!standing) break;
+    // What the command left, mended by the command itself run to its end.
+    HostRun again = Run(c.command);
+    EXPECT_EQ(again.code, 0) << again.output;
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 0) << list.output;
+  }
+  EXPECT_TRUE(stood) << "the command wrote no file";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommand, CommandAtWork, ::testing::Range(0, 4));
 
 // List counts of a settings package below 0 or beyond what a list may have
 // are told, and the add goes on.

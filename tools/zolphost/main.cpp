@@ -69,7 +69,7 @@ const Command kCommands[] = {
      "usage: zolphost printer delete NAME\n"
      "Sends the driver the delete event and removes the printer with its settings, printer data and\n"
      "DEVMODE, as the spooler does. A printer whose installation was cut short is removed the same way.\n"},
-    {"printer", "list", PrinterList, "printer list", "usage: zolphost printer list\nLists the installed printers, marking those whose record, description, stored settings or user\nsettings are damaged or whose installation was cut short, each with the command that repairs it;\nit fails (exit 1) when it marks one. A printer that another process is installing now is marked so,\nwithout a command.\n"},
+    {"printer", "list", PrinterList, "printer list", "usage: zolphost printer list\nLists the installed printers, marking those whose record, description, stored settings or user\nsettings are damaged or whose installation was cut short, each with the command that repairs it;\nit fails (exit 1) when it marks one. A printer that another process is adding, repairing or deleting\nnow is marked so, with which of them it is, without a command, and is not checked.\n"},
     {"printer", "data", PrinterData, "printer data NAME",
      "usage: zolphost printer data NAME\nShows a printer's printer data, value by value. Values that fail their\n"
      "checks are left out and named, and the command fails, naming the command that repairs the printer.\n"},

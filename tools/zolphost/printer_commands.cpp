@@ -25,6 +25,7 @@
 #include "ini/profile_rewrite.h"
 #include "input_files.h"
 #include "installed_description.h"
+#include "installer_lock.h"
 #include "listed_files_damage.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
@@ -592,10 +593,22 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     std::printf("  kept:        its preset list, whole in the damaged section, as it was (%zu presets)\n", again.kept);
   else if (again.kept)
     std::printf("  kept:        the %zu presets the damaged section still listed, in their order\n", again.kept);
+  // The quality lists' names held against what they were before the damage:
+  // the damaged section's, or, where the section may be what a repair cut
+  // short installed, its record's.
+  EarlierQualityNames earlier{QualityListNamesOfText(damaged, printer.name), "the damaged section",
+                              "the damage took it"};
+  if (record.listAgain)
+    earlier = {record.earlierQualityNames, "the record of the repair cut short",
+               record.earlierUnread ? "the record of the repair cut short cannot be read"
+                                    : "the record of the repair cut short does not hold it"};
+  std::string iniHost, iniNow;
+  if (!zolp::MapPath(ini, iniHost) || zolp::ReadHostText(iniHost, iniNow) != 0) iniNow.clear();
+  const std::vector<std::string> namesNotKept =
+      QualityNamesNotKept(QualityListNamesOfText(iniNow, printer.name), earlier);
   if (again.sectionRead && record.listAgain) {
-    std::printf(
-        "  kept:        what else the section holds now (the quality lists and their names, the settings kept "
-        "there)\n");
+    std::printf("  kept:        what else the section holds now (%sthe settings kept there)\n",
+                namesNotKept.empty() ? "the quality lists and their names, " : "");
     // What it holds may be what a repair cut short installed.
     if (record.earlierUnread)
       std::printf(
@@ -603,14 +616,15 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
           "installation had run, the user's quality lists, their names and the settings kept there are as "
           "installed\n");
   } else if (again.sectionRead)
-    std::printf(
-        "  kept:        what else the damaged section still held (the names of the user's quality lists, the "
-        "settings kept there); what it lost is as installed\n");
+    std::printf("  kept:        what else the damaged section still held (%sthe settings kept there); what it lost is as "
+                "installed\n",
+                namesNotKept.empty() ? "the names of the user's quality lists, " : "");
   else
     // A section that is gone left nothing to read of what it kept besides.
     std::printf(
-        "  reset:       the names of the user's quality lists and what else the lost section kept: nothing of "
-        "them was left to read; they are as installed\n");
+        "  reset:       what else the lost section kept (the settings kept there): nothing of it was left to read; "
+        "it is as installed\n");
+  for (const std::string& line : namesNotKept) std::printf("  reset:       %s\n", zolphost::Printable(line).c_str());
   // The files of the presets and quality lists: those the installation had
   // to write are named, the others kept.
   std::vector<std::pair<std::u16string, std::u16string>> rewritten;
@@ -803,6 +817,15 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   // A record of this printer and of the state it holds, or why not.
   const bool unread = LoadUsableRepairRecord(printer.name, ini, &record, &unusable) == RecordRead::kDamaged;
   const bool resumed = unusable.empty() && !record.printer.empty();
+  // The names the quality lists had before the damage, as far as a record
+  // not applied still tells them: what its repair's installation wrote in
+  // their place is then told, not called kept. Names it carried from an
+  // earlier record are its own printer's.
+  QualityListNames earlierQualityNames;
+  if (!unusable.empty() && !unread && !record.listAgain)
+    earlierQualityNames = QualityListNamesOfText(record.iniText, printer.name);
+  else if (!unusable.empty() && !unread && zolp::FoldName(record.printer) == zolp::FoldName(printer.name))
+    earlierQualityNames = record.earlierQualityNames;
   if (!unusable.empty()) {
     record = RepairRecord{};
     std::printf(
@@ -869,6 +892,7 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     record.presetFiles = FilesHoldingPresets(printer.name, ini);
     record.listAgain = listAgain;
     record.earlierUnread = unread;
+    record.earlierQualityNames = std::move(earlierQualityNames);
     toRecord = true;
   }
   const bool userSettings = !record.ini.empty() || (!userDamage.empty() && perUser);
@@ -919,10 +943,6 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   }
   return 0;
 }
-
-// The lock an add holds on a printer while it installs it, which a delete
-// waits for.
-constexpr std::string_view kInstallerLock = "printer-install";
 
 int AddPrinterWithSteps(const Args& args, bool connection) {
   std::string name, description, driver = kDefaultDriverName;
@@ -981,18 +1001,23 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   // The record says "installing" until the installation events have run, and
   // this lock is held as long: an add that finds the printer still installing
   // and gets the lock knows that installer was killed, and undoes its work
-  // before doing it again.
-  zolp::PathLock installer(kInstallerLock, zolp::PrinterFolderPath(record.name));
+  // before doing it again. The lock tells a list what this command does: a
+  // replacement of a printer there repairs it.
+  const bool there = zolp::PrinterExists(record.name) || !zolp::PrinterDamage(record.name).empty();
+  InstallerLock installer(record.name, replace && there ? InstallerWork::kRepair : InstallerWork::kAdd);
   if (installer.error()) return Fail("cannot lock the printer '" + name + "'");
   record.installing = true;
   if (zolp::PrinterRecord left; zolp::LoadPrinter(record.name, left) && left.installing) {
+    installer.Tell(InstallerWork::kAdd);
     std::printf("unfinished installation of %s undone\n", PrintableWide(left.name).c_str());
     if (!DeletePrinterWithEvent(left, &error)) return Fail("cannot remove the unfinished printer '" + name + "': " + error);
   }
   // A printer whose description or stored settings are damaged is repaired
   // where it stands: what is whole is kept.
-  if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) && NeedsRepair(left))
+  if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) && NeedsRepair(left)) {
+    installer.Tell(InstallerWork::kRepair);
     return RepairPrinter(left, description, bytes);
+  }
   // A whole printer is left as it is: a replacement repairs, and there is
   // nothing to repair.
   if (zolp::PrinterRecord left; replace && zolp::LoadPrinter(record.name, left) && !left.installing) {
@@ -1013,6 +1038,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   // A printer whose record is damaged keeps its printer data and DEVMODE
   // where each is whole.
   const bool recordDamaged = !zolp::PrinterDamage(record.name).empty();
+  installer.Tell(replace && recordDamaged ? InstallerWork::kRepair : InstallerWork::kAdd);
   if (!zolp::AddPrinter(record, description, &error, replace)) {
     if (error.find("already used by printer") != std::string::npos) error += " (--replace replaces it)";
     if (zolp::PrinterRecord left;
@@ -1073,23 +1099,33 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   return 0;
 }
 
-// What a record that says "installing" means now.
+// What the list makes of a printer it read.
 enum class InstallationSeen { kAtWork, kCutShort, kFinished, kGone };
 
-// An add holds the printer's installer lock for as long as the record says
-// "installing": held, the installation is at work; free, it was cut short.
-// The lock is only tried, and let go at once; while it is held here the
-// record is read again, since the add may have finished (or undone itself)
-// after the list read it. printer is then the record as it is now.
-InstallationSeen SeeUnfinishedInstallation(zolp::PrinterRecord& printer) {
-  zolp::PathLock probe(zolp::PathLockFile(kInstallerLock, zolp::PrinterFolderPath(printer.name)), false);
-  if (probe.error() == ERROR_LOCK_VIOLATION) return InstallationSeen::kAtWork;
-  // A lock that cannot be tried tells nothing: the record is believed.
-  if (probe.error()) return InstallationSeen::kCutShort;
+// A command that adds, repairs or deletes the printer holds its installer
+// lock from before its first change to its end (an add as long as the
+// record says "installing"): held, the command is at work, and `look` says
+// which; free, a record that says "installing" was cut short. While the
+// look holds the lock no command begins, and the record is read again,
+// since a command may have finished (or undone itself) after the list read
+// it: printer is then the record as it is now.
+InstallationSeen SeeUnfinishedInstallation(const InstallerLook& look, zolp::PrinterRecord& printer) {
+  if (look.atWork() != InstallerWork::kNone) return InstallationSeen::kAtWork;
+  // A lock that cannot be looked at tells nothing: the record is believed.
+  if (look.error()) return printer.installing ? InstallationSeen::kCutShort : InstallationSeen::kFinished;
   zolp::PrinterRecord now;
   if (!zolp::LoadPrinter(printer.name, now)) return InstallationSeen::kGone;
   printer = std::move(now);
   return printer.installing ? InstallationSeen::kCutShort : InstallationSeen::kFinished;
+}
+
+// What a list says of a printer that another process is changing: which
+// command, and that nothing of the printer is checked meanwhile.
+void TellWorkInProgress(InstallerWork work) {
+  const char* what = work == InstallerWork::kDelete   ? "a delete removing it"
+                     : work == InstallerWork::kRepair ? "a repair mending it"
+                                                      : "an add installing it";
+  std::printf("  in progress: another process is changing the printer (%s); nothing of it is checked now\n", what);
 }
 
 }  // namespace
@@ -1123,7 +1159,7 @@ int PrinterDelete(const Args& args) {
   if (!RequireMachineRoot()) return 1;
   const std::u16string name = zolp::Utf8ToUtf16(args[0]);
   // Not while an installation of the printer is at work.
-  zolp::PathLock installer(kInstallerLock, zolp::PrinterFolderPath(name));
+  InstallerLock installer(name, InstallerWork::kDelete);
   if (installer.error()) return Fail("cannot lock the printer '" + args[0] + "'");
   zolp::PrinterRecord printer;
   std::string error;
@@ -1152,11 +1188,12 @@ int PrinterList(const Args& args) {
   }
   // Every printer is listed; a damaged one, or one whose installation was
   // cut short, makes the list fail, so that a script that checks the
-  // printers learns of it. One being installed now is neither: what it holds
-  // is the add's work in hand.
-  bool anyDamaged = !damaged.empty();
+  // printers learns of it. One being added, repaired or deleted now is
+  // neither: what it holds is that command's work in hand.
+  bool anyDamaged = false;
   for (auto& p : printers) {
-    const InstallationSeen seen = p.installing ? SeeUnfinishedInstallation(p) : InstallationSeen::kFinished;
+    const InstallerLook look(p.name);
+    const InstallationSeen seen = SeeUnfinishedInstallation(look, p);
     if (seen == InstallationSeen::kGone) continue;
     std::printf("%s\n", PrintableWide(p.name).c_str());
     if (!p.serverName.empty()) std::printf("  server:      %s\n", PrintableWide(p.serverName).c_str());
@@ -1165,7 +1202,7 @@ int PrinterList(const Args& args) {
     std::printf("  port:        %s\n", PrintableWide(p.portName).c_str());
     std::printf("  attributes:  0x%08X (%s)\n", unsigned(p.attributes), AttributeNames(p.attributes).c_str());
     if (seen == InstallationSeen::kAtWork) {
-      std::printf("  installation: in progress (another process is installing it)\n");
+      TellWorkInProgress(look.atWork());
       continue;
     }
     if (seen == InstallationSeen::kCutShort) {
@@ -1195,8 +1232,14 @@ int PrinterList(const Args& args) {
   // Damaged printers under the name their folder has (their record may name
   // none): printer delete and printer add --replace take that name too.
   for (const auto& d : damaged) {
-    std::printf("%s\n", zolphost::Printable(StorageNameAsText(d.storageName)).c_str());
+    const std::string name = StorageNameAsText(d.storageName);
+    std::printf("%s\n", zolphost::Printable(name).c_str());
+    if (const InstallerLook look(zolp::Utf8ToUtf16(name)); look.atWork() != InstallerWork::kNone) {
+      TellWorkInProgress(look.atWork());
+      continue;
+    }
     std::printf("  damaged:     %s (printer delete removes it, printer add --replace replaces it)\n", d.why.c_str());
+    anyDamaged = true;
   }
   return anyDamaged ? 1 : 0;
 }

@@ -24,10 +24,13 @@ constexpr char kMagic[4] = {'Z', 'H', 'R', 'R'};
 // 2: the record names its printer and the state it was written in.
 // 3: that state takes in the printer's own sets of the user's preset files,
 // not the files whole.
-constexpr uint32_t kRecordFormat = 3;
-// A record of form 2, as a repair cut short may have left one, is still used
-// while the printer holds what it was written in, judged as then.
+// 4: the record ends with the quality lists' names an earlier record held.
+constexpr uint32_t kRecordFormat = 4;
+// A record of form 2 or 3, as a repair cut short may have left one, is still
+// used while the printer holds what it was written in, judged as then; it
+// holds no earlier names.
 constexpr uint32_t kWholePresetFilesFormat = 2;
+constexpr uint32_t kOwnPresetSetsFormat = 3;
 constexpr size_t kHeader = 12;  // magic, version, check
 constexpr uint32_t kRepairsDevmode = 1;
 constexpr uint32_t kDevmodeDone = 2;
@@ -171,7 +174,7 @@ RecordRead LoadRepairRecord(const std::u16string& printer, RepairRecord* record,
   std::memcpy(&version, bytes.data() + 4, 4);
   std::memcpy(&check, bytes.data() + 8, 4);
   const std::string_view body = std::string_view(bytes).substr(kHeader);
-  if (version != kRecordFormat && version != kWholePresetFilesFormat)
+  if (version != kRecordFormat && version != kOwnPresetSetsFormat && version != kWholePresetFilesFormat)
     return *why = "it is of another form (version " + std::to_string(version) + ")", RecordRead::kDamaged;
   if (check != Check(body)) return *why = "its bytes are not those written (cut short or changed)", RecordRead::kDamaged;
   *why = "its parts do not fit its length";
@@ -193,6 +196,14 @@ RecordRead LoadRepairRecord(const std::u16string& printer, RepairRecord* record,
     std::u16string file;
     if (!in.Text(&file)) return RecordRead::kDamaged;
     read.presetFiles.push_back(std::move(file));
+  }
+  uint32_t names = 0;
+  if (version == kRecordFormat && !in.U32(&names)) return RecordRead::kDamaged;
+  for (uint32_t i = 0; i < names; ++i) {
+    uint32_t index = 0;
+    std::u16string name;
+    if (!in.U32(&index) || !in.Text(&name)) return RecordRead::kDamaged;
+    read.earlierQualityNames.emplace(index, std::move(name));
   }
   if (!in.AtEnd()) return RecordRead::kDamaged;
   read.devmode = flags & kRepairsDevmode;
@@ -244,6 +255,14 @@ bool SaveRepairRecord(const std::u16string& printer, const RepairRecord& record)
   PutBytes(body, record.iniText);
   PutU32(body, uint32_t(record.presetFiles.size()));
   for (const std::u16string& file : record.presetFiles) PutText(body, file);
+  // Form 2 has no place for them: such a record never held any.
+  if (!record.state.wholePresetFiles) {
+    PutU32(body, uint32_t(record.earlierQualityNames.size()));
+    for (const auto& [index, name] : record.earlierQualityNames) {
+      PutU32(body, index);
+      PutText(body, name);
+    }
+  }
   std::string bytes(kMagic, 4);
   // A state read as the earlier form holds it is stored in that form.
   PutU32(bytes, record.state.wholePresetFiles ? kWholePresetFilesFormat : kRecordFormat);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "spooler/printer_store.h"
+#include "user_presets_again.h"
 
 namespace zolphost {
 
@@ -62,6 +63,10 @@ struct RepairRecord {
   bool listAgain = false;
   // That record could not be read: what that repair changed is not known.
   bool earlierUnread = false;
+  // The names of the printer's quality lists before the damage, as far as
+  // that record told them: the section this repair starts from may be what
+  // its installation wrote there. Empty unless the files are listed again.
+  QualityListNames earlierQualityNames;
   // Every printer-data value as it was.
   std::vector<zolp::PrinterDataValue> data;
   // The stored DEVMODE is made again.

@@ -413,4 +413,39 @@ std::vector<std::pair<std::u16string, std::u16string>> ListedSettingsFilesOfText
   return own ? ListedFiles(own->keys) : std::vector<std::pair<std::u16string, std::u16string>>();
 }
 
+QualityListNames QualityListNamesOfText(const std::string& text, const std::u16string& printer) {
+  QualityListNames names;
+  const std::vector<IniTextSection> sections = ParseIniText(text);
+  const IniTextSection* own = FindPrinterSection(sections, printer);
+  if (!own) return names;
+  const std::map<std::u16string, std::u16string> byName = ByName(own->keys);
+  const auto count = byName.find(zolp::FoldName(u"QualityCount"));
+  for (int i = 0; count != byName.end() && i < LeadingNumber(count->second) && i < kLargestList; ++i) {
+    WCHAR key[kListKeyChars];
+    FormatQualityKey(key, i);
+    if (auto name = byName.find(zolp::FoldName(std::u16string(key) + u"Name")); name != byName.end())
+      names.emplace(uint32_t(i), name->second);
+  }
+  return names;
+}
+
+std::vector<std::string> QualityNamesNotKept(const QualityListNames& now, const EarlierQualityNames& earlier) {
+  std::vector<std::string> lines;
+  // Counted from 1, as a person counts the lists on the sheet.
+  auto list = [](uint32_t index) { return "quality list " + std::to_string(index + 1); };
+  for (const auto& [index, name] : now) {
+    const auto was = earlier.names.find(index);
+    if (was != earlier.names.end() && was->second == name) continue;
+    lines.push_back(list(index) + ", now '" + zolp::Utf16ToUtf8(name) + "': " +
+                    (was == earlier.names.end()
+                         ? "its earlier name could not be read (" + earlier.whyUnknown + ")"
+                         : earlier.heldBy + " held its name '" + zolp::Utf16ToUtf8(was->second) + "'"));
+  }
+  for (const auto& [index, name] : earlier.names)
+    if (!now.count(index))
+      lines.push_back(list(index) + ": no longer listed; " + earlier.heldBy + " held it as '" +
+                      zolp::Utf16ToUtf8(name) + "'");
+  return lines;
+}
+
 }  // namespace zolphost

@@ -8,7 +8,9 @@
 // the section of the printer it was saved for, so the lost entries can be
 // made again from the files, though not in the order they had.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,5 +65,26 @@ std::vector<std::pair<std::u16string, std::u16string>> ListedSettingsFiles(const
                                                                            const std::u16string& printer);
 std::vector<std::pair<std::u16string, std::u16string>> ListedSettingsFilesOfText(const std::string& text,
                                                                                  const std::u16string& printer);
+
+// The names of the printer's quality lists ("QualityList<n>Name") in an
+// INI's bytes, by each list's n within "QualityCount": a list whose name the
+// section lacks is left out, its name not known.
+using QualityListNames = std::map<uint32_t, std::u16string>;
+QualityListNames QualityListNamesOfText(const std::string& text, const std::u16string& printer);
+
+// What the names of the quality lists are held against: the names before
+// the damage as far as they are known, what held them ("the damaged
+// section") and why one not among them is not known ("the damage took it").
+struct EarlierQualityNames {
+  QualityListNames names;
+  std::string heldBy;
+  std::string whyUnknown;
+};
+// What a repair did not keep of the quality lists' names, each on a line of
+// its own (to follow "reset:"): a list of `now` whose name is not its
+// earlier one or whose earlier name is not known, with the name it has now
+// and the earlier one; a list of `earlier` that `now` lacks. Empty when
+// every name was kept.
+std::vector<std::string> QualityNamesNotKept(const QualityListNames& now, const EarlierQualityNames& earlier);
 
 }  // namespace zolphost

@@ -198,6 +198,14 @@ std::string PathLockFile(std::string_view kind, const std::string& hostPath) {
   return LockFileOfHash(kind, PathHash(hostPath));
 }
 
+int OpenPathLockFile(const std::string& lockFile, DWORD* error) {
+  const std::string folder = RootPath("locks");
+  if (!MakeLockFolder(folder)) return *error = WindowsErrorFromErrno(errno, folder), -1;
+  const int fd = OpenLockFile(lockFile);
+  if (fd < 0) *error = WindowsErrorFromErrno(errno, lockFile);
+  return fd;
+}
+
 std::string TemporaryFileBeside(const std::string& hostPath) {
   // A side-file name: no listing shows it and no Windows path can name it.
   return ParentOf(hostPath) + "/" + std::string(kTemporaryPrefix) + PathHash(hostPath);

@@ -53,6 +53,12 @@ std::string PathLockFile(std::string_view kind, const std::string& hostPath);
 std::string LockFileOfHash(std::string_view kind, std::string_view hash);
 std::string TemporaryFileBeside(const std::string& hostPath);
 
+// Opens, for a lock of its own kind, the lock file PathLockFile names: the
+// folder of lock files made first, the file created when missing, a link
+// under either name removed rather than followed. The descriptor (closed on
+// exec), or -1 with the Windows error in *error.
+int OpenPathLockFile(const std::string& lockFile, DWORD* error);
+
 // Writes a new file beside hostPath by fill (given the descriptor of the
 // temporary file; returns 0 or the Windows error), flushes it and renames it
 // over hostPath: every file the stand-in rewrites (INI files, registry

@@ -172,21 +172,38 @@ int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
   if (HIWORD(wParam) != CBN_SELCHANGE) return 0;
   const LRESULT shown = combo->window ? SendMessageW(combo->window, CB_GETCURSEL, 0, 0) : CB_ERR;
   if (shown < 0 || shown >= kMaxPresets || !combo->field.entry) return 1;
-  // The preset the combo showed there, wherever another sheet moved it since.
-  const int s = FindShownPreset(ctx, int(shown));
-  if (s < 0) {
+  const int chosen = int(GetFieldChoice(ctx, combo->field.entry)) - int(kFirstPresetChoice);
+  int s = -1, held = -1;
+  {
+    // The preset the combo showed there and the one the sheet holds, each
+    // where it stands now, in one look at the list: the place the sheet
+    // chose may hold another preset since another sheet's change.
+    SettingsMutexHold hold(ctx);
+    s = FindShownPreset(ctx, int(shown));
+    held = chosen >= 0 ? FindPickedPreset(ctx, chosen) : -1;
+  }
+  if (s >= 0 && s == held) {
+    // The preset the sheet holds: nothing to load, its place named.
+    if (s != chosen) {
+      SetFieldChoice(ctx, combo->field.entry, kFirstPresetChoice + uint32_t(s));
+      RefreshPresetCombos(ctx);
+    }
+    return 1;
+  }
+  TransferPresetSnapshot(ctx, nullptr, 3);
+  // The preset the combo showed, wherever another sheet moved it since,
+  // found and loaded in one hold.
+  int now = -1;
+  const int answer = UiLoadShownPreset(ctx, int(shown), &now);
+  if (answer == kPresetGone) {
     Message(ctx, page, kString_ListChanged);
     RefreshPresetCombos(ctx);
     return 1;
   }
-  const uint32_t data = kFirstPresetChoice + uint32_t(s);
-  if (data == GetFieldChoice(ctx, combo->field.entry)) return 1;
-  TransferPresetSnapshot(ctx, nullptr, 3);
-  const int loaded = PresetLoadedFor(s, UiLoadPresetByIndex(ctx, int(s)));
+  const int loaded = PresetLoadedFor(now, answer);
   if (loaded < 0) {
     // Nothing was applied: the combo shows the preset chosen before.
-    const int64_t before = int64_t(GetFieldChoice(ctx, combo->field.entry)) - kFirstPresetChoice;
-    SendMessageW(combo->window, CB_SETCURSEL, WPARAM(before >= 0 ? before : -1), 0);
+    SendMessageW(combo->window, CB_SETCURSEL, WPARAM(chosen >= 0 ? chosen : -1), 0);
     return 1;
   }
   SetFieldChoice(ctx, combo->field.entry, kFirstPresetChoice + uint32_t(loaded));
@@ -210,9 +227,19 @@ int PresetNameEditMessage(SettingsContext* ctx, PageRecord* page, ControlRecord*
 int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam,
                              LPARAM lParam) {
   ControlRecord* list = Control(ctx, kControl_MAINTENANCE_ICONLIST);
-  const uint32_t choice = PresetChoice(ctx);
+  uint32_t choice = PresetChoice(ctx);
+  if (choice >= kFirstPresetChoice) {
+    // The preset the sheet holds, wherever another sheet moved it since,
+    // found and loaded in one hold; gone, the dialog opens on none.
+    int now = -1;
+    if (UiLoadPickedPreset(ctx, int(choice - kFirstPresetChoice), &now) == kPresetGone)
+      Message(ctx, page, kString_ListChanged);
+    choice = now >= 0 ? kFirstPresetChoice + uint32_t(now) : kNoPresetChoice;
+  } else {
+    // No preset: its name and comment are emptied.
+    UiLoadPresetByIndex(ctx, -1);
+  }
   if (list) SetControlChoice(ctx, list, choice);
-  UiLoadPresetByIndex(ctx, int(choice) - int(kFirstPresetChoice));
   ApplyPresetListValue(ctx, page);
   DispatchControlCommand(ctx, page, button, wParam, lParam);
   if (ApplyPendingRestoreList(ctx)) {
@@ -779,8 +806,16 @@ int PresetModuleNotify(SettingsContext* ctx, int event, void* data, void*) {
     return 0;
   ControlRecord* list = Control(ctx, kControl_MAINTENANCE_ICONLIST);
   if (!list || list->secondControlId != list->controlId || !list->field.entry) return 0;
-  const int selected = int(int16_t(GetFieldValue(ctx, list->field.entry)));
-  const int n = PresetCount(ctx);
+  int selected = int(int16_t(GetFieldValue(ctx, list->field.entry)));
+  int n = 0;
+  {
+    // The preset selected where it stands now: another sheet's delete or
+    // move since its pick leaves its place in the list behind, and a button
+    // greyed by that place would drop the user's click in silence.
+    SettingsMutexHold hold(ctx);
+    n = PresetCount(ctx);
+    if (const int now = FindPickedPreset(ctx, selected); now >= 0) selected = now;
+  }
   bool enabled = false;
   switch (id) {
     case kControl_MAINTENANCE_BUTTON_MOVEBACK: enabled = 1 < selected && selected < n; break;

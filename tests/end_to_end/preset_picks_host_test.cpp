@@ -1,9 +1,9 @@
 // A preset picked on one sheet while another sheet of the printer deletes or
 // moves presets: the pick (Preset Maintenance's list, a page's preset combo,
-// the preset Preset Maintenance opens on) acts on the preset the sheet
-// showed, wherever it stands now, or says that the list changed and loads
-// nothing; the move a person makes beside a delete is kept, never lost in
-// silence.
+// the preset Preset Maintenance opens on, the preset Save Preset overwrites)
+// acts on the preset the sheet showed, wherever it stands now, or says that
+// the list changed and loads nothing; the move a person makes beside a
+// delete is kept, never lost in silence.
 #include <algorithm>
 #include <fstream>
 #include <ostream>
@@ -85,9 +85,10 @@ class PresetPicks : public HostPrintersTest {
   std::vector<std::pair<std::string, std::string>> kept_;  // file, bytes
 };
 
-// A sheet held with its lists shown (its own preset Draft chosen, or Preset
-// Maintenance open) while another sheet deletes or moves a preset; then the
-// held sheet picks or acts as a person does on what it shows. It acts on the preset it showed, wherever that
+// A sheet held with its lists shown (its own preset Draft chosen, Preset
+// Maintenance open, or a question of Save Preset open) while another sheet
+// deletes or moves a preset; then the held sheet picks or acts as a person
+// does on what it shows. It acts on the preset it showed, wherever that
 // preset stands now: it returns that preset's settings under its place now,
 // the DEVMODE a sheet returns that picks the preset on the list as it is
 // left; or, when that preset is gone, it says that the list changed and
@@ -127,6 +128,13 @@ const HeldPick kHeldPicks[] = {
      {"Standard", "Paper Saver", "Handout", "Draft"}, "Handout", "list 2001 data {Handout}\n", false},
     {"MaintenancePickOfAPresetDeleted", "click 2002\n%list 2139 data {Handout}\nanswer ok\nclick 1007 8\nok\n",
      kDeleteHandout, {"Standard", "Two-Sided", "Paper Saver", "Draft"}, "Standard", "list 2001 data {Standard}\n", true},
+    // Held at the question whether to overwrite the preset named.
+    {"SavePresetByTheSheetsPresetsNameAnEarlierOneDeletedAtTheQuestion",
+     "list 2001 data {Draft}\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Draft\nclick 1032 1\n%answer yes\nok\n",
+     kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Draft", "list 2001 data {Draft}\n", false},
+    {"SaveOverAnotherPresetByItsNameAnEarlierOneDeletedAtTheQuestion",
+     "list 2001 data {Draft}\nclick 2003\nclick 1003 2389\nkey ctrl+a\ntype Handout\nclick 22222\n%answer yes\nok\n",
+     kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Handout", "list 2001 data {Handout}\n", false},
 };
 
 class PresetPickHeld : public PresetPicks, public ::testing::WithParamInterface<HeldPick> {};

@@ -376,8 +376,6 @@ int CheckSavePresetName(SettingsContext* ctx, PageRecord* page) {
   WCHAR name[kTextBufferChars] = {};
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
   const uint32_t c = PresetChoice(ctx);
-  const int current = int(c) - int(kFirstPresetChoice);
-  int f = FindPresetByName(ctx, name, current);
   auto refuse = [&](UINT text) {
     Message(ctx, page, text);
     Focus(page, SavePresetNameEdit(ctx, page));
@@ -385,19 +383,33 @@ int CheckSavePresetName(SettingsContext* ctx, PageRecord* page) {
   };
   // A preset without a name would stand as a blank line in every preset list.
   if (!name[0]) return refuse(kString_EnterPresetName);
-  if (c >= kFirstPresetChoice) {
-    if (f < 0) f = current;
-    else if (f != current) return refuse(kString_PresetNameTaken);
+  int current = -1, f = -1, count = 0;
+  bool writable = false;
+  PresetEntryMark target{-1, 0};
+  {
+    // The preset chosen and the one of the name, each where it stands now,
+    // in one look at the list (the place the sheet chose may hold another
+    // preset since another sheet's change), and the target marked as found:
+    // the save looks for that entry, whatever the question lets happen.
+    SettingsMutexHold hold(ctx);
+    current = c >= kFirstPresetChoice ? FindPickedPreset(ctx, int(c - kFirstPresetChoice)) : -1;
+    f = FindPresetByName(ctx, name, current);
+    // The preset chosen is gone: the save says that the list changed and
+    // stores nothing.
+    if (c >= kFirstPresetChoice && f < 0 && current < 0) return 0;
+    if (c >= kFirstPresetChoice && f < 0) f = current;
+    count = PresetCount(ctx);
+    writable = f > 0 && IsPresetFileWritable(ctx, f);
+    target = MarkPreset(ctx, f);
   }
-  if (PresetCount(ctx) >= kMaxPresets && f < 0) return refuse(kString_NoRoomForPreset);
-  if (f == 0 || (f > 0 && !IsPresetFileWritable(ctx, f))) return refuse(kString_PresetNotOverwritable);
+  if (c >= kFirstPresetChoice && f != current) return refuse(kString_PresetNameTaken);
+  if (count >= kMaxPresets && f < 0) return refuse(kString_NoRoomForPreset);
+  if (f == 0 || (f > 0 && !writable)) return refuse(kString_PresetNotOverwritable);
   if (f > 0 && c == kNoPresetChoice && Message(ctx, page, kString_OverwritePreset, MB_YESNO) == IDNO) {
     Focus(page, SavePresetNameEdit(ctx, page));
     return 1;
   }
-  // A preset named other than the one chosen is picked by its name now: the
-  // save looks for that entry by its file and name.
-  if (f > 0 && uint32_t(f) + kFirstPresetChoice != c) RecordPickedPreset(ctx, f);
+  if (f > 0) RecordPickedMark(ctx, target);
   SetOptionChoice(ctx, kField_zdmPresetNo, f < 0 ? kNoPresetChoice : kFirstPresetChoice + uint32_t(f));
   return 0;
 }

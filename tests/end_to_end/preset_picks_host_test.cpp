@@ -165,12 +165,12 @@ INSTANTIATE_TEST_SUITE_P(EachCase, PresetPickHeld, ::testing::ValuesIn(kHeldPick
                          [](const ::testing::TestParamInfo<HeldPick>& info) { return std::string(info.param.name); });
 
 // Two sheets started at the same moment, as two people at two desks: one
-// deletes Two-Sided in Preset Maintenance, the other picks Handout there and
-// moves it up. Both open the dialog and wait for one cue, so that the delete
-// and the pick fall within the same few milliseconds (started without it,
-// the pick mostly came well before the delete). Whatever the order of their
-// steps then, the list ends with both changes and both sheets leave with OK,
-// neither told of anything.
+// deletes Two-Sided in Preset Maintenance, the other picks Handout there,
+// moves it up and adds to its comment. Both open the dialog and wait for one
+// cue, so that the delete and the pick fall within the same few milliseconds
+// (started without it, the pick mostly came well before the delete).
+// Whatever the order of their steps then, the list ends with all three
+// changes and both sheets leave with OK, neither told of anything.
 //
 // A pick that came between the moment it found the preset shown and the
 // moment it read the entry was left on the entry the delete emptied (Move
@@ -182,11 +182,15 @@ constexpr int kAtOnceRoundsEach = 6;
 
 class PresetPicksAtOnce : public PresetPicks, public ::testing::WithParamInterface<int> {};
 
-TEST_P(PresetPicksAtOnce, AMoveBesideADeleteIsKept) {
+TEST_P(PresetPicksAtOnce, AMoveAndACommentBesideADeleteAreKept) {
   const std::string deleting = Script(
       "deleting", "click 2002\nlist 2139 data {Two-Sided}\n%click 1007 2140\nanswer ok\nclick 1007 8\nok\n", kPickedList);
   const std::string moving =
-      Script("moving", "click 2002\n%list 2139 data {Handout}\nclick 1007 2143\nclick 1007 8\nok\n", kPickedList);
+      Script("moving",
+             "click 2002\n%list 2139 data {Handout}\nclick 1007 2143\nclick 1007 2146\nkey end\ntype , moved\n"
+             "click 1007 2145\nclick 1007 8\nok\n",
+             kPickedList);
+  const std::string comment = Listed("PresetList4Comment") + ", moved";
   const std::vector<std::string> both = {"Standard", "Paper Saver", "Handout", "Draft"};
   for (int round = 0; round < kAtOnceRoundsEach; ++round) {
     SCOPED_TRACE("round " + std::to_string(kAtOnceRoundsEach * GetParam() + round + 1));
@@ -200,6 +204,7 @@ TEST_P(PresetPicksAtOnce, AMoveBesideADeleteIsKept) {
     ASSERT_EQ(deleted.code, 0) << deleted.output;
     ASSERT_EQ(moved.code, 0) << moved.output;
     ASSERT_EQ(Names(), both) << moved.output;
+    ASSERT_EQ(Listed("PresetList2Comment"), comment) << moved.output;
   }
 }
 

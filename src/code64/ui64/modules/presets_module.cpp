@@ -438,14 +438,23 @@ void Select(ControlRecord* list, int index) {
   if (HWND w = ListWindow(list)) SendMessageW(w, LB_SETCURSEL, WPARAM(index), 0);
 }
 
+// The name and comment of the preset picked at item `index` in the edits,
+// both read in one hold and from that preset wherever another sheet moved it
+// since: the edits' save stores them into it.
 void ShowItemTexts(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int index) {
-  std::vector<WCHAR> text(kTextBufferChars);
   const std::pair<WORD, int> edits[] = {{kControl_MAINTENANCE_EDIT_PRESETNAME, kPresetItemName},
                                         {kControl_MAINTENANCE_EDIT_HELP, kPresetItemComment}};
-  for (auto [id, kind] : edits) {
-    GetPresetListItemText(ctx, list, index, kind, text.data());
-    SetControlText(ctx, id, text.data());
-    if (HWND edit = PresetPageItem(page, id)) SetWindowTextW(edit, text.data());
+  std::vector<WCHAR> texts[2] = {std::vector<WCHAR>(kTextBufferChars), std::vector<WCHAR>(kTextBufferChars)};
+  {
+    SettingsMutexHold hold(ctx);
+    const int found = FindPickedPreset(ctx, index);
+    for (int i = 0; i < 2; ++i)
+      GetPresetListItemText(ctx, found >= 0 ? nullptr : list, found >= 0 ? found : index, edits[i].second,
+                            texts[i].data());
+  }
+  for (int i = 0; i < 2; ++i) {
+    SetControlText(ctx, edits[i].first, texts[i].data());
+    if (HWND edit = PresetPageItem(page, edits[i].first)) SetWindowTextW(edit, texts[i].data());
   }
 }
 

@@ -230,10 +230,11 @@ int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlReco
   uint32_t choice = PresetChoice(ctx);
   if (choice >= kFirstPresetChoice) {
     // The preset the sheet holds, wherever another sheet moved it since,
-    // found and loaded in one hold; gone, the dialog opens on none.
+    // found and loaded in one hold; not listed (deleted meanwhile, or a
+    // printer without presets), the dialog opens on none, the settings as
+    // they are.
     int now = -1;
-    if (UiLoadPickedPreset(ctx, int(choice - kFirstPresetChoice), &now) == kPresetGone)
-      Message(ctx, page, kString_ListChanged);
+    UiLoadPickedPreset(ctx, int(choice - kFirstPresetChoice), &now);
     choice = now >= 0 ? kFirstPresetChoice + uint32_t(now) : kNoPresetChoice;
   } else {
     // No preset: its name and comment are emptied.

@@ -162,7 +162,8 @@ const Command kCommands[] = {
      "                                 in a file dialog\n"
      "  wait MS                        let the clock run\n"
      "  await FILE                     wait until FILE (a path of the machine) exists, saying \"waiting\n"
-     "                                 for FILE\" first: another program's cue to this script\n"
+     "                                 for FILE\" first: another program's cue to this script (also\n"
+     "                                 at a message box, before the step that answers it)\n"
      "  capture NAME                   the window as a picture (with --png)\n"},
     {"caps", "", Caps, "caps NAME",
      "usage: zolphost caps NAME\n"

@@ -426,7 +426,8 @@ void AwaitFile(const std::u16string& path) {
   const std::string what = "await " + Utf16ToUtf8(path);
   AddStep(what, [=] {
     // Said as the wait begins: the cue's giver reads it to know that the
-    // script stands here.
+    // script stands here. A message box may stand open meanwhile, as a
+    // person may wait before answering a question.
     if (State().sink) State().sink("waiting for " + Utf16ToUtf8(path), false);
     constexpr auto kLook = std::chrono::milliseconds(10);
     constexpr auto kLongest = std::chrono::minutes(5);
@@ -435,7 +436,7 @@ void AwaitFile(const std::u16string& path) {
       std::this_thread::sleep_for(kLook);
     }
     LogUiEvent("step failed:", what + ": no such file came");
-  });
+  }, true);
 }
 
 void Check(const std::string& description, std::function<void()> check) { AddStep(description, std::move(check), true); }

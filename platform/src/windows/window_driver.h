@@ -32,8 +32,9 @@ void SelectSheetPage(int index);
 void AnswerMessageBox(int answer);  // IDOK, IDCANCEL, IDYES, IDNO, ...
 void AdvanceClock(unsigned milliseconds);
 // Waits, saying so first, until the file (a path of the machine) exists:
-// another program's cue to a script that runs beside it. The step fails when
-// no file came within a few minutes.
+// another program's cue to a script that runs beside it; also while a message
+// box is shown, before the step that answers it. The step fails when no file
+// came within a few minutes.
 void AwaitFile(const std::u16string& path);
 
 // Input as a user gives it. It is queued and routed as the system routes

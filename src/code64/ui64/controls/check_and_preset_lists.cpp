@@ -49,24 +49,32 @@ void ItemKey(HWND list, int index, WCHAR* key) {
   if (length != LB_ERR && length < kListKeyChars) SendMessageW(list, LB_GETTEXT, WPARAM(index), LPARAM(key));
 }
 
-// The preset at list item `index` as the chosen preset: loaded, and the
-// list's field set to its item data. False, with nothing changed, when the
-// preset's file cannot be used (the load named it). When preset 0 was
-// loaded in place of its file, the Favorites list chooses preset 0, whose
-// settings the sheet holds; the maintenance list keeps the entry selected
-// with its own name and comment in the edits, to be deleted or saved again.
-bool LoadListItem(SettingsContext* ctx, ControlRecord* control, int index) {
-  WCHAR key[kListKeyChars];
-  ItemKey(control->window, index, key);
-  int chosen = PresetLoadedFor(index, UiLoadPreset(ctx, key));
+// List item `index` as the chosen preset after a load of its preset that
+// answered `answer`: the list's field set to its item data. False, with
+// nothing changed, when nothing was loaded (the load told why). When preset
+// 0 was loaded in place of its file, the Favorites list chooses preset 0,
+// whose settings the sheet holds; the maintenance list keeps the entry
+// selected with its own name and comment in the edits, to be deleted or
+// saved again.
+bool ChooseLoadedItem(SettingsContext* ctx, ControlRecord* control, int index, int answer) {
+  int chosen = PresetLoadedFor(index, answer);
   if (chosen < 0) return false;
   if (chosen != index && control->controlId == kControl_MAINTENANCE_ICONLIST) {
     chosen = index;
+    WCHAR key[kListKeyChars];
+    ItemKey(control->window, index, key);
     LoadPresetNameAndComment(ctx, key);
   }
   SetFieldChoice(ctx, control->field.entry,
                  uint32_t(SendMessageW(control->window, LB_GETITEMDATA, WPARAM(chosen), 0)));
   return true;
+}
+
+// The preset at list item `index` loaded and chosen (ChooseLoadedItem).
+bool LoadListItem(SettingsContext* ctx, ControlRecord* control, int index) {
+  WCHAR key[kListKeyChars];
+  ItemKey(control->window, index, key);
+  return ChooseLoadedItem(ctx, control, index, UiLoadPreset(ctx, key));
 }
 
 void DrawFocus(const DRAWITEMSTRUCT* item) {
@@ -226,10 +234,16 @@ ZOLP_COMMAND_HANDLER(PresetListCommand) {
   if (HIWORD(wParam) != LBN_SELCHANGE) return 0;
   LRESULT index = SendMessageW(control->window, LB_GETCURSEL, 0, 0);
   if (index < 0) return 0;
-  // The preset the list showed there, wherever another sheet moved it since.
-  const int now = FindShownPreset(ctx, int(index));
-  if (now < 0) {
-    // Deleted by another sheet: told, and the lists show what is stored now.
+  TransferPresetSnapshot(ctx, nullptr, 3);
+  PushSettingsUndo(ctx);
+  // The preset the list showed there, wherever another sheet moved it since,
+  // found and loaded in one hold.
+  int now = -1;
+  const int answer = UiLoadShownPreset(ctx, int(index), &now);
+  if (answer == kPresetGone) {
+    // Deleted or changed by another sheet: nothing loaded; told, and the
+    // lists show what is stored now, the preset chosen before selected.
+    PopSettingsUndo(ctx, 1);
     ShowExclamationMessage(ctx, page ? page->window : nullptr, kString_ListChanged, MB_OK);
     RefreshPresetCombos(ctx);
     RefreshPage(ctx, page, 1);
@@ -240,9 +254,7 @@ ZOLP_COMMAND_HANDLER(PresetListCommand) {
     index = now;
     SendMessageW(control->window, LB_SETCURSEL, WPARAM(index), 0);
   }
-  TransferPresetSnapshot(ctx, nullptr, 3);
-  PushSettingsUndo(ctx);
-  if (!LoadListItem(ctx, control, int(index))) {
+  if (!ChooseLoadedItem(ctx, control, int(index), answer)) {
     // Nothing was applied. The maintenance list selects the preset all the
     // same, so that it can be deleted or saved again (its field is no preset
     // choice of the settings), and its edits show that preset's name and

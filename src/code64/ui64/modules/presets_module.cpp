@@ -189,21 +189,38 @@ int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
   if (HIWORD(wParam) != CBN_SELCHANGE) return 0;
   const LRESULT shown = combo->window ? SendMessageW(combo->window, CB_GETCURSEL, 0, 0) : CB_ERR;
   if (shown < 0 || shown >= kMaxPresets || !combo->field.entry) return 1;
-  // The preset the combo showed there, wherever another sheet moved it since.
-  const int s = FindShownPreset(ctx, int(shown));
-  if (s < 0) {
+  const int chosen = int(GetFieldChoice(ctx, combo->field.entry)) - int(kFirstPresetChoice);
+  int s = -1, held = -1;
+  {
+    // The preset the combo showed there and the one the sheet holds, each
+    // where it stands now, in one look at the list: the place the sheet
+    // chose may hold another preset since another sheet's change.
+    SettingsMutexHold hold(ctx);
+    s = FindShownPreset(ctx, int(shown));
+    held = chosen >= 0 ? FindPickedPreset(ctx, chosen) : -1;
+  }
+  if (s >= 0 && s == held) {
+    // The preset the sheet holds: nothing to load, its place named.
+    if (s != chosen) {
+      SetFieldChoice(ctx, combo->field.entry, kFirstPresetChoice + uint32_t(s));
+      RefreshPresetCombos(ctx);
+    }
+    return 1;
+  }
+  TransferPresetSnapshot(ctx, nullptr, 3);
+  // The preset the combo showed, wherever another sheet moved it since,
+  // found and loaded in one hold.
+  int now = -1;
+  const int answer = UiLoadShownPreset(ctx, int(shown), &now);
+  if (answer == kPresetGone) {
     Message(ctx, page, kString_ListChanged);
     RefreshPresetCombos(ctx);
     return 1;
   }
-  const uint32_t data = kFirstPresetChoice + uint32_t(s);
-  if (data == GetFieldChoice(ctx, combo->field.entry)) return 1;
-  TransferPresetSnapshot(ctx, nullptr, 3);
-  const int loaded = PresetLoadedFor(s, UiLoadPresetByIndex(ctx, int(s)));
+  const int loaded = PresetLoadedFor(now, answer);
   if (loaded < 0) {
     // Nothing was applied: the combo shows the preset chosen before.
-    const int64_t before = int64_t(GetFieldChoice(ctx, combo->field.entry)) - kFirstPresetChoice;
-    SendMessageW(combo->window, CB_SETCURSEL, WPARAM(before >= 0 ? before : -1), 0);
+    SendMessageW(combo->window, CB_SETCURSEL, WPARAM(chosen >= 0 ? chosen : -1), 0);
     return 1;
   }
   SetFieldChoice(ctx, combo->field.entry, kFirstPresetChoice + uint32_t(loaded));
@@ -227,11 +244,25 @@ int PresetNameEditMessage(SettingsContext* ctx, PageRecord* page, ControlRecord*
 int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam,
                              LPARAM lParam) {
   ControlRecord* list = Control(ctx, kControl_MAINTENANCE_ICONLIST);
-  const uint32_t choice = PresetChoice(ctx);
+  uint32_t choice = PresetChoice(ctx);
+  if (choice >= kFirstPresetChoice) {
+    // The preset the sheet holds, wherever another sheet moved it since,
+    // found and loaded in one hold; not listed (deleted meanwhile, or a
+    // printer without presets), the dialog opens on none, the settings as
+    // they are. The sheet holds the settings of the preset it names: a load
+    // of it refused here leaves them held, and the refusal noted.
+    const int picked = int(choice - kFirstPresetChoice);
+    HoldPreset(ctx, FindPickedPreset(ctx, picked));
+    int now = -1;
+    UiLoadPickedPreset(ctx, picked, &now);
+    if (now < 0) HoldPreset(ctx, -1);
+    choice = now >= 0 ? kFirstPresetChoice + uint32_t(now) : kNoPresetChoice;
+  } else {
+    // No preset: none is held, and its name and comment are emptied.
+    HoldPreset(ctx, -1);
+    UiLoadPresetByIndex(ctx, -1);
+  }
   if (list) SetControlChoice(ctx, list, choice);
-  // The sheet holds the settings of the preset it names (of none at 118).
-  HoldPreset(ctx, int(choice) - int(kFirstPresetChoice));
-  UiLoadPresetByIndex(ctx, int(choice) - int(kFirstPresetChoice));
   ApplyPresetListValue(ctx, page);
   DispatchControlCommand(ctx, page, button, wParam, lParam);
   if (ApplyPendingRestoreList(ctx)) {
@@ -374,8 +405,6 @@ int CheckSavePresetName(SettingsContext* ctx, PageRecord* page) {
   WCHAR name[kTextBufferChars] = {};
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
   const uint32_t c = PresetChoice(ctx);
-  const int current = int(c) - int(kFirstPresetChoice);
-  int f = FindPresetByName(ctx, name, current);
   auto refuse = [&](UINT text) {
     Message(ctx, page, text);
     Focus(page, SavePresetNameEdit(ctx, page));
@@ -383,19 +412,33 @@ int CheckSavePresetName(SettingsContext* ctx, PageRecord* page) {
   };
   // A preset without a name would stand as a blank line in every preset list.
   if (!name[0]) return refuse(kString_EnterPresetName);
-  if (c >= kFirstPresetChoice) {
-    if (f < 0) f = current;
-    else if (f != current) return refuse(kString_PresetNameTaken);
+  int current = -1, f = -1, count = 0;
+  bool writable = false;
+  PresetEntryMark target{-1, 0};
+  {
+    // The preset chosen and the one of the name, each where it stands now,
+    // in one look at the list (the place the sheet chose may hold another
+    // preset since another sheet's change), and the target marked as found:
+    // the save looks for that entry, whatever the question lets happen.
+    SettingsMutexHold hold(ctx);
+    current = c >= kFirstPresetChoice ? FindPickedPreset(ctx, int(c - kFirstPresetChoice)) : -1;
+    f = FindPresetByName(ctx, name, current);
+    // The preset chosen is gone: the save says that the list changed and
+    // stores nothing.
+    if (c >= kFirstPresetChoice && f < 0 && current < 0) return 0;
+    if (c >= kFirstPresetChoice && f < 0) f = current;
+    count = PresetCount(ctx);
+    writable = f > 0 && IsPresetFileWritable(ctx, f);
+    target = MarkPreset(ctx, f);
   }
-  if (PresetCount(ctx) >= kMaxPresets && f < 0) return refuse(kString_NoRoomForPreset);
-  if (f == 0 || (f > 0 && !IsPresetFileWritable(ctx, f))) return refuse(kString_PresetNotOverwritable);
+  if (c >= kFirstPresetChoice && f != current) return refuse(kString_PresetNameTaken);
+  if (count >= kMaxPresets && f < 0) return refuse(kString_NoRoomForPreset);
+  if (f == 0 || (f > 0 && !writable)) return refuse(kString_PresetNotOverwritable);
   if (f > 0 && c == kNoPresetChoice && Message(ctx, page, kString_OverwritePreset, MB_YESNO) == IDNO) {
     Focus(page, SavePresetNameEdit(ctx, page));
     return 1;
   }
-  // A preset named other than the one chosen is picked by its name now: the
-  // save looks for that entry by its file and name.
-  if (f > 0 && uint32_t(f) + kFirstPresetChoice != c) RecordPickedPreset(ctx, f);
+  if (f > 0) RecordPickedMark(ctx, target);
   SetOptionChoice(ctx, kField_zdmPresetNo, f < 0 ? kNoPresetChoice : kFirstPresetChoice + uint32_t(f));
   return 0;
 }
@@ -424,14 +467,23 @@ void Select(ControlRecord* list, int index) {
   if (HWND w = ListWindow(list)) SendMessageW(w, LB_SETCURSEL, WPARAM(index), 0);
 }
 
+// The name and comment of the preset picked at item `index` in the edits,
+// both read in one hold and from that preset wherever another sheet moved it
+// since: the edits' save stores them into it.
 void ShowItemTexts(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int index) {
-  std::vector<WCHAR> text(kTextBufferChars);
   const std::pair<WORD, int> edits[] = {{kControl_MAINTENANCE_EDIT_PRESETNAME, kPresetItemName},
                                         {kControl_MAINTENANCE_EDIT_HELP, kPresetItemComment}};
-  for (auto [id, kind] : edits) {
-    GetPresetListItemText(ctx, list, index, kind, text.data());
-    SetControlText(ctx, id, text.data());
-    if (HWND edit = PresetPageItem(page, id)) SetWindowTextW(edit, text.data());
+  std::vector<WCHAR> texts[2] = {std::vector<WCHAR>(kTextBufferChars), std::vector<WCHAR>(kTextBufferChars)};
+  {
+    SettingsMutexHold hold(ctx);
+    const int found = FindPickedPreset(ctx, index);
+    for (int i = 0; i < 2; ++i)
+      GetPresetListItemText(ctx, found >= 0 ? nullptr : list, found >= 0 ? found : index, edits[i].second,
+                            texts[i].data());
+  }
+  for (int i = 0; i < 2; ++i) {
+    SetControlText(ctx, edits[i].first, texts[i].data());
+    if (HWND edit = PresetPageItem(page, edits[i].first)) SetWindowTextW(edit, texts[i].data());
   }
 }
 
@@ -825,8 +877,16 @@ int PresetModuleNotify(SettingsContext* ctx, int event, void* data, void*) {
     return 0;
   ControlRecord* list = Control(ctx, kControl_MAINTENANCE_ICONLIST);
   if (!list || list->secondControlId != list->controlId || !list->field.entry) return 0;
-  const int selected = int(int16_t(GetFieldValue(ctx, list->field.entry)));
-  const int n = PresetCount(ctx);
+  int selected = int(int16_t(GetFieldValue(ctx, list->field.entry)));
+  int n = 0;
+  {
+    // The preset selected where it stands now: another sheet's delete or
+    // move since its pick leaves its place in the list behind, and a button
+    // greyed by that place would drop the user's click in silence.
+    SettingsMutexHold hold(ctx);
+    n = PresetCount(ctx);
+    if (const int now = FindPickedPreset(ctx, selected); now >= 0) selected = now;
+  }
   bool enabled = false;
   switch (id) {
     case kControl_MAINTENANCE_BUTTON_MOVEBACK: enabled = 1 < selected && selected < n; break;

@@ -81,8 +81,29 @@ void RecordRewrittenPresetKey(SettingsContext* ctx, const WCHAR* key) { RecordRe
 int FindPickedPreset(SettingsContext* ctx, int index) {
   PresetPicks* picks = Picks(ctx);
   if (!picks || index < 0 || index >= kMaxPresets) return -1;
-  if (picks->pickedIndex != index || !picks->picked) return index < GetPresetCount(ctx) ? index : -1;
+  // The index alone may be stale: another sheet may have moved the preset
+  // the lists showed there.
+  if (picks->pickedIndex != index || !picks->picked) return FindShownPreset(ctx, index);
   return FindEntry(ctx, picks->picked, index);
+}
+
+PresetEntryMark MarkPreset(SettingsContext* ctx, int index) {
+  if (!ctx || index < 0 || index >= kMaxPresets || index >= GetPresetCount(ctx)) return {-1, 0};
+  return {index, EntryHash(ctx, index)};
+}
+
+void RecordPickedMark(SettingsContext* ctx, const PresetEntryMark& mark) {
+  PresetPicks* picks = Picks(ctx);
+  if (!picks) return;
+  const bool listed = mark.index >= 0 && mark.index < kMaxPresets;
+  picks->pickedIndex = listed ? mark.index : -1;
+  picks->picked = listed ? mark.entry : 0;
+}
+
+PresetEntryMark PickedPresetMark(SettingsContext* ctx) {
+  const PresetPicks* picks = Picks(ctx);
+  if (!picks || !picks->picked) return {-1, 0};
+  return {picks->pickedIndex, picks->picked};
 }
 
 void RecordNamedPreset(SettingsContext* ctx, int index) {

@@ -2,6 +2,7 @@
 // that entry and not on whatever another sheet moved into its place.
 #pragma once
 #include <windows.h>
+#include <cstdint>
 
 struct SettingsContext;
 
@@ -25,10 +26,24 @@ void RecordRewrittenPresetKey(SettingsContext* ctx, const WCHAR* key);
 // Where the preset picked at `index` stands in the list the file holds now:
 // the entry of the recorded file, name and comment (at `index` when two match), -1
 // when none is left. Without a pick at `index` (the sheet was opened on it,
-// not picked there) the entry at `index` itself, -1 past the count. Callers
-// that change the entry hold the settings mutex from this look-up to their
-// write.
+// not picked there) the preset the lists showed there (FindShownPreset).
+// Callers that change the entry hold the settings mutex from this look-up
+// to their write.
 int FindPickedPreset(SettingsContext* ctx, int index);
+// An entry as one look-up found it: its place and what it held then.
+struct PresetEntryMark {
+  int index;       // -1: none
+  uint64_t entry;  // its file, name and comment, hashed
+};
+// Entry `index` as the file holds it now, to be recorded as the picked one
+// later (after a question to the user) without reading it again: by then
+// another sheet may have put another preset at its place.
+PresetEntryMark MarkPreset(SettingsContext* ctx, int index);
+// The marked entry becomes the picked one, wherever it stands now.
+void RecordPickedMark(SettingsContext* ctx, const PresetEntryMark& mark);
+// The picked entry as recorded, to be put back (RecordPickedMark) when a
+// pick loads nothing after all.
+PresetEntryMark PickedPresetMark(SettingsContext* ctx);
 // The entry at `index` is the one whose name the maintenance dialog saved
 // last (-1: none, as the dialog opens).
 void RecordNamedPreset(SettingsContext* ctx, int index);

@@ -256,10 +256,13 @@ bool EmptyEntryAsRead(SettingsContext* ctx, const WCHAR* key, const StoredPreset
   return true;
 }
 
-int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable) {
-  if (!ctx || !ctx->record || !key) return 0;
-  // A load for the user (not a picture's): later changes look for this entry.
-  if (tellUnusable) RecordPickedPresetKey(ctx, key);
+// The load of the preset whose entry `entry` is, read under `key` in the hold
+// that chose it (and, for the user, recorded it as the one picked): its file
+// is read after that hold, and whatever is written back is written only
+// while the entry is still the one read. kPresetGone, with nothing loaded or
+// told, when another sheet changed the entry meanwhile and that is why the
+// file could not be used.
+int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEntry& entry, bool tellUnusable) {
   // What the preset changes opens its rules, as when set by hand, so that the
   // sheet shows and returns what the printer will do with it.
   const auto before = std::make_unique<SettingsRecord>(*ctx->record);
@@ -268,11 +271,8 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
     SettleTrayForPaper(ctx, *before);
     // A snapshot is taken only of a file read, so one whose entry names no
     // file is preset 0's, taken as this sheet refused the entry's file.
-    WCHAR path[MAX_PATH + 1];
-    ReadPresetPath(ctx, key, path);
-    return path[0] ? 1 : kPresetFirstInstead;
+    return entry.values[0].empty() ? kPresetFirstInstead : 1;
   }
-  const StoredPresetEntry entry = ReadStoredPresetEntry(ctx, key);
   WCHAR path[MAX_PATH + 1] = {};
   WideCopy(path, MAX_PATH + 1, entry.values[0].c_str());
   SetContextLastError(ctx, 0);
@@ -282,14 +282,18 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
   int restored = 0;
   if (const PresetFileFault fault = RestorePresetFile(ctx, path, kPresetRestoreFlags, &restored);
       fault != PresetFileFault::kNone) {
-    WCHAR name[kPresetTextChars];
-    ReadKeyText(ctx, key, u"Name", name, kPresetTextChars);
+    if (!tellUnusable) return kPresetUnusable;
+    // Another sheet deleted or moved the preset since its entry was read (a
+    // deleted preset's file no longer holds its settings): the list changed,
+    // not the file.
+    if (!(ReadStoredPresetEntry(ctx, key) == entry)) return kPresetGone;
     // A key with neither file nor name is no preset of the user's (a printer
     // installed without presets): there is nothing to tell of.
-    if (tellUnusable && (path[0] || name[0]))
-      ShowMessageWithText(ctx, nullptr, FaultMessage(fault), path[0] ? path : name);
+    const std::u16string& name = entry.values[1];
+    if (path[0] || (!name.empty() && name != kNoKey))
+      ShowMessageWithText(ctx, nullptr, FaultMessage(fault), path[0] ? path : name.c_str());
     // A rename of it later says why as this did, and stores nothing.
-    if (tellUnusable) NotePresetRefused(ctx, key, FaultMessage(fault));
+    NotePresetRefused(ctx, key, FaultMessage(fault));
     return kPresetUnusable;
   }
   bool read = restored != 0;
@@ -306,12 +310,7 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
     if (!tellUnusable) return kPresetUnusable;
     // Nothing of the file was applied; another preset at the key now is
     // none of this load's.
-    if (!EmptyEntryAsRead(ctx, key, entry)) {
-      // Told, and the lists show what is stored now.
-      ShowExclamationMessage(ctx, nullptr, kString_ListChanged, MB_OK);
-      RefreshPresetCombos(ctx);
-      return kPresetUnusable;
-    }
+    if (!EmptyEntryAsRead(ctx, key, entry)) return kPresetGone;
     // This sheet's own change: its later changes still find the entry.
     RecordRewrittenPresetKey(ctx, key);
     WideCopy(refused, MAX_PATH + 1, path);
@@ -339,6 +338,55 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
   return unusable ? kPresetFirstInstead : verdict;
 }
 
+int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable) {
+  if (!ctx || !ctx->record || !key) return 0;
+  StoredPresetEntry entry;
+  {
+    // The entry recorded as picked is the entry loaded.
+    SettingsMutexHold hold(ctx);
+    // A load for the user (not a picture's): later changes look for this entry.
+    if (tellUnusable) RecordPickedPresetKey(ctx, key);
+    entry = ReadStoredPresetEntry(ctx, key);
+  }
+  const int answer = LoadReadPreset(ctx, key, entry, tellUnusable);
+  if (answer != kPresetGone) return answer;
+  // Told, and the lists show what is stored now.
+  ShowExclamationMessage(ctx, nullptr, kString_ListChanged, MB_OK);
+  RefreshPresetCombos(ctx);
+  return kPresetUnusable;
+}
+
+// The preset at the place `find` gives, found, recorded as picked and its
+// entry read in one hold: no change of another sheet comes between the
+// preset the user chose and the entry loaded. kPresetGone, the place -1,
+// with nothing loaded or told and the pick before kept, when the preset is
+// no longer listed or another sheet changed its entry while its file was read.
+template <typename Find>
+int LoadFoundPreset(SettingsContext* ctx, Find find, int* index) {
+  if (index) *index = -1;
+  if (!ctx || !ctx->record) return kPresetGone;
+  const PresetEntryMark before = PickedPresetMark(ctx);
+  WCHAR key[kPresetKeyChars];
+  StoredPresetEntry entry;
+  {
+    SettingsMutexHold hold(ctx);
+    const int found = find();
+    if (found < 0) return kPresetGone;
+    FormatPresetKey(key, found, 0);
+    RecordPickedPreset(ctx, found);
+    entry = ReadStoredPresetEntry(ctx, key);
+    if (index) *index = found;
+  }
+  const int answer = LoadReadPreset(ctx, key, entry, true);
+  if (answer == kPresetGone) {
+    RecordPickedMark(ctx, before);
+    if (index) *index = -1;
+    return answer;
+  }
+  NotePresetLoad(ctx, key, answer);
+  return answer;
+}
+
 }  // namespace
 
 int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
@@ -349,8 +397,16 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
 
 int UiLoadPresetForPicture(SettingsContext* ctx, const WCHAR* key) { return LoadPresetTelling(ctx, key, false); }
 
+int UiLoadShownPreset(SettingsContext* ctx, int shown, int* index) {
+  return LoadFoundPreset(ctx, [&] { return FindShownPreset(ctx, shown); }, index);
+}
+
+int UiLoadPickedPreset(SettingsContext* ctx, int picked, int* index) {
+  return LoadFoundPreset(ctx, [&] { return FindPickedPreset(ctx, picked); }, index);
+}
+
 int PresetLoadedFor(int index, int answer) {
-  if (answer == kPresetUnusable) return -1;
+  if (answer == kPresetUnusable || answer == kPresetGone) return -1;
   return answer == kPresetFirstInstead ? 0 : index;
 }
 

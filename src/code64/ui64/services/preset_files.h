@@ -12,6 +12,9 @@ constexpr int kPresetUnusable = -1;
 // What it answers when preset 0's settings, name and comment were loaded in
 // the place of a file of another model, version or language.
 constexpr int kPresetFirstInstead = -2;
+// What a load of a preset the lists showed (or the sheet picked) answers when
+// that preset is no longer listed: nothing was loaded, and nothing told.
+constexpr int kPresetGone = -3;
 // Loads the preset of a "PresetList%d" key: its snapshot when it has one (1),
 // else its file, its name and comment, its stamp; takes its snapshot when a
 // file was read. The modules' verdict otherwise. A file of another model,
@@ -22,9 +25,20 @@ constexpr int kPresetFirstInstead = -2;
 // is missing, empty or cut short, is named in a message and changes nothing
 // (kPresetUnusable).
 int UiLoadPreset(SettingsContext* ctx, const WCHAR* key);
+// UiLoadPreset of the preset the lists showed at `shown` (FindShownPreset),
+// wherever it stands now: found, its entry read and recorded as the picked
+// one in one hold of the settings mutex, so that no other sheet's delete or
+// move comes between the preset chosen and the entry loaded. kPresetGone,
+// with nothing loaded or told and the pick recorded before kept, when the
+// preset is no longer listed or another sheet changed its entry while its
+// file was read: the caller says that the list changed. *index: where the
+// preset stands now; -1 with kPresetGone.
+int UiLoadShownPreset(SettingsContext* ctx, int shown, int* index);
+// The same for the preset this sheet picked at `picked` (FindPickedPreset).
+int UiLoadPickedPreset(SettingsContext* ctx, int picked, int* index);
 // The preset whose settings a load of preset `index` that answered `answer`
 // left in the sheet: `index`, 0 when preset 0 stood in, -1 when nothing was
-// loaded. What the sheet then names as its preset.
+// loaded (kPresetUnusable, kPresetGone). What the sheet then names as its preset.
 int PresetLoadedFor(int index, int answer);
 // The same for the preset list's pictures, drawn again and again: a preset
 // that cannot be used is not told and its entry not emptied (kPresetUnusable;

@@ -9,6 +9,7 @@
 #include "persistence/modules/administrator_lock_data.h"
 #include "persistence/printer_data/printer_info.h"
 #include "persistence/settings_files/default_settings.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/system/system_checks.h"
 #include "persistence/user_lists/free_size_list.h"
@@ -333,18 +334,31 @@ bool AcceptNamedSave(SettingsContext* ctx, HWND window) {
     ShowExclamationMessage(ctx, window, kString_EnterPresetName, MB_OK);
     return false;
   }
-  uint32_t choice = GetOptionChoice(ctx, kField_zdmPresetNo);
-  int found = FindPresetByName(ctx, name, int(choice) - int(kFirstPresetChoice));
-  if (found == 0 || (found > 0 && !IsPresetFileWritable(ctx, found))) {
+  const uint32_t choice = GetOptionChoice(ctx, kField_zdmPresetNo);
+  int found = -1;
+  bool own = false, writable = false;
+  PresetEntryMark named{-1, 0};
+  {
+    // The preset chosen and the one of the name, each where it stands now,
+    // in one look at the list (the place the sheet chose may hold another
+    // preset since another sheet's change), and the preset named marked as
+    // found: the save looks for that entry, whatever the question lets happen.
+    SettingsMutexHold hold(ctx);
+    const int current = choice >= kFirstPresetChoice ? FindPickedPreset(ctx, int(choice - kFirstPresetChoice)) : -1;
+    found = FindPresetByName(ctx, name, current);
+    own = found >= 0 && found == current;
+    writable = found > 0 && IsPresetFileWritable(ctx, found);
+    named = MarkPreset(ctx, found);
+  }
+  if (found == 0 || (found > 0 && !writable)) {
     ShowExclamationMessage(ctx, window, kString_PresetNotOverwritable, MB_OK);
     return false;
   }
-  // The name of the preset picked, which another sheet may have moved since, is no other preset's.
-  const bool picked = choice >= kFirstPresetChoice && found == FindPickedPreset(ctx, int(choice - kFirstPresetChoice));
-  if (found > 0 && uint32_t(found) + kFirstPresetChoice != choice && !picked) {
+  // The name of the preset chosen is no other preset's.
+  if (found > 0 && !own) {
     if (ShowExclamationMessage(ctx, window, kString_OverwritePreset, MB_YESNO) != IDYES) return false;
     // The preset named is the one picked: the save looks for it by its file and name.
-    RecordPickedPreset(ctx, found);
+    RecordPickedMark(ctx, named);
     SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + found);
   }
   return true;

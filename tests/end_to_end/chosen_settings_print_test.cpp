@@ -1585,10 +1585,10 @@ TEST_F(ChosenSettingsPrint, TheSummaryOfEachModelPresetSaysWhatItsJobPrints) {
   const std::map<std::u16string, std::vector<std::string>> printed = {
       {u"Pages per sheet: Off", {"NUP=1"}},
       {u"Pages per sheet: On", {}},  // the lines under it say how
-      {u"Page order: 2 Pages per Sheet", {"NUP=2"}},
-      {u"Page order: 4 Pages per Sheet", {"NUP=4"}},
-      {u"Page order: 2 pages a sheet, left to right", {"NUP=2", "NUPORDER=LEFTTORIGHT"}},
-      {u"Page order: 4 pages a sheet, left to right, then down", {"NUP=4", "NUPORDER=RIGHTTHENDOWN"}},
+      {u"Layout: 2 Pages per Sheet", {"NUP=2"}},
+      {u"Layout: 4 Pages per Sheet", {"NUP=4"}},
+      {u"Layout: 2 pages a sheet, left to right", {"NUP=2", "NUPORDER=LEFTTORIGHT"}},
+      {u"Layout: 4 pages a sheet, left to right, then down", {"NUP=4", "NUPORDER=RIGHTTHENDOWN"}},
       {u"Duplex: Off", {"DUPLEX=OFF"}},
       {u"Duplex: Long edge (left)", {"DUPLEX=ON", "BINDING=LONGEDGE"}},
       {u"Duplex: Long edge (top)", {"DUPLEX=ON", "BINDING=LONGEDGE"}},
@@ -1598,10 +1598,10 @@ TEST_F(ChosenSettingsPrint, TheSummaryOfEachModelPresetSaysWhatItsJobPrints) {
       {u"Staple: Top left corner", {"STAPLE=TOPLEFT"}},
       {u"Punch: Off", {"PUNCH=OFF"}},
   };
-  const std::u16string kLabels[] = {u"Pages per sheet: ", u"Page order: ", u"Duplex: ", u"Staple: ", u"Punch: "};
+  const std::u16string kLabels[] = {u"Pages per sheet: ", u"Layout: ", u"Duplex: ", u"Staple: ", u"Punch: "};
   const std::u16string kOneUp = u"Pages per sheet: Off", kNoDuplex = u"Duplex: Off", kNoStaple = u"Staple: Off",
-                       kNoPunch = u"Punch: Off", kNup = u"Pages per sheet: On", kTwoUp = u"Page order: 2 Pages per Sheet",
-                       kTwoFromLeft = u"Page order: 2 pages a sheet, left to right";
+                       kNoPunch = u"Punch: Off", kNup = u"Pages per sheet: On", kTwoUp = u"Layout: 2 Pages per Sheet",
+                       kTwoFromLeft = u"Layout: 2 pages a sheet, left to right";
   struct Case {
     const char* preset;
     int data;  // its item in the Favorites list
@@ -1616,8 +1616,8 @@ TEST_F(ChosenSettingsPrint, TheSummaryOfEachModelPresetSaysWhatItsJobPrints) {
       {"Paper Saver", 121, true, {kNup, kTwoUp, kTwoFromLeft, u"Duplex: Long edge (top)", kNoStaple, kNoPunch}},
       {"Draft", 122, false, {kNup, kTwoUp, kTwoFromLeft, kNoDuplex, kNoStaple, kNoPunch}},
       {"Draft", 122, true, {kNup, kTwoUp, kTwoFromLeft, kNoDuplex, kNoStaple, kNoPunch}},
-      {"Handout", 123, false, {kNup, u"Page order: 4 Pages per Sheet", u"Page order: 4 pages a sheet, left to right, then down", u"Duplex: Short edge (top)", kNoStaple, kNoPunch}},
-      {"Handout", 123, true, {kNup, u"Page order: 4 Pages per Sheet", u"Page order: 4 pages a sheet, left to right, then down", u"Duplex: Long edge (top)", kNoStaple, kNoPunch}},
+      {"Handout", 123, false, {kNup, u"Layout: 4 Pages per Sheet", u"Layout: 4 pages a sheet, left to right, then down", u"Duplex: Short edge (top)", kNoStaple, kNoPunch}},
+      {"Handout", 123, true, {kNup, u"Layout: 4 Pages per Sheet", u"Layout: 4 pages a sheet, left to right, then down", u"Duplex: Long edge (top)", kNoStaple, kNoPunch}},
       {"Confidential", 124, false, {kOneUp, kNoDuplex, kNoStaple, kNoPunch}},
       {"Confidential", 124, true, {kOneUp, kNoDuplex, kNoStaple, kNoPunch}},
       {"Stapled Sets", 125, false, {kOneUp, u"Duplex: Short edge (top)", u"Staple: Top left corner", kNoPunch}},

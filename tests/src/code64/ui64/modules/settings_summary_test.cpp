@@ -403,10 +403,10 @@ TEST_F(SettingsSummaryTest, TheSamplesLayoutAndFinishingLinesNameTheirPictures) 
     std::vector<Settings> settings;
     std::u16string line;
   } cases[] = {
-      {"two pages from the right, upright", {upright, nup(1, 2)}, u"Page order: 2 pages a sheet, right to left\r\n"},
-      {"two pages from the top, landscape", {landscape, nup(1, 3)}, u"Page order: 2 pages a sheet, top to bottom\r\n"},
-      {"four pages down from the left, landscape", {landscape, nup(2, 34)}, u"Page order: 4 pages a sheet, top to bottom, then right\r\n"},
-      {"four pages across from the right, upright", {upright, nup(2, 37)}, u"Page order: 4 pages a sheet, right to left, then down\r\n"},
+      {"two pages from the right, upright", {upright, nup(1, 2)}, u"Layout: 2 pages a sheet, right to left\r\n"},
+      {"two pages from the top, landscape", {landscape, nup(1, 3)}, u"Layout: 2 pages a sheet, top to bottom\r\n"},
+      {"four pages down from the left, landscape", {landscape, nup(2, 34)}, u"Layout: 4 pages a sheet, top to bottom, then right\r\n"},
+      {"four pages across from the right, upright", {upright, nup(2, 37)}, u"Layout: 4 pages a sheet, right to left, then down\r\n"},
       {"bound at the right, upright", {upright, duplex, {{kField_zdmDuplexType, 2}}}, u"Duplex: Long edge (right)\r\n"},
       {"bound at the right, landscape", {landscape, duplex, {{kField_zdmDuplexType, 2}}}, u"Duplex: Short edge (right)\r\n"},
       {"two staples on the left, upright", {upright, staple, {{kField_zdmStapleType, 67}}}, u"Staple: Two on the left edge\r\n"},

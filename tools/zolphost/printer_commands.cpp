@@ -896,10 +896,11 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     if (const int failed = RepairUserSettings(printer, userDamage, record); failed) return failed;
   if (!RemoveRepairRecord(printer.name))
     return Fail("cannot repair printer '" + name + "': the record of the repair cannot be removed from its folder");
-  // The settings files the lists name, emptied or unreadable, once the lists
-  // are whole: each mended in one step of its own.
-  if (std::string error; !MendListedFiles(printer, &error))
-    return Fail("cannot repair printer '" + name + "': " + error);
+  // The settings files the lists name, damaged, once the lists are whole:
+  // each mended in one step of its own.
+  std::string listedError;
+  const ListedFilesMended listed = MendListedFiles(printer, &listedError);
+  if (listed == ListedFilesMended::kFailed) return Fail("cannot repair printer '" + name + "': " + listedError);
   // Printer data a record that cannot be read held are not known: they
   // stay as the printer holds them.
   if (record.earlierUnread)
@@ -916,6 +917,12 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   if (notApplied) {
     std::fflush(stdout);
     return Fail(NotAppliedMessage(printer, descriptionFile));
+  }
+  // What a "not mended" line names is left as it was: the printer is not
+  // whole, and a script that repairs it learns so.
+  if (listed == ListedFilesMended::kNotAll) {
+    std::fflush(stdout);
+    return Fail("printer '" + name + "' is not repaired whole: what a 'not mended' line names is as it was");
   }
   return 0;
 }
@@ -1181,9 +1188,14 @@ int PrinterList(const Args& args) {
                   zolphost::Printable(RepairCommand(p, {})).c_str());
       anyDamaged = true;
     }
-    for (const std::string& why : ListedFilesDamage(p)) {
-      std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
-                  zolphost::Printable(RepairCommand(p, {})).c_str());
+    // A file that cannot be read is the administrator's to mend: no command
+    // that would take it for damaged is named.
+    for (const ListedFileDamage& damage : ListedFilesDamage(p)) {
+      if (damage.readable)
+        std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(damage.why).c_str(),
+                    zolphost::Printable(RepairCommand(p, {})).c_str());
+      else
+        std::printf("  unreadable:  %s\n", zolphost::Printable(damage.why).c_str());
       anyDamaged = true;
     }
     if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty()) {

@@ -382,10 +382,13 @@ void WarnGeometryGaps(const std::vector<BYTE>& description) {
 }
 
 // A printer whose record loads but whose description or stored settings are
-// damaged: what RepairPrinter mends.
-bool NeedsRepair(const zolp::PrinterRecord& printer) {
+// damaged: what RepairPrinter mends; with `unreadable`, also a settings file
+// its lists name that cannot be read, which the repair names and fails on.
+bool NeedsRepair(const zolp::PrinterRecord& printer, bool unreadable = true) {
+  const std::vector<ListedFileDamage> listed = ListedFilesDamage(printer);
   return !zolp::StoredSettingsDamage(printer.name).empty() || !InstalledDescriptionDamage(printer, nullptr).empty() ||
-         !UserSettingsDamage(printer).empty() || !ListedFilesDamage(printer).empty();
+         !UserSettingsDamage(printer).empty() ||
+         std::any_of(listed.begin(), listed.end(), [&](const ListedFileDamage& d) { return d.readable || unreadable; });
 }
 
 
@@ -1023,7 +1026,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   if (!zolp::AddPrinter(record, description, &error, replace)) {
     if (error.find("already used by printer") != std::string::npos) error += " (--replace replaces it)";
     if (zolp::PrinterRecord left;
-        error == "printer already exists" && zolp::LoadPrinter(record.name, left) && NeedsRepair(left))
+        error == "printer already exists" && zolp::LoadPrinter(record.name, left) && NeedsRepair(left, false))
       error += " and is damaged (printer add --replace repairs it)";
     if (error.find("is damaged") != std::string::npos)
       error += " (printer add --replace replaces it, printer delete removes it)";

@@ -235,6 +235,8 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const
     if (!SetDamage(settings->get(), e.path, e.preset).empty())
       damaged.push_back({std::move(settings), zolp::Utf16ToUtf8(p.name)});
   }
+  // No printer whose list names it finds its set damaged: nothing to write.
+  if (damaged.empty()) return true;
   auto failed = [&](const std::string& what) {
     DeleteFileW(made.c_str());
     *error = what;
@@ -244,7 +246,8 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const
     IniWriteGather gather;
     if (!HoldsNothingButUseMark(e.path.c_str()))
       GatherIniFileContent(made.c_str(), bytes.data(), DWORD(bytes.size()));
-    for (const Damaged& d : damaged) WriteIniString(GetSettingsSectionName(d.settings->get()), nullptr, nullptr, made.c_str());
+    for (const Damaged& d : damaged)
+      WriteIniString(GetSettingsSectionName(d.settings->get()), nullptr, nullptr, made.c_str());
     for (const Damaged& d : damaged)
       ImportUserSettingFile(made.c_str(), source.c_str(), e.preset ? kTransferSettings : kTransferQuality,
                             d.settings->get());

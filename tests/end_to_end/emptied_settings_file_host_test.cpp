@@ -80,9 +80,9 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
       {"a model's preset of NUL bytes", "KQ5CP02.zsr",
        std::string(ReadTextOf(rootPath("c/_zolp/KQ5CP02.zsr")).size(), '\0'), "preset 'Two-Sided'",
        "is empty or damaged", "  written:     preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr)", ""},
-      {"a quality emptied", "KQ5CQ01.zsr", "", "quality list 'Office Documents'", "is empty",
-       "  written:     quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file is empty; written again "
-       "from the driver's C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CQ01.zsq",
+      {"a quality emptied", "KQ5CQ01.zsr", "", "quality list 'Office Documents'", "is empty or damaged",
+       "  written:     quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file is empty or damaged; written "
+       "again from the driver's C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CQ01.zsq",
        ""},
       {"the user's preset emptied", "user0000.zst", "", "preset 'Mine'", "is empty or damaged",
        "  reset:       preset 'Mine' (C:\\_zolp\\user0000.zst): its file is empty or damaged, and nothing "
@@ -185,14 +185,14 @@ TEST_F(EmptiedSettingsFile, ARepairThatCannotMendEveryFileFails) {
     const HostRun repaired = RunNamed(list.output, kModelsPrinters[0], as);
     EXPECT_NE(repaired.code, 0) << repaired.output;
     EXPECT_NE(repaired.output.find("  not mended:  quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file is "
-                                   "empty, and " + std::string(c.says) + "\n"),
+                                   "empty or damaged, and " + std::string(c.says) + "\n"),
               std::string::npos)
         << repaired.output;
     EXPECT_EQ(ReadTextOf(file), "");
     EXPECT_EQ(ReadTextOf(rootPath(kMachineSettingsIni)), ini);
     const HostRun again = Host({"printer", "list"}, env_ + as);
     EXPECT_EQ(again.code, 1) << again.output;
-    EXPECT_NE(again.output.find("KQ5CQ01.zsr of its quality list 'Office Documents' is empty; repair it with"),
+    EXPECT_NE(again.output.find("KQ5CQ01.zsr of its quality list 'Office Documents' is empty or damaged; repair it with"),
               std::string::npos)
         << again.output;
     chmod(drivers.c_str(), 0644);

@@ -93,7 +93,7 @@ const DamagedFile kDamagedFiles[] = {
      {{"ZOLP Demo", "quality list 'Office Documents'", kKept, ""},
       {"Other Printer", "quality list 'Office Documents'", kAbsent, ""},
       {"Third P", "quality list 'Office Documents'", kWritten, "holds the printer's set cut short"}},
-     "is empty",
+     "is empty or damaged",
      kWritten,
      kPickOfficeDocuments,
      "changed zdmUseUserMacro 0 -> 1\n",

@@ -164,7 +164,7 @@ std::string SetDamage(SettingsContext* ctx, const std::u16string& file, bool pre
       default: return {};
     }
   }
-  if (HoldsNothingButUseMark(file.c_str())) return "is empty";
+  if (HoldsNothingButUseMark(file.c_str())) return "is empty or damaged";
   switch (CheckPresetFile(ctx, file.c_str(), kTransferQuality)) {
     case ::PresetFileFault::kNoSettings:
     case ::PresetFileFault::kCutShort: return "holds the printer's set cut short";

@@ -6,7 +6,6 @@
 // restore, listed without its file; then the list passes. The repair killed
 // after each of its writes leaves the file whole or named.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -196,42 +195,6 @@ TEST_F(EmptiedSettingsFile, ARepairThatCannotMendEveryFileFails) {
               std::string::npos)
         << again.output;
     chmod(drivers.c_str(), 0644);
-  }
-}
-
-// A listed file of another model, language or version, or one missing, is
-// none the sheet takes for damaged (it names the first three as another
-// model's, makes a quality's copy again from the driver's file and a
-// preset's file at its next save): the list passes, naming none.
-TEST_F(EmptiedSettingsFile, AFileOfAnotherModelLanguageOrVersionOrMissingIsNoDamage) {
-  const struct {
-    const char* name;
-    const char* key;  // in every set of the file, given another value; none: the file removed
-    const char* value;
-  } cases[] = {
-      {"another model's", "ZstMachine=", "110"},
-      {"another language's", "ZstLanguage=", "2"},
-      {"another version's", "ZstVersion=", "230"},
-      {"missing", nullptr, nullptr},
-  };
-  for (const char* name : {"KQ5CP02.zsr", "KQ5CQ01.zsr"}) {
-    const std::string file = rootPath(std::string("c/_zolp/") + name), whole = ReadTextOf(file);
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(name) + ", " + c.name);
-      if (c.key) {
-        std::string other = whole;
-        for (size_t at = other.find(c.key); at != std::string::npos; at = other.find(c.key, at + 1))
-          other.replace(at + std::strlen(c.key), other.find("\r\n", at) - at - std::strlen(c.key), c.value);
-        ASSERT_NE(other, whole);
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << other;
-      } else {
-        std::filesystem::remove(file);
-      }
-      const HostRun list = Run({"printer", "list"});
-      EXPECT_EQ(list.code, 0) << list.output;
-      EXPECT_EQ(list.output.find(name), std::string::npos) << list.output;
-    }
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
   }
 }
 

@@ -22,7 +22,8 @@ class PresetFileCheck : public SamplePrinterTest {
 };
 
 // Each damage of a preset's file as the pick refuses it; a whole file, and
-// one whose header names another model or version, as it takes it. The
+// one whose header names another model, version or language (which the
+// pick names as such, and no repair mends), as it takes it. The
 // settings, the changed state of the fields read, the dirty mark and the
 // context's last error stay as they were, and the file as it was.
 TEST_F(PresetFileCheck, TellsEachDamageAndLeavesContextAndFileAsTheyWere) {
@@ -31,9 +32,10 @@ TEST_F(PresetFileCheck, TellsEachDamageAndLeavesContextAndFileAsTheyWere) {
   const std::string whole = FileText();
   const size_t firstField = whole.find("ZstOSKind");
   ASSERT_NE(firstField, std::string::npos);
-  std::string otherModel = whole, otherVersion = whole;
+  std::string otherModel = whole, otherVersion = whole, otherLanguage = whole;
   otherModel.replace(otherModel.find("ZstMachine=") + std::strlen("ZstMachine="), 3, "110");
   otherVersion.replace(otherVersion.find("ZstVersion=") + std::strlen("ZstVersion="), 3, "230");
+  otherLanguage.replace(otherLanguage.find("ZstLanguage=") + std::strlen("ZstLanguage="), 1, "2");
   const struct {
     const char* name;
     std::string text;
@@ -43,6 +45,7 @@ TEST_F(PresetFileCheck, TellsEachDamageAndLeavesContextAndFileAsTheyWere) {
       {"whole", whole, false, PresetFileFault::kNone},
       {"another model's", otherModel, false, PresetFileFault::kNone},
       {"another version's", otherVersion, false, PresetFileFault::kNone},
+      {"another language's", otherLanguage, false, PresetFileFault::kNone},
       {"missing", "", true, PresetFileFault::kNoFile},
       {"empty", "", false, PresetFileFault::kNoSet},
       {"the in-use mark only", "[ZOLP]\r\nUSED=0\r\n", false, PresetFileFault::kNoSet},

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <vector>
 #include "host_run.h"
+#include "persistence/system/process_locks.h"
 #include "test_root.h"
 
 namespace {
@@ -401,15 +402,24 @@ TEST_F(ThreeListingPrinters, ARepairKilledAtAnyWriteKeepsEveryWholeSet) {
 // file: the sheet held before its save, held after it, or started at the
 // same moment. Whichever comes first, the file ends with both: ZOLP Demo's
 // set with Black Text and Thicker Bold Text, Third P's whole; and the list
-// passes.
+// passes. The list, which only reads, waits for no process that holds the
+// settings lock: it names the damage at once.
 TEST_F(ThreeListingPrinters, ARepairBesideASheetSavingInTheFileLosesNeither) {
   SaveFirst(1);
   if (HasFatalFailure()) return;
   const std::string path = SettingsPath(kDamagedFiles[2]);
   const std::string whole = ReadTextOf(path);
   std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
-  const HostRun told = Host({"printer", "list"}, env_);
+  HostRun told;
+  {
+    SettingsMutexHold held;
+    // Ended by `timeout` (exit 124) were it to wait.
+    told = Host({"printer", "list"}, env_ + " timeout 60");
+  }
   ASSERT_EQ(told.code, 1) << told.output;
+  EXPECT_NE(ListedLinesOf(told.output, "Third P").find("holds the printer's set cut short; repair it with"),
+            std::string::npos)
+      << told.output;
   KeepStart();
   // "%": held before the save, "&": after it.
   const std::string steps = std::string(kPickOfficeDocuments) + "click 2136\nclick 2975\nok\n%click 1033 1\n&ok\n";

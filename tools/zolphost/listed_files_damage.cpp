@@ -127,13 +127,20 @@ ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string*
   return {};
 }
 
+// How a settings context of a printer is opened: for a reading that waits
+// for no writer (the list reads what is stored whole at each moment: every
+// file is replaced in one step), or under the settings lock the repair holds.
+enum class SettingsOpen { kReadOnly, kUnderLock };
+
 // A settings context of the printer, as its installation opens one; get()
 // is null when none could be opened. Nothing read into it is stored.
 class PrinterSettings {
  public:
-  explicit PrinterSettings(const zolp::PrinterRecord& printer) {
+  PrinterSettings(const zolp::PrinterRecord& printer, SettingsOpen open) {
     if (!OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &handle_, nullptr)) handle_ = nullptr;
-    if (handle_) ctx_ = OpenSettingsContext(handle_, handle_, nullptr, kKindGraphicsAsPassed);
+    if (handle_)
+      ctx_ = CreateSettingsContext(handle_, handle_, nullptr, open == SettingsOpen::kReadOnly ? kOpenNoMutex : 0,
+                                   kKindGraphicsAsPassed, 0, nullptr);
   }
   ~PrinterSettings() {
     if (ctx_) DestroySettingsContext(ctx_, kDestroyNow);
@@ -229,7 +236,7 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const
   };
   std::vector<Damaged> damaged;
   for (const zolp::PrinterRecord& p : PrintersListing(e.path)) {
-    auto settings = std::make_unique<PrinterSettings>(p);
+    auto settings = std::make_unique<PrinterSettings>(p, SettingsOpen::kUnderLock);
     if (!settings->get())
       return *error = "the settings of printer '" + zolp::Utf16ToUtf8(p.name) + "' cannot be opened", false;
     if (!SetDamage(settings->get(), e.path, e.preset).empty())
@@ -284,7 +291,7 @@ std::vector<ListedFileDamage> ListedFilesDamage(const zolp::PrinterRecord& print
       continue;
     }
     if (!present) continue;
-    if (!settings) settings.emplace(printer);
+    if (!settings) settings.emplace(printer, SettingsOpen::kReadOnly);
     if (const std::string why = SetDamage(settings->get(), e.path, e.preset); !why.empty())
       damage.push_back({file + " " + why, true});
   }
@@ -315,7 +322,7 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
       continue;
     }
     if (!present) continue;
-    if (!settings) settings.emplace(printer);
+    if (!settings) settings.emplace(printer, SettingsOpen::kUnderLock);
     const std::string why = SetDamage(settings->get(), e.path, e.preset);
     if (why.empty()) continue;
     const ModelSource source = ModelSourceFile(printer, e);

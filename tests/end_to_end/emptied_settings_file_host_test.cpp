@@ -1,6 +1,6 @@
-// A settings file that the printers' lists name, emptied or left unreadable
-// as a crash or a full disk leaves it, on a machine of two printers of one
-// model: `printer list` names it and fails, with the command that mends it;
+// A settings file that the printers' lists name, emptied or left as NUL
+// bytes as a crash or a full disk leaves it, on a machine of two printers of
+// one model: `printer list` names it and fails, with the command that mends it;
 // that command writes a model's file again with the set of each printer
 // whose list names it, and leaves a user's preset, which nothing can
 // restore, listed without its file; then the list passes. The repair killed
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 #include "host_run.h"
@@ -67,22 +68,23 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
     const char* file;      // in C:\_zolp
     std::string left;      // what the damage left of it
     const char* entry;     // the entry of the list that names it
+    const char* listed;    // what the list says of it
     const char* repaired;  // what the repair says of it
     const char* emptied;   // the entry's key the repair leaves without a file, in the first printer's list
   } cases[] = {
-      {"a model's preset emptied", "KQ5CP02.zsr", "", "preset 'Two-Sided'",
-       "  written:     preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr): its file was empty or could not be read; written "
-       "again from the driver's C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CP02.zsd",
+      {"a model's preset emptied", "KQ5CP02.zsr", "", "preset 'Two-Sided'", "is empty or damaged",
+       "  written:     preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr): its file is empty or damaged; written again "
+       "from the driver's C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CP02.zsd",
        ""},
-      {"a model's preset unreadable", "KQ5CP02.zsr",
+      {"a model's preset of NUL bytes", "KQ5CP02.zsr",
        std::string(ReadTextOf(rootPath("c/_zolp/KQ5CP02.zsr")).size(), '\0'), "preset 'Two-Sided'",
-       "  written:     preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr)", ""},
-      {"a quality emptied", "KQ5CQ01.zsr", "", "quality list 'Office Documents'",
-       "  written:     quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file was empty or could not be "
-       "read; written again from the driver's C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CQ01.zsq",
+       "is empty or damaged", "  written:     preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr)", ""},
+      {"a quality emptied", "KQ5CQ01.zsr", "", "quality list 'Office Documents'", "is empty or damaged",
+       "  written:     quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file is empty or damaged; written "
+       "again from the driver's C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CQ01.zsq",
        ""},
-      {"the user's preset emptied", "user0000.zst", "", "preset 'Mine'",
-       "  reset:       preset 'Mine' (C:\\_zolp\\user0000.zst): its file is empty or cannot be read, and nothing "
+      {"the user's preset emptied", "user0000.zst", "", "preset 'Mine'", "is empty or damaged",
+       "  reset:       preset 'Mine' (C:\\_zolp\\user0000.zst): its file is empty or damaged, and nothing "
        "holds its settings",
        "PresetList7"},
   };
@@ -94,7 +96,7 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
     HostRun list = Run({"printer", "list"});
     EXPECT_EQ(list.code, 1) << list.output;
     EXPECT_NE(list.output.find("  damaged:     the settings file C:\\_zolp\\" + std::string(c.file) + " of its " +
-                               c.entry + " is empty or cannot be read; repair it with: zolphost printer add '" +
+                               c.entry + " " + c.listed + "; repair it with: zolphost printer add '" +
                                kModelsPrinters[0] + "'"),
               std::string::npos)
         << list.output;
@@ -136,7 +138,7 @@ TEST_F(EmptiedSettingsFile, ARepairKilledAtAnyWriteLeavesTheFileWholeOrNamed) {
     // What the kill left is whole, or named with the command that finishes it.
     HostRun list = Run({"printer", "list"});
     if (list.code != 0) {
-      EXPECT_NE(list.output.find("the settings file C:\\_zolp\\KQ5CP02.zsr of its preset 'Two-Sided' is empty"),
+      EXPECT_NE(list.output.find("the settings file C:\\_zolp\\KQ5CP02.zsr of its preset 'Two-Sided' is empty or damaged"),
                 std::string::npos)
           << list.output;
       EXPECT_EQ(RunNamed(list.output, kModelsPrinters[0]).code, 0);
@@ -147,6 +149,53 @@ TEST_F(EmptiedSettingsFile, ARepairKilledAtAnyWriteLeavesTheFileWholeOrNamed) {
   }
   EXPECT_TRUE(finished);
   EXPECT_FALSE(std::filesystem::exists(file + ".repair"));
+}
+
+// The quality file emptied, and the driver's own copy of it emptied too or
+// not readable: the repair the list names cannot write it again. It names
+// it on a "not mended" line, changes nothing of it nor of the lists, and
+// fails; the list goes on naming it.
+TEST_F(EmptiedSettingsFile, ARepairThatCannotMendEveryFileFails) {
+  const std::string file = rootPath("c/_zolp/KQ5CQ01.zsr");
+  const std::string drivers = rootPath("c/Windows/System32/spool/drivers/x64/3/KQ5CQ01.zsq");
+  const std::string driversWhole = ReadTextOf(drivers), ini = ReadTextOf(rootPath(kMachineSettingsIni));
+  const struct {
+    const char* name;
+    bool unreadable;   // the driver's copy has no read right, else it is emptied
+    const char* says;  // of the driver's copy
+  } cases[] = {
+      {"the driver's copy emptied", false, "the driver's folder holds no file of its name with a set to write it again from"},
+      {"the driver's copy unreadable", true,
+       "the driver's C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CQ01.zsq cannot be read (Access is denied) "
+       "to write it again from"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
+    if (c.unreadable) {
+      std::ofstream(drivers, std::ios::binary | std::ios::trunc) << driversWhole;
+      ASSERT_EQ(chmod(drivers.c_str(), 0), 0);
+    } else {
+      std::ofstream(drivers, std::ios::binary | std::ios::trunc).flush();
+    }
+    const std::string as = c.unreadable ? WithoutFileModeOverride() : "";
+    const HostRun list = Host({"printer", "list"}, env_ + as);
+    EXPECT_EQ(list.code, 1) << list.output;
+    const HostRun repaired = RunNamed(list.output, kModelsPrinters[0], as);
+    EXPECT_NE(repaired.code, 0) << repaired.output;
+    EXPECT_NE(repaired.output.find("  not mended:  quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file is "
+                                   "empty or damaged, and " + std::string(c.says) + "\n"),
+              std::string::npos)
+        << repaired.output;
+    EXPECT_EQ(ReadTextOf(file), "");
+    EXPECT_EQ(ReadTextOf(rootPath(kMachineSettingsIni)), ini);
+    const HostRun again = Host({"printer", "list"}, env_ + as);
+    EXPECT_EQ(again.code, 1) << again.output;
+    EXPECT_NE(again.output.find("KQ5CQ01.zsr of its quality list 'Office Documents' is empty or damaged; repair it with"),
+              std::string::npos)
+        << again.output;
+    chmod(drivers.c_str(), 0644);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 #include "test_root.h"
 
 std::string Quote(const std::string& s) {
@@ -78,6 +79,10 @@ HostRun StartedHost::Finish() {
   run_.code = ExitCode(pclose(pipe_));
   pipe_ = nullptr;
   return run_;
+}
+
+std::string WithoutFileModeOverride() {
+  return geteuid() == 0 ? " setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search" : "";
 }
 
 std::string ReadTextOf(const std::string& path) {

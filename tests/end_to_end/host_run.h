@@ -43,6 +43,10 @@ class StartedHost {
   HostRun run_{-1, {}};
 };
 
+// Put before zolphost in `env` (Host, RunNamedRepair): the program run as a
+// user runs it, without the power to override file modes that root has.
+std::string WithoutFileModeOverride();
+
 // A file's bytes; empty when it cannot be read.
 std::string ReadTextOf(const std::string& path);
 

@@ -1,17 +1,19 @@
 // The check and repair of the settings files the printer's lists name. A
 // model's file ("KQ5CP02.zsr", a quality's "KQ5CQ01.zsr") is the user's copy
 // of a file in the driver's folder, into which the installation imports the
-// set of each printer that lists it: it is made again the same way, beside
-// the damaged one and put in its place in one step. A user's own preset file
-// has no such source.
+// set of each printer that lists it: a damaged set is made again the same
+// way, in a copy of the file beside it that keeps every other set, which
+// then takes its place in one step. A user's own preset file has no such
+// source. Each set is judged by the sheet's own reading of it, through a
+// settings context of its printer.
 #include "listed_files_damage.h"
 #include "windows.h"
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <memory>
+#include <optional>
 #include <set>
 #include "commands.h"
-#include "files/path_map.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
@@ -19,6 +21,7 @@
 #include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/system/process_locks.h"
 #include "persistence/user_lists/listed_files.h"
+#include "persistence/user_lists/preset_file_check.h"
 #include "persistence/user_lists/user_lists.h"
 #include "session/contexts.h"
 #include "text/utf.h"
@@ -31,6 +34,9 @@ namespace {
 constexpr DWORD kListedTextChars = MAX_PATH + 1;
 // Quality lists have no limit of their own; a count past this is no count.
 constexpr int kLargestQualityList = 256;
+constexpr DWORD kListedReadChunk = 1 << 16;
+constexpr DWORD kSystemTextChars = 512;
+constexpr char kNoModelSource[] = "the driver's folder holds no file of its name with a set to write it again from";
 
 struct ListedFileEntry {
   bool preset;          // an entry of the preset list, else of a quality list
@@ -71,31 +77,126 @@ std::vector<ListedFileEntry> ListedFileEntries(const zolp::PrinterRecord& printe
   return entries;
 }
 
-// True when the file is there and holds no section at all. A missing file is
-// not this check's: the driver makes a preset's file at its first save.
-bool HoldsNoSection(const std::u16string& file) {
-  std::string host;
-  std::error_code ec;
-  if (!zolp::MapPath(file, host) || !std::filesystem::exists(host, ec)) return false;
-  WCHAR names[4] = {};
-  return GetPrivateProfileSectionNamesW(names, 4, file.c_str()) == 0;
-}
-
 std::string EntryText(const ListedFileEntry& e) {
   return std::string(e.preset ? "preset '" : "quality list '") + zolp::Utf16ToUtf8(e.name) + "'";
 }
 
+// The system's text of an error code, without its closing period.
+std::string SystemText(DWORD error) {
+  WCHAR text[kSystemTextChars] = {};
+  if (!FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                      kSystemTextChars, nullptr))
+    return "error " + std::to_string(error);
+  std::string said = zolp::Utf16ToUtf8(text);
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == '.')) said.pop_back();
+  return said;
+}
+
+// Why a file cannot be read, and what the administrator does about it.
+struct ReadFault {
+  std::string cause;   // "cannot be read (Access is denied)"; empty when the file reads or is missing
+  std::string remedy;  // "make it readable"
+};
+
+// The file read through the system to its end, as the driver opens it: a
+// file it cannot open or read is not one it found empty. *present: the file
+// is there (a missing file is no fault of this check's: the driver makes a
+// preset's file at its first save). *bytes, when given: what it holds.
+ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string* bytes = nullptr) {
+  *present = false;
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    return {"cannot be read (" + SystemText(error) + ")", "make it readable"};
+  }
+  *present = true;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    return {"cannot be read, a folder stands in its place", "take away the folder"};
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {"cannot be read (" + SystemText(GetLastError()) + ")", "make it readable"};
+  std::string held, chunk(kListedReadChunk, '\0');
+  DWORD got = 0;
+  BOOL read;
+  while ((read = ReadFile(handle, chunk.data(), kListedReadChunk, &got, nullptr)) && got) held.append(chunk, 0, got);
+  const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+  CloseHandle(handle);
+  if (!read) return {"cannot be read (" + SystemText(error) + ")", "make it readable"};
+  if (bytes) *bytes = std::move(held);
+  return {};
+}
+
+// How a settings context of a printer is opened: for a reading that waits
+// for no writer (the list reads what is stored whole at each moment: every
+// file is replaced in one step), or under the settings lock the repair holds.
+enum class SettingsOpen { kReadOnly, kUnderLock };
+
+// A settings context of the printer, as its installation opens one; get()
+// is null when none could be opened. Nothing read into it is stored.
+class PrinterSettings {
+ public:
+  PrinterSettings(const zolp::PrinterRecord& printer, SettingsOpen open) {
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &handle_, nullptr)) handle_ = nullptr;
+    if (handle_)
+      ctx_ = CreateSettingsContext(handle_, handle_, nullptr, open == SettingsOpen::kReadOnly ? kOpenNoMutex : 0,
+                                   kKindGraphicsAsPassed, 0, nullptr);
+  }
+  ~PrinterSettings() {
+    if (ctx_) DestroySettingsContext(ctx_, kDestroyNow);
+    if (handle_) ClosePrinter(handle_);
+  }
+  PrinterSettings(const PrinterSettings&) = delete;
+  PrinterSettings& operator=(const PrinterSettings&) = delete;
+  SettingsContext* get() const { return ctx_ && ctx_->record ? ctx_ : nullptr; }
+
+ private:
+  HANDLE handle_ = nullptr;
+  SettingsContext* ctx_ = nullptr;
+};
+
+// What the sheet makes of the printer's set in a file that reads: why it
+// cannot use it ("is cut short"), or empty when it can. A preset's file as
+// its pick reads it; a quality's as its load does, which makes a missing set
+// again from the driver's file but reads a set cut short as far as it goes.
+std::string SetDamage(SettingsContext* ctx, const std::u16string& file, bool preset) {
+  // Without a settings context of the printer its sheet does not open
+  // either: nothing is judged.
+  if (!ctx) return {};
+  if (preset) {
+    switch (CheckPresetFile(ctx, file.c_str(), kPresetReadFlags)) {
+      case ::PresetFileFault::kNoSet:
+      case ::PresetFileFault::kNoSettings: return "is empty or damaged";
+      case ::PresetFileFault::kCutShort: return "is cut short";
+      default: return {};
+    }
+  }
+  if (HoldsNothingButUseMark(file.c_str())) return "is empty or damaged";
+  switch (CheckPresetFile(ctx, file.c_str(), kTransferQuality)) {
+    case ::PresetFileFault::kNoSettings:
+    case ::PresetFileFault::kCutShort: return "holds the printer's set cut short";
+    default: return {};
+  }
+}
+
 // The driver's file a model's settings file is the user's copy of: its name
-// with the extension of its kind, in the driver's folder; empty when there
-// is none that holds a set (a user's own file).
-std::u16string ModelSourceFile(const zolp::PrinterRecord& printer, const ListedFileEntry& e) {
+// with the extension of its kind, in the driver's folder. None when there is
+// no such file that holds a set (a user's own file); `fault` when there is
+// one that cannot be read.
+struct ModelSource {
+  std::u16string file;
+  std::string fault;
+};
+
+ModelSource ModelSourceFile(const zolp::PrinterRecord& printer, const ListedFileEntry& e) {
   std::u16string name = e.path.substr(e.path.find_last_of(u'\\') + 1);
   name = name.substr(0, name.rfind(u'.')) + u"." + (e.preset ? kSettingFileExtension : kQualityFileExtension);
   const std::u16string source = printer.driverFolder + u"\\" + name;
-  std::string host;
-  std::error_code ec;
-  if (!zolp::MapPath(source, host) || !std::filesystem::is_regular_file(host, ec) || HoldsNoSection(source)) return {};
-  return source;
+  bool present = false;
+  if (const ReadFault fault = ReadListedFile(source, &present); !fault.cause.empty())
+    return {{}, "the driver's " + zolp::Utf16ToUtf8(source) + " " + fault.cause + " to write it again from"};
+  if (!present || HoldsNothingButUseMark(source.c_str())) return {};
+  return {source, {}};
 }
 
 // The printers whose lists name the file, by the rule every list reader of
@@ -112,96 +213,148 @@ std::vector<zolp::PrinterRecord> PrintersListing(const std::u16string& file) {
   return listing;
 }
 
-// Imports the driver's file into `made` for the printer, as its installation
-// does, through a settings context of the printer.
-bool ImportForPrinter(const zolp::PrinterRecord& printer, const std::u16string& made, const std::u16string& source,
-                      bool preset) {
-  HANDLE handle = nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &handle, nullptr)) return false;
-  SettingsContext* ctx = OpenSettingsContext(handle, handle, nullptr, kKindGraphicsAsPassed);
-  if (ctx && ctx->record)
-    ImportUserSettingFile(made.c_str(), source.c_str(), preset ? kTransferSettings : kTransferQuality, ctx);
-  const bool opened = ctx && ctx->record;
-  if (ctx) DestroySettingsContext(ctx, kDestroyNow);
-  ClosePrinter(handle);
-  return opened && SectionKeys(made, printer.name).count(zolp::FoldName(u"ZstMachine"));
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+  return text;
 }
 
-// A model's file made again beside the damaged one as the installation
-// makes it, the set of each printer whose list names it imported from the
-// driver's file, then put in its place in one step: a repair cut short
-// leaves the damaged file, and its leftover goes with the next.
-bool WriteModelFileAgain(const ListedFileEntry& e, const std::u16string& source, std::string* error) {
+// A model's file made again beside the damaged one: what it holds, less the
+// damaged set of each printer whose list names it, which is imported from
+// the driver's file as the installation imports it; then, each such set
+// found whole there by the sheet's reading, put in its place in one step. A
+// repair cut short leaves the damaged file, and its leftover goes with the
+// next. A file that holds nothing but the in-use mark is made from nothing.
+bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const std::string& bytes,
+                         const std::u16string& source, std::string* error) {
   const std::u16string made = e.path + u".repair";
   const std::string file = zolp::Utf16ToUtf8(e.path);
   DeleteFileW(made.c_str());
-  std::string names;
+  struct Damaged {
+    std::unique_ptr<PrinterSettings> settings;
+    std::string name;
+  };
+  std::vector<Damaged> damaged;
   for (const zolp::PrinterRecord& p : PrintersListing(e.path)) {
-    if (!ImportForPrinter(p, made, source, e.preset)) {
-      DeleteFileW(made.c_str());
-      return *error = "the set of printer '" + zolp::Utf16ToUtf8(p.name) + "' cannot be written into " +
-                      zolp::Utf16ToUtf8(made),
-             false;
-    }
-    names += (names.empty() ? "" : ", ") + zolp::Utf16ToUtf8(p.name);
+    auto settings = std::make_unique<PrinterSettings>(p, SettingsOpen::kUnderLock);
+    if (!settings->get())
+      return *error = "the settings of printer '" + zolp::Utf16ToUtf8(p.name) + "' cannot be opened", false;
+    if (!SetDamage(settings->get(), e.path, e.preset).empty())
+      damaged.push_back({std::move(settings), zolp::Utf16ToUtf8(p.name)});
   }
-  if (!MoveFileExW(made.c_str(), e.path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  // No printer whose list names it finds its set damaged: nothing to write.
+  if (damaged.empty()) return true;
+  auto failed = [&](const std::string& what) {
     DeleteFileW(made.c_str());
-    return *error = "the new file cannot take the place of " + file, false;
+    *error = what;
+    return false;
+  };
+  {
+    IniWriteGather gather;
+    if (!HoldsNothingButUseMark(e.path.c_str()))
+      GatherIniFileContent(made.c_str(), bytes.data(), DWORD(bytes.size()));
+    for (const Damaged& d : damaged)
+      WriteIniString(GetSettingsSectionName(d.settings->get()), nullptr, nullptr, made.c_str());
+    for (const Damaged& d : damaged)
+      ImportUserSettingFile(made.c_str(), source.c_str(), e.preset ? kTransferSettings : kTransferQuality,
+                            d.settings->get());
+    if (!gather.Commit()) return failed("the settings file " + zolp::Utf16ToUtf8(made) + " cannot be written");
   }
+  std::vector<std::string> names;
+  for (const Damaged& d : damaged) {
+    if (!SetDamage(d.settings->get(), made, e.preset).empty())
+      return failed("the set of printer '" + d.name + "' cannot be written whole into " + zolp::Utf16ToUtf8(made));
+    names.push_back(d.name);
+  }
+  if (!MoveFileExW(made.c_str(), e.path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return failed("the new file cannot take the place of " + file);
   std::printf(
-      "  written:     %s (%s): its file was empty or could not be read; written again from the driver's %s "
-      "with the sets of the printers whose lists name it (%s)\n",
-      Printable(EntryText(e)).c_str(), Printable(file).c_str(), Printable(zolp::Utf16ToUtf8(source)).c_str(),
-      Printable(names).c_str());
+      "  written:     %s (%s): its file %s; written again from the driver's %s: the set of %s; every other set in "
+      "it kept as it stood\n",
+      Printable(EntryText(e)).c_str(), Printable(file).c_str(), why.c_str(), Printable(zolp::Utf16ToUtf8(source)).c_str(),
+      Printable(Joined(names)).c_str());
   return true;
 }
 
 }  // namespace
 
-std::vector<std::string> ListedFilesDamage(const zolp::PrinterRecord& printer) {
-  std::vector<std::string> damage;
-  for (const ListedFileEntry& e : ListedFileEntries(printer))
-    if (HoldsNoSection(e.path))
-      damage.push_back("the settings file " + zolp::Utf16ToUtf8(e.path) + " of its " + EntryText(e) +
-                       " is empty or cannot be read");
+std::vector<ListedFileDamage> ListedFilesDamage(const zolp::PrinterRecord& printer) {
+  std::vector<ListedFileDamage> damage;
+  // Opened at the first file that reads: a printer whose lists name none
+  // opens nothing.
+  std::optional<PrinterSettings> settings;
+  for (const ListedFileEntry& e : ListedFileEntries(printer)) {
+    const std::string file = "the settings file " + zolp::Utf16ToUtf8(e.path) + " of its " + EntryText(e);
+    bool present = false;
+    if (const ReadFault fault = ReadListedFile(e.path, &present); !fault.cause.empty()) {
+      damage.push_back({file + " " + fault.cause + "; " + fault.remedy + " (a repair changes nothing of it)", false});
+      continue;
+    }
+    if (!present) continue;
+    if (!settings) settings.emplace(printer, SettingsOpen::kReadOnly);
+    if (const std::string why = SetDamage(settings->get(), e.path, e.preset); !why.empty())
+      damage.push_back({file + " " + why, true});
+  }
   return damage;
 }
 
-bool MendListedFiles(const zolp::PrinterRecord& printer, std::string* error) {
-  // The entries read and written in one hold: a sheet's save or delete
-  // meanwhile waits, and the entry emptied is the one read.
+ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::string* error) {
+  // The entries and files read and written in one hold: a sheet's save or
+  // delete meanwhile waits, and what is written is what was read.
   SettingsMutexHold hold;
   std::u16string ini;
-  std::set<std::u16string> mended;
+  // The files mended or named, folded: each once.
+  std::set<std::u16string> done;
+  std::optional<PrinterSettings> settings;
+  bool all = true;
   for (const ListedFileEntry& e : ListedFileEntries(printer, &ini)) {
-    if (mended.count(zolp::FoldName(e.path)) || !HoldsNoSection(e.path)) continue;
-    if (const std::u16string source = ModelSourceFile(printer, e); !source.empty()) {
-      if (!WriteModelFileAgain(e, source, error)) return false;
-      mended.insert(zolp::FoldName(e.path));
+    const std::u16string folded = zolp::FoldName(e.path);
+    if (done.count(folded)) continue;
+    const std::string entry = Printable(EntryText(e)), file = Printable(zolp::Utf16ToUtf8(e.path));
+    bool present = false;
+    std::string bytes;
+    if (const ReadFault fault = ReadListedFile(e.path, &present, &bytes); !fault.cause.empty()) {
+      // What it holds is not known: it is no empty file to write again.
+      std::printf("  not mended:  %s (%s): its file %s; %s: nothing of it, nor any entry that names it, was changed\n",
+                  entry.c_str(), file.c_str(), fault.cause.c_str(), fault.remedy.c_str());
+      done.insert(folded);
+      all = false;
       continue;
     }
-    const std::string file = Printable(zolp::Utf16ToUtf8(e.path));
-    if (!e.preset) {
-      std::printf(
-          "  not mended:  %s (%s): its file is empty or cannot be read, and the driver's folder holds no "
-          "file of its name to write it again from\n",
-          Printable(EntryText(e)).c_str(), file.c_str());
+    if (!present) continue;
+    if (!settings) settings.emplace(printer, SettingsOpen::kUnderLock);
+    const std::string why = SetDamage(settings->get(), e.path, e.preset);
+    if (why.empty()) continue;
+    const ModelSource source = ModelSourceFile(printer, e);
+    // A quality's file has no source but the driver's; a preset's without
+    // one is the user's own.
+    if (!source.fault.empty() || (!e.preset && source.file.empty())) {
+      const std::string without = source.fault.empty() ? kNoModelSource : source.fault;
+      std::printf("  not mended:  %s (%s): its file %s, and %s\n", entry.c_str(), file.c_str(), why.c_str(),
+                  Printable(without).c_str());
+      done.insert(folded);
+      all = false;
+      continue;
+    }
+    if (!source.file.empty()) {
+      if (!WriteModelFileAgain(e, why, bytes, source.file, error)) return ListedFilesMended::kFailed;
+      done.insert(folded);
       continue;
     }
     // What the sheet does with a preset whose file it cannot use: the entry
     // keeps its name and comment and names no file.
     IniWriteGather gather;
     WriteIniString(printer.name.c_str(), e.key.c_str(), u"", ini.c_str());
-    if (!gather.CommitOwn())
-      return *error = "its user settings " + zolp::Utf16ToUtf8(ini) + " cannot be written", false;
+    if (!gather.CommitOwn()) {
+      *error = "its user settings " + zolp::Utf16ToUtf8(ini) + " cannot be written";
+      return ListedFilesMended::kFailed;
+    }
     std::printf(
-        "  reset:       %s (%s): its file is empty or cannot be read, and nothing holds its settings to "
-        "restore it from: the preset stays listed without a file, as the sheet leaves a preset it cannot "
-        "use (Preset Maintenance can delete it)\n",
-        Printable(EntryText(e)).c_str(), file.c_str());
+        "  reset:       %s (%s): its file %s, and nothing holds its settings to restore it from: the preset stays "
+        "listed without a file, as the sheet leaves a preset it cannot use (Preset Maintenance can delete it)\n",
+        entry.c_str(), file.c_str(), why.c_str());
   }
-  return true;
+  return all ? ListedFilesMended::kAll : ListedFilesMended::kNotAll;
 }
 
 }  // namespace zolphost

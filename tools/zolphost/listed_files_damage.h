@@ -1,11 +1,12 @@
 // The settings files the printer's preset and quality lists name, held
-// against what a crash or a full disk leaves of them: a file that is there
-// and holds no section at all (emptied, or bytes that read as none). The
-// driver reads such a file as one of another model and says nothing when a
-// list offers it, so the commands that check a printer ask here too. A file
-// that holds other sections but not this printer's set is not damage: a
-// user's copy of a model's file holds none until its import, and the
-// driver imports it then.
+// against what the sheet makes of them. A preset's file is damaged when the
+// sheet's pick of the preset refuses it (empty or damaged, cut short); a
+// quality's when it holds nothing but the file dialogs' in-use mark, or the
+// printer's set in it is cut short; a quality's copy that only lacks the
+// printer's set is not (the driver's own file makes it again at its load).
+// A file that cannot be read at all (no right to read it, a folder in its
+// place, a read error) is not damaged: what it holds is not known, and no
+// repair may take it for empty.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,17 +14,33 @@
 
 namespace zolphost {
 
-// One line for each entry of the printer's lists whose file is damaged, in
-// the lists' order (presets, then quality lists); empty when all are whole
-// or the printer has no lists yet.
-std::vector<std::string> ListedFilesDamage(const zolp::PrinterRecord& printer);
+// An entry of the printer's lists whose file the sheet cannot use.
+struct ListedFileDamage {
+  std::string why;  // "the settings file F of its preset 'N' is cut short", or what cannot be read and what to do
+  bool readable;    // false: the file cannot be read, and only the administrator can mend that
+};
 
-// The repair of those files, each in one step a kill leaves done or not
-// begun: a model's file written again from the driver's with the set of
-// every printer whose list names it; a user's preset file, which nothing
-// can restore, named, and its entry left without a file as the sheet leaves
-// a preset that cannot be used. What it did is printed line by line. False
-// with the reason when a file or entry could not be written.
-bool MendListedFiles(const zolp::PrinterRecord& printer, std::string* error);
+// One for each entry of the printer's lists whose file is damaged or cannot
+// be read, in the lists' order (presets, then quality lists); empty when all
+// are whole or the printer has no lists yet. Reads only.
+std::vector<ListedFileDamage> ListedFilesDamage(const zolp::PrinterRecord& printer);
+
+// What the repair of those files came to.
+enum class ListedFilesMended {
+  kAll,      // every damaged file mended, or none damaged
+  kNotAll,   // a "not mended:" line names what is left as it was
+  kFailed,   // a file or entry could not be written; *error says which
+};
+
+// The repair of the damaged files, each in one step a kill leaves done or
+// not begun: a model's file made again beside it from what it holds, every
+// whole set kept as it stands and each damaged set of a printer whose list
+// names it written again from the driver's file, then put in its place; a
+// user's preset, which nothing can restore, named, and its entry left
+// without a file as the sheet leaves a preset that cannot be used. A file
+// that cannot be read is not written, nor is any entry that names it: it is
+// named on a "not mended:" line with its cause. What it did is printed line
+// by line.
+ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::string* error);
 
 }  // namespace zolphost

@@ -49,15 +49,20 @@ const Command kCommands[] = {
      "                      is made again from what it still holds (its presets in their order, the\n"
      "                      user's quality names and settings) and what its installation writes\n"
      "                      there, and the user's presets it lost listed again from their files\n"
-     "                      (their old order is lost); finish a repair of NAME that was cut short,\n"
-     "                      from what the printer was before it; replace a damaged record of NAME,\n"
-     "                      keeping the printer data and DEVMODE that are whole. A printer of NAME\n"
-     "                      that is whole is left as it is (nothing needs repair). A repair keeps the\n"
-     "                      description the printer was installed with: given another, it repairs a\n"
-     "                      damaged printer with the installed one (a whole one it leaves as it is),\n"
-     "                      says that the description given was not applied and fails; a damaged\n"
-     "                      description is written again only from the file it was installed from,\n"
-     "                      and given another the command changes nothing and fails\n"},
+     "                      (their old order is lost); write again from the driver's files the\n"
+     "                      damaged sets of the model's settings files its lists name, every whole\n"
+     "                      set in them kept, and leave a user's preset whose file is damaged listed\n"
+     "                      without a file; a settings file its lists name that cannot be read is\n"
+     "                      named and nothing of it changed, and the repair fails; finish a repair\n"
+     "                      of NAME that was cut short, from what the printer was before it; replace\n"
+     "                      a damaged record of NAME, keeping the printer data and DEVMODE that are\n"
+     "                      whole. A printer of NAME that is whole is left as it is (nothing needs\n"
+     "                      repair). A repair keeps the description the printer was installed with:\n"
+     "                      given another, it repairs a damaged printer with the installed one (a\n"
+     "                      whole one it leaves as it is), says that the description given was not\n"
+     "                      applied and fails; a damaged description is written again only from the\n"
+     "                      file it was installed from, and given another the command changes\n"
+     "                      nothing and fails\n"},
     {"printer", "connect", PrinterConnect, "printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]",
      "usage: zolphost printer connect \\\\SERVER\\NAME --description FILE [--driver NAME]\n"
      "Adds a connection to a shared printer: the connection event and the default DEVMODE. The\n"
@@ -69,7 +74,7 @@ const Command kCommands[] = {
      "usage: zolphost printer delete NAME\n"
      "Sends the driver the delete event and removes the printer with its settings, printer data and\n"
      "DEVMODE, as the spooler does. A printer whose installation was cut short is removed the same way.\n"},
-    {"printer", "list", PrinterList, "printer list", "usage: zolphost printer list\nLists the installed printers, marking those whose record, description, stored settings or user\nsettings are damaged or whose installation was cut short, each with the command that repairs it;\nit fails (exit 1) when it marks one. A printer that another process is adding, repairing or deleting\nnow is marked so, with which of them it is, without a command, and is not checked.\n"},
+    {"printer", "list", PrinterList, "printer list", "usage: zolphost printer list\nLists the installed printers, marking those whose record, description, stored settings or user\nsettings are damaged or whose installation was cut short, each with the command that repairs it;\nit fails (exit 1) when it marks one. A printer that another process is adding, repairing or deleting\nnow is marked so, with which of them it is, without a command, and is not checked. A settings file a\nprinter's lists name that cannot be read is marked with the cause and what to do, without a command:\nno repair mends it.\n"},
     {"printer", "data", PrinterData, "printer data NAME",
      "usage: zolphost printer data NAME\nShows a printer's printer data, value by value. Values that fail their\n"
      "checks are left out and named, and the command fails, naming the command that repairs the printer.\n"},

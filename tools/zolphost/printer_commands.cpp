@@ -383,10 +383,13 @@ void WarnGeometryGaps(const std::vector<BYTE>& description) {
 }
 
 // A printer whose record loads but whose description or stored settings are
-// damaged: what RepairPrinter mends.
-bool NeedsRepair(const zolp::PrinterRecord& printer) {
+// damaged: what RepairPrinter mends; with `unreadable`, also a settings file
+// its lists name that cannot be read, which the repair names and fails on.
+bool NeedsRepair(const zolp::PrinterRecord& printer, bool unreadable = true) {
+  const std::vector<ListedFileDamage> listed = ListedFilesDamage(printer);
   return !zolp::StoredSettingsDamage(printer.name).empty() || !InstalledDescriptionDamage(printer, nullptr).empty() ||
-         !UserSettingsDamage(printer).empty() || !ListedFilesDamage(printer).empty();
+         !UserSettingsDamage(printer).empty() ||
+         std::any_of(listed.begin(), listed.end(), [&](const ListedFileDamage& d) { return d.readable || unreadable; });
 }
 
 
@@ -920,10 +923,11 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     if (const int failed = RepairUserSettings(printer, userDamage, record); failed) return failed;
   if (!RemoveRepairRecord(printer.name))
     return Fail("cannot repair printer '" + name + "': the record of the repair cannot be removed from its folder");
-  // The settings files the lists name, emptied or unreadable, once the lists
-  // are whole: each mended in one step of its own.
-  if (std::string error; !MendListedFiles(printer, &error))
-    return Fail("cannot repair printer '" + name + "': " + error);
+  // The settings files the lists name, damaged, once the lists are whole:
+  // each mended in one step of its own.
+  std::string listedError;
+  const ListedFilesMended listed = MendListedFiles(printer, &listedError);
+  if (listed == ListedFilesMended::kFailed) return Fail("cannot repair printer '" + name + "': " + listedError);
   // Printer data a record that cannot be read held are not known: they
   // stay as the printer holds them.
   if (record.earlierUnread)
@@ -940,6 +944,12 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   if (notApplied) {
     std::fflush(stdout);
     return Fail(NotAppliedMessage(printer, descriptionFile));
+  }
+  // What a "not mended" line names is left as it was: the printer is not
+  // whole, and a script that repairs it learns so.
+  if (listed == ListedFilesMended::kNotAll) {
+    std::fflush(stdout);
+    return Fail("printer '" + name + "' is not repaired whole: what a 'not mended' line names is as it was");
   }
   return 0;
 }
@@ -1042,7 +1052,7 @@ int AddPrinterWithSteps(const Args& args, bool connection) {
   if (!zolp::AddPrinter(record, description, &error, replace)) {
     if (error.find("already used by printer") != std::string::npos) error += " (--replace replaces it)";
     if (zolp::PrinterRecord left;
-        error == "printer already exists" && zolp::LoadPrinter(record.name, left) && NeedsRepair(left))
+        error == "printer already exists" && zolp::LoadPrinter(record.name, left) && NeedsRepair(left, false))
       error += " and is damaged (printer add --replace repairs it)";
     if (error.find("is damaged") != std::string::npos)
       error += " (printer add --replace replaces it, printer delete removes it)";
@@ -1218,9 +1228,14 @@ int PrinterList(const Args& args) {
                   zolphost::Printable(RepairCommand(p, {})).c_str());
       anyDamaged = true;
     }
-    for (const std::string& why : ListedFilesDamage(p)) {
-      std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
-                  zolphost::Printable(RepairCommand(p, {})).c_str());
+    // A file that cannot be read is the administrator's to mend: no command
+    // that would take it for damaged is named.
+    for (const ListedFileDamage& damage : ListedFilesDamage(p)) {
+      if (damage.readable)
+        std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(damage.why).c_str(),
+                    zolphost::Printable(RepairCommand(p, {})).c_str());
+      else
+        std::printf("  unreadable:  %s\n", zolphost::Printable(damage.why).c_str());
       anyDamaged = true;
     }
     if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty()) {

@@ -36,7 +36,6 @@ constexpr int kTitleChars = 261;
 constexpr uint32_t kTitleMatchFeature = 16;
 constexpr int kNameMatchChars = 8;
 constexpr int kTitleMatchChars = 36;
-constexpr DWORD kPresetRestoreFlags = kTransferSettings | kTransferQuiet;
 constexpr DWORD kCopyImportFlags = kTransferSettings;
 
 const WCHAR* Ini(SettingsContext* ctx) { return GetUserSettingsIniPath(ctx); }
@@ -137,7 +136,7 @@ int IsPresetFileUsable(const WCHAR* file, SettingsContext* ctx) {
   std::unique_ptr<SettingsRecord> saved(new (std::nothrow) SettingsRecord);
   if (!saved) return 0;
   std::memcpy(saved.get(), ctx->record, sizeof(SettingsRecord));
-  RestoreSettingsFromFile(ctx->printer, file, kPresetRestoreFlags, ctx);
+  RestoreSettingsFromFile(ctx->printer, file, kPresetReadFlags, ctx);
   int answer = 1;
   if (!(GetContextLastError(ctx) & 1)) {
     const FieldPageBinding* binding = FindFieldPageControl(kField_zdmPresetNo);

@@ -1,9 +1,10 @@
 // A preset's settings file checked around its restore.
 #include "persistence/user_lists/preset_file_check.h"
+#include <iterator>
 #include <memory>
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
-#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/system/process_locks.h"
 #include "settings/context/context.h"
 #include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
@@ -22,29 +23,54 @@ PresetFileFault CheckBeforeRestore(SettingsContext* ctx, const WCHAR* path) {
   const UINT machine = ReadIniInt(section, u"ZstMachine", kAbsent, path);
   if (machine != UINT(kAbsent) && ctx->modelInfo && machine != UINT(ctx->modelInfo->modelCode))
     return PresetFileFault::kNone;
-  for (const WCHAR* key : kHeaderKeys)
-    if (ReadIniInt(section, key, kAbsent, path) == UINT(kAbsent)) return PresetFileFault::kNoSettings;
-  return PresetFileFault::kNone;
+  int absent = 0;
+  for (const WCHAR* key : kHeaderKeys) absent += ReadIniInt(section, key, kAbsent, path) == UINT(kAbsent);
+  if (absent == 0) return PresetFileFault::kNone;
+  return absent == int(std::size(kHeaderKeys)) ? PresetFileFault::kNoSet : PresetFileFault::kNoSettings;
+}
+
+// The set read with `read` (the restore, or the bare transfer of its
+// fields), its settings and their changed states put back when it was cut
+// short, or whatever it held when `keep` is false. *result: what `read`
+// answered (0 when it did not run).
+template <typename Read>
+PresetFileFault ReadCheckedSet(SettingsContext* ctx, const WCHAR* path, bool keep, int* result, Read read) {
+  *result = 0;
+  if (!ctx || !ctx->record || !ctx->workArea) return PresetFileFault::kNoFile;
+  if (const PresetFileFault fault = CheckBeforeRestore(ctx, path); fault != PresetFileFault::kNone) return fault;
+  const auto before = std::make_unique<SettingsRecord>(*ctx->record);
+  CatalogueTable* states = SnapshotFieldTable(ctx);
+  const DWORD dirty = ctx->workArea->dirty;
+  const DWORD error = GetContextLastError(ctx);
+  SetContextLastError(ctx, 0);
+  *result = read();
+  // A set whose header matched reads every field it holds: a field absent
+  // makes the result 0 with no error, and that is a file cut short.
+  const bool cutShort = *result == 0 && GetContextLastError(ctx) == 0;
+  if (cutShort || !keep) {
+    *ctx->record = *before;
+    RestoreFieldTable(ctx, states);
+    if (!keep) {
+      ctx->workArea->dirty = dirty;
+      SetContextLastError(ctx, error);
+    }
+  } else {
+    FreeFieldTableSnapshot(states);
+  }
+  return cutShort ? PresetFileFault::kCutShort : PresetFileFault::kNone;
 }
 
 }  // namespace
 
 PresetFileFault RestorePresetFile(SettingsContext* ctx, const WCHAR* path, DWORD flags, int* read) {
-  *read = 0;
-  if (!ctx || !ctx->record) return PresetFileFault::kNoFile;
-  if (const PresetFileFault fault = CheckBeforeRestore(ctx, path); fault != PresetFileFault::kNone) return fault;
-  const auto before = std::make_unique<SettingsRecord>(*ctx->record);
-  CatalogueTable* states = SnapshotFieldTable(ctx);
-  SetContextLastError(ctx, 0);
-  *read = RestoreSettingsFromFile(ctx->printer, path, flags, ctx);
-  // A set whose header matched reads every field it holds: a field absent
-  // makes the result 0 with no error, and that is a file cut short.
-  if (*read == 0 && GetContextLastError(ctx) == 0) {
-    *ctx->record = *before;
-    RestoreFieldTable(ctx, states);
-    *read = 0;
-    return PresetFileFault::kCutShort;
-  }
-  FreeFieldTableSnapshot(states);
-  return PresetFileFault::kNone;
+  return ReadCheckedSet(ctx, path, true, read,
+                        [&] { return RestoreSettingsFromFile(ctx->printer, path, flags, ctx); });
+}
+
+PresetFileFault CheckPresetFile(SettingsContext* ctx, const WCHAR* path, DWORD flags) {
+  // Read under the hold a restore reads under: a save elsewhere is seen whole.
+  SettingsMutexHold hold(ctx);
+  int read = 0;
+  return ReadCheckedSet(ctx, path, false, &read,
+                        [&] { return TransferSettingsFileFields(ctx->printer, path, flags | kTransferRead, ctx); });
 }

@@ -6,13 +6,18 @@
 // apart, so that such a preset is named and nothing of it applied.
 #pragma once
 #include <windows.h>
+#include "persistence/settings_files/settings_file_transfer.h"
 
 struct SettingsContext;
+
+// How a preset's file is read (a pick, a reload from the driver's copy).
+inline constexpr DWORD kPresetReadFlags = kTransferQuiet | kTransferSettings;
 
 enum class PresetFileFault {
   kNone,
   kNoFile,      // the entry names no file, or the file is missing
-  kNoSettings,  // empty, or its set's header is gone (some of it, or all)
+  kNoSet,       // the file holds nothing of the printer's set (emptied, or others' sets only)
+  kNoSettings,  // the set's header is cut (some of it gone)
   kCutShort,    // the header is whole, settings of the set are missing
 };
 
@@ -23,3 +28,10 @@ enum class PresetFileFault {
 // run). kNone when the file was read whole or its header names another
 // model, version or language (the restore's last error tells that).
 PresetFileFault RestorePresetFile(SettingsContext* ctx, const WCHAR* path, DWORD flags, int* read);
+// The same judgement of the printer's set in the file without applying or
+// storing anything: the set is read as that restore reads it (`flags` of a
+// restore from the printer's own section, as a preset's pick and a
+// quality's load make it), and the settings, their changed states and the
+// context's last error are put back whatever it held. Nothing is written:
+// no repair after a restore, no quality copy rebuilt.
+PresetFileFault CheckPresetFile(SettingsContext* ctx, const WCHAR* path, DWORD flags);

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr DWORD kPresetRestoreFlags = kTransferSettings | kTransferQuiet | kTransferRead;
 constexpr int kNoStamp = 256;
 
 const WCHAR* Ini(SettingsContext* ctx) { return GetUserSettingsIniPath(ctx); }
@@ -176,7 +175,7 @@ int LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
   // A key without a file, or a file missing, empty or cut short, applies
   // nothing: preset 0's settings or half a set would stand for the preset.
   int read = 0;
-  if (RestorePresetFile(ctx, path, kPresetRestoreFlags, &read) != PresetFileFault::kNone) {
+  if (RestorePresetFile(ctx, path, kPresetReadFlags, &read) != PresetFileFault::kNone) {
     SetContextLastError(ctx, kSettingsFileUnreadable);
     return 0;
   }

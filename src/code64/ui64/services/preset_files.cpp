@@ -32,7 +32,6 @@
 namespace {
 
 constexpr DWORD kPresetSaveFlags = kTransferSettings;
-constexpr DWORD kPresetRestoreFlags = kTransferQuiet | kTransferSettings;
 constexpr int kPresetKeyChars = 64;
 constexpr DWORD kPresetTextChars = 1025;
 constexpr DWORD kReadonlyChars = 16;
@@ -280,7 +279,7 @@ int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEnt
   // applied: preset 0 or defaults in its place would print as if the user
   // had chosen them, with this preset shown as the chosen one.
   int restored = 0;
-  if (const PresetFileFault fault = RestorePresetFile(ctx, path, kPresetRestoreFlags, &restored);
+  if (const PresetFileFault fault = RestorePresetFile(ctx, path, kPresetReadFlags, &restored);
       fault != PresetFileFault::kNone) {
     if (!tellUnusable) return kPresetUnusable;
     // Another sheet deleted or moved the preset since its entry was read (a
@@ -521,7 +520,7 @@ void ReloadPresetFromDefaultFile(SettingsContext* ctx, int index) {
   // The driver's files keep their set under the language code.
   WCHAR language[kSectionChars] = {};
   WideCopy(language, kSectionChars, GetLanguageSection(ctx));
-  const bool read = TransferIniFileSection(ctx, file, language, kPresetRestoreFlags, false) != 0;
+  const bool read = TransferIniFileSection(ctx, file, language, kPresetReadFlags, false) != 0;
   FinishPresetLoad(ctx, key, read);
   ValidateModuleSettings(ctx);
 }

@@ -1,0 +1,90 @@
+// The check of a preset's or quality's settings file without its restore:
+// it tells each damage the pick tells, and applies and stores nothing.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "persistence/settings_files/settings_file_transfer.h"
+#include "persistence/user_lists/preset_file_check.h"
+#include "sample_printer_fixture.h"
+#include "settings/context/option_helpers.h"
+#include "settings/fields/field_ids.h"
+
+namespace {
+
+class PresetFileCheck : public SamplePrinterTest {
+ protected:
+  std::vector<BYTE> RecordBytes() {
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(ctx->record);
+    return std::vector<BYTE>(bytes, bytes + sizeof(SettingsRecord));
+  }
+};
+
+// Each damage of a preset's file as the pick refuses it; a whole file, and
+// one whose header names another model, version or language (which the
+// pick names as such, and no repair mends), as it takes it. The
+// settings, the changed state of the fields read, the dirty mark and the
+// context's last error stay as they were, and the file as it was.
+TEST_F(PresetFileCheck, TellsEachDamageAndLeavesContextAndFileAsTheyWere) {
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 4);
+  ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kTransferSettings, ctx), 1);
+  const std::string whole = FileText();
+  const size_t firstField = whole.find("ZstOSKind");
+  ASSERT_NE(firstField, std::string::npos);
+  std::string otherModel = whole, otherVersion = whole, otherLanguage = whole;
+  otherModel.replace(otherModel.find("ZstMachine=") + std::strlen("ZstMachine="), 3, "110");
+  otherVersion.replace(otherVersion.find("ZstVersion=") + std::strlen("ZstVersion="), 3, "230");
+  otherLanguage.replace(otherLanguage.find("ZstLanguage=") + std::strlen("ZstLanguage="), 1, "2");
+  const struct {
+    const char* name;
+    std::string text;
+    bool remove;  // no file at all
+    PresetFileFault fault;
+  } cases[] = {
+      {"whole", whole, false, PresetFileFault::kNone},
+      {"another model's", otherModel, false, PresetFileFault::kNone},
+      {"another version's", otherVersion, false, PresetFileFault::kNone},
+      {"another language's", otherLanguage, false, PresetFileFault::kNone},
+      {"missing", "", true, PresetFileFault::kNoFile},
+      {"empty", "", false, PresetFileFault::kNoSet},
+      {"the in-use mark only", "[ZOLP]\r\nUSED=0\r\n", false, PresetFileFault::kNoSet},
+      {"cut in the header", whole.substr(0, whole.find("ZstLanguage")), false, PresetFileFault::kNoSettings},
+      {"cut in half", whole.substr(0, whole.size() / 2), false, PresetFileFault::kCutShort},
+      {"cut after the header", whole.substr(0, whole.find('\n', firstField) + 1), false, PresetFileFault::kCutShort},
+  };
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.text);
+    if (c.remove) std::remove(rootPath("c/fav.zst").c_str());
+    ctx->workArea->dirty = 0;
+    SetContextLastError(ctx, 7);
+    const std::vector<BYTE> before = RecordBytes();
+    FieldEntry* tray = FindFieldDescriptor(ctx, kField_zdmOutputTrayID);
+    const uint64_t trayState = tray->state;
+    EXPECT_EQ(CheckPresetFile(ctx, kFile, kPresetReadFlags), c.fault);
+    EXPECT_TRUE(RecordBytes() == before) << "the settings changed";
+    EXPECT_EQ(tray->state, trayState);
+    EXPECT_EQ(ctx->workArea->dirty, 0u);
+    EXPECT_EQ(GetContextLastError(ctx), 7u);
+    EXPECT_EQ(FileText(), c.remove ? "" : c.text);
+  }
+}
+
+// A quality's copy of another version is one the quality's load makes again
+// from the driver's file: the check reads it as that load reads its header,
+// and writes nothing; a copy whose set is cut short it tells.
+TEST_F(PresetFileCheck, AQualityCopyOfAnotherVersionIsNotWrittenAgain) {
+  ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kTransferQuality, ctx), 1);
+  const std::string whole = FileText();
+  std::string older = whole;
+  older.replace(older.find("ZstVersion=") + std::strlen("ZstVersion="), 3, "230");
+  WriteFile(older);
+  EXPECT_EQ(CheckPresetFile(ctx, kFile, kTransferQuality), PresetFileFault::kNone);
+  EXPECT_EQ(FileText(), older);
+  WriteFile(whole.substr(0, whole.size() / 2));
+  EXPECT_EQ(CheckPresetFile(ctx, kFile, kTransferQuality), PresetFileFault::kCutShort);
+}
+
+}  // namespace

@@ -16,13 +16,17 @@ HeldPreset* HeldOf(SettingsContext* ctx) { return ctx && ctx->workArea ? &ctx->w
 // settings the entry stands for, a move takes them with it. Never 0; 1 for
 // an entry that names no file, which holds no settings of its own.
 constexpr uint64_t kHeldNoFile = 1;
+uint64_t FileHash(const WCHAR* path) {
+  if (!path || !path[0]) return kHeldNoFile;
+  const uint64_t hash = HashEntryText(kEntryHashStart, path, size_t(lstrlenW(path)));
+  return hash > kHeldNoFile ? hash : kHeldNoFile + 1;
+}
+
 uint64_t HeldFileHash(SettingsContext* ctx, int index) {
   WCHAR key[kListKeyChars], path[kIniValueChars];
   ReadIniString(GetSettingsSectionName(ctx), FormatPresetKey(key, index, 0), u"", path, kIniValueChars,
                 GetUserSettingsIniPath(ctx));
-  if (!path[0]) return kHeldNoFile;
-  const uint64_t hash = HashEntryText(kEntryHashStart, path, size_t(lstrlenW(path)));
-  return hash > kHeldNoFile ? hash : kHeldNoFile + 1;
+  return FileHash(path);
 }
 
 int HeldKeyIndex(const WCHAR* key) {
@@ -51,33 +55,38 @@ void ForgetRefusal(HeldPreset* held) {
   held->refusedMessage = 0;
 }
 
-}  // namespace
-
-void HoldPreset(SettingsContext* ctx, int index) {
-  HeldPreset* held = HeldOf(ctx);
-  if (!held) return;
-  // Preset 0 is held by its place (a printer without preset files loads it
-  // from its defaults); another entry without a file holds no preset's settings.
-  uint64_t entry = 0;
+// Entry `index`, whose file hashes to `entry`, is held. Preset 0 is held by
+// its place (a printer without preset files loads it from its defaults);
+// another entry without a file holds no preset's settings.
+void HoldEntry(HeldPreset* held, int index, uint64_t entry) {
   if (index == 0) entry = kHeldNoFile;
-  else if (index > 0 && index < kMaxPresets) entry = HeldFileHash(ctx, index);
-  const bool listed = index == 0 || entry > kHeldNoFile;
+  const bool listed = index == 0 || (index > 0 && index < kMaxPresets && entry > kHeldNoFile);
   held->index = listed ? index : -1;
   held->entry = listed ? entry : 0;
   ForgetRefusal(held);
 }
 
-void NotePresetLoad(SettingsContext* ctx, const WCHAR* key, int answer) {
-  const int loaded = PresetLoadedFor(HeldKeyIndex(key), answer);
-  if (loaded >= 0) HoldPreset(ctx, loaded);
+}  // namespace
+
+void HoldPreset(SettingsContext* ctx, int index) {
+  if (HeldPreset* held = HeldOf(ctx))
+    HoldEntry(held, index, index > 0 && index < kMaxPresets ? HeldFileHash(ctx, index) : 0);
 }
 
-void NotePresetRefused(SettingsContext* ctx, const WCHAR* key, UINT messageId) {
+void NotePresetLoad(SettingsContext* ctx, const WCHAR* key, const WCHAR* path, int answer) {
+  HeldPreset* held = HeldOf(ctx);
+  const int index = HeldKeyIndex(key);
+  const int loaded = PresetLoadedFor(index, answer);
+  if (!held || loaded < 0) return;
+  HoldEntry(held, loaded, loaded == index ? FileHash(path) : kHeldNoFile);
+}
+
+void NotePresetRefused(SettingsContext* ctx, const WCHAR* key, const WCHAR* path, UINT messageId) {
   HeldPreset* held = HeldOf(ctx);
   const int index = HeldKeyIndex(key);
   if (!held || index < 0) return;
   held->refusedIndex = index;
-  held->refused = HeldFileHash(ctx, index);
+  held->refused = FileHash(path);
   held->refusedMessage = messageId;
 }
 

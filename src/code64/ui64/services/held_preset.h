@@ -11,14 +11,16 @@ struct SettingsContext;
 // The sheet holds the settings of preset `index` as the list stands now
 // (-1: of no listed preset); no refused load is remembered.
 void HoldPreset(SettingsContext* ctx, int index);
-// A load for the user of the preset of a "PresetList%d" key answered
-// `answer` (UiLoadPreset's): the preset whose settings it applied is held,
-// preset 0 where it stood in; a load that applied nothing leaves the preset
-// held as it was.
-void NotePresetLoad(SettingsContext* ctx, const WCHAR* key, int answer);
-// The load of the preset of the key was refused with message `messageId`,
-// which named its file.
-void NotePresetRefused(SettingsContext* ctx, const WCHAR* key, UINT messageId);
+// A load for the user of the preset of a "PresetList%d" key, whose entry
+// named the file `path` as the load read it, answered `answer`
+// (UiLoadPreset's): the preset whose settings it applied is held, preset 0
+// where it stood in; a load that applied nothing leaves the preset held as
+// it was. The entry is known by what the load read, not by what stands at
+// the key now: another sheet may have moved the list since.
+void NotePresetLoad(SettingsContext* ctx, const WCHAR* key, const WCHAR* path, int answer);
+// The load of the preset of the key, whose entry named the file `path`, was
+// refused with message `messageId`, which named its file.
+void NotePresetRefused(SettingsContext* ctx, const WCHAR* key, const WCHAR* path, UINT messageId);
 // Where the held preset stands in the list the file holds now, followed by
 // its file through moves; -1 when none is held or its entry is gone.
 int FindHeldPreset(SettingsContext* ctx);

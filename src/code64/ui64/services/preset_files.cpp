@@ -292,7 +292,7 @@ int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEnt
     if (path[0] || (!name.empty() && name != kNoKey))
       ShowMessageWithText(ctx, nullptr, FaultMessage(fault), path[0] ? path : name.c_str());
     // A rename of it later says why as this did, and stores nothing.
-    NotePresetRefused(ctx, key, FaultMessage(fault));
+    NotePresetRefused(ctx, key, path, FaultMessage(fault));
     return kPresetUnusable;
   }
   bool read = restored != 0;
@@ -348,7 +348,10 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
     entry = ReadStoredPresetEntry(ctx, key);
   }
   const int answer = LoadReadPreset(ctx, key, entry, tellUnusable);
-  if (answer != kPresetGone) return answer;
+  if (answer != kPresetGone) {
+    if (tellUnusable) NotePresetLoad(ctx, key, entry.values[0].c_str(), answer);
+    return answer;
+  }
   // Told, and the lists show what is stored now.
   ShowExclamationMessage(ctx, nullptr, kString_ListChanged, MB_OK);
   RefreshPresetCombos(ctx);
@@ -382,17 +385,13 @@ int LoadFoundPreset(SettingsContext* ctx, Find find, int* index) {
     if (index) *index = -1;
     return answer;
   }
-  NotePresetLoad(ctx, key, answer);
+  NotePresetLoad(ctx, key, entry.values[0].c_str(), answer);
   return answer;
 }
 
 }  // namespace
 
-int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) {
-  const int answer = LoadPresetTelling(ctx, key, true);
-  NotePresetLoad(ctx, key, answer);
-  return answer;
-}
+int UiLoadPreset(SettingsContext* ctx, const WCHAR* key) { return LoadPresetTelling(ctx, key, true); }
 
 int UiLoadPresetForPicture(SettingsContext* ctx, const WCHAR* key) { return LoadPresetTelling(ctx, key, false); }
 

@@ -30,6 +30,17 @@ bool UserFileHoldsPrintersSet(SettingsContext* ctx, const WCHAR* path) {
   return IsFilePresent(path) && ReadIniInt(GetPrinterSection(ctx), u"ZstMachine", 0, path) != 0;
 }
 
+// Something stands at the name that cannot be opened as a file (a folder, a
+// file without read right): it is no free file, whatever it holds, and a
+// save into it would fail while a later name is free.
+bool StandsUnreadable(const WCHAR* path) {
+  if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+  }
+  return !IsFilePresent(path);
+}
+
 }  // namespace
 
 WCHAR* FormatQualityListKey(WCHAR* buffer, int index, int withName) {
@@ -54,9 +65,10 @@ int ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path) {
     wsprintfW(name, u"\\user%04d.zst", i);
     std::u16string candidate = std::u16string(folder) + name;
     WideCopy(path, kSettingsFilePathChars, candidate.c_str());
-    if (!UserFileHoldsPrintersSet(ctx, path) && !listed.Names(path)) return 1;
+    if (!StandsUnreadable(path) && !UserFileHoldsPrintersSet(ctx, path) && !listed.Names(path)) return 1;
   }
-  // Every file holds or is named for another preset: none is taken from its owner.
+  // Every file holds or is named for another preset, or cannot be read: none
+  // is taken from its owner.
   path[0] = 0;
   return 0;
 }

@@ -13,7 +13,8 @@ WCHAR* FormatQualityListKey(WCHAR* buffer, int index, int withName);
 // The first free "\user%04d.zst" (0 to 9999) of the favourites directory
 // into path (1025 characters): 1. Free is a file that holds no set of this
 // printer and that no preset or quality entry of this printer names (a
-// missing or emptied file an entry names is that entry's). With none free,
+// missing or emptied file an entry names is that entry's), and that can be
+// read where it stands (a folder in its place is none). With none free,
 // path empty and 0. Callers that write the file hold the settings mutex from
 // the choice to the write.
 int ChooseUserSettingsFile(SettingsContext* ctx, WCHAR* path);

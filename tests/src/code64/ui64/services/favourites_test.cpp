@@ -2,6 +2,7 @@
 // reassigned, quality entries, model counts and bracketed printer names.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include "files/path_map.h"
 #include "persistence/locations/settings_locations.h"
@@ -53,7 +54,8 @@ TEST_F(FavouritesTest, FirstFreeFileAndPerUserCopies) {
 // With user0000.zst holding the printer's set, user0001.zst left missing,
 // emptied or with the in-use mark alone: free only while no preset or
 // quality entry of the printer names it, by the one rule of the list
-// readers (entries past the count, any spelling of the path). Another
+// readers (entries past the count, any spelling of the path); a folder in
+// its place is no file to save into. Another
 // printer's entry leaves it free: each printer keeps its own section of a
 // file. The choice and an empty entry given a file agree.
 TEST_F(FavouritesTest, AFileAnEntryOfThePrinterNamesIsNotFree) {
@@ -68,6 +70,7 @@ TEST_F(FavouritesTest, AFileAnEntryOfThePrinterNamesIsNotFree) {
     std::string lists;  // the user-settings INI
     const char* left;   // user0001.zst; null: missing
     const char16_t* chosen;
+    bool folder = false;  // a folder stands in user0001.zst's place
   } cases[] = {
       {"missing, named by no entry", "", nullptr, u"C:\\_zolp\\user0001.zst"},
       {"missing, named by a preset", named, nullptr, u"C:\\_zolp\\user0002.zst"},
@@ -82,12 +85,14 @@ TEST_F(FavouritesTest, AFileAnEntryOfThePrinterNamesIsNotFree) {
        u"C:\\_zolp\\user0002.zst"},
       {"named by another printer, holding its set", "[Other]\r\nCount=1\r\nPresetList0=C:\\_zolp\\user0001.zst\r\n",
        "[Other]\r\nZstMachine=109\r\n", u"C:\\_zolp\\user0001.zst"},
+      {"a folder in its place, named by no entry", "", nullptr, u"C:\\_zolp\\user0002.zst", true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << k.lists;
     std::remove(file.c_str());
     if (k.left) std::ofstream(file, std::ios::binary | std::ios::trunc) << k.left;
+    if (k.folder) std::filesystem::create_directory(file);
     WCHAR path[1025] = {};
     EXPECT_EQ(ChooseUserSettingsFile(c, path), 1);
     EXPECT_EQ(std::u16string(path), k.chosen);

@@ -216,7 +216,9 @@ TEST_F(DamagedUserSettings, AnEmptiedOrCutFileIsNamedAndTheCommandNamedBringsThe
 // What the repair cannot list is named: a preset file cut short (its half a
 // set would stand for the preset) or emptied (whose it was cannot be told),
 // and what the installation offers past the list's sixteen (the model's
-// seven, "Mine" and nine more files of the user's, which come first).
+// seven, "Mine" and nine more files of the user's, which come first). A
+// file that cannot be read may hold the preset: it is left as it was, with
+// what to do, and the repair fails.
 TEST_F(DamagedUserSettings, PresetsTheRepairCannotListAreNamed) {
   const std::string file = rootPath("c/_zolp/user0000.zst");
   const std::string whole = ReadTextOf(file);
@@ -228,10 +230,15 @@ TEST_F(DamagedUserSettings, PresetsTheRepairCannotListAreNamed) {
     std::string copies;     // files made as copies of the whole one
     const char* notListed;  // what the repair says of the last file
     size_t listed;
+    bool unreadable = false;  // user0000.zst without read right, the repair run as a user
   } cases[] = {
       {"a file cut short", whole.substr(0, whole.size() / 2), "",
        "  not listed:  C:\\_zolp\\user0000.zst: its preset is cut short", 0},
-      {"an emptied file", "", "", "  not listed:  C:\\_zolp\\user0000.zst: the file is empty or cannot be read", 0},
+      {"an emptied file", "", "", "  not listed:  C:\\_zolp\\user0000.zst: the file is empty: whose preset", 0},
+      {"a file that cannot be read", whole, "",
+       "  not mended:  C:\\_zolp\\user0000.zst: cannot be read (Access is denied); make it readable; once it reads, "
+       "Preset Maintenance's Load lists its preset again",
+       0, true},
       {"more than the list holds", whole, more,
        "  not listed:  C:\\_zolp\\KQ5CP07.zsr: preset 'Stapled Sets' of the model: the list holds 16 presets already",
        10},
@@ -243,9 +250,16 @@ TEST_F(DamagedUserSettings, PresetsTheRepairCannotListAreNamed) {
       std::filesystem::copy_file(file, rootPath("c/_zolp/" + c.copies.substr(at, next - at)),
                                  std::filesystem::copy_options::overwrite_existing);
     std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << "";
-    HostRun repaired = RunNamed(Run({"printer", "list"}).output);
-    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    if (c.unreadable) std::filesystem::permissions(file, std::filesystem::perms::none);
+    HostRun repaired =
+        RunNamedRepair(root(), Run({"printer", "list"}).output, "", c.unreadable ? WithoutFileModeOverride() : "");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(repaired.code, c.unreadable ? 1 : 0) << repaired.output;
     EXPECT_NE(repaired.output.find(c.notListed), std::string::npos) << repaired.output;
+    // Left as it was: the preset it holds is there to list again.
+    if (c.unreadable) {
+      EXPECT_EQ(ReadTextOf(file), c.mine);
+    }
     size_t listed = 0;
     for (size_t at = repaired.output.find("  listed:"); at != std::string::npos;
          at = repaired.output.find("  listed:", at + 1))

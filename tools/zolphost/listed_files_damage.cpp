@@ -92,40 +92,6 @@ std::string SystemText(DWORD error) {
   return said;
 }
 
-// Why a file cannot be read, and what the administrator does about it.
-struct ReadFault {
-  std::string cause;   // "cannot be read (Access is denied)"; empty when the file reads or is missing
-  std::string remedy;  // "make it readable"
-};
-
-// The file read through the system to its end, as the driver opens it: a
-// file it cannot open or read is not one it found empty. *present: the file
-// is there (a missing file is no fault of this check's: the driver makes a
-// preset's file at its first save). *bytes, when given: what it holds.
-ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string* bytes = nullptr) {
-  *present = false;
-  const DWORD attributes = GetFileAttributesW(file.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
-    return {"cannot be read (" + SystemText(error) + ")", "make it readable"};
-  }
-  *present = true;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-    return {"cannot be read, a folder stands in its place", "take away the folder"};
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {"cannot be read (" + SystemText(GetLastError()) + ")", "make it readable"};
-  std::string held, chunk(kListedReadChunk, '\0');
-  DWORD got = 0;
-  BOOL read;
-  while ((read = ReadFile(handle, chunk.data(), kListedReadChunk, &got, nullptr)) && got) held.append(chunk, 0, got);
-  const DWORD error = read ? ERROR_SUCCESS : GetLastError();
-  CloseHandle(handle);
-  if (!read) return {"cannot be read (" + SystemText(error) + ")", "make it readable"};
-  if (bytes) *bytes = std::move(held);
-  return {};
-}
 
 // How a settings context of a printer is opened: for a reading that waits
 // for no writer (the list reads what is stored whole at each moment: every
@@ -277,6 +243,31 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const
 }
 
 }  // namespace
+
+ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string* bytes) {
+  *present = false;
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    return {"cannot be read (" + SystemText(error) + ")", "make it readable"};
+  }
+  *present = true;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    return {"cannot be read, a folder stands in its place", "take away the folder"};
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {"cannot be read (" + SystemText(GetLastError()) + ")", "make it readable"};
+  std::string held, chunk(kListedReadChunk, '\0');
+  DWORD got = 0;
+  BOOL read;
+  while ((read = ReadFile(handle, chunk.data(), kListedReadChunk, &got, nullptr)) && got) held.append(chunk, 0, got);
+  const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+  CloseHandle(handle);
+  if (!read) return {"cannot be read (" + SystemText(error) + ")", "make it readable"};
+  if (bytes) *bytes = std::move(held);
+  return {};
+}
 
 std::vector<ListedFileDamage> ListedFilesDamage(const zolp::PrinterRecord& printer) {
   std::vector<ListedFileDamage> damage;

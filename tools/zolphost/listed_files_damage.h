@@ -14,6 +14,18 @@
 
 namespace zolphost {
 
+// Why a file cannot be read, and what the administrator does about it.
+struct ReadFault {
+  std::string cause;   // "cannot be read (Access is denied)"; empty when the file reads or is missing
+  std::string remedy;  // "make it readable"
+};
+
+// The file read through the system to its end, as the driver opens it: a
+// file it cannot open or read is not one it found empty. *present: the file
+// is there (a missing file is no fault of this check's: the driver makes a
+// preset's file at its first save). *bytes, when given: what it holds.
+ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string* bytes = nullptr);
+
 // An entry of the printer's lists whose file the sheet cannot use.
 struct ListedFileDamage {
   std::string why;  // "the settings file F of its preset 'N' is cut short", or what cannot be read and what to do

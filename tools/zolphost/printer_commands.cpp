@@ -556,7 +556,8 @@ std::map<std::u16string, std::pair<std::u16string, std::string>> FolderBytes(con
 // before the installation, or a terminal-server user's copy made again
 // beside it. What the damaged section still listed and the repair could not
 // list again is named.
-int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std::string>& damage, RepairRecord& record) {
+int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std::string>& damage, RepairRecord& record,
+                       bool* notAll) {
   const std::string name = zolp::Utf16ToUtf8(printer.name);
   std::u16string ini;
   bool perUser = false;
@@ -681,12 +682,19 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
   }
   for (const auto& [file, why] : again.notListed)
     std::printf("  not listed:  %s: %s\n", PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
+  // Whose preset an unreadable file holds is not known: it is left as it is,
+  // and the repair is not whole.
+  for (const auto& [file, why] : again.unreadable)
+    std::printf("  not mended:  %s: %s; once it reads, Preset Maintenance's Load lists its preset again\n",
+                PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
+  if (notAll) *notAll = !again.unreadable.empty();
   for (const auto& entry : ListedSettingsFilesOfText(damaged, printer.name)) {
     const std::u16string& file = entry.first;
     // Listed again under any spelling of its path or through a link.
     const bool still = IsSettingsFileListed(ini.c_str(), printer.name.c_str(), file.c_str());
-    const bool told = std::any_of(again.notListed.begin(), again.notListed.end(),
-                                  [&](const auto& e) { return zolp::FoldName(e.first) == file; });
+    const auto named = [&](const auto& e) { return zolp::FoldName(e.first) == file; };
+    const bool told = std::any_of(again.notListed.begin(), again.notListed.end(), named) ||
+                      std::any_of(again.unreadable.begin(), again.unreadable.end(), named);
     if (!still && !told)
       std::printf("  not listed:  '%s' (%s): listed before the repair, not found again\n",
                   PrintableWide(entry.second).c_str(), PrintableWide(file).c_str());
@@ -919,8 +927,9 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     if (userSettings && !saveRecord())
       return Fail("cannot repair printer '" + name + "': how far it has gone cannot be recorded in its folder");
   }
+  bool userNotAll = false;
   if (userSettings)
-    if (const int failed = RepairUserSettings(printer, userDamage, record); failed) return failed;
+    if (const int failed = RepairUserSettings(printer, userDamage, record, &userNotAll); failed) return failed;
   if (!RemoveRepairRecord(printer.name))
     return Fail("cannot repair printer '" + name + "': the record of the repair cannot be removed from its folder");
   // The settings files the lists name, damaged, once the lists are whole:
@@ -947,7 +956,7 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   }
   // What a "not mended" line names is left as it was: the printer is not
   // whole, and a script that repairs it learns so.
-  if (listed == ListedFilesMended::kNotAll) {
+  if (listed == ListedFilesMended::kNotAll || userNotAll) {
     std::fflush(stdout);
     return Fail("printer '" + name + "' is not repaired whole: what a 'not mended' line names is as it was");
   }

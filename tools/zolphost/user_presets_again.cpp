@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 #include "files/path_map.h"
+#include "listed_files_damage.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/system/process_locks.h"
@@ -64,14 +65,14 @@ std::u16string FolderOf(const std::u16string& file) {
 }
 
 // Why the file holds no whole preset of the printer; empty when it does.
-// A file with no section at all is empty or unreadable: whose preset it
-// held cannot be told, so it is named rather than left to other printers.
+// A file with no section at all is empty: whose preset it held cannot be
+// told, so it is named rather than left to other printers.
 std::string PresetFileFault(const std::u16string& file, const std::u16string& section) {
   const std::set<std::u16string> keys = SectionKeys(file, section);
   if (keys.empty()) {
     WCHAR names[4] = {};
     return GetPrivateProfileSectionNamesW(names, 4, file.c_str()) == 0
-               ? "the file is empty or cannot be read: whose preset it held cannot be told"
+               ? "the file is empty: whose preset it held cannot be told"
                : "it holds no preset of the printer";
   }
   const ModelInfo* model = GetSettingsCatalogue()->modelInfo;
@@ -276,6 +277,12 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
     // The user's presets that no entry lists.
     for (const std::u16string& file : FolderFiles(folder, IsUserPresetFileName)) {
       if (listedFiles.count(zolp::FoldName(file))) continue;
+      // Not read is not empty: the file may hold the printer's preset.
+      bool present = false;
+      if (const ReadFault fault = ReadListedFile(file, &present); !fault.cause.empty()) {
+        result.unreadable.emplace_back(file, fault.cause + "; " + fault.remedy);
+        continue;
+      }
       if (const std::string why = PresetFileFault(file, printer); !why.empty()) {
         // A file that holds only other printers' presets is theirs.
         if (why.rfind("it holds no", 0) != 0) result.notListed.emplace_back(file, why);

@@ -24,6 +24,9 @@ struct PresetsListedAgain {
   std::vector<std::string> installed;  // "'NAME' from FILE": the installation's presets listed after them
   std::vector<std::string> listed;     // "'NAME' from FILE": the user's preset files listed after those
   std::vector<std::pair<std::u16string, std::string>> notListed;  // a file of the printer's and why
+  // A user's preset file no entry lists that cannot be read: whose preset it
+  // holds is not known, and only the administrator can make it readable.
+  std::vector<std::pair<std::u16string, std::string>> unreadable;  // the file, its cause and what to do
   std::vector<std::u16string> deleted;  // the files of the model's presets the user had deleted
   bool written = true;  // false: the INI could not be written
 };

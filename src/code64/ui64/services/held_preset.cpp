@@ -6,6 +6,7 @@
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
 #include "ui64/services/entry_hash.h"
+#include "ui64/services/picked_preset.h"
 #include "ui64/services/preset_files.h"
 
 namespace {
@@ -27,14 +28,6 @@ uint64_t HeldFileHash(SettingsContext* ctx, int index) {
   ReadIniString(GetSettingsSectionName(ctx), FormatPresetKey(key, index, 0), u"", path, kIniValueChars,
                 GetUserSettingsIniPath(ctx));
   return FileHash(path);
-}
-
-int HeldKeyIndex(const WCHAR* key) {
-  for (int i = 0; key && i < kMaxPresets; ++i) {
-    WCHAR own[kListKeyChars];
-    if (lstrcmpW(FormatPresetKey(own, i, 0), key) == 0) return i;
-  }
-  return -1;
 }
 
 // Where the entry of the file hash stands now (at `prefer` when two match);
@@ -75,7 +68,7 @@ void HoldPreset(SettingsContext* ctx, int index) {
 
 void NotePresetLoad(SettingsContext* ctx, const WCHAR* key, const WCHAR* path, int answer) {
   HeldPreset* held = HeldOf(ctx);
-  const int index = HeldKeyIndex(key);
+  const int index = PresetKeyIndex(key);
   const int loaded = PresetLoadedFor(index, answer);
   if (!held || loaded < 0) return;
   HoldEntry(held, loaded, loaded == index ? FileHash(path) : kHeldNoFile);
@@ -83,7 +76,7 @@ void NotePresetLoad(SettingsContext* ctx, const WCHAR* key, const WCHAR* path, i
 
 void NotePresetRefused(SettingsContext* ctx, const WCHAR* key, const WCHAR* path, UINT messageId) {
   HeldPreset* held = HeldOf(ctx);
-  const int index = HeldKeyIndex(key);
+  const int index = PresetKeyIndex(key);
   if (!held || index < 0) return;
   held->refusedIndex = index;
   held->refused = FileHash(path);

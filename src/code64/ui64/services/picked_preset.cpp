@@ -26,14 +26,6 @@ uint64_t EntryHash(SettingsContext* ctx, int index) {
 
 PresetPicks* Picks(SettingsContext* ctx) { return ctx && ctx->workArea ? &ctx->workArea->presetPicks : nullptr; }
 
-int IndexOfKey(const WCHAR* key) {
-  for (int i = 0; key && i < kMaxPresets; ++i) {
-    WCHAR own[kListKeyChars];
-    if (lstrcmpW(FormatPresetKey(own, i, 0), key) == 0) return i;
-  }
-  return -1;
-}
-
 // Where the entry of the hash stands in the list the file holds now (at
 // `prefer` when two match); -1 when none.
 int FindEntry(SettingsContext* ctx, uint64_t entry, int prefer) {
@@ -45,6 +37,14 @@ int FindEntry(SettingsContext* ctx, uint64_t entry, int prefer) {
 }
 
 }  // namespace
+
+int PresetKeyIndex(const WCHAR* key) {
+  for (int i = 0; key && i < kMaxPresets; ++i) {
+    WCHAR own[kListKeyChars];
+    if (lstrcmpW(FormatPresetKey(own, i, 0), key) == 0) return i;
+  }
+  return -1;
+}
 
 void NotePresetListShown(SettingsContext* ctx) {
   PresetPicks* picks = Picks(ctx);
@@ -74,9 +74,9 @@ void RecordRenamedPreset(SettingsContext* ctx, int index) {
   if (picks && index >= 0 && index < picks->shownCount) picks->shown[index] = picks->picked;
 }
 
-void RecordPickedPresetKey(SettingsContext* ctx, const WCHAR* key) { RecordPickedPreset(ctx, IndexOfKey(key)); }
+void RecordPickedPresetKey(SettingsContext* ctx, const WCHAR* key) { RecordPickedPreset(ctx, PresetKeyIndex(key)); }
 
-void RecordRewrittenPresetKey(SettingsContext* ctx, const WCHAR* key) { RecordRenamedPreset(ctx, IndexOfKey(key)); }
+void RecordRewrittenPresetKey(SettingsContext* ctx, const WCHAR* key) { RecordRenamedPreset(ctx, PresetKeyIndex(key)); }
 
 int FindPickedPreset(SettingsContext* ctx, int index) {
   PresetPicks* picks = Picks(ctx);

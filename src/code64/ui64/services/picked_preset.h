@@ -6,6 +6,8 @@
 
 struct SettingsContext;
 
+// The index of a "PresetList%d" key (0-15); -1 for any other text.
+int PresetKeyIndex(const WCHAR* key);
 // The preset list as the file holds it now is what the lists show: called
 // when a list of presets is filled.
 void NotePresetListShown(SettingsContext* ctx);

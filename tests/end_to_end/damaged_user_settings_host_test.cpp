@@ -558,6 +558,14 @@ class KilledRepair : public DamagedUserSettings, public ::testing::WithParamInte
     for (const auto& entry : std::filesystem::directory_iterator(root())) std::filesystem::remove_all(entry.path());
     std::filesystem::copy(snapshot_ + "/" + name, root(), std::filesystem::copy_options::recursive);
   }
+  // The root kept as "whole" put back, the user settings given `damaged`,
+  // and the repair run, killed after its `write`th write.
+  HostRun RepairKilledAfter(int write, const std::string& damaged) {
+    PutBack("whole");
+    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << damaged;
+    return Host({"printer", "add", "Office", "--description", SourcePath("samples/KQ5CE1A0.dat"), "--replace"},
+                env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+  }
   // A sheet playing `steps`, killed after each of this shard's writes in
   // turn, each time from the root kept as `start`: each moment is whole, or
   // whole after the command `printer list` names, and then `check` looks at
@@ -894,10 +902,7 @@ TEST_P(KilledRepair, ARecordNotOfThePrinterAndItsStateIsNotApplied) {
   for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
     const std::string moment = "killed after write " + std::to_string(write);
     SCOPED_TRACE(moment);
-    PutBack("whole");
-    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << whole.substr(0, whole.find("PresetList7="));
-    HostRun killed = Host({"printer", "add", "Office", "--description", sample, "--replace"},
-                          env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+    HostRun killed = RepairKilledAfter(write, whole.substr(0, whole.find("PresetList7=")));
     finished = killed.code == 0;
     if (!std::filesystem::exists(record)) continue;
     Keep("killed");
@@ -999,7 +1004,6 @@ TEST_P(KilledRepair, ARecordNotOfThePrinterAndItsStateIsNotApplied) {
 // the record held. That repair killed in turn at the same moment, the
 // repair that finishes it from its record names them so too.
 TEST_P(KilledRepair, ARecordAnOwnChangeMadeOlderLeavesNoQualityNameCalledKept) {
-  const std::string sample = SourcePath("samples/KQ5CE1A0.dat");
   const std::string record = zolp::PrinterFolderPath(u"Office") + "/repair.record";
   const std::string whole = Personalized(ReadTextOf(rootPath(kIni)));
   const std::vector<std::string> names = QualityNames(whole);
@@ -1010,10 +1014,7 @@ TEST_P(KilledRepair, ARecordAnOwnChangeMadeOlderLeavesNoQualityNameCalledKept) {
   bool finished = false;
   for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
     SCOPED_TRACE("killed after write " + std::to_string(write));
-    PutBack("whole");
-    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << whole.substr(0, whole.find("PresetList7="));
-    HostRun killed = Host({"printer", "add", "Office", "--description", sample, "--replace"},
-                          env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+    HostRun killed = RepairKilledAfter(write, whole.substr(0, whole.find("PresetList7=")));
     finished = killed.code == 0;
     if (!std::filesystem::exists(record)) continue;
     ASSERT_TRUE(WritePrivateProfileStringW(u"Office", u"wdmPresetComment", u"Changed later", u"C:\\_zolp\\user0000.zst"));
@@ -1056,7 +1057,6 @@ TEST_P(KilledRepair, ARecordAnOwnChangeMadeOlderLeavesNoQualityNameCalledKept) {
 // printer's list is as its change left it. A change of Office's own set in
 // the shared file makes the record older, and it is not applied.
 TEST_P(KilledRepair, AnotherPrintersPresetChangeInASharedFileLeavesTheRecordApplied) {
-  const std::string sample = SourcePath("samples/KQ5CE1A0.dat");
   std::string whole, damaged;
   ShareMinesFileWithSecond(&whole, &damaged);
   if (HasFatalFailure()) return;
@@ -1087,10 +1087,7 @@ TEST_P(KilledRepair, AnotherPrintersPresetChangeInASharedFileLeavesTheRecordAppl
   int recorded = 0;
   for (int write = 1 + GetParam(); !finished && write < 200; write += kKillShards) {
     SCOPED_TRACE("killed after write " + std::to_string(write));
-    PutBack("whole");
-    std::ofstream(rootPath(kIni), std::ios::binary | std::ios::trunc) << damaged;
-    HostRun killed = Host({"printer", "add", "Office", "--description", sample, "--replace"},
-                          env_ + " ZOLP_KILL_AFTER_WRITES=" + std::to_string(write));
+    HostRun killed = RepairKilledAfter(write, damaged);
     finished = killed.code == 0;
     if (!std::filesystem::exists(zolp::PrinterFolderPath(u"Office") + "/repair.record")) continue;
     // Each moment that leaves a record takes the next change.

@@ -4,12 +4,13 @@
 // in half or another model's: a rename or comment of Mine stores nothing, and
 // whatever comes between the pick and Close the sheet names the preset whose
 // settings it holds, so that picking that preset in a fresh sheet returns the
-// same DEVMODE.
+// same DEVMODE. A file removed by hand stays missing whatever reads the list.
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 #include "host_run.h"
 #include "test_root.h"
 
@@ -44,7 +45,9 @@ const SpoiltFile kSpoiltFiles[] = {
 
 void PrintTo(const SpoiltFile& spoilt, std::ostream* out) { *out << spoilt.what << " file"; }
 
-class RefusedPresetPick : public HostPrintersTest, public testing::WithParamInterface<SpoiltFile> {
+// The sample printer with Mine, Mine2 and Mine3 saved, Mine's file and the
+// list kept to spoil and put back.
+class SavedUserPresets : public HostPrintersTest {
  protected:
   void SetUp() override {
     HostPrintersTest::SetUp();
@@ -118,6 +121,8 @@ class RefusedPresetPick : public HostPrintersTest, public testing::WithParamInte
 
   std::string list_, file_, whole_;
 };
+
+class RefusedPresetPick : public SavedUserPresets, public testing::WithParamInterface<SpoiltFile> {};
 
 // Mine2 chosen on the Favorites page, then Mine picked in Preset Maintenance
 // (refused), "Fixed" typed into its name and words added to its comment,
@@ -221,6 +226,48 @@ TEST_P(RefusedPresetPick, TheSheetNamesThePresetWhoseSettingsItHolds) {
     ASSERT_EQ(picked.run.code, 0) << picked.run.output;
     EXPECT_EQ(changes(closed.run.output), changes(picked.run.output));
     EXPECT_TRUE(closed.devmode == picked.devmode) << "the DEVMODE returned is the named preset's";
+  }
+}
+
+// Mine's file removed by hand, then each way the sheets read the listed
+// files: Preset Maintenance's Refresh, a pick of Mine, and an upgrade (its
+// device sheet brings the presets up to date). None makes the file: it stays
+// missing, not emptied, a pick of Mine says so, and printer list judges the
+// printer as before.
+class MissingPresetFile : public SavedUserPresets {};
+
+TEST_F(MissingPresetFile, StaysMissingWhenTheSheetsReadTheList) {
+  const std::string pickMine = "list 2001 data " + std::to_string(kRefusedMine) + "\nanswer ok\nok\n";
+  const struct Route {
+    const char* what;
+    std::vector<std::string> before;  // a zolphost command before the sheet, if any
+    bool device;                      // the device sheet
+    std::string steps;
+  } routes[] = {
+      {"Refresh", {}, false, "click 2002\nclick 1007 2141\nclick 1007 8\nok\n"},
+      {"a pick", {}, false, pickMine},
+      {"an upgrade", {"printer", "upgrade", "Office"}, true, "answer ok\nok\n"},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.what);
+    SpoilMine(RefusedPickSpoil::kMissing);
+    const HostRun judged = Host({"printer", "list"}, env_);
+    if (!route.before.empty()) {
+      const HostRun before = Host(route.before, env_);
+      ASSERT_EQ(before.code, 0) << before.output;
+    }
+    const std::string script = root() + "/route.txt";
+    std::ofstream(script, std::ios::trunc) << route.steps;
+    std::vector<std::string> ui = {"ui", "Office", "--script", script};
+    if (route.device) ui.push_back("--device");
+    const HostRun run = Host(ui, env_);
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_FALSE(std::ifstream(file_).good()) << "a file was made for Mine\n" << run.output;
+    EXPECT_EQ(Host({"printer", "list"}, env_).output, judged.output);
+    const Returned picked = Sheet(pickMine);
+    ASSERT_EQ(picked.run.code, 0) << picked.run.output;
+    EXPECT_EQ(CountOf(picked.run.output, kRefusedPickMissingSays), 1u) << picked.run.output;
+    EXPECT_FALSE(std::ifstream(file_).good());
   }
 }
 

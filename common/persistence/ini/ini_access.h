@@ -46,6 +46,9 @@ WCHAR* LoadHelpLanguageCode(SettingsContext* ctx);
 // INI text engine. An image is the whole file as 8-bit text plus one zero
 // byte; a section pointer points just after a section's header line; a read
 // position is a byte offset from the section pointer kept by the caller.
+// LoadIniImage: the image of an absolute path, empty for a missing file
+// (which it does not make); null when the path is not absolute or the file
+// cannot be read. Freed with FreeIniImage.
 char* LoadIniImage(const WCHAR* path);
 int FreeIniImage(char* image);
 char* FindIniImageSection(const WCHAR* name, char* image);

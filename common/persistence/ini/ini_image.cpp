@@ -26,9 +26,13 @@ DWORD CopyDefault(const WCHAR* defaultText, WCHAR* dest, DWORD capacity) {
 char* LoadIniImage(const WCHAR* path) {
   if (!path || !path[0] || path[1] != u':') return nullptr;
   FlushGatheredIniFile(path);
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  // A missing file reads as an empty one, but a read never makes it: a
+  // settings file that is gone stays gone, and is told as missing, not as
+  // emptied.
+  if (file == INVALID_HANDLE_VALUE)
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? static_cast<char*>(GlobalAlloc(GPTR, 1)) : nullptr;
   char* image = nullptr;
   DWORD high = 0;
   DWORD size = GetFileSize(file, &high);

@@ -60,12 +60,16 @@ TEST_F(SectionEngine, ReadsKeysInAndOutOfOrder) {
   FreeIniImage(image);
 }
 
-TEST_F(SectionEngine, LoadingAMissingFileCreatesItEmpty) {
+// A read never makes the file it reads: a missing file reads as empty and
+// stays missing; one in a missing folder or at a relative path gives nothing.
+TEST_F(SectionEngine, LoadingAMissingFileReadsEmptyAndMakesNoFile) {
   char* image = LoadIniImage(u"C:\\_zolp\\new.zsd");
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image[0], 0);
   FreeIniImage(image);
-  EXPECT_TRUE(std::filesystem::exists(rootPath("c/_zolp/new.zsd")));
+  EXPECT_FALSE(std::filesystem::exists(rootPath("c/_zolp/new.zsd")));
+  EXPECT_EQ(LoadIniImage(u"C:\\_zolp\\none\\new.zsd"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(rootPath("c/_zolp/none")));
   EXPECT_EQ(LoadIniImage(u"relative.zsd"), nullptr);
 }
 

@@ -89,9 +89,10 @@ TEST_F(SettingsFilesTest, HeaderRules) {
     EXPECT_EQ(GetContextLastError(ctx), c.lastError) << c.key << "=" << c.value;
     EXPECT_EQ(GetOptionValue(ctx, kField_dmCopies), c.lastError ? 1u : 9u) << c.key << "=" << c.value;
   }
-  // A file that is not there is created empty and has no header.
+  // A file that is not there reads as empty, without a header, and is not made.
   EXPECT_EQ(RestoreSettingsFromFile(ctx->printer, u"C:\\none.zst", 0, ctx), 1);
   EXPECT_EQ(GetContextLastError(ctx), 1u);
+  EXPECT_FALSE(std::ifstream(rootPath("c/none.zst")).good());
   EXPECT_EQ(RestoreSettingsFromFile(ctx->printer, u"none.zst", 0, ctx), 0);  // not absolute
 }
 

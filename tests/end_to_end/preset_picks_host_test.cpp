@@ -86,9 +86,10 @@ class PresetPicks : public HostPrintersTest {
 };
 
 // A sheet held with its lists shown (its own preset Draft chosen, Preset
-// Maintenance open, or a question of Save Preset open) while another sheet
-// deletes or moves a preset; then the held sheet picks or acts as a person
-// does on what it shows. It acts on the preset it showed, wherever that
+// Maintenance open, the message that two presets share a name open, or a
+// question of Save Preset open) while another sheet deletes or moves a
+// preset; then the held sheet picks or acts as a person does on what it
+// shows, or closes Preset Maintenance on the preset it selected. It acts on the preset it showed, wherever that
 // preset stands now: it returns that preset's settings under its place now,
 // the DEVMODE a sheet returns that picks the preset on the list as it is
 // left; or, when that preset is gone, it says that the list changed and
@@ -102,6 +103,7 @@ struct HeldPick {
   const char* returned;            // the preset whose settings the held sheet returns
   std::string pick;                // its pick on a new sheet ("{Name}": on the list as left)
   bool told;                       // the held sheet says that the list changed
+  const char* emptied = nullptr;   // a preset whose file is emptied before the sheets start
 };
 
 // Named in a failure by its test's name.
@@ -111,6 +113,10 @@ const std::string kDeleteTwoSided = "click 2002\nlist 2139 data {Two-Sided}\ncli
 const std::string kDeleteHandout = "click 2002\nlist 2139 data {Handout}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
 const std::string kMoveHandoutUp = "click 2002\nlist 2139 data {Handout}\nclick 1007 2143\nclick 1007 8\nok\n";
 const std::string kDraftOnTheBasicPage = "page 1\ncombo 2036 data {Draft}\n%";
+// Handout renamed Draft, the name of the preset before it; the message that
+// two presets share a name follows, on Handout, and the sheet waits there.
+const std::string kHandoutNamedDraft = "click 2002\nlist 2139 data {Handout}\nclick 1007 2145\nkey ctrl+a\ntype Draft\n";
+const std::string kDeleteDraft = "click 2002\nlist 2139 data {Draft}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
 
 const HeldPick kHeldPicks[] = {
     {"ComboPickAfterAnEarlierPresetDeleted", kDraftOnTheBasicPage + "combo 2036 data {Handout}\nok\n", kDeleteTwoSided,
@@ -128,6 +134,27 @@ const HeldPick kHeldPicks[] = {
      {"Standard", "Paper Saver", "Handout", "Draft"}, "Handout", "list 2001 data {Handout}\n", false},
     {"MaintenancePickOfAPresetDeleted", "click 2002\n%list 2139 data {Handout}\nanswer ok\nclick 1007 8\nok\n",
      kDeleteHandout, {"Standard", "Two-Sided", "Paper Saver", "Draft"}, "Standard", "list 2001 data {Standard}\n", true},
+    // Held before Close: the preset selected is loaded where it stands now.
+    {"MaintenanceClosedAfterAnEarlierPresetDeleted", "click 2002\nlist 2139 data {Handout}\n%click 1007 8\nok\n",
+     kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Handout", "list 2001 data {Handout}\n", false},
+    // Held at the message after a Refresh (which lists the sample's last two
+    // presets again) or a Close: the preset the message selects is the
+    // renamed Handout wherever it stands, or, deleted, none.
+    {"RefreshNoticeAfterAnEarlierPresetDeleted",
+     kHandoutNamedDraft + "click 1007 2141\n%answer ok\nclick 1007 8\nok\n", kDeleteDraft,
+     {"Standard", "Two-Sided", "Paper Saver", "Draft", "Confidential", "Stapled Sets"}, "Handout named Draft",
+     "list 2001 data {Draft}\n", false},
+    {"RefreshNoticeOfAPresetDeleted", kHandoutNamedDraft + "click 1007 2141\n%answer ok\nanswer ok\nclick 1007 8\nok\n",
+     kDeleteHandout, {"Standard", "Two-Sided", "Paper Saver", "Draft", "Confidential", "Stapled Sets"}, "Standard",
+     "list 2001 data {Standard}\n", true},
+    {"CloseNoticeAfterAnEarlierPresetDeleted",
+     kHandoutNamedDraft + "click 1007 8\n%answer ok\nclick 1007 8\nok\n", kDeleteDraft,
+     {"Standard", "Two-Sided", "Paper Saver", "Draft"}, "Handout named Draft", "list 2001 data {Draft}\n", false},
+    // A pick refused (its file emptied) after the sheet's own preset moved:
+    // the combo names that preset where it stands now.
+    {"ComboPickRefusedAfterTheSheetsPresetMoved", kDraftOnTheBasicPage + "combo 2036 data {Paper Saver}\nanswer ok\nok\n",
+     kMoveHandoutUp, {"Standard", "Two-Sided", "Paper Saver", "Handout", "Draft"}, "Draft",
+     "page 1\ncombo 2036 data {Draft}\n", false, "Paper Saver"},
     // Held at the question whether to overwrite the preset named.
     {"SavePresetByTheSheetsPresetsNameAnEarlierOneDeletedAtTheQuestion",
      "list 2001 data {Draft}\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Draft\nclick 1032 1\n%answer yes\nok\n",
@@ -142,6 +169,12 @@ class PresetPickHeld : public PresetPicks, public ::testing::WithParamInterface<
 TEST_P(PresetPickHeld, ActsOnThePresetShownOrSaysTheListChanged) {
   const HeldPick& c = GetParam();
   const std::string devmode = root() + "/held.devmode", again = root() + "/again.devmode";
+  if (c.emptied) {
+    const size_t place = size_t(std::find(kPickedList.begin(), kPickedList.end(), c.emptied) - kPickedList.begin());
+    ASSERT_LT(place, kPickedList.size()) << c.emptied;
+    const std::string file = Listed("PresetList" + std::to_string(place));
+    std::ofstream(rootPath("c/_zolp/" + file.substr(file.rfind('\\') + 1)), std::ios::trunc);
+  }
   StartedHost held({"ui", "Office", "--script", Script("held", c.held, kPickedList), "--devmode-out", devmode}, env_);
   ASSERT_TRUE(held.ReadUntil("waiting for")) << held.Finish().output;
   const HostRun other = Host({"ui", "Office", "--script", Script("other", c.other, kPickedList)}, env_);

@@ -153,6 +153,18 @@ void ChoosePreset(SettingsContext* ctx, PageRecord* page, int index) {
   ApplyPresetListValue(ctx, page);
 }
 
+// Loads the preset whose settings the sheet holds as the chosen one
+// everywhere, found where another sheet moved it since and its entry read in
+// one hold. Gone meanwhile: nothing loaded, and the sheet names no preset.
+void ChooseHeldPreset(SettingsContext* ctx, PageRecord* page) {
+  int now = -1;
+  const int answer = UiLoadHeldPreset(ctx, &now);
+  const int loaded = PresetLoadedFor(now, answer);
+  if (loaded < 0) return NameHeldPreset(ctx, page);
+  SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + uint32_t(loaded));
+  ApplyPresetListValue(ctx, page);
+}
+
 // ---- Preset combos and name edits of the pages ----
 
 void AddComboItems(SettingsContext* ctx, ControlRecord* combo) {
@@ -219,8 +231,14 @@ int PresetComboMessage(SettingsContext* ctx, PageRecord* page, ControlRecord* co
   }
   const int loaded = PresetLoadedFor(now, answer);
   if (loaded < 0) {
-    // Nothing was applied: the combo shows the preset chosen before.
-    SendMessageW(combo->window, CB_SETCURSEL, WPARAM(chosen >= 0 ? chosen : -1), 0);
+    // Nothing was applied: the combos show the preset whose settings the
+    // sheet holds, where it stands now (another sheet may have moved it
+    // since they were filled); a sheet that loaded none yet, the preset it
+    // named as the pick began.
+    int holds = FindHeldPreset(ctx);
+    if (holds < 0) holds = held;
+    SetFieldChoice(ctx, combo->field.entry, holds >= 0 ? kFirstPresetChoice + uint32_t(holds) : kNoPresetChoice);
+    RefreshPresetCombos(ctx);
     return 1;
   }
   SetFieldChoice(ctx, combo->field.entry, kFirstPresetChoice + uint32_t(loaded));
@@ -270,16 +288,31 @@ int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlReco
     RefreshOutputTrayCombos(ctx);
     RefreshPaperSizeCombos(ctx);
   }
-  int s = list ? int(GetControlChoice(ctx, list)) - int(kFirstPresetChoice) : 0;
-  if (s < 0 || s >= PresetCount(ctx)) {
-    s = 0;
+  const int selected = list ? int(GetControlChoice(ctx, list)) - int(kFirstPresetChoice) : 0;
+  int count = 0, found = -1, held = -1;
+  bool holds = false;
+  {
+    // The preset the list selected and the one the sheet holds, where they
+    // stand now: another sheet may have moved or deleted presets since.
+    SettingsMutexHold hold(ctx);
+    count = PresetCount(ctx);
+    found = selected >= 0 ? FindPickedPreset(ctx, selected) : -1;
+    held = FindHeldPreset(ctx);
+    holds = HoldsPresetSettings(ctx, held);
+  }
+  // The selection is the preset held, wherever it moved; one whose name or
+  // comment another window changed at its place still is.
+  const bool selectedHeld = held >= 0 && (found == held || (found < 0 && held == selected));
+  if (selected < 0 || count <= 0) {
     SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice);
-    ChoosePreset(ctx, page, s);
-  } else if (HoldsPresetSettings(ctx, s)) {
-    ChoosePreset(ctx, page, s);
+    ChoosePreset(ctx, page, 0);
+  } else if (selectedHeld && holds) {
+    ChooseHeldPreset(ctx, page);
   } else {
     // The preset selected was refused (or stood in for by preset 0): it is
-    // not loaded, nor told, again, and the sheet names what it holds.
+    // not loaded, nor told, again, and the sheet names what it holds. So
+    // too when another sheet deleted it: closing changes no list, and the
+    // user, who asked for no change, is told of none.
     NameHeldPreset(ctx, page);
   }
   RefreshPresetCombos(ctx);
@@ -477,7 +510,8 @@ void ShowItemTexts(SettingsContext* ctx, PageRecord* page, ControlRecord* list, 
   {
     SettingsMutexHold hold(ctx);
     const int found = FindPickedPreset(ctx, index);
-    for (int i = 0; i < 2; ++i)
+    // No preset selected: both edits empty.
+    for (int i = 0; i < 2 && index >= 0; ++i)
       GetPresetListItemText(ctx, found >= 0 ? nullptr : list, found >= 0 ? found : index, edits[i].second,
                             texts[i].data());
   }
@@ -487,12 +521,40 @@ void ShowItemTexts(SettingsContext* ctx, PageRecord* page, ControlRecord* list, 
   }
 }
 
-// Selects item j of the list, loads its preset and shows it.
-void ShowListPreset(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int j) {
-  Select(list, j);
-  UiLoadPresetByIndex(ctx, j);
-  SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(j));
+// Every preset list and combo shown again as the file holds the presets now,
+// this dialog's list among them.
+void ShowListsAgain(SettingsContext* ctx, PageRecord* page, ControlRecord* list) {
+  RefreshPresetCombos(ctx);
+  if (list && list->window) AttachControl(ctx, page, list);
+}
+
+// The preset the list shows at item j (as last filled) loaded, found where
+// it stands now and its entry read in one hold, then selected and chosen
+// there, the list shown again where another sheet moved it. Gone (another
+// sheet deleted or changed it): told that the list changed unless the
+// caller told it, nothing loaded, and the list shown again on the preset
+// whose settings the sheet holds, or on none. Where the preset selected
+// stands; -1 for none.
+int ShowListPreset(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int j, bool told = false) {
+  int now = -1;
+  if (UiLoadShownPreset(ctx, j, &now) == kPresetGone) {
+    if (!told) Message(ctx, page, kString_ListChanged);
+    ShowListsAgain(ctx, page, list);
+    {
+      SettingsMutexHold hold(ctx);
+      now = FindHeldPreset(ctx);
+      if (now >= 0) RecordPickedPreset(ctx, now);
+    }
+    Select(list, now);
+    SetControlChoice(ctx, list, now >= 0 ? kFirstPresetChoice + uint32_t(now) : kNoPresetChoice);
+    ShowItemTexts(ctx, page, list, now);
+    return now;
+  }
+  if (now != j) ShowListsAgain(ctx, page, list);
+  Select(list, now);
+  SetControlChoice(ctx, list, kFirstPresetChoice + uint32_t(now));
   ApplyControlValue(ctx, page, list, 0, 0);
+  return now;
 }
 
 // The lists shown again as stored, preset j selected and chosen in this one.
@@ -507,12 +569,11 @@ void ShowPresetChosen(SettingsContext* ctx, ControlRecord* list, int j) {
 // at the same place (or the last) selected; nothing is written.
 int TellListChanged(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int s) {
   Message(ctx, page, kString_ListChanged);
-  RefreshPresetCombos(ctx);
-  if (list && list->window) AttachControl(ctx, page, list);
+  ShowListsAgain(ctx, page, list);
   const int n = PresetCount(ctx);
   if (s >= n) s = n - 1;
   if (s < 0) s = 0;
-  ShowListPreset(ctx, page, list, s);
+  s = ShowListPreset(ctx, page, list, s, true);
   ShowItemTexts(ctx, page, list, s);
   RefreshPage(ctx, page, 1);
   return 1;
@@ -577,10 +638,10 @@ int DeleteCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, C
   }
   if (from < 0) return TellListChanged(ctx, page, list, s);
   if (from == 0) return 1;
-  RefreshPresetCombos(ctx);
+  ShowListsAgain(ctx, page, list);
   s = from;
   if (s >= n - 1) s = n - 2;
-  ShowListPreset(ctx, page, list, s);
+  s = ShowListPreset(ctx, page, list, s);
   ShowItemTexts(ctx, page, list, s);
   RefreshPage(ctx, page, 1);
   return 1;
@@ -617,7 +678,7 @@ int RefreshCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list) 
   UiInstallDefaultPresets(ctx, 1);
   int j = PostDuplicatePresetNotice(ctx, page->window);
   if (j < 0) j = 0;
-  RefreshPresetCombos(ctx);
+  ShowListsAgain(ctx, page, list);
   Select(list, j);
   if (HWND edit = PresetPageItem(page, kControl_MAINTENANCE_EDIT_PRESETNAME)) {
     SetFocus(edit);
@@ -767,6 +828,8 @@ int MaintenancePageMessage(SettingsContext* ctx, PageRecord* page, UINT message,
   const int j = int(wParam);
   Message(ctx, page, kString_PresetNameTaken);
   Focus(page, kControl_MAINTENANCE_EDIT_PRESETNAME);
+  // The preset the list showed there as the notice was posted, wherever
+  // another sheet moved it while the message was open.
   ShowListPreset(ctx, page, list, j);
   RefreshPage(ctx, page, 1);
   return 1;

@@ -403,6 +403,10 @@ int UiLoadPickedPreset(SettingsContext* ctx, int picked, int* index) {
   return LoadFoundPreset(ctx, [&] { return FindPickedPreset(ctx, picked); }, index);
 }
 
+int UiLoadHeldPreset(SettingsContext* ctx, int* index) {
+  return LoadFoundPreset(ctx, [&] { return FindHeldPreset(ctx); }, index);
+}
+
 int PresetLoadedFor(int index, int answer) {
   if (answer == kPresetUnusable || answer == kPresetGone) return -1;
   return answer == kPresetFirstInstead ? 0 : index;

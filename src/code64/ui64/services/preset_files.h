@@ -36,6 +36,8 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key);
 int UiLoadShownPreset(SettingsContext* ctx, int shown, int* index);
 // The same for the preset this sheet picked at `picked` (FindPickedPreset).
 int UiLoadPickedPreset(SettingsContext* ctx, int picked, int* index);
+// The same for the preset whose settings the sheet holds (FindHeldPreset).
+int UiLoadHeldPreset(SettingsContext* ctx, int* index);
 // The preset whose settings a load of preset `index` that answered `answer`
 // left in the sheet: `index`, 0 when preset 0 stood in, -1 when nothing was
 // loaded (kPresetUnusable, kPresetGone). What the sheet then names as its preset.

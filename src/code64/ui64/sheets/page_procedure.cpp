@@ -498,11 +498,14 @@ Close CloseWork(SettingsContext* ctx, PageRecord* page, HWND window, ControlReco
       // The preset the user named last is the one to name again, when it is one of the two.
       int duplicate = PostDuplicatePresetNotice(ctx, window, FindNamedPreset(ctx));
       if (duplicate < 0) return Close::kEnd;
+      // The list shown as the file holds it, the later of the two selected;
+      // the notice loads the preset shown there, wherever another sheet
+      // moves it while its message is open.
+      RefreshPresetCombos(ctx);
       SendDlgItemMessageW(window, kControl_MAINTENANCE_ICONLIST, LB_SETCURSEL, WPARAM(duplicate), 0);
       HWND edit = GetDlgItem(window, kControl_MAINTENANCE_EDIT_PRESETNAME);
       SetFocus(edit);
       SendMessageW(edit, EM_SETSEL, 0, -1);
-      LoadPresetByIndex(ctx, duplicate);
       ControlRecord* list = FindControlByControlId(ctx, page, kControl_MAINTENANCE_ICONLIST);
       SetControlChoice(ctx, list, kFirstPresetChoice + duplicate);
       ApplyControlValue(ctx, page, list, 0, 0);

@@ -258,10 +258,14 @@ ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string*
   HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {"cannot be read (" + SystemText(GetLastError()) + ")", "make it readable"};
-  std::string held, chunk(kListedReadChunk, '\0');
+  // Read to its end, whether its bytes are wanted or not: a read error may
+  // come past the first block.
+  const std::unique_ptr<char[]> chunk(new char[kListedReadChunk]);
+  std::string held;
   DWORD got = 0;
   BOOL read;
-  while ((read = ReadFile(handle, chunk.data(), kListedReadChunk, &got, nullptr)) && got) held.append(chunk, 0, got);
+  while ((read = ReadFile(handle, chunk.get(), kListedReadChunk, &got, nullptr)) && got)
+    if (bytes) held.append(chunk.get(), got);
   const DWORD error = read ? ERROR_SUCCESS : GetLastError();
   CloseHandle(handle);
   if (!read) return {"cannot be read (" + SystemText(error) + ")", "make it readable"};

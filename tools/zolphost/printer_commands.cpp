@@ -454,12 +454,8 @@ bool InstallSettingsAgain(const zolp::PrinterRecord& printer, RepairRecord& reco
 // and preview folders the user's own.
 std::u16string MachineSectionForUser(const std::u16string& machine, const std::u16string& printer,
                                      const std::u16string& folder) {
-  std::vector<WCHAR> text(kSectionChars);
-  const DWORD n = ReadIniSectionEntries(printer.c_str(), text.data(), kSectionChars, machine.c_str());
   std::vector<std::pair<std::u16string, std::u16string>> keys;
-  for (DWORD at = 0; at < n && text[at];) {
-    const std::u16string line(text.data() + at);
-    at += DWORD(line.size()) + 1;
+  for (const std::u16string& line : SectionLines(machine, printer)) {
     const size_t equals = line.find(u'=');
     if (equals != std::u16string::npos && equals > 0) keys.emplace_back(line.substr(0, equals), line.substr(equals + 1));
   }

@@ -125,11 +125,7 @@ RepairState ReadRepairState(const std::u16string& printer, const std::u16string&
   }
   state.data = Check(bytes);
   if (zolp::ReadHostText(zolp::PrinterFolderPath(printer) + "/devmode.bin", bytes) == 0) state.devmode = Check(bytes);
-  if (!ini.empty()) {
-    std::vector<WCHAR> text(kSectionChars);
-    const DWORD n = ReadIniSectionEntries(printer.c_str(), text.data(), kSectionChars, ini.c_str());
-    state.section = SectionCheck(std::u16string(text.data(), n));
-  }
+  if (!ini.empty()) state.section = SectionCheck(SectionText(ini, printer));
   bytes.clear();
   for (const std::u16string& file : UserPresetFiles(userIni)) {
     std::string host, content;

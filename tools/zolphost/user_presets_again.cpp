@@ -97,11 +97,7 @@ std::u16string IniText(const std::u16string& file, const std::u16string& section
 // The section of the INI file as its lines give it, in their order.
 Keys FileSection(const std::u16string& ini, const std::u16string& section) {
   Keys keys;
-  std::vector<WCHAR> text(kSectionChars);
-  const DWORD n = ReadIniSectionEntries(section.c_str(), text.data(), kSectionChars, ini.c_str());
-  for (DWORD at = 0; at < n && text[at];) {
-    const std::u16string line(text.data() + at);
-    at += DWORD(line.size()) + 1;
+  for (const std::u16string& line : SectionLines(ini, section)) {
     const size_t equals = line.find(u'=');
     if (equals != std::u16string::npos && equals > 0) keys.emplace_back(line.substr(0, equals), line.substr(equals + 1));
   }

@@ -57,15 +57,31 @@ int MissingPresetEntry(const std::u16string& ini, const std::u16string& section,
 
 }  // namespace
 
+std::u16string SectionText(const std::u16string& file, const std::u16string& section) {
+  // Most sections are a few kilobytes: the buffer grows only for a long one
+  // (a read that filled it may have been cut), as a buffer of the largest
+  // size cleared for every file made a repair's walk of a folder slow.
+  for (DWORD size = 1 << 12;; size = std::min<DWORD>(size * 8, kSectionChars)) {
+    std::u16string text(size, u'\0');
+    const DWORD n = ReadIniSectionEntries(section.c_str(), text.data(), size, file.c_str());
+    if (n + 2 < size || size == kSectionChars) return text.substr(0, n);
+  }
+}
+
+std::vector<std::u16string> SectionLines(const std::u16string& file, const std::u16string& section) {
+  const std::u16string text = SectionText(file, section);
+  std::vector<std::u16string> lines;
+  for (size_t at = 0; at < text.size() && text[at];) {
+    lines.emplace_back(text.c_str() + at);
+    at += lines.back().size() + 1;
+  }
+  return lines;
+}
+
 std::set<std::u16string> SectionKeys(const std::u16string& file, const std::u16string& section) {
   std::set<std::u16string> keys;
-  std::vector<WCHAR> text(kSectionChars);
-  const DWORD n = ReadIniSectionEntries(section.c_str(), text.data(), kSectionChars, file.c_str());
-  for (DWORD at = 0; at < n && text[at];) {
-    const std::u16string line(text.data() + at);
-    at += DWORD(line.size()) + 1;
+  for (const std::u16string& line : SectionLines(file, section))
     keys.insert(zolp::FoldName(line.substr(0, line.find(u'='))));
-  }
   return keys;
 }
 

@@ -24,6 +24,12 @@ inline constexpr unsigned kSectionChars = 1 << 18;
 // can be built. *perUser: that copy is the user's.
 bool UserSettingsIniPath(const zolp::PrinterRecord& printer, std::u16string* ini, bool* perUser);
 
+// The lines of a section of an INI file in their order ("key=value"), up to
+// kSectionChars characters; empty when the file has no such section.
+std::vector<std::u16string> SectionLines(const std::u16string& file, const std::u16string& section);
+// The same lines as the driver's section read gives them, each ended by a zero.
+std::u16string SectionText(const std::u16string& file, const std::u16string& section);
+
 // The keys of a section of an INI file, folded as names compare; empty when
 // the file has no such section.
 std::set<std::u16string> SectionKeys(const std::u16string& file, const std::u16string& section);

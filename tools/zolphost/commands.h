@@ -32,6 +32,13 @@ int Usage(const std::string& message);  // exit code 2, with the usage text
 // Text for a terminal: control characters shown as \xNN.
 std::string Printable(std::string_view utf8);
 
+// The items one after another, each after the first after ", ".
+inline std::string Join(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+  return out;
+}
+
 // True when ZOLP_WINROOT names a machine root made by `machine init`;
 // otherwise prints why not.
 bool RequireMachineRoot();

@@ -92,7 +92,6 @@ std::string SystemText(DWORD error) {
   return said;
 }
 
-
 // How a settings context of a printer is opened: for a reading that waits
 // for no writer (the list reads what is stored whole at each moment: every
 // file is replaced in one step), or under the settings lock the repair holds.
@@ -179,12 +178,6 @@ std::vector<zolp::PrinterRecord> PrintersListing(const std::u16string& file) {
   return listing;
 }
 
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
-  return text;
-}
-
 // A model's file made again beside the damaged one: what it holds, less the
 // damaged set of each printer whose list names it, which is imported from
 // the driver's file as the installation imports it; then, each such set
@@ -238,7 +231,7 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const
       "  written:     %s (%s): its file %s; written again from the driver's %s: the set of %s; every other set in "
       "it kept as it stood\n",
       Printable(EntryText(e)).c_str(), Printable(file).c_str(), why.c_str(), Printable(zolp::Utf16ToUtf8(source)).c_str(),
-      Printable(Joined(names)).c_str());
+      Printable(Join(names)).c_str());
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <strings.h>
+#include "commands.h"
 #include "print_job.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/fields/field_ids.h"
@@ -34,12 +35,6 @@ const PaperName kPapers[] = {
 // A page's printable area lies inside its paper with margins of at most
 // this much (0.1 mm) along each side pair.
 constexpr int kMostMargins = 200;
-
-std::string Join(const std::vector<std::string>& items) {
-  std::string out;
-  for (const std::string& s : items) out += (out.empty() ? "" : ", ") + s;
-  return out;
-}
 
 // The option's name with its value, as the person typed it.
 std::string Shown(const std::string& key, const std::string& value) { return key + " " + value; }

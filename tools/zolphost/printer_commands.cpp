@@ -386,10 +386,12 @@ void WarnGeometryGaps(const std::vector<BYTE>& description) {
 // damaged: what RepairPrinter mends; with `unreadable`, also a settings file
 // its lists name that cannot be read, which the repair names and fails on.
 bool NeedsRepair(const zolp::PrinterRecord& printer, bool unreadable = true) {
+  if (!zolp::StoredSettingsDamage(printer.name).empty() || !InstalledDescriptionDamage(printer, nullptr).empty() ||
+      !UserSettingsDamage(printer).empty())
+    return true;
+  // Last, as the one check that opens the printer's settings.
   const std::vector<ListedFileDamage> listed = ListedFilesDamage(printer);
-  return !zolp::StoredSettingsDamage(printer.name).empty() || !InstalledDescriptionDamage(printer, nullptr).empty() ||
-         !UserSettingsDamage(printer).empty() ||
-         std::any_of(listed.begin(), listed.end(), [&](const ListedFileDamage& d) { return d.readable || unreadable; });
+  return std::any_of(listed.begin(), listed.end(), [&](const ListedFileDamage& d) { return d.readable || unreadable; });
 }
 
 

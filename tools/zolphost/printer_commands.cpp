@@ -523,7 +523,7 @@ bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string&
     if (!gather.CommitOwn()) return unmade(unwritten);
   }
   if (!PutBackOtherSections(*damaged, made, printer.name)) return unmade(unwritten);
-  *again = RebuildPrinterSection(printer.name, made, *damaged, FilesHoldingPresets(printer.name, ini));
+  *again = RebuildPrinterSection(printer.name, made, *damaged, PresetFilesNotDeleted(printer.name, ini));
   if (!again->written) return unmade(unwritten);
   if (!MoveFileExW(made.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING))
     return unmade("the new copy cannot take the place of " + zolp::Utf16ToUtf8(ini));
@@ -898,7 +898,7 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
       return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
                   " cannot be read");
     record.ini = ini;
-    record.presetFiles = FilesHoldingPresets(printer.name, ini);
+    record.presetFiles = PresetFilesNotDeleted(printer.name, ini);
     record.listAgain = listAgain;
     record.earlierUnread = unread;
     record.earlierQualityNames = std::move(earlierQualityNames);

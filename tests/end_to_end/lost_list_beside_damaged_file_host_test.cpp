@@ -25,15 +25,16 @@ constexpr char kLostListIni[] = "c/_zolp/KQ5CE170.ini";
 constexpr char kLostListSample[] = "samples/KQ5CE1A0.dat";
 constexpr char kDemo[] = "ZOLP Demo";
 constexpr char kOther[] = "Other Printer";
-// ZOLP Demo's own preset, U1, in a file of the user's.
+// ZOLP Demo's own preset, U1, saved in a file of the user's; then its
+// Preset Maintenance deletes Confidential, whose file keeps the other
+// printer's set.
 constexpr char kUserFile[] = "user0000.zst";
-constexpr char kSaveU1[] =
-    "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype U1\nclick 1032 1\nok\n";
-// Other Printer's Preset Maintenance deletes its Handout, then Confidential
-// (moved into Handout's place): no list but ZOLP Demo's names their files.
-constexpr char kOtherDeletesTwo[] =
-    "click 2002\nlist 2139 data 123\nclick 1007 2140\nanswer ok\nlist 2139 data 123\nclick 1007 2140\nanswer ok\n"
-    "click 1007 8\nok\n";
+constexpr char kSaveU1AndDeleteConfidential[] =
+    "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype U1\nclick 1032 1\n"
+    "click 2002\nlist 2139 data 124\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
+// Other Printer's Preset Maintenance deletes its Handout: no list but ZOLP
+// Demo's names its file.
+constexpr char kOtherDeletesHandout[] = "click 2002\nlist 2139 data 123\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
 // Preset Maintenance's Load of the user's file.
 constexpr char kLoadU1[] =
     "click 2002\nclick 1007 2142\nkey ctrl+a\ntype C:\\_zolp\\user0000.zst\nclick 4001 1\nclick 1007 8\nok\n";
@@ -95,7 +96,16 @@ void WriteLostListFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-enum LostListFileDamage { kLostReadRight, kFolderForFile, kEmptiedFile, kCutFile, kNulFile, kMarkOnlyFile, kRemovedFile };
+enum LostListFileDamage {
+  kLostReadRight,
+  kFolderForFile,
+  kEmptiedFile,
+  kCutFile,
+  kNulFile,
+  kMarkOnlyFile,
+  kRemovedFile,
+  kUndamaged,
+};
 
 // What becomes of the preset.
 enum LostListFate {
@@ -113,20 +123,22 @@ struct LostListCase {
   LostListFate fate;
 };
 
-// Each case a file of its own, so that a run lays several on one machine
-// root; the repair of a run with a file that cannot be read fails. No list
-// but ZOLP Demo's names Handout's and Confidential's files (KQ5CP05.zsr,
-// KQ5CP06.zsr), the other printer's names the rest.
+// Each case a file of its own within its run, so that a run lays several on
+// one machine root; the repair of a run with a file that cannot be read
+// fails. No list but ZOLP Demo's names Handout's file (KQ5CP05.zsr); the
+// other printer's names the rest, Confidential's (KQ5CP06.zsr) among them,
+// which ZOLP Demo's user deleted.
 const LostListCase kLostListCases[] = {
     {"a model's file without read right", 0, "KQ5CP02.zsr", kLostReadRight, kKeptUnread},
     {"a folder in a model's file's place", 0, "KQ5CP03.zsr", kFolderForFile, kKeptUnread},
     {"a folder in the user's file's place", 0, kUserFile, kFolderForFile, kUserFileNamed},
     {"a model's file left with the mark, the other printer naming it", 0, "KQ5CP04.zsr", kMarkOnlyFile, kSetWrittenAgain},
+    {"a model's file removed, no other list naming it", 0, "KQ5CP05.zsr", kRemovedFile, kPresetDeleted},
     {"a model's file emptied", 1, "KQ5CP02.zsr", kEmptiedFile, kSetWrittenAgain},
     {"a model's file cut in half", 1, "KQ5CP03.zsr", kCutFile, kSetWrittenAgain},
     {"a model's file of NUL bytes", 1, "KQ5CP04.zsr", kNulFile, kSetWrittenAgain},
     {"a model's file left with the mark, no other list naming it", 1, "KQ5CP05.zsr", kMarkOnlyFile, kPresetDeleted},
-    {"a model's file removed, no other list naming it", 1, "KQ5CP06.zsr", kRemovedFile, kPresetDeleted},
+    {"a preset the user deleted, its file kept for the other printer", 1, "KQ5CP06.zsr", kUndamaged, kPresetDeleted},
     {"a model's file removed, the other printer naming it", 1, "KQ5CP07.zsr", kRemovedFile, kSetWrittenAgain},
 };
 constexpr int kLostListRuns = 2;
@@ -145,19 +157,22 @@ class LostListBesideDamagedFile : public HostPrintersTest {
 
 TEST_F(LostListBesideDamagedFile, ListsAgainEveryPresetButThoseTheUserDeleted) {
   InstallPrinters(kLostListSample, {kDemo, kOther});
-  ASSERT_EQ(Sheet(kDemo, kSaveU1, env_).code, 0);
-  ASSERT_EQ(Sheet(kOther, kOtherDeletesTwo, env_).code, 0);
+  ASSERT_EQ(Sheet(kDemo, kSaveU1AndDeleteConfidential, env_).code, 0);
+  ASSERT_EQ(Sheet(kOther, kOtherDeletesHandout, env_).code, 0);
   const std::string ini = ReadTextOf(rootPath(kLostListIni));
   const std::vector<LostListEntry> demos = LostListPresets(ini, kDemo), others = LostListPresets(ini, kOther);
-  ASSERT_EQ(demos.size(), 8u);
+  ASSERT_EQ(demos.size(), 7u);
   ASSERT_EQ(demos.back().name, "U1");
-  ASSERT_EQ(others.size(), 5u);
+  ASSERT_EQ(others.size(), 6u);
   const std::string start = MakeTemporaryFolder("zolp-lost-list");
   ASSERT_FALSE(start.empty());
   std::filesystem::copy(root(), start, std::filesystem::copy_options::recursive);
+  // A file's entry as either printer listed it.
   auto entryOf = [&](const std::string& file) {
-    return *std::find_if(demos.begin(), demos.end(),
-                         [&](const LostListEntry& e) { return e.path == "C:\\_zolp\\" + file; });
+    for (const std::vector<LostListEntry>* list : {&demos, &others})
+      for (const LostListEntry& e : *list)
+        if (e.path == "C:\\_zolp\\" + file) return e;
+    return LostListEntry{};
   };
   for (const LostListDamage& list : kListDamages) {
     SCOPED_TRACE(list.name);
@@ -188,6 +203,7 @@ TEST_F(LostListBesideDamagedFile, ListsAgainEveryPresetButThoseTheUserDeleted) {
           case kNulFile: WriteLostListFile(path, std::string(whole.back().size(), '\0')); break;
           case kMarkOnlyFile: WriteLostListFile(path, kInUseMark); break;
           case kRemovedFile: std::filesystem::remove(path); break;
+          case kUndamaged: break;
         }
         fails = fails || RepairFails(c->fate);
       }
@@ -199,7 +215,7 @@ TEST_F(LostListBesideDamagedFile, ListsAgainEveryPresetButThoseTheUserDeleted) {
       std::vector<LostListEntry> listed = demos;
       for (const LostListCase* c : cases)
         if (c->fate == kPresetDeleted || c->fate == kUserFileNamed)
-          listed.erase(std::find(listed.begin(), listed.end(), entryOf(c->file)));
+          listed.erase(std::remove(listed.begin(), listed.end(), entryOf(c->file)), listed.end());
       const std::string after = ReadTextOf(rootPath(kLostListIni));
       EXPECT_TRUE(LostListPresets(after, kDemo) == listed) << repaired.output;
       EXPECT_TRUE(LostListPresets(after, kOther) == others);

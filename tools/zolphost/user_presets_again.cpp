@@ -337,6 +337,8 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
         result.unreadable.emplace_back(file, fault.cause + "; " + fault.remedy);
         continue;
       }
+      // Gone since the walk, or a link to nothing: no file of a preset.
+      if (!present) continue;
       if (const std::string why = PresetFileFault(file, printer); !why.empty()) {
         // A file that holds only other printers' presets is theirs.
         if (why.rfind("it holds no", 0) != 0) result.notListed.emplace_back(file, why);

@@ -79,21 +79,21 @@ std::u16string FolderOf(const std::u16string& file) {
 // How a set of a settings file stands by its keys (`keys`, folded): whole,
 // of another printer model, or damaged: its header incomplete, or cut short
 // (a setting a preset holds is missing, *lacking the first).
-enum class SetKeys { kWhole, kOtherModel, kHeaderIncomplete, kCutShort };
+enum class PresetSetKeys { kWhole, kOtherModel, kHeaderIncomplete, kCutShort };
 
-SetKeys JudgeSetKeys(const std::u16string& file, const std::u16string& section, const std::set<std::u16string>& keys,
-                     std::u16string* lacking) {
+PresetSetKeys JudgePresetSetKeys(const std::u16string& file, const std::u16string& section,
+                                 const std::set<std::u16string>& keys, std::u16string* lacking) {
   const ModelInfo* model = GetSettingsCatalogue()->modelInfo;
   for (const char16_t* key : {u"ZstVersion", u"ZstMachine", u"ZstLanguage"})
-    if (!keys.count(zolp::FoldName(key))) return SetKeys::kHeaderIncomplete;
+    if (!keys.count(zolp::FoldName(key))) return PresetSetKeys::kHeaderIncomplete;
   if (ReadIniInt(section.c_str(), u"ZstMachine", 0, file.c_str()) != UINT(model->modelCode))
-    return SetKeys::kOtherModel;
+    return PresetSetKeys::kOtherModel;
   const CatalogueTable* table = GetSettingsCatalogue()->fields;
   const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
   for (uint64_t i = 0; i < table->count; ++i)
     if ((rows[i].membership & (G_PRESET * 3)) && rows[i].name && !keys.count(zolp::FoldName(rows[i].name)))
-      return *lacking = rows[i].name, SetKeys::kCutShort;
-  return SetKeys::kWhole;
+      return *lacking = rows[i].name, PresetSetKeys::kCutShort;
+  return PresetSetKeys::kWhole;
 }
 
 // Why the file holds no whole preset of the printer; empty when it does.
@@ -108,11 +108,11 @@ std::string PresetFileFault(const std::u16string& file, const std::u16string& se
                : "it holds no preset of the printer";
   }
   std::u16string lacking;
-  switch (JudgeSetKeys(file, section, keys, &lacking)) {
-    case SetKeys::kWhole: return {};
-    case SetKeys::kOtherModel: return "its preset is of another printer model";
-    case SetKeys::kHeaderIncomplete: return "its preset is damaged (its header is incomplete)";
-    case SetKeys::kCutShort: return "its preset is cut short (it lacks " + zolp::Utf16ToUtf8(lacking) + ")";
+  switch (JudgePresetSetKeys(file, section, keys, &lacking)) {
+    case PresetSetKeys::kWhole: return {};
+    case PresetSetKeys::kOtherModel: return "its preset is of another printer model";
+    case PresetSetKeys::kHeaderIncomplete: return "its preset is damaged (its header is incomplete)";
+    case PresetSetKeys::kCutShort: return "its preset is cut short (it lacks " + zolp::Utf16ToUtf8(lacking) + ")";
   }
   return {};
 }
@@ -136,8 +136,8 @@ bool SetsCannotBeTold(const std::u16string& file) {
     const std::set<std::u16string> keys = SectionKeys(file, name);
     if (keys.empty()) return true;
     std::u16string lacking;
-    const SetKeys judged = JudgeSetKeys(file, name, keys, &lacking);
-    if (judged == SetKeys::kHeaderIncomplete || judged == SetKeys::kCutShort) return true;
+    const PresetSetKeys judged = JudgePresetSetKeys(file, name, keys, &lacking);
+    if (judged == PresetSetKeys::kHeaderIncomplete || judged == PresetSetKeys::kCutShort) return true;
   }
   return false;
 }

@@ -262,6 +262,11 @@ TEST_F(LostListBesideDamagedFile, ListsAgainEveryPresetButThoseTheUserDeleted) {
         now = Host({"printer", "list"}, env_);
       }
       EXPECT_EQ(now.code, 0) << now.output;
+      // Each printer lists what it listed after the repair, every file it
+      // names whole for its sheet.
+      const std::string mended = ReadTextOf(rootPath(kLostListIni));
+      EXPECT_TRUE(LostListPresets(mended, kDemo) == listed);
+      EXPECT_TRUE(LostListPresets(mended, kOther) == others);
       // The user's preset its file holds, loaded in Preset Maintenance, is
       // listed again.
       if (std::any_of(cases.begin(), cases.end(), [](const LostListCase* c) { return c->fate == kUserFileNamed; })) {

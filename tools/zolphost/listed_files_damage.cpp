@@ -10,10 +10,17 @@
 #include "windows.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include "commands.h"
+#include "driver_files.h"
+#include "files/host_files.h"
+#include "files/path_map.h"
+#include "installed_description.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
@@ -36,7 +43,12 @@ constexpr DWORD kListedTextChars = MAX_PATH + 1;
 constexpr int kLargestQualityList = 256;
 constexpr DWORD kListedReadChunk = 1 << 16;
 constexpr DWORD kSystemTextChars = 512;
-constexpr char kNoModelSource[] = "the driver's folder holds no file of its name with a set to write it again from";
+// The driver reads settings files as 8-bit ANSI text. The system's INI
+// functions also read and write UTF-16 text after its byte-order mark, in
+// which the sheet's reading finds no line: such a file is named, and never
+// written in that form.
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+constexpr char kAnsiRemedy[] = "save it as ANSI text";
 
 struct ListedFileEntry {
   bool preset;          // an entry of the preset list, else of a quality list
@@ -120,6 +132,30 @@ class PrinterSettings {
   SettingsContext* ctx_ = nullptr;
 };
 
+// Why the driver cannot read a file of these bytes as text; empty when it can.
+std::string TextFormFault(std::string_view bytes) {
+  if (bytes.substr(0, kUtf16Mark.size()) == kUtf16Mark)
+    return "is UTF-16 text (its first bytes are FF FE), which the driver does not read";
+  return {};
+}
+
+// Whether a driver's copy of a model's file holds a set its import reads:
+// ANSI text in which the sheet's reading finds the section of the printer's
+// language with a key in it.
+bool HoldsImportableSet(SettingsContext* ctx, const std::string& bytes) {
+  if (!ctx || !TextFormFault(bytes).empty()) return false;
+  // The reading ends at the image's first zero byte.
+  std::string image = bytes;
+  image.push_back('\0');
+  for (const char* line = FindIniImageSection(GetLanguageSection(ctx), image.data()); line && *line && *line != '[';) {
+    const char* end = line + std::strcspn(line, "\n");
+    const void* equals = std::memchr(line, '=', size_t(end - line));
+    if (equals && equals != line) return true;
+    line = *end ? end + 1 : end;
+  }
+  return false;
+}
+
 // What the sheet makes of the printer's set in a file that reads: why it
 // cannot use it ("is cut short"), or empty when it can. A preset's file as
 // its pick reads it; a quality's as its load does, which makes a missing set
@@ -144,24 +180,52 @@ std::string SetDamage(SettingsContext* ctx, const std::u16string& file, bool pre
   }
 }
 
-// The driver's file a model's settings file is the user's copy of: its name
-// with the extension of its kind, in the driver's folder. None when there is
-// no such file that holds a set (a user's own file); `fault` when there is
-// one that cannot be read.
+// What the administrator does to put the driver's copy back whole: copy it
+// from the driver package the printer was installed from (the folder of the
+// description noted as its source), as the printer's add copied it.
+std::string CopyFromPackage(SettingsContext* ctx, const zolp::PrinterRecord& printer, const std::u16string& copy) {
+  std::string target;
+  if (!zolp::MapPath(copy, target)) target = zolp::Utf16ToUtf8(copy);
+  const std::string name = zolp::Utf16ToUtf8(copy.substr(copy.find_last_of(u'\\') + 1));
+  const std::string then = "; printer list then names the repair";
+  const std::string source = InstalledDescriptionSource(printer);
+  if (source.empty())
+    return "copy " + name + " of the driver package the printer was installed from to " + ShellWord(target) + then;
+  const std::filesystem::path package = std::filesystem::path(source).parent_path();
+  const std::string packaged = (package / name).string();
+  if (std::string bytes; zolp::ReadHostText(packaged, bytes) == 0 && HoldsImportableSet(ctx, bytes))
+    return "copy it again from the driver package the printer was installed from: cp " + ShellWord(packaged) + " " +
+           ShellWord(target) + then;
+  return "the driver package the printer was installed from (" + package.string() + ") holds none whole either: copy " +
+         name + " of a whole driver package of the model to " + ShellWord(target) + then;
+}
+
+// The driver's copy a model's settings file is written again from: its name
+// with the extension of its kind, in the driver's folder. None for a
+// preset's file the driver has no copy of (a user's own); `fault` when there
+// is none to write it from (a quality's copy missing, or one that cannot be
+// read or holds no set its import reads), and `remedy`, what the
+// administrator does.
 struct ModelSource {
   std::u16string file;
   std::string fault;
+  std::string remedy;
 };
 
-ModelSource ModelSourceFile(const zolp::PrinterRecord& printer, const ListedFileEntry& e) {
+ModelSource ModelSourceFile(SettingsContext* ctx, const zolp::PrinterRecord& printer, const ListedFileEntry& e) {
   std::u16string name = e.path.substr(e.path.find_last_of(u'\\') + 1);
   name = name.substr(0, name.rfind(u'.')) + u"." + (e.preset ? kSettingFileExtension : kQualityFileExtension);
   const std::u16string source = printer.driverFolder + u"\\" + name;
+  const std::string copy = "the driver's copy " + zolp::Utf16ToUtf8(source) + " that the repair writes it again from ";
   bool present = false;
-  if (const ReadFault fault = ReadListedFile(source, &present); !fault.cause.empty())
-    return {{}, "the driver's " + zolp::Utf16ToUtf8(source) + " " + fault.cause + " to write it again from"};
-  if (!present || HoldsNothingButUseMark(source.c_str())) return {};
-  return {source, {}};
+  std::string bytes;
+  if (const ReadFault fault = ReadListedFile(source, &present, &bytes); !fault.cause.empty())
+    return {{}, copy + fault.cause, fault.remedy + "; printer list then names the repair"};
+  if (!present && e.preset) return {};
+  if (present && HoldsImportableSet(ctx, bytes)) return {source, {}, {}};
+  const std::string form = TextFormFault(bytes);
+  const std::string why = !present ? "is missing" : form.empty() ? "is empty or damaged too" : form;
+  return {{}, copy + why, CopyFromPackage(ctx, printer, source)};
 }
 
 // The printers whose lists name the file, by the rule every list reader of
@@ -274,13 +338,22 @@ std::vector<ListedFileDamage> ListedFilesDamage(const zolp::PrinterRecord& print
   for (const ListedFileEntry& e : ListedFileEntries(printer)) {
     const std::string file = "the settings file " + zolp::Utf16ToUtf8(e.path) + " of its " + EntryText(e);
     bool present = false;
-    if (const ReadFault fault = ReadListedFile(e.path, &present); !fault.cause.empty()) {
+    std::string bytes;
+    if (const ReadFault fault = ReadListedFile(e.path, &present, &bytes); !fault.cause.empty()) {
       damage.push_back({file + " " + fault.cause + "; " + fault.remedy + " (a repair changes nothing of it)", false});
       continue;
     }
     if (!present) continue;
+    if (const std::string form = TextFormFault(bytes); !form.empty()) {
+      damage.push_back({file + " " + form + "; " + kAnsiRemedy + " (a repair changes nothing of it)", true, false});
+      continue;
+    }
     if (!settings) settings.emplace(printer, SettingsOpen::kReadOnly);
-    if (const std::string why = SetDamage(settings->get(), e.path, e.preset); !why.empty())
+    const std::string why = SetDamage(settings->get(), e.path, e.preset);
+    if (why.empty()) continue;
+    if (const ModelSource source = ModelSourceFile(settings->get(), printer, e); !source.fault.empty())
+      damage.push_back({file + " " + why + ", and " + source.fault + "; " + source.remedy, true, false});
+    else
       damage.push_back({file + " " + why, true});
   }
   return damage;
@@ -310,16 +383,26 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
       continue;
     }
     if (!present) continue;
+    // Judged by its form first: no set of it is written in a form the driver
+    // does not read.
+    if (const std::string form = TextFormFault(bytes); !form.empty()) {
+      std::printf("  not mended:  %s (%s): its file %s; %s: nothing of it, nor any entry that names it, was changed\n",
+                  entry.c_str(), file.c_str(), form.c_str(), kAnsiRemedy);
+      done.insert(folded);
+      all = false;
+      continue;
+    }
     if (!settings) settings.emplace(printer, SettingsOpen::kUnderLock);
     const std::string why = SetDamage(settings->get(), e.path, e.preset);
     if (why.empty()) continue;
-    const ModelSource source = ModelSourceFile(printer, e);
-    // A quality's file has no source but the driver's; a preset's without
-    // one is the user's own.
-    if (!source.fault.empty() || (!e.preset && source.file.empty())) {
-      const std::string without = source.fault.empty() ? kNoModelSource : source.fault;
-      std::printf("  not mended:  %s (%s): its file %s, and %s\n", entry.c_str(), file.c_str(), why.c_str(),
-                  Printable(without).c_str());
+    // A model's file whose driver's copy holds no set is not taken for a
+    // user's own: nothing of it, nor its entry, is changed.
+    const ModelSource source = ModelSourceFile(settings->get(), printer, e);
+    if (!source.fault.empty()) {
+      std::printf("  not mended:  %s (%s): its file %s, and %s: nothing of it, nor any entry that names it, was "
+                  "changed; %s\n",
+                  entry.c_str(), file.c_str(), why.c_str(), Printable(source.fault).c_str(),
+                  Printable(source.remedy).c_str());
       done.insert(folded);
       all = false;
       continue;

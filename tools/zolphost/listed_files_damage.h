@@ -6,7 +6,9 @@
 // printer's set is not (the driver's own file makes it again at its load).
 // A file that cannot be read at all (no right to read it, a folder in its
 // place, a read error) is not damaged: what it holds is not known, and no
-// repair may take it for empty.
+// repair may take it for empty. A file in a text form the driver does not
+// read (UTF-16) is judged by its form before any set in it: no repair writes
+// a file in that form.
 #pragma once
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string*
 struct ListedFileDamage {
   std::string why;  // "the settings file F of its preset 'N' is cut short", or what cannot be read and what to do
   bool readable;    // false: the file cannot be read, and only the administrator can mend that
+  // false: it reads, but the repair cannot mend it (its text form, or the
+  // driver's copy it is written again from, is not one the driver reads):
+  // `why` ends with what the administrator does
+  bool mendable = true;
 };
 
 // One for each entry of the printer's lists whose file is damaged or cannot
@@ -50,9 +56,10 @@ enum class ListedFilesMended {
 // names it written again from the driver's file, then put in its place; a
 // user's preset, which nothing can restore, named, and its entry left
 // without a file as the sheet leaves a preset that cannot be used. A file
-// that cannot be read is not written, nor is any entry that names it: it is
-// named on a "not mended:" line with its cause. What it did is printed line
-// by line.
+// that cannot be read or is not ANSI text, or a model's file whose driver's
+// copy holds no set to write it again from, is not written, nor is any entry
+// that names it: it is named on a "not mended:" line with its cause and what
+// the administrator does. What it did is printed line by line.
 ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::string* error);
 
 }  // namespace zolphost

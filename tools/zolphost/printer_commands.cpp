@@ -1239,8 +1239,14 @@ int PrinterList(const Args& args) {
     // that would take it for damaged is named.
     for (const ListedFileDamage& damage : ListedFilesDamage(p)) {
       if (damage.readable)
-        std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(damage.why).c_str(),
-                    zolphost::Printable(RepairCommand(p, {})).c_str());
+        std::printf("  damaged:     %s; repair it with: %s%s\n", zolphost::Printable(damage.why).c_str(),
+                    zolphost::Printable(RepairCommand(p, {})).c_str(),
+                    damage.stopped.empty()
+                        ? ""
+                        : zolphost::Printable(" (until it has run, the sheets of " + Join(damage.stopped) +
+                                              " cannot read their sets in the file: the NUL bytes in this set stop "
+                                              "their reading)")
+                              .c_str());
       else
         std::printf("  unreadable:  %s\n", zolphost::Printable(damage.why).c_str());
       anyDamaged = true;

@@ -4,8 +4,10 @@
 // set of each printer that lists it: a damaged set is made again the same
 // way, in a copy of the file beside it that keeps every other set, which
 // then takes its place in one step. A user's own preset file has no such
-// source. Each set is judged by the sheet's own reading of it, through a
-// settings context of its printer.
+// source. Each set is judged by the sheet's own reading of its own bytes
+// (its section), through a settings context of its printer: damage in
+// another printer's set is never its own, and a repair takes out and writes
+// again only the sections of damaged sets.
 #include "listed_files_damage.h"
 #include "windows.h"
 #include <algorithm>

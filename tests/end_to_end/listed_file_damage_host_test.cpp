@@ -403,8 +403,11 @@ TEST_P(ListedFileDamage, TheListTellsWhatTheSheetCannotUseAndTheRepairKeepsEvery
     } else {
       // Killed at each moment the repair writes: every whole set stays as it
       // was, each entry whose set is whole keeps its file, and the command the
-      // list names then leaves no NUL byte in any file.
-      if (damage.nulSet != kNoSetPlace)
+      // list names then leaves no NUL byte in any file. Walked where NUL bytes
+      // fall in the first sets, whose first repair, Other Printer's, writes
+      // both a model's file and the user's (the other places' first repairs
+      // write a model's file alone, as the kill walk of a cut file below does).
+      if (damage.nulSet == kFirstSet)
         RepairKilledAtEachWrite(list.output, [&](bool repaired) {
           const std::string listing = ReadTextOf(rootPath(kListedDamageIni));
           for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {

@@ -4,8 +4,10 @@
 // set of each printer that lists it: a damaged set is made again the same
 // way, in a copy of the file beside it that keeps every other set, which
 // then takes its place in one step. A user's own preset file has no such
-// source. Each set is judged by the sheet's own reading of it, through a
-// settings context of its printer.
+// source. Each set is judged by the sheet's own reading of its own bytes
+// (its section), through a settings context of its printer: damage in
+// another printer's set is never its own, and a repair takes out and writes
+// again only the sections of damaged sets.
 #include "listed_files_damage.h"
 #include "windows.h"
 #include <algorithm>
@@ -156,16 +158,31 @@ bool HoldsImportableSet(SettingsContext* ctx, const std::string& bytes) {
   return false;
 }
 
-// What the sheet makes of the printer's set in a file that reads: why it
-// cannot use it ("is cut short"), or empty when it can. A preset's file as
-// its pick reads it; a quality's as its load does, which makes a missing set
-// again from the driver's file but reads a set cut short as far as it goes.
-std::string SetDamage(SettingsContext* ctx, const std::u16string& file, bool preset) {
+// The printers whose lists name the file, by the rule every list reader of
+// the driver's keeps.
+std::vector<zolp::PrinterRecord> PrintersListing(const std::u16string& file) {
+  std::vector<zolp::PrinterRecord> listing;
+  for (const zolp::PrinterRecord& p : zolp::ListPrinters()) {
+    std::u16string ini;
+    bool perUser = false;
+    if (!p.installing && UserSettingsIniPath(p, &ini, &perUser) &&
+        IsSettingsFileListed(ini.c_str(), p.name.c_str(), file.c_str()))
+      listing.push_back(p);
+  }
+  return listing;
+}
+
+// What the sheet makes of the printer's set in a file that reads, its set
+// judged by its own bytes among the file's `bytes`: why it cannot use it
+// ("is cut short"), or empty when it can. A preset's file as its pick reads
+// it; a quality's as its load does, which makes a missing set again from the
+// driver's file but reads a set cut short as far as it goes.
+std::string SetDamage(SettingsContext* ctx, const std::u16string& file, const std::string& bytes, bool preset) {
   // Without a settings context of the printer its sheet does not open
   // either: nothing is judged.
   if (!ctx) return {};
   if (preset) {
-    switch (CheckPresetFile(ctx, file.c_str(), kPresetReadFlags)) {
+    switch (CheckPresetSet(ctx, file.c_str(), bytes.data(), DWORD(bytes.size()), kPresetReadFlags)) {
       case ::PresetFileFault::kNoSet:
       case ::PresetFileFault::kNoSettings: return "is empty or damaged";
       case ::PresetFileFault::kCutShort: return "is cut short";
@@ -173,7 +190,7 @@ std::string SetDamage(SettingsContext* ctx, const std::u16string& file, bool pre
     }
   }
   if (HoldsNothingButUseMark(file.c_str())) return "is empty or damaged";
-  switch (CheckPresetFile(ctx, file.c_str(), kTransferQuality)) {
+  switch (CheckPresetSet(ctx, file.c_str(), bytes.data(), DWORD(bytes.size()), kTransferQuality)) {
     case ::PresetFileFault::kNoSettings:
     case ::PresetFileFault::kCutShort: return "holds the printer's set cut short";
     default: return {};
@@ -198,6 +215,45 @@ std::string CopyFromPackage(SettingsContext* ctx, const zolp::PrinterRecord& pri
            ShellWord(target) + then;
   return "the driver package the printer was installed from (" + package.string() + ") holds none whole either: copy " +
          name + " of a whole driver package of the model to " + ShellWord(target) + then;
+}
+
+// Where a printer's set stands among a file's bytes: [begin, end), empty
+// when the file holds none.
+struct SetBytes {
+  size_t begin = 0, end = 0;
+  bool found() const { return end > begin; }
+};
+
+SetBytes SetBytesOf(const std::u16string& printer, const std::string& bytes) {
+  DWORD length = 0;
+  const char* set = FindIniSectionBytes(printer.c_str(), bytes.data(), DWORD(bytes.size()), &length);
+  if (!set) return {};
+  const size_t begin = size_t(set - bytes.data());
+  return {begin, begin + length};
+}
+
+// The other printers whose lists name the file and whose sets in it stand
+// after a zero byte of the printer's own: the sheet reads a file to its
+// first zero byte, so theirs cannot read their sets until that set is
+// mended. In the order of the printers.
+std::vector<std::string> SetsStoppedBy(const zolp::PrinterRecord& printer, const std::u16string& file,
+                                       const std::string& bytes) {
+  std::vector<std::string> stopped;
+  const SetBytes own = SetBytesOf(printer.name, bytes);
+  const size_t zero = own.found() ? bytes.find('\0', own.begin) : std::string::npos;
+  if (zero == std::string::npos || zero >= own.end) return stopped;
+  for (const zolp::PrinterRecord& p : PrintersListing(file)) {
+    if (zolp::FoldName(p.name) == zolp::FoldName(printer.name)) continue;
+    if (const SetBytes theirs = SetBytesOf(p.name, bytes); theirs.found() && theirs.begin > zero)
+      stopped.push_back(zolp::Utf16ToUtf8(p.name));
+  }
+  return stopped;
+}
+
+// The bytes with the printer's set taken out, every other byte kept.
+std::string WithoutSet(const std::u16string& printer, std::string bytes) {
+  if (const SetBytes set = SetBytesOf(printer, bytes); set.found()) bytes.erase(set.begin, set.end - set.begin);
+  return bytes;
 }
 
 // The driver's copy a model's settings file is written again from: its name
@@ -228,45 +284,15 @@ ModelSource ModelSourceFile(SettingsContext* ctx, const zolp::PrinterRecord& pri
   return {{}, copy + why, CopyFromPackage(ctx, printer, source)};
 }
 
-// The printers whose lists name the file, by the rule every list reader of
-// the driver's keeps.
-std::vector<zolp::PrinterRecord> PrintersListing(const std::u16string& file) {
-  std::vector<zolp::PrinterRecord> listing;
-  for (const zolp::PrinterRecord& p : zolp::ListPrinters()) {
-    std::u16string ini;
-    bool perUser = false;
-    if (!p.installing && UserSettingsIniPath(p, &ini, &perUser) &&
-        IsSettingsFileListed(ini.c_str(), p.name.c_str(), file.c_str()))
-      listing.push_back(p);
-  }
-  return listing;
-}
-
-// A model's file made again beside the damaged one: what it holds, less the
-// damaged set of each printer whose list names it, which is imported from
-// the driver's file as the installation imports it; then, each such set
-// found whole there by the sheet's reading, put in its place in one step. A
-// repair cut short leaves the damaged file, and its leftover goes with the
-// next. A file that holds nothing but the in-use mark is made from nothing.
-bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const std::string& bytes,
-                         const std::u16string& source, std::string* error) {
-  const std::u16string made = e.path + u".repair";
-  const std::string file = zolp::Utf16ToUtf8(e.path);
+// The file made again beside it as `content`, with `more` written into the
+// copy in the same gather, then put in its place in one step once `whole`
+// finds the copy's bytes whole. A repair cut short leaves the file as it
+// was, and its leftover goes with the next. False with *error.
+template <typename More, typename Whole>
+bool ReplaceFileWith(const std::u16string& path, const std::string& content, More more, Whole whole,
+                     std::string* error) {
+  const std::u16string made = path + u".repair";
   DeleteFileW(made.c_str());
-  struct Damaged {
-    std::unique_ptr<PrinterSettings> settings;
-    std::string name;
-  };
-  std::vector<Damaged> damaged;
-  for (const zolp::PrinterRecord& p : PrintersListing(e.path)) {
-    auto settings = std::make_unique<PrinterSettings>(p, SettingsOpen::kUnderLock);
-    if (!settings->get())
-      return *error = "the settings of printer '" + zolp::Utf16ToUtf8(p.name) + "' cannot be opened", false;
-    if (!SetDamage(settings->get(), e.path, e.preset).empty())
-      damaged.push_back({std::move(settings), zolp::Utf16ToUtf8(p.name)});
-  }
-  // No printer whose list names it finds its set damaged: nothing to write.
-  if (damaged.empty()) return true;
   auto failed = [&](const std::string& what) {
     DeleteFileW(made.c_str());
     *error = what;
@@ -274,29 +300,91 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const
   };
   {
     IniWriteGather gather;
-    if (!HoldsNothingButUseMark(e.path.c_str()))
-      GatherIniFileContent(made.c_str(), bytes.data(), DWORD(bytes.size()));
-    for (const Damaged& d : damaged)
-      WriteIniString(GetSettingsSectionName(d.settings->get()), nullptr, nullptr, made.c_str());
-    for (const Damaged& d : damaged)
-      ImportUserSettingFile(made.c_str(), source.c_str(), e.preset ? kTransferSettings : kTransferQuality,
-                            d.settings->get());
+    if (!content.empty()) GatherIniFileContent(made.c_str(), content.data(), DWORD(content.size()));
+    more(made);
     if (!gather.Commit()) return failed("the settings file " + zolp::Utf16ToUtf8(made) + " cannot be written");
   }
-  std::vector<std::string> names;
-  for (const Damaged& d : damaged) {
-    if (!SetDamage(d.settings->get(), made, e.preset).empty())
-      return failed("the set of printer '" + d.name + "' cannot be written whole into " + zolp::Utf16ToUtf8(made));
-    names.push_back(d.name);
+  bool present = false;
+  std::string bytes;
+  if (!ReadListedFile(made, &present, &bytes).cause.empty() || !present)
+    return failed("the settings file " + zolp::Utf16ToUtf8(made) + " cannot be read back");
+  if (const std::string fault = whole(made, bytes); !fault.empty()) return failed(fault);
+  if (!MoveFileExW(made.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return failed("the new file cannot take the place of " + zolp::Utf16ToUtf8(path));
+  return true;
+}
+
+// A model's file made again beside the damaged one: what it holds, less the
+// section of each printer whose list names it and whose set there is
+// damaged, which is imported from the driver's file as the installation
+// imports it; then, each such set found whole there by the sheet's reading,
+// put in its place. A file that holds nothing but the in-use mark is made
+// from nothing.
+bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const std::string& bytes,
+                         const std::u16string& source, std::string* error) {
+  struct Damaged {
+    std::unique_ptr<PrinterSettings> settings;
+    std::u16string printer;
+  };
+  std::vector<Damaged> damaged;
+  std::string content = HoldsNothingButUseMark(e.path.c_str()) ? std::string() : bytes;
+  for (const zolp::PrinterRecord& p : PrintersListing(e.path)) {
+    auto settings = std::make_unique<PrinterSettings>(p, SettingsOpen::kUnderLock);
+    if (!settings->get())
+      return *error = "the settings of printer '" + zolp::Utf16ToUtf8(p.name) + "' cannot be opened", false;
+    if (SetDamage(settings->get(), e.path, bytes, e.preset).empty()) continue;
+    content = WithoutSet(p.name, std::move(content));
+    damaged.push_back({std::move(settings), p.name});
   }
-  if (!MoveFileExW(made.c_str(), e.path.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return failed("the new file cannot take the place of " + file);
+  // No printer whose list names it finds its set damaged: nothing to write.
+  if (damaged.empty()) return true;
+  std::vector<std::string> names;
+  for (const Damaged& d : damaged) names.push_back(zolp::Utf16ToUtf8(d.printer));
+  const bool replaced = ReplaceFileWith(
+      e.path, content,
+      [&](const std::u16string& made) {
+        for (const Damaged& d : damaged)
+          ImportUserSettingFile(made.c_str(), source.c_str(), e.preset ? kTransferSettings : kTransferQuality,
+                                d.settings->get());
+      },
+      [&](const std::u16string& made, const std::string& written) {
+        for (const Damaged& d : damaged)
+          if (!SetDamage(d.settings->get(), made, written, e.preset).empty())
+            return "the set of printer '" + zolp::Utf16ToUtf8(d.printer) + "' cannot be written whole into " +
+                   zolp::Utf16ToUtf8(made);
+        return std::string();
+      },
+      error);
+  if (!replaced) return false;
   std::printf(
       "  written:     %s (%s): its file %s; written again from the driver's %s: the set of %s; every other set in "
       "it kept as it stood\n",
-      Printable(EntryText(e)).c_str(), Printable(file).c_str(), why.c_str(), Printable(zolp::Utf16ToUtf8(source)).c_str(),
-      Printable(Join(names)).c_str());
+      Printable(EntryText(e)).c_str(), Printable(zolp::Utf16ToUtf8(e.path)).c_str(), why.c_str(),
+      Printable(zolp::Utf16ToUtf8(source)).c_str(), Printable(Join(names)).c_str());
   return true;
+}
+
+// A user's file that holds the set of another printer whose list names it,
+// made again without the printer's set, which nothing can restore: every
+// other byte kept, so that their sheets read their sets. Any other file is
+// left as it is (what is left would be no one's). True when nothing was to
+// be done or the file was replaced (*taken); false with *error.
+bool TakeSetOutOfSharedFile(const zolp::PrinterRecord& printer, const ListedFileEntry& e, const std::string& bytes,
+                            bool* taken, std::string* error) {
+  *taken = false;
+  const std::vector<zolp::PrinterRecord> listing = PrintersListing(e.path);
+  const bool shared = std::any_of(listing.begin(), listing.end(), [&](const zolp::PrinterRecord& p) {
+    return zolp::FoldName(p.name) != zolp::FoldName(printer.name) && SetBytesOf(p.name, bytes).found();
+  });
+  if (!shared || !SetBytesOf(printer.name, bytes).found()) return true;
+  const std::string content = WithoutSet(printer.name, bytes);
+  *taken = ReplaceFileWith(
+      e.path, content, [](const std::u16string&) {},
+      [&](const std::u16string& made, const std::string& written) {
+        return written == content ? std::string() : "the settings file " + zolp::Utf16ToUtf8(made) + " cannot be written whole";
+      },
+      error);
+  return *taken;
 }
 
 }  // namespace
@@ -349,12 +437,12 @@ std::vector<ListedFileDamage> ListedFilesDamage(const zolp::PrinterRecord& print
       continue;
     }
     if (!settings) settings.emplace(printer, SettingsOpen::kReadOnly);
-    const std::string why = SetDamage(settings->get(), e.path, e.preset);
+    const std::string why = SetDamage(settings->get(), e.path, bytes, e.preset);
     if (why.empty()) continue;
     if (const ModelSource source = ModelSourceFile(settings->get(), printer, e); !source.fault.empty())
       damage.push_back({file + " " + why + ", and " + source.fault + "; " + source.remedy, true, false});
     else
-      damage.push_back({file + " " + why, true});
+      damage.push_back({file + " " + why, true, true, SetsStoppedBy(printer, e.path, bytes)});
   }
   return damage;
 }
@@ -393,7 +481,7 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
       continue;
     }
     if (!settings) settings.emplace(printer, SettingsOpen::kUnderLock);
-    const std::string why = SetDamage(settings->get(), e.path, e.preset);
+    const std::string why = SetDamage(settings->get(), e.path, bytes, e.preset);
     if (why.empty()) continue;
     // A model's file whose driver's copy holds no set is not taken for a
     // user's own: nothing of it, nor its entry, is changed.
@@ -413,7 +501,11 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
       continue;
     }
     // What the sheet does with a preset whose file it cannot use: the entry
-    // keeps its name and comment and names no file.
+    // keeps its name and comment and names no file. Its set goes first, so
+    // that a repair cut short between leaves the entry naming a file that
+    // lacks it, which the list names again.
+    bool taken = false;
+    if (!TakeSetOutOfSharedFile(printer, e, bytes, &taken, error)) return ListedFilesMended::kFailed;
     IniWriteGather gather;
     WriteIniString(printer.name.c_str(), e.key.c_str(), u"", ini.c_str());
     if (!gather.CommitOwn()) {
@@ -421,9 +513,10 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
       return ListedFilesMended::kFailed;
     }
     std::printf(
-        "  reset:       %s (%s): its file %s, and nothing holds its settings to restore it from: the preset stays "
+        "  reset:       %s (%s): its file %s, and nothing holds its settings to restore it from: %sthe preset stays "
         "listed without a file, as the sheet leaves a preset it cannot use (Preset Maintenance can delete it)\n",
-        entry.c_str(), file.c_str(), why.c_str());
+        entry.c_str(), file.c_str(), why.c_str(),
+        taken ? "its set was taken out of the file, every other set in it kept as it stood; " : "");
   }
   return all ? ListedFilesMended::kAll : ListedFilesMended::kNotAll;
 }

@@ -1255,8 +1255,14 @@ int PrinterList(const Args& args) {
       else if (!damage.mendable)
         std::printf("  unmendable:  %s\n", zolphost::Printable(damage.why).c_str());
       else
-        std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(damage.why).c_str(),
-                    zolphost::Printable(RepairCommand(p, {})).c_str());
+        std::printf("  damaged:     %s; repair it with: %s%s\n", zolphost::Printable(damage.why).c_str(),
+                    zolphost::Printable(RepairCommand(p, {})).c_str(),
+                    damage.stopped.empty()
+                        ? ""
+                        : zolphost::Printable(" (until it has run, the sheets of " + Join(damage.stopped) +
+                                              " cannot read their sets in the file: the NUL bytes in this set stop "
+                                              "their reading)")
+                              .c_str());
       anyDamaged = true;
     }
     if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty()) {

@@ -615,3 +615,75 @@ TEST_F(ThreeListingPrinters, ARepairBesideASheetSavingInTheFileLosesNeither) {
 }
 
 }  // namespace
+
+// NUL bytes after the last setting of each file's first set: that set reads
+// whole, but the sheets of the printers whose sets stand after it read the
+// file no further. The list names the bytes on the set that holds them, with
+// the sets they stop, and nothing else; its repair takes out the NUL bytes
+// alone, every set kept byte for byte, and each sheet loads its own again.
+TEST_F(ThreeListingPrinters, NulBytesAfterAWholeSetAreNamedOnItAndTakenOutByItsRepair) {
+  SaveFirst(std::size(kFirstSaves));
+  if (HasFatalFailure()) return;
+  std::vector<std::string> whole, order;
+  for (const DamagedFile& f : kDamagedFiles) {
+    whole.push_back(ReadTextOf(SettingsPath(f)));
+    const std::string first = SectionOf(whole.back(), SetAt(whole.back(), kFirstSet));
+    std::string left = whole.back();
+    // Before the line end that closes the set's last line.
+    const size_t end = left.find(first) + first.size();
+    const size_t lineEnd = left.rfind('\n', end - 1) - (left[left.rfind('\n', end - 1) - 1] == '\r' ? 1 : 0);
+    left.insert(lineEnd, kNulBytes, '\0');
+    std::ofstream(SettingsPath(f), std::ios::binary | std::ios::trunc) << left;
+  }
+  const HostRun list = Host({"printer", "list"}, env_);
+  EXPECT_EQ(list.code, 1) << list.output;
+  for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
+    const DamagedFile& f = kDamagedFiles[i];
+    SCOPED_TRACE(f.name);
+    const std::string file = std::string("C:\\_zolp\\") + f.file;
+    const std::vector<std::string> sets = SetsInOrder(whole[i]);
+    for (const ListedSet& s : f.sets) {
+      const std::string lines = ListedLinesOf(list.output, s.printer);
+      if (s.printer != sets.front()) {
+        EXPECT_EQ(lines.find(file), std::string::npos) << lines;
+        continue;
+      }
+      const std::string line = LineWith(lines, "  damaged:     the settings file " + file + " of its " + s.entry +
+                                                   " holds NUL bytes in the printer's set, after its settings; "
+                                                   "repair it with: zolphost printer add '" +
+                                                   s.printer + "'");
+      EXPECT_FALSE(line.empty()) << lines;
+      std::vector<std::string> stopped(sets.begin() + 1, sets.end());
+      std::sort(stopped.begin(), stopped.end());
+      EXPECT_EQ(StoppedOn(line), stopped) << line;
+    }
+  }
+  std::string said;
+  const HostRun after = RepairWhatTheListNames(&said);
+  EXPECT_EQ(after.code, 0) << after.output;
+  EXPECT_NE(said.find("they were taken out, every set in it kept as it stood"), std::string::npos) << said;
+  for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
+    const std::string now = ReadTextOf(SettingsPath(kDamagedFiles[i]));
+    EXPECT_TRUE(now == whole[i]) << kDamagedFiles[i].file << " is not as it was saved";
+  }
+  for (const char* printer : kListedDamagePrinters) {
+    SCOPED_TRACE(printer);
+    std::string steps;
+    for (const DamagedFile& f : kDamagedFiles)
+      for (const ListedSet& s : f.sets)
+        if (s.printer == std::string(printer)) steps += f.pick;
+    const HostRun picked = Sheet(printer, steps + "ok\n");
+    EXPECT_EQ(picked.code, 0) << picked.output;
+    EXPECT_EQ(picked.output.find(kPresetUnusable), std::string::npos) << picked.output;
+    for (const DamagedFile& f : kDamagedFiles)
+      for (const ListedSet& s : f.sets) {
+        if (s.printer != std::string(printer)) continue;
+        if (*f.loaded) {
+          EXPECT_NE(picked.output.find(f.loaded), std::string::npos) << f.name << "\n" << picked.output;
+        }
+        if (*f.demosOwn && s.printer == std::string(kListedDamagePrinters[0])) {
+          EXPECT_NE(picked.output.find(f.demosOwn), std::string::npos) << f.name << "\n" << picked.output;
+        }
+      }
+  }
+}

@@ -250,6 +250,33 @@ std::vector<std::string> SetsStoppedBy(const zolp::PrinterRecord& printer, const
   return stopped;
 }
 
+// Whether zero bytes that no damaged set holds end the sheets' reading of
+// the file before the printer's set, or before another's, and are this
+// printer's to name: those its own set holds after its settings (the sets
+// they stop in *stopped), or those before its set that stand in no set of a
+// printer whose list names the file. Zero bytes in another such printer's
+// set are that printer's to name; its line names the sets they stop.
+bool StrayZeroBytes(const zolp::PrinterRecord& printer, const std::u16string& file, const std::string& bytes,
+                    std::vector<std::string>* stopped) {
+  *stopped = SetsStoppedBy(printer, file, bytes);
+  if (!stopped->empty()) return true;
+  const size_t zero = bytes.find('\0');
+  const SetBytes own = SetBytesOf(printer.name, bytes);
+  if (zero == std::string::npos || !own.found() || zero >= own.begin) return false;
+  for (const zolp::PrinterRecord& p : PrintersListing(file))
+    if (const SetBytes theirs = SetBytesOf(p.name, bytes); theirs.found() && theirs.begin <= zero && zero < theirs.end)
+      return false;
+  return true;
+}
+
+// The bytes without their zero bytes, every other byte kept: a zero byte is
+// no text of any set, and where it stands the sheet reads the file no
+// further.
+std::string WithoutZeroBytes(std::string bytes) {
+  bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+  return bytes;
+}
+
 // The bytes with the printer's set taken out, every other byte kept.
 std::string WithoutSet(const std::u16string& printer, std::string bytes) {
   if (const SetBytes set = SetBytesOf(printer, bytes); set.found()) bytes.erase(set.begin, set.end - set.begin);
@@ -338,6 +365,10 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const
   }
   // No printer whose list names it finds its set damaged: nothing to write.
   if (damaged.empty()) return true;
+  // No set is written again behind a zero byte, where the sheet's reading
+  // ends: zero bytes left in whole sets go too.
+  const bool zeros = content.find('\0') != std::string::npos;
+  content = WithoutZeroBytes(std::move(content));
   std::vector<std::string> names;
   for (const Damaged& d : damaged) names.push_back(zolp::Utf16ToUtf8(d.printer));
   const bool replaced = ReplaceFileWith(
@@ -358,9 +389,10 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const
   if (!replaced) return false;
   std::printf(
       "  written:     %s (%s): its file %s; written again from the driver's %s: the set of %s; every other set in "
-      "it kept as it stood\n",
+      "it kept as it stood%s\n",
       Printable(EntryText(e)).c_str(), Printable(zolp::Utf16ToUtf8(e.path)).c_str(), why.c_str(),
-      Printable(zolp::Utf16ToUtf8(source)).c_str(), Printable(Join(names)).c_str());
+      Printable(zolp::Utf16ToUtf8(source)).c_str(), Printable(Join(names)).c_str(),
+      zeros ? ", the NUL bytes among them taken out" : "");
   return true;
 }
 
@@ -377,7 +409,7 @@ bool TakeSetOutOfSharedFile(const zolp::PrinterRecord& printer, const ListedFile
     return zolp::FoldName(p.name) != zolp::FoldName(printer.name) && SetBytesOf(p.name, bytes).found();
   });
   if (!shared || !SetBytesOf(printer.name, bytes).found()) return true;
-  const std::string content = WithoutSet(printer.name, bytes);
+  const std::string content = WithoutZeroBytes(WithoutSet(printer.name, bytes));
   *taken = ReplaceFileWith(
       e.path, content, [](const std::u16string&) {},
       [&](const std::u16string& made, const std::string& written) {
@@ -385,6 +417,26 @@ bool TakeSetOutOfSharedFile(const zolp::PrinterRecord& printer, const ListedFile
       },
       error);
   return *taken;
+}
+
+// A file whose sets are whole, made again without the zero bytes that end
+// the sheets' reading of it, every other byte kept. False with *error.
+bool TakeOutZeroBytes(const ListedFileEntry& e, const std::string& bytes, const std::vector<std::string>& stopped,
+                      std::string* error) {
+  const std::string content = WithoutZeroBytes(bytes);
+  if (!ReplaceFileWith(
+          e.path, content, [](const std::u16string&) {},
+          [&](const std::u16string& made, const std::string& written) {
+            return written == content ? std::string()
+                                      : "the settings file " + zolp::Utf16ToUtf8(made) + " cannot be written whole";
+          },
+          error))
+    return false;
+  std::printf("  written:     %s (%s): its file held NUL bytes that ended the sheets' reading of it before %s: "
+              "they were taken out, every set in it kept as it stood\n",
+              Printable(EntryText(e)).c_str(), Printable(zolp::Utf16ToUtf8(e.path)).c_str(),
+              stopped.empty() ? "the printer's set" : Printable("the sets of " + Join(stopped)).c_str());
+  return true;
 }
 
 }  // namespace
@@ -428,19 +480,26 @@ std::vector<ListedFileDamage> ListedFilesDamage(const zolp::PrinterRecord& print
     bool present = false;
     std::string bytes;
     if (const ReadFault fault = ReadListedFile(e.path, &present, &bytes); !fault.cause.empty()) {
-      damage.push_back({file + " " + fault.cause + "; " + fault.remedy + " (a repair changes nothing of it)", false});
+      damage.push_back({file + " " + fault.cause + "; " + fault.remedy + " (a repair changes nothing of it)", false, true, {}});
       continue;
     }
     if (!present) continue;
     if (const std::string form = TextFormFault(bytes); !form.empty()) {
-      damage.push_back({file + " " + form + "; " + kAnsiRemedy + " (a repair changes nothing of it)", true, false});
+      damage.push_back({file + " " + form + "; " + kAnsiRemedy + " (a repair changes nothing of it)", true, false, {}});
       continue;
     }
     if (!settings) settings.emplace(printer, SettingsOpen::kReadOnly);
     const std::string why = SetDamage(settings->get(), e.path, bytes, e.preset);
-    if (why.empty()) continue;
+    if (why.empty()) {
+      if (std::vector<std::string> stopped; StrayZeroBytes(printer, e.path, bytes, &stopped))
+        damage.push_back({file + (stopped.empty() ? " holds the printer's set whole, but NUL bytes before it, in no "
+                                                    "printer's set, end its sheet's reading of the file"
+                                                  : " holds NUL bytes in the printer's set, after its settings"),
+                          true, true, std::move(stopped)});
+      continue;
+    }
     if (const ModelSource source = ModelSourceFile(settings->get(), printer, e); !source.fault.empty())
-      damage.push_back({file + " " + why + ", and " + source.fault + "; " + source.remedy, true, false});
+      damage.push_back({file + " " + why + ", and " + source.fault + "; " + source.remedy, true, false, {}});
     else
       damage.push_back({file + " " + why, true, true, SetsStoppedBy(printer, e.path, bytes)});
   }
@@ -482,7 +541,13 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
     }
     if (!settings) settings.emplace(printer, SettingsOpen::kUnderLock);
     const std::string why = SetDamage(settings->get(), e.path, bytes, e.preset);
-    if (why.empty()) continue;
+    if (why.empty()) {
+      std::vector<std::string> stopped;
+      if (!StrayZeroBytes(printer, e.path, bytes, &stopped)) continue;
+      if (!TakeOutZeroBytes(e, bytes, stopped, error)) return ListedFilesMended::kFailed;
+      done.insert(folded);
+      continue;
+    }
     // A model's file whose driver's copy holds no set is not taken for a
     // user's own: nothing of it, nor its entry, is changed.
     const ModelSource source = ModelSourceFile(settings->get(), printer, e);

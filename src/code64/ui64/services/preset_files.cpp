@@ -105,12 +105,17 @@ PresetSaveResult SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool wit
   if (!stored)
     return existed && GetContextLastError(ctx) == ERROR_ACCESS_DENIED ? kPresetFileNotWritable : kPresetNotWritten;
   if (!withName) return kPresetSaved;
+  const int index = PresetKeyIndex(key);
+  const uint64_t before = PresetEntryIdentityAt(ctx, index);
   IniWriteGather gather;
   WCHAR name[kPresetTextChars], comment[kPresetTextChars];
   PresetTexts(ctx, name, comment);
   WriteKeyText(ctx, key, u"Name", name);
   WriteKeyText(ctx, key, u"Comment", comment);
-  return gather.CommitOwn() ? kPresetSaved : kPresetNotWritten;
+  if (!gather.CommitOwn()) return kPresetNotWritten;
+  // The sheet's own rename: the entry stays the preset it picked and holds.
+  NotePresetEntryRewritten(ctx, before, index);
+  return kPresetSaved;
 }
 
 // What a list entry's key reads as when the entry lacks it: no text the
@@ -230,6 +235,12 @@ struct StoredPresetEntry {
   }
 };
 
+// The entry's identity (PresetEntryIdentity): a text it lacks counts as empty.
+uint64_t IdentityOf(const StoredPresetEntry& entry) {
+  const auto text = [&](int kind) { return entry.values[kind] == kNoKey ? u"" : entry.values[kind].c_str(); };
+  return PresetEntryIdentity(text(0), text(1), text(2));
+}
+
 // The entry under `key` as the file holds it now, its values read in one hold.
 StoredPresetEntry ReadStoredPresetEntry(SettingsContext* ctx, const WCHAR* key) {
   SettingsMutexHold hold(ctx);
@@ -292,7 +303,7 @@ int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEnt
     if (path[0] || (!name.empty() && name != kNoKey))
       ShowMessageWithText(ctx, nullptr, FaultMessage(fault), path[0] ? path : name.c_str());
     // A rename of it later says why as this did, and stores nothing.
-    NotePresetRefused(ctx, key, path, FaultMessage(fault));
+    NotePresetRefused(ctx, key, IdentityOf(entry), FaultMessage(fault));
     return kPresetUnusable;
   }
   bool read = restored != 0;
@@ -349,7 +360,7 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
   }
   const int answer = LoadReadPreset(ctx, key, entry, tellUnusable);
   if (answer != kPresetGone) {
-    if (tellUnusable) NotePresetLoad(ctx, key, entry.values[0].c_str(), answer);
+    if (tellUnusable) NotePresetLoad(ctx, key, IdentityOf(entry), answer);
     return answer;
   }
   // Told, and the lists show what is stored now.
@@ -385,7 +396,7 @@ int LoadFoundPreset(SettingsContext* ctx, Find find, int* index) {
     if (index) *index = -1;
     return answer;
   }
-  NotePresetLoad(ctx, key, entry.values[0].c_str(), answer);
+  NotePresetLoad(ctx, key, IdentityOf(entry), answer);
   return answer;
 }
 

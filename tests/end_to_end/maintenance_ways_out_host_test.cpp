@@ -1,0 +1,180 @@
+// Every way out of Preset Maintenance leaves the sheet on one preset, typed
+// and clicked as a person does on the user's presets Mine (Tray 2), Mine2
+// (Rear Bin) and Mine3 (Glossy): Close or Escape after a pick, a refused
+// pick, a Refresh, a Move, a Delete or a rename, the dialog opened from the
+// Favorites list or from the Basic page, leave the sheet naming the preset
+// whose settings it holds (or none, its settings kept), so that its job
+// prints as that preset picked anew, and a Save Preset after writes into no
+// other preset. Beside other sheets the preset held is known by its entry,
+// not by its file alone, and a delete done is never told as nothing changed.
+#include <dirent.h>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+#include "host_run.h"
+#include "test_root.h"
+
+namespace {
+
+constexpr char kWaysOutUserSettings[] = "c/_zolp/KQ5CE170.ini";
+constexpr char kWaysOutFolder[] = "c/_zolp";
+constexpr char kWaysOutCue[] = "c/_zolp/go";
+// The sample lists seven presets of its model (Standard the first); Mine is
+// the eighth, Mine2 the ninth and Mine3 the tenth.
+constexpr int kFirstData = 119;
+constexpr int kMineData = 126, kMine2Data = 127, kMine3Data = 128;
+
+// The sample printer with Mine, Mine2 and Mine3 saved from the Basic page,
+// the list and every file of the settings folder kept to be put back for
+// each case.
+class UserPresetsOnTheList : public HostPrintersTest {
+ protected:
+  void SetUp() override {
+    HostPrintersTest::SetUp();
+    InstallPrinters("samples/KQ5CE1A0.dat", {"Office"});
+    const Returned saved =
+        Sheet("page 1\ncombo 2007 text Tray 2\nclick 2038\nclick 1032 2452\nkey ctrl+a\ntype Mine\nclick 1032 1\n"
+              "page 1\ncombo 2007 text Auto Tray Select\ncombo 2066 text Rear Bin\nclick 2038\nclick 1032 2452\n"
+              "key ctrl+a\ntype Mine2\nclick 1032 1\n"
+              "page 1\ncombo 2066 text Top Bin\ncombo 2064 text Glossy\nclick 2038\nclick 1032 2452\nkey ctrl+a\n"
+              "type Mine3\nclick 1032 1\nok\n");
+    ASSERT_EQ(saved.run.code, 0) << saved.run.output;
+    ASSERT_EQ(Listed(kMineData, "Name"), "Mine");
+    ASSERT_EQ(Listed(kMine2Data, "Name"), "Mine2");
+    ASSERT_EQ(Listed(kMine3Data, "Name"), "Mine3");
+    if (DIR* folder = opendir(rootPath(kWaysOutFolder).c_str())) {
+      while (const dirent* entry = readdir(folder))
+        if (entry->d_name[0] != '.') kept_[entry->d_name] = ReadTextOf(FileOf(entry->d_name));
+      closedir(folder);
+    }
+    ASSERT_FALSE(FileOfPreset(kMineData).empty());
+  }
+
+  std::string FileOf(const std::string& name) { return rootPath(std::string(kWaysOutFolder) + "/" + name); }
+  // The host path of the file the list names for the preset of choice `data`.
+  std::string FileOfPreset(int data) {
+    const std::string listed = Listed(data, "");
+    const size_t slash = listed.rfind('\\');
+    return slash == std::string::npos ? std::string() : FileOf(listed.substr(slash + 1));
+  }
+
+  // The settings folder as SetUp left it: every file it held with its bytes,
+  // none it did not hold.
+  void PutBack() {
+    if (DIR* folder = opendir(rootPath(kWaysOutFolder).c_str())) {
+      std::vector<std::string> extra;
+      while (const dirent* entry = readdir(folder))
+        if (entry->d_name[0] != '.' && !kept_.count(entry->d_name)) extra.push_back(entry->d_name);
+      closedir(folder);
+      for (const std::string& name : extra) std::remove(FileOf(name).c_str());
+    }
+    for (const auto& [name, bytes] : kept_) std::ofstream(FileOf(name), std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  struct Returned {
+    HostRun run;
+    std::string devmode;  // the DEVMODE returned with OK
+  };
+  std::string ScriptFile(const std::string& name, const std::string& steps) {
+    const std::string script = root() + "/" + name + ".txt";
+    std::ofstream(script, std::ios::trunc) << steps;
+    return script;
+  }
+  Returned Sheet(const std::string& steps) {
+    const std::string devmode = root() + "/returned.devmode";
+    std::remove(devmode.c_str());
+    HostRun run = Host({"ui", "Office", "--script", ScriptFile("steps", steps), "--devmode-out", devmode}, env_);
+    return {run, ReadTextOf(devmode)};
+  }
+
+  // The job printed with the DEVMODE: its header, read back.
+  std::string JobHeader(const std::string& devmode) {
+    const std::string file = root() + "/job.devmode", job = root() + "/job.zolp";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << devmode;
+    std::remove(job.c_str());
+    const HostRun print = Host({"print", "Office", "--devmode", file, "--pages", "1", "-o", job}, env_);
+    EXPECT_EQ(print.code, 0) << print.output;
+    const std::string stream = ReadTextOf(job);
+    return stream.substr(0, stream.find("@PJL ENTER"));
+  }
+
+  // The list's value of the preset of choice `data`: its file (""), "Name" or "Comment".
+  std::string Listed(int data, const std::string& suffix) {
+    const std::string text = ReadTextOf(rootPath(kWaysOutUserSettings));
+    const std::string key = "\nPresetList" + std::to_string(data - kFirstData) + suffix + "=";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return "(none)";
+    const size_t from = at + key.size();
+    return text.substr(from, text.find_first_of("\r\n", from) - from);
+  }
+
+  // The preset number a sheet returned, as its output tells it changed (0,
+  // the printer's own, when it tells no change).
+  static int NumberReturned(const std::string& output) {
+    const std::string changed = "\nchanged zdmPresetNo ";
+    const size_t at = output.find(changed);
+    if (at == std::string::npos) return 0;
+    return std::atoi(output.c_str() + output.find("-> ", at) + 3);
+  }
+
+  // The job of each preset the ways out leave a sheet on, picked in a fresh sheet.
+  void PickEachAnew() {
+    for (int data : {kFirstData, kMine2Data, kMine3Data}) {
+      const Returned picked = Sheet("list 2001 data " + std::to_string(kMine3Data == data ? kMineData : kMine3Data) +
+                                    "\nlist 2001 data " + std::to_string(data) + "\nok\n");
+      ASSERT_EQ(picked.run.code, 0) << picked.run.output;
+      jobs_[data] = JobHeader(picked.devmode);
+    }
+    ASSERT_NE(jobs_[kMine2Data], jobs_[kMine3Data]) << "Rear Bin and Glossy print alike";
+    ASSERT_NE(jobs_[kMine2Data], jobs_[kFirstData]);
+  }
+
+  std::map<std::string, std::string> kept_;  // file name, bytes
+  std::map<int, std::string> jobs_;          // preset choice, its job's header
+};
+
+constexpr char kClose[] = "click 1007 8\n";
+constexpr char kEscape[] = "key escape\n";
+
+// Mine3 picked and Preset Maintenance open on it, held there while another
+// sheet deletes Mine3 and a third saves a new preset, New, which is given
+// Mine3's freed file. Closed or left with Escape, the held sheet names no
+// preset and keeps Mine3's settings: New is not the preset it holds, though
+// it stands at Mine3's place with Mine3's file.
+TEST_F(UserPresetsOnTheList, APresetGivenTheHeldPresetsFileIsNotHeld) {
+  PickEachAnew();
+  const std::string mine3File = Listed(kMine3Data, "");
+  const std::string deleting =
+      ScriptFile("deleting", "click 2002\nlist 2139 data 128\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n");
+  const std::string saving =
+      ScriptFile("saving", "page 1\nclick 2038\nclick 1032 2452\nkey ctrl+a\ntype New\nclick 1032 1\nok\n");
+  for (const char* way : {kClose, kEscape}) {
+    SCOPED_TRACE(way);
+    PutBack();
+    const std::string devmode = root() + "/held.devmode";
+    std::remove(devmode.c_str());
+    StartedHost held({"ui", "Office", "--script",
+                      ScriptFile("held", std::string("list 2001 data 128\nclick 2002\nawait C:\\_zolp\\go\n") + way +
+                                             "ok\n"),
+                      "--devmode-out", devmode},
+                     env_);
+    ASSERT_TRUE(held.ReadUntil("waiting for")) << held.Finish().output;
+    const HostRun deleted = Host({"ui", "Office", "--script", deleting}, env_);
+    ASSERT_EQ(deleted.code, 0) << deleted.output;
+    const HostRun saved = Host({"ui", "Office", "--script", saving}, env_);
+    ASSERT_EQ(saved.code, 0) << saved.output;
+    ASSERT_EQ(Listed(kMine3Data, "Name"), "New");
+    ASSERT_EQ(Listed(kMine3Data, ""), mine3File) << "New was given another file than Mine3's";
+    std::ofstream(rootPath(kWaysOutCue)) << "go";
+    const HostRun heldRun = held.Finish();
+    ASSERT_EQ(heldRun.code, 0) << heldRun.output;
+    const std::string returned = ReadTextOf(devmode);
+    EXPECT_EQ(NumberReturned(heldRun.output), -1) << heldRun.output;
+    EXPECT_EQ(JobHeader(returned), jobs_[kMine3Data]) << heldRun.output;
+  }
+}
+
+}  // namespace

@@ -26,6 +26,8 @@ constexpr char kWaysOutCue[] = "c/_zolp/go";
 // the eighth, Mine2 the ninth and Mine3 the tenth.
 constexpr int kFirstData = 119;
 constexpr int kMineData = 126, kMine2Data = 127, kMine3Data = 128;
+constexpr char kListChangedText[] = "The list was changed in another window meanwhile. Nothing was changed";
+constexpr char kEnterAName[] = "Enter a name for the preset.";
 
 // The sample printer with Mine, Mine2 and Mine3 saved from the Basic page,
 // the list and every file of the settings folder kept to be put back for
@@ -136,8 +138,112 @@ class UserPresetsOnTheList : public HostPrintersTest {
   std::map<int, std::string> jobs_;          // preset choice, its job's header
 };
 
+// Where Preset Maintenance is opened, Mine2 chosen there first.
+struct Opening {
+  const char* name;
+  std::string steps;
+};
+void PrintTo(const Opening& opening, std::ostream* out) { *out << opening.name; }
+
+const Opening kOpenings[] = {
+    {"FavoritesList", "list 2001 data 127\nclick 2002\n"},
+    {"BasicPage", "page 1\ncombo 2036 data 127\nclick 2037\n"},
+};
+
 constexpr char kClose[] = "click 1007 8\n";
 constexpr char kEscape[] = "key escape\n";
+
+// A way out after a step in the dialog, and what the sheet is left on: the
+// preset it names (empty for none), the preset whose job it prints, and the
+// number it returns after Save Preset (none: the driver's own preset is
+// named, which is not saved over).
+struct WayOut {
+  const char* what;
+  std::string step;
+  const char* way;
+  const char* named;
+  int prints;
+  int saved;
+};
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.what << (way.way == kClose ? ", Close" : ", Escape"); }
+
+constexpr int kNotSaved = -2;
+
+const std::string kPickMine3 = "list 2139 data 128\n";
+const std::string kPickMineRefused = "list 2139 data 126\nanswer ok\n";
+const std::string kRefresh = "click 1007 2141\n";
+const std::string kMoveDown = "click 1007 2144\n";
+const std::string kDelete = "click 1007 2140\nanswer ok\n";
+const std::string kRenameThenPickMine3 = "click 1007 2145\nkey ctrl+a\ntype Renamed\nclick 1007 2146\nlist 2139 data 128\n";
+
+// Escape loads the preset held as the dialog opened (Mine2) anew wherever it
+// stands, renamed as stored; deleted, the sheet names none and keeps its
+// settings, and Save Preset makes a new preset of them.
+const WayOut kWaysOut[] = {
+    {"a pick", kPickMine3, kClose, "Mine3", kMine3Data, 9},
+    {"a pick", kPickMine3, kEscape, "Mine2", kMine2Data, 8},
+    {"a refused pick", kPickMineRefused, kClose, "Mine2", kMine2Data, 8},
+    {"a refused pick", kPickMineRefused, kEscape, "Mine2", kMine2Data, 8},
+    {"a Refresh", kRefresh, kClose, "Standard", kFirstData, kNotSaved},
+    {"a Refresh", kRefresh, kEscape, "Mine2", kMine2Data, 8},
+    {"a Move", kMoveDown, kClose, "Mine2", kMine2Data, 9},
+    {"a Move", kMoveDown, kEscape, "Mine2", kMine2Data, 9},
+    {"a Delete", kDelete, kClose, "Mine3", kMine3Data, 8},
+    // Saved as a new preset, the last of nine.
+    {"a Delete", kDelete, kEscape, "", kMine2Data, 9},
+    {"a rename", kRenameThenPickMine3, kClose, "Mine3", kMine3Data, 9},
+    {"a rename", kRenameThenPickMine3, kEscape, "Renamed", kMine2Data, 8},
+};
+
+class PresetMaintenanceWaysOut : public UserPresetsOnTheList, public testing::WithParamInterface<Opening> {};
+
+// Each way out leaves the sheet naming a preset with the settings it holds:
+// the job printed with the DEVMODE it returns is that preset's picked in a
+// fresh sheet (Mine2's for none). The detailed settings' save after stores
+// the sheet's settings into the preset named, under the name box's text
+// (for none, whose name box is empty and refused, Save Preset makes a new
+// preset of them, "Saved"): it writes into no other preset's file, and the
+// sheet returns that preset's number.
+// Mine's file is emptied, so that its pick is refused.
+TEST_P(PresetMaintenanceWaysOut, LeaveTheSheetOnThePresetWhoseSettingsItHolds) {
+  PickEachAnew();
+  for (const WayOut& c : kWaysOut) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    PutBack();
+    std::ofstream(FileOfPreset(kMineData), std::ios::trunc);
+    std::map<std::string, std::string> files;
+    for (int data = kFirstData; data <= kMine3Data; ++data)
+      files[FileOfPreset(data)] = ReadTextOf(FileOfPreset(data));
+    const std::string mine2File = FileOfPreset(kMine2Data);
+    // Detailed Settings, then its save over the preset named by the name box,
+    // or, for none, Save Preset under the name proposed.
+    const std::string save = c.named[0] ? "page 0\nclick 2003\nclick 22222\n"
+                                        : "page 0\nclick 2003\nclick 11111\nclick 1032 1\nanswer ok\n"
+                                          "click 1032 2452\ntype Saved\nclick 1032 1\n";
+    const Returned left = Sheet(GetParam().steps + c.step + c.way + (c.saved == kNotSaved ? "" : save) + "ok\n");
+    ASSERT_EQ(left.run.code, 0) << left.run.output;
+    EXPECT_EQ(left.run.output.find(kListChangedText), std::string::npos) << left.run.output;
+    EXPECT_EQ(left.run.output.find(kEnterAName) != std::string::npos, !c.named[0]) << left.run.output;
+    EXPECT_EQ(JobHeader(left.devmode), jobs_[c.prints]) << left.run.output;
+    if (c.saved == kNotSaved) {
+      EXPECT_EQ(NumberReturned(left.run.output), 0) << left.run.output;
+      continue;
+    }
+    EXPECT_EQ(NumberReturned(left.run.output), c.saved) << left.run.output;
+    EXPECT_EQ(Listed(kFirstData + c.saved, "Name"), c.named[0] ? c.named : "Saved");
+    // The rename writes the sheet's settings into Mine2's file with its name.
+    const std::string savedInto = FileOfPreset(kFirstData + c.saved);
+    const std::string renamed = c.step == kRenameThenPickMine3 ? mine2File : "";
+    for (const auto& [file, bytes] : files) {
+      if (file != savedInto && file != renamed && std::ifstream(file).good()) {
+        EXPECT_TRUE(ReadTextOf(file) == bytes) << file << " was written\n" << left.run.output;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEachOpening, PresetMaintenanceWaysOut, testing::ValuesIn(kOpenings),
+                         [](const testing::TestParamInfo<Opening>& info) { return std::string(info.param.name); });
 
 // Mine3 picked and Preset Maintenance open on it, held there while another
 // sheet deletes Mine3 and a third saves a new preset, New, which is given

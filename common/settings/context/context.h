@@ -307,12 +307,16 @@ struct ContextWorkArea {
   PresetPicks presetPicks;
   StampsShown stampsShown;
   HeldPreset heldPreset;
+  // The held preset as Preset Maintenance opened, followed through this
+  // sheet's own renames while it is open: an Escape, which takes the
+  // dialog's changes to the settings back, holds it again.
+  HeldPreset heldAsOpened;
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
                 sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * MAX_PATH * sizeof(WCHAR) -
                 2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8 -
                 sizeof(DialogState) - 204 * kUserSizeSlotCount - sizeof(PresetPicks) -
-                sizeof(StampsShown) - sizeof(HeldPreset)];
+                sizeof(StampsShown) - 2 * sizeof(HeldPreset)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

@@ -132,13 +132,19 @@ void ApplyPresetListValue(SettingsContext* ctx, PageRecord* page) {
 // everywhere, with its name and comment; none (118) when they are no listed
 // preset's. Nothing is loaded: the settings are that preset's already.
 void NameHeldPreset(SettingsContext* ctx, PageRecord* page) {
-  const int held = FindHeldPreset(ctx);
-  if (held >= 0) {
-    WCHAR key[kListKeyChars];
-    LoadPresetNameAndComment(ctx, FormatPresetKey(key, held, 0));
-  } else {
-    UiLoadPresetByIndex(ctx, -1);
+  int held = -1;
+  {
+    // Found, its texts read and recorded as the pick in one hold: a later
+    // save or rename looks for that entry.
+    SettingsMutexHold hold(ctx);
+    held = FindHeldPreset(ctx);
+    if (held >= 0) {
+      WCHAR key[kListKeyChars];
+      LoadPresetNameAndComment(ctx, FormatPresetKey(key, held, 0));
+      RecordPickedPreset(ctx, held);
+    }
   }
+  if (held < 0) UiLoadPresetByIndex(ctx, -1);
   SetOptionChoice(ctx, kField_zdmPresetNo, held >= 0 ? kFirstPresetChoice + uint32_t(held) : kNoPresetChoice);
   ApplyPresetListValue(ctx, page);
 }
@@ -259,6 +265,25 @@ int PresetNameEditMessage(SettingsContext* ctx, PageRecord* page, ControlRecord*
 
 // ---- Maintenance buttons of the pages ----
 
+// Escape took the maintenance dialog's changes to the settings back, its
+// list's selection with them, but not the presets it picked and held: the
+// sheet holds again the preset it held as the dialog opened, loaded anew
+// from its file wherever it stands now, with its name and comment as stored
+// (a rename or Refresh made in the dialog is stored already). Gone since
+// (deleted, its file given to another preset), nothing is loaded and the
+// sheet names none, its settings kept; its load refused as the dialog
+// opened, it is named without being loaded or told again.
+void LeaveCancelledMaintenance(SettingsContext* ctx, PageRecord* page) {
+  HoldAsOpened(ctx);
+  bool holds = false;
+  {
+    SettingsMutexHold hold(ctx);
+    holds = HoldsPresetSettings(ctx, FindHeldPreset(ctx));
+  }
+  if (holds) ChooseHeldPreset(ctx, page);
+  else NameHeldPreset(ctx, page);
+}
+
 int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam,
                              LPARAM lParam) {
   ControlRecord* list = Control(ctx, kControl_MAINTENANCE_ICONLIST);
@@ -282,11 +307,20 @@ int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlReco
   }
   if (list) SetControlChoice(ctx, list, choice);
   ApplyPresetListValue(ctx, page);
+  NoteHeldAsOpened(ctx);
+  ctx->workArea->subDialogResult = 0;
   DispatchControlCommand(ctx, page, button, wParam, lParam);
+  const bool closed = ctx->workArea->subDialogResult == 1;
   if (ApplyPendingRestoreList(ctx)) {
     RefreshInputTrayCombos(ctx);
     RefreshOutputTrayCombos(ctx);
     RefreshPaperSizeCombos(ctx);
+  }
+  if (!closed) {
+    LeaveCancelledMaintenance(ctx, page);
+    RefreshPresetCombos(ctx);
+    RefreshPage(ctx, page, 0);
+    return 1;
   }
   const int selected = list ? int(GetControlChoice(ctx, list)) - int(kFirstPresetChoice) : 0;
   int count = 0, found = -1, held = -1;

@@ -88,3 +88,11 @@ UINT RefusedPresetMessage(SettingsContext* ctx, int index) {
 bool HoldsPresetSettings(SettingsContext* ctx, int index) {
   return index >= 0 && FindHeldPreset(ctx) == index && !RefusedPresetMessage(ctx, index);
 }
+
+void NoteHeldAsOpened(SettingsContext* ctx) {
+  if (HeldPreset* held = HeldOf(ctx)) ctx->workArea->heldAsOpened = *held;
+}
+
+void HoldAsOpened(SettingsContext* ctx) {
+  if (HeldPreset* held = HeldOf(ctx)) *held = ctx->workArea->heldAsOpened;
+}

@@ -32,3 +32,10 @@ bool HoldsPresetSettings(SettingsContext* ctx, int index);
 // The message the last refused load of the preset at `index` showed; 0 when
 // its last load was not refused.
 UINT RefusedPresetMessage(SettingsContext* ctx, int index);
+// The held preset as it stands now is the one Preset Maintenance opened on
+// (heldAsOpened), followed through this sheet's renames until it closes.
+void NoteHeldAsOpened(SettingsContext* ctx);
+// The preset held as Preset Maintenance opened is held again, with its
+// refusal as it stood then: the dialog's changes to the settings were taken
+// back, and the preset they are with them.
+void HoldAsOpened(SettingsContext* ctx);

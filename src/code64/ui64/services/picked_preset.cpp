@@ -54,7 +54,8 @@ void NotePresetEntryRewritten(SettingsContext* ctx, uint64_t before, int index) 
   if (!after || after == before) return;
   PresetPicks& picks = ctx->workArea->presetPicks;
   HeldPreset& held = ctx->workArea->heldPreset;
-  for (uint64_t* known : {&picks.picked, &picks.named, &held.entry, &held.refused})
+  HeldPreset& opened = ctx->workArea->heldAsOpened;
+  for (uint64_t* known : {&picks.picked, &picks.named, &held.entry, &held.refused, &opened.entry, &opened.refused})
     if (*known == before) *known = after;
   for (int i = 0; i < picks.shownCount && i < kMaxPresets; ++i)
     if (picks.shown[i] == before) picks.shown[i] = after;

@@ -283,4 +283,63 @@ TEST_F(UserPresetsOnTheList, APresetGivenTheHeldPresetsFileIsNotHeld) {
   }
 }
 
+// Two sheets in Preset Maintenance started together on one cue, as two
+// people at two desks: one adds to Mine3's comment again and again, the
+// other deletes the presets before Mine3 one by one, each delete loading
+// Mine3, moved into the place deleted. Every delete is done and told as
+// done, never as "Nothing was changed": a comment that lands between a
+// delete and the load of the preset that took its place is the list as it
+// stands, not another sheet's change to the preset picked. The list ends
+// with all of both sheets' changes.
+//
+// The comment landing there made the load of the preset in the deleted
+// one's place say that the list changed: one round of one delete and one
+// comment in twenty-five, a quarter of the rounds of six deletes beside
+// twelve comments (3 of 12). Twelve such rounds, three shards of four run
+// side by side, show a fault of one round in six with a chance of 89 %
+// (0.84^12 < 0.11).
+constexpr int kDeletesAtOnceShards = 3;
+constexpr int kDeletesAtOnceRoundsEach = 4;
+constexpr int kCommentsARound = 12;
+constexpr int kDeletesARound = 6;
+
+class DeletesBesideComments : public UserPresetsOnTheList, public testing::WithParamInterface<int> {};
+
+TEST_P(DeletesBesideComments, AreDoneAndToldAsDone) {
+  std::string commentSteps, deleteSteps;
+  for (int i = 0; i < kCommentsARound; ++i) commentSteps += "click 1007 2146\nkey end\ntype +\nclick 1007 2145\n";
+  // Mine2, Mine, then the sample's presets from its last, each the one before Mine3.
+  const int firstDeleted = kMine2Data - kDeletesARound + 1;
+  for (int data = kMine2Data; data >= firstDeleted; --data)
+    deleteSteps += "list 2139 data " + std::to_string(data) + "\nclick 1007 2140\nanswer ok\n";
+  const std::string commenting = ScriptFile(
+      "commenting", "click 2002\nlist 2139 data 128\nawait C:\\_zolp\\go\n" + commentSteps + "click 1007 8\nok\n");
+  const std::string deleting =
+      ScriptFile("deleting", "click 2002\nawait C:\\_zolp\\go\n" + deleteSteps + "click 1007 8\nok\n");
+  const std::string comment = Listed(kMine3Data, "Comment") + std::string(kCommentsARound, '+');
+  std::vector<std::string> names;
+  for (int data = kFirstData; data < firstDeleted; ++data) names.push_back(Listed(data, "Name"));
+  names.push_back("Mine3");
+  for (int round = 0; round < kDeletesAtOnceRoundsEach; ++round) {
+    SCOPED_TRACE("round " + std::to_string(kDeletesAtOnceRoundsEach * GetParam() + round + 1));
+    PutBack();
+    StartedHost a({"ui", "Office", "--script", commenting}, env_);
+    StartedHost b({"ui", "Office", "--script", deleting}, env_);
+    ASSERT_TRUE(a.ReadUntil("waiting for")) << a.Finish().output;
+    ASSERT_TRUE(b.ReadUntil("waiting for")) << b.Finish().output;
+    std::ofstream(rootPath(kWaysOutCue)) << "go";
+    const HostRun commented = a.Finish(), deleted = b.Finish();
+    ASSERT_EQ(commented.code, 0) << commented.output;
+    ASSERT_EQ(deleted.code, 0) << deleted.output;
+    EXPECT_EQ(deleted.output.find(kListChangedText), std::string::npos) << deleted.output;
+    EXPECT_EQ(commented.output.find(kListChangedText), std::string::npos) << commented.output;
+    std::vector<std::string> listed;
+    for (int data = kFirstData; data < kFirstData + int(names.size()); ++data) listed.push_back(Listed(data, "Name"));
+    ASSERT_EQ(listed, names) << deleted.output;
+    ASSERT_EQ(Listed(kFirstData + int(names.size()) - 1, "Comment"), comment) << commented.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FourRoundsEach, DeletesBesideComments, testing::Range(0, kDeletesAtOnceShards));
+
 }  // namespace

@@ -562,17 +562,28 @@ void ShowListsAgain(SettingsContext* ctx, PageRecord* page, ControlRecord* list)
   if (list && list->window) AttachControl(ctx, page, list);
 }
 
+// What a preset gone from item j of the list means to the one who shows it.
+enum class ShownGone {
+  kTell,          // told that the list changed
+  kToldAlready,   // the caller told it
+  kTakeItsPlace,  // after this sheet's own change: what stands there now is shown
+};
+
 // The preset the list shows at item j (as last filled) loaded, found where
 // it stands now and its entry read in one hold, then selected and chosen
 // there, the list shown again where another sheet moved it. Gone (another
-// sheet deleted or changed it): told that the list changed unless the
-// caller told it, nothing loaded, and the list shown again on the preset
-// whose settings the sheet holds, or on none. Where the preset selected
-// stands; -1 for none.
-int ShowListPreset(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int j, bool told = false) {
+// sheet deleted or changed it): with kTakeItsPlace the preset at its place
+// now is loaded instead; else told that the list changed unless the caller
+// told it, nothing loaded, and the list shown again on the preset whose
+// settings the sheet holds, or on none. Where the preset selected stands;
+// -1 for none.
+int ShowListPreset(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int j,
+                   ShownGone gone = ShownGone::kTell) {
   int now = -1;
-  if (UiLoadShownPreset(ctx, j, &now) == kPresetGone) {
-    if (!told) Message(ctx, page, kString_ListChanged);
+  const int answer =
+      gone == ShownGone::kTakeItsPlace ? UiLoadListedPreset(ctx, j, &now) : UiLoadShownPreset(ctx, j, &now);
+  if (answer == kPresetGone) {
+    if (gone == ShownGone::kTell) Message(ctx, page, kString_ListChanged);
     ShowListsAgain(ctx, page, list);
     {
       SettingsMutexHold hold(ctx);
@@ -607,7 +618,7 @@ int TellListChanged(SettingsContext* ctx, PageRecord* page, ControlRecord* list,
   const int n = PresetCount(ctx);
   if (s >= n) s = n - 1;
   if (s < 0) s = 0;
-  s = ShowListPreset(ctx, page, list, s, true);
+  s = ShowListPreset(ctx, page, list, s, ShownGone::kToldAlready);
   ShowItemTexts(ctx, page, list, s);
   RefreshPage(ctx, page, 1);
   return 1;
@@ -675,7 +686,7 @@ int DeleteCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, C
   ShowListsAgain(ctx, page, list);
   s = from;
   if (s >= n - 1) s = n - 2;
-  s = ShowListPreset(ctx, page, list, s);
+  s = ShowListPreset(ctx, page, list, s, ShownGone::kTakeItsPlace);
   ShowItemTexts(ctx, page, list, s);
   RefreshPage(ctx, page, 1);
   return 1;
@@ -718,7 +729,7 @@ int RefreshCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list) 
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
   }
-  ShowListPreset(ctx, page, list, j);
+  ShowListPreset(ctx, page, list, j, ShownGone::kTakeItsPlace);
   RefreshPage(ctx, page, 1);
   return 1;
 }
@@ -863,8 +874,9 @@ int MaintenancePageMessage(SettingsContext* ctx, PageRecord* page, UINT message,
   Message(ctx, page, kString_PresetNameTaken);
   Focus(page, kControl_MAINTENANCE_EDIT_PRESETNAME);
   // The preset the list showed there as the notice was posted, wherever
-  // another sheet moved it while the message was open.
-  ShowListPreset(ctx, page, list, j);
+  // another sheet moved it while the message was open; deleted meanwhile,
+  // the one at its place now.
+  ShowListPreset(ctx, page, list, j, ShownGone::kTakeItsPlace);
   RefreshPage(ctx, page, 1);
   return 1;
 }

@@ -2,6 +2,7 @@
 // plus the preset's name and comment, the fallback to preset 0 and the
 // refresh after a driver upgrade.
 #include "ui64/services/preset_files.h"
+#include <algorithm>
 #include <memory>
 #include <string>
 #include "description/value_checks/option_value_state.h"
@@ -408,6 +409,19 @@ int UiLoadPresetForPicture(SettingsContext* ctx, const WCHAR* key) { return Load
 
 int UiLoadShownPreset(SettingsContext* ctx, int shown, int* index) {
   return LoadFoundPreset(ctx, [&] { return FindShownPreset(ctx, shown); }, index);
+}
+
+int UiLoadListedPreset(SettingsContext* ctx, int shown, int* index) {
+  // Each try looks at the list anew: a change that came while the file was
+  // read is not the next try's.
+  constexpr int kListedLoadTries = 3;
+  int answer = kPresetGone;
+  for (int tries = 0; tries < kListedLoadTries && answer == kPresetGone; ++tries)
+    answer = LoadFoundPreset(ctx, [&] {
+      const int found = FindShownPreset(ctx, shown);
+      return found >= 0 ? found : std::min(shown, GetPresetCount(ctx) - 1);
+    }, index);
+  return answer;
 }
 
 int UiLoadPickedPreset(SettingsContext* ctx, int picked, int* index) {

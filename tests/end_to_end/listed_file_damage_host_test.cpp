@@ -59,16 +59,6 @@ std::string SectionOf(const std::string& text, const std::string& name) {
   return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
 }
 
-// The lines `printer list` gives of one printer.
-std::string ListedLinesOf(const std::string& listing, const std::string& printer) {
-  const std::string text = "\n" + listing;
-  const size_t at = text.find("\n" + printer + "\n");
-  if (at == std::string::npos) return "(not listed)";
-  size_t end = at + printer.size() + 2;
-  while (end < text.size() && text.compare(end, 2, "  ") == 0) end = text.find('\n', end) + 1;
-  return text.substr(at + 1, end - at - 1);
-}
-
 // The printers' sets of a file's text in the order they stand.
 std::vector<std::string> SetsInOrder(const std::string& text) {
   std::vector<std::pair<size_t, std::string>> at;

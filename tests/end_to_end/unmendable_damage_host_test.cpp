@@ -25,16 +25,6 @@ constexpr char kSettingsIni[] = "c/_zolp/KQ5CE170.ini";
 constexpr char kDriverFolder[] = "c/Windows/System32/spool/drivers/x64/3/";
 constexpr char kDriverFolderShown[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
-// The lines `printer list` gives of one printer.
-std::string ListedLinesOf(const std::string& listing, const std::string& printer) {
-  const std::string text = "\n" + listing;
-  const size_t at = text.find("\n" + printer + "\n");
-  if (at == std::string::npos) return "(not listed)";
-  size_t end = at + printer.size() + 2;
-  while (end < text.size() && text.compare(end, 2, "  ") == 0) end = text.find('\n', end) + 1;
-  return text.substr(at + 1, end - at - 1);
-}
-
 // A section of an INI file's text, from its header to the next one (to the
 // end for the last); "(none)" when the text has none.
 std::string SectionOf(const std::string& text, const std::string& name) {

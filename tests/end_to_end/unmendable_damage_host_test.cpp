@@ -1,8 +1,8 @@
 // Damage that no repair can mend, on a machine of two printers installed
 // from a copy of the model's driver package: a model's settings file emptied
 // while the driver's own copy it is written again from is emptied too (and
-// the package's with it) or cannot be read; the quality file whole but saved
-// as UTF-16 text; the user-settings INI without read permission.
+// the package's with it), removed, or cannot be read; the quality file whole
+// but saved as UTF-16 text; the user-settings INI without read permission.
 // `printer list` names each on a line of its own with its cause and what
 // the administrator does, names no command that would fail, and fails; the
 // repair run all the same changes nothing of it, says so and fails. Done as
@@ -49,6 +49,7 @@ std::string AsAnsi(const std::string& wide) {
 
 enum Damage {
   kDriverCopyEmptied,   // the file and the driver's copy emptied
+  kDriverCopyRemoved,   // the file emptied, the driver's copy removed
   kPackageCopyEmptied,  // and the package's copy too
   kDriverCopyUnread,    // the file emptied, the driver's copy without read permission
   kSavedAsUtf16,        // the file whole, as UTF-16 text
@@ -84,6 +85,14 @@ const Unmendable kUnmendable[] = {
      "  not mended:  preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr): its file is empty or damaged, and the driver's copy "
      "{shown}KQ5CP02.zsd that the repair writes it again from is empty or damaged too: nothing of it, nor any entry "
      "that names it, was changed; copy it again"},
+    {"a model's preset emptied, its driver's copy removed", kDriverCopyRemoved, "KQ5CP02.zsr", "KQ5CP02.zsd",
+     "  unmendable:  the settings file C:\\_zolp\\KQ5CP02.zsr of its preset 'Two-Sided' is empty or damaged, and the "
+     "driver's copy {shown}KQ5CP02.zsd that the repair writes it again from is missing; copy it again from the driver "
+     "package the printer was installed from: cp '{package}/KQ5CP02.zsd' '{root}/{drivers}KQ5CP02.zsd'; printer list "
+     "then names the repair\n",
+     "  not mended:  preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr): its file is empty or damaged, and the driver's copy "
+     "{shown}KQ5CP02.zsd that the repair writes it again from is missing: nothing of it, nor any entry that names it, "
+     "was changed; copy it again"},
     {"a quality emptied with its driver's and its package's copies", kPackageCopyEmptied, "KQ5CQ01.zsr", "KQ5CQ01.zsq",
      "  unmendable:  the settings file C:\\_zolp\\KQ5CQ01.zsr of its quality list 'Office Documents' is empty or "
      "damaged, and the driver's copy {shown}KQ5CQ01.zsq that the repair writes it again from is empty or damaged too; "
@@ -175,6 +184,11 @@ TEST_F(UnmendableDamage, IsNamedWithWhatToDoAndNoCommandThatFails) {
     switch (c.damage) {
       case kPackageCopyEmptied: std::ofstream(packageCopy, std::ios::trunc).flush(); [[fallthrough]];
       case kDriverCopyEmptied: std::ofstream(driverCopy, std::ios::trunc).flush(); [[fallthrough]];
+      case kDriverCopyRemoved:
+        if (c.damage == kDriverCopyRemoved) {
+          ASSERT_TRUE(std::filesystem::remove(driverCopy));
+        }
+        [[fallthrough]];
       case kDriverCopyUnread:
         std::ofstream(file, std::ios::trunc).flush();
         if (c.damage == kDriverCopyUnread) {
@@ -197,7 +211,10 @@ TEST_F(UnmendableDamage, IsNamedWithWhatToDoAndNoCommandThatFails) {
           << printer << "\n" << list.output;
     }
     EXPECT_EQ(list.output.find("repair it with"), std::string::npos) << list.output;
-    EXPECT_EQ(list.output.find("missing"), std::string::npos) << list.output;
+    // Only the driver's copy that is gone is missing: no file that stands.
+    if (c.damage != kDriverCopyRemoved) {
+      EXPECT_EQ(list.output.find("missing"), std::string::npos) << list.output;
+    }
     // The repair run all the same writes nothing of it, and fails.
     const HostRun repaired = Host({"printer", "add", kPackagePrinters[0], "--description",
                                    package_ + "/" + kPackageDescription, "--replace"},
@@ -220,7 +237,8 @@ TEST_F(UnmendableDamage, IsNamedWithWhatToDoAndNoCommandThatFails) {
     EXPECT_EQ(ReadTextOf(rootPath(kSettingsIni)), ini);
     // Done as the line says.
     switch (c.damage) {
-      case kDriverCopyEmptied: {
+      case kDriverCopyEmptied:
+      case kDriverCopyRemoved: {
         const size_t at = list.output.find("cp '");
         if (at == std::string::npos) {
           ADD_FAILURE() << "no copy named";

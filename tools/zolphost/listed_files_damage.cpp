@@ -34,6 +34,7 @@
 #include "persistence/user_lists/user_lists.h"
 #include "session/contexts.h"
 #include "text/utf.h"
+#include "user_presets_again.h"
 #include "user_settings.h"
 
 namespace zolphost {
@@ -284,11 +285,11 @@ std::string WithoutSet(const std::u16string& printer, std::string bytes) {
 }
 
 // The driver's copy a model's settings file is written again from: its name
-// with the extension of its kind, in the driver's folder. None for a
-// preset's file the driver has no copy of (a user's own); `fault` when there
-// is none to write it from (a quality's copy missing, or one that cannot be
-// read or holds no set its import reads), and `remedy`, what the
-// administrator does.
+// with the extension of its kind, in the driver's folder. None for a user's
+// own preset file, which the driver has no copy of; `fault` when there is
+// none to write it from (the copy of a quality or of a model's preset
+// missing, or one that cannot be read or holds no set its import reads), and
+// `remedy`, what the administrator does.
 struct ModelSource {
   std::u16string file;
   std::string fault;
@@ -296,15 +297,16 @@ struct ModelSource {
 };
 
 ModelSource ModelSourceFile(SettingsContext* ctx, const zolp::PrinterRecord& printer, const ListedFileEntry& e) {
-  std::u16string name = e.path.substr(e.path.find_last_of(u'\\') + 1);
-  name = name.substr(0, name.rfind(u'.')) + u"." + (e.preset ? kSettingFileExtension : kQualityFileExtension);
+  const std::u16string own = e.path.substr(e.path.find_last_of(u'\\') + 1);
+  const std::u16string name =
+      own.substr(0, own.rfind(u'.')) + u"." + (e.preset ? kSettingFileExtension : kQualityFileExtension);
   const std::u16string source = printer.driverFolder + u"\\" + name;
   const std::string copy = "the driver's copy " + zolp::Utf16ToUtf8(source) + " that the repair writes it again from ";
   bool present = false;
   std::string bytes;
   if (const ReadFault fault = ReadListedFile(source, &present, &bytes); !fault.cause.empty())
     return {{}, copy + fault.cause, fault.remedy + "; printer list then names the repair"};
-  if (!present && e.preset) return {};
+  if (!present && e.preset && IsUserPresetFileName(zolp::Utf16ToUtf8(own))) return {};
   if (present && HoldsImportableSet(ctx, bytes)) return {source, {}, {}};
   const std::string form = TextFormFault(bytes);
   const std::string why = !present ? "is missing" : form.empty() ? "is empty or damaged too" : form;

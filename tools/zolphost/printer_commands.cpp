@@ -1235,6 +1235,10 @@ int PrinterList(const Args& args) {
                   zolphost::Printable(RepairCommand(p, {})).c_str());
       anyDamaged = true;
     }
+    if (const std::string why = UnreadableUserCopy(p); !why.empty()) {
+      std::printf("  unreadable:  %s\n", zolphost::Printable(why).c_str());
+      anyDamaged = true;
+    }
     // A file that cannot be read is the administrator's to mend: no command
     // that would take it for damaged is named.
     for (const ListedFileDamage& damage : ListedFilesDamage(p)) {

@@ -14,6 +14,7 @@
 #include <vector>
 #include "driver_files.h"
 #include "files/host_files.h"
+#include "listed_files_damage.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
@@ -202,6 +203,18 @@ std::string UserSettingsDamageMessage(const zolp::PrinterRecord& printer) {
   std::string message = "printer '" + Text(printer.name) + "' has damaged user settings: ";
   for (size_t i = 0; i < damage.size(); ++i) message += (i ? "; " : "") + damage[i];
   return message + "; repair it with: " + RepairCommand(printer, {}) + " (" + kUserSettingsRepairDoes + ")";
+}
+
+std::string UnreadableUserCopy(const zolp::PrinterRecord& printer) {
+  std::u16string ini;
+  bool perUser = false;
+  if (!UserSettingsIniPath(printer, &ini, &perUser) || !perUser) return {};
+  bool present = false;
+  const ReadFault fault = ReadListedFile(ini, &present);
+  if (fault.cause.empty()) return {};
+  return "the user settings " + Text(ini) + " " + fault.cause + "; " + fault.remedy +
+         " (it is its user's own copy): until then the printer's sheet and jobs do not use it, and nothing replaces "
+         "it (it holds the user's presets, the names of the quality lists and the stamps)";
 }
 
 }  // namespace zolphost

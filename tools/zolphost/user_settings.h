@@ -76,4 +76,11 @@ inline constexpr char kUserSettingsRepairDoes[] =
 // command that repairs it, on one line; empty when they are whole.
 std::string UserSettingsDamageMessage(const zolp::PrinterRecord& printer);
 
+// "the user settings FILE cannot be read (...); make it readable ...": a
+// terminal-server user's own copy that is there but cannot be read, and
+// what to do; empty otherwise. No command mends it: it holds the user's
+// presets, the names of the quality lists and the stamps, which a copy of the
+// machine's would take; the driver leaves it as it is and does not use it.
+std::string UnreadableUserCopy(const zolp::PrinterRecord& printer);
+
 }  // namespace zolphost

@@ -1,0 +1,159 @@
+// The preset lists of a terminal-server user's own copy of the user
+// settings, on a terminal server of two printers (P1, P2) and two users (bob,
+// alice): bob's copy without read permission is named with what to do, and
+// neither the list, the repair, a sheet nor a job replaces it.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "companions.h"
+#include "host_run.h"
+#include "test_root.h"
+
+namespace {
+
+constexpr char kSample[] = "samples/KQ5CE1A0.dat";
+constexpr char kBobsIni[] = "c/Users/bob/AppData/LocalLow/_zolp/KQ5CE170.ini";
+constexpr char kBobsIniShown[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5CE170.ini";
+constexpr char kAlicesIni[] = "c/Users/alice/AppData/LocalLow/_zolp/KQ5CE170.ini";
+constexpr char kMachineIni[] = "c/_zolp/KQ5CE170.ini";
+// The model's seven presets, each printer's list begins with them.
+const std::vector<std::string> kModelPresets = {"Standard", "Two-Sided",    "Paper Saver", "Draft",
+                                                "Handout",  "Confidential", "Stapled Sets"};
+// The Draft preset saved anew under a name, as a person saves it on the
+// Favorites page.
+std::string SaveDraftAs(const std::string& name) {
+  return "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype " + name +
+         "\nclick 1032 1\nok\n";
+}
+// The eighth preset of the list picked, the user's own.
+constexpr char kPickEighth[] = "list 2001 data 126\nok\n";
+
+class UserCopyAndConnectionLists : public HostPrintersTest {
+ protected:
+  HostRun Run(const std::vector<std::string>& args, const std::string& more = "") {
+    return Host(args, env_ + more);
+  }
+  HostRun Sheet(const std::string& printer, const std::string& steps, const std::vector<std::string>& more = {},
+                const std::string& env = "") {
+    const std::string script = root() + "/steps.txt";
+    std::ofstream(script, std::ios::trunc) << steps;
+    std::vector<std::string> args = {"ui", printer, "--script", script};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args, env);
+  }
+  void SetUser(const std::string& name) {
+    std::ofstream(rootPath("machine.ini"), std::ios::app) << "[user]\nName=" << name << "\n";
+  }
+  // The printer's eighth preset picked on its sheet and printed with what
+  // the sheet returned: it prints as the Draft preset it was saved from.
+  void PickEighthAndPrint(const std::string& printer, const std::string& env = "") {
+    const std::string devmode = root() + "/eighth.devmode", job = root() + "/eighth.zolp";
+    HostRun pick = Sheet(printer, kPickEighth, {"--devmode-out", devmode}, env);
+    ASSERT_EQ(pick.code, 0) << pick.output;
+    EXPECT_NE(pick.output.find("changed zdmPresetNo 0 -> 7"), std::string::npos) << pick.output;
+    HostRun print = Run({"print", printer, "--devmode", devmode, "--pages", "1", "-o", job, "-v"}, env);
+    ASSERT_EQ(print.code, 0) << print.output;
+    EXPECT_NE(print.output.find("@PJL SET NUP=2"), std::string::npos) << print.output;
+    EXPECT_NE(print.output.find("@PJL SET WATERMARK=\"DRAFT\""), std::string::npos) << print.output;
+  }
+  // The names of a printer's preset list in an INI file's text, in order.
+  static std::vector<std::string> PresetNames(const std::string& text, const std::string& printer) {
+    std::vector<std::string> names;
+    const size_t section = text.find("[" + printer + "]\r\n");
+    if (section == std::string::npos) return names;
+    const std::string own = text.substr(section, text.find("\r\n[", section + 1) - section);
+    auto value = [&](const std::string& key) -> std::string {
+      const size_t at = own.find("\r\n" + key + "=");
+      if (at == std::string::npos) return "(none)";
+      const size_t from = at + key.size() + 3;
+      return own.substr(from, own.find("\r\n", from) - from);
+    };
+    const int count = std::atoi(value("Count").c_str());
+    for (int i = 0; i < count; ++i) names.push_back(value("PresetList" + std::to_string(i) + "Name"));
+    return names;
+  }
+  static std::vector<std::string> ModelPresetsAnd(const std::string& own) {
+    std::vector<std::string> names = kModelPresets;
+    names.push_back(own);
+    return names;
+  }
+};
+
+// P1 and P2 installed, then the machine a terminal server where bob saves
+// BobP1 on P1 and BobP2 on P2 (his copy made at his first use) and alice
+// AliceP1 on P1; bob is the user again.
+class TerminalServerCopies : public UserCopyAndConnectionLists {
+ protected:
+  void SetUp() override {
+    UserCopyAndConnectionLists::SetUp();
+    InstallPrinters(kSample, {"P1", "P2"});
+    std::ofstream(rootPath("machine.ini"), std::ios::app) << "[os]\nSuiteMask=0x110\nProductType=3\n";
+    ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3"));
+    ASSERT_TRUE(ScriptCompanionAnswer("KQ00C150", "1"));
+    const struct {
+      const char* user;
+      const char* printer;
+      const char* preset;
+    } saves[] = {{"bob", "P1", "BobP1"}, {"bob", "P2", "BobP2"}, {"alice", "P1", "AliceP1"}};
+    for (const auto& save : saves) {
+      SetUser(save.user);
+      HostRun saved = Sheet(save.printer, SaveDraftAs(save.preset));
+      ASSERT_EQ(saved.code, 0) << save.preset << "\n" << saved.output;
+    }
+    SetUser("bob");
+    bobs_ = ReadTextOf(rootPath(kBobsIni));
+    alices_ = ReadTextOf(rootPath(kAlicesIni));
+    machine_ = ReadTextOf(rootPath(kMachineIni));
+    ASSERT_EQ(PresetNames(bobs_, "P1"), ModelPresetsAnd("BobP1"));
+    ASSERT_EQ(PresetNames(bobs_, "P2"), ModelPresetsAnd("BobP2"));
+    ASSERT_EQ(PresetNames(alices_, "P1"), ModelPresetsAnd("AliceP1"));
+  }
+  // Neither alice's copy nor the machine's changed.
+  void ExpectOtherCopiesKept() {
+    EXPECT_EQ(ReadTextOf(rootPath(kAlicesIni)), alices_);
+    EXPECT_EQ(ReadTextOf(rootPath(kMachineIni)), machine_);
+  }
+  std::string bobs_, alices_, machine_;
+};
+
+// Bob's copy without read permission, everything run as a user runs it: the
+// list names it on its own line with what to do and no command; a repair, a
+// sheet and a job leave it as it is, and a sheet and a job say why they do
+// not run. Made readable, it is bob's again with all it held.
+TEST_F(TerminalServerCopies, AnUnreadableCopyIsNamedAndNeverReplaced) {
+  const std::string copy = rootPath(kBobsIni);
+  std::filesystem::permissions(copy, std::filesystem::perms::none);
+  const std::string asUser = WithoutFileModeOverride();
+  HostRun list = Run({"printer", "list"}, asUser);
+  EXPECT_EQ(list.code, 1) << list.output;
+  EXPECT_NE(list.output.find("  unreadable:  the user settings " + std::string(kBobsIniShown) +
+                             " cannot be read (Access is denied); make it readable (it is its user's own copy)"),
+            std::string::npos)
+      << list.output;
+  EXPECT_EQ(list.output.find("repair it with"), std::string::npos) << list.output;
+  const std::vector<std::vector<std::string>> uses = {
+      {"ui", "P1"},
+      {"print", "P2", "--pages", "1", "-o", root() + "/job.zolp"},
+      {"printer", "add", "P1", "--description", SourcePath(kSample), "--replace"}};
+  for (const std::vector<std::string>& use : uses) {
+    HostRun run = Run(use, asUser);
+    if (use[0] != "printer") {
+      EXPECT_EQ(run.code, 1) << run.output;
+      EXPECT_NE(run.output.find("cannot be used: the user settings " + std::string(kBobsIniShown) +
+                                " cannot be read"),
+                std::string::npos)
+          << run.output;
+    }
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_read);
+    EXPECT_EQ(ReadTextOf(copy), bobs_) << use[0];
+    std::filesystem::permissions(copy, std::filesystem::perms::none);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root() + "/job.zolp"));
+  ExpectOtherCopiesKept();
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(Run({"printer", "list"}, asUser).code, 0);
+  PickEighthAndPrint("P2", asUser);
+}
+
+}  // namespace

@@ -1,7 +1,12 @@
-// The preset lists of a terminal-server user's own copy of the user
-// settings, on a terminal server of two printers (P1, P2) and two users (bob,
-// alice): bob's copy without read permission is named with what to do, and
-// neither the list, the repair, a sheet nor a job replaces it.
+// The preset lists of a terminal-server user's own copy of the user settings
+// judged and mended as a local printer's are. On a terminal server of two
+// printers (P1, P2) and two users (bob, alice), bob's copy emptied or cut in
+// half: `printer list` names the repair of each printer, the first run mends
+// every printer's part of the copy from what it still holds (bob's presets
+// listed again from the file that holds them), the second finds its printer
+// whole, and alice's copy is never touched. Bob's copy without read
+// permission is named with what to do, and neither the list, the repair, a
+// sheet nor a job replaces it.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +20,7 @@ namespace {
 constexpr char kSample[] = "samples/KQ5CE1A0.dat";
 constexpr char kBobsIni[] = "c/Users/bob/AppData/LocalLow/_zolp/KQ5CE170.ini";
 constexpr char kBobsIniShown[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5CE170.ini";
+constexpr char kBobsPresets[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\user0000.zst";
 constexpr char kAlicesIni[] = "c/Users/alice/AppData/LocalLow/_zolp/KQ5CE170.ini";
 constexpr char kMachineIni[] = "c/_zolp/KQ5CE170.ini";
 // The model's seven presets, each printer's list begins with them.
@@ -116,6 +122,47 @@ class TerminalServerCopies : public UserCopyAndConnectionLists {
   }
   std::string bobs_, alices_, machine_;
 };
+
+// Bob's copy emptied or cut in half (inside the stamps, before either
+// printer's section): the list names the repair of P1 and of P2 and writes
+// nothing; P1's repair mends both printers' parts, P2's then finds P2 whole,
+// and every preset of bob's is listed where he saved it, picks and prints.
+TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHolds) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {{"emptied", ""}, {"cut in half", bobs_.substr(0, bobs_.size() / 2)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(rootPath(kBobsIni), std::ios::binary | std::ios::trunc) << c.text;
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 1) << list.output;
+    for (const char* printer : {"P1", "P2"})
+      EXPECT_NE(list.output.find("repair it with: zolphost printer add '" + std::string(printer) + "'"),
+                std::string::npos)
+          << list.output;
+    EXPECT_EQ(ReadTextOf(rootPath(kBobsIni)), c.text) << "the list writes nothing";
+    HostRun first = RunNamedRepair(root(), list.output, "P1");
+    EXPECT_EQ(first.code, 0) << first.output;
+    EXPECT_NE(first.output.find("  listed:      preset 'BobP1' from " + std::string(kBobsPresets)), std::string::npos)
+        << first.output;
+    EXPECT_NE(first.output.find("  listed:      printer 'P2': preset 'BobP2' from " + std::string(kBobsPresets)),
+              std::string::npos)
+        << first.output;
+    HostRun second = RunNamedRepair(root(), list.output, "P2");
+    EXPECT_EQ(second.code, 0) << second.output;
+    EXPECT_NE(second.output.find("printer P2 is whole: nothing needs repair"), std::string::npos) << second.output;
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+    const std::string mended = ReadTextOf(rootPath(kBobsIni));
+    EXPECT_EQ(PresetNames(mended, "P1"), ModelPresetsAnd("BobP1"));
+    EXPECT_EQ(PresetNames(mended, "P2"), ModelPresetsAnd("BobP2"));
+    ExpectOtherCopiesKept();
+  }
+  PickEighthAndPrint("P2");
+  SetUser("alice");
+  EXPECT_EQ(Run({"printer", "list"}).code, 0);
+  PickEighthAndPrint("P1");
+}
 
 // Bob's copy without read permission, everything run as a user runs it: the
 // list names it on its own line with what to do and no command; a repair, a

@@ -1,12 +1,15 @@
 // The preset lists of a terminal-server user's own copy of the user settings
-// judged and mended as a local printer's are. On a terminal server of two
-// printers (P1, P2) and two users (bob, alice), bob's copy emptied or cut in
-// half: `printer list` names the repair of each printer, the first run mends
-// every printer's part of the copy from what it still holds (bob's presets
-// listed again from the file that holds them), the second finds its printer
-// whole, and alice's copy is never touched. Bob's copy without read
-// permission is named with what to do, and neither the list, the repair, a
-// sheet nor a job replaces it.
+// and of a printer connection, damaged as a machine leaves them, judged and
+// mended as a local printer's are. On a terminal server of two printers (P1,
+// P2) and two users (bob, alice), bob's copy emptied or cut in half:
+// `printer list` names the repair of each printer, the first run mends every
+// printer's part of the copy from what it still holds (bob's presets listed
+// again from the file that holds them), the second finds its printer whole,
+// and alice's copy is never touched. Bob's copy without read permission is
+// named with what to do, and neither the list, the repair, a sheet nor a job
+// replaces it. A connection whose section is lost, whose preset list is cut
+// or whose settings file is emptied is named and mended, its preset listed
+// again.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +26,7 @@ constexpr char kBobsIniShown[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5C
 constexpr char kBobsPresets[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\user0000.zst";
 constexpr char kAlicesIni[] = "c/Users/alice/AppData/LocalLow/_zolp/KQ5CE170.ini";
 constexpr char kMachineIni[] = "c/_zolp/KQ5CE170.ini";
+constexpr char kConnection[] = "\\\\SRV\\Office";
 // The model's seven presets, each printer's list begins with them.
 const std::vector<std::string> kModelPresets = {"Standard", "Two-Sided",    "Paper Saver", "Draft",
                                                 "Handout",  "Confidential", "Stapled Sets"};
@@ -201,6 +205,50 @@ TEST_F(TerminalServerCopies, AnUnreadableCopyIsNamedAndNeverReplaced) {
   std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(Run({"printer", "list"}, asUser).code, 0);
   PickEighthAndPrint("P2", asUser);
+}
+
+// A connection whose preset ConnA is saved on its sheet, its settings in the
+// machine's settings file: the connection's section lost, its preset list
+// cut before ConnA's entry, or the file emptied. The list names it with the
+// repair, which lists ConnA again from its file; ConnA then picks and prints.
+TEST_F(UserCopyAndConnectionLists, AConnectionsDamagedListIsNamedAndMended) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  env_ = "ZOLP_WINROOT=" + Quote(root());
+  HostRun added = Run({"printer", "connect", kConnection, "--description", SourcePath(kSample)});
+  ASSERT_EQ(added.code, 0) << added.output;
+  ASSERT_EQ(Sheet(kConnection, SaveDraftAs("ConnA")).code, 0);
+  const std::string ini = rootPath(kMachineIni), whole = ReadTextOf(ini);
+  ASSERT_EQ(PresetNames(whole, kConnection), ModelPresetsAnd("ConnA"));
+  const size_t section = whole.find("[" + std::string(kConnection) + "]\r\n");
+  const size_t after = whole.find("\r\n[", section + 1);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"its section lost",
+       whole.substr(0, section) + (after == std::string::npos ? "" : whole.substr(after + 2)),
+       "hold no section of the printer"},
+      {"its list cut", whole.substr(0, whole.find("PresetList7=")),
+       "hold a preset list cut short: it counts 8 presets and preset 8 is missing"},
+      {"its settings file emptied", "", "hold no section of the printer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << c.text;
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 1) << list.output;
+    EXPECT_NE(list.output.find("the user settings C:\\_zolp\\KQ5CE170.ini " + std::string(c.says)), std::string::npos)
+        << list.output;
+    HostRun repaired = RunNamedRepair(root(), list.output);
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    EXPECT_NE(repaired.output.find("  listed:      preset 'ConnA' from C:\\_zolp\\user0000.zst"), std::string::npos)
+        << repaired.output;
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+    EXPECT_EQ(PresetNames(ReadTextOf(ini), kConnection), ModelPresetsAnd("ConnA"));
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << whole;
+  }
+  PickEighthAndPrint(kConnection);
 }
 
 }  // namespace

@@ -439,7 +439,9 @@ bool InstallSettingsAgain(const zolp::PrinterRecord& printer, RepairRecord& reco
       zolp::WritePrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark.type,
                              std::vector<BYTE>(mark.data.size(), 0)) != ERROR_SUCCESS)
     return *error = "its printer data cannot be written", false;
-  const bool installed = RunInstallationEvents(printer, false, DefaultDevmode::kLeave, error);
+  // A connection's settings are installed by its add's event, which has no
+  // mark to clear.
+  const bool installed = RunInstallationEvents(printer, !printer.serverName.empty(), DefaultDevmode::kLeave, error);
   std::vector<zolp::PrinterDataValue> values = record.data;
   if (zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark) == ERROR_SUCCESS)
     for (zolp::PrinterDataValue& v : values)

@@ -39,6 +39,9 @@ constexpr char16_t kInstalledNameValue[] = u"ZOLPPrinterName";
 std::string Text(const std::u16string& s) { return zolp::Utf16ToUtf8(s); }
 
 bool InstalledHere(const zolp::PrinterRecord& printer) {
+  // A connection's section is written by its add, which has finished once
+  // the record no longer says installing; its printer data never names it.
+  if (!printer.serverName.empty()) return true;
   zolp::PrinterDataValue value;
   return zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledNameValue, value) == ERROR_SUCCESS;
 }

@@ -20,24 +20,24 @@
 
 namespace {
 
-constexpr char kSample[] = "samples/KQ5CE1A0.dat";
-constexpr char kBobsIni[] = "c/Users/bob/AppData/LocalLow/_zolp/KQ5CE170.ini";
-constexpr char kBobsIniShown[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5CE170.ini";
-constexpr char kBobsPresets[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\user0000.zst";
-constexpr char kAlicesIni[] = "c/Users/alice/AppData/LocalLow/_zolp/KQ5CE170.ini";
-constexpr char kMachineIni[] = "c/_zolp/KQ5CE170.ini";
-constexpr char kConnection[] = "\\\\SRV\\Office";
+constexpr char kCopyListsSample[] = "samples/KQ5CE1A0.dat";
+constexpr char kBobsCopy[] = "c/Users/bob/AppData/LocalLow/_zolp/KQ5CE170.ini";
+constexpr char kBobsCopyShown[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5CE170.ini";
+constexpr char kBobsPresetFile[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\user0000.zst";
+constexpr char kAlicesCopy[] = "c/Users/alice/AppData/LocalLow/_zolp/KQ5CE170.ini";
+constexpr char kMachineCopy[] = "c/_zolp/KQ5CE170.ini";
+constexpr char kOfficeConnection[] = "\\\\SRV\\Office";
 // The model's seven presets, each printer's list begins with them.
-const std::vector<std::string> kModelPresets = {"Standard", "Two-Sided",    "Paper Saver", "Draft",
-                                                "Handout",  "Confidential", "Stapled Sets"};
+const std::vector<std::string> kModelPresetNames = {"Standard", "Two-Sided", "Paper Saver", "Draft",
+                                                    "Handout", "Confidential", "Stapled Sets"};
 // The Draft preset saved anew under a name, as a person saves it on the
 // Favorites page.
-std::string SaveDraftAs(const std::string& name) {
+std::string DraftSavedAsSteps(const std::string& name) {
   return "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype " + name +
          "\nclick 1032 1\nok\n";
 }
 // The eighth preset of the list picked, the user's own.
-constexpr char kPickEighth[] = "list 2001 data 126\nok\n";
+constexpr char kPickEighthPreset[] = "list 2001 data 126\nok\n";
 
 class UserCopyAndConnectionLists : public HostPrintersTest {
  protected:
@@ -59,7 +59,7 @@ class UserCopyAndConnectionLists : public HostPrintersTest {
   // the sheet returned: it prints as the Draft preset it was saved from.
   void PickEighthAndPrint(const std::string& printer, const std::string& env = "") {
     const std::string devmode = root() + "/eighth.devmode", job = root() + "/eighth.zolp";
-    HostRun pick = Sheet(printer, kPickEighth, {"--devmode-out", devmode}, env);
+    HostRun pick = Sheet(printer, kPickEighthPreset, {"--devmode-out", devmode}, env);
     ASSERT_EQ(pick.code, 0) << pick.output;
     EXPECT_NE(pick.output.find("changed zdmPresetNo 0 -> 7"), std::string::npos) << pick.output;
     HostRun print = Run({"print", printer, "--devmode", devmode, "--pages", "1", "-o", job, "-v"}, env);
@@ -84,7 +84,7 @@ class UserCopyAndConnectionLists : public HostPrintersTest {
     return names;
   }
   static std::vector<std::string> ModelPresetsAnd(const std::string& own) {
-    std::vector<std::string> names = kModelPresets;
+    std::vector<std::string> names = kModelPresetNames;
     names.push_back(own);
     return names;
   }
@@ -97,7 +97,7 @@ class TerminalServerCopies : public UserCopyAndConnectionLists {
  protected:
   void SetUp() override {
     UserCopyAndConnectionLists::SetUp();
-    InstallPrinters(kSample, {"P1", "P2"});
+    InstallPrinters(kCopyListsSample, {"P1", "P2"});
     std::ofstream(rootPath("machine.ini"), std::ios::app) << "[os]\nSuiteMask=0x110\nProductType=3\n";
     ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3"));
     ASSERT_TRUE(ScriptCompanionAnswer("KQ00C150", "1"));
@@ -108,21 +108,22 @@ class TerminalServerCopies : public UserCopyAndConnectionLists {
     } saves[] = {{"bob", "P1", "BobP1"}, {"bob", "P2", "BobP2"}, {"alice", "P1", "AliceP1"}};
     for (const auto& save : saves) {
       SetUser(save.user);
-      HostRun saved = Sheet(save.printer, SaveDraftAs(save.preset));
-      ASSERT_EQ(saved.code, 0) << save.preset << "\n" << saved.output;
+      HostRun saved = Sheet(save.printer, DraftSavedAsSteps(save.preset));
+      ASSERT_EQ(saved.code, 0) << save.preset << "\n"
+                               << saved.output;
     }
     SetUser("bob");
-    bobs_ = ReadTextOf(rootPath(kBobsIni));
-    alices_ = ReadTextOf(rootPath(kAlicesIni));
-    machine_ = ReadTextOf(rootPath(kMachineIni));
+    bobs_ = ReadTextOf(rootPath(kBobsCopy));
+    alices_ = ReadTextOf(rootPath(kAlicesCopy));
+    machine_ = ReadTextOf(rootPath(kMachineCopy));
     ASSERT_EQ(PresetNames(bobs_, "P1"), ModelPresetsAnd("BobP1"));
     ASSERT_EQ(PresetNames(bobs_, "P2"), ModelPresetsAnd("BobP2"));
     ASSERT_EQ(PresetNames(alices_, "P1"), ModelPresetsAnd("AliceP1"));
   }
   // Neither alice's copy nor the machine's changed.
   void ExpectOtherCopiesKept() {
-    EXPECT_EQ(ReadTextOf(rootPath(kAlicesIni)), alices_);
-    EXPECT_EQ(ReadTextOf(rootPath(kMachineIni)), machine_);
+    EXPECT_EQ(ReadTextOf(rootPath(kAlicesCopy)), alices_);
+    EXPECT_EQ(ReadTextOf(rootPath(kMachineCopy)), machine_);
   }
   std::string bobs_, alices_, machine_;
 };
@@ -138,26 +139,26 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHolds) {
   } cases[] = {{"emptied", ""}, {"cut in half", bobs_.substr(0, bobs_.size() / 2)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(rootPath(kBobsIni), std::ios::binary | std::ios::trunc) << c.text;
+    std::ofstream(rootPath(kBobsCopy), std::ios::binary | std::ios::trunc) << c.text;
     HostRun list = Run({"printer", "list"});
     EXPECT_EQ(list.code, 1) << list.output;
     for (const char* printer : {"P1", "P2"})
       EXPECT_NE(list.output.find("repair it with: zolphost printer add '" + std::string(printer) + "'"),
                 std::string::npos)
           << list.output;
-    EXPECT_EQ(ReadTextOf(rootPath(kBobsIni)), c.text) << "the list writes nothing";
+    EXPECT_EQ(ReadTextOf(rootPath(kBobsCopy)), c.text) << "the list writes nothing";
     HostRun first = RunNamedRepair(root(), list.output, "P1");
     EXPECT_EQ(first.code, 0) << first.output;
-    EXPECT_NE(first.output.find("  listed:      preset 'BobP1' from " + std::string(kBobsPresets)), std::string::npos)
+    EXPECT_NE(first.output.find("  listed:      preset 'BobP1' from " + std::string(kBobsPresetFile)), std::string::npos)
         << first.output;
-    EXPECT_NE(first.output.find("  listed:      printer 'P2': preset 'BobP2' from " + std::string(kBobsPresets)),
+    EXPECT_NE(first.output.find("  listed:      printer 'P2': preset 'BobP2' from " + std::string(kBobsPresetFile)),
               std::string::npos)
         << first.output;
     HostRun second = RunNamedRepair(root(), list.output, "P2");
     EXPECT_EQ(second.code, 0) << second.output;
     EXPECT_NE(second.output.find("printer P2 is whole: nothing needs repair"), std::string::npos) << second.output;
     EXPECT_EQ(Run({"printer", "list"}).code, 0);
-    const std::string mended = ReadTextOf(rootPath(kBobsIni));
+    const std::string mended = ReadTextOf(rootPath(kBobsCopy));
     EXPECT_EQ(PresetNames(mended, "P1"), ModelPresetsAnd("BobP1"));
     EXPECT_EQ(PresetNames(mended, "P2"), ModelPresetsAnd("BobP2"));
     ExpectOtherCopiesKept();
@@ -173,12 +174,12 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHolds) {
 // sheet and a job leave it as it is, and a sheet and a job say why they do
 // not run. Made readable, it is bob's again with all it held.
 TEST_F(TerminalServerCopies, AnUnreadableCopyIsNamedAndNeverReplaced) {
-  const std::string copy = rootPath(kBobsIni);
+  const std::string copy = rootPath(kBobsCopy);
   std::filesystem::permissions(copy, std::filesystem::perms::none);
   const std::string asUser = WithoutFileModeOverride();
   HostRun list = Run({"printer", "list"}, asUser);
   EXPECT_EQ(list.code, 1) << list.output;
-  EXPECT_NE(list.output.find("  unreadable:  the user settings " + std::string(kBobsIniShown) +
+  EXPECT_NE(list.output.find("  unreadable:  the user settings " + std::string(kBobsCopyShown) +
                              " cannot be read (Access is denied); make it readable (it is its user's own copy)"),
             std::string::npos)
       << list.output;
@@ -186,12 +187,12 @@ TEST_F(TerminalServerCopies, AnUnreadableCopyIsNamedAndNeverReplaced) {
   const std::vector<std::vector<std::string>> uses = {
       {"ui", "P1"},
       {"print", "P2", "--pages", "1", "-o", root() + "/job.zolp"},
-      {"printer", "add", "P1", "--description", SourcePath(kSample), "--replace"}};
+      {"printer", "add", "P1", "--description", SourcePath(kCopyListsSample), "--replace"}};
   for (const std::vector<std::string>& use : uses) {
     HostRun run = Run(use, asUser);
     if (use[0] != "printer") {
       EXPECT_EQ(run.code, 1) << run.output;
-      EXPECT_NE(run.output.find("cannot be used: the user settings " + std::string(kBobsIniShown) +
+      EXPECT_NE(run.output.find("cannot be used: the user settings " + std::string(kBobsCopyShown) +
                                 " cannot be read"),
                 std::string::npos)
           << run.output;
@@ -214,12 +215,12 @@ TEST_F(TerminalServerCopies, AnUnreadableCopyIsNamedAndNeverReplaced) {
 TEST_F(UserCopyAndConnectionLists, AConnectionsDamagedListIsNamedAndMended) {
   ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
   env_ = "ZOLP_WINROOT=" + Quote(root());
-  HostRun added = Run({"printer", "connect", kConnection, "--description", SourcePath(kSample)});
+  HostRun added = Run({"printer", "connect", kOfficeConnection, "--description", SourcePath(kCopyListsSample)});
   ASSERT_EQ(added.code, 0) << added.output;
-  ASSERT_EQ(Sheet(kConnection, SaveDraftAs("ConnA")).code, 0);
-  const std::string ini = rootPath(kMachineIni), whole = ReadTextOf(ini);
-  ASSERT_EQ(PresetNames(whole, kConnection), ModelPresetsAnd("ConnA"));
-  const size_t section = whole.find("[" + std::string(kConnection) + "]\r\n");
+  ASSERT_EQ(Sheet(kOfficeConnection, DraftSavedAsSteps("ConnA")).code, 0);
+  const std::string ini = rootPath(kMachineCopy), whole = ReadTextOf(ini);
+  ASSERT_EQ(PresetNames(whole, kOfficeConnection), ModelPresetsAnd("ConnA"));
+  const size_t section = whole.find("[" + std::string(kOfficeConnection) + "]\r\n");
   const size_t after = whole.find("\r\n[", section + 1);
   const struct {
     const char* name;
@@ -245,10 +246,10 @@ TEST_F(UserCopyAndConnectionLists, AConnectionsDamagedListIsNamedAndMended) {
     EXPECT_NE(repaired.output.find("  listed:      preset 'ConnA' from C:\\_zolp\\user0000.zst"), std::string::npos)
         << repaired.output;
     EXPECT_EQ(Run({"printer", "list"}).code, 0);
-    EXPECT_EQ(PresetNames(ReadTextOf(ini), kConnection), ModelPresetsAnd("ConnA"));
+    EXPECT_EQ(PresetNames(ReadTextOf(ini), kOfficeConnection), ModelPresetsAnd("ConnA"));
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << whole;
   }
-  PickEighthAndPrint(kConnection);
+  PickEighthAndPrint(kOfficeConnection);
 }
 
 }  // namespace

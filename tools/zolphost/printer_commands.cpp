@@ -596,10 +596,11 @@ void TellOtherPart(const OtherPart& other, const std::string& damaged, const std
   const std::string of = "printer '" + zolphost::Printable(zolp::Utf16ToUtf8(other.printer.name)) + "': ";
   std::string damage;
   for (const std::string& why : other.damage) damage += (damage.empty() ? "" : "; ") + zolphost::Printable(why);
-  std::printf("  mended:      %sits part of the same copy was damaged too (%s): its section is made again in the new "
-              "copy as this printer's, from what the damaged copy still held of it and the machine's as at the "
-              "user's first use\n",
-              of.c_str(), damage.c_str());
+  std::printf(
+      "  mended:      %sits part of the same copy was damaged too (%s): its section is made again in the new "
+      "copy as this printer's, from what the damaged copy still held of it and the machine's as at the "
+      "user's first use\n",
+      of.c_str(), damage.c_str());
   const PresetsListedAgain& again = other.again;
   if (again.listWhole)
     std::printf("  kept:        %sits preset list, whole in the damaged section, as it was (%zu presets)\n", of.c_str(),

@@ -5,7 +5,8 @@
 // `printer list` names the repair of each printer, the first run mends every
 // printer's part of the copy from what it still holds (bob's presets listed
 // again from the file that holds them), the second finds its printer whole,
-// and alice's copy is never touched. Bob's copy without read permission is
+// and alice's copy is never touched; a printer or a connection added after
+// the copies were made is not named. Bob's copy without read permission is
 // named with what to do, and neither the list, the repair, a sheet nor a job
 // replaces it. A connection whose section is lost, whose preset list is cut
 // or whose settings file is emptied is named and mended, its preset listed
@@ -167,6 +168,21 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHolds) {
   SetUser("alice");
   EXPECT_EQ(Run({"printer", "list"}).code, 0);
   PickEighthAndPrint("P1");
+  // A printer added and a connection made after the users' copies were: no
+  // copy holds their sections until its user's first use makes them, and
+  // that is no damage.
+  ASSERT_EQ(Run({"printer", "add", "P3", "--description", SourcePath(kCopyListsSample)}).code, 0);
+  ASSERT_EQ(Run({"printer", "connect", kOfficeConnection, "--description", SourcePath(kCopyListsSample)}).code, 0);
+  HostRun list = Run({"printer", "list"});
+  EXPECT_EQ(list.code, 0) << list.output;
+  for (const char* printer : {"P3", kOfficeConnection}) {
+    HostRun firstUse = Sheet(printer, "ok\n");
+    EXPECT_EQ(firstUse.code, 0) << printer << "\n"
+                                << firstUse.output;
+  }
+  list = Run({"printer", "list"});
+  EXPECT_EQ(list.code, 0) << "the first uses made the sections whole\n"
+                          << list.output;
 }
 
 // Bob's copy without read permission, everything run as a user runs it: the

@@ -24,6 +24,7 @@
 #include "repair_record.h"
 #include "settings/text/ansi_text.h"
 #include "text/utf.h"
+#include "user_presets_again.h"
 
 namespace zolphost {
 
@@ -140,6 +141,11 @@ std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printe
     return damage;
   }
   const std::set<std::u16string> keys = SectionKeys(ini, printer.name);
+  // A user's copy made before the printer was installed has no section of
+  // it (or what a program left there) until the user's first use of the
+  // printer makes it; the user's folder then holds nothing of the printer.
+  if (perUser && !keys.count(zolp::FoldName(kInstalledKey)) && FilesHoldingPresets(printer.name, ini).empty())
+    return damage;
   if (keys.empty()) {
     damage.push_back(file + " hold no section of the printer (its preset list and the settings kept there are gone)");
     return damage;

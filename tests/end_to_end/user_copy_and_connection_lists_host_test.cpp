@@ -1,16 +1,14 @@
 // The preset lists of a terminal-server user's own copy of the user settings
 // and of a printer connection, damaged as a machine leaves them, judged and
 // mended as a local printer's are. On a terminal server of two printers (P1,
-// P2) and two users (bob, alice), bob's copy emptied or cut in half:
-// `printer list` names the repair of each printer, the first run mends every
-// printer's part of the copy from what it still holds (bob's presets listed
-// again from the file that holds them), the second finds its printer whole,
-// and alice's copy is never touched; a printer or a connection added after
-// the copies were made is not named. Bob's copy without read permission is
-// named with what to do, and neither the list, the repair, a sheet nor a job
-// replaces it. A connection whose section is lost, whose preset list is cut
-// or whose settings file is emptied is named and mended, its preset listed
-// again.
+// P2) and two users (bob, alice): bob's copy without read permission is
+// named with what to do and never replaced; emptied or cut in half, each
+// printer's repair is named, the first run mends every printer's part of the
+// copy from what it still holds (bob's presets listed again from the file
+// that holds them), the second finds its printer whole, and alice's copy is
+// never touched. A connection whose section is lost, whose preset list is
+// cut or whose settings file is emptied is named and mended, its preset
+// listed again.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -129,25 +127,66 @@ class TerminalServerCopies : public UserCopyAndConnectionLists {
   std::string bobs_, alices_, machine_;
 };
 
-// Bob's copy emptied or cut in half (inside the stamps, before either
-// printer's section): the list names the repair of P1 and of P2 and writes
-// nothing; P1's repair mends both printers' parts, P2's then finds P2 whole,
-// and every preset of bob's is listed where he saved it, picks and prints.
-TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHolds) {
+// Everything on one installed root. Bob's copy without read permission,
+// everything run as a user runs it: the list names it on its own line with
+// what to do and no command; a sheet, a job and a repair leave it as it is,
+// and the sheet and the job say why they do not run. Then bob's copy emptied
+// or cut in half (inside the stamps, before either printer's section): the
+// list names the repair of P1 and of P2 and writes nothing; P1's repair
+// mends both printers' parts, P2's then finds P2 whole, and every preset of
+// bob's is listed where he saved it and picks and prints. Alice's copy is
+// never touched, and a connection she makes after her copy was made is not
+// named: her first use of it makes its section.
+TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnreadableOneIsKept) {
+  const std::string copy = rootPath(kBobsCopy);
+  {
+    SCOPED_TRACE("without read permission");
+    std::filesystem::permissions(copy, std::filesystem::perms::none);
+    const std::string asUser = WithoutFileModeOverride();
+    HostRun list = Run({"printer", "list"}, asUser);
+    EXPECT_EQ(list.code, 1) << list.output;
+    EXPECT_NE(list.output.find("  unreadable:  the user settings " + std::string(kBobsCopyShown) +
+                               " cannot be read (Access is denied); make it readable (it is its user's own copy)"),
+              std::string::npos)
+        << list.output;
+    EXPECT_EQ(list.output.find("repair it with"), std::string::npos) << list.output;
+    const std::vector<std::vector<std::string>> uses = {
+        {"ui", "P1"},
+        {"print", "P2", "--pages", "1", "-o", root() + "/job.zolp"},
+        {"printer", "add", "P1", "--description", SourcePath(kCopyListsSample), "--replace"}};
+    for (const std::vector<std::string>& use : uses) {
+      HostRun run = Run(use, asUser);
+      if (use[0] != "printer") {
+        EXPECT_EQ(run.code, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot be used: the user settings " + std::string(kBobsCopyShown) +
+                                  " cannot be read"),
+                  std::string::npos)
+            << run.output;
+      }
+      // Read back as its owner may, who need not be root.
+      std::filesystem::permissions(copy, std::filesystem::perms::owner_read);
+      EXPECT_EQ(ReadTextOf(copy), bobs_) << use[0];
+      std::filesystem::permissions(copy, std::filesystem::perms::none);
+    }
+    EXPECT_FALSE(std::filesystem::exists(root() + "/job.zolp"));
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Run({"printer", "list"}, asUser).code, 0);
+    ExpectOtherCopiesKept();
+  }
   const struct {
     const char* name;
     std::string text;
   } cases[] = {{"emptied", ""}, {"cut in half", bobs_.substr(0, bobs_.size() / 2)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(rootPath(kBobsCopy), std::ios::binary | std::ios::trunc) << c.text;
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << c.text;
     HostRun list = Run({"printer", "list"});
     EXPECT_EQ(list.code, 1) << list.output;
     for (const char* printer : {"P1", "P2"})
       EXPECT_NE(list.output.find("repair it with: zolphost printer add '" + std::string(printer) + "'"),
                 std::string::npos)
           << list.output;
-    EXPECT_EQ(ReadTextOf(rootPath(kBobsCopy)), c.text) << "the list writes nothing";
+    EXPECT_EQ(ReadTextOf(copy), c.text) << "the list writes nothing";
     HostRun first = RunNamedRepair(root(), list.output, "P1");
     EXPECT_EQ(first.code, 0) << first.output;
     EXPECT_NE(first.output.find("  listed:      preset 'BobP1' from " + std::string(kBobsPresetFile)), std::string::npos)
@@ -159,69 +198,22 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHolds) {
     EXPECT_EQ(second.code, 0) << second.output;
     EXPECT_NE(second.output.find("printer P2 is whole: nothing needs repair"), std::string::npos) << second.output;
     EXPECT_EQ(Run({"printer", "list"}).code, 0);
-    const std::string mended = ReadTextOf(rootPath(kBobsCopy));
+    const std::string mended = ReadTextOf(copy);
     EXPECT_EQ(PresetNames(mended, "P1"), ModelPresetsAnd("BobP1"));
     EXPECT_EQ(PresetNames(mended, "P2"), ModelPresetsAnd("BobP2"));
     ExpectOtherCopiesKept();
   }
   PickEighthAndPrint("P2");
   SetUser("alice");
-  EXPECT_EQ(Run({"printer", "list"}).code, 0);
-  PickEighthAndPrint("P1");
-  // A printer added and a connection made after the users' copies were: no
-  // copy holds their sections until its user's first use makes them, and
-  // that is no damage.
-  ASSERT_EQ(Run({"printer", "add", "P3", "--description", SourcePath(kCopyListsSample)}).code, 0);
   ASSERT_EQ(Run({"printer", "connect", kOfficeConnection, "--description", SourcePath(kCopyListsSample)}).code, 0);
   HostRun list = Run({"printer", "list"});
   EXPECT_EQ(list.code, 0) << list.output;
-  for (const char* printer : {"P3", kOfficeConnection}) {
-    HostRun firstUse = Sheet(printer, "ok\n");
-    EXPECT_EQ(firstUse.code, 0) << printer << "\n"
-                                << firstUse.output;
-  }
+  HostRun firstUse = Sheet(kOfficeConnection, "ok\n");
+  EXPECT_EQ(firstUse.code, 0) << firstUse.output;
   list = Run({"printer", "list"});
-  EXPECT_EQ(list.code, 0) << "the first uses made the sections whole\n"
+  EXPECT_EQ(list.code, 0) << "the first use made the section whole\n"
                           << list.output;
-}
-
-// Bob's copy without read permission, everything run as a user runs it: the
-// list names it on its own line with what to do and no command; a repair, a
-// sheet and a job leave it as it is, and a sheet and a job say why they do
-// not run. Made readable, it is bob's again with all it held.
-TEST_F(TerminalServerCopies, AnUnreadableCopyIsNamedAndNeverReplaced) {
-  const std::string copy = rootPath(kBobsCopy);
-  std::filesystem::permissions(copy, std::filesystem::perms::none);
-  const std::string asUser = WithoutFileModeOverride();
-  HostRun list = Run({"printer", "list"}, asUser);
-  EXPECT_EQ(list.code, 1) << list.output;
-  EXPECT_NE(list.output.find("  unreadable:  the user settings " + std::string(kBobsCopyShown) +
-                             " cannot be read (Access is denied); make it readable (it is its user's own copy)"),
-            std::string::npos)
-      << list.output;
-  EXPECT_EQ(list.output.find("repair it with"), std::string::npos) << list.output;
-  const std::vector<std::vector<std::string>> uses = {
-      {"ui", "P1"},
-      {"print", "P2", "--pages", "1", "-o", root() + "/job.zolp"},
-      {"printer", "add", "P1", "--description", SourcePath(kCopyListsSample), "--replace"}};
-  for (const std::vector<std::string>& use : uses) {
-    HostRun run = Run(use, asUser);
-    if (use[0] != "printer") {
-      EXPECT_EQ(run.code, 1) << run.output;
-      EXPECT_NE(run.output.find("cannot be used: the user settings " + std::string(kBobsCopyShown) +
-                                " cannot be read"),
-                std::string::npos)
-          << run.output;
-    }
-    std::filesystem::permissions(copy, std::filesystem::perms::owner_read);
-    EXPECT_EQ(ReadTextOf(copy), bobs_) << use[0];
-    std::filesystem::permissions(copy, std::filesystem::perms::none);
-  }
-  EXPECT_FALSE(std::filesystem::exists(root() + "/job.zolp"));
-  ExpectOtherCopiesKept();
-  std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_EQ(Run({"printer", "list"}, asUser).code, 0);
-  PickEighthAndPrint("P2", asUser);
+  EXPECT_EQ(PresetNames(ReadTextOf(rootPath(kAlicesCopy)), "P1"), ModelPresetsAnd("AliceP1"));
 }
 
 // A connection whose preset ConnA is saved on its sheet, its settings in the

@@ -146,7 +146,7 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
     HostRun list = Run({"printer", "list"}, asUser);
     EXPECT_EQ(list.code, 1) << list.output;
     EXPECT_NE(list.output.find("  unreadable:  the user settings " + std::string(kBobsCopyShown) +
-                               " cannot be read (Access is denied); make it readable (it is its user's own copy)"),
+                               " cannot be read (Access is denied); make it readable (a repair changes nothing of them)\n"),
               std::string::npos)
         << list.output;
     EXPECT_EQ(list.output.find("repair it with"), std::string::npos) << list.output;
@@ -158,7 +158,7 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
       HostRun run = Run(use, asUser);
       if (use[0] != "printer") {
         EXPECT_EQ(run.code, 1) << run.output;
-        EXPECT_NE(run.output.find("cannot be used: the user settings " + std::string(kBobsCopyShown) +
+        EXPECT_NE(run.output.find("cannot use its user settings: the user settings " + std::string(kBobsCopyShown) +
                                   " cannot be read"),
                   std::string::npos)
             << run.output;

@@ -213,8 +213,6 @@ bool LoadUsablePrinter(const std::string& printer, zolp::PrinterRecord& record) 
   if (std::string damage = StoredDamageMessage(record); !damage.empty()) return Fail(damage), false;
   if (std::string damage = DescriptionDamageMessage(record); !damage.empty()) return Fail(damage), false;
   if (std::string damage = UserSettingsDamageMessage(record); !damage.empty()) return Fail(damage), false;
-  if (std::string why = UnreadableUserCopy(record); !why.empty())
-    return Fail("printer '" + printer + "' cannot be used: " + why), false;
   return true;
 }
 

@@ -383,15 +383,17 @@ void WarnGeometryGaps(const std::vector<BYTE>& description) {
 }
 
 // A printer whose record loads but whose description or stored settings are
-// damaged: what RepairPrinter mends; with `unreadable`, also a settings file
-// its lists name that cannot be read, which the repair names and fails on.
+// damaged: what RepairPrinter mends; with `unreadable`, also its user
+// settings or a settings file its lists name that cannot be read, or a file
+// the repair cannot mend, which the repair names and fails on.
 bool NeedsRepair(const zolp::PrinterRecord& printer, bool unreadable = true) {
   if (!zolp::StoredSettingsDamage(printer.name).empty() || !InstalledDescriptionDamage(printer, nullptr).empty() ||
-      !UserSettingsDamage(printer).empty())
+      !UserSettingsDamage(printer).empty() || (unreadable && !UserSettingsUnreadable(printer).empty()))
     return true;
   // Last, as the one check that opens the printer's settings.
   const std::vector<ListedFileDamage> listed = ListedFilesDamage(printer);
-  return std::any_of(listed.begin(), listed.end(), [&](const ListedFileDamage& d) { return d.readable || unreadable; });
+  return std::any_of(listed.begin(), listed.end(),
+                     [&](const ListedFileDamage& d) { return (d.readable && d.mendable) || unreadable; });
 }
 
 
@@ -492,6 +494,7 @@ std::u16string MachineSectionForUser(const std::u16string& machine, const std::u
 struct OtherPart {
   zolp::PrinterRecord printer;
   std::vector<std::string> damage;
+  std::vector<std::u16string> held;  // PresetFilesNotDeleted before the repair
   PresetsListedAgain again;
 };
 
@@ -506,7 +509,7 @@ std::vector<OtherPart> OtherDamagedParts(const zolp::PrinterRecord& printer, con
         !perUser || zolp::FoldName(otherIni) != zolp::FoldName(ini))
       continue;
     if (std::vector<std::string> damage = UserSettingsIniDamage(other); !damage.empty())
-      parts.push_back({other, std::move(damage), {}});
+      parts.push_back({other, std::move(damage), PresetFilesNotDeleted(other.name, ini), {}});
   }
   return parts;
 }
@@ -531,6 +534,10 @@ bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string&
   SettingsMutexHold hold;
   if (!zolp::MapPath(ini, host) || zolp::ReadHostText(host, *damaged) != 0)
     return *error = "the damaged copy " + zolp::Utf16ToUtf8(ini) + " cannot be read", false;
+  // What each printer's presets' files held, before anything is written
+  // beside them.
+  const std::vector<std::u16string> held = PresetFilesNotDeleted(printer.name, ini);
+  *others = OtherDamagedParts(printer, ini);
   const std::u16string folder = ini.substr(0, ini.find_last_of(u'\\'));
   // Beside the copy, under a name the driver never reads.
   const std::u16string made = ini + u".repair";
@@ -545,7 +552,6 @@ bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string&
       !zolp::WriteFileAtomically(madeHost, std::span<const BYTE>(reinterpret_cast<const BYTE*>(machineText.data()),
                                                                  machineText.size())))
     return unmade(unwritten);
-  *others = OtherDamagedParts(printer, ini);
   if (!PutBackOtherSections(*damaged, made, printer.name)) return unmade(unwritten);
   // What the damaged copy held of the others' sections was put back too: it
   // is taken up by their rebuilds.
@@ -558,10 +564,10 @@ bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string&
                              MachineSectionForUser(machine, other.printer.name, folder).c_str(), made.c_str());
     if (!gather.CommitOwn()) return unmade(unwritten);
   }
-  *again = RebuildPrinterSection(printer.name, made, *damaged, FilesHoldingPresets(printer.name, ini));
+  *again = RebuildPrinterSection(printer.name, made, *damaged, held);
   if (!again->written) return unmade(unwritten);
   for (OtherPart& other : *others) {
-    other.again = RebuildPrinterSection(other.printer.name, made, *damaged, FilesHoldingPresets(other.printer.name, ini));
+    other.again = RebuildPrinterSection(other.printer.name, made, *damaged, other.held);
     if (!other.again.written) return unmade(unwritten);
   }
   if (!MoveFileExW(made.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING))
@@ -990,7 +996,7 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
       return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
                   " cannot be read");
     record.ini = ini;
-    record.presetFiles = FilesHoldingPresets(printer.name, ini);
+    record.presetFiles = PresetFilesNotDeleted(printer.name, ini);
     record.listAgain = listAgain;
     record.earlierUnread = unread;
     record.earlierQualityNames = std::move(earlierQualityNames);
@@ -1027,6 +1033,11 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   std::string listedError;
   const ListedFilesMended listed = MendListedFiles(printer, &listedError);
   if (listed == ListedFilesMended::kFailed) return Fail("cannot repair printer '" + name + "': " + listedError);
+  // User settings the driver cannot read are the administrator's to mend:
+  // nothing was read of them, and nothing of them is written.
+  const std::string unreadableIni = UserSettingsUnreadable(printer);
+  if (!unreadableIni.empty())
+    std::printf("  not mended:  %s: nothing of them was changed\n", zolphost::Printable(unreadableIni).c_str());
   // Printer data a record that cannot be read held are not known: they
   // stay as the printer holds them.
   if (record.earlierUnread)
@@ -1046,7 +1057,7 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   }
   // What a "not mended" line names is left as it was: the printer is not
   // whole, and a script that repairs it learns so.
-  if (listed == ListedFilesMended::kNotAll || userNotAll) {
+  if (listed == ListedFilesMended::kNotAll || userNotAll || !unreadableIni.empty()) {
     std::fflush(stdout);
     return Fail("printer '" + name + "' is not repaired whole: what a 'not mended' line names is as it was");
   }
@@ -1322,30 +1333,39 @@ int PrinterList(const Args& args) {
       std::printf("  damaged:     %s (printer add --replace repairs it)\n", zolphost::Printable(why).c_str());
       anyDamaged = true;
     }
+    // A file that cannot be read, or that the repair cannot mend, is the
+    // administrator's to mend: no command that would fail on it is named,
+    // but what to do.
+    const std::string unreadable = UserSettingsUnreadable(p);
+    if (!unreadable.empty()) {
+      std::printf("  unreadable:  %s (a repair changes nothing of them)\n", zolphost::Printable(unreadable).c_str());
+      anyDamaged = true;
+    }
     const std::vector<std::string> userDamage = UserSettingsDamage(p);
     for (const std::string& why : userDamage) {
       std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
                   zolphost::Printable(RepairCommand(p, {})).c_str());
       anyDamaged = true;
     }
-    const std::string unreadableCopy = UnreadableUserCopy(p);
-    if (!unreadableCopy.empty()) {
-      std::printf("  unreadable:  %s\n", zolphost::Printable(unreadableCopy).c_str());
-      anyDamaged = true;
-    }
     // The files the lists name are judged once the lists are whole and read:
     // the settings opened on a damaged section write into it what it lacks,
     // and the repair named mends the lists before their files.
     const std::vector<ListedFileDamage> listedDamage =
-        userDamage.empty() && unreadableCopy.empty() ? ListedFilesDamage(p) : std::vector<ListedFileDamage>();
-    // A file that cannot be read is the administrator's to mend: no command
-    // that would take it for damaged is named.
+        userDamage.empty() && unreadable.empty() ? ListedFilesDamage(p) : std::vector<ListedFileDamage>();
     for (const ListedFileDamage& damage : listedDamage) {
-      if (damage.readable)
-        std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(damage.why).c_str(),
-                    zolphost::Printable(RepairCommand(p, {})).c_str());
-      else
+      if (!damage.readable)
         std::printf("  unreadable:  %s\n", zolphost::Printable(damage.why).c_str());
+      else if (!damage.mendable)
+        std::printf("  unmendable:  %s\n", zolphost::Printable(damage.why).c_str());
+      else
+        std::printf("  damaged:     %s; repair it with: %s%s\n", zolphost::Printable(damage.why).c_str(),
+                    zolphost::Printable(RepairCommand(p, {})).c_str(),
+                    damage.stopped.empty()
+                        ? ""
+                        : zolphost::Printable(" (until it has run, the sheets of " + Join(damage.stopped) +
+                                              " cannot read their sets in the file: the NUL bytes in this set stop "
+                                              "their reading)")
+                              .c_str());
       anyDamaged = true;
     }
     if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty()) {

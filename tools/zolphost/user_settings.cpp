@@ -136,6 +136,8 @@ std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printe
   if (printer.installing || !InstalledHere(printer) || !UserSettingsIniPath(printer, &ini, &perUser)) return damage;
   const std::string file = "the user settings " + Text(ini);
   if (!IsFilePresent(ini.c_str())) {
+    // One that cannot be opened is not missing: UserSettingsUnreadable names it.
+    if (bool present = false; !ReadListedFile(ini, &present).cause.empty()) return damage;
     // A user's copy is made at the user's first use.
     if (!perUser) damage.push_back(file + " are missing");
     return damage;
@@ -159,6 +161,16 @@ std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printe
                      std::to_string(ReadIniInt(printer.name.c_str(), u"Count", 0, ini.c_str())) +
                      " presets and preset " + std::to_string(missing + 1) + " is missing");
   return damage;
+}
+
+std::string UserSettingsUnreadable(const zolp::PrinterRecord& printer) {
+  std::u16string ini;
+  bool perUser = false;
+  if (printer.installing || !InstalledHere(printer) || !UserSettingsIniPath(printer, &ini, &perUser)) return {};
+  bool present = false;
+  const ReadFault fault = ReadListedFile(ini, &present);
+  if (fault.cause.empty()) return {};
+  return "the user settings " + Text(ini) + " " + fault.cause + "; " + fault.remedy;
 }
 
 std::vector<IniTextSection> ParseIniText(const std::string& text) {
@@ -207,23 +219,13 @@ bool PutBackOtherSections(const std::string& text, const std::u16string& ini, co
 }
 
 std::string UserSettingsDamageMessage(const zolp::PrinterRecord& printer) {
+  if (const std::string unreadable = UserSettingsUnreadable(printer); !unreadable.empty())
+    return "printer '" + Text(printer.name) + "' cannot use its user settings: " + unreadable;
   const std::vector<std::string> damage = UserSettingsDamage(printer);
   if (damage.empty()) return {};
   std::string message = "printer '" + Text(printer.name) + "' has damaged user settings: ";
   for (size_t i = 0; i < damage.size(); ++i) message += (i ? "; " : "") + damage[i];
   return message + "; repair it with: " + RepairCommand(printer, {}) + " (" + kUserSettingsRepairDoes + ")";
-}
-
-std::string UnreadableUserCopy(const zolp::PrinterRecord& printer) {
-  std::u16string ini;
-  bool perUser = false;
-  if (!UserSettingsIniPath(printer, &ini, &perUser) || !perUser) return {};
-  bool present = false;
-  const ReadFault fault = ReadListedFile(ini, &present);
-  if (fault.cause.empty()) return {};
-  return "the user settings " + Text(ini) + " " + fault.cause + "; " + fault.remedy +
-         " (it is its user's own copy): until then the printer's sheet and jobs do not use it, and nothing replaces "
-         "it (it holds the user's presets, the names of the quality lists and the stamps)";
 }
 
 }  // namespace zolphost

@@ -441,7 +441,9 @@ bool InstallSettingsAgain(const zolp::PrinterRecord& printer, RepairRecord& reco
       zolp::WritePrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark.type,
                              std::vector<BYTE>(mark.data.size(), 0)) != ERROR_SUCCESS)
     return *error = "its printer data cannot be written", false;
-  const bool installed = RunInstallationEvents(printer, false, DefaultDevmode::kLeave, error);
+  // A connection's settings are installed by its add's event, which has no
+  // mark to clear.
+  const bool installed = RunInstallationEvents(printer, !printer.serverName.empty(), DefaultDevmode::kLeave, error);
   std::vector<zolp::PrinterDataValue> values = record.data;
   if (zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledMark, mark) == ERROR_SUCCESS)
     for (zolp::PrinterDataValue& v : values)
@@ -487,15 +489,43 @@ std::u16string MachineSectionForUser(const std::u16string& machine, const std::u
   return lines + u'\0';
 }
 
+// Another printer's part of the same user's copy, damaged with it, and what
+// its section made again holds.
+struct OtherPart {
+  zolp::PrinterRecord printer;
+  std::vector<std::string> damage;
+  std::vector<std::u16string> held;  // PresetFilesNotDeleted before the repair
+  PresetsListedAgain again;
+};
+
+// The other printers whose part of the user's copy `ini` is damaged, each
+// as the list judges it.
+std::vector<OtherPart> OtherDamagedParts(const zolp::PrinterRecord& printer, const std::u16string& ini) {
+  std::vector<OtherPart> parts;
+  for (const zolp::PrinterRecord& other : zolp::ListPrinters()) {
+    std::u16string otherIni;
+    bool perUser = false;
+    if (zolp::FoldName(other.name) == zolp::FoldName(printer.name) || !UserSettingsIniPath(other, &otherIni, &perUser) ||
+        !perUser || zolp::FoldName(otherIni) != zolp::FoldName(ini))
+      continue;
+    if (std::vector<std::string> damage = UserSettingsIniDamage(other); !damage.empty())
+      parts.push_back({other, std::move(damage), PresetFilesNotDeleted(other.name, ini), {}});
+  }
+  return parts;
+}
+
 // A terminal-server user's copy made again beside the damaged one and put in
 // its place in one step, so that the damaged copy is never gone before a
-// whole one stands there: the machine's copy, with the user's paths as the
-// first use gives them, what the damaged copy still held written over it,
-// then the printer's section made again from both. Under the settings lock
-// from the read of the damaged copy to the last step: a save of the user's
-// meanwhile waits, and is not lost. False with the reason.
+// whole one stands there: the machine's copy, what the damaged copy still
+// held written over it, then the section of every printer whose part of the
+// copy is damaged (this one and `others`) made again from the machine's, with
+// the user's paths as the first use gives them, and what the damaged copy
+// still held of it, its presets listed again from their files: no printer's
+// part is the machine's alone. Under the settings lock from the read of the
+// damaged copy to the last step: a save of the user's meanwhile waits, and is
+// not lost. False with the reason.
 bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string& ini, std::string* damaged,
-                       PresetsListedAgain* again, std::string* error) {
+                       PresetsListedAgain* again, std::vector<OtherPart>* others, std::string* error) {
   std::u16string machine;
   std::string host, machineHost, machineText;
   if (!MachineSettingsIniPath(printer, &machine) || !zolp::MapPath(machine, machineHost) ||
@@ -504,6 +534,10 @@ bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string&
   SettingsMutexHold hold;
   if (!zolp::MapPath(ini, host) || zolp::ReadHostText(host, *damaged) != 0)
     return *error = "the damaged copy " + zolp::Utf16ToUtf8(ini) + " cannot be read", false;
+  // What each printer's presets' files held, before anything is written
+  // beside them.
+  const std::vector<std::u16string> held = PresetFilesNotDeleted(printer.name, ini);
+  *others = OtherDamagedParts(printer, ini);
   const std::u16string folder = ini.substr(0, ini.find_last_of(u'\\'));
   // Beside the copy, under a name the driver never reads.
   const std::u16string made = ini + u".repair";
@@ -518,15 +552,24 @@ bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string&
       !zolp::WriteFileAtomically(madeHost, std::span<const BYTE>(reinterpret_cast<const BYTE*>(machineText.data()),
                                                                  machineText.size())))
     return unmade(unwritten);
+  if (!PutBackOtherSections(*damaged, made, printer.name)) return unmade(unwritten);
+  // What the damaged copy held of the others' sections was put back too: it
+  // is taken up by their rebuilds.
   {
     IniWriteGather gather;
     WriteIniSectionEntries(printer.name.c_str(), MachineSectionForUser(machine, printer.name, folder).c_str(),
                            made.c_str());
+    for (const OtherPart& other : *others)
+      WriteIniSectionEntries(other.printer.name.c_str(),
+                             MachineSectionForUser(machine, other.printer.name, folder).c_str(), made.c_str());
     if (!gather.CommitOwn()) return unmade(unwritten);
   }
-  if (!PutBackOtherSections(*damaged, made, printer.name)) return unmade(unwritten);
-  *again = RebuildPrinterSection(printer.name, made, *damaged, PresetFilesNotDeleted(printer.name, ini));
+  *again = RebuildPrinterSection(printer.name, made, *damaged, held);
   if (!again->written) return unmade(unwritten);
+  for (OtherPart& other : *others) {
+    other.again = RebuildPrinterSection(other.printer.name, made, *damaged, other.held);
+    if (!other.again.written) return unmade(unwritten);
+  }
   if (!MoveFileExW(made.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING))
     return unmade("the new copy cannot take the place of " + zolp::Utf16ToUtf8(ini));
   std::printf(
@@ -551,6 +594,47 @@ std::map<std::u16string, std::pair<std::u16string, std::string>> FolderBytes(con
   return bytes;
 }
 
+// What became of another printer's part of a user's copy made again: each
+// line says which printer it is of. `told`: the unreadable files named
+// already (each is named once), added to.
+void TellOtherPart(const OtherPart& other, const std::string& damaged, const std::string& now,
+                   std::set<std::u16string>* told) {
+  const std::string of = "printer '" + zolphost::Printable(zolp::Utf16ToUtf8(other.printer.name)) + "': ";
+  std::string damage;
+  for (const std::string& why : other.damage) damage += (damage.empty() ? "" : "; ") + zolphost::Printable(why);
+  std::printf(
+      "  mended:      %sits part of the same copy was damaged too (%s): its section is made again in the new "
+      "copy as this printer's, from what the damaged copy still held of it and the machine's as at the "
+      "user's first use\n",
+      of.c_str(), damage.c_str());
+  const PresetsListedAgain& again = other.again;
+  if (again.listWhole)
+    std::printf("  kept:        %sits preset list, whole in the damaged section, as it was (%zu presets)\n", of.c_str(),
+                again.kept);
+  else if (again.kept)
+    std::printf("  kept:        %sthe %zu presets the damaged section still listed, in their order\n", of.c_str(),
+                again.kept);
+  if (again.sectionRead)
+    std::printf("  kept:        %swhat else the damaged section still held; what it lost is as installed\n", of.c_str());
+  else
+    std::printf("  reset:       %swhat else the lost section kept: nothing of it was left to read; it is as installed\n",
+                of.c_str());
+  const EarlierQualityNames earlier{QualityListNamesOfText(damaged, other.printer.name), "the damaged section",
+                                    "the damage took it"};
+  for (const std::string& line : QualityNamesNotKept(QualityListNamesOfText(now, other.printer.name), earlier))
+    std::printf("  reset:       %s%s\n", of.c_str(), zolphost::Printable(line).c_str());
+  for (const std::string& preset : again.installed)
+    std::printf("  copied:      %spreset %s\n", of.c_str(), zolphost::Printable(preset).c_str());
+  for (const std::string& preset : again.listed)
+    std::printf("  listed:      %spreset %s\n", of.c_str(), zolphost::Printable(preset).c_str());
+  for (const auto& [file, why] : again.notListed)
+    std::printf("  not listed:  %s%s: %s\n", of.c_str(), PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
+  for (const auto& [file, why] : again.unreadable)
+    if (told->insert(zolp::FoldName(file)).second)
+      std::printf("  not mended:  %s: %s; once it reads, Preset Maintenance's Load lists its preset again\n",
+                  PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
+}
+
 // The printer's section of the user-settings INI made again: the machine's
 // copy installed again and made again from what the record holds of it
 // before the installation, or a terminal-server user's copy made again
@@ -567,6 +651,7 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     std::printf("  reset:       %s\n", zolphost::Printable(why).c_str());
   std::string error, damaged;
   PresetsListedAgain again;
+  std::vector<OtherPart> others;
   // What the installation finds of the settings files: a file it writes
   // was missing or damaged, and is named.
   std::map<std::u16string, std::pair<std::u16string, std::string>> filesBefore;
@@ -587,7 +672,7 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
                                   });
     if (!recorded)
       return Fail("cannot repair printer '" + name + "': how far it has gone cannot be recorded in its folder");
-  } else if (!MakeUserCopyAgain(printer, ini, &damaged, &again, &error)) {
+  } else if (!MakeUserCopyAgain(printer, ini, &damaged, &again, &others, &error)) {
     return Fail("cannot repair printer '" + name + "': " + error);
   }
   if (!again.written)
@@ -663,12 +748,20 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     for (size_t i = 0; i < parts.size(); ++i) order += (i ? ", then " : "") + parts[i];
     std::printf("  notice:      the presets' old order is lost where the damage took it: %s\n", order.c_str());
   }
+  // The other printers' parts of the same copy, made again with it.
+  std::set<std::u16string> told;
+  for (const auto& named : again.unreadable) told.insert(zolp::FoldName(named.first));
+  for (const OtherPart& other : others) TellOtherPart(other, damaged, iniNow, &told);
   // The sections of the other lists the damage took whole (a stamp, a
   // custom size) are as installed: named, not kept.
   if (std::string iniHost, now; zolp::MapPath(ini, iniHost) && zolp::ReadHostText(iniHost, now) == 0) {
     std::set<std::u16string> held;
     for (const IniTextSection& section : ParseIniText(damaged)) held.insert(zolp::FoldName(section.name));
     const std::vector<IniTextSection> sections = ParseIniText(now);
+    // The other printers' sections are told above.
+    for (const OtherPart& other : others)
+      if (const IniTextSection* made = FindPrinterSection(sections, other.printer.name))
+        held.insert(zolp::FoldName(made->name));
     const IniTextSection* own = FindPrinterSection(sections, printer.name);
     std::string lost;
     for (const IniTextSection& section : sections)
@@ -687,7 +780,10 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
   for (const auto& [file, why] : again.unreadable)
     std::printf("  not mended:  %s: %s; once it reads, Preset Maintenance's Load lists its preset again\n",
                 PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
-  if (notAll) *notAll = !again.unreadable.empty();
+  if (notAll)
+    *notAll = !again.unreadable.empty() || std::any_of(others.begin(), others.end(), [](const OtherPart& other) {
+      return !other.again.unreadable.empty();
+    });
   for (const auto& entry : ListedSettingsFilesOfText(damaged, printer.name)) {
     const std::u16string& file = entry.first;
     // Listed again under any spelling of its path or through a link.
@@ -1240,16 +1336,23 @@ int PrinterList(const Args& args) {
     // A file that cannot be read, or that the repair cannot mend, is the
     // administrator's to mend: no command that would fail on it is named,
     // but what to do.
-    if (const std::string why = UserSettingsUnreadable(p); !why.empty()) {
-      std::printf("  unreadable:  %s (a repair changes nothing of them)\n", zolphost::Printable(why).c_str());
+    const std::string unreadable = UserSettingsUnreadable(p);
+    if (!unreadable.empty()) {
+      std::printf("  unreadable:  %s (a repair changes nothing of them)\n", zolphost::Printable(unreadable).c_str());
       anyDamaged = true;
     }
-    for (const std::string& why : UserSettingsDamage(p)) {
+    const std::vector<std::string> userDamage = UserSettingsDamage(p);
+    for (const std::string& why : userDamage) {
       std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
                   zolphost::Printable(RepairCommand(p, {})).c_str());
       anyDamaged = true;
     }
-    for (const ListedFileDamage& damage : ListedFilesDamage(p)) {
+    // The files the lists name are judged once the lists are whole and read:
+    // the settings opened on a damaged section write into it what it lacks,
+    // and the repair named mends the lists before their files.
+    const std::vector<ListedFileDamage> listedDamage =
+        userDamage.empty() && unreadable.empty() ? ListedFilesDamage(p) : std::vector<ListedFileDamage>();
+    for (const ListedFileDamage& damage : listedDamage) {
       if (!damage.readable)
         std::printf("  unreadable:  %s\n", zolphost::Printable(damage.why).c_str());
       else if (!damage.mendable)

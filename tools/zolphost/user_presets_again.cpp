@@ -433,6 +433,13 @@ std::vector<std::u16string> UserPresetFiles(const std::u16string& ini) {
   return FolderFiles(FolderOf(ini), IsUserPresetFileName);
 }
 
+std::vector<std::u16string> FilesHoldingPresets(const std::u16string& printer, const std::u16string& ini) {
+  std::vector<std::u16string> files;
+  for (const std::u16string& file : FolderFiles(FolderOf(ini), [](const std::string&) { return true; }))
+    if (SectionKeys(file, printer).count(zolp::FoldName(u"ZstMachine"))) files.push_back(zolp::FoldName(file));
+  return files;
+}
+
 std::vector<std::u16string> PresetFilesNotDeleted(const std::u16string& printer, const std::u16string& ini) {
   const std::u16string folder = FolderOf(ini);
   std::set<std::u16string> files;

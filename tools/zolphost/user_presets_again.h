@@ -62,6 +62,11 @@ bool IsUserPresetFileName(const std::string& name);
 // of their names.
 std::vector<std::u16string> UserPresetFiles(const std::u16string& ini);
 
+// The files of the INI's folder that hold a preset of the printer now
+// (folded Windows paths): a settings file that names its printer model in
+// the printer's section.
+std::vector<std::u16string> FilesHoldingPresets(const std::u16string& printer, const std::u16string& ini);
+
 // The files of the INI's folder (folded Windows paths) an entry of the
 // installation's preset list names that are not taken for presets the user
 // deleted, as they stand before the installation: each that holds a preset

@@ -24,6 +24,7 @@
 #include "repair_record.h"
 #include "settings/text/ansi_text.h"
 #include "text/utf.h"
+#include "user_presets_again.h"
 
 namespace zolphost {
 
@@ -39,6 +40,9 @@ constexpr char16_t kInstalledNameValue[] = u"ZOLPPrinterName";
 std::string Text(const std::u16string& s) { return zolp::Utf16ToUtf8(s); }
 
 bool InstalledHere(const zolp::PrinterRecord& printer) {
+  // A connection's section is written by its add, which has finished once
+  // the record no longer says installing; its printer data never names it.
+  if (!printer.serverName.empty()) return true;
   zolp::PrinterDataValue value;
   return zolp::ReadPrinterData(printer.name, zolp::kDefaultDataKey, kInstalledNameValue, value) == ERROR_SUCCESS;
 }
@@ -139,6 +143,11 @@ std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printe
     return damage;
   }
   const std::set<std::u16string> keys = SectionKeys(ini, printer.name);
+  // A user's copy made before the printer was installed has no section of
+  // it (or what a program left there) until the user's first use of the
+  // printer makes it; the user's folder then holds nothing of the printer.
+  if (perUser && !keys.count(zolp::FoldName(kInstalledKey)) && FilesHoldingPresets(printer.name, ini).empty())
+    return damage;
   if (keys.empty()) {
     damage.push_back(file + " hold no section of the printer (its preset list and the settings kept there are gone)");
     return damage;

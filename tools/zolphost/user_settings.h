@@ -50,8 +50,10 @@ std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer);
 std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printer);
 // What keeps the printer's user-settings INI from being read ("the user
 // settings F cannot be read (...); make it readable"): the driver would take
-// each key for its default, and only the administrator can mend it. Empty
-// when it reads, is missing or was never installed.
+// each key for its default (a terminal-server user's own copy: its first-use
+// check answers that it is not usable, and nothing replaces it), and only
+// the administrator can mend it. Empty when it reads, is missing or was
+// never installed.
 std::string UserSettingsUnreadable(const zolp::PrinterRecord& printer);
 
 // One section of an INI file's text, its keys and values in their order.

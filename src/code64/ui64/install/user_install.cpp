@@ -193,6 +193,9 @@ int DecideUserInstallKind(HANDLE printer, WORD* kind, const PRINTER_INFO_2W* inf
   WCHAR user[MAX_PATH] = {}, machine[MAX_PATH] = {}, section[MAX_PATH] = {};
   if (!BuildUserSettingsIniPathFor(user, 1, printer, info)) return 1;
   if (!IsFilePresent(user)) {
+    // A copy that is there but cannot be read holds the user's presets,
+    // names and stamps all the same: no copy of the machine's replaces it.
+    if (GetFileAttributesW(user) != INVALID_FILE_ATTRIBUTES) return 0;
     *kind = kUserInstallCopy;
     return 1;
   }

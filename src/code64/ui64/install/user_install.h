@@ -25,11 +25,13 @@ inline constexpr int kStampMachineFirst = 2;  // the machine copy, also "DrvFirs
 
 // CheckUserInstallEx(printer, 1, null).
 int CheckUserInstall(HANDLE printer);
-// 1 when the printer may be used, 0 when a needed step failed. Flags bit 0
+// 1 when the printer may be used, 0 when a needed step failed or the user's
+// copy is there but cannot be read (it is left as it is). Flags bit 0
 // also brings a connection's machine copy up to this driver. A null record
 // is fetched.
 int CheckUserInstallEx(HANDLE printer, DWORD flags, const PRINTER_INFO_2W* info);
-// The kind the per-user copy needs; 1 when decided (kind 0 included).
+// The kind the per-user copy needs; 1 when decided (kind 0 included), 0
+// when the copy is there but cannot be read (its settings are not usable).
 int DecideUserInstallKind(HANDLE printer, WORD* kind, const PRINTER_INFO_2W* info);
 int GetUserInstallKind(HANDLE printer, WORD* kind);
 // The machine copy and its listed preset and quality files copied for the

@@ -143,6 +143,29 @@ TEST_F(UserInstallTest, TwoUsersOnATerminalServer) {
   EXPECT_EQ(Kind(h), kUserInstallCurrent) << "refreshed once";
 }
 
+// A user's copy that is there but cannot be read (a folder in its place, as
+// root reads any file) holds the user's settings all the same: the check
+// answers that they are not usable and copies nothing of the machine's.
+TEST_F(UserInstallTest, AUsersCopyThatCannotBeReadIsNotReplaced) {
+  MakeTerminalServer();
+  SetUser("bob");
+  HANDLE h = Open();
+  Touch(kMachineIni);
+  Stamp(kMachineIni, u"20260101120000", u"1", u"7.72");
+  Write(u"C:\\_zolp\\user0001.zst", "[Office A4]\r\nZstVersion=330\r\n");
+  WritePrivateProfileStringW(kPrinter, u"Count", u"1", kMachineIni);
+  WritePrivateProfileStringW(kPrinter, u"PresetList0", u"C:\\_zolp\\user0001.zst", kMachineIni);
+  const std::u16string bob = UserIni();
+  const std::string inPlace = Host(bob) + "/kept";
+  std::filesystem::create_directories(inPlace);
+  WORD kind = 0;
+  EXPECT_EQ(GetUserInstallKind(h, &kind), 0);
+  EXPECT_EQ(CheckUserInstall(h), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(inPlace));
+  const std::u16string folder = bob.substr(0, bob.find_last_of(u'\\'));
+  EXPECT_FALSE(std::filesystem::exists(Host(folder + u"\\user0001.zst"))) << "nothing of the machine's copied";
+}
+
 TEST_F(UserInstallTest, AnUpgradeWithoutVersionsIsLeftForTheNextEntry) {
   MakeTerminalServer();
   HANDLE h = Open();

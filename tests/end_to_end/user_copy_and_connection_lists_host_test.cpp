@@ -1,0 +1,263 @@
+// The preset lists of a terminal-server user's own copy of the user settings
+// and of a printer connection, damaged as a machine leaves them, judged and
+// mended as a local printer's are. On a terminal server of two printers (P1,
+// P2) and two users (bob, alice): bob's copy without read permission is
+// named with what to do and never replaced; emptied or cut in half, each
+// printer's repair is named, the first run mends every printer's part of the
+// copy from what it still holds (bob's presets listed again from the file
+// that holds them), the second finds its printer whole, and alice's copy is
+// never touched. A connection whose section is lost, whose preset list is
+// cut or whose settings file is emptied is named and mended, its preset
+// listed again.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "companions.h"
+#include "host_run.h"
+#include "test_root.h"
+
+namespace {
+
+constexpr char kCopyListsSample[] = "samples/KQ5CE1A0.dat";
+constexpr char kBobsCopy[] = "c/Users/bob/AppData/LocalLow/_zolp/KQ5CE170.ini";
+constexpr char kBobsCopyShown[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\KQ5CE170.ini";
+constexpr char kBobsPresetFile[] = "C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\user0000.zst";
+constexpr char kAlicesCopy[] = "c/Users/alice/AppData/LocalLow/_zolp/KQ5CE170.ini";
+constexpr char kMachineCopy[] = "c/_zolp/KQ5CE170.ini";
+constexpr char kOfficeConnection[] = "\\\\SRV\\Office";
+// The model's seven presets, each printer's list begins with them.
+const std::vector<std::string> kModelPresetNames = {"Standard", "Two-Sided", "Paper Saver", "Draft",
+                                                    "Handout", "Confidential", "Stapled Sets"};
+// The Draft preset saved anew under a name, as a person saves it on the
+// Favorites page.
+std::string DraftSavedAsSteps(const std::string& name) {
+  return "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype " + name +
+         "\nclick 1032 1\nok\n";
+}
+// The eighth preset of the list picked, the user's own.
+constexpr char kPickEighthPreset[] = "list 2001 data 126\nok\n";
+
+class UserCopyAndConnectionLists : public HostPrintersTest {
+ protected:
+  HostRun Run(const std::vector<std::string>& args, const std::string& more = "") {
+    return Host(args, env_ + more);
+  }
+  HostRun Sheet(const std::string& printer, const std::string& steps, const std::vector<std::string>& more = {},
+                const std::string& env = "") {
+    const std::string script = root() + "/steps.txt";
+    std::ofstream(script, std::ios::trunc) << steps;
+    std::vector<std::string> args = {"ui", printer, "--script", script};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args, env);
+  }
+  void SetUser(const std::string& name) {
+    std::ofstream(rootPath("machine.ini"), std::ios::app) << "[user]\nName=" << name << "\n";
+  }
+  // The printer's eighth preset picked on its sheet and printed with what
+  // the sheet returned: it prints as the Draft preset it was saved from.
+  void PickEighthAndPrint(const std::string& printer, const std::string& env = "") {
+    const std::string devmode = root() + "/eighth.devmode", job = root() + "/eighth.zolp";
+    HostRun pick = Sheet(printer, kPickEighthPreset, {"--devmode-out", devmode}, env);
+    ASSERT_EQ(pick.code, 0) << pick.output;
+    EXPECT_NE(pick.output.find("changed zdmPresetNo 0 -> 7"), std::string::npos) << pick.output;
+    HostRun print = Run({"print", printer, "--devmode", devmode, "--pages", "1", "-o", job, "-v"}, env);
+    ASSERT_EQ(print.code, 0) << print.output;
+    EXPECT_NE(print.output.find("@PJL SET NUP=2"), std::string::npos) << print.output;
+    EXPECT_NE(print.output.find("@PJL SET WATERMARK=\"DRAFT\""), std::string::npos) << print.output;
+  }
+  // The names of a printer's preset list in an INI file's text, in order.
+  static std::vector<std::string> PresetNames(const std::string& text, const std::string& printer) {
+    std::vector<std::string> names;
+    const size_t section = text.find("[" + printer + "]\r\n");
+    if (section == std::string::npos) return names;
+    const std::string own = text.substr(section, text.find("\r\n[", section + 1) - section);
+    auto value = [&](const std::string& key) -> std::string {
+      const size_t at = own.find("\r\n" + key + "=");
+      if (at == std::string::npos) return "(none)";
+      const size_t from = at + key.size() + 3;
+      return own.substr(from, own.find("\r\n", from) - from);
+    };
+    const int count = std::atoi(value("Count").c_str());
+    for (int i = 0; i < count; ++i) names.push_back(value("PresetList" + std::to_string(i) + "Name"));
+    return names;
+  }
+  static std::vector<std::string> ModelPresetsAnd(const std::string& own) {
+    std::vector<std::string> names = kModelPresetNames;
+    names.push_back(own);
+    return names;
+  }
+};
+
+// P1 and P2 installed, then the machine a terminal server where bob saves
+// BobP1 on P1 and BobP2 on P2 (his copy made at his first use) and alice
+// AliceP1 on P1; bob is the user again.
+class TerminalServerCopies : public UserCopyAndConnectionLists {
+ protected:
+  void SetUp() override {
+    UserCopyAndConnectionLists::SetUp();
+    InstallPrinters(kCopyListsSample, {"P1", "P2"});
+    std::ofstream(rootPath("machine.ini"), std::ios::app) << "[os]\nSuiteMask=0x110\nProductType=3\n";
+    ASSERT_TRUE(PlaceCompanion("KQ00C150.dll", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3"));
+    ASSERT_TRUE(ScriptCompanionAnswer("KQ00C150", "1"));
+    const struct {
+      const char* user;
+      const char* printer;
+      const char* preset;
+    } saves[] = {{"bob", "P1", "BobP1"}, {"bob", "P2", "BobP2"}, {"alice", "P1", "AliceP1"}};
+    for (const auto& save : saves) {
+      SetUser(save.user);
+      HostRun saved = Sheet(save.printer, DraftSavedAsSteps(save.preset));
+      ASSERT_EQ(saved.code, 0) << save.preset << "\n"
+                               << saved.output;
+    }
+    SetUser("bob");
+    bobs_ = ReadTextOf(rootPath(kBobsCopy));
+    alices_ = ReadTextOf(rootPath(kAlicesCopy));
+    machine_ = ReadTextOf(rootPath(kMachineCopy));
+    ASSERT_EQ(PresetNames(bobs_, "P1"), ModelPresetsAnd("BobP1"));
+    ASSERT_EQ(PresetNames(bobs_, "P2"), ModelPresetsAnd("BobP2"));
+    ASSERT_EQ(PresetNames(alices_, "P1"), ModelPresetsAnd("AliceP1"));
+  }
+  // Neither alice's copy nor the machine's changed.
+  void ExpectOtherCopiesKept() {
+    EXPECT_EQ(ReadTextOf(rootPath(kAlicesCopy)), alices_);
+    EXPECT_EQ(ReadTextOf(rootPath(kMachineCopy)), machine_);
+  }
+  std::string bobs_, alices_, machine_;
+};
+
+// Everything on one installed root. Bob's copy without read permission,
+// everything run as a user runs it: the list names it on its own line with
+// what to do and no command; a sheet, a job and a repair leave it as it is,
+// and the sheet and the job say why they do not run. Then bob's copy emptied
+// or cut in half (inside the stamps, before either printer's section): the
+// list names the repair of P1 and of P2 and writes nothing; P1's repair
+// mends both printers' parts, P2's then finds P2 whole, and every preset of
+// bob's is listed where he saved it and picks and prints. Alice's copy is
+// never touched, and a connection she makes after her copy was made is not
+// named: her first use of it makes its section.
+TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnreadableOneIsKept) {
+  const std::string copy = rootPath(kBobsCopy);
+  {
+    SCOPED_TRACE("without read permission");
+    std::filesystem::permissions(copy, std::filesystem::perms::none);
+    const std::string asUser = WithoutFileModeOverride();
+    HostRun list = Run({"printer", "list"}, asUser);
+    EXPECT_EQ(list.code, 1) << list.output;
+    EXPECT_NE(list.output.find("  unreadable:  the user settings " + std::string(kBobsCopyShown) +
+                               " cannot be read (Access is denied); make it readable (a repair changes nothing of them)\n"),
+              std::string::npos)
+        << list.output;
+    EXPECT_EQ(list.output.find("repair it with"), std::string::npos) << list.output;
+    const std::vector<std::vector<std::string>> uses = {
+        {"ui", "P1"},
+        {"print", "P2", "--pages", "1", "-o", root() + "/job.zolp"},
+        {"printer", "add", "P1", "--description", SourcePath(kCopyListsSample), "--replace"}};
+    for (const std::vector<std::string>& use : uses) {
+      HostRun run = Run(use, asUser);
+      if (use[0] != "printer") {
+        EXPECT_EQ(run.code, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot use its user settings: the user settings " + std::string(kBobsCopyShown) +
+                                  " cannot be read"),
+                  std::string::npos)
+            << run.output;
+      }
+      // Read back as its owner may, who need not be root.
+      std::filesystem::permissions(copy, std::filesystem::perms::owner_read);
+      EXPECT_EQ(ReadTextOf(copy), bobs_) << use[0];
+      std::filesystem::permissions(copy, std::filesystem::perms::none);
+    }
+    EXPECT_FALSE(std::filesystem::exists(root() + "/job.zolp"));
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Run({"printer", "list"}, asUser).code, 0);
+    ExpectOtherCopiesKept();
+  }
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {{"emptied", ""}, {"cut in half", bobs_.substr(0, bobs_.size() / 2)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << c.text;
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 1) << list.output;
+    for (const char* printer : {"P1", "P2"})
+      EXPECT_NE(list.output.find("repair it with: zolphost printer add '" + std::string(printer) + "'"),
+                std::string::npos)
+          << list.output;
+    EXPECT_EQ(ReadTextOf(copy), c.text) << "the list writes nothing";
+    HostRun first = RunNamedRepair(root(), list.output, "P1");
+    EXPECT_EQ(first.code, 0) << first.output;
+    EXPECT_NE(first.output.find("  listed:      preset 'BobP1' from " + std::string(kBobsPresetFile)), std::string::npos)
+        << first.output;
+    EXPECT_NE(first.output.find("  listed:      printer 'P2': preset 'BobP2' from " + std::string(kBobsPresetFile)),
+              std::string::npos)
+        << first.output;
+    HostRun second = RunNamedRepair(root(), list.output, "P2");
+    EXPECT_EQ(second.code, 0) << second.output;
+    EXPECT_NE(second.output.find("printer P2 is whole: nothing needs repair"), std::string::npos) << second.output;
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+    const std::string mended = ReadTextOf(copy);
+    EXPECT_EQ(PresetNames(mended, "P1"), ModelPresetsAnd("BobP1"));
+    EXPECT_EQ(PresetNames(mended, "P2"), ModelPresetsAnd("BobP2"));
+    ExpectOtherCopiesKept();
+  }
+  PickEighthAndPrint("P2");
+  SetUser("alice");
+  ASSERT_EQ(Run({"printer", "connect", kOfficeConnection, "--description", SourcePath(kCopyListsSample)}).code, 0);
+  HostRun list = Run({"printer", "list"});
+  EXPECT_EQ(list.code, 0) << list.output;
+  HostRun firstUse = Sheet(kOfficeConnection, "ok\n");
+  EXPECT_EQ(firstUse.code, 0) << firstUse.output;
+  list = Run({"printer", "list"});
+  EXPECT_EQ(list.code, 0) << "the first use made the section whole\n"
+                          << list.output;
+  EXPECT_EQ(PresetNames(ReadTextOf(rootPath(kAlicesCopy)), "P1"), ModelPresetsAnd("AliceP1"));
+}
+
+// A connection whose preset ConnA is saved on its sheet, its settings in the
+// machine's settings file: the connection's section lost, its preset list
+// cut before ConnA's entry, or the file emptied. The list names it with the
+// repair, which lists ConnA again from its file; ConnA then picks and prints.
+TEST_F(UserCopyAndConnectionLists, AConnectionsDamagedListIsNamedAndMended) {
+  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
+  env_ = "ZOLP_WINROOT=" + Quote(root());
+  HostRun added = Run({"printer", "connect", kOfficeConnection, "--description", SourcePath(kCopyListsSample)});
+  ASSERT_EQ(added.code, 0) << added.output;
+  ASSERT_EQ(Sheet(kOfficeConnection, DraftSavedAsSteps("ConnA")).code, 0);
+  const std::string ini = rootPath(kMachineCopy), whole = ReadTextOf(ini);
+  ASSERT_EQ(PresetNames(whole, kOfficeConnection), ModelPresetsAnd("ConnA"));
+  const size_t section = whole.find("[" + std::string(kOfficeConnection) + "]\r\n");
+  const size_t after = whole.find("\r\n[", section + 1);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"its section lost",
+       whole.substr(0, section) + (after == std::string::npos ? "" : whole.substr(after + 2)),
+       "hold no section of the printer"},
+      {"its list cut", whole.substr(0, whole.find("PresetList7=")),
+       "hold a preset list cut short: it counts 8 presets and preset 8 is missing"},
+      {"its settings file emptied", "", "hold no section of the printer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << c.text;
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 1) << list.output;
+    EXPECT_NE(list.output.find("the user settings C:\\_zolp\\KQ5CE170.ini " + std::string(c.says)), std::string::npos)
+        << list.output;
+    HostRun repaired = RunNamedRepair(root(), list.output);
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    EXPECT_NE(repaired.output.find("  listed:      preset 'ConnA' from C:\\_zolp\\user0000.zst"), std::string::npos)
+        << repaired.output;
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+    EXPECT_EQ(PresetNames(ReadTextOf(ini), kOfficeConnection), ModelPresetsAnd("ConnA"));
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << whole;
+  }
+  PickEighthAndPrint(kOfficeConnection);
+}
+
+}  // namespace

@@ -266,7 +266,7 @@ int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEnt
   // sheet shows and returns what the printer will do with it.
   const auto before = std::make_unique<SettingsRecord>(*ctx->record);
   if (TransferPresetSnapshot(ctx, key, 1)) {
-    ApplyActionsOfChangedFields(ctx, before.get());
+    ApplyPresetRules(ctx, before.get());
     SettleTrayForPaper(ctx, *before);
     // A snapshot is taken only of a file read, so one whose entry names no
     // file is preset 0's, taken as this sheet refused the entry's file.
@@ -328,7 +328,7 @@ int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEnt
     WCHAR first[kPresetKeyChars];
     LoadPresetNameAndComment(ctx, FormatPresetKey(first, 0, 0));
   }
-  ApplyActionsOfChangedFields(ctx, before.get());
+  ApplyPresetRules(ctx, before.get());
   SettleTrayForPaper(ctx, *before);
   FinishPresetLoad(ctx, key, read, textsTaken || unusable);
   // The warning names the file that could not be used.
@@ -444,7 +444,7 @@ void LoadFirstPresetOrDefaults(SettingsContext* ctx) {
   const auto before = ctx->record ? std::make_unique<SettingsRecord>(*ctx->record) : nullptr;
   LoadPresetFieldsOfRecord(ctx, defaults);
   FreeZeroed(defaults);
-  ApplyActionsOfChangedFields(ctx, before.get());
+  ApplyPresetRules(ctx, before.get());
   WCHAR key[kPresetKeyChars];
   FinishPresetLoad(ctx, FormatPresetKey(key, 0, 0), false);
   ValidateModuleSettings(ctx);

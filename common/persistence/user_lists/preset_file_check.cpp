@@ -16,7 +16,14 @@ constexpr const WCHAR* kHeaderKeys[] = {u"ZstVersion", u"ZstMachine", u"ZstLangu
 constexpr int kAbsent = -1;
 
 PresetFileFault CheckBeforeRestore(SettingsContext* ctx, const WCHAR* path) {
-  if (!path || !path[0] || !IsFilePresent(path)) return PresetFileFault::kNoFile;
+  if (!path || !path[0]) return PresetFileFault::kNoFile;
+  // A file there that cannot be read is no missing one: the user makes it
+  // readable, not the preset again.
+  switch (CheckFileReadable(path)) {
+    case FileReadState::kMissing: return PresetFileFault::kNoFile;
+    case FileReadState::kUnreadable: return PresetFileFault::kUnreadable;
+    case FileReadState::kReadable: break;
+  }
   const WCHAR* section = GetSettingsSectionName(ctx);
   // A file that names another model is another model's, whatever else it
   // lacks: the restore refuses it as such.

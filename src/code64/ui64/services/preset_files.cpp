@@ -84,6 +84,19 @@ void PresetTexts(SettingsContext* ctx, WCHAR* name, WCHAR* comment) {
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), comment);
 }
 
+// Why a save into a preset's file stored nothing. A file there that cannot
+// be read is not rewritten (its other sets would be lost); one that refused
+// the write is read-only; else the folder failed.
+PresetSaveResult SaveFailure(SettingsContext* ctx, const WCHAR* path) {
+  switch (CheckFileReadable(path)) {
+    case FileReadState::kUnreadable: return kPresetFileUnreadable;
+    case FileReadState::kReadable:
+      return GetContextLastError(ctx) == ERROR_ACCESS_DENIED ? kPresetFileNotWritable : kPresetNotWritten;
+    case FileReadState::kMissing: break;
+  }
+  return kPresetNotWritten;
+}
+
 PresetSaveResult SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
   if (!ctx || !key) return kPresetNotWritten;
   // The file the entry names now, and the entry's texts, in one hold: a
@@ -98,12 +111,9 @@ PresetSaveResult SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool wit
   // as it was, and a process ended between the two leaves the list behind
   // its file, which the next load of the preset brings level
   // (TakePresetTexts).
-  const bool existed = IsFilePresent(path) != 0;
   const int stored = SaveSettingsToFile(ctx->printer, path, kPresetSaveFlags, ctx);
   TransferPresetSnapshot(ctx, nullptr, 3);
-  // A file there that refused the write is read-only; else the folder failed.
-  if (!stored)
-    return existed && GetContextLastError(ctx) == ERROR_ACCESS_DENIED ? kPresetFileNotWritable : kPresetNotWritten;
+  if (!stored) return SaveFailure(ctx, path);
   if (!withName) return kPresetSaved;
   IniWriteGather gather;
   WCHAR name[kPresetTextChars], comment[kPresetTextChars];
@@ -191,6 +201,7 @@ bool DefaultFileOf(SettingsContext* ctx, const WCHAR* path, WCHAR* result) {
 UINT FaultMessage(PresetFileFault fault) {
   switch (fault) {
     case PresetFileFault::kNoFile: return kString_PresetFileMissing;
+    case PresetFileFault::kUnreadable: return kString_PresetFileUnreadable;
     case PresetFileFault::kCutShort: return kString_PresetFileCutShort;
     default: return kString_PresetFileDamaged;
   }
@@ -405,6 +416,18 @@ int UiLoadPickedPreset(SettingsContext* ctx, int picked, int* index) {
 
 int UiLoadHeldPreset(SettingsContext* ctx, int* index) {
   return LoadFoundPreset(ctx, [&] { return FindHeldPreset(ctx); }, index);
+}
+
+UINT PresetSaveMessage(PresetSaveResult result) {
+  switch (result) {
+    case kPresetListFull: return kString_NoRoomForPreset;
+    case kPresetNoFreeFile: return kString_NoFreePresetFile;
+    case kPresetNotOverwritable:
+    case kPresetFileNotWritable: return kString_PresetNotOverwritable;
+    case kPresetFileUnreadable: return kString_PresetFileNotSaved;
+    case kPresetListChanged: return kString_ListChanged;
+    default: return kString_PresetNotSaved;
+  }
 }
 
 int PresetLoadedFor(int index, int answer) {

@@ -358,6 +358,29 @@ TEST_F(SavedUserPresets, APresetFileThatCannotBeReadIsToldSoAndItsFailedSaveName
   }
 }
 
+// A user quality edited (Black Text on) and saved into its slot while the
+// shared quality file cannot be read: the sheet says that it could not be
+// saved, the sheet's settings are as they were before the edit (the same
+// DEVMODE as the edit cancelled, whose job prints no black text), and the
+// file and the list keep what they held.
+TEST_F(SavedUserPresets, AQualitySavedIntoAFileThatCannotBeReadSaysSoAndChangesNothing) {
+  const std::string quality = rootPath("c/_zolp/KQ5CQ01.zsr"), bytes = ReadTextOf(quality);
+  ASSERT_NE(list_.find("QualityList0=C:\\_zolp\\KQ5CQ01.zsr"), std::string::npos);
+  const std::string edit = "page 5\nclick 2133\nlist 2134 data 135\nclick 2136\nclick 2282\n";
+  MakeUnreadable(quality, bytes, Unreadable::kNoReadRight);
+  const Returned cancelled = Sheet(edit + "cancel\nok\n", WithoutFileModeOverride());
+  const Returned saved = Sheet(edit + "ok\nclick 1033 1\nanswer ok\nok\n", WithoutFileModeOverride());
+  EXPECT_EQ(StandingThere(quality, Unreadable::kNoReadRight), bytes);
+  ASSERT_EQ(cancelled.run.code, 0) << cancelled.run.output;
+  ASSERT_EQ(saved.run.code, 0) << saved.run.output;
+  EXPECT_EQ(CountOf(saved.run.output, "The quality could not be saved, and its settings are as they were."), 1u)
+      << saved.run.output;
+  EXPECT_TRUE(saved.devmode == cancelled.devmode) << saved.run.output;
+  const std::string header = PrintedHeader(saved.devmode);
+  EXPECT_NE(header.find("@PJL SET BLACKTEXT=OFF\r\n"), std::string::npos) << header;
+  EXPECT_EQ(ReadTextOf(rootPath(kRefusedPickUserSettings)), list_) << "the list is not written";
+}
+
 INSTANTIATE_TEST_SUITE_P(EachUnusableFile, RefusedPresetPick, testing::ValuesIn(kSpoiltFiles),
                          [](const testing::TestParamInfo<SpoiltFile>& info) {
                            std::string name;

@@ -2357,6 +2357,57 @@ TEST_F(ChosenSettingsPrint, ASavedTwoSidedPresetKeepsItsBinding) {
   }
 }
 
+// A preset saved with Print on Both Sides ticked and the binding list's first
+// picture, Off, prints on one side. Preset Maintenance's summary names that
+// picture whichever way the preset is reached: picked there first in a fresh
+// sheet, after another preset, after the dialog was closed and opened again,
+// or picked on the Favorites list before the dialog opened; on an upright and
+// on a turned page. The sheet returns that binding, and the job prints it.
+TEST_F(ChosenSettingsPrint, ThePresetSummaryNamesTheBindingThePresetHoldsOnEveryRoute) {
+  const std::vector<BYTE> printer = PrinterSettings();
+  const int index = PresetIndex(Sheet(printer, "page 2\nclick 2086\nlist 2087 data 3200\nclick 2080\nmouse left 2452\n"
+                                               "key ctrl+a\ntype Unbound\nclick 1032 1"));
+  ASSERT_GE(index, 7);
+  const std::string preset = std::to_string(119 + index);
+  // The summary's Duplex line as the dialog shows it at this step.
+  std::vector<std::pair<std::string, std::u16string>> seen;
+  auto look = [&](const std::string& route) {
+    zolp::ui::Check("the maintenance dialog's summary", [&, route] {
+      WCHAR text[8192] = {};
+      GetWindowTextW(zolp::ui::FindControl(zolp::ui::ModalWindow(), 2148), text, 8192);
+      const std::u16string summary = text;
+      const size_t at = summary.find(u"Duplex: ");
+      seen.emplace_back(route, at == std::u16string::npos ? u"(none)" : summary.substr(at, summary.find(u"\r\n", at) - at));
+    });
+  };
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "upright");
+    seen.clear();
+    const std::string orientation = turned ? "click 2027\n" : "";
+    std::string error;
+    const std::vector<BYTE> picked = Sheet(printer, orientation + "click 2002\nlist 2139 data " + preset, [&] {
+      look("picked first in the dialog");
+      EXPECT_TRUE(zolp::ui::AddScriptText("list 2139 data 121\nlist 2139 data " + preset + "\n", &error)) << error;
+      look("picked after Paper Saver");
+      EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\nclick 2002\n", &error)) << error;
+      look("the dialog closed and opened again");
+      EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\n", &error)) << error;
+    });
+    const std::vector<BYTE> favourite = Sheet(printer, orientation + "list 2001 data " + preset + "\nclick 2002", [&] {
+      look("picked on the Favorites list");
+      EXPECT_TRUE(zolp::ui::AddScriptText("click 1007 8\n", &error)) << error;
+    });
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [route, line] : seen) EXPECT_EQ(zolp::Utf16ToUtf8(line), "Duplex: Off") << route;
+    for (const std::vector<BYTE>* returned : {&picked, &favourite}) {
+      EXPECT_EQ(PresetIndex(*returned), index);
+      EXPECT_EQ(DevmodeByte(*returned, kField_zdmDuplexType), 0);
+      const std::string header = Header(Print(*returned), 0xF3);
+      EXPECT_NE(header.find("@PJL SET DUPLEX=OFF\r\n"), std::string::npos) << header;
+    }
+  }
+}
+
 // Printer data an older driver stored holds the trays' papers as the papers'
 // choices; the upgrade turns each into its paper code.
 TEST_F(ChosenSettingsPrint, AnUpgradeTurnsTheTraysPaperChoicesIntoPaperCodes) {

@@ -5,8 +5,10 @@
 // whatever comes between the pick and Close the sheet names the preset whose
 // settings it holds, so that picking that preset in a fresh sheet returns the
 // same DEVMODE. A file removed by hand stays missing whatever reads the list.
+#include <sys/stat.h>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -73,12 +75,23 @@ class SavedUserPresets : public HostPrintersTest {
     HostRun run;
     std::string devmode;  // the DEVMODE returned with OK
   };
-  Returned Sheet(const std::string& steps) {
+  // `as`: put before zolphost (WithoutFileModeOverride).
+  Returned Sheet(const std::string& steps, const std::string& as = "") {
     const std::string script = root() + "/steps.txt", devmode = root() + "/returned.devmode";
     std::ofstream(script, std::ios::trunc) << steps;
     std::remove(devmode.c_str());
-    HostRun run = Host({"ui", "Office", "--script", script, "--devmode-out", devmode}, env_);
+    HostRun run = Host({"ui", "Office", "--script", script, "--devmode-out", devmode}, env_ + as);
     return {run, ReadTextOf(devmode)};
+  }
+
+  // The header of a one-page job printed with the DEVMODE.
+  std::string PrintedHeader(const std::string& devmode) {
+    const std::string in = root() + "/printed.devmode", job = root() + "/printed.zolp";
+    std::ofstream(in, std::ios::binary | std::ios::trunc) << devmode;
+    const HostRun print = Host({"print", "Office", "--devmode", in, "--pages", "1", "-o", job}, env_);
+    EXPECT_EQ(print.code, 0) << print.output;
+    const std::string stream = ReadTextOf(job);
+    return stream.substr(0, stream.find("@PJL ENTER"));
   }
 
   // The list's value of the preset of choice `data`: its file (""), "Name" or "Comment".
@@ -269,6 +282,103 @@ TEST_F(MissingPresetFile, StaysMissingWhenTheSheetsReadTheList) {
     EXPECT_EQ(CountOf(picked.run.output, kRefusedPickMissingSays), 1u) << picked.run.output;
     EXPECT_FALSE(std::ifstream(file_).good());
   }
+}
+
+// A settings file that stands where the list names it but cannot be read:
+// one without the right to read it (the sheet run as a user runs it), or a
+// folder in its place.
+enum class Unreadable { kNoReadRight, kFolder };
+constexpr struct {
+  const char* what;
+  Unreadable how;
+} kUnreadableFiles[] = {{"no right to read it", Unreadable::kNoReadRight}, {"a folder in its place", Unreadable::kFolder}};
+
+void MakeUnreadable(const std::string& file, const std::string& bytes, Unreadable how) {
+  std::filesystem::remove_all(file);
+  if (how == Unreadable::kFolder) {
+    std::filesystem::create_directory(file);
+    return;
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  // It may be written, not read: a save that rewrites it must read it first.
+  chmod(file.c_str(), S_IWUSR);
+}
+
+// What stands at the file's place once it may be read again: its bytes, or
+// "(folder)".
+std::string StandingThere(const std::string& file, Unreadable how) {
+  if (how == Unreadable::kFolder) return std::filesystem::is_directory(file) ? "(folder)" : ReadTextOf(file);
+  chmod(file.c_str(), S_IRUSR | S_IWUSR);
+  return ReadTextOf(file);
+}
+
+constexpr char kUnreadablePickSays[] = "This preset cannot be used: its settings file cannot be read. Make the file "
+                                       "readable, or take away a folder that stands in its place, then choose the "
+                                       "preset again. Nothing was changed.";
+constexpr char kUnreadableSaveSays[] = "The preset could not be saved: its settings file cannot be read, so it cannot "
+                                       "be written. Make the file readable, or take away a folder that stands in its "
+                                       "place, then try again.";
+
+// Mine2 chosen on the Favorites page, then Mine, whose file cannot be read:
+// the pick says that the file cannot be read (not that it is missing) and
+// what to do, and the sheet returns Mine2's DEVMODE. Then the detailed
+// settings' Save Preset named "Mine", overwrite Yes: the save says that
+// Mine's file cannot be written (not the settings folder), and the sheet
+// still names Mine2, whose settings it holds: it returns Mine2's DEVMODE
+// (Mine2's number and name), and the job prints Mine2's Rear Bin. Neither
+// the file nor the list is written.
+TEST_F(SavedUserPresets, APresetFileThatCannotBeReadIsToldSoAndItsFailedSaveNamesThePresetHeld) {
+  const std::string mine2 = "list 2001 data " + std::to_string(kRefusedMine2) + "\n";
+  const std::string pickMine = mine2 + "list 2001 data " + std::to_string(kRefusedMine) + "\nanswer ok\n";
+  const Returned held = Sheet(mine2 + "ok\n");
+  ASSERT_EQ(held.run.code, 0) << held.run.output;
+  const std::string heldHeader = PrintedHeader(held.devmode);
+  ASSERT_NE(heldHeader.find("@PJL SET OUTBIN=REAR\r\n"), std::string::npos) << heldHeader;
+  for (const auto& unreadable : kUnreadableFiles) {
+    SCOPED_TRACE(unreadable.what);
+    MakeUnreadable(file_, whole_, unreadable.how);
+    const Returned picked = Sheet(pickMine + "ok\n", WithoutFileModeOverride());
+    ASSERT_EQ(picked.run.code, 0) << picked.run.output;
+    EXPECT_EQ(CountOf(picked.run.output, kUnreadablePickSays), 1u) << picked.run.output;
+    EXPECT_EQ(picked.run.output.find("missing"), std::string::npos) << picked.run.output;
+    EXPECT_TRUE(picked.devmode == held.devmode) << "the sheet holds Mine2\n" << picked.run.output;
+
+    const Returned saved = Sheet(pickMine +
+                                     "click 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Mine\nclick 1032 1\n"
+                                     "answer yes\nanswer ok\nok\nok\n",
+                                 WithoutFileModeOverride());
+    ASSERT_EQ(saved.run.code, 0) << saved.run.output;
+    EXPECT_EQ(CountOf(saved.run.output, kUnreadableSaveSays), 1u) << saved.run.output;
+    EXPECT_EQ(saved.run.output.find("settings folder"), std::string::npos) << saved.run.output;
+    EXPECT_TRUE(saved.devmode == held.devmode) << "the sheet names Mine2, whose settings it holds\n"
+                                               << saved.run.output;
+    EXPECT_EQ(PrintedHeader(saved.devmode), heldHeader);
+    EXPECT_EQ(StandingThere(file_, unreadable.how), unreadable.how == Unreadable::kFolder ? "(folder)" : whole_);
+    EXPECT_EQ(ReadTextOf(rootPath(kRefusedPickUserSettings)), list_) << "the list is not written";
+  }
+}
+
+// A user quality edited (Black Text on) and saved into its slot while the
+// shared quality file cannot be read: the sheet says that it could not be
+// saved, the sheet's settings are as they were before the edit (the same
+// DEVMODE as the edit cancelled, whose job prints no black text), and the
+// file and the list keep what they held.
+TEST_F(SavedUserPresets, AQualitySavedIntoAFileThatCannotBeReadSaysSoAndChangesNothing) {
+  const std::string quality = rootPath("c/_zolp/KQ5CQ01.zsr"), bytes = ReadTextOf(quality);
+  ASSERT_NE(list_.find("QualityList0=C:\\_zolp\\KQ5CQ01.zsr"), std::string::npos);
+  const std::string edit = "page 5\nclick 2133\nlist 2134 data 135\nclick 2136\nclick 2282\n";
+  MakeUnreadable(quality, bytes, Unreadable::kNoReadRight);
+  const Returned cancelled = Sheet(edit + "cancel\nok\n", WithoutFileModeOverride());
+  const Returned saved = Sheet(edit + "ok\nclick 1033 1\nanswer ok\nok\n", WithoutFileModeOverride());
+  EXPECT_EQ(StandingThere(quality, Unreadable::kNoReadRight), bytes);
+  ASSERT_EQ(cancelled.run.code, 0) << cancelled.run.output;
+  ASSERT_EQ(saved.run.code, 0) << saved.run.output;
+  EXPECT_EQ(CountOf(saved.run.output, "The quality could not be saved, and its settings are as they were."), 1u)
+      << saved.run.output;
+  EXPECT_TRUE(saved.devmode == cancelled.devmode) << saved.run.output;
+  const std::string header = PrintedHeader(saved.devmode);
+  EXPECT_NE(header.find("@PJL SET BLACKTEXT=OFF\r\n"), std::string::npos) << header;
+  EXPECT_EQ(ReadTextOf(rootPath(kRefusedPickUserSettings)), list_) << "the list is not written";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachUnusableFile, RefusedPresetPick, testing::ValuesIn(kSpoiltFiles),

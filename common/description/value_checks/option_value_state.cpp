@@ -1,6 +1,10 @@
 // Value states against the option model.
 #include "description/value_checks/option_value_state.h"
 #include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
 #include "description/block/description_block.h"
 #include "description/evaluator/actions.h"
 #include "description/evaluator/evaluator.h"
@@ -218,25 +222,80 @@ int RefreshConstraintStates(SettingsContext* ctx) {
   return count;
 }
 
-int ApplyActionsOfChangedFields(SettingsContext* ctx, const SettingsRecord* before) {
-  if (!ctx || !ctx->fields || !ctx->record || !before) return 0;
-  int ran = 0;
-  const int count = TableCount(ctx->fields);
-  for (int row = 0; row < count; ++row) {
+namespace {
+
+// Whether the field's value differs from the one `before` holds; a bit
+// shares its bytes with other fields, so only its own value counts.
+bool DiffersFrom(SettingsContext* ctx, const FieldEntry* e, const SettingsRecord* before) {
+  const BYTE* now = GetFieldAddress(ctx, e);
+  const BYTE* was = GetRecordFieldAddress(before, e);
+  if (!now || !was) return false;
+  const uint32_t type = uint32_t(e->type);
+  return FieldTypeIsBit(type) ? GetFieldValue(ctx, e) != GetRecordFieldValue(before, e)
+                              : std::memcmp(now, was, FieldTypeSize(type)) != 0;
+}
+
+// Runs the option actions of every field whose value differs from `before`,
+// in table order; `ran(row, node)` after each field's actions.
+template <typename Ran>
+int RunActionsOfChangedFields(SettingsContext* ctx, const SettingsRecord* before, Ran ran) {
+  int count = 0;
+  const int rows = TableCount(ctx->fields);
+  for (int row = 0; row < rows; ++row) {
     const FieldEntry* e = static_cast<const FieldEntry*>(ctx->fields->rows) + row;
-    if (uint16_t(e->id) == 0) continue;
-    const BYTE* now = GetFieldAddress(ctx, e);
-    const BYTE* was = GetRecordFieldAddress(before, e);
-    if (!now || !was) continue;
-    // A bit shares its bytes with other fields: only its own value counts.
-    const uint32_t type = uint32_t(e->type);
-    const bool changed = FieldTypeIsBit(type) ? GetFieldValue(ctx, e) != GetRecordFieldValue(before, e)
-                                              : std::memcmp(now, was, FieldTypeSize(type)) != 0;
-    if (!changed) continue;
+    if (uint16_t(e->id) == 0 || !DiffersFrom(ctx, e, before)) continue;
     if (const OptionNode* node = GetOptionNode(uint16_t(e->id), ctx)) {
       ApplyOptionActions(node, ctx);
-      ++ran;
+      ran(row, node);
+      ++count;
     }
+  }
+  return count;
+}
+
+}  // namespace
+
+int ApplyActionsOfChangedFields(SettingsContext* ctx, const SettingsRecord* before) {
+  if (!ctx || !ctx->fields || !ctx->record || !before) return 0;
+  return RunActionsOfChangedFields(ctx, before, [](int, const OptionNode*) {});
+}
+
+int ApplyActionsKeepingSetValues(SettingsContext* ctx, const SettingsRecord* before,
+                                 bool (*held)(const FieldEntry*)) {
+  if (!ctx || !ctx->fields || !ctx->record || !before || !held) return 0;
+  FieldEntry* rows = static_cast<FieldEntry*>(ctx->fields->rows);
+  // The set's fields a rule can move: its numbers and switches.
+  std::vector<int> setRows;
+  for (int row = 0; row < TableCount(ctx->fields); ++row) {
+    const FieldEntry* e = &rows[row];
+    if (uint16_t(e->id) != 0 && held(e) && !FieldKindIsText(FieldTypeKind(uint32_t(e->type))) && GetFieldAddress(ctx, e))
+      setRows.push_back(row);
+  }
+  const auto loaded = std::make_unique<SettingsRecord>(*ctx->record);
+  const auto step = std::make_unique<SettingsRecord>(*ctx->record);
+  // The set's fields another field's rule moved, by the option of that rule
+  // (the last one); and those their own rule settled.
+  std::map<int, const OptionNode*> movedBy;
+  std::set<int> settledOwn;
+  const int ran = RunActionsOfChangedFields(ctx, before, [&](int ranRow, const OptionNode* node) {
+    for (int row : setRows) {
+      if (!DiffersFrom(ctx, &rows[row], step.get())) continue;
+      if (row == ranRow) settledOwn.insert(row);
+      else movedBy[row] = node;
+    }
+    *step = *ctx->record;
+  });
+  for (const auto& [row, rule] : movedBy) {
+    FieldEntry* e = &rows[row];
+    const uint64_t own = GetRecordFieldValue(loaded.get(), e), settled = GetFieldValue(ctx, e);
+    if (settledOwn.count(row) || own == settled) continue;
+    SetFieldValue(ctx, e, own);
+    // The two choices conflict so that the printer's rules would ask about
+    // them: a person would have been asked, a load asks nothing, and what
+    // the rule settled stays.
+    const OptionNode* node = GetOptionNode(uint16_t(e->id), ctx);
+    if (GetOptionConditionalValue(rule, ctx) != 0 || (node && GetOptionConditionalValue(node, ctx) != 0))
+      SetFieldValue(ctx, e, settled);
   }
   return ran;
 }

@@ -35,6 +35,17 @@ int ApplyFieldActions(SettingsContext* ctx, uint16_t fieldId);
 // settings loaded as a set (a preset) are held to the printer's rules as a
 // person's choices are. The number of fields whose actions ran.
 int ApplyActionsOfChangedFields(SettingsContext* ctx, const SettingsRecord* before);
+// ApplyActionsOfChangedFields for a set loaded whole, whose fields `held`
+// names, as a person makes its choices one after another: a rule may settle
+// the choice whose change ran it (what the printer cannot do), but a field of
+// the set that another field's rule moved keeps the set's value, as a choice
+// made after the one whose rule moved it stands; unless the two then conflict
+// so that a rule of either would ask about them, when the rule's value stays.
+// Ticked Print on Both Sides binds at the side where no edge was chosen, yet
+// a set that holds both keeps its own binding, whatever came before it. The
+// number of fields whose actions ran.
+int ApplyActionsKeepingSetValues(SettingsContext* ctx, const SettingsRecord* before,
+                                 bool (*held)(const FieldEntry*));
 // Module event 13, after the quality list of a merge was applied.
 int NotifyModulesAfterMerge(SettingsContext* ctx);
 // zdmWmID when the watermark is on, else -1.

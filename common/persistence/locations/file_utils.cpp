@@ -11,6 +11,34 @@ int IsFilePresent(const WCHAR* path) {
   return 1;
 }
 
+namespace {
+
+constexpr DWORD kReadCheckChunk = 4096;
+
+bool IsMissingError(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+}  // namespace
+
+FileReadState CheckFileReadable(const WCHAR* path) {
+  if (!path || !*path) return FileReadState::kMissing;
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return IsMissingError(GetLastError()) ? FileReadState::kMissing : FileReadState::kUnreadable;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileReadState::kUnreadable;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return IsMissingError(GetLastError()) ? FileReadState::kMissing : FileReadState::kUnreadable;
+  // Read to its end: a read may fail past the first block.
+  BYTE chunk[kReadCheckChunk];
+  DWORD got = 0;
+  BOOL read;
+  while ((read = ReadFile(file, chunk, kReadCheckChunk, &got, nullptr)) && got) {
+  }
+  CloseHandle(file);
+  return read ? FileReadState::kReadable : FileReadState::kUnreadable;
+}
+
 // Read-only or hidden files are made plain first; the result is the delete's.
 int DeleteFileForced(const WCHAR* path) {
   if (!path || !*path) return 0;

@@ -79,6 +79,13 @@ int IsSamePath(const WCHAR* first, const WCHAR* second);
 
 // File utilities.
 int IsFilePresent(const WCHAR* path);
+// How a file stands for a reader.
+enum class FileReadState {
+  kMissing,     // nothing stands at its path
+  kReadable,    // a file, read to its end
+  kUnreadable,  // something stands there that cannot be read: no right to read it, a folder, a failing read
+};
+FileReadState CheckFileReadable(const WCHAR* path);
 int DeleteFileForced(const WCHAR* path);
 int CopyFileClearAttributes(const WCHAR* source, const WCHAR* target, BOOL failIfExists);
 int CompareFileWriteTimes(const WCHAR* first, const WCHAR* second, int mode);

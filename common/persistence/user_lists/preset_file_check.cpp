@@ -32,7 +32,14 @@ PresetFileFault HeaderFault(SettingsContext* ctx, ReadKey readKey) {
 }
 
 PresetFileFault CheckBeforeRestore(SettingsContext* ctx, const WCHAR* path) {
-  if (!path || !path[0] || !IsFilePresent(path)) return PresetFileFault::kNoFile;
+  if (!path || !path[0]) return PresetFileFault::kNoFile;
+  // A file there that cannot be read is no missing one: the user makes it
+  // readable, not the preset again.
+  switch (CheckFileReadable(path)) {
+    case FileReadState::kMissing: return PresetFileFault::kNoFile;
+    case FileReadState::kUnreadable: return PresetFileFault::kUnreadable;
+    case FileReadState::kReadable: break;
+  }
   const WCHAR* section = GetSettingsSectionName(ctx);
   return HeaderFault(ctx, [&](const WCHAR* key) { return int(ReadIniInt(section, key, kAbsent, path)); });
 }

@@ -16,17 +16,18 @@ inline constexpr DWORD kPresetReadFlags = kTransferQuiet | kTransferSettings;
 enum class PresetFileFault {
   kNone,
   kNoFile,      // the entry names no file, or the file is missing
+  kUnreadable,  // a file stands there that cannot be read (no right to read it, a folder in its place)
   kNoSet,       // the file holds nothing of the printer's set (emptied, or others' sets only)
   kNoSettings,  // the set's header is cut (some of it gone)
   kCutShort,    // the header is whole, settings of the set are missing
 };
 
 // The restore of a preset's file with `flags`, checked first: a file that
-// is missing or holds no header changes nothing; a file whose set lacks
-// settings is read and then undone, the settings and their changed states
-// put back as they were. *read: the restore's result (0 when it did not
-// run). kNone when the file was read whole or its header names another
-// model, version or language (the restore's last error tells that).
+// is missing, cannot be read or holds no header changes nothing; a file
+// whose set lacks settings is read and then undone, the settings and their
+// changed states put back as they were. *read: the restore's result (0 when
+// it did not run). kNone when the file was read whole or its header names
+// another model, version or language (the restore's last error tells that).
 PresetFileFault RestorePresetFile(SettingsContext* ctx, const WCHAR* path, DWORD flags, int* read);
 // The same judgement of the printer's set in the file without applying or
 // storing anything: the set is read as that restore reads it (`flags` of a

@@ -182,7 +182,7 @@ int LoadPreset(SettingsContext* ctx, const WCHAR* presetKey) {
   // What the preset changed opens its rules, as when set by hand: a setting
   // the printer cannot do now (its unit not installed) is settled before the
   // snapshot keeps it.
-  ApplyActionsOfChangedFields(ctx, before.get());
+  ApplyPresetRules(ctx, before.get());
   CheckPresetStamp(ctx);
   // Without a file (a printer installed without its presets) nothing was
   // loaded: a snapshot now would keep the user's own changes as the preset's
@@ -211,6 +211,10 @@ int LoadPresetByIndex(SettingsContext* ctx, int index) {
   if (index < 0 || index >= kMaxPresets) return 0;
   WCHAR key[kListKeyChars];
   return LoadPreset(ctx, FormatPresetKey(key, index, 0));
+}
+
+int ApplyPresetRules(SettingsContext* ctx, const SettingsRecord* before) {
+  return ApplyActionsKeepingSetValues(ctx, before, IsSnapshotField);
 }
 
 int LoadPresetFieldsOfRecord(SettingsContext* ctx, SettingsRecord* source) {

@@ -35,6 +35,12 @@ int LoadPresetByIndex(SettingsContext* ctx, int index);
 // (read only) over the context's settings: the defaults of a preset that has
 // no file. 0 without a context or a record.
 int LoadPresetFieldsOfRecord(SettingsContext* ctx, SettingsRecord* source);
+// The rules of what a preset load changed from the settings `before` (read),
+// as they run when a person makes the changes: what the printer cannot do
+// is settled, while each field the preset holds keeps the preset's value
+// where a person could choose it (ApplyActionsKeepingSetValues): a preset
+// loads the same whatever was chosen before it.
+int ApplyPresetRules(SettingsContext* ctx, const SettingsRecord* before);
 // The stamp a loaded preset chose: loaded again when watermarks are on, the
 // stamp exists and its kind is 1 to 3; watermarks off when it does not exist.
 void CheckPresetStamp(SettingsContext* ctx);

@@ -802,7 +802,7 @@ void TellPresetNotStored(SettingsContext* ctx, PageRecord* page, ControlRecord* 
     GetPresetListItemText(ctx, list, index, kPresetItemName, name.data());
     ShowMessageWithText(ctx, page->window, kString_PresetFileMissing, name.data());
   } else {
-    Message(ctx, page, result == kPresetFileNotWritable ? kString_PresetNotOverwritable : kString_PresetNotSaved);
+    Message(ctx, page, PresetSaveMessage(result));
   }
   ShowItemTexts(ctx, page, list, index);
   EditsTaken(ctx, page);

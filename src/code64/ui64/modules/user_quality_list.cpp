@@ -21,7 +21,10 @@
 #include "ui64/controls/picture_table.h"
 #include "ui64/controls/value_application.h"
 #include "ui64/modules/color_profile_dialogs.h"
+#include "ui64/resources/model_string_ids.h"
 #include "ui64/services/control_lookups.h"
+#include "ui64/services/message_boxes.h"
+#include "ui64/services/quality_list_files.h"
 
 namespace {
 
@@ -161,10 +164,14 @@ void PutBackSettings(SettingsContext* ctx, const SettingsRecord& settings) {
 // loaded before the dialogs open, so their own undo goes back only to the
 // loaded quality: Cancel puts back the settings as they were before the
 // button, kept in a copy of the record of its own (the dialogs' nested
-// undo levels would push a level taken here out of reach).
+// undo levels would push a level taken here out of reach). A save into the
+// slot's file that keeps nothing (the file cannot be read or written) is
+// told and does as Cancel does: the list would name a quality whose file
+// holds other settings than the sheet's.
 int EditQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam, LPARAM lParam) {
   ControlRecord* list = FindControlByControlId(ctx, page, kControl_PRINTQUALITY_CHOICE_USER_TYPE);
-  if (SelectedQualityChoice(list) == LB_ERR) return 0;
+  const LRESULT shown = SelectedQualityChoice(list);
+  if (shown == LB_ERR) return 0;
   const std::unique_ptr<SettingsRecord> before = std::make_unique<SettingsRecord>(*ctx->record);
   LoadSelectedQuality(ctx, list);
   ctx->workArea->subDialogResult = 0;
@@ -180,7 +187,15 @@ int EditQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* button, W
   // A slot outside the eight names no quality file.
   if (slot < kFirstSlotChoice || slot - kFirstSlotChoice >= kQualityCount) return 1;
   SetControlChoice(ctx, list, slot - kSlotToQualityChoice);
-  SaveQualityFileByIndex(ctx, int(slot - kFirstSlotChoice));
+  // A slot that names no file keeps the edit in the sheet alone, as ever.
+  const int index = int(slot - kFirstSlotChoice);
+  if (!SaveQualityFileByIndex(ctx, index) && QualityListNamesFile(ctx, index)) {
+    ShowExclamationMessage(ctx, page->window, kString_QualityNotSaved, MB_OK);
+    PutBackSettings(ctx, *before);
+    SelectListItemByData(list->window, uint32_t(shown));
+    if (list->window) InvalidateRect(list->window, nullptr, TRUE);
+    return 1;
+  }
   // The list selects the quality now chosen, which may be another place than
   // the one edited (an owner-drawn list moves its selection only when it is
   // filled), and draws its new name.

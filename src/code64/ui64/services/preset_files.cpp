@@ -85,6 +85,19 @@ void PresetTexts(SettingsContext* ctx, WCHAR* name, WCHAR* comment) {
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), comment);
 }
 
+// Why a save into a preset's file stored nothing. A file there that cannot
+// be read is not rewritten (its other sets would be lost); one that refused
+// the write is read-only; else the folder failed.
+PresetSaveResult SaveFailure(SettingsContext* ctx, const WCHAR* path) {
+  switch (CheckFileReadable(path)) {
+    case FileReadState::kUnreadable: return kPresetFileUnreadable;
+    case FileReadState::kReadable:
+      return GetContextLastError(ctx) == ERROR_ACCESS_DENIED ? kPresetFileNotWritable : kPresetNotWritten;
+    case FileReadState::kMissing: break;
+  }
+  return kPresetNotWritten;
+}
+
 PresetSaveResult SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool withName) {
   if (!ctx || !key) return kPresetNotWritten;
   // The file the entry names now, and the entry's texts, in one hold: a
@@ -99,12 +112,9 @@ PresetSaveResult SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool wit
   // as it was, and a process ended between the two leaves the list behind
   // its file, which the next load of the preset brings level
   // (TakePresetTexts).
-  const bool existed = IsFilePresent(path) != 0;
   const int stored = SaveSettingsToFile(ctx->printer, path, kPresetSaveFlags, ctx);
   TransferPresetSnapshot(ctx, nullptr, 3);
-  // A file there that refused the write is read-only; else the folder failed.
-  if (!stored)
-    return existed && GetContextLastError(ctx) == ERROR_ACCESS_DENIED ? kPresetFileNotWritable : kPresetNotWritten;
+  if (!stored) return SaveFailure(ctx, path);
   if (!withName) return kPresetSaved;
   const int index = PresetKeyIndex(key);
   const uint64_t before = PresetEntryIdentityAt(ctx, index);
@@ -197,6 +207,7 @@ bool DefaultFileOf(SettingsContext* ctx, const WCHAR* path, WCHAR* result) {
 UINT FaultMessage(PresetFileFault fault) {
   switch (fault) {
     case PresetFileFault::kNoFile: return kString_PresetFileMissing;
+    case PresetFileFault::kUnreadable: return kString_PresetFileUnreadable;
     case PresetFileFault::kCutShort: return kString_PresetFileCutShort;
     default: return kString_PresetFileDamaged;
   }
@@ -278,7 +289,7 @@ int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEnt
   // sheet shows and returns what the printer will do with it.
   const auto before = std::make_unique<SettingsRecord>(*ctx->record);
   if (TransferPresetSnapshot(ctx, key, 1)) {
-    ApplyActionsOfChangedFields(ctx, before.get());
+    ApplyPresetRules(ctx, before.get());
     SettleTrayForPaper(ctx, *before);
     // A snapshot is taken only of a file read, so one whose entry names no
     // file is preset 0's, taken as this sheet refused the entry's file.
@@ -340,7 +351,7 @@ int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEnt
     WCHAR first[kPresetKeyChars];
     LoadPresetNameAndComment(ctx, FormatPresetKey(first, 0, 0));
   }
-  ApplyActionsOfChangedFields(ctx, before.get());
+  ApplyPresetRules(ctx, before.get());
   SettleTrayForPaper(ctx, *before);
   FinishPresetLoad(ctx, key, read, textsTaken || unusable);
   // The warning names the file that could not be used.
@@ -432,6 +443,18 @@ int UiLoadHeldPreset(SettingsContext* ctx, int* index) {
   return LoadFoundPreset(ctx, [&] { return FindHeldPreset(ctx); }, index);
 }
 
+UINT PresetSaveMessage(PresetSaveResult result) {
+  switch (result) {
+    case kPresetListFull: return kString_NoRoomForPreset;
+    case kPresetNoFreeFile: return kString_NoFreePresetFile;
+    case kPresetNotOverwritable:
+    case kPresetFileNotWritable: return kString_PresetNotOverwritable;
+    case kPresetFileUnreadable: return kString_PresetFileNotSaved;
+    case kPresetListChanged: return kString_ListChanged;
+    default: return kString_PresetNotSaved;
+  }
+}
+
 int PresetLoadedFor(int index, int answer) {
   if (answer == kPresetUnusable || answer == kPresetGone) return -1;
   return answer == kPresetFirstInstead ? 0 : index;
@@ -469,7 +492,7 @@ void LoadFirstPresetOrDefaults(SettingsContext* ctx) {
   const auto before = ctx->record ? std::make_unique<SettingsRecord>(*ctx->record) : nullptr;
   LoadPresetFieldsOfRecord(ctx, defaults);
   FreeZeroed(defaults);
-  ApplyActionsOfChangedFields(ctx, before.get());
+  ApplyPresetRules(ctx, before.get());
   WCHAR key[kPresetKeyChars];
   FinishPresetLoad(ctx, FormatPresetKey(key, 0, 0), false);
   ValidateModuleSettings(ctx);

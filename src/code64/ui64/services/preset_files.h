@@ -80,7 +80,10 @@ enum PresetSaveResult {
   kPresetListChanged,      // the preset to overwrite is no longer listed
   kPresetNoFile,           // the entry names no file (emptied after an unusable one)
   kPresetFileNotWritable,  // the preset's file is read-only
+  kPresetFileUnreadable,   // the preset's file stands there but cannot be read, so cannot be rewritten
 };
+// The message that tells why a preset save kept nothing.
+UINT PresetSaveMessage(PresetSaveResult result);
 // Stores the preset settings in the file named under the key, then the name
 // and comment fields under "<key>Name" and "<key>Comment"; drops the
 // snapshots. An entry that names no file, or whose file cannot be written,
@@ -88,8 +91,8 @@ enum PresetSaveResult {
 int SavePresetByKey(SettingsContext* ctx, const WCHAR* key);
 int SavePresetByIndex(SettingsContext* ctx, int index);
 // SavePresetByIndex telling why nothing was stored: kPresetNoFile,
-// kPresetFileNotWritable, kPresetNotWritten (the folder, or the list after
-// the file).
+// kPresetFileNotWritable, kPresetFileUnreadable, kPresetNotWritten (the
+// folder, or the list after the file).
 PresetSaveResult StorePresetByIndex(SettingsContext* ctx, int index);
 // The same without the name and comment.
 int SavePresetSettingsByKey(SettingsContext* ctx, const WCHAR* key);

@@ -15,7 +15,9 @@ constexpr int kQualityKeyChars = 64;
 
 int UiSaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key) {
   if (!ctx || !key) return 0;
-  int saved = SaveQualityFileByKey(ctx, key);
+  // The name goes with the settings: a file that kept nothing keeps its name.
+  const int saved = SaveQualityFileByKey(ctx, key);
+  if (!saved) return 0;
   WCHAR nameKey[kQualityKeyChars], name[MAX_PATH + 1] = {};
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmUserSetName), name);
   if (WideCopy(nameKey, kQualityKeyChars, key) && WideAppend(nameKey, kQualityKeyChars, u"Name"))
@@ -26,6 +28,13 @@ int UiSaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key) {
 int SaveQualitySettingsByIndex(SettingsContext* ctx, int index) {
   WCHAR key[kQualityKeyChars];
   return SaveQualityFileByKey(ctx, FormatQualityKey(key, index));
+}
+
+bool QualityListNamesFile(SettingsContext* ctx, int index) {
+  if (!ctx) return false;
+  WCHAR key[kQualityKeyChars], path[MAX_PATH + 1] = {};
+  ReadIniString(GetPrinterSection(ctx), FormatQualityKey(key, index), u"", path, MAX_PATH, GetUserSettingsIniPath(ctx));
+  return path[0] != 0;
 }
 
 int LoadQualityNameByIndex(SettingsContext* ctx, int index) {

@@ -6,11 +6,15 @@
 struct SettingsContext;
 
 // Stores the quality settings in the file named under the key, then the text
-// of wdmUserSetName under "<key>Name". The save's result. The common save of
-// quality list n comes here in this library.
+// of wdmUserSetName under "<key>Name"; a save that stored nothing writes no
+// name. The save's result. The common save of quality list n comes here in
+// this library.
 int UiSaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key);
 // The same without the name.
 int SaveQualitySettingsByIndex(SettingsContext* ctx, int index);
+// Whether quality list `index` names a settings file (a printer installed
+// without its qualities names none).
+bool QualityListNamesFile(SettingsContext* ctx, int index);
 // wdmUserSetName := "qualityname" of the language section of the list's
 // quality file ("zsq" in the favourites folder); empty when missing.
 int LoadQualityNameByIndex(SettingsContext* ctx, int index);

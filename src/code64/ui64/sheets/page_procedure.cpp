@@ -3,6 +3,7 @@
 #include "ui64/sheets/page_procedure.h"
 #include <algorithm>
 #include <prsht.h>
+#include <string>
 #include <vector>
 #include "description/option_model/option_model_helpers.h"
 #include "persistence/ini/ini_access.h"
@@ -364,20 +365,42 @@ bool AcceptNamedSave(SettingsContext* ctx, HWND window) {
   return true;
 }
 
-// The message that tells why a preset save kept nothing.
-UINT PresetSaveMessage(PresetSaveResult result) {
-  switch (result) {
-    case kPresetListFull: return kString_NoRoomForPreset;
-    case kPresetNoFreeFile: return kString_NoFreePresetFile;
-    case kPresetNotOverwritable:
-    case kPresetFileNotWritable: return kString_PresetNotOverwritable;
-    case kPresetListChanged: return kString_ListChanged;
-    default: return kString_PresetNotSaved;
+// The preset the sheet names: its number, name and comment, and the entry
+// recorded as picked. A save names its target before it stores anything; one
+// that stores nothing names again what the sheet named before it, the
+// preset whose settings the sheet holds.
+struct NamedPreset {
+  uint32_t choice;
+  std::u16string name, comment;
+  PresetEntryMark picked;
+};
+
+NamedPreset PresetNamedNow(SettingsContext* ctx) {
+  WCHAR name[kBufferChars] = {}, comment[kBufferChars] = {};
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
+  GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), comment);
+  return {GetOptionChoice(ctx, kField_zdmPresetNo), name, comment, PickedPresetMark(ctx)};
+}
+
+// `named` named again, found where it stands now; none (its texts emptied)
+// when another sheet deleted it meanwhile.
+void NamePresetAgain(SettingsContext* ctx, const NamedPreset& named) {
+  RecordPickedMark(ctx, named.picked);
+  int now = -1;
+  if (named.choice >= kFirstPresetChoice) {
+    SettingsMutexHold hold(ctx);
+    now = FindPickedPreset(ctx, int(named.choice - kFirstPresetChoice));
   }
+  const bool gone = named.choice >= kFirstPresetChoice && now < 0;
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), gone ? u"" : named.name.c_str());
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), gone ? u"" : named.comment.c_str());
+  SetOptionChoice(ctx, kField_zdmPresetNo,
+                  gone ? kChangedPresetChoice : now >= 0 ? kFirstPresetChoice + uint32_t(now) : named.choice);
 }
 
 INT_PTR OnSaveButton(SettingsContext* ctx, PageRecord* page, HWND window, ControlRecord* control, WORD id,
                      bool fromButton) {
+  const NamedPreset named = PresetNamedNow(ctx);
   if (id == kPresetSaveButton) AddUpdateFlags(ctx, kUpdatePresetSave);
   // The preset's file keeps what every open page holds: a text typed there
   // that it cannot keep stops the save.
@@ -400,11 +423,12 @@ INT_PTR OnSaveButton(SettingsContext* ctx, PageRecord* page, HWND window, Contro
   const PresetSaveResult result =
       SaveCurrentPreset(ctx, choice > kChangedPresetChoice ? int(choice - kFirstPresetChoice) : -1, &index);
   SetCursor(previous);
-  // The preset picked is gone: the settings stand for no listed preset, and
-  // the lists show what is stored now.
-  if (result == kPresetListChanged) SetOptionChoice(ctx, kField_zdmPresetNo, kChangedPresetChoice);
+  // Nothing kept: the sheet names the preset it named before the save (none
+  // when another sheet deleted it meanwhile), not the one the save aimed at,
+  // and stays open with the reason, its settings as they are; the lists show
+  // what is stored now.
+  if (result != kPresetSaved) NamePresetAgain(ctx, named);
   RefreshPresetCombos(ctx);
-  // Nothing kept: the sheet stays open with the reason, its settings as they are.
   if (result != kPresetSaved) {
     ShowExclamationMessage(ctx, window, PresetSaveMessage(result), MB_OK);
     RefreshPage(ctx, page, 0);

@@ -123,19 +123,7 @@ class DamagedUserSettings : public HostPrintersTest {
   }
   // The names of the printer's preset list in an INI file's text, in order.
   static std::vector<std::string> PresetNames(const std::string& text, const std::string& printer = "Office") {
-    std::vector<std::string> names;
-    const size_t section = text.find("[" + printer + "]\r\n");
-    if (section == std::string::npos) return names;
-    const std::string own = text.substr(section, text.find("\r\n[", section + 1) - section);
-    auto value = [&](const std::string& key) -> std::string {
-      const size_t at = own.find("\r\n" + key + "=");
-      if (at == std::string::npos) return "(none)";
-      const size_t from = at + key.size() + 3;
-      return own.substr(from, own.find("\r\n", from) - from);
-    };
-    const int count = std::atoi(value("Count").c_str());
-    for (int i = 0; i < count; ++i) names.push_back(value("PresetList" + std::to_string(i) + "Name"));
-    return names;
+    return ListedPresetNames(text, printer);
   }
   // The lines of the printer's section in an INI file's text, each key with
   // its value, in their order.

@@ -1,6 +1,7 @@
 // zolphost run as a separate program by the tests.
 #include "host_run.h"
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,22 @@ std::string ListedLinesOf(const std::string& listing, const std::string& printer
   size_t end = at + printer.size() + 2;
   while (end < text.size() && text.compare(end, 2, "  ") == 0) end = text.find('\n', end) + 1;
   return text.substr(at + 1, end - at - 1);
+}
+
+std::vector<std::string> ListedPresetNames(const std::string& text, const std::string& printer) {
+  std::vector<std::string> names;
+  const size_t section = text.find("[" + printer + "]\r\n");
+  if (section == std::string::npos) return names;
+  const std::string own = text.substr(section, text.find("\r\n[", section + 1) - section);
+  auto value = [&](const std::string& key) -> std::string {
+    const size_t at = own.find("\r\n" + key + "=");
+    if (at == std::string::npos) return "(none)";
+    const size_t from = at + key.size() + 3;
+    return own.substr(from, own.find("\r\n", from) - from);
+  };
+  const int count = std::atoi(value("Count").c_str());
+  for (int i = 0; i < count; ++i) names.push_back(value("PresetList" + std::to_string(i) + "Name"));
+  return names;
 }
 
 void HostPrintersTest::InstallPrinters(const std::string& description, const std::vector<std::string>& names) {

@@ -54,6 +54,10 @@ std::string ReadTextOf(const std::string& path);
 // lines under it; "(not listed)" where the listing has no such printer.
 std::string ListedLinesOf(const std::string& listing, const std::string& printer);
 
+// The names of a printer's preset list in an INI file's text, in order; an
+// entry without a name as "(none)".
+std::vector<std::string> ListedPresetNames(const std::string& text, const std::string& printer);
+
 // A machine root that zolphost made, with printers of one description (a
 // path in the source tree) added; env_ points zolphost at the root.
 class HostPrintersTest : public MachineRootTest {

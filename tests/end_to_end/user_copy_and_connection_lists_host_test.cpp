@@ -66,22 +66,6 @@ class UserCopyAndConnectionLists : public HostPrintersTest {
     EXPECT_NE(print.output.find("@PJL SET NUP=2"), std::string::npos) << print.output;
     EXPECT_NE(print.output.find("@PJL SET WATERMARK=\"DRAFT\""), std::string::npos) << print.output;
   }
-  // The names of a printer's preset list in an INI file's text, in order.
-  static std::vector<std::string> PresetNames(const std::string& text, const std::string& printer) {
-    std::vector<std::string> names;
-    const size_t section = text.find("[" + printer + "]\r\n");
-    if (section == std::string::npos) return names;
-    const std::string own = text.substr(section, text.find("\r\n[", section + 1) - section);
-    auto value = [&](const std::string& key) -> std::string {
-      const size_t at = own.find("\r\n" + key + "=");
-      if (at == std::string::npos) return "(none)";
-      const size_t from = at + key.size() + 3;
-      return own.substr(from, own.find("\r\n", from) - from);
-    };
-    const int count = std::atoi(value("Count").c_str());
-    for (int i = 0; i < count; ++i) names.push_back(value("PresetList" + std::to_string(i) + "Name"));
-    return names;
-  }
   static std::vector<std::string> ModelPresetsAnd(const std::string& own) {
     std::vector<std::string> names = kModelPresetNames;
     names.push_back(own);
@@ -115,9 +99,9 @@ class TerminalServerCopies : public UserCopyAndConnectionLists {
     bobs_ = ReadTextOf(rootPath(kBobsCopy));
     alices_ = ReadTextOf(rootPath(kAlicesCopy));
     machine_ = ReadTextOf(rootPath(kMachineCopy));
-    ASSERT_EQ(PresetNames(bobs_, "P1"), ModelPresetsAnd("BobP1"));
-    ASSERT_EQ(PresetNames(bobs_, "P2"), ModelPresetsAnd("BobP2"));
-    ASSERT_EQ(PresetNames(alices_, "P1"), ModelPresetsAnd("AliceP1"));
+    ASSERT_EQ(ListedPresetNames(bobs_, "P1"), ModelPresetsAnd("BobP1"));
+    ASSERT_EQ(ListedPresetNames(bobs_, "P2"), ModelPresetsAnd("BobP2"));
+    ASSERT_EQ(ListedPresetNames(alices_, "P1"), ModelPresetsAnd("AliceP1"));
   }
   // Neither alice's copy nor the machine's changed.
   void ExpectOtherCopiesKept() {
@@ -199,8 +183,8 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
     EXPECT_NE(second.output.find("printer P2 is whole: nothing needs repair"), std::string::npos) << second.output;
     EXPECT_EQ(Run({"printer", "list"}).code, 0);
     const std::string mended = ReadTextOf(copy);
-    EXPECT_EQ(PresetNames(mended, "P1"), ModelPresetsAnd("BobP1"));
-    EXPECT_EQ(PresetNames(mended, "P2"), ModelPresetsAnd("BobP2"));
+    EXPECT_EQ(ListedPresetNames(mended, "P1"), ModelPresetsAnd("BobP1"));
+    EXPECT_EQ(ListedPresetNames(mended, "P2"), ModelPresetsAnd("BobP2"));
     ExpectOtherCopiesKept();
   }
   PickEighthAndPrint("P2");
@@ -213,7 +197,7 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
   list = Run({"printer", "list"});
   EXPECT_EQ(list.code, 0) << "the first use made the section whole\n"
                           << list.output;
-  EXPECT_EQ(PresetNames(ReadTextOf(rootPath(kAlicesCopy)), "P1"), ModelPresetsAnd("AliceP1"));
+  EXPECT_EQ(ListedPresetNames(ReadTextOf(rootPath(kAlicesCopy)), "P1"), ModelPresetsAnd("AliceP1"));
 }
 
 // A connection whose preset ConnA is saved on its sheet, its settings in the
@@ -227,7 +211,7 @@ TEST_F(UserCopyAndConnectionLists, AConnectionsDamagedListIsNamedAndMended) {
   ASSERT_EQ(added.code, 0) << added.output;
   ASSERT_EQ(Sheet(kOfficeConnection, DraftSavedAsSteps("ConnA")).code, 0);
   const std::string ini = rootPath(kMachineCopy), whole = ReadTextOf(ini);
-  ASSERT_EQ(PresetNames(whole, kOfficeConnection), ModelPresetsAnd("ConnA"));
+  ASSERT_EQ(ListedPresetNames(whole, kOfficeConnection), ModelPresetsAnd("ConnA"));
   const size_t section = whole.find("[" + std::string(kOfficeConnection) + "]\r\n");
   const size_t after = whole.find("\r\n[", section + 1);
   const struct {
@@ -254,7 +238,7 @@ TEST_F(UserCopyAndConnectionLists, AConnectionsDamagedListIsNamedAndMended) {
     EXPECT_NE(repaired.output.find("  listed:      preset 'ConnA' from C:\\_zolp\\user0000.zst"), std::string::npos)
         << repaired.output;
     EXPECT_EQ(Run({"printer", "list"}).code, 0);
-    EXPECT_EQ(PresetNames(ReadTextOf(ini), kOfficeConnection), ModelPresetsAnd("ConnA"));
+    EXPECT_EQ(ListedPresetNames(ReadTextOf(ini), kOfficeConnection), ModelPresetsAnd("ConnA"));
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << whole;
   }
   PickEighthAndPrint(kOfficeConnection);

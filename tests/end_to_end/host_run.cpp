@@ -91,6 +91,15 @@ std::string ReadTextOf(const std::string& path) {
   return text.str();
 }
 
+std::string ListedLinesOf(const std::string& listing, const std::string& printer) {
+  const std::string text = "\n" + listing;
+  const size_t at = text.find("\n" + printer + "\n");
+  if (at == std::string::npos) return "(not listed)";
+  size_t end = at + printer.size() + 2;
+  while (end < text.size() && text.compare(end, 2, "  ") == 0) end = text.find('\n', end) + 1;
+  return text.substr(at + 1, end - at - 1);
+}
+
 void HostPrintersTest::InstallPrinters(const std::string& description, const std::vector<std::string>& names) {
   env_ = "ZOLP_WINROOT=" + Quote(root());
   ASSERT_EQ(Host({"machine", "init", root()}).code, 0);

@@ -50,6 +50,10 @@ std::string WithoutFileModeOverride();
 // A file's bytes; empty when it cannot be read.
 std::string ReadTextOf(const std::string& path);
 
+// The lines `printer list` gives of one printer: its name and the indented
+// lines under it; "(not listed)" where the listing has no such printer.
+std::string ListedLinesOf(const std::string& listing, const std::string& printer);
+
 // A machine root that zolphost made, with printers of one description (a
 // path in the source tree) added; env_ points zolphost at the root.
 class HostPrintersTest : public MachineRootTest {

@@ -35,15 +35,6 @@ constexpr int kLargestList = 256;
 
 using Keys = std::vector<std::pair<std::u16string, std::u16string>>;
 
-// The files a preset is saved in: "user" and four digits, ".zst" (any case).
-bool IsUserPresetFileName(const std::string& name) {
-  if (name.size() != 12) return false;
-  std::string folded = name;
-  for (char& c : folded) c = char(std::tolower((unsigned char)c));
-  return folded.compare(0, 4, "user") == 0 && folded.compare(8, 4, ".zst") == 0 &&
-         std::all_of(folded.begin() + 4, folded.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // What of the folder a walk takes besides regular files.
 enum class FolderWalk {
   kFilesOnly,
@@ -225,6 +216,14 @@ void FillLostTexts(Entry& e, const std::vector<Entry>& installed, const std::u16
 std::string Described(const Entry& e) { return "'" + zolp::Utf16ToUtf8(e.name) + "' from " + zolp::Utf16ToUtf8(e.path); }
 
 }  // namespace
+
+bool IsUserPresetFileName(const std::string& name) {
+  if (name.size() != 12) return false;
+  std::string folded = name;
+  for (char& c : folded) c = char(std::tolower((unsigned char)c));
+  return folded.compare(0, 4, "user") == 0 && folded.compare(8, 4, ".zst") == 0 &&
+         std::all_of(folded.begin() + 4, folded.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+}
 
 PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const std::u16string& ini,
                                          const std::string& damaged, const std::vector<std::u16string>& heldPresets,

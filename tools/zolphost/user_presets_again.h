@@ -53,6 +53,11 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
                                          bool listAgain = false,
                                          const std::function<bool(const std::u16string& lines)>& beforeWrite = {});
 
+// Whether a file's name is one a preset is saved in by a sheet: "user" and
+// four digits, ".zst" (any case). The model's presets have files of the
+// model's names, each written from the driver's copy of its name.
+bool IsUserPresetFileName(const std::string& name);
+
 // The user's preset files ("user0000.zst" ...) beside the INI, in the order
 // of their names.
 std::vector<std::u16string> UserPresetFiles(const std::u16string& ini);

@@ -10,3 +10,13 @@
 // read-only file or a folder is refused (ERROR_ACCESS_DENIED); a missing
 // folder gives ERROR_PATH_NOT_FOUND. TRUE, or FALSE with the last error set.
 WINBASEAPI BOOL WINAPI ZolpReplaceFileContentW(LPCWSTR lpFileName, LPCVOID lpBuffer, DWORD nNumberOfBytes);
+
+// ZolpReplaceFileContentW for a file made from a source file (a compiled
+// cache beside its source), lpSourceTime being the source's last-write time
+// read before the bytes were made from it. A file that already holds the
+// bytes is not written, yet, when it is older than that time, it takes that
+// time: it is as fresh as the rewrite would have made it, and a source changed
+// since still reads as newer. The time is set on the file whose bytes were
+// compared, never through a link. Setting it is no write of the file's content.
+WINBASEAPI BOOL WINAPI ZolpReplaceFileContentFromW(LPCWSTR lpFileName, LPCVOID lpBuffer, DWORD nNumberOfBytes,
+                                                   const FILETIME* lpSourceTime);

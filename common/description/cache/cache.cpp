@@ -110,13 +110,18 @@ void FreeDescriptionCache() {
 }
 
 DescriptionBlock* CompileDescription(SettingsContext* ctx, const WCHAR* path, BOOL writeAllowed) {
+  // Read before the compile reads the file: a data file changed meanwhile
+  // is newer than the cache file this time vouches for.
+  FILETIME dataTime{};
+  const BOOL timed = ReadLastWriteTime(path, &dataTime);
   ParseContext* parsed = CompileDescriptionFile(path);
   if (!parsed) return nullptr;
   BYTE* block = LayOutDescriptionBlock(parsed);
   if (!block) return nullptr;
   WCHAR version[16];
   BlockVersion(block, version);
-  if (writeAllowed && (!ctx || SameVersion(version, ExpectedVersion(ctx)))) WriteDescriptionCacheFile(block, path);
+  if (writeAllowed && (!ctx || SameVersion(version, ExpectedVersion(ctx))))
+    WriteDescriptionCacheFile(block, path, timed ? &dataTime : nullptr);
   RelocateDescriptionBlock(block);
   return reinterpret_cast<DescriptionBlock*>(block);
 }

@@ -52,7 +52,12 @@ void DeleteDescriptionCacheFile(const WCHAR* path);
 // Writes a stored block to the cache file of the data file: into a new file
 // of its own in the same folder, then renamed over the cache file. The block
 // is followed by its tail: the block format and the block's checksum.
-void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path);
+// dataTime (read, may be null): the data file's last-write time, read before
+// the block was compiled from it; a cache file that holds the block already
+// is not written, but is given that time when it is older.
+void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path, const FILETIME* dataTime = nullptr);
+// The last-write time of an existing file, opened for shared reading.
+BOOL ReadLastWriteTime(const WCHAR* path, FILETIME* time);
 // What follows the stored block in a cache file. A file whose tail does not
 // name this format or whose block does not give the checksum is rebuilt.
 struct DescriptionCacheTail {

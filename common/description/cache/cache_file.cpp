@@ -14,16 +14,15 @@
 #include "description/compiler/description_compiler.h"
 #include "settings/text/wide_text.h"
 
-namespace {
-
-// The last-write time of an existing file opened for shared reading.
-bool ReadLastWriteTime(const WCHAR* path, FILETIME* time) {
+BOOL ReadLastWriteTime(const WCHAR* path, FILETIME* time) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = GetFileTime(file, nullptr, nullptr, time) != 0;
+  if (file == INVALID_HANDLE_VALUE) return FALSE;
+  BOOL ok = GetFileTime(file, nullptr, nullptr, time) != 0;
   CloseHandle(file);
   return ok;
 }
+
+namespace {
 
 // Blocks at least this large are read into large pages: a first load then
 // pays one large page instead of a fault and a first touch for every small
@@ -151,7 +150,7 @@ void DeleteDescriptionCacheFile(const WCHAR* path) {
   if (MakeDescriptionCacheFileName(cacheName, path)) DeleteFileW(cacheName);
 }
 
-void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path) {
+void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path, const FILETIME* dataTime) {
   WCHAR cacheName[kCacheFileNameChars];
   if (!block || !MakeDescriptionCacheFileName(cacheName, path)) return;
   uint32_t size = LoadRecord<uint32_t>(block + offsetof(DescriptionBlock, totalSize));
@@ -160,8 +159,11 @@ void WriteDescriptionCacheFile(const BYTE* block, const WCHAR* path) {
   const DescriptionCacheTail tail{kStoredDescriptionFormat, 0, StoredBlockChecksum(block, size)};
   std::memcpy(file.data() + size, &tail, sizeof tail);
   // Written beside the cache file and renamed over it once whole; a link
-  // planted under either name is replaced, never written through.
-  ZolpReplaceFileContentW(cacheName, file.data(), DWORD(file.size()));
+  // planted under either name is replaced, never written through. A file
+  // that holds these bytes already is left as it is, but made as new as the
+  // data file it was compiled from: else a data file copied in again with
+  // the same bytes would leave it stale, and every process would compile.
+  ZolpReplaceFileContentFromW(cacheName, file.data(), DWORD(file.size()), dataTime);
 }
 
 uint64_t StoredBlockChecksum(const BYTE* bytes, uint64_t size) {

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include "file_security_store.h"
@@ -206,4 +209,46 @@ BOOL WINAPI ZolpReplaceFileContentW(LPCWSTR lpFileName, LPCVOID lpBuffer, DWORD 
     return TRUE;
   if (DWORD error = zolp::ReplaceHostFile(host, bytes)) return Fail(error);
   return TRUE;
+}
+
+namespace {
+
+// Whether the open file holds exactly the bytes, no more.
+bool HoldsExactly(int fd, std::string_view bytes) {
+  std::string held(bytes.size(), '\0');
+  size_t got = 0;
+  while (got < held.size()) {
+    const ssize_t n = pread(fd, held.data() + got, held.size() - got, off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += size_t(n);
+  }
+  char more = 0;
+  return pread(fd, &more, 1, off_t(got)) == 0 && held == bytes;
+}
+
+uint64_t FileTimeUnits(const FILETIME& t) { return uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime; }
+
+}  // namespace
+
+BOOL WINAPI ZolpReplaceFileContentFromW(LPCWSTR lpFileName, LPCVOID lpBuffer, DWORD nNumberOfBytes,
+                                        const FILETIME* lpSourceTime) {
+  if (!lpSourceTime || (!lpBuffer && nNumberOfBytes)) return ZolpReplaceFileContentW(lpFileName, lpBuffer, nNumberOfBytes);
+  std::string host;
+  if (!zolp::ResolveFilePath(lpFileName, host)) return FALSE;
+  // Opened once, not through a link: the file compared is the one whose time is set.
+  const int fd = open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    const std::string_view bytes(static_cast<const char*>(lpBuffer), nNumberOfBytes);
+    const bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == bytes.size() &&
+                      !(zolp::ReadAttributes(host, st) & FILE_ATTRIBUTE_READONLY) && HoldsExactly(fd, bytes);
+    if (same && FileTimeUnits(zolp::FileTimeFromTimespec(st.st_mtim)) < FileTimeUnits(*lpSourceTime)) {
+      const struct timespec times[2] = {{0, UTIME_OMIT}, zolp::TimespecFromFileTime(*lpSourceTime)};
+      futimens(fd, times);
+    }
+    close(fd);
+    if (same) return TRUE;
+  }
+  return ZolpReplaceFileContentW(lpFileName, lpBuffer, nNumberOfBytes);
 }

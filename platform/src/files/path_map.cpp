@@ -1,4 +1,5 @@
 #include "path_map.h"
+#include <atomic>
 #include <cstdlib>
 #include <dirent.h>
 #include <map>
@@ -6,6 +7,7 @@
 #include <new>
 #include <pthread.h>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 #include "host_watch.h"
 #include "process/machine.h"
@@ -22,6 +24,8 @@ std::u16string InitialDirectory() {
   return given && *given ? Utf8ToUtf16(given) : std::u16string(u"C:\\");
 }
 std::u16string g_cwd = InitialDirectory();
+// Moves at every change of the current directory, against which paths map.
+std::atomic<uint64_t> g_cwdChanges{0};
 
 char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
 
@@ -99,8 +103,9 @@ class FolderListings {
   // The entry of dir whose name equals name case-insensitively (the exact
   // name when it is there, else the last such entry listed), else name.
   // *absent tells that dir was listed and held no such entry. mark is the
-  // entries mark taken at the start of the caller's mapping.
-  std::string Match(const std::string& dir, const std::string& name, HostMark mark, bool* absent) {
+  // entries mark taken at the start of the caller's mapping. *kept: the
+  // answer came from a listing kept under that mark (the same while it stands).
+  std::string Match(const std::string& dir, const std::string& name, HostMark mark, bool* absent, bool* kept) {
     {
       std::lock_guard<std::mutex> guard(lock_);
       if (mark != mark_) {
@@ -108,7 +113,8 @@ class FolderListings {
         mark_ = mark;
       }
       auto it = listings_.find(dir);
-      if (it != listings_.end()) return Pick(it->second, name, absent);
+      *kept = it != listings_.end();
+      if (*kept) return Pick(it->second, name, absent);
     }
     // Watched before it is listed, so that a change during the listing moves the mark.
     bool keep = mark != 0 && WatchFolderEntries(dir) && WatchFolderEntries(Parent(dir));
@@ -119,7 +125,10 @@ class FolderListings {
     }
     std::string found = Pick(names, name, absent);
     std::lock_guard<std::mutex> guard(lock_);
-    if (keep && mark == mark_ && listings_.size() < kMaxListings) listings_.emplace(dir, std::move(names));
+    if (keep && mark == mark_ && listings_.size() < kMaxListings) {
+      listings_.emplace(dir, std::move(names));
+      *kept = true;
+    }
     return found;
   }
 
@@ -172,21 +181,88 @@ void FolderListings::AfterForkInChild() { new (&Listings().lock_) std::mutex(); 
 struct PathMatch {
   HostMark mark = EntriesMark();
   bool missing = false;
+  bool kept = mark != 0;  // every listing it took was kept under the mark
 
   // The existing entry of dir whose name equals name case-insensitively, else
   // name. Once a component is missing, those below it cannot exist.
   std::string Entry(const std::string& dir, const std::string& name) {
-    return missing ? name : Listings().Match(dir, name, mark, &missing);
+    if (missing) return name;
+    bool listed = false;
+    std::string found = Listings().Match(dir, name, mark, &missing, &listed);
+    kept = kept && listed;
+    return found;
   }
 };
+
+// Paths as last mapped, each with what its mapping rested on: the machine
+// root, the current directory and the entries mark under which every folder
+// listing it matched its names in was kept. While all three stand, the path
+// maps as it did: a process that reads a file key by key maps its path once,
+// not at every key.
+class MappedPaths {
+ public:
+  MappedPaths() { pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild); }
+
+  bool Find(std::u16string_view windowsPath, const std::string& root, uint64_t cwd, std::string& hostPath) {
+    const HostMark mark = EntriesMark();
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = paths_.find(windowsPath);
+    if (mark == 0 || it == paths_.end() || it->second.mark != mark || it->second.cwd != cwd || it->second.root != root)
+      return false;
+    hostPath = it->second.host;
+    return true;
+  }
+  void Keep(std::u16string_view windowsPath, const std::string& root, uint64_t cwd, HostMark mark,
+            const std::string& hostPath) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (paths_.size() >= kMaxPaths) paths_.clear();
+    paths_[std::u16string(windowsPath)] = Entry{root, cwd, mark, hostPath};
+  }
+
+ private:
+  // Enough for the files one process works on; past it the table starts again.
+  static constexpr size_t kMaxPaths = 256;
+  struct Entry {
+    std::string root;
+    uint64_t cwd;
+    HostMark mark;
+    std::string host;
+  };
+
+  static void BeforeFork();
+  static void AfterForkInParent();
+  static void AfterForkInChild();
+
+  // Looked up by the caller's text as it is, without a copy.
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view path) const { return std::hash<std::u16string_view>{}(path); }
+  };
+
+  std::mutex lock_;
+  std::unordered_map<std::u16string, Entry, PathHash, std::equal_to<>> paths_;
+};
+
+MappedPaths& MappedPathTable() {
+  static MappedPaths* paths = new MappedPaths;  // used until the process ends
+  return *paths;
+}
+
+void MappedPaths::BeforeFork() { MappedPathTable().lock_.lock(); }
+void MappedPaths::AfterForkInParent() { MappedPathTable().lock_.unlock(); }
+void MappedPaths::AfterForkInChild() { new (&MappedPathTable().lock_) std::mutex(); }
 
 }  // namespace
 
 bool MapPath(std::u16string_view windowsPath, std::string& hostPath) {
+  const std::string root = MachineRoot();
+  if (root.empty()) return false;
+  const uint64_t cwd = g_cwdChanges.load();
+  if (MappedPathTable().Find(windowsPath, root, cwd, hostPath)) return true;
   std::u16string prefix;
   std::vector<std::u16string> parts;
-  if (MachineRoot().empty() || !Split(windowsPath, prefix, parts)) return false;
-  std::string host = MachineRoot();
+  if (!Split(windowsPath, prefix, parts)) return false;
+  std::string host = root;
   PathMatch match;
   if (prefix.size() == 2) {
     host += "/";
@@ -200,6 +276,7 @@ bool MapPath(std::u16string_view windowsPath, std::string& hostPath) {
     host += "/" + match.Entry(host, share);
   }
   for (const auto& p : parts) host += "/" + match.Entry(host, Utf16ToUtf8(p));
+  if (match.kept && g_cwdChanges.load() == cwd) MappedPathTable().Keep(windowsPath, root, cwd, match.mark, host);
   hostPath = host;
   return true;
 }
@@ -224,6 +301,7 @@ bool SetCurrentDirectoryPath(std::u16string_view windowsPath) {
   if (!FullWindowsPath(windowsPath, full)) return false;
   std::lock_guard<std::mutex> guard(g_cwdLock);
   g_cwd = full;
+  ++g_cwdChanges;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "profile_access.h"
 #include <memory>
 #include <mutex>
+#include "profile_index.h"
 #include <sys/stat.h>
 #include <unordered_map>
 #include "files/host_watch.h"
@@ -40,17 +41,32 @@ DWORD LoadHost(const std::string& hostPath, Document& doc, std::string* kept = n
   return error;
 }
 
+// A file's lines as read, and their index, made at the first read of a key
+// or write that may change nothing, and kept with the lines.
+class ReadDocument {
+ public:
+  Document doc;
+  const DocumentIndex& Index() const {
+    std::call_once(indexed_, [this] { index_ = std::make_unique<DocumentIndex>(doc); });
+    return *index_;
+  }
+
+ private:
+  mutable std::once_flag indexed_;
+  mutable std::unique_ptr<DocumentIndex> index_;
+};
+
 // Files as last read, by host path, with the mark their folder had before
-// the read: a read while the mark stands takes the lines already parsed, so
-// a caller that reads a file key by key reads and parses it once. Any change
-// to the file (written, replaced, removed, made) moves the mark. A file that
-// is a link is read at every call: its target's writes move another
-// folder's mark.
+// the read: a read while the mark stands takes the lines already parsed and
+// indexed, so a caller that reads a file key by key reads and parses it
+// once. Any change to the file (written, replaced, removed, made) moves the
+// mark. A file that is a link is read at every call: its target's writes
+// move another folder's mark.
 struct ReadFile {
   HostMark mark = 0;
   UINT codePage = 0;
   DWORD error = 0;
-  std::shared_ptr<const Document> doc;
+  std::shared_ptr<const ReadDocument> doc;
 };
 
 struct ReadCache {
@@ -73,10 +89,10 @@ bool IsLink(const std::string& hostPath) {
 
 // The file's lines for reading; error 2 for a missing file (the document is
 // then empty).
-DWORD Load(LPCWSTR fileName, std::shared_ptr<const Document>& doc) {
+DWORD Load(LPCWSTR fileName, std::shared_ptr<const ReadDocument>& doc) {
   std::string hostPath;
   if (DWORD error = ResolveFile(fileName, hostPath)) {
-    doc = std::make_shared<const Document>();
+    doc = std::make_shared<const ReadDocument>();
     return error;
   }
   const size_t slash = hostPath.find_last_of('/');
@@ -91,8 +107,8 @@ DWORD Load(LPCWSTR fileName, std::shared_ptr<const Document>& doc) {
       return it->second.error;
     }
   }
-  auto loaded = std::make_shared<Document>();
-  const DWORD error = LoadHost(hostPath, *loaded);
+  auto loaded = std::make_shared<ReadDocument>();
+  const DWORD error = LoadHost(hostPath, loaded->doc);
   doc = loaded;
   // Only what a change of the folder's files would show: a whole file or none.
   if (mark && (error == 0 || error == ERROR_FILE_NOT_FOUND) && !IsLink(hostPath)) {
@@ -115,13 +131,13 @@ std::u16string JoinList(const std::vector<std::u16string>& items) {
 }  // namespace
 
 Answer QueryString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPCWSTR fileName) {
-  std::shared_ptr<const Document> doc;
-  DWORD error = Load(fileName, doc);
+  std::shared_ptr<const ReadDocument> read;
+  DWORD error = Load(fileName, read);
   if (error) SetLastError(error);
-  if (!section) return {JoinList(SectionNames(*doc)), true};
-  if (!key) return {JoinList(KeyNames(*doc, section)), true};
+  if (!section) return {JoinList(SectionNames(read->doc)), true};
+  if (!key) return {JoinList(KeyNames(read->doc, section)), true};
   Answer answer;
-  if (Lookup(*doc, section, key, answer.text)) return answer;
+  if (read->Index().Lookup(section, key, answer.text)) return answer;
   return DefaultAnswer(defaultText);
 }
 
@@ -133,28 +149,29 @@ Answer DefaultAnswer(LPCWSTR defaultText) {
 }
 
 Answer QuerySection(LPCWSTR section, LPCWSTR fileName) {
-  std::shared_ptr<const Document> doc;
-  if (DWORD error = Load(fileName, doc)) SetLastError(error);
+  std::shared_ptr<const ReadDocument> read;
+  if (DWORD error = Load(fileName, read)) SetLastError(error);
   if (!section) return {std::u16string(), true};
-  return {JoinList(SectionEntries(*doc, section)), true};
+  return {JoinList(SectionEntries(read->doc, section)), true};
 }
 
 Answer QuerySectionNames(LPCWSTR fileName) {
-  std::shared_ptr<const Document> doc;
-  if (DWORD error = Load(fileName, doc)) SetLastError(error);
-  return {JoinList(SectionNames(*doc)), true};
+  std::shared_ptr<const ReadDocument> read;
+  if (DWORD error = Load(fileName, read)) SetLastError(error);
+  return {JoinList(SectionNames(read->doc)), true};
 }
 
-DWORD EditFile(LPCWSTR fileName, const std::function<bool(Document&)>& edit) {
+DWORD EditFile(LPCWSTR fileName, const std::function<bool(const DocumentIndex&)>& changes,
+               const std::function<bool(Document&)>& edit) {
   // A write that the file already holds changes nothing whatever other
   // writers do: it is as if it had been made when the file was read (the
-  // file is always whole, being replaced by a rename). Only a change takes
-  // the lock and reads the file again under it.
-  std::string hostPath;
-  if (ResolveFile(fileName, hostPath) == 0) {
-    Document doc;
-    DWORD error = LoadHost(hostPath, doc);
-    if ((error == 0 || error == ERROR_FILE_NOT_FOUND) && !edit(doc)) return 0;
+  // file is always whole, being replaced by a rename), and the file as last
+  // read is the file as it is now while its folder's mark stands. Only a
+  // change takes the lock and reads the file again under it.
+  if (changes) {
+    std::shared_ptr<const ReadDocument> read;
+    const DWORD error = Load(fileName, read);
+    if ((error == 0 || error == ERROR_FILE_NOT_FOUND) && !changes(read->Index())) return 0;
   }
   return EditFileFrom(fileName, nullptr, edit);
 }

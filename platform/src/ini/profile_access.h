@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "profile_index.h"
 #include "profile_text.h"
 
 namespace zolp::profile {
@@ -26,8 +27,12 @@ Answer QuerySectionNames(LPCWSTR fileName);
 
 // Reads the file, applies edit and writes the result back atomically when it
 // changed, all under the file's lock. A missing file reads as empty (and is
-// created only when the edit changes something). 0 or a Windows error.
-DWORD EditFile(LPCWSTR fileName, const std::function<bool(Document&)>& edit);
+// created only when the edit changes something). changes, when given, tells
+// from the file's lines as read (or as last read, while nothing changed
+// them) whether edit would change them: a write that would not is not made.
+// 0 or a Windows error.
+DWORD EditFile(LPCWSTR fileName, const std::function<bool(const DocumentIndex&)>& changes,
+               const std::function<bool(Document&)>& edit);
 // EditFile starting from base (when not null) in place of the file's bytes;
 // base is written even when edit changes nothing.
 DWORD EditFileFrom(LPCWSTR fileName, const std::string* base, const std::function<bool(Document&)>& edit);

@@ -93,11 +93,19 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPC
   // Every write reaches the disk at once, so a flush (no section) has nothing left to do.
   if (!lpAppName) return TRUE;
   std::u16string section(lpAppName);
-  if (!lpKeyName) return Finish(EditFile(lpFileName, [&](Document& doc) { return DeleteSection(doc, section); }));
+  if (!lpKeyName)
+    return Finish(EditFile(
+        lpFileName, [&](const DocumentIndex& read) { return read.DeleteSectionChanges(section); },
+        [&](Document& doc) { return DeleteSection(doc, section); }));
   std::u16string key(lpKeyName);
-  if (!lpString) return Finish(EditFile(lpFileName, [&](Document& doc) { return DeleteKey(doc, section, key); }));
+  if (!lpString)
+    return Finish(EditFile(
+        lpFileName, [&](const DocumentIndex& read) { return read.DeleteKeyChanges(section, key); },
+        [&](Document& doc) { return DeleteKey(doc, section, key); }));
   std::u16string value(lpString);
-  return Finish(EditFile(lpFileName, [&](Document& doc) { return SetValue(doc, section, key, value); }));
+  return Finish(EditFile(
+      lpFileName, [&](const DocumentIndex& read) { return read.SetValueChanges(section, key, value); },
+      [&](Document& doc) { return SetValue(doc, section, key, value); }));
 }
 
 DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize,
@@ -110,9 +118,14 @@ DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedStrin
 BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPCWSTR lpFileName) {
   if (!lpAppName) return TRUE;
   std::u16string section(lpAppName);
-  if (!lpString) return Finish(EditFile(lpFileName, [&](Document& doc) { return DeleteSection(doc, section); }));
+  if (!lpString)
+    return Finish(EditFile(
+        lpFileName, [&](const DocumentIndex& read) { return read.DeleteSectionChanges(section); },
+        [&](Document& doc) { return DeleteSection(doc, section); }));
   std::vector<std::u16string> entries = SplitList(lpString);
-  return Finish(EditFile(lpFileName, [&](Document& doc) { return ReplaceSection(doc, section, entries); }));
+  // A section's lines written whole always go through the file: the file
+  // itself tells whether they change it.
+  return Finish(EditFile(lpFileName, nullptr, [&](Document& doc) { return ReplaceSection(doc, section, entries); }));
 }
 
 DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR lpszReturnBuffer, DWORD nSize, LPCWSTR lpFileName) {

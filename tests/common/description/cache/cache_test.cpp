@@ -192,6 +192,34 @@ TEST_F(DescriptionCache, FreshnessFollowsTheModificationTimes) {
   EXPECT_EQ(ModelOfANewContext(), ModelOf(changed));
 }
 
+// The data file copied in again with the bytes it held, as each printer add
+// of the model does: the one open that finds the cache file older compiles,
+// finds the file holding its block already and leaves it unwritten but as
+// new as the data file; each later process loads it again, even one whose
+// data file has since taken other bytes under the same time.
+TEST_F(DescriptionCache, ADataFileCopiedInAgainUnchangedIsCompiledOnce) {
+  Install(sample_);
+  ASSERT_EQ(ModelOfANewContext(), ModelOf(sample_));
+  const ino_t written = Inode(CachePath());
+  // A whole second: the system keeps file times in tenths of microseconds.
+  const auto copiedAt =
+      std::chrono::floor<std::chrono::seconds>(fs::last_write_time(CachePath())) + std::chrono::seconds(10);
+  fs::last_write_time(DataPath(), copiedAt);
+  FreeDescriptionCache();
+  EXPECT_EQ(ModelOfANewContext(), ModelOf(sample_));
+  EXPECT_EQ(Inode(CachePath()), written) << "written again";
+  EXPECT_EQ(fs::last_write_time(CachePath()), copiedAt);
+
+  const std::string changed = sample_ +
+                              "*OpenUI *ZPD_IDC_OPTION_CHOICE_PAPERMEDIA: PickOne\n"
+                              "*ZPD_IDC_OPTION_CHOICE_PAPERMEDIA: IDList { IDS_PAPERSIZE_A4 }\n"
+                              "*CloseUI: *ZPD_IDC_OPTION_CHOICE_PAPERMEDIA\n";
+  std::ofstream(DataPath(), std::ios::binary | std::ios::trunc) << changed;
+  fs::last_write_time(DataPath(), copiedAt);
+  FreeDescriptionCache();
+  EXPECT_EQ(ModelOfANewContext(), ModelOf(sample_)) << "compiled again";
+}
+
 TEST_F(DescriptionCache, FileVersionRules) {
   std::string old = WithVersion(sample_, "7.71");
   struct Case {

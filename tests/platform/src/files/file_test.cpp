@@ -227,6 +227,61 @@ TEST_F(Files, AReplaceWithTheHeldBytesLeavesTheFileAlone) {
   EXPECT_EQ(ReadAll(u"C:\\Data\\held.txt"), "abd");
 }
 
+// The same replace for a file made from a source: a file that holds the
+// bytes keeps its inode and takes the source's time when it is older; it is
+// never given a time through a link, nor when it is read-only.
+TEST_F(Files, AReplaceFromASourceGivesTheHeldFileTheSourceTime) {
+  enum Held { kOlder, kNewer, kOtherBytes, kLinkToTheBytes, kReadOnly };
+  struct Case {
+    const char* what;
+    Held held;
+    bool ok;
+    bool sameFile;      // the name keeps its inode
+    bool sourceTime;    // the name's file ends with the source's time
+  } cases[] = {
+      {"held bytes, older than the source", kOlder, true, true, true},
+      {"held bytes, newer than the source", kNewer, true, true, false},
+      {"other bytes", kOtherBytes, true, false, false},
+      {"a link to a file of the bytes", kLinkToTheBytes, true, false, false},
+      {"held bytes, read-only", kReadOnly, false, true, false},
+  };
+  const std::string name = rootPath("c/Data/made.bin"), target = rootPath("c/Data/target.bin");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(name);
+    SetFileAttributesW(u"C:\\Data\\made.bin", FILE_ATTRIBUTE_NORMAL);
+    Write(c.held == kLinkToTheBytes ? "c/Data/target.bin" : "c/Data/made.bin", c.held == kOtherBytes ? "abd" : "abc");
+    if (c.held == kLinkToTheBytes) std::filesystem::create_symlink(target, name);
+    if (c.held == kReadOnly) {
+      ASSERT_TRUE(SetFileAttributesW(u"C:\\Data\\made.bin", FILE_ATTRIBUTE_READONLY));
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(name.c_str(), &before), 0);
+    struct timespec source = before.st_mtim;
+    source.tv_nsec = 0;
+    source.tv_sec += c.held == kNewer ? -10 : 10;
+    const FILETIME sourceTime = zolp::FileTimeFromTimespec(source);
+    EXPECT_EQ(ZolpReplaceFileContentFromW(u"C:\\Data\\made.bin", "abc", 3, &sourceTime), c.ok ? TRUE : FALSE);
+    struct stat after {}, link {};
+    ASSERT_EQ(stat(name.c_str(), &after), 0);
+    ASSERT_EQ(lstat(name.c_str(), &link), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
+    EXPECT_EQ(after.st_mtim.tv_sec == source.tv_sec && after.st_mtim.tv_nsec == 0, c.sourceTime);
+    if (c.ok) {
+      EXPECT_TRUE(S_ISREG(link.st_mode));
+      EXPECT_EQ(ReadAll(u"C:\\Data\\made.bin"), "abc");
+    }
+    // The file that was compared keeps its time unless it took the source's.
+    const std::string compared = c.held == kLinkToTheBytes ? target : name;
+    struct stat held {};
+    if (!c.sourceTime && c.held != kOtherBytes && stat(compared.c_str(), &held) == 0) {
+      EXPECT_EQ(held.st_mtim.tv_sec, before.st_mtim.tv_sec);
+      EXPECT_EQ(held.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+  }
+  SetFileAttributesW(u"C:\\Data\\made.bin", FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(Files, MoveAndRemove) {
   Write("c/Data/a.txt", "a");
   Write("c/Data/b.txt", "b");

@@ -159,6 +159,11 @@ const HeldPick kHeldPicks[] = {
     {"SavePresetByTheSheetsPresetsNameAnEarlierOneDeletedAtTheQuestion",
      "list 2001 data {Draft}\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Draft\nclick 1032 1\n%answer yes\nok\n",
      kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Draft", "list 2001 data {Draft}\n", false},
+    // A command on the Favorites page loads the sheet's preset again (the
+    // media type kept): Draft, where it stands now.
+    {"FavoritesCommandAfterAnEarlierPresetDeleted", "list 2001 data {Draft}\n%combo 2009 text Film\nok\n",
+     kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Draft",
+     "list 2001 data {Draft}\ncombo 2009 text Film\n", false},
     {"SaveOverAnotherPresetByItsNameAnEarlierOneDeletedAtTheQuestion",
      "list 2001 data {Draft}\nclick 2003\nclick 1003 2389\nkey ctrl+a\ntype Handout\nclick 22222\n%answer yes\nok\n",
      kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Handout", "list 2001 data {Handout}\n", false},

@@ -86,16 +86,16 @@ class PresetPicks : public HostPrintersTest {
 };
 
 // A sheet held with its lists shown (its own preset Draft chosen, Preset
-// Maintenance open, the message that two presets share a name open, or a
-// question of Save Preset open) while another sheet deletes or moves a
-// preset; then the held sheet picks or acts as a person does on what it
-// shows, or closes Preset Maintenance on the preset it selected. It acts on the preset it showed, wherever that
-// preset stands now: it returns that preset's settings under its place now,
-// the DEVMODE a sheet returns that picks the preset on the list as it is
-// left; or, when that preset is gone, it says that the list changed and
-// keeps the settings it held. The list ends as the other sheet's change and
-// the held sheet's action on the preset shown leave it. One test a case, so
-// that they run side by side.
+// Maintenance open, the message that two presets share a name open, a question
+// of Save Preset open, or the detailed settings open) while another sheet
+// deletes, moves or adds a preset; then the held sheet picks or acts as a
+// person does on what it shows, or closes Preset Maintenance on the preset it
+// selected. It acts on the preset it showed, wherever that preset stands now:
+// it returns that preset's settings under its place now, the DEVMODE a sheet
+// returns that picks the preset on the list as it is left; or, when that preset
+// is gone, it says that the list changed and keeps the settings it held. The
+// list ends as the other sheet's change and the held sheet's action on the
+// preset shown leave it. One test a case, so that they run side by side.
 struct HeldPick {
   const char* name;                // the test's
   std::string held, other;         // each sheet's steps ("%": where the held one waits)
@@ -117,6 +117,9 @@ const std::string kDraftOnTheBasicPage = "page 1\ncombo 2036 data {Draft}\n%";
 // two presets share a name follows, on Handout, and the sheet waits there.
 const std::string kHandoutNamedDraft = "click 2002\nlist 2139 data {Handout}\nclick 1007 2145\nkey ctrl+a\ntype Draft\n";
 const std::string kDeleteDraft = "click 2002\nlist 2139 data {Draft}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
+const std::string kSaveNewPreset =
+    "list 2001 data {Two-Sided}\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Newer\nclick 1032 1\nok\n";
+const std::vector<std::string> kWithNewer = {"Standard", "Two-Sided", "Paper Saver", "Draft", "Handout", "Newer"};
 
 const HeldPick kHeldPicks[] = {
     {"ComboPickAfterAnEarlierPresetDeleted", kDraftOnTheBasicPage + "combo 2036 data {Handout}\nok\n", kDeleteTwoSided,
@@ -164,6 +167,14 @@ const HeldPick kHeldPicks[] = {
     {"FavoritesCommandAfterAnEarlierPresetDeleted", "list 2001 data {Draft}\n%combo 2009 text Film\nok\n",
      kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Draft",
      "list 2001 data {Draft}\ncombo 2009 text Film\n", false},
+    // Held in the detailed settings while another sheet saves a new preset:
+    // left by Cancel, or by the save over the sheet's own preset, the sheet
+    // keeps Draft, not the preset the other sheet added.
+    {"DetailedSettingsCancelledWhileAnotherSheetAddsAPreset", "list 2001 data {Draft}\nclick 2003\n%cancel\nok\n",
+     kSaveNewPreset, kWithNewer, "Draft", "list 2001 data {Draft}\n", false},
+    {"DetailedSettingsSavedOverTheSheetsPresetWhileAnotherSheetAddsOne",
+     "list 2001 data {Draft}\nclick 2003\n%click 22222\nok\n", kSaveNewPreset, kWithNewer, "Draft",
+     "list 2001 data {Draft}\n", false},
     {"SaveOverAnotherPresetByItsNameAnEarlierOneDeletedAtTheQuestion",
      "list 2001 data {Draft}\nclick 2003\nclick 1003 2389\nkey ctrl+a\ntype Handout\nclick 22222\n%answer yes\nok\n",
      kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Handout", "list 2001 data {Handout}\n", false},

@@ -165,6 +165,18 @@ void ChooseHeldPreset(SettingsContext* ctx, PageRecord* page) {
   ApplyPresetListValue(ctx, page);
 }
 
+// Loads the preset the sheet picked as the chosen one everywhere, found where
+// another sheet moved it since and its entry read in one hold. Nothing
+// loaded (gone meanwhile): the sheet keeps its settings and names no preset.
+void ChoosePickedPreset(SettingsContext* ctx, PageRecord* page) {
+  int now = -1;
+  const int answer = UiLoadPickedPreset(ctx, int(PresetChoice(ctx)) - int(kFirstPresetChoice), &now);
+  const int loaded = PresetLoadedFor(now, answer);
+  if (loaded < 0) UiLoadPresetByIndex(ctx, -1);
+  SetOptionChoice(ctx, kField_zdmPresetNo, loaded < 0 ? kNoPresetChoice : kFirstPresetChoice + uint32_t(loaded));
+  ApplyPresetListValue(ctx, page);
+}
+
 // ---- Preset combos and name edits of the pages ----
 
 void AddComboItems(SettingsContext* ctx, ControlRecord* combo) {
@@ -388,12 +400,14 @@ int ChangeButtonCommand(SettingsContext* ctx, PageRecord* page, WORD id) {
   ControlRecord* list = Control(ctx, kControl_PRESET_ICONLIST);
   if (choice == kNoPresetChoice && list) OpenRuleDialog(ctx, page, list->optionNode, list->command);
   const INT_PTR result = OpenSubDialog(ctx, kSubDialogEditSheet, kDialog_EDIT, page->window);
-  if (result <= 0) RestoreStampAfterCancel(ctx);
-  const int now = PresetCount(ctx);
-  if (now == n + 1) {
-    UiLoadPresetByIndex(ctx, now - 1);
-    SetOptionChoice(ctx, kField_zdmPresetNo, uint32_t(now) + kNoPresetChoice);
-    ApplyPresetListValue(ctx, page);
+  if (result <= 0) {
+    RestoreStampAfterCancel(ctx);
+  } else if (PresetCount(ctx) == n + 1) {
+    // Only the sheet's own save, which leaves it with OK, adds a preset to
+    // load here: the one it stored and picked, wherever it stands now. A
+    // preset another sheet added meanwhile, which the count shows alike, is
+    // none of this sheet's.
+    ChoosePickedPreset(ctx, page);
   }
   if (list && list->window) InvalidateRect(list->window, nullptr, TRUE);
   return 1;
